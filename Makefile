@@ -5,8 +5,10 @@ CMAKE_GEN = -G Ninja
 # ccache keys on paths relative to the checkout, so a fresh clone elsewhere (CI) reuses earlier compilations.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-# Lets ccache cache the files compiled over a precompiled header.
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Lets ccache cache the files compiled over a precompiled header. ccache's own check that no header changed
+# while a file compiled stays on: without it, a header edited mid-build left a cached result (a precompiled
+# header among them) keyed on the new text but built from the old.
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 .PHONY: test bench fuzz tsan deps clean run
 
@@ -50,7 +52,7 @@ run:
 	@[ -f build/run/build.ninja ] || cmake -S . -B build/run $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DMT_TESTS=OFF
 	@cmake --build build/run -j $(JOBS) --target terminal
-	@bash tools/simulator/start.sh $(RUN_STATE) --fixed-ports --feeds >/dev/null
+	@bash tools/simulator/start.sh $(RUN_STATE) --fixed-ports --feeds --market-fixtures >/dev/null
 	@echo "Sign in with the simulator's test member: account 0912345678, password Sim-pass-2468"
 	@SSL_CERT_FILE=$(CURDIR)/$(RUN_STATE)/ca.pem build/run/source/app/terminal; status=$$?; \
 		bash tools/simulator/stop.sh $(RUN_STATE); exit $$status

@@ -56,8 +56,9 @@ function(mt_add_test_suite name)
 endfunction()
 
 # Registers a GoogleTest program's tests with CTest when CTest starts (cmake/AddTestSuites.cmake): one CTest test
-# per test suite, named <program>/<suite>, so a sanitized program starts once per suite instead of once per test
-# (most of a short test's time); ALONE: Suite.Test names that need a process of their own.
+# per few neighbouring test suites, named <program>/<suite>+<suite>..., so a sanitized program starts once per
+# batch instead of once per test (most of a short test's time); ALONE: Suite.Test names that need a process of
+# their own.
 function(mt_add_test_suites target)
   cmake_parse_arguments(ARG "" "" "LAUNCHER;PROPERTIES;ALONE" ${ARGN})
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -83,4 +84,16 @@ endif()
 include([==[${ctest_file}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# The test and replay programs' own code compiles without the sanitizers' checks: the code under test, in the
+# libraries, keeps them, and every program links and runs under both sanitizers, while a test file compiles in
+# about 55 % of the time. ThreadSanitizer must see every access, so under it the checks stay everywhere. Called
+# first in a directory: the directories added after it inherit its options.
+function(mt_uninstrumented_directory)
+  if(MT_SANITIZE AND NOT MT_SANITIZE MATCHES "thread")
+    get_directory_property(options COMPILE_OPTIONS)
+    list(REMOVE_ITEM options -fsanitize=${MT_SANITIZE} -fno-sanitize-recover=all)
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
+  endif()
 endfunction()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/RefCountable.h"
+#include "ui/UIMessage.h"
 
 #include <cstdint>
 #include <string>
@@ -11,11 +12,8 @@ class HTTPConnection;
 class HTTPRequest;
 class VCBitmap;
 
-// Posted to the current screen manager (both values 0) when a download has been saved, or a decoded picture
-// kept in memory, so the screens waiting for it ask FetchImage again.
-enum ImageFetchMessage : int32_t {
-    kMsgImageFetched = 324,
-};
+// kMsgImageFetched (ui/UIMessage.h) is posted to the current screen manager (both values 0) when a download
+// has been saved, or a decoded picture kept in memory, so the screens waiting for it ask FetchImage again.
 
 // The connection downloads go through (none until set) and the image cache folder (see ImageCachePath.h).
 void SetImageFetchContext(HTTPConnection* connection, std::string_view folder);

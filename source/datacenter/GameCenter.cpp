@@ -22,7 +22,9 @@ constexpr std::pair<float, float> kSpreadRateRanges[] = {{0.01f, 2.0f},  {2.0f, 
                                                          {8.0f, 100.0f}};
 constexpr float kAttackUps[] = {1.6f, 2.0f, 3.0f, 4.0f, 5.0f};
 constexpr float kAttackDowns[] = {1.3f, 1.5f, 1.7f, 2.0f, 3.0f};
-constexpr int32_t kTrailingStops[] = {5, 7, 10, 1, 3, 5, 15, 30, 60};
+// The trailing-stop dialog offers these three; any other stored index falls back to the middle one.
+constexpr int32_t kTrailingStops[] = {5, 7, 10};
+constexpr int32_t kDefaultTrailingStop = 1;
 
 // The table entry at `index`, or nothing when the index is negative or beyond the table (the settings screen
 // bounds it, but the profile file may not).
@@ -105,6 +107,7 @@ void GameCenter::LoadTarvikParameters() {
     excludeDayTradingForbidden = profile->ExcludeDayTradingForbidden != 0;
     PickSetting(profile->AttackUp, kAttackUps, attackUp);
     PickSetting(profile->AttackDown, kAttackDowns, attackDown);
+    trailingStop = kTrailingStops[kDefaultTrailingStop];
     PickSetting(profile->TrailingStop, kTrailingStops, trailingStop);
 }
 

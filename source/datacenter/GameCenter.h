@@ -1229,6 +1229,8 @@ public:
         std::string text[kTexts];
     };
     std::vector<NewsRow> newsRows;                  // message 202
+    // The category or stock the news rows were asked for, so a screen takes only its own list.
+    std::string newsKey;
     // The last stock calendar of either request (message 172), named with the symbol or key it was asked for.
     GuardedList<CalendarData> stockCalendarList;
     GuardedList<CalendarData> marketCalendarList;   // cleared by Logout (message 171)

@@ -142,8 +142,9 @@ void GameCenter::OnMarketChart12179aReply(HTTPRequest* request) {
 
 bool GameCenter::RequestBondCandleChart10001a(const std::string& symbol, int32_t count, bool showBusy,
                                               const std::string& tag) {
-    return RequestDataApi(BasedPath("%sapi/data/BU1-10001a/%s/%d", symbol, count), OnBondCandleChart10001aReply,
-                          showBusy, tag);
+    // The list is named with the bond, so a panel never takes another bond's days still in it for its own.
+    return RequestDataApi(BasedPath("%sapi/data/BU1-10001a/%s/%d", symbol, count),
+                          OnBondCandleChart10001aReply, showBusy, tag, {symbol});
 }
 
 bool GameCenter::RequestCandleData10021a(const std::string& symbol, int32_t count, bool showBusy,
@@ -177,7 +178,7 @@ bool GameCenter::RequestZtxaCandle304990a(bool showBusy, const std::string& tag)
 
 void GameCenter::OnBondCandleChart10001aReply(HTTPRequest* request) {
     ReadKLineReply(request, &GameCenter::bondCandleChartList, &CandleChartData::ReadWideRow,
-                   {kMsgBondCandleChart, 1, false, 0});
+                   {kMsgBondCandleChart, 1, true, 0});
 }
 
 void GameCenter::OnCandleData10021aReply(HTTPRequest* request) {

@@ -144,8 +144,11 @@ void GameCenter::OnMarrowinHistoryReply(HTTPRequest* request) {
     if (reply.Ok()) {
         datacenter::ExtendStockHistory(
             center->strategyHistoryList1, ReplyTag(request, 0),
-            datacenter::ReadItems<StrategyHistory>(
-                document, "data", [](StrategyHistory& record, const DataNode& item) { record.ReadBrief(item); }));
+            datacenter::ReadItems<StrategyHistory>(document, "data",
+                                                   [](StrategyHistory& record, const DataNode& item) {
+                                                       record.ReadBrief(item);
+                                                       record.origin = datacenter::HistoryOrigin::kMarrowin;
+                                                   }));
     }
     reply.Post(kMsgMarrowinHistory);
 }

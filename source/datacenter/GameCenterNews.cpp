@@ -47,7 +47,7 @@ bool GameCenter::RequestNews(const std::string& key, int32_t count, bool showBus
     if (key.empty())
         return false;
     const std::string path = "api/news/" + UrlPathKey(key) + "/" + std::to_string(count);
-    return FitsService(path) && RequestDataApi(path, OnNewsReply, showBusy, tag);
+    return FitsService(path) && RequestDataApi(path, OnNewsReply, showBusy, tag, {key});
 }
 
 bool GameCenter::RequestCalendar14600b(const std::string& key, bool showBusy, const std::string& tag) {
@@ -84,6 +84,7 @@ void GameCenter::OnNewsReply(HTTPRequest* request) {
             rows.push_back(std::move(news));
         }
         center->newsRows = std::move(rows);
+        center->newsKey = ReplyTag(request, 0);
     }
     reply.Post(kMsgNews);
 }

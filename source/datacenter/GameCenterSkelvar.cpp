@@ -355,6 +355,7 @@ void GameCenter::OnSkelvarInductionHistoryReply(HTTPRequest* request) {
         std::vector<RefPtr<StrategyHistory>> records = datacenter::ReadItems<StrategyHistory>(
             document, "stocks", [&](StrategyHistory& record, const DataNode& item) {
                 record.Read(item);
+                record.origin = datacenter::HistoryOrigin::kSkelvar;
                 if (type > 0)
                     record.type = type;
                 record.key += stockNo;

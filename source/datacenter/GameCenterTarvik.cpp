@@ -71,8 +71,11 @@ void ZeroTime(std::string& key) {
 }
 
 std::vector<RefPtr<StrategyHistory>> ReadSignals(const DataNode& document) {
-    return datacenter::ReadItems<StrategyHistory>(
-        document, "data", [](StrategyHistory& record, const DataNode& item) { record.ReadSignal(item); });
+    return datacenter::ReadItems<StrategyHistory>(document, "data",
+                                                  [](StrategyHistory& record, const DataNode& item) {
+                                                      record.ReadSignal(item);
+                                                      record.origin = datacenter::HistoryOrigin::kTarvik;
+                                                  });
 }
 
 void ReadEma(HTTPRequest* request, GuardedList<datacenter::EmaData> GameCenter::*list, bool withTime,

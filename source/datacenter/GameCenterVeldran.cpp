@@ -79,8 +79,11 @@ void GameCenter::OnVeldranInductionHistoryReply(HTTPRequest* request) {
     if (reply.Ok()) {
         datacenter::ExtendStockHistory(
             center->strategyHistoryList1, datacenter::TripleValue(request, "stockNo"),
-            datacenter::ReadItems<StrategyHistory>(
-                document, "stocks", [](StrategyHistory& record, const DataNode& item) { record.ReadRobotSignal(item); }));
+            datacenter::ReadItems<StrategyHistory>(document, "stocks",
+                                                   [](StrategyHistory& record, const DataNode& item) {
+                                                       record.ReadRobotSignal(item);
+                                                       record.origin = datacenter::HistoryOrigin::kVeldran;
+                                                   }));
     }
     reply.Post(kMsgVeldranHistory);
 }

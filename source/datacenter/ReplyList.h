@@ -33,12 +33,20 @@ std::vector<RefPtr<T>> ReadItems(const DataNode& parent, std::string_view key, R
 
 // Replaces the list's records under its lock, which is held for the whole refill so a screen never sees a
 // half-filled list. The list is named `name` when one is given; otherwise it keeps the name it had.
+// Replies can overtake one another: a reply that names the list (the stock it was asked for), read while the
+// list holds the named reply of a request asked after its own (a late reply for the stock just left), leaves
+// the list as it is. Unnamed lists (a member's saved tactics, a market table) take every reply.
 template <class T>
 void RefillList(GuardedList<T>& list, const std::vector<RefPtr<T>>& records, const std::string* name = nullptr) {
     GuardedListLock lock(list);
+    const HTTPRequest* reading = name && !name->empty() ? ReplyReading::Reading() : nullptr;
+    if (reading && reading->askOrder < list.filledBy)
+        return;
     std::string kept = name ? *name : list.name;
     list.Clear();
     list.name = std::move(kept);
+    if (reading)
+        list.filledBy = reading->askOrder;
     for (const RefPtr<T>& record : records)
         list.Add(record);
 }

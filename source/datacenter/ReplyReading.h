@@ -26,6 +26,7 @@ public:
     ReplyReading(GameCenter& center, HTTPRequest* request, Envelope envelope)
         : ReplyReading(&center, request, envelope) {}
     ~ReplyReading() {
+        reading_ = outer_;
         if (center && !closed_)
             GameCenter::PostReply(request, 0, status, 0, GameCenter::ReplyTo::kNobody);
     }
@@ -51,6 +52,9 @@ public:
         GameCenter::PostReply(request, id, status, p2, to);
     }
 
+    // The request whose reply this thread is reading now, if any: the lists it refills remember it.
+    static const HTTPRequest* Reading() { return reading_; }
+
     GameCenter* const center;
     HTTPRequest* const request;
     DataNode document;
@@ -58,10 +62,13 @@ public:
 
 private:
     ReplyReading(GameCenter* found, HTTPRequest* reply, Envelope envelope) : center(found), request(reply) {
+        reading_ = reply;
         if (envelope)
             Parse(envelope);
     }
 
+    static inline thread_local const HTTPRequest* reading_ = nullptr;
+    const HTTPRequest* const outer_ = reading_;
     bool ok_ = false;
     bool closed_ = false;
 };

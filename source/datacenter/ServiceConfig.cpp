@@ -48,6 +48,12 @@ const char* ConfigTessivoAdminUrl() {
 const char* ConfigMediaServiceUrl() {
     return MT_URL_MEDIA_SERVICE;
 }
+std::string MediaPlayerPageUrl(const char* query) {
+    const char* text = query ? query : "";
+    const char* page = std::strstr(text, ".m3u8") ? "BaskelApi/resources/hlsplay.html?"
+                                                  : "BaskelApi/resources/videoplay.html?";
+    return std::string(ConfigMediaServiceUrl()) + page + text;
+}
 const char* ConfigDrexoWsUrl() {
     return MT_URL_DREXO_WS;
 }

@@ -1,6 +1,8 @@
 // Service configuration: the compiled-in endpoints, application credentials, product codes and version texts.
 #pragma once
 
+#include <string>
+
 // Each returns a constant, zero-terminated UTF-8 text that lives for the whole process. Hosts are deployment
 // settings chosen at configure time (CMake cache variables MT_SERVICE_ORIGIN, MT_SERVICE_WS_ORIGIN and the
 // per-service MT_URL_*); every base URL ends in "/" and callers append their paths.
@@ -24,6 +26,10 @@ const char* ConfigTradeApiUrl();
 const char* ConfigTessivoAdminUrl();
 // The in-house media service, whose player pages show the information screens' videos.
 const char* ConfigMediaServiceUrl();
+// The media service's player page for a video query: the HLS page when the query holds ".m3u8" (that case
+// exactly), the plain video page otherwise, with the query after "?". The video bridge and the information
+// screens open the same address.
+std::string MediaPlayerPageUrl(const char* query);
 const char* ConfigDrexoWsUrl();
 const char* ConfigTarvikWsUrl();
 const char* ConfigLumeriFutureWsUrl();

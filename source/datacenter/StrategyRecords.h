@@ -40,11 +40,15 @@ public:
     void ReadListItem(const DataNode& item);
 };
 
+// The service whose reply filed a signal: several services share a stock's history list.
+enum class HistoryOrigin : int32_t { kUnknown, kMarrowin, kTarvik, kVeldran, kSkelvar };
+
 // One strategy signal. The five readers are the five item forms the strategy services send; each sets only
 // the fields its form carries.
 class StrategyHistory : public RefCountable {
 public:
     std::string key;  // the signal's time text followed by its symbol
+    HistoryOrigin origin = HistoryOrigin::kUnknown;
     std::string symbol;
     std::string cbSymbol;
     std::string id;

@@ -15,6 +15,9 @@ class GuardedListBase {
 public:
     // The key of the request whose reply filled the list; read and written only while holding the lock.
     std::string name;
+    // The ask order of the request whose reply last refilled and named the list (0: none did); kept by Clear,
+    // so a reply asked before it cannot fill the list again after a screen empties it.
+    uint64_t filledBy = 0;
 
     GuardedListBase(const GuardedListBase&) = delete;
     GuardedListBase& operator=(const GuardedListBase&) = delete;

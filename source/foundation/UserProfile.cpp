@@ -68,6 +68,21 @@ public:
         }
     }
 
+    // As Byte for an index into a short table: a text that holds no number (a hand-edited file) keeps the
+    // field as it was instead of reading as 0, so the index's own fallback applies.
+    void Index(const char* key, uint8_t& field) {
+        if (!saving_) {
+            const DataNode* child = node_.FindChild(key);
+            if (!child)
+                return;
+            const size_t first = child->value.find_first_not_of(" \t\r\n");
+            const char lead = first == std::string::npos ? '\0' : child->value[first];
+            if (!(lead == '-' || lead == '+' || (lead >= '0' && lead <= '9')))
+                return;
+        }
+        Byte(key, field);
+    }
+
     // One character per value, the value plus '0'. A text shorter than its values (a hand-edited file) reads
     // the missing ones as 0, as a character that is no digit reads; defaults hold only without the key.
     template <size_t N>
@@ -230,7 +245,7 @@ void UserProfile::Serialize(DataNode& node, bool saving) {
     keys.Byte("ExcludeDayTradingForbidden", ExcludeDayTradingForbidden);
     keys.Short("AttackUp", AttackUp);
     keys.Short("AttackDown", AttackDown);
-    keys.Byte("TrailingStop", TrailingStop);
+    keys.Index("TrailingStop", TrailingStop);
     keys.List("CompareHistory", CompareHistory);
 }
 

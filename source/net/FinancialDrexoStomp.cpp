@@ -6,6 +6,7 @@
 #include "net/FeedPool.h"
 #include "net/FeedTokens.h"
 
+#include <deque>
 #include <map>
 
 namespace {
@@ -16,6 +17,7 @@ struct Module {
     // closed subscription's id is never reused.
     int64_t nextId = 0;
     std::map<std::string, std::string, std::less<>> lastBodies;  // destination -> body
+    std::map<std::string, std::deque<std::string>, std::less<>> queues;  // destination -> waiting bodies
 };
 
 Module& Feed() {
@@ -68,6 +70,11 @@ void FinancialDrexoStomp::HandleMessage(const std::string& subscriptionId, const
         if (subscriptionId.size() > 4)
             ParseInt(std::string_view(subscriptionId).substr(4), number);
         module.lastBodies[destination] = body;
+        if (auto queue = module.queues.find(destination); queue != module.queues.end()) {
+            queue->second.push_back(body);
+            while (queue->second.size() > kQueueLimit)
+                queue->second.pop_front();
+        }
     }
     Broadcast(kMsgData, uint64_t(int64_t(number)), 0);
 }
@@ -101,6 +108,8 @@ void FinancialDrexoStomp::ClearData() {
     Module& module = Feed();
     RefMutexLock lock(module.pool.Mutex());
     module.lastBodies.clear();
+    for (auto& [destination, queue] : module.queues)
+        queue.clear();
 }
 
 bool FinancialDrexoStomp::SubscribeTopic(const std::string& topic, std::string& id) {
@@ -122,4 +131,29 @@ std::string FinancialDrexoStomp::GetLastBody(const std::string& destination) {
 
 FinancialDrexoStomp* FinancialDrexoStomp::PoolClient(size_t index) {
     return Feed().pool.At(index);
+}
+
+void FinancialDrexoStomp::QueueBodies(const std::string& destination) {
+    Module& module = Feed();
+    RefMutexLock lock(module.pool.Mutex());
+    module.queues.try_emplace(destination);
+}
+
+void FinancialDrexoStomp::StopQueueing(const std::string& destination) {
+    Module& module = Feed();
+    RefMutexLock lock(module.pool.Mutex());
+    if (auto queue = module.queues.find(destination); queue != module.queues.end())
+        module.queues.erase(queue);
+}
+
+std::vector<std::string> FinancialDrexoStomp::TakeBodies(const std::string& destination) {
+    Module& module = Feed();
+    RefMutexLock lock(module.pool.Mutex());
+    std::vector<std::string> bodies;
+    if (auto queue = module.queues.find(destination); queue != module.queues.end()) {
+        bodies.assign(std::make_move_iterator(queue->second.begin()),
+                      std::make_move_iterator(queue->second.end()));
+        queue->second.clear();
+    }
+    return bodies;
 }

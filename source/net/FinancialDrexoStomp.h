@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class FinancialDrexoStomp : public NyrelStompClient {
 public:
@@ -37,6 +38,14 @@ public:
     // A copy of the last body received for the destination; empty when none came.
     static std::string GetLastBody(const std::string& destination);
     static FinancialDrexoStomp* PoolClient(size_t index);
+    // Keeps every body of the destination from now on, oldest first: the last body alone loses the first of
+    // two messages that arrive in one frame. At most kQueueLimit bodies wait; older ones are dropped.
+    static void QueueBodies(const std::string& destination);
+    // Stops keeping the destination's bodies and drops those waiting.
+    static void StopQueueing(const std::string& destination);
+    // The destination's waiting bodies, oldest first, taken out of the queue.
+    static std::vector<std::string> TakeBodies(const std::string& destination);
+    static constexpr size_t kQueueLimit = 1000;
 
 private:
     static void OnFrame(const std::string& text, NyrelStompClient* client);

@@ -67,10 +67,12 @@ int64_t MeasureFile(IFileSystem* fileSystem, FileHandle* handle) {
     return size;
 }
 
+std::atomic<uint64_t> requestsMade{0};
+
 }  // namespace
 
 HTTPRequest::HTTPRequest(std::string url, int32_t method, bool raw, bool upload)
-    : url(std::move(url)), method(method), raw(raw), upload(upload) {}
+    : url(std::move(url)), method(method), raw(raw), upload(upload), askOrder(++requestsMade) {}
 
 HTTPRequest::~HTTPRequest() {
     RemoveUploadFile();

@@ -112,6 +112,9 @@ public:
     std::vector<std::string> formFields;  // name, value, name, value ...
     std::vector<FilePart> fileParts;
     std::string uploadFile;
+    // Rises with every request made in the process: replies can overtake one another, and a reader that keeps
+    // only the newest asked data compares it.
+    const uint64_t askOrder;
 
 private:
     void BuildBody();

@@ -4,6 +4,7 @@
 
 #include "ui/AnimationController.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class VCScrollBar;
@@ -107,6 +108,7 @@ public:
     void Update(float dt) override;
 
     void GetViewRect(int32_t rect[4]) const;
+    void GetContentRect(int32_t rect[4]) const { std::copy(content_, content_ + 4, rect); }
     const Axis& GetAxisX() const { return x_; }
     const Axis& GetAxisY() const { return y_; }
     float GetTravelledX() const { return travelledX_; }

@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/RefCountable.h"
+
+class HTTPRequest;
 class TextClipboard;
+class VCBitmap;
 
 // Screens ask Shell() and never name the platform's classes, so a screen builds and is tested without the
 // shell. Each default does what a process without a window can do: nothing, false or empty, except the
@@ -50,6 +54,34 @@ public:
     // An http, https or mailto link in the system's browser or mail program; false for another text or when
     // the program did not start.
     virtual bool OpenInBrowser(const std::string&) { return false; }
+
+    // ---- Pictures ----
+    // A picture by its address through the image cache, whose files are keyed by the whole address: true when
+    // `bitmap` holds it (the bitmap cache's); otherwise a download is started or polled in `request`, and
+    // message 324 announces each saved download so the caller asks again.
+    virtual bool FetchPicture(const std::string&, VCBitmap*&, RefPtr<HTTPRequest>&) { return false; }
+
+    // ---- Save panel, audio and video players ----
+    // The system save panel for a JPEG or PNG file, titled with the message; the chosen path goes to the
+    // hook later (from the frame loop), nothing when the member cancels or no panel can be shown.
+    using SavePathHook = void (*)(const char* path);
+    virtual void OpenSavePanel(const std::string&, SavePathHook) {}
+    // Plays the audio at the address (closing an earlier player); the hook hears the length in ms once known.
+    using AudioLengthHook = void (*)(int32_t ms);
+    virtual void PlayAudio(const std::string&, float, AudioLengthHook) {}
+    // Pauses when playing, plays otherwise.
+    virtual void ToggleAudio() {}
+    virtual void SeekAudio(int32_t) {}
+    // The playing position in ms, -1 while nothing plays.
+    virtual int32_t GetAudioPositionMs() { return -1; }
+    virtual void CloseAudio() {}
+    // Opens the media service's player page for the video query in the web view; the hook hears that the
+    // page was closed. The showing flag is the video screen's to set and read.
+    using VideoClosedHook = void (*)();
+    virtual void PlayVideo(const std::string&, VideoClosedHook) {}
+    virtual void CloseVideo() {}
+    virtual void SetVideoShown(bool) {}
+    virtual bool IsVideoShown() { return false; }
 
     // ---- Reachability ----
     virtual bool IsInternetReachable() { return false; }

@@ -313,7 +313,8 @@ bool UIManager::FrameDue(float dt) {
         framesRequested_ = false;
         unchangedTime_ = 0.0f;
     }
-    const bool resting = unchangedTime_ >= kRestAfter && unsignedTime_ < kRestInterval;
+    const float interval = unchangedTime_ >= kLongRestAfter ? kLongRestInterval : kRestInterval;
+    const bool resting = unchangedTime_ >= kRestAfter && unsignedTime_ < interval;
     if (resting && !frameInvalid_ && !dirty_)
         return false;
     // A handled message only makes the picture be looked at now: a notice repeated into a box that shows it

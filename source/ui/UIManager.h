@@ -92,9 +92,13 @@ public:
     // draws nothing); the manager keeps the signature of the last frame drawn. Once the picture has stayed
     // the same for kRestAfter seconds the manager rests: it takes the signature only every kRestInterval
     // seconds, so a change nobody announced (a field a screen set in its update, a caret's blink) shows at
-    // most that much later, while a handled message has the picture looked at on the next frame.
+    // most that much later, while a handled message has the picture looked at on the next frame. A picture
+    // unchanged for kLongRestAfter seconds (a page at rest between quotes) is looked at only every
+    // kLongRestInterval seconds: taking the signature draws every control, the whole cost of an idle window.
     static constexpr float kRestAfter = 0.5f;
     static constexpr float kRestInterval = 0.25f;
+    static constexpr float kLongRestAfter = 3.0f;
+    static constexpr float kLongRestInterval = 1.0f;
     // Something the signature cannot see asks for the next frame: the window was exposed, resized or
     // focused, input arrived, a capture waits for a drawn frame.
     void InvalidateFrame() { frameInvalid_ = true; }

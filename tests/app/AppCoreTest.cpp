@@ -412,6 +412,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppCoreCaptureTest, ::testing::ValuesIn(kCapture
                              return name;
                          });
 
+// Two captures asked before one frame (the capture button, then the window's own key) are both taken.
+TEST_F(AppCoreTest, CapturesAskedBeforeOneFrameAreAllTaken) {
+    Start();
+    ASSERT_TRUE(
+        RunUntil([] { return FindScreen<LoginUI>() != nullptr && FindScreen<LoginUI>()->IsVisible(); }));
+    const std::string first = documents + "first.png";
+    const std::string second = documents + "second.jpg";
+    AppRequestScreenshot(0, 0, kWidth, kHeight, first);
+    AppRequestScreenshot(0, 0, kWidth / 2, kHeight / 2, second, false);
+    AppDrawFrame();
+    EXPECT_TRUE(testsupport::FileExists(first));
+    EXPECT_TRUE(testsupport::FileExists(second));
+}
+
 // An unchanged picture is not drawn again, and what the window shows stays: the frames after it are neither
 // cleared nor drawn. Whatever the signature cannot see (an exposed window, a capture, a resize) draws a whole
 // frame.

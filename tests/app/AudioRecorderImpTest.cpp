@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -337,4 +338,30 @@ TEST_F(AudioRecorderImpTest, ClosingAStalledLoadReturnsAndCallsWithoutAPlayerDoN
     bridge_->ClosePlayer();
     EXPECT_FALSE(bridge_->IsPlaying());
     EXPECT_EQ(bridge_->GetPositionMs(), -1);
+}
+
+namespace {
+
+std::atomic<int32_t> g_reportedLength{0};
+
+void RecordLength(int32_t ms) {
+    g_reportedLength.store(ms);
+}
+
+}  // namespace
+
+TEST_F(AudioRecorderImpTest, ThePlayerReportsTheItemsLengthOnceLoaded) {
+    // A 3.725 s tone made by the ffmpeg program, which shares nothing with the bridge's decoder.
+    const std::string wav = dir_.File("tone.wav");
+    int status = -1;
+    RunCommand(
+        "/usr/bin/ffmpeg -nostdin -v error -f lavfi -i sine=frequency=440:duration=3.725 -y '" + wav + "'",
+        &status);
+    ASSERT_EQ(status, 0);
+    g_reportedLength.store(0);
+    bridge_->SetCallback(&RecordLength);
+    bridge_->PlayUrl("file:" + wav, 1.0f);
+    ASSERT_TRUE(WaitFor([] { return g_reportedLength.load() != 0; }));
+    EXPECT_NEAR(g_reportedLength.load(), 3725, 30);
+    bridge_->ClosePlayer();
 }

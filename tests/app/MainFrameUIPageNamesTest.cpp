@@ -27,15 +27,8 @@ namespace {
 
 // Names asked for but not registered yet, each with the reason the caller copes without it. Keep it short: a
 // name leaves the list with the change that registers it (the test then says the entry is stale).
-const std::map<std::string, std::string> kNotYetRegistered = {
-    // MarketRiruvUI makes each section's induction screen by name and shows nothing below its charts until
-    // the induction pages bring these (FIXME in MarketRiruvUI.cpp).
-    {"MarketInductionUI", "the market induction pages are not built yet"},
-    {"MarketTxfInductionUI", "the market induction pages are not built yet"},
-    // The broker page's search button opens nothing until the broker search dialog is built (FIXME in
-    // BrokerPageframeUIPicks.cpp).
-    {"BrokerSearchUI", "the broker search dialog is not built yet"},
-};
+// Screens asked for by name before they are built, each with why; none today.
+const std::map<std::string, std::string> kNotYetRegistered = {};
 
 // Every place a name is asked for, by name.
 using AskedNames = std::map<std::string, std::vector<std::string>>;

@@ -19,7 +19,6 @@
 #include "app/screens/ShellScreens.h"
 #include "app/screens/WarningUI.h"
 #include "app/screens/mainframe/BgUI.h"
-#include "app/screens/mainframe/EditPhotoUI.h"
 #include "controls/VCButton.h"
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
@@ -38,6 +37,8 @@
 #include "net/HTTPRequest.h"
 #include "net/LumeriStock.h"
 #include "screens/Screens.h"
+#include "screens/information/EditPhotoUI.h"
+#include "screens/information/InformationUI.h"
 #include "screens/lists/ViewPageframeUI.h"
 #include "screens/market/MarketPageframeUI.h"
 #include "screens/views/ViewBrowseUI.h"
@@ -386,6 +387,8 @@ TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNot
     RegisterFake<kEntryMarket>();
     RegisterFake<kEntryIndustry>();
     RegisterFake<kEntrySettings>();
+    ASSERT_TRUE(
+        UnregisterUIPrototype("ConvertibleBondBrannicUI"));  // menu page 22 stands for one without a screen
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     frame->SwitchMenuPage(frame->GetMenuButton(1));
@@ -419,7 +422,7 @@ TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNot
     EXPECT_FALSE(frame->GetMenuButton(1)->down);
 
     // A menu page without a screen changes nothing.
-    frame->SwitchMenuPage(frame->GetMenuButton(24));
+    frame->SwitchMenuPage(frame->GetMenuButton(22));
     EXPECT_EQ(frame->GetCurrentMenu(), 2);
     EXPECT_TRUE(frame->GetMenuButton(2)->down);
 
@@ -434,6 +437,7 @@ TEST_F(MainFrameUITest, PagesOpenByClassAndGoBackToTheirReturnClassOnce) {
     RegisterFake<kEntryStockList>();
     RegisterFake<kEntryMarket>();
     RegisterFake<kEntryBlock>();
+    ASSERT_TRUE(UnregisterUIPrototype("ConvertibleBondBrannicUI"));  // a page whose screen does not exist
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     // A page's layout loads on its first activation only.
@@ -466,7 +470,7 @@ TEST_F(MainFrameUITest, PagesOpenByClassAndGoBackToTheirReturnClassOnce) {
 
     // Names of no page, or of a page whose screen does not exist, change nothing.
     frame->ShowPageByClass("NoSuchUI", true, "");
-    frame->ShowPageByClass("BrannicFuturesUI", true, "");
+    frame->ShowPageByClass("ConvertibleBondBrannicUI", true, "");
     EXPECT_EQ(frame->ActiveEntry(), kEntryMarket);
 }
 
@@ -488,11 +492,12 @@ TEST_F(MainFrameUITest, APageRegisteredByClassNameOpensFromItsMenuButtonAndUsesI
                                    "industrypageframeui.xml"));
     kit::RegisterScreen<IndustryPageframeUI>();  // the one line of its area's registration file
     RegisterFake<kEntryDetail>();
+    ASSERT_TRUE(UnregisterUIPrototype("ConvertibleBondBrannicUI"));
 
     MainFrameUI* frame = OpenFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->GetMenuButton(2)->enabled);
-    EXPECT_FALSE(frame->GetMenuButton(22)->enabled);  // a page of an area not built yet is not registered
+    EXPECT_FALSE(frame->GetMenuButton(22)->enabled);  // a page whose screen is not registered
     frame->SwitchMenuPage(frame->GetMenuButton(2));
     ASSERT_EQ(frame->ActiveEntry(), kEntryIndustry);
     auto* page = dynamic_cast<IndustryPageframeUI*>(frame->GetPage(kEntryIndustry));
@@ -533,18 +538,26 @@ TEST_F(MainFrameUITest, StockAndIndustryOperationsKeepTheirTexts) {
     EXPECT_TRUE(frame->ShowStockInPageframe("2330"));
     EXPECT_EQ(frame->GetPendingText(), "2330");
 
+    // The industry page takes the host's texts as it shows and clears them.
     EXPECT_FALSE(frame->OpenIndustryPage(""));
     EXPECT_TRUE(frame->OpenIndustryPage("Semiconductors"));
-    EXPECT_EQ(frame->GetIndustryCode(), "Semiconductors");
-    EXPECT_TRUE(frame->GetIndustryName().empty());
+    auto* industry = frame->GetPage(kEntryIndustry);
+    ASSERT_NE(industry, nullptr);
+    EXPECT_TRUE(industry->IsVisible());
+    EXPECT_EQ(kit::Find<VCLabel>(industry, "TopLabel")->caption, "Semiconductors");
+    EXPECT_TRUE(frame->GetIndustryCode().empty());
 
+    frame->SwitchMenuPage(frame->GetMenuButton(0));
     EXPECT_FALSE(frame->OpenStockIndustryPage("0000"));  // not in the stock table
-    EXPECT_EQ(frame->GetIndustryCode(), "Semiconductors");
+    EXPECT_FALSE(industry->IsVisible());
     const StockPreset* stock = Stock("2330");
     ASSERT_NE(stock, nullptr);
     EXPECT_TRUE(frame->OpenStockIndustryPage("2330"));
-    EXPECT_EQ(frame->GetIndustryCode(), stock->IndustryName);
-    EXPECT_EQ(frame->GetIndustryName(), stock->Classification);
+    EXPECT_TRUE(industry->IsVisible());
+    // A stock's industry is shown by its classification name, or by its code where it has none.
+    EXPECT_EQ(kit::Find<VCLabel>(industry, "TopLabel")->caption,
+              stock->Classification.empty() ? stock->IndustryName : stock->Classification);
+    EXPECT_TRUE(frame->GetIndustryName().empty());
     EXPECT_EQ(frame->GetPendingText(), "2330");
 }
 
@@ -1102,6 +1115,74 @@ TEST_F(MainFrameUITest, FeaturedStocksMatchWholeNumbersOnly) {
                  {"3023", false}, {"17,24", false}, {"6505", false}};
     for (const auto& c : cases)
         EXPECT_EQ(frame->AlertTextContains(c.text), c.want) << c.text;
+}
+
+// The information replies carry no receiver: the manager offers them to its current screen first, and the
+// frame is current after a click on its bar or once a popup that was current has gone.
+TEST_F(MainFrameUITest, TheInformationPageGetsItsRepliesWhicheverScreenIsOfferedThemFirst) {
+    center.serverRole = 4;
+    MainFrameUI* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    auto category = MakeRef<GameCenter::InformationCategory>();
+    category->id = "c1";
+    category->name = "盤前分析";
+    category->loadedPage = category->totalPage = 1;
+    center.informationCategoryList.Add(category);
+    auto addArticle = [&](const std::string& id, const char* stocks) {
+        auto view = MakeRef<GameCenter::InformationView>();
+        view->id = id;
+        view->categoryId = "c1";
+        view->title = "title " + id;
+        view->stocks = stocks;
+        category->views.Add(view);
+    };
+    addArticle("a0", "2330");
+    frame->OpenInformationPage("");
+    Frames(3);
+    auto* page = Find<InformationUI>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsVisible());
+    auto boxShown = [](const UI& screen) {
+        const UI* box = screen.GetBindings().messageBox;
+        return (box && box->IsVisible()) || !screen.GetPendingMessageBoxes().empty();
+    };
+    const struct {
+        const char* current;
+        UI* screen;
+    } orders[] = {{"the page", page}, {"the frame", frame}};
+    int articles = 1;
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.current);
+        // A further article and a further category arrive; the page lists both.
+        addArticle("a" + std::to_string(articles++), "2454");
+        order.screen->SetActive(true);
+        ASSERT_EQ(manager->GetCurrentUI(), order.screen);
+        manager->PostMessage(GameCenter::kMsgMediaList, 0, 0, nullptr);
+        Frames(1);
+        EXPECT_EQ(page->GetEntries().size(), static_cast<size_t>(articles));
+        auto other = MakeRef<GameCenter::InformationCategory>();
+        other->id = "c" + std::to_string(articles);
+        center.informationCategoryList.Add(other);
+        order.screen->SetActive(true);
+        manager->PostMessage(GameCenter::kMsgInformationCategories, 0, 0, nullptr);
+        Frames(1);
+        EXPECT_EQ(page->GetGroups().size(), center.informationCategoryList.Size());
+        // A failure is shown once, by the page that shows the list.
+        order.screen->SetActive(true);
+        manager->PostMessage(GameCenter::kMsgMediaList, 500, 0, nullptr);
+        Frames(1);
+        EXPECT_TRUE(boxShown(*page));
+        EXPECT_FALSE(boxShown(*frame));
+        page->GetBindings().messageBox->SetVisible(false);
+        Frames(1);
+    }
+    // With another page showing, the frame takes the replies and their failures itself.
+    frame->ShowPageByClass("NewsUI", true, "");
+    Frames(2);
+    ASSERT_FALSE(page->IsVisible());
+    manager->PostMessage(GameCenter::kMsgMediaList, 500, 0, nullptr);
+    Frames(1);
+    EXPECT_TRUE(boxShown(*frame));
 }
 
 TEST_F(MainFrameUITest, QuoteNodesKeepTheLastReadableSnapshotOfEachStock) {

@@ -2,8 +2,8 @@
 """The terminal program end to end, as a member sees it: under Xvfb against the simulator, with the start-up,
 preferences and default window size of `make run`.
 
-Each window size of SIZES runs side by side with the others: its own terminal on its own Xvfb display, with its
-own profile and its own scope of the simulator's services. The login screen comes up without WebKitGTK or FFmpeg
+Each window size of SIZES runs side by side with the others, split into parts (PARTS): each part its own terminal
+on its own Xvfb display, with its own profile and its own scope of the simulator's services. The login screen comes up without WebKitGTK or FFmpeg
 in the process; the test member signs in by synthetic typing and reaches the main frame. Then, at the window's
 size and again after a live resize of the window, the tour opens every enabled menu page, the settings entries,
 the screenshot box and the main frame's pop-ups, and takes the terminal's own capture (F12) of each: every stop at
@@ -16,8 +16,8 @@ the terminal cleanly with the profile and preference.xml saved.
 
 Adding a page to the tour is one line of TOUR (or of POPUPS for a pop-up of the main frame).
 
-Usage: terminal_end_to_end.py <terminal> [--size N] (MT_SIMULATOR_STATE names the simulator fixture's state
-folder); without --size every size runs, each in a child of this script.
+Usage: /usr/bin/python3 terminal_end_to_end.py <terminal> [--size N [part]] (MT_SIMULATOR_STATE names the simulator
+fixture's state folder); without --size every part of every size runs, each in a child of this script.
 """
 import json
 import os
@@ -28,6 +28,10 @@ import sys
 import tempfile
 import time
 import urllib.request
+
+# Debian's python3-numpy and python3-pil (tools/install-deps test): the captures are read in this process.
+import numpy
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_cpu  # noqa: E402
@@ -90,9 +94,21 @@ UNDERLAYS = {
     "AnalyseMarginUI": {"BigBasePanel", "DetailBasePanel"},
     # The Kama screen's enlarged chart and tick list lie on their plates.
     "AnalyseDrexoKamaUI": {"BigBasePanel", "DetailBasePanel"},
+    # The Drexo real-time chart's panes and the plates of its lists.
+    "AnalyseDrexoRealtimeChartUI": {"RealTimePanel", "FullRealPanel", "FullBasePanel", "BigBasePanel",
+                                    "DetailBasePanel", "BigRatioPanel"},
     # The induction panel's chart, panes, strips, trigger list and multi-period plate under their controls.
     "AnalyseDrexoInductionUI": {"ChartPanel", "VolumePanel", "FullBasePanel", "FullChartPanel", "BottomPanel",
                                 "FilterPanel", "ItemListPanel", "MultiChartPanel"},
+    # The stock induction panel's chart, panes, scroll strip and signal list under their controls.
+    "AnalyseInductionUI": {"ChartPanel", "VolumePanel", "FullBasePanel", "FullChartPanel", "FilterPanel",
+                           "ItemListPanel"},
+    # The market and futures induction screens' chart, panes and scroll strip under their controls.
+    "MarketInductionUI": {"ChartPanel", "VolumePanel", "FilterPanel"},
+    "MarketTxfInductionUI": {"ChartPanel", "VolumePanel", "FilterPanel"},
+    # The Tarvik induction panel's chart, panes, scroll strip, state strip and trigger list under their controls.
+    "AnalyseTarvikInductionUI": {"ChartPanel", "VolumePanel", "FullBasePanel", "FullChartPanel", "FilterPanel",
+                                 "ItemListPanel", "StatePanel"},
     "AnalyseShareholderUI": {"FuncPanel", "ListPanel"} | {f"ChartBasePanel{i}" for i in range(3)}
     | {f"PieceBasePanel{i}" for i in range(3)} | {f"RightBasePanel{i}" for i in range(3)},
     # The waveband panel's scroll strip is the plate its scroll bar sits on.
@@ -118,8 +134,8 @@ UNDERLAYS = {
     "ViewBrowseUI": {f"GroupPanel{i}" for i in range(6)},
     # The comparison table's header and title plates lie inside the table's panel.
     "CompareUI": {"TopPanel", "TitlePanel", "ItemListPanel", "StockListPanel"},
-    # The list's filter strip is the plate its buttons sit on.
-    "ViewStockUI": {"FilterPanel"},
+    # The list's filter strip is the plate its buttons sit on; an empty list shows its notice on the list's plate.
+    "ViewStockUI": {"FilterPanel", "StockListPanel"},
     # The futures board's rows are stamped on its list panel, under its bars.
     "FuturesUI": {"TopPanel", "HeaderPanel", "ItemListPanel"},
     # The broker page's grid, stock list and panel plates, and the inline search's frame.
@@ -147,12 +163,55 @@ UNDERLAYS["RiseFallPageframeUI"] = UNDERLAYS["ViewPageframeUI"] | {"GroupBasePan
 # The ETF page: its cell grid, holdings panel and lists carry their templates, tables and notices.
 UNDERLAYS["EtfPageframeUI"] = UNDERLAYS["ViewPageframeUI"] | {"BrokerListPanel", "CreditListPanel", "EtfPanel",
                                                             "StockListPanel1", "ChangeListBox", "FundsListBox"}
+# The industry page: its list and rate map lie on their plate, the column divider on the list; the concept grid
+# and its filter on theirs. The ranking lists lie on their column plates.
+UNDERLAYS["IndustryPageframeUI"] = UNDERLAYS["ViewPageframeUI"] | {"IndustryBasePanel", "ConceptBasePanel",
+                                                                   "IndustryListPanel", "ConceptPanel"}
+# The big K-line pages: their charts lie on the column plates, the real-time volume on the foot of its chart and
+# the pane buttons on their strip.
+UNDERLAYS["MarketBigKUI"] = {"LeftBasePanel", "LeftPanel", "RightBasePanel", "RightPanel", "FullBgBasePanel",
+                             "FullBgPanel", "BottomPanel", "RealTimePanel", "HalfRealPanel", "FullRealPanel",
+                             "ChartPanel", "HalfChartPanel", "FullChartPanel"}
+UNDERLAYS["MarketFutureBigKUI"] = UNDERLAYS["MarketBigKUI"]
+# The convertible-bond table: its rows and header band lie on the list's plate.
+UNDERLAYS["ConvertibleBondUI"] = UNDERLAYS["ViewPageframeUI"] | {"ListPanel", "TitlePanel", "ItemListPanel"}
+UNDERLAYS["PowerCBPageframeUI"] = UNDERLAYS["ViewPageframeUI"]
+# The Hollin bond tables: as the convertible-bond table; the strategy buttons lie on their band.
+UNDERLAYS["ConvertibleBondBrannicUI"] = UNDERLAYS["ConvertibleBondUI"]
+UNDERLAYS["ConvertibleBondBrannicStgUI"] = UNDERLAYS["ConvertibleBondUI"] | {"StrategyPanel"}
+# The bond issue-stage lists: the rows lie on the list's plate, the sort buttons on the strategy's header band.
+for _frame in ("ConvertibleBondBeforeUI", "ConvertibleBondAfterUI", "ConvertibleBondASUI"):
+    UNDERLAYS[_frame] = UNDERLAYS["ViewPageframeUI"] | {"ListPanel", "ItemListPanel"} | {
+        f"TitleListBox{i}" for i in range(5)}
+UNDERLAYS["AnalyseCBUI"] = {"BottomPanel", "FilterPanel"}
+UNDERLAYS["MarketCalendarUI"] = UNDERLAYS["ViewPageframeUI"] | {"GroupPanel"}
+UNDERLAYS["NewsUI"] = {"ExpPanel"}
+# The stock's event timeline and its news lie on their plates; the information centre's grid and flow panel
+# carry their cards and buttons.
+UNDERLAYS["AnalyseCalendarUI"] = {"CalendarBasePanel", "NewsBasePanel"}
+UNDERLAYS["InformationUI"] = {"FlowPanel", "GridPanel"}
+# The photo editor: its bars carry the tools, the drawing surface fills the window, the options bubble carries
+# the palette and widths.
+UNDERLAYS["EditPhotoUI"] = {"TopPanel", "BottomPanel", "ScriptPanel", "BubblePanel"}
+UNDERLAYS["IndustryListUI"] = {"ExpPanel", "LeftPanel", "CenterPanel", "RightPanel"}
+# The Brannic futures page: its two lists and their header band lie on the overview's plate, the lists' rows on
+# their panels. The contribution popup's column captions and sort marks lie on its header plates and sort buttons.
+UNDERLAYS["BrannicFuturesUI"] = UNDERLAYS["ViewPageframeUI"] | {"ListPanel", "TitlePanel", "ItemListPanel0",
+                                                              "ItemListPanel1"}
+UNDERLAYS["ContributionUI"] = {"HeaderPanel0", "HeaderPanel1", "LongPanel", "ShortPanel"} | {
+    f"SortButton{i}" for i in range(4)}
+# The top-stock popup's column captions lie on its header plates, its rows on the two lists.
+UNDERLAYS["TopStockUI"] = {"HeaderPanel0", "HeaderPanel1", "LongPanel", "ShortPanel"}
 # Controls drawn over others on purpose, by screen class: templates stacked in one place, and the controls of
 # the main frame's top bar that share a slot (only one of each set shows at a time).
 OVERLAYS = {
     "MainFrameUI": {"PluginListBox", "TitleLabel", "FpsLabel"},
     # The search's results drop down over its history while the member types.
     "SearchUI": {"SearchListBox"},
+    # The bond stage lists' sort mark stands at the right end of its sort button.
+    "ConvertibleBondBeforeUI": {"ArrawButton"},
+    "ConvertibleBondAfterUI": {"ArrawButton"},
+    "ConvertibleBondASUI": {"ArrawButton"},
 }
 
 # The tour of the pages, in order. Each stop: its name, what to press (screen class, control name and, when not
@@ -195,6 +254,13 @@ TOUR = [
     # The savings calculator, then run with its inputs.
     ("calculate", ("ViewPageframeUI", "PageButton28"), "AnalyseCalculateUI", False),
     ("calculate-run", ("AnalyseCalculateUI", "CalcButton"), "AnalyseCalculateUI", False),
+    # The stock's event calendar.
+    ("calendar", [("ViewPageframeUI", "PageButton10"), ("wait", 2)], "AnalyseCalendarUI", False),
+    # The stock induction panel: candles with the Marrowin marks, two indicator panes and the signal rows; then
+    # its full-height chart, then back as it was.
+    ("stock-induction", ("ViewPageframeUI", "PageButton11"), "AnalyseInductionUI", False),
+    ("stock-induction-full", ("AnalyseInductionUI", "FullButton"), "AnalyseInductionUI", False),
+    ("stock-induction-normal", ("AnalyseInductionUI", "FullButton"), "AnalyseInductionUI", False),
     ("report", ("ViewPageframeUI", "PageButton7"), "AnalyseReportUI", False),
     *[(f"report-page{page}", ("AnalyseReportUI", f"FuncButton{page}"), "AnalyseReportUI", False)
       for page in range(1, 8)],
@@ -242,13 +308,56 @@ TOUR = [
     ("kama-5-minute", [("ViewKamaUI", "DateTimeButton1"), ("wait", 1)], "ViewKamaUI", False),
     # The overview subscribes its weight stocks and stock futures a few a second: their live figures need a while.
     ("market", [("MainFrameUI", "MenuButton1"), ("wait", 8)], "MarketUI", False),
-    ("market-taiex-k", ("MarketPageframeUI", "PageButton1"), "MarketBigKUI", False),
-    ("market-futures-k", ("MarketPageframeUI", "PageButton3"), "MarketFutureBigKUI", False),
+    # The index K-line page on its minute bars, its day bars, then the full-window K-line chart and back; the
+    # futures page on its day bars and in the full-window real-time layout.
+    ("market-taiex-k", [("MarketPageframeUI", "PageButton1"), ("wait", 2)], "MarketBigKUI", False),
+    ("market-taiex-k-day", [("MarketBigKUI", "TypeButton1"), ("wait", 2)], "MarketBigKUI", False),
+    # Its overlays: the short averages, the outer Bollinger band and the SAR dots.
+    ("market-taiex-k-overlays", [("MarketBigKUI", "ShortCheckBox"), ("MarketBigKUI", "Boll2CheckBox"),
+                                 ("MarketBigKUI", "SarCheckBox")], "MarketBigKUI", False),
+    ("market-taiex-k-full", ("MarketBigKUI", "FullKButton0"), "MarketBigKUI", False),
+    ("market-taiex-k-normal", ("MarketBigKUI", "NormalButton"), "MarketBigKUI", False),
+    # Its indicator panes in turn, then the full-window real-time layout and back; the over-the-counter index.
+    *[(f"market-taiex-k-{name}", ("MarketBigKUI", f"FuncButton{button}"), "MarketBigKUI", False)
+      for name, button in (("kd", 1), ("macd", 2), ("rsi", 3), ("dmi", 4), ("breakout", 10), ("volume", 0))],
+    ("market-taiex-k-realtime", [("MarketBigKUI", "FullRealButton0"), ("wait", 2)], "MarketBigKUI", False),
+    ("market-taiex-k-realtime-normal", ("MarketBigKUI", "NormalButton"), "MarketBigKUI", False),
+    ("market-otc-k", [("MarketPageframeUI", "PageButton2"), ("wait", 2)], "MarketBigKUI", False),
+    ("market-futures-k", [("MarketPageframeUI", "PageButton3"), ("wait", 2)], "MarketFutureBigKUI", False),
+    ("market-futures-k-day", [("MarketFutureBigKUI", "TypeButton1"), ("wait", 2)], "MarketFutureBigKUI", False),
+    ("market-futures-k-realtime", ("MarketFutureBigKUI", "FullRealButton0"), "MarketFutureBigKUI", False),
+    ("market-futures-k-normal", ("MarketFutureBigKUI", "NormalButton"), "MarketFutureBigKUI", False),
+    ("market-futures-k-macd", ("MarketFutureBigKUI", "FuncButton2"), "MarketFutureBigKUI", False),
     # The member signs in with role 6, whose fifth page is the market chart (role 0 has the reduced screen).
     ("market-chart", ("MarketPageframeUI", "PageButton5"), "MarketPlexaUI", False),
     # The futures board from the overview's futures button; then the broker page of menu button 4.
     ("futures", [("MarketPageframeUI", "PageButton0"), ("MarketUI", "ViewFutureButton")], "FuturesUI", False),
     ("brokers", ("MainFrameUI", "MenuButton4"), "BrokerPageframeUI", False),
+    # The broker search dialog from the broker page, closed again.
+    ("broker-search", ("BrokerPageframeUI", "SearchButton"), "BrokerSearchUI", True),
+    ("broker-search-closed", ("BrokerSearchUI", "CancelButton"), "BrokerPageframeUI", False),
+    # The daily information page of the top bar.
+    ("daily-information", [("MainFrameUI", "DailyButton"), ("wait", 2)], "DailyInformationUI", False),
+    # The news of menu page 28 and the market calendar of 30.
+    ("news", [("MainFrameUI", "MenuButton28"), ("wait", 2)], "NewsUI", False),
+    ("market-calendar", [("MainFrameUI", "MenuButton30"), ("wait", 2)], "MarketCalendarUI", False),
+    # The sector rankings of menu button 2 with the rate map, the 5-day ranking by change, the concept grid; then
+    # the six ranking lists from the overview's full-list button.
+    ("industry", ("MainFrameUI", "MenuButton2"), "IndustryPageframeUI", False),
+    ("industry-5-days", [("IndustryPageframeUI", "SortButton1"), ("IndustryPageframeUI", "DayButton2"), ("wait", 1)],
+     "IndustryPageframeUI", False),
+    ("industry-concepts", [("IndustryPageframeUI", "TypeButton1"), ("wait", 1)], "IndustryPageframeUI", False),
+    ("industry-list", [("MainFrameUI", "MenuButton1"), ("MarketPageframeUI", "PageButton0"), ("MarketUI", "FullButton")],
+     "IndustryListUI", False),
+    # The index contribution popup from the overview, the over-the-counter market, closed again.
+    ("contribution", [("MainFrameUI", "MenuButton1"), ("MarketPageframeUI", "PageButton0"),
+                      ("MarketUI", "ViewContribButton"), ("wait", 2)], "ContributionUI", True),
+    ("contribution-tpex", ("ContributionUI", "FuncButton1"), "ContributionUI", True),
+    ("contribution-closed", ("ContributionUI", "CancelButton"), "MarketUI", False),
+    # The top-stock popup from the overview's weight-stock button, closed again.
+    ("top-stocks", [("MainFrameUI", "MenuButton1"), ("MarketPageframeUI", "PageButton0"),
+                    ("MarketUI", "Top50Button"), ("wait", 3)], "TopStockUI", True),
+    ("top-stocks-closed", ("TopStockUI", "CancelButton"), "MarketUI", False),
     # The rise/fall page from the overview's rise/fall button (its "+8%" bucket), then its "-2%" bucket.
     ("risefall", [("MainFrameUI", "MenuButton1"), ("MarketPageframeUI", "PageButton0"), ("MarketUI", "ViewButton")],
      "RiseFallPageframeUI", False),
@@ -307,7 +416,10 @@ ROLE_TOURS = [
         ("role0-supervisor", ("ViewPageframeUI", "PageButton9"), "AnalyseSupervisorUI", False),
         ("role0-market", ("MainFrameUI", "MenuButton1"), "MarketPageframeUI", False),
         # Role 0's fifth market page is the reduced market screen (role 6's is the market chart).
-        ("role0-market-reduced", ("MarketPageframeUI", "PageButton4"), "MarketRiruvUI", False),
+        # The reduced market screen opens on the listed index's induction chart; the lowest third picks the
+        # futures' chart.
+        ("role0-market-reduced", ("MarketPageframeUI", "PageButton4"), "MarketInductionUI", False),
+        ("role0-market-reduced-futures", ("MarketRiruvUI", "BgBasePanel", (0.5, 0.85)), "MarketTxfInductionUI", False),
         ("pool", ("MainFrameUI", "MenuButton5"), "PoolPageframeUI", False),
         ("pool-second-set", ("PoolPageframeUI", "FuncButton1"), "PoolPageframeUI", False),
         ("power", ("MainFrameUI", "MenuButton6"), "PowerPageframeUI", False),
@@ -330,6 +442,10 @@ ROLE_TOURS = [
         ("induction-normal", ("AnalyseDrexoInductionUI", "FullButton"), "AnalyseDrexoInductionUI", False),
         # The Kama page of the same stock: score bar, donut, intraday and enlarged charts, depth and ticks.
         ("kama", ("ViewPageframeUI", "PageButton15"), "AnalyseDrexoKamaUI", False),
+        # The Drexo real-time chart of the same stock: its volume-ratio pane and the large-order summary.
+        ("drexo-realtime", ("ViewPageframeUI", "PageButton13"), "AnalyseDrexoRealtimeChartUI", False),
+        ("drexo-realtime-ratio", [("AnalyseDrexoRealtimeChartUI", "FuncButton2"),
+                                  ("AnalyseDrexoRealtimeChartUI", "MenuButton1")], "AnalyseDrexoRealtimeChartUI", False),
         ("drexo", ("MainFrameUI", "MenuButton7"), "PowerDrexoPageframeUI", False),
         ("drexo-second-set", ("PowerDrexoPageframeUI", "FuncButton1"), "PowerDrexoPageframeUI", False),
         ("drexo-notices", [("PowerDrexoPageframeUI", "SelectGroupButton"),
@@ -351,6 +467,21 @@ ROLE_TOURS = [
     (3, [
         # Role 3's stock page has the second intraday chart layout.
         ("role3-chart", [("MainFrameUI", "MenuButton0"), ("ViewPageframeUI", "PageButton19")], "AnalyseChartUI", False),
+        # The convertible-bond table of menu page 15; the broker strategies of 19.
+        ("convertible-table", [("MainFrameUI", "MenuButton15"), ("wait", 3)], "ConvertibleBondUI", False),
+        # Its stock-list view: the bonds' stocks beside the bond panel.
+        ("convertible-list", [("ConvertibleBondUI", "TypeButton1"), ("wait", 2)], "ConvertibleBondUI", False),
+        # The bonds of each issue stage, menu pages 16 to 18: before listing (its inquiry strategy with the
+        # widest header, then its stock-list view), after listing and in conversion.
+        ("convertible-before", [("MainFrameUI", "MenuButton16"), ("wait", 3)], "ConvertibleBondBeforeUI", False),
+        ("convertible-before-inquiry", [("ConvertibleBondBeforeUI", "FuncButton2"), ("wait", 3)],
+         "ConvertibleBondBeforeUI", False),
+        ("convertible-before-list", [("ConvertibleBondBeforeUI", "TypeButton1"), ("wait", 2)],
+         "ConvertibleBondBeforeUI", False),
+        ("convertible-after", [("MainFrameUI", "MenuButton17"), ("wait", 3)], "ConvertibleBondAfterUI", False),
+        ("convertible-conversion", [("MainFrameUI", "MenuButton18"), ("wait", 3)], "ConvertibleBondASUI", False),
+        ("powercb", ("MainFrameUI", "MenuButton19"), "PowerCBPageframeUI", False),
+        ("powercb-d106", ("PowerCBPageframeUI", "FuncButton3"), "PowerCBPageframeUI", False),
     ]),
     (4, [
         # Role 4's stock page has the plain K-line panel and its full-width form.
@@ -360,6 +491,18 @@ ROLE_TOURS = [
         # The sector engine's pools of menu button 20, then its second set.
         ("ostrel", ("MainFrameUI", "MenuButton20"), "PowerOstrelPageframeUI", False),
         ("ostrel-second-set", ("PowerOstrelPageframeUI", "FuncButton1"), "PowerOstrelPageframeUI", False),
+        # The information centre of menu page 21.
+        ("information", [("MainFrameUI", "MenuButton21"), ("wait", 2)], "InformationUI", False),
+    ]),
+    (5, [
+        # The Hollin bond table of menu button 22; its strategies of 23, then today's signals.
+        ("brannic-bonds", [("MainFrameUI", "MenuButton22"), ("wait", 3)], "ConvertibleBondBrannicUI", False),
+        ("brannic-strategies", [("MainFrameUI", "MenuButton23"), ("wait", 3)], "ConvertibleBondBrannicStgUI", False),
+        ("brannic-strategies-today", [("ConvertibleBondBrannicStgUI", "FuncButton2"), ("wait", 3)],
+         "ConvertibleBondBrannicStgUI", False),
+        # The Brannic futures page of menu button 24, then its first list in list mode.
+        ("brannic", [("MainFrameUI", "MenuButton24"), ("wait", 4)], "BrannicFuturesUI", False),
+        ("brannic-list", ("BrannicFuturesUI", "TypeButton0"), "BrannicFuturesUI", False),
     ]),
     (2, [
         ("tarvik", ("MainFrameUI", "MenuButton13"), "PowerTarvikPageframeUI", False),
@@ -377,6 +520,12 @@ ROLE_TOURS = [
                                  ("AnalyseTarvikRealtimeChartUI", "MenuButton0")], "AnalyseTarvikRealtimeChartUI",
          False),
         ("tarvik-waveband", ("ViewPageframeUI", "PageButton18"), "AnalyseTarvikWavebandUI", False),
+        # Its trailing-stop rate dialog, closed again.
+        ("trailing-stop", ("AnalyseTarvikWavebandUI", "SetupButton"), "TrailingStopUI", True),
+        ("trailing-stop-closed", ("TrailingStopUI", "CancelButton"), "AnalyseTarvikWavebandUI", False),
+        # The Tarvik induction panel: its daily chart with the four panes and all signals, then the long tab.
+        ("tarvik-induction", ("ViewPageframeUI", "PageButton17"), "AnalyseTarvikInductionUI", False),
+        ("tarvik-induction-long", ("AnalyseTarvikInductionUI", "FilterButton1"), "AnalyseTarvikInductionUI", False),
     ]),
 ]
 # Stops whose stock list must show rows (its no-data label hidden) before the capture: a strategy page that
@@ -386,6 +535,15 @@ WITH_ROWS = {"role0-watch-list", "pool", "pool-second-set", "power", "power-five
              "tarvik-joker", "tarvik-pool", "treasure", "treasure-all", "robot", "robot-short", "ostrel", "ostrel-second-set", "risefall",
              "combined",
              "risefall-down2"}
+# Stops whose rows may rightly be missing at some time of a weekday (UTC+8), with that time as minutes of the day:
+# from the morning reset to the open (08:25 to 09:00, a minute either side for the resets) the day's rise/fall
+# lists are cleared and asked again only from 09:00; the Drexo pool and robot lists gather the day's signals as
+# the session goes, so in its first half hour a list can still be empty. Their rows are required at every other
+# time.
+EMPTY_AT_TIMES = {
+    **{stop: (8 * 60 + 24, 9 * 60 + 2) for stop in ("risefall", "risefall-down2")},
+    **{stop: (9 * 60, 9 * 60 + 30) for stop in ("drexo", "drexo-second-set", "drexo-notices", "robot", "robot-short")},
+}
 # Stops that change what the member keeps (the comparison's stocks): run on a fresh profile only, not again in the
 # tour after a live resize.
 FRESH_PROFILE_ONLY = {"compare-ten"}
@@ -393,6 +551,7 @@ FRESH_PROFILE_ONLY = {"compare-ten"}
 # FULL_SIZE only. Each run of them leaves the page where the next stop can press on from either way.
 INSIDE_PAGES = {
     "intraday-limit", "intraday-net-funds", "intraday-full", "intraday-normal", "kline-trades", "kline-depth",
+    "stock-induction-full", "stock-induction-normal",
     "chips-ten-days", "chips-branches", *[f"report-page{page}" for page in range(1, 8)], "browse-next",
     "block-day", "block-week", "block-month", "block-minute",
     *[f"detail-{name}" for name in ("kd", "macd", "rsi", "guide", "week", "5-minute", "1-minute")],
@@ -400,7 +559,10 @@ INSIDE_PAGES = {
     "tarvik-bull-bear", "tarvik-joker", "rankings-net", "rankings-net-trend", "rankings-main-force",
     "etf-fund-holders", "etf-strategy", "etf-captain", "etf-changes", "risefall-down2", "treasure-all",
     "ostrel-second-set", "combined-editor", "kama-day-cursor", "kama-5-minute", "tarvik-chart-signals",
-    "tarvik-chart-full", "tarvik-chart-normal",
+    "tarvik-chart-full", "tarvik-chart-normal", "tarvik-induction-long",
+    *[f"market-taiex-k-{name}" for name in ("kd", "macd", "rsi", "dmi", "breakout", "volume")],
+    "market-futures-k-macd", "powercb-d106", "convertible-list", "convertible-before-inquiry",
+    "convertible-before-list", "brannic-strategies-today",
 }
 SIGN_IN_ROLE = 6
 ROLE_COUNT = 7
@@ -527,12 +689,12 @@ def centring_fault(dump, class_name):
 
 
 def deviation(picture, area=None):
-    """The standard deviation of the picture's pixels (0 to 1), in an area (left, top, right, bottom)."""
-    command = ["convert", picture]
+    """The standard deviation of the picture's colour values (0 to 1), in an area (left, top, right, bottom)."""
+    with Image.open(picture) as image:
+        pixels = image.convert("RGB")
     if area:
-        command += ["-crop", f"{area[2] - area[0]}x{area[3] - area[1]}+{area[0]}+{area[1]}", "+repage"]
-    command += ["-format", "%[fx:standard_deviation]", "info:"]
-    return float(subprocess.run(command, capture_output=True, text=True, check=True).stdout)
+        pixels = pixels.crop(tuple(area))
+    return float(numpy.asarray(pixels, dtype=numpy.float32).std() / 255.0)
 
 
 def page_area(dump):
@@ -559,21 +721,46 @@ class Terminal:
         self.capture_path = os.path.join(self.documents, "screencapture.png")
         self.dump_path = env["MT_CONTROL_DUMP"]
         self.log_path = os.path.join(home, "terminal.log")
-        with open(self.log_path, "w") as log:
-            self.process = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
-        try:
-            # A sanitized build starting beside a full parallel test run can take a while to map its window.
-            self.window = wait_for(self.find_window, "the window", 180)[0].decode()
-        except SystemExit:
-            print("terminal's output:\n" + self.read_log(), file=sys.stderr)
-            raise
+        self.search_error = ""
+        # A terminal whose window did not show is started once more: under a full two-core run two of eight starts
+        # ran without a window on their display while the others showed theirs.
+        for attempt in range(2):
+            with open(self.log_path, "w") as log:
+                self.process = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
+            try:
+                # A sanitized build starting beside a full parallel test run can take a while to map its window.
+                self.window = wait_for(self.find_window, "the window", 180)[0].decode()
+                break
+            except SystemExit:
+                self.report_no_window()
+                if self.alive():
+                    self.process.kill()
+                self.process.wait()
+                if attempt == 1:
+                    raise
+                print("starting the terminal again", file=sys.stderr)
         self.failures = []
         self.role = SIGN_IN_ROLE
+
+    def report_no_window(self):
+        try:
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, check=False, capture_output=True)
+            windows = tree.stdout.decode(errors="replace") + tree.stderr.decode(errors="replace")
+        except OSError as error:
+            windows = str(error)
+        print("terminal's output:\n" + self.read_log() + "\nlast window search's errors: " + self.search_error
+              + "\nthe display's windows:\n" + windows, file=sys.stderr)
 
     def find_window(self):
         if not self.alive():
             fail("the terminal exited before its window showed")
-        return self.xdo("search", "--name", "Market Terminal").stdout.split()
+        # By its title, else by the process that owns it: a search that meets a window closing under it fails.
+        for how in (("--name", "Market Terminal"), ("--pid", self.process.pid)):
+            found = self.xdo("search", *how)
+            if found.stdout.split():
+                return found.stdout.split()
+            self.search_error = found.stderr.decode(errors="replace").strip()
+        return None
 
     def read_log(self):
         with open(self.log_path, errors="replace") as f:
@@ -712,10 +899,10 @@ class Terminal:
         width, height = self.geometry()
         if dump["window"] != [width, height]:
             self.failures.append(f"{stop}: the screens think the window is {dump['window']}, it is {width}x{height}")
-        identify = subprocess.run(["identify", "-format", "%w %h", self.capture_path], capture_output=True,
-                                  text=True, check=True).stdout.split()
-        if [int(identify[0]), int(identify[1])] != [width, height]:
-            self.failures.append(f"{stop}: capture {identify[0]}x{identify[1]}, window {width}x{height}")
+        with Image.open(self.capture_path) as image:
+            captured = image.size
+        if list(captured) != [width, height]:
+            self.failures.append(f"{stop}: capture {captured[0]}x{captured[1]}, window {width}x{height}")
         self.failures += [f"{size_name} {stop}: {fault}" for fault in layout_faults(dump)]
         area = page_area(dump)
         if area and deviation(self.capture_path, area) < 0.02:
@@ -748,6 +935,16 @@ def shows(class_name, control_name=None):
     return condition
 
 
+def may_show_no_rows(stop):
+    """Whether the stop's list may rightly be empty now (EMPTY_AT_TIMES)."""
+    if stop not in EMPTY_AT_TIMES:
+        return False
+    now = time.gmtime(time.time() + 8 * 3600)
+    minute = now.tm_hour * 60 + now.tm_min
+    first, last = EMPTY_AT_TIMES[stop]
+    return now.tm_wday < 5 and first <= minute <= last
+
+
 def rows_shown(dump, picture):
     """Whether the stock list shows rows: no no-data label, and its row area in the capture is not blank."""
     lists = [screen for screen in dump["screens"] if screen["class"] == "ViewStockUI"]
@@ -761,7 +958,9 @@ def untoured_menu_pages(dump):
     """Enabled menu buttons of the frame that no stop of any role's tour presses."""
     frame = screen_of(dump, "MainFrameUI")
     stops = TOUR + [stop for _, role_stops in ROLE_TOURS for stop in role_stops]
-    toured = {what[1] for _, what, _, _ in stops if isinstance(what, tuple) and what[0] == "MainFrameUI"}
+    # A stop presses one control, or a list of steps (presses and waits) in turn.
+    steps = [step for _, what, _, _ in stops for step in (what if isinstance(what, list) else [what])]
+    toured = {step[1] for step in steps if isinstance(step, tuple) and step[0] == "MainFrameUI"}
     return [c["caption"] for c in (frame["controls"] if frame else [])
             if c["name"].startswith("MenuButton") and c["enabled"] and c["pickable"] and c["name"] not in toured]
 
@@ -780,23 +979,24 @@ def visit(terminal, dump, stops, size_name, every_stop):
             continue
         terminal.press(dump, what)
         condition = shows(expected)
-        if stop in WITH_ROWS:
+        if stop in WITH_ROWS and not may_show_no_rows(stop):
             condition = (lambda shown: lambda d: shown(d) and rows_shown(d, terminal.capture_path))(condition)
         dump = terminal.settle(condition, stop)
         terminal.check(dump, stop, expected if dialog else None, size_name)
     return dump
 
 
-def tour(terminal, size_name, every_stop, with_roles=True):
-    """The stops at the window's present size (all of them at FULL_SIZE): the signed-in role's, then (with_roles)
-    each other role's after a product switch, and back to the sign-in role."""
-    if terminal.role != SIGN_IN_ROLE:
-        terminal.switch_product(SIGN_IN_ROLE)
+def tour(terminal, size_name, every_stop):
+    """The sign-in role's stops at the window's present size (all of them at FULL_SIZE), then the pop-ups."""
     dump = terminal.settle(shows("MainFrameUI"), "the main frame")
     terminal.check(dump, "home" if screen_of(dump, "MainUI") else "current-page", None, size_name)
     dump = visit(terminal, dump, TOUR, size_name, every_stop)
     popups(terminal, dump, size_name)
-    for role, stops in ROLE_TOURS if with_roles else []:
+
+
+def role_tours(terminal, size_name, every_stop):
+    """Each other role's stops after a product switch."""
+    for role, stops in ROLE_TOURS:
         dump = terminal.switch_product(role)
         visit(terminal, dump, stops, size_name, every_stop)
 
@@ -817,7 +1017,43 @@ def popups(terminal, dump, size_name):
         dump = terminal.settle(lambda d: not shows(expected, part)(d), stop + " closing")
 
 
-def run_size(program, base_env, width, height, resize_to):
+def measure_idle_and_tour(terminal, dump, width, height, size_name, every_stop):
+    """The idle watch-list page's processor share, then the sign-in role's tour."""
+    # While the market is open the intraday chart pulses its last price, by design: the page at rest is
+    # measured with the K-line panel, which draws nothing new until data change; the intraday chart comes
+    # back before the tour.
+    terminal.press(dump, ("ViewPageframeUI", "PageButton1"))
+    terminal.settle(shows("AnalyseKlineUI"), "the watch-list page's K-line panel")
+    terminal.xdo("mousemove", "--window", terminal.window, width - 1, height - 1)
+    time.sleep(2)
+    # The rest of a parallel test run shares the machine and inflates single readings; a page that really
+    # costs more stays above the limit in every one, so the lowest of up to three readings is the page's cost.
+    share = terminal_cpu.cpu_share(terminal.process.pid, 10)
+    for _ in range(2):
+        if share <= IDLE_CPU_LIMIT:
+            break
+        print(f"{size_name}: {share * 100:.1f} % of a core in one reading, measuring again")
+        share = min(share, terminal_cpu.cpu_share(terminal.process.pid, 10))
+    print(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
+    if share > IDLE_CPU_LIMIT:
+        terminal.failures.append(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
+    terminal.press(terminal.capture(), ("ViewPageframeUI", "PageButton0"))
+    terminal.settle(shows("AnalyseRealtimeChartUI"), "the watch-list page's intraday chart")
+    tour(terminal, size_name, every_stop)
+
+
+# A size's run is split into parts that run side by side, each with its own terminal, so that the tour's wall
+# time is that of its longest part: the sign-in role's pages at the size (with the idle measurement and the
+# pop-ups), the other roles' pages at the size, and the sign-in role's pages after a live resize (with the other
+# roles' pages too when the size resized to has no run of its own).
+PARTS = ("pages", "roles", "resized")
+
+
+def parts_of(index):
+    return [part for part in PARTS if part != "resized" or SIZES[index][2]]
+
+
+def run_size(program, base_env, width, height, resize_to, part):
     # The shell may trim the window to its width range (1920 x 1010 shows as 1919 x 1010): the size asked for
     # tells which run tours every stop.
     every_stop = (width, height) == FULL_SIZE
@@ -827,7 +1063,10 @@ def run_size(program, base_env, width, height, resize_to):
     # The saved size of make run's window; the shell keeps the width between 1.6 and 1.9 heights.
     with open(os.path.join(documents, "preference.xml"), "w") as f:
         f.write(f"<data><width>{width}</width><height>{height}</height></data>\n")
-    env = dict(base_env, XDG_DOCUMENTS_DIR=home, HOME=home, MT_CONTROL_DUMP=os.path.join(home, "controls.json"))
+    # SDL falls back to a display of its own, with no window, when it cannot reach the X server: on x11 alone
+    # such a start fails at once instead.
+    env = dict(base_env, XDG_DOCUMENTS_DIR=home, HOME=home, MT_CONTROL_DUMP=os.path.join(home, "controls.json"),
+               SDL_VIDEODRIVER="x11")
     terminal = Terminal(program, env, home)
     try:
         terminal.sign_in()
@@ -836,33 +1075,17 @@ def run_size(program, base_env, width, height, resize_to):
         # The home panel loads the member's data and then starts the product's services, which open the
         # watch-list page; that page at rest costs next to nothing: frames are drawn only when something changed.
         dump = terminal.settle(shows("ViewPageframeUI"), "the watch-list page after the home panel")
-        # While the market is open the intraday chart pulses its last price, by design: the page at rest is
-        # measured with the K-line panel, which draws nothing new until data change; the intraday chart comes
-        # back before the tour.
-        terminal.press(dump, ("ViewPageframeUI", "PageButton1"))
-        terminal.settle(shows("AnalyseKlineUI"), "the watch-list page's K-line panel")
-        terminal.xdo("mousemove", "--window", terminal.window, width - 1, height - 1)
-        time.sleep(2)
-        # The rest of a parallel test run shares the machine and inflates single readings; a page that really
-        # costs more stays above the limit in every one, so the lowest of up to three readings is the page's cost.
-        share = terminal_cpu.cpu_share(terminal.process.pid, 10)
-        for _ in range(2):
-            if share <= IDLE_CPU_LIMIT:
-                break
-            print(f"{size_name}: {share * 100:.1f} % of a core in one reading, measuring again")
-            share = min(share, terminal_cpu.cpu_share(terminal.process.pid, 10))
-        print(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
-        if share > IDLE_CPU_LIMIT:
-            terminal.failures.append(f"{size_name}: the idle watch-list page takes {share * 100:.1f} % of a core")
-        terminal.press(terminal.capture(), ("ViewPageframeUI", "PageButton0"))
-        terminal.settle(shows("AnalyseRealtimeChartUI"), "the watch-list page's intraday chart")
-        tour(terminal, size_name, every_stop)
-        if resize_to:
+        if part == "roles":
+            role_tours(terminal, size_name, every_stop)
+        elif part == "resized":
             terminal.resize(*resize_to)
-            # A size that has its own run is toured after the resize for the sign-in role only; the other
-            # roles' pages are toured after the last live resize.
-            toured = any((w, h) == tuple(resize_to) for w, h, _ in SIZES)
-            tour(terminal, f"{resize_to[0]}x{resize_to[1]}-resized", False, with_roles=not toured)
+            # A size that has its own run is toured after the resize for the sign-in role only.
+            resized_name = f"{resize_to[0]}x{resize_to[1]}-resized"
+            tour(terminal, resized_name, False)
+            if not any((w, h) == tuple(resize_to) for w, h, _ in SIZES):
+                role_tours(terminal, resized_name, False)
+        else:
+            measure_idle_and_tour(terminal, dump, width, height, size_name, every_stop)
         final = terminal.geometry()
         terminal.stop()
         for name in ("user_profile.xml", "preference.xml"):
@@ -886,9 +1109,9 @@ def run_size(program, base_env, width, height, resize_to):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def run_one_size(program, index, state, ports):
-    """One size of SIZES on its own display, under its own scope of the simulator's services."""
-    scope = f"{SCOPE}{index}/"
+def run_one_size(program, index, part, state, ports):
+    """One part of a size of SIZES on its own display, under its own scope of the simulator's services."""
+    scope = f"{SCOPE}{index}-{part}/"
     control = f"http://127.0.0.1:{ports['control']}"
 
     def post(path, body):
@@ -902,38 +1125,41 @@ def run_one_size(program, index, state, ports):
     post("/feeds", {"path": scope, "snapshots": True, "rate": 0})
     # The futures chips page charts the market's chips on the index's days, not the readers' fixture rows.
     post("/service/marketChips", {"path": scope, "on": True})
+    # The Hollin bond tables of pages 22 and 23 list their bonds.
+    post("/service/bonds", {"path": scope, "brannic": True})
 
     xvfb, display = start_xvfb()
     try:
         env = dict(os.environ, DISPLAY=display, SSL_CERT_FILE=os.path.join(state, "ca.pem"), LANG="zh_TW.UTF-8",
                    MT_SERVICE_REWRITE=f"https://127.0.0.1:47443/=https://127.0.0.1:{ports['https']}{scope}")
-        failures = run_size(program, env, *SIZES[index])
+        failures = run_size(program, env, *SIZES[index], part)
     finally:
         xvfb.terminate()
         xvfb.wait()
     if failures:
         fail("\n".join(failures))
-    print(f"{SIZES[index][0]}x{SIZES[index][1]}: signed in, toured, captured and closed cleanly")
+    print(f"{SIZES[index][0]}x{SIZES[index][1]} {part}: signed in, toured, captured and closed cleanly")
 
 
 def run_all_sizes(program):
-    """Every size at once, each in a child of this script; their outputs follow one another."""
+    """Every part of every size at once, each in a child of this script; their outputs follow one another."""
     started = time.monotonic()
     children = []
     for index in range(len(SIZES)):
-        output = tempfile.TemporaryFile(mode="w+")
-        child = subprocess.Popen([sys.executable, os.path.abspath(__file__), program, "--size", str(index)],
-                                 stdout=output, stderr=subprocess.STDOUT)
-        children.append((index, child, output))
+        for part in parts_of(index):
+            output = tempfile.TemporaryFile(mode="w+")
+            child = subprocess.Popen([sys.executable, os.path.abspath(__file__), program, "--size", str(index),
+                                      part], stdout=output, stderr=subprocess.STDOUT)
+            children.append((index, part, child, output))
     failed = []
-    for index, child, output in children:
+    for index, part, child, output in children:
         code = child.wait()
         output.seek(0)
         width, height, _ = SIZES[index]
-        print(f"== {width}x{height} (exit status {code})")
+        print(f"== {width}x{height} {part} (exit status {code})")
         print(output.read(), end="", flush=True)
         if code != 0:
-            failed.append(f"{width}x{height}")
+            failed.append(f"{width}x{height} {part}")
     print(f"the tour took {time.monotonic() - started:.0f} s")
     if failed:
         fail("the tour failed at " + ", ".join(failed))
@@ -945,12 +1171,15 @@ def main():
     if len(sys.argv) == 2:
         run_all_sizes(program)
         return
-    if len(sys.argv) != 4 or sys.argv[2] != "--size" or not 0 <= int(sys.argv[3]) < len(SIZES):
-        fail("usage: terminal_end_to_end.py <terminal> [--size N]")
+    if (len(sys.argv) not in (4, 5) or sys.argv[2] != "--size" or not 0 <= int(sys.argv[3]) < len(SIZES)
+            or (len(sys.argv) == 5 and sys.argv[4] not in parts_of(int(sys.argv[3])))):
+        fail("usage: terminal_end_to_end.py <terminal> [--size N [" + "|".join(PARTS) + "]]")
     state = os.environ["MT_SIMULATOR_STATE"]
     with open(os.path.join(state, "ports.json")) as f:
         ports = json.load(f)
-    run_one_size(program, int(sys.argv[3]), state, ports)
+    index = int(sys.argv[3])
+    for part in sys.argv[4:] or parts_of(index):
+        run_one_size(program, index, part, state, ports)
 
 
 if __name__ == "__main__":

@@ -223,7 +223,13 @@ TEST_F(GameCenterDrexoTest, ListsTreasuresAndVolumes) {
     EXPECT_EQ(center.symbolTreasureList.Size(), 0u);
     EXPECT_EQ(center.treasureList121.Size(), 1u);
 
+    // A stock's averages are one "HHMM_lots" text a minute from 09:00 to 13:29; the reader keeps every piece.
     Run([](GameCenter& c) { return c.RequestDrexoVolumeAverage("2330", false, "T"); }, kMsgVolumeAverage);
+    ASSERT_EQ(center.volumeAverageTexts.size(), 270u);
+    EXPECT_EQ(center.volumeAverageTexts.front().substr(0, 5), "0900_");
+    EXPECT_EQ(center.volumeAverageTexts.back().substr(0, 5), "1329_");
+    // Empty pieces between the commas are dropped.
+    Run([](GameCenter& c) { return c.RequestDrexoVolumeAverage("", false, "T"); }, kMsgVolumeAverage);
     EXPECT_EQ(center.volumeAverageTexts, (std::vector<std::string>{"1200", "1350"}));
 }
 

@@ -213,9 +213,10 @@ TEST_P(GameCenterKLineReaderTest, FixtureRowsLandReversedWithTheShortRowAtDefaul
         if (c.hasPrice)  // the price column of the row form the reader must use
             EXPECT_NEAR(bars[i].price, std::round(bars[i].close * 1000.0), 10.0) << i;
     }
-    // Stock K-line lists are named with the symbol, the others keep their (empty) name.
+    // Stock and bond K-line lists are named with the symbol, the others keep their (empty) name.
     std::string name = c.listName(center);
-    bool named = std::string(c.name).rfind("CandleChart", 0) == 0;
+    const std::string kind = c.name;
+    bool named = kind.rfind("CandleChart", 0) == 0 || kind.rfind("BondCandleChart", 0) == 0;
     EXPECT_EQ(name.empty(), !named) << name;
 }
 

@@ -285,12 +285,13 @@ INSTANTIATE_TEST_SUITE_P(Errors, GameCenterKeepErrorTest, ::testing::ValuesIn(kK
 
 TEST_F(GameCenterKeepTest, AnotherScreensReplyToTheSameRequestDoesNotAnswerTheSet) {
     AddRule(R"("route":"api/sc/etf","delayMs":400,"times":1)");
+    // The same request, asked by another screen just before the set's and read while the set's own reply is
+    // still on its way (a reply asked after the set's would keep the set's late one out of the list).
+    RefPtr<HTTPRequest> other = GameCenter::NewRequest("https://127.0.0.1/nyrel2-api/api/sc/etf",
+                                                       HTTPRequest::kMethodGet, "OtherScreen");
     const KeepId id = center.Keep(EtfList());
     Frame(0.01f);
     ASSERT_EQ(sends, 1);
-    // The same request read for another screen while the set's own reply is still on its way.
-    RefPtr<HTTPRequest> other = GameCenter::NewRequest("https://127.0.0.1/nyrel2-api/api/sc/etf",
-                                                       HTTPRequest::kMethodGet, "OtherScreen");
     replytest::SetReply(other.Get(), HTTPRequest::kStateCompleted, 200, R"({"data":[]})");
     GameCenter::OnEtfListReply(other.Get());
     EXPECT_EQ(window.Count(GameCenter::kMsgEtfList), 1);

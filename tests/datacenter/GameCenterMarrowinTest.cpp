@@ -115,6 +115,7 @@ TEST_F(GameCenterMarrowinTest, StockAndSignalLists) {
     ASSERT_EQ(center.strategyHistoryList1.Size(), 2u);
     EXPECT_EQ(center.strategyHistoryList1.At(0)->key, "2026120109012330");
     EXPECT_EQ(center.strategyHistoryList1.At(1)->id, "M2");
+    EXPECT_EQ(center.strategyHistoryList1.At(1)->origin, datacenter::HistoryOrigin::kMarrowin);
 
     Run([](GameCenter& c) { return c.RequestMarrowinStrategyHistory("S9", 5, false, "T"); }, kMsgStrategyHistory);
     ASSERT_EQ(center.strategyHistoryList2.Size(), 3u);

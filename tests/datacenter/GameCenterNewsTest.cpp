@@ -93,12 +93,13 @@ TEST_F(GameCenterNewsTest, GatesSendNothing) {
 TEST_F(GameCenterNewsTest, NewsRowsKeepFiveTextsAndAShortRowsGaps) {
     Run([](GameCenter& c) { return c.RequestNews("2330", 6, false, "N"); }, kMsgNews);
     ASSERT_EQ(center.newsRows.size(), 6u);
-    EXPECT_EQ(center.newsRows[0].text[0], "2026/12/01 08:55");
-    EXPECT_EQ(center.newsRows[1].text[3], "https://news.example.com/2330/1001");
-    EXPECT_EQ(center.newsRows[1].text[4], "產業");
+    EXPECT_EQ(center.newsRows[0].text[4], "2026-12-01T08:55:00+08:00");
+    EXPECT_EQ(center.newsRows[1].text[2], "https://news.example.com/2330/1001");
+    EXPECT_EQ(center.newsRows[1].text[0], "產業");
+    EXPECT_EQ(center.newsKey, "2330");
     // The third row stops after its title.
-    EXPECT_EQ(center.newsRows[2].text[2].rfind("2330", 0), 0u);
-    EXPECT_EQ(center.newsRows[2].text[3], "");
+    EXPECT_EQ(center.newsRows[2].text[1].rfind("台積電(2330)", 0), 0u);
+    EXPECT_EQ(center.newsRows[2].text[2], "");
     EXPECT_EQ(center.newsRows[2].text[4], "");
 
     // Asked again with fewer rows: replaced, not appended; a failure keeps them.
@@ -112,10 +113,12 @@ TEST_F(GameCenterNewsTest, NewsRowsKeepFiveTextsAndAShortRowsGaps) {
 
 TEST_F(GameCenterNewsTest, CalendarsNumberTheirEventKinds) {
     Run([](GameCenter& c) { return c.RequestCalendar14600b("", false, "N"); }, kMsgMarketCalendar);
-    EXPECT_EQ(Events(center.marketCalendarList),
-              (std::vector<std::string>{"2026/12/25|行憲紀念日|全日休市|休市|0", "2026/12/03|台積電|第三季財報|財報|1",
-                                        "2026/12/10|鴻海|股東臨時會|股東會|2", "2026/12/18|聯發科|除息交易日|除權息|3",
-                                        "2026/12/20|模擬|其他活動|研討會|-1", "||||-1"}));
+    EXPECT_EQ(
+        Events(center.marketCalendarList),
+        (std::vector<std::string>{"2330|台積電|2026/12/03|財報|1", "2317|鴻海|2026/12/10|股東會|2",
+                                  "2454|聯發科|2026/12/18|除權息|3", "2330|台積電|2026/12/18|法說會|4",
+                                  "2317|鴻海,精密|2026/12/18|除權息|3", "2330|台積電|2026/12/20|研討會|-1",
+                                  "2454|聯發科|待定|股東會|2", "||||-1"}));
     EXPECT_EQ(center.stockCalendarList.Size(), 0u);
 
     // One stock's events through either dataset: the same texts, whatever the layout; only the stock dataset
@@ -135,7 +138,7 @@ TEST_F(GameCenterNewsTest, CalendarsNumberTheirEventKinds) {
                                         "2026/12/19|2330 除息|2026/12/19|除息|1",
                                         "2026/12/10|2330 股東會|2026/12/10|股東會|2",
                                         "2026/12/11|2330 法說會|2026/12/11|法說會|3", "||||-1"}));
-    EXPECT_EQ(center.marketCalendarList.Size(), 6u);
+    EXPECT_EQ(center.marketCalendarList.Size(), 8u);
 
     // Logout empties the market calendar, so the screen asks again; the stock's events stay.
     center.Logout();
@@ -186,7 +189,7 @@ TEST_F(GameCenterNewsTest, FailuresComeUnderTheMessageOfTheCalendarAsked) {
             if (r.message == kMsgMarketCalendar)
                 EXPECT_EQ(window.Count(kMsgStockCalendar), stock);
         }
-        EXPECT_EQ(center.marketCalendarList.Size(), 6u);
+        EXPECT_EQ(center.marketCalendarList.Size(), 8u);
         ASSERT_EQ(center.stockCalendarList.Size(), 5u);
         EXPECT_EQ(center.stockCalendarList.At(0)->text2, "2330 除息");
     }

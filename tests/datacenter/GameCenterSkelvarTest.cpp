@@ -228,6 +228,7 @@ TEST_F(GameCenterSkelvarTest, InductionSignalsTakeTheRequestsTypeAndStock) {
     ASSERT_EQ(center.strategyHistoryList1.Size(), 2u);
     EXPECT_EQ(center.strategyHistoryList1.At(0)->type, 2);
     EXPECT_EQ(center.strategyHistoryList1.At(1)->type, 2);
+    EXPECT_EQ(center.strategyHistoryList1.At(1)->origin, datacenter::HistoryOrigin::kSkelvar);
     EXPECT_EQ(center.strategyHistoryList1.At(0)->key, "202612010905A2330");
     EXPECT_EQ(center.strategyHistoryList1.At(1)->key, "202612021330B2330");
 

@@ -106,6 +106,7 @@ TEST_F(GameCenterTarvikTest, StrategyHistoryKeepsTheSignalsTheMultiplesAllow) {
     ASSERT_EQ(center.strategyHistoryList1.Size(), 2u);
     EXPECT_EQ(center.strategyHistoryList1.At(0)->key, "2026120109022330");
     EXPECT_EQ(center.strategyHistoryList1.At(1)->id, "902");
+    EXPECT_EQ(center.strategyHistoryList1.At(1)->origin, datacenter::HistoryOrigin::kTarvik);
 
     // Without the down multiple every signal counts; the ones held already are not added twice.
     center.attackDown = 0.0f;

@@ -186,18 +186,18 @@ TEST_F(GameCenterTest, RoleTwoReadsItsSettingsFromTheProfileAndOtherRolesResetTh
     profile.ExcludeDayTradingForbidden = 3;
     profile.AttackUp = -1;  // negative: the default stays
     profile.AttackDown = 4;
-    profile.TrailingStop = 8;
+    profile.TrailingStop = 2;
     center.SetServerRole(2);
     EXPECT_EQ(center.estimateGoldRange, std::make_pair(50000.0f, 1000000000.0f));
     EXPECT_EQ(center.spreadRateRange, std::make_pair(8.0f, 100.0f));
     EXPECT_TRUE(center.excludeDayTradingForbidden);
     EXPECT_EQ(center.attackUp, 0.0f);
     EXPECT_EQ(center.attackDown, 3.0f);
-    EXPECT_EQ(center.trailingStop, 60);
+    EXPECT_EQ(center.trailingStop, 10);
 
     // An index beyond its table (a hand-edited profile) keeps the default instead of reading past it.
     profile.EstimateGold = 3;
-    profile.TrailingStop = 200;
+    profile.TrailingStop = 3;  // beyond the dialog's three rates: the middle one
     center.SetServerRole(2);
     EXPECT_EQ(center.estimateGoldRange, std::make_pair(0.0f, 0.0f));
     EXPECT_EQ(center.trailingStop, 7);
@@ -470,7 +470,7 @@ TEST_F(GameCenterTest, CurrentTableMovesStateTwoToThreeWithoutSending) {
     StockPreset::Table().Add(stock);
     std::tm now{};
     GetTaipeiTime(now);
-    char text[32];
+    char text[48];
     std::snprintf(text, sizeof text, "%d/%02d/%02d 23:59:59", now.tm_year + 1900, now.tm_mon + 1,
                   now.tm_mday);
     profile.LastUpdateTime = text;  // later than 08:55 today

@@ -218,7 +218,7 @@ TEST_F(GameCenterTradingTest, AnOrderRoundEndToEnd) {
     ASSERT_TRUE(center.RequestTboPositions(false, ""));
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgTboPositions));
     RefPtr<GameCenter::InventoryData> tsmc = center.inventoryList.Find("2330");
-    EXPECT_EQ(tsmc->amt, 2010000);  // 2 lots at 1005, sent as "2,010,000"
+    EXPECT_EQ(tsmc->amt, 2000);  // the shares of 2 lots, sent as "2,000"
     EXPECT_DOUBLE_EQ(tsmc->avg_cost, 950.0);
     EXPECT_DOUBLE_EQ(tsmc->amt_cost, 1900000.0);
     EXPECT_EQ(tsmc->market_type, 1);

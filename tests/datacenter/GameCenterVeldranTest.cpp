@@ -81,6 +81,7 @@ TEST_F(GameCenterVeldranTest, HistoryListOneHoldsOneStockWithoutDuplicates) {
     EXPECT_EQ(center.strategyHistoryList1.name, "2330");
     EXPECT_EQ(center.strategyHistoryList1.At(0)->key, "202612012330");
     EXPECT_EQ(center.strategyHistoryList1.At(1)->id, "2");
+    EXPECT_EQ(center.strategyHistoryList1.At(1)->origin, datacenter::HistoryOrigin::kVeldran);
     EXPECT_EQ(center.strategyHistoryList1.At(1)->name, "訊號2");
 
     // The same stock again adds nothing it holds already; another stock's late reply is dropped.

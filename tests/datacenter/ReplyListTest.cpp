@@ -59,9 +59,18 @@ protected:
     // Answers a request tagged with `key` and reads it into `bars` with `shape`.
     void Read(int32_t state, int32_t status, const std::string& body, const ReplyListShape& shape,
               const std::string& key = "2330") {
+        Answer(Ask(key), state, status, body, shape);
+    }
+
+    static RefPtr<HTTPRequest> Ask(const std::string& key) {
         RefPtr<HTTPRequest> request =
             GameCenter::NewRequest("https://127.0.0.1/x", HTTPRequest::kMethodGet, "");
         request->params = {key, "0"};
+        return request;
+    }
+
+    void Answer(const RefPtr<HTTPRequest>& request, int32_t state, int32_t status, const std::string& body,
+                const ReplyListShape& shape) {
         request->state = state;
         request->status = status;
         request->response.assign(body.begin(), body.end());
@@ -110,6 +119,49 @@ TEST_F(ReplyListTest, AppendedRowsKeepTheReplyOrderAndShortRowsKeepTheirDefaults
     bars.Lock();
     EXPECT_EQ(bars.name, "");
     bars.Unlock();
+}
+
+// Replies can arrive in any order: the list ends with the reply of the stock asked last, even when the one
+// asked before comes late, and even after a screen emptied the list meanwhile.
+TEST_F(ReplyListTest, ALateReplyNeverReplacesTheReplyOfAStockAskedAfterIt) {
+    struct Case {
+        const char* name;
+        bool newerFirst;
+        bool clearedBetween;
+    };
+    const Case cases[] = {{"in order", false, false},
+                          {"the older late", true, false},
+                          {"the older late after the list was emptied", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<HTTPRequest> left = Ask("2454");
+        RefPtr<HTTPRequest> asked = Ask("2330");
+        const std::string leftBody = R"({"Data":[["left","1"]]})";
+        const std::string askedBody = R"({"Data":[["asked","2"]]})";
+        if (c.newerFirst) {
+            Answer(asked, 2, 200, askedBody, front);
+            if (c.clearedBetween)
+                bars.Clear();
+            Answer(left, 2, 200, leftBody, front);
+            if (c.clearedBetween) {
+                EXPECT_EQ(bars.Size(), 0u);
+                continue;
+            }
+        } else {
+            Answer(left, 2, 200, leftBody, front);
+            Answer(asked, 2, 200, askedBody, front);
+        }
+        EXPECT_EQ(Dates(), std::vector<std::string>{"asked"});
+        bars.Lock();
+        EXPECT_EQ(bars.name, "2330");
+        bars.Unlock();
+        // The late reply is still reported: its asker learns the list is not its own by the name.
+        window.messages.clear();
+        EXPECT_TRUE(window.Take(146));
+    }
+    // Outside a reply (a list filled by the process itself) the refill always happens.
+    datacenter::RefillList(bars, std::vector<RefPtr<Bar>>{}, nullptr);
+    EXPECT_EQ(bars.Size(), 0u);
 }
 
 TEST_F(ReplyListTest, EmptyBodyGivesAnEmptyListNamedAfterTheKey) {

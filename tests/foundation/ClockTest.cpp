@@ -110,7 +110,7 @@ TEST(ClockTest, CurrentTaipeiTimeAndTodayTextFollowTheCalendarTime) {
         TaipeiTimeFromEpoch(before, first);
         TaipeiTimeFromEpoch(after, last);
         EXPECT_TRUE(Text(now) == Text(first) || Text(now) == Text(last)) << zone;
-        char digits[16];
+        char digits[48];
         std::snprintf(digits, sizeof digits, "%04d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
         EXPECT_EQ(today.size(), 8u);
         if (IsSameDay(first, last)) {

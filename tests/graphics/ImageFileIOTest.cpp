@@ -269,10 +269,10 @@ TEST(ImageFileIOTest, HugeDimensionsAreRefused) {
     EXPECT_FALSE(LoadAny(dir.File("huge.jpg")).ok);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocation hooks, which see libpng's own mallocs.
+// The sanitizers' allocation hooks, which see libpng's own mallocs; present when the program runs under one.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*));
+                                                         void (*onFree)(const volatile void*))
+    __attribute__((weak));
 std::atomic<size_t> gLargestAllocation{0};
 void NoteAllocation(const volatile void*, size_t size) {
     size_t largest = gLargestAllocation.load();
@@ -280,12 +280,10 @@ void NoteAllocation(const volatile void*, size_t size) {
     }
 }
 void NoteFree(const volatile void*) {}
-#endif
 
 TEST(ImageFileIOTest, PngChunkLongerThanTheFileTakesNoMemoryForIt) {
-#if !defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
-#else
+    if (!__sanitizer_install_malloc_and_free_hooks)
+        GTEST_SKIP() << "needs a sanitizer's allocation hooks";
     static const bool hooked = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
     ASSERT_TRUE(hooked);
     // Text and profile chunks after the header that claim about 2 GB each, in a file of a few hundred bytes.
@@ -305,7 +303,6 @@ TEST(ImageFileIOTest, PngChunkLongerThanTheFileTakesNoMemoryForIt) {
             EXPECT_LT(gLargestAllocation.load(), size_t{1} << 20) << type;
         }
     }
-#endif
 }
 
 TEST(ImageFileIOTest, GarbageFilesFail) {

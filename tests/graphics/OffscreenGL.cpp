@@ -3,9 +3,48 @@
 
 #include <GL/osmesa.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <mutex>
 
 #include "graphics/GLFunctions.h"
+
+namespace {
+
+// Under AddressSanitizer every frame-sized block is mapped afresh and unmapped when freed, so each new buffer
+// costs a page fault per page; the tests open contexts of a few sizes over and over, so a closed context's
+// buffer waits here for the next context of its size.
+std::mutex spareBuffersMutex;
+
+std::vector<std::vector<uint8_t>>& SpareBuffers() {
+    static std::vector<std::vector<uint8_t>> spares;
+    return spares;
+}
+
+std::vector<uint8_t> TakeBuffer(size_t size) {
+    std::lock_guard<std::mutex> lock(spareBuffersMutex);
+    auto& spares = SpareBuffers();
+    auto found =
+        std::find_if(spares.begin(), spares.end(), [size](const auto& b) { return b.size() == size; });
+    if (found == spares.end())
+        return std::vector<uint8_t>(size, 0);
+    std::vector<uint8_t> buffer = std::move(*found);
+    spares.erase(found);
+    std::fill(buffer.begin(), buffer.end(), uint8_t{0});
+    return buffer;
+}
+
+void KeepBuffer(std::vector<uint8_t> buffer) {
+    constexpr size_t kKept = 4;
+    std::lock_guard<std::mutex> lock(spareBuffersMutex);
+    auto& spares = SpareBuffers();
+    if (spares.size() == kKept)
+        spares.erase(spares.begin());
+    spares.push_back(std::move(buffer));
+}
+
+}  // namespace
 
 OffscreenGL::OffscreenGL(int width, int height) : width_(width), height_(height) {
     if (width <= 0 || height <= 0)
@@ -15,7 +54,7 @@ OffscreenGL::OffscreenGL(int width, int height) : width_(width), height_(height)
     OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
     if (!context)
         return;
-    buffer_.assign(static_cast<size_t>(width) * height * 4, 0);
+    buffer_ = TakeBuffer(static_cast<size_t>(width) * height * 4);
     if (!OSMesaMakeCurrent(context, buffer_.data(), GL_UNSIGNED_BYTE, width, height)) {
         OSMesaDestroyContext(context);
         return;
@@ -30,6 +69,7 @@ OffscreenGL::~OffscreenGL() {
     if (OSMesaGetCurrentContext() == static_cast<OSMesaContext>(context_))
         OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
     OSMesaDestroyContext(static_cast<OSMesaContext>(context_));
+    KeepBuffer(std::move(buffer_));
 }
 
 void* OffscreenGL::GetProcAddress(const char* name) {
@@ -37,24 +77,23 @@ void* OffscreenGL::GetProcAddress(const char* name) {
 }
 
 std::vector<uint32_t> OffscreenGL::ReadPixels() const {
-    std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_, 0);
-    if (!context_)
-        return pixels;
-    glFinish();
-    std::vector<uint8_t> rows(pixels.size() * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    // GL rows come bottom first; bytes R, G, B, A read as one little-endian word are 0xAABBGGRR.
-    const size_t rowBytes = static_cast<size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y) {
-        const uint8_t* row = rows.data() + static_cast<size_t>(height_ - 1 - y) * rowBytes;
-        for (int x = 0; x < width_; ++x) {
-            const uint8_t* p = row + static_cast<size_t>(x) * 4;
-            pixels[static_cast<size_t>(y) * width_ + x] =
-                uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-        }
-    }
+    std::vector<uint32_t> pixels;
+    ReadPixels(pixels);
     return pixels;
+}
+
+void OffscreenGL::ReadPixels(std::vector<uint32_t>& pixels) const {
+    pixels.assign(static_cast<size_t>(width_) * height_, 0);
+    if (!context_)
+        return;
+    // Bytes R, G, B, A read as one little-endian word are 0xAABBGGRR.
+    static_assert(std::endian::native == std::endian::little);
+    // OSMesa draws into buffer_ itself, bottom row first; once drawing finished the frame is there to read.
+    glFinish();
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * width_,
+                    buffer_.data() + static_cast<size_t>(height_ - 1 - y) * rowBytes, rowBytes);
 }
 
 uint32_t OffscreenGL::Pixel(int x, int y) const {

@@ -21,6 +21,9 @@ public:
 
     // Finishes drawing and reads the whole frame: one 0xAABBGGRR value per pixel, top row first.
     std::vector<uint32_t> ReadPixels() const;
+    // The same into a frame kept by the caller, whose storage is reused: a test that reads many frames maps
+    // no new block for each.
+    void ReadPixels(std::vector<uint32_t>& frame) const;
     // One pixel, (0, 0) the top-left corner; 0 outside the frame.
     uint32_t Pixel(int x, int y) const;
 

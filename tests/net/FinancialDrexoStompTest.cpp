@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 using feedtest::Simulator;
 
@@ -90,6 +91,43 @@ TEST_F(FinancialDrexoStompTest, LastBodyIsKeptPerDestinationAndTheMessageCarries
 
     FinancialDrexoStomp::ClearData();
     EXPECT_EQ(FinancialDrexoStomp::GetLastBody("/topic/alert.longShort"), "");
+}
+
+TEST_F(FinancialDrexoStompTest, AQueuedTopicKeepsEveryBodyOfAFrameInOrder) {
+    const std::string topic = "/topic/account.9A95-0012468";
+    FinancialDrexoStomp::QueueBodies(topic);
+    SubscribeForId(topic);
+    std::string held;
+    ASSERT_TRUE(feedtest::Pump([] { FinancialDrexoStomp::UpdateAll(0.02f); },
+                               [&] { return FinancialDrexoStomp::SubscribeTopic(topic, held); }));
+    std::vector<std::string> taken;
+    const auto publish = [&](const std::string& body) {
+        ASSERT_EQ(Simulator::Control("POST", "/publish",
+                                     "{\"destination\":\"" + topic + "\",\"path\":\"" + env_->Path() +
+                                         "\",\"body\":\"" + JsonEscape(body) + "\"}"),
+                  "{\"delivered\":1}");
+    };
+    // Two messages back to back: the last body keeps one, the queue both, oldest first.
+    publish(R"({"fn":"RN","req":"Q1"})");
+    publish(R"({"fn":"RF","seq":"F1"})");
+    ASSERT_TRUE(feedtest::Pump([] { FinancialDrexoStomp::UpdateAll(0.02f); },
+                               [&] {
+                                   for (std::string& body : FinancialDrexoStomp::TakeBodies(topic))
+                                       taken.push_back(std::move(body));
+                                   return taken.size() >= 2;
+                               }));
+    EXPECT_EQ(taken, (std::vector<std::string>{R"({"fn":"RN","req":"Q1"})", R"({"fn":"RF","seq":"F1"})"}));
+    EXPECT_EQ(FinancialDrexoStomp::GetLastBody(topic), R"({"fn":"RF","seq":"F1"})");
+    EXPECT_TRUE(FinancialDrexoStomp::TakeBodies(topic).empty());
+    EXPECT_TRUE(FinancialDrexoStomp::TakeBodies("/topic/account.other").empty());
+
+    // Once given up, the topic's bodies no longer wait anywhere.
+    FinancialDrexoStomp::StopQueueing(topic);
+    publish(R"({"fn":"RC","req":"Q2"})");
+    ASSERT_TRUE(feedtest::Pump(
+        [] { FinancialDrexoStomp::UpdateAll(0.02f); },
+        [&] { return FinancialDrexoStomp::GetLastBody(topic) == R"({"fn":"RC","req":"Q2"})"; }));
+    EXPECT_TRUE(FinancialDrexoStomp::TakeBodies(topic).empty());
 }
 
 }  // namespace

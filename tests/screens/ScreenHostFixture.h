@@ -3,11 +3,14 @@
 // program's text table and layouts, and a stock table of the test's own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "foundation/IFileSystem.h"
@@ -83,14 +86,76 @@ public:
     }
 };
 
-// The shell as a screen sees it: links handed to the browser are kept, nothing else happens.
+// The shell as a screen sees it: links handed to the browser, the web view's addresses, rectangles, hides and
+// link hook, and the pictures asked for are kept; a picture is there when the test put it in `pictures`.
 class RecordingShell : public ShellServices {
 public:
     bool OpenInBrowser(const std::string& url) override {
         browsed.push_back(url);
         return true;
     }
+    bool OpenWebView(const std::string& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    bool HideWebView() override {
+        ++hides;
+        return true;
+    }
+    void SetWebViewBounds(int32_t x, int32_t y, int32_t width, int32_t height) override {
+        bounds.push_back({x, y, width, height});
+    }
+    void SetWebViewHooks(LinkHook link, PageLoadedHook, MessageHook) override { linkHook = link; }
+    bool FetchPicture(const std::string& url, VCBitmap*& bitmap, RefPtr<HTTPRequest>&) override {
+        fetched.push_back(url);
+        const auto found = pictures.find(url);
+        if (found != pictures.end())
+            bitmap = found->second;
+        return bitmap != nullptr;
+    }
+
     std::vector<std::string> browsed;
+    std::vector<std::string> opened;
+    std::vector<std::array<int32_t, 4>> bounds;
+    int32_t hides = 0;
+    LinkHook linkHook = nullptr;
+    std::vector<std::string> fetched;
+    std::map<std::string, VCBitmap*> pictures;  // not owned
+
+    // The save panel, screenshots and the players: what was asked, in order ("play <url>", "toggle",
+    // "seek <ms>", "close audio", "video <query>", "close video"), with the hooks handed in.
+    void OpenSavePanel(const std::string& message, SavePathHook hook) override {
+        savePanels.push_back(message);
+        saveHook = hook;
+    }
+    void RequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height,
+                           const std::string& path) override {
+        screenshots.push_back({{x, y, width, height}, path});
+    }
+    void PlayAudio(const std::string& url, float, AudioLengthHook hook) override {
+        media.push_back("play " + url);
+        audioHook = hook;
+    }
+    void ToggleAudio() override { media.push_back("toggle"); }
+    void SeekAudio(int32_t ms) override { media.push_back("seek " + std::to_string(ms)); }
+    int32_t GetAudioPositionMs() override { return audioPositionMs; }
+    void CloseAudio() override { media.push_back("close audio"); }
+    void PlayVideo(const std::string& query, VideoClosedHook hook) override {
+        media.push_back("video " + query);
+        videoHook = hook;
+    }
+    void CloseVideo() override { media.push_back("close video"); }
+    void SetVideoShown(bool shown) override { videoShown = shown; }
+    bool IsVideoShown() override { return videoShown; }
+
+    std::vector<std::string> savePanels;
+    SavePathHook saveHook = nullptr;
+    std::vector<std::pair<std::array<int32_t, 4>, std::string>> screenshots;
+    std::vector<std::string> media;
+    AudioLengthHook audioHook = nullptr;
+    int32_t audioPositionMs = -1;
+    VideoClosedHook videoHook = nullptr;
+    bool videoShown = false;
 };
 
 // A 1600 x 900 manager whose layouts are read from a folder of the test's own, with the host and the shell

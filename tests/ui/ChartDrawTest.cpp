@@ -56,7 +56,7 @@ protected:
     }
     uint32_t At(int x, int y) {
         if (frame_.empty())
-            frame_ = gl_->ReadPixels();
+            gl_->ReadPixels(frame_);
         return frame_[static_cast<size_t>(y) * kWidth + x] | 0xff000000u;
     }
     static bool NoArrayLeftOn() {

@@ -117,6 +117,36 @@ TEST_F(UIManagerFrameTest, ARestingManagerSeesASilentChangeWithinItsRestInterval
     EXPECT_TRUE(Frame());
 }
 
+// The longer the picture stays the same, the less often a silent change is looked for: within the short rest
+// interval at first, within the long one once the window has been at rest a while; announced changes still
+// show on the next frame.
+TEST_F(UIManagerFrameTest, ALongRestLooksForSilentChangesLessOftenButStillSeesThem) {
+    struct Case {
+        const char* name;
+        float restedFor;
+        float longestWait;
+    };
+    const Case cases[] = {{"short rest", UIManager::kRestAfter, UIManager::kRestInterval},
+                          {"long rest", UIManager::kLongRestAfter + 0.5f, UIManager::kLongRestInterval}};
+    int step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (float t = 0.0f; t <= c.restedFor; t += kFrame)
+            ASSERT_FALSE(Frame());
+        price->caption = "10" + std::to_string(step++) + ".0";
+        float waited = 0.0f;
+        while (!Frame()) {
+            waited += kFrame;
+            ASSERT_LT(waited, 2 * UIManager::kLongRestInterval) << "the change was never drawn";
+        }
+        EXPECT_LE(waited, c.longestWait + kFrame);
+    }
+    for (float t = 0.0f; t <= UIManager::kLongRestAfter + 0.5f; t += kFrame)
+        ASSERT_FALSE(Frame());
+    manager->PostMessage(kRecaptionId, 0, 0, nullptr);
+    EXPECT_TRUE(Frame()) << "a handled message is looked at on the next frame, however long the rest";
+}
+
 TEST_F(UIManagerFrameTest, ARestingManagerDrawsAnnouncedChangesAtOnce) {
     const std::function<void()> announcements[] = {
         [this] { manager->PostMessage(kRecaptionId, 0, 0, nullptr); },

@@ -14,7 +14,7 @@ const KEYS = ['EPS', 'YoY_data', 'YoY_month', 'YoY_year', 'gross_margin', 'opera
     'PER', 'PB', 'PEG', 'close_price', 'yield1', 'yield5', 'net_profit_after_tax', 'ROE', 'ROA',
     'contract_liabilities', 'capital_expenditures', 'equity', 'receivables_turnover_ratio', 'inventory_turnover'];
 
-function register({ check, request, control, sim }) {
+function register({ check, request, control, sim, Peer, stompText, token: feedToken }) {
     const { ports } = sim;
     let scopeCount = 0;
     const newScope = (name) => `/cmp-${process.pid}-${++scopeCount}-${name}/`;
@@ -102,6 +102,148 @@ function register({ check, request, control, sim }) {
             assert.deepEqual(await bonds(), plain);
         } finally {
             await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+        }
+    });
+
+    check('compare: the bond list of a table scope ends with its bonds: CJK names, one expired, one without a conversion price, one not listed', async () => {
+        const scope = newScope('table');
+        const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
+            body: DATA_APP, headers: FORM });
+        const token = JSON.parse(auth.body.toString()).token;
+        const bonds = async () => {
+            const reply = await request(ports.https, `${scope}nyrel2-api/api/data/BU1-10037b`, { secure: true,
+                headers: { Authorization: `Bearer ${token}` } });
+            assert.equal(reply.status, 200, reply.body.toString());
+            return JSON.parse(reply.body.toString()).Data;
+        };
+        const plain = await bonds();
+        await control(ports, 'POST', '/clock', { time: '2026-12-09 10:00' });
+        try {
+            const switched = await control(ports, 'POST', '/service/bonds', { path: scope, table: true });
+            assert.equal(switched.json.table, true);
+            const rows = (await bonds()).slice(plain.length);
+            assert.equal(rows.length, 24);
+            const byId = new Map(rows.map((row) => [row[0], row]));
+            assert.equal(byId.get('23305')[3], '台積電五');
+            assert.equal(byId.get('23035')[21], '2026/12/08 10:00:00');
+            assert.equal(byId.get('24125')[12], '0');
+            assert.equal(byId.get('28865')[19], '');
+            assert.ok(rows.every((row) => row.length === 34 && /[^\x00-\x7f]/.test(row[3])));
+            await control(ports, 'POST', '/service/bonds', { path: scope, table: false });
+            assert.deepEqual(await bonds(), plain);
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+        }
+    });
+
+    // The bond panels' data (lib/bondPanels.js): a data-API token of a scope and a GET of one of its paths.
+    const dataGet = async (scope, route, token) => request(ports.https, `${scope}nyrel2-api/${route}`,
+        { secure: true, headers: { Authorization: `Bearer ${token}` } });
+    const dataToken = async (scope) => JSON.parse((await request(ports.https, `${scope}nyrel2-api/auth`,
+        { secure: true, method: 'POST', body: DATA_APP, headers: FORM })).body.toString()).token;
+    const rowsOf = async (scope, route, token) => {
+        const reply = await dataGet(scope, route, token);
+        assert.equal(reply.status, 200, reply.body.toString());
+        return JSON.parse(reply.body.toString()).Data;
+    };
+
+    check('bond panels: a bond\'s days are its stock\'s from its listing on, less the day it did not trade', async () => {
+        const scope = newScope('bonddays');
+        await control(ports, 'POST', '/clock', { time: '2026-12-09 11:00' });
+        try {
+            const token = await dataToken(scope);
+            const stock = await rowsOf(scope, 'api/data/BU1-10001a/2317/999', token);
+            const bond = await rowsOf(scope, 'api/data/BU1-10001a/23171/999', token);
+            assert.equal(stock.length, 999);
+            assert.equal(bond.length, 239, 'listed 240 days ago, one day without a trade');
+            const stockDates = stock.map((row) => row[0]);
+            const bondDates = bond.map((row) => row[0]);
+            assert.deepEqual(bondDates, stockDates.slice(-240).filter((date, i) => i !== 237));
+            assert.equal(bondDates[bondDates.length - 1], '20261208', 'the day before the quotes\' day');
+            for (const row of bond) {
+                const [open, high, low, close] = row.slice(3, 7).map(Number);
+                assert.ok(row.length === 55 && low <= Math.min(open, close) && high >= Math.max(open, close), row[0]);
+                assert.ok(low >= 98 && high < 200 && Number(row[7]) > 0, row[0]);
+                assert.ok(Math.abs(close * 20 - Math.round(close * 20)) < 1e-6, `${row[0]} on the 0.05 grid`);
+            }
+            // The same day reads the same whatever count asks; the fixture count keeps the readers' rows.
+            assert.deepEqual(await rowsOf(scope, 'api/data/BU1-10001a/23171/20', token), bond.slice(-19));
+            assert.equal((await rowsOf(scope, 'api/data/BU1-10001a/23171/3', token)).length, 3);
+            // A code whose first four digits are no stock of the table is no bond.
+            const other = await rowsOf(scope, 'api/data/BU1-10001a/65331/999', token);
+            assert.equal(other.length, 999);
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+        }
+    });
+
+    check('bond panels: 6905 has 5 day K-lines and 5 institutional rows on the same days, whatever the count', async () => {
+        const scope = newScope('five');
+        try {
+            const token = await dataToken(scope);
+            const days = (await rowsOf(scope, 'api/data/BU1-10001a/6905/999', token)).map((row) => row[0]);
+            assert.equal(days.length, 5);
+            assert.deepEqual((await rowsOf(scope, 'api/data/BU1-10002a/6905/999', token)).map((row) => row[0]), days);
+            assert.equal((await rowsOf(scope, 'api/data/BU1-10001a/6905/60', token)).length, 5);
+        } finally {
+            await control(ports, 'POST', '/service/reset', { path: scope });
+        }
+    });
+
+    check('bond panels: a bond\'s quote topic trades about its newest day on the 0.05 grid', async () => {
+        const scope = newScope('bondquote');
+        await control(ports, 'POST', '/clock', { time: '2026-12-09 11:00' });
+        await control(ports, 'POST', '/feeds', { path: scope, snapshots: true });
+        try {
+            const token = await dataToken(scope);
+            const days = await rowsOf(scope, 'api/data/BU1-10001a/23171/999', token);
+            const newestClose = Number(days[days.length - 1][6]);
+            const peer = await Peer.open(`ws://127.0.0.1:${ports.http}${scope}feed`);
+            await peer.connect(feedToken);
+            peer.send(stompText('SUBSCRIBE', { id: 'sub-23171', destination: '/topic/quote.23171' }));
+            const frame = await peer.frame();
+            peer.end();
+            assert.equal(frame.headers.subscription, 'sub-23171');
+            const quote = JSON.parse(JSON.parse(frame.body).content);
+            const [price, , total, open, time] = quote.match.split(',');
+            const [up, down, reference] = quote.bullBearRefPx.split(',').map(Number);
+            const [high, low] = quote.dayHighLow.split(',').map(Number);
+            assert.equal(reference, newestClose, 'the reference is the newest day\'s close');
+            assert.ok(down < reference && reference < up);
+            assert.ok(Number(price) >= low && Number(price) <= high && low >= down && high <= up, quote.match);
+            assert.ok(Number(open) > 0 && Number(total) > 0);
+            assert.match(time, /^20261209(09|10|11)[0-5][0-9][0-5][0-9]$/);
+            assert.ok(Math.abs(Number(price) * 20 - Math.round(Number(price) * 20)) < 1e-6, price);
+            assert.equal(quote.tradingSession, 0);
+        } finally {
+            await control(ports, 'POST', '/feeds', { path: scope, snapshots: false });
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+        }
+    });
+
+    check('bond panels: an expired Orvath token gets 401 on the bond logic, and the renewed one the logic', async () => {
+        const scope = newScope('orvath');
+        const ORVATH_APP = 'appId=1234567890123&appSecret=q7m2x9k4w1z8v3n6p0r5t2y7u4s9j1h6';
+        const orvathToken = async () => JSON.parse((await request(ports.https, `${scope}OrvathApi/auth`,
+            { secure: true, method: 'POST', body: ORVATH_APP, headers: FORM })).body.toString()).token;
+        const logic = (token) => request(ports.https, `${scope}OrvathApi/api/logic/23301`,
+            { secure: true, method: 'POST', body: '', headers: { ...FORM, Authorization: `Bearer ${token}` } });
+        try {
+            const first = await orvathToken();
+            assert.equal((await logic(first)).status, 200);
+            const expired = await control(ports, 'POST', '/service/expire', { path: scope, family: 'OrvathApi' });
+            assert.equal(expired.json.expired, 1);
+            assert.equal((await logic(first)).status, 401);
+            const renewed = await orvathToken();
+            assert.notEqual(renewed, first);
+            const reply = await logic(renewed);
+            assert.equal(reply.status, 200);
+            assert.equal(JSON.parse(reply.body.toString())['可轉債代號'], '23301');
+        } finally {
             await control(ports, 'POST', '/service/reset', { path: scope });
         }
     });

@@ -458,6 +458,22 @@ print('ok')
             .json.requests.length, 1);
     });
 
+    check('services: each scope keeps its own request log, whatever other scopes send', async () => {
+        const scope = newScope('kept');
+        const busy = newScope('busy');
+        await dataToken(scope);
+        // More requests elsewhere than one log keeps.
+        for (let batch = 0; batch < 11; ++batch)
+            await Promise.all(Array.from({ length: 100 },
+                () => request(ports.http, `${busy}nyrel2-api/auth`, { method: 'POST', body: '', headers: form })));
+        const kept = (await control(ports, 'GET', `/service/requests?path=${encodeURIComponent(scope)}`)).json;
+        assert.equal(kept.requests.length, 1);
+        assert.ok(kept.requests[0].path.endsWith('nyrel2-api/auth'));
+        assert.equal(kept.requests[0].seq, undefined);
+        const flooded = (await control(ports, 'GET', `/service/requests?path=${encodeURIComponent(busy)}`)).json;
+        assert.equal(flooded.requests.length, 1000);
+    });
+
     check('options: --fixed-ports listens on the documented ports, or says why it cannot', async () => {
         const { FIXED_PORTS } = require('./lib/options');
         assert.deepEqual(FIXED_PORTS,

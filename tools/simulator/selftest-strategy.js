@@ -101,6 +101,67 @@ function register({ check, request, control, sim, Peer, stompText }) {
         });
     });
 
+    check('strategy: a lately listed stock\'s Marrowin history grows during the session, newest first', async () => {
+        const scope = newScope('marrowin-symbol');
+        const tokenText = await token(scope, 'MarrowinApi');
+        const history = async (symbol) => json(await bearer(scope, 'MarrowinApi', `api/logic/history/${symbol}`,
+            tokenText)).data;
+        const listed = {};
+        for (const time of ['2026-12-09 09:10', '2026-12-09 12:00']) {
+            await withClock(time, async () => {
+                listed[time] = await history('6902');
+            });
+        }
+        const [morning, noon] = [listed['2026-12-09 09:10'], listed['2026-12-09 12:00']];
+        assert.ok(noon.length > morning.length, `${morning.length} then ${noon.length}`);
+        for (const rows of [morning, noon]) {
+            const keys = rows.map((row) => row.datetime);
+            assert.deepEqual(keys, [...keys].sort().reverse(), 'newest first');
+            for (const row of rows) {
+                assert.equal(row.symbol, '6902');
+                assert.ok(MARROWIN_CODES.includes(row.id), row.id);
+                assert.ok(row.datetime.length === 12 && Number(row.price) > 0, JSON.stringify(row));
+            }
+            // Today's signals only up to the clock; one day's 14:00 summary among the earlier days'.
+            assert.ok(rows.some((row) => row.datetime.endsWith('1400')));
+        }
+        assert.ok(morning.filter((row) => row.datetime.startsWith('20261209')).every((row) => row.datetime.slice(8) <= '0910'));
+        // Other stocks keep the fixed fixture the data centre's tests read.
+        assert.deepEqual((await history('2330')).map((row) => row.id), ['M1', 'M2']);
+        await control(ports, 'POST', '/service/reset', { path: scope });
+    });
+
+    check('strategy: the induction stocks\' Marrowin high/low marks lie on their own K-line days, newest first', async () => {
+        await withClock(PINNED, async () => {
+            const scope = newScope('marrowin-marks');
+            const tokenText = await token(scope, 'MarrowinApi');
+            const data = await token(scope, 'nyrel2-api');
+            const marks = async (symbol) => json(await bearer(scope, 'MarrowinApi', `api/logic/highLow/${symbol}`,
+                tokenText)).datas.slice(2);
+            const quoted = await quotes(scope, ['2454']);
+            for (const [symbol, days] of [['2454', 999], ['6904', 4], ['6901', 30]]) {
+                const kline = json(await request(ports.https, `${scope}nyrel2-api/api/data/BU1-10001a/${symbol}/999`,
+                    { secure: true, headers: { Authorization: `Bearer ${data}` } })).Data;
+                assert.equal(kline.length, days, symbol);
+                const byDate = new Map(kline.map((row) => [row[0], row]));
+                const rows = await marks(symbol);
+                assert.deepEqual(rows.map((row) => row.type), ['H', 'L', 'X', 'H', 'H', 'L'], symbol);
+                for (const row of rows) assert.ok(byDate.has(row.date), `${symbol} ${row.date}`);
+                const dates = rows.map((row) => row.date);
+                assert.deepEqual(dates, [...dates].sort().reverse(), 'newest first');
+                const newest = kline[kline.length - 1];
+                assert.equal(rows[0].date, newest[0]);
+                assert.equal(rows[1].date, newest[0]);
+                // The fourth mark's high is the stock's price: its quote's last, else its newest close.
+                const price = symbol === '2454' ? Number(quoted.get('2454').price) : Number(newest[6]);
+                assert.equal(Number(rows[3].high), Number(price.toFixed(2)), symbol);
+                assert.ok(Number(rows[4].high) > price && Number(rows[5].low) < price, symbol);
+            }
+            // Other stocks keep the fixed fixture the data centre's tests read.
+            assert.deepEqual((await marks('2330')).map((row) => row.type + row.date), ['H20261201', 'L20261202']);
+        });
+    });
+
     check('strategy: the Tarvik chains of the pages\' codes, the 23301 fixture, the empty match and the quotes', async () => {
         await withClock(PINNED, async () => {
             const scope = newScope('tarvik');
@@ -370,6 +431,25 @@ function register({ check, request, control, sim, Peer, stompText }) {
             const content = JSON.parse(JSON.parse(await subscribe(peer, '/topic/sentiment/star', 'star')).content);
             assert.ok(content.down_p > 0 && content.up_p > 0);
             assert.ok(Math.abs(content.up_p + content.down_p - 100) < 1e-9);
+            peer.end();
+            await control(ports, 'POST', '/feeds', { path, snapshots: false, rate: 0 });
+        });
+    });
+
+    check('drexo feed: the scout list\'s pool topics give a stock\'s signals with their direction and period', async () => {
+        await withClock(PINNED, async () => {
+            const path = `/drexo-scout-${process.pid}/`;
+            await control(ports, 'POST', '/feeds', { path, snapshots: true, rate: 0 });
+            const peer = await drexoFeed(path);
+            const sides = { '/topic/poolHistoryDaily.2330': 'long', '/topic/poolEmptyHistoryDaily.2330': 'short' };
+            for (const [i, [destination, word]] of Object.entries(sides).entries()) {
+                const stocks = JSON.parse(await subscribe(peer, destination, `scout-${i}`)).stocks;
+                assert.ok(stocks.length > 0, destination);
+                for (const row of stocks) {
+                    assert.match(row.type, new RegExp(`^${word}(15|30|60|120)$`), destination);
+                    assert.match(row.time, /^[0-9]{4}\/[0-9]{2}\/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$/, destination);
+                }
+            }
             peer.end();
             await control(ports, 'POST', '/feeds', { path, snapshots: false, rate: 0 });
         });

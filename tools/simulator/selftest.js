@@ -485,6 +485,48 @@ function registerChecks(sim) {
         assert.equal((await request(ports.http, '/image?width=0')).status, 400);
     });
 
+    check('image: a path below /image gives a smooth article picture, the same for the same path', async () => {
+        const { pictureKind } = require('./lib/pictures');
+        // One file name in two folders, an inline picture, a thumbnail, a research picture, an article's.
+        const paths = ['2026/11/chart.png', '2026/12/chart.png', 'inline/chart.png', 'thumb/C102-0001.png',
+            'research/20240722081671/1.png', 'C101/C101-0005.png'];
+        assert.equal(new Set(paths.map(pictureKind)).size, 3, 'a chart, candles and a landscape among them');
+        const bodies = [];
+        for (const route of paths) {
+            const reply = await request(ports.http, `/image/${route}?width=160&height=90`);
+            assert.equal(reply.status, 200, route);
+            assert.equal(reply.headers['content-type'], 'image/png');
+            const png = decodePng(reply.body);
+            assert.deepEqual([png.width, png.height], [160, 90], route);
+            const stride = 160 * 4 + 1;
+            const colours = new Set();
+            let jumps = 0;
+            for (let y = 0; y < 90; ++y) {
+                for (let x = 0; x < 160; ++x) {
+                    const at = y * stride + 1 + x * 4;
+                    const pixel = [...png.raw.subarray(at, at + 4)];
+                    assert.equal(pixel[3], 255, `${route} opaque at ${x},${y}`);
+                    colours.add(pixel.join(','));
+                    if (x > 0) {
+                        const left = png.raw.subarray(at - 4, at - 1);
+                        if (pixel.slice(0, 3).reduce((sum, value, i) => sum + Math.abs(value - left[i]), 0) >= 48) ++jumps;
+                    }
+                }
+            }
+            // A picture, not the test pattern (every neighbour 60 apart) nor a flat plate.
+            assert.ok(colours.size >= 8, `${route}: ${colours.size} colours`);
+            assert.ok(jumps < 160 * 90 * 0.25, `${route}: ${jumps} sharp steps`);
+            bodies.push(reply.body);
+        }
+        assert.deepEqual((await request(ports.http, `/image/${paths[0]}?width=160&height=90`)).body, bodies[0]);
+        assert.notDeepEqual(bodies[0], bodies[1], 'one file name in two folders');
+        const faint = decodePng((await request(ports.http, '/image/a/b.png?width=4&height=2&alpha=128')).body);
+        for (let i = 0; i < 2; ++i) for (let x = 0; x < 4; ++x) assert.equal(faint.raw[i * 17 + 1 + x * 4 + 3], 128);
+        // An independent reader agrees, where one is installed.
+        const identify = childProcess.spawnSync('identify', ['-format', '%m %wx%h', '-'], { input: bodies[0] });
+        if (!identify.error) assert.equal(identify.stdout.toString(), 'PNG 160x90');
+    });
+
     check('audio: the tone WAV holds its frequency steps and answers byte ranges', async () => {
         const whole = await request(ports.http, '/audio/tone.wav?freq=441&step=441&seconds=2&rate=44100&channels=1');
         assert.equal(whole.status, 200);
@@ -896,13 +938,17 @@ function registerChecks(sim) {
                 assert.equal(Number(content.low), Math.min(...values));
                 assert.ok(Math.abs(Number(content.open) / Number(close) - 1) < 0.01, 'opens near the previous close');
             }
-            // The list topics: five stocks each way with their signed points.
+            // The list topics: five stocks each way with their signed points (the up list's last unsigned) and
+            // their price and change.
             for (const destination of ['/topic/taiex', '/topic/tpex']) {
                 const { upList, downList } = first.get(destination);
                 assert.equal(upList.length, 5);
                 assert.equal(downList.length, 5);
-                assert.ok(upList.every((item) => /^\+[0-9]+\.[0-9]{2}$/.test(item.point) && item.symbol && item.name));
+                assert.ok(upList.slice(0, 4).every((item) => /^\+[0-9]+\.[0-9]{2}$/.test(item.point) && item.symbol && item.name));
+                assert.match(upList[4].point, /^[0-9]+\.[0-9]{2}$/);
                 assert.ok(downList.every((item) => /^-[0-9]+\.[0-9]{2}$/.test(item.point)));
+                assert.ok([...upList, ...downList].every((item) => /^[0-9]+\.[0-9]{2}$/.test(item.price) &&
+                    /^[+-]?[0-9]+\.[0-9]{2}$/.test(item.upDown) && /^[+-]?[0-9]+\.[0-9]{2}%$/.test(item.upDownPercentage)));
             }
             const noClose = first.get('/topic/securitiesIndex.9999');
             assert.equal(noClose.previousClose, undefined);
@@ -1084,12 +1130,14 @@ async function main() {
     require('./selftest-quotes').register({ check, request, control, sim });
     require('./selftest-detail').register({ check, request, control, sim });
     require('./selftest-strategy').register({ check, request, control, sim, Peer, stompText });
-    require('./selftest-compareBonds').register({ check, request, control, sim });
+    require('./selftest-compareBonds').register({ check, request, control, sim, Peer, stompText, token: TOKEN });
+    require('./selftest-brannic').register({ check, request, control, sim });
     require('./selftest-tickBrowser').register({ check, request, control, sim, Peer, stompText, token: TOKEN });
     require('./selftest-brokerdaily').register({ check, request, sim });
     require('./selftest-brokerTop15').register({ check, request, control, sim });
     require('./selftest-financial').register({ check, request, control, sim });
     require('./selftest-rankings').register({check, request, sim});
+    require('./selftest-trading').register({ check, request, sim, Peer, stompText, token: TOKEN });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;

@@ -40,10 +40,16 @@ function main() {
 
     const gate = new Gate();
     const services = new Services({ stockFile: options.stockFile, log });
+    if (options.marketFixtures) {
+        services.setMarketChips('/', true);
+        services.setBrannicBonds('/', true);
+    }
     const broker = new StompBroker({ tokens: options.tokens, heartBeat: options.heartBeat,
         idleTimeoutMs: options.idleTimeoutMs,
         acceptsToken: (target, token) => services.acceptsFeedToken(target, token) }, log);
     broker.feeds = new Feeds(broker, { everywhere: options.feeds });
+    // What a service publishes reaches the connections under the caller's scope only.
+    services.setPublisher((destination, body, scope) => broker.publish(destination, body, {}, scope));
     const service = new HttpService(options, gate, log, services);
     const webSockets = new WebSocketServer({ noServer: true, maxPayload: MAX_WEBSOCKET_MESSAGE,
         perMessageDeflate: false });

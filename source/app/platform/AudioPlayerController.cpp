@@ -172,6 +172,9 @@ void AudioPlayerController::Load(std::string url, std::unique_ptr<AudioDecoder> 
     // Ready to play.
     playing_.store(true);
     status_.store(kStatusReadyToPlay);
+    // The audio screen enables its play button only once it knows the length.
+    if (lengthCallback_ && decoder->DurationMs() > 0)
+        lengthCallback_(decoder->DurationMs());
 
     bool inputEnded = false;
     for (;;) {

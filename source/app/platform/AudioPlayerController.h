@@ -35,6 +35,10 @@ public:
     // Other schemes are refused, so a URL from a reply cannot reach FFmpeg's other protocols. Without the
     // media module the load fails.
     void Play(const std::string& url, float volume);
+    // Told the item's length in ms once it is loaded (from the loader thread); a length of 0 (unknown) is not
+    // reported. Set before Play.
+    using LengthCallback = void (*)(int32_t ms);
+    void SetLengthCallback(LengthCallback callback) { lengthCallback_ = callback; }
     // Stops and releases the player; nothing without one.
     void Close();
 
@@ -53,6 +57,7 @@ public:
     const std::string& Url() const { return mURL; }
 
 private:
+    LengthCallback lengthCallback_ = nullptr;
     struct Chunk {
         double start = 0.0;           // seconds of the item at the first frame
         std::vector<float> samples;   // interleaved, kChannels a frame

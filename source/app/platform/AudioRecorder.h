@@ -32,8 +32,8 @@ public:
     virtual int32_t GetPositionMs() = 0;
     virtual void ClosePlayer() = 0;
 
-    // Kept for the audio player screen; this platform never calls it, so the end of playback shows through
-    // the playing flag and the position only.
+    // Told the length in ms of the item PlayUrl loads, once it is known (from the loader thread: the callback
+    // only posts a message). The end of playback shows through the playing flag and the position.
     void SetCallback(PlaybackCallback callback) { callback_ = callback; }
 
 protected:

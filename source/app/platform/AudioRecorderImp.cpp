@@ -123,6 +123,7 @@ void AudioRecorderImp::PlayRecord(float volume) {
 void AudioRecorderImp::PlayUrl(const std::string& url, float volume) {
     // Without audio the device does not open, and the player reports the load as failed.
     EnsureAudio();
+    Controller()->SetLengthCallback(callback_);
     Controller()->Play(url, volume);
 }
 

@@ -43,6 +43,8 @@ public:
     // Moves to the whole second `seconds`; sound before it is dropped. False with `error` when the input
     // cannot seek; it then goes on from where it was.
     virtual bool Seek(int32_t seconds, std::string& error) = 0;
+    // The opened input's length in ms, 0 when it does not say (a live stream).
+    virtual int32_t DurationMs() const { return 0; }
 };
 
 class MediaKit {

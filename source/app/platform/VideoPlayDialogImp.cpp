@@ -1,8 +1,6 @@
 // The video bridge: the player page's address and its opening in the web view.
 #include "app/platform/VideoPlayDialogImp.h"
 
-#include <cstring>
-
 #include "app/platform/WebViewDialogImp.h"
 #include "datacenter/ServiceConfig.h"
 
@@ -16,10 +14,7 @@ WebViewDialog* VideoPlayDialogImp::WebView() const {
 }
 
 std::string VideoPlayDialogImp::PageUrl(const char* query) {
-    const char* text = query ? query : "";
-    const char* page = std::strstr(text, ".m3u8") ? "BaskelApi/resources/hlsplay.html?"
-                                                  : "BaskelApi/resources/videoplay.html?";
-    return std::string(ConfigMediaServiceUrl()) + page + text;
+    return MediaPlayerPageUrl(query);
 }
 
 void VideoPlayDialogImp::Play(const char* query) {

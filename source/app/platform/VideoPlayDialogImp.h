@@ -19,8 +19,7 @@ public:
     void Update() override {}
     void Play(const char* query, double first, double second) override;
 
-    // The player page for the query: the HLS page for a query holding ".m3u8" (that case exactly), the plain
-    // video page otherwise, on the media service's host, with the query after "?".
+    // The player page for the query (MediaPlayerPageUrl, which the information screens open too).
     static std::string PageUrl(const char* query);
 
 private:

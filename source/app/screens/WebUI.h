@@ -13,10 +13,6 @@ class VCLabel;
 class WebUI : public CustomUI {
     SCREEN_CLASS(WebUI)
 public:
-    enum : int32_t {
-        kMsgOpenInBrowser = 353,  // posted by the link hook: p1 -> the document's address
-    };
-
     WebUI();
     ~WebUI() override;
 

@@ -24,8 +24,8 @@
 #include "app/screens/LoadingUI.h"
 #include "app/screens/LoginUI.h"
 #include "app/screens/ShellScreens.h"
-#include "app/screens/mainframe/MainFrameUI.h"
 #include "app/screens/UpdateUI.h"
+#include "app/screens/mainframe/MainFrameUI.h"
 #include "app/shell/AppShellServices.h"
 #include "app/shell/ControlDump.h"
 #include "app/shell/DailyReset.h"
@@ -63,13 +63,13 @@
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
+#include "ui/SidePanel.h"
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
 
 namespace {
 
 struct Screenshot {
-    bool pending = false;
     bool announce = true;  // the window's own capture (F12) is not a screen's, so no screen hears of it
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     std::string path;
@@ -91,7 +91,8 @@ struct Core {
     uint32_t lastFrameTick = 0;
     std::tm lastReset{};
     float idleCountdown = 0.0f;
-    Screenshot screenshot;
+    // In the order asked: a capture asked before the frame that takes an earlier one is not lost to it.
+    std::vector<Screenshot> screenshots;
     bool maximized = false;
     bool wideMode = false;
     int32_t panelWidth = 0;
@@ -229,11 +230,10 @@ void PostScreenshotResult(int32_t result, const std::string& path) {
         manager->PostMessage(message);
 }
 
-// The pending capture, clamped to the display; the path's suffix picks JPEG (quality 90) or PNG.
-void CaptureScreenshot() {
+// A capture of the frame just drawn, clamped to the display; the path's suffix picks JPEG (quality 90) or
+// PNG.
+void CaptureScreenshot(const Screenshot& request) {
     Core& core = State();
-    Screenshot request = core.screenshot;
-    core.screenshot.pending = false;
     int32_t displayWidth = 0, displayHeight = 0;
     core.display->GetSize(displayWidth, displayHeight);
     const int32_t left = std::clamp(request.left, 0, displayWidth);
@@ -519,7 +519,7 @@ void AppShutdown() {
     AudioRecorderImp::DestroyInstance();
     AppClearPresetTables();
     ResetFileSystem();
-    core.screenshot = Screenshot{};
+    core.screenshots.clear();
     core.scaleX = core.scaleY = 1.0f;
     core.maximized = false;
     core.wideMode = false;
@@ -549,7 +549,7 @@ bool AppDrawFrame() {
         AppDailyReset();
     core.manager->Update(dt);
     // The capture reads the frame it follows, so that frame is drawn whole.
-    if (core.screenshot.pending)
+    if (!core.screenshots.empty())
         core.manager->InvalidateFrame();
     // The clear waits for the decision: on a software renderer it costs as much as a small frame.
     const bool drawn = core.manager->FrameDue(dt);
@@ -558,8 +558,10 @@ bool AppDrawFrame() {
         core.display->BeginDraw();
         core.manager->Draw();
         core.display->EndDraw();
-        if (core.screenshot.pending)
-            CaptureScreenshot();
+        // Taken out first: a screen that hears of its capture may ask for the next one.
+        const std::vector<Screenshot> requests = std::exchange(core.screenshots, {});
+        for (const Screenshot& request : requests)
+            CaptureScreenshot(request);
     }
     core.lastFrameTick = static_cast<uint32_t>(now);
     if (core.idleCountdown > 0.0f)
@@ -613,14 +615,13 @@ void AppEndQuoteReset() {}
 
 void AppRequestScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, const std::string& path,
                           bool announce) {
-    Screenshot& shot = State().screenshot;
+    Screenshot& shot = State().screenshots.emplace_back();
     shot.announce = announce;
     shot.left = x;
     shot.top = y;
     shot.right = static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + width, INT32_MIN, INT32_MAX));
     shot.bottom = static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} + height, INT32_MIN, INT32_MAX));
     shot.path = path;
-    shot.pending = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -638,8 +639,9 @@ void AppFrameChanged(int32_t width, int32_t height, bool fullScreen) {
     core.display->GetSize(oldWidth, oldHeight);
     if (oldWidth == width && oldHeight == height)
         return;
-    core.wideMode = fullScreen && static_cast<double>(width) / height >= 2.35;
-    core.panelWidth = core.wideMode ? static_cast<int32_t>(width - height * 1.9) : 0;
+    const SidePanelShape shape = SidePanelShapeFor(width, height, fullScreen);
+    core.wideMode = shape.wide;
+    core.panelWidth = shape.panelWidth;
     core.bitmapCache->ReleaseSurfaces();
     core.display->SetSize(width, height);
     const int32_t viewport[4] = {0, 0, width, height};
@@ -649,6 +651,7 @@ void AppFrameChanged(int32_t width, int32_t height, bool fullScreen) {
     AppInstallFonts();
     core.manager->Resize(width, height);
     AppSendMessage(kMsgResized, 0, 0);
+    PlaceSidePanel(width, height, fullScreen);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 class GameCenter;
 class HTTPConnectionImp;
+class UI;
 class UIManager;
 class UserProfile;
 class VisualComponent;
@@ -95,3 +96,17 @@ VisualComponent* AppGetFocusedEdit();
 HTTPConnectionImp* AppGetConnection();
 GameCenter* AppGetGameCenter();
 UIManager* AppGetManager();
+
+// ---- The stand-alone trading window ----
+// Sets up a display, bitmap cache, screen manager and fonts of its own on the caller's current GL context (a
+// second window the program's own start-up does not make) and opens the simulated trading screen there for
+// the stock, side (0 buy, 1 sell) and price (above 0 a limit, 0 a market order, below 0 none). A second call
+// closes the first window's objects first. False when the display or the screen could not be made.
+bool AppOpenTradingWindow(int32_t width, int32_t height, void* context, const std::string& stockNo,
+                          float price, int32_t side);
+// That window's screen manager and its trading screen (null when none is open or the screen has closed).
+UIManager* AppGetTradingWindowManager();
+UI* AppGetTradingScreen();
+// One frame of that window: its screens advance by dt and are drawn on the caller's current context.
+bool AppDrawTradingWindow(float dt);
+void AppCloseTradingWindow();

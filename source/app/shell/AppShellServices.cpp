@@ -1,7 +1,11 @@
 // The shell's services: each forwards to the core's entry or to the platform bridge that offers it.
 #include "app/shell/AppShellServices.h"
 
+#include "app/ImageFetch.h"
+#include "app/platform/AudioRecorderImp.h"
+#include "app/platform/ImageFileDialogImp.h"
 #include "app/platform/InternetStateImp.h"
+#include "app/platform/VideoPlayDialogImp.h"
 #include "app/platform/WebViewDialogImp.h"
 #include "app/shell/AppCore.h"
 #include "ui/ShellServices.h"
@@ -26,6 +30,10 @@ public:
         AppRequestScreenshot(x, y, width, height, path);
     }
 
+    bool FetchPicture(const std::string& url, VCBitmap*& bitmap, RefPtr<HTTPRequest>& request) override {
+        return FetchImage(url, MakeImageFetchPath(url), bitmap, request, false);
+    }
+
     bool OpenWebView(const std::string& url) override {
         return WebViewDialogImp::Instance()->OpenUrl(url.c_str(), false);
     }
@@ -42,6 +50,29 @@ public:
     bool OpenInBrowser(const std::string& url) override {
         return WebViewDialogImp::Instance()->OpenInBrowser(url.c_str());
     }
+
+    void OpenSavePanel(const std::string& message, SavePathHook hook) override {
+        ImageFileDialogImp* panel = ImageFileDialogImp::Instance();
+        panel->SetCallback(hook);
+        panel->Open(message.c_str());
+    }
+    void PlayAudio(const std::string& url, float volume, AudioLengthHook hook) override {
+        AudioRecorderImp* audio = AudioRecorderImp::Instance();
+        audio->SetCallback(hook);
+        audio->PlayUrl(url, volume);
+    }
+    void ToggleAudio() override { AudioRecorderImp::Instance()->TogglePause(); }
+    void SeekAudio(int32_t ms) override { AudioRecorderImp::Instance()->Seek(ms); }
+    int32_t GetAudioPositionMs() override { return AudioRecorderImp::Instance()->GetPositionMs(); }
+    void CloseAudio() override { AudioRecorderImp::Instance()->ClosePlayer(); }
+    void PlayVideo(const std::string& query, VideoClosedHook hook) override {
+        VideoPlayDialogImp* video = VideoPlayDialogImp::Instance();
+        video->SetCloseCallback(hook);
+        video->Play(query.c_str());
+    }
+    void CloseVideo() override { VideoPlayDialogImp::Instance()->Close(); }
+    void SetVideoShown(bool shown) override { VideoPlayDialogImp::Instance()->SetShown(shown); }
+    bool IsVideoShown() override { return VideoPlayDialogImp::Instance()->IsShown(); }
 
     bool IsInternetReachable() override { return InternetStateImp::Instance()->IsConnected(); }
 

@@ -167,8 +167,6 @@ public:
     void BuildBars();
     static float MovingAverage(const std::vector<ChipsBar>& bars, int32_t index, int32_t n);
     void UpdateScales();
-    // Top of the volume axis: the next whole hundred (below 1000 lots) or thousand above the largest volume.
-    static int32_t VolumeAxisTop(int32_t maxVolume);
     void ShowBarDetail(int32_t barIndex);
     void OnBoardPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnChipsItemPaint(VisualComponent* sender, const VCEventArgs& args);

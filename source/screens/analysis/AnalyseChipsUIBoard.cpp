@@ -18,6 +18,7 @@
 #include "globalfunc/Geometry.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
+#include "screens/stock/BarChartWindow.h"
 #include "screens/stock/DayBarRecords.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
@@ -334,12 +335,6 @@ bool AnalyseChipsUI::BarVisible(int32_t index) const {
            c - barWidth / 2.0f <= static_cast<float>(rightChartPanel ? rightChartPanel->width : 0) + 0.5f;
 }
 
-int32_t AnalyseChipsUI::VolumeAxisTop(int32_t maxVolume) {
-    const int32_t unit = maxVolume < 1000 ? 100 : 1000;
-    const int64_t top = (int64_t{std::max(maxVolume, 0)} / unit + 1) * unit;
-    return static_cast<int32_t>(std::min<int64_t>(top, std::numeric_limits<int32_t>::max()));
-}
-
 void AnalyseChipsUI::UpdateScales() {
     if (bars.empty())
         return;
@@ -379,7 +374,7 @@ void AnalyseChipsUI::UpdateScales() {
     const float mid = (hi + lo) / 2.0f;
     priceTop = mid + span / 2.0f;
     priceBottom = mid - span / 2.0f;
-    volumeAxisMax = VolumeAxisTop(maxVolume);
+    volumeAxisMax = chartkit::VolumeAxisTopWithin(maxVolume);
     // 0 when the broker did not trade in the window: the net pane then shows its zero line only.
     netAxisMax = anyNet ? maxNet : 0;
 }

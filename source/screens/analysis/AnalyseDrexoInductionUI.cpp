@@ -22,6 +22,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/BarChartWindow.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIManager.h"
 
@@ -320,7 +321,6 @@ void AnalyseDrexoInductionUI::ResetForStock() {
 void AnalyseDrexoInductionUI::KeepChainSets() {
     // A layout made again states its sets again, in place of the ones before.
     keeps_.ReleaseAll();
-    const std::string name = GetClassName();
     // Only a reply for the stock shown goes on; hidden, the panel waits to be shown again.
     auto step = [this](void (AnalyseDrexoInductionUI::*next)()) {
         return [this, next] {
@@ -328,26 +328,11 @@ void AnalyseDrexoInductionUI::KeepChainSets() {
                 (this->*next)();
         };
     };
-    auto failed = [this](bool busyOff) {
-        return [this, busyOff](int32_t status) {
-            UIManager* manager = GetManager();
-            if (busyOff && manager)
-                manager->PostMessage(GameCenter::kMsgBusy, 0, 0, nullptr);
-            if (IsVisible())
-                ShowErrorCode(status);
-        };
-    };
-    auto keep = [&](const char* what, int32_t message,
-                    std::function<bool(GameCenter&, const std::string&)> send, std::function<void()> changed,
-                    bool busyOff) {
-        KeptData data;
-        data.name = name + " " + what;
-        data.message = message;
-        data.firstDelay = KeptSets::kOnDemand;
-        data.send = std::move(send);
-        data.changed = std::move(changed);
-        data.failed = failed(busyOff);
-        return data;
+    auto keep = [this](const char* what, int32_t message,
+                       std::function<bool(GameCenter&, const std::string&)> send,
+                       std::function<void()> changed, bool busyOff) {
+        return panelkit::ChainStep(*this, what, message, KeptToken::kData, std::move(send),
+                                   std::move(changed), busyOff);
     };
 
     KeptData candles = keep(
@@ -694,15 +679,8 @@ bool AnalyseDrexoInductionUI::OnWheel(const UIMessage& message) {
     if (pane) {
         if (bars.empty())
             return true;
-        const int32_t n = static_cast<int32_t>(bars.size());
-        const float delta = panelkit::WheelDays(message);
-        const int32_t rest = n - (scrollBar0->position + visibleBarCount);
-        const float wanted = static_cast<float>(visibleBarCount) - delta;
-        visibleBarCount = std::isfinite(wanted) ? std::max(0, static_cast<int32_t>(wanted)) : visibleBarCount;
-        visibleBarCount = std::min(std::max(visibleBarCount, 10), n);
-        barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(std::max(1, visibleBarCount));
-        scrollBar0->max = std::max(0, n - visibleBarCount);
-        scrollBar0->position = std::clamp(n - (rest + visibleBarCount), 0, scrollBar0->max);
+        chartkit::ZoomBarWindow(static_cast<int32_t>(bars.size()), panelkit::WheelDays(message),
+                                chartPanel->width, *scrollBar0, visibleBarCount, barWidth);
         viewHeld = true;
         ComputeRanges();
         if (cursorShown) {

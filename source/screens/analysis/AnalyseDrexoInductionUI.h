@@ -21,7 +21,9 @@
 
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
+#include "screens/analysis/DrexoScoutRows.h"
 #include "screens/stock/ButtonRow.h"
+#include "screens/stock/HighLowMarks.h"
 #include "screens/stock/IndicatorBar.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
@@ -76,28 +78,12 @@ struct InductionBar : IndicatorBar {
 };
 
 // A high/low mark of the main chart: `direction` -1 for a high, +1 for a low, 0 for another letter.
-struct MarkPoint {
-    float barIndex = 0.0f;  // index in the bars
-    float price = 0.0f;
-    float direction = 0.0f;
-};
+using MarkPoint = HighLowBarMark;
 
 enum class DrexoTriggerSource : int32_t { kKama = 0, kInfantry = 1, kPool = 2, kEnergySurge = 3, kVe = 4 };
 
-// One row of the trigger list.
-struct DrexoTriggerItem {
-    int32_t top = 0;          // in the list's content, set by LayoutTriggerItems
-    int32_t height = 0;       // the row template's height
-    bool startsDate = false;  // first item of its date: a date heading goes above it
-    std::string date;         // yyyy/mm/dd
-    std::string time;         // hh:mm:ss followed by text 78
-    std::string label;
-    std::string price;
-    std::string change;          // change(rate) as shown
-    uint32_t colour = 0xFFFFFF;  // 0x00BBGGRR
-    std::string type;            // "l" long, "s" short; pool items keep the service's text
-    int32_t source = 0;          // DrexoTriggerSource
-};
+// One row of the trigger list: the Drexo signal row the scout list shares.
+using DrexoTriggerItem = ScoutRow;
 
 class AnalyseDrexoInductionUI : public CustomUI, public SelectedStock::Client {
 public:

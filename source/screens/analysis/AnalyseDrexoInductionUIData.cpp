@@ -16,13 +16,13 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/stock/BarChartWindow.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
 #include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kInductionTimeSuffixText = 78;
 constexpr int32_t kInductionDateKeyText = 108;
 constexpr int32_t kInductionWindow20 = 20;
 constexpr int32_t kInductionMomentumLag = 5;
@@ -38,17 +38,6 @@ int32_t InductionIntPart(std::string_view text, size_t at, size_t length) {
     int32_t value = 0;
     ParseInt(InductionPart(text, at, length), value);
     return value;
-}
-
-// The text of a member of a JSON object, and whether it has one.
-bool InductionMemberText(const DataNode& entry, std::string_view name, std::string& out) {
-    for (const DataNode& child : entry.children) {
-        if (child.name == name) {
-            out = child.value;
-            return true;
-        }
-    }
-    return false;
 }
 
 // The comparison records of the bar's date fill its comparison cells; missing ones leave them as they are.
@@ -97,29 +86,11 @@ void InductionOwnCells(std::vector<InductionBar>& bars, size_t i) {
 // Trigger entries
 
 bool AnalyseDrexoInductionUI::ReadTriggerEntry(DrexoTriggerItem& item, const DataNode& entry) {
-    std::string time, spread, rate;
-    const bool hasTime = InductionMemberText(entry, "time", time);
-    InductionMemberText(entry, "price", item.price);
-    InductionMemberText(entry, "pxSpread", spread);
-    InductionMemberText(entry, "pxSpreadRate", rate);
-    InductionMemberText(entry, "type", item.type);
-    // A time text that cannot be cut at its fixed places gives no date to list or match the item under.
-    if (!CutTriggerTime(hasTime ? time : item.date, item))
-        return false;
-    item.change = spread + "(" + rate + ")";
-    float change = 0.0f;
-    ParseFloat(spread, change);
-    item.colour = change < 0.0f ? 0x31A931u : change > 0.0f ? 0x3B3BE1u : 0xFFFFFFu;
-    return true;
+    return ReadScoutEntry(item, entry);
 }
 
 bool AnalyseDrexoInductionUI::CutTriggerTime(const std::string& time, DrexoTriggerItem& item) {
-    if (time.size() < 19)
-        return false;
-    GetText(item.time, kInductionTimeSuffixText);
-    item.time.insert(0, time.substr(11, 8));
-    item.date = time.substr(0, 4) + "/" + time.substr(5, 2) + "/" + time.substr(8, 2);
-    return true;
+    return CutScoutTime(time, item);
 }
 
 void AnalyseDrexoInductionUI::MarkTriggerBars() {
@@ -198,60 +169,24 @@ void AnalyseDrexoInductionUI::BuildChartData() {
         MarkTriggerBars();
         if (center) {
             const GuardedList<datacenter::HighLow>& marks = center->dataHighLowList;
-            const double price = stock ? static_cast<double>(stock->GetLastPrice()) : 0.0;
-            for (size_t k = 0; k < marks.Size(); ++k) {
-                RefPtr<datacenter::HighLow> record = marks.At(k);
-                if (!record || record->key.empty())
-                    continue;
-                if (record->key[0] == 'H' && static_cast<double>(record->high) > price &&
-                    !(pressurePrice > 0.0f))
-                    pressurePrice = record->high;
-                if (record->key[0] == 'L' && static_cast<double>(record->low) < price &&
-                    !(supportPrice > 0.0f))
-                    supportPrice = record->low;
-                if (pressurePrice > 0.0f && supportPrice > 0.0f)
-                    break;
-            }
-            // Records come newest first: the walk goes oldest first, each search resuming at the last match.
-            const size_t count = marks.Size();
-            size_t start = 0;
-            for (size_t k = count; k-- > 0;) {
-                RefPtr<datacenter::HighLow> record = marks.At(k);
-                if (!record || record->key.empty())
-                    continue;
-                const char letter = record->key[0];
-                const std::string_view date = std::string_view(record->key).substr(1);
-                for (size_t j = start; j < bars.size(); ++j) {
-                    InductionBar& bar = bars[j];
-                    if (bar.date != date)
-                        continue;
-                    MarkPoint point;
-                    point.barIndex = static_cast<float>(j);
-                    if (letter == 'H') {
-                        point.price = bar.high;
-                        point.direction = -1.0f;
-                    } else if (letter == 'L') {
-                        point.price = bar.low;
-                        point.direction = 1.0f;
-                    }
-                    markPoints.push_back(point);
-                    bar.markTypes.push_back(letter);
-                    start = j;
-                }
+            const HighLowLevels levels = NearestHighLowLevels(marks, stock ? stock->GetLastPrice() : 0.0f);
+            pressurePrice = levels.resistance;
+            supportPrice = levels.support;
+            std::vector<std::string> dates;
+            dates.reserve(bars.size());
+            for (const InductionBar& bar : bars)
+                dates.push_back(bar.date);
+            for (const HighLowPlacement& placed : PlaceHighLowMarks(marks, dates)) {
+                InductionBar& bar = bars[placed.bar];
+                markPoints.push_back(MarkOnBar(placed, bar.high, bar.low));
+                bar.markTypes.push_back(placed.letter);
             }
         }
         ComputeBarIndicators();
         ComputeIndicatorSeries(multiBars[kDailyKind]);
 
-        const int32_t n = static_cast<int32_t>(bars.size());
-        visibleBarCount = std::min(ChartPointCount(), n);
-        const float width = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
-        barWidth = width / static_cast<float>(std::max(1, visibleBarCount));
-        if (scrollBar0) {
-            scrollBar0->max = std::max(0, n - visibleBarCount);
-            if (!viewHeld || scrollBar0->position > scrollBar0->max)
-                scrollBar0->position = scrollBar0->max;
-        }
+        chartkit::PlaceBarWindow(static_cast<int32_t>(bars.size()), ChartPointCount(), viewHeld,
+                                 chartPanel ? chartPanel->width : 0, scrollBar0, visibleBarCount, barWidth);
         ComputeRanges();
         SummarizeLastBar();
     }

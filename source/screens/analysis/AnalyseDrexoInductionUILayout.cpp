@@ -17,6 +17,8 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "foundation/ValueText.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/BarChartWindow.h"
 #include "ui/ScrollController.h"
 
 namespace {
@@ -69,13 +71,7 @@ int32_t LayoutIndexOf(const Family& family, const VisualComponent* control) {
 // Layout
 
 void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
-    // The background's hint carries the layout's design size; without one the global size holds.
-    std::pair<int32_t, int32_t> design{0, 0};
-    if (bgPanel)
-        ParseIntPairPrefix(bgPanel->hint, design);
-    if (design.first <= 0 || design.second <= 0)
-        design = {0, 0};
-    ScaleLayout(width, height, design.first, design.second);
+    panelkit::ScaleToHintedDesign(*this, bgPanel, width, height);
     if (!ControlsComplete())
         return;
     kit::FillRequestedRect(*this, bgPanel);
@@ -155,7 +151,7 @@ void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
 
     const VCEventArgs none{};
     SelectFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, 1))], none);
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(std::max(1, visibleBarCount));
+    barWidth = chartkit::BarWidthOf(chartPanel->width, visibleBarCount);
     ComputeRanges();
     SummarizeLastBar();
     LayoutTriggerItems();
@@ -204,9 +200,7 @@ void AnalyseDrexoInductionUI::UpdatePagingButtons() {
 // The chart: crosshair, scrolling, full screen and the display switches
 
 void AnalyseDrexoInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (cursorShown) {
-        cursorShown = false;
-        viewHeld = false;
+    if (!chartkit::ClickPlacesCrosshair(cursorShown, viewHeld)) {
         SummarizeLastBar();
         return;
     }
@@ -226,7 +220,7 @@ void AnalyseDrexoInductionUI::OnChartPointerMove(VisualComponent*, const VCEvent
 void AnalyseDrexoInductionUI::OnChartScroll(VisualComponent*, const VCEventArgs&) {
     if (!scrollBar0)
         return;
-    viewHeld = scrollBar0->position < scrollBar0->max;
+    viewHeld = chartkit::HeldAfterScroll(*scrollBar0);
     ComputeRanges();
 }
 

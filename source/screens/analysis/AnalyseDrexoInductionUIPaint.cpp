@@ -43,15 +43,6 @@ bool PaintSwitchOn(const VCCheckBox* box) {
     return box && box->checked;
 }
 
-// The label drawn once moved by (0, dy), then put back.
-void PaintShiftedDown(VisualComponent* control, int32_t dy) {
-    if (!control)
-        return;
-    control->top += dy;
-    control->Draw();
-    control->top -= dy;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -183,15 +174,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
                  {markLeft + markWidth, panelBottom, bytes.r, bytes.g, bytes.b, bytes.a}});
         }
         // The date axis: month and year starts, a date label's width apart at least.
-        sinceLabel += barWidth;
-        if (!bar.axisLabel.empty() && sinceLabel >= static_cast<float>(dateLabel->width)) {
-            GLSetColor(kPaintGridGrey);
-            GLDrawLine(x, top, x, panelBottom, 1.0f);
-            dateLabel->caption = bar.axisLabel;
-            kit::DrawPlaced(dateLabel, chartkit::Whole(x) - dateLabel->width / 2,
-                            sender->top + sender->height);
-            sinceLabel = 0.0f;
-        }
+        chartkit::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
+                                   sender->top + sender->height, kPaintGridGrey, dateLabel);
     };
     pane.SetHooks(std::move(hooks));
     pane.Paint();
@@ -202,26 +186,15 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     for (const auto& [box, level] : levels) {
         if (!PaintSwitchOn(bitCheckBoxes[box]) || !(priceMin < level && level < priceMax))
             continue;
-        const float ly = y(level);
-        GLSetColor(kPaintLevelColour);
-        GLDrawDashedLine(kPaintLevelDashes, left, ly, left + static_cast<float>(sender->width), ly, 1.0f);
-        const int32_t levelTop = chartkit::Whole(ly) - supportPanel->height / 2;
-        kit::DrawPlaced(supportPanel, supportPanel->left, levelTop);
         std::string text;
-        supportLabel->caption = GetText(text, kPaintPriceText, static_cast<double>(level));
-        kit::DrawPlaced(supportLabel, supportLabel->left, levelTop);
+        chartkit::DrawPriceLevel(*sender, left, y(level), kPaintLevelColour, kPaintLevelDashes, supportPanel,
+                                 supportLabel, GetText(text, kPaintPriceText, static_cast<double>(level)));
     }
 
     // The service's high/low marks joined, a little off each price on the side of its direction.
     if (PaintSwitchOn(bitCheckBoxes[kPaintMarksSwitch]) && !markPoints.empty()) {
-        std::vector<ChartPoint> points;
-        const float first = static_cast<float>(FirstVisibleBar());
-        for (const MarkPoint& mark : markPoints) {
-            const float px = left + (std::trunc(mark.barIndex) - first + 0.5f) * barWidth;
-            const float py = y(mark.price) + mark.direction * 0.375f * barWidth;
-            if (std::isfinite(px) && std::isfinite(py))
-                points.push_back({px, py});
-        }
+        const std::vector<ChartPoint> points = HighLowMarkPoints(
+            markPoints, left, static_cast<float>(FirstVisibleBar()), barWidth, 0.375f * barWidth, false, y);
         const int32_t clip[4] = {0, 0, sender->width, sender->height};
         sender->canvas.SetClip(clip);
         GLSetColor(kPaintMarkColour);
@@ -241,15 +214,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     PaintSetColour(colors[kPaintCursorColour]);
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    const int32_t readLeft =
-        std::clamp(chartkit::Whole(left + cx - static_cast<float>(xPanel->width / 2)), sender->left,
-                   std::max(sender->left, sender->left + sender->width - xPanel->width));
-    const int32_t readTop = sender->top + sender->height;
-    kit::DrawPlaced(xPanel, readLeft, readTop);
-    kit::DrawPlaced(xLabel, readLeft, readTop + xPanel->height - xLabel->height);
-    const int32_t levelTop = chartkit::Whole(cy) - yPanel->height / 2;
-    kit::DrawPlaced(yPanel, sender->left + sender->width, levelTop);
-    kit::DrawPlaced(yLabel, sender->left + sender->width, levelTop);
+    chartkit::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel, xLabel, yPanel, yLabel);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -355,37 +320,12 @@ void AnalyseDrexoInductionUI::PaintTriggerItems(VisualComponent* sender, const V
         return;
     const int32_t above = strategyButton->visible ? strategyButton->height : 0;
     const int32_t scrolled = scrollBar1->position;
+    const ScoutRowTemplates templates{triggerPanel, triggerLabel, linePanel, scoutLabel, nameLabel,
+                                      messageLabel, stateLabel,   timeLabel, priceLabel, decLabel};
     for (const DrexoTriggerItem& item : triggerItems) {
         const int32_t y = item.top - scrolled + above;
         if (y >= sender->height || y + item.height <= 0)
             continue;
-        if (item.startsDate) {
-            // The date between two rules; the rule template stays at its second place.
-            triggerPanel->left = triggerLabel->left - triggerPanel->width;
-            PaintShiftedDown(triggerPanel, y);
-            triggerPanel->left = triggerLabel->left + triggerLabel->width;
-            PaintShiftedDown(triggerPanel, y);
-            triggerLabel->caption = item.date;
-            PaintShiftedDown(triggerLabel, y);
-        } else {
-            PaintShiftedDown(linePanel, y);
-        }
-        VCLabel* name =
-            item.source == static_cast<int32_t>(DrexoTriggerSource::kPool) ? scoutLabel : nameLabel;
-        name->caption = item.label;
-        name->Update();
-        PaintShiftedDown(name, y);
-        PaintShiftedDown(messageLabel, y);
-        PaintShiftedDown(stateLabel, y);
-        timeLabel->caption = item.time;
-        PaintShiftedDown(timeLabel, y);
-        const VCColor colour((item.colour & 0xFFu) / 255.0f, ((item.colour >> 8) & 0xFFu) / 255.0f,
-                             ((item.colour >> 16) & 0xFFu) / 255.0f, 1.0f);
-        priceLabel->font.textColor = colour;
-        priceLabel->caption = item.price;
-        PaintShiftedDown(priceLabel, y);
-        decLabel->font.textColor = colour;
-        decLabel->caption = item.change;
-        PaintShiftedDown(decLabel, y);
+        PaintScoutRow(templates, item, y, nullptr);
     }
 }

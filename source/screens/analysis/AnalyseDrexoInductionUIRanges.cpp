@@ -6,11 +6,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
+#include "screens/stock/BarChartWindow.h"
 
 namespace {
 
@@ -60,12 +62,10 @@ struct InductionRangeAccumulator {
 void AnalyseDrexoInductionUI::ComputeRanges() {
     if (bars.empty())
         return;
-    const int32_t first = FirstVisibleBar();
     const float chartWidth = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
-    float highest = 0.0f, lowest = 999999.0f;
+    chartkit::ExtremeSlots extremes;
     InductionRangeAccumulator price;
     int32_t volumeSeen = 0;
-    int32_t highSlot = 0, lowSlot = 0;
     InductionRangeAccumulator directional, bias, compareData, corp5, corp12, corp19, macd, rsi, momentum,
         deviation;
     std::array<InductionRangeAccumulator, 3> compare;
@@ -73,23 +73,11 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
     bool biasSeen = false;
     float biasMax = -100.0f, biasMin = 100.0f;
 
-    for (int32_t i = 0; i < visibleBarCount; ++i) {
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
-        if (centre - barWidth / 2.0f > chartWidth || centre + barWidth / 2.0f < 0.0f)
-            continue;
-        const int64_t index = int64_t{first} + i;
-        if (index < 0 || index >= static_cast<int64_t>(bars.size()))
-            continue;
-        const InductionBar& bar = bars[static_cast<size_t>(index)];
+    // One visible bar of the window at its slot.
+    const auto take = [&](int32_t i, size_t index) {
+        const InductionBar& bar = bars[index];
         volumeSeen = std::max(volumeSeen, bar.volume);
-        if (bar.high > highest) {
-            highest = bar.high;
-            highSlot = i;
-        }
-        if (bar.low < lowest) {
-            lowest = bar.low;
-            lowSlot = i;
-        }
+        extremes.Take(i, bar.high, bar.low);
         price.Take(bar.high);
         price.Take(bar.low);
         for (const float average : {bar.sma5, bar.sma10, bar.sma20})
@@ -121,14 +109,14 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
         if (bar.openDeviation != 0.0f)
             deviation.Take(bar.openDeviation);
         indicatorMax = std::max(indicatorMax, bar.indicatorValue);
-    }
+    };
+    chartkit::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleBarCount, barWidth, chartWidth, take);
 
     // The price range: a five-line span centred on the window's prices; no visible price keeps it empty.
     if (price.seen) {
-        const float span = NiceAxisStep(price.max - price.min);
-        const float middle = (price.max + price.min) * 0.5f;
-        priceMax = middle + span * 0.5f;
-        priceMin = middle - span * 0.5f;
+        const chartkit::AxisSpan span = chartkit::NiceSpanAround(price.max, price.min);
+        priceMax = span.top;
+        priceMin = span.bottom;
     } else {
         priceMax = priceMin = 0.0f;
     }
@@ -149,10 +137,9 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
     }
 
     // One unit above the largest volume: 100 below a thousand lots, else 1000.
-    const int64_t unit = volumeSeen < 1000 ? 100 : 1000;
-    volumeMax = static_cast<int32_t>(std::min<int64_t>((int64_t{volumeSeen} / unit + 1) * unit, 2147483000));
-    highBarIndex = highSlot;
-    lowBarIndex = lowSlot;
+    volumeMax = chartkit::VolumeAxisTopWithin(volumeSeen, 2147483000);
+    highBarIndex = extremes.highSlot;
+    lowBarIndex = extremes.lowSlot;
 
     funcRanges[1] = momentum.Symmetric();
     funcRanges[2] = deviation.Symmetric();
@@ -202,28 +189,11 @@ void AnalyseDrexoInductionUI::SummarizeLastBar() {
 void AnalyseDrexoInductionUI::PlaceCrosshair() {
     if (bars.empty() || visibleBarCount <= 0)
         return;
-    const float x = static_cast<float>(cursorPointX);
-    const float half = barWidth * 0.5f;
-    const int32_t first = FirstVisibleBar();
-    bool chosen = false;
-    int32_t slot = 0;
-    for (int32_t i = 0; i < visibleBarCount; ++i) {
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth;
-        if (centre - half < x && x < centre + half) {
-            slot = i;
-            chosen = true;
-            break;
-        }
-        if (x < centre - half) {
-            // Left of this slot: the bar before it, or the first one when the window starts the series.
-            slot = first + i > 0 ? i - 1 : 0;
-            chosen = true;
-            break;
-        }
-    }
-    if (!chosen)
+    const std::optional<int32_t> slot =
+        chartkit::SlotAt(static_cast<float>(cursorPointX), barWidth, visibleBarCount, FirstVisibleBar());
+    if (!slot)
         return;
-    cursorBar = slot;
+    cursorBar = *slot;
     ShowCrosshairValues();
     cursorShown = true;
     viewHeld = true;

@@ -48,21 +48,6 @@ std::string TopicNumber(float value) {
     return text;
 }
 
-// Date and time followed directly, compared byte by byte.
-bool TopicNewerFirst(const DrexoTriggerItem& a, const DrexoTriggerItem& b) {
-    const std::string ka = a.date + a.time, kb = b.date + b.time;
-    if (ka != kb)
-        return ka > kb;
-    return a.source > b.source;
-}
-
-bool TopicOlderFirst(const DrexoTriggerItem& a, const DrexoTriggerItem& b) {
-    const std::string ka = a.date + a.time, kb = b.date + b.time;
-    if (ka != kb)
-        return ka < kb;
-    return a.source < b.source;
-}
-
 // Every element of the body's "stocks" as an item; nothing for a body that does not parse or has none.
 std::vector<DrexoTriggerItem> TopicBodyItems(const std::string& body) {
     std::vector<DrexoTriggerItem> items;
@@ -211,7 +196,7 @@ void AnalyseDrexoInductionUI::ReadPoolTopics() {
             }
         }
     }
-    std::sort(live.begin(), live.end(), TopicNewerFirst);
+    std::sort(live.begin(), live.end(), ScoutRowNewerFirst);
     const std::string liveDate = live.empty() ? std::string() : live.front().date;
 
     std::vector<DrexoTriggerItem> history;
@@ -223,7 +208,7 @@ void AnalyseDrexoInductionUI::ReadPoolTopics() {
             history.push_back(std::move(item));
         }
     }
-    std::sort(history.begin(), history.end(), TopicOlderFirst);
+    std::sort(history.begin(), history.end(), ScoutRowOlderFirst);
     std::string previousDate;
     longs.clear();
     shorts.clear();
@@ -235,7 +220,7 @@ void AnalyseDrexoInductionUI::ReadPoolTopics() {
         }
         TopicCountLabel(item, longs, shorts);
     }
-    std::sort(history.begin(), history.end(), TopicNewerFirst);
+    std::sort(history.begin(), history.end(), ScoutRowNewerFirst);
     poolItems = std::move(live);
     poolItems.insert(poolItems.end(), history.begin(), history.end());
     RebuildTriggerItems();
@@ -304,7 +289,7 @@ void AnalyseDrexoInductionUI::RebuildTriggerItems() {
         append(ve1Items, false, false);
     if (wanted(6))
         append(ve2Items, false, false);
-    std::sort(triggerItems.begin(), triggerItems.end(), TopicNewerFirst);
+    std::sort(triggerItems.begin(), triggerItems.end(), ScoutRowNewerFirst);
     std::string previousDate;
     for (DrexoTriggerItem& item : triggerItems) {
         item.startsDate = item.date != previousDate;

@@ -63,10 +63,6 @@ int32_t InductionTextWidth(VCLabel* label, const std::string& text) {
     return std::max(w, 0);
 }
 
-int32_t InductionBottom(const VisualComponent* control) {
-    return control->top + control->height;
-}
-
 }  // namespace
 
 namespace quenda {

@@ -96,7 +96,8 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(fullRealPanel, this, &Self::OnChartPaint, kHandlerPaint);
     fullVolumePanel = hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
     for (size_t i = 0; i < todayCheckBoxes.size(); ++i)
-        todayCheckBoxes[i] = kit::Bind<VCCheckBox>(this, "TodayCheckBox" + std::to_string(i), &Self::OnLegendBox);
+        todayCheckBoxes[i] =
+            kit::Bind<VCCheckBox>(this, "TodayCheckBox" + std::to_string(i), &Self::OnLegendBox);
     depthTemplates = intradaykit::FindDepthTemplates(this);
     fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel, this, &Self::OnFivePricePaint, kHandlerPaint);
@@ -122,8 +123,10 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(detailListBox, this, &Self::OnListUp, kHandlerMouseUp);
     kit::BindHandler(detailListBox, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
     if (detailListBox && detailListBox->verticalBar) {
-        kit::BindHandler(detailListBox->verticalBar->minusButton, this, &Self::OnListScrollStart, kHandlerMouseDown);
-        kit::BindHandler(detailListBox->verticalBar->plusButton, this, &Self::OnListScrollEnd, kHandlerMouseDown);
+        kit::BindHandler(detailListBox->verticalBar->minusButton, this, &Self::OnListScrollStart,
+                         kHandlerMouseDown);
+        kit::BindHandler(detailListBox->verticalBar->plusButton, this, &Self::OnListScrollEnd,
+                         kHandlerMouseDown);
     }
     kit::AnchorTo(this, bindings);
     // Failed replies are reported in the panel's own message box.
@@ -199,54 +202,24 @@ void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t d
     ScaleLayout(width, height, designWidth, designHeight);
     if (!ControlsComplete())
         return;
-    // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
-    int32_t clientWidth = 0, clientHeight = 0;
-    GetSize(clientWidth, clientHeight);
-    if (clientWidth > 0 && clientHeight > 0) {
-        bgPanel->width = clientWidth;
-        bgPanel->height = clientHeight;
-    }
-    int32_t originX = 0, originY = 0;
-    GetAnchor(originX, originY);
-    if (originX != 0 || originY != 0) {
-        SetAnchor(0, 0);
-        GetControls()->ClearOffset();
-    }
-    const int32_t bottom = bgPanel->top + bgPanel->height;
-    for (VisualComponent* control : {bigBasePanel, bigPanel, netFundsPanel, detailBasePanel,
-                                     static_cast<VisualComponent*>(detailListBox)})
-        control->height = std::max(0, bottom - control->top);
+    const int32_t bottom = intradayframe::FitFrame(*this, FrameOf(), firstAlignedBox);
+    // Both lower panes reach the bottom, each from its own top.
+    kit::StretchDownTo(bottom, {bigBasePanel, bigPanel, netFundsPanel, detailBasePanel,
+                                static_cast<VisualComponent*>(detailListBox)});
     FitTradeColumns();
-
-    // The legend boxes end flush with the price pane's right edge, each a box width apart.
-    const int32_t right = realTimePanel->left + realTimePanel->width;
-    VCCheckBox* last = todayCheckBoxes[kLegendEma30];
-    last->left = right - last->GetTotalWidth();
-    for (int32_t i = kLegendEma30 - 1; i >= std::max(0, firstAlignedBox); --i) {
-        VCCheckBox* box = todayCheckBoxes[static_cast<size_t>(i)];
-        box->left = todayCheckBoxes[static_cast<size_t>(i + 1)]->left - (box->width + box->GetTotalWidth());
-    }
-
-    fullBasePanel->height = bgPanel->height;
-    fullRealPanel->height = std::max(0, bottom - (fullRealPanel->top + xPanel->height + fullButton->height));
     ApplyFullMode();
     LayoutTimeLabels();
     UpdateScales();
     SetSize(bgPanel->width, bgPanel->height);
 }
 
+intradayframe::FrameControls AnalyseRealtimeChartUI::FrameOf() const {
+    return {bgPanel,       xPanel,          realTimePanel, realTimeVolumePanel, fullBasePanel,
+            fullRealPanel, fullVolumePanel, fullButton,    todayCheckBoxes};
+}
+
 void AnalyseRealtimeChartUI::LayoutTimeLabels() {
-    const int32_t w = realTimePanel ? realTimePanel->width : 0;
-    timeLabels.assign(kTimeLabelCount, AxisLabel{});
-    for (int32_t i = 0; i < kTimeLabelCount - 1; ++i) {
-        char text[kCellBytes + 1];
-        std::snprintf(text, sizeof text, "%02d:00", 9 + i);
-        timeLabels[static_cast<size_t>(i)].text = text;
-        // The hours of a 270-minute day: 4.5 hours span the pane.
-        timeLabels[static_cast<size_t>(i)].position =
-            static_cast<int32_t>(static_cast<float>(i * w) / 4.5f);
-    }
-    timeLabels.back().position = w;
+    timeLabels = intradayframe::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeLabelCount);
 }
 
 void AnalyseRealtimeChartUI::FitTradeColumns() {
@@ -256,33 +229,20 @@ void AnalyseRealtimeChartUI::FitTradeColumns() {
 void AnalyseRealtimeChartUI::ApplyFullMode() {
     if (!ControlsComplete())
         return;
-    int32_t y = 0;
-    if (fullButton->down) {
-        for (VisualComponent* pane : {realTimePanel, realTimeVolumePanel, bigPanel, netFundsPanel})
-            pane->Hide();
+    const bool full = fullButton->down;
+    if (full) {
+        bigPanel->Hide();
+        netFundsPanel->Hide();
         // The lower pane's tabs lie under the full-size panes: hidden, so no click reaches them through.
         for (VCButton* tab : funcButtons)
             tab->Hide();
-        fullBasePanel->Show();
-        fullRealPanel->Show();
-        fullVolumePanel->height = fullRealPanel->height / 4;
-        fullVolumePanel->top = fullRealPanel->top + fullRealPanel->height - fullVolumePanel->height;
-        fullVolumePanel->Show();
-        y = fullRealPanel->top + fullRealPanel->height + xPanel->height;
-    } else {
-        y = realTimePanel->top + realTimePanel->height + xPanel->height;
-        realTimePanel->Show();
-        realTimeVolumePanel->Show();
+    }
+    intradayframe::ShowModePanes(FrameOf());
+    if (!full) {
         for (VCButton* tab : funcButtons)
             tab->Show();
         SelectFuncTab(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kTabCount - 1))]);
-        fullBasePanel->Hide();
-        fullRealPanel->Hide();
-        fullVolumePanel->Hide();
     }
-    fullButton->top = y;
-    for (VCCheckBox* box : todayCheckBoxes)
-        box->top = y;
 }
 
 void AnalyseRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
@@ -312,11 +272,7 @@ void AnalyseRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
 // Handlers
 
 bool AnalyseRealtimeChartUI::IsOn(const VisualComponent* toggle) const {
-    if (const auto* button = dynamic_cast<const VCButton*>(toggle))
-        return button->down;
-    if (const auto* box = dynamic_cast<const VCCheckBox*>(toggle))
-        return box->checked;
-    return false;
+    return intradayframe::IsToggleOn(toggle);
 }
 
 void AnalyseRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
@@ -363,11 +319,9 @@ void AnalyseRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& args)
 }
 
 void AnalyseRealtimeChartUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
-    if (detailListBox && detailListBox->verticalBar)
-        detailListBox->verticalBar->position = 0;
+    intradayframe::ScrollListTo(detailListBox, false);
 }
 
 void AnalyseRealtimeChartUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
-    if (detailListBox && detailListBox->verticalBar)
-        detailListBox->verticalBar->position = detailListBox->verticalBar->max;
+    intradayframe::ScrollListTo(detailListBox, true);
 }

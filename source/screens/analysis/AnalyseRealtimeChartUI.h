@@ -10,11 +10,14 @@
 //                                       the value scale
 //   AnalyseRealtimeChartUIPaint.cpp     the painters, the pointer, the headline and the trade list
 //   AnalyseRealtimeChartUIDepth.cpp     the five-price painter and the trade list's rebuild
+// Shared with the Drexo real-time chart panel: IntradayChartFrame.h (the frame and its modes, the clock, the
+// captions, the asks and the feed messages).
 // Shared with the Tarvik chart panel: IntradayPanelKit.h (records, ranges, CDP, live minute, headline, grids,
 // requests, five-price feed) and IntradayFlowPanes.h (the order flow and its two lower panes).
 #pragma once
 
 #include "datacenter/KeptSets.h"
+#include "screens/analysis/IntradayChartFrame.h"
 #include "screens/analysis/IntradayFlowPanes.h"
 #include "screens/analysis/IntradayPanelKit.h"
 #include "screens/stock/DepthTradeList.h"
@@ -53,8 +56,8 @@ public:
     static constexpr int32_t kTimeLabelCount = 6;
     static constexpr int32_t kDayBarCount = 999;
     static constexpr int32_t kFewestMinuteSlots = 45;
-    static constexpr size_t kCellBytes = 31;       // a list cell or a price text
-    static constexpr size_t kHeadlineBytes = 63;   // a headline fragment
+    static constexpr size_t kCellBytes = 31;      // a list cell or a price text
+    static constexpr size_t kHeadlineBytes = 63;  // a headline fragment
     // The flow records' reload waits this long: the next frame.
     static constexpr float kNextFrame = 0.001f;
 
@@ -162,6 +165,8 @@ protected:
     // the last placed flush with the price pane's right edge; the boxes before it keep their layout places.
     void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
                     int32_t firstAlignedBox);
+    // The controls the panel lays out as the Drexo real-time chart does.
+    intradayframe::FrameControls FrameOf() const;
     // The model's stock symbol, empty without a model or a stock.
     std::string Symbol() const;
     const std::string& TradeTime() const;
@@ -170,11 +175,10 @@ protected:
     void ClearDocuments();
     void ClearDescription();
     // Counts an armed countdown down; true once when it runs out.
-    // The panel's kept sets, each asked on demand (AnalyseRealtimeChartUIRefresh.cpp): the day bars for the CDP
-    // levels, the buy/sell minutes for the flows and the 5- and 30-minute histories for the EMA lines.
+    // The panel's kept sets, each asked on demand (AnalyseRealtimeChartUIRefresh.cpp): the day bars for the
+    // CDP levels, the buy/sell minutes for the flows and the 5- and 30-minute histories for the EMA lines. A
+    // set's reply for the stock shown builds what it feeds while the panel shows; a failure is shown.
     void KeepRequestSets();
-    // A set's own reply for the stock shown builds what it feeds; a failure is shown.
-    void OnRequestFailed(int32_t status);
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel = nullptr;

@@ -3,7 +3,6 @@
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "controls/VCButton.h"
@@ -13,8 +12,6 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
-#include "globalfunc/MarketRules.h"
-#include "net/NyrelStockStompClient.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 
@@ -30,10 +27,7 @@ bool IntradayListIsOf(const GuardedList<T>& list, const std::string& symbol) {
 }  // namespace
 
 void AnalyseRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    for (VCLabel* label : noDataLabels) {
-        if (label)
-            GetText(label->caption, textId);
-    }
+    intradayframe::SetCaptions(noDataLabels, textId);
 }
 
 void AnalyseRealtimeChartUI::ClearDocuments() {
@@ -44,10 +38,7 @@ void AnalyseRealtimeChartUI::ClearDocuments() {
 }
 
 void AnalyseRealtimeChartUI::ClearDescription() {
-    if (!description)
-        return;
-    description->source.clear();
-    description->Reformat(false, 0);
+    intradayframe::ClearViewer(description);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -63,11 +54,7 @@ void AnalyseRealtimeChartUI::Update(float dt) {
         ShowLatestMinute();
         rebuildPending = false;
     }
-    if (std::isfinite(dt) && dt > 0.0f) {
-        blinkPhase += dt;
-        if (blinkPhase >= 2.0f)
-            blinkPhase = std::fmod(blinkPhase, 2.0f);
-    }
+    intradayframe::AdvanceBlink(blinkPhase, dt);
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
@@ -91,14 +78,8 @@ void AnalyseRealtimeChartUI::Update(float dt) {
         else
             KeptSets::AskNow(candleSet_);
     }
-    if (std::exchange(ema5Ask_, false)) {
-        KeptSets::AskNow(ema5Set_);
-        ema5Requested = true;
-    }
-    if (std::exchange(ema30Ask_, false)) {
-        KeptSets::AskNow(ema30Set_);
-        ema30Requested = true;
-    }
+    intradayframe::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
+    intradayframe::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
     if (tickListPending) {
         tickListPending = false;
         RebuildTradeList();
@@ -153,66 +134,34 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
     // A layout made again states its sets again, in place of the ones before.
     keeps_.ReleaseAll();
     const std::string name = GetClassName();
-    KeptData candles = intradaykit::DayBarsRequest(
-        name, [this] { return Symbol(); }, kDayBarCount);
-    candles.changed = [this] {
-        if (IsVisible() && ControlsComplete() && !candleAsk_)
-            ComputeCdp();
-    };
-    candles.failed = [this](int32_t status) { OnRequestFailed(status); };
-    candleSet_ = keeps_.Keep(std::move(candles));
-
-    KeptData sellBuy = intradaykit::SellBuyRequest(
-        name, [this] { return Symbol(); }, &minuteRecords);
-    sellBuy.changed = [this] {
-        if (IsVisible() && ControlsComplete())
-            ReloadFlowRecords();
-    };
-    sellBuy.failed = [this](int32_t status) { OnRequestFailed(status); };
-    sellBuySet_ = keeps_.Keep(std::move(sellBuy));
-
+    auto symbol = [this] { return Symbol(); };
+    candleSet_ = keeps_.Keep(intradayframe::HeardWhileShown(
+        intradaykit::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
+            if (!candleAsk_)
+                ComputeCdp();
+        }));
+    sellBuySet_ = keeps_.Keep(intradayframe::HeardWhileShown(
+        intradaykit::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { ReloadFlowRecords(); }));
     for (const int32_t period : {5, 30}) {
-        KeptData ema;
-        ema.name = name + " " + std::to_string(period) + "-minute history";
-        ema.message = GameCenter::kMsgMinuteKLineHistory;
-        ema.firstDelay = KeptSets::kOnDemand;
-        ema.send = [this, period](GameCenter& center, const std::string& tag) {
-            return center.RequestMinuteKLineHistory(period, Symbol(), false, false, tag);
-        };
         // The line is built only from a history filed for the stock shown.
-        ema.changed = [this, period] {
+        auto buildLine = [this, period] {
             GameCenter* center = GameCenter::Instance();
-            if (!IsVisible() || !ControlsComplete() || !center ||
-                !IntradayListIsOf(*center->MinuteKLineList(period), Symbol()))
+            if (!center || !IntradayListIsOf(*center->MinuteKLineList(period), Symbol()))
                 return;
             BuildEmaLine(*center->MinuteKLineList(period), period == 5 ? ema5Series : ema30Series);
         };
-        ema.failed = [this](int32_t status) { OnRequestFailed(status); };
-        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(std::move(ema));
+        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(intradayframe::HeardWhileShown(
+            intradayframe::MinuteHistoryRequest(name, symbol, period), *this, buildLine));
     }
-}
-
-void AnalyseRealtimeChartUI::OnRequestFailed(int32_t status) {
-    if (IsVisible() && ControlsComplete())
-        ShowErrorCode(status);
 }
 
 void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the panel takes nothing, not even what its base would.
     if (!IsVisible() || !ControlsComplete())
         return;
+    if (intradayframe::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
+        *handled = true;
     switch (message.id) {
-        case NyrelStockStompClient::kMsgFivePrice:
-        case NyrelStockStompClient::kMsgError:
-            if (intradaykit::TakeFivePriceMessage(message, fivePriceSubscription, fivePricePending))
-                *handled = true;
-            break;
-        case GameCenter::kMsgCandleChart:
-            // The daily series' replies are taken while the panel shows (its own set hears its own); the week
-            // and month series' are other screens'.
-            if (message.p2 == 1)
-                *handled = true;
-            break;
         case kMsgDayReset:
             fivePriceSubscription.clear();
             fivePricePending = false;
@@ -225,9 +174,7 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
             detailListBox->SetItems({});
             ClearDocuments();
             flowReloadCountdown = 0.0f;
-            SetNoDataCaptions(texts::kLoading);
-            if (IsBetween0830And0900())
-                SetNoDataCaptions(texts::kNoData);
+            SetNoDataCaptions(intradayframe::DayResetCaption());
             break;
         default:
             break;
@@ -241,63 +188,59 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
     if (!IsVisible() || !ControlsComplete())
         return;
     switch (change) {
-    case SelectedStock::Change::kStock:
-        fivePriceSubscription.clear();
-        fivePricePending = false;
-        bidLevels.clear();
-        askLevels.clear();
-        candleAsk_ = true;
-        cdpValues.fill(0.0f);
-        minuteRecords.clear();
-        flowRecords.clear();
-        liveRecord.time = -1;
-        flowReloadCountdown = 0.0f;
-        sellBuyAsk_ = false;
-        tickListPending = true;
-        ema5Requested = ema30Requested = false;
-        ema5Ask_ = ema30Ask_ = false;
-        ema5Series.clear();
-        ema30Series.clear();
-        detailListBox->SetItems({});
-        ClearDocuments();
-        ClearDescription();
-        crosshairActive = false;
-        SetNoDataCaptions(texts::kLoading);
-        if (!Symbol().empty())
+        case SelectedStock::Change::kStock:
+            fivePriceSubscription.clear();
+            fivePricePending = false;
+            bidLevels.clear();
+            askLevels.clear();
+            candleAsk_ = true;
+            cdpValues.fill(0.0f);
+            minuteRecords.clear();
+            flowRecords.clear();
+            liveRecord.time = -1;
+            flowReloadCountdown = 0.0f;
+            sellBuyAsk_ = false;
+            tickListPending = true;
+            ema5Requested = ema30Requested = false;
+            ema5Ask_ = ema30Ask_ = false;
+            ema5Series.clear();
+            ema30Series.clear();
+            detailListBox->SetItems({});
+            ClearDocuments();
+            ClearDescription();
+            crosshairActive = false;
+            SetNoDataCaptions(texts::kLoading);
+            if (!Symbol().empty())
+                RefreshLiveMinute();
+            else
+                SetNoDataCaptions(texts::kNoData);
+            break;
+        case SelectedStock::Change::kQuote:
+        case SelectedStock::Change::kTicks:
             RefreshLiveMinute();
-        else
-            SetNoDataCaptions(texts::kNoData);
-        break;
-    case SelectedStock::Change::kQuote:
-    case SelectedStock::Change::kTicks:
-        RefreshLiveMinute();
-        break;
-    case SelectedStock::Change::kMinuteBars: {
-        const std::vector<SelectedStock::MinuteBar>& bars = changed.GetMinuteBars();
-        if (!bars.empty()) {
-            // A last bar that closes a 5- or 30-minute period asks for that line again.
-            const int32_t lastTime = bars.back().secondsFrom0900;
-            if (lastTime % 300 == 0 || !ema5Requested)
-                ema5Ask_ = true;
-            if (lastTime % 1800 == 0 || !ema30Requested)
-                ema30Ask_ = true;
-            rebuildPending = true;
-            flowReloadCountdown = kNextFrame;
-            sellBuyAsk_ = true;
-        } else {
-            GetText(noDataLabels[2]->caption, texts::kNoData);
-            GetText(noDataLabels[0]->caption, texts::kNoData);
+            break;
+        case SelectedStock::Change::kMinuteBars: {
+            const std::vector<SelectedStock::MinuteBar>& bars = changed.GetMinuteBars();
+            if (!bars.empty()) {
+                // A last bar that closes a 5- or 30-minute period asks for that line again.
+                intradayframe::AskHistoriesAfter(bars.back().secondsFrom0900, ema5Requested, ema30Requested,
+                                                 ema5Ask_, ema30Ask_);
+                rebuildPending = true;
+                flowReloadCountdown = kNextFrame;
+                sellBuyAsk_ = true;
+            } else {
+                intradayframe::ShowChartsEmpty(noDataLabels);
+            }
+            break;
         }
-        break;
-    }
-    case SelectedStock::Change::kNoData:
-        SetNoDataCaptions(texts::kNoData);
-        break;
-    case SelectedStock::Change::kLargeTrades:
-        ReloadFlowRecords();
-        break;
-    default:
-        break;
+        case SelectedStock::Change::kNoData:
+            SetNoDataCaptions(texts::kNoData);
+            break;
+        case SelectedStock::Change::kLargeTrades:
+            ReloadFlowRecords();
+            break;
+        default:
+            break;
     }
 }
 

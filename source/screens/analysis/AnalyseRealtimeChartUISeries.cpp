@@ -23,8 +23,6 @@ namespace {
 
 constexpr int32_t kEmaSeedIndex = 22;  // the 23rd bar carries the first value
 constexpr int32_t kEmaSeedCount = 23;
-// Keys of minute bars and flow minutes: yyyymmddhhmm.
-constexpr size_t kRealtimeMinuteKeyLength = 12;
 
 // Keeps a cross-hair index inside its series after a rebuild: a shorter series falls back to its newest record,
 // and -1 (the live minute, or none) stays.
@@ -144,16 +142,8 @@ void AnalyseRealtimeChartUI::RescaleFlows() {
 // CDP
 
 void AnalyseRealtimeChartUI::ComputeCdp() {
-    cdpValues.fill(0.0f);
-    GameCenter* center = GameCenter::Instance();
-    const std::string& tradeTime = TradeTime();
-    if (!center || tradeTime.empty())
-        return;
-    const RefPtr<GameCenter::CandleChartData> bar =
-        intradaykit::DayBeforeBar(center->candleChartList1, Symbol(), tradeTime);
-    if (!bar || !intradaykit::CdpLevelsOf(bar->high, bar->low, bar->close, cdpValues))
-        return;
-    UpdateScales();
+    if (intradaykit::DayBeforeCdp(Symbol(), TradeTime(), cdpValues))
+        UpdateScales();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -181,36 +171,9 @@ float AnalyseRealtimeChartUI::MinuteEmaStep(float previous, const GuardedList<da
 }
 
 void AnalyseRealtimeChartUI::BuildEmaLine(const GuardedList<datacenter::MinK>& list, std::deque<SeriesPoint>& line) {
-    GameCenter* center = GameCenter::Instance();
-    if (center && center->isTradingDay && (IsBetween0825And0830() || IsBetween0830And0900()))
-        return;
-    {
-        GuardedListLock lock(list);
-        if (list.name != Symbol())
-            return;
-    }
-    const std::string& tradeTime = TradeTime();
-    const std::string today = tradeTime.substr(0, std::min<size_t>(10, tradeTime.size()));
-    line.clear();
-    float previous = 0.0f;
-    bool first = true;
-    // The size is read again each step: a reply may refill the list meanwhile.
-    for (size_t i = 0; i < list.Size(); ++i) {
-        const float e = MinuteEmaStep(previous, list, static_cast<int32_t>(i));
-        RefPtr<datacenter::MinK> bar = list.At(i);
-        if (bar && bar->time.size() >= kRealtimeMinuteKeyLength && !today.empty() &&
-            intradaykit::SlashedDate(bar->time) == today) {
-            const int32_t hour = std::atoi(bar->time.substr(8, 2).c_str());
-            const int32_t minute = std::atoi(bar->time.substr(10, 2).c_str());
-            if (first) {
-                line.push_back({0.0f, previous});
-                first = false;
-            }
-            line.push_back({static_cast<float>(hour * 3600 + minute * 60 - 32400), e});
-        }
-        previous = e;
-    }
-    UpdateScales();
+    const auto step = [&list](int32_t index, float previous) { return MinuteEmaStep(previous, list, index); };
+    if (intradaykit::BuildMinuteEmaLine(list, Symbol(), TradeTime(), step, line))
+        UpdateScales();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include "screens/analysis/AnalyseTarvikRealtimeChartUI.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "controls/VCButton.h"
@@ -235,14 +234,8 @@ void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     kit::StretchDownTo(bottom, {bigBasePanel, bigPanel, netFundsPanel, detailBasePanel,
                                 static_cast<VisualComponent*>(detailListBox), itemListPanel,
                                 static_cast<VisualComponent*>(scrollBar1)});
-    // The six trade cells share the list's width beside its scroll bar, the time widest, so the size class
-    // stays in view at every window size.
-    static constexpr float kTradeShares[6] = {0.22f, 0.17f, 0.17f, 0.17f, 0.12f, 0.15f};
-    const int32_t bar = detailListBox->verticalBar ? detailListBox->verticalBar->width : 0;
-    const float usable = static_cast<float>(std::max(0, detailListBox->width - bar));
-    detailListBox->columnWidths.clear();
-    for (const float share : kTradeShares)
-        detailListBox->columnWidths.push_back(static_cast<int32_t>(usable * share));
+    FitTradeListColumns(*detailListBox);
+    // The full-size price pane leaves room under it for the hour axis, the signal strip and FullButton's row.
     fullBasePanel->height = bgPanel->height;
     fullRealPanel->height = std::max(
         0, bottom - (fullRealPanel->top + triggerListPanel->height + xPanel->height + fullButton->height));
@@ -254,41 +247,39 @@ void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     SetSize(bgPanel->width, bgPanel->height);
 }
 
+intradayframe::FrameControls AnalyseTarvikRealtimeChartUI::FrameOf() const {
+    return {.bgPanel = bgPanel,
+            .xPanel = xPanel,
+            .realTimePanel = realTimePanel,
+            .realTimeVolumePanel = realTimeVolumePanel,
+            .fullBasePanel = fullBasePanel,
+            .fullRealPanel = fullRealPanel,
+            .fullVolumePanel = fullVolumePanel,
+            .fullButton = fullButton,
+            .switches = {}};
+}
+
 void AnalyseTarvikRealtimeChartUI::LayoutTimeLabels() {
-    const int32_t w = realTimePanel ? realTimePanel->width : 0;
-    timeLabels.assign(kTimeLabelCount, AxisLabel{});
-    for (int32_t i = 0; i < kTimeLabelCount - 1; ++i) {
-        char text[kCellBytes + 1];
-        std::snprintf(text, sizeof text, "%02d:00", 9 + i);
-        timeLabels[static_cast<size_t>(i)].text = text;
-        // 4.5 hours, 09:00 to 13:30, span the pane.
-        timeLabels[static_cast<size_t>(i)].position = static_cast<int32_t>(static_cast<float>(i * w) / 4.5f);
-    }
-    timeLabels.back().position = w;
+    timeLabels = intradayframe::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeLabelCount);
 }
 
 void AnalyseTarvikRealtimeChartUI::ApplyFullMode() {
     if (!ControlsComplete())
         return;
-    int32_t stripTop = 0;
-    if (fullButton->down) {
-        kit::ShowAll({realTimePanel, realTimeVolumePanel, bigPanel, netFundsPanel}, false);
+    const bool full = fullButton->down;
+    if (full) {
+        kit::ShowAll({bigPanel, netFundsPanel}, false);
         // The lower pane's tabs lie under the full-size panes: hidden, so no click reaches them through.
         kit::ShowAll(funcButton, false);
-        fullBasePanel->Show();
-        fullRealPanel->Show();
-        fullVolumePanel->height = fullRealPanel->height / 4;
-        fullVolumePanel->top = fullRealPanel->top + fullRealPanel->height - fullVolumePanel->height;
-        fullVolumePanel->Show();
-        stripTop = fullRealPanel->top + fullRealPanel->height + xPanel->height;
-    } else {
-        realTimePanel->Show();
-        realTimeVolumePanel->Show();
+    }
+    intradayframe::ShowModePanes(FrameOf());
+    if (!full) {
         kit::ShowAll(funcButton, true);
         SelectFuncTab(funcButton[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
-        kit::ShowAll({fullBasePanel, fullRealPanel, fullVolumePanel}, false);
-        stripTop = realTimePanel->top + realTimePanel->height + xPanel->height;
     }
+    // The signal strip and its switches take the row the shared frame gave FullButton, under the price pane
+    // shown; FullButton goes down under the strip.
+    const int32_t stripTop = fullButton->top;
     const int32_t h = triggerListPanel->height;
     triggerListPanel->top = stripTop;
     settingButton->top = stripTop + (h - settingButton->height) / 2;
@@ -321,11 +312,7 @@ void AnalyseTarvikRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
 // Handlers
 
 bool AnalyseTarvikRealtimeChartUI::IsOn(const VisualComponent* toggle) const {
-    if (const auto* button = dynamic_cast<const VCButton*>(toggle))
-        return button->down;
-    if (const auto* box = dynamic_cast<const VCCheckBox*>(toggle))
-        return box->checked;
-    return false;
+    return intradayframe::IsToggleOn(toggle);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventArgs&) {

@@ -11,12 +11,15 @@
 //                                             the value scale, the signal rows and marks
 //   AnalyseTarvikRealtimeChartUIPaint.cpp     the price and volume painters, the signal strip and list, the
 //                                             cursor and the legend, the order-flow panes
-// What it shares with the intraday chart panel lives in IntradayPanelKit.h and IntradayFlowPanes.h.
+// What it shares with the intraday chart panel lives in IntradayPanelKit.h, IntradayFlowPanes.h and
+// IntradayChartFrame.h (the full-size mode's panes, the hour marks, the captions, the asks of its sets and
+// the shared messages).
 #pragma once
 
 #include "datacenter/KeptSets.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/analysis/InductionItem.h"
+#include "screens/analysis/IntradayChartFrame.h"
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
@@ -188,10 +191,12 @@ protected:
     // The cursor follows the pointer in cross-hair mode, else the newest minute.
     void RefreshCursor();
     void KeepRequestSets();
-    void OnRequestFailed(int32_t status);
     // The drawn minutes: the records, then the live minute when there is one.
     int32_t DrawnCount() const;
     const MinuteRecord& DrawnAt(int32_t index) const;
+    // The frame's controls as the shared intraday frame takes them; the panel has no switches in FullButton's
+    // row (its day and line switches sit on the signal strip).
+    intradayframe::FrameControls FrameOf() const;
     // The top of the price plot in the pane that draws it.
     int32_t ChartTopOf(const VisualComponent* pane) const;
     // The lower panes' controls, with the cursor's minute while the cross-hair shows one.

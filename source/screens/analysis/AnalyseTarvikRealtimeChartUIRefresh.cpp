@@ -15,8 +15,6 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
-#include "globalfunc/MarketRules.h"
-#include "net/NyrelStockStompClient.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 
@@ -30,10 +28,7 @@ const std::string& AnalyseTarvikRealtimeChartUI::TradeTime() const {
 }
 
 void AnalyseTarvikRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    for (VCLabel* label : noDataLabel) {
-        if (label)
-            GetText(label->caption, textId);
-    }
+    intradayframe::SetCaptions(noDataLabel, textId);
 }
 
 void AnalyseTarvikRealtimeChartUI::ClearDocuments() {
@@ -48,12 +43,8 @@ void AnalyseTarvikRealtimeChartUI::ClearDocuments() {
 }
 
 void AnalyseTarvikRealtimeChartUI::ClearDescription() {
-    for (VCHTMLViewer* viewer : {descriptionViewer, largeNameLabel}) {
-        if (!viewer)
-            continue;
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
-    }
+    for (VCHTMLViewer* viewer : {descriptionViewer, largeNameLabel})
+        intradayframe::ClearViewer(viewer);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -91,16 +82,9 @@ void AnalyseTarvikRealtimeChartUI::Update(float dt) {
             KeptSets::AskNow(candleSet_);
         }
     }
-    if (std::exchange(ema23Ask_, false))
-        KeptSets::AskNow(ema23Set_);
-    if (std::exchange(ema5Ask_, false)) {
-        KeptSets::AskNow(ema5Set_);
-        ema5Requested = true;
-    }
-    if (std::exchange(ema30Ask_, false)) {
-        KeptSets::AskNow(ema30Set_);
-        ema30Requested = true;
-    }
+    intradayframe::TakeAsk(ema23Ask_, ema23Set_);
+    intradayframe::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
+    intradayframe::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
     if (tickListPending) {
         tickListPending = false;
         FillTickList();
@@ -170,28 +154,16 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
 void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
     keeps_.ReleaseAll();
     const std::string name = GetClassName();
-    auto shown = [this] { return IsVisible() && ControlsComplete(); };
+    auto symbol = [this] { return Symbol(); };
 
-    KeptData candles = intradaykit::DayBarsRequest(
-        name, [this] { return Symbol(); }, kDayBarCount);
     // The day bars give the levels, then the daily EMA-23 of the day they end on is asked.
-    candles.changed = [this, shown] {
-        if (!shown())
-            return;
-        ComputeDailyLevels();
-        ema23Ask_ = true;
-    };
-    candles.failed = [this](int32_t status) { OnRequestFailed(status); };
-    candleSet_ = keeps_.Keep(std::move(candles));
-
-    KeptData sellBuy = intradaykit::SellBuyRequest(
-        name, [this] { return Symbol(); }, &minuteRecords);
-    sellBuy.changed = [this, shown] {
-        if (shown())
-            ReloadFlowRecords();
-    };
-    sellBuy.failed = [this](int32_t status) { OnRequestFailed(status); };
-    sellBuySet_ = keeps_.Keep(std::move(sellBuy));
+    candleSet_ = keeps_.Keep(intradayframe::HeardWhileShown(
+        intradaykit::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
+            ComputeDailyLevels();
+            ema23Ask_ = true;
+        }));
+    sellBuySet_ = keeps_.Keep(intradayframe::HeardWhileShown(
+        intradaykit::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { ReloadFlowRecords(); }));
 
     // The Tarvik sets travel with the Tarvik token: a 401 renews it and the set asks again once it is held,
     // so a line never stays missing for the rest of the showing.
@@ -203,14 +175,10 @@ void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
     ema23.send = [this](GameCenter& center, const std::string& tag) {
         return center.RequestTarvikEma23(Symbol(), false, tag);
     };
-    ema23.changed = [this, shown] {
-        if (!shown())
-            return;
+    ema23Set_ = keeps_.Keep(intradayframe::HeardWhileShown(std::move(ema23), *this, [this] {
         ema23Of_ = Symbol();
         ComputeDailyLevels();
-    };
-    ema23.failed = [this](int32_t status) { OnRequestFailed(status); };
-    ema23Set_ = keeps_.Keep(std::move(ema23));
+    }));
 
     for (const int32_t period : {5, 30}) {
         KeptData ema;
@@ -222,23 +190,18 @@ void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
             return period == 5 ? center.RequestTarvikEma5Min(Symbol(), false, tag)
                                : center.RequestTarvikEma30Min(Symbol(), false, tag);
         };
-        ema.changed = [this, period, shown] {
+        auto buildLine = [this, period] {
             GameCenter* center = GameCenter::Instance();
-            if (!shown() || !center)
+            if (!center)
                 return;
             if (period == 5)
                 LoadMinuteEmaSeries(center->ema5MinList, ema5Series);
             else
                 LoadMinuteEmaSeries(center->ema30MinList, ema30Series);
         };
-        ema.failed = [this](int32_t status) { OnRequestFailed(status); };
-        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(std::move(ema));
+        (period == 5 ? ema5Set_ : ema30Set_) =
+            keeps_.Keep(intradayframe::HeardWhileShown(std::move(ema), *this, buildLine));
     }
-}
-
-void AnalyseTarvikRealtimeChartUI::OnRequestFailed(int32_t status) {
-    if (IsVisible() && ControlsComplete())
-        ShowErrorCode(status);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -248,16 +211,9 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
     // Hidden, the panel takes nothing, not even what its base would.
     if (!IsVisible() || !ControlsComplete())
         return;
+    if (intradayframe::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
+        *handled = true;
     switch (message.id) {
-        case NyrelStockStompClient::kMsgFivePrice:
-        case NyrelStockStompClient::kMsgError:
-            if (intradaykit::TakeFivePriceMessage(message, fivePriceSubscription, fivePricePending))
-                *handled = true;
-            break;
-        case GameCenter::kMsgCandleChart:
-            if (message.p2 == 1)
-                *handled = true;
-            break;
         case kMsgDayReset:
             fivePriceSubscription.clear();
             fivePricePending = false;
@@ -270,7 +226,7 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
             detailListBox->SetItems({});
             ClearDocuments();
             flowReloadCountdown = 0.0f;
-            SetNoDataCaptions(IsBetween0830And0900() ? texts::kNoData : texts::kLoading);
+            SetNoDataCaptions(intradayframe::DayResetCaption());
             break;
         default:
             break;
@@ -329,17 +285,13 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
             const std::vector<SelectedStock::MinuteBar>& bars = changed.GetMinuteBars();
             if (!bars.empty()) {
                 // A last bar that closes a 5- or 30-minute period asks for that line again.
-                const int32_t lastTime = bars.back().secondsFrom0900;
-                if (lastTime % 300 == 0 || !ema5Requested)
-                    ema5Ask_ = true;
-                if (lastTime % 1800 == 0 || !ema30Requested)
-                    ema30Ask_ = true;
+                intradayframe::AskHistoriesAfter(bars.back().secondsFrom0900, ema5Requested, ema30Requested,
+                                                 ema5Ask_, ema30Ask_);
                 rebuildPending = true;
                 flowReloadCountdown = kNextFrame;
                 sellBuyAsk_ = true;
             } else {
-                GetText(noDataLabel[2]->caption, texts::kNoData);
-                GetText(noDataLabel[0]->caption, texts::kNoData);
+                intradayframe::ShowChartsEmpty(noDataLabel);
             }
             break;
         }

@@ -92,8 +92,6 @@ public:
     void RefreshHeadline();
     // `previous` is an index into `bars`, -1 for none.
     void BuildHeadline(int32_t bar, int32_t previous);
-    // The top of the volume scale for the largest volume of the window.
-    static int32_t VolumeAxisTop(int32_t largestVolume);
     // The seconds after 09:00 at which the 30-minute bar of a trade at hh:mm:ss ends (13:30 takes every later
     // trade).
     static int32_t SlotEndSeconds(int32_t hour, int32_t minute, int32_t second);

@@ -17,6 +17,7 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/BarChartWindow.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -41,11 +42,6 @@ std::string WavebandText(int32_t id, const TextArg& a = TextArg(), const TextArg
 }
 
 }  // namespace
-
-int32_t AnalyseTarvikWavebandUI::VolumeAxisTop(int32_t largestVolume) {
-    const int32_t step = largestVolume < 1000 ? 100 : 1000;
-    return static_cast<int32_t>((int64_t{std::max(0, largestVolume)} / step + 1) * step);
-}
 
 int32_t AnalyseTarvikWavebandUI::SlotEndSeconds(int32_t hour, int32_t minute, int32_t second) {
     const int32_t s = 3600 * hour + 60 * minute + second - 32400;
@@ -283,7 +279,7 @@ void AnalyseTarvikWavebandUI::ComputeScales() {
                        priceTop_ - static_cast<float>(i) * (priceTop_ - priceBottom_) / 5.0f);
         label.position = static_cast<int32_t>(int64_t{chartPanel_->height} * i / (kPriceLabelCount - 1));
     }
-    volumeAxisMax_ = VolumeAxisTop(largest);
+    volumeAxisMax_ = chartkit::VolumeAxisTopWithin(largest);
 }
 
 void AnalyseTarvikWavebandUI::PickBarAtPointer() {

@@ -5,15 +5,20 @@
 #include "screens/analysis/AnalyseCalculateUI.h"
 #include "screens/analysis/AnalyseChartUI.h"
 #include "screens/analysis/AnalyseChipsUI.h"
+#include "screens/analysis/AnalyseDrexoChartUI.h"
 #include "screens/analysis/AnalyseDrexoInductionUI.h"
 #include "screens/analysis/AnalyseDrexoKamaUI.h"
+#include "screens/analysis/AnalyseDrexoRealtimeChartUI.h"
+#include "screens/analysis/AnalyseDrexoScoutUI.h"
 #include "screens/analysis/AnalyseFinanceUI.h"
 #include "screens/analysis/AnalyseFluidUI.h"
+#include "screens/analysis/AnalyseInductionUI.h"
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "screens/analysis/AnalyseLegalUI.h"
 #include "screens/analysis/AnalyseMainforceUI.h"
 #include "screens/analysis/AnalyseMarginUI.h"
+#include "screens/analysis/AnalyseOstrelInductionUI.h"
 #include "screens/analysis/AnalysePriceUI.h"
 #include "screens/analysis/AnalyseQuendaFluidUI.h"
 #include "screens/analysis/AnalyseQuendaInductionUI.h"
@@ -22,6 +27,7 @@
 #include "screens/analysis/AnalyseReportUI.h"
 #include "screens/analysis/AnalyseShareholderUI.h"
 #include "screens/analysis/AnalyseSupervisorUI.h"
+#include "screens/analysis/AnalyseTarvikInductionUI.h"
 #include "screens/analysis/AnalyseTarvikRealtimeChartUI.h"
 #include "screens/analysis/AnalyseTarvikWavebandUI.h"
 #include "screens/analysis/AnalysisPanelStub.h"
@@ -53,4 +59,10 @@ void RegisterAnalysisScreens() {
     RegisterAnalyseFluidUI();
     RegisterAnalyseQuendaFluidUI();
     RegisterAnalyseDrexoInductionUI();
+    RegisterAnalyseInductionUI();
+    RegisterAnalyseOstrelInductionUI();
+    RegisterAnalyseTarvikInductionUI();
+    RegisterAnalyseDrexoRealtimeChartUI();
+    RegisterAnalyseDrexoChartUI();
+    RegisterAnalyseDrexoScoutUI();
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/charts/ChartKit.h"
+
 class VCBitPanel;
 class VCLabel;
 class VisualComponent;
@@ -20,12 +22,6 @@ struct DayChartRow {
     float open = 0.0f, close = 0.0f, high = 0.0f, low = 0.0f;
     float ma5 = 0.0f, ma20 = 0.0f, ma60 = 0.0f;  // 0: fewer bars than the period
     bool fromReply = false;                      // false for a bar the live quote appended
-};
-
-// The price-axis labels of the institutional and margin charts.
-struct PriceAxisLabel {
-    std::string text;
-    int32_t y = 0;  // from the chart's top
 };
 
 using DayChartPalette = std::array<std::array<float, 4>, 32>;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "foundation/GuardedList.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
+#include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/IntradayFlowPanes.h"
@@ -30,6 +32,7 @@ namespace {
 constexpr double kKitNoLimitPrice = 9990.0;
 constexpr int32_t kKitTextHeadline = 124;
 constexpr int32_t kKitOpenSeconds = 9 * 3600;
+constexpr size_t kKitMinuteKeyLength = 12;  // yyyymmddhhmm
 
 }  // namespace
 
@@ -200,12 +203,55 @@ RefPtr<datacenter::CandleChartData> DayBeforeBar(const GuardedList<datacenter::C
     return bar;
 }
 
+bool BuildMinuteEmaLine(const GuardedList<datacenter::MinK>& list, const std::string& symbol,
+                        const std::string& tradeTime,
+                        const std::function<float(int32_t index, float previous)>& step,
+                        std::deque<SeriesPoint>& line) {
+    GameCenter* center = GameCenter::Instance();
+    if (center && center->isTradingDay && (IsBetween0825And0830() || IsBetween0830And0900()))
+        return false;
+    {
+        GuardedListLock lock(list);
+        if (list.name != symbol)
+            return false;
+    }
+    const std::string today = tradeTime.substr(0, std::min<size_t>(10, tradeTime.size()));
+    line.clear();
+    float previous = 0.0f;
+    bool first = true;
+    // The size is read again each step: a reply may refill the list meanwhile.
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const float e = step(static_cast<int32_t>(i), previous);
+        RefPtr<datacenter::MinK> bar = list.At(i);
+        if (bar && bar->time.size() >= kKitMinuteKeyLength && !today.empty() &&
+            SlashedDate(bar->time) == today) {
+            const int32_t hour = std::atoi(bar->time.substr(8, 2).c_str());
+            const int32_t minute = std::atoi(bar->time.substr(10, 2).c_str());
+            if (std::exchange(first, false))
+                line.push_back({0.0f, previous});
+            line.push_back({static_cast<float>(hour * 3600 + minute * 60 - 32400), e});
+        }
+        previous = e;
+    }
+    return true;
+}
+
 bool CdpLevelsOf(float h, float l, float c, std::array<float, kCdpLevelCount>& levels) {
     if (!std::isfinite(h) || !std::isfinite(l) || !std::isfinite(c))
         return false;
     const float cdp = (2.0f * c + h + l) * 0.25f;
     levels = {(h - l) + cdp, 2.0f * cdp - l, cdp, 2.0f * cdp - h, cdp - (h - l)};
     return true;
+}
+
+bool DayBeforeCdp(const std::string& symbol, const std::string& tradeTime,
+                  std::array<float, kCdpLevelCount>& levels) {
+    levels.fill(0.0f);
+    GameCenter* center = GameCenter::Instance();
+    if (!center || tradeTime.empty())
+        return false;
+    const RefPtr<GameCenter::CandleChartData> bar = DayBeforeBar(center->candleChartList1, symbol, tradeTime);
+    return bar && CdpLevelsOf(bar->high, bar->low, bar->close, levels);
 }
 
 std::string HeadlineOf(const MinuteRecord& m, double refPrice, size_t fragmentBytes) {

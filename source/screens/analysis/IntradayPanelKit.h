@@ -30,6 +30,7 @@ template <class T>
 class GuardedList;
 namespace datacenter {
 class CandleChartData;
+class MinK;
 }
 
 // A label of a chart axis: its text and its offset in pixels from the start of the axis.
@@ -115,8 +116,21 @@ bool LineValueAt(const std::deque<SeriesPoint>& line, float time, float& value);
 RefPtr<datacenter::CandleChartData> DayBeforeBar(const GuardedList<datacenter::CandleChartData>& list,
                                                  const std::string& symbol, const std::string& tradeTime);
 
+// The EMA line of a minute K-line history over today's bars (the first 10 characters of `tradeTime`): a point
+// at 09:00 with the day before's last value, then one per bar of today at its seconds after 09:00; `step`
+// gives bar `index`'s value from the one before. False (the line left) while the list holds another stock's
+// bars, or on a trading day between 08:25 and 08:59, when the lists still hold the day before.
+bool BuildMinuteEmaLine(const GuardedList<datacenter::MinK>& list, const std::string& symbol,
+                        const std::string& tradeTime,
+                        const std::function<float(int32_t index, float previous)>& step,
+                        std::deque<SeriesPoint>& line);
+
 // The CDP levels of a day's high, low and close; false (the levels left) when one is not finite.
 bool CdpLevelsOf(float high, float low, float close, std::array<float, kCdpLevelCount>& levels);
+// The levels emptied, then the CDP levels of the day before the trade date of `tradeTime` from the shared
+// day-bar list; true when they were set.
+bool DayBeforeCdp(const std::string& symbol, const std::string& tradeTime,
+                  std::array<float, kCdpLevelCount>& levels);
 
 // The headline of a minute against the reference: its time, price with change and per cent, average and
 // volume (text 124), each fragment cut at `fragmentBytes` on a UTF-8 boundary.

@@ -270,8 +270,6 @@ void BrokerPageframeUI::OnSearchListPick(VisualComponent*, const VCEventArgs&) {
 }
 
 void BrokerPageframeUI::OnSearchButton(VisualComponent*, const VCEventArgs&) {
-    // FIXME: the broker search dialog ("BrokerSearchUI") comes with the watch-list dialogs; until it is
-    // registered the button opens nothing.
     if (CustomUI* dialog = searchDialog_.Get())
         dialog->ShowModal(true);
 }

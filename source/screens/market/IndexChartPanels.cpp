@@ -245,17 +245,32 @@ void ReadFutureBars(std::vector<IndexChartPoint>& points, const std::vector<Futu
 }
 
 void ReadContributionItem(ContributionItem& item, const DataNode& node) {
+    const auto finite = [](float value) { return std::isfinite(value) ? value : 0.0f; };
     datacenter::ReadKey(node, "symbol", item.symbol);
     datacenter::ReadKey(node, "name", item.name);
-    const DataNode* point = datacenter::FindItemChild(node, "point");
-    if (!point || point->value.empty())
-        return;
-    const char sign = point->value[0];
-    float x = 0.0f;
-    ParseFloat(std::string_view(point->value).substr(1), x);
-    std::string number;
-    GetText(number, texts::kOneDecimal, x);
-    item.pointText = std::string(1, sign) + number;
+    if (const DataNode* point = datacenter::FindItemChild(node, "point")) {
+        const std::string_view text = point->value;
+        // Only a sign goes into the prefix slot: an unsigned figure keeps its first digit.
+        const bool signed_ = !text.empty() && (text[0] == '+' || text[0] == '-');
+        float number = 0.0f;
+        ParseFloat(signed_ ? text.substr(1) : text, number);
+        std::string formatted;
+        GetText(formatted, texts::kOneDecimal, static_cast<double>(finite(number)));
+        item.pointText = (signed_ ? std::string(1, text[0]) : std::string()) + formatted;
+        item.point = 0.0f;
+        ParseFloat(text, item.point);
+        item.point = finite(item.point);
+    }
+    datacenter::ReadKey(node, "price", item.price);
+    const DataNode* upDown = datacenter::FindItemChild(node, "upDown");
+    if (upDown)
+        item.changeText = upDown->value;
+    if (const DataNode* percent = datacenter::FindItemChild(node, "upDownPercentage")) {
+        item.changeText += "(" + percent->value + ")";
+        item.changePercent = 0.0f;
+        ParseFloat(percent->value, item.changePercent);
+        item.changePercent = finite(item.changePercent);
+    }
 }
 
 bool ReadContributionLists(std::vector<ContributionItem>& up, std::vector<ContributionItem>& down,
@@ -274,6 +289,14 @@ bool ReadContributionLists(std::vector<ContributionItem>& up, std::vector<Contri
         list->push_back(std::move(item));
     }
     return true;
+}
+
+bool SubscribeIndexTopic(const std::string& topic, std::string& id) {
+    return IndexSubscriberSlot()(topic, id);
+}
+
+RefPtr<SubscribedExponent> FindIndexTopic(const std::string& topic) {
+    return IndexFinderSlot()(topic);
 }
 
 bool SetUpPane(charts::IntradayChart& pane, float max, float min, int32_t left, int32_t top, int32_t width,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/RefCountable.h"
+#include "screens/market/ContributionItem.h"
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/charts/IntradayChart.h"
@@ -31,13 +32,6 @@ struct IndexChartPoint {
 struct ChartGridLine {
     std::string label;   // "%.02f"
     int32_t offset = 0;  // pixels below the panel's top
-};
-
-// One entry of an index contribution list.
-struct ContributionItem {
-    std::string symbol;
-    std::string name;
-    std::string pointText;  // the points contributed, with their sign
 };
 
 namespace indexchart {
@@ -65,12 +59,19 @@ void UpsertChartPoint(std::vector<IndexChartPoint>& points, const IndexChartPoin
 void ReadIndexRows(std::vector<IndexChartPoint>& points, const std::vector<std::string>& rows);
 // The futures bars as points from 08:45 of each bar's day; a bar whose date or time is too short is skipped.
 void ReadFutureBars(std::vector<IndexChartPoint>& points, const std::vector<FutureKBar>& bars);
-// One element of "upList" or "downList".
+// One element of "upList" or "downList". A leading "+" or "-" of the point text stays in front of the
+// formatted number; a point without one is the number alone. Numbers that do not read, or are not finite, are
+// 0.
 void ReadContributionItem(ContributionItem& item, const DataNode& node);
 // The contribution lists of a list text ({"upList":[...],"downList":[...]}); false (both empty) when the text
 // is not JSON.
 bool ReadContributionLists(std::vector<ContributionItem>& up, std::vector<ContributionItem>& down,
                            const std::string& text);
+
+// The index feed as the chart screens reach it (a test's replacement while SetFeeds holds one): subscribe a
+// topic (true when its record already holds data) and find a topic's record.
+bool SubscribeIndexTopic(const std::string& topic, std::string& id);
+RefPtr<SubscribedExponent> FindIndexTopic(const std::string& topic);
 
 // The intraday pane over the panel rectangle with the index charts' look: the line split at half the height
 // in whole pixels, its sides by the value against the middle of the range, its shading x511 over the height,

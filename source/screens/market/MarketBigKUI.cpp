@@ -1,51 +1,798 @@
-// The full-window K-line pages, as placeholders over the page area.
+// The big K-line pages' spine: state, the show sequence, the per-frame update with its subscriptions and
+// minute-bar countdowns, the type, pane and minute selections, the rebuild chain after new data and the
+// messages of both pages.
 #include "screens/market/MarketBigKUI.h"
 
+#include <algorithm>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCContainer.h"
 #include "controls/VCLabel.h"
-#include "controls/VCObjectList.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriFutureStomp.h"
+#include "net/LumeriStockMinuteKBarStomp.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/NyrelExponentStompClient.h"
+#include "screens/analysis/IntradayPanelKit.h"
+#include "screens/market/IndexChartPanels.h"
+#include "ui/UIManager.h"
+#include "ui/UIMessage.h"
 
 namespace {
 
-// The title of each page; the texts name the index the page will chart.
-constexpr int32_t kTextListedIndex = 7091;
-constexpr int32_t kTextOtcIndex = 7092;
-constexpr int32_t kTextIndexFutures = 7093;
+// Captions and symbols: index page mode 1, mode 101, futures page (caption, request, live, second live).
+constexpr int32_t kBigKTextListed[3] = {3001, 3002, 3003};
+constexpr int32_t kBigKTextOtc[3] = {3004, 3005, 3006};
+constexpr int32_t kBigKTextFutures[3] = {3007, 3008, 3009};
+constexpr int32_t kBigKTextFuturesBars = 3012;
+constexpr int32_t kBigKHistoryCount = 999;
+constexpr int32_t kBigKStatusExpired = 401;
+constexpr float kBigKFirstRequest = 0.1f;
+constexpr float kBigKPollSeconds = 15.0f;
+constexpr float kBigKRetrySeconds = 5.0f;
+// The index page's minute-bar replies of the five periods, by minute index.
+constexpr int32_t kBigKMinuteReplies[BigKLinePage::kMinuteCount] = {
+    LumeriStockRegistry::kMsgMinuteBar1, LumeriStockRegistry::kMsgMinuteBar5,
+    LumeriStockRegistry::kMsgMinuteBar15, LumeriStockRegistry::kMsgMinuteBar30,
+    LumeriStockRegistry::kMsgMinuteBar60};
 
-void BindStub(CustomUI* screen, UIBindings* bindings, int32_t titleText) {
-    kit::AnchorTo(screen, bindings);
-    if (auto* title = kit::Find<VCLabel>(screen, "TitleLabel")) {
-        std::string text;
-        title->caption = GetText(text, titleText);
-    }
+int32_t BigKStatus(const UIMessage& message) {
+    return static_cast<int32_t>(static_cast<int64_t>(message.p1));
 }
 
-// The placeholder fills whatever area the frame asked for (the resize itself carries the window's size, which
-// runs past the page); its title stays at the top left.
-void FillArea(CustomUI* screen, int32_t width, int32_t height) {
-    if (VisualComponent* bg = kit::Find(screen, "BgPanel")) {
-        bg->width = width;
-        bg->height = height;
+// Feed messages carry their id text as their own copy.
+bool BigKFeedIdIs(const UIMessage& message, const std::string& id) {
+    return !id.empty() && message.text && *message.text == id;
+}
+
+bool BigKIsMinuteBarMessage(int32_t id) {
+    return std::find(std::begin(kBigKMinuteReplies), std::end(kBigKMinuteReplies), id) !=
+           std::end(kBigKMinuteReplies);
+}
+
+template <class Control, size_t N>
+int32_t BigKIndexOf(const std::array<Control*, N>& family, const VisualComponent* sender) {
+    for (size_t i = 0; i < N; ++i) {
+        if (sender && family[i] == sender)
+            return static_cast<int32_t>(i);
     }
-    screen->SetSize(width, height);
+    return -1;
+}
+
+std::string BigKText(int32_t id) {
+    std::string text;
+    GetText(text, id);
+    return text;
+}
+
+// The trading window in which the minute bars are polled again, on the market clock.
+bool BigKInPollWindow() {
+    return IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
+}
+
+bool BigKFutureRecordExists(const std::string& topic) {
+    return static_cast<bool>(LumeriFutureStomp::FindQuote(topic));
+}
+
+BigKLinePage::FutureSubscriber& BigKFutureSubscriberSlot() {
+    static BigKLinePage::FutureSubscriber slot = &LumeriFutureStomp::SubscribeTopic;
+    return slot;
+}
+
+BigKLinePage::FutureFinder& BigKFutureFinderSlot() {
+    static BigKLinePage::FutureFinder slot = &BigKFutureRecordExists;
+    return slot;
 }
 
 }  // namespace
 
-void MarketBigKUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
-    BindStub(this, bindings, mode_ == kOtcIndex ? kTextOtcIndex : kTextListedIndex);
+void BigKLinePage::SetFutureFeed(FutureSubscriber subscriber, FutureFinder finder) {
+    BigKFutureSubscriberSlot() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
+    BigKFutureFinderSlot() = finder ? finder : &BigKFutureRecordExists;
 }
 
-void MarketBigKUI::OnResize(int32_t width, int32_t height) {
-    FillArea(this, requestedWidth_ > 0 ? requestedWidth_ : width, requestedHeight_ > 0 ? requestedHeight_ : height);
+// ---------------------------------------------------------------------------------------------------------
+// Construction
+
+BigKLinePage::BigKLinePage(int32_t mode) : mode_(mode) {
+    for (ColorValue& colour : chartColours_)
+        colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-void MarketFutureBigKUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
-    BindStub(this, bindings, kTextIndexFutures);
+BigKLinePage::~BigKLinePage() = default;
+
+MarketBigKUI::MarketBigKUI(int32_t mode) : BigKLinePage(mode) {}
+
+MarketBigKUI::~MarketBigKUI() = default;
+
+std::unique_ptr<UI> MarketBigKUI::New() const {
+    return std::make_unique<MarketBigKUI>(mode_);
 }
 
-void MarketFutureBigKUI::OnResize(int32_t width, int32_t height) {
-    FillArea(this, requestedWidth_ > 0 ? requestedWidth_ : width, requestedHeight_ > 0 ? requestedHeight_ : height);
+MarketFutureBigKUI::MarketFutureBigKUI() : BigKLinePage(-1) {}
+
+MarketFutureBigKUI::~MarketFutureBigKUI() = default;
+
+std::unique_ptr<UI> MarketFutureBigKUI::New() const {
+    return std::make_unique<MarketFutureBigKUI>();
+}
+
+int32_t BigKLinePage::FirstVisibleBar() const {
+    return scrollBar_ ? std::max(0, scrollBar_->position) : 0;
+}
+
+double BigKLinePage::Institutional(size_t i, int32_t k) const {
+    if (i >= institutional_.size() || k < 1 || k > 3)
+        return 0.0;
+    return institutional_[i][static_cast<size_t>(k - 1)];
+}
+
+VisualComponent* BigKLinePage::ShownChartPanel() const {
+    return fullChartPanel_ && fullChartPanel_->visible ? fullChartPanel_ : chartPanel_;
+}
+
+void BigKLinePage::EmptyBars() {
+    bars_.clear();
+    institutional_.clear();
+    // Indices taken before mean nothing in the next series.
+    pendingCrosshairBar_ = -1;
+    pendingRealtimeBar_ = -1;
+}
+
+void BigKLinePage::ArmMinuteCountdowns(float seconds) {
+    minuteCountdowns_.fill(seconds);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Show sequence
+
+void BigKLinePage::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsBound())
+        return;
+    SetupSource(IsIndexPage() ? mode_ : MarketFutureBigKUI::kFuturesMode);
+    crosshairX_ = -1;
+    crosshairY_ = -1;
+    kit::Show(lockButton_, false);
+    SetSize(bgPanel_->width, bgPanel_->height);
+    reloadPending_ = true;
+    ResetLayout();
+    crosshairOn_ = false;
+    realtimeCrosshairOn_ = false;
+    crosshairBarIndex_ = -1;
+    realtimeCrosshairIndex_ = -1;
+    userScrolled_ = false;
+    pendingCrosshairBar_ = -1;
+    pendingRealtimeBar_ = -1;
+}
+
+void BigKLinePage::StartSeriesAndQuote() {
+    EmptyBars();
+    tradeRows_.clear();
+    referencePrice_ = quoteReference_ = quoteOpen_ = quoteHigh_ = quoteLow_ = quoteLast_ = 0.0f;
+    quoteVolume_ = 0;
+    quoteAmount_ = 0.0;
+    quoteTime_.clear();
+    RebuildTradeRows();
+    RefreshQuote();
+}
+
+void MarketBigKUI::SetupSource(int32_t mode) {
+    const int32_t* texts = mode == kOtcIndex      ? kBigKTextOtc
+                           : mode == kListedIndex ? kBigKTextListed
+                                                  : nullptr;
+    if (texts) {
+        if (mainLabel_)
+            mainLabel_->caption = BigKText(texts[0]);
+        symbol_ = BigKText(texts[1]);
+        liveSymbol_ = BigKText(texts[2]);
+    }
+    if (GameCenter* center = GameCenter::Instance()) {
+        for (GuardedList<GameCenter::MinK>& list : center->minuteKLineLists)
+            list.Clear();
+        center->marketChartList1.Clear();
+        center->marketChartList2.Clear();
+        center->marketChartList3.Clear();
+        center->corporateList2.Clear();
+        // The data centre may file the index's figures under its symbol; that list is then this page's too.
+        bool ours = false;
+        {
+            GuardedListLock lock(center->corporateList1);
+            ours = !symbol_.empty() && center->corporateList1.name == symbol_;
+        }
+        if (ours)
+            center->corporateList1.Clear();
+    }
+    StartSeriesAndQuote();
+    ArmMinuteCountdowns(kBigKFirstRequest);
+    liveSubscriptionId_.clear();
+}
+
+void MarketFutureBigKUI::SetupSource(int32_t) {
+    if (mainLabel_)
+        mainLabel_->caption = BigKText(kBigKTextFutures[0]);
+    symbol_ = BigKText(kBigKTextFutures[1]);
+    liveSymbol_ = BigKText(kBigKTextFutures[2]);
+    liveBarSymbol_ = BigKText(kBigKTextFuturesBars);
+    mode_ = kFuturesMode;
+    if (GameCenter* center = GameCenter::Instance()) {
+        center->txfCandleList1.Clear();
+        center->txfCandleList2.Clear();
+        center->txfCandleList3.Clear();
+    }
+    StartSeriesAndQuote();
+    liveSubscriptionId_.clear();
+    liveBarSubscriptionId_.clear();
+}
+
+void BigKLinePage::ResetLayout() {
+    if (!ControlsBound())
+        return;
+    const int32_t keep = fullChartPanel_->visible ? visibleBarCount_ / 2 : visibleBarCount_;
+    kit::ShowAll({fullBgBasePanel_, fullBgPanel_, fullRealPanel_, fullRealVolumePanel_, fullListBox_,
+                  fullChartPanel_, fullVolumePanel_, halfRealPanel_, halfChartPanel_},
+                 false);
+    kit::ShowAll({descriptions_[0], descriptions_[1], rDescriptions_[0], rDescriptions_[1]}, true);
+    kit::ShowAll(typeButtons_, true);
+    kit::ShowAll(minuteButtons_, true);
+    kit::ShowAll(funcButtons_, false);
+    kit::ShowAll(arrowButtons_, false);
+    kit::Show(normalButton_, false);
+    kit::ShowAll({fullRealButtons_[0], fullKButtons_[0]}, true);
+    kit::ShowAll({fullRealButtons_[1], fullKButtons_[1]}, false);
+    kit::ShowAll(checkBoxes_, false);
+    scrollBar_->left = rightPanel_->left;
+    scrollBar_->width = rightPanel_->width;
+    kit::Show(scrollBar_, true);
+    kit::ShowAll({arrowButtons_[0], arrowButtons_[1]}, true);
+    ApplyArrow(arrowButtons_[0]);
+    for (VisualComponent* control :
+         {static_cast<VisualComponent*>(checkBoxes_[kShortCheck]),
+          static_cast<VisualComponent*>(funcButtons_[0]), static_cast<VisualComponent*>(typeButtons_[0])})
+        control->left = chartPanel_->left;
+    for (VCHTMLViewer* line : descriptions_) {
+        line->left = chartPanel_->left;
+        line->width = rightPanel_->left + rightPanel_->width - chartPanel_->left;
+    }
+    savedVisibleBarCount_ = keep;
+    for (size_t k = 1; k < typeButtons_.size(); ++k)
+        typeButtons_[k]->left = typeButtons_[k - 1]->left + typeButtons_[k - 1]->width;
+    SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Type, pane and minute selection
+
+void BigKLinePage::OnTypeButton(VisualComponent* sender, const VCEventArgs&) {
+    SelectType(sender);
+}
+
+void BigKLinePage::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
+    SelectPane(sender);
+}
+
+void BigKLinePage::OnMinuteButton(VisualComponent* sender, const VCEventArgs&) {
+    SelectMinute(sender);
+}
+
+void BigKLinePage::OnNormalButton(VisualComponent*, const VCEventArgs&) {
+    ResetLayout();
+}
+
+void BigKLinePage::SelectType(VisualComponent* sender) {
+    if (!ControlsBound())
+        return;
+    int32_t type = -1;
+    for (int32_t k = 0; k < kTypeCount; ++k) {
+        if (typeButtons_[static_cast<size_t>(k)] == sender) {
+            typeIndex_ = k;
+            type = k;
+        } else {
+            typeButtons_[static_cast<size_t>(k)]->down = false;
+        }
+    }
+    if (type >= 0) {
+        userScrolled_ = false;
+        EmptyBars();
+        typeButtons_[static_cast<size_t>(type)]->down = true;
+        barWidth_ = static_cast<float>(chartPanel_->width) / 45.0f;
+        kit::Show(lockButton_, false);
+        crosshairOn_ = false;
+        kit::ShowAll(minuteButtons_, false);
+        kit::ShowAll(funcButtons_, false);
+        kit::ShowAll(checkBoxes_, false);
+        kit::Show(chartPanel_, false);
+        if (!IsIndexPage())
+            ArmMinuteCountdowns(kBigKFirstRequest);
+        visibleBarCount_ = savedVisibleBarCount_ > 0 ? savedVisibleBarCount_ : kDefaultVisibleBars;
+        savedVisibleBarCount_ = 0;
+        loadedTypeIndex_ = type;
+        const int32_t spacing = leftPanel_->left / 4;
+
+        // The check-box row, each box after the one before at its measured width.
+        VCCheckBox* before = nullptr;
+        for (VCCheckBox* box : {checkBoxes_[kShortCheck], checkBoxes_[kLongCheck], checkBoxes_[kEmaCheck],
+                                checkBoxes_[kBoll1Check], checkBoxes_[kBoll2Check],
+                                checkBoxes_[kKeltnerCheck], checkBoxes_[kSarCheck]}) {
+            box->Show();
+            box->Update();
+            if (before)
+                box->left = before->left + spacing + before->GetTotalWidth();
+            before = box;
+        }
+        lockButton_->top = chartPanel_->top - lockButton_->height;
+        kit::ShowAll({descriptions_[0], descriptions_[1]}, true);
+        dateLabel_->top = chartPanel_->top + chartPanel_->height;
+        xPanel_->top = chartPanel_->top + chartPanel_->height;
+        xLabel_->top = xPanel_->top + xPanel_->height - xLabel_->height;
+        kit::Show(bottomPanel_, true);
+        VisualComponent* previous = nullptr;
+        for (int32_t pane = 0; pane < kPaneCount; ++pane) {
+            if (!PaneShownForType(type, pane))
+                continue;
+            VisualComponent* button = funcButtons_[static_cast<size_t>(pane)];
+            button->Show();
+            if (previous)
+                button->left = previous->left + spacing + button->width;
+            previous = button;
+        }
+        kit::Show(chartPanel_, true);
+        if (type == 0 || !IsIndexPage())
+            kit::Show(volumePanel_, true);
+
+        if (type == 0) {
+            SelectPane(funcButtons_[0]);
+            kit::ShowAll(minuteButtons_, true);
+            SelectMinute(minuteButtons_[0]);
+            paneIndex_ = 0;
+            if (IsIndexPage()) {
+                ReloadBars();
+                ArmMinuteCountdowns(kBigKFirstRequest);
+            }
+        } else {
+            LoadType(type);
+            SelectPane(funcButtons_[0]);
+        }
+    }
+    if (arrowButtons_[3]->visible) {
+        ApplyArrow(arrowButtons_[3]);
+    } else {
+        ApplyArrow(arrowButtons_[0]);
+        ApplyArrow(arrowButtons_[1]);
+    }
+}
+
+void MarketBigKUI::LoadType(int32_t type) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const std::string tag = GetClassName();
+    if (type == 1 && !InstitutionalList())
+        center->RequestCorporateData10002a(symbol_, kBigKHistoryCount, true, tag);
+    GuardedList<GameCenter::MarketChartData>* lists[3] = {
+        &center->marketChartList1, &center->marketChartList2, &center->marketChartList3};
+    if (type < 1 || type > 3)
+        return;
+    if (lists[type - 1]->Size() != 0) {
+        ReloadBars();
+        return;
+    }
+    if (type == 1)
+        center->RequestMarketChart10001a(symbol_, kBigKHistoryCount, true, false, tag);
+    else if (type == 2)
+        center->RequestMarketChart12181a(symbol_, kBigKHistoryCount, true, false, tag);
+    else
+        center->RequestMarketChart12179a(symbol_, kBigKHistoryCount, true, false, tag);
+}
+
+void MarketFutureBigKUI::LoadType(int32_t type) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center || type < 1 || type > 3)
+        return;
+    const std::string tag = GetClassName();
+    GuardedList<GameCenter::TXFCandleData>* lists[3] = {&center->txfCandleList1, &center->txfCandleList2,
+                                                        &center->txfCandleList3};
+    if (lists[type - 1]->Size() != 0) {
+        ReloadBars();
+        return;
+    }
+    if (type == 1)
+        center->RequestTxfCandle304988a(true, tag);
+    else if (type == 2)
+        center->RequestZtxaCandle304989a(true, tag);
+    else
+        center->RequestZtxaCandle304990a(true, tag);
+}
+
+void BigKLinePage::SelectPane(VisualComponent* sender) {
+    if (!ControlsBound())
+        return;
+    const int32_t pane = BigKIndexOf(funcButtons_, sender);
+    for (int32_t k = 0; k < kPaneCount; ++k) {
+        if (k != pane)
+            funcButtons_[static_cast<size_t>(k)]->down = false;
+    }
+    if (pane < 0)
+        return;
+    paneIndex_ = pane;
+    funcButtons_[static_cast<size_t>(pane)]->down = true;
+    RefreshNewestBarTexts();
+}
+
+void BigKLinePage::SelectMinute(VisualComponent* sender) {
+    if (!ControlsBound())
+        return;
+    const int32_t k = BigKIndexOf(minuteButtons_, sender);
+    for (int32_t i = 0; i < kMinuteCount; ++i) {
+        if (i != k)
+            minuteButtons_[static_cast<size_t>(i)]->down = false;
+    }
+    if (k < 0)
+        return;
+    VCButton* button = minuteButtons_[static_cast<size_t>(k)];
+    button->down = true;
+    minuteIndex_ = k;
+    reloadPending_ = true;
+    EmptyBars();
+    if (!IsIndexPage()) {
+        userScrolled_ = false;
+        int32_t length = 0;
+        ParseInt(button->caption, length);
+        minuteBarLength_ = length;
+    }
+}
+
+bool BigKLinePage::PaneShownForType(int32_t type, int32_t pane) const {
+    if (pane < 0 || pane >= kPaneCount)
+        return false;
+    const bool basic = pane <= 4 || pane == 10;
+    switch (type) {
+        case 0:
+            return basic;
+        case 1:
+            return IsIndexPage() ? true : basic || pane == 8 || pane == 9;
+        case 2:
+        case 3:
+            return IsIndexPage() ? pane <= 7 || pane == 10 : basic;
+        default:
+            return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Rebuild chain
+
+void BigKLinePage::ReloadBars() {
+    switch (loadedTypeIndex_) {
+        case 0:
+            BuildMinuteBars();
+            break;
+        case 1:
+            BuildDayBars();
+            break;
+        case 2:
+            BuildWeekBars();
+            break;
+        case 3:
+            BuildMonthBars();
+            break;
+        default:
+            break;
+    }
+    // Whatever the builder did, an index taken from the series before it is stale.
+    pendingCrosshairBar_ = -1;
+    pendingRealtimeBar_ = -1;
+    MergeLiveQuote();
+    if (!bars_.empty() && ControlsBound()) {
+        ComputeIndicatorSeries();
+        RefreshNewestBarTexts();
+        const int32_t n = static_cast<int32_t>(bars_.size());
+        if (n < visibleBarCount_)
+            visibleBarCount_ = n;
+        // Never 0 here (the series is not empty), so the division below stays finite.
+        visibleBarCount_ = std::max(1, visibleBarCount_);
+        barWidth_ = static_cast<float>(ShownChartPanel()->width) / static_cast<float>(visibleBarCount_);
+        const int32_t maximum = std::max(0, n - visibleBarCount_);
+        scrollBar_->max = maximum;
+        if (!userScrolled_ || scrollBar_->position > maximum)
+            scrollBar_->position = maximum;
+    }
+    UpdateValueScale();
+}
+
+void BigKLinePage::RefreshNewestBarTexts() {
+    if (bars_.empty() || loadedTypeIndex_ < 0 || loadedTypeIndex_ > 3)
+        return;
+    const int32_t n = static_cast<int32_t>(bars_.size());
+    if (crosshairOn_ && FirstVisibleBar() + crosshairBarIndex_ < n - 1)
+        return;
+    const IndicatorBar* previous = n >= 2 ? &bars_[static_cast<size_t>(n - 2)] : nullptr;
+    DescribeChartBar(bars_.back(), previous);
+    DescribePaneBar(bars_.back(), previous);
+}
+
+void BigKLinePage::RunPendingTexts() {
+    if (pendingCrosshairBar_ >= 0) {
+        const size_t i = static_cast<size_t>(pendingCrosshairBar_);
+        pendingCrosshairBar_ = -1;
+        if (i < bars_.size()) {
+            const IndicatorBar* previous = i > 0 ? &bars_[i - 1] : nullptr;
+            DescribeChartBar(bars_[i], previous);
+            DescribePaneBar(bars_[i], previous);
+        }
+    }
+    if (pendingRealtimeBar_ >= 0) {
+        const size_t i = static_cast<size_t>(pendingRealtimeBar_);
+        pendingRealtimeBar_ = -1;
+        if (i < intradayBars_.size())
+            ShowBarQuote(intradayBars_[i]);
+    }
+}
+
+template <class Send>
+void BigKLinePage::RunMinuteCountdown(float dt, Send request) {
+    if (loadedTypeIndex_ != 0 || minuteIndex_ < 0 || minuteIndex_ >= kMinuteCount)
+        return;
+    float& countdown = minuteCountdowns_[static_cast<size_t>(minuteIndex_)];
+    if (countdown <= 0.0f)
+        return;
+    countdown -= dt;
+    if (countdown > 0.0f)
+        return;
+    const bool rearm = request(kMinuteLengths[minuteIndex_]);
+    if (rearm && BigKInPollWindow())
+        countdown = kBigKPollSeconds;
+}
+
+bool MarketBigKUI::MatchesSelectedMinutes(int32_t minutes) {
+    if (loadedTypeIndex_ != 0)
+        return false;
+    if (minuteIndex_ >= 0 && minuteIndex_ < kMinuteCount && kMinuteLengths[minuteIndex_] == minutes) {
+        reloadPending_ = true;
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Per-frame update
+
+void MarketBigKUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!ControlsBound())
+        return;
+    if (liveSubscriptionId_.empty() && indexchart::SubscribeIndexTopic(liveSymbol_, liveSubscriptionId_))
+        RunLiveChain();
+    if (reloadPending_) {
+        ReloadBars();
+        reloadPending_ = false;
+    }
+    RunMinuteCountdown(dt, [this](int32_t minutes) {
+        GameCenter* center = GameCenter::Instance();
+        if (!center)
+            return false;
+        center->RequestMinuteKLineHistory(minutes, symbol_, true, false, GetClassName());
+        return center->isTradingDay;
+    });
+    RunPendingTexts();
+}
+
+void MarketFutureBigKUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!ControlsBound())
+        return;
+    if (liveSubscriptionId_.empty()) {
+        if (BigKFutureSubscriberSlot()(liveSymbol_, liveSubscriptionId_))
+            RunLiveChain();
+    } else {
+        RunMinuteCountdown(dt, [this](int32_t minutes) {
+            GameCenter* center = GameCenter::Instance();
+            if (!center)
+                return false;
+            // The hourly bars are asked for on trading days only; the countdown then stays run out.
+            if (minutes == 60 && !center->isTradingDay)
+                return false;
+            center->RequestTxfMinuteKLineHistory(minutes, symbol_, false, true, GetClassName());
+            return minutes == 60 || center->isTradingDay;
+        });
+    }
+    if (liveBarSubscriptionId_.empty() && BigKFutureSubscriberSlot()(liveBarSymbol_, liveBarSubscriptionId_))
+        OnLiveBarUpdate();
+    if (reloadPending_) {
+        ReloadBars();
+        reloadPending_ = false;
+    }
+    RunPendingTexts();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Live chains
+
+void MarketBigKUI::RunLiveChain() {
+    OnLiveIndexUpdate();
+    MergeLiveQuote();
+    UpdateLastBarIndicators();
+    RefreshNewestBarTexts();
+}
+
+void MarketFutureBigKUI::RunLiveChain() {
+    RefreshQuote();
+    MergeLiveQuote();
+    UpdateLastBarIndicators();
+    RefreshNewestBarTexts();
+}
+
+void MarketFutureBigKUI::OnLiveBarUpdate() {
+    if (!BigKFutureFinderSlot()(liveBarSymbol_))
+        return;
+    RebuildTradeRows();
+    MergeLiveQuote();
+    UpdateRealtimeScale();
+}
+
+void MarketFutureBigKUI::ResetView() {
+    userScrolled_ = false;
+    crosshairOn_ = false;
+    if (!ControlsBound())
+        return;
+    kit::Show(lockButton_, false);
+    lockButton_->top = realTimePanel_->top - lockButton_->height;
+    ApplyArrow(arrowButtons_[0]);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+
+void BigKLinePage::HandleKLineReply(int32_t status) {
+    if (status == kBigKStatusExpired) {
+        if (GameCenter* center = GameCenter::Instance())
+            center->RequestDataToken(true, GetClassName());
+    } else if (status != 0) {
+        ShowErrorCode(status);
+    } else {
+        ReloadBars();
+    }
+}
+
+bool BigKLinePage::HandleCommonMessage(const UIMessage& message, bool* handled) {
+    if (message.id != kMsgWheel)
+        return false;
+    const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
+    UIManager* manager = GetManager();
+    VCContainer* container = manager ? manager->GetContainer() : nullptr;
+    VisualComponent* over = point && container ? container->HitTest(point[0], point[1]) : nullptr;
+    for (VisualComponent* panel :
+         {chartPanel_, volumePanel_, halfChartPanel_, fullChartPanel_, fullVolumePanel_}) {
+        if (over && over == panel) {
+            ZoomChart(panel, point[0], point[1], static_cast<int32_t>(static_cast<int64_t>(message.p2)));
+            if (handled)
+                *handled = true;
+            break;
+        }
+    }
+    return true;
+}
+
+void MarketBigKUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden, the page leaves every message to the others; the next show asks again.
+    if (!IsVisible())
+        return;
+    bool taken = false;
+    if (ControlsBound() && !HandleCommonMessage(message, handled)) {
+        switch (message.id) {
+            case NyrelExponentStompClient::kMsgIndex:
+                if (BigKFeedIdIs(message, liveSubscriptionId_)) {
+                    RunLiveChain();
+                    taken = true;
+                }
+                break;
+            case NyrelExponentStompClient::kMsgError:
+                liveSubscriptionId_.clear();
+                taken = true;
+                break;
+            case GameCenter::kMsgMarketChart:
+                HandleKLineReply(BigKStatus(message));
+                taken = true;
+                break;
+            case GameCenter::kMsgCorporateData:
+                // The institutional figures may come after the day bars: their reply rebuilds the day bars
+                // too.
+                if (BigKStatus(message) == 0 && loadedTypeIndex_ == 1)
+                    ReloadBars();
+                break;
+            case GameCenter::kMsgDataToken:
+                if (BigKStatus(message) == 0)
+                    SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+                break;
+            case GameCenter::kMsgMinuteKLineHistory: {
+                const int32_t status = BigKStatus(message);
+                if (status == kBigKStatusExpired) {
+                    if (GameCenter* center = GameCenter::Instance())
+                        center->ExpireDataToken();
+                } else if (status != 0) {
+                    ShowErrorCode(status);
+                    ArmMinuteCountdowns(kBigKRetrySeconds);
+                } else {
+                    reloadPending_ =
+                        MatchesSelectedMinutes(static_cast<int32_t>(static_cast<int64_t>(message.p2)));
+                }
+                break;
+            }
+            case kMsgDayReset:
+                liveSubscriptionId_.clear();
+                ArmMinuteCountdowns(kBigKFirstRequest);
+                tradeRows_.clear();
+                EmptyBars();
+                // A shown page asks for its type again rather than staying empty until the member clicks.
+                SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+                break;
+            default:
+                break;
+        }
+    }
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+void MarketFutureBigKUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    bool taken = false;
+    if (ControlsBound() && !HandleCommonMessage(message, handled)) {
+        const int32_t id = message.id;
+        if (id == LumeriFutureStomp::kMsgQuote) {
+            if (BigKFeedIdIs(message, liveSubscriptionId_))
+                RunLiveChain();
+        } else if (id == LumeriFutureStomp::kMsgMainQuote) {
+            if (BigKFeedIdIs(message, liveBarSubscriptionId_)) {
+                OnLiveBarUpdate();
+                taken = true;
+            }
+        } else if (id == LumeriFutureStomp::kMsgError) {
+            liveSubscriptionId_.clear();
+            liveBarSubscriptionId_.clear();
+            ArmMinuteCountdowns(kBigKFirstRequest);
+            taken = true;
+        } else if (BigKIsMinuteBarMessage(id)) {
+            // The registry's key is "sub-" + the symbol; a text too short for that prefix is another's.
+            if (message.text && message.text->size() > 4 &&
+                message.text->compare(4, std::string::npos, symbol_) == 0) {
+                reloadPending_ = true;
+                taken = true;
+            }
+        } else if (id == LumeriStockMinuteKBarStomp::kMsgError) {
+            ArmMinuteCountdowns(kBigKFirstRequest);
+        } else if (id == GameCenter::kMsgTxfCandle || id == GameCenter::kMsgZtxaCandle2 ||
+                   id == GameCenter::kMsgZtxaCandle3) {
+            HandleKLineReply(BigKStatus(message));
+            taken = true;
+        } else if (id == GameCenter::kMsgDataToken) {
+            if (BigKStatus(message) == 0) {
+                ResetView();
+                SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+            }
+        } else if (id == kMsgDayReset) {
+            liveSubscriptionId_.clear();
+            liveBarSubscriptionId_.clear();
+            ArmMinuteCountdowns(kBigKFirstRequest);
+            tradeRows_.clear();
+            EmptyBars();
+            intradayBars_.clear();
+            realtimeCrosshairIndex_ = -1;
+            SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+        }
+    }
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        CustomUI::OnMessage(message, handled);
 }

@@ -6,6 +6,7 @@
 
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "screens/market/MarketInductionUI.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIList.h"
 
@@ -22,12 +23,13 @@ MarketRiruvUI::MarketRiruvUI() : IndexChartScreen(false) {}
 MarketRiruvUI::~MarketRiruvUI() = default;
 
 std::unique_ptr<CustomUI> MarketRiruvUI::MakeSectionScreen(const std::string& key) {
-    // FIXME: the market induction screens ("MarketInductionUI" for Y9999 and OTC99, "MarketTxfInductionUI" for
-    // TXF) come with the induction pages; until they are registered a section shows nothing below the charts.
+    // The market induction screens by class name, each given its section's instrument before it is opened.
     std::unique_ptr<UI> made = CreateUIByClassName(key == "TXF" ? "MarketTxfInductionUI" : "MarketInductionUI");
     auto* screen = dynamic_cast<CustomUI*>(made.get());
     if (!screen)
         return nullptr;
+    if (auto* induction = dynamic_cast<MarketInductionUI*>(screen))
+        induction->SetCode(key);
     made.release();
     return std::unique_ptr<CustomUI>(screen);
 }
@@ -195,6 +197,7 @@ void MarketRiruvUI::ShowSectionScreen() {
             PlaceSection(screen);
             screen->SetVisible(true);
             screen->BringToFront(this);
+            sectionToFront_ = true;
         }
     }
 }
@@ -220,6 +223,11 @@ void MarketRiruvUI::Update(float dt) {
     CustomUI::Update(dt);
     if (bound_)
         SubscribeCharts();
+    if (sectionToFront_) {
+        sectionToFront_ = false;
+        if (CustomUI* screen = ShownSectionScreen(); screen && IsVisible())
+            screen->BringToFront(this);
+    }
 }
 
 void MarketRiruvUI::OnMessage(const UIMessage& message, bool* handled) {

@@ -68,4 +68,7 @@ private:
 
     std::map<std::string, Section> sections_;
     bool bound_ = false;
+    // The section screen shown is brought in front of this screen in the next update: the page frame brings
+    // this screen to the front after showing it, over the section it has just shown.
+    bool sectionToFront_ = false;
 };

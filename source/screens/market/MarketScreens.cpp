@@ -4,12 +4,14 @@
 #include "screens/market/BrokerPageframeUI.h"
 #include "screens/market/FuturesUI.h"
 #include "screens/market/MarketBigKUI.h"
+#include "screens/market/MarketInductionUI.h"
 #include "screens/market/MarketPageframeUI.h"
 #include "screens/market/MarketPlexaUI.h"
 #include "screens/market/MarketRiruvUI.h"
 #include "screens/market/MarketUI.h"
 #include "screens/market/TopLegalLayoutUI.h"
 #include "screens/market/TopLegalUI.h"
+#include "screens/market/TopStockUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterMarketScreens() {
@@ -23,4 +25,6 @@ void RegisterMarketScreens() {
     kit::RegisterScreen<ToplegalLayoutUI>();
     kit::RegisterScreen<FuturesUI>();
     kit::RegisterScreen<BrokerPageframeUI>();
+    kit::RegisterScreen<TopStockUI>();
+    RegisterMarketInductionScreens();
 }

@@ -22,6 +22,7 @@
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
+#include "screens/market/TopStockUI.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -222,11 +223,12 @@ void MarketUI::OnCreate(UIBindings* bindings) {
     kit::Bind(this, "ViewButton", &Self::OnViewButton);
     kit::Bind(this, "InfoButton", &Self::OnInfoButton);
     kit::Bind(this, "InfoButton2", &Self::OnInfoButton);
+    kit::Bind(this, "ViewContribButton", &Self::OnViewContribButton);
+    kit::Bind(this, "Top50Button", &Self::OnTop50Button);
     BindSectorPanel();
     BindWeightPanel();
     BindUpDownPanels();
     BindFiguresPanels();
-    // FIXME: the top-stock and contribution pop-ups (Top50Button, ViewContribButton) are not built yet.
     // The rows' heights divide the panels: without these stamps the overview does not open.
     RequireControls({{"IndustryNameLabel", industryNameLabel_},
                      {"IndustryNumLabel", industryNumLabel_},
@@ -287,11 +289,9 @@ void MarketUI::OnVisibleChanged(bool visible) {
     }
     if (!IsLoaded())
         return;
-    for (const char* name : {"NetRatioButton", "SpreadButton", "FullButton", "ViewButton"})
+    for (const char* name :
+         {"NetRatioButton", "SpreadButton", "FullButton", "ViewButton", "ViewContribButton", "Top50Button"})
         kit::Show(kit::Find(this, name), true);
-    // FIXME: the top-stock and contribution pop-ups are not built; their buttons stay hidden until they are.
-    for (const char* name : {"Top50Button", "ViewContribButton"})
-        kit::Show(kit::Find(this, name), false);
     futuresRows_.clear();
     trendHover_ = false;
     trendHoverIndex_ = 0;
@@ -496,6 +496,29 @@ void MarketUI::OnInfoButton(VisualComponent* sender, const VCEventArgs&) {
     GetText(text, id);
     if (PageHost* host = GetHost())
         host->OpenWarningPage({text});
+}
+
+void MarketUI::OnViewContribButton(VisualComponent*, const VCEventArgs&) {
+    if (CustomUI* popup = contributionPopup_.Get())
+        popup->ShowModal(true);
+}
+
+void MarketUI::OnTop50Button(VisualComponent*, const VCEventArgs&) {
+    TopStockUI* popup = topStockPopup_.Get();
+    if (!popup)
+        return;
+    // The weight list's order; a stock without a valid trade has no change to rank.
+    std::vector<std::string> codes;
+    for (const WeightStock& stock : weightStocks_) {
+        if (!stock.noQuote)
+            codes.push_back(stock.symbol);
+    }
+    popup->SetStocks(codes);
+    popup->ShowModal(true);
+}
+
+TopStockUI* MarketUI::GetTopStockPopup() const {
+    return topStockPopup_.Peek();
 }
 
 // ---- Layout ----

@@ -19,6 +19,7 @@
 #include "ui/ScreenKit.h"
 
 class LumeriStock;
+class TopStockUI;
 class VCButton;
 namespace datacenter {
 class CorporateData;
@@ -209,6 +210,10 @@ public:
     VCLabel* GetUpdateLabel() const { return updateLabel_; }
     VisualComponent* GetItemListPanel() const { return itemListPanel_; }
     VCButton* GetContribButton(int32_t i) const { return contribButton_[i]; }
+    // The contribution popup once "ViewContribButton" made it, while it lives.
+    CustomUI* GetContributionPopup() const { return contributionPopup_.Peek(); }
+    // The top-stock popup once "Top50Button" made it, while it lives.
+    TopStockUI* GetTopStockPopup() const;
 
 protected:
     // Sends one request through the data centre under the kept set's `tag`; false when it was not sent. Tests
@@ -231,6 +236,10 @@ private:
     void OnViewFutureButton(VisualComponent* sender, const VCEventArgs& args);
     void OnViewButton(VisualComponent* sender, const VCEventArgs& args);
     void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
+    // Shows the contribution popup modal, made on first use.
+    void OnViewContribButton(VisualComponent* sender, const VCEventArgs& args);
+    // Hands the weight stocks that have a quote to the top-stock popup and shows it modal.
+    void OnTop50Button(VisualComponent* sender, const VCEventArgs& args);
 
     // Binds each panel's controls and handlers.
     void BindSectorPanel();
@@ -347,4 +356,7 @@ private:
     KeptSets keeps_{this};
     KeepId kept_[kRequestCount] = {};
     bool futuresRankingHeld_ = false;  // the ranking arrived since the show or the day's reset
+    // Made by class name: the popup belongs to the industry area.
+    PopupSlot<CustomUI> contributionPopup_{this, [] { return CreateCustomUIByClassName("ContributionUI"); }};
+    PopupSlot<TopStockUI> topStockPopup_{this};
 };

@@ -10,6 +10,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/market/LiveStockPrice.h"
 #include "screens/market/MarketUI.h"
 #include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
@@ -66,20 +67,11 @@ void MarketUI::UpdateWeightStockQuote(WeightStock& stock) {
     if (!record)
         return;
     RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
-    if (record->IsQuoteEmpty())
+    double reference = 0.0, price = 0.0;
+    if (!livestock::ReadReferenceAndPrice(*record, reference, price))
         return;
     stock.noQuote = false;
     stock.noReference = false;
-    double a = 0.0, b = 0.0, reference = 0.0;
-    record->GetBullBearRef(a, b, reference);
-    double price = 0.0, value3 = 0.0, bid = 0.0, ask = 0.0;
-    int32_t volume = 0, value2 = 0;
-    std::string time;
-    record->ParseLastMatch(price, volume, value2, value3, time, bid, ask);
-    if (!std::isfinite(reference))
-        reference = 0.0;
-    if (!std::isfinite(price) || price <= 0.0)
-        price = reference;
     const double change = price - reference;
     if (reference > 0.0) {
         const double percent = change / reference * 100.0;

@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "controls/VCLabel.h"
+#include "controls/VisualComponent.h"
 #include "foundation/ValueText.h"
 #include "net/LumeriStockRegistry.h"
+#include "ui/ChartDraw.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
 
 namespace chartkit {
@@ -74,6 +78,43 @@ bool ReadLiveMatch(const std::string& stockNo, LiveMatch& live) {
     live.high = static_cast<float>(high);
     live.low = static_cast<float>(low);
     return true;
+}
+
+void DrawCrosshairReadouts(const VisualComponent& chart, float x, float y, VisualComponent* datePanel,
+                           VisualComponent* dateLabel, VisualComponent* pricePanel,
+                           VisualComponent* priceLabel) {
+    const int32_t dateLeft = std::clamp(Whole(x - static_cast<float>(datePanel->width / 2)), chart.left,
+                                        std::max(chart.left, chart.left + chart.width - datePanel->width));
+    const int32_t dateTop = chart.top + chart.height;
+    kit::DrawPlaced(datePanel, dateLeft, dateTop);
+    kit::DrawPlaced(dateLabel, dateLeft, dateTop + datePanel->height - dateLabel->height);
+    const int32_t priceTop = Whole(y) - pricePanel->height / 2;
+    kit::DrawPlaced(pricePanel, chart.left + chart.width, priceTop);
+    kit::DrawPlaced(priceLabel, chart.left + chart.width, priceTop);
+}
+
+void DrawPriceLevel(const VisualComponent& chart, float left, float y, const float colour[4], int32_t dashes,
+                    VisualComponent* box, VCLabel* label, const std::string& text) {
+    GLSetColor(colour);
+    GLDrawDashedLine(dashes, left, y, left + static_cast<float>(chart.width), y, 1.0f);
+    if (!box || !label)
+        return;
+    const int32_t boxTop = Whole(y) - box->height / 2;
+    kit::DrawPlaced(box, box->left, boxTop);
+    label->caption = text;
+    kit::DrawPlaced(label, label->left, boxTop);
+}
+
+void DrawDateAxisMark(float& since, float barWidth, const std::string& axisLabel, float x, float top,
+                      float bottom, int32_t labelTop, const float colour[4], VCLabel* dateLabel) {
+    since += barWidth;
+    if (axisLabel.empty() || !(since >= static_cast<float>(dateLabel->width)))
+        return;
+    GLSetColor(colour);
+    GLDrawLine(x, top, x, bottom, 1.0f);
+    dateLabel->caption = axisLabel;
+    kit::DrawPlaced(dateLabel, Whole(x) - dateLabel->width / 2, labelTop);
+    since = 0.0f;
 }
 
 DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, float delta) {

@@ -10,6 +10,8 @@
 #include "ui/charts/ChartKit.h"
 
 struct UIMessage;
+class VCLabel;
+class VisualComponent;
 
 namespace chartkit {
 
@@ -57,6 +59,26 @@ struct LiveMatch {
 // False without a live record of today holding a whole match time and finite prices (a pre-open match, an
 // empty quote and an old one included). Without a day high and low the price stands for both.
 bool ReadLiveMatch(const std::string& stockNo, LiveMatch& live);
+
+// ---- The crosshair ----
+
+// The crosshair's read-outs beside `chart`: the date box under it centred on `x` but kept within the
+// chart's width, its label on the box's bottom, and the price box right of the chart centred on `y`, its
+// label over it.
+void DrawCrosshairReadouts(const VisualComponent& chart, float x, float y, VisualComponent* datePanel,
+                           VisualComponent* dateLabel, VisualComponent* pricePanel,
+                           VisualComponent* priceLabel);
+
+// A price level dashed across `chart` from `left` at `y`; with a `box`, the box and `label` (reading `text`)
+// at their own left edges, centred on the line.
+void DrawPriceLevel(const VisualComponent& chart, float left, float y, const float colour[4], int32_t dashes,
+                    VisualComponent* box, VCLabel* label, const std::string& text);
+
+// The date axis at a bar centred on `x`: a month or year start (`axisLabel` not empty) a date label's width
+// or more after the last one (`since`, grown by `barWidth` each bar) draws its grid line from `top` to
+// `bottom` and its label centred under the chart at `labelTop`.
+void DrawDateAxisMark(float& since, float barWidth, const std::string& axisLabel, float x, float top,
+                      float bottom, int32_t labelTop, const float colour[4], VCLabel* dateLabel);
 
 // ---- The window of days ----
 

@@ -4,10 +4,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "controls/VCContainer.h"
 #include "controls/VCListBox.h"
 #include "controls/VisualComponent.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
+#include "foundation/ValueText.h"
+#include "ui/CustomUI.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
@@ -43,6 +48,36 @@ void FitTableColumns(VCListBox& list, std::initializer_list<float> shares) {
     size_t i = 0;
     for (float share : shares)
         list.columnWidths[i++] = static_cast<int32_t>(usable * share);
+}
+
+void ScaleToHintedDesign(CustomUI& panel, const VisualComponent* background, int32_t width, int32_t height) {
+    std::pair<int32_t, int32_t> design{0, 0};
+    if (background)
+        ParseIntPairPrefix(background->hint, design);
+    if (design.first <= 0 || design.second <= 0)
+        design = {0, 0};
+    panel.ScaleLayout(width, height, design.first, design.second);
+}
+
+KeptData ChainStep(CustomUI& panel, const std::string& what, int32_t message, KeptToken token,
+                   std::function<bool(GameCenter& center, const std::string& tag)> send,
+                   std::function<void()> changed, bool busyOff) {
+    KeptData data;
+    data.name = std::string(panel.GetClassName()) + " " + what;
+    data.message = message;
+    data.token = token;
+    data.firstDelay = KeptSets::kOnDemand;
+    data.send = std::move(send);
+    data.changed = std::move(changed);
+    CustomUI* shown = &panel;
+    data.failed = [shown, busyOff](int32_t status) {
+        UIManager* manager = shown->GetManager();
+        if (busyOff && manager)
+            manager->PostMessage(GameCenter::kMsgBusy, 0, 0, nullptr);
+        if (shown->IsVisible())
+            shown->ShowErrorCode(status);
+    };
+    return data;
 }
 
 }  // namespace panelkit

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <string>
 
+#include "datacenter/KeptData.h"
+
+class CustomUI;
 class UI;
 class VCListBox;
 class VisualComponent;
@@ -20,9 +25,20 @@ VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
 // The wheel's turn in the days it zooms by (its p2 / 100).
 float WheelDays(const UIMessage& message);
 
+// Scales the panel's layout from the design size its background's hint carries ("width,height"); a hint
+// without both numbers leaves the global design size.
+void ScaleToHintedDesign(CustomUI& panel, const VisualComponent* background, int32_t width, int32_t height);
+
 // A date and four figures share the table's width beside its scroll bar, the date column widest.
 void FitDayTableColumns(VCListBox& list);
 // The columns of a table sharing its width beside its scroll bar, each its share (of 1).
 void FitTableColumns(VCListBox& list, std::initializer_list<float> shares);
+
+// A step of a panel's request chain for the data centre to keep: asked on demand only (KeptSets::AskNow),
+// named after the panel, its failures shown in the panel's error box while the panel shows, after the busy
+// indicator is turned off when `busyOff`. A 401 renews `token` and the keeper asks the same step again.
+KeptData ChainStep(CustomUI& panel, const std::string& what, int32_t message, KeptToken token,
+                   std::function<bool(GameCenter& center, const std::string& tag)> send,
+                   std::function<void()> changed, bool busyOff);
 
 }  // namespace panelkit

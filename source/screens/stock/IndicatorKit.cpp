@@ -83,6 +83,41 @@ float WeightedCost(const std::vector<IndicatorBar>& series, int32_t end, int32_t
 
 // ---- Drivers ----
 
+void IndicatorComputeOscillators(std::vector<IndicatorBar>& series, int32_t i, IndicatorStates& s) {
+    IndicatorBar& bar = series[static_cast<size_t>(i)];
+    s.rsiShort = IndicatorRsi(series, i, s.rsiShort, GetMaShortPeriod());
+    s.rsiLong = IndicatorRsi(series, i, s.rsiLong, GetMaLongPeriod());
+    bar.rsi5 = s.rsiShort.rsi;
+    bar.rsiUp5 = s.rsiShort.up;
+    bar.rsiDown5 = s.rsiShort.down;
+    bar.rsi10 = s.rsiLong.rsi;
+    bar.rsiUp10 = s.rsiLong.up;
+    bar.rsiDown10 = s.rsiLong.down;
+
+    s.kd = IndicatorKd(series, i, s.kd, GetKdPeriod());
+    bar.k9 = s.kd.k;
+    bar.d9 = s.kd.d;
+
+    const MacdValues macd =
+        IndicatorMacd(series, i, s.macd, static_cast<float>(GetMacdFastPeriod()),
+                      static_cast<float>(GetMacdSlowPeriod()), static_cast<float>(GetMacdSignalPeriod()));
+    bar.macdFast = s.macd.fast;
+    bar.macdSlow = s.macd.slow;
+    bar.macdSignalState = s.macd.signal;
+    bar.macd = macd.line;
+    bar.osc = macd.osc;
+}
+
+void IndicatorComputeDirectional(std::vector<IndicatorBar>& series, int32_t i, IndicatorStates& s) {
+    IndicatorBar& bar = series[static_cast<size_t>(i)];
+    s.atr14 = IndicatorAtrStep(series, i, kDmiPeriod, s.atr14);
+    s.dm = IndicatorDmiStep(series, i, kDmiPeriod, s.dm);
+    bar.atr14 = s.atr14;
+    bar.plusDm14 = s.dm.plus;
+    bar.minusDm14 = s.dm.minus;
+    IndicatorAdx(series, i, kDmiPeriod, s.atr14, s.dm);
+}
+
 void IndicatorComputeBar(std::vector<IndicatorBar>& series, int32_t i, IndicatorStates& s,
                          IndicatorPass pass) {
     const bool full = pass == IndicatorPass::kFull;
@@ -106,27 +141,7 @@ void IndicatorComputeBar(std::vector<IndicatorBar>& series, int32_t i, Indicator
         bar.ema23 = IndicatorEmaClose(series, i, 23);
     }
 
-    s.rsiShort = IndicatorRsi(series, i, s.rsiShort, GetMaShortPeriod());
-    s.rsiLong = IndicatorRsi(series, i, s.rsiLong, GetMaLongPeriod());
-    bar.rsi5 = s.rsiShort.rsi;
-    bar.rsiUp5 = s.rsiShort.up;
-    bar.rsiDown5 = s.rsiShort.down;
-    bar.rsi10 = s.rsiLong.rsi;
-    bar.rsiUp10 = s.rsiLong.up;
-    bar.rsiDown10 = s.rsiLong.down;
-
-    s.kd = IndicatorKd(series, i, s.kd, GetKdPeriod());
-    bar.k9 = s.kd.k;
-    bar.d9 = s.kd.d;
-
-    const MacdValues macd =
-        IndicatorMacd(series, i, s.macd, static_cast<float>(GetMacdFastPeriod()),
-                      static_cast<float>(GetMacdSlowPeriod()), static_cast<float>(GetMacdSignalPeriod()));
-    bar.macdFast = s.macd.fast;
-    bar.macdSlow = s.macd.slow;
-    bar.macdSignalState = s.macd.signal;
-    bar.macd = macd.line;
-    bar.osc = macd.osc;
+    IndicatorComputeOscillators(series, i, s);
 
     // The Kama chart has one band, two deviations wide, in the first band's cells; the second stays empty.
     const BandPair one = IndicatorBollinger(series, i, kBollingerPeriod, full ? 1 : 2);
@@ -136,12 +151,7 @@ void IndicatorComputeBar(std::vector<IndicatorBar>& series, int32_t i, Indicator
     bar.bollUpper2 = two.upper;
     bar.bollLower2 = two.lower;
 
-    s.atr14 = IndicatorAtrStep(series, i, kDmiPeriod, s.atr14);
-    s.dm = IndicatorDmiStep(series, i, kDmiPeriod, s.dm);
-    bar.atr14 = s.atr14;
-    bar.plusDm14 = s.dm.plus;
-    bar.minusDm14 = s.dm.minus;
-    IndicatorAdx(series, i, kDmiPeriod, s.atr14, s.dm);
+    IndicatorComputeDirectional(series, i, s);
 
     bar.averageCost1 = IndicatorAverageCost(series, i, kAverageCostPeriod);
     bar.averageCost2 = IndicatorAverageCost2(series, i, kAverageCostPeriod);

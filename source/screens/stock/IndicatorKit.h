@@ -74,6 +74,10 @@ void UpdateLastBarIndicators(std::vector<IndicatorBar>& series);
 // Every cell of bar i the pass fills, from bar i, the bars before it and the carried states.
 void IndicatorComputeBar(std::vector<IndicatorBar>& series, int32_t i, IndicatorStates& states,
                          IndicatorPass pass = IndicatorPass::kFull);
+// The steps every pass takes alike for bar i from the carried states: RSI over both periods, KD and MACD; the
+// 14-bar ATR, directional movement and ADX.
+void IndicatorComputeOscillators(std::vector<IndicatorBar>& series, int32_t i, IndicatorStates& states);
+void IndicatorComputeDirectional(std::vector<IndicatorBar>& series, int32_t i, IndicatorStates& states);
 // The states a pass carried out of `previous`, so the bar after it can be computed again alone.
 IndicatorStates IndicatorStatesAfter(const IndicatorBar& previous);
 

@@ -204,6 +204,8 @@ void SelectedStock::ClearFigures() {
         center->ClearStockLists();
         // The high/low marks carry no stock name but are asked for the selected stock alone.
         center->dataHighLowList.Clear();
+        // So are the Drexo average volumes, which the real-time panels ask for only while they are empty.
+        center->volumeAverageTexts.clear();
     }
 }
 

@@ -150,6 +150,9 @@ public:
     float GetOpenPrice() const { return openPrice_; }
     int32_t GetTotalVolume() const { return totalVolume_; }
     float GetSellShare() const { return sellShare_; }
+    // The day's buy and sell counts of the live record (the large-order summary's shares).
+    int32_t GetBuyCount() const { return buyCount_; }
+    int32_t GetSellCount() const { return sellCount_; }
     // The day's buy and sell amounts of the live record (the Kama screen's donut labels).
     double GetBuyAmount() const { return buyAmount_; }
     double GetSellAmount() const { return sellAmount_; }

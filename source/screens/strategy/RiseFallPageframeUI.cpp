@@ -7,8 +7,8 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/lists/StockListFeedReset.h"
 #include "screens/lists/ViewStockUI.h"
-#include "screens/stock/QuoteFeedReset.h"
 #include "screens/stock/TrendSeries.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
@@ -430,12 +430,10 @@ void RiseFallPageframeUI::SelectBucketAt(int32_t bucket) {
     entry->requestState.clear();
     // The new bucket's rows subscribe their own quotes; the old rows' history goes, not the registry others
     // read.
-    std::vector<std::string> own;
-    if (ViewStockUI* panel = stockPanel_.GetOpened()) {
-        panel->CollectStockNumbers(own);
+    ViewStockUI* panel = stockPanel_.GetOpened();
+    quotefeed::ResetStockListFeed(panel);
+    if (panel)
         panel->ForgetScrollStock();
-    }
-    quotefeed::ResetQuoteFeed(own, quotefeed::FeedScope::kStockFeed);
 }
 
 void RiseFallPageframeUI::OpenPage(PageEntry* page) {

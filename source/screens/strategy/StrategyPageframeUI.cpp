@@ -6,8 +6,8 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "net/FinancialDrexoStomp.h"
+#include "screens/lists/StockListFeedReset.h"
 #include "screens/lists/ViewStockUI.h"
-#include "screens/stock/QuoteFeedReset.h"
 #include "ui/ScrollController.h"
 
 #include <algorithm>
@@ -311,10 +311,7 @@ void StrategyPageframeUI::OnInfoButtonClick(VisualComponent*, const VCEventArgs&
 // The quote feed and live topics
 
 void StrategyPageframeUI::ResetQuoteFeed() {
-    std::vector<std::string> own;
-    if (ViewStockUI* panel = stockPanel_.GetOpened())
-        panel->CollectStockNumbers(own);
-    quotefeed::ResetQuoteFeed(own, quotefeed::FeedScope::kStockFeed);
+    quotefeed::ResetStockListFeed(stockPanel_.GetOpened());
 }
 
 bool StrategyPageframeUI::SubscribeTopic(const std::string& topic, std::string& id) {

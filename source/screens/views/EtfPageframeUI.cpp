@@ -13,8 +13,8 @@
 #include "foundation/EtfPreset.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "screens/lists/StockListFeedReset.h"
 #include "screens/lists/ViewStockUI.h"
-#include "screens/stock/QuoteFeedReset.h"
 #include "ui/PageHost.h"
 #include "ui/TextIds.h"
 
@@ -265,10 +265,7 @@ void EtfPageframeUI::AskPageList() {
 
 void EtfPageframeUI::ResetQuoteFeedFor(const std::vector<std::string>& stockNos) {
     // Only this page's rows lose their history; the other screens subscribe again on the feeds' errors.
-    std::vector<std::string> own = stockNos;
-    if (ViewStockUI* panel = stockPanel_.GetOpened())
-        panel->CollectStockNumbers(own);
-    quotefeed::ResetQuoteFeed(own, quotefeed::FeedScope::kStockFeed);
+    quotefeed::ResetStockListFeed(stockPanel_.GetOpened(), stockNos);
 }
 
 void EtfPageframeUI::BuildPageList() {

@@ -11,6 +11,7 @@
 #include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/charts/ChartKit.h"
 
 #include <array>
 #include <cstdint>
@@ -27,12 +28,6 @@ class VCListBox;
 class VCPanel;
 class VCScrollBar;
 class QuoteTileOwner;
-
-// A label of the price axis: its text and its offset from the chart panel's top.
-struct PriceAxisLabel {
-    std::string text;
-    int32_t y = 0;
-};
 
 class ViewUnitUI : public CustomUI {
     SCREEN_CLASS(ViewUnitUI)

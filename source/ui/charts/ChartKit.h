@@ -3,12 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 
 class VisualComponent;
+
+// A label of a price axis: its text and its offset in pixels from the chart's top.
+struct PriceAxisLabel {
+    std::string text;
+    int32_t y = 0;
+};
 
 namespace chartkit {
 

@@ -104,7 +104,7 @@ bool IndicatorPane::Ranged() const {
         return frame_.Ranged();
     // The page draws on any range that is not flat, its whole figures on whole tops that differ, its columns
     // under a top above 0.
-    if (scale_ == PaneScale::kUnsigned)
+    if (scale_ == PaneScale::kUnsigned || scale_ == PaneScale::kQuarters)
         return frame_.valueTop > 0.0;
     if (frame_.valueTop == frame_.valueBottom)
         return false;
@@ -115,6 +115,8 @@ bool IndicatorPane::Ranged() const {
 
 std::string IndicatorPane::LabelText(double value) const {
     std::string text;
+    if (labelFormat_)
+        return labelFormat_(value);
     switch (labels_) {
     case PaneLabels::kDecimals: return IndicatorPrinted("%.02f", value);
     case PaneLabels::kOneDecimal:
@@ -235,6 +237,13 @@ void IndicatorPane::PaintGrid(VisualComponent* panel, const PaneFrame& frame) co
             GridLevel(panel, frame, k * height / 2, text, canvas);
         }
         break;
+    case PaneScale::kQuarters:
+        for (int32_t k = 0; k < 5; ++k) {
+            const float top32 = static_cast<float>(top);
+            GridLevel(panel, frame, k * height / 4, LabelText(top32 + static_cast<float>(k) * top32 * -0.25f),
+                      canvas);
+        }
+        break;
     }
 }
 
@@ -283,7 +292,8 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
     const float half = 0.375f * frame.barWidth;
     // The page's rows: its decimal scales in single precision, its whole-number scales in doubles added to
     // the pane's top in single precision.
-    const bool pageDoubles = scale_ == PaneScale::kUnsigned || labels_ == PaneLabels::kWhole;
+    const bool pageDoubles =
+        scale_ == PaneScale::kUnsigned || scale_ == PaneScale::kQuarters || labels_ == PaneLabels::kWhole;
     auto pageRow = [&](double value) {
         if (!pageDoubles)
             return frame.SingleY(static_cast<float>(value));
@@ -345,9 +355,12 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
         const palette::Colour& colour = palette::SignColour(line.tone ? line.tone(index, slot) : 0.0);
         const double top = frame.valueTop;
         if (look_ == PaneLook::kPanel) {
-            const float y = frame.top + static_cast<float>(
-                                            static_cast<double>(IndicatorWide(top) - IndicatorWide(value)) *
-                                            frame.height / top);
+            const double drop = line.exactColumn
+                                    ? top - value
+                                    : static_cast<double>(IndicatorWide(top) - IndicatorWide(value));
+            const float y = frame.top + static_cast<float>(drop * frame.height / top);
+            if (!std::isfinite(y))
+                return;
             IndicatorAddRect(histogram, x - half, y, x + half, frame.Bottom(), colour);
             return;
         }

@@ -31,10 +31,11 @@ enum class PaneLook {
 
 // The grid and value labels of a pane.
 enum class PaneScale {
-    kBanded,  // the top, the bottom and the middle between them
-    kSigned,  // the top, the bottom and the zero line
-    kHalves,  // the top, the middle and the bottom, labelled through the number texts in white
+    kBanded,    // the top, the bottom and the middle between them
+    kSigned,    // the top, the bottom and the zero line
+    kHalves,    // the top, the middle and the bottom, labelled through the number texts in white
     kUnsigned,  // the top, half of it and 0, labelled in whole numbers
+    kQuarters,  // the top, its quarters and 0, each label the top less its quarters worked in floats
 };
 
 enum class PaneLabels {
@@ -74,6 +75,9 @@ struct PaneLine {
     double ownTop = std::numeric_limits<double>::quiet_NaN();
     // The page fills a column at once; a gathered one goes with the histogram, drawn after the walk.
     bool gathered = false;
+    // The panel measures a column by the whole parts of its value and top; a fractional figure (turnover in
+    // 100 million) is measured as it is.
+    bool exactColumn = false;
 };
 
 class IndicatorPane {
@@ -93,6 +97,9 @@ public:
     void SetReach(BarReach reach) { reach_ = reach; }
     // The label moved along the grid lines to show their values; none draws no values.
     void SetValueLabel(VCLabel* label) { valueLabel_ = label; }
+    // The grid values' texts in place of the scale's label form (the market screens' 100-million units); the
+    // signed scale's middle "0" stays.
+    void SetLabelFormat(std::function<std::string(double value)> format) { labelFormat_ = std::move(format); }
     // The legend drawn first at the pane's top, its whole content high; the pane starts `gap` pixels under it.
     void SetLegend(VCHTMLViewer* legend, int32_t gap);
     // Bars that open a month: a separator is drawn through the pane at those at least a date width apart.
@@ -128,6 +135,7 @@ private:
     int32_t canvasGrid_ = -1;  // -1: as the look strokes it
     BarReach reach_ = BarReach::kWindow;
     VCLabel* valueLabel_ = nullptr;
+    std::function<std::string(double value)> labelFormat_;
     VCHTMLViewer* legend_ = nullptr;
     int32_t legendGap_ = 0;
     std::function<bool(int64_t)> monthStarts_;

@@ -95,7 +95,7 @@ inline std::vector<Day> Weekdays(size_t count) {
         gmtime_r(&t, &date);
         if (date.tm_wday == 0 || date.tm_wday == 6)
             continue;
-        char text[16];
+        char text[48];
         std::snprintf(text, sizeof text, "%04d%02d%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
         out.insert(out.begin(), Day{text, 0, 0, 0, 0, 0});
     }

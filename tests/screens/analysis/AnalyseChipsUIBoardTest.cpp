@@ -151,15 +151,6 @@ TEST_F(AnalyseChipsUIBoardTest, MovingAveragesMatchNumpyMeans) {
     }
 }
 
-TEST(AnalyseChipsUIScales, VolumeAxisTopsAtTheNextWholeUnit) {
-    struct Case {
-        int32_t maxVolume, top;
-    };
-    for (const Case& c : {Case{950, 1000}, Case{1000, 2000}, Case{0, 100}, Case{99, 100},
-                          Case{123456, 124000}, Case{2147483647, 2147483647}})
-        EXPECT_EQ(AnalyseChipsUI::VolumeAxisTop(c.maxVolume), c.top) << c.maxVolume;
-}
-
 TEST_F(AnalyseChipsUIBoardTest, BarsFillThePaneAndScalesCoverTheVisibleBars) {
     OpenPanel();
     std::vector<float> closes(30, 50.0f);

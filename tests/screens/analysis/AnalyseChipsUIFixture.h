@@ -86,7 +86,7 @@ inline std::vector<std::string> TradingDays(size_t count) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     while (out.size() < count) {
         if (weekday != 0 && weekday != 6) {
-            char text[16];
+            char text[48];
             std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
             out.push_back(text);
         }

@@ -128,7 +128,7 @@ inline std::vector<InductionBar> InductionSwing(size_t count) {
         InductionBar bar =
             InductionPriceBar(open, std::max(open, close) + 0.8f, std::min(open, close) - 0.8f, close,
                               i == count / 2 ? 0 : 1000 + static_cast<int32_t>(i % 13) * 300);
-        char date[16];
+        char date[48];
         std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
         FillDayBarTexts(bar, date, previous);
         previous = date;

@@ -165,7 +165,7 @@ void FillSeries(PaneProbe& panel) {
         close = open + 8.0f * std::sin(i * 0.37f) + 0.3f;
         IndicatorBar bar = Bar(open, std::max(open, close) + 3.0f, std::min(open, close) - 3.0f, close,
                                1000 + static_cast<int32_t>(i) * 7);
-        char text[16];
+        char text[48];
         std::snprintf(text, sizeof text, "%04d%02d%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
         FillDayBarTexts(bar, text, previous);
         previous = text;

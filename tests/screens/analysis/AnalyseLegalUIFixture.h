@@ -116,7 +116,7 @@ inline std::vector<Bar> LegalWeekdays(size_t count, int year = 2026, int month =
         gmtime_r(&t, &date);
         if (date.tm_wday == 0 || date.tm_wday == 6)
             continue;
-        char text[16];
+        char text[48];
         std::snprintf(text, sizeof text, "%04d%02d%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
         bars.push_back({text, static_cast<float>(bars.size() + 1)});
     }

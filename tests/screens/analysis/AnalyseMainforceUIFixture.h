@@ -108,7 +108,7 @@ inline std::vector<DayRow> Weekdays(size_t count, Figures figures = {}) {
         gmtime_r(&t, &date);
         if (date.tm_wday == 0 || date.tm_wday == 6)
             continue;
-        char text[16];
+        char text[48];
         std::snprintf(text, sizeof text, "%04d%02d%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
         rows.push_back({text, 100.0f + 0.5f * static_cast<float>(rows.size()), true, figures});
     }

@@ -18,6 +18,7 @@
 #include "graphics/VCBitmapCache.h"
 #include "graphics/glesDisplay.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
+#include "support/ScopedBitmapCache.h"
 #include "ui/ScreenKit.h"
 
 namespace {
@@ -112,7 +113,7 @@ protected:
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
         panel->OnChartPaint(panel->realTimePanel, VCEventArgs());
-        frame_ = gl_->ReadPixels();
+        gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     // Where a minute (seconds from 09:00) and a price lie on the chart, for prices set from 45 to 55.
@@ -196,7 +197,7 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, TheLastPriceIsMarkedWithTheHaloAndDotPict
     }
     WriteLayout("analyserealtimechartui.xml", layout);
     VCBitmapCache bitmaps;  // the layout's pictures load into it
-    SetCurrentBitmapCache(&bitmaps);
+    const testsupport::ScopedBitmapCache useBitmaps(&bitmaps);
     OpenPanel();
     VisualComponent* halo = kit::Find(panel, "ShinePanel");
     VisualComponent* dot = kit::Find(panel, "ShineCenterPanel");

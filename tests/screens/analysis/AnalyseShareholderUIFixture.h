@@ -27,7 +27,7 @@ inline std::vector<std::string> Fridays(const char* first, size_t count) {
         const std::time_t t = timegm(&date);
         std::tm day{};
         gmtime_r(&t, &day);
-        char text[16];
+        char text[48];
         std::snprintf(text, sizeof text, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
         out.push_back(text);
         date.tm_mday += 7;

@@ -11,6 +11,7 @@
 #include "graphics/OffscreenGL.h"
 #include "graphics/VCBitmapCache.h"
 #include "graphics/glesDisplay.h"
+#include "support/ScopedBitmapCache.h"
 #include "ui/MarketPalette.h"
 
 namespace {
@@ -40,7 +41,7 @@ protected:
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
         panel->OnChartPaint(panel->realTimePanel, VCEventArgs());
-        frame_ = gl_->ReadPixels();
+        gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     // The row of a price on the pane, for the range 45 to 55.
@@ -106,7 +107,7 @@ TEST_F(TarvikPaintTest, ASelectedSignalIsStampedAtItsTimeAndPrice) {
                        "<Bitmap>" + testsupport::SourcePath("media/ui/tarvikmarks.png") + "</Bitmap>");
     WriteLayout("analysetarvikrealtimechartui.xml", layout);
     VCBitmapCache bitmaps;
-    SetCurrentBitmapCache(&bitmaps);
+    const testsupport::ScopedBitmapCache useBitmaps(&bitmaps);
     owner.SetMinutes(3);
     OpenPanel();
     Rebuild();
@@ -159,7 +160,7 @@ TEST_F(TarvikPaintTest, TheLargeOrderPaneDrawsRisingAndFallingFlowBars) {
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
         panel->OnBigPanelPaint(panel->bigPanel, VCEventArgs());
-        frame_ = gl_->ReadPixels();
+        gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
         const VisualComponent* pane = panel->bigPanel;
         const int x =

@@ -54,7 +54,7 @@ protected:
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
         panel->OnChartPaint(panel->chartPanel_, VCEventArgs());
-        frame_ = gl_->ReadPixels();
+        gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     float X(int slot) const { return panel->chartPanel_->left + (slot + 0.5f) * panel->barWidth_; }

@@ -99,13 +99,6 @@ TEST_F(AnalyseTarvikWavebandUISeriesTest, TheSummaryCountsBarsBackToTheNewestMar
     EXPECT_EQ(panel->summaryViewer_->source[0], line);
 }
 
-TEST_F(AnalyseTarvikWavebandUISeriesTest, TheVolumeScaleRoundsUpToTheNextStep) {
-    const std::pair<int32_t, int32_t> cases[] = {
-        {0, 100}, {999, 1000}, {1000, 2000}, {12345, 13000}, {-5, 100}};
-    for (const auto& [largest, top] : cases)
-        EXPECT_EQ(AnalyseTarvikWavebandUI::VolumeAxisTop(largest), top) << largest;
-}
-
 TEST_F(AnalyseTarvikWavebandUISeriesTest, ALiveTradeBelongsToTheHalfHourItEndsIn) {
     struct Case {
         int hour, minute, second, end;

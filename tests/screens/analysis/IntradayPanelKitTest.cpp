@@ -9,6 +9,7 @@
 
 #include "foundation/StringPreset.h"
 #include "screens/analysis/IntradayFlowPanes.h"
+#include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -23,17 +23,21 @@ namespace {
 class RowTopicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        language_ = GetTextLanguage();
         SetTextLanguage(0);
         testsupport::FolderFileSystem media{testsupport::SourcePath("media")};
         testsupport::ScopedFileSystem useMedia{&media};
         ASSERT_TRUE(StringPreset::LoadDefault());
     }
+    // The suites after this one read the texts in the language they found.
+    void TearDown() override { SetTextLanguage(language_); }
     void Thresholds(float longThreshold, float shortThreshold) {
         center.attackUp = longThreshold;
         center.attackDown = shortThreshold;
     }
 
     GameCenter center{nullptr};
+    int32_t language_ = 0;
 };
 
 // ---- Strategy-signal messages ----

@@ -65,6 +65,8 @@ std::vector<std::string> BondNumbers(const MyStockInfo& row) {
 
 class ViewStockUIBondsTest : public ::testing::Test {
 protected:
+    // Restored on the way out: the suites after this one read the texts in the language they found.
+    int32_t language_ = GetTextLanguage();
     ViewStockUIBondsTest() {
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
@@ -92,6 +94,7 @@ protected:
         SetMarketClock(PinnedClock);
     }
     ~ViewStockUIBondsTest() override {
+        SetTextLanguage(language_);
         SetMarketClock(nullptr);
         LumeriStockRegistry::Instance().Clear();
         StockPreset::Table().Clear();

@@ -114,6 +114,8 @@ const MyStockInfo* TarvikRowOf(const ViewStockUI& panel, const std::string& stoc
 
 class ViewStockUITarvikTest : public ::testing::Test {
 protected:
+    // Restored on the way out: the suites after this one read the texts in the language they found.
+    int32_t language_ = GetTextLanguage();
     ViewStockUITarvikTest() {
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
@@ -139,6 +141,7 @@ protected:
         PinClock(10, 0);
     }
     ~ViewStockUITarvikTest() override {
+        SetTextLanguage(language_);
         SetMarketClock(nullptr);
         LumeriStockRegistry::Instance().Clear();
         StockPreset::Table().Clear();

@@ -96,6 +96,8 @@ public:
 
 class ViewStockUITest : public ::testing::Test {
 protected:
+    // Restored on the way out: the suites after this one read the texts in the language they found.
+    int32_t language_ = GetTextLanguage();
     ViewStockUITest() {
         center.dataToken = "data-token";
         center.tarvikToken = "tarvik-token";
@@ -122,6 +124,7 @@ protected:
         StockPreset::LoadFile("stock.txt");
     }
     ~ViewStockUITest() override {
+        SetTextLanguage(language_);
         SetPageHost(nullptr);
         StockPreset::Table().Clear();
     }

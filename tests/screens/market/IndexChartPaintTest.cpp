@@ -75,7 +75,7 @@ protected:
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
         overview->PaintIndexChart(IndexChartScreen::kTse, overview->GetChartPanel(IndexChartScreen::kTse));
-        frame_ = gl_->ReadPixels();
+        gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     Pixel At(int x, int y) const {

@@ -154,6 +154,38 @@ TEST_F(IndexChartPanelsTest, AnUnsetRangeDrawsNoCurve) {
     }
 }
 
+// Every member of a contribution element; an absent key leaves its fields empty, an unsigned figure keeps its
+// first digit.
+TEST_F(IndexChartPanelsTest, ContributionItemsReadEveryMemberAndAbsentKeysLeaveTheirFields) {
+    struct Case {
+        const char* element;
+        const char* pointText;
+        float point;
+        const char* changeText;
+        float changePercent;
+    };
+    const Case cases[] = {
+        {R"({"point":"+12.5","price":"100.00","upDown":"+1.00","upDownPercentage":"0.50%"})", "+12.5", 12.5f,
+         "+1.00(0.50%)", 0.5f},
+        {R"({"point":"7.5"})", "7.5", 7.5f, "", 0.0f},
+        {R"({"point":"-3"})", "-3.0", -3.0f, "", 0.0f},
+        {R"({"point":"x"})", "0.0", 0.0f, "", 0.0f},
+        {R"({"upDown":"-1.00"})", "", 0.0f, "-1.00", 0.0f},
+        {R"({"upDownPercentage":"-2.5%"})", "", 0.0f, "(-2.5%)", -2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        std::vector<ContributionItem> up, down;
+        ASSERT_TRUE(
+            indexchart::ReadContributionLists(up, down, std::string(R"({"upList":[)") + c.element + "]}"));
+        ASSERT_EQ(up.size(), 1u);
+        EXPECT_EQ(up[0].pointText, c.pointText);
+        EXPECT_FLOAT_EQ(up[0].point, c.point);
+        EXPECT_EQ(up[0].changeText, c.changeText);
+        EXPECT_FLOAT_EQ(up[0].changePercent, c.changePercent);
+    }
+}
+
 TEST_F(IndexChartPanelsTest, ContributionListsKeepThePointSign) {
     std::vector<ContributionItem> up, down;
     ASSERT_TRUE(indexchart::ReadContributionLists(

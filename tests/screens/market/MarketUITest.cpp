@@ -1,11 +1,12 @@
 // The market overview's kept data sets on a pinned clock (their schedules and refresh gates, the chains of
 // the sector and advance/decline requests, a failure asked again, another screen's reply left alone, nothing
 // kept while hidden), the money-flow figures and the charts' quote lines from the live records, and the page
-// fitted to each height its frame asks.
+// fitted to each height its frame asks, with its two popups centred in the window below the frame's bars.
 #include "screens/market/MarketUI.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,7 +16,9 @@
 #include "controls/VCObjectList.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "net/HTTPRequest.h"
+#include "screens/Screens.h"
 #include "screens/market/MarketFixture.h"
+#include "screens/market/TopStockUI.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -205,17 +208,112 @@ TEST_F(MarketUITest, OnlyTheButtonsWhosePagesExistAreShown) {
     // Shown again after a hide, as the frame does on every page switch.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        for (const char* name : {"NetRatioButton", "SpreadButton", "FullButton", "ViewButton"}) {
+        for (const char* name : {"NetRatioButton", "SpreadButton", "FullButton", "ViewButton",
+                                 "ViewContribButton", "Top50Button"}) {
             ASSERT_NE(kit::Find(screen, name), nullptr) << name;
             EXPECT_TRUE(kit::Find(screen, name)->visible) << name;
         }
-        // The top-stock and contribution pop-ups are not built: their buttons would do nothing.
-        for (const char* name : {"Top50Button", "ViewContribButton"}) {
-            ASSERT_NE(kit::Find(screen, name), nullptr) << name;
-            EXPECT_FALSE(kit::Find(screen, name)->visible) << name;
-        }
         screen->SetVisible(false);
         screen->SetVisible(true);
+    }
+    screen->Close();
+}
+
+// "ViewContribButton" opens the contribution popup modal, made once and shown again after it was closed.
+TEST_F(MarketUITest, TheContributionButtonShowsThePopupModal) {
+    WriteMediaLayouts({"contributionui.xml", "messageboxui.xml"});
+    RegisterScreens();
+    RecordingMarketUI* screen = OpenOverview();
+    VisualComponent* button = kit::Find(screen, "ViewContribButton");
+    ASSERT_NE(button, nullptr);
+    button->CallHandler(kHandlerClick, VCEventArgs());
+    CustomUI* popup = screen->GetContributionPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_STREQ(popup->GetClassName(), "ContributionUI");
+    EXPECT_TRUE(popup->IsVisible());
+    EXPECT_TRUE(popup->IsModal());
+    EXPECT_FALSE(screen->IsEnabled()) << "the overview waits for the popup";
+    kit::Find(popup, "CancelButton")->CallHandler(kHandlerClick, VCEventArgs());
+    EXPECT_FALSE(popup->IsVisible());
+    EXPECT_TRUE(screen->IsEnabled());
+    button->CallHandler(kHandlerClick, VCEventArgs());
+    EXPECT_EQ(screen->GetContributionPopup(), popup);
+    EXPECT_TRUE(popup->IsVisible());
+    screen->Close();
+}
+
+// The main frame as the overview's popups see it: its screen shown, and a page area below top bars of the
+// given height.
+class BarsPageHost : public screenhost::RecordingPageHost {
+public:
+    UI* GetScreen() override { return screen; }
+    void GetPageRect(int32_t rect[4], bool) override {
+        rect[0] = 0;
+        rect[1] = barsHeight;
+        rect[2] = width;
+        rect[3] = height;
+    }
+    UI* screen = nullptr;
+    int32_t barsHeight = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Both popups are dialogs over the whole window: their board is centred in it, not pushed down by the bars
+// above the overview's page, when shown and after the window is resized under them.
+TEST_F(MarketUITest, ThePopupsAreCentredInTheWindowBelowTheFramesBars) {
+    WriteMediaLayouts({"contributionui.xml", "topstockui.xml", "messageboxui.xml"});
+    RegisterScreens();
+    BarsPageHost frame;
+    SetPageHost(&frame);
+    // The fixture's host is back before this one goes, also when a check stops the test early.
+    struct RestoreHost {
+        PageHost* host;
+        ~RestoreHost() { SetPageHost(host); }
+    } restore{&host};
+    RecordingMarketUI* screen = OpenOverview();
+    frame.screen = screen;
+    struct Size {
+        int32_t width, height, barsHeight;
+    };
+    const Size sizes[] = {{1280, 720, 75}, {1600, 900, 94}, {1919, 1010, 118}};
+    const auto place = [&](const Size& size) {
+        frame.width = size.width;
+        frame.height = size.height;
+        frame.barsHeight = size.barsHeight;
+        manager->Resize(size.width, size.height);
+        // As the main frame places its page: below the bars.
+        screen->SetHomePosition(0, size.barsHeight);
+    };
+    const auto expectCentred = [](CustomUI* popup, const Size& size) {
+        VisualComponent* board = kit::Find(popup, "BgPanel");
+        ASSERT_NE(board, nullptr);
+        EXPECT_NEAR(2 * board->left + board->width, size.width, 2);
+        EXPECT_NEAR(2 * board->top + board->height, size.height, 2);
+    };
+    struct Popup {
+        const char* button;
+        CustomUI* (*shown)(const MarketUI&);
+    };
+    const Popup popups[] = {
+        {"ViewContribButton", [](const MarketUI& overview) { return overview.GetContributionPopup(); }},
+        {"Top50Button", [](const MarketUI& overview) -> CustomUI* { return overview.GetTopStockPopup(); }}};
+    for (const Popup& opened : popups) {
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(std::string(opened.button) + " " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            place(size);
+            kit::Find(screen, opened.button)->CallHandler(kHandlerClick, VCEventArgs());
+            CustomUI* popup = opened.shown(*screen);
+            ASSERT_NE(popup, nullptr);
+            ASSERT_TRUE(popup->IsVisible());
+            expectCentred(popup, size);
+            const Size& next = sizes[(&size - sizes + 1) % std::size(sizes)];
+            place(next);
+            expectCentred(popup, next);
+            kit::Find(popup, "CancelButton")->CallHandler(kHandlerClick, VCEventArgs());
+            EXPECT_FALSE(popup->IsVisible());
+        }
     }
     screen->Close();
 }

@@ -5,18 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <map>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "screens/analysis/IndicatorPassReference.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -38,92 +33,6 @@ Series Closes(std::initializer_list<float> closes) {
     for (float close : closes)
         series.push_back(Bar(close, close, close));
     return series;
-}
-
-// ---- The cells the kit writes, by name ----
-
-struct FloatCell {
-    const char* name;
-    float IndicatorBar::*cell;
-};
-
-#define CELL(name)                 \
-    FloatCell {                    \
-#name, &IndicatorBar::name \
-    }
-const FloatCell kFloatCells[] = {
-    CELL(sma5),
-    CELL(sma10),
-    CELL(sma20),
-    CELL(sma60),
-    CELL(sma120),
-    CELL(sma240),
-    CELL(ema5),
-    CELL(ema10),
-    CELL(ema20),
-    CELL(ema60),
-    CELL(ema120),
-    CELL(ema240),
-    CELL(volSma5),
-    CELL(volSma10),
-    CELL(volSma20),
-    CELL(volSma60),
-    CELL(volSma120),
-    CELL(volSma240),
-    CELL(ema23),
-    CELL(macdFast),
-    CELL(macdSlow),
-    CELL(macdSignalState),
-    CELL(macd),
-    CELL(osc),
-    CELL(rsi5),
-    CELL(rsiUp5),
-    CELL(rsiDown5),
-    CELL(rsi10),
-    CELL(rsiUp10),
-    CELL(rsiDown10),
-    CELL(k9),
-    CELL(d9),
-    CELL(bollUpper1),
-    CELL(bollLower1),
-    CELL(bollUpper2),
-    CELL(bollLower2),
-    CELL(atr10),
-    CELL(keltnerUpper),
-    CELL(keltnerMid),
-    CELL(keltnerLower),
-    CELL(keltnerMidState),
-    CELL(atr14),
-    CELL(plusDm14),
-    CELL(minusDm14),
-    CELL(plusDi14),
-    CELL(minusDi14),
-    CELL(adx14),
-    CELL(averageCost1),
-    CELL(averageCost2),
-    CELL(averageCost3),
-    CELL(sarExtreme),
-    CELL(sarStep),
-    CELL(bias20),
-};
-#undef CELL
-
-// Names of the written cells whose bits differ between two bars.
-std::set<std::string> DifferingCells(const IndicatorBar& a, const IndicatorBar& b) {
-    std::set<std::string> names;
-    for (const FloatCell& c : kFloatCells) {
-        if (std::memcmp(&(a.*c.cell), &(b.*c.cell), sizeof(float)) != 0)
-            names.insert(c.name);
-    }
-    if (a.breakout != b.breakout)
-        names.insert("breakout");
-    if (std::memcmp(&a.sar, &b.sar, sizeof(double)) != 0)
-        names.insert("sar");
-    if (a.sarTrend != b.sarTrend)
-        names.insert("sarTrend");
-    if (a.sarFlip != b.sarFlip)
-        names.insert("sarFlip");
-    return names;
 }
 
 // A random walk around 100 with wicks, volumes (a traded-nothing day every 50 bars), turnover near the
@@ -452,105 +361,49 @@ TEST(IndicatorKitTest, SarFactorNeverPassesItsMaximum) {
 
 // ---- Against numpy and pandas ----
 
-std::vector<std::map<std::string, double>> ReadCsv(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::vector<std::string> header;
-    std::vector<std::map<std::string, double>> rows;
-    if (!std::getline(in, line))
-        return rows;
-    std::stringstream names(line);
-    for (std::string name; std::getline(names, name, ',');)
-        header.push_back(name);
-    while (std::getline(in, line)) {
-        std::stringstream fields(line);
-        std::map<std::string, double>& row = rows.emplace_back();
-        size_t column = 0;
-        for (std::string field; std::getline(fields, field, ',') && column < header.size(); ++column)
-            row[header[column]] = std::strtod(field.c_str(), nullptr);
-    }
-    return rows;
-}
-
-bool ReferenceToolsPresent() {
-    return std::system("/usr/bin/python3 -c 'import numpy, pandas' >/dev/null 2>&1") == 0;
-}
-
 TEST(IndicatorKitTest, SeededSeriesMatchesNumpyAndPandas) {
-    if (!ReferenceToolsPresent())
+    if (!passreference::Present())
         GTEST_SKIP() << "Debian's python3-numpy and python3-pandas are not installed";
     Series series = SeededSeries(600, 20240611);
     testsupport::ScopedTempDir folder;
-    {
-        std::ofstream out(folder.File("bars.csv"));
-        out << "open,high,low,close,volume,amount,w1,w2,w3\n";
-        char line[256];
-        for (const IndicatorBar& bar : series) {
-            std::snprintf(line, sizeof line, "%.9g,%.9g,%.9g,%.9g,%d,%.17g,%d,%d,%d\n", bar.open, bar.high,
-                          bar.low, bar.close, bar.volume, bar.amount, bar.costWeight1, bar.costWeight2,
-                          bar.costWeight3);
-            out << line;
-        }
-    }
-    const std::string command = "/usr/bin/python3 '" +
-                                testsupport::SourcePath("tests/screens/stock/indicator_reference.py") +
-                                "' '" + folder.File("bars.csv") + "' '" + folder.File("reference.csv") + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const auto reference = ReadCsv(folder.File("reference.csv"));
+    passreference::WriteBars(folder.File("bars.csv"), series);
+    ASSERT_EQ(passreference::RunScript("tests/screens/stock/indicator_reference.py", folder.File("bars.csv"),
+                                       folder.File("reference.csv")),
+              "");
+    const auto reference = passreference::ReadRows(folder.File("reference.csv"));
     ASSERT_EQ(reference.size(), series.size());
 
     ComputeIndicatorSeries(series);
 
     float price = 0.0f;
     float volume = 0.0f;
-    for (const IndicatorBar& bar : series) {
-        price = std::max(price, bar.high);
-        volume = std::max(volume, static_cast<float>(bar.volume));
-    }
+    passreference::Levels(series, price, volume);
     // Tolerances relative to each value's size: the price level, the volume level, or 100 for the
     // oscillators. A float keeps about 6e-8 of a value and loses some of that at every sum or recursive step;
     // each allowance sits about ten times above what this walk shows, and a wrong window, seed or weight
     // misses it by orders of magnitude.
-    struct Check {
-        std::vector<const char*> cells;
-        float scale;
-        double relative;
-    } checks[] = {
-        {{"sma5", "sma10", "sma20", "sma60", "sma120", "sma240"}, price, 5e-6},  // sums of up to 240 closes
-        {{"volSma5", "volSma10", "volSma20", "volSma60", "volSma120", "volSma240"}, volume, 1e-6},
-        {{"ema5", "ema10", "ema20", "ema23", "ema60", "ema120", "ema240"},
-         price,
-         4e-6},  // 240: ~120 roundings
-        {{"macdFast", "macdSlow", "macdSignalState", "macd", "osc"}, price, 2e-6},
-        {{"bollUpper1", "bollLower1", "bollUpper2", "bollLower2"}, price, 3e-6},
-        {{"atr10", "atr14", "plusDm14", "minusDm14", "keltnerMid", "keltnerUpper", "keltnerLower"},
-         price,
-         2e-6},
-        {{"averageCost1", "averageCost2", "averageCost3"}, price, 3e-7},  // double sums, one float rounding
-        {{"rsiUp5", "rsiDown5", "rsiUp10", "rsiDown10"}, price, 2e-8},    // moves of about 1 % of the price
-        {{"rsi5", "rsi10", "k9", "d9", "plusDi14", "minusDi14", "adx14"}, 100.0f, 2e-6},
-        {{"bias20"}, 100.0f, 2e-6},
-    };
-    std::map<std::string, const FloatCell*> byName;
-    for (const FloatCell& c : kFloatCells)
-        byName[c.name] = &c;
-    for (const Check& check : checks) {
-        for (const char* name : check.cells) {
-            ASSERT_TRUE(byName.count(name)) << name;
-            ASSERT_TRUE(reference[0].count(name)) << "the reference has no " << name;
-            const double allowed = check.relative * check.scale;
-            double worst = 0.0;
-            size_t worstBar = 0;
-            for (size_t i = 0; i < series.size(); ++i) {
-                const double gap = std::fabs(series[i].*(byName[name]->cell) - reference[i].at(name));
-                if (!(gap <= worst))
-                    worst = gap, worstBar = i;
-            }
-            EXPECT_LE(worst, allowed)
-                << name << " at bar " << worstBar << ": " << series[worstBar].*(byName[name]->cell)
-                << " against " << reference[worstBar].at(name);
-        }
-    }
+    passreference::ExpectCellsNear(
+        series, reference,
+        {
+            {{"sma5", "sma10", "sma20", "sma60", "sma120", "sma240"},
+             price,
+             5e-6},  // sums of up to 240 closes
+            {{"volSma5", "volSma10", "volSma20", "volSma60", "volSma120", "volSma240"}, volume, 1e-6},
+            {{"ema5", "ema10", "ema20", "ema23", "ema60", "ema120", "ema240"},
+             price,
+             4e-6},  // 240: ~120 roundings
+            {{"macdFast", "macdSlow", "macdSignalState", "macd", "osc"}, price, 2e-6},
+            {{"bollUpper1", "bollLower1", "bollUpper2", "bollLower2"}, price, 3e-6},
+            {{"atr10", "atr14", "plusDm14", "minusDm14", "keltnerMid", "keltnerUpper", "keltnerLower"},
+             price,
+             2e-6},
+            {{"averageCost1", "averageCost2", "averageCost3"},
+             price,
+             3e-7},                                                         // double sums, one float rounding
+            {{"rsiUp5", "rsiDown5", "rsiUp10", "rsiDown10"}, price, 2e-8},  // moves of about 1 % of the price
+            {{"rsi5", "rsi10", "k9", "d9", "plusDi14", "minusDi14", "adx14"}, 100.0f, 2e-6},
+            {{"bias20"}, 100.0f, 2e-6},
+        });
 }
 
 // ---- The newest bar updated in place ----
@@ -597,7 +450,7 @@ TEST(IndicatorKitTest, UpdatedNewestBarAgainstAFullRunOverTheSameBars) {
         Series full = series;
         UpdateLastBarIndicators(series);
         ComputeIndicatorSeries(full);
-        EXPECT_EQ(DifferingCells(series.back(), full.back()), c.differing);
+        EXPECT_EQ(passreference::DifferingCells(series.back(), full.back()), c.differing);
     }
 }
 

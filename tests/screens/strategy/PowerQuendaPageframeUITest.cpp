@@ -372,8 +372,8 @@ TEST_F(PowerQuendaPageframeUITest, EachPageAsksItsOwnServiceOnceAndAnotherIdAsks
         EXPECT_EQ(connection.TakeAsked(), c.asked);
         if (!c.asked.empty())
             Answer(c.asked.front(),
-                   c.asked.front().front() == '/' ? GameCenter::kMsgStrategyBuySell
-                                                  : GameCenter::kMsgSkelvarStocks,
+                   c.asked.front().front() == '/' ? static_cast<int32_t>(GameCenter::kMsgStrategyBuySell)
+                                                  : static_cast<int32_t>(GameCenter::kMsgSkelvarStocks),
                    c.page == std::string("KSV_O_71") ? "2454,2317" : "2330");
     }
     // The page that loads nothing keeps the rows of the page before, its tab pressed.

@@ -20,6 +20,7 @@
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
+#include "support/ScopedBitmapCache.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
@@ -209,7 +210,7 @@ TEST(ViewBrowseUIMarkerTest, TheLastPriceIsMarkedWithTheHaloAndDotPictures) {
     RenderScene scene(kWidth, kHeight);
     ASSERT_EQ(scene.Failure(), "");
     VCBitmapCache bitmaps;  // the layout's pictures load into it
-    SetCurrentBitmapCache(&bitmaps);
+    const testsupport::ScopedBitmapCache useBitmaps(&bitmaps);
     screenhost::FrameAreaHost host(kWidth, kHeight);
     SetPageHost(&host);
     const ViewBrowseUI::Feeds feeds{&SubscribeNever, &UnsubscribeNothing, &SubscribeNever, &UnsubscribeNothing};

@@ -42,7 +42,7 @@ protected:
         gles_->BeginDraw();
         // Through the panel's paint handler, as the container calls it after drawing the panel.
         tile->GetChartPanel()->CallHandler(kHandlerPaint, VCEventArgs());
-        frame_ = gl_->ReadPixels();
+        gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     uint32_t At(int x, int y) const { return frame_[static_cast<size_t>(y) * kFrameWidth + x] | 0xff000000u; }

@@ -166,7 +166,7 @@ protected:
             t.tm_mon = 10;
             t.tm_mday = 1 + i;
             timegm(&t);  // normalises past the month's end
-            char text[16];
+            char text[48];
             std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
             out[static_cast<size_t>(i)].pickDate = text;
             out[static_cast<size_t>(i)].close = 50.0f + static_cast<float>(i % 7);

@@ -108,7 +108,7 @@ protected:
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
         (page->*handler)(At(page, control), VCEventArgs{});
-        frame_ = gl_->ReadPixels();
+        gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     Rgb Pixel(int x, int y) const {
@@ -389,7 +389,7 @@ std::vector<IndicatorBar> BusySeries() {
         timegm(&t);
         if (t.tm_wday == 0 || t.tm_wday == 6)
             continue;
-        char date[16];
+        char date[48];
         std::snprintf(date, sizeof date, "%04d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
         const float move = 6.0f * std::sin(static_cast<float>(i) * 0.37f) + 4.0f * std::cos(static_cast<float>(i) * 0.11f);
         IndicatorBar bar;

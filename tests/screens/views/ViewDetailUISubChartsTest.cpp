@@ -88,7 +88,7 @@ protected:
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
         page->PaintSubChart(panel_, VCEventArgs());
-        frame_ = gl_->ReadPixels();
+        gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     Rgb Pixel(int x, int y) const {

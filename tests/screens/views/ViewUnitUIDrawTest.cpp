@@ -158,7 +158,7 @@ protected:
             tile->PaintFundsPanel(sender, args);
         else
             tile->PaintVolumePanel(sender, args);
-        frame_ = gl_->ReadPixels();
+        gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     uint32_t At(int x, int y) const { return frame_[static_cast<size_t>(y) * kWidth + x] | 0xff000000u; }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "controls/VCCheckBox.h"
+#include "datacenter/GameCenter.h"
 #include "foundation/UserProfile.h"
 #include "screens/ScreenHostFixture.h"
 #include "ui/UIMessage.h"
@@ -63,6 +64,29 @@ TEST_F(TrailingStopUITest, OpensOnTheStoredRateAndFallsBackToTheMiddleOne) {
     for (const auto& [stored, ticked] : cases) {
         Open(stored);
         EXPECT_EQ(Ticked(), ticked) << int{stored};
+        dialog_->Close();
+        manager->Update(0.0f);
+        dialog_ = nullptr;
+    }
+}
+
+TEST_F(TrailingStopUITest, AHandEditedProfileValueOpensAndRequestsTheMiddleRate) {
+    // The value as the profile file holds it -> the box ticked and the rate the strategy requests carry.
+    const std::tuple<const char*, int, int32_t> cases[] = {{"-1", 1, 7}, {"0", 0, 5}, {"1", 1, 7},
+                                                           {"2", 2, 10}, {"3", 1, 7}, {"x", 1, 7}};
+    GameCenter center(nullptr);
+    for (const auto& [text, ticked, rate] : cases) {
+        profile_->TrailingStop = 1;
+        const std::string path = layouts.File("user_profile.xml");
+        testsupport::WriteFileBytes(
+            path, std::string("<Profile><TrailingStop>") + text + "</TrailingStop></Profile>");
+        ASSERT_TRUE(profile_->Load(path.c_str())) << text;
+        dialog_ = new TrailingStopUI;
+        ASSERT_TRUE(dialog_->Open(false));
+        dialog_->SetVisible(true);
+        EXPECT_EQ(Ticked(), ticked) << text;
+        center.SetServerRole(2);
+        EXPECT_EQ(center.trailingStop, rate) << text;
         dialog_->Close();
         manager->Update(0.0f);
         dialog_ = nullptr;

@@ -62,7 +62,7 @@ protected:
     }
     uint32_t At(int x, int y) {
         if (frame_.empty())
-            frame_ = gl_->ReadPixels();
+            gl_->ReadPixels(frame_);
         return frame_[static_cast<size_t>(y) * kChartWidth + x] | 0xff000000u;
     }
     bool Dark(uint32_t c) { return IntradayChannel(c, 0) < 8 && IntradayChannel(c, 1) < 8 && IntradayChannel(c, 2) < 8; }

@@ -41,7 +41,7 @@ protected:
     }
 
     // Takes what has been painted so far for the checks below.
-    void ReadBack() { frame_ = gl_->ReadPixels(); }
+    void ReadBack() { gl_->ReadPixels(frame_); }
     Rgb At(int x, int y) const {
         const uint32_t p = frame_[static_cast<size_t>(y) * kWidth + x];
         return {static_cast<int>(p & 0xff), static_cast<int>(p >> 8 & 0xff), static_cast<int>(p >> 16 & 0xff)};

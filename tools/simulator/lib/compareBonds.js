@@ -5,6 +5,7 @@
 // expiring bonds, for a scope switched to them, and the quote reply's fixtures of the Tarvik rows.
 'use strict';
 
+const brannicBonds = require('./brannicBonds');
 const marketClock = require('./marketClock');
 const stockQuotes = require('./stockQuotes');
 const { generator } = require('./seeded');
@@ -94,10 +95,47 @@ function expiringBondRows(ms = marketClock.now()) {
     });
 }
 
-// The bond list reply of a scope: with the switch on, the expiring bonds follow the plain rows.
+// The convertible-bond table's stocks: more than a batch of twenty bonds, one per stock.
+const TABLE_STOCKS = ['2330', '2317', '2454', '2308', '2382', '2881', '2891', '2882', '3711', '2303', '2412', '2886',
+    '2884', '2885', '3008', '2357', '1301', '2002', '2603', '1216', '2892', '1303', '3045', '2207'];
+// Bonds of the table with their own edge: one expired yesterday, one without a conversion price, one not listed yet.
+const TABLE_EXPIRED = '23035';
+const TABLE_NO_CONVERSION = '24125';
+const TABLE_NOT_LISTED = '28865';
+
+// The table's bonds in the bond list's 34 cells (id 0, stock 1, stock name 2, name 3, conversion price 12,
+// receive date 15, listing date 19, expiry date 21, last close 23): CJK names, the bond id the stock and "5",
+// receipt dates a day apart so the newest-first order is fixed, conversion prices a tenth under the reference.
+function convertibleTableRows(ms = marketClock.now()) {
+    const day = 86400000;
+    return TABLE_STOCKS.map((stockNo, i) => {
+        const quote = stockQuotes.model(stockNo);
+        const name = quote ? quote.name : stockNo;
+        const reference = quote ? quote.reference : 100;
+        const id = `${stockNo}5`;
+        const row = Array.from({ length: 34 }, () => '0');
+        row[0] = id;
+        row[1] = stockNo;
+        row[2] = name;
+        row[3] = `${name}五`;
+        row[12] = id === TABLE_NO_CONVERSION ? '0' : (reference * 0.9).toFixed(2);
+        row[15] = bondTime(ms - (40 + i) * day).slice(0, 10);
+        row[19] = id === TABLE_NOT_LISTED ? '' : bondTime(ms - (10 + i) * day).slice(0, 10);
+        row[21] = id === TABLE_EXPIRED ? bondTime(ms - day) : bondTime(ms + 3 * 365 * day).slice(0, 10);
+        row[23] = (100 + i).toFixed(2);
+        return row;
+    });
+}
+
+// The bond list reply of a scope: with its switches on, the expiring bonds and the table's bonds follow the plain
+// rows.
 function bondList(value, scope) {
-    if (!scope?.expiringBonds || !Array.isArray(value?.Data)) return value;
-    return { ...value, Data: [...value.Data, ...expiringBondRows()] };
+    // The Hollin tables' bonds (lib/brannicBonds.js) for a scope switched to them.
+    value = brannicBonds.bondList(value, scope);
+    if (!Array.isArray(value?.Data) || (!scope?.expiringBonds && !scope?.convertibleTable)) return value;
+    const extra = [...(scope.expiringBonds ? expiringBondRows() : []),
+        ...(scope.convertibleTable ? convertibleTableRows() : [])];
+    return { ...value, Data: [...value.Data, ...extra] };
 }
 
 // ---------------------------------------------------------------- Tarvik quote fixtures
@@ -115,5 +153,6 @@ function tarvikQuote(item) {
     return out;
 }
 
-module.exports = { compareData, reportLink, bondList, expiringBondRows, tarvikQuote, TARVIK_QUOTES, HOSTILE_LINKS,
+module.exports = { compareData, reportLink, bondList, expiringBondRows, convertibleTableRows, TABLE_STOCKS,
+    TABLE_EXPIRED, TABLE_NO_CONVERSION, TABLE_NOT_LISTED, tarvikQuote, TARVIK_QUOTES, HOSTILE_LINKS,
     FALLING_EARNINGS };

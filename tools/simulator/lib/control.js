@@ -241,13 +241,19 @@ class Control {
             return;
         }
         case 'POST /service/bonds': {
-            // The scope's bond list gains bonds expiring this second and a second ago ("expiring": true).
+            // The scope's bond list gains bonds expiring this second and a second ago ("expiring": true) and the
+            // convertible-bond table's bonds ("table": true; left as it was without the member).
             const body = await readJson(req);
             const scope = optionalString(body, 'path');
             if (!scope.startsWith('/') || !scope.endsWith('/')) {
                 throw new ControlError(400, '"path" must be a scope such as "/prefix/"');
             }
-            sendJson(res, 200, { path: scope, expiring: this.service.services.setExpiringBonds(scope, body.expiring === true) });
+            const services = this.service.services;
+            const reply = { path: scope, expiring: services.setExpiringBonds(scope, body.expiring === true) };
+            if (body.table !== undefined) reply.table = services.setConvertibleTable(scope, body.table === true);
+            // The Hollin bond tables' fixtures (lib/brannicBonds.js); left as they were without the member.
+            if (body.brannic !== undefined) reply.brannic = services.setBrannicBonds(scope, body.brannic === true);
+            sendJson(res, 200, reply);
             return;
         }
         case 'POST /service/marketChips': {

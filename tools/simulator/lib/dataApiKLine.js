@@ -11,6 +11,7 @@ const detailFixtures = require('./detailFixtures');
 const { generator } = require('./seeded');
 const marketSeries = require('./marketSeries');
 const brokerTop15 = require('./brokerTop15');
+const bondPanels = require('./bondPanels');
 
 const MAX_ROWS = 5000;
 const FIXTURE_COUNT = 3;
@@ -122,9 +123,10 @@ function stockSeries(dataset, symbol, rows) {
 }
 
 // Stocks listed lately, whose day series hold only these many records whatever count is asked: 30 (a list
-// this short counts as asked short by another screen), 31 (the shortest full one) and 6 (fewer bars than a
-// chart window).
-const SHORT_HISTORIES = { '6901': 30, '6902': 31, '6903': 6 };
+// this short counts as asked short by another screen), 31 (the shortest full one), 6 (fewer bars than a
+// chart window), 5 (the bond panels' stock whose window is its whole series) and 4 (fewer bars than the
+// shortest moving average).
+const SHORT_HISTORIES = { '6901': 30, '6902': 31, '6903': 6, '6905': 5, '6904': 4 };
 
 function series(dataset, symbol, count) {
     const layout = LAYOUTS[DATASETS[dataset]];
@@ -219,9 +221,22 @@ function handle(rest) {
         if (series_[1] === 'BU1-10002a' && Number(series_[3]) !== FIXTURE_COUNT && brokerTop15.isChipsStock(symbol)) {
             return { Data: brokerTop15.institutionalRows(symbol, Number(series_[3])) };
         }
+        if (series_[1].startsWith('BU25-')) {
+            const layout = LAYOUTS[DATASETS[series_[1]]];
+            return { Data: marketSeries.futuresRows(series(series_[1], symbol, Number(series_[3])), layout.open) };
+        }
+        // A convertible bond's days are its stock's (lib/bondPanels.js).
+        if (series_[1] === 'BU1-10001a' && Number(series_[3]) !== FIXTURE_COUNT && bondPanels.isBond(symbol)) {
+            return { Data: bondPanels.dayRows(symbol, Number(series_[3])) };
+        }
         if (series_[1] === 'BU1-10001a' && symbol === marketSeries.MARKET_SYMBOL) {
             return { Data: marketSeries.klineRows(Number(series_[3])) };
         }
+        // The market induction screens' index codes: index-level bars and market-wide institutional rows.
+        const induction = series_[1] === 'BU1-10001a' ? marketSeries.inductionIndexRows(symbol, Number(series_[3]))
+            : series_[1] === 'BU1-10002a' ? marketSeries.inductionInstitutionalRows(symbol, Number(series_[3]))
+                : undefined;
+        if (induction) return { Data: induction };
         const rows = series(series_[1], symbol, Number(series_[3]));
         if (series_[1] === 'BU1-10002a' && symbol === MARKET_CODE && Number(series_[3]) !== FIXTURE_COUNT) {
             return { Data: marketDaily(rows) };

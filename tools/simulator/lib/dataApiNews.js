@@ -10,33 +10,48 @@ const stockQuotes = require('./stockQuotes');
 
 const two = (n) => String(n).padStart(2, '0');
 
-// News: date and time, source, title, link, category. The third row stops after its title.
+// News: category, title, link, source and an ISO 8601 time. The times are one Taipei morning (08:55, then 7
+// minutes a row) written in the zone of each row in turn: +08:00, +00:00, Z and -05:00, so a reader that does
+// not convert shows the evening before for the last two. The third row stops after its title.
 const SOURCES = ['經濟日報', '工商時報', '鉅亨網', '中央社'];
 const HEADLINES = ['法說會釋正向展望', '外資連三買', '營收創同期新高', '董事會通過配息', '擴產計畫延後'];
+const NEWS_ZONES = [['+08:00', 8], ['+00:00', 0], ['Z', 0], ['-05:00', -5]];
+
+function newsTime(i) {
+    const [zone, hours] = NEWS_ZONES[i % NEWS_ZONES.length];
+    const at = new Date(Date.UTC(2026, 11, 1, 0, 55) + i * 7 * 60000 + hours * 3600000);
+    return `${at.getUTCFullYear()}-${two(at.getUTCMonth() + 1)}-${two(at.getUTCDate())}T` +
+        `${two(at.getUTCHours())}:${two(at.getUTCMinutes())}:00${zone}`;
+}
 
 function news(key, count) {
     const random = generator(`news/${key}`);
+    // A stock's headlines name it as the press does, by its name and number.
+    const stock = stockQuotes.presetTable().get(key);
+    const subject = key === 'all' ? '台股' : stock ? `${stock.name}(${key})` : key;
     const rows = [];
     for (let i = 0; i < Math.min(count, 40); ++i) {
-        const minute = 8 * 60 + 55 + i * 7;
-        const cells = [`2026/12/01 ${two(Math.floor(minute / 60))}:${two(minute % 60)}`,
-            SOURCES[Math.floor(random() * SOURCES.length)],
-            `${key === 'all' ? '台股' : key}${HEADLINES[Math.floor(random() * HEADLINES.length)]}`,
-            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, i % 2 === 0 ? '個股' : '產業'];
-        rows.push(i === 2 ? cells.slice(0, 3) : cells);
+        const source = SOURCES[Math.floor(random() * SOURCES.length)];
+        const cells = [i % 2 === 0 ? '個股' : '產業',
+            `${subject}${HEADLINES[Math.floor(random() * HEADLINES.length)]}`,
+            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, source, newsTime(i)];
+        rows.push(i === 2 ? cells.slice(0, 2) : cells);
     }
     return rows;
 }
 
-// The market calendar (D7-14600b): date, title, detail, kind, place, note. The kinds are the service's words;
-// one row names a kind the terminal does not know and the last row is one column short.
+// The market calendar (D7-14600b): stock, name, date, kind, place, note. The kinds are the service's words;
+// one row names a kind the terminal does not know, one row's name holds a comma, one date does not read and
+// the last row is one column short.
 function marketCalendar() {
-    return [['2026/12/25', '行憲紀念日', '全日休市', '休市', '', '臺灣證券交易所'],
-        ['2026/12/03', '台積電', '第三季財報', '財報', '公開資訊觀測站', '2330'],
-        ['2026/12/10', '鴻海', '股東臨時會', '股東會', '新北市土城區', '2317'],
-        ['2026/12/18', '聯發科', '除息交易日', '除權息', '', '現金股利 24'],
-        ['2026/12/20', '模擬', '其他活動', '研討會', '台北', ''],
-        ['2026/12/22', '短列', '缺欄', '休市', '']];
+    return [['2330', '台積電', '2026/12/03', '財報', '公開資訊觀測站', '第三季財報'],
+        ['2317', '鴻海', '2026/12/10', '股東會', '新北市土城區', '股東臨時會'],
+        ['2454', '聯發科', '2026/12/18', '除權息', '', '現金股利 24'],
+        ['2330', '台積電', '2026/12/18', '法說會', '台北', '線上同步'],
+        ['2317', '鴻海,精密', '2026/12/18', '除權息', '', '名稱含逗號'],
+        ['2330', '台積電', '2026/12/20', '研討會', '台北', ''],
+        ['2454', '聯發科', '待定', '股東會', '', '日期未定'],
+        ['2317', '鴻海', '2026/12/22', '休市', '']];
 }
 
 // A stock's calendar with a key (D7-14600b) or by symbol (BU1-10036a): the same events, in the layouts the
@@ -49,9 +64,14 @@ function stockEvents(symbol) {
         ['2026/12/12', '短列']];
 }
 
+// 2454's own calendar adds an event whose name holds a comma and one whose date does not read.
 function stockCalendar10036a(symbol) {
+    const events = symbol === '2454'
+        ? stockEvents(symbol).concat([['2026/12/24', `${symbol} 法說會,線上`, '2026/12/24', '法說會', '', ''],
+            ['待定', `${symbol} 股東會`, '待定', '股東會', '', '']])
+        : stockEvents(symbol);
     // Column 0 is the date the terminal files as its third text; columns 1 and 2 its first two.
-    return stockEvents(symbol).map((cells) => (cells.length < 6 ? cells
+    return events.map((cells) => (cells.length < 6 ? cells
         : [cells[2], cells[0], cells[1], cells[3], cells[4], cells[5]]));
 }
 

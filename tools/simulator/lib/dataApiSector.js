@@ -12,6 +12,9 @@ const SECTORS = {
     '半導體': [['2330', '台積電'], ['2454', '聯發科'], ['3711', '日月光投控']],
     '電子 零組件': [['2308', '台達電'], ['00632R', '元大台灣50反1']],
     'M2300': [['2317', '鴻海'], ['0050', '元大台灣50']],
+    // The sector family's ranking names (the industry page's second Func).
+    '電子零組件': [['2308', '台達電'], ['2327', '國巨'], ['3037', '欣興']],
+    '航運': [['2603', '長榮'], ['2609', '陽明'], ['2615', '萬海']],
     // The main sectors of the overview's ranking, by the name the ranking shows.
     '半導體業': [['2330', '台積電'], ['2454', '聯發科'], ['2303', '聯電'], ['3711', '日月光投控']],
     '電腦及週邊設備業': [['2382', '廣達'], ['2357', '華碩'], ['3231', '緯創']],
@@ -260,11 +263,18 @@ function summary(name) {
         summary: [sector(random, `S${days}-1`), sector(random, `S${days}-2`)] })) };
 }
 
+// A summary's sector ("S5-2": the second of the 5-day summary) has the members of the long ranking's sector at
+// its place; any other unknown sector has none.
+function summaryMembers(id) {
+    const match = /^S[0-9]+-([0-9]+)$/.exec(id);
+    return match ? SECTORS[MAIN_LONG[Number(match[1]) - 1]] ?? [] : [];
+}
+
 function handle(rest) {
     let match = /^api\/realtime\/(mainSectorStock|sectorStock)\/([^/]+)$/.exec(rest);
     if (match) {
         const id = decodeURIComponent(match[2]);
-        return { data: (SECTORS[id] ?? []).map(([symbol, name]) => ({ symbol, name, sector: id })) };
+        return { data: (SECTORS[id] ?? summaryMembers(id)).map(([symbol, name]) => ({ symbol, name, sector: id })) };
     }
     if (rest === 'api/data/BU1-10004b') return { Data: periodTable() };
     match = /^api\/realtime\/priceVolumeSum\/([^/]+)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);

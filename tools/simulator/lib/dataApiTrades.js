@@ -5,6 +5,7 @@
 const { generator } = require('./dataApiKLine');
 const compareBonds = require('./compareBonds');
 const stockQuotes = require('./stockQuotes');
+const bondPanels = require('./bondPanels');
 const stockFutures = require('./stockFutures');
 
 class BodyError extends Error {}
@@ -28,6 +29,9 @@ function symbolsOf(bodyText, member) {
 function price(symbol) {
     const model = stockQuotes.model(symbol);
     if (model) return model.last.toFixed(2);
+    // A convertible bond trades near its parity with its stock, as its live quote does.
+    const bond = bondPanels.quoteModel(symbol);
+    if (bond) return bond.last.toFixed(2);
     return (10 + generator(`price/${symbol}`)() * 900).toFixed(2);
 }
 
@@ -45,7 +49,9 @@ function match(symbol) {
     const last = price(symbol);
     const volume = String(1 + Math.floor(random() * 5000));
     const day = stockQuotes.session().date;
-    return { symbol, time: '133000', price: last, volume, change: (random() * 10 - 5).toFixed(2),
+    const bond = bondPanels.quoteModel(symbol);
+    const change = bond ? (bond.last - bond.reference).toFixed(2) : (random() * 10 - 5).toFixed(2);
+    return { symbol, time: '133000', price: last, volume, change,
         match: [last, '1', volume, last, `${day}133000`, last, last].join(','), tradingSession: 0 };
 }
 
@@ -62,6 +68,7 @@ function futuresMatch(code) {
         return match(code);
     if (code === FUTURE_WITHOUT_REFERENCE)
         delete item.bullBearRefPx;
+    item.symbol = stockFutures.contractSymbol(code);
     return item;
 }
 
@@ -85,7 +92,8 @@ function sellBuy(symbol) {
 
 function best5(symbol) {
     const p = Number(price(symbol));
-    const levels = (sign) => [1, 2, 3, 4, 5].map((k) => `${(p + sign * k * 0.5).toFixed(2)}:${k * 10}`).join(',');
+    const step = bondPanels.isBond(symbol) ? 0.05 : 0.5; // a bond's price steps 0.05
+    const levels = (sign) => [1, 2, 3, 4, 5].map((k) => `${(p + sign * k * step).toFixed(2)}:${k * 10}`).join(',');
     return { symbol, depthBuy: levels(-1), depthSell: levels(1) };
 }
 
@@ -105,6 +113,7 @@ function minuteBars(symbol) {
 // Stocks whose match also carries dated marks on their own day K-lines (the induction chart's high and low marks):
 // every fifth day back from the newest, high and low in turn, newest first, at that bar's high or low.
 const DATED_MARKS = new Set(['2454', '6901', '6902', '6903']);
+const TARVIK_BLANK_MARK = new Set(['2454']);
 
 function datedMarks(symbol) {
     const kline = require('./dataApiKLine');
@@ -125,7 +134,10 @@ function highLow(symbol) {
     const datas = [['D', '20261130'], ['W', '20261130'], ['M', '20261031'], ['Y', '20251231']].map(
         ([type, date], k) => ({ type, date, high: (p * (1 + 0.02 * (k + 1))).toFixed(2),
             low: (p * (1 - 0.02 * (k + 1))).toFixed(2) }));
-    return { symbol, datas: DATED_MARKS.has(symbol) ? [...datas, ...datedMarks(symbol)] : datas };
+    if (!DATED_MARKS.has(symbol)) return { symbol, datas };
+    // The Tarvik induction chart's stock also has a record without type or date, which names no bar.
+    const blank = TARVIK_BLANK_MARK.has(symbol) ? [{ type: '', date: '', high: '0', low: '0' }] : [];
+    return { symbol, datas: [...datas, ...datedMarks(symbol), ...blank] };
 }
 
 // The reply value of a path of this family, or undefined when the path is not one of it. Symbols asked for

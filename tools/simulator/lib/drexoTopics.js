@@ -72,6 +72,8 @@ function isTopic(destination) {
 function inductionBody(destination) {
     const { name, symbol } = inductionTopic(destination);
     const random = generator(`drexo-induction/${destination}`);
+    // The pool topics' periods come from a generator of their own, so the rows' times and prices stay as before.
+    const periodPick = generator(`drexo-scout-period/${destination}`);
     const stocks = [];
     for (const day of strategyLists.listDays(INDUCTION_DAYS)) {
         const count = Math.floor(random() * 3);
@@ -82,7 +84,7 @@ function inductionBody(destination) {
             if (!at) continue;
             const row = { stockNo: symbol, time: `${stamp(day, minute)}:${two(Math.floor(random() * 60))}`,
                 price: at.price, pxSpread: at.change, pxSpreadRate: at.rate };
-            if (name.startsWith('pool')) row.type = INDUCTION_TOPICS[name] === 'long' ? 'l' : 's';
+            if (name.startsWith('pool')) row.type = poolType(name, periodPick);
             stocks.push(row);
         }
     }
@@ -90,6 +92,13 @@ function inductionBody(destination) {
 }
 
 const two = (n) => String(n).padStart(2, '0');
+
+// A pool signal's type as the scout list reads it: the direction's word and the period it watches ("long30",
+// "short120").
+function poolType(name, random) {
+    const word = INDUCTION_TOPICS[name] === 'long' ? 'long' : 'short';
+    return word + PERIODS[Math.floor(random() * PERIODS.length)];
+}
 
 // The main frame's alert topics (its queues A to G), which the stock page's induction list falls back on while
 // its own topics have sent nothing. The default watch group's stocks (lib/watchGroups.js) signal on every one of

@@ -9,6 +9,7 @@ const stockFutures = require('./stockFutures');
 const analysisTopics = require('./analysisTopics');
 const intradayDay = require('./intradayDay');
 const drexoTopics = require('./drexoTopics');
+const bondPanels = require('./bondPanels');
 
 const SEED = 0x15f33d;
 const MAX_RATE = 50; // update rounds a second
@@ -451,7 +452,8 @@ class Feeds {
         if (!series) {
             series = new Series(destination, { ...topic, destination });
             const modelled = topic.kind === 'quote' || topic.kind === 'trade' || topic.kind === 'fivePrice';
-            const model = modelled ? stockQuotes.model(topic.symbol) : null;
+            // A convertible bond trades after its stock (lib/bondPanels.js).
+            const model = modelled ? stockQuotes.model(topic.symbol) ?? bondPanels.quoteModel(topic.symbol) : null;
             const day = indexUnits.indexDay(destination) || indexUnits.futuresDay(destination);
             if (day) {
                 series.startFromDay(day);

@@ -8,6 +8,7 @@ const zlib = require('zlib');
 const { describeRequest } = require('./echo');
 const { makeBmp, makeGif } = require('./bitmapImages');
 const { makePng } = require('./png');
+const { makePicture } = require('./pictures');
 const social = require('./social');
 const { toneReply } = require('./audio');
 
@@ -143,7 +144,9 @@ class HttpService {
         if (route === '/text') {
             return textReply(200, params.get('body') ?? 'simulator text\n', params.get('type') ?? undefined);
         }
-        if (route === '/image') {
+        // The bare route gives the test pattern; a path below it names an article's picture, the same one
+        // for the same path, so clients can tell file names and folders apart.
+        if (route === '/image' || route.startsWith('/image/')) {
             const width = intParam(params, 'width', 1, 1024, 4);
             const height = intParam(params, 'height', 1, 1024, 3);
             const alpha = intParam(params, 'alpha', 0, 255, 255);
@@ -155,8 +158,9 @@ class HttpService {
                     body };
             }
             if (format !== 'png') throw new BadRequest('format must be png, bmp or gif');
+            const named = route.slice('/image/'.length);
             return { status: 200, headers: { 'Content-Type': params.get('type') ?? 'image/png' },
-                body: makePng(width, height, alpha) };
+                body: named ? makePicture(width, height, named, alpha) : makePng(width, height, alpha) };
         }
         if (route === '/audio/tone.wav') return toneReply(req, params);
         if (route === '/binary') {

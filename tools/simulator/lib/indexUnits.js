@@ -53,8 +53,17 @@ const INDICES = {
     '/topic/securitiesIndex.101': { key: 'OTC', previousClose: 251.42 },
     '/topic/taiex': { key: 'TSE', previousClose: LISTED_PREVIOUS_CLOSE, lists: 'TWSE' },
     '/topic/tpex': { key: 'OTC', previousClose: 251.42, lists: 'OTC' },
-    // Fixture: an index record without a previous close (part 5 of its rows "0", no "previousClose").
+    // Fixture: an index record without a previous close (field 5 of its rows "0", no "previousClose").
     '/topic/securitiesIndex.9999': { key: 'NOPREV', previousClose: 0, walkFrom: 1234.56 },
+    // Fixture: an index day of a few rows across the session's edges (a minute's first and last second, the
+    // last minute, rows after the close's call and after the day), as the big K-line page reads them.
+    '/topic/securitiesIndex.7101': { key: 'EDGES', previousClose: 100, rows: [
+        ['090000', 100.0, 10, 1.0e8], ['090010', 100.5, 20, 3.0e8], ['090059', 99.5, 30, 4.0e8],
+        ['100000', 101.0, 35, 6.0e8], ['132930', 102.0, 40, 9.0e8], ['133040', 103.0, 50, 10.0e8],
+        ['133200', 104.0, 60, 12.0e8], ['140500', 90.0, 70, 20.0e8]] },
+    // Fixture: a day on which every row stands at the previous close.
+    '/topic/securitiesIndex.7102': { key: 'FLATDAY', previousClose: 100, rows: [
+        ['090000', 100.0, 10, 1.0e8], ['090500', 100.0, 20, 2.0e8], ['093000', 100.0, 30, 3.0e8]] },
 };
 const DAY_TURNOVER = { TSE: 3.5e11, OTC: 1.0e11 };
 // The index-futures days: the quote topic, the bar topic of the same walk, the previous settlement.
@@ -63,6 +72,10 @@ const FUTURES = {
     '/topic/futures.main': { key: 'TXF', reference: 22850, bars: true },
     // Fixture: a future whose only trade so far makes its day high equal to its low.
     '/topic/futures.FLAT': { key: 'FLAT', reference: 17200, flat: 17250 },
+    // Fixture: minute bars across the day's edges: a night bar, the session's first minute, a whole hour and
+    // the minute after it, and a bar after the session.
+    '/topic/futures.EDGEBARS': { key: 'EDGEBARS', reference: 22850, bars: true, fixed: [
+        ['0300', 22800, 5], ['0845', 22850, 10], ['0900', 22860, 30], ['0901', 22870, 20], ['1400', 22900, 50]] },
 };
 const HEAVY_WEIGHTS = {
     TWSE: ['2330', '2317', '2454', '2881', '2308', '2882', '2382', '2412', '3711', '1301'],
@@ -118,6 +131,12 @@ function indexDay(destination, ms = clock.now()) {
     const length = 4 * 3600 + 30 * 60;
     const session = sessionOf(open, length, ms);
     const date = ymd(session.dayMs);
+    if (topic.rows) {
+        // A fixture's rows: published whole, on the day the session shows.
+        const rows = topic.rows.map(([time, value, volume, amount], i) => [value.toFixed(2), String(volume),
+            String(i + 1), amount.toFixed(0), `${date}${time}`, topic.previousClose.toFixed(2)]);
+        return { destination, date, previousClose: topic.previousClose, rows, published: rows.length, lists: '' };
+    }
     const start = topic.walkFrom ?? topic.previousClose;
     const count = length / INDEX_STEP_SECONDS + 1;
     const values = walk(`index/${topic.key}/${date}`, start, count, 0.0006, 0.01);
@@ -149,8 +168,22 @@ function contributionLists(market, date) {
     const scale = market === 'OTC' ? 0.4 : 18;
     const list = (stocks, sign) => stocks.map((stock) => ({ stock, value: scale * (0.2 + random() * 2) }))
         .sort((a, b) => b.value - a.value)
-        .map(({ stock, value }) => ({ symbol: stock.number, name: stock.name, point: `${sign}${value.toFixed(2)}` }));
+        .map(({ stock, value }, k) => ({ symbol: stock.number, name: stock.name,
+            // The last of the up list is written without its sign, as the service sometimes sends it.
+            point: `${sign === '+' && k === stocks.length - 1 ? '' : sign}${value.toFixed(2)}`,
+            ...contributionQuote(stock.number) }));
     return { upList: list(chosen.filter((_, i) => i % 2 === 0), '+'), downList: list(chosen.filter((_, i) => i % 2 === 1), '-') };
+}
+
+// The price and change members of a contribution row, from the stock's seeded day (lib/stockQuotes.js), so the
+// popup shows the same price as the stock's own quote.
+function contributionQuote(symbol) {
+    const m = stockQuotes.model(symbol);
+    if (!m) return {};
+    const change = m.suspended ? 0 : m.last - m.reference;
+    const rate = m.reference > 0 ? (change * 100) / m.reference : 0;
+    const signed = (v) => `${v > 0 ? '+' : ''}${v.toFixed(2)}`;
+    return { price: m.last.toFixed(2), upDown: signed(change), upDownPercentage: `${signed(rate)}%` };
 }
 
 // The futures day of a topic at a moment: the day's one-minute bars from 08:45 to 13:44 and how many have
@@ -167,6 +200,11 @@ function futuresDay(destination, ms = clock.now()) {
         // One trade so far, at 08:45.
         bars.push({ date, hhmm: '0845', open: topic.flat, high: topic.flat, low: topic.flat, close: topic.flat, volume: 12 });
         return { destination, date, reference: topic.reference, bars, published: 1, isBars: false };
+    }
+    if (topic.fixed) {
+        for (const [hhmm, close, volume] of topic.fixed)
+            bars.push({ date, hhmm, open: close, high: close, low: close, close, volume });
+        return { destination, date, reference: topic.reference, bars, published: bars.length, isBars: true };
     }
     const minutes = length / 60;
     const closes = walk(`futures/${topic.key}/${date}`, topic.reference, minutes, 0.0012, 1);

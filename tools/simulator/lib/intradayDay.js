@@ -137,15 +137,23 @@ function emaOf(values, n) {
     return out;
 }
 
+// The service's daily EMA-23: each day moves 1/n of the way from the day before's value to its close, started
+// at the first close (the induction screen extends it to today with the same step).
+function stepEmaOf(values, n) {
+    const out = [];
+    values.forEach((value, k) => out.push(k === 0 ? value : out[k - 1] + (value - out[k - 1]) / n));
+    return out;
+}
+
 // The Tarvik EMA list of a preset stock: kind '23' the daily EMA-23 of its day bars before the session's
-// day, '5mk' and '30mk' the 23-bar EMA of its 5- or 30-minute history (minuteHistory); null for another
-// symbol or kind.
+// day (the 1/23 step), '5mk' and '30mk' the 23-bar EMA of its 5- or 30-minute history (minuteHistory); null
+// for another symbol or kind.
 function tarvikEma(symbol, kind) {
     if (!stockQuotes.isKnown(symbol))
         return null;
     if (kind === '23') {
         const days = stockQuotes.dayBars(symbol, 60);
-        const emas = emaOf(days.map((day) => day.close), 23);
+        const emas = stepEmaOf(days.map((day) => day.close), 23);
         return days.map((day, k) => ({date: day.date, ema23: emas[k].toFixed(2)}));
     }
     if (kind === '5mk' || kind === '30mk') {

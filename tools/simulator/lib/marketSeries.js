@@ -8,6 +8,8 @@ const indexUnits = require('./indexUnits');
 const { generator } = require('./seeded');
 
 const MARKET_SYMBOL = 'IX0001';
+// The index future's previous settlement (lib/indexUnits.js, /topic/futures.TXF).
+const FUTURES_SETTLEMENT = 22850;
 const DAYS = 999;
 const WIDE_COLUMNS = 55;
 
@@ -114,5 +116,59 @@ function surpriseItems() {
         shortESI: String(day.shortSurprise) }));
 }
 
-module.exports = { MARKET_SYMBOL, DAYS, klineRows, netProfileRows, surpriseItems, missingFromProfile,
-    tradingDays };
+// The index futures' K-line rows (BU25-304988a, -304989a, -304990a) at the contract's own level: the generic
+// rows' prices scaled so the newest close is the futures' previous settlement, so the K-line pages chart the
+// contract where its live quote trades. Dates, counts and the other cells stay as the generic rows give them.
+function futuresRows(rows, open) {
+    const newest = rows.length ? Number(rows[rows.length - 1][open + 3]) : 0;
+    if (!(newest > 0)) return rows;
+    const scale = FUTURES_SETTLEMENT / newest;
+    return rows.map((cells) => {
+        const out = [...cells];
+        for (let k = 0; k < 4; ++k) out[open + k] = (Number(cells[open + k]) * scale).toFixed(0);
+        return out;
+    });
+}
+
+// The induction screens' index codes: the listed index's walk, and the over-the-counter index's on the same days
+// at its own level (its previous close 251.42, lib/indexUnits.js) with about a sixth of the turnover.
+const INDUCTION_INDEXES = { Y9999: { scale: 1, value: 1, name: '加權指數' },
+    OTC99: { scale: 251.42 / indexUnits.LISTED_PREVIOUS_CLOSE, value: 1 / 6, name: '櫃買指數' } };
+
+// BU1-10001a rows of an induction index code (the wide form, as klineRows), undefined for another symbol.
+function inductionIndexRows(symbol, count) {
+    const index = INDUCTION_INDEXES[symbol];
+    if (!index) return undefined;
+    return klineRows(count).map((cells, i, rows) => {
+        const out = [...cells];
+        out[1] = symbol;
+        out[2] = index.name;
+        for (let k = 3; k <= 6; ++k) out[k] = (Number(cells[k]) * index.scale).toFixed(2);
+        out[8] = (Number(cells[8]) * index.scale).toFixed(2);
+        out[22] = out[31] = String(Math.round(Number(cells[22]) * index.value));
+        return out;
+    });
+}
+
+// BU1-10002a rows of an induction index code: the foreign, trust and dealer net buying in thousands of dollars
+// in columns 8, 15 and 22 (a few hundred, tens and tens of hundred millions), on the index's days; undefined for
+// another symbol.
+function inductionInstitutionalRows(symbol, count) {
+    const index = INDUCTION_INDEXES[symbol];
+    if (!index) return undefined;
+    const random = generator(`market-series/${symbol}/institutional`);
+    const scale = index.value;
+    return newest(count).map((day) => {
+        const cells = [];
+        for (let i = 0; i < 53; ++i) cells.push('0');
+        cells[0] = day.date;
+        cells[1] = symbol;
+        cells[8] = String(Math.round((random() - 0.5) * 60000000 * scale));
+        cells[15] = String(Math.round((random() - 0.5) * 6000000 * scale));
+        cells[22] = String(Math.round((random() - 0.5) * 12000000 * scale));
+        return cells;
+    });
+}
+
+module.exports = { MARKET_SYMBOL, DAYS, klineRows, netProfileRows, surpriseItems, missingFromProfile, futuresRows,
+    tradingDays, inductionIndexRows, inductionInstitutionalRows };

@@ -11,6 +11,8 @@ const USAGE = `usage: node simulator.js [options]
   --idle-timeout MS        a STOMP connection that sent nothing for MS milliseconds is closed unless
                            heart-beats were negotiated (default 60000)
   --feeds                  every connection gets feed snapshots and live updates (5 a second)
+  --market-fixtures        the root scope serves the market's chips and the Hollin bond tables, as the
+                           scope switches /service/marketChips and /service/bonds (brannic) do
   --ports-file FILE        also write the ports line to FILE
   --fixed-ports            listen on the fixed ports (http 47080, https 47443, httpsWrongHost 47444,
                            httpsWrongIp 47445, control 47090) instead of free ones
@@ -33,6 +35,7 @@ function parseOptions(argv) {
         heartBeat: '10000,10000',
         idleTimeoutMs: 60000,
         feeds: false,
+        marketFixtures: false,
         portsFile: null,
         fixedPorts: false,
         stockFile: path.join(__dirname, '..', '..', '..', 'media', 'stock.txt'),
@@ -57,6 +60,7 @@ function parseOptions(argv) {
     const flags = {
         '--fixed-ports': () => { options.fixedPorts = true; },
         '--feeds': () => { options.feeds = true; },
+        '--market-fixtures': () => { options.marketFixtures = true; },
         '--exit-on-stdin-close': () => { options.exitOnStdinClose = true; },
         '--verbose': () => { options.verbose = true; },
     };

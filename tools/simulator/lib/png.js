@@ -1,4 +1,4 @@
-// Small RGBA PNG images with a fixed, documented pixel pattern, written with node's zlib.
+// Small RGBA PNG images with a fixed, documented pixel pattern, and any RGBA pixels, written with node's zlib.
 'use strict';
 
 const zlib = require('zlib');
@@ -33,7 +33,8 @@ function pixelAt(x, y, alpha) {
     return [(x * 40) & 0xff, (y * 60) & 0xff, ((x + y) * 20 + 100) & 0xff, alpha];
 }
 
-function makePng(width, height, alpha = 255) {
+// A PNG of width × height from its RGBA pixels, row by row.
+function encodePng(width, height, rgba) {
     const header = Buffer.alloc(13);
     header.writeUInt32BE(width, 0);
     header.writeUInt32BE(height, 4);
@@ -41,12 +42,7 @@ function makePng(width, height, alpha = 255) {
     header[9] = 6; // RGBA
     const stride = width * 4 + 1;
     const raw = Buffer.alloc(stride * height); // filter byte 0 (none) on every row
-    for (let y = 0; y < height; ++y) {
-        for (let x = 0; x < width; ++x) {
-            const offset = y * stride + 1 + x * 4;
-            pixelAt(x, y, alpha).forEach((value, i) => { raw[offset + i] = value; });
-        }
-    }
+    for (let y = 0; y < height; ++y) rgba.copy(raw, y * stride + 1, y * width * 4, (y + 1) * width * 4);
     return Buffer.concat([
         Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
         chunk('IHDR', header),
@@ -55,4 +51,14 @@ function makePng(width, height, alpha = 255) {
     ]);
 }
 
-module.exports = { makePng, pixelAt };
+function makePng(width, height, alpha = 255) {
+    const rgba = Buffer.alloc(width * height * 4);
+    for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+            pixelAt(x, y, alpha).forEach((value, i) => { rgba[(y * width + x) * 4 + i] = value; });
+        }
+    }
+    return encodePng(width, height, rgba);
+}
+
+module.exports = { makePng, encodePng, pixelAt };

@@ -8,6 +8,7 @@ const dataApiKLine = require('./dataApiKLine');
 const dataApiReference = require('./dataApiReference');
 const compareBonds = require('./compareBonds');
 const dataApiLists = require('./dataApiLists');
+const brannicBonds = require('./brannicBonds');
 const dataApiCompany = require('./dataApiCompany');
 const financialReports = require('./financialReports');
 const dataApiTrades = require('./dataApiTrades');
@@ -29,7 +30,8 @@ const stockQuotes = require('./stockQuotes');
 const tickBrowser = require('./tickBrowser');
 
 const MAX_RULES = 1000;
-const MAX_RECORDS = 1000;
+const MAX_RECORDS = 1000; // per log: a busy test elsewhere cannot push another test's requests out
+const MAX_LOGS = 2000;
 const MAX_SCOPES = 10000;
 const MAX_LOGGED_JSON = 64 * 1024;
 
@@ -212,8 +214,16 @@ class Services {
         // The quotes and bars of every stock of the table (number, name, market).
         stockQuotes.setPresetStocks(this.stockRows.map((row) => [row[0], row[1], row[8]]));
         this.rules = [];
-        this.records = [];
+        this.logs = new Map(); // first path segment -> the requests logged under it, oldest first
+        this.logged = 0; // sequence of every logged request, so a report across logs keeps arrival order
         this.scopes = new Map(); // scope path -> { accounts, memberTokens, tokens: family -> Set }
+        this.publisher = null; // (destination, body, scope path): the live feeds' delivery, set by the simulator
+    }
+
+    // The services tell the live feeds of the caller's scope what happened (the account topic of simulated
+    // trading) through this.
+    setPublisher(publisher) {
+        this.publisher = publisher;
     }
 
     // Splits a path into scope, family and the rest; null when no service segment occurs.
@@ -252,7 +262,11 @@ class Services {
     // Forgets the rules, tokens, registered accounts and records under the prefix.
     reset(prefix) {
         this.rules = this.rules.filter((rule) => !rule.path.startsWith(prefix));
-        this.records = this.records.filter((record) => !record.path.startsWith(prefix));
+        for (const [key, records] of [...this.logs]) {
+            const kept = records.filter((record) => !record.path.startsWith(prefix));
+            if (kept.length) this.logs.set(key, kept);
+            else this.logs.delete(key);
+        }
         for (const name of [...this.scopes.keys()]) if (name.startsWith(prefix)) this.scopes.delete(name);
     }
 
@@ -264,6 +278,18 @@ class Services {
     // The expiring bonds of the bond list, on or off for one scope (lib/compareBonds.js).
     setExpiringBonds(scopeName, on) {
         this.scope(scopeName).expiringBonds = on;
+        return on;
+    }
+
+    // The convertible-bond table's bonds in the bond list, on or off for one scope (lib/compareBonds.js).
+    setConvertibleTable(scopeName, on) {
+        this.scope(scopeName).convertibleTable = on;
+        return on;
+    }
+
+    // The Hollin bond tables' bonds, table and treasury shares, on or off for one scope (lib/brannicBonds.js).
+    setBrannicBonds(scopeName, on) {
+        this.scope(scopeName).brannic = on;
         return on;
     }
 
@@ -295,7 +321,25 @@ class Services {
     }
 
     report(prefix) {
-        return this.records.filter((record) => record.path.startsWith(prefix));
+        const found = [];
+        for (const records of this.logs.values())
+            for (const record of records) if (record.path.startsWith(prefix)) found.push(record);
+        return found.sort((a, b) => a.seq - b.seq).map(({ seq, ...record }) => record);
+    }
+
+    // Keeps a request in the log of its first path segment (a test's scope), each log and the number of logs
+    // bounded; the oldest go first.
+    remember(record) {
+        const key = record.path.split('/', 2).join('/');
+        let records = this.logs.get(key);
+        if (!records) {
+            if (this.logs.size >= MAX_LOGS) this.logs.delete(this.logs.keys().next().value);
+            records = [];
+            this.logs.set(key, records);
+        }
+        if (records.length >= MAX_RECORDS) records.shift();
+        record.seq = ++this.logged;
+        records.push(record);
     }
 
     // The market-data feeds take the bearer token the data API issued in the connection's scope (the path
@@ -320,8 +364,7 @@ class Services {
         if (!place) return null;
         const record = { path: url.pathname, family: place.family, method: req.method, secure,
             query: url.search, headers: { ...req.headers }, body: body.toString('utf8').slice(0, MAX_LOGGED_JSON) };
-        if (this.records.length >= MAX_RECORDS) this.records.shift();
-        this.records.push(record);
+        this.remember(record);
         // Secrets and tokens travel only over TLS.
         if (!secure) {
             record.status = 403;
@@ -339,8 +382,7 @@ class Services {
     updateLog(req, url, secure) {
         const record = { path: url.pathname, family: 'files', method: req.method, secure, query: url.search,
             headers: { ...req.headers }, body: '' };
-        if (this.records.length >= MAX_RECORDS) this.records.shift();
-        this.records.push(record);
+        this.remember(record);
         const rule = this.takeRule(url.pathname, 'files/updatelist.txt', undefined);
         const reply = req.method === 'GET' ? memberMail.updateLogReply() : textReply(405, 'GET required\n');
         const shaped = Services.shape(rule, reply);
@@ -408,9 +450,12 @@ class Services {
             // The services sum every parameter; the NoAes ones accept unsummed values, so only these check.
             inner = this.result(RESULTS.badChecksum);
         } else if (place.family === 'CorvaniApi') {
+            // Pictures and pages the member replies name are served by this simulator, at the address asked.
+            this.requestOrigin = `${req.socket?.encrypted ? 'https' : 'http'}://${req.headers.host ?? '127.0.0.1'}`;
             inner = this.member(txid, read.fields, this.scope(place.scope));
         } else if (place.family === 'TessivoOSApi') {
-            inner = trading.backOffice(txid, this.context(read.fields, this.scope(place.scope)))
+            inner = trading.backOffice(txid, this.context(read.fields, this.scope(place.scope)),
+                (destination, body) => this.publisher?.(destination, body, place.scope))
                 ?? this.result(RESULTS.unknownCode);
         } else {
             inner = { ...this.result(RESULTS.ok), Data: [] };
@@ -514,6 +559,7 @@ class Services {
             need: (...keys) => keys.every((key) => text(key) !== ''),
             account: accountName === undefined ? null : scope.accounts.get(accountName) ?? null,
             scope,
+            origin: this.requestOrigin,
             ok: (extra) => ({ ...this.result(RESULTS.ok), ...extra }),
             fail: (name) => this.result(RESULTS[name]),
         };
@@ -578,7 +624,7 @@ class Services {
         // The dataset families of lib/dataApi*.js; each answers undefined for a path that is not its own.
         // The rankings first: their NYRELS strategy lists sit under the K-line family's strategy-pool path.
         for (const family of [dataApiRankings, dataApiKLine, dataApiReference, tickBrowser, dataApiLists, dataApiTrades,
-            indexUnits, dataApiMinuteBars, financialReports, dataApiCompany, dataApiSector, dataApiNews,
+            indexUnits, dataApiMinuteBars, financialReports, brannicBonds, dataApiCompany, dataApiSector, dataApiNews,
             dataApiListing]) {
             let value;
             try {

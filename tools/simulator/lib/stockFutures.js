@@ -19,6 +19,32 @@ const DAY_BASIS = 0.003;
 const VOLUME_SHARE = 20;
 
 let underlying = null;  // futures code -> stock number
+let contracts = null;    // futures code -> the contract symbol its match answers under, where not the code
+
+// The Brannic futures page's wider table (files/stockfutures.txt): 45 stock futures, the futures table's and
+// more, some answering under a contract symbol that is not their code.
+function readWiderTable() {
+    contracts = new Map();
+    try {
+        const lines = fs.readFileSync(path.join(__dirname, '..', 'files', 'stockfutures.txt'), 'utf8')
+            .split(/\r?\n/)
+            .filter((line) => line !== '' && !line.startsWith('#'));
+        for (const line of lines.slice(1)) {
+            const [code, stock, symbol] = line.split('\t');
+            if (!code || !stock) continue;
+            if (!underlying.has(code)) underlying.set(code, stock);
+            if (symbol) contracts.set(code, symbol);
+        }
+    } catch {
+        // Without the wider table the futures table's futures alone are stock futures.
+    }
+}
+
+// The symbol a stock future's match answers under: its contract symbol where the table gives one, else the code.
+function contractSymbol(code) {
+    underlyingOf(code);
+    return contracts.get(code) ?? code;
+}
 
 function underlyingOf(code) {
     if (!underlying) {
@@ -39,6 +65,7 @@ function underlyingOf(code) {
         } catch {
             // Without the table no code is a stock future.
         }
+        readWiderTable();
     }
     return underlying.get(code) ?? null;
 }
@@ -129,6 +156,7 @@ function nextPrice(series, move) {
 
 module.exports = {
     underlyingOf,
+    contractSymbol,
     model,
     quote,
     priceAt,

@@ -5,6 +5,7 @@
 'use strict';
 
 const zlib = require('zlib');
+const brannicBonds = require('./brannicBonds');
 const compareBonds = require('./compareBonds');
 const envelope = require('./envelope');
 const intradayDay = require('./intradayDay');
@@ -18,7 +19,91 @@ const { generator } = require('./seeded');
 const BOND_KEYS = { id: '可轉債代號', name: '可轉債名稱', stock: '標的股代號', close: '收盤價', issued: '發行張數',
     score: '策略分數', code: '策略代號' };
 
+
+// The bond stage pages' strategies (the codes of their buttons): bonds of listed stocks under every key the
+// pages read, per code, so a test knows each list. Keys are the text table's (entries 10001 to 10030). The
+// service knows a strategy by four characters, so A104_1 and A104_2 share A104's bonds.
+const STAGE_KEYS = { 10001: '可轉債代號', 10002: '可轉債名稱', 10003: '標的股代號', 10004: '標的股名稱',
+    10006: '到期日期', 10007: '賣回日期', 10008: '信評', 10009: '擔保銀行', 10010: '主辦券商', 10011: '上市日期',
+    10012: '收盤價', 10013: '漲跌', 10015: '轉換價格', 10016: '轉換價值', 10017: '均量', 10018: '溢價率',
+    10019: '成交張數', 10020: '發行張數', 10021: '剩餘張數', 10022: '轉換率', 10023: '可轉換', 10024: '可賣回',
+    10025: '可贖回', 10026: '有擔保', 10027: '新上市', 10028: '將到期', 10030: '暫停交易' };
+function stageBond(id, stock, name, figures) {
+    const item = { [STAGE_KEYS[10001]]: id, [STAGE_KEYS[10002]]: `${name}${id.slice(-1)}`, [STAGE_KEYS[10003]]: stock,
+        [STAGE_KEYS[10004]]: name };
+    for (const [key, value] of Object.entries(figures)) item[STAGE_KEYS[key]] = String(value);
+    return item;
+}
+const STAGE_STRATEGIES = {
+    // Before listing: receive, effective and inquiry dates; one bond not listed yet (a listing date to come).
+    A101: [stageBond('23301', '2330', '台積電', { 10006: '2026-11-02', 10007: '2026-11-20', 10010: '2020-01-02',
+        10013: '300', 10016: '103.5', 10023: 'Y', 10024: 'N', 10030: 'Y' }),
+    stageBond('23171', '2317', '鴻海', { 10006: '2026-11-05', 10007: '2026-11-25', 10010: '2099-12-31', 10013: '400',
+        10016: '99', 10023: 'y', 10024: 'Y', 10030: 'N' }),
+    stageBond('24541', '2454', '聯發科', { 10006: '2026-10-28', 10010: '2021-3', 10013: '250', 10016: '101' })],
+    A102: [stageBond('26031', '2603', '長榮', { 10007: '2026-12-01', 10010: '2021-05-06', 10013: '290', 10016: '112',
+        10025: 'Y', 10026: 'Y' }),
+    stageBond('30081', '3008', '大立光', { 10007: '2026-11-30', 10010: '2022-07-01', 10013: '300', 10016: '108' })],
+    A103: [stageBond('11011', '1101', '台泥', { 10008: '2026-12-02', 10009: '2026-12-04', 10010: '2027-01-15',
+        10013: '280', 10016: '100', 10027: 'Y', 10028: 'N' }),
+    stageBond('23302', '2330', '台積電', { 10008: '2026-12-01', 10009: '2026-12-03', 10010: '2027-01-10',
+        10013: '320', 10016: '100', 10027: 'N', 10028: 'Y' })],
+    // Listed: parity about the 80 and 100 edges with the seeded prices of the stocks.
+    A104: [stageBond('23303', '2330', '台積電', { 10010: '2020-01-02', 10011: '2028-01-02', 10013: '364.5',
+        10015: '364.5', 10016: '100', 10017: '350', 10018: '0.05' }),
+    stageBond('23173', '2317', '鴻海', { 10010: '2020-01-02', 10011: '2027-06-30', 10013: '700', 10015: '700',
+        10016: '70', 10017: '120', 10018: '0.3' }),
+    stageBond('24543', '2454', '聯發科', { 10010: '2020-01-02', 10011: '2029-03-01', 10013: '200', 10015: '200',
+        10016: '141', 10017: '80', 10018: '-0.02' })],
+};
+// The conversion stage's codes: the same three bonds with counts of both signs.
+for (const code of ['A105', 'A106', 'A107', 'A108', 'A109']) {
+    const n = Number(code.slice(3));
+    STAGE_STRATEGIES[code] = [
+        stageBond(`3008${n}`, '3008', '大立光', { 10010: '2020-01-02', 10011: '2027-02-01', 10012: '0.12', 10013: '300',
+            10016: '110', 10019: String(10 * n), 10020: '-5', 10021: '0', 10022: '0.015' }),
+        stageBond(`2603${n}`, '2603', '長榮', { 10010: '2020-01-02', 10011: '2028-02-01', 10012: '-0.03', 10013: '0',
+            10016: '95', 10019: '-3', 10020: String(n), 10021: '7', 10022: '-0.01' }),
+        stageBond(`1101${n}`, '1101', '台泥', { 10010: '2020-01-02', 10011: '2026-12-31', 10012: '0.2', 10013: '250',
+            10016: '120', 10019: '0', 10020: '0', 10021: '-2', 10022: '0' })];
+}
+// The broker-strategy frame's ids (the hints of its buttons) and one id that must travel escaped in the path.
+const BROKER_STRATEGIES = { D103: ['2330', '2317', '2454'], D104: ['2603'], D105: ['3008', '1101'], D106: [],
+    D107: ['2317'], D108: ['2454', '2330'], D109: ['1101'], 'D1 0/9?': ['3008', '2603', '2330'] };
+
+// The bond logic of two bonds of 2330 as the bond induction panel reads it: its six conditions (keys 10023 to
+// 10028, exactly "Y" set, a lower-case "y" not) and its issue dates (keys 10005 to 10010) over the seeded bars.
+const LOGIC_KEYS = { ...STAGE_KEYS, 10005: '發行日期' };
+function logicBond(id, figures) {
+    const item = { [LOGIC_KEYS[10001]]: id, [LOGIC_KEYS[10002]]: `台積電${id.slice(-1)}`, [LOGIC_KEYS[10003]]: '2330',
+        [LOGIC_KEYS[10004]]: '台積電' };
+    for (const [key, value] of Object.entries(figures)) item[LOGIC_KEYS[key]] = String(value);
+    return item;
+}
+const BOND_LOGIC = {
+    23301: logicBond('23301', { 10005: '2026-10-05', 10006: '2026-10-20', 10007: '2026-11-02',
+        10008: '2026-11-09', 10009: '2026-11-12', 10010: '2026-11-20', 10023: 'Y', 10024: 'N', 10025: 'Y',
+        10026: 'y', 10027: 'N', 10028: 'Y' }),
+    23303: logicBond('23303', { 10005: '2026-09-01', 10010: '2026-10-01', 10023: 'N',
+        10024: 'Y', 10025: 'N', 10026: 'Y', 10027: 'Y', 10028: 'N' }),
+};
+
+function orvathStage(rest) {
+    let match;
+    if ((match = /^api\/logic\/strategy\/([^/]*)$/.exec(rest))) {
+        const bonds = STAGE_STRATEGIES[pathKey(match[1])];
+        return bonds ? { data: bonds } : undefined;
+    }
+    if ((match = /^api\/logic\/broker\/strategy\/([^/]+)$/.exec(rest))) {
+        const symbols = BROKER_STRATEGIES[pathKey(match[1])];
+        return symbols ? { data: symbols.map((symbol) => ({ symbol, datetime: '20261201' })) } : undefined;
+    }
+    return undefined;
+}
+
 function orvath(rest) {
+    const staged = orvathStage(rest);
+    if (staged) return staged;
     let match;
     if ((match = /^api\/logic\/strategy\/([^/]*)$/.exec(rest))) {
         // The service knows a strategy by four characters; a longer one is not found.
@@ -40,6 +125,9 @@ function orvath(rest) {
         // Two symbols, then an item without one, which adds nothing.
         return { data: [{ symbol: '3008' }, { symbol: '2603' }, { datetime: '20261201' }] };
     }
+    if ((match = /^api\/logic\/([^/]+)$/.exec(rest)) && BOND_LOGIC[decodeURIComponent(match[1])]) {
+        return BOND_LOGIC[decodeURIComponent(match[1])];
+    }
     if ((match = /^api\/logic\/([^/]+)$/.exec(rest))) {
         return { [BOND_KEYS.id]: decodeURIComponent(match[1]), [BOND_KEYS.name]: '策略邏輯',
             [BOND_KEYS.score]: '87.5', [BOND_KEYS.issued]: '1200' };
@@ -47,8 +135,11 @@ function orvath(rest) {
     return undefined;
 }
 
-// Hollin: the overall convertible-bond table and today's matches of one strategy.
-function hollin(rest) {
+// Hollin: the overall convertible-bond table and today's matches of one strategy; the bond tables' own
+// fixtures (lib/brannicBonds.js) first.
+function hollin(rest, body, scope) {
+    const brannic = brannicBonds.hollin(rest, scope);
+    if (brannic !== undefined) return brannic;
     if (rest === 'api/logic/overall') {
         return { data: [
             { 可轉債代號: '65331', 可轉債名稱: '台積一', 發行狀態: '上市', 資料日期: '20261201' },
@@ -97,6 +188,8 @@ function marrowin(rest, body, scope, query) {
     }
     if ((match = /^api\/logic\/history\/([^/]+)$/.exec(rest))) {
         const symbol = decodeURIComponent(match[1]);
+        const listed = strategyLists.marrowinSymbolHistory(symbol);
+        if (listed) return listed;
         return { data: [1, 2].map((i) => ({ datetime: `20261201090${i}`, symbol, id: `M${i}`, name: '紀律',
             price: '10.5', change: '1', change_range: '1' })) };
     }
@@ -114,10 +207,71 @@ function marrowin(rest, body, scope, query) {
             second: { type: 'L', high: `${200 + i}`, low: `${80 + i}.25` } })) };
     }
     if ((match = /^api\/logic\/highLow\/([^/]+)$/.exec(rest))) {
+        const dated = marrowinDatedMarks(pathKey(match[1])) ?? marketDatedMarks(pathKey(match[1]));
+        if (dated) return dated;
         return { datas: [{ summary: '1' }, { summary: '2' }, { type: 'H', date: '20261201', high: '120.5', low: '100' },
             { type: 'L', date: '20261202', high: 'n/a', low: '99.5abc' }] };
     }
     return undefined;
+}
+
+// The Marrowin high and low marks of the induction chart's stocks, on their own day K-lines and newest first
+// after the two summary items the reader skips: an H and an L on the newest day, a mark of another letter, an H
+// at the stock's price (its quote's last, else its newest close), then an H above and an L below the price
+// further back. Undefined for other stocks, which keep the fixed fixture.
+const MARROWIN_MARKED = new Set(['2317', '2454', '6901', '6902', '6903', '6904']);
+
+function marrowinDatedMarks(symbol) {
+    if (!MARROWIN_MARKED.has(symbol)) return undefined;
+    const kline = require('./dataApiKLine');
+    const layout = kline.LAYOUTS[kline.DATASETS['BU1-10001a']];
+    const rows = kline.series('BU1-10001a', symbol, 999).reverse();
+    const marks = [{ summary: '1' }, { summary: '2' }];
+    if (rows.length === 0) return { datas: marks };
+    const quote = require('./stockQuotes').model(symbol);
+    const price = quote && !quote.suspended ? quote.last : Number(rows[0][layout.open + 3]);
+    const at = (back) => rows[Math.min(back, rows.length - 1)];
+    const mark = (type, row, high, low) => ({ type, date: row[layout.date], high: String(high), low: String(low) });
+    const newest = at(0);
+    marks.push(mark('H', newest, newest[layout.open + 1], newest[layout.open + 2]));
+    marks.push(mark('L', newest, newest[layout.open + 1], newest[layout.open + 2]));
+    marks.push(mark('X', at(1), (price * 1.2).toFixed(2), (price * 0.8).toFixed(2)));
+    marks.push(mark('H', at(2), price.toFixed(2), at(2)[layout.open + 2]));
+    marks.push(mark('H', at(7), (price * 1.06).toFixed(2), at(7)[layout.open + 2]));
+    marks.push(mark('L', at(12), at(12)[layout.open + 1], (price * 0.94).toFixed(2)));
+    return { datas: marks };
+}
+
+// The market induction screens' instruments, marked on the K-lines they chart: the listed and the
+// over-the-counter index (BU1-10001a, index level) and the index future (BU25-304988a, contract level). After the
+// two summary items: an H on the newest bar, an L three back, an H above the newest close eight back and an L
+// below it thirteen back, so each instrument's marks lie at its own level. Undefined for another code.
+function marketDatedMarks(symbol) {
+    const kline = require('./dataApiKLine');
+    const marketSeries = require('./marketSeries');
+    let rows;
+    let date = 0;
+    let open = 3;
+    if (symbol === 'TXF') {
+        const layout = kline.LAYOUTS[kline.DATASETS['BU25-304988a']];
+        rows = marketSeries.futuresRows(kline.series('BU25-304988a', symbol, marketSeries.DAYS), layout.open);
+        date = layout.date;
+        open = layout.open;
+    } else {
+        rows = marketSeries.inductionIndexRows(symbol, marketSeries.DAYS);
+    }
+    if (!rows) return undefined;
+    rows = [...rows].reverse();
+    const marks = [{ summary: '1' }, { summary: '2' }];
+    if (rows.length === 0) return { datas: marks };
+    const at = (back) => rows[Math.min(back, rows.length - 1)];
+    const price = Number(at(0)[open + 3]);
+    const mark = (type, row, high, low) => ({ type, date: row[date], high: String(high), low: String(low) });
+    marks.push(mark('H', at(0), at(0)[open + 1], at(0)[open + 2]));
+    marks.push(mark('L', at(3), at(3)[open + 1], at(3)[open + 2]));
+    marks.push(mark('H', at(8), (price * 1.05).toFixed(2), at(8)[open + 2]));
+    marks.push(mark('L', at(13), at(13)[open + 1], (price * 0.95).toFixed(2)));
+    return { datas: marks };
 }
 
 // Tarvik: moving averages on three scales, strategy and long/short matches and histories, the bull/bear
@@ -258,6 +412,8 @@ function tarvik(rest, body) {
         return symbols.map((symbol, i) => ({ symbol, icon: String(i % 3) }));
     }
     if ((match = /^api\/cowbear\/kline\/([^/]+)$/.exec(path))) {
+        if (TARVIK_ICON_STOCKS.has(match[1]))
+            return { data: tarvikIconMarks(match[1]) };
         return { data: [{ icon: '1', date: '20261201' }, { icon: '2', date: '20261202' }] };
     }
     if ((match = /^api\/strategy\/joker\/history\/([^/]*)\/([^/]*)$/.exec(path))) {
@@ -275,6 +431,22 @@ function tarvik(rest, body) {
             { ...tarvikSignal('2317', match[1], 81), icon: '0' }, tarvikSignal('2454', match[1], 82)] };
     }
     return undefined;
+}
+
+// The bull/bear K-line icons of the Tarvik induction chart's stock, on its own day bars: icon 1 on the rising
+// bars of its last 30 days, 2 on the falling ones, one of another icon (3), and a record without icon or date.
+const TARVIK_ICON_STOCKS = new Set(['2454']);
+
+function tarvikIconMarks(symbol) {
+    const days = require('./stockQuotes').dayBars(symbol, 30);
+    const marks = [];
+    days.forEach((day, k) => {
+        if (k % 3 !== 0 || day.close === day.open) return;
+        marks.push({ icon: day.close > day.open ? '1' : '2', date: day.date });
+    });
+    if (days.length > 1) marks.push({ icon: '3', date: days[1].date });
+    marks.push({ icon: '', date: '' });
+    return marks;
 }
 
 const BEARER = { OrvathApi: orvath, HollinApi: hollin, MarrowinApi: marrowin, tarvikApi: tarvik };
@@ -336,7 +508,11 @@ function codeTable(family, txid, fields = {}) {
 
 // The answers of the dataTrans codes, by code; `text(key)` reads a request field.
 const ANSWERS = {
-    Ostrel_O_10: (text) => ({ stocks: [1, 2].map((day) => ({ tradingDay: `2026120${day}`, stockNo: text('stockNo'),
+    // 2330 and 2317 keep the two fixed signals the data centre's reader is tested with; another stock has its
+    // own history.
+    Ostrel_O_10: (text) => (!['2330', '2317'].includes(text('stockNo'))
+        ? { stocks: strategyLists.veldranHistory(text('stockNo')) }
+        : { stocks: [1, 2].map((day) => ({ tradingDay: `2026120${day}`, stockNo: text('stockNo'),
         rebot_type: String(day), rebot_title: `訊號${day}`, close: '101.5', pxSpread: '1.5', pxSpreadRate: '1.5' })) }),
 };
 
@@ -584,6 +760,23 @@ function packedSeries(stockNo) {
     return packed.toString('base64');
 }
 
+// The Drexo average volume of each minute, "HHMM_lots" from 09:00 to 13:29, seeded per stock and heavier at
+// the open and the close; the 10:30 text comes malformed ("1O30", a letter O), as the service once sent it.
+// Without a stock the reader's fixture stands: two plain numbers and two empty pieces.
+function drexoVolumeAverages(stockNo) {
+    if (!stockNo) return '1200,,1350,';
+    const random = generator(`DKF_O_126/${stockNo}`);
+    const base = 40 + Math.floor(random() * 160);
+    const texts = [];
+    for (let minute = 0; minute < 270; minute++) {
+        const edge = Math.min(minute, 269 - minute);
+        const lots = base * (1 + 2.5 * Math.exp(-edge / 25)) * (0.8 + 0.4 * random());
+        const hhmm = minute === 90 ? '1O30' : hhmmAfterOpen(minute);
+        texts.push(`${hhmm}_${lots.toFixed(1)}`);
+    }
+    return texts.join(',');
+}
+
 // A treasure pick at 09:10 of the quotes' day, at the price the stock's own quotes show then.
 function treasurePick(stockNo) {
     const day = strategyLists.listDays(1)[0];
@@ -636,7 +829,7 @@ function drexo(txid, text, fields, scope) {
         // Without a stock, the day's per-stock pick is one that neither timed list holds.
         return {stocks: [{...treasurePick(stock || '2330'), value3: '3', value4: '4'}]};
     case 'DKF_O_126':
-        return { volumeAvg: '1200,,1350,' };
+        return { volumeAvg: drexoVolumeAverages(stock) };
     case 'DKF_O_129':
     case 'DKF_O_130':
         return { data: packedSeries(stock) };

@@ -174,6 +174,51 @@ function marrowinStocks(code) {
     }) };
 }
 
+// The Marrowin signals of one of the stocks listed lately (lib/dataApiKLine.js's short day series), newest first:
+// one or two on each of its last five K-line days at that day's close (the second day's last one the 14:00 day
+// summary), and today's at its last close, each listed once the clock has passed its minute, so a history asked
+// again during the session grows. Undefined for other stocks, which keep the fixed fixture.
+const SYMBOL_HISTORY_STOCKS = ['6901', '6902', '6903', '6904'];
+const SYMBOL_HISTORY_CODES = ['A101', 'A102', 'A103', 'B201', 'B202', 'P101', 'S101'];
+const TODAY_SIGNAL_MINUTES = [15, 75, 150, 240];
+function marrowinSymbolHistory(symbol) {
+    if (!SYMBOL_HISTORY_STOCKS.includes(symbol)) return undefined;
+    const days = require('./dataApiKLine').series('BU1-10001a', symbol, 999);
+    if (days.length < 2) return { data: [] };
+    const signal = (date, hhmm, code, close, previous) => {
+        const at = figures(close, previous);
+        return { datetime: `${date}${hhmm}`, symbol, id: code, name: MARROWIN[code][0], price: at.price,
+            change: at.change, change_range: at.rate };
+    };
+    const out = [];
+    const session = listDays(1)[0];
+    const last = days[days.length - 1];
+    if (session.date > last[0]) {
+        const random = generator(`marrowin-history/${symbol}/${session.date}`);
+        for (const minute of TODAY_SIGNAL_MINUTES) {
+            const code = SYMBOL_HISTORY_CODES[Math.floor(random() * SYMBOL_HISTORY_CODES.length)];
+            if (minute <= session.minutes) out.push(signal(session.date, hhmmAt(minute), code, Number(last[6]), Number(last[6])));
+        }
+        out.reverse();
+    }
+    for (let back = 0; back < 5 && back + 1 < days.length; ++back) {
+        const day = days[days.length - 1 - back];
+        const before = days[days.length - 2 - back];
+        const random = generator(`marrowin-history/${symbol}/${day[0]}`);
+        const count = 1 + Math.floor(random() * 2);
+        const minutes = [];
+        for (let k = 0; k < count; ++k) minutes.push(1 + Math.floor(random() * SESSION_MINUTES));
+        minutes.sort((a, b) => b - a);
+        const hhmms = minutes.map(hhmmAt);
+        if (back === 1) hhmms.unshift('1400');
+        for (const hhmm of hhmms) {
+            const code = SYMBOL_HISTORY_CODES[Math.floor(random() * SYMBOL_HISTORY_CODES.length)];
+            out.push(signal(day[0], hhmm, code, Number(day[6]), Number(before[6])));
+        }
+    }
+    return { data: out };
+}
+
 // ---------------------------------------------------------------- Tarvik
 
 function tarvikName(code) {
@@ -283,7 +328,28 @@ function cowbearMatch(symbols) {
     return { data };
 }
 
-module.exports = { marrowinHistory, marrowinStocks, tarvikHistoryToday, tarvikTypeToday, tarvikTypeHistory,
+// The Veldran sector service's signals of a stock (Ostrel_O_10): one or two signals on each of the last eight
+// trading days that have a close, titled with the service's nine signal kinds (six long, three short), each at
+// the stock's close of that day. The kinds follow a seed of the stock, so every stock has its own mix.
+const VELDRAN_KINDS = ['主流類股', '資金流入', '突破整理', '多頭排列', '量價齊揚', '法人同買', '弱勢類股', '資金流出',
+    '跌破支撐'];
+function veldranHistory(symbol) {
+    const random = generator(`veldran/${symbol}`);
+    const out = [];
+    for (const day of listDays(9).slice(1)) {
+        const close = priceAt(symbol, day, SESSION_MINUTES);
+        if (!close) continue;
+        const count = 1 + Math.floor(random() * 2);
+        for (let n = 0; n < count; ++n) {
+            const kind = Math.floor(random() * VELDRAN_KINDS.length);
+            out.push({ tradingDay: day.date, stockNo: symbol, rebot_type: String(kind + 1),
+                rebot_title: VELDRAN_KINDS[kind], close: close.price, pxSpread: close.change, pxSpreadRate: close.rate });
+        }
+    }
+    return out;
+}
+
+module.exports = { veldranHistory, marrowinHistory, marrowinStocks, marrowinSymbolHistory, tarvikHistoryToday, tarvikTypeToday, tarvikTypeHistory,
     tarvikJokerToday, tarvikJokerHistory, tarvikPoolList, tarvikPoolHistory, cowbearMatch, listDays, priceAt,
     daySignals, shuffled, attacks, dayModel, hhmmAt, figures, MARROWIN, TARVIK_SIGNAL, TARVIK_TYPE, TARVIK_JOKER,
     TARVIK_POOL, PREFIX_FIXTURE_CODE, EMPTY_MATCH_CODE };

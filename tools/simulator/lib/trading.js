@@ -13,7 +13,7 @@ const QUOTES = {
     6488: { name: '環球晶', price: 445, close: 452.5, market: 2 },
     3008: { name: '大立光', price: 2300, close: 2285, market: 1 },
 };
-// Every account starts holding these (lots, average cost).
+// Every account starts holding these (lots, average cost); they are the holdings all day.
 const START_POSITIONS = [
     { stock: '2330', lots: 2, cost: 950 },
     { stock: '2317', lots: 5, cost: 170.2 },
@@ -65,13 +65,8 @@ function tryFill(book, order, now) {
     order.fills.push({ oid: order.oid, ex: order.ex, ft: '0', px: quote.price, qty: left, seq: next(book, 'F'),
         sym: order.sym, time: now.time });
     order.filled += left;
-    const position = book.positions.get(order.sym) ?? { shares: 0, cost: 0 };
-    const shares = left * 1000 * (order.bs === 'B' ? 1 : -1);
-    if (shares > 0) {
-        position.cost = (position.cost * position.shares + quote.price * shares) / (position.shares + shares);
-    }
-    position.shares += shares;
-    book.positions.set(order.sym, position);
+    // The holdings (TBO_O_08) stay the day's opening ones: a member learns of today's fills from the orders
+    // (account state, account topic) and adds them to those holdings.
 }
 
 function requestJson(request, order) {
@@ -89,7 +84,7 @@ function orderJson(book, order) {
 
 // TBO_O_09: a new order ("N"), a change of price or lots ("R") or a cancel ("C"). A refused request is still
 // in today's list, with its reason in "err".
-function placeOrder(book, text, ctx) {
+function placeOrder(book, text, ctx, publish) {
     const now = taipeiNow();
     const fn = text('fn');
     const px = Number(text('px'));
@@ -106,8 +101,10 @@ function placeOrder(book, text, ctx) {
         return refuse('委託內容錯誤');
     }
     if (!Object.hasOwn(QUOTES, request.sym)) return refuse('查無此股票');
-    if (!/^[0-9]+(\.[0-9]+)?$/.test(text('px')) || (request.ot === 'L' && !(px > 0))) return refuse('價格錯誤');
-    if (fn !== 'C' && (!Number.isInteger(qty) || qty < 1 || qty > MAX_LOTS)) return refuse('張數錯誤');
+    if (!/^[0-9]+(\.[0-9]+)?$/.test(text('px')) || (fn === 'N' && request.ot === 'L' && !(px > 0))) {
+        return refuse('價格錯誤');
+    }
+    if (!Number.isInteger(qty) || qty < 0 || (fn === 'N' && (qty < 1 || qty > MAX_LOTS))) return refuse('張數錯誤');
     if (book.requests.length >= MAX_ORDERS) return refuse('委託筆數已達上限');
     let order;
     if (fn === 'N') {
@@ -122,20 +119,71 @@ function placeOrder(book, text, ctx) {
         if (order.cancelled || order.filled >= order.qty) return refuse('委託已完成');
         if (fn === 'C') {
             order.cancelled = true;
-        } else if (px !== order.px) {
+        } else if (px > 0 && px !== order.px) {
+            // A new price ("P"); the lots stay.
             request.act = 'P';
             order.px = px;
-        } else {
+        } else if (qty >= 1 && qty <= order.qty - order.filled) {
+            // Fewer lots ("Q"): qty is what is taken off, at most what is still open.
             request.act = 'Q';
-            order.qty = Math.max(order.filled, qty);
+            order.qty -= qty;
+        } else {
+            return refuse(qty >= 1 ? '張數錯誤' : '委託內容錯誤');
         }
         request.trans_px = order.px;
         request.trans_qty = order.qty;
     }
     order.requests.push(book.requests.length);
     book.requests.push(request);
+    const fillsBefore = order.fills.length;
     tryFill(book, order, now);
+    const bodies = accountEvents(request, order, fillsBefore);
+    // The feed hears of the request once its reply is on its way, as the trade service tells it afterwards.
+    if (publish) setImmediate(() => bodies.forEach((body) => publish(body)));
     return ctx.ok({ req: request.req, oid: order.oid });
+}
+
+// ---- The account topic ("/topic/account." + broker account): what the trade service tells the member's
+// feed about each accepted request, at once and in order: RN for a new order, RR for a change, RC for a
+// cancel, then an RF per fill it caused. A refused request tells the feed nothing. Numbers travel as texts,
+// quantities in lots.
+function accountTopic(account) {
+    return `/topic/account.${account.broker_account}`;
+}
+
+function accountRequestBody(request) {
+    const fn = { N: 'RN', R: 'RR', C: 'RC' }[request.fn];
+    return JSON.stringify({ fn, err: '00', req: request.req, oid: request.oid, sym: request.sym, bs: request.bs,
+        ex: request.ex, ot: request.ot, tif: request.tif, px: String(request.px), qty: String(request.qty),
+        tot: String(request.tot), act: request.act, time: request.time });
+}
+
+function accountFillBody(fill) {
+    return JSON.stringify({ fn: 'RF', err: '00', oid: fill.oid, seq: fill.seq, sym: fill.sym, ex: fill.ex,
+        ft: fill.ft, px: String(fill.px), qty: String(fill.qty), time: fill.time });
+}
+
+// The bodies an accepted request gives: its own, then one per fill it caused.
+function accountEvents(request, order, fillsBefore) {
+    return [accountRequestBody(request), ...order.fills.slice(fillsBefore).map(accountFillBody)];
+}
+
+// Account-topic bodies the screens must take apart carefully, for POST /publish: a fill repeated with the
+// same seq (applied once), a request of another client (dropped), an event with an error, a body that is
+// no JSON, and a change by lots and one by price of the order `oid`.
+function accountCases(oid, sym = '2330') {
+    return {
+        repeatedFill: [accountFillBody({ oid, seq: 'F900001', sym, ex: 'tse', ft: '0', px: 1005, qty: 1, time: '' }),
+            accountFillBody({ oid, seq: 'F900001', sym, ex: 'tse', ft: '0', px: 1005, qty: 1, time: '' })],
+        foreignRequest: [JSON.stringify({ fn: 'RN', err: '00', req: 'Q999999', oid: 'O999999', sym, bs: 'B',
+            ex: 'tse', ot: 'L', tif: 'R', px: '1000', qty: '1', tot: '0' })],
+        refused: [JSON.stringify({ fn: 'RN', err: '12', req: 'Q999998', oid: 'O999998', sym })],
+        notJson: ['fn=RN;oid=' + oid],
+        changeByLots: (req) => JSON.stringify({ fn: 'RR', err: '00', req, oid, sym, bs: 'B', ex: 'tse', ot: 'L',
+            tif: 'R', act: 'Q', px: '0', qty: '1', tot: '0' }),
+        changeByPrice: (req, px) => JSON.stringify({ fn: 'RR', err: '00', req, oid, sym, bs: 'B', ex: 'tse',
+            ot: 'L', tif: 'R', act: 'P', px: String(px), qty: '0', tot: '0' }),
+    };
 }
 
 function positionsJson(book) {
@@ -148,7 +196,7 @@ function positionsJson(book) {
         const cost = position.cost * position.shares;
         const profit = value - cost;
         list.push({ stock_code: stock, stock_name: quote.name, inventory_date: now.date,
-            price: String(quote.price), chg: (quote.price - quote.close).toFixed(2), amt: grouped(value),
+            price: String(quote.price), chg: (quote.price - quote.close).toFixed(2), amt: grouped(position.shares),
             amt_chg: String(Math.round((quote.price - quote.close) * position.shares)),
             amt_cost: grouped(cost, 2), avg_cost: position.cost.toFixed(2), ur_profit: grouped(profit),
             ur_profit_chg: grouped((quote.price - quote.close) * position.shares),
@@ -158,8 +206,9 @@ function positionsJson(book) {
     return list;
 }
 
-// The back office's codes; undefined for any other (ctx as watchGroups).
-function backOffice(txid, ctx) {
+// The back office's codes; undefined for any other (ctx as watchGroups). `publish` (destination, body)
+// delivers to the feeds of the caller's scope.
+function backOffice(txid, ctx, publish) {
     const { text, need, account } = ctx;
     if (!['TBO_O_07', 'TBO_O_08', 'TBO_O_09', 'TBO_O_10'].includes(txid)) return undefined;
     if (!need('memberToken')) return ctx.fail('badParameter');
@@ -173,7 +222,8 @@ function backOffice(txid, ctx) {
         return ctx.ok({ inventoryList: positionsJson(book) });
     case 'TBO_O_09':
         if (!need('fn', 'bs', 'ex', 'ot', 'stock_code', 'px', 'qty', 'tif', 'tot')) return ctx.fail('badParameter');
-        return placeOrder(book, text, ctx);
+        return placeOrder(book, text, ctx,
+            publish ? (body) => publish(accountTopic(account), body) : null);
     default: // TBO_O_10: today's requests, refused ones included
         return ctx.ok({ transList: book.requests.map((request) => requestJson(request,
             book.orders.get(request.oid))) });
@@ -215,4 +265,4 @@ function tradeService(rest, body, scope) {
     return { status: 404, value: { message: 'no such state' } };
 }
 
-module.exports = { backOffice, tradeService, QUOTES, START_POSITIONS, grouped };
+module.exports = { backOffice, tradeService, QUOTES, START_POSITIONS, grouped, accountTopic, accountCases };

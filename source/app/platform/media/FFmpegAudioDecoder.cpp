@@ -189,3 +189,9 @@ bool FFmpegAudioDecoder::Seek(int32_t seconds, std::string& error) {
     nextTime_ = double(seconds);
     return true;
 }
+
+int32_t FFmpegAudioDecoder::DurationMs() const {
+    if (!input_ || input_->duration == AV_NOPTS_VALUE || input_->duration <= 0)
+        return 0;
+    return int32_t(std::min<int64_t>(input_->duration / 1000, INT32_MAX));
+}

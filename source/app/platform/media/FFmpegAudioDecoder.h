@@ -14,6 +14,7 @@ public:
     FFmpegAudioDecoder(const FFmpegAudioDecoder&) = delete;
     FFmpegAudioDecoder& operator=(const FFmpegAudioDecoder&) = delete;
 
+    int32_t DurationMs() const override;
     bool Open(const std::string& url, int sampleRate, int64_t readTimeoutUs, InterruptFunction interrupted,
               void* opaque, std::string& error) override;
     Result Next(std::vector<float>& samples, double& start, std::string& readError) override;

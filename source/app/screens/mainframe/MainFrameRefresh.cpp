@@ -32,6 +32,7 @@ constexpr int32_t kStatusNotice943 = 943;
 constexpr float kHollinAfterReset = 0.1f;
 constexpr float kHollinAfterToken = 0.001f;
 constexpr int32_t kMaxFeaturedPieces = 6;
+constexpr const char* kInformationPage = "InformationUI";
 
 // A dataset's "Data" rows, read once. Empty when the text does not parse or holds no row with a column.
 class Dataset {
@@ -123,6 +124,17 @@ bool ReadDate(const std::string& text, std::tm& out) {
     return true;
 }
 
+// Whether the information centre is the frame's active page and on screen.
+bool InformationPageShowing(const MainFrameUI& frame) {
+    for (const MainFramePage& entry : frame.GetRegistry()) {
+        if (!entry.active || entry.pageClass != kInformationPage)
+            continue;
+        const CustomUI* page = entry.slot.GetOpened();
+        return page && page->IsVisible() && !page->IsClosing();
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -166,6 +178,15 @@ bool MainFrameUI::OnRefreshMessage(const UIMessage& message, bool* handled) {
         return true;
     case GameCenter::kMsgInformationCategories:
     case GameCenter::kMsgMediaList:
+        // The replies carry no receiver: the frame, when offered them before the information page (it is the
+        // current screen after a click on its bar), would keep them from the page. While the page shows, it
+        // asks for its own lists and shows their failures, so the frame only takes the featured stocks and
+        // leaves the message to the page.
+        if (InformationPageShowing(*this)) {
+            if (message.id == GameCenter::kMsgMediaList && status == 0)
+                CollectMediaStocks();
+            return true;
+        }
         *handled = true;
         if (status == kStatusNotice912 || status == kStatusNotice943)
             return true;

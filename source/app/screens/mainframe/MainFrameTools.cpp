@@ -5,7 +5,6 @@
 
 #include "app/platform/FBFriendFetcher.h"
 #include "app/screens/LoginUI.h"
-#include "app/screens/mainframe/EditPhotoUI.h"
 #include "controls/ControlMath.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
@@ -14,6 +13,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
+#include "screens/information/EditPhotoUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ShellServices.h"
 #include "ui/StockChooser.h"

@@ -7,7 +7,6 @@
 
 #include "app/screens/LoginUI.h"
 #include "app/screens/mainframe/BgUI.h"
-#include "app/screens/mainframe/EditPhotoUI.h"
 #include "controls/ControlFactory.h"
 #include "controls/VCButton.h"
 #include "controls/VCContainer.h"
@@ -19,10 +18,12 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "net/FinancialDrexoStomp.h"
+#include "screens/information/EditPhotoUI.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
-#include "ui/UIList.h"
 #include "ui/ShellServices.h"
+#include "ui/SidePanel.h"
+#include "ui/UIList.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -884,7 +885,15 @@ void MainFrameUI::OnWindowButton(VisualComponent* sender, const VCEventArgs&) {
 // Opening after sign-in
 
 bool OpenMainFrame() {
-    // FIXME: the global news side panel opens here (not activated) once the information screens exist.
+    // The global news side panel opens hidden first; the shell shows it on very wide windows. A sign-in
+    // after a relogin keeps the panel it has.
+    if (!GetSidePanel()) {
+        std::unique_ptr<UI> news = CreateUIByClassName("GlobalNewsUI");
+        if (auto* panel = dynamic_cast<CustomUI*>(news.get())) {
+            static_cast<void>(news.release());  // the manager deletes it once it closes, opened or not
+            panel->Open(false);
+        }
+    }
     auto frame = std::make_unique<MainFrameUI>();
     MainFrameUI* made = frame.release();  // the manager deletes it once it closes, opened or not
     if (!made->Open(true)) {

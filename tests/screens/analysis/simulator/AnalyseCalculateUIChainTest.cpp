@@ -66,9 +66,10 @@ TEST_F(AnalyseCalculateUIChainTest, AStockChangeStartsOverForTheNewStock) {
     EXPECT_EQ(center.seasonDividendList.name, "2317");
 }
 
-// The new stock's dividends slower still: the old stock's late bars refile the daily list before the
-// calculation, which then asks for the new stock's bars again rather than stalling or reading the old ones.
-TEST_F(AnalyseCalculateUIChainTest, OldBarsArrivingLastAreAskedAgainForTheNewStock) {
+// The new stock's dividends slower still: the old stock's bars arrive after the new stock's and leave the
+// daily list as it is, so the calculation reads the new stock's bars, asked once, rather than stalling or
+// reading the old ones.
+TEST_F(AnalyseCalculateUIChainTest, OldBarsArrivingLastLeaveTheNewStocksBars) {
     AddRule(R"("route":"BU1-10001a","delayMs":400,"times":1)");
     AddRule(R"("route":"BU1-10011a","delayMs":900,"times":1)");
     OpenPanel();
@@ -77,7 +78,7 @@ TEST_F(AnalyseCalculateUIChainTest, OldBarsArrivingLastAreAskedAgainForTheNewSto
     owner.Notify(SelectedStock::Change::kStock);
     ASSERT_TRUE(RunFrames([&] { return Calculated() && center.candleChartList1.name == "2317"; }));
     SettleFrames();
-    EXPECT_EQ(Sent("BU1-10001a/2317/999"), 2);
+    EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
     EXPECT_EQ(center.candleChartList1.name, "2317");
     EXPECT_EQ(center.seasonDividendList.name, "2317");
 }

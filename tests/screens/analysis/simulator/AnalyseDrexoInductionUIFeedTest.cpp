@@ -17,82 +17,23 @@
 #include <vector>
 
 #include "app/screens/mainframe/MainFrameUI.h"
-#include "foundation/AsyncTask.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
-#include "net/FeedEndpoints.h"
-#include "net/FeedTokens.h"
 #include "net/FinancialDrexoStomp.h"
-#include "net/NyrelStompClient.h"
 #include "screens/analysis/AnalyseDrexoInductionUIFixture.h"
 #include "screens/analysis/simulator/AnalysisPanelChainFixture.h"
+#include "screens/analysis/simulator/DrexoFeedSeams.h"
 #include "support/PinnedSimulator.h"
 
 namespace analysedrexoinductionuifeedtest {
 namespace {
 
-std::string& InductionFeedUrl() {
-    static std::string url;
-    return url;
-}
-std::string InductionFeedUrlNow() {
-    return InductionFeedUrl();
-}
-std::string InductionFeedTokenNow() {
-    return testsupport::Simulator::Token();
-}
-
 class AnalyseDrexoInductionUIFeedTest
-    : public chaintest::AnalysisPanelChainFixture<inductiontest::PanelProbe, paneltest::StockProbe> {
+    : public drexofeedtest::DrexoFeedFixture<inductiontest::PanelProbe, paneltest::StockProbe> {
 protected:
-    static void SetUpTestSuite() {
-        DataApiFixture::SetUpTestSuite();
-        testsupport::PinnedSimulator::Start();
-    }
-    static void TearDownTestSuite() { testsupport::PinnedSimulator::Stop(); }
     void SetUp() override {
-        ASSERT_TRUE(testsupport::PinnedSimulator::Started())
-            << "the suite's own simulator did not start: " << testsupport::PinnedSimulator::StateDir();
-        AnalysisPanelChainFixture::SetUp();
-        testsupport::PinnedSimulator::Pin(2026, 11, 30, 10, 0);
+        DrexoFeedFixture::SetUp();
         owner.SetStock("2454");
-        InductionFeedUrl() = "ws://127.0.0.1:" + std::to_string(testsupport::Simulator::Port("http")) +
-                             scope + "FinancialDrexoWebSocket/chat/websocket";
-        FeedEndpoints::SetSource(FeedEndpoints::Feed::kRole, &InductionFeedUrlNow);
-        FeedTokens::SetRoleTokenSource(&InductionFeedTokenNow);
-        ASSERT_TRUE(queue.Start(1));
-        StompClientHost stompHost;
-        stompHost.taskQueue = &queue;
-        stompHost.broadcast = [](int32_t id, uint64_t p1, uint64_t p2) {
-            BroadcastMessage(id, p1, p2, -1, nullptr);
-        };
-        stompHost.broadcastText = [](int32_t id, const std::string& text, uint64_t p2) {
-            BroadcastKeyText(id, text, p2, -1, nullptr);
-        };
-        NyrelStompClient::SetHost(stompHost);
-        testsupport::Simulator::Control("POST", "/feeds",
-                                        R"({"path":")" + scope + R"(","snapshots":true,"rate":0})");
-        FinancialDrexoStomp::CreatePool();
-    }
-    void TearDown() override {
-        FinancialDrexoStomp::CloseAll();
-        FinancialDrexoStomp::ClearData();
-        FinancialDrexoStomp::DestroyPool();
-        NyrelStompClient::SetHost(StompClientHost());
-        queue.Stop();
-        FeedEndpoints::SetSource(FeedEndpoints::Feed::kRole, nullptr);
-        FeedTokens::SetRoleTokenSource(nullptr);
-        AnalysisPanelChainFixture::TearDown();
-        testsupport::PinnedSimulator::Unpin();
-    }
-    bool RunFeed(const std::function<bool()>& done) {
-        auto last = std::chrono::steady_clock::now();
-        return RunFrames([&] {
-            const auto now = std::chrono::steady_clock::now();
-            FinancialDrexoStomp::UpdateAll(std::chrono::duration<float>(now - last).count());
-            last = now;
-            return done();
-        });
     }
     bool AllSubscribed() const {
         return std::all_of(
@@ -126,7 +67,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    AsyncTaskQueue queue;
 };
 
 TEST_F(AnalyseDrexoInductionUIFeedTest, SnapshotsFillTheListAndAPublishedBodyReachesIt) {

@@ -7,90 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "controls/VCLabel.h"
-#include "foundation/AsyncTask.h"
-#include "net/FeedEndpoints.h"
-#include "net/FeedTokens.h"
 #include "net/FinancialDrexoStomp.h"
-#include "net/NyrelStompClient.h"
 #include "screens/analysis/AnalyseDrexoKamaUIFixture.h"
 #include "screens/analysis/simulator/AnalysisPanelChainFixture.h"
+#include "screens/analysis/simulator/DrexoFeedSeams.h"
 #include "support/PinnedSimulator.h"
 
 namespace analysedrexokamauifeedtest {
 namespace {
 
-std::string& KamaFeedUrl() {
-    static std::string url;
-    return url;
-}
-std::string KamaFeedUrlNow() {
-    return KamaFeedUrl();
-}
-std::string KamaFeedTokenNow() {
-    return testsupport::Simulator::Token();
-}
-
 class AnalyseDrexoKamaUIFeedTest
-    : public chaintest::AnalysisPanelChainFixture<AnalyseDrexoKamaUI, kamatest::OwnerProbe> {
+    : public drexofeedtest::DrexoFeedFixture<AnalyseDrexoKamaUI, kamatest::OwnerProbe> {
 protected:
-    static void SetUpTestSuite() {
-        DataApiFixture::SetUpTestSuite();
-        testsupport::PinnedSimulator::Start();
-    }
-    static void TearDownTestSuite() { testsupport::PinnedSimulator::Stop(); }
     void SetUp() override {
-        ASSERT_TRUE(testsupport::PinnedSimulator::Started())
-            << "the suite's own simulator did not start: " << testsupport::PinnedSimulator::StateDir();
-        AnalysisPanelChainFixture::SetUp();
-        // 10:00 of a trading Monday: the series covers 09:01 to 10:00 of 2026/11/30.
-        testsupport::PinnedSimulator::Pin(2026, 11, 30, 10, 0);
+        DrexoFeedFixture::SetUp();
         AnalyseDrexoKamaUI::SetFivePriceSubscriber(&kamatest::SubscribeFivePriceAlways);
-        // The Drexo feed as the shell wires it, snapshots on every subscribe under the test's scope.
-        KamaFeedUrl() = "ws://127.0.0.1:" + std::to_string(testsupport::Simulator::Port("http")) + scope +
-                        "FinancialDrexoWebSocket/chat/websocket";
-        FeedEndpoints::SetSource(FeedEndpoints::Feed::kRole, &KamaFeedUrlNow);
-        FeedTokens::SetRoleTokenSource(&KamaFeedTokenNow);
-        ASSERT_TRUE(queue.Start(1));
-        StompClientHost stompHost;
-        stompHost.taskQueue = &queue;
-        stompHost.broadcast = [](int32_t id, uint64_t p1, uint64_t p2) {
-            BroadcastMessage(id, p1, p2, -1, nullptr);
-        };
-        stompHost.broadcastText = [](int32_t id, const std::string& text, uint64_t p2) {
-            BroadcastKeyText(id, text, p2, -1, nullptr);
-        };
-        NyrelStompClient::SetHost(stompHost);
-        testsupport::Simulator::Control("POST", "/feeds",
-                                        R"({"path":")" + scope + R"(","snapshots":true,"rate":0})");
-        FinancialDrexoStomp::CreatePool();
     }
     void TearDown() override {
-        FinancialDrexoStomp::CloseAll();
-        FinancialDrexoStomp::ClearData();
-        FinancialDrexoStomp::DestroyPool();
-        NyrelStompClient::SetHost(StompClientHost());
-        queue.Stop();
-        FeedEndpoints::SetSource(FeedEndpoints::Feed::kRole, nullptr);
-        FeedTokens::SetRoleTokenSource(nullptr);
         AnalyseDrexoKamaUI::SetFivePriceSubscriber(nullptr);
-        AnalysisPanelChainFixture::TearDown();
-        testsupport::PinnedSimulator::Unpin();
-    }
-    // Frames of the screen and of the feed pool, on the real time that passed, until `done`.
-    bool RunFeed(const std::function<bool()>& done) {
-        auto last = std::chrono::steady_clock::now();
-        return RunFrames([&] {
-            const auto now = std::chrono::steady_clock::now();
-            FinancialDrexoStomp::UpdateAll(std::chrono::duration<float>(now - last).count());
-            last = now;
-            return done();
-        });
+        DrexoFeedFixture::TearDown();
     }
     // The stock selected on the page, then its sixty minutes of the morning.
     void ShowStock(const std::string& key) {
@@ -126,8 +66,6 @@ protected:
         kamascreen::ApplyKamaSeries(FinancialDrexoStomp::GetLastBody("/topic/kamaSeries." + key), bars);
         return bars;
     }
-
-    AsyncTaskQueue queue;
 };
 
 TEST_F(AnalyseDrexoKamaUIFeedTest, BothBodyFormsFillEveryMinuteAndTheScoreFollowsItsTopic) {

@@ -110,12 +110,12 @@ TEST_F(AnalyseFluidChainTest, AStockChangedInMidChainDropsTheReplyOfTheStockLeft
     ASSERT_TRUE(RunFrames([&] { return Built(); }));
     ASSERT_EQ(window.Count(GameCenter::kMsgPerformance), replies + 1) << "2317's reply, before the late one";
     const std::vector<FluidRow> shown = panel->perBands;
-    // The late reply of 2330 files the list under 2330; the panel keeps what it built for 2317.
+    // The late reply of 2330 leaves the list as 2317's, asked after it; the panel keeps what it built.
     ASSERT_TRUE(RunFrames([&] { return window.Count(GameCenter::kMsgPerformance) == replies + 2; }));
     SettleFrames();
     {
         GuardedListLock lock(center.performanceList);
-        EXPECT_EQ(center.performanceList.name, "2330");
+        EXPECT_EQ(center.performanceList.name, "2317");
     }
     ASSERT_EQ(panel->perBands.size(), shown.size());
     EXPECT_EQ(panel->perBands.back().key, shown.back().key);

@@ -116,8 +116,8 @@ TEST_F(AnalyseLegalUIChainTest, AStockChangeInMidChainDropsTheFirstStocksReply) 
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1);
     EXPECT_EQ(Sent("BU1-10032a/2454/1"), 0);
-    // The late reply for 2454 may have refilled the shared list after the rows were built: the rows are
-    // 2330's, joined with 2330's corporate rows as the service sends them.
+    // The late reply for 2454 leaves the shared list as 2330's: the rows are 2330's, joined with 2330's
+    // corporate rows as the service sends them.
     EXPECT_EQ(panel->rows.size(), center.candleChartList1.Size());
     const int32_t replies = window.Count(GameCenter::kMsgCorporateData);
     ASSERT_TRUE(center.RequestCorporateData10002a("2330", 999, false, "test"));

@@ -102,6 +102,7 @@ TEST_F(AnalyseShareholderUIChainTest, A401RenewsTheTokenAndTheStepIsAskedAgain) 
 // reply for the old one builds nothing.
 TEST_F(AnalyseShareholderUIChainTest, AStockChangeInMidChainStartsOverForTheNewStock) {
     AddRule(R"("route":"BU1-10013a","delayMs":500,"times":1)");
+    const int replies = window.Count(GameCenter::kMsgShareHoldingDistribution);
     OpenPanel();
     ASSERT_TRUE(RunFrames([&] { return Sent("BU1-10013a/2330/999") == 1; }));
     owner.SetStock("2317");
@@ -109,9 +110,15 @@ TEST_F(AnalyseShareholderUIChainTest, AStockChangeInMidChainStartsOverForTheNewS
     ASSERT_TRUE(RunFrames([&] { return Built(); }));
     EXPECT_EQ(Sent("BU1-10013a/2317/999"), 1);
     const std::string newest = panel->GetPeriods().back().dateText;
-    // The old stock's reply lands late, filed under its own name: the panel leaves its weeks as they are.
-    ASSERT_TRUE(RunFrames([&] { return center.shareHoldingDistributionList.name == "2330"; }));
+    // The old stock's reply lands late: the list stays the new stock's and the panel leaves its weeks as they
+    // are.
+    ASSERT_TRUE(
+        RunFrames([&] { return window.Count(GameCenter::kMsgShareHoldingDistribution) == replies + 2; }));
     SettleFrames();
+    {
+        GuardedListLock lock(center.shareHoldingDistributionList);
+        EXPECT_EQ(center.shareHoldingDistributionList.name, "2317");
+    }
     EXPECT_EQ(panel->GetPeriods().size(), 51u);
     EXPECT_EQ(panel->GetPeriods().back().dateText, newest);
 }

@@ -96,16 +96,21 @@ TEST_F(AnalyseSupervisorUIChainTest, A401RenewsTheTokenAndTheHoldingsAreAskedAga
 }
 
 // A stock change while the holdings are on their way: the new stock's holdings are asked and built, and the
-// old stock's reply, landing later under its own name, leaves them as they are.
+// old stock's reply, landing later, changes neither the list nor the slices.
 TEST_F(AnalyseSupervisorUIChainTest, AReplyForAStockNoLongerShownBuildsNothing) {
     AddRule(R"("route":"BU25-15030a","delayMs":500,"times":1)");
+    const int replies = window.Count(GameCenter::kMsgSupervisor);
     OpenPanel();
     ASSERT_TRUE(RunFrames([&] { return Sent("BU25-15030a/2330/999") == 1; }));
     owner.SetStock("3008");
     owner.Notify(SelectedStock::Change::kStock);
     ASSERT_TRUE(RunFrames([&] { return Sent("BU25-15030a/3008/999") == 1 && Built(); }));
-    ASSERT_TRUE(RunFrames([&] { return center.supervisorList.name == "2330"; }));
+    ASSERT_TRUE(RunFrames([&] { return window.Count(GameCenter::kMsgSupervisor) == replies + 2; }));
     SettleFrames();
+    {
+        GuardedListLock lock(center.supervisorList);
+        EXPECT_EQ(center.supervisorList.name, "3008");
+    }
     ASSERT_EQ(panel->GetSlices().size(), 5u);
     EXPECT_EQ(panel->GetSlices()[4]->shares, 0);  // 3008's holdings beyond its total, not 2330's remainder
 }

@@ -16,14 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "controls/VCButton.h"
 #include "controls/VCLabel.h"
+#include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/StrategyFixture.h"
 #include "foundation/AsyncTask.h"
 #include "foundation/DataNode.h"
 #include "foundation/FuturePreset.h"
-#include "foundation/StockPreset.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/FeedEndpoints.h"
 #include "net/FeedTokens.h"
@@ -33,6 +36,8 @@
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/Screens.h"
+#include "screens/industry/ContributionUI.h"
 #include "support/RecordingDisplay.h"
 
 namespace {
@@ -117,6 +122,8 @@ protected:
             NyrelExponentStompClient::UpdateInstance(dt);
             LumeriFutureStomp::UpdateAll(dt);
             overview->Update(dt);
+            if (popup)
+                popup->Update(dt);
             center.UpdateKeptSets(dt);
             window.Pump();
             std::vector<UIMessage> feed;
@@ -124,11 +131,15 @@ protected:
                 std::lock_guard<std::mutex> lock(g_feedMutex);
                 feed.swap(g_feedMessages);
             }
-            bool handled = false;
-            for (const UIMessage& message : feed)
-                overview->OnMessage(message, &handled);
             for (; seen < window.messages.size(); ++seen)
-                overview->OnMessage(window.messages[seen], &handled);
+                feed.push_back(window.messages[seen]);
+            for (const UIMessage& message : feed) {
+                bool handled = false;
+                overview->OnMessage(message, &handled);
+                handled = false;
+                if (popup)
+                    popup->OnMessage(message, &handled);
+            }
             return done();
         });
     }
@@ -156,6 +167,7 @@ protected:
     AsyncTaskQueue queue;
     std::string feedPath;
     MarketUI* overview = nullptr;
+    ContributionUI* popup = nullptr;  // the overview's contribution popup once a test opened it
 };
 
 TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpineIsAnswered) {
@@ -224,12 +236,17 @@ TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpine
     std::snprintf(last, sizeof last, ">%.0f.", futures.back().value);
     EXPECT_NE(quoteLine.find(last), std::string::npos) << quoteLine;
 
-    // The contribution lists: five each way, signed.
+    // The contribution lists: five each way, signed, except the up list's last whose figure comes unsigned
+    // and keeps its first digit.
     for (const std::vector<ContributionItem>* list :
          {&overview->GetUpList(IndexChartScreen::kTse), &overview->GetUpList(IndexChartScreen::kTwo)}) {
         ASSERT_EQ(list->size(), 5u);
-        for (const ContributionItem& item : *list)
-            EXPECT_EQ(item.pointText.front(), '+') << item.symbol;
+        for (const ContributionItem& item : *list) {
+            EXPECT_GT(item.point, 0.0f) << item.symbol;
+            std::string number;
+            GetText(number, 9, static_cast<double>(item.point));
+            EXPECT_EQ(item.pointText, (&item == &list->back() ? "" : "+") + number) << item.symbol;
+        }
     }
     for (const std::vector<ContributionItem>* list :
          {&overview->GetDownList(IndexChartScreen::kTse), &overview->GetDownList(IndexChartScreen::kTwo)}) {
@@ -267,17 +284,28 @@ TEST_F(MarketUIFeedTest, AnExpiredTokenIsRenewedOnceAndEverySetAsksAgain) {
     }
     overview->RequestResize(1600, 800);
     overview->SetVisible(true);
+    // The sets ask at their own times, the advance/decline counts among the last on a busy machine: each is
+    // waited for until the service has answered it.
+    const char* const sets[] = {"api/realtime/moneyFlow", "api/data/BU1-10010a/0050/1", "api/data/BU1-10005b",
+                                "api/realtime/upDownCount"};
+    const auto answered = [&] {
+        for (const char* path : sets) {
+            const std::vector<int> statuses = Statuses(path);
+            if (statuses.empty() || statuses.back() != 200)
+                return false;
+        }
+        return true;
+    };
     ASSERT_TRUE(RunOverview([&] {
         return center.sectorLongRankingList.Size() > 0 && !center.etfHoldings0050.empty() &&
                center.marketCorporateList.Size() > 0 && !center.stockFuturesVolumeRanking.empty() &&
-               !overview->GetMoneyFlowUpdatedAt().empty();
+               !overview->GetMoneyFlowUpdatedAt().empty() && answered();
     }));
     // The sign-in's token and one renewal. The first set to ask met the expired token and asked again; the
     // others asked once the renewal had dropped it, or met it as well, and each got its answer in the end.
     EXPECT_EQ(Statuses(scope + "nyrel2-api/auth").size(), 2u);
     EXPECT_EQ(Statuses("api/realtime/mainSectorLongRanking"), (std::vector<int>{401, 200}));
-    for (const char* path :
-         {"api/realtime/moneyFlow", "api/data/BU1-10010a/0050/1", "api/data/BU1-10005b", "api/realtime/upDownCount"}) {
+    for (const char* path : sets) {
         const std::vector<int> statuses = Statuses(path);
         ASSERT_FALSE(statuses.empty()) << path;
         EXPECT_EQ(statuses.back(), 200) << path;
@@ -338,11 +366,21 @@ TEST_F(MarketUIFeedTest, AfterAnExpiredTokenEveryFamilyIsAnsweredAndThePanelsFil
         }
         return true;
     };
+    // The service has answered a reply some frames before the panel reads it: the institutional and margin
+    // figures are waited for on the panel itself.
+    const auto figuresShown = [&] {
+        for (VCLabel* label :
+             {overview->GetForeignLabel(), overview->GetTrustLabel(), overview->GetSelfLabel(),
+              overview->GetFinancingLabel(), overview->GetMarginLabel()})
+            if (label->caption == "- -" || label->caption == "-")
+                return false;
+        return true;
+    };
     const bool filled = RunOverview([&] {
         return overview->GetSectors().size() == 13 && !overview->GetWeightStocks().empty() &&
                overview->GetUpDownBuckets().size() == 12 && !overview->GetFuturesRows().empty() &&
                overview->GetSumLabel()->caption != "- -" && Requested("api/realtime/upDownTrendline") &&
-               answered();
+               answered() && figuresShown();
     });
     ASSERT_TRUE(filled) << overview->GetSectors().size() << " sectors, " << overview->GetWeightStocks().size()
                         << " constituents, " << overview->GetUpDownBuckets().size() << " buckets, "
@@ -473,6 +511,57 @@ TEST_F(MarketUIFeedTest, AnIndexWithoutPreviousCloseHasNoCurveAndAFlatFutureKeep
                                              overview->GetMinValue(IndexChartScreen::kTse)));
     EXPECT_FLOAT_EQ(overview->GetMaxValue(IndexChartScreen::kTxf), 17200.0f * 1.01f);
     EXPECT_FLOAT_EQ(overview->GetMinValue(IndexChartScreen::kTxf), 17200.0f * 0.99f);
+}
+
+// The overview's contribution popup on the simulator's list topics: both markets read, figures without a sign
+// keeping their first digit, the sort buttons on the up list, and a market switch with its own scroll ranges.
+TEST_F(MarketUIFeedTest, TheContributionPopupListsBothMarketsAndSortsThem) {
+    RegisterScreens();
+    {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        overview = new MarketUI();  // its manager deletes it once it closes
+        ASSERT_TRUE(overview->Open(false));
+        overview->RequestResize(1600, 800);
+        overview->SetVisible(true);
+        kit::Find(overview, "ViewContribButton")->CallHandler(kHandlerClick, VCEventArgs());
+    }
+    popup = dynamic_cast<ContributionUI*>(overview->GetContributionPopup());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(RunOverview([&] {
+        return popup->GetUpList(0).size() == 5 && popup->GetUpList(1).size() == 5 &&
+               popup->GetDownList(0).size() == 5 && popup->GetDownList(1).size() == 5;
+    }));
+    EXPECT_EQ(popup->SelectedMarket(), 0);
+    for (int32_t market = 0; market < ContributionUI::kMarkets; ++market) {
+        SCOPED_TRACE(market);
+        for (const ContributionRow& row : popup->GetUpList(market)) {
+            std::string number;
+            GetText(number, 9, static_cast<double>(row.point));
+            const bool signedPoint = row.pointText.front() == '+';
+            EXPECT_EQ(row.pointText, (signedPoint ? "+" : "") + number) << row.symbol;
+            EXPECT_FALSE(row.price.empty());
+            EXPECT_NE(row.changeText.find('('), std::string::npos);
+        }
+        for (const ContributionRow& row : popup->GetDownList(market))
+            EXPECT_LT(row.point, 0.0f);
+    }
+    // Two clicks on the up list's point column: descending, then ascending.
+    VCButton* pointButton = popup->GetSortButton(1);
+    for (bool descending : {true, false}) {
+        pointButton->down = !pointButton->down;
+        pointButton->CallHandler(kHandlerClick, VCEventArgs());
+        const std::vector<ContributionRow>& up = popup->GetUpList(0);
+        for (size_t i = 1; i < up.size(); ++i)
+            EXPECT_EQ(descending ? up[i - 1].point >= up[i].point : up[i - 1].point <= up[i].point, true)
+                << i;
+    }
+    popup->GetMarketButton(1)->CallHandler(kHandlerClick, VCEventArgs());
+    EXPECT_EQ(popup->SelectedMarket(), 1);
+    const int32_t h = kit::Find(popup, "NameLabel")->height;
+    EXPECT_EQ(popup->GetScrollBar(0)->max, std::max(0, 5 * h - popup->GetLongPanel()->height));
+    EXPECT_GE(popup->GetScrollBar(1)->max, 0);
+    popup->OnCancel(nullptr, VCEventArgs());
+    popup = nullptr;
 }
 
 }  // namespace

@@ -277,10 +277,23 @@ TEST_F(ViewBrowseUIFeedTest, WarrantCodesWithQuoteCharactersReachTheMatchRequest
     ASSERT_EQ(page->GetGroups().size(), 6u);
     EXPECT_EQ(page->GetGroups()[2]->items.size(), 3u);
     EXPECT_EQ(page->GetGroups()[3]->items.size(), 2u);
+    // The page asks for the matches of each group as its rows come: the first match reply may be another
+    // group's, so the warrants' request is waited for in the log, read again after each match reply (a
+    // request is logged before it is answered).
     std::string body;
-    for (const replytest::LoggedRequest& request : Logged())
-        if (request.path.find("api/stock/match") != std::string::npos)
-            body = request.body;
+    int readAt = -1;
+    const auto warrantsAsked = [&] {
+        const int replies = window.Count(GameCenter::kMsgStockMatch);
+        if (replies == readAt)
+            return false;
+        readAt = replies;
+        for (const replytest::LoggedRequest& request : Logged())
+            if (request.path.find("api/stock/match") != std::string::npos &&
+                request.body.find("C1") != std::string::npos)
+                body = request.body;
+        return !body.empty();
+    };
+    ASSERT_TRUE(RunPage(warrantsAsked));
     EXPECT_NE(body.find(R"("2317\"C1")"), std::string::npos) << body;
     EXPECT_NE(body.find(R"("2317\\C3")"), std::string::npos) << body;
     // The reply answered the quoted code: its row is priced.
@@ -289,7 +302,7 @@ TEST_F(ViewBrowseUIFeedTest, WarrantCodesWithQuoteCharactersReachTheMatchRequest
         if (row.rowKey == "2317\"C1")
             quoted = &row;
     ASSERT_NE(quoted, nullptr);
-    EXPECT_FALSE(quoted->priceText.empty());
+    EXPECT_TRUE(RunPage([&] { return !quoted->priceText.empty(); }));
 }
 
 // The warrant reply asked for 2317 arrives after the page moved on to 2330. It fills the data centre's list under

@@ -1,0 +1,379 @@
+// The Drexo real-time chart panel of a stock page frame: today's minute line coloured and shaded against the
+// day's centre price, the volume pane, the average price, CDP and 5/30-minute EMA lines, the Drexo scout,
+// soldier and wolf marks with their levels, the cross-hair legends, the five-price panel, the trade list, the
+// large-order, net-funds and volume-ratio panes and the large-order summary. The chart form and the scout
+// screen derive from it.
+//
+// Files:
+//   AnalyseDrexoRealtimeChartUI.cpp          fields, binding, layout and resizing, the buttons and handlers
+//   AnalyseDrexoRealtimeChartUIRefresh.cpp   the per-frame update, the kept sets of its requests, showing,
+//                                            the model's notices and the messages
+//   AnalyseDrexoRealtimeChartUISeries.cpp    price ranges, minute and live points, the scales, volume
+//                                            averages, CDP and EMA lines, flows, the five-price depth, marks
+//   AnalyseDrexoRealtimeChartUIPaint.cpp     the painters and the cross-hair
+//   AnalyseDrexoRealtimeChartUILegends.cpp   the legend and tooltip texts (BuildLegends, BuildFlowLegends)
+// What it shares with the intraday chart panel lives in IntradayChartFrame.h (the frame and its modes, the
+// clock, the captions, the asks and the feed messages), IntradayPanelKit.h and IntradayFlowPanes.h.
+#pragma once
+
+#include "datacenter/KeptSets.h"
+#include "screens/analysis/IntradayChartFrame.h"
+#include "screens/analysis/IntradayFlowPanes.h"
+#include "screens/analysis/IntradayPanelKit.h"
+#include "screens/stock/DepthTradeList.h"
+#include "screens/stock/SelectedStock.h"
+#include "ui/CustomUI.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HTMLDocument;
+class VCButton;
+class VCCheckBox;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+struct AlertRecord;
+struct SymbolAlertMarks;
+template <class T>
+class GuardedList;
+namespace datacenter {
+class LargeTradingData;
+class MinK;
+}  // namespace datacenter
+
+class AnalyseDrexoRealtimeChartUI : public CustomUI, public SelectedStock::Client {
+public:
+    static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
+    static constexpr int32_t kSeriesCount = 5;     // TodayCheckBox0-4
+    static constexpr int32_t kFunctionCount = 3;   // FuncButton0-2: large orders, net funds, volume ratio
+    static constexpr int32_t kMenuCount = 2;       // MenuButton0-1: trade detail, large-order summary
+    static constexpr int32_t kVolumeRatioModeCount = 3;
+    static constexpr int32_t kNodeLabelCount = 6;
+    static constexpr int32_t kLargeOrderDocumentCount = 6;
+    static constexpr int32_t kNetFundDocumentCount = 2;
+    static constexpr int32_t kVolumeRatioDocumentCount = 3;
+    static constexpr int32_t kPriceMarkCount = 11;
+    static constexpr int32_t kTimeMarkCount = 6;
+    static constexpr int32_t kDayBarCount = 999;
+    static constexpr size_t kCellBytes = 31;
+    static constexpr size_t kHeadlineBytes = 63;
+    static constexpr float kNextFrame = 0.001f;
+
+    // The series switches: the base line, the average price, the reference, the 5- and 30-minute EMAs.
+    enum Series : int32_t { kSeriesBase, kSeriesAverage, kSeriesReference, kSeriesEma5, kSeriesEma30 };
+    enum Cdp : int32_t { kCdpAh, kCdpNh, kCdpCdp, kCdpNl, kCdpAl, kCdpCount };
+    enum VolumeRatioMode : int32_t { kCumulativeVolume, kRatioLine, kMinuteVolume };
+
+    // One Drexo alert mark: the minute it belongs to, one letter per alert of its kind so far ('l' long, 's'
+    // short), the alert's price and the level laid out for it (0: none).
+    struct SignalMark {
+        int32_t seconds = 0;
+        std::string kinds;
+        float price = 0.0f;
+        float level = 0.0f;
+    };
+    // One minute of the service's average volume: the minute's end, its volume and the running sum.
+    struct AverageVolumeStep {
+        int32_t seconds = 0;
+        float volume = 0.0f;
+        float cumulative = 0.0f;
+    };
+    // Volume scales rounded up to a multiple of 4 (the pane's four grid steps).
+    struct AverageScales {
+        int32_t volumeMax = 4;
+        int32_t cumulativeMax = 4;
+    };
+
+    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
+    static void SetSubscriber(Subscriber subscriber);
+
+    explicit AnalyseDrexoRealtimeChartUI(SelectedStock* stock = nullptr);
+    ~AnalyseDrexoRealtimeChartUI() override;
+
+    // ---- Overrides of the screen base (the chart form and the scout screen override these again) ----
+    const char* GetClassName() const override { return "AnalyseDrexoRealtimeChartUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDrexoRealtimeChartUI>(stock); }
+    std::string GetLayoutName() const override { return "analysedrexorealtimechartui.xml"; }
+    bool IsFloating() const override { return false; }
+    // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+
+    // ---- Layout, modes and handlers (AnalyseDrexoRealtimeChartUI.cpp) ----
+    void ToggleFullMode();
+    void SelectFunction(VisualComponent* button);
+    void SelectMenu(VisualComponent* button);
+    void SelectVolumeRatioMode(VisualComponent* button);
+    void ApplyScaleMode();
+    void ReleaseCrosshair();
+    void RefreshSeries();
+    // Marks 0-4 "09:00" to "13:00" over a 4.5-hour width, mark 5 at the full width.
+    void LayoutTimeMarks();
+
+    // ---- Data (AnalyseDrexoRealtimeChartUISeries.cpp) ----
+    void BuildPriceRanges();
+    void BuildMinutePoints();
+    void UpdateLivePoint();
+    void LayoutScales();
+    // The newest minute and flow minute in the legends, unless the cross-hair holds others.
+    void RefreshLegend();
+    void LoadScoutMarks();
+    void LoadSoldierMarks();
+    void LoadWolfMarks();
+    void LayoutMarkLevels();
+    void LoadFivePrice();
+    void LoadVolumeAverage();
+    void LoadDailyCandles();
+    void LoadTradeDetail();
+    void LoadSellBuyFlow();
+    void ComputeFlowMaxima();
+    void LoadMinuteBars(int32_t period);
+    void LoadMinuteBars5() { LoadMinuteBars(5); }
+    void LoadMinuteBars30() { LoadMinuteBars(30); }
+
+    // ---- Pure steps, public for the tests ----
+    // One step of the 23-bar EMA over the list's closes: 0 before bar 22, the mean of bars 0-22 at it, then
+    // previous + (close - previous) / 12.
+    static float EmaStep23(const GuardedList<datacenter::MinK>& list, int32_t index, float previous);
+    // The service's "HHMM_value" texts as minute steps; a time outside the trading day (a malformed HHMM)
+    // is held to it, so it adds no flood of filler minutes.
+    static std::vector<AverageVolumeStep> AverageStepsOf(const std::vector<std::string>& texts);
+    static AverageScales AverageScalesOf(const std::vector<AverageVolumeStep>& steps);
+    // Seconds after 09:00 of an alert time "yyyy/mm/dd hh:mm:ss" (any one-character separators), a minute
+    // begun counted as the next; -1 for a text that does not read.
+    static int32_t AlertSecondsOf(const std::string& timeText);
+    // The scout marks of the main frame's alert list: one per minute, its letters those of its kind so far.
+    static std::vector<SignalMark> ScoutMarksOf(const SymbolAlertMarks& alerts);
+    // The level of a soldier or wolf mark of one kind letter from the closes of the points; 0 when it has
+    // none (no point at its minute).
+    static float MarkLevelOf(const SignalMark& mark, const std::vector<MinuteRecord>& points, double centre);
+    // The volume ratio of a minute: its day volume over the average day volume of the same minute.
+    static float VolumeRatioOf(int32_t seconds, int32_t cumulativeVolume,
+                               const std::vector<AverageVolumeStep>& steps);
+    // The ratio pane's top: the largest ratio rounded up to a whole number, 2 below 1.
+    static float VolumeRatioTop(float largestRatio);
+
+    // ---- Legends (AnalyseDrexoRealtimeChartUILegends.cpp) ----
+    // The price legend, the cross-hair's position and boxes, the flow legends of `selectedFlow` and the
+    // volume-ratio legends of the selected point.
+    void BuildLegends();
+    // The large-order and net-fund legends of the newest flow minute; nothing while the cross-hair is on.
+    void BuildFlowLegends();
+    // Lays `text` out into `document` with LargeNameLabel, which keeps its own document.
+    void LayOutLegend(HTMLDocument* document, const std::string& text);
+    // The large-order and net-fund legends of flow minute `index` (checked against the size).
+    void LayOutFlowLegends(int32_t index);
+
+    // ---- Painters and pointer (AnalyseDrexoRealtimeChartUIPaint.cpp) ----
+    void MoveCrosshair();
+    void PaintPricePane(VisualComponent* sender, const VCEventArgs& args);
+    void PaintVolumePane(VisualComponent* sender, const VCEventArgs& args);
+    void PaintFivePrice(VisualComponent* sender, const VCEventArgs& args);
+    void PaintLargeOrders(VisualComponent* sender, const VCEventArgs& args);
+    void PaintNetFunds(VisualComponent* sender, const VCEventArgs& args);
+    void PaintVolumeRatio(VisualComponent* sender, const VCEventArgs& args);
+    void PaintLargeOrderSummary(VisualComponent* sender, const VCEventArgs& args);
+    void PaintDetailItem(VisualComponent* sender, const VCEventArgs& args);
+    void PaintLargeOrderItem(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Control handlers ----
+    void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnFuncButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnMenuButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnVolFuncButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnScaleButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnLockButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnSeriesBox(VisualComponent* sender, const VCEventArgs& args);
+    void OnListDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnListMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnListUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnListScrollStart(VisualComponent* sender, const VCEventArgs& args);
+    void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
+    void OnNothing(VisualComponent*, const VCEventArgs&) {}
+
+    SelectedStock* GetStock() const { return stock; }
+
+protected:
+    static Subscriber CurrentSubscriber();
+    // OnResize scaled from a design size (0, 0: the global one), the series switches from `firstAlignedBox`
+    // to the last placed flush with the price pane's right edge; the ones before it keep their layout places.
+    void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
+                    int32_t firstAlignedBox);
+    // The controls the panel lays out as the intraday chart panel does.
+    intradayframe::FrameControls FrameOf() const;
+    // The model's stock number, empty without a model or a stock.
+    std::string Symbol() const;
+    // The model's last match time "yyyy/mm/dd hh:mm:ss", empty when none.
+    const std::string& TradeTime() const;
+    bool IsOn(const VisualComponent* toggle) const;
+    // The value axis of the scale mode: the limit range around the reference with ModeButton down, else the
+    // automatic range around the centre.
+    void SelectScaleRange();
+    void SetNoDataCaptions(int32_t textId);
+    // Empties the eleven legend documents and the Description viewer.
+    void ClearDocuments();
+    void ClearDescription();
+    // The minute point at `selectedPoint` (the live point for -1), the newest point when the index no longer
+    // lies in the series; null without points.
+    const MinuteRecord* SelectedMinute() const;
+    // The volume ratio of point `index` (-1: the live point, which carries its last minute's).
+    float VolumeRatioAt(int32_t index) const;
+    void KeepRequestSets();
+    // The newest record of the data centre's large-trading list; null when it is empty.
+    static RefPtr<datacenter::LargeTradingData> NewestLargeTrade();
+    // The lower panes' controls, with the cross-hair's flow minute while it shows one.
+    intradayflow::PaneControls FlowPaneOf(VisualComponent* pane) const;
+    // The price pane's value area (below the legend and half a label) in the pane shown.
+    int32_t ValueAreaTop(const VisualComponent* pane) const;
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* realTimePanel = nullptr;
+    VisualComponent* fullRealPanel = nullptr;
+    VisualComponent* realTimeVolumePanel = nullptr;
+    VisualComponent* fullVolumePanel = nullptr;
+    VisualComponent* fullBasePanel = nullptr;
+    VCButton* fullButton = nullptr;
+    std::array<VCCheckBox*, kSeriesCount> todayCheckBoxes{};
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VisualComponent* shinePanel = nullptr;
+    VisualComponent* shineCenterPanel = nullptr;
+    VisualComponent* beanPanel = nullptr;
+    VCHTMLViewer* description = nullptr;
+    VisualComponent* fivePricePanel = nullptr;
+    // The five-price panel's templates: GreenPanel, RedPanel, the bars, the rate and title labels.
+    DepthPanelControls depthTemplates;
+    std::array<VCLabel*, 4> noDataLabels{};
+    VCButton* lockButton = nullptr;
+    VCButton* modeButton = nullptr;
+    VCButton* cdpButton = nullptr;
+    VCButton* scoutButton = nullptr;
+    VCButton* soldierButton = nullptr;
+    VCButton* wolfButton = nullptr;
+    VisualComponent* bigBasePanel = nullptr;
+    VisualComponent* bigPanel = nullptr;
+    VisualComponent* netFundsPanel = nullptr;
+    VisualComponent* minRatioPanel = nullptr;
+    std::array<VCButton*, kFunctionCount> funcButtons{};
+    std::array<VCButton*, kMenuCount> menuButtons{};
+    std::array<VCButton*, kVolumeRatioModeCount> volFuncButtons{};
+    VisualComponent* bigRatioPanel = nullptr;
+    VCListBox* buySellListBox = nullptr;
+    VisualComponent* detailBasePanel = nullptr;
+    VCListBox* detailListBox = nullptr;
+    VCHTMLViewer* largeNameLabel = nullptr;
+    VCHTMLViewer* bigNameLabel = nullptr;
+    VCLabel* mainLabel = nullptr;
+    VisualComponent* dotPanel = nullptr;
+    VisualComponent* dotPanel2 = nullptr;
+    VisualComponent* boardPanel = nullptr;
+    std::array<VCLabel*, kNodeLabelCount> nodeLabels{};
+
+    // ---- State ----
+    double centrePrice = 0.0;  // the last match's further price: the middle of the automatic range
+    int32_t crosshairTouchX = -1;
+    int32_t crosshairTouchY = -1;
+    // The cross-hair in price-pane coordinates; -1, -1: none.
+    int32_t crosshairPointX = -1;
+    int32_t crosshairPointY = -1;
+    // Indices into minutePoints (-1: the live point) and flowMinutes (-1: none); re-checked against the
+    // sizes wherever they are read, since a rebuild may have shortened the series.
+    int32_t selectedPoint = -1;
+    int32_t selectedFlow = -1;
+    int32_t flowCrosshairX = -1;
+    float blinkPhase = 0.0f;
+    MinuteRecord livePoint;  // time -1: none
+    float liveVolumeRatio = 0.0f;
+    int32_t cumulativeVolumeMax = 0;
+    int32_t minuteVolumeMax = 0;
+    double priceMax = 0.0;
+    double priceMin = 0.0;
+    double limitRangeMax = 0.0;
+    double limitRangeMin = 0.0;
+    double autoRangeMax = 0.0;
+    double autoRangeMin = 0.0;
+    double basePrice = 0.0;  // the middle of the value axis: the reference in limit mode, else the centre
+    double referencePrice = 0.0;
+    int32_t highPointIndex = 0;
+    int32_t lowPointIndex = 0;
+    std::string priceFormat;
+    int32_t volumeAverageMax = 0;
+    int32_t cumulativeAverageMax = 0;
+    float volumeRatioMax = 0.0f;
+    bool pointsDirty = false;
+    bool ticksDirty = false;
+    bool marksDirty = false;
+    std::vector<MinuteRecord> minutePoints;
+    std::vector<float> volumeRatios;  // one per minute point
+    std::vector<SignalMark> scoutMarks;
+    std::vector<SignalMark> soldierMarks;
+    std::vector<SignalMark> wolfMarks;
+    int32_t functionIndex = 0;
+    bool noData = false;
+    bool crosshairMode = false;
+    bool minute5Requested = false;
+    bool minute30Requested = false;
+    std::deque<SeriesPoint> ema5Series;
+    std::deque<SeriesPoint> ema30Series;
+    std::string fivePriceSubscriptionId;
+    bool fivePricePending = false;
+    std::vector<DepthLevel> bidLevels;
+    std::vector<DepthLevel> askLevels;
+    int32_t bidTotal = 0;
+    int32_t depthVolumeMax = 0;
+    int32_t askTotal = 0;
+    // The model's flow minutes with the net flows merged in: groups[0-2] are flow1-3, netFlowCount the
+    // ratio, netFlow the net amount and netFlowSum the cumulative net.
+    std::vector<FlowRecord> flowMinutes;
+    float flowReloadCountdown = 0.0f;
+    std::vector<AverageVolumeStep> volumeAverages;
+    // Per flow value: the largest |value| and the largest |change|; the largest |cumulative net| and 100.
+    FlowScales flowScales;
+    std::array<std::unique_ptr<HTMLDocument>, kLargeOrderDocumentCount> largeOrderDocuments;
+    std::array<std::unique_ptr<HTMLDocument>, kNetFundDocumentCount> netFundDocuments;
+    std::array<std::unique_ptr<HTMLDocument>, kVolumeRatioDocumentCount> volumeRatioDocuments;
+    std::array<float, kCdpCount> cdpLevels{};  // AH, NH, CDP, NL, AL of the day before
+    std::vector<AxisLabel> priceAxisMarks;
+    std::vector<AxisLabel> timeAxisMarks;
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
+
+    // ---- Requests ----
+    // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.
+    bool volumeAverageAsk_ = false;
+    bool candleAsk_ = false;
+    bool sellBuyAsk_ = false;
+    bool minute5Ask_ = false;
+    bool minute30Ask_ = false;
+    KeepId volumeAverageSet_ = KeepId::kNone;
+    KeepId candleSet_ = KeepId::kNone;
+    KeepId sellBuySet_ = KeepId::kNone;
+    KeepId minute5Set_ = KeepId::kNone;
+    KeepId minute30Set_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
+};
+
+// Registers the panel's maker with the analysis area, in place of its stand-in.
+void RegisterAnalyseDrexoRealtimeChartUI();

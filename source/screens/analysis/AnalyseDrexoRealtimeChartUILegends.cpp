@@ -1,0 +1,135 @@
+// The Drexo real-time chart panel's legend and tooltip texts: the headline above the price pane, the
+// cross-hair's place and boxes, the large-order and net-fund legends and the volume-ratio legends.
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "screens/analysis/AnalyseDrexoRealtimeChartUI.h"
+#include "ui/TextIds.h"
+
+namespace {
+
+constexpr int32_t kLegendVolumeText = 270;
+constexpr int32_t kLegendAverageVolumeText = 271;
+constexpr int32_t kLegendVolumeRatioText = 272;
+constexpr int32_t kLegendCumulativeText = 164;
+
+// The levels the headline names, each in its line's colour: AH, CDP and AL.
+struct DrexoCdpLegend {
+    AnalyseDrexoRealtimeChartUI::Cdp level;
+    const char* format;
+};
+constexpr DrexoCdpLegend kDrexoCdpLegends[] = {
+    {AnalyseDrexoRealtimeChartUI::kCdpAh, "<font color=\"#FF8080\">AH: %.02f "},
+    {AnalyseDrexoRealtimeChartUI::kCdpCdp, "<font color=\"#80FF80\">CDP: %.02f "},
+    {AnalyseDrexoRealtimeChartUI::kCdpAl, "<font color=\"#C0C0C0\">AL: %.02f "},
+};
+
+// A figure for a legend text: a non-finite one reads as 0.
+double DrexoLegendFigure(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
+}  // namespace
+
+void AnalyseDrexoRealtimeChartUI::LayOutLegend(HTMLDocument* document, const std::string& text) {
+    intradayflow::LayOut(largeNameLabel, document, text);
+}
+
+void AnalyseDrexoRealtimeChartUI::LayOutFlowLegends(int32_t index) {
+    // The flow values' steps are drawn and named: each change is the minute's value less the one before.
+    const std::array<std::string, intradayflow::kLegendCount> legends =
+        intradayflow::LegendTexts(flowMinutes, index, true);
+    for (size_t i = 0; i < largeOrderDocuments.size(); ++i)
+        LayOutLegend(largeOrderDocuments[i].get(), legends[i]);
+    for (size_t i = 0; i < netFundDocuments.size(); ++i)
+        LayOutLegend(netFundDocuments[i].get(), legends[largeOrderDocuments.size() + i]);
+}
+
+void AnalyseDrexoRealtimeChartUI::BuildLegends() {
+    const MinuteRecord* selected = SelectedMinute();
+    if (!selected || !ControlsComplete())
+        return;
+    const MinuteRecord& p = *selected;
+    // The index of the minute shown (-1: the live point), which a stale selection no longer gives.
+    const int32_t pointIndex =
+        selected == &livePoint ? -1 : static_cast<int32_t>(selected - minutePoints.data());
+    const float perSecond = static_cast<float>(realTimePanel->width) / static_cast<float>(kDaySeconds);
+
+    // The cross-hair: the minute's middle across, its close down the value area of the pane shown.
+    const VisualComponent* pane = fullRealPanel->visible ? fullRealPanel : realTimePanel;
+    const int32_t area = pane->top + pane->height - std::max(modeButton->height, description->height) -
+                         numLabel->height / 2 - realTimePanel->top;
+    crosshairPointX = intradaykit::TruncToInt((static_cast<double>(p.time) + 0.5) * perSecond);
+    const double range = priceMax - priceMin;
+    const double y = range > 0.0 ? (priceMax - p.close) * area / range : -1.0;
+    crosshairPointY = std::isfinite(y) ? intradaykit::TruncToInt(y) : -1;
+    xLabel->caption = p.label.size() >= 16 ? p.label.substr(11, 5) : std::string();
+    GetText(yLabel->caption, texts::kOneDecimal, DrexoLegendFigure(p.close));
+
+    std::vector<std::string>& lines = description->source;
+    lines.clear();
+    lines.push_back("<b>");
+    lines.push_back(intradaykit::HeadlineOf(p, referencePrice, kHeadlineBytes - 1));
+    lines.push_back("<br>");
+    std::string text;
+    if (IsOn(cdpButton)) {
+        for (const DrexoCdpLegend& legend : kDrexoCdpLegends) {
+            const float level = cdpLevels[static_cast<size_t>(legend.level)];
+            if (level > 0.0f && std::isfinite(level))
+                lines.push_back(FormatTextArgs(text, legend.format, level));
+        }
+        lines.push_back("<br>");
+    }
+    float value = 0.0f;
+    const float time = static_cast<float>(p.time);
+    if (IsOn(todayCheckBoxes[kSeriesEma5]) && intradaykit::LineValueAt(ema5Series, time, value))
+        lines.push_back(
+            FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", DrexoLegendFigure(value)));
+    if (IsOn(todayCheckBoxes[kSeriesEma30]) && intradaykit::LineValueAt(ema30Series, time, value))
+        lines.push_back(
+            FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", DrexoLegendFigure(value)));
+    description->Reformat(false, 0);
+
+    // The flow minute under the cross-hair (the newest while it is off), its legends and line.
+    if (selectedFlow >= 0 && selectedFlow < static_cast<int32_t>(flowMinutes.size())) {
+        const FlowRecord& f = flowMinutes[static_cast<size_t>(selectedFlow)];
+        flowCrosshairX = intradaykit::TruncToInt((static_cast<double>(f.time) + 0.5) * perSecond);
+        LayOutFlowLegends(selectedFlow);
+    }
+
+    // The volume-ratio legends: the minute against the service's average of the same minute. A minute
+    // before 09:01 takes the first step, one past the series its last.
+    if (volumeAverages.empty())
+        return;
+    const int32_t last = static_cast<int32_t>(volumeAverages.size()) - 1;
+    const int32_t k = std::clamp(p.time / 60 - 1, 0, last);
+    const AverageVolumeStep& v = volumeAverages[static_cast<size_t>(k)];
+    std::string volumeName, averageName, ratioName, cumulativeName, second;
+    GetText(volumeName, kLegendVolumeText);
+    GetText(averageName, kLegendAverageVolumeText);
+    GetText(ratioName, kLegendVolumeRatioText);
+    GetText(cumulativeName, kLegendCumulativeText);
+    FormatTextArgs(text, "<font color=\"#00b7fc\">%s:%d</font> ", volumeName, p.volume);
+    FormatTextArgs(second, "<font color=\"#f8c91c\">%s:%.01f", averageName, DrexoLegendFigure(v.volume));
+    LayOutLegend(volumeRatioDocuments[0].get(), text + second);
+    FormatTextArgs(text, "<font color=\"#00b7fc\">%s%s:%d</font> ", cumulativeName, volumeName, p.cumVolume);
+    FormatTextArgs(second, "<font color=\"#f8c91c\">%s%s:%.01f</font>", cumulativeName, averageName,
+                   DrexoLegendFigure(v.cumulative));
+    LayOutLegend(volumeRatioDocuments[1].get(), text + second);
+    FormatTextArgs(text, "<font color=\"#00b7fc\">%s:%.02f", ratioName,
+                   DrexoLegendFigure(VolumeRatioAt(pointIndex)));
+    LayOutLegend(volumeRatioDocuments[2].get(), text);
+}
+
+void AnalyseDrexoRealtimeChartUI::BuildFlowLegends() {
+    // The cross-hair holds its own minute's legends.
+    if (crosshairMode || flowMinutes.empty())
+        return;
+    LayOutFlowLegends(static_cast<int32_t>(flowMinutes.size()) - 1);
+}

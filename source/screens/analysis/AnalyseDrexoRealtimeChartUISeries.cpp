@@ -1,0 +1,569 @@
+// The Drexo real-time chart panel's data: price ranges around the centre price, today's minute and live
+// points with their volume ratios, the value and volume scales, the service's average volumes, the CDP and
+// EMA lines, the order flow, the five-price depth and the alert marks with their levels.
+#include "screens/analysis/AnalyseDrexoRealtimeChartUI.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCListBox.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/GuardedList.h"
+#include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
+#include "globalfunc/ChartAxis.h"
+#include "globalfunc/MarketRules.h"
+#include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
+
+namespace {
+
+constexpr int32_t kDrexoEmaSeedIndex = 22;  // the 23rd bar carries the first value
+constexpr int32_t kDrexoEmaSeedCount = 23;
+constexpr int32_t kMarkLookBack = 10;  // closes before a mark's minute that set its level
+constexpr size_t kMarkLevelRank = 2;   // the third close of the sorted look-back
+
+// Keeps an index inside its series after a rebuild: a shorter series falls back to its newest entry, and -1
+// (the live point, or none) stays.
+void RecheckDrexoIndex(int32_t& index, size_t size) {
+    const int32_t last = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)) - 1;
+    index = std::clamp(index, -1, last);
+}
+
+// Up to the next multiple of 4, in 64 bits and held to the int32 range.
+int32_t RoundUpToFour(int64_t value) {
+    const int64_t rounded = (std::max<int64_t>(value, 0) + 3) / 4 * 4;
+    return static_cast<int32_t>(std::min<int64_t>(rounded, INT32_MAX - 3));
+}
+
+// The marks of one main-frame queue pair: the long record gives kind "l", the short one "s", in time order.
+std::vector<AnalyseDrexoRealtimeChartUI::SignalMark> QueuedDrexoMarks(
+    const std::optional<AlertRecord>& longs, const std::optional<AlertRecord>& shorts) {
+    std::vector<AnalyseDrexoRealtimeChartUI::SignalMark> marks;
+    for (const auto& [record, kind] : {std::pair{&longs, "l"}, std::pair{&shorts, "s"}}) {
+        if (!record->has_value())
+            continue;
+        const int32_t seconds = AnalyseDrexoRealtimeChartUI::AlertSecondsOf((*record)->time);
+        if (seconds < 0)
+            continue;
+        marks.push_back({seconds, kind, (*record)->price, 0.0f});
+    }
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+    return marks;
+}
+
+}  // namespace
+
+std::string AnalyseDrexoRealtimeChartUI::Symbol() const {
+    return stock ? stock->GetStockNo() : std::string();
+}
+
+const std::string& AnalyseDrexoRealtimeChartUI::TradeTime() const {
+    static const std::string none;
+    return stock ? stock->GetLastMatchTime() : none;
+}
+
+const MinuteRecord* AnalyseDrexoRealtimeChartUI::SelectedMinute() const {
+    if (minutePoints.empty())
+        return nullptr;
+    if (selectedPoint < 0 && livePoint.time >= 0)
+        return &livePoint;
+    if (selectedPoint >= 0 && selectedPoint < static_cast<int32_t>(minutePoints.size()))
+        return &minutePoints[static_cast<size_t>(selectedPoint)];
+    return &minutePoints.back();
+}
+
+float AnalyseDrexoRealtimeChartUI::VolumeRatioAt(int32_t index) const {
+    if (index < 0)
+        return livePoint.time >= 0 ? liveVolumeRatio : 0.0f;
+    return index < static_cast<int32_t>(volumeRatios.size()) ? volumeRatios[static_cast<size_t>(index)]
+                                                             : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Price ranges
+
+void AnalyseDrexoRealtimeChartUI::BuildPriceRanges() {
+    priceMax = priceMin = 0.0;
+    referencePrice = stock ? stock->GetReferencePrice() : 0.0;
+    centrePrice = stock ? stock->GetOpenPrice() : 0.0;
+    const double up = stock ? stock->GetLimitUpPrice() : 0.0;
+    const double down = stock ? stock->GetLimitDownPrice() : 0.0;
+    const double high = stock ? stock->GetHighPrice() : 0.0;
+    const double low = stock ? stock->GetLowPrice() : 0.0;
+    const intradaykit::PriceRanges limits = intradaykit::RangesOf(referencePrice, up, down, high, low);
+    limitRangeMax = limits.limitTop;
+    limitRangeMin = limits.limitBottom;
+    // The automatic range is the day's excursion around the centre price; before the first match (centre 0)
+    // it stays empty and the panes show only their grid.
+    const intradaykit::PriceRanges around = intradaykit::RangesOf(centrePrice, up, down, high, low);
+    autoRangeMax = around.tightTop;
+    autoRangeMin = around.tightBottom;
+    if (centrePrice > 0.0 && referencePrice > 0.0 &&
+        (referencePrice > autoRangeMax || referencePrice < autoRangeMin)) {
+        const double reach = std::fabs(referencePrice - centrePrice);
+        autoRangeMax = centrePrice + reach;
+        autoRangeMin = centrePrice - reach;
+    }
+    SelectScaleRange();
+}
+
+void AnalyseDrexoRealtimeChartUI::SelectScaleRange() {
+    const bool limits = IsOn(modeButton);
+    basePrice = limits ? referencePrice : centrePrice;
+    priceMax = limits ? limitRangeMax : autoRangeMax;
+    priceMin = limits ? limitRangeMin : autoRangeMin;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Minute and live points
+
+float AnalyseDrexoRealtimeChartUI::VolumeRatioOf(int32_t seconds, int32_t cumulativeVolume,
+                                                 const std::vector<AverageVolumeStep>& steps) {
+    // A record before 09:01 has no average minute of its own.
+    const int32_t m = seconds / 60 - 1;
+    if (m < 0 || m >= static_cast<int32_t>(steps.size()))
+        return 0.0f;
+    const float average = steps[static_cast<size_t>(m)].cumulative;
+    if (!(average > 0.0f) || !std::isfinite(average))
+        return 0.0f;
+    return static_cast<float>(cumulativeVolume) / average;
+}
+
+float AnalyseDrexoRealtimeChartUI::VolumeRatioTop(float largestRatio) {
+    if (!std::isfinite(largestRatio) || largestRatio < 1.0f)
+        return 2.0f;
+    return std::ceil(std::min(largestRatio, 1.0e6f));
+}
+
+void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
+    noData = false;
+    BuildPriceRanges();
+    minutePoints.clear();
+    volumeRatios.clear();
+    if (stock)
+        minutePoints = intradaykit::MinuteRecordsOf(stock->GetMinuteBars());
+    volumeRatios.reserve(minutePoints.size());
+    for (const MinuteRecord& point : minutePoints)
+        volumeRatios.push_back(VolumeRatioOf(point.time, point.cumVolume, volumeAverages));
+    livePoint.time = -1;
+    RecheckDrexoIndex(selectedPoint, minutePoints.size());
+    if (minutePoints.empty()) {
+        noData = true;
+        intradaykit::ZeroPriceLabels(priceAxisMarks, kPriceMarkCount,
+                                     realTimePanel ? realTimePanel->height : 0);
+        volumeRatioMax = 0.0f;
+        cumulativeVolumeMax = 0;
+        return;
+    }
+    LayoutScales();
+}
+
+void AnalyseDrexoRealtimeChartUI::UpdateLivePoint() {
+    BuildPriceRanges();
+    LayoutScales();
+    livePoint.time = -1;
+    if (minutePoints.empty()) {
+        intradaykit::ZeroPriceLabels(priceAxisMarks, kPriceMarkCount,
+                                     realTimePanel ? realTimePanel->height : 0);
+        cumulativeVolumeMax = 0;
+    } else {
+        const float price = stock ? stock->GetLastPrice() : 0.0f;
+        const int32_t total = stock ? stock->GetTotalVolume() : 0;
+        intradaykit::LiveRecordOf(minutePoints, TradeTime(), price, total, false, kCellBytes, livePoint);
+        liveVolumeRatio = volumeRatios.empty() ? 0.0f : volumeRatios.back();
+    }
+    LayoutScales();
+    ticksDirty = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The scales
+
+void AnalyseDrexoRealtimeChartUI::LayoutScales() {
+    if (minutePoints.empty())
+        return;
+    int64_t largestCumulative = 0;
+    int32_t largestVolume = 0;
+    double high = 0.0;
+    double low = 999999.0;
+    int32_t highIndex = 0;
+    int32_t lowIndex = 0;
+    float largestRatio = 0.0f;
+    const int32_t count = static_cast<int32_t>(minutePoints.size()) + (livePoint.time >= 0 ? 1 : 0);
+    for (int32_t i = 0; i < count; ++i) {
+        const bool live = i == static_cast<int32_t>(minutePoints.size());
+        const MinuteRecord& point = live ? livePoint : minutePoints[static_cast<size_t>(i)];
+        largestCumulative = std::max<int64_t>(largestCumulative, point.cumVolume);
+        largestVolume = std::max(largestVolume, point.volume);
+        if (std::isfinite(point.high) && point.high > high) {
+            high = point.high;
+            highIndex = i;
+        }
+        if (std::isfinite(point.low) && point.low < low) {
+            low = point.low;
+            lowIndex = i;
+        }
+        const float ratio = live ? liveVolumeRatio : volumeRatios[static_cast<size_t>(i)];
+        if (std::isfinite(ratio))
+            largestRatio = std::max(largestRatio, ratio);
+    }
+    if (cdpButton && cdpButton->visible && IsOn(cdpButton)) {
+        if (cdpLevels[kCdpAh] > 0.0f && cdpLevels[kCdpAh] > high)
+            high = cdpLevels[kCdpAh];
+        if (cdpLevels[kCdpAl] > 0.0f && cdpLevels[kCdpAl] < low)
+            low = cdpLevels[kCdpAl];
+    }
+    auto widen = [&](const std::deque<SeriesPoint>& line) {
+        for (const SeriesPoint& point : line) {
+            if (point.value > 0.0f && std::isfinite(point.value)) {
+                high = std::max(high, static_cast<double>(point.value));
+                low = std::min(low, static_cast<double>(point.value));
+            }
+        }
+    };
+    if (IsOn(todayCheckBoxes[kSeriesEma5]))
+        widen(ema5Series);
+    if (IsOn(todayCheckBoxes[kSeriesEma30]))
+        widen(ema30Series);
+    // Symmetric around the middle of the axis.
+    const double above = std::fabs(high - basePrice);
+    const double below = std::fabs(low - basePrice);
+    if (above != below) {
+        const double reach = std::max(above, below);
+        high = basePrice + reach;
+        low = basePrice - reach;
+    }
+    // The mode sets the range; the day's prices only widen it.
+    priceMax = std::max(priceMax, high);
+    priceMin = std::min(priceMin, low);
+    ChooseTickFormat(priceFormat, static_cast<float>(high));
+
+    const int32_t h2 = realTimePanel ? realTimePanel->height / 2 : 0;
+    priceAxisMarks.assign(kPriceMarkCount, AxisLabel{});
+    const double upper = priceMax - basePrice;
+    const double lower = basePrice - priceMin;
+    for (int32_t j = 0; j < kPriceMarkCount; ++j) {
+        const bool top = j < 5;
+        const int32_t k = top ? j : j - 5;
+        const double span = top ? upper : lower;
+        const double value = top ? priceMax - k * upper / 5.0 : basePrice - k * lower / 5.0;
+        // A flat side (before the first match) spaces its marks evenly instead of dividing by nothing.
+        const double offset = span > 0.0 && std::isfinite(span) ? k * (span / 5.0) * h2 / span : k * h2 / 5.0;
+        std::string formatted;
+        FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
+        AxisLabel& mark = priceAxisMarks[static_cast<size_t>(j)];
+        mark.text = CutUtf8(std::move(formatted), kCellBytes);
+        mark.position = intradaykit::TruncToInt(offset) + (top ? 0 : h2);
+    }
+    if (largestCumulative <= 0) {
+        cumulativeVolumeMax = 0;
+        return;
+    }
+    minuteVolumeMax = std::max(RoundUpToFour(largestVolume), volumeAverageMax);
+    cumulativeVolumeMax = std::max(RoundUpToFour(largestCumulative), cumulativeAverageMax);
+    highPointIndex = highIndex;
+    lowPointIndex = lowIndex;
+    volumeRatioMax = VolumeRatioTop(largestRatio);
+    RefreshLegend();
+}
+
+void AnalyseDrexoRealtimeChartUI::RefreshLegend() {
+    if (minutePoints.empty() || crosshairMode)
+        return;
+    selectedPoint = livePoint.time >= 0 ? -1 : static_cast<int32_t>(minutePoints.size()) - 1;
+    selectedFlow = static_cast<int32_t>(flowMinutes.size()) - 1;
+    BuildLegends();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Average volumes
+
+std::vector<AnalyseDrexoRealtimeChartUI::AverageVolumeStep> AnalyseDrexoRealtimeChartUI::AverageStepsOf(
+    const std::vector<std::string>& texts) {
+    std::vector<AverageVolumeStep> steps;
+    float cumulative = 0.0f;
+    for (const std::string& text : texts) {
+        const size_t cut = text.find('_');
+        if (cut == std::string::npos)
+            continue;
+        const long hhmm = std::strtol(text.substr(0, cut).c_str(), nullptr, 10);
+        float value = std::strtof(text.c_str() + cut + 1, nullptr);
+        if (!std::isfinite(value))
+            value = 0.0f;
+        // A minute is labelled by its end.
+        int64_t hour = hhmm / 100;
+        int64_t minute = hhmm % 100 + 1;
+        if (minute >= 60) {
+            hour += 1;
+            minute -= 60;
+        }
+        // A malformed time is held to the trading day, so it adds at most a day of filler minutes; one that
+        // does not come after the last step has no minute of its own and would shift every later one.
+        const int32_t t =
+            static_cast<int32_t>(std::clamp<int64_t>(hour * 3600 + minute * 60 - 32400, 0, kDaySeconds));
+        if (!steps.empty() && t <= steps.back().seconds)
+            continue;
+        cumulative += value;
+        while (t > (steps.empty() ? 0 : steps.back().seconds) + 60) {
+            if (steps.empty())
+                steps.push_back({60, 0.0f, 0.0f});
+            else
+                steps.push_back({steps.back().seconds + 60, 0.0f, steps.back().cumulative});
+        }
+        steps.push_back({t, value, cumulative});
+    }
+    return steps;
+}
+
+AnalyseDrexoRealtimeChartUI::AverageScales AnalyseDrexoRealtimeChartUI::AverageScalesOf(
+    const std::vector<AverageVolumeStep>& steps) {
+    float volume = 0.0f;
+    float cumulative = 0.0f;
+    for (const AverageVolumeStep& step : steps) {
+        volume = std::max(volume, step.volume);
+        cumulative = std::max(cumulative, step.cumulative);
+    }
+    AverageScales scales;
+    scales.volumeMax = RoundUpToFour(int64_t{intradaykit::TruncToInt(volume)} + 1);
+    scales.cumulativeMax = RoundUpToFour(int64_t{intradaykit::TruncToInt(cumulative)} + 1);
+    return scales;
+}
+
+void AnalyseDrexoRealtimeChartUI::LoadVolumeAverage() {
+    GameCenter* center = GameCenter::Instance();
+    volumeAverages = center ? AverageStepsOf(center->volumeAverageTexts) : std::vector<AverageVolumeStep>{};
+    const AverageScales scales = AverageScalesOf(volumeAverages);
+    volumeAverageMax = scales.volumeMax;
+    cumulativeAverageMax = scales.cumulativeMax;
+    BuildMinutePoints();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CDP and EMA lines
+
+void AnalyseDrexoRealtimeChartUI::LoadDailyCandles() {
+    if (intradaykit::DayBeforeCdp(Symbol(), TradeTime(), cdpLevels))
+        LayoutScales();
+}
+
+float AnalyseDrexoRealtimeChartUI::EmaStep23(const GuardedList<datacenter::MinK>& list, int32_t index,
+                                             float previous) {
+    if (index < kDrexoEmaSeedIndex)
+        return 0.0f;
+    if (index == kDrexoEmaSeedIndex) {
+        float sum = 0.0f;
+        for (int32_t i = 0; i < kDrexoEmaSeedCount; ++i) {
+            RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(i));
+            if (!bar)
+                return 0.0f;
+            sum += bar->close;
+        }
+        return sum / static_cast<float>(kDrexoEmaSeedCount);
+    }
+    RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(index));
+    if (!bar || !std::isfinite(bar->close))
+        return previous;
+    // The service's 23-bar line takes a step weight of 1/12 (2 / (23 + 1)).
+    return previous + (bar->close - previous) / 12.0f;
+}
+
+void AnalyseDrexoRealtimeChartUI::LoadMinuteBars(int32_t period) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center || (period != 5 && period != 30))
+        return;
+    const GuardedList<datacenter::MinK>& list = *center->MinuteKLineList(period);
+    const auto step = [&list](int32_t index, float previous) { return EmaStep23(list, index, previous); };
+    if (intradaykit::BuildMinuteEmaLine(list, Symbol(), TradeTime(), step,
+                                        period == 5 ? ema5Series : ema30Series))
+        LayoutScales();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Order flow, depth and trades
+
+void AnalyseDrexoRealtimeChartUI::LoadSellBuyFlow() {
+    if (buySellListBox)
+        buySellListBox->SetItems({});
+    flowMinutes = intradayflow::LoadRecords(stock);
+    RecheckDrexoIndex(selectedFlow, flowMinutes.size());
+    if (!flowMinutes.empty() && buySellListBox) {
+        if (const RefPtr<GameCenter::LargeTradingData> newest = NewestLargeTrade()) {
+            std::vector<std::string> items;
+            for (int32_t group = 0; group < 2; ++group) {
+                std::string text;
+                items.push_back(GetText(text, 161 + group));
+                for (const int64_t value : {newest->buy[group], newest->sell[group], newest->diff[group]})
+                    items.push_back(GetText(text, 16, value));
+            }
+            buySellListBox->SetItems(std::move(items));
+        }
+    }
+    ComputeFlowMaxima();
+}
+
+RefPtr<datacenter::LargeTradingData> AnalyseDrexoRealtimeChartUI::NewestLargeTrade() {
+    GameCenter* center = GameCenter::Instance();
+    const size_t size = center ? center->largeTradingList.Size() : 0;
+    return size > 0 ? center->largeTradingList.At(size - 1) : RefPtr<datacenter::LargeTradingData>();
+}
+
+void AnalyseDrexoRealtimeChartUI::ComputeFlowMaxima() {
+    flowScales = intradayflow::Scale(flowMinutes, intradayflow::StepsAreDifferences());
+    RefreshLegend();
+}
+
+void AnalyseDrexoRealtimeChartUI::LoadFivePrice() {
+    DepthBook book;
+    if (!ReadDepthBook(Symbol(), book))
+        return;
+    bidLevels = std::move(book.bids);
+    askLevels = std::move(book.asks);
+    bidTotal = book.bidTotal;
+    askTotal = book.askTotal;
+    depthVolumeMax = book.largest;
+    if (noDataLabels[1])
+        GetText(noDataLabels[1]->caption, 88);
+}
+
+void AnalyseDrexoRealtimeChartUI::LoadTradeDetail() {
+    intradaykit::FillTradeList(detailListBox, stock, GetScrollCtrl());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Alert marks
+
+int32_t AnalyseDrexoRealtimeChartUI::AlertSecondsOf(const std::string& timeText) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    const int read = std::sscanf(timeText.c_str(), "%d%*c%d%*c%d%*c%d%*c%d%*c%d", &year, &month, &day, &hour,
+                                 &minute, &second);
+    if (read < 5 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return -1;
+    int32_t t = hour * 3600 + minute * 60 + second - 32400;
+    // An alert within a minute belongs to the minute it ends.
+    if (second != 0)
+        t += 60 - second;
+    return t;
+}
+
+std::vector<AnalyseDrexoRealtimeChartUI::SignalMark> AnalyseDrexoRealtimeChartUI::ScoutMarksOf(
+    const SymbolAlertMarks& alerts) {
+    std::vector<SignalMark> marks;
+    std::string longs;
+    std::string others;
+    const size_t count = std::min({alerts.types.size(), alerts.times.size(), alerts.prices.size()});
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& type = alerts.types[i];
+        const int32_t t = AlertSecondsOf(alerts.times[i]);
+        if (type.empty() || t < 0)
+            continue;
+        std::string& letters = type[0] == 'l' ? longs : others;
+        letters += type[0];
+        auto same =
+            std::find_if(marks.begin(), marks.end(), [t](const SignalMark& m) { return m.seconds == t; });
+        if (same != marks.end()) {
+            same->kinds = letters;
+            same->price = alerts.prices[i];
+        } else {
+            marks.push_back({t, letters, alerts.prices[i], 0.0f});
+        }
+    }
+    return marks;
+}
+
+void AnalyseDrexoRealtimeChartUI::LoadScoutMarks() {
+    scoutMarks.clear();
+    const PageHost* host = GetHost();
+    if (host) {
+        if (const std::optional<SymbolAlertMarks> alerts = host->FindSymbolAlerts(Symbol()))
+            scoutMarks = ScoutMarksOf(*alerts);
+    }
+    kit::Show(scoutButton, !scoutMarks.empty());
+    if (!minutePoints.empty())
+        LayoutMarkLevels();
+}
+
+void AnalyseDrexoRealtimeChartUI::LoadSoldierMarks() {
+    const PageHost* host = GetHost();
+    const std::string symbol = Symbol();
+    soldierMarks = host ? QueuedDrexoMarks(host->FindQueuedAlertB(symbol), host->FindQueuedAlertC(symbol))
+                        : std::vector<SignalMark>{};
+    kit::Show(soldierButton, !soldierMarks.empty());
+    if (!minutePoints.empty())
+        LayoutMarkLevels();
+}
+
+void AnalyseDrexoRealtimeChartUI::LoadWolfMarks() {
+    const PageHost* host = GetHost();
+    const std::string symbol = Symbol();
+    wolfMarks = host ? QueuedDrexoMarks(host->FindQueuedAlertD(symbol), host->FindQueuedAlertE(symbol))
+                     : std::vector<SignalMark>{};
+    kit::Show(wolfButton, !wolfMarks.empty());
+    if (!minutePoints.empty())
+        LayoutMarkLevels();
+}
+
+float AnalyseDrexoRealtimeChartUI::MarkLevelOf(const SignalMark& mark,
+                                               const std::vector<MinuteRecord>& points, double centre) {
+    if (mark.kinds.size() != 1 || points.empty())
+        return 0.0f;
+    const int32_t minute = mark.seconds / 60 + (mark.seconds % 60 != 0 ? 1 : 0);
+    // The point of the mark's minute, or the last one before a gap the minute falls in.
+    int32_t j = -1;
+    const int32_t n = static_cast<int32_t>(points.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t own = points[static_cast<size_t>(i)].time / 60;
+        if (own == minute ||
+            (i + 1 < n && own < minute && points[static_cast<size_t>(i + 1)].time / 60 > minute)) {
+            j = i;
+            break;
+        }
+    }
+    if (j < 0)
+        return 0.0f;
+    const bool isLong = mark.kinds[0] == 'l';
+    double level = 0.0;
+    if (j >= kMarkLookBack) {
+        std::vector<float> closes;
+        for (int32_t i = j - kMarkLookBack; i < j; ++i) {
+            const float c = points[static_cast<size_t>(i)].close;
+            if (std::all_of(closes.begin(), closes.end(), [c](float kept) { return c < kept - 0.00001f; }))
+                closes.push_back(c);
+        }
+        if (isLong) {
+            std::sort(closes.begin(), closes.end());
+            const bool held = closes.size() > kMarkLevelRank + 1 && mark.price > closes[kMarkLevelRank];
+            level = held ? closes[kMarkLevelRank] : mark.price * 0.995;
+        } else {
+            std::sort(closes.begin(), closes.end(), std::greater<float>());
+            const bool held = closes.size() > kMarkLevelRank + 1 && closes[kMarkLevelRank] > mark.price;
+            level = held ? closes[kMarkLevelRank] : mark.price * 1.005;
+        }
+    } else {
+        const double c = points[static_cast<size_t>(j)].close;
+        if (isLong)
+            level = c > centre ? (centre + c) * 0.5 : c * 0.985;
+        else
+            level = centre > c ? (centre + c) * 0.5 : c * 1.015;
+    }
+    return std::isfinite(level) && level > 0.0 ? static_cast<float>(level) : 0.0f;
+}
+
+void AnalyseDrexoRealtimeChartUI::LayoutMarkLevels() {
+    for (std::vector<SignalMark>* marks : {&soldierMarks, &wolfMarks}) {
+        if (marks->empty())
+            continue;
+        SignalMark& newest = marks->back();
+        if (const float level = MarkLevelOf(newest, minutePoints, centrePrice); level > 0.0f)
+            newest.level = level;
+    }
+}

@@ -1,0 +1,78 @@
+// The Drexo scout panel of a stock page frame: the Drexo chart panel with a third list tab, the day's scout
+// signals of the page's stock as the Drexo feed publishes them on its two pool topics, newest first under
+// date headings, each with its letters, period label and rank of the day, price and change.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screens/analysis/AnalyseDrexoChartUI.h"
+#include "screens/analysis/DrexoScoutRows.h"
+
+class DataNode;
+class VCScrollBar;
+
+class AnalyseDrexoScoutUI : public AnalyseDrexoChartUI {
+public:
+    static constexpr int32_t kScoutMenuCount = 3;  // MenuButton0-2: trade detail, large orders, scout list
+    static constexpr const char* kPoolTopicPrefix = "/topic/poolHistoryDaily.";
+    static constexpr const char* kEmptyPoolTopicPrefix = "/topic/poolEmptyHistoryDaily.";
+
+    explicit AnalyseDrexoScoutUI(SelectedStock* stock = nullptr) : AnalyseDrexoChartUI(stock) {}
+    ~AnalyseDrexoScoutUI() override;
+
+    const char* GetClassName() const override { return "AnalyseDrexoScoutUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDrexoScoutUI>(GetStock()); }
+    std::string GetLayoutName() const override { return "analysedrexoscoutui.xml"; }
+    void OnCreate(UIBindings* bindings) override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+
+    // The three-way tab switch: the trade detail, the large orders, the scout list.
+    void SelectScoutMenu(VisualComponent* button);
+    // Fills a row (zeroed, of the pool source) from one "stocks" entry; false for an entry too short for its
+    // cuts (a time shorter than a date and time, a period type shorter than its period's place).
+    static bool ParseScoutEntry(ScoutRow& row, const DataNode& entry);
+    // The period label's text id of a type ("long30" -> 6991); 0 for one not in the table.
+    static int32_t PeriodTextOf(const std::string& type);
+    // The rows of both bodies, ranked and lettered per date in time order, newest first.
+    static std::vector<ScoutRow> RowsOf(const std::string& pool, const std::string& emptyPool);
+    void BuildScoutRows();
+    void LayoutScoutRows();
+    void DrawScoutRows(VisualComponent* sender, const VCEventArgs& args);
+    void OnScoutMenuButton(VisualComponent* sender, const VCEventArgs& args);
+
+    const std::vector<ScoutRow>& GetScoutRows() const { return scoutRows; }
+
+protected:
+    // Both topics for the stock shown, unsubscribed and without bodies (the next update subscribes).
+    void ResetScoutTopics();
+    // Subscribes a topic while its id is empty; on success takes its last body (kept when the feed has none).
+    bool SubscribeScoutTopic(const std::string& topic, std::string& subscriptionId, std::string& body);
+    // Whether a feed message belongs to one of the two topics; reads that topic's body again when it does.
+    bool TakeScoutMessage(int64_t subscription);
+
+    std::array<VCButton*, kScoutMenuCount> scoutMenuButtons{};
+    VisualComponent* itemListPanel = nullptr;
+    VisualComponent* triggerBoardPanel = nullptr;
+    ScoutRowTemplates rowTemplates;
+    VCLabel* noneLabel = nullptr;
+    VCScrollBar* scrollBar1 = nullptr;
+
+    std::string poolSubscriptionId;
+    std::string poolTopic;
+    std::string poolBody;
+    std::string emptyPoolSubscriptionId;
+    std::string emptyPoolTopic;
+    std::string emptyPoolBody;
+    std::vector<ScoutRow> scoutRows;  // newest first
+};
+
+// Registers the panel's maker with the analysis area, in place of its stand-in.
+void RegisterAnalyseDrexoScoutUI();

@@ -1,0 +1,400 @@
+// The stock induction panel of a stock page frame: the stock's daily candles with moving averages, the
+// Marrowin high/low marks and the nearest mark prices, two indicator panes chosen from nine functions, a
+// crosshair and wheel zoom, the summary line of the newest (or picked) bar, and the stock's Marrowin signal
+// rows filtered by signal group. The market and futures induction screens derive from it.
+//
+// Files:
+//   AnalyseInductionUI.cpp          construction, binding, showing, the request chain, messages, wheel zoom,
+//                                   layout on resize, the input handlers and the registration
+//   AnalyseInductionUIData.cpp      the bar series, the marks, the live bar, the ranges and the crosshair
+//   AnalyseInductionUIPanes.cpp     the price chart, the indicator area and the pane painters
+//   AnalyseInductionUISummary.cpp   the summary line, the legends, the signal rows, the group filter and the
+//                                   signal list's painter
+#pragma once
+
+#include "datacenter/KeptData.h"
+#include "globalfunc/Geometry.h"
+#include "screens/analysis/InductionItem.h"
+#include "screens/stock/HighLowMarks.h"
+#include "screens/stock/IndicatorBar.h"
+#include "screens/stock/SelectedStock.h"
+#include "ui/CustomUI.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HTMLDocument;
+class KeptSets;
+class VCButton;
+class VCCheckBox;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCScrollBar;
+template <class T>
+class GuardedList;
+namespace datacenter {
+class HighLow;
+class StrategyHistory;
+}  // namespace datacenter
+
+class AnalyseInductionUI : public CustomUI, public SelectedStock::Client {
+public:
+    static constexpr int32_t kFunctionCount = 9;  // indicator functions 0 .. 8
+    static constexpr int32_t kBitCheckCount = 8;
+    static constexpr int32_t kFilterCount = 3;
+    static constexpr int32_t kColorCount = 32;
+    static constexpr int32_t kCandleCount = 999;
+    static constexpr int32_t kWindowBars = 60;
+    // A K-line list shorter than this was asked short by another screen: the chain asks for the full one.
+    static constexpr size_t kHeldCandleList = 31;
+    // The signal history is asked again this often on a trading day between 09:00 and 13:35.
+    static constexpr float kHistoryRefresh = 60.0f;
+
+    // One daily bar: the shared bar record, then this screen's own cells. The shared record's names for this
+    // screen's cells: `shortDate` the day label (text 106), `longDate` the date text and `pickDate` the date
+    // key (text 107), `dayVolume` the volume the average costs divide by, `k9`/`d9` K and D, `macd` the
+    // signal line and `osc` the histogram (DIF = macd + osc), `plusDi14`/`minusDi14`/`adx14` the DMI, `bias5`
+    // the bias against sma5 (0 while sma5 is 0), `costWeight1..3` the corporate columns 3 and 10 and the
+    // K-line column 42.
+    struct InductionBar : IndicatorBar {
+        float kCol8 = 0.0f;  // the K-line row's columns 8 and 9
+        float kCol9 = 0.0f;
+        float corpCol36 = 0.0f;  // corporate columns of the same date
+        int32_t corpCol35 = 0, corpCol5 = 0, corpCol12 = 0, corpCol19 = 0, corpCol23 = 0;
+        int32_t indicatorCol6 = 0;  // the indicator list's column 6 of the same date
+        float ma8 = 0.0f;
+        float ma22 = 0.0f;
+        std::string markLetters;  // one letter per Marrowin mark on this bar, in the order placed
+
+        bool operator==(const InductionBar&) const = default;
+    };
+    // A placed Marrowin mark: `direction` -1 for a high, +1 for a low, 0 for another letter.
+    using InductionMark = HighLowBarMark;
+    // One entry of GroupListBox: the rows whose key equals `key` belong to it.
+    struct InductionGroupEntry {
+        std::string key;
+        std::string name;
+    };
+    // One price-axis label; y down from ChartPanel's top.
+    struct PriceLabel {
+        std::string text;
+        int32_t y = 0;
+    };
+    struct FloatRange {
+        float top = 0.0f;
+        float bottom = 0.0f;
+    };
+    struct IntRange {
+        int32_t top = 0;
+        int32_t bottom = 0;
+    };
+    // What a sibling chart draws differently on the shared price chart; the defaults are this panel's.
+    struct PriceChartLook {
+        // The grid at each price label's own y (scaled from ChartPanel's height to the price area) rather
+        // than spaced evenly.
+        bool labelsAtTheirHeights = false;
+        // Whether the 10-day line counts for the price range; it is drawn either way.
+        bool ma10InScale = true;
+        // The highest and lowest prices' labels keep a marker's height off the price.
+        bool extremesOffMarkers = true;
+        // The mark line's points lie this share of a bar's width off their price, halved; 0: half a marker.
+        float markLineBarShare = 0.0f;
+        // A triangle under the bar 5, 10 and 20 back from the newest while its average's line is on.
+        bool averageTriangles = false;
+    };
+    // The price chart's placements, apart from drawing so the looks can be checked by number.
+    // Grid line j of `lines` below the price area's top.
+    static int32_t PriceGridOffset(const PriceChartLook& look, size_t j, size_t lines, int32_t labelY,
+                                   float range, float areaHeight, int32_t chartHeight);
+    // The top of the highest (or lowest) price's label about that price's y.
+    static int32_t ExtremeLabelTop(const PriceChartLook& look, bool highest, float priceY,
+                                   int32_t markerHeight, int32_t labelHeight);
+    // How far a mark line's point lies off its price (times the mark's direction).
+    static float MarkLineOffset(const PriceChartLook& look, float barWidth, int32_t markerHeight);
+    // The left and top of the triangle of window slot k, in the panel's own coordinates.
+    static std::array<int32_t, 2> TrianglePlace(int32_t slot, float barWidth, int32_t triangleWidth,
+                                                int32_t triangleHeight, int32_t panelHeight);
+
+    explicit AnalyseInductionUI(SelectedStock* stock = nullptr);
+    ~AnalyseInductionUI() override;
+
+    // ---- Overrides of the screen base (AnalyseInductionUI.cpp) ----
+    // The class name is also the requester tag of every request, so a subclass sends its own.
+    const char* GetClassName() const override { return "AnalyseInductionUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseInductionUI>(stock); }
+    std::string GetLayoutName() const override { return "analyseinductionui.xml"; }
+    bool IsFloating() const override { return false; }
+    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+    // The model's notices: another stock (message 17), the live quote refreshed (message 19).
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+
+    // ---- The operations subclasses replace ----
+    // Rebuilds bars, marks, mark prices, the window and the ranges from the data centre's lists; ends with
+    // RefreshSummary (AnalyseInductionUIData.cpp).
+    virtual void LoadChartData();
+    // Merges the live quote into the newest bar (or appends today's); false without bars or before 09:00.
+    virtual bool UpdateLiveQuote();
+    // The summary line of `bar` and the nine legends (AnalyseInductionUISummary.cpp).
+    virtual void BuildSummaryHtml(const InductionBar& bar, const InductionBar* previous);
+    // A press on FuncListBox: a valid item becomes the upper function; the list closes in every case.
+    virtual void ApplySelectedItem(VisualComponent* sender, const VCEventArgs& args);
+    // Pane painters: the panel, the band's top below the panel's top, the band's height
+    // (AnalyseInductionUIPanes.cpp).
+    virtual void PaintPane1(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane2(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane3(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane4(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane5(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane6(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane7(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane8(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane9(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane10(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane11(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane12(VisualComponent* panel, int32_t top, float height);
+    virtual void PaintPane13(VisualComponent* panel, int32_t top, float height);
+    // The pane of indicator function k (0 .. 8) in the band (top, height); nothing for another k. The sibling
+    // screens give their own functions to the numbers.
+    virtual void PaintFunction(int32_t function, VisualComponent* panel, int32_t top, float height);
+    // What a pane painter hands the shared indicator pane: its range, scale and cells
+    // (AnalyseInductionUIPanes.cpp).
+    struct PaneSetup;
+    // One pane drawn by the shared indicator pane in the band (top, height) of the panel, over the window.
+    void PaintSharedPane(VisualComponent* panel, int32_t top, float height, const PaneSetup& setup);
+
+    // ---- Chart data (AnalyseInductionUIData.cpp) ----
+    void ComputeSeries();
+    void UpdateLastBarSeries();
+    void ComputeVisibleRanges();
+    // The newest bar's summary, unless the crosshair rests on an earlier bar.
+    void RefreshSummary();
+    // Puts the crosshair on the visible bar under touchX.
+    void PickBarAt();
+    void UpdateCrosshair();
+
+    // ---- Painters (AnalyseInductionUIPanes.cpp) ----
+    void PaintPriceChart(VisualComponent* sender, const VCEventArgs& args);
+    void PaintIndicatorPanel(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Summary and signal rows (AnalyseInductionUISummary.cpp) ----
+    // The summary line's source without the bold tags: the date and prices, the change, the averages switched
+    // on (the check boxes' states are passed, so the sibling screens can use it with their own boxes).
+    static std::string SummaryLine(const InductionBar& bar, const InductionBar* previous,
+                                   const std::array<bool, kBitCheckCount>& switches);
+    // Legend text of function k (0 .. 8); empty for any other k.
+    static std::string LegendText(int32_t function, const InductionBar& bar, const InductionBar* previous);
+    // The legend the summary builds for function k: LegendText here; the market screens word their turnover
+    // and institutional figures in units of 100,000,000.
+    virtual std::string BarLegendText(int32_t function, const InductionBar& bar,
+                                      const InductionBar* previous) const {
+        return LegendText(function, bar, previous);
+    }
+    // One signal row from a Marrowin history record, named through the signal table of text 40000; false (the
+    // row left as it was) for a record whose key is too short to cut.
+    static bool FillSignalRow(const datacenter::StrategyHistory& record, InductionItem& row);
+    // The groups filter 1 or 2 offers; empty for any other filter.
+    static std::vector<InductionGroupEntry> FilterGroups(int32_t filter);
+    // Gives every visible row its place, height and group-start mark; the height of all visible rows.
+    static int32_t PlaceRows(std::vector<InductionItem>& rows, int32_t rowHeight);
+    void BuildSignalRows();
+    void LayoutItemRows();
+    // Places the signal list for filter k: filter 0 hides the group choice and shows every row (true);
+    // another shows the group choice above the list (false), its groups still to be listed.
+    bool PlaceRowList(int32_t filter);
+    void SelectFilter(VisualComponent* sender, const VCEventArgs& args);
+    void OnGroupListSelect(VisualComponent* sender, const VCEventArgs& args);
+    void PaintItemList(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- Input handlers (AnalyseInductionUI.cpp) ----
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnScrollBar0(VisualComponent* sender, const VCEventArgs& args);
+    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
+    void OnFuncButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnFuncSelectButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnStrategyButton(VisualComponent* sender, const VCEventArgs& args);
+    // Message 337 over ChartPanel, VolumePanel or FullChartPanel; false over anything else.
+    bool OnWheel(const UIMessage& message);
+
+    // ---- State, for the owner, the subclasses and the tests ----
+    SelectedStock* GetStock() const { return stock; }
+    const std::vector<InductionBar>& GetBars() const { return bars; }
+    const std::vector<InductionItem>& GetRows() const { return rows; }
+    const std::vector<InductionGroupEntry>& GetGroups() const { return groups; }
+    int32_t GetVisibleCount() const { return visibleCount; }
+    int32_t GetUpperFunction() const { return upperFunction; }
+    int32_t GetLowerFunction() const { return lowerFunction; }
+    int32_t GetFilterIndex() const { return filterIndex; }
+    // The index of the first visible bar (ScrollBar0's position), 0 without the bar.
+    int32_t FirstVisibleBar() const;
+    // Whether BitCheckBox i is checked (false for a box the layout lacks).
+    bool IsSwitchOn(int32_t i) const;
+    std::array<bool, kBitCheckCount> Switches() const;
+
+protected:
+    // The model's stock number, empty without a model or a stock.
+    std::string StockNo() const;
+    // The model's last price of the stock, 0 without one.
+    float LastPrice() const;
+    // The bar whose summary the next update builds, or null when the index no longer lies in the bars.
+    const InductionBar* PendingSummaryBar() const;
+    // After the bars are filled: the live bar, the marks of `marksList` (none without one) with the nearest
+    // mark prices about `price`, the indicator passes, a window of at most `windowBars` bars, the ranges and
+    // the summary. The market screens fill their own bars and share the rest.
+    void FinishChartData(const GuardedList<datacenter::HighLow>* marksList, float price, int32_t windowBars);
+    // The bars from the held K-line list of the stock with the corporate cells of their dates; with
+    // `stockColumns` also the K-line column 42 (the third average cost's weight) and the indicator column 6.
+    void ReadCandleBars(bool stockColumns);
+    // The request chain and the history start again (a show, another stock, the day's reset).
+    void RestartRequests();
+    // Another stock (message 17): the data emptied, the texts cleared.
+    void ResetForStock();
+    // The chain's steps: each asks its set, or passes on at once when the list is held for the stock. The
+    // market screens state their own sets.
+    virtual void KeepRequestSets();
+    // One step's set of the chain, asked on demand: `changed` goes on to the next step; a failure (not a
+    // 401, which the keeper renews and asks again) turns the busy mark off when `busyOff` and shows its box.
+    KeptData ChainSet(const char* what, int32_t message, KeptToken token,
+                      std::function<bool(GameCenter&, const std::string&)> send,
+                      std::function<void()> changed, bool busyOff);
+    // Scales the layout from the design size the background's hint carries.
+    void ScaleToDesign(int32_t width, int32_t height);
+    // The price chart and the indicator area share the height above the function buttons evenly, the date
+    // band and the separator between them.
+    virtual void SplitChartHeights();
+    void AskCandles();
+    void AskCorporate();
+    void AskHighLow();
+    void AskHistory();
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* chartPanel = nullptr;
+    VisualComponent* volumePanel = nullptr;
+    VisualComponent* seperatePanel = nullptr;
+    VisualComponent* seperatePanel1 = nullptr;
+    VisualComponent* trianglePanel = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VCLabel* markLabel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VisualComponent* supportPanel = nullptr;
+    VCLabel* supportLabel = nullptr;
+    VCLabel* noDataLabel = nullptr;
+    std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes{};
+    VCButton* fullButton = nullptr;
+    VisualComponent* fullBasePanel = nullptr;
+    VisualComponent* fullChartPanel = nullptr;
+    VisualComponent* filterPanel = nullptr;
+    VCScrollBar* scrollBar0 = nullptr;
+    std::array<VCHTMLViewer*, 2> subDescriptionViewers{};
+    std::array<VCButton*, kFunctionCount> funcButtons{};
+    VCButton* funcSelectButton = nullptr;
+    VCButton* funcOpenButton = nullptr;
+    VCListBox* funcListBox = nullptr;
+    VisualComponent* itemListPanel = nullptr;
+    VisualComponent* boardPanel = nullptr;
+    VisualComponent* triggerPanel = nullptr;
+    VCLabel* triggerLabel = nullptr;
+    VisualComponent* linePanel = nullptr;
+    VCLabel* nameLabel = nullptr;
+    VCLabel* timeLabel = nullptr;
+    VCLabel* messageLabel = nullptr;
+    VCLabel* priceLabel = nullptr;
+    VCLabel* stateLabel = nullptr;
+    VCLabel* decLabel = nullptr;
+    VCLabel* noneLabel = nullptr;
+    VCScrollBar* scrollBar1 = nullptr;
+    std::array<VCButton*, kFilterCount> filterButtons{};
+    VCButton* strategyButton = nullptr;
+    VCButton* openButton = nullptr;
+    VCButton* highLowButton = nullptr;
+    VCListBox* groupListBox = nullptr;
+
+    // ---- Owned data ----
+    std::array<std::unique_ptr<HTMLDocument>, kFunctionCount> legends;
+    std::vector<InductionBar> bars;  // oldest first
+    std::vector<InductionMark> marks;
+    float markHigh = 0.0f;           // nearest mark price above the last price, 0 none
+    float markLow = 0.0f;            // nearest mark price below it, 0 none
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
+    float barWidth = 0.0f;
+    // Valid before the first resize: a load or a zoom may read it before any layout.
+    int32_t visibleCount = kWindowBars;
+    bool keepScroll = false;
+    int32_t touchX = 0;
+    int32_t crosshairX = 0;
+    int32_t crosshairY = 0;
+    bool crosshairOn = false;
+    int32_t crosshairIndex = 0;  // from the first visible bar; checked against the bars wherever it is read
+    // The index in `bars` whose summary the next update builds, -1 none. An index rather than a pointer: a
+    // rebuild or an appended bar reallocates the bars, so it is checked on each use.
+    int32_t pendingSummary = -1;
+    float priceTop = 0.0f;
+    float priceBottom = 0.0f;
+    double volumeTop = 0.0;
+    int32_t highestIndex = 0;
+    int32_t lowestIndex = 0;
+    IntRange corpRange35, corpRange5, corpRange12, corpRange19, indicatorRange6;
+    FloatRange macdRange, kdRange, rsiRange, dmiRange, biasRange, atrRange;
+    // Whether a range took a value from the visible bars: one that took none (the DMI's +-999999, say) draws
+    // no labels.
+    bool dmiSeen = false;
+    bool macdSeen = false;
+    bool kdSeen = false;
+    bool rsiSeen = false;
+    int32_t lowerFunction = 1;  // FuncButton choice
+    int32_t upperFunction = 0;  // FuncListBox choice
+    int32_t filterIndex = 0;    // FilterButton choice
+    // GroupListBox's chosen entry, -1 none yet: a press outside the entries puts the list's selection back
+    // to it rather than using -1 as an index.
+    int32_t groupIndex = -1;
+    std::vector<InductionItem> rows;
+    std::vector<InductionGroupEntry> groups;
+    std::vector<PriceLabel> priceLabels;
+    std::array<ColorValue, kColorCount> chartColors{};
+    // The institutional panes' (7 to 9) grid labels: null prints the whole figures; the market screens give
+    // theirs in units of 100,000,000. Pane 9 draws the usage line of corpCol23 unless told not to.
+    std::function<std::string(double value)> figureLabels;
+    bool corp23Line = true;
+    PriceChartLook chartLook;
+
+    // ---- The request chain ----
+    enum RequestStep : int32_t {
+        kCandleStep,
+        kCorporateStep,
+        kHighLowStep,
+        kHistoryStep,
+        kRequestStepCount,
+    };
+    // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
+    // one frame start the chain once.
+    bool chainStart = false;
+    float historyCountdown = 0.0f;  // seconds to the next history request; 0 or less idle
+    // Whether the history request sent last fell in trading hours: only then is it asked again in 60 s.
+    bool historyRepeats = false;
+    std::array<KeepId, kRequestStepCount> requestSets{};
+    std::unique_ptr<KeptSets> keeps;  // last: the sets go before anything their callbacks read
+};
+
+// Registers the panel's maker with the analysis area, in place of its stand-in.
+void RegisterAnalyseInductionUI();

@@ -1,0 +1,581 @@
+// The stock induction panel's drawing: the price chart with its candles, averages, Marrowin marks, extremes,
+// mark-price lines and crosshair; the indicator area's two panes with their legends; and the thirteen pane
+// painters, each the shared indicator pane fed one indicator's cells.
+#include "screens/analysis/AnalyseInductionUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VisualComponent.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "ui/ChartDraw.h"
+#include "ui/ScreenKit.h"
+#include "ui/charts/CandlePane.h"
+#include "ui/charts/ChartKit.h"
+#include "ui/charts/IndicatorPane.h"
+
+namespace {
+
+using InductionBar = AnalyseInductionUI::InductionBar;
+
+constexpr int32_t kInductPanePriceText = 9;
+constexpr float kInductPaneGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
+constexpr float kInductPaneMarkPriceColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
+constexpr float kInductPanePolylineColour[4] = {1.0f, 221 / 255.0f, 0.0f, 1.0f};
+constexpr float kInductPaneHighestOutline[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kInductPaneLowestOutline[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+constexpr ColorValue kInductPaneMa8Colour{1.0f, 99 / 255.0f, 179 / 255.0f, 1.0f};
+constexpr ColorValue kInductPaneMa22Colour{158 / 255.0f, 200 / 255.0f, 1.0f, 1.0f};
+constexpr ColorValue kInductPaneAtrColour{232 / 255.0f, 245 / 255.0f, 137 / 255.0f, 1.0f};
+constexpr int32_t kInductPaneDashes = 50;
+// Entries of the chart colours.
+constexpr size_t kInductPaneK = 17, kInductPaneD = 18, kInductPaneDif = 19, kInductPaneSignal = 20;
+constexpr size_t kInductPaneRsi5 = 22, kInductPaneRsi10 = 23;
+constexpr size_t kInductPanePlusDi = 24, kInductPaneMinusDi = 25, kInductPaneAdx = 26;
+constexpr size_t kInductPaneCorp23 = 27, kInductPaneCrosshair = 28, kInductPaneBias = 31;
+// The chart's switches.
+constexpr int32_t kInductPaneAverages = 0, kInductPaneMarks = 1, kInductPanePolyline = 2;
+constexpr int32_t kInductPaneMarkHigh = 3, kInductPaneMarkLow = 4;
+constexpr int32_t kInductPaneMa5 = 5, kInductPaneMa10 = 6, kInductPaneMa20 = 7;
+
+// A pane line through one cell of the bars.
+charts::PaneLine InductPaneCells(charts::PaneStyle style, const ColorValue& colour,
+                                 const std::vector<InductionBar>& bars,
+                                 std::function<double(const InductionBar&)> cell) {
+    return {style, colour, [&bars, cell = std::move(cell)](int64_t index) {
+                return cell(bars[static_cast<size_t>(index)]);
+            }};
+}
+
+}  // namespace
+
+// The shared pane's setup for one painter; the range is the pane's (top, bottom).
+struct AnalyseInductionUI::PaneSetup {
+    double top = 0.0;
+    double bottom = 0.0;
+    // A range that took no value from the window (the DMI's start values) draws nothing, labels included.
+    bool seen = true;
+    charts::PaneScale scale = charts::PaneScale::kBanded;
+    charts::PaneLabels labels = charts::PaneLabels::kDecimals;
+    charts::BarReach reach = charts::BarReach::kWindow;
+    bool wholeFigures = false;
+    bool needsRange = false;
+    std::function<bool(int64_t index)> skipped;
+    std::vector<charts::PaneLine> lines;
+    std::function<void(charts::IndicatorPane& pane)> feed;  // lines the shared pane builds itself
+    std::function<std::string(double value)> labelFormat;   // null: the scale's own label form
+};
+
+namespace {
+
+using PaneSetup = AnalyseInductionUI::PaneSetup;
+
+// Histogram panes of whole figures (panes 6 to 9 and 13): the bars that touch the chart, the zero line found
+// in whole numbers.
+PaneSetup InductPaneFigures(AnalyseInductionUI::IntRange range, const std::vector<InductionBar>& bars,
+                            int32_t InductionBar::*cell) {
+    PaneSetup setup;
+    setup.top = range.top;
+    setup.bottom = range.bottom;
+    setup.scale = charts::PaneScale::kSigned;
+    setup.labels = charts::PaneLabels::kWhole;
+    setup.reach = charts::BarReach::kOverChart;
+    setup.wholeFigures = true;
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kSignedBars, {}, bars,
+                                          [cell](const InductionBar& bar) { return bar.*cell; }));
+    return setup;
+}
+
+// Two or three lines on a banded scale (panes 3, 4 and 5).
+PaneSetup InductPaneBanded(AnalyseInductionUI::FloatRange range, bool seen) {
+    PaneSetup setup;
+    setup.top = range.top;
+    setup.bottom = range.bottom;
+    setup.seen = seen;
+    return setup;
+}
+
+// The white half-step scale of panes 10 to 12, which never draw the series' first bar.
+PaneSetup InductPaneHalves(double top, double bottom, charts::PaneLabels labels) {
+    PaneSetup setup;
+    setup.top = top;
+    setup.bottom = bottom;
+    setup.scale = charts::PaneScale::kHalves;
+    setup.labels = labels;
+    setup.reach = charts::BarReach::kPastFirstBar;
+    return setup;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The shared pane
+
+void AnalyseInductionUI::PaintSharedPane(VisualComponent* panel, int32_t top, float height,
+                                         const PaneSetup& setup) {
+    if (!panel || bars.empty() || !setup.seen || !ControlsComplete())
+        return;
+    charts::PaneFrame frame;
+    frame.left = static_cast<float>(panel->left);
+    frame.top = static_cast<float>(panel->top + top);
+    frame.width = static_cast<float>(panel->width);
+    frame.height = height;
+    frame.firstBar = FirstVisibleBar();
+    frame.visibleCount = visibleCount;
+    frame.barWidth = barWidth;
+    frame.dateWidth = static_cast<float>(dateLabel->width);
+    frame.chartWidth = static_cast<float>(chartPanel->width);
+    frame.valueTop = setup.top;
+    frame.valueBottom = setup.bottom;
+    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
+    pane.SetScale(setup.scale, setup.labels);
+    pane.SetReach(setup.reach);
+    pane.SetWholeFigures(setup.wholeFigures);
+    pane.SetNeedsRange(setup.needsRange);
+    pane.SetValueLabel(numLabel);
+    if (setup.labelFormat)
+        pane.SetLabelFormat(setup.labelFormat);
+    pane.SetMonthStarts(
+        [this](int64_t index) { return !bars[static_cast<size_t>(index)].axisLabel.empty(); });
+    if (setup.skipped)
+        pane.SetSkipped(setup.skipped);
+    for (const charts::PaneLine& line : setup.lines)
+        pane.AddLine(line);
+    if (setup.feed)
+        setup.feed(pane);
+    pane.Paint(panel);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The thirteen panes
+
+void AnalyseInductionUI::PaintPane1(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup;
+    setup.top = volumeTop;
+    setup.scale = charts::PaneScale::kUnsigned;
+    setup.labels = charts::PaneLabels::kWhole;
+    setup.reach = charts::BarReach::kOverChart;
+    charts::PaneLine volume = InductPaneCells(charts::PaneStyle::kColumns, {}, bars,
+                                              [](const InductionBar& bar) { return bar.volume; });
+    // Red above the close before, green below it, white level and on the series' first bar.
+    volume.tone = [this](int64_t index, int32_t) {
+        return index > 0 ? static_cast<double>(bars[static_cast<size_t>(index)].close) -
+                               bars[static_cast<size_t>(index - 1)].close
+                         : 0.0;
+    };
+    setup.lines.push_back(std::move(volume));
+    PaintSharedPane(panel, top, height, setup);
+}
+
+void AnalyseInductionUI::PaintPane2(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup;
+    setup.top = macdRange.top;
+    setup.bottom = macdRange.bottom;
+    setup.seen = macdSeen;
+    setup.scale = charts::PaneScale::kSigned;
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kSignedBars, {}, bars,
+                                          [](const InductionBar& bar) { return bar.osc; }));
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneSignal], bars,
+                                          [](const InductionBar& bar) { return bar.macd; }));
+    setup.lines.push_back(
+        InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneDif], bars,
+                        [](const InductionBar& bar) { return static_cast<double>(bar.macd) + bar.osc; }));
+    PaintSharedPane(panel, top, height, setup);
+}
+
+void AnalyseInductionUI::PaintPane3(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup = InductPaneBanded(kdRange, kdSeen);
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneK], bars,
+                                          [](const InductionBar& bar) { return bar.k9; }));
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneD], bars,
+                                          [](const InductionBar& bar) { return bar.d9; }));
+    PaintSharedPane(panel, top, height, setup);
+}
+
+void AnalyseInductionUI::PaintPane4(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup = InductPaneBanded(rsiRange, rsiSeen);
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneRsi5], bars,
+                                          [](const InductionBar& bar) { return bar.rsi5; }));
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneRsi10], bars,
+                                          [](const InductionBar& bar) { return bar.rsi10; }));
+    PaintSharedPane(panel, top, height, setup);
+}
+
+void AnalyseInductionUI::PaintPane5(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup = InductPaneBanded(dmiRange, dmiSeen);
+    // A day before the DMI exists adds no point and no date line: the lines join its neighbours.
+    setup.skipped = [this](int64_t index) {
+        const InductionBar& bar = bars[static_cast<size_t>(index)];
+        return !(bar.plusDi14 > 0.0f) && !(bar.minusDi14 > 0.0f) && !(bar.adx14 > 0.0f);
+    };
+    const std::pair<size_t, float IndicatorBar::*> lines[] = {{kInductPanePlusDi, &IndicatorBar::plusDi14},
+                                                              {kInductPaneMinusDi, &IndicatorBar::minusDi14},
+                                                              {kInductPaneAdx, &IndicatorBar::adx14}};
+    for (const auto& [colour, cell] : lines)
+        setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[colour], bars,
+                                              [cell = cell](const InductionBar& bar) { return bar.*cell; }));
+    PaintSharedPane(panel, top, height, setup);
+}
+
+// Panes 6 and 13 (and 11 below) are drawn in their band like the others, where the first design put their
+// grid on the whole panel: no function calls them, and a grid outside the band would cross its neighbour.
+void AnalyseInductionUI::PaintPane6(VisualComponent* panel, int32_t top, float height) {
+    PaintSharedPane(panel, top, height, InductPaneFigures(corpRange35, bars, &InductionBar::corpCol35));
+}
+
+void AnalyseInductionUI::PaintPane7(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup = InductPaneFigures(corpRange5, bars, &InductionBar::corpCol5);
+    setup.labelFormat = figureLabels;
+    PaintSharedPane(panel, top, height, setup);
+}
+
+void AnalyseInductionUI::PaintPane8(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup = InductPaneFigures(corpRange12, bars, &InductionBar::corpCol12);
+    setup.labelFormat = figureLabels;
+    PaintSharedPane(panel, top, height, setup);
+}
+
+void AnalyseInductionUI::PaintPane9(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup = InductPaneFigures(corpRange19, bars, &InductionBar::corpCol19);
+    setup.labelFormat = figureLabels;
+    if (corp23Line)
+        setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneCorp23], bars,
+                                              [](const InductionBar& bar) { return bar.corpCol23; }));
+    PaintSharedPane(panel, top, height, setup);
+}
+
+void AnalyseInductionUI::PaintPane10(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup = InductPaneHalves(biasRange.top, biasRange.bottom, charts::PaneLabels::kTableWhole);
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneBias], bars,
+                                          [](const InductionBar& bar) { return bar.bias5; }));
+    PaintSharedPane(panel, top, height, setup);
+}
+
+void AnalyseInductionUI::PaintPane11(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup = InductPaneHalves(atrRange.top, atrRange.bottom, charts::PaneLabels::kTableDecimal);
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, kInductPaneAtrColour, bars,
+                                          [](const InductionBar& bar) { return bar.atr14; }));
+    PaintSharedPane(panel, top, height, setup);
+}
+
+void AnalyseInductionUI::PaintPane12(VisualComponent* panel, int32_t top, float height) {
+    PaneSetup setup = InductPaneHalves(priceTop, priceBottom, charts::PaneLabels::kTableWhole);
+    setup.needsRange = true;  // a flat price range draws nothing at all
+    // Each day's step from the close before it in its breakout state's colour, and where the state turns
+    // past the close two days back, also the step it turned from.
+    setup.feed = [this](charts::IndicatorPane& pane) {
+        charts::AddBreakoutSteps(
+            pane,
+            [this](int64_t index) { return static_cast<double>(bars[static_cast<size_t>(index)].close); },
+            [this](int64_t index) { return bars[static_cast<size_t>(index)].breakout; });
+    };
+    PaintSharedPane(panel, top, height, setup);
+}
+
+void AnalyseInductionUI::PaintPane13(VisualComponent* panel, int32_t top, float height) {
+    PaintSharedPane(panel, top, height,
+                    InductPaneFigures(indicatorRange6, bars, &InductionBar::indicatorCol6));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The indicator area
+
+void AnalyseInductionUI::PaintFunction(int32_t function, VisualComponent* panel, int32_t top, float height) {
+    switch (function) {
+        case 0:
+            PaintPane1(panel, top, height);
+            break;
+        case 1:
+            PaintPane3(panel, top, height);
+            break;
+        case 2:
+            PaintPane2(panel, top, height);
+            break;
+        case 3:
+            PaintPane4(panel, top, height);
+            break;
+        case 4:
+            PaintPane7(panel, top, height);
+            break;
+        case 5:
+            PaintPane8(panel, top, height);
+            break;
+        case 6:
+            PaintPane9(panel, top, height);
+            break;
+        case 7:
+            PaintPane10(panel, top, height);
+            break;
+        case 8:
+            PaintPane12(panel, top, height);
+            break;
+        default:
+            break;  // the legend line alone
+    }
+}
+
+void AnalyseInductionUI::PaintIndicatorPanel(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete() || !sender)
+        return;
+    if (bars.empty()) {
+        kit::DrawOver(noDataLabel, sender);
+        return;
+    }
+    VCHTMLViewer* viewer = subDescriptionViewers[1];
+    const float half = static_cast<float>(sender->height) * 0.5f;
+    const int32_t legend = viewer->height;
+    const float height = half - static_cast<float>(legend) - static_cast<float>(numLabel->height / 2);
+    auto document = [this](int32_t function) {
+        return function >= 0 && function < kFunctionCount ? legends[static_cast<size_t>(function)].get()
+                                                          : nullptr;
+    };
+    // Function k's pane; the volume (function 0) only ever in the upper band.
+    auto paint = [&](int32_t function, int32_t top) { PaintFunction(function, sender, top, height); };
+    HTMLDocument* shown = viewer->GetDocument();
+    const int32_t savedLeft = viewer->left, savedTop = viewer->top;
+    // The upper legend sits right of the function's button.
+    viewer->left += funcSelectButton->width;
+    viewer->top = sender->top;
+    viewer->SetDocument(document(upperFunction), true);
+    viewer->Draw();
+    viewer->left = savedLeft;
+    paint(upperFunction, legend);
+
+    viewer->top = sender->top + static_cast<int32_t>(half);
+    viewer->SetDocument(document(lowerFunction), true);
+    viewer->Draw();
+    if (lowerFunction >= 1)
+        paint(lowerFunction, static_cast<int32_t>(half + static_cast<float>(legend)));
+    viewer->top = savedTop;
+    viewer->SetDocument(shown, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The price chart
+
+int32_t AnalyseInductionUI::PriceGridOffset(const PriceChartLook& look, size_t j, size_t lines,
+                                            int32_t labelY, float range, float areaHeight,
+                                            int32_t chartHeight) {
+    if (look.labelsAtTheirHeights)
+        return chartHeight > 0 ? chartkit::Whole(static_cast<double>(labelY) * areaHeight / chartHeight) : 0;
+    if (lines < 2 || !(range > 0.0f))
+        return 0;
+    return chartkit::Whole(static_cast<double>(j) * (range / static_cast<float>(lines - 1)) * areaHeight /
+                           range);
+}
+
+int32_t AnalyseInductionUI::ExtremeLabelTop(const PriceChartLook& look, bool highest, float priceY,
+                                            int32_t markerHeight, int32_t labelHeight) {
+    const int32_t gap = look.extremesOffMarkers ? markerHeight : 0;
+    return highest ? chartkit::Whole(priceY) - gap - labelHeight : chartkit::Whole(priceY) + gap;
+}
+
+float AnalyseInductionUI::MarkLineOffset(const PriceChartLook& look, float barWidth, int32_t markerHeight) {
+    if (look.markLineBarShare > 0.0f)
+        return look.markLineBarShare * barWidth * 0.5f;
+    return static_cast<float>(markerHeight) * 0.5f;
+}
+
+std::array<int32_t, 2> AnalyseInductionUI::TrianglePlace(int32_t slot, float barWidth, int32_t triangleWidth,
+                                                         int32_t triangleHeight, int32_t panelHeight) {
+    return {chartkit::Whole((static_cast<double>(slot) + 0.5) * barWidth - triangleWidth / 2),
+            panelHeight - triangleHeight};
+}
+
+void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete() || !sender)
+        return;
+    if (bars.empty()) {
+        kit::DrawOver(noDataLabel, sender);
+        return;
+    }
+    VCHTMLViewer* summary = subDescriptionViewers[0];
+    summary->height = summary->contentHeight;
+    summary->Draw();
+    sender->canvas.SetClip(nullptr);
+
+    // The price area under the summary line, half a value label lower so the top label fits.
+    const int32_t above = summary->height + numLabel->height / 2;
+    const float left = static_cast<float>(sender->left);
+    const float areaTop = static_cast<float>(sender->top + above);
+    const float areaHeight = static_cast<float>(sender->height - above);
+    const float range = priceTop - priceBottom;
+    const int32_t panelBottom = sender->top + sender->height;
+    // No height or no price range leaves nothing to place a price on.
+    if (!(areaHeight > 0.0f) || !(range > 0.0f))
+        return;
+    auto p = [&](float value) {
+        return static_cast<float>(areaTop + (static_cast<double>(priceTop) - value) * areaHeight / range);
+    };
+
+    // The price grid, its label moved down the lines.
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const size_t lines = priceLabels.size();
+    for (size_t j = 0; j < lines && lines > 1; ++j) {
+        const int32_t offset =
+            PriceGridOffset(chartLook, j, lines, priceLabels[j].y, range, areaHeight, chartPanel->height);
+        const float y = areaTop + static_cast<float>(offset);
+        GLSetColor(kInductPaneGridGrey);
+        GLDrawLine(left, y, left + static_cast<float>(sender->width), y, 1.0f);
+        numLabel->caption = priceLabels[j].text;
+        kit::DrawPlaced(numLabel, numLabel->left, chartkit::Whole(y) - numLabel->height / 2);
+    }
+
+    charts::PaneFrame frame;
+    frame.left = left;
+    frame.top = areaTop;
+    frame.width = static_cast<float>(sender->width);
+    frame.height = areaHeight;
+    frame.firstBar = FirstVisibleBar();
+    frame.visibleCount = visibleCount;
+    frame.barWidth = barWidth;
+    frame.dateWidth = static_cast<float>(dateLabel->width);
+    frame.chartWidth = static_cast<float>(chartPanel->width);
+    frame.valueTop = priceTop;
+    frame.valueBottom = priceBottom;
+    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars.size()),
+                            [this](int64_t index) {
+                                const InductionBar& bar = bars[static_cast<size_t>(index)];
+                                return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
+                            });
+    // The averages switched on, in their drawing order; a bar before its average adds no point.
+    const struct {
+        int32_t box;
+        ColorValue colour;
+        float InductionBar::*cell;
+    } averages[] = {{kInductPaneAverages, kInductPaneMa8Colour, &InductionBar::ma8},
+                    {kInductPaneAverages, kInductPaneMa22Colour, &InductionBar::ma22},
+                    {kInductPaneMa5, chartColors[0], &InductionBar::sma5},
+                    {kInductPaneMa10, chartColors[1], &InductionBar::sma10},
+                    {kInductPaneMa20, chartColors[2], &InductionBar::sma20}};
+    for (const auto& average : averages)
+        if (IsSwitchOn(average.box))
+            pane.AddOverlay(
+                charts::CandleOverlay::Line(average.colour, [this, cell = average.cell](int64_t index) {
+                    return bars[static_cast<size_t>(index)].*cell;
+                }));
+
+    float sinceDate = static_cast<float>(dateLabel->width);
+    // The bars 5, 10 and 20 back from the newest, marked under the chart in their average's colour.
+    const struct {
+        int32_t box;
+        size_t colour;
+        float InductionBar::*cell;
+        int64_t back;
+    } triangles[] = {{kInductPaneMa5, 0, &InductionBar::sma5, 5},
+                     {kInductPaneMa10, 1, &InductionBar::sma10, 10},
+                     {kInductPaneMa20, 2, &InductionBar::sma20, 20}};
+    const int64_t barCount = static_cast<int64_t>(bars.size());
+    charts::CandleHooks hooks;
+    hooks.afterBar = [&](int64_t index, int32_t slot) {
+        const InductionBar& bar = bars[static_cast<size_t>(index)];
+        const float x = left + frame.SlotCentre(slot);
+        for (const auto& triangle : triangles) {
+            if (!chartLook.averageTriangles || !IsSwitchOn(triangle.box) ||
+                index != barCount - triangle.back || !(bar.*(triangle.cell) > 0.0f))
+                continue;
+            const ColorValue& colour = chartColors[triangle.colour];
+            sender->canvas.color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
+            const std::array<int32_t, 2> place =
+                TrianglePlace(slot, barWidth, trianglePanel->width, trianglePanel->height, sender->height);
+            sender->canvas.MoveTo(place[0], place[1]);
+            const float markLeft = left + static_cast<float>(place[0]);
+            const float markTop = static_cast<float>(sender->top + place[1]);
+            const float markWidth = static_cast<float>(trianglePanel->width);
+            const float markBottom = markTop + static_cast<float>(trianglePanel->height);
+            auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+            const uint8_t r = byte(colour.red), g = byte(colour.green), b = byte(colour.blue);
+            GLDrawColoredTriangles({{markLeft + markWidth / 2.0f, markTop, r, g, b, 255},
+                                    {markLeft, markBottom, r, g, b, 255},
+                                    {markLeft + markWidth, markBottom, r, g, b, 255}});
+        }
+        // The Marrowin marks of the day: H above the wick, L below it; another letter marks nothing.
+        if (IsSwitchOn(kInductPaneMarks) && !bar.markLetters.empty()) {
+            const int32_t size = chartkit::Whole(5.0 * barWidth * 0.25);
+            highLowButton->width = size;
+            highLowButton->height = size;
+            const int32_t markLeft = chartkit::Whole(x) - size / 2;
+            for (const char letter : bar.markLetters) {
+                if (letter != 'H' && letter != 'L')
+                    continue;
+                const bool high = letter == 'H';
+                highLowButton->down = !high;
+                kit::DrawPlaced(highLowButton, markLeft,
+                                high ? chartkit::Whole(p(bar.high)) - size : chartkit::Whole(p(bar.low)));
+            }
+        }
+        // The window's highest high and lowest low, labelled and framed; one bar holding both shows the high.
+        const bool highest = slot == highestIndex;
+        if (highest || slot == lowestIndex) {
+            std::string text;
+            const float value = highest ? bar.high : bar.low;
+            markLabel->caption = GetText(text, kInductPanePriceText, static_cast<double>(value));
+            const int32_t labelLeft = chartkit::Whole(x) - markLabel->width / 2;
+            const int32_t labelTop =
+                ExtremeLabelTop(chartLook, highest, p(value), highLowButton->height, markLabel->height);
+            kit::DrawPlaced(markLabel, labelLeft, labelTop);
+            GLSetColor(highest ? kInductPaneHighestOutline : kInductPaneLowestOutline);
+            GLDrawRectOutline(static_cast<float>(labelLeft), static_cast<float>(labelTop),
+                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
+                              1.0f);
+        }
+        // Month and year starts, at least a date label's width apart.
+        chartkit::DrawDateAxisMark(sinceDate, barWidth, bar.axisLabel, x, areaTop,
+                                   static_cast<float>(panelBottom), panelBottom, kInductPaneGridGrey,
+                                   dateLabel);
+    };
+    hooks.over = [&] {
+        // The nearest Marrowin prices, dashed, while the window's range holds them.
+        const std::pair<int32_t, float> levels[] = {{kInductPaneMarkHigh, markHigh},
+                                                    {kInductPaneMarkLow, markLow}};
+        for (const auto& [box, level] : levels) {
+            if (!IsSwitchOn(box) || !(priceBottom < level && level < priceTop))
+                continue;
+            std::string text;
+            chartkit::DrawPriceLevel(*sender, left, p(level), kInductPaneMarkPriceColour, kInductPaneDashes,
+                                     supportPanel, supportLabel,
+                                     GetText(text, kInductPanePriceText, static_cast<double>(level)));
+        }
+        // The marks joined, each half a marker off its price on its side; a mark of another letter has no
+        // price and no point. Cut at the panel.
+        if (!IsSwitchOn(kInductPanePolyline) || marks.empty())
+            return;
+        const std::vector<ChartPoint> points =
+            HighLowMarkPoints(marks, left, static_cast<float>(FirstVisibleBar()), barWidth,
+                              MarkLineOffset(chartLook, barWidth, highLowButton->height), true, p);
+        const int32_t clip[4] = {0, 0, sender->width, sender->height};
+        sender->canvas.SetClip(clip);
+        if (!points.empty()) {
+            GLSetColor(kInductPanePolylineColour);
+            GLDrawLineStrip(points, 1.0f);
+        }
+        sender->canvas.SetClip(nullptr);
+    };
+    pane.SetHooks(std::move(hooks));
+
+    // The crosshair on its bar, down through the indicator area, when its slot is on the chart.
+    const int64_t crossIndex = int64_t{FirstVisibleBar()} + crosshairIndex;
+    const float crossCentre = frame.SlotCentre(crosshairIndex);
+    const bool crossShown =
+        crosshairOn && crossIndex >= 0 && crossIndex < static_cast<int64_t>(bars.size()) &&
+        !(crossCentre + barWidth / 2.0f < 0.0f) && !(crossCentre - barWidth / 2.0f > frame.chartWidth + 0.5f);
+    const float crossClose = crossShown ? bars[static_cast<size_t>(crossIndex)].close : 0.0f;
+    if (crossShown)
+        pane.SetCrossHair(crosshairIndex, static_cast<float>(volumePanel->top + volumePanel->height),
+                          crossClose, chartColors[kInductPaneCrosshair]);
+    pane.Paint();
+    if (!crossShown)
+        return;
+
+    // The crosshair's date under the chart, kept inside it, and its price right of it.
+    chartkit::DrawCrosshairReadouts(*sender, left + crossCentre, p(crossClose), xPanel, xLabel, yPanel,
+                                    yLabel);
+}

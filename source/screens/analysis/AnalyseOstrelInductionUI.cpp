@@ -1,0 +1,266 @@
+// The Ostrel induction panel's construction, binding, showing, request chain, messages, information button
+// and registration.
+#include "screens/analysis/AnalyseOstrelInductionUI.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCListBox.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
+#include "ui/UIManager.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+std::unique_ptr<CustomUI> MakeOstrelInductionPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseOstrelInductionUI>(&stock);
+}
+
+}  // namespace
+
+void RegisterAnalyseOstrelInductionUI() {
+    RegisterAnalysisPanel("AnalyseOstrelInductionUI", &MakeOstrelInductionPanel);
+}
+
+AnalyseOstrelInductionUI::AnalyseOstrelInductionUI(SelectedStock* selected) : AnalyseInductionUI(selected) {
+    // No H/L markers on this chart: the extremes' labels sit on their prices and the mark line keeps three
+    // quarters of a bar's width off them; the 10-day line is drawn but leaves the price range to the others.
+    chartLook.labelsAtTheirHeights = true;
+    chartLook.ma10InScale = false;
+    chartLook.extremesOffMarkers = false;
+    chartLook.markLineBarShare = kMarkLineBarShare;
+    chartLook.averageTriangles = true;
+}
+
+AnalyseOstrelInductionUI::ChartSplit AnalyseOstrelInductionUI::SplitOf(int32_t functionTop, int32_t chartTop,
+                                                                       int32_t separatorHeight,
+                                                                       int32_t fullButtonHeight,
+                                                                       int32_t dateBandHeight) {
+    const int32_t h = std::max(0, (functionTop - chartTop - separatorHeight - fullButtonHeight) / 2);
+    ChartSplit split;
+    split.chartHeight = std::max(0, h - dateBandHeight);
+    split.indicatorHeight = h;
+    split.separatorTop = chartTop + split.chartHeight + dateBandHeight + fullButtonHeight;
+    return split;
+}
+
+AnalyseOstrelInductionUI::~AnalyseOstrelInductionUI() = default;
+
+bool AnalyseOstrelInductionUI::InformationShown() const {
+    return informationButton && informationButton->visible;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding: the stock panel's controls, then this screen's button and its own filter, groups and panes
+
+void AnalyseOstrelInductionUI::OnCreate(UIBindings* bindings) {
+    AnalyseInductionUI::OnCreate(bindings);
+    using Self = AnalyseOstrelInductionUI;
+    informationButton =
+        kit::Hidden(kit::Bind<VCButton>(this, "InformationButton", &Self::OnInformationButton));
+    for (VCButton* button : filterButtons)
+        kit::BindHandler(button, this, &Self::SelectOstrelFilter);
+    kit::BindHandler(groupListBox, this, &Self::OnOstrelGroupSelect, kHandlerMouseDown);
+    if (!informationButton) {
+        kit::Required required = {{"InformationButton", informationButton}};
+        RequireControls(required);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and another stock: the button waits for the next load
+
+void AnalyseOstrelInductionUI::OnVisibleChanged(bool visible) {
+    AnalyseInductionUI::OnVisibleChanged(visible);
+    if (visible && ControlsComplete()) {
+        kit::Show(informationButton, false);
+        topLevelShares.clear();
+        ostrelGroups.clear();
+    }
+}
+
+void AnalyseOstrelInductionUI::OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) {
+    AnalyseInductionUI::OnSelectedStockChanged(changed, change);
+    if (IsVisible() && ControlsComplete() && change == SelectedStock::Change::kStock) {
+        kit::Show(informationButton, false);
+        topLevelShares.clear();
+    }
+}
+
+void AnalyseOstrelInductionUI::OnResize(int32_t width, int32_t height) {
+    AnalyseInductionUI::OnResize(width, height);
+    if (!ControlsComplete())
+        return;
+    // The button ends the switch row, which the layout moves with the chart's height; standing on the row's
+    // foot, its extra height takes from the date labels' room above rather than from the panes below.
+    informationButton->top = fullButton->top + fullButton->height - informationButton->height;
+    SelectOstrelFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, kFilterCount - 1))], {});
+}
+
+// The chart gives the date band and the switch row their own room above the separator.
+void AnalyseOstrelInductionUI::SplitChartHeights() {
+    const ChartSplit split = SplitOf(funcButtons[0]->top, chartPanel->top, seperatePanel->height,
+                                     fullButton->height, xPanel->height);
+    chartPanel->height = split.chartHeight;
+    volumePanel->height = split.indicatorHeight;
+    seperatePanel->top = split.separatorTop;
+}
+
+void AnalyseOstrelInductionUI::OnInformationButton(VisualComponent*, const VCEventArgs&) {
+    if (PageHost* host = GetHost())
+        host->OpenInformationPage(StockNo());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The request chain: K-line rows, corporate rows, the share-holding distribution, the high/low marks of the
+// match request (then the chart), then the Veldran history once. A list already held for the stock passes on
+// at once. A 401 renews the token and the keeper asks the same step again, so the chain goes on from where it
+// stopped rather than from the start.
+
+void AnalyseOstrelInductionUI::KeepRequestSets() {
+    keeps->ReleaseAll();
+    auto step = [this](void (AnalyseOstrelInductionUI::*next)()) {
+        return [this, next] {
+            if (IsVisible() && !chainStart && !StockNo().empty())
+                (this->*next)();
+        };
+    };
+    // Every step travels with the data token; only the K-line request's failure takes the busy mark down
+    // (it put it up).
+    auto keep = [this](const char* what, int32_t message,
+                       std::function<bool(GameCenter&, const std::string&)> send,
+                       std::function<void()> changed, bool busyOff) {
+        return ChainSet(what, message, KeptToken::kData, std::move(send), std::move(changed), busyOff);
+    };
+
+    KeptData candles = keep(
+        "K-line rows", GameCenter::kMsgCandleChart,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestCandleChart10001a(StockNo(), kCandleCount, true, false, tag);
+        },
+        step(&AnalyseOstrelInductionUI::AskOstrelCorporate), true);
+    candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
+    ostrelSets[kOstrelCandleStep] = keeps->Keep(std::move(candles));
+
+    ostrelSets[kOstrelCorporateStep] = keeps->Keep(keep(
+        "corporate rows", GameCenter::kMsgCorporateData,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestCorporateData10002a(StockNo(), kCandleCount, true, tag);
+        },
+        step(&AnalyseOstrelInductionUI::AskHoldings), false));
+
+    ostrelSets[kHoldingStep] = keeps->Keep(keep(
+        "share-holding distribution", GameCenter::kMsgShareHoldingDistribution,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestShareHoldingDistribution10013a(StockNo(), kCandleCount, true, tag);
+        },
+        step(&AnalyseOstrelInductionUI::AskMatchMarks), false));
+
+    // The match request names no requester: its first reply while the set waits answers it.
+    KeptData marks = keep(
+        "high/low match", GameCenter::kMsgDataMarrowinHighLowMatch,
+        [this](GameCenter& center, const std::string&) {
+            return center.RequestDataMarrowinHighLowMatch({StockNo()}, true);
+        },
+        [this] {
+            if (IsVisible() && !chainStart && !StockNo().empty()) {
+                LoadChartData();
+                AskOstrelHistory();
+            }
+        },
+        false);
+    marks.untagged = true;
+    ostrelSets[kMatchMarksStep] = keeps->Keep(std::move(marks));
+
+    ostrelSets[kOstrelHistoryStep] = keeps->Keep(keep(
+        "Veldran history", GameCenter::kMsgVeldranHistory,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestVeldranInductionHistory(StockNo(), tag, true);
+        },
+        [this] {
+            if (IsVisible() && !StockNo().empty())
+                BuildOstrelRows();
+        },
+        false));
+}
+
+void AnalyseOstrelInductionUI::AskOstrelCandles() {
+    GameCenter* center = GameCenter::Instance();
+    if (center && chartkit::HeldFor(center->candleChartList1, StockNo()) >= kHeldOstrelCandles)
+        AskOstrelCorporate();
+    else
+        KeptSets::AskNow(ostrelSets[kOstrelCandleStep]);
+}
+
+void AnalyseOstrelInductionUI::AskOstrelCorporate() {
+    GameCenter* center = GameCenter::Instance();
+    if (center && chartkit::HeldFor(center->corporateList1, StockNo()) == 0)
+        KeptSets::AskNow(ostrelSets[kOstrelCorporateStep]);
+    else
+        AskHoldings();
+}
+
+void AnalyseOstrelInductionUI::AskHoldings() {
+    GameCenter* center = GameCenter::Instance();
+    if (center && chartkit::HeldFor(center->shareHoldingDistributionList, StockNo()) == 0)
+        KeptSets::AskNow(ostrelSets[kHoldingStep]);
+    else
+        AskMatchMarks();
+}
+
+// The match list carries no stock name and a change of stock does not empty it: one held could be another
+// stock's, so the marks are asked again for every chain.
+void AnalyseOstrelInductionUI::AskMatchMarks() {
+    if (KeptSets::AskNow(ostrelSets[kMatchMarksStep]))
+        return;
+    LoadChartData();
+    AskOstrelHistory();
+}
+
+void AnalyseOstrelInductionUI::AskOstrelHistory() {
+    // The history list gathers one stock's signals and drops a reply for another: one still filed under a
+    // stock no longer shown is emptied, so this stock's signals can come in and no old ones show.
+    GameCenter* center = GameCenter::Instance();
+    if (center) {
+        GuardedListLock lock(center->strategyHistoryList1);
+        if (chartkit::FiledForOther(center->strategyHistoryList1, StockNo()))
+            center->strategyHistoryList1.Clear();
+    }
+    KeptSets::AskNow(ostrelSets[kOstrelHistoryStep]);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The per-frame update and the messages
+
+void AnalyseOstrelInductionUI::Update(float dt) {
+    if (ControlsComplete() && chainStart && !StockNo().empty()) {
+        chainStart = false;
+        AskOstrelCandles();
+    }
+    // The history goes out with the chain, once: the stock panel's own minute never runs here.
+    historyCountdown = 0.0f;
+    AnalyseInductionUI::Update(dt);
+}
+
+void AnalyseOstrelInductionUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (IsVisible() && ControlsComplete() && handled) {
+        switch (message.id) {
+            case GameCenter::kMsgShareHoldingDistribution:
+            case GameCenter::kMsgDataMarrowinHighLowMatch:
+            case GameCenter::kMsgVeldranHistory:
+                // The kept sets hear their own replies; the messages are still taken while the panel shows.
+                *handled = true;
+                break;
+            default:
+                break;
+        }
+    }
+    AnalyseInductionUI::OnMessage(message, handled);
+}

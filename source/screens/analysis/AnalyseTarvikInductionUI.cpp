@@ -1,0 +1,582 @@
+// The Tarvik induction panel's construction, binding, showing, request walk, messages, layout on resize,
+// input handlers and registration.
+#include "screens/analysis/AnalyseTarvikInductionUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/BarChartWindow.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/ShellServices.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kTarvikNoDataText = 87;
+constexpr int32_t kTarvikNoStockText = 88;
+constexpr int32_t kTarvikFirstColourText = 7001;
+constexpr size_t kTarvikStoredSwitches = 8;  // the ninth box (the EMA-23 line) is not kept in the profile
+constexpr int32_t kTarvikFewestBars = 10;
+
+std::unique_ptr<CustomUI> MakeTarvikInductionPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseTarvikInductionUI>(&stock);
+}
+
+int32_t TarvikBottom(const VisualComponent* control) {
+    return control->top + control->height;
+}
+
+// Asks the walk step's set when the list holds nothing of the stock (true); false when it does, and the walk
+// goes on at once.
+template <class T>
+bool TarvikAskUnlessHeld(GuardedList<T> GameCenter::*list, const std::string& stockNo, KeepId set) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center || chartkit::HeldFor(center->*list, stockNo) != 0)
+        return false;
+    KeptSets::AskNow(set);
+    return true;
+}
+
+}  // namespace
+
+void RegisterAnalyseTarvikInductionUI() {
+    RegisterAnalysisPanel("AnalyseTarvikInductionUI", &MakeTarvikInductionPanel);
+}
+
+AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : stock(selected) {
+    if (stock)
+        stockSubscription = stock->AddClient(this);
+    for (auto& doc : legends)
+        doc = std::make_unique<HTMLDocument>();
+    for (ColorValue& colour : chartColors)
+        colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+AnalyseTarvikInductionUI::~AnalyseTarvikInductionUI() = default;
+
+std::string AnalyseTarvikInductionUI::StockNo() const {
+    return stock ? stock->GetStockNo() : std::string();
+}
+
+int32_t AnalyseTarvikInductionUI::FirstVisibleBar() const {
+    return scrollBar0 ? scrollBar0->position : 0;
+}
+
+const TarvikInductionBar* AnalyseTarvikInductionUI::PickedBar() const {
+    if (selectedBar < 0 || static_cast<size_t>(selectedBar) >= bars.size())
+        return nullptr;
+    return &bars[static_cast<size_t>(selectedBar)];
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+bool AnalyseTarvikInductionUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
+
+void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = AnalyseTarvikInductionUI;
+    using kit::Hidden;
+    auto chart = [&](const char* name, void (Self::*paint)(VisualComponent*, const VCEventArgs&)) {
+        VisualComponent* control = kit::Bind(this, name, paint, kHandlerPaint);
+        kit::BindHandler(control, this, &Self::OnChartPointerMove, kHandlerMouseMove);
+        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+        return control;
+    };
+
+    bgPanel = kit::Bind(this, "BgPanel");
+    chartPanel = chart("ChartPanel", &Self::PaintPriceChart);
+    volumePanel = chart("VolumePanel", &Self::PaintIndicatorPanel);
+    fullBasePanel = Hidden(kit::Bind(this, "FullBasePanel"));
+    fullChartPanel = Hidden(chart("FullChartPanel", &Self::PaintPriceChart));
+    separatePanel = kit::Bind(this, "SeperatePanel");
+    separatePanel1 = kit::Bind(this, "SeperatePanel1");
+    filterPanel = kit::Bind(this, "FilterPanel");
+    trianglePanel = Hidden(kit::Bind(this, "TrianglePanel"));
+    highLowButton = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
+    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    xPanel = Hidden(kit::Bind(this, "XPanel"));
+    yPanel = Hidden(kit::Bind(this, "YPanel"));
+    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    fullButton = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
+    kit::BindFamily(this, bitCheckBoxes, "BitCheckBox", &Self::OnBitCheckBox);
+    scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
+    kit::BindFamily(this, subDescriptionViewers, "SubDescriptionViewer");
+    for (VCHTMLViewer* viewer : subDescriptionViewers)
+        Hidden(viewer);
+    strategyButton = Hidden(kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton));
+    openButton = Hidden(kit::Bind<VCButton>(this, "OpenButton"));
+    groupListBox =
+        Hidden(kit::Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupListSelect, kHandlerMouseDown));
+    kit::BindFamily(this, filterButtons, "FilterButton", &Self::SelectTriggerFilter);
+    itemListPanel = kit::Bind(this, "ItemListPanel", &Self::PaintItemList, kHandlerPaint);
+    scrollBar1 = kit::Bind<VCScrollBar>(this, "ScrollBar1");
+    boardPanel = Hidden(kit::Bind(this, "BoardPanel"));
+    linePanel = Hidden(kit::Bind(this, "LinePanel"));
+    triggerLabel = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
+    nameLabel = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    timeLabel = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
+    priceLabel = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    decLabel = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    noneLabel = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
+    starPanel = Hidden(kit::Bind(this, "StarPanel"));
+    goldPanel = Hidden(kit::Bind(this, "GoldPanel"));
+    statePanel = kit::Bind(this, "StatePanel", &Self::PaintStatePanel, kHandlerPaint);
+    switchButton = kit::Bind<VCButton>(this, "SwitchButton", &Self::OnSwitchButton);
+    infoButton = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
+    attackLabel = kit::Bind<VCLabel>(this, "AttackLabel");
+    kit::AnchorTo(this, bindings);
+    CMessageBoxUI::Attach(this, bindings);
+
+    for (size_t k = 0; k < chartColors.size(); ++k) {
+        std::string text;
+        GetText(text, kTarvikFirstColourText + static_cast<int32_t>(k));
+        chartColors[k] = ParseColorText(text);
+    }
+    if (itemListPanel && scrollBar1)
+        AddWheelTarget(itemListPanel, scrollBar1);
+
+    // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
+    kit::Required required = {
+        {"BgPanel", bgPanel},
+        {"ChartPanel", chartPanel},
+        {"VolumePanel", volumePanel},
+        {"FullBasePanel", fullBasePanel},
+        {"FullChartPanel", fullChartPanel},
+        {"SeperatePanel", separatePanel},
+        {"SeperatePanel1", separatePanel1},
+        {"FilterPanel", filterPanel},
+        {"TrianglePanel", trianglePanel},
+        {"HighLowButton", highLowButton},
+        {"NumLabel", numLabel},
+        {"DateLabel", dateLabel},
+        {"XPanel", xPanel},
+        {"YPanel", yPanel},
+        {"XLabel", xLabel},
+        {"YLabel", yLabel},
+        {"NoDataLabel", noDataLabel},
+        {"FullButton", fullButton},
+        {"ScrollBar0", scrollBar0},
+        {"StrategyButton", strategyButton},
+        {"OpenButton", openButton},
+        {"GroupListBox", groupListBox},
+        {"ItemListPanel", itemListPanel},
+        {"ScrollBar1", scrollBar1},
+        {"BoardPanel", boardPanel},
+        {"LinePanel", linePanel},
+        {"TriggerLabel", triggerLabel},
+        {"NameLabel", nameLabel},
+        {"TimeLabel", timeLabel},
+        {"PriceLabel", priceLabel},
+        {"DecLabel", decLabel},
+        {"NoneLabel", noneLabel},
+        {"StarPanel", starPanel},
+        {"GoldPanel", goldPanel},
+        {"StatePanel", statePanel},
+        {"SwitchButton", switchButton},
+        {"InfoButton", infoButton},
+        {"AttackLabel", attackLabel},
+    };
+    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes);
+    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers);
+    kit::RequireAll(required, "FilterButton", filterButtons);
+    if (RequireControls(required))
+        KeepWalkSets();
+}
+
+void AnalyseTarvikInductionUI::OnClose() {
+    keeps_.ReleaseAll();
+    bars.clear();
+    selectedBar = -1;
+    for (auto& doc : legends)
+        doc.reset();
+}
+
+void AnalyseTarvikInductionUI::OnChildClosed(UI* child, int32_t result) {
+    CustomUI::OnChildClosed(child, result);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and the stock's change
+
+void AnalyseTarvikInductionUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsComplete())
+        return;
+    cursorActive = false;
+    selectedBar = -1;
+    bars.clear();
+    for (VCHTMLViewer* viewer : subDescriptionViewers) {
+        viewer->source.clear();
+        viewer->Reformat(false, 0);
+    }
+    triggerRows.clear();
+    iconDates1.clear();
+    iconDates2.clear();
+    strategyOptions.clear();
+    walkStart_ = true;
+    userScrolled = false;
+    kit::ShowAll({strategyButton, openButton, groupListBox}, false);
+    if (const UserProfile* profile = UserProfile::Instance()) {
+        // A shorter setting leaves the boxes past its end as they are.
+        const std::string& switches = profile->RiruvSwitchs;
+        for (size_t i = 0; i < kTarvikStoredSwitches && i < switches.size(); ++i)
+            bitCheckBoxes[i]->checked = switches[i] == '1';
+    }
+    BuildTriggerRows();
+    GetText(noDataLabel->caption, StockNo().empty() ? kTarvikNoStockText : kTarvikNoDataText);
+}
+
+void AnalyseTarvikInductionUI::ResetForStock() {
+    bars.clear();
+    selectedBar = -1;
+    for (VCHTMLViewer* viewer : subDescriptionViewers) {
+        viewer->source.clear();
+        viewer->Reformat(false, 0);
+    }
+    triggerRows.clear();
+    iconDates1.clear();
+    iconDates2.clear();
+    strategyOptions.clear();
+    highLowMarks.clear();
+    cursorActive = false;
+    userScrolled = false;
+    walkStart_ = true;
+    attackLabel->caption.clear();
+    const bool noStock = StockNo().empty();
+    GetText(noDataLabel->caption, noStock ? kTarvikNoStockText : kTarvikNoDataText);
+    LayoutTriggerRows();
+    kit::Show(noneLabel, noStock);
+}
+
+void AnalyseTarvikInductionUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    // Hidden, the panel leaves the notices; showing it again starts it afresh.
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    switch (change) {
+        case SelectedStock::Change::kStock:
+            ResetForStock();
+            break;
+        case SelectedStock::Change::kQuote: {
+            const size_t before = bars.size();
+            UpdateLiveBar();
+            // A new day's first quote adds a bar: the window takes it in, as a rebuild would.
+            if (bars.size() != before) {
+                LayoutWindow();
+                ComputeScales();
+            }
+            ShowBarSummary();
+            break;
+        }
+        case SelectedStock::Change::kStrategyChainDone:
+            BuildTriggerRows();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The request walk: K-line rows, bull/bear icons, corporate rows, the EMA-23 series, the high/low match, then
+// the bars. A list already held for the stock passes on at once; a 401 renews its token (the data token or
+// the Tarvik one) and the same step asks again, so the walk resumes where it failed.
+
+void AnalyseTarvikInductionUI::KeepWalkSets() {
+    keeps_.ReleaseAll();
+    // Only a reply while the panel shows its stock goes on; hidden, the panel waits to be shown again.
+    auto step = [this](void (AnalyseTarvikInductionUI::*next)()) {
+        return [this, next] {
+            if (IsVisible() && !walkStart_ && !StockNo().empty())
+                (this->*next)();
+        };
+    };
+    using panelkit::ChainStep;
+
+    KeptData candles = ChainStep(
+        *this, "K-line rows", GameCenter::kMsgCandleChart, KeptToken::kData,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestCandleChart10001a(StockNo(), kCandleCount, true, false, tag);
+        },
+        step(&AnalyseTarvikInductionUI::AskCowbearMarks), true);
+    candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
+    walkSets_[kCandleStep] = keeps_.Keep(std::move(candles));
+
+    walkSets_[kCowbearStep] = keeps_.Keep(ChainStep(
+        *this, "bull/bear icons", GameCenter::kMsgTarvikCowbearKLine, KeptToken::kTarvik,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestTarvikCowbearKLine(StockNo(), false, tag);
+        },
+        [this] {
+            if (IsVisible() && !walkStart_ && !StockNo().empty()) {
+                LoadIconDates();
+                AskCorporate();
+            }
+        },
+        true));
+
+    walkSets_[kCorporateStep] = keeps_.Keep(ChainStep(
+        *this, "corporate rows", GameCenter::kMsgCorporateData, KeptToken::kData,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestCorporateData10002a(StockNo(), kCandleCount, true, tag);
+        },
+        step(&AnalyseTarvikInductionUI::AskEma23), false));
+
+    walkSets_[kEmaStep] = keeps_.Keep(ChainStep(
+        *this, "EMA-23 series", GameCenter::kMsgTarvikEma23, KeptToken::kTarvik,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestTarvikEma23(StockNo(), false, tag);
+        },
+        step(&AnalyseTarvikInductionUI::AskHighLow), false));
+
+    // The high/low request carries no requester name: its first reply answers whoever asked.
+    KeptData highLow = ChainStep(
+        *this, "high/low match", GameCenter::kMsgDataMarrowinHighLowMatch, KeptToken::kData,
+        [this](GameCenter& center, const std::string&) {
+            return center.RequestDataMarrowinHighLowMatch({StockNo()}, true);
+        },
+        step(&AnalyseTarvikInductionUI::BuildBars), false);
+    highLow.untagged = true;
+    walkSets_[kHighLowStep] = keeps_.Keep(std::move(highLow));
+}
+
+void AnalyseTarvikInductionUI::AskCandles() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    // A list asked short by another screen is asked again in full.
+    if (chartkit::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)
+        AskCowbearMarks();
+    else
+        KeptSets::AskNow(walkSets_[kCandleStep]);
+}
+
+void AnalyseTarvikInductionUI::AskCowbearMarks() {
+    if (TarvikAskUnlessHeld(&GameCenter::cowbearKLineList, StockNo(), walkSets_[kCowbearStep]))
+        return;
+    LoadIconDates();
+    AskCorporate();
+}
+
+void AnalyseTarvikInductionUI::AskCorporate() {
+    if (!TarvikAskUnlessHeld(&GameCenter::corporateList1, StockNo(), walkSets_[kCorporateStep]))
+        AskEma23();
+}
+
+void AnalyseTarvikInductionUI::AskEma23() {
+    if (!TarvikAskUnlessHeld(&GameCenter::ema23List, StockNo(), walkSets_[kEmaStep]))
+        AskHighLow();
+}
+
+// The high/low match carries no stock name and a change of stock does not empty it: one held could be
+// another stock's, so it is asked again for every walk.
+void AnalyseTarvikInductionUI::AskHighLow() {
+    if (!KeptSets::AskNow(walkSets_[kHighLowStep]))
+        BuildBars();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The per-frame update and the messages
+
+void AnalyseTarvikInductionUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!ControlsComplete())
+        return;
+    if (walkStart_ && !StockNo().empty()) {
+        walkStart_ = false;
+        AskCandles();
+    }
+    if (const TarvikInductionBar* bar = PickedBar()) {
+        const size_t i = static_cast<size_t>(selectedBar);
+        selectedBar = -1;
+        BuildBarTexts(*bar, i > 0 ? &bars[i - 1] : nullptr);
+    } else {
+        selectedBar = -1;
+    }
+}
+
+void AnalyseTarvikInductionUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden, the panel leaves every message to the others; showing it again starts it afresh.
+    if (!IsVisible() || !ControlsComplete()) {
+        CustomUI::OnMessage(message, handled);
+        return;
+    }
+    bool taken = false;
+    switch (message.id) {
+        case kMsgDayReset:
+            walkStart_ = true;
+            break;
+        case GameCenter::kMsgCandleChart:
+        case GameCenter::kMsgCorporateData:
+        case GameCenter::kMsgDataMarrowinHighLowMatch:
+        case GameCenter::kMsgTarvikEma23:
+        case GameCenter::kMsgTarvikCowbearKLine:
+            // The walk's sets hear their own replies; the messages are still taken while the panel shows.
+            taken = true;
+            break;
+        case kMsgWheel:
+            taken = OnWheel(message);
+            break;
+        default:
+            break;
+    }
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+bool AnalyseTarvikInductionUI::OnWheel(const UIMessage& message) {
+    int32_t x = 0, y = 0;
+    if (!panelkit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y))
+        return false;
+    if (bars.empty())
+        return true;
+    chartkit::ZoomBarWindow(static_cast<int32_t>(bars.size()), panelkit::WheelDays(message),
+                            chartPanel->width, *scrollBar0, visibleCount, barWidth);
+    userScrolled = true;
+    ComputeScales();
+    if (cursorActive) {
+        cursorX = x;
+        cursorY = y;
+        SelectBarAtCursor();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout
+
+void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
+    panelkit::ScaleToHintedDesign(*this, bgPanel, width, height);
+    if (!ControlsComplete())
+        return;
+    kit::FillRequestedRect(*this, bgPanel);
+    const int32_t bottom = TarvikBottom(bgPanel);
+
+    itemListPanel->height = std::max(0, bottom - itemListPanel->top);
+    scrollBar1->height = itemListPanel->height;
+    scrollBar1->pageSize = itemListPanel->height / 10;
+    filterPanel->top = bottom - filterPanel->height;
+    scrollBar0->top = filterPanel->top + (filterPanel->height - scrollBar0->height) / 2;
+
+    // The price chart takes two fifths of the free height, the four panes three.
+    const int32_t free = filterPanel->top - (chartPanel->top + separatePanel->height + fullButton->height);
+    chartPanel->height = std::max(0, (2 * free) / 5 - xPanel->height);
+    volumePanel->height = std::max(0, (3 * free) / 5);
+    separatePanel->top = TarvikBottom(chartPanel) + xPanel->height + fullButton->height;
+    volumePanel->top = TarvikBottom(separatePanel);
+
+    fullBasePanel->height = std::max(0, filterPanel->top - fullBasePanel->top);
+    fullChartPanel->height =
+        std::max(0, filterPanel->top - (fullChartPanel->top + fullButton->height + xPanel->height));
+    PlaceSwitchRow();
+    separatePanel1->height = bgPanel->height;
+
+    const VCEventArgs none{};
+    SelectTriggerFilter(filterButtons[static_cast<size_t>(std::clamp(filterTab, 0, 2))], none);
+    barWidth = chartkit::BarWidthOf(chartPanel->width, visibleCount);
+    ComputeScales();
+    ShowBarSummary();
+    SetSize(bgPanel->width, bgPanel->height);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Input
+
+void AnalyseTarvikInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    if (!chartkit::ClickPlacesCrosshair(cursorActive, userScrolled)) {
+        ShowBarSummary();
+        return;
+    }
+    cursorX = args.x;
+    cursorY = args.y;
+    SelectBarAtCursor();
+}
+
+void AnalyseTarvikInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    if (!cursorActive)
+        return;
+    cursorX = args.x;
+    cursorY = args.y;
+    SelectBarAtCursor();
+}
+
+void AnalyseTarvikInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
+    userScrolled = chartkit::HeldAfterScroll(*scrollBar0);
+    ComputeScales();
+}
+
+void AnalyseTarvikInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    const bool full = fullButton->down;
+    kit::Show(chartPanel, !full);
+    kit::Show(volumePanel, !full);
+    kit::Show(fullBasePanel, full);
+    kit::Show(fullChartPanel, full);
+    PlaceSwitchRow();
+}
+
+void AnalyseTarvikInductionUI::PlaceSwitchRow() {
+    // Under the chart, or at the bottom of the full-screen one.
+    fullButton->top = (fullBasePanel->visible ? filterPanel->top : separatePanel->top) - fullButton->height;
+    for (VCCheckBox* box : bitCheckBoxes)
+        box->top = fullButton->top + (fullButton->height - box->height) / 2;
+}
+
+void AnalyseTarvikInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
+    std::string switches;
+    for (size_t i = 0; i < kTarvikStoredSwitches; ++i)
+        switches += bitCheckBoxes[i] && bitCheckBoxes[i]->checked ? '1' : '0';
+    if (UserProfile* profile = UserProfile::Instance()) {
+        profile->RiruvSwitchs = switches;
+        if (!profile->Save())
+            std::fprintf(stderr, "Cannot save the profile setting RiruvSwitchs.\n");
+    }
+    ComputeScales();
+    if (cursorActive)
+        ShowCursorLabels();
+    else
+        ShowBarSummary();
+}
+
+void AnalyseTarvikInductionUI::OnSwitchButton(VisualComponent*, const VCEventArgs&) {
+    switchMode = switchMode < 2 ? switchMode + 1 : 0;
+    if (VCImage* glyph = kit::PictureOf(switchButton))
+        glyph->u = static_cast<float>(switchMode) * glyph->uw;
+}
+
+void AnalyseTarvikInductionUI::OnInfoButton(VisualComponent*, const VCEventArgs&) {
+    // The address comes from a replaceable layout file: only a web address goes to the browser.
+    if (IsWebAddress(infoButton->hint))
+        Shell().OpenInBrowser(infoButton->hint);
+}
+
+void AnalyseTarvikInductionUI::OnStrategyButton(VisualComponent*, const VCEventArgs&) {
+    openButton->down = !openButton->down;
+    kit::Show(groupListBox, openButton->down);
+}
+
+void AnalyseTarvikInductionUI::OnGroupListSelect(VisualComponent*, const VCEventArgs&) {
+    ApplyStrategyOption();
+}

@@ -1,0 +1,274 @@
+// The Tarvik induction panel of a stock page frame: the stock's daily candles with moving averages, the
+// Tarvik service's EMA-23 line and bull/bear icons, high/low marks with support and resistance, four fixed
+// panes (volume and the three institutional flows) with HTML captions, a strip of stars, gold and the attack
+// text, and the Tarvik strategy triggers of the stock filtered by direction and strategy.
+//
+// Files:
+//   AnalyseTarvikInductionUI.cpp          construction, binding, showing, the request walk, messages, layout
+//                                         on resize, the input handlers and the registration
+//   AnalyseTarvikInductionUIData.cpp      the bars, the live bar, indicators, EMA step, icon dates, scales,
+//                                         the cursor and the bar texts
+//   AnalyseTarvikInductionUITriggers.cpp  the trigger rows, their layout and the filter tabs
+//   AnalyseTarvikInductionUIPaint.cpp     the price chart, the four panes, the state strip and the row list
+#pragma once
+
+#include "datacenter/KeptSets.h"
+#include "globalfunc/Geometry.h"
+#include "screens/analysis/InductionItem.h"
+#include "screens/stock/HighLowMarks.h"
+#include "screens/stock/IndicatorBar.h"
+#include "screens/stock/SelectedStock.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class HTMLDocument;
+class VCButton;
+class VCCheckBox;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VCScrollBar;
+
+// One daily bar of the Tarvik chart: the shared bar record (its `volume` and `dayVolume` both hold the day's
+// volume; `ema23` the service's value of the date), then the panel's own cells.
+struct TarvikInductionBar : IndicatorBar {
+    float rowFigure8 = 0.0f;  // the K-line record's columns 8 and 9, copied together
+    float rowFigure9 = 0.0f;
+    // Corporate figures of the date: columns 5, 12 and 19 are the three institutional flows, 23 is printed
+    // with 19, 3 and 10 weigh the first two average costs.
+    int32_t corpValue3 = 0, corpValue5 = 0, corpValue10 = 0, corpValue12 = 0, corpValue19 = 0,
+            corpValue23 = 0, corpValue35 = 0;
+    float corpValue36 = 0.0f;
+    std::string markLetters;  // 'H' and 'L' of the high/low marks on the bar, in the order found
+
+    bool operator==(const TarvikInductionBar&) const = default;
+};
+
+// A high/low mark of the chart: `direction` -1 for a high drawn above the bar, +1 for a low below, 0 else.
+using TarvikHighLowMark = HighLowBarMark;
+
+// A label of the price axis, `position` in pixels below the chart's top.
+struct TarvikPriceMark {
+    std::string text;
+    int32_t position = 0;
+};
+
+class AnalyseTarvikInductionUI : public CustomUI, public SelectedStock::Client {
+public:
+    static constexpr int32_t kBitCheckCount = 9;
+    static constexpr int32_t kColorCount = 32;
+    static constexpr int32_t kLegendCount = 4;
+    static constexpr int32_t kWindowBars = 60;
+    static constexpr int32_t kCandleCount = 999;
+    // A K-line list this short was asked short by another screen: the walk asks for the full one.
+    static constexpr size_t kShortCandleList = 30;
+    static constexpr int32_t kStrategyTableBase = 40200;
+    static constexpr int32_t kStarPlaces = 5;
+    static constexpr int32_t kHalfGoldPlaces = 10;
+
+    // An entry of the strategy choice of the long and short tabs.
+    struct StrategyOption {
+        std::string id;
+        std::string name;
+    };
+
+    explicit AnalyseTarvikInductionUI(SelectedStock* stock = nullptr);
+    ~AnalyseTarvikInductionUI() override;
+
+    // ---- Overrides of the screen base ----
+    const char* GetClassName() const override { return "AnalyseTarvikInductionUI"; }
+    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseTarvikInductionUI>(stock); }
+    std::string GetLayoutName() const override { return "analysetarvikinductionui.xml"; }
+    bool IsFloating() const override { return false; }
+    // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
+    void Update(float dt) override;
+    void OnVisibleChanged(bool visible) override;
+    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
+    void OnChildClosed(UI* child, int32_t result) override;
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    void OnResize(int32_t width, int32_t height) override;
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+
+    // ---- The request walk (AnalyseTarvikInductionUI.cpp) ----
+    // The stock changed: bars, rows and icon dates emptied, the walk started again.
+    void ResetForStock();
+    void KeepWalkSets();
+    // The walk's steps: each asks its set, or passes on at once when the list is held for the stock.
+    void AskCandles();
+    void AskCowbearMarks();
+    void AskCorporate();
+    void AskEma23();
+    void AskHighLow();
+
+    // ---- Bars (AnalyseTarvikInductionUIData.cpp) ----
+    void BuildBars();
+    // False without bars or before 09:00; else true, whether or not the live quote was usable.
+    bool UpdateLiveBar();
+    void ComputeIndicators();
+    // Bar index's close moved 1/n of the way from the EMA-23 cell of the bar before (the close of bar 0).
+    float EmaStep(int32_t index, int32_t n) const;
+    void LoadIconDates();
+
+    // ---- Scales, cursor and texts (AnalyseTarvikInductionUIData.cpp) ----
+    void ComputeScales();
+    void SelectBarAtCursor();
+    void ShowCursorLabels();
+    void BuildBarTexts(const TarvikInductionBar& bar, const TarvikInductionBar* previous);
+    void ShowBarSummary();
+    // The first viewer's line and the second viewer's four lines of a bar, without their bold tags.
+    std::string BarHeadline(const TarvikInductionBar& bar, const TarvikInductionBar* previous) const;
+    std::array<std::string, kLegendCount> BarPaneLines(const TarvikInductionBar& bar) const;
+
+    // ---- Trigger rows (AnalyseTarvikInductionUITriggers.cpp) ----
+    void BuildTriggerRows();
+    void LayoutTriggerRows();
+    void SelectTriggerFilter(VisualComponent* sender, const VCEventArgs& args);
+    // The option picked in GroupListBox: its rows alone are shown.
+    void ApplyStrategyOption();
+
+    // ---- Input ----
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnScrollBar0(VisualComponent* sender, const VCEventArgs& args);
+    void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
+    void OnSwitchButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnStrategyButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnGroupListSelect(VisualComponent* sender, const VCEventArgs& args);
+    bool OnWheel(const UIMessage& message);
+
+    // ---- Painters (AnalyseTarvikInductionUIPaint.cpp) ----
+    void PaintPriceChart(VisualComponent* sender, const VCEventArgs& args);
+    void PaintIndicatorPanel(VisualComponent* sender, const VCEventArgs& args);
+    void PaintStatePanel(VisualComponent* sender, const VCEventArgs& args);
+    void PaintItemList(VisualComponent* sender, const VCEventArgs& args);
+    // A quarter of VolumePanel: its top below the panel's top and its plotting height.
+    void PaintPane1(VisualComponent* panel, int32_t paneTop, int32_t paneHeight);
+    void PaintFlowPane(VisualComponent* panel, int32_t paneTop, int32_t paneHeight, int32_t flow);
+
+    // ---- State, for the owner and the tests ----
+    SelectedStock* GetStock() const { return stock; }
+    const std::vector<TarvikInductionBar>& GetBars() const { return bars; }
+    const std::vector<InductionItem>& GetTriggerRows() const { return triggerRows; }
+    // The index of the first visible bar (the chart scroll bar's position).
+    int32_t FirstVisibleBar() const;
+    // The stars and the half gold icons the strip draws for the stock's figures: {count, sign}, the count
+    // capped at the strip's places.
+    static std::pair<int32_t, int32_t> StarPlaces(int32_t star);
+    static std::pair<int32_t, int32_t> GoldHalves(int32_t dollar);
+
+protected:
+    std::string StockNo() const;
+    // The bar the cursor picked, or null when the index no longer lies in the bars.
+    const TarvikInductionBar* PickedBar() const;
+    void LayoutWindow();
+    // FullButton and the switches beside it.
+    void PlaceSwitchRow();
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* chartPanel = nullptr;
+    VisualComponent* volumePanel = nullptr;
+    VisualComponent* fullBasePanel = nullptr;
+    VisualComponent* fullChartPanel = nullptr;
+    VisualComponent* separatePanel = nullptr;
+    VisualComponent* separatePanel1 = nullptr;
+    VisualComponent* filterPanel = nullptr;
+    VisualComponent* trianglePanel = nullptr;
+    VCButton* highLowButton = nullptr;
+    VCLabel* numLabel = nullptr;
+    VCLabel* dateLabel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* yPanel = nullptr;
+    VCLabel* xLabel = nullptr;
+    VCLabel* yLabel = nullptr;
+    VCLabel* noDataLabel = nullptr;
+    VCButton* fullButton = nullptr;
+    std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes{};
+    VCScrollBar* scrollBar0 = nullptr;
+    std::array<VCHTMLViewer*, 2> subDescriptionViewers{};
+    VCButton* strategyButton = nullptr;
+    VCButton* openButton = nullptr;
+    VCListBox* groupListBox = nullptr;
+    std::array<VCButton*, 3> filterButtons{};
+    VisualComponent* itemListPanel = nullptr;
+    VCScrollBar* scrollBar1 = nullptr;
+    VisualComponent* boardPanel = nullptr;
+    VisualComponent* linePanel = nullptr;
+    VCLabel* triggerLabel = nullptr;
+    VCLabel* nameLabel = nullptr;
+    VCLabel* timeLabel = nullptr;
+    VCLabel* priceLabel = nullptr;
+    VCLabel* decLabel = nullptr;
+    VCLabel* noneLabel = nullptr;
+    VisualComponent* starPanel = nullptr;
+    VisualComponent* goldPanel = nullptr;
+    VisualComponent* statePanel = nullptr;
+    VCButton* switchButton = nullptr;
+    VCButton* infoButton = nullptr;
+    VCLabel* attackLabel = nullptr;
+
+    // ---- Owned data ----
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
+    std::array<std::unique_ptr<HTMLDocument>, kLegendCount> legends;
+    std::vector<TarvikInductionBar> bars;  // oldest first; the last may be today's live bar
+    std::vector<TarvikHighLowMark> highLowMarks;
+    float resistancePrice = 0.0f;
+    float supportPrice = 0.0f;
+    std::set<std::string> iconDates1;
+    std::set<std::string> iconDates2;
+    // Valid before the first resize: a build or a zoom may read it before any layout.
+    int32_t visibleCount = kWindowBars;
+    float barWidth = 0.0f;
+    bool userScrolled = false;
+    float priceTop = 0.0f;
+    float priceBottom = 0.0f;
+    std::vector<TarvikPriceMark> priceAxisMarks;
+    int32_t volumeTop = 0;
+    int32_t highestIndex = 0;
+    int32_t lowestIndex = 0;
+    std::array<std::pair<int32_t, int32_t>, 3> flowRanges{};
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
+    bool cursorActive = false;
+    int32_t selectedOffset = 0;
+    // The index in `bars` whose texts the next update writes, -1 none. An index rather than a pointer: a
+    // rebuild or an appended bar reallocates the bars, so it is checked on each use.
+    int32_t selectedBar = -1;
+    std::vector<InductionItem> triggerRows;
+    int32_t filterTab = 0;
+    std::vector<StrategyOption> strategyOptions;
+    int32_t switchMode = 0;
+    std::array<ColorValue, kColorCount> chartColors{};
+
+    // ---- The request walk ----
+    enum WalkStep : int32_t {
+        kCandleStep,
+        kCowbearStep,
+        kCorporateStep,
+        kEmaStep,
+        kHighLowStep,
+        kWalkStepCount
+    };
+    // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
+    // one frame start the walk once.
+    bool walkStart_ = false;
+    std::array<KeepId, kWalkStepCount> walkSets_{};
+    KeptSets keeps_{this};  // last among the walk's members: the sets go before anything their callbacks read
+};
+
+// Registers the panel's maker with the analysis area, in place of its stand-in.
+void RegisterAnalyseTarvikInductionUI();

@@ -1,0 +1,434 @@
+// The Tarvik induction panel's bars: the series from the K-line, corporate, EMA-23 and high/low lists,
+// today's live bar, the indicator pass, the EMA-23 step and the icon dates; then the window's scales, the
+// cursor's bar and the HTML texts of one bar.
+#include "screens/analysis/AnalyseTarvikInductionUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/InstitutionalRecords.h"
+#include "datacenter/KLineRecords.h"
+#include "datacenter/StrategyMarks.h"
+#include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
+#include "globalfunc/ChartAxis.h"
+#include "globalfunc/MarketRules.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/BarChartWindow.h"
+#include "screens/stock/DayBarRecords.h"
+#include "screens/stock/HighLowMarks.h"
+#include "screens/stock/IndicatorKit.h"
+#include "ui/TextIds.h"
+
+namespace {
+
+constexpr int32_t kTarvikDateKeyText = 108;
+constexpr int32_t kTarvikEmaPeriod = 23;
+constexpr float kTarvikNoLow = 999999.0f;
+constexpr float kTarvikNoFlow = 999999.0f;
+constexpr size_t kTarvikChangeBytes = 62;  // what a 63-byte buffer held
+constexpr int32_t kTarvikLegendFlowNames[3] = {267, 268, 269};
+constexpr int32_t kTarvikAveragePeriods[3] = {5, 10, 20};
+constexpr size_t kTarvikFirstAverageBox = 5;
+
+// The corporate figures of the bar's date; a date without a record leaves the cells 0.
+void TarvikJoinCorporate(TarvikInductionBar& bar, const GameCenter& center) {
+    RefPtr<datacenter::CorporateData> corporate = center.corporateList1.Find(bar.date);
+    if (!corporate)
+        return;
+    bar.corpValue3 = corporate->figure1;
+    bar.corpValue5 = corporate->figure3;
+    bar.corpValue10 = corporate->figure8;
+    bar.corpValue12 = corporate->figure10;
+    bar.corpValue19 = corporate->figure18;
+    bar.corpValue23 = corporate->figure14;
+    bar.corpValue35 = corporate->figure45;
+    bar.corpValue36 = corporate->figure46;
+}
+
+int32_t TarvikCorporateFlow(const TarvikInductionBar& bar, int32_t flow) {
+    return flow == 0 ? bar.corpValue5 : flow == 1 ? bar.corpValue12 : bar.corpValue19;
+}
+
+float TarvikFinite(float value) {
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The series
+
+void AnalyseTarvikInductionUI::BuildBars() {
+    bars.clear();
+    selectedBar = -1;
+    GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (center && !stockNo.empty() && ListIsOf(center->candleChartList1, stockNo)) {
+        int32_t previousYear = 0;
+        int32_t previousMonth = 0;
+        // The reply reader files the records newest first; the bars go oldest first. A reply that refills the
+        // list meanwhile leaves indices past its end, which give no record.
+        for (size_t index = center->candleChartList1.Size(); index-- > 0;) {
+            RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(index);
+            if (!record)
+                continue;
+            TarvikInductionBar bar;
+            int32_t year = 0, month = 0;
+            if (!FillDayBar(bar, *record, year, month))
+                continue;
+            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+            bar.rowFigure8 = record->figure5;
+            bar.rowFigure9 = record->figure6;
+            TarvikJoinCorporate(bar, *center);
+            if (RefPtr<datacenter::EmaData> ema = center->ema23List.Find(bar.date))
+                bar.ema23 = TarvikFinite(ema->value);
+            bars.push_back(std::move(bar));
+        }
+    }
+    UpdateLiveBar();
+    resistancePrice = 0.0f;
+    supportPrice = 0.0f;
+    if (bars.empty())
+        return;
+
+    highLowMarks.clear();
+    if (center) {
+        const GuardedList<datacenter::HighLow>& marks = center->dataHighLowList;
+        // Without the stock's record there is no price to measure the levels against.
+        if (stock && stock->HasStock()) {
+            const HighLowLevels levels = NearestHighLowLevels(marks, stock->GetLastPrice());
+            resistancePrice = levels.resistance;
+            supportPrice = levels.support;
+        }
+        std::vector<std::string> dates;
+        dates.reserve(bars.size());
+        for (const TarvikInductionBar& bar : bars)
+            dates.push_back(bar.date);
+        for (const HighLowPlacement& placed : PlaceHighLowMarks(marks, dates)) {
+            TarvikInductionBar& bar = bars[placed.bar];
+            highLowMarks.push_back(MarkOnBar(placed, bar.high, bar.low));
+            bar.markLetters.push_back(placed.letter);
+        }
+    }
+    ComputeIndicators();
+    LayoutWindow();
+    ComputeScales();
+    ShowBarSummary();
+}
+
+void AnalyseTarvikInductionUI::LayoutWindow() {
+    chartkit::PlaceBarWindow(static_cast<int32_t>(bars.size()), kWindowBars, userScrolled,
+                             chartPanel ? chartPanel->width : 0, scrollBar0, visibleCount, barWidth);
+}
+
+bool AnalyseTarvikInductionUI::UpdateLiveBar() {
+    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+        return false;
+    chartkit::LiveMatch live;
+    // A quote that is missing, empty, stale or the pre-opening trial leaves the bars as they are.
+    if (!chartkit::ReadLiveMatch(StockNo(), live))
+        return true;
+    std::string today;
+    GetText(today, texts::kDate, live.year, live.month, live.day);
+    TarvikInductionBar& last = bars.back();
+    if (last.pickDate == today) {
+        last.close = live.price;
+        last.high = live.high;
+        last.low = live.low;
+        // Both volume cells: the averages read the first, so today's bar counts in them.
+        last.volume = live.dayVolume;
+        last.dayVolume = live.dayVolume;
+    } else {
+        TarvikInductionBar bar;
+        GetText(bar.date, kTarvikDateKeyText, live.year, live.month, live.day);
+        GetText(bar.shortDate, texts::kMonthDay, live.month, live.day);
+        bar.longDate = today;
+        bar.pickDate = today;
+        bar.open = live.open;
+        bar.close = live.price;
+        bar.high = live.high;
+        bar.low = live.low;
+        bar.volume = live.dayVolume;
+        bar.dayVolume = live.dayVolume;
+        bars.push_back(std::move(bar));
+    }
+    const int32_t lastIndex = static_cast<int32_t>(bars.size()) - 1;
+    bars.back().ema23 = EmaStep(lastIndex, kTarvikEmaPeriod);
+    // The newest bar's averages follow its new close, so its captions and lines do not drop out.
+    if (bars.size() > 1) {
+        std::vector<IndicatorBar> cells(bars.begin(), bars.end());
+        IndicatorStates states = IndicatorStatesAfter(cells[static_cast<size_t>(lastIndex) - 1]);
+        IndicatorComputeBar(cells, lastIndex, states, IndicatorPass::kFull);
+        const float ema23 = bars.back().ema23;
+        static_cast<IndicatorBar&>(bars[static_cast<size_t>(lastIndex) - 1]) =
+            cells[static_cast<size_t>(lastIndex) - 1];
+        static_cast<IndicatorBar&>(bars.back()) = cells.back();
+        bars.back().ema23 = ema23;
+        bars.back().bias5 = bars.back().sma5 != 0.0f
+                                ? (bars.back().close - bars.back().sma5) / bars.back().sma5 * 100.0f
+                                : 0.0f;
+    }
+    return true;
+}
+
+float AnalyseTarvikInductionUI::EmaStep(int32_t index, int32_t n) const {
+    if (index < 0 || static_cast<size_t>(index) >= bars.size())
+        return 0.0f;
+    const float close = bars[static_cast<size_t>(index)].close;
+    if (index < 1 || n <= 0)
+        return close;
+    const float previous = bars[static_cast<size_t>(index) - 1].ema23;
+    return previous + (close - previous) / static_cast<float>(n);
+}
+
+void AnalyseTarvikInductionUI::ComputeIndicators() {
+    // The kit's pass writes its own EMA-23 from the closes: the service's value is kept instead.
+    std::vector<IndicatorBar> cells(bars.begin(), bars.end());
+    IndicatorStates states;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        IndicatorComputeBar(cells, static_cast<int32_t>(i), states, IndicatorPass::kFull);
+        const float ema23 = bars[i].ema23;
+        static_cast<IndicatorBar&>(bars[i]) = cells[i];
+        bars[i].ema23 = ema23;
+        // Measured against the 5-bar mean; no mean yet gives 0 rather than an infinite bias.
+        bars[i].bias5 = bars[i].sma5 != 0.0f ? (bars[i].close - bars[i].sma5) / bars[i].sma5 * 100.0f : 0.0f;
+    }
+}
+
+void AnalyseTarvikInductionUI::LoadIconDates() {
+    iconDates1.clear();
+    iconDates2.clear();
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const GuardedList<datacenter::HighLow>& list = center->cowbearKLineList;
+    for (size_t k = 0; k < list.Size(); ++k) {
+        RefPtr<datacenter::HighLow> record = list.At(k);
+        // An empty key names no icon and no date.
+        if (!record || record->key.empty())
+            continue;
+        if (record->key[0] == '1')
+            iconDates1.insert(record->key.substr(1));
+        else if (record->key[0] == '2')
+            iconDates2.insert(record->key.substr(1));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Scales
+
+void AnalyseTarvikInductionUI::ComputeScales() {
+    if (bars.empty() || !chartPanel)
+        return;
+    const float width = static_cast<float>(chartPanel->width);
+    int32_t volumeMax = 0;
+    // A window whose bars set no extreme keeps the slots it had.
+    chartkit::ExtremeSlots extremes{0.0f, kTarvikNoLow, highestIndex, lowestIndex};
+    float max = 0.0f, min = kTarvikNoLow;
+    std::array<float, 3> flowMax{-kTarvikNoFlow, -kTarvikNoFlow, -kTarvikNoFlow};
+    std::array<float, 3> flowMin{kTarvikNoFlow, kTarvikNoFlow, kTarvikNoFlow};
+    bool seen = false;
+    // One visible bar of the window at its slot.
+    const auto take = [&](int32_t i, size_t index) {
+        const TarvikInductionBar& bar = bars[index];
+        seen = true;
+        volumeMax = std::max(volumeMax, bar.volume);
+        extremes.Take(i, bar.high, bar.low);
+        max = std::max(max, bar.high);
+        min = std::min(min, bar.low);
+        if (bar.ema23 > 0.0f) {
+            max = std::max(max, bar.ema23);
+            min = std::min(min, bar.ema23);
+        }
+        for (int32_t f = 0; f < 3; ++f) {
+            const float value = static_cast<float>(TarvikCorporateFlow(bar, f));
+            flowMax[static_cast<size_t>(f)] = std::max(flowMax[static_cast<size_t>(f)], value);
+            flowMin[static_cast<size_t>(f)] = std::min(flowMin[static_cast<size_t>(f)], value);
+        }
+    };
+    chartkit::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleCount, barWidth, width, take);
+    highestIndex = extremes.highSlot;
+    lowestIndex = extremes.lowSlot;
+
+    // A window without a bar, or one whose prices are not numbers, keeps the scales it had.
+    if (seen && std::isfinite(max) && std::isfinite(min) && max >= min) {
+        const chartkit::AxisSpan span = chartkit::NiceSpanAround(max, min);
+        priceTop = span.top;
+        priceBottom = span.bottom;
+        std::string format;
+        ChooseTickFormat(format, priceTop);
+        priceAxisMarks.clear();
+        const float step = (priceTop - priceBottom) / 5.0f;
+        const float height = static_cast<float>(chartPanel->height);
+        for (int32_t k = 0; k < 6; ++k) {
+            TarvikPriceMark mark;
+            FormatTextArgs(mark.text, format, static_cast<double>(priceTop - static_cast<float>(k) * step));
+            // Even fifths of the height; a zero range still spaces the labels evenly.
+            mark.position = static_cast<int32_t>(height * static_cast<float>(k) / 5.0f);
+            priceAxisMarks.push_back(std::move(mark));
+        }
+    }
+
+    // The top of the largest day volume is held within int.
+    volumeTop = chartkit::VolumeAxisTopWithin(volumeMax);
+    for (size_t f = 0; f < 3; ++f) {
+        const float m = seen ? std::max(std::fabs(flowMax[f]), std::fabs(flowMin[f])) : kTarvikNoFlow;
+        const int32_t whole = static_cast<int32_t>(std::min(m, 2147483520.0f));
+        flowRanges[f] = {whole, -whole};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The cursor
+
+void AnalyseTarvikInductionUI::SelectBarAtCursor() {
+    if (bars.empty() || visibleCount <= 0)
+        return;
+    const std::optional<int32_t> slot =
+        chartkit::SlotAt(static_cast<float>(cursorX), barWidth, visibleCount, FirstVisibleBar());
+    if (!slot)
+        return;
+    selectedOffset = *slot;
+    ShowCursorLabels();
+    cursorActive = true;
+    userScrolled = true;
+}
+
+void AnalyseTarvikInductionUI::ShowCursorLabels() {
+    // The offset counts from the window, which a zoom or a rebuild may have moved past the bars.
+    const int64_t index = int64_t{FirstVisibleBar()} + selectedOffset;
+    if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+        return;
+    const TarvikInductionBar& bar = bars[static_cast<size_t>(index)];
+    selectedBar = static_cast<int32_t>(index);
+    if (yLabel)
+        GetText(yLabel->caption, texts::kOneDecimal, static_cast<double>(TarvikFinite(bar.close)));
+    if (xLabel)
+        xLabel->caption = bar.longDate;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Bar texts
+
+void AnalyseTarvikInductionUI::ShowBarSummary() {
+    if (bars.empty())
+        return;
+    const int64_t last = static_cast<int64_t>(bars.size()) - 1;
+    if (cursorActive && int64_t{FirstVisibleBar()} + selectedOffset < last)
+        return;  // the cursor's older bar keeps its texts
+    BuildBarTexts(bars.back(), last > 0 ? &bars[static_cast<size_t>(last) - 1] : nullptr);
+}
+
+std::string AnalyseTarvikInductionUI::BarHeadline(const TarvikInductionBar& bar,
+                                                  const TarvikInductionBar* previous) const {
+    const float open = TarvikFinite(bar.open), close = TarvikFinite(bar.close);
+    const int32_t colour = close > open ? 111 : close < open ? 112 : 110;
+    std::string openText, highText, lowText, closeText, line;
+    GetText(openText, colour, static_cast<double>(open));
+    GetText(highText, colour, static_cast<double>(TarvikFinite(bar.high)));
+    GetText(lowText, colour, static_cast<double>(TarvikFinite(bar.low)));
+    GetText(closeText, colour, static_cast<double>(close));
+    GetText(line, 121, bar.shortDate, openText, highText, lowText, closeText);
+
+    // A change against a close of 0 (or of no number) is not shown.
+    const float before = previous ? previous->close : 0.0f;
+    if (previous && std::isfinite(before) && before != 0.0f) {
+        const float diff = close - before;
+        const char* colourText = "#ffffff";
+        const char* format = "<font color=\"%s\">%.02f(%.02f%%)%s</font> ";
+        std::string arrow;
+        if (diff > 0.0f) {
+            colourText = "#e13b3b";
+            GetText(arrow, texts::kRiseMark);
+            format = "<font color=\"%s\">+%.02f(+%.02f%%)%s</font> ";
+        } else if (diff < 0.0f) {
+            colourText = "#31a931";
+            GetText(arrow, texts::kFallMark);
+        }
+        std::string change;
+        FormatTextArgs(change, format, colourText, static_cast<double>(diff),
+                       static_cast<double>(diff / before * 100.0f), arrow);
+        line += CutUtf8(std::move(change), kTarvikChangeBytes);
+    }
+
+    for (size_t k = 0; k < 3; ++k) {
+        const float average = k == 0 ? bar.sma5 : k == 1 ? bar.sma10 : bar.sma20;
+        const VCCheckBox* box = bitCheckBoxes[kTarvikFirstAverageBox + k];
+        if (!box || !box->checked || !(average > 0.0f))
+            continue;
+        const float earlier = !previous ? 0.0f
+                              : k == 0  ? previous->sma5
+                              : k == 1  ? previous->sma10
+                                        : previous->sma20;
+        std::string name, arrow, entry;
+        GetText(name, 7001 + static_cast<int32_t>(k));
+        GetText(arrow, previous && average > earlier   ? texts::kRiseMark
+                       : previous && average < earlier ? texts::kFallMark
+                                                       : 3);
+        GetText(entry, 7201, name, kTarvikAveragePeriods[k], arrow, static_cast<double>(average));
+        line += entry;
+    }
+    if (bar.ema23 > 0.0f && std::isfinite(bar.ema23)) {
+        std::string name, value, entry;
+        GetText(name, 7030);
+        GetText(value, texts::kOneDecimal, static_cast<double>(bar.ema23));
+        GetText(entry, 115, name, "EMA " + value);
+        line += entry;
+    }
+    return line;
+}
+
+std::array<std::string, AnalyseTarvikInductionUI::kLegendCount> AnalyseTarvikInductionUI::BarPaneLines(
+    const TarvikInductionBar& bar) const {
+    std::array<std::string, kLegendCount> lines;
+    GetText(lines[0], 122, bar.volume);
+    for (int32_t f = 0; f < 3; ++f) {
+        std::string& line = lines[static_cast<size_t>(f) + 1];
+        // In 64 bits: the most negative count has no positive int32.
+        const int64_t v = TarvikCorporateFlow(bar, f);
+        GetText(line, kTarvikLegendFlowNames[f]);
+        if (v == 0)
+            continue;
+        std::string word, number, unit;
+        GetText(word, v > 0 ? 52 : 53);
+        FormatTextArgs(number, "%d ", v > 0 ? v : -v);
+        GetText(unit, 50);
+        line += word + number + unit;
+        if (f == 2) {
+            std::string usage;
+            line += GetText(usage, 51, bar.corpValue23);
+        }
+    }
+    return lines;
+}
+
+void AnalyseTarvikInductionUI::BuildBarTexts(const TarvikInductionBar& bar,
+                                             const TarvikInductionBar* previous) {
+    if (VCHTMLViewer* heading = subDescriptionViewers[0]) {
+        heading->source = {"<b>", BarHeadline(bar, previous), "</b>"};
+        heading->Reformat(false, 0);
+    }
+    VCHTMLViewer* captions = subDescriptionViewers[1];
+    if (!captions)
+        return;
+    const std::array<std::string, kLegendCount> lines = BarPaneLines(bar);
+    HTMLDocument* remembered = captions->GetDocument();
+    for (size_t j = 0; j < legends.size(); ++j) {
+        if (!legends[j])
+            continue;
+        captions->SetDocument(legends[j].get(), true);
+        captions->source = {"<b>", lines[j], "</b>"};
+        captions->Reformat(false, 0);
+    }
+    captions->SetDocument(remembered, true);
+}

@@ -1,0 +1,425 @@
+// The Tarvik induction panel's painters: the price chart with its averages, EMA-23 line, deduction triangles,
+// bull/bear icons, high/low marks, levels and cursor; the four fixed panes under their captions; the strip of
+// stars, gold and the attack text; and the trigger rows.
+#include "screens/analysis/AnalyseTarvikInductionUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCScrollBar.h"
+#include "controls/VisualComponent.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "screens/stock/StockInfo.h"
+#include "ui/ChartDraw.h"
+#include "ui/charts/CandlePane.h"
+#include "ui/charts/ChartKit.h"
+#include "ui/charts/IndicatorPane.h"
+
+namespace {
+
+constexpr float kTarvikGridGrey[4] = {0.298039f, 0.298039f, 0.298039f, 1.0f};
+constexpr float kTarvikLevelColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
+constexpr float kTarvikMarkColour[4] = {1.0f, 221 / 255.0f, 0.0f, 1.0f};
+constexpr int32_t kTarvikLevelDashes = 50;
+constexpr size_t kTarvikEmaColour = 29;
+constexpr size_t kTarvikCursorColour = 28;
+constexpr size_t kTarvikCorp23Colour = 27;
+// The chart's switches: the marks' line, resistance, support, the three averages, the EMA-23 line.
+constexpr size_t kTarvikMarksBox = 2;
+constexpr size_t kTarvikResistanceBox = 3;
+constexpr size_t kTarvikSupportBox = 4;
+constexpr size_t kTarvikEmaBox = 8;
+// A strip picture's three frames: positive, negative, empty.
+constexpr float kTarvikFrameWidth = 0.333334f;
+constexpr float kTarvikNegativeFrame = 0.333334f;
+constexpr float kTarvikEmptyFrame = 0.666667f;
+
+bool TarvikOn(const VCCheckBox* box) {
+    return box && box->checked;
+}
+
+void TarvikSetColour(const ColorValue& c) {
+    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
+    GLSetColor(rgba);
+}
+
+chartkit::Rgba8 TarvikBytes(const ColorValue& c) {
+    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return {byte(c.red), byte(c.green), byte(c.blue), 255};
+}
+
+// The row's colour 0xBBGGRR as a text colour.
+VCColor TarvikBgr(uint32_t colour) {
+    return VCColor((colour & 0xFFu) / 255.0f, ((colour >> 8) & 0xFFu) / 255.0f,
+                   ((colour >> 16) & 0xFFu) / 255.0f, 1.0f);
+}
+
+// One strip picture drawn `count` times from x with the panel's width as step, at frame u.
+void TarvikDrawFrames(VisualComponent* stamp, const VisualComponent* strip, int32_t x, int32_t count,
+                      float u) {
+    VCImage* picture = kit::PictureOf(stamp);
+    if (!picture)
+        return;
+    picture->u = u;
+    for (int32_t k = 0; k < count; ++k)
+        kit::DrawPlaced(stamp, strip->left + x + k * stamp->width, strip->top);
+}
+
+}  // namespace
+
+std::pair<int32_t, int32_t> AnalyseTarvikInductionUI::StarPlaces(int32_t star) {
+    // In 64 bits: the most negative figure has no positive int32.
+    const int64_t size = std::llabs(int64_t{star});
+    return {static_cast<int32_t>(std::min<int64_t>(size, kStarPlaces)), star > 0 ? 1 : star < 0 ? -1 : 0};
+}
+
+std::pair<int32_t, int32_t> AnalyseTarvikInductionUI::GoldHalves(int32_t dollar) {
+    const int64_t size = std::llabs(int64_t{dollar});
+    return {static_cast<int32_t>(std::min<int64_t>(size, kHalfGoldPlaces)), dollar > 0   ? 1
+                                                                            : dollar < 0 ? -1
+                                                                                         : 0};
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The price chart
+
+void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete() || !sender)
+        return;
+    if (bars.empty()) {
+        kit::DrawOver(noDataLabel, sender);
+        return;
+    }
+    VCHTMLViewer* heading = subDescriptionViewers[0];
+    {
+        kit::Placed placed(heading, sender->left, sender->top);
+        heading->width = sender->width;
+        heading->Draw();
+    }
+    const int32_t off = numLabel->height / 2 + heading->height;
+    const float left = static_cast<float>(sender->left);
+    const float top = static_cast<float>(sender->top + off);
+    const float plotH = static_cast<float>(sender->height - off);
+    const float range = priceTop - priceBottom;
+    // Before the first match the range is empty: only the heading shows, nothing divides by it.
+    if (!(plotH > 0.0f) || !(range > 0.0f) || visibleCount <= 0 || !(barWidth > 0.0f))
+        return;
+    const float panelBottom = static_cast<float>(sender->top + sender->height);
+    auto y = [&](float value) { return top + (priceTop - value) * plotH / range; };
+    // The axis labels and the cursor's read-outs lie right of and below the chart.
+    sender->canvas.SetClip(nullptr);
+
+    // The grid, one label moved down the lines, each place scaled from the chart panel to this one.
+    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const TarvikPriceMark& mark : priceAxisMarks) {
+        const int32_t d =
+            chartPanel->height > 0
+                ? chartkit::Whole(static_cast<double>(mark.position) * plotH / chartPanel->height)
+                : 0;
+        GLSetColor(kTarvikGridGrey);
+        GLDrawLine(left, top + static_cast<float>(d), left + static_cast<float>(sender->width),
+                   top + static_cast<float>(d), 1.0f);
+        numLabel->caption = mark.text;
+        kit::DrawPlaced(numLabel, numLabel->left, static_cast<int32_t>(top) + d - numLabel->height / 2);
+    }
+
+    charts::PaneFrame frame;
+    frame.left = left;
+    frame.top = top;
+    frame.width = static_cast<float>(sender->width);
+    frame.height = plotH;
+    frame.firstBar = FirstVisibleBar();
+    frame.visibleCount = visibleCount;
+    frame.barWidth = barWidth;
+    frame.dateWidth = static_cast<float>(dateLabel->width);
+    frame.chartWidth = static_cast<float>(chartPanel->width);
+    frame.valueTop = priceTop;
+    frame.valueBottom = priceBottom;
+    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars.size()),
+                            [this](int64_t index) {
+                                const TarvikInductionBar& bar = bars[static_cast<size_t>(index)];
+                                return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
+                            });
+    // The service's EMA-23 first, then the three averages over it; bars without a value are bridged.
+    if (TarvikOn(bitCheckBoxes[kTarvikEmaBox]))
+        pane.AddOverlay(charts::CandleOverlay::Line(chartColors[kTarvikEmaColour], [this](int64_t index) {
+            return bars[static_cast<size_t>(index)].ema23;
+        }));
+    const struct {
+        size_t box;
+        float IndicatorBar::*cell;
+        size_t colour;
+        int64_t period;
+    } averages[] = {
+        {5, &IndicatorBar::sma5, 0, 5}, {6, &IndicatorBar::sma10, 1, 10}, {7, &IndicatorBar::sma20, 2, 20}};
+    for (const auto& average : averages) {
+        if (TarvikOn(bitCheckBoxes[average.box]))
+            pane.AddOverlay(charts::CandleOverlay::Line(chartColors[average.colour],
+                                                        [this, cell = average.cell](int64_t index) {
+                                                            return bars[static_cast<size_t>(index)].*cell;
+                                                        }));
+    }
+
+    const int64_t count = static_cast<int64_t>(bars.size());
+    const int32_t iconSize = static_cast<int32_t>(5.0f * barWidth * 0.25f);
+    float sinceLabel = static_cast<float>(dateLabel->width);
+    charts::CandleHooks hooks;
+    // Drawn during the walk, so the candles and lines drawn after it lie over them.
+    hooks.beforeBar = [&](int64_t index, int32_t slot) {
+        const TarvikInductionBar& bar = bars[static_cast<size_t>(index)];
+        const float x = left + frame.SlotCentre(slot);
+        // The bar whose close leaves each average next, marked at the panel's bottom.
+        for (const auto& average : averages) {
+            if (!TarvikOn(bitCheckBoxes[average.box]) || index != count - average.period ||
+                !(bar.*(average.cell) > 0.0f))
+                continue;
+            const chartkit::Rgba8 c = TarvikBytes(chartColors[average.colour]);
+            const float markLeft = x - static_cast<float>(trianglePanel->width / 2);
+            const float markWidth = static_cast<float>(trianglePanel->width);
+            const float markTop = panelBottom - static_cast<float>(trianglePanel->height);
+            GLDrawColoredTriangles({{markLeft + markWidth / 2.0f, markTop, c.r, c.g, c.b, c.a},
+                                    {markLeft, panelBottom, c.r, c.g, c.b, c.a},
+                                    {markLeft + markWidth, panelBottom, c.r, c.g, c.b, c.a}});
+        }
+        // The service's icons: type 1 under a rising bar, type 2 over a falling one, as SwitchButton allows.
+        if (iconSize > 0) {
+            const int32_t iconLeft = chartkit::Whole(x - static_cast<float>(iconSize / 2));
+            if ((switchMode == 0 || switchMode == 1) && bar.close >= bar.open && iconDates1.count(bar.date)) {
+                kit::Placed placed(highLowButton, iconLeft, chartkit::Whole(y(bar.low)));
+                highLowButton->width = highLowButton->height = iconSize;
+                highLowButton->down = false;
+                highLowButton->Draw();
+            }
+            if ((switchMode == 0 || switchMode == 2) && bar.open >= bar.close && iconDates2.count(bar.date)) {
+                kit::Placed placed(highLowButton, iconLeft,
+                                   chartkit::Whole(y(bar.high) - static_cast<float>(iconSize)));
+                highLowButton->width = highLowButton->height = iconSize;
+                highLowButton->down = true;
+                highLowButton->Draw();
+            }
+        }
+        // The date axis: month and year starts, a date label's width apart at least.
+        chartkit::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
+                                   sender->top + sender->height, kTarvikGridGrey, dateLabel);
+    };
+    pane.SetHooks(std::move(hooks));
+    pane.Paint();
+
+    // Resistance and support, dashed across the chart when inside its range.
+    const std::pair<size_t, float> levels[] = {{kTarvikResistanceBox, resistancePrice},
+                                               {kTarvikSupportBox, supportPrice}};
+    for (const auto& [box, level] : levels) {
+        if (!TarvikOn(bitCheckBoxes[box]) || !(priceBottom < level && level < priceTop))
+            continue;
+        // Bare dashes: this chart's levels carry no price box.
+        chartkit::DrawPriceLevel(*sender, left, y(level), kTarvikLevelColour, kTarvikLevelDashes, nullptr,
+                                 nullptr, {});
+    }
+
+    // The high/low marks joined, a little off each price on the side of its direction.
+    if (TarvikOn(bitCheckBoxes[kTarvikMarksBox]) && !highLowMarks.empty()) {
+        const std::vector<ChartPoint> points = HighLowMarkPoints(
+            highLowMarks, left, static_cast<float>(FirstVisibleBar()), barWidth, 0.375f * barWidth, false, y);
+        const int32_t clip[4] = {0, 0, sender->width, sender->height};
+        sender->canvas.SetClip(clip);
+        GLSetColor(kTarvikMarkColour);
+        GLDrawLineStrip(points, 1.0f);
+        sender->canvas.SetClip(nullptr);
+    }
+
+    // The cursor on its bar, through the panes, with its date and price read-outs.
+    const int64_t cursorIndex = int64_t{FirstVisibleBar()} + selectedOffset;
+    if (!cursorActive || cursorIndex < 0 || cursorIndex >= count)
+        return;
+    const float cx = (static_cast<float>(selectedOffset) + 0.5f) * barWidth;
+    const float cy = y(bars[static_cast<size_t>(cursorIndex)].close);
+    TarvikSetColour(chartColors[kTarvikCursorColour]);
+    GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
+    GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
+    chartkit::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel, xLabel, yPanel, yLabel);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The four panes
+
+void AnalyseTarvikInductionUI::PaintIndicatorPanel(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete() || !sender)
+        return;
+    if (bars.empty()) {
+        kit::DrawOver(noDataLabel, sender);
+        return;
+    }
+    VCHTMLViewer* viewer = subDescriptionViewers[1];
+    const float q = static_cast<float>(sender->height) * 0.25f;
+    const int32_t h = static_cast<int32_t>(q) - viewer->height - numLabel->height / 2;
+    HTMLDocument* remembered = viewer->GetDocument();
+    const int32_t savedTop = viewer->top;
+    for (int32_t i = 0; i < kLegendCount; ++i) {
+        viewer->top = static_cast<int32_t>(static_cast<float>(sender->top) + static_cast<float>(i) * q);
+        viewer->SetDocument(legends[static_cast<size_t>(i)].get(), true);
+        viewer->Draw();
+        const int32_t paneTop = static_cast<int32_t>(static_cast<float>(i) * q) + viewer->height;
+        if (i == 0)
+            PaintPane1(sender, paneTop, h);
+        else
+            PaintFlowPane(sender, paneTop, h, i - 1);
+    }
+    viewer->top = savedTop;
+    viewer->SetDocument(remembered, true);
+}
+
+namespace {
+
+charts::PaneFrame TarvikPaneFrame(const VisualComponent* panel, int32_t paneTop, int32_t paneHeight,
+                                  int32_t first, int32_t visible, float barWidth, float dateWidth,
+                                  float chartWidth, double top, double bottom) {
+    charts::PaneFrame frame;
+    frame.left = static_cast<float>(panel->left);
+    frame.top = static_cast<float>(panel->top + paneTop);
+    frame.width = static_cast<float>(panel->width);
+    frame.height = static_cast<float>(paneHeight);
+    frame.firstBar = first;
+    frame.visibleCount = visible;
+    frame.barWidth = barWidth;
+    frame.dateWidth = dateWidth;
+    frame.chartWidth = chartWidth;
+    frame.valueTop = top;
+    frame.valueBottom = bottom;
+    return frame;
+}
+
+}  // namespace
+
+void AnalyseTarvikInductionUI::PaintPane1(VisualComponent* panel, int32_t paneTop, int32_t paneHeight) {
+    if (bars.empty() || paneHeight <= 1)
+        return;
+    const charts::PaneFrame frame = TarvikPaneFrame(
+        panel, paneTop, paneHeight, FirstVisibleBar(), visibleCount, barWidth,
+        static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width), volumeTop, 0.0);
+    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
+    pane.SetScale(charts::PaneScale::kUnsigned, charts::PaneLabels::kWhole);
+    pane.SetReach(charts::BarReach::kOverChart);
+    pane.SetValueLabel(numLabel);
+    pane.SetMonthStarts(
+        [this](int64_t index) { return !bars[static_cast<size_t>(index)].axisLabel.empty(); });
+    charts::PaneLine volume(charts::PaneStyle::kColumns, {}, [this](int64_t index) {
+        return static_cast<double>(bars[static_cast<size_t>(index)].volume);
+    });
+    // Red over the bar before's close, green under it, white level or first.
+    volume.tone = [this](int64_t index, int32_t) {
+        return index > 0 ? static_cast<double>(bars[static_cast<size_t>(index)].close) -
+                               bars[static_cast<size_t>(index - 1)].close
+                         : 0.0;
+    };
+    pane.AddLine(std::move(volume));
+    pane.Paint(panel);
+}
+
+void AnalyseTarvikInductionUI::PaintFlowPane(VisualComponent* panel, int32_t paneTop, int32_t paneHeight,
+                                             int32_t flow) {
+    if (bars.empty() || paneHeight <= 1 || flow < 0 || flow > 2)
+        return;
+    const std::pair<int32_t, int32_t>& range = flowRanges[static_cast<size_t>(flow)];
+    const charts::PaneFrame frame =
+        TarvikPaneFrame(panel, paneTop, paneHeight, FirstVisibleBar(), visibleCount, barWidth,
+                        static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width),
+                        range.first, range.second);
+    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
+    pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kWhole);
+    pane.SetWholeFigures(true);
+    pane.SetValueLabel(numLabel);
+    pane.SetMonthStarts(
+        [this](int64_t index) { return !bars[static_cast<size_t>(index)].axisLabel.empty(); });
+    int32_t TarvikInductionBar::*cell = flow == 0   ? &TarvikInductionBar::corpValue5
+                                        : flow == 1 ? &TarvikInductionBar::corpValue12
+                                                    : &TarvikInductionBar::corpValue19;
+    pane.AddLine(charts::PaneLine(charts::PaneStyle::kSignedBars, {}, [this, cell](int64_t index) {
+        return static_cast<double>(bars[static_cast<size_t>(index)].*cell);
+    }));
+    if (flow == 2)
+        pane.AddLine(charts::PaneLine(
+            charts::PaneStyle::kLine, chartColors[kTarvikCorp23Colour], [this](int64_t index) {
+                return static_cast<double>(bars[static_cast<size_t>(index)].corpValue23);
+            }));
+    pane.Paint(panel);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The state strip
+
+void AnalyseTarvikInductionUI::PaintStatePanel(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete() || !sender || !stock)
+        return;
+    // Without the stock's record, or before its Tarvik figures came, the strip stays empty.
+    const MyStockInfo* item = stock->GetRecord();
+    if (!item || !item->signalReceived)
+        return;
+    TarvikDrawFrames(starPanel, sender, 0, kStarPlaces, kTarvikEmptyFrame);
+    const auto [stars, starSign] = StarPlaces(item->star);
+    if (stars > 0)
+        TarvikDrawFrames(starPanel, sender, 0, stars, starSign > 0 ? 0.0f : kTarvikNegativeFrame);
+
+    const int32_t x0 = kStarPlaces * starPanel->width;
+    TarvikDrawFrames(goldPanel, sender, x0, kHalfGoldPlaces / 2, kTarvikEmptyFrame);
+    const auto [halves, goldSign] = GoldHalves(item->dollar);
+    const float u = goldSign > 0 ? 0.0f : kTarvikNegativeFrame;
+    TarvikDrawFrames(goldPanel, sender, x0, halves / 2, u);
+    if (halves % 2 == 1) {
+        if (VCImage* picture = kit::PictureOf(goldPanel)) {
+            // The odd half: the left half of the frame on half the width.
+            kit::Placed placed(goldPanel, sender->left + x0 + (halves / 2) * goldPanel->width, sender->top);
+            goldPanel->width = goldPanel->width / 2;
+            picture->u = u;
+            picture->uw = kTarvikFrameWidth / 2.0f;
+            goldPanel->Draw();
+            picture->uw = kTarvikFrameWidth;
+        }
+    }
+    attackLabel->caption = attackLabel->hint + item->attackText;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The trigger rows
+
+void AnalyseTarvikInductionUI::PaintItemList(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete() || !sender)
+        return;
+    // The row templates are laid out under the board's top; the list may have moved since.
+    const int32_t origin = sender->top - boardPanel->top - scrollBar1->position;
+    const int32_t clip[4] = {sender->left, sender->top, sender->left + sender->width,
+                             sender->top + sender->height};
+    for (const InductionItem& row : triggerRows) {
+        if (!row.shown)
+            continue;
+        const int32_t dy = origin + row.rowTop;
+        if (row.rowTop - scrollBar1->position >= sender->height ||
+            row.rowTop + row.rowHeight - scrollBar1->position <= 0)
+            continue;
+        if (row.firstOfDate) {
+            triggerLabel->caption = row.dateText;
+            kit::DrawClipped(triggerLabel, clip, 0, dy);
+        } else {
+            kit::DrawClipped(linePanel, clip, 0, dy);
+        }
+        nameLabel->caption = row.title.empty() ? row.key : row.title;
+        nameLabel->font.textColor =
+            row.titleColour != 0 ? TarvikBgr(row.titleColour) : VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+        nameLabel->needsLayout = true;
+        kit::DrawClipped(nameLabel, clip, 0, dy);
+        timeLabel->caption = row.timeText;
+        kit::DrawClipped(timeLabel, clip, 0, dy);
+        priceLabel->caption = row.valueText;
+        kit::DrawClipped(priceLabel, clip, 0, dy);
+        decLabel->caption = row.changeText;
+        decLabel->font.textColor = TarvikBgr(row.changeColour);
+        decLabel->needsLayout = true;
+        kit::DrawClipped(decLabel, clip, 0, dy);
+    }
+    sender->canvas.SetClip(nullptr);
+}

@@ -1,0 +1,186 @@
+// The frame, modes, clock, captions, asks and shared messages of the intraday chart panels.
+#include "screens/analysis/IntradayChartFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "net/NyrelStockStompClient.h"
+#include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
+#include "ui/UIMessage.h"
+
+namespace intradayframe {
+
+int32_t FitFrame(UI& panel, const FrameControls& frame, int32_t firstAligned) {
+    kit::FillRequestedRect(panel, frame.bgPanel);
+    const int32_t bottom = frame.bgPanel->top + frame.bgPanel->height;
+    AlignSwitches(frame, firstAligned);
+    frame.fullBasePanel->height = frame.bgPanel->height;
+    frame.fullRealPanel->height =
+        std::max(0, bottom - (frame.fullRealPanel->top + frame.xPanel->height + frame.fullButton->height));
+    return bottom;
+}
+
+void AlignSwitches(const FrameControls& frame, int32_t firstAligned) {
+    if (frame.switches.empty())
+        return;
+    const int32_t right = frame.realTimePanel->left + frame.realTimePanel->width;
+    VCCheckBox* last = frame.switches.back();
+    last->left = right - last->GetTotalWidth();
+    for (int32_t i = static_cast<int32_t>(frame.switches.size()) - 2; i >= std::max(0, firstAligned); --i) {
+        VCCheckBox* box = frame.switches[static_cast<size_t>(i)];
+        box->left = frame.switches[static_cast<size_t>(i + 1)]->left - (box->width + box->GetTotalWidth());
+    }
+}
+
+void ShowModePanes(const FrameControls& frame) {
+    int32_t y = 0;
+    if (frame.fullButton->down) {
+        frame.realTimePanel->Hide();
+        frame.realTimeVolumePanel->Hide();
+        frame.fullBasePanel->Show();
+        frame.fullRealPanel->Show();
+        frame.fullVolumePanel->height = frame.fullRealPanel->height / 4;
+        frame.fullVolumePanel->top =
+            frame.fullRealPanel->top + frame.fullRealPanel->height - frame.fullVolumePanel->height;
+        frame.fullVolumePanel->Show();
+        y = frame.fullRealPanel->top + frame.fullRealPanel->height + frame.xPanel->height;
+    } else {
+        y = frame.realTimePanel->top + frame.realTimePanel->height + frame.xPanel->height;
+        frame.realTimePanel->Show();
+        frame.realTimeVolumePanel->Show();
+        frame.fullBasePanel->Hide();
+        frame.fullRealPanel->Hide();
+        frame.fullVolumePanel->Hide();
+    }
+    frame.fullButton->top = y;
+    for (VCCheckBox* box : frame.switches)
+        box->top = y;
+}
+
+std::vector<AxisLabel> HourMarks(int32_t paneWidth, int32_t count) {
+    std::vector<AxisLabel> marks(static_cast<size_t>(std::max(0, count)));
+    if (marks.empty())
+        return marks;
+    for (size_t i = 0; i + 1 < marks.size(); ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%02d:00", 9 + static_cast<int32_t>(i));
+        marks[i].text = text;
+        // The hours of a 270-minute day: 4.5 hours span the pane.
+        marks[i].position =
+            static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(i) * paneWidth) / 4.5f);
+    }
+    marks.back().position = paneWidth;
+    return marks;
+}
+
+void AdvanceBlink(float& phase, float dt) {
+    if (!std::isfinite(dt) || dt <= 0.0f)
+        return;
+    phase += dt;
+    if (phase >= 2.0f)
+        phase = std::fmod(phase, 2.0f);
+}
+
+bool IsToggleOn(const VisualComponent* toggle) {
+    if (const auto* button = dynamic_cast<const VCButton*>(toggle))
+        return button->down;
+    if (const auto* box = dynamic_cast<const VCCheckBox*>(toggle))
+        return box->checked;
+    return false;
+}
+
+void SetCaptions(std::span<VCLabel* const> labels, int32_t textId) {
+    for (VCLabel* label : labels) {
+        if (label)
+            GetText(label->caption, textId);
+    }
+}
+
+int32_t DayResetCaption() {
+    return IsBetween0830And0900() ? texts::kNoData : texts::kLoading;
+}
+
+void ShowChartsEmpty(std::span<VCLabel* const> noDataLabels) {
+    for (const size_t pane : {size_t{2}, size_t{0}}) {
+        if (pane < noDataLabels.size() && noDataLabels[pane])
+            GetText(noDataLabels[pane]->caption, texts::kNoData);
+    }
+}
+
+void ClearViewer(VCHTMLViewer* viewer) {
+    if (!viewer)
+        return;
+    viewer->source.clear();
+    viewer->Reformat(false, 0);
+}
+
+void ScrollListTo(VCListBox* list, bool end) {
+    if (list && list->verticalBar)
+        list->verticalBar->position = end ? list->verticalBar->max : 0;
+}
+
+bool TakeAsk(bool& ask, KeepId set, bool* requested) {
+    if (!std::exchange(ask, false))
+        return false;
+    KeptSets::AskNow(set);
+    if (requested)
+        *requested = true;
+    return true;
+}
+
+void AskHistoriesAfter(int32_t newestSeconds, bool requested5, bool requested30, bool& ask5, bool& ask30) {
+    if (newestSeconds % 300 == 0 || !requested5)
+        ask5 = true;
+    if (newestSeconds % 1800 == 0 || !requested30)
+        ask30 = true;
+}
+
+KeptData HeardWhileShown(KeptData data, CustomUI& panel, std::function<void()> changed) {
+    data.changed = [&panel, changed = std::move(changed)] {
+        if (panel.IsVisible() && panel.ControlsComplete())
+            changed();
+    };
+    data.failed = [&panel](int32_t status) {
+        if (panel.IsVisible() && panel.ControlsComplete())
+            panel.ShowErrorCode(status);
+    };
+    return data;
+}
+
+KeptData MinuteHistoryRequest(const std::string& owner, std::function<std::string()> symbol, int32_t period) {
+    KeptData history;
+    history.name = owner + " " + std::to_string(period) + "-minute history";
+    history.message = GameCenter::kMsgMinuteKLineHistory;
+    history.firstDelay = KeptSets::kOnDemand;
+    history.send = [symbol = std::move(symbol), period](GameCenter& center, const std::string& tag) {
+        return center.RequestMinuteKLineHistory(period, symbol(), false, false, tag);
+    };
+    return history;
+}
+
+bool TakeSharedMessage(const UIMessage& message, std::string& subscription, bool& pending) {
+    switch (message.id) {
+        case NyrelStockStompClient::kMsgFivePrice:
+        case NyrelStockStompClient::kMsgError:
+            return intradaykit::TakeFivePriceMessage(message, subscription, pending);
+        case GameCenter::kMsgCandleChart:
+            return message.p2 == 1;
+        default:
+            return false;
+    }
+}
+
+}  // namespace intradayframe

@@ -1,0 +1,100 @@
+// What the intraday chart panel and the Drexo real-time chart panel do alike around their charts: the frame
+// fitted to the owner's rectangle, the price pane's full-size mode with the row of its switches, the hour
+// marks, the last-price marker's blink, the no-data captions and the description, the trade list's scroll
+// buttons, the asks of their kept sets, the 5- and 30-minute histories and the messages of the five-price
+// feed and the daily bars. What each panel adds (its lower panes and their tabs, its own sets and notices)
+// stays in the panel.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "datacenter/KeptData.h"
+#include "datacenter/KeptSets.h"
+#include "screens/analysis/IntradayPanelKit.h"
+
+class CustomUI;
+class UI;
+class VCButton;
+class VCCheckBox;
+class VCHTMLViewer;
+class VCLabel;
+class VCListBox;
+class VisualComponent;
+struct UIMessage;
+
+namespace intradayframe {
+
+// The controls both panels lay out alike.
+struct FrameControls {
+    VisualComponent* bgPanel = nullptr;
+    VisualComponent* xPanel = nullptr;
+    VisualComponent* realTimePanel = nullptr;
+    VisualComponent* realTimeVolumePanel = nullptr;
+    VisualComponent* fullBasePanel = nullptr;
+    VisualComponent* fullRealPanel = nullptr;
+    VisualComponent* fullVolumePanel = nullptr;
+    VCButton* fullButton = nullptr;
+    // The series switches in FullButton's row, the last one rightmost.
+    std::span<VCCheckBox* const> switches;
+};
+
+// The frame fitted to the owner's rectangle (kit::FillRequestedRect); the switches from `firstAligned` to the
+// last placed flush with the price pane's right edge, each a box width apart (the ones before keep their
+// layout places); the full-size panes brought down to BgPanel's bottom. Returns that bottom. Every control
+// must be bound.
+int32_t FitFrame(UI& panel, const FrameControls& frame, int32_t firstAligned);
+// The switches from `firstAligned` to the last placed flush with the price pane's right edge, as FitFrame
+// places them.
+void AlignSwitches(const FrameControls& frame, int32_t firstAligned);
+
+// The price and volume panes of the mode FullButton is in: down, the full-size ones, the volume pane a
+// quarter of the price pane's height on its bottom edge; up, the normal ones. FullButton and the switches go
+// to the row under the price pane shown. The lower panes and their tabs are the panel's. Every control must
+// be bound.
+void ShowModePanes(const FrameControls& frame);
+
+// `count` marks of the trading day over `paneWidth`: "09:00", "10:00", ... spaced as 4.5 hours span the
+// pane, the last one with no text at the full width.
+std::vector<AxisLabel> HourMarks(int32_t paneWidth, int32_t count);
+
+// The last-price marker's phase advanced by `dt`, kept within 0 to 2 s; a non-finite or non-positive `dt`
+// leaves it.
+void AdvanceBlink(float& phase, float dt);
+
+// A button's pressed or a check box's checked state; false for other controls and null.
+bool IsToggleOn(const VisualComponent* toggle);
+
+// Every bound label of the family reads text `textId`.
+void SetCaptions(std::span<VCLabel* const> labels, int32_t textId);
+// The no-data captions after the day's reset: waiting, or no data while the market opens (08:30 to 08:59).
+int32_t DayResetCaption();
+// A notice of minute bars without any: the price and volume panes' labels (the first and the third) read
+// "no data"; the others are left.
+void ShowChartsEmpty(std::span<VCLabel* const> noDataLabels);
+// The viewer emptied and laid out again; nothing for null.
+void ClearViewer(VCHTMLViewer* viewer);
+// The list's vertical bar to its top or its end; nothing without a list or a bar.
+void ScrollListTo(VCListBox* list, bool end);
+
+// A due ask taken: the kept set asked at once (and `requested` set when given); false when none was due.
+bool TakeAsk(bool& ask, KeepId set, bool* requested = nullptr);
+// The notice of new minute bars, the newest ending `newestSeconds` after 09:00: a history is asked again
+// when the bar closes one of its periods, or while it was never asked for the stock shown.
+void AskHistoriesAfter(int32_t newestSeconds, bool requested5, bool requested30, bool& ask5, bool& ask30);
+// A set the panel keeps, heard while the panel shows with its whole layout: a reply runs `changed` (what the
+// set feeds is built), a failure is shown in the panel's message box. Hidden, the panel hears neither. The
+// panel's own KeptSets releases the set before the panel goes.
+KeptData HeardWhileShown(KeptData data, CustomUI& panel, std::function<void()> changed);
+// The on-demand request of the `period`-minute history of the panel's stock (`symbol` read when sent).
+KeptData MinuteHistoryRequest(const std::string& owner, std::function<std::string()> symbol, int32_t period);
+
+// The messages both panels take alike while they show: the five-price feed's (an update of their own
+// subscription marks the depth pending, an error drops the subscription) and the replies of the daily series,
+// which their own set hears; the week and month series' are other screens'. True: handled.
+bool TakeSharedMessage(const UIMessage& message, std::string& subscription, bool& pending);
+
+}  // namespace intradayframe

@@ -1,0 +1,260 @@
+// The bond induction panel: its layout modes, the bond-logic step, the trigger rows and description.
+#include "screens/bonds/AnalyseCBInductionUI.h"
+
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/Clock.h"
+#include "foundation/ConvertibleBondPreset.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/MarketRules.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
+
+namespace {
+
+std::unique_ptr<CustomUI> MakeBondInductionPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseCBInductionUI>(&stock);
+}
+
+constexpr int32_t kInductionLoadingText = 87;
+constexpr int32_t kInductionNoStockText = 88;
+constexpr float kInductionSoon = 0.1f;
+constexpr float kInductionAfterOrvathToken = 5.0f;
+
+}  // namespace
+
+void RegisterAnalyseCBInductionUI() {
+    RegisterAnalysisPanel("AnalyseCBInductionUI", &MakeBondInductionPanel);
+}
+
+AnalyseCBInductionUI::AnalyseCBInductionUI(SelectedStock* selected)
+    : BondChartPanel(selected, kIndicatorCount) {
+    lowerIndicator = 1;
+    upperIndicator = 0;
+}
+
+void AnalyseCBInductionUI::BindScreenControls(kit::Required& required) {
+    using Self = BondChartPanel;
+    auto chart = [&](const char* name, void (Self::*paint)(VisualComponent*, const VCEventArgs&)) {
+        VisualComponent* control = kit::Bind(this, name, paint, kHandlerPaint);
+        kit::BindHandler(control, static_cast<Self*>(this), &Self::OnChartMouseMove, kHandlerMouseMove);
+        kit::BindHandler(control, static_cast<Self*>(this), &Self::OnChartDoubleClick, kHandlerDoubleClick);
+        return kit::Hidden(control);
+    };
+    fullChartPanel = chart("FullChartPanel", &Self::PaintChartPane);
+    fullVolumePanel = chart("FullVolumePanel", &Self::PaintSubCharts);
+    fullFilterPanel = kit::Hidden(kit::Bind(this, "FullFilterPanel"));
+    noDataLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    triggerListBox = kit::Bind<VCListBox>(this, "TriggerListBox", &AnalyseCBInductionUI::PaintTriggerRow,
+                                          kHandlerItemDraw);
+    required.push_back({"FullChartPanel", fullChartPanel});
+    required.push_back({"FullVolumePanel", fullVolumePanel});
+    required.push_back({"FullFilterPanel", fullFilterPanel});
+    required.push_back({"NoDataLabel", noDataLabel});
+    required.push_back({"TriggerListBox", triggerListBox});
+}
+
+void AnalyseCBInductionUI::LayoutScreen() {
+    const int32_t right = bgPanel->left + bgPanel->width;
+    triggerListBox->width = cardViewer->width;
+    triggerListBox->itemWidth = triggerListBox->width;
+    // A condition and its mark share a row, so six rows of a readable height fit above the description.
+    if (triggerListBox->headers.size() != 2)
+        triggerListBox->SetHeaders({"", ""});
+    const int32_t markWidth = triggerListBox->width / 4;
+    triggerListBox->columnWidths = {triggerListBox->width - markWidth, markWidth};
+    fullFilterPanel->top = filterPanel->top;
+    fullFilterPanel->width = bgPanel->width;
+    // The full charts end where their price texts still fit inside the panel.
+    for (VisualComponent* full : {fullChartPanel, fullVolumePanel})
+        full->width = std::max(0, right - full->left - std::max(numLabel->width, yPanel->width));
+    kit::Show(funcButtons.front(), false);
+    fullVolumePanel->height = volumePanel->height;
+    fullVolumePanel->top = volumePanel->top;
+    fullChartPanel->height = std::max(0, chartPanel->top + chartPanel->height - fullChartPanel->top);
+}
+
+bool AnalyseCBInductionUI::IsFullMode() const {
+    return fullChartPanel && fullChartPanel->visible;
+}
+
+VisualComponent* AnalyseCBInductionUI::ShownChartPanel() const {
+    return IsFullMode() ? fullChartPanel : chartPanel;
+}
+
+VisualComponent* AnalyseCBInductionUI::ShownVolumePanel() const {
+    return IsFullMode() ? fullVolumePanel : volumePanel;
+}
+
+void AnalyseCBInductionUI::ApplyMode(bool fromStockChange) {
+    const std::string stockNo = StockNo();
+    const bool bondMode = !stockNo.empty() && !ItemBondCode().empty();
+    GetText(noDataLabel->caption, stockNo.empty() ? kInductionNoStockText : kInductionLoadingText);
+    kit::ShowAll({chartPanel, volumePanel, cardViewer, separatePanel2, filterPanel, triggerListBox},
+                 bondMode);
+    kit::ShowAll({fullChartPanel, fullVolumePanel, fullFilterPanel}, !bondMode);
+    if (bondMode) {
+        separatePanel->width = separatePanel2->left - bgPanel->left;
+        scrollBar->width = filterPanel->width;
+    } else {
+        separatePanel->width = bgPanel->width;
+        scrollBar->width = std::max(0, fullChartPanel->width);
+    }
+    if (fromStockChange || !bondMode)
+        kit::Show(groupPanel, bondMode);
+    barWidth = ChartWidth() / static_cast<float>(std::max(1, visibleBarCount));
+}
+
+void AnalyseCBInductionUI::ClearScreenState() {
+    triggerListBox->SetItems({});
+    strategy.reset();
+    logicCountdown = 0.0f;
+}
+
+void AnalyseCBInductionUI::OnVisibleChanged(bool visible) {
+    BondChartPanel::OnVisibleChanged(visible);
+    if (visible && ControlsComplete())
+        ApplyMode(false);
+}
+
+void AnalyseCBInductionUI::OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) {
+    BondChartPanel::OnSelectedStockChanged(changed, change);
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    if (change == SelectedStock::Change::kStock)
+        ApplyMode(true);
+    else if (change == SelectedStock::Change::kSameStock)
+        strategy.reset();
+}
+
+bool AnalyseCBInductionUI::TakesTab(const ConvertibleBondPreset& bond) const {
+    if (bond.expiryDate.size() < 10)
+        return true;
+    std::tm expiry{};
+    ParseDateTime(bond.expiryDate, expiry);
+    std::tm now{};
+    GetMarketTime(now);
+    return !(DiffTimeSeconds(now, expiry) > 0.0);
+}
+
+void AnalyseCBInductionUI::OnBondChanged() {
+    strategy.reset();
+}
+
+void AnalyseCBInductionUI::RunLastStepSoon() {
+    logicCountdown = kInductionSoon;
+}
+
+void AnalyseCBInductionUI::KeepScreenSets() {
+    logicSet_ = keeps_.Keep(panelkit::ChainStep(
+        *this, "bond logic", GameCenter::kMsgOrvathBondLogic, KeptToken::kOrvath,
+        [this](GameCenter& center, const std::string& tag) {
+            return !bondCode.empty() && center.RequestOrvathBondLogic(bondCode, tag, true);
+        },
+        [this] {
+            // A late reply for the bond of a previous tab is not this bond's record.
+            if (IsVisible() && TakeBondLogic())
+                BuildDescription();
+        },
+        true));
+}
+
+bool AnalyseCBInductionUI::TakeBondLogic() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center || bondCode.empty() || center->bondLogic.text1 != bondCode)
+        return false;
+    strategy = center->bondLogic;
+    return true;
+}
+
+void AnalyseCBInductionUI::RunLastStep() {
+    if (bondCode.empty())
+        return;
+    triggerListBox->SetItems({});
+    if (TakeBondLogic())
+        BuildDescription();
+    else
+        KeptSets::AskNow(logicSet_);
+}
+
+void AnalyseCBInductionUI::UpdateScreen(float dt) {
+    if (StockNo().empty())
+        return;
+    if (kit::RunsOut(logicCountdown, dt)) {
+        RunLastStep();
+        dataReady = true;
+    }
+}
+
+bool AnalyseCBInductionUI::OnScreenMessage(const UIMessage& message) {
+    switch (message.id) {
+        case GameCenter::kMsgOrvathToken:
+            if (chartkit::Status(message) == 0 && !strategy)
+                logicCountdown = kInductionAfterOrvathToken;
+            return false;
+        case GameCenter::kMsgOrvathBondLogic:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool AnalyseCBInductionUI::IssueEventsOf(bondterms::IssueEvents& events) const {
+    if (!strategy)
+        return false;
+    events = bondterms::EventsOf(*strategy);
+    return true;
+}
+
+void AnalyseCBInductionUI::SetDayTexts(BondIndicatorBar& bar, int32_t year, int32_t month,
+                                       int32_t day) const {
+    BondChartPanel::SetDayTexts(bar, year, month, day);
+    GetText(bar.pickDate, 105, year, month, day);
+}
+
+void AnalyseCBInductionUI::PaintEmptyPane(VisualComponent* panel) {
+    kit::DrawOver(noDataLabel, panel);
+}
+
+void AnalyseCBInductionUI::BuildDescription() {
+    if (!ControlsComplete() || !strategy || !stock)
+        return;
+    triggerListBox->SetItems(bondterms::TriggerRows(*strategy));
+    const auto* preset =
+        bondCode.empty()
+            ? nullptr
+            : dynamic_cast<const ConvertibleBondPreset*>(ConvertibleBondPreset::Table().FindByName(bondCode));
+    cardViewer->source.clear();
+    if (preset)
+        cardViewer->source =
+            bondterms::InductionDescription(*preset, stock->GetLastPrice(), stock->GetReferencePrice());
+    // Without a preset row the viewer is emptied rather than left at the previous bond's terms.
+    cardViewer->Reformat(false, 0);
+}
+
+void AnalyseCBInductionUI::PaintTriggerRow(VisualComponent*, const VCEventArgs& args) {
+    const int32_t index = args.key;
+    if (index < 0 || static_cast<size_t>(index) >= triggerListBox->items.size())
+        return;
+    const std::string& text = triggerListBox->items[static_cast<size_t>(index)];
+    VCCanvas& canvas = triggerListBox->canvas;
+    const auto* rect = static_cast<const int32_t*>(args.data);
+    const VCFontStyle kept = canvas.font;
+    canvas.font = triggerListBox->font;
+    if (rect)
+        canvas.MoveTo(rect[0] + triggerListBox->textPadding, rect[1] + triggerListBox->itemHeight / 2);
+    canvas.font.horizontalAlignment = kAlignLeft;
+    canvas.font.verticalAlignment = kAlignMiddle;
+    // Labels keep the list's colour; marks are red "Y", green "N", white otherwise.
+    if (index % 2 != 0)
+        canvas.font.textColor = text == "Y"   ? VCColor(0.882353f, 0.231373f, 0.231373f, 1.0f)
+                                : text == "N" ? VCColor(0.192157f, 0.662745f, 0.192157f, 1.0f)
+                                              : VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    canvas.TextOut(text);
+    canvas.font = kept;
+}

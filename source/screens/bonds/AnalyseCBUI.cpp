@@ -1,0 +1,230 @@
+// The bond analysis panel: its bond series, live bond quote and terms description.
+#include "screens/bonds/AnalyseCBUI.h"
+
+#include <cmath>
+
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/ConvertibleBondPreset.h"
+#include "globalfunc/MarketRules.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/LumeriStockStomp.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/DayBarRecords.h"
+
+namespace {
+
+std::unique_ptr<CustomUI> MakeBondAnalysisPanel(SelectedStock& stock) {
+    return std::make_unique<AnalyseCBUI>(&stock);
+}
+
+constexpr float kCbSoon = 0.1f;
+constexpr float kCbAfterOrvathToken = 5.0f;
+
+}  // namespace
+
+void RegisterAnalyseCBUI() {
+    RegisterAnalysisPanel("AnalyseCBUI", &MakeBondAnalysisPanel);
+}
+
+AnalyseCBUI::AnalyseCBUI(SelectedStock* selected) : BondChartPanel(selected, kIndicatorCount) {
+    lowerIndicator = 13;
+    upperIndicator = 0;
+}
+
+void AnalyseCBUI::OnVisibleChanged(bool visible) {
+    if (!visible)
+        Unsubscribe();
+    BondChartPanel::OnVisibleChanged(visible);
+}
+
+void AnalyseCBUI::Unsubscribe() {
+    if (!subscriptionId.empty() && !bondCode.empty())
+        LumeriCBStockStomp::UnsubscribeSymbol(bondCode);
+    subscriptionId.clear();
+}
+
+void AnalyseCBUI::ClearScreenState() {
+    Unsubscribe();
+    hasPreset = false;
+    presetEvents = {};
+    bondLiveOpen = bondLiveHigh = bondLiveLow = bondLivePrice = 0.0;
+    bondLiveVolume = 0;
+    descriptionCountdown = 0.0f;
+}
+
+void AnalyseCBUI::OnBondChanged() {
+    Unsubscribe();
+    bondLiveOpen = bondLiveHigh = bondLiveLow = bondLivePrice = 0.0;
+    bondLiveVolume = 0;
+    // The previous bond's days must not stand under the new one until its series arrives.
+    for (BondIndicatorBar& bar : bars) {
+        bar.bondOpen = bar.bondClose = bar.bondHigh = bar.bondLow = 0.0f;
+        bar.bondVolume = 0;
+    }
+    FillBondAverages(bars);
+}
+
+void AnalyseCBUI::RunLastStepSoon() {
+    bondCandleCountdown = kCbSoon;
+    descriptionCountdown = kCbSoon;
+}
+
+void AnalyseCBUI::RunLastStep() {
+    BuildDescription();
+}
+
+void AnalyseCBUI::AfterBarsRebuilt() {
+    bondCandleCountdown = kCbSoon;
+}
+
+void AnalyseCBUI::KeepScreenSets() {
+    bondCandleSet_ = keeps_.Keep(panelkit::ChainStep(
+        *this, "bond K-line rows", GameCenter::kMsgBondCandleChart, KeptToken::kData,
+        [this](GameCenter& center, const std::string& tag) {
+            return !bondCode.empty() &&
+                   center.RequestBondCandleChart10001a(bondCode, kCandleCount, true, tag);
+        },
+        [this] {
+            if (IsVisible())
+                MergeBondBars();
+        },
+        true));
+}
+
+void AnalyseCBUI::AskBondCandles() {
+    GameCenter* center = GameCenter::Instance();
+    // The bond's series waits for the stock's full K-line: a short one was asked by another screen.
+    if (!center || bondCode.empty() ||
+        chartkit::HeldFor(center->candleChartList1, StockNo()) <= kShortCandleList)
+        return;
+    KeptSets::AskNow(bondCandleSet_);
+}
+
+void AnalyseCBUI::UpdateScreen(float dt) {
+    if (StockNo().empty())
+        return;
+    if (kit::RunsOut(bondCandleCountdown, dt))
+        AskBondCandles();
+    if (kit::RunsOut(descriptionCountdown, dt)) {
+        BuildDescription();
+        dataReady = true;
+    }
+    if (subscriptionId.empty() && !bondCode.empty()) {
+        std::string id;
+        LumeriCBStockStomp::SubscribeSymbol(bondCode, id);
+        // A new SUBSCRIBE sets the id as well; an empty one is retried on the next frame.
+        if (!id.empty()) {
+            subscriptionId = id;
+            BuildDescription();
+            ApplyLiveQuote();
+            UpdateLatestLegend();
+        }
+    }
+}
+
+bool AnalyseCBUI::OnScreenMessage(const UIMessage& message) {
+    switch (message.id) {
+        case LumeriStockRegistry::kMsgQuote:
+            if (!subscriptionId.empty() && message.text && *message.text == subscriptionId) {
+                BuildDescription();
+                ApplyLiveQuote();
+                ComputeRanges();
+                UpdateLatestLegend();
+            }
+            return false;
+        case LumeriStockStomp::kMsgError:
+            subscriptionId.clear();
+            return false;
+        case kMsgDayReset:
+            subscriptionId.clear();
+            return false;
+        case GameCenter::kMsgOrvathToken:
+            if (chartkit::Status(message) == 0)
+                descriptionCountdown = kCbAfterOrvathToken;
+            return false;
+        case GameCenter::kMsgBondCandleChart:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void AnalyseCBUI::FillBondCells(BondIndicatorBar& bar) const {
+    GameCenter* center = GameCenter::Instance();
+    if (!center || bondCode.empty() || !ListIsOf(center->bondCandleChartList, bondCode))
+        return;
+    if (RefPtr<datacenter::CandleChartData> day = center->bondCandleChartList.Find(bar.date)) {
+        bar.bondOpen = day->open;
+        bar.bondClose = day->close;
+        bar.bondHigh = day->high;
+        bar.bondLow = day->low;
+        bar.bondVolume = day->volume;
+    }
+}
+
+void AnalyseCBUI::MergeBondBars() {
+    for (BondIndicatorBar& bar : bars)
+        FillBondCells(bar);
+    ApplyLiveQuote();
+    FillBondAverages(bars);
+    ComputeRanges();
+    UpdateLatestLegend();
+}
+
+void AnalyseCBUI::ApplyBondLive(BondIndicatorBar& bar) const {
+    if (!(bondLivePrice > 0.0))
+        return;
+    bar.bondOpen = static_cast<float>(bondLiveOpen);
+    bar.bondClose = static_cast<float>(bondLivePrice);
+    bar.bondHigh = static_cast<float>(bondLiveHigh);
+    bar.bondLow = static_cast<float>(bondLiveLow);
+    bar.bondVolume = bondLiveVolume;
+}
+
+bool AnalyseCBUI::IssueEventsOf(bondterms::IssueEvents& events) const {
+    if (!hasPreset)
+        return false;
+    events = presetEvents;
+    return true;
+}
+
+void AnalyseCBUI::BuildDescription() {
+    if (!ControlsComplete() || !stock)
+        return;
+    std::tm now{};
+    GetMarketTime(now);
+    bondterms::LiveBondQuote live;
+    if (!subscriptionId.empty()) {
+        live = bondterms::ReadLiveBondQuote(bondCode, now);
+        if (live.read) {
+            bondLiveOpen = live.open;
+            bondLiveHigh = live.high;
+            bondLiveLow = live.low;
+            bondLivePrice = live.price;
+            bondLiveVolume = live.volume;
+        }
+    }
+    cardViewer->source.clear();
+    const auto* preset =
+        bondCode.empty()
+            ? nullptr
+            : dynamic_cast<const ConvertibleBondPreset*>(ConvertibleBondPreset::Table().FindByName(bondCode));
+    if (!preset) {
+        // Emptied rather than left at the previous bond's terms.
+        hasPreset = false;
+        presetEvents = {};
+        cardViewer->Reformat(false, 0);
+        return;
+    }
+    hasPreset = true;
+    presetEvents = bondterms::EventsOf(*preset);
+    GameCenter* center = GameCenter::Instance();
+    RefPtr<datacenter::ConvertibleBond_Brannic> brannic =
+        center ? center->hollinBondList.Find(bondCode) : RefPtr<datacenter::ConvertibleBond_Brannic>();
+    cardViewer->source = bondterms::AnalysisDescription(*preset, brannic.Get(), stock->GetLastPrice(),
+                                                        stock->GetReferencePrice(), live, now);
+    cardViewer->Reformat(false, 0);
+}

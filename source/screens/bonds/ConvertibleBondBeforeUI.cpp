@@ -1,0 +1,533 @@
+// The bond issue-stage lists: binding, showing and hiding, the per-frame update (strategy request, live
+// subscriptions of the rows on screen, batched match requests, the delayed re-sort), messages, the strategy
+// and view choices, taps and fitting to the main frame.
+#include "screens/bonds/ConvertibleBondBeforeUI.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StockPreset.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/LumeriStockStomp.h"
+#include "screens/bonds/BondPageButtons.h"
+#include "screens/bonds/BondStageColumns.h"
+#include "screens/lists/ViewStockUI.h"
+#include "ui/PageHost.h"
+#include "ui/ScrollController.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+// The top bar of the stage pages: exit, log-out and search.
+constexpr int32_t kStageBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
+constexpr float kStageFirstRequest = 0.001f;
+constexpr float kStageBatchDelay = 0.1f;
+constexpr float kStageBatchPeriod = 1.0f;
+constexpr float kStageQuoteDelay = 0.1f;
+constexpr float kStageResortDelay = 0.1f;
+constexpr float kStageSilentLimit = 10.0f;
+constexpr size_t kStageBatchSize = 20;
+constexpr int32_t kStageTapDistance = 10;
+constexpr int32_t kStageUnauthorized = 401;
+// Page buttons 9 down to 1, then 12, then 0, each left of the one placed before; 10 keeps its place.
+constexpr int32_t kStagePageButtonChain[] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 12, 0};
+
+ConvertibleBondBeforeUI::Subscriber& StageSubscriber() {
+    static ConvertibleBondBeforeUI::Subscriber slot = &LumeriStockStomp::SubscribeSymbol;
+    return slot;
+}
+
+}  // namespace
+
+void ConvertibleBondBeforeUI::SetSubscriber(Subscriber subscriber) {
+    StageSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
+}
+
+ConvertibleBondBeforeUI::ConvertibleBondBeforeUI() = default;
+ConvertibleBondBeforeUI::~ConvertibleBondBeforeUI() = default;
+
+bool ConvertibleBondBeforeUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
+
+void ConvertibleBondBeforeUI::OnCreate(UIBindings* bindings) {
+    ViewPageframeUI::OnCreate(bindings);
+    using Self = ConvertibleBondBeforeUI;
+    listPanel_ = kit::Bind(this, "ListPanel");
+    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnRowTouchDown, kHandlerMouseDown);
+    kit::BindHandler(itemListPanel_, this, &Self::OnRowTouchMove, kHandlerMouseMove);
+    kit::BindHandler(itemListPanel_, this, &Self::OnRowTouchUp, kHandlerMouseUp);
+    kit::BindHandler(itemListPanel_, this, &Self::PaintRows, kHandlerPaint);
+    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
+    noDataLabel_ = kit::Hidden(kit::Bind(this, "NoDataLabel"));
+    contentLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "ContentLabel"));
+    nameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    industryLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryLabel"));
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
+    arrawButton_ = kit::Hidden(kit::Bind<VCButton>(this, "ArrawButton"));
+    // Only the stage's own number of strategies and sort buttons belong to it.
+    for (int32_t i = 0; i < StrategyCount() && i < kMaxStrategies; ++i) {
+        const std::string n = std::to_string(i);
+        strategyButtons_[static_cast<size_t>(i)] =
+            kit::Bind<VCButton>(this, "FuncButton" + n, &Self::OnStrategyUp, kHandlerMouseUp);
+        titleListBoxes_[static_cast<size_t>(i)] = kit::Bind<VCListBox>(this, "TitleListBox" + n);
+        bondstage::ApplyHeaderWidths(titleListBoxes_[static_cast<size_t>(i)]);
+    }
+    for (int32_t k = 0; k < SortColumnCount() && k < kMaxSortButtons; ++k)
+        sortButtons_[static_cast<size_t>(k)] =
+            kit::Bind<VCButton>(this, "SortButton" + std::to_string(k), &Self::OnSortClick);
+    kit::BindFamily(this, typeButtons_, "TypeButton", &Self::OnTypeUp, kHandlerMouseUp);
+
+    kit::Required required = {{"BgPanel", bgPanel_},
+                              {"BgBasePanel", bgBasePanel_},
+                              {"StockListPanel", stockListPanel_},
+                              {"ListPanel", listPanel_},
+                              {"ItemListPanel", itemListPanel_},
+                              {"LinePanel", linePanel_},
+                              {"NoDataLabel", noDataLabel_},
+                              {"ContentLabel", contentLabel_},
+                              {"NameLabel", nameLabel_},
+                              {"IndustryLabel", industryLabel_},
+                              {"ScrollBar", scrollBar_},
+                              {"ArrawButton", arrawButton_}};
+    for (int32_t i = 0; i < StrategyCount(); ++i) {
+        required.push_back({"FuncButton" + std::to_string(i), GetStrategyButton(i)});
+        required.push_back({"TitleListBox" + std::to_string(i), GetTitleListBox(i)});
+    }
+    for (int32_t k = 0; k < SortColumnCount(); ++k)
+        required.push_back({"SortButton" + std::to_string(k), GetSortButton(k)});
+    kit::RequireAll(required, "TypeButton", typeButtons_);
+    if (!RequireControls(required))
+        return;
+    GetScrollCtrl()->SetTarget(scrollBar_, false);
+    AddWheelTarget(itemListPanel_, scrollBar_);
+}
+
+void ConvertibleBondBeforeUI::OnClose() {
+    ClearRows();
+    ViewPageframeUI::OnClose();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and hiding
+
+void ConvertibleBondBeforeUI::OnVisibleChanged(bool visible) {
+    if (!visible) {
+        ViewPageframeUI::OnVisibleChanged(false);
+        viewType_ = 0;
+        return;
+    }
+    // The page frame's own show step (groups, pages) does not run: the stage lists have none.
+    CustomUI::OnVisibleChanged(true);
+    if (!ControlsComplete())
+        return;
+    if (PageHost* host = GetHost()) {
+        host->ShowPageFrame(kStageBars);
+        host->SetTitle("");
+    }
+    FitToMainFrame();
+    strategyRequestCountdown_ = resortCountdown_ = matchCountdown_ = 0.0f;
+    kit::Show(addButton_, true);
+    GameCenter* center = GameCenter::Instance();
+    if (center && center->orvathToken.empty()) {
+        // The token reply (303) starts the strategy request.
+        center->RequestOrvathToken(GetClassName());
+        return;
+    }
+    SelectStrategy(GetStrategyButton(strategyIndex_));
+    SelectViewType(GetTypeButton(viewType_));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The per-frame pass
+
+void ConvertibleBondBeforeUI::Update(float dt) {
+    ViewPageframeUI::Update(dt);
+    if (!ControlsComplete() || !IsVisible())
+        return;
+    GameCenter* center = GameCenter::Instance();
+    if (kit::RunsOut(strategyRequestCountdown_, dt) && center)
+        center->RequestOrvathStrategyBonds(strategyCode_, GetClassName(), true);
+
+    // Only the rows on screen at the last paint subscribe and queue their bonds, in displayed order.
+    for (auto& owned : rows_) {
+        ConvertibleBondStrategyRow& row = *owned;
+        if (!row.visible)
+            continue;
+        if (row.stockSubscriptionId.empty()) {
+            if (StageSubscriber()(row.stockId, row.stockSubscriptionId)) {
+                // Already subscribed (by another row or earlier): the quote is there now.
+                if (row.UpdateStockQuote()) {
+                    row.ComputeParity();
+                    if (ApplyLiveFilter(row))
+                        resortCountdown_ = kStageResortDelay;
+                }
+            }
+            row.staleSeconds = 0.0f;
+            continue;
+        }
+        if (kit::RunsOut(row.matchDelay, dt)) {
+            pendingMatchSymbols_.insert(row.bondId);
+            if (pendingMatchSymbols_.size() >= kStageBatchSize) {
+                matchCountdown_ = dt;
+                break;
+            }
+        }
+        if (!row.quoteSeen) {
+            row.staleSeconds += dt;
+            // A feed silent for too long is asked again on the next frame.
+            if (row.staleSeconds > kStageSilentLimit)
+                row.stockSubscriptionId.clear();
+        }
+    }
+
+    if (kit::RunsOut(matchCountdown_, dt)) {
+        if (!pendingMatchSymbols_.empty() && center) {
+            const std::vector<std::string> ids(pendingMatchSymbols_.begin(), pendingMatchSymbols_.end());
+            center->RequestStockMatch(GameCenter::SymbolListBody(ids), 4, false, GetClassName());
+            sentMatchSymbols_ = std::move(pendingMatchSymbols_);
+            pendingMatchSymbols_.clear();
+        }
+        matchCountdown_ = kStageBatchPeriod;
+    }
+
+    if (kit::RunsOut(resortCountdown_, dt)) {
+        const int32_t position = scrollBar_->position;
+        SortRows();
+        scrollBar_->position =
+            std::clamp(position, scrollBar_->min, std::max(scrollBar_->min, scrollBar_->max));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+
+void ConvertibleBondBeforeUI::OnMessage(const UIMessage& message, bool* handled) {
+    // A hidden page neither handles nor passes anything on.
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    const int32_t status = static_cast<int32_t>(message.p1);
+    GameCenter* center = GameCenter::Instance();
+    switch (message.id) {
+        case LumeriStockRegistry::kMsgQuote: {
+            const std::string id = message.text ? *message.text : std::string();
+            bool dropped = false;
+            for (auto& owned : rows_) {
+                ConvertibleBondStrategyRow& row = *owned;
+                if (id.empty() || row.stockSubscriptionId != id)
+                    continue;
+                row.UpdateStockQuote();
+                row.matchDelay = kStageQuoteDelay;
+                row.ComputeParity();
+                dropped = ApplyLiveFilter(row) || dropped;
+            }
+            if (dropped)
+                resortCountdown_ = kStageResortDelay;
+            break;
+        }
+        case LumeriStockStomp::kMsgError:
+            LumeriStockStomp::ResetAll();
+            for (auto& row : rows_)
+                row->stockSubscriptionId.clear();
+            break;
+        case PageHost::kMsgFeedsClosed:
+            for (auto& row : rows_)
+                row->stockSubscriptionId.clear();
+            break;
+        case GameCenter::kMsgStockMatchKind4:
+            if (status == kStageUnauthorized) {
+                // The batch goes out again with the next one, under the renewed token: before the first build
+                // the table would otherwise stay empty until the strategy is asked for again.
+                pendingMatchSymbols_.insert(sentMatchSymbols_.begin(), sentMatchSymbols_.end());
+                if (center)
+                    center->RequestDataToken(true, GetClassName());
+            } else if (status == 0) {
+                if (rows_.empty()) {
+                    StoreMatchReplies();
+                    BuildRows();
+                } else {
+                    ApplyMatchReplies();
+                }
+            }
+            break;
+        case GameCenter::kMsgOrvathToken:
+            if (status == 0)
+                strategyRequestCountdown_ = kStageFirstRequest;
+            break;
+        case GameCenter::kMsgOrvathStrategyBonds:
+            if (status == kStageUnauthorized) {
+                if (center)
+                    center->RequestOrvathToken(GetClassName());
+            } else if (status != 0) {
+                ShowErrorCode(status);
+            } else {
+                ReloadSymbolSet();
+            }
+            *handled = true;
+            break;
+        case kMsgDayReset:
+            strategyRequestCountdown_ = kStageFirstRequest;
+            for (auto& row : rows_)
+                row->stockSubscriptionId.clear();
+            break;
+        default:
+            break;
+    }
+    if (!*handled)
+        ViewPageframeUI::OnMessage(message, handled);
+}
+
+void ConvertibleBondBeforeUI::ReloadSymbolSet() {
+    pendingMatchSymbols_.clear();
+    if (GameCenter* center = GameCenter::Instance()) {
+        const size_t count = center->bondStrategyList.Size();
+        for (size_t i = 0; i < count; ++i) {
+            if (RefPtr<GameCenter::ConvertibleBondStrategy> record = center->bondStrategyList.At(i))
+                pendingMatchSymbols_.insert(record->Key());
+        }
+    }
+    matchCountdown_ = kStageBatchDelay;
+}
+
+void ConvertibleBondBeforeUI::StoreMatchReplies() {
+    matchTexts_.clear();
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const size_t count = center->matchList4.Size();
+    for (size_t i = 0; i < count; ++i) {
+        // A symbol seen twice keeps its first text.
+        if (RefPtr<GameCenter::Match> match = center->matchList4.At(i))
+            matchTexts_.emplace(match->symbol, match->matchText);
+    }
+}
+
+void ConvertibleBondBeforeUI::ApplyMatchReplies() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    std::vector<std::string> triples;
+    const size_t count = center->matchList4.Size();
+    for (size_t i = 0; i < count; ++i) {
+        RefPtr<GameCenter::Match> match = center->matchList4.At(i);
+        if (!match)
+            continue;
+        auto found = std::find_if(rows_.begin(), rows_.end(),
+                                  [&match](const auto& row) { return row->bondId == match->symbol; });
+        if (found == rows_.end())
+            continue;
+        ConvertibleBondStrategyRow& row = **found;
+        row.ReadBondQuote(match->matchText);
+        triples.insert(triples.end(),
+                       {row.stockId, row.bondId, FormatValue(bondstage::kTextPrice, row.bondPrice)});
+    }
+    if (ViewStockUI* panel = ListPanelIfVisible())
+        panel->SetRowTexts(triples);
+}
+
+ViewStockUI* ConvertibleBondBeforeUI::ListPanelIfVisible() {
+    ViewStockUI* panel = GetStockPanel();
+    return panel && panel->IsVisible() ? panel : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Choices
+
+void ConvertibleBondBeforeUI::SelectStrategy(const VisualComponent* button) {
+    if (!ControlsComplete())
+        return;
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < StrategyCount(); ++i) {
+        VCButton* strategy = GetStrategyButton(i);
+        strategy->down = strategy == button;
+        if (strategy == button)
+            chosen = i;
+    }
+    for (VCButton* sort : sortButtons_)
+        kit::Show(sort, false);
+    kit::Show(GetSortButton(0), true);
+    if (chosen < 0)
+        return;
+    strategyIndex_ = chosen;
+    ClearRows();
+    strategyRequestCountdown_ = kStageFirstRequest;
+    strategyCode_ = GetStrategyButton(chosen)->hint;
+    LayoutSortButtons();
+}
+
+void ConvertibleBondBeforeUI::SelectViewType(const VisualComponent* button) {
+    if (!ControlsComplete())
+        return;
+    viewType_ = -1;
+    for (int32_t k = 0; k < kTypeButtons; ++k) {
+        VCButton* type = GetTypeButton(k);
+        type->down = type == button;
+        if (type == button)
+            viewType_ = k;
+    }
+    kit::ShowAll({listPanel_, itemListPanel_, scrollBar_}, false);
+    ViewStockUI* panel = GetStockPanel();
+    if (viewType_ == 0) {
+        kit::ShowAll({listPanel_, itemListPanel_, scrollBar_}, true);
+        for (VCListBox* box : titleListBoxes_)
+            kit::Show(box, false);
+        kit::Show(GetTitleListBox(strategyIndex_), true);
+        LayoutSortButtons();
+        SortRows();
+        if (panel) {
+            panel->FillFromTextRows({});
+            panel->SetVisible(false);
+        }
+        ShowAnalysisPanel(nullptr);
+        return;
+    }
+    SortRows();
+    kit::Show(arrawButton_, false);
+    for (VCButton* sort : sortButtons_)
+        kit::Show(sort, false);
+    for (VCListBox* box : titleListBoxes_)
+        kit::Show(box, false);
+    std::vector<std::string> groups;
+    for (const auto& row : rows_) {
+        if (!row->included)
+            continue;
+        groups.insert(groups.end(), {row->stockId, row->bondId, row->bondName, row->isListed ? "1" : "0",
+                                     row->BondPriceText(), row->receiveDate});
+    }
+    if (panel) {
+        panel->ForgetScrollStock();
+        panel->FillFromTextRows(groups);
+        PlaceStockPanel();
+    }
+    ShowAnalysisPanel(GetPageButton(kListViewPageButton));
+}
+
+void ConvertibleBondBeforeUI::OnSortButton(const VisualComponent* button) {
+    const int32_t previous = sortColumn_;
+    for (int32_t k = 0; k < SortColumnCount(); ++k) {
+        if (GetSortButton(k) && GetSortButton(k) == button)
+            sortColumn_ = k;
+    }
+    if (sortColumn_ == previous)
+        sortOrder_ = sortOrder_ <= kSortDescending ? sortOrder_ + 1 : kSortDescending;
+    else
+        sortOrder_ = kSortDescending;
+    SortRows();
+}
+
+bool ConvertibleBondBeforeUI::IsViewTypePressed(int32_t k) const {
+    VCButton* type = GetTypeButton(k);
+    return type && type->down;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Handlers
+
+void ConvertibleBondBeforeUI::OnStrategyUp(VisualComponent* sender, const VCEventArgs&) {
+    SelectStrategy(sender);
+}
+
+void ConvertibleBondBeforeUI::OnTypeUp(VisualComponent* sender, const VCEventArgs&) {
+    SelectViewType(sender);
+}
+
+void ConvertibleBondBeforeUI::OnSortClick(VisualComponent* sender, const VCEventArgs&) {
+    OnSortButton(sender);
+}
+
+void ConvertibleBondBeforeUI::OnRowTouchDown(VisualComponent* sender, const VCEventArgs& args) {
+    if (!ControlsComplete())
+        return;
+    GetScrollCtrl()->TouchDown(args.x, args.y);
+    pressedRow_ = FindRowAt(args.x + sender->left, args.y + sender->top);
+    pressedBond_ = pressedRow_ < 0 ? std::string() : rows_[static_cast<size_t>(pressedRow_)]->bondId;
+}
+
+void ConvertibleBondBeforeUI::OnRowTouchMove(VisualComponent*, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchMove(args.x, args.y);
+}
+
+void ConvertibleBondBeforeUI::OnRowTouchUp(VisualComponent* sender, const VCEventArgs& args) {
+    if (!ControlsComplete())
+        return;
+    UI_ScrollCtrl* scroll = GetScrollCtrl();
+    scroll->TouchUp(args.x, args.y);
+    const int32_t pressed = pressedRow_;
+    const std::string bond = pressedBond_;
+    ForgetPressedRow();
+    if (scroll->GetTravelled() > kStageTapDistance)
+        return;
+    const int32_t row = FindRowAt(args.x + sender->left, args.y + sender->top);
+    // The press and the release fall on the same row of the same rows: a rebuild between them forgot it.
+    if (row < 0 || row != pressed || rows_[static_cast<size_t>(row)]->bondId != bond)
+        return;
+    const std::string stockId = rows_[static_cast<size_t>(row)]->stockId;
+    if (stockId.empty() || !StockPreset::Table().FindByName(stockId))
+        return;
+    const int32_t labelLeft = industryLabel_->left - sender->left;
+    const int64_t labelTop = static_cast<int64_t>(rows_[static_cast<size_t>(row)]->rowTop) +
+                             industryLabel_->top - scrollBar_->position - sender->top;
+    const bool inIndustry = labelLeft < args.x && args.x < labelLeft + industryLabel_->width &&
+                            labelTop < args.y && args.y < labelTop + industryLabel_->height;
+    if (inIndustry) {
+        if (PageHost* host = GetHost())
+            host->OpenStockIndustryPage(stockId);
+        return;
+    }
+    SelectViewType(GetTypeButton(1));
+    if (ViewStockUI* panel = GetStockPanel())
+        panel->SelectStock(stockId);
+}
+
+void ConvertibleBondBeforeUI::ForgetPressedRow() {
+    pressedRow_ = -1;
+    pressedBond_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Fitting
+
+void ConvertibleBondBeforeUI::ArrangeControls(int32_t role) {
+    ViewPageframeUI::ArrangeControls(role);
+    // The frame's arrangement puts page button 0 where this page's bond button (12) stands.
+    bonds::KeepFirstPageButtonBeforeBond(GetPageButton(0), GetPageButton(kListViewPageButton), plusButton_);
+}
+
+void ConvertibleBondBeforeUI::FitToMainFrame() {
+    if (!ControlsComplete())
+        return;
+    FitPanelsToPage();
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    listPanel_->height = std::max(0, bottom - listPanel_->top);
+    kit::StretchDownTo(bottom, {itemListPanel_, scrollBar_});
+    SetSize(bgPanel_->width, bgPanel_->height);
+    VCButton* placed = nullptr;
+    for (int32_t number : kStagePageButtonChain) {
+        VCButton* button = GetPageButton(number);
+        if (!button)
+            continue;
+        if (placed)
+            button->left = placed->left - button->width;
+        placed = button;
+    }
+    if (plusButton_ && GetPageButton(0))
+        plusButton_->left = GetPageButton(0)->left - (3 * plusButton_->width) / 2;
+    LayoutRows();
+    if (IsViewTypePressed(0)) {
+        LayoutSortButtons();
+        if (sortColumn_ >= 0 && sortOrder_ != kSortListOrder)
+            PlaceArrow();
+    } else if (IsViewTypePressed(1)) {
+        PlaceStockPanel();
+    }
+    if (ViewStockUI* panel = GetStockPanel()) {
+        panel->RequestResize(stockListPanel_->width, stockListPanel_->height);
+        panel->SetHomePosition(stockListPanel_->left, stockListPanel_->top);
+    }
+    PlaceShownPanel();
+}

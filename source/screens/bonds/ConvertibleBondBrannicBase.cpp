@@ -1,0 +1,332 @@
+// The Hollin bond tables' shared part: binding the star, stop and colour controls, the quote cycle with its
+// replies, the rows made from the Hollin list and the cells both tables paint alike.
+#include "screens/bonds/ConvertibleBondBrannicBase.h"
+
+#include <algorithm>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCPanel.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
+#include "globalfunc/MarketRules.h"
+#include "screens/lists/ViewStockUI.h"
+#include "ui/ChartDraw.h"
+#include "ui/PageHost.h"
+#include "ui/TextIds.h"
+
+namespace {
+
+constexpr int32_t kCbHollinBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
+constexpr int32_t kCbHollinUnauthorized = 401;
+constexpr float kCbHollinMatchDelay = 0.1f;
+// The ground of a new or suspended bond's row.
+constexpr float kCbHollinHighlight[4] = {0.88f, 0.23f, 0.23f, 0.2f};
+// One star per condition a bond meets.
+constexpr const char* kCbHollinStar = "\u2605";
+
+void CbHollinSetColour(VCLabel* label, const float colour[4]) {
+    label->font.textColor = VCColor{colour[0], colour[1], colour[2], colour[3]};
+}
+
+}  // namespace
+
+ConvertibleBondBrannicBase::ConvertibleBondBrannicBase() = default;
+
+ConvertibleBondBrannicBase::~ConvertibleBondBrannicBase() = default;
+
+void ConvertibleBondBrannicBase::OnCreate(UIBindings* bindings) {
+    ConvertibleBondUI::OnCreate(bindings);
+    using Self = ConvertibleBondBrannicBase;
+    starLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "StarLabel"));
+    stopButton_ = kit::Hidden(kit::Bind<VCButton>(this, "StopButton"));
+    // The colour switch is not offered: the button stays hidden (the layout may carry it for later).
+    exportButton_ =
+        kit::Hidden(kit::Bind<VCButton>(this, "ExportButton", &Self::OnExportButton, kHandlerClick));
+    // The row painters stamp both templates on every row: a layout without them cannot show the table.
+    const bool baseComplete = ControlsComplete();
+    RequireControls({{"StarLabel", starLabel_}, {"StopButton", stopButton_}});
+    SetControlsComplete(baseComplete && ControlsComplete());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The cycle
+
+bool ConvertibleBondBrannicBase::ShowHollinPage() {
+    // The frame's own show step (groups, pages) does not run: this page has no groups.
+    CustomUI::OnVisibleChanged(true);
+    if (!ControlsComplete())
+        return false;
+    if (PageHost* host = GetHost())
+        host->ShowPageFrame(kCbHollinBars);
+    FitToMainFrame();
+    matchCountdown_ = overallCountdown_ = reloadCountdown_ = spareCountdown_ = 0;
+    kit::Show(addButton_, true);
+    kit::Show(noDataLabel_, false);
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return false;
+    if (center->hollinToken.empty()) {
+        // Its reply (310) starts the cycle.
+        center->RequestHollinToken(GetClassName());
+        return false;
+    }
+    return true;
+}
+
+void ConvertibleBondBrannicBase::RunOverallCountdown(float dt) {
+    if (!kit::RunsOut(overallCountdown_, dt))
+        return;
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    if (center->hollinBondList.Size() > 0)
+        ReloadSymbolSet();
+    else
+        center->RequestHollinOverall(GetClassName(), true);
+}
+
+void ConvertibleBondBrannicBase::RunMatchCountdown(float dt) {
+    if (!kit::RunsOut(matchCountdown_, dt))
+        return;
+    if (GameCenter* center = GameCenter::Instance()) {
+        // Both send nothing for an empty list's body, {"symbols":[]}.
+        center->RequestStockMatch(quoteBody_, 0, false, GetClassName());
+        center->RequestStockBest5(quoteBody_, GetClassName(), false);
+    }
+    if (bonds::InBrannicQuoteHours())
+        matchCountdown_ = kQuotePeriod;
+}
+
+void ConvertibleBondBrannicBase::ReloadSymbolSet() {
+    quoteBody_ = bonds::BrannicQuoteBody();
+    matchCountdown_ = kCbHollinMatchDelay;
+}
+
+bool ConvertibleBondBrannicBase::HandleCycleReply(int32_t id, int32_t status) {
+    GameCenter* center = GameCenter::Instance();
+    switch (id) {
+        case GameCenter::kMsgHollinToken:
+            if (status == 0)
+                StartOverall();
+            return true;
+        case GameCenter::kMsgHollinOverall:
+            if (status == kCbHollinUnauthorized) {
+                if (center)
+                    center->RequestHollinToken(GetClassName());
+            } else if (status != 0) {
+                ShowErrorCode(status);
+            } else {
+                ReloadSymbolSet();
+            }
+            return true;
+        case GameCenter::kMsgStockMatch:
+        case GameCenter::kMsgStockBest5:
+            if (status == kCbHollinUnauthorized) {
+                if (center)
+                    center->RequestDataToken(true, GetClassName());
+                return true;
+            }
+            if (status != 0) {
+                ShowErrorCode(status);
+                return true;
+            }
+            if (id == GameCenter::kMsgStockBest5) {
+                ApplyBidAsk();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void ConvertibleBondBrannicBase::OnDayReset() {
+    StartOverall();
+    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_)
+        row->stockSubscriptionId.clear();
+}
+
+void ConvertibleBondBrannicBase::SetSortColumn(int32_t column) {
+    if (column == sortColumn_) {
+        sortOrder_ = sortOrder_ < kSortOrders - 1 ? sortOrder_ + 1 : 0;
+    } else {
+        sortColumn_ = column;
+        sortOrder_ = 0;
+    }
+    SortRows();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Replies
+
+void ConvertibleBondBrannicBase::StoreMatchReplies() {
+    matchTexts_.clear();
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const size_t count = center->matchList.Size();
+    for (size_t i = 0; i < count; ++i) {
+        if (RefPtr<GameCenter::Match> match = center->matchList.At(i))
+            matchTexts_.emplace(match->symbol, match->matchText);
+    }
+}
+
+void ConvertibleBondBrannicBase::ApplyMatchReplies() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    std::vector<std::string> texts;
+    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+        if (RefPtr<GameCenter::Match> stock = center->matchList.Find(row->stockId))
+            row->ReadStockQuote(stock->matchText);
+        if (RefPtr<GameCenter::Match> bond = center->matchList.Find(row->cbId))
+            row->ReadBondQuote(bond->matchText, false);
+        row->ComputeMarks();
+        MatchStrategy(*row);
+        texts.insert(texts.end(),
+                     {row->stockId, row->cbId, row->bondPrice > 0 ? bonds::PriceText(row->bondPrice) : "-"});
+    }
+    ViewStockUI* panel = GetStockPanel();
+    if (panel && panel->IsVisible())
+        panel->SetRowTexts(texts);
+}
+
+void ConvertibleBondBrannicBase::ApplyBidAsk() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+        if (RefPtr<GameCenter::StockBest5> best = center->best5List.Find(row->cbId))
+            row->ReadBidAsk(best->depthBuy, best->depthSell);
+    }
+}
+
+void ConvertibleBondBrannicBase::OnExportButton(VisualComponent*, const VCEventArgs&) {
+    if (!exportButton_ || !listPanel_)
+        return;
+    const std::vector<std::string> captions = TextTokenList(exportButton_->hint, ',').items;
+    // A hint of fewer than two captions keeps the button's caption; the colours switch all the same.
+    const bool light = exportButton_->down;
+    if (captions.size() >= 2)
+        exportButton_->caption = captions[light ? 1 : 0];
+    if (auto* ground = dynamic_cast<VCPanel*>(listPanel_))
+        ground->color = light ? VCColor{1.0f, 1.0f, 1.0f, 1.0f} : VCColor{0.0f, 0.0f, 0.0f, 1.0f};
+    textColour_ =
+        light ? std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f} : std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Rows
+
+std::unique_ptr<ConvertibleBondRow> ConvertibleBondBrannicBase::MakeRow(
+    const datacenter::ConvertibleBond_Brannic& record, uint32_t index, const std::tm& now) const {
+    auto row = std::make_unique<ConvertibleBondRow>();
+    if (!bonds::FillBrannicRow(*row, record, index, now))
+        return nullptr;
+    // The snapshot the first match reply left.
+    if (auto text = matchTexts_.find(row->stockId); text != matchTexts_.end())
+        row->ReadStockQuote(text->second);
+    if (auto text = matchTexts_.find(row->cbId); text != matchTexts_.end())
+        row->ReadBondQuote(text->second, true);
+    row->ComputeMarks();
+    return row;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Painting
+
+void ConvertibleBondBrannicBase::RowClip(const VisualComponent* panel, int32_t clip[4]) const {
+    clip[0] = panel->left;
+    clip[1] = titlePanel_->top + titlePanel_->height;
+    clip[2] = panel->left + panel->width;
+    clip[3] = panel->top + panel->height;
+}
+
+void ConvertibleBondBrannicBase::PaintHighlight(const VisualComponent* panel, const int32_t clip[4],
+                                                int32_t top, int32_t height) const {
+    VisualComponent* canvasOwner = itemListPanel_;
+    const int32_t local[4] = {clip[0] - canvasOwner->left, clip[1] - canvasOwner->top,
+                              clip[2] - canvasOwner->left, clip[3] - canvasOwner->top};
+    canvasOwner->canvas.SetClip(local);
+    GLSetColor(kCbHollinHighlight);
+    GLFillRect(static_cast<float>(panel->left), static_cast<float>(nameLabel_->top + top),
+               static_cast<float>(panel->width), static_cast<float>(height));
+}
+
+void ConvertibleBondBrannicBase::StampCell(VCLabel* label, int32_t column, const std::string& caption,
+                                           const int32_t clip[4], int32_t top, const float* colour) const {
+    const VCLabel* title = GetTitleLabel(column);
+    if (!label || !title)
+        return;
+    const VCColor kept = label->font.textColor;
+    CbHollinSetColour(label, colour ? colour : textColour_.data());
+    {
+        kit::Placed placed(label);
+        // Half the text size kept clear on the right, so a right-aligned figure never touches the next
+        // column's text or the scroll bar after the last column.
+        label->left = title->left;
+        label->width = std::max(0, title->width - label->font.size / 2);
+        label->caption = caption;
+        label->Update();
+        kit::DrawClipped(label, clip, 0, top);
+    }
+    label->font.textColor = kept;
+}
+
+void ConvertibleBondBrannicBase::PaintStars(const ConvertibleBondRow& row, const int32_t clip[4],
+                                            int32_t top) const {
+    const VCLabel* title = GetTitleLabel(0);
+    if (!title)
+        return;
+    std::string stars;
+    for (size_t i = 0; i < row.marks.size(); ++i)
+        stars += kCbHollinStar;
+    kit::Placed placed(starLabel_);
+    starLabel_->left = title->left;
+    starLabel_->width = title->width;
+    starLabel_->caption = stars;
+    starLabel_->Update();
+    kit::DrawClipped(starLabel_, clip, 0, top);
+}
+
+void ConvertibleBondBrannicBase::PaintNameCell(const ConvertibleBondRow& row, int32_t column,
+                                               const std::string& caption, bool withIndustry, bool withStop,
+                                               const int32_t clip[4], int32_t top) const {
+    const VCLabel* title = GetTitleLabel(column);
+    if (!title)
+        return;
+    // A name reads from the left: it keeps a margin from the right-aligned figure of the column before.
+    const int32_t indent = withStop ? stopButton_->width + 2 : stopButton_->width / 2;
+    if (withStop && row.highlighted) {
+        kit::Placed placed(stopButton_);
+        stopButton_->left = title->left;
+        kit::DrawClipped(stopButton_, clip, 0, top);
+    }
+    const VCColor kept = nameLabel_->font.textColor;
+    CbHollinSetColour(nameLabel_, textColour_.data());
+    for (VCLabel* label : {nameLabel_, industryLabel_}) {
+        if (label == industryLabel_ && !withIndustry)
+            continue;
+        // The industry keeps its place under the name as the layout has it.
+        const int32_t offset = label == industryLabel_ ? label->left - nameLabel_->left : 0;
+        kit::Placed placed(label);
+        label->left = title->left + indent + offset;
+        label->width = std::max(0, title->width - indent - offset);
+        label->caption = label == nameLabel_ ? caption : row.classification;
+        label->Update();
+        kit::DrawClipped(label, clip, 0, top);
+    }
+    nameLabel_->font.textColor = kept;
+}
+
+void ConvertibleBondBrannicBase::PaintSortArrow() const {
+    const VCLabel* sorted = GetTitleLabel(sortColumn_);
+    if (!sorted || (sortOrder_ != 0 && sortOrder_ != 1))
+        return;
+    std::string mark;
+    arrawButton_->caption = GetText(mark, sortOrder_ == 0 ? texts::kFallMark : texts::kRiseMark);
+    kit::DrawPlaced(arrawButton_, sorted->left + sorted->width - arrawButton_->width, arrawButton_->top);
+}

@@ -1,0 +1,413 @@
+// The convertible-bond table page: binding, showing and hiding, the per-frame subscriptions with their
+// batched match requests, messages, the two views and fitting to the main frame.
+#include "screens/bonds/ConvertibleBondUI.h"
+
+#include <algorithm>
+
+#include "controls/VCButton.h"
+#include "controls/VCEdit.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "net/LumeriFutureStomp.h"
+#include "net/LumeriStockRegistry.h"
+#include "net/LumeriStockStomp.h"
+#include "screens/bonds/BondPageButtons.h"
+#include "screens/lists/ViewStockUI.h"
+#include "ui/PageHost.h"
+#include "ui/ScrollController.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+constexpr int32_t kCbPageBondBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
+constexpr float kCbPageFirstReload = 0.001f;
+constexpr float kCbPageMatchDelay = 0.1f;
+constexpr float kCbPageMatchPeriod = 1.0f;
+constexpr float kCbPageSilentLimit = 10.0f;
+constexpr int32_t kCbPageUnauthorized = 401;
+// The page buttons chained right to left from the last, in this order.
+constexpr int32_t kCbPagePageButtonChain[] = {0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+ConvertibleBondUI::Subscriber& CbPageStockSubscriber() {
+    static ConvertibleBondUI::Subscriber slot = &LumeriStockStomp::SubscribeSymbol;
+    return slot;
+}
+ConvertibleBondUI::Subscriber& CbPageFuturesSubscriber() {
+    static ConvertibleBondUI::Subscriber slot = &LumeriFutureStomp::SubscribeTopic;
+    return slot;
+}
+ConvertibleBondUI::Unsubscriber& CbPageFuturesUnsubscriber() {
+    static ConvertibleBondUI::Unsubscriber slot = &LumeriFutureStomp::UnsubscribeTopic;
+    return slot;
+}
+
+}  // namespace
+
+void ConvertibleBondUI::SetFeeds(Subscriber stockSubscriber, Subscriber futuresSubscriber,
+                                 Unsubscriber futuresUnsubscriber) {
+    CbPageStockSubscriber() = stockSubscriber ? stockSubscriber : &LumeriStockStomp::SubscribeSymbol;
+    CbPageFuturesSubscriber() = futuresSubscriber ? futuresSubscriber : &LumeriFutureStomp::SubscribeTopic;
+    CbPageFuturesUnsubscriber() =
+        futuresUnsubscriber ? futuresUnsubscriber : &LumeriFutureStomp::UnsubscribeTopic;
+}
+
+ConvertibleBondUI::ConvertibleBondUI() = default;
+
+ConvertibleBondUI::~ConvertibleBondUI() {
+    ClearRows();
+}
+
+bool ConvertibleBondUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
+
+void ConvertibleBondUI::OnCreate(UIBindings* bindings) {
+    ViewPageframeUI::OnCreate(bindings);
+    using Self = ConvertibleBondUI;
+    listPanel_ = kit::Bind(this, "ListPanel");
+    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnListTouchDown, kHandlerMouseDown);
+    kit::BindHandler(itemListPanel_, this, &Self::OnListTouchMove, kHandlerMouseMove);
+    kit::BindHandler(itemListPanel_, this, &Self::OnListTouchUp, kHandlerMouseUp);
+    kit::BindHandler(itemListPanel_, this, &Self::OnListPaint, kHandlerPaint);
+    titlePanel_ = kit::Bind(this, "TitlePanel");
+    // The templates the page draws itself.
+    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
+    newPanel_ = kit::Hidden(kit::Bind(this, "NewPanel"));
+    noDataLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    contentLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "ContentLabel"));
+    nameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    industryLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryLabel"));
+    arrawButton_ = kit::Hidden(kit::Bind<VCButton>(this, "ArrawButton"));
+    kit::BindFamily(this, typeButtons_, "TypeButton", &Self::OnTypeButton, kHandlerMouseUp);
+    kit::BindFamily(this, titleLabels_, "TitleLabel");
+    kit::ShowAll(titleLabels_, false);
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
+    searchButton_ = kit::Bind<VCButton>(this, "SearchButton", &Self::OnSearchButton, kHandlerClick);
+    searchEdit_ = kit::Bind<VCEdit>(this, "SearchEdit", &Self::OnSearchEditTouchDown, kHandlerMouseDown);
+    kit::BindHandler(searchEdit_, this, &Self::OnSearchEditKey, kHandlerKeyDown);
+    kit::BindHandler(searchEdit_, this, &Self::OnSearchTextChanged, kHandlerChange);
+    searchListBox_ = kit::Hidden(
+        kit::Bind<VCListBox>(this, "SearchListBox", &Self::OnSearchListTouchDown, kHandlerMouseDown));
+
+    kit::Required required = {{"BgPanel", bgPanel_},
+                              {"BgBasePanel", bgBasePanel_},
+                              {"StockListPanel", stockListPanel_},
+                              {"ListPanel", listPanel_},
+                              {"ItemListPanel", itemListPanel_},
+                              {"LinePanel", linePanel_},
+                              {"NewPanel", newPanel_},
+                              {"TitlePanel", titlePanel_},
+                              {"NoDataLabel", noDataLabel_},
+                              {"ContentLabel", contentLabel_},
+                              {"NameLabel", nameLabel_},
+                              {"IndustryLabel", industryLabel_},
+                              {"ArrawButton", arrawButton_},
+                              {"ScrollBar", scrollBar_},
+                              {"PageButton0", GetPageButton(0)}};
+    kit::RequireAll(required, "TypeButton", typeButtons_);
+    kit::RequireAll(required, "TitleLabel", titleLabels_);
+    // The search is optional as a whole: with its button the edit and the list come too.
+    if (searchButton_) {
+        required.emplace_back("SearchEdit", searchEdit_);
+        required.emplace_back("SearchListBox", searchListBox_);
+    }
+    if (!RequireControls(required))
+        return;
+    GetScrollCtrl()->SetTarget(scrollBar_, false);
+    AddWheelTarget(itemListPanel_, scrollBar_);
+}
+
+void ConvertibleBondUI::ClearRows() {
+    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+        // Only a subscription the row made: a row that never subscribed its futures (the Hollin strategy
+        // table's) must not end another screen's subscription of the same symbol.
+        if (!row->futuresSymbol.empty() && !row->futuresSubscriptionId.empty())
+            CbPageFuturesUnsubscriber()(row->futuresSymbol);
+    }
+    rows_.clear();
+    ForgetPressedRow();
+}
+
+void ConvertibleBondUI::OnClose() {
+    ClearRows();
+    ViewPageframeUI::OnClose();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing and hiding
+
+void ConvertibleBondUI::OnVisibleChanged(bool visible) {
+    if (!visible) {
+        ViewPageframeUI::OnVisibleChanged(false);
+        viewType_ = 0;
+        sortColumn_ = kNoColumn;
+        return;
+    }
+    // The frame's own show step (groups, pages) does not run: this page has no groups.
+    CustomUI::OnVisibleChanged(true);
+    if (!ControlsComplete())
+        return;
+    if (PageHost* host = GetHost())
+        host->ShowPageFrame(kCbPageBondBars);
+    FitToMainFrame();
+    reloadCountdown_ = spareCountdown_ = matchCountdown_ = 0;
+    kit::Show(addButton_, true);
+    kit::Show(noDataLabel_, false);
+    GameCenter* center = GameCenter::Instance();
+    if (center && center->orvathToken.empty()) {
+        // The cycle starts when the token comes (message 303), not only when the page is shown again.
+        awaitingOrvathToken_ = center->RequestOrvathToken(GetClassName());
+        return;
+    }
+    StartCycle();
+}
+
+void ConvertibleBondUI::StartCycle() {
+    awaitingOrvathToken_ = false;
+    SelectViewType(GetTypeButton(viewType_));
+    reloadCountdown_ = kCbPageFirstReload;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The per-frame pass
+
+void ConvertibleBondUI::Update(float dt) {
+    ViewPageframeUI::Update(dt);
+    if (!ControlsComplete() || !IsVisible())
+        return;
+    if (kit::RunsOut(reloadCountdown_, dt))
+        ReloadSymbolSet();
+    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+        if (row->visible && !UpdateRow(*row, dt))
+            break;
+    }
+    if (kit::RunsOut(matchCountdown_, dt)) {
+        SendPendingMatches();
+        matchCountdown_ = kCbPageMatchPeriod;
+    }
+    kit::RunsOut(spareCountdown_, dt);
+}
+
+bool ConvertibleBondUI::UpdateRow(ConvertibleBondRow& row, float dt) {
+    if (!row.stockSubscriptionId.empty()) {
+        if (kit::RunsOut(row.matchDelay, dt)) {
+            pendingMatchSymbols_.insert(row.cbId);
+            if (pendingMatchSymbols_.size() >= kBatchSize) {
+                // A full batch goes out in this very frame.
+                matchCountdown_ = dt;
+                return false;
+            }
+        }
+        if (!row.quoteSeen) {
+            row.staleSeconds += dt;
+            // A subscription without a quote is dropped and made again on the next frame.
+            if (row.staleSeconds > kCbPageSilentLimit)
+                row.stockSubscriptionId.clear();
+        }
+    } else {
+        if (CbPageStockSubscriber()(row.stockId, row.stockSubscriptionId)) {
+            row.UpdateStockQuote(GetHost());
+            row.ComputeMarks();
+            row.matchDelay = kCbPageMatchDelay;
+        }
+        row.staleSeconds = 0;
+    }
+    if (!row.futuresSymbol.empty() && row.futuresSubscriptionId.empty()) {
+        if (CbPageFuturesSubscriber()(row.futuresSymbol, row.futuresSubscriptionId))
+            row.UpdateFuturesQuote();
+    }
+    return true;
+}
+
+std::string ConvertibleBondUI::MatchBody(const std::set<std::string>& ids) {
+    return GameCenter::SymbolListBody(std::vector<std::string>(ids.begin(), ids.end()));
+}
+
+void ConvertibleBondUI::SendPendingMatches() {
+    GameCenter* center = GameCenter::Instance();
+    if (pendingMatchSymbols_.empty() || !center)
+        return;
+    center->RequestStockMatch(MatchBody(pendingMatchSymbols_), 4, false, GetClassName());
+    pendingMatchSymbols_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+
+void ConvertibleBondUI::OnMessage(const UIMessage& message, bool* handled) {
+    // A hidden page takes nothing, not even the frame's messages.
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    const std::string id = message.text ? *message.text : std::string();
+    const int32_t status = static_cast<int32_t>(message.p1);
+    switch (message.id) {
+        case LumeriFutureStomp::kMsgQuote:
+            for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+                if (!id.empty() && row->futuresSubscriptionId == id) {
+                    row->UpdateFuturesQuote();
+                    break;
+                }
+            }
+            break;
+        case LumeriFutureStomp::kMsgError:
+            for (const std::unique_ptr<ConvertibleBondRow>& row : rows_)
+                row->futuresSubscriptionId.clear();
+            break;
+        case LumeriStockRegistry::kMsgQuote:
+            for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+                if (!id.empty() && row->stockSubscriptionId == id) {
+                    row->UpdateStockQuote(GetHost());
+                    row->matchDelay = kCbPageMatchDelay;
+                }
+            }
+            break;
+        case LumeriStockStomp::kMsgError:
+            LumeriStockStomp::ResetAll();
+            for (const std::unique_ptr<ConvertibleBondRow>& row : rows_)
+                row->stockSubscriptionId.clear();
+            break;
+        case PageHost::kMsgFeedsClosed:
+            for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+                row->stockSubscriptionId.clear();
+                row->futuresSubscriptionId.clear();
+            }
+            break;
+        case GameCenter::kMsgStockMatchKind4:
+            if (status == kCbPageUnauthorized) {
+                if (GameCenter* center = GameCenter::Instance())
+                    center->RequestDataToken(true, GetClassName());
+            } else if (status == 0) {
+                if (rows_.empty()) {
+                    StoreMatchReplies();
+                    LoadRows();
+                } else {
+                    ApplyMatchReplies();
+                }
+            }
+            break;
+        case GameCenter::kMsgOrvathToken:
+            if (awaitingOrvathToken_ && status == 0)
+                StartCycle();
+            break;
+        case kMsgDayReset:
+            reloadCountdown_ = kCbPageFirstReload;
+            for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+                row->stockSubscriptionId.clear();
+                row->futuresSubscriptionId.clear();
+            }
+            break;
+        default:
+            break;
+    }
+    if (!*handled)
+        ViewPageframeUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Views
+
+VCButton* ConvertibleBondUI::GetTypeButton(int32_t index) const {
+    return index >= 0 && index < kTypeButtons ? typeButtons_[static_cast<size_t>(index)] : nullptr;
+}
+
+VCLabel* ConvertibleBondUI::GetTitleLabel(int32_t column) const {
+    return column >= 0 && column < kTitleColumns ? titleLabels_[static_cast<size_t>(column)] : nullptr;
+}
+
+void ConvertibleBondUI::SelectViewType(VisualComponent* button) {
+    if (!ControlsComplete())
+        return;
+    int32_t type = -1;
+    for (int32_t i = 0; i < kTypeButtons; ++i) {
+        VCButton* typeButton = typeButtons_[static_cast<size_t>(i)];
+        typeButton->down = typeButton == button;
+        if (typeButton == button)
+            type = i;
+    }
+    // Another control names no view: the page stays as it is.
+    if (type < 0)
+        return;
+    viewType_ = type;
+    kit::ShowAll({listPanel_, itemListPanel_, titlePanel_, scrollBar_, noDataLabel_}, false);
+    if (searchButton_)
+        kit::ShowAll({searchButton_, searchEdit_, searchListBox_}, false);
+    if (viewType_ == 0) {
+        if (searchButton_)
+            kit::ShowAll({searchButton_, searchEdit_}, true);
+        kit::ShowAll({listPanel_, itemListPanel_, titlePanel_, scrollBar_}, true);
+        SortRows();
+        if (ViewStockUI* panel = GetStockPanel()) {
+            panel->FillFromTextRows({});
+            panel->SetVisible(false);
+        }
+        ShowAnalysisPanel(nullptr);
+        return;
+    }
+    SortRows();
+    std::set<std::string> stocks;
+    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+        if (row->included)
+            stocks.insert(row->stockId);
+    }
+    std::vector<std::string> texts;
+    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+        if (!stocks.count(row->stockId))
+            continue;
+        texts.insert(texts.end(), {row->stockId, row->cbId, row->name, row->isListed ? "1" : "0",
+                                   BondPriceCell(*row), row->receiveDate});
+    }
+    if (ViewStockUI* panel = GetStockPanel()) {
+        panel->ForgetScrollStock();
+        panel->FillFromTextRows(texts);
+        PlaceStockPanel();
+    }
+    VCButton* pageButton = GetPageButton(kListViewPageButton);
+    ShowAnalysisPanel(pageButton ? pageButton : GetPageButton(0));
+}
+
+void ConvertibleBondUI::ArrangeControls(int32_t role) {
+    // In the table view the page buttons stay where the fitting put them.
+    if (viewType_ != 1)
+        return;
+    ViewPageframeUI::ArrangeControls(role);
+    // The frame's arrangement puts page button 0 where this page's bond button (12) stands.
+    bonds::KeepFirstPageButtonBeforeBond(GetPageButton(0), GetPageButton(kListViewPageButton), plusButton_);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Fitting
+
+void ConvertibleBondUI::FitToMainFrame() {
+    if (!ControlsComplete())
+        return;
+    FitPanelsToPage();
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    listPanel_->height = std::max(0, bottom - listPanel_->top);
+    kit::StretchDownTo(bottom, {bgBasePanel_, stockListPanel_, itemListPanel_, scrollBar_});
+    SetSize(bgPanel_->width, bgPanel_->height);
+    int32_t left = titlePanel_->left;
+    for (VCLabel* label : titleLabels_) {
+        label->left = left;
+        left += label->width;
+    }
+    // Each page button ends where the next of the chain begins; the last keeps its place.
+    const size_t chain = std::size(kCbPagePageButtonChain);
+    for (size_t i = chain - 1; i-- > 0;) {
+        VCButton* button = GetPageButton(kCbPagePageButtonChain[i]);
+        VCButton* next = nullptr;
+        for (size_t j = i + 1; j < chain && !next; ++j)
+            next = GetPageButton(kCbPagePageButtonChain[j]);
+        if (button && next)
+            button->left = next->left - button->width;
+    }
+    if (plusButton_ && GetPageButton(0))
+        plusButton_->left = GetPageButton(0)->left - (3 * plusButton_->width) / 2;
+    LayoutRows();
+    if (ViewStockUI* panel = GetStockPanel()) {
+        panel->RequestResize(stockListPanel_->width, stockListPanel_->height);
+        panel->SetHomePosition(stockListPanel_->left, stockListPanel_->top);
+    }
+    PlaceShownPanel();
+}

@@ -1,0 +1,152 @@
+// The broker-strategy page frame: binding, showing, the strategy request and its reply, fitting.
+#include "screens/bonds/PowerCBPageframeUI.h"
+
+#include <sstream>
+#include <vector>
+
+#include "controls/VCButton.h"
+#include "datacenter/GameCenter.h"
+#include "screens/lists/ViewStockUI.h"
+#include "ui/PageHost.h"
+#include "ui/UIMessage.h"
+
+namespace {
+
+constexpr int32_t kPowerBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
+constexpr int32_t kPowerUnauthorized = 401;
+
+}  // namespace
+
+PowerCBPageframeUI::PowerCBPageframeUI() = default;
+PowerCBPageframeUI::~PowerCBPageframeUI() = default;
+
+void PowerCBPageframeUI::OnCreate(UIBindings* bindings) {
+    ViewPageframeUI::OnCreate(bindings);
+    kit::BindFamily(this, strategyButtons_, "FuncButton", &PowerCBPageframeUI::OnStrategyUp, kHandlerMouseUp);
+    infoButton_ = kit::Hidden(kit::Bind<VCButton>(this, "InfoButton", &ViewPageframeUI::OnNothing));
+}
+
+void PowerCBPageframeUI::OnVisibleChanged(bool visible) {
+    if (!visible) {
+        ViewPageframeUI::OnVisibleChanged(false);
+        return;
+    }
+    CustomUI::OnVisibleChanged(true);
+    if (PageHost* host = GetHost()) {
+        host->ShowPageFrame(kPowerBars);
+        host->SetTitle("");
+    }
+    FitToMainFrame();
+    SelectStock("", "");
+    if (bgPanel_)
+        SetSize(bgPanel_->width, bgPanel_->height);
+    currentPage_ = nullptr;
+    currentPageId_.clear();
+    // The next update runs the first-update step, which asks for the current strategy again.
+    firstUpdateDone_ = false;
+    if (ViewStockUI* panel = GetStockPanel())
+        panel->SetHeaderIndex(0);
+}
+
+void PowerCBPageframeUI::OnFirstUpdate() {
+    ShowAnalysisPanel(GetPageButton(GetSelectedPageButton()));
+    ClearDescription();
+    SelectStock("", "");
+    SelectStrategy(GetStrategyButton(strategyIndex_));
+}
+
+void PowerCBPageframeUI::ReloadPages() {
+    currentPage_ = nullptr;
+    ForgetSelectedStock();
+    LoadGroups();
+}
+
+void PowerCBPageframeUI::SelectStrategy(const VisualComponent* button) {
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < kStrategyButtons; ++i) {
+        VCButton* strategy = strategyButtons_[static_cast<size_t>(i)];
+        if (!strategy)
+            continue;
+        strategy->down = strategy == button;
+        if (strategy == button)
+            chosen = i;
+    }
+    if (chosen < 0)
+        return;
+    strategyIndex_ = chosen;
+    if (ViewStockUI* panel = GetStockPanel())
+        panel->ForgetScrollStock();
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    if (center->orvathToken.empty()) {
+        // Without a token nothing would go out: ask for one and repeat the request on its reply.
+        awaitingToken_ = true;
+        center->RequestOrvathToken(GetClassName());
+        return;
+    }
+    center->RequestOrvathBrokerStrategy(strategyButtons_[static_cast<size_t>(chosen)]->hint, GetClassName(),
+                                        true);
+}
+
+void PowerCBPageframeUI::ShowStrategyStocks() {
+    GameCenter* center = GameCenter::Instance();
+    ViewStockUI* panel = GetStockPanel();
+    if (!center || !panel)
+        return;
+    // Empty pieces (two commas in a row) name no stock.
+    std::vector<std::string> symbols;
+    std::istringstream in(center->strategySymbols);
+    for (std::string piece; std::getline(in, piece, ',');) {
+        if (!piece.empty())
+            symbols.push_back(piece);
+    }
+    panel->SetStockList(symbols);
+}
+
+void PowerCBPageframeUI::OnStrategyUp(VisualComponent* sender, const VCEventArgs&) {
+    SelectStrategy(sender);
+}
+
+void PowerCBPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
+    // A hidden frame neither handles nor passes anything on.
+    if (!IsVisible())
+        return;
+    const int32_t status = static_cast<int32_t>(message.p1);
+    GameCenter* center = GameCenter::Instance();
+    if (message.id == GameCenter::kMsgOrvathBrokerStrategy) {
+        if (status == kPowerUnauthorized) {
+            awaitingToken_ = true;
+            if (center)
+                center->RequestOrvathToken(GetClassName());
+        } else if (status != 0) {
+            ShowErrorCode(status);
+        } else {
+            ShowStrategyStocks();
+        }
+        *handled = true;
+    } else if (message.id == GameCenter::kMsgOrvathToken && awaitingToken_ && status == 0) {
+        awaitingToken_ = false;
+        SelectStrategy(GetStrategyButton(strategyIndex_));
+    }
+    if (!*handled)
+        ViewPageframeUI::OnMessage(message, handled);
+}
+
+void PowerCBPageframeUI::FitToMainFrame() {
+    if (!bgPanel_)
+        return;
+    FitPanelsToPage();
+    SetSize(bgPanel_->width, bgPanel_->height);
+    for (int32_t i = 0; i <= kLastPageButton; ++i)
+        kit::Show(GetPageButton(i), true);
+    for (int32_t i = kAnchorPageButton - 1; i >= 0; --i) {
+        VCButton* button = GetPageButton(i);
+        VCButton* next = GetPageButton(i + 1);
+        if (button && next)
+            button->left = next->left - button->width;
+    }
+    ArrangeControls(ProductRole());
+    PlaceStockPanel();
+    PlaceShownPanel();
+}

@@ -1,0 +1,353 @@
+// The research item list: binding, rows, drawing, taps, the web view over GridPanel and the research address.
+#include "screens/information/InformationItemList.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
+#include "datacenter/GameCenter.h"
+#include "graphics/VCBitmap.h"
+#include "graphics/VCBitmapCache.h"
+#include "net/HTTPRequest.h"
+#include "screens/information/InformationWebView.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/ShellServices.h"
+
+namespace {
+
+constexpr VCColor kItemColour{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr VCColor kSelectedItemColour{16.0f / 255.0f, 169.0f / 255.0f, 207.0f / 255.0f, 1.0f};
+constexpr int32_t kResearchTypeReport = 4;
+
+}  // namespace
+
+InformationItem::InformationItem() = default;
+InformationItem::~InformationItem() = default;
+
+InformationWebUI::InformationWebUI() = default;
+InformationWebUI::~InformationWebUI() = default;
+
+// ---------------------------------------------------------------------------------------------------------
+// Creation and the page's life
+
+void InformationWebUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = InformationWebUI;
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    titleListBox_ = kit::Bind<VCListBox>(this, "TitleListBox");
+    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnTouchDown, kHandlerMouseDown);
+    if (itemListPanel_) {
+        itemListPanel_->SetHandler(kHandlerMouseMove, &Self::OnTouchMove);
+        itemListPanel_->SetHandler(kHandlerMouseUp, &Self::OnTouchUp);
+        itemListPanel_->SetHandler(kHandlerPaint, &Self::PaintItems);
+    }
+    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
+    contentLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "ContentLabel"));
+    updateButton_ = kit::Hidden(kit::Bind<VCButton>(this, "UpdateButton"));
+    noneLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
+    titleLabel_ = kit::Bind<VCLabel>(this, "TitleLabel");
+    gridPanel_ = kit::Bind(this, "GridPanel");
+    CMessageBoxUI::Attach(this, bindings);
+    if (itemListPanel_ && scrollBar_)
+        AddWheelTarget(itemListPanel_, scrollBar_);
+}
+
+void InformationWebUI::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!addressPending_)
+        return;
+    addressPending_ = false;
+    GameCenter* center = GameCenter::Instance();
+    if (center && !center->researchUrl.empty())
+        ShowAddress(center->researchUrl);
+}
+
+void InformationWebUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible) {
+        Shell().HideWebView();
+        ClearItems();
+        if (VCBitmapCache* cache = GetCurrentBitmapCache())
+            cache->ReleaseSurfaces();
+        return;
+    }
+    if (PageHost* host = GetHost()) {
+        host->PrepareToolButtons(true);
+        host->ShowBars(FrameBars());
+        host->SetToolButtonsShown(false);
+        host->SetTitle("");
+    }
+    FitToMainFrame();
+    openedItem_ = nullptr;
+    nextPage_ = false;
+}
+
+void InformationWebUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    switch (message.id) {
+        case kMsgBoxShown:
+            Shell().HideWebView();  // the native view would cover the box
+            *handled = true;
+            return;
+        case kMsgOpenInBrowser:
+            information::OpenLinkInBrowser(message);
+            *handled = true;
+            return;
+        case kMsgImageFetched:
+            for (const auto& item : items_)
+                FetchItemImage(*item);
+            *handled = true;
+            return;
+        case GameCenter::kMsgResearchUrl: {
+            // Replies come in the order asked: only the answer to the latest request may open its page, and
+            // only while its item is still the opened one. A reply nobody here asked for is left alone.
+            if (addressRequests_ <= 0)
+                break;
+            --addressRequests_;
+            const auto status = static_cast<int32_t>(message.p1);
+            const bool latest = addressRequests_ == 0;
+            if (status == 0) {
+                addressPending_ = latest && openedItem_ && openedItem_->id == addressItemId_;
+            } else if (latest) {
+                ShowReplyError(status);
+            }
+            *handled = true;
+            return;
+        }
+        default:
+            break;
+    }
+    if (!*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Items and their rows
+
+InformationItem& InformationWebUI::AddItem() {
+    items_.push_back(std::make_unique<InformationItem>());
+    return *items_.back();
+}
+
+void InformationWebUI::ClearItems() {
+    pressedItem_ = nullptr;
+    openedItem_ = nullptr;
+    items_.clear();
+}
+
+int32_t InformationWebUI::RowHeight() const {
+    if (!linePanel_ || !itemListPanel_)
+        return 1;
+    return std::max(1, linePanel_->top - itemListPanel_->top);
+}
+
+void InformationWebUI::LayoutItems() {
+    const int32_t rowHeight = RowHeight();
+    int64_t y = 0;
+    for (const auto& item : items_) {
+        item->top = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
+        item->height = item->moreRow && updateButton_ ? updateButton_->height : rowHeight;
+        y += item->height;
+    }
+    if (!scrollBar_)
+        return;
+    const int64_t visible = itemListPanel_ ? itemListPanel_->height : 0;
+    scrollBar_->min = 0;
+    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(y - visible, 0, INT32_MAX));
+    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
+    scrollBar_->pageSize = rowHeight;
+    GetScrollCtrl()->SetTarget(scrollBar_, false);
+}
+
+InformationItem* InformationWebUI::ItemAt(int32_t x, int32_t y) {
+    if (!itemListPanel_)
+        return nullptr;
+    const int64_t left = itemListPanel_->left;
+    const int64_t right = left + itemListPanel_->width;
+    const int64_t scroll = scrollBar_ ? scrollBar_->position : 0;
+    for (const auto& item : items_) {
+        const int64_t top = int64_t{itemListPanel_->top} + item->top - scroll;
+        if (left < x && x < right && top < y && y < top + item->height)
+            return item.get();
+    }
+    return nullptr;
+}
+
+void InformationWebUI::CellWidths(int32_t& dateWidth, int32_t& titleWidth) const {
+    dateWidth = titleWidth = 0;
+    if (titleListBox_ && titleListBox_->columnWidths.size() >= 2) {
+        dateWidth = titleListBox_->columnWidths[0];
+        titleWidth = titleListBox_->columnWidths[1];
+    }
+    if (dateWidth <= 0 && titleWidth <= 0 && itemListPanel_) {
+        // A header not laid out yet: a third for the date, the rest for the title.
+        dateWidth = itemListPanel_->width / 3;
+        titleWidth = itemListPanel_->width - dateWidth;
+    }
+}
+
+void InformationWebUI::PaintItems(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender)
+        return;
+    int32_t dateWidth = 0, titleWidth = 0;
+    CellWidths(dateWidth, titleWidth);
+    const int32_t scroll = scrollBar_ ? scrollBar_->position : 0;
+    for (const auto& item : items_) {
+        const int64_t offset = int64_t{item->top} - scroll;
+        if (offset >= sender->height || offset + item->height <= 0)
+            continue;
+        const auto d = static_cast<int32_t>(offset);
+        if (item->moreRow) {
+            kit::DrawClipped(updateButton_, sender, 0, d);
+            continue;
+        }
+        if (contentLabel_) {
+            const kit::Placed keep(contentLabel_);
+            const VCColor kept = contentLabel_->font.textColor;
+            contentLabel_->font.textColor = item->selected ? kSelectedItemColour : kItemColour;
+            contentLabel_->left = sender->left;
+            contentLabel_->width = dateWidth;
+            contentLabel_->caption = item->date;
+            kit::DrawClipped(contentLabel_, sender, 0, d);
+            contentLabel_->left = sender->left + dateWidth;
+            contentLabel_->width = titleWidth;
+            contentLabel_->caption = item->title;
+            kit::DrawClipped(contentLabel_, sender, 0, d);
+            contentLabel_->font.textColor = kept;
+        }
+        kit::DrawClipped(linePanel_, sender, 0, d);
+    }
+    sender->canvas.SetClip(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Taps
+
+void InformationWebUI::OnTouchDown(VisualComponent* sender, const VCEventArgs& args) {
+    const int32_t x = args.x + sender->left;
+    const int32_t y = args.y + sender->top;
+    GetScrollCtrl()->TouchDown(x, y);
+    pressedItem_ = ItemAt(x, y);
+}
+
+void InformationWebUI::OnTouchMove(VisualComponent* sender, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchMove(args.x + sender->left, args.y + sender->top);
+}
+
+void InformationWebUI::OnTouchUp(VisualComponent* sender, const VCEventArgs& args) {
+    const int32_t x = args.x + sender->left;
+    const int32_t y = args.y + sender->top;
+    UI_ScrollCtrl* scroll = GetScrollCtrl();
+    scroll->TouchUp(x, y);
+    InformationItem* pressed = pressedItem_;
+    pressedItem_ = nullptr;
+    if (std::abs(scroll->GetTravelled()) > kDragThreshold)
+        return;
+    InformationItem* item = ItemAt(x, y);
+    if (!item || item != pressed)
+        return;
+    if (item->moreRow)
+        nextPage_ = true;
+    else
+        OpenItem(item);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Opening an item
+
+void InformationWebUI::OpenItem(InformationItem* item) {
+    if (!item)
+        return;
+    if (item->moreRow) {
+        nextPage_ = true;
+        return;
+    }
+    Shell().HideWebView();
+    for (const auto& each : items_)
+        each->selected = false;
+    if (!item->link.empty()) {
+        ShowAddress(item->link);
+    } else if (GameCenter* center = GameCenter::Instance()) {
+        if (center->RequestResearchUrl(kResearchTypeReport, item->id, true, GetClassName())) {
+            ++addressRequests_;
+            addressItemId_ = item->id;
+        }
+    }
+    openedItem_ = item;
+    item->selected = true;
+    if (titleLabel_)
+        titleLabel_->caption = item->title;
+}
+
+void InformationWebUI::ShowReplyError(int32_t status) {
+    // 912 and 943 the data centre reports to every window itself.
+    if (status != 0 && status != 912 && status != 943)
+        ShowErrorCode(status);
+}
+
+void InformationWebUI::ShowAddress(const std::string& url) {
+    information::ShowWebPage(url, gridPanel_);
+}
+
+void InformationWebUI::PlaceWebView() {
+    information::PlaceWebViewOn(gridPanel_);
+}
+
+void InformationWebUI::FinishLoad() {
+    LayoutItems();
+    openedItem_ = nullptr;
+    if (titleLabel_)
+        titleLabel_->caption.clear();
+    kit::Show(noneLabel_, items_.empty());
+    if (!items_.empty())
+        OpenItem(items_.front().get());
+}
+
+bool InformationWebUI::FetchItemImage(InformationItem& item) {
+    if (item.picture || item.imageUrl.empty())
+        return false;
+    if (!Shell().FetchPicture(item.imageUrl, item.picture, item.pictureRequest) || !item.picture)
+        return false;
+    item.pictureRequest.Reset();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sizing
+
+void InformationWebUI::FitToMainFrame() {
+    if (!bgPanel_)
+        return;
+    int32_t area[4] = {bgPanel_->left, bgPanel_->top, bgPanel_->left + bgPanel_->width,
+                       bgPanel_->top + bgPanel_->height};
+    if (PageHost* host = GetHost())
+        host->GetPageRect(area, true);
+    bgPanel_->height = std::max(0, area[3] - area[1]);
+    SetSize(bgPanel_->width, bgPanel_->height);
+    StretchToBottom();
+}
+
+void InformationWebUI::SplitTitleColumns(VCListBox* header) {
+    if (!header)
+        return;
+    const int32_t date = header->width * 3 / 10;
+    header->columnWidths = {date, header->width - date};
+}
+
+void InformationWebUI::StretchToBottom() {
+    SplitTitleColumns(titleListBox_);
+    if (bgPanel_) {
+        const int32_t bottom = bgPanel_->top + bgPanel_->height;
+        kit::StretchDownTo(bottom, {itemListPanel_, static_cast<VisualComponent*>(scrollBar_), gridPanel_});
+    }
+    PlaceWebView();
+    LayoutItems();
+    if (openedItem_)
+        OpenItem(openedItem_);  // the page again at the new size
+}

@@ -1,0 +1,718 @@
+// The information centre: binding, the category strip, the entry list, search, the flow panel, sizing and
+// messages.
+#include "screens/information/InformationUI.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
+#include "controls/VCButton.h"
+#include "controls/VCEdit.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "datacenter/GameCenter.h"
+#include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
+#include "graphics/VCBitmapCache.h"
+#include "net/HTTPRequest.h"
+#include "screens/information/InformationItemList.h"
+#include "screens/information/InformationWebView.h"
+#include "ui/MessageBoxUI.h"
+#include "ui/ShellServices.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kTextLoadMore = 9104;
+constexpr int32_t kFlowRole = 4;
+constexpr float kScrollDeceleration = 2.0f;
+constexpr VCColor kEntryColour{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr VCColor kSelectedEntryColour{16.0f / 255.0f, 169.0f / 255.0f, 207.0f / 255.0f, 1.0f};
+
+const StockPreset* FindStock(const std::string& stockNo) {
+    if (stockNo.empty())
+        return nullptr;
+    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
+}
+
+// Splits at ',' into the non-empty pieces.
+std::vector<std::string> SplitStocks(const std::string& text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        if (comma > start)
+            pieces.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return pieces;
+}
+
+std::string ReplaceLineBreaks(std::string text) {
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.replace(at, 2, "<br>");
+    return text;
+}
+
+bool IsCentralStatus(int32_t status) {
+    return status == 912 || status == 943;
+}
+
+}  // namespace
+
+InformationEntry::InformationEntry() = default;
+InformationEntry::~InformationEntry() = default;
+
+InformationUI::InformationUI() = default;
+InformationUI::~InformationUI() = default;
+
+// ---------------------------------------------------------------------------------------------------------
+// Creation and the page's life
+
+void InformationUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = InformationUI;
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    groupPanel_ = kit::Bind(this, "GroupPanel", &Self::OnGroupDown, kHandlerMouseDown);
+    if (groupPanel_) {
+        groupPanel_->SetHandler(kHandlerMouseMove, &Self::OnGroupMove);
+        groupPanel_->SetHandler(kHandlerMouseUp, &Self::OnGroupUp);
+        groupPanel_->SetHandler(kHandlerPaint, &Self::PaintGroups);
+    }
+    groupButton_ = kit::Hidden(kit::Bind<VCButton>(this, "GroupButton"));
+    scrollBar3_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
+    searchButton_ = kit::Bind<VCButton>(this, "SearchButton", &Self::OnSearchButton);
+    searchEdit_ = kit::Bind<VCEdit>(this, "SearchEdit", &Self::OnSearchEditDown, kHandlerMouseDown);
+    titleListBox_ = kit::Bind<VCListBox>(this, "TitleListBox");
+    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnListDown, kHandlerMouseDown);
+    if (itemListPanel_) {
+        itemListPanel_->SetHandler(kHandlerMouseMove, &Self::OnListMove);
+        itemListPanel_->SetHandler(kHandlerMouseUp, &Self::OnListUp);
+        itemListPanel_->SetHandler(kHandlerPaint, &Self::PaintEntries);
+    }
+    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
+    contentLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "ContentLabel"));
+    updateButton_ = kit::Hidden(kit::Bind<VCButton>(this, "UpdateButton"));
+    noneLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
+    titleLabel_ = kit::Bind<VCLabel>(this, "TitleLabel");
+    gridPanel_ = kit::Bind(this, "GridPanel", &Self::OnContentDown, kHandlerMouseDown);
+    if (gridPanel_) {
+        gridPanel_->SetHandler(kHandlerMouseMove, &Self::OnContentMove);
+        gridPanel_->SetHandler(kHandlerMouseUp, &Self::OnContentTap);
+        gridPanel_->SetHandler(kHandlerPaint, &Self::PaintContent);
+    }
+    stockLinkButton_ = kit::Hidden(kit::Bind<VCButton>(this, "StockLinkButton"));
+    contentViewer_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "ContentViewer"));
+    youtubePanel_ = kit::Hidden(kit::Bind(this, "YoutubePanel"));
+    youtubePlayPanel_ = kit::Hidden(kit::Bind(this, "YoutubePlayPanel"));
+    scrollBar2_ = kit::Bind<VCScrollBar>(this, "ScrollBar2");
+    flowOpenButton_ = kit::Bind<VCButton>(this, "FlowOpenButton", &Self::OnFlowOpen);
+    flowCloseButton_ = kit::Bind<VCButton>(this, "FlowCloseButton", &Self::OnFlowClose);
+    flowPanel_ = kit::Bind(this, "FlowPanel");
+    flowHomeButton_ = kit::Bind<VCButton>(this, "FlowHomeButton", &Self::OnFlowHome);
+    kit::BindFamily(this, flowButtons_, "FlowButton", &Self::OnFlowButton);
+    CMessageBoxUI::Attach(this, bindings);
+    if (itemListPanel_ && scrollBar_)
+        AddWheelTarget(itemListPanel_, scrollBar_);
+    if (gridPanel_ && scrollBar2_)
+        AddWheelTarget(gridPanel_, scrollBar2_);
+}
+
+void InformationUI::OnClose() {
+    ClearEntries();
+    CustomUI::OnClose();
+}
+
+UI_ScrollCtrl* InformationUI::GroupScroll() {
+    if (!groupScroll_) {
+        groupScroll_ = std::make_unique<UI_ScrollCtrl>(this);
+        groupScroll_->SetDeceleration(kScrollDeceleration);
+        int32_t width = 0, height = 0;
+        if (UIManager* manager = GetManager())
+            manager->GetScreenSize(width, height);
+        groupScroll_->SetOverscroll(height / 5);
+    }
+    return groupScroll_.get();
+}
+
+UI_ScrollCtrl* InformationUI::ContentScroll() {
+    if (!contentScroll_) {
+        contentScroll_ = std::make_unique<UI_ScrollCtrl>(this);
+        contentScroll_->SetDeceleration(kScrollDeceleration);
+        int32_t width = 0, height = 0;
+        if (UIManager* manager = GetManager())
+            manager->GetScreenSize(width, height);
+        contentScroll_->SetOverscroll(height / 5);
+    }
+    return contentScroll_.get();
+}
+
+void InformationUI::Update(float dt) {
+    CustomUI::Update(dt);
+    ContentScroll()->Update(dt);
+    GroupScroll()->Update(dt);
+    GameCenter* center = GameCenter::Instance();
+    if (loadFlag_) {
+        loadFlag_ = false;
+        if (center && center->informationCategoryList.Size() == 0)
+            center->RequestInformationCategories(GetClassName());
+        else
+            BuildGroups();
+    }
+    if (nextPage_ && !touching_) {
+        nextPage_ = false;
+        GetScrollCtrl()->SetTarget(nullptr, false);
+        if (scrollBar_)
+            scrollBar_->position = scrollBar_->max;
+        // The load-more row is the last entry; an empty list has no next page to ask for.
+        if (!entries_.empty())
+            RequestList(currentCategoryId_, entries_.back()->page + 1);
+    }
+}
+
+void InformationUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible) {
+        Shell().HideWebView();
+        openedEntry_ = nullptr;
+        if (VCBitmapCache* cache = GetCurrentBitmapCache())
+            cache->ReleaseSurfaces();
+        return;
+    }
+    if (PageHost* host = GetHost()) {
+        host->PrepareToolButtons(true);
+        host->ShowBars(5);
+        host->SetToolButtonsShown(false);
+        host->SetTitle("");
+    }
+    FitToMainFrame();
+    openedEntry_ = nullptr;
+    page_ = 1;
+    nextPage_ = false;
+    touching_ = false;
+    loadFlag_ = true;
+    kit::ShowAll(FlowControls(), false);
+    kit::Show(flowOpenButton_, false);
+    if (GameCenter::ServerRole() == kFlowRole) {
+        kit::Show(flowOpenButton_, true);
+        OpenFlowPanel();
+    }
+}
+
+void InformationUI::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible())
+        return;
+    const auto status = static_cast<int32_t>(message.p1);
+    switch (message.id) {
+        case kMsgBoxShown:
+            Shell().HideWebView();  // the native view would cover the box
+            *handled = true;
+            return;
+        case kMsgBoxHidden:
+            if (openedEntry_)
+                OpenEntry(openedEntry_);
+            *handled = true;
+            return;
+        case GameCenter::kMsgInformationCategories:
+        case GameCenter::kMsgMediaList:
+            if (status == 0) {
+                if (message.id == GameCenter::kMsgInformationCategories)
+                    BuildGroups();
+                else
+                    LoadEntries();
+            } else if (!IsCentralStatus(status)) {
+                ShowErrorCode(status);
+            }
+            *handled = true;
+            return;
+        case kMsgImageFetched:
+            for (const auto& entry : entries_) {
+                if (!LoadEntryImages(entry.get(), contentViewer_))
+                    continue;
+                entry->built = false;
+                if (entry.get() == openedEntry_)
+                    OpenEntry(entry.get());
+            }
+            *handled = true;
+            return;
+        case kMsgOpenInBrowser:
+            information::OpenLinkInBrowser(message);
+            *handled = true;
+            return;
+        default:
+            break;
+    }
+    if (!*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Requests
+
+void InformationUI::RequestList(const std::string& categoryId, int32_t page) {
+    page_ = page;
+    if (GameCenter* center = GameCenter::Instance())
+        center->RequestMediaList(categoryId, page, kPageSize, searchEdit_ ? searchEdit_->text : std::string(),
+                                 GetClassName());
+}
+
+void InformationUI::Search() {
+    if (GameCenter* center = GameCenter::Instance()) {
+        for (size_t i = 0;; ++i) {
+            RefPtr<GameCenter::InformationCategory> category = center->informationCategoryList.At(i);
+            if (!category)
+                break;
+            category->Reset();
+        }
+    }
+    for (const auto& group : groups_)
+        group->totalPage = group->loadedPage = 0;
+    RequestList(currentCategoryId_, 1);
+}
+
+void InformationUI::OnSearchButton(VisualComponent*, const VCEventArgs&) {
+    Search();
+}
+
+void InformationUI::OnSearchEditDown(VisualComponent*, const VCEventArgs&) {
+    if (searchEdit_)
+        searchEdit_->SetText("");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The category strip
+
+void InformationUI::FillFlowButtons() {
+    if (!flowUnfilled_)
+        return;
+    GameCenter* center = GameCenter::Instance();
+    RefPtr<GameCenter::InformationCategory> first =
+        center ? center->informationCategoryList.At(0) : RefPtr<GameCenter::InformationCategory>();
+    if (!first)
+        return;
+    size_t filled = 0;
+    for (size_t i = 0; filled < kFlowButtonCount; ++i) {
+        RefPtr<GameCenter::InformationView> view = first->views.At(i);
+        if (!view)
+            break;
+        for (const std::string& stockNo : SplitStocks(view->stocks)) {
+            if (filled >= kFlowButtonCount)
+                break;
+            const StockPreset* stock = FindStock(stockNo);
+            if (!stock)
+                continue;
+            // Articles often name the same stock; a second button for it would only crowd out another one.
+            const auto taken = flowStocks_.begin() + static_cast<std::ptrdiff_t>(filled);
+            if (std::find(flowStocks_.begin(), taken, stockNo) != taken)
+                continue;
+            flowStocks_[filled] = stockNo;
+            if (flowButtons_[filled])
+                flowButtons_[filled]->caption = stockNo + " " + stock->Name;
+            ++filled;
+        }
+    }
+    if (filled > 0)
+        flowUnfilled_ = false;
+}
+
+void InformationUI::BuildGroups() {
+    FillFlowButtons();
+    groups_.clear();
+    pressedGroup_ = nullptr;
+    if (GameCenter* center = GameCenter::Instance()) {
+        for (size_t i = 0;; ++i) {
+            RefPtr<GameCenter::InformationCategory> category = center->informationCategoryList.At(i);
+            if (!category)
+                break;
+            auto group = std::make_unique<InformationGroup>();
+            group->id = category->id;
+            group->name = category->name;
+            group->totalPage = category->totalPage;
+            group->loadedPage = category->loadedPage;
+            groups_.push_back(std::move(group));
+        }
+    }
+    LayoutGroups();
+    pendingStockNo_.clear();
+    if (PageHost* host = GetHost()) {
+        const std::string pending = host->GetPendingText();
+        if (!pending.empty()) {
+            host->ClearPendingText();
+            currentCategoryId_.clear();
+            pendingStockNo_ = pending;
+        }
+    }
+    if (groups_.empty())
+        return;
+    InformationGroup* chosen = groups_.front().get();
+    for (const auto& group : groups_) {
+        if (group->id == currentCategoryId_) {
+            chosen = group.get();
+            break;
+        }
+    }
+    page_ = 1;
+    nextPage_ = false;
+    SelectGroup(chosen);
+}
+
+void InformationUI::LayoutGroups() {
+    const int32_t cell = groupButton_ ? groupButton_->width : 0;
+    int64_t x = 0;
+    for (const auto& group : groups_) {
+        group->x = static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX));
+        group->width = cell;
+        x += cell;
+    }
+    if (!scrollBar3_)
+        return;
+    const int64_t visible = groupPanel_ ? groupPanel_->width : 0;
+    scrollBar3_->min = 0;
+    scrollBar3_->max = static_cast<int32_t>(std::clamp<int64_t>(x - visible, 0, INT32_MAX));
+    scrollBar3_->position = std::clamp(scrollBar3_->position, 0, scrollBar3_->max);
+    GroupScroll()->SetTarget(scrollBar3_, false);
+}
+
+void InformationUI::SelectGroup(InformationGroup* group) {
+    if (!group)
+        return;
+    for (const auto& each : groups_)
+        each->selected = false;
+    group->selected = true;
+    if (group->id != currentCategoryId_) {
+        page_ = 1;
+        if (scrollBar_)
+            scrollBar_->position = 0;
+    }
+    currentCategoryId_ = group->id;
+    RequestList(group->id, page_);
+}
+
+InformationGroup* InformationUI::GroupAt(int32_t x, int32_t y) {
+    if (!groupPanel_)
+        return nullptr;
+    const int64_t scroll = scrollBar3_ ? scrollBar3_->position : 0;
+    const int64_t top = groupPanel_->top;
+    if (!(top < y && y < top + groupPanel_->height))
+        return nullptr;
+    for (const auto& group : groups_) {
+        const int64_t left = int64_t{groupPanel_->left} + group->x - scroll;
+        if (left < x && x < left + group->width)
+            return group.get();
+    }
+    return nullptr;
+}
+
+void InformationUI::PaintGroups(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender || !groupButton_)
+        return;
+    const int32_t scroll = scrollBar3_ ? scrollBar3_->position : 0;
+    for (const auto& group : groups_) {
+        const int64_t offset = int64_t{group->x} - scroll;
+        if (offset >= sender->width || offset + group->width <= 0)
+            continue;
+        const kit::Placed keep(groupButton_);
+        const bool wasDown = groupButton_->down;
+        const std::string caption = groupButton_->caption;
+        groupButton_->down = group->selected;
+        groupButton_->caption = group->name;
+        groupButton_->left = sender->left;
+        kit::DrawClipped(groupButton_, sender, static_cast<int32_t>(offset), 0);
+        groupButton_->down = wasDown;
+        groupButton_->caption = caption;
+    }
+    sender->canvas.SetClip(nullptr);
+}
+
+void InformationUI::OnGroupDown(VisualComponent* sender, const VCEventArgs& args) {
+    const int32_t x = args.x + sender->left;
+    const int32_t y = args.y + sender->top;
+    GroupScroll()->TouchDown(x, y);
+    pressedGroup_ = GroupAt(x, y);
+}
+
+void InformationUI::OnGroupMove(VisualComponent* sender, const VCEventArgs& args) {
+    GroupScroll()->TouchMove(args.x + sender->left, args.y + sender->top);
+}
+
+void InformationUI::OnGroupUp(VisualComponent* sender, const VCEventArgs& args) {
+    const int32_t x = args.x + sender->left;
+    const int32_t y = args.y + sender->top;
+    GroupScroll()->TouchUp(x, y);
+    InformationGroup* pressed = pressedGroup_;
+    pressedGroup_ = nullptr;
+    if (std::abs(GroupScroll()->GetTravelled()) > kDragThreshold)
+        return;
+    InformationGroup* group = GroupAt(x, y);
+    if (group && group == pressed)
+        SelectGroup(group);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Entries
+
+std::unique_ptr<InformationEntry> InformationUI::MakeEntry(datacenter::InformationView& view) const {
+    auto entry = std::make_unique<InformationEntry>();
+    entry->view = RefPtr<datacenter::InformationView>(&view);
+    entry->content = ReplaceLineBreaks(view.content);
+    entry->title = view.title;
+    entry->date = view.startTime.substr(0, 10);
+    entry->mediaLink = view.mediaLink;
+    entry->hasMediaLink = !view.mediaLink.empty();
+    entry->page = view.page;
+    for (const std::string& stockNo : SplitStocks(view.stocks)) {
+        if (const StockPreset* stock = FindStock(stockNo)) {
+            StockLink link;
+            link.caption = stockNo + " " + stock->Name;
+            link.stockNo = stockNo;
+            entry->links.push_back(std::move(link));
+        }
+    }
+    entry->document = std::make_unique<HTMLDocument>();
+    return entry;
+}
+
+void InformationUI::LoadEntries() {
+    // Only the flow buttons are filled here: rebuilding the groups would select the current group again,
+    // whose loaded page answers at once, and the list would be rebuilt every frame.
+    FillFlowButtons();
+    Shell().HideWebView();
+    ClearEntries();
+    GameCenter* center = GameCenter::Instance();
+    RefPtr<GameCenter::InformationCategory> category =
+        center ? center->informationCategoryList.Find(currentCategoryId_)
+               : RefPtr<GameCenter::InformationCategory>();
+    if (category) {
+        for (const auto& group : groups_) {
+            if (group->id == category->id) {
+                group->totalPage = category->totalPage;
+                group->loadedPage = category->loadedPage;
+            }
+        }
+        for (size_t i = 0;; ++i) {
+            RefPtr<GameCenter::InformationView> view = category->views.At(i);
+            if (!view)
+                break;
+            if (view->categoryId == currentCategoryId_)
+                entries_.push_back(MakeEntry(*view));
+        }
+        if (category->loadedPage < category->totalPage) {
+            auto more = std::make_unique<InformationEntry>();
+            more->page = category->loadedPage;
+            GetText(more->title, kTextLoadMore);
+            entries_.push_back(std::move(more));
+        }
+    }
+    LayoutEntries();
+    openedEntry_ = nullptr;
+    if (titleLabel_)
+        titleLabel_->caption.clear();
+    kit::Show(noneLabel_, entries_.empty());
+    if (entries_.empty())
+        return;
+    InformationEntry* chosen = entries_.front().get();
+    if (!pendingStockNo_.empty()) {
+        for (const auto& entry : entries_) {
+            if (entry->view && entry->view->stocks.find(pendingStockNo_) != std::string::npos) {
+                chosen = entry.get();
+                break;
+            }
+        }
+        pendingStockNo_.clear();
+    }
+    OpenEntry(chosen);
+}
+
+void InformationUI::ClearEntries() {
+    pressedEntry_ = nullptr;
+    openedEntry_ = nullptr;
+    entries_.clear();
+}
+
+void InformationUI::LayoutEntries() {
+    const int32_t rowHeight =
+        linePanel_ && itemListPanel_ ? std::max(1, linePanel_->top - itemListPanel_->top) : 1;
+    int64_t y = 0;
+    for (const auto& entry : entries_) {
+        entry->top = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
+        entry->height = rowHeight;
+        y += rowHeight;
+    }
+    if (!scrollBar_)
+        return;
+    const int64_t visible = itemListPanel_ ? itemListPanel_->height : 0;
+    scrollBar_->min = 0;
+    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(y - visible, 0, INT32_MAX));
+    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
+    scrollBar_->pageSize = rowHeight;
+    GetScrollCtrl()->SetTarget(scrollBar_, false);
+}
+
+InformationEntry* InformationUI::EntryAt(int32_t x, int32_t y) {
+    if (!itemListPanel_)
+        return nullptr;
+    const int64_t left = itemListPanel_->left;
+    const int64_t scroll = scrollBar_ ? scrollBar_->position : 0;
+    if (!(left < x && x < left + itemListPanel_->width))
+        return nullptr;
+    for (const auto& entry : entries_) {
+        const int64_t top = int64_t{itemListPanel_->top} + entry->top - scroll;
+        if (top < y && y < top + entry->height)
+            return entry.get();
+    }
+    return nullptr;
+}
+
+void InformationUI::PaintEntries(VisualComponent* sender, const VCEventArgs&) {
+    if (!sender)
+        return;
+    int32_t dateWidth = 0, titleWidth = 0;
+    if (titleListBox_ && titleListBox_->columnWidths.size() >= 2) {
+        dateWidth = titleListBox_->columnWidths[0];
+        titleWidth = titleListBox_->columnWidths[1];
+    }
+    if (dateWidth <= 0 && titleWidth <= 0) {
+        dateWidth = sender->width / 3;
+        titleWidth = sender->width - dateWidth;
+    }
+    const int32_t scroll = scrollBar_ ? scrollBar_->position : 0;
+    for (const auto& entry : entries_) {
+        const int64_t offset = int64_t{entry->top} - scroll;
+        if (offset >= sender->height || offset + entry->height <= 0)
+            continue;
+        const auto d = static_cast<int32_t>(offset);
+        if (!entry->view) {
+            kit::DrawClipped(updateButton_, sender, 0, d);
+            continue;
+        }
+        if (!contentLabel_)
+            continue;
+        const kit::Placed keep(contentLabel_);
+        const VCColor kept = contentLabel_->font.textColor;
+        contentLabel_->font.textColor = entry->selected ? kSelectedEntryColour : kEntryColour;
+        contentLabel_->left = sender->left;
+        contentLabel_->width = dateWidth;
+        contentLabel_->caption = entry->date;
+        kit::DrawClipped(contentLabel_, sender, 0, d);
+        contentLabel_->left = sender->left + dateWidth;
+        contentLabel_->width = titleWidth;
+        contentLabel_->caption = entry->title;
+        kit::DrawClipped(contentLabel_, sender, 0, d);
+        contentLabel_->font.textColor = kept;
+    }
+    sender->canvas.SetClip(nullptr);
+}
+
+void InformationUI::OnListDown(VisualComponent* sender, const VCEventArgs& args) {
+    const int32_t x = args.x + sender->left;
+    const int32_t y = args.y + sender->top;
+    GetScrollCtrl()->TouchDown(x, y);
+    touching_ = true;
+    pressedEntry_ = EntryAt(x, y);
+}
+
+void InformationUI::OnListMove(VisualComponent* sender, const VCEventArgs& args) {
+    GetScrollCtrl()->TouchMove(args.x + sender->left, args.y + sender->top);
+}
+
+void InformationUI::OnListUp(VisualComponent* sender, const VCEventArgs& args) {
+    const int32_t x = args.x + sender->left;
+    const int32_t y = args.y + sender->top;
+    UI_ScrollCtrl* scroll = GetScrollCtrl();
+    scroll->TouchUp(x, y);
+    touching_ = false;
+    InformationEntry* pressed = pressedEntry_;
+    pressedEntry_ = nullptr;
+    if (std::abs(scroll->GetTravelled()) > kDragThreshold)
+        return;
+    InformationEntry* entry = EntryAt(x, y);
+    if (entry && entry == pressed)
+        OpenEntry(entry);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The flow panel
+
+std::vector<VisualComponent*> InformationUI::FlowControls() const {
+    std::vector<VisualComponent*> controls = {flowPanel_, flowCloseButton_, flowHomeButton_};
+    controls.insert(controls.end(), flowButtons_.begin(), flowButtons_.end());
+    return controls;
+}
+
+// The open button lies where the panel's close button shows: one of the two at a time.
+void InformationUI::OpenFlowPanel() {
+    if (flowPanel_ && !flowPanel_->visible)
+        kit::ShowAll(FlowControls(), true);
+    kit::Show(flowOpenButton_, false);
+}
+
+void InformationUI::CloseFlowPanel() {
+    kit::ShowAll(FlowControls(), false);
+    kit::Show(flowOpenButton_, GameCenter::ServerRole() == kFlowRole);
+}
+
+void InformationUI::OnFlowOpen(VisualComponent*, const VCEventArgs&) {
+    OpenFlowPanel();
+}
+
+void InformationUI::OnFlowClose(VisualComponent*, const VCEventArgs&) {
+    CloseFlowPanel();
+}
+
+void InformationUI::OnFlowHome(VisualComponent*, const VCEventArgs&) {
+    if (!groups_.empty())
+        SelectGroup(groups_.front().get());
+}
+
+void InformationUI::OnFlowButton(VisualComponent* sender, const VCEventArgs&) {
+    for (size_t i = 0; i < kFlowButtonCount; ++i) {
+        if (flowButtons_[i] != sender || flowStocks_[i].empty())
+            continue;
+        if (PageHost* host = GetHost())
+            host->ShowStockInPageframe(flowStocks_[i]);
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sizing
+
+void InformationUI::FitToMainFrame() {
+    if (!bgPanel_)
+        return;
+    int32_t area[4] = {bgPanel_->left, bgPanel_->top, bgPanel_->left + bgPanel_->width,
+                       bgPanel_->top + bgPanel_->height};
+    if (PageHost* host = GetHost())
+        host->GetPageRect(area, true);
+    bgPanel_->height = std::max(0, area[3] - area[1]);
+    SetSize(bgPanel_->width, bgPanel_->height);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    kit::StretchDownTo(bottom, {itemListPanel_, static_cast<VisualComponent*>(scrollBar_), gridPanel_,
+                                static_cast<VisualComponent*>(scrollBar2_)});
+    information::PlaceWebViewOn(gridPanel_);
+    InformationWebUI::SplitTitleColumns(titleListBox_);
+    if (flowPanel_) {
+        const int32_t closeHeight = flowCloseButton_ ? flowCloseButton_->height : 0;
+        const int32_t dy = bottom - flowPanel_->height - closeHeight - flowPanel_->top;
+        flowPanel_->top += dy;
+        for (VisualComponent* control : FlowControls())
+            if (control && control != flowPanel_)
+                control->top += dy;
+        if (flowOpenButton_)
+            flowOpenButton_->top += dy;
+    }
+    LayoutEntries();
+    LayoutGroups();
+    for (const auto& entry : entries_) {
+        if (!entry->view)
+            continue;
+        entry->built = false;
+        LoadEntryImages(entry.get(), contentViewer_);
+    }
+    if (openedEntry_)
+        OpenEntry(openedEntry_);
+}

@@ -1,0 +1,27 @@
+// The information screens' use of the shell's web view: pages placed over a control, documents sent to the
+// system browser.
+#pragma once
+
+#include <string>
+
+#include "ui/UIMessage.h"
+
+class VisualComponent;
+
+namespace information {
+
+// The web view's link hook: an address holding ".pdf" (any letter case, anywhere) is not loaded; it is posted
+// to the screens as message 353 with its own copy of the address, and the screen that shows the page hands
+// it to the browser.
+void PdfLinkFilter(const char* url, bool* allow);
+
+// The web view placed on the control's rectangle (nothing without a control).
+void PlaceWebViewOn(const VisualComponent* area);
+
+// The document filter installed, the web view placed on the control and the address shown.
+void ShowWebPage(const std::string& url, const VisualComponent* area);
+
+// Message 353's address to the browser when it is a web address; anything else is dropped.
+void OpenLinkInBrowser(const UIMessage& message);
+
+}  // namespace information

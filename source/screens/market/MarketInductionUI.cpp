@@ -1,0 +1,416 @@
+// The market and futures induction screens: construction and codes, the request chain, the live feed, the
+// messages, showing, the layout on resize, the futures' function list and the registration.
+#include "screens/market/MarketInductionUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
+#include "foundation/StringPreset.h"
+#include "net/LumeriFutureStomp.h"
+#include "net/NyrelExponentStompClient.h"
+#include "net/SubscribedExponent.h"
+#include "net/SubscribedFuture.h"
+#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr int32_t kMarketInductListedFeed = 3003;
+constexpr int32_t kMarketInductCounterFeed = 3006;
+constexpr int32_t kMarketInductFuturesFeed = 3009;
+constexpr const char* kMarketInductListed = "Y9999";
+constexpr const char* kMarketInductCounter = "OTC99";
+constexpr int32_t kMarketInductCandles = 999;
+// The futures' six list items stand for these functions; 4 to 6 (the institutional panes) have no figures.
+constexpr int32_t kMarketInductTxfFunctions[MarketTxfInductionUI::kTxfFunctionItems] = {0, 1, 2, 3, 7, 8};
+
+// The futures feed as the market screens reach it: the index chart screen's hooks, which a test replaces.
+struct MarketInductFutureFeed : IndexChartScreen {
+    using IndexChartScreen::FindFutureTopic;
+    using IndexChartScreen::SubscribeFutureTopic;
+};
+
+std::string MarketInductItemText(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+template <class T>
+MarketInductionUI::ListStamp MarketInductStampOf(const GuardedList<T>& list) {
+    GuardedListLock lock(list);
+    MarketInductionUI::ListStamp stamp;
+    stamp.size = list.Size();
+    if (stamp.size > 0)
+        stamp.front = list.At(0);
+    stamp.taken = true;
+    return stamp;
+}
+
+// Whether the list still holds what this screen's reply left in it.
+template <class T>
+bool MarketInductStampHolds(const MarketInductionUI::ListStamp& stamp, const GuardedList<T>& list) {
+    GuardedListLock lock(list);
+    if (!stamp.taken || list.Size() != stamp.size)
+        return false;
+    return stamp.size == 0 || list.At(0).Get() == stamp.front.Get();
+}
+
+}  // namespace
+
+void MarketInductionUI::TakeCandles() {
+    if (const GameCenter* center = GameCenter::Instance())
+        candleStamp = futures ? MarketInductStampOf(center->txfCandleList1)
+                              : MarketInductStampOf(center->marketChartList1);
+}
+
+void MarketInductionUI::TakeMarks() {
+    if (const GameCenter* center = GameCenter::Instance())
+        marksStamp = MarketInductStampOf(center->marrowinHighLowList);
+}
+
+bool MarketInductionUI::CandlesHeld() const {
+    const GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return false;
+    return futures ? MarketInductStampHolds(candleStamp, center->txfCandleList1)
+                   : MarketInductStampHolds(candleStamp, center->marketChartList1);
+}
+
+bool MarketInductionUI::MarksHeld() const {
+    const GameCenter* center = GameCenter::Instance();
+    return center && marksStamp.size > 0 && MarketInductStampHolds(marksStamp, center->marrowinHighLowList);
+}
+
+RefPtr<SubscribedExponent> MarketInductionUI::FindIndex(const std::string& topic) {
+    return topic.empty() ? RefPtr<SubscribedExponent>() : indexchart::FindIndexTopic(topic);
+}
+
+RefPtr<SubscribedFuture> MarketInductionUI::FindFuture(const std::string& topic) {
+    return topic.empty() ? RefPtr<SubscribedFuture>() : MarketInductFutureFeed::FindFutureTopic(topic);
+}
+
+void RegisterMarketInductionScreens() {
+    kit::RegisterScreen<MarketInductionUI>();
+    kit::RegisterScreen<MarketTxfInductionUI>();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction and codes
+
+MarketInductionUI::MarketInductionUI(const std::string& instrument) : MarketInductionUI(instrument, false) {}
+
+MarketInductionUI::MarketInductionUI(const std::string& instrument, bool isFutures)
+    : AnalyseInductionUI(nullptr), futures(isFutures) {
+    if (!futures) {
+        // The institutional figures come in units of 1; their grid reads in 100 millions and pane 9 has no
+        // usage line.
+        figureLabels = [](double value) {
+            std::string text;
+            return GetText(text, 58, static_cast<double>(static_cast<float>(value) / 100000.0f));
+        };
+        corp23Line = false;
+    }
+    // The futures' constructor sets its own code, with its own feed.
+    if (!futures)
+        SetCode(instrument);
+}
+
+MarketInductionUI::~MarketInductionUI() = default;
+
+void MarketInductionUI::SetCode(const std::string& instrument) {
+    code = instrument;
+    if (code == kMarketInductListed)
+        GetText(feedSymbol, kMarketInductListedFeed);
+    else if (code == kMarketInductCounter)
+        GetText(feedSymbol, kMarketInductCounterFeed);
+    // Another index's marks and bars are not this one's.
+    candleStamp = {};
+    marksStamp = {};
+}
+
+MarketTxfInductionUI::MarketTxfInductionUI(const std::string& instrument)
+    : MarketInductionUI(instrument, true) {
+    SetCode(instrument);
+}
+
+MarketTxfInductionUI::~MarketTxfInductionUI() = default;
+
+void MarketTxfInductionUI::SetCode(const std::string& instrument) {
+    code = instrument;
+    GetText(feedSymbol, kMarketInductFuturesFeed);
+    // Only this screen's own marks are forgotten: the shared list keeps what other screens asked for.
+    candleStamp = {};
+    marksStamp = {};
+}
+
+void MarketInductionUI::ReadLastPrice() {
+    RefPtr<SubscribedExponent> record = FindIndex(feedSymbol);
+    double value = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
+    int32_t part1 = 0;
+    std::string time;
+    if (record && !record->IsQuoteEmpty() &&
+        record->GetLatest(value, change, percent, part1, turnover, time) && std::isfinite(value))
+        lastPrice = static_cast<float>(value);
+}
+
+void MarketTxfInductionUI::ReadLastPrice() {
+    RefPtr<SubscribedFuture> record = FindFuture(feedSymbol);
+    double price = 0.0, open = 0.0, bid = 0.0, ask = 0.0;
+    int32_t volume = 0, contracts = 0;
+    std::string time;
+    if (record && record->SubscribedStock::GetLastMatch(price, volume, contracts, open, time, bid, ask) &&
+        std::isfinite(price))
+        lastPrice = static_cast<float>(price);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The request chain: K-line rows, the index's institutional rows (not for the futures), the high/low marks,
+// then the chart. A 401 renews the token and the keeper asks the same step again.
+
+void MarketInductionUI::KeepRequestSets() {
+    keeps->ReleaseAll();
+    auto step = [this](void (MarketInductionUI::*next)()) {
+        return [this, next] {
+            if (IsVisible() && !chainStart && !code.empty())
+                (this->*next)();
+        };
+    };
+    auto keep = [this](const char* what, int32_t message, KeptToken token,
+                       std::function<bool(GameCenter&, const std::string&)> send,
+                       std::function<void()> changed, bool busyOff) {
+        return ChainSet(what, message, token, std::move(send), std::move(changed), busyOff);
+    };
+
+    // The K-line reply is this screen's at the moment it lands: it is stamped before the next step.
+    auto candlesIn = [this, next = step(futures ? &MarketInductionUI::AskIndexMarks
+                                                : &MarketInductionUI::AskIndexCorporate)] {
+        TakeCandles();
+        next();
+    };
+    KeptData candles = futures ? keep(
+                                     "futures K-line rows", GameCenter::kMsgTxfCandle, KeptToken::kData,
+                                     [](GameCenter& center, const std::string& tag) {
+                                         return center.RequestTxfCandle304988a(true, tag);
+                                     },
+                                     candlesIn, true)
+                               : keep(
+                                     "index K-line rows", GameCenter::kMsgMarketChart, KeptToken::kData,
+                                     [this](GameCenter& center, const std::string& tag) {
+                                         return center.RequestMarketChart10001a(code, kMarketInductCandles,
+                                                                                true, false, tag);
+                                     },
+                                     candlesIn, true);
+    candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
+    requestSets[kCandleStep] = keeps->Keep(std::move(candles));
+
+    if (!futures)
+        requestSets[kCorporateStep] = keeps->Keep(keep(
+            "index institutional rows", GameCenter::kMsgCorporateData, KeptToken::kData,
+            [this](GameCenter& center, const std::string& tag) {
+                return center.RequestCorporateData10002a(code, kMarketInductCandles, true, tag);
+            },
+            step(&MarketInductionUI::AskIndexMarks), false));
+
+    requestSets[kHighLowStep] = keeps->Keep(keep(
+        "high/low marks", GameCenter::kMsgMarrowinHighLow, KeptToken::kMarrowin,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestMarrowinHighLow(code, true, tag);
+        },
+        [this, next = step(&MarketInductionUI::LoadChartData)] {
+            TakeMarks();
+            next();
+        },
+        false));
+}
+
+void MarketInductionUI::AskIndexCandles() {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    if (CandlesHeld() && candleStamp.size > 0) {
+        if (futures)
+            AskIndexMarks();
+        else
+            AskIndexCorporate();
+    } else {
+        KeptSets::AskNow(requestSets[kCandleStep]);
+    }
+}
+
+void MarketInductionUI::AskIndexCorporate() {
+    // The reply files an index's rows under its code, so a list named with the other index is asked again.
+    GameCenter* center = GameCenter::Instance();
+    if (center && chartkit::HeldFor(center->corporateList1, code) == 0)
+        KeptSets::AskNow(requestSets[kCorporateStep]);
+    else
+        AskIndexMarks();
+}
+
+// The marks carry no instrument: only the ones this screen's own reply left are placed.
+void MarketInductionUI::AskIndexMarks() {
+    if (MarksHeld())
+        LoadChartData();
+    else if (!KeptSets::AskNow(requestSets[kHighLowStep]))
+        LoadChartData();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The per-frame update, the feed and the messages
+
+void MarketInductionUI::Update(float dt) {
+    // The stock panel's update builds the pending summary; it sends nothing without a stock.
+    AnalyseInductionUI::Update(dt);
+    if (!ControlsComplete() || code.empty())
+        return;
+    if (chainStart) {
+        chainStart = false;
+        AskIndexCandles();
+    }
+    if (subscriptionId.empty() && !feedSymbol.empty()) {
+        std::string id;
+        const bool ready = futures ? MarketInductFutureFeed::SubscribeFutureTopic(feedSymbol, id)
+                                   : indexchart::SubscribeIndexTopic(feedSymbol, id);
+        subscriptionId = id;
+        if (ready) {
+            ReadLastPrice();
+            UpdateLiveQuote();
+        }
+    }
+}
+
+void MarketInductionUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden, the screen leaves every message to the others; showing it again starts it afresh.
+    if (!IsVisible() || !ControlsComplete()) {
+        CustomUI::OnMessage(message, handled);
+        return;
+    }
+    const int32_t update = futures ? LumeriFutureStomp::kMsgQuote : NyrelExponentStompClient::kMsgIndex;
+    const int32_t lost = futures ? LumeriFutureStomp::kMsgError : NyrelExponentStompClient::kMsgError;
+    const std::string id = message.text ? *message.text : std::string();
+    bool taken = false;
+    if (message.id == update) {
+        if (!id.empty() && id == subscriptionId) {
+            ReadLastPrice();
+            UpdateLiveQuote();
+            RefreshSummary();
+        }
+    } else if (message.id == lost) {
+        subscriptionId.clear();
+    } else if (message.id == GameCenter::kMsgMarketChart || message.id == GameCenter::kMsgTxfCandle) {
+        taken = true;  // the kept sets hear their own replies
+    }
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        AnalyseInductionUI::OnMessage(message, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Showing
+
+void MarketInductionUI::OnVisibleChanged(bool visible) {
+    // Each show asks the K-lines again (and the futures their marks): what this screen's replies left is
+    // forgotten, not the shared lists, which other screens may be showing.
+    if (visible) {
+        candleStamp = {};
+        if (futures)
+            marksStamp = {};
+    }
+    AnalyseInductionUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsComplete())
+        return;
+    GetText(noDataLabel->caption, code.empty() ? texts::kNoData : texts::kLoading);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout: the charts over the whole width, the switches in a row under the price chart, the function
+// buttons over the scroll bar
+
+void MarketInductionUI::OnResize(int32_t width, int32_t height) {
+    ScaleToDesign(width, height);
+    if (!ControlsComplete())
+        return;
+    kit::FillRequestedRect(*this, bgPanel);
+    const int32_t bottom = bgPanel->top + bgPanel->height;
+
+    filterPanel->top = bottom - filterPanel->height;
+    scrollBar0->top = filterPanel->top + (filterPanel->height - scrollBar0->height) / 2;
+
+    // The function buttons in a row over the strip; the futures have no institutional panes (4 to 6).
+    const int32_t gap = funcButtons[0]->left - bgPanel->left;
+    VCButton* before = nullptr;
+    for (size_t i = 0; i < funcButtons.size(); ++i) {
+        VCButton* button = funcButtons[i];
+        button->top = filterPanel->top - (3 * button->height) / 2;
+        if (futures && i >= 4 && i <= 6) {
+            button->Hide();
+            continue;
+        }
+        if (i >= 2 && before)
+            button->left = before->left + gap + before->width;
+        before = button;
+    }
+    funcButtons[0]->Hide();
+
+    SplitChartHeights();
+
+    // The switches in one row in the band under the date labels.
+    for (size_t j = 0; j < bitCheckBoxes.size(); ++j) {
+        VCCheckBox* box = bitCheckBoxes[j];
+        box->top = seperatePanel->top - (box->height + dateLabel->height) / 2;
+        if (j >= 1) {
+            VCCheckBox* left = bitCheckBoxes[j - 1];
+            left->Update();  // its caption measured in the font just scaled
+            box->left = left->left + left->GetTotalWidth() + left->width;
+        }
+    }
+
+    volumePanel->top = seperatePanel->top + seperatePanel->height;
+    funcSelectButton->top = volumePanel->top;
+    funcOpenButton->top = volumePanel->top + (funcSelectButton->height - funcOpenButton->height) / 2;
+    funcListBox->top = funcSelectButton->top + funcSelectButton->height;
+    funcListBox->height = static_cast<int32_t>(funcListBox->items.size()) * funcListBox->itemHeight;
+
+    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(std::max(1, visibleCount));
+    ComputeVisibleRanges();
+    RefreshSummary();
+    SetSize(bgPanel->width, bgPanel->height);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The futures' function list
+
+int32_t MarketTxfInductionUI::FunctionOfItem(int32_t item) {
+    if (item < 0 || item >= kTxfFunctionItems)
+        return -1;
+    return kMarketInductTxfFunctions[item];
+}
+
+void MarketTxfInductionUI::ApplySelectedItem(VisualComponent*, const VCEventArgs&) {
+    if (!funcListBox)
+        return;
+    // Only the six items map to functions; a press outside them (-1) or on a longer list's extra line only
+    // closes the list.
+    const int32_t picked = funcListBox->rowIndex;
+    const int32_t function = FunctionOfItem(picked);
+    if (function >= 0 && picked < static_cast<int32_t>(funcListBox->items.size())) {
+        upperFunction = function;
+        if (funcSelectButton)
+            funcSelectButton->caption = MarketInductItemText(funcListBox->items[static_cast<size_t>(picked)]);
+    }
+    if (funcOpenButton)
+        funcOpenButton->down = false;
+    funcListBox->Hide();
+}

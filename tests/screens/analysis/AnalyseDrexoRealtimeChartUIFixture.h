@@ -1,0 +1,198 @@
+// What the Drexo real-time chart panel's tests start from: the panel on its real layout in a host that holds
+// the main frame's alert lists, made on a selected-stock model whose quote and minute rows the test sets, and
+// a data centre that records its requests instead of sending them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "controls/VCButton.h"
+#include "controls/VCCheckBox.h"
+#include "screens/analysis/AnalyseDrexoRealtimeChartUI.h"
+#include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
+#include "support/TestFileSystems.h"
+#include "ui/PageHost.h"
+
+namespace drexotest {
+
+// The model with its buy and sell counts in reach too.
+class DrexoOwner : public intradaytest::OwnerProbe {
+public:
+    using SelectedStock::buyCount_;
+    using SelectedStock::sellCount_;
+};
+
+// The main frame's alert lists of one stock, as the panel asks its host for them.
+class AlertHost : public screenhost::RecordingPageHost {
+public:
+    std::optional<SymbolAlertMarks> FindSymbolAlerts(const std::string& stockNo) const override {
+        return stockNo == stock && scouts ? scouts : std::nullopt;
+    }
+    std::optional<AlertRecord> FindQueuedAlertB(const std::string& s) const override {
+        return Queued('B', s);
+    }
+    std::optional<AlertRecord> FindQueuedAlertC(const std::string& s) const override {
+        return Queued('C', s);
+    }
+    std::optional<AlertRecord> FindQueuedAlertD(const std::string& s) const override {
+        return Queued('D', s);
+    }
+    std::optional<AlertRecord> FindQueuedAlertE(const std::string& s) const override {
+        return Queued('E', s);
+    }
+
+    std::string stock = "2330";
+    std::optional<SymbolAlertMarks> scouts;
+    std::map<char, AlertRecord> queues;
+
+private:
+    std::optional<AlertRecord> Queued(char queue, const std::string& stockNo) const {
+        auto it = queues.find(queue);
+        if (stockNo != stock || it == queues.end())
+            return std::nullopt;
+        return it->second;
+    }
+};
+
+// The panel with its state in reach.
+class DrexoProbe : public AnalyseDrexoRealtimeChartUI {
+public:
+    using AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI;
+    using AnalyseDrexoRealtimeChartUI::askLevels;
+    using AnalyseDrexoRealtimeChartUI::autoRangeMax;
+    using AnalyseDrexoRealtimeChartUI::autoRangeMin;
+    using AnalyseDrexoRealtimeChartUI::basePrice;
+    using AnalyseDrexoRealtimeChartUI::bidLevels;
+    using AnalyseDrexoRealtimeChartUI::bigPanel;
+    using AnalyseDrexoRealtimeChartUI::bigRatioPanel;
+    using AnalyseDrexoRealtimeChartUI::buySellListBox;
+    using AnalyseDrexoRealtimeChartUI::candleAsk_;
+    using AnalyseDrexoRealtimeChartUI::cdpButton;
+    using AnalyseDrexoRealtimeChartUI::cdpLevels;
+    using AnalyseDrexoRealtimeChartUI::centrePrice;
+    using AnalyseDrexoRealtimeChartUI::crosshairMode;
+    using AnalyseDrexoRealtimeChartUI::crosshairTouchX;
+    using AnalyseDrexoRealtimeChartUI::crosshairTouchY;
+    using AnalyseDrexoRealtimeChartUI::cumulativeVolumeMax;
+    using AnalyseDrexoRealtimeChartUI::detailListBox;
+    using AnalyseDrexoRealtimeChartUI::ema30Series;
+    using AnalyseDrexoRealtimeChartUI::ema5Series;
+    using AnalyseDrexoRealtimeChartUI::fivePriceSubscriptionId;
+    using AnalyseDrexoRealtimeChartUI::flowMinutes;
+    using AnalyseDrexoRealtimeChartUI::fullButton;
+    using AnalyseDrexoRealtimeChartUI::fullRealPanel;
+    using AnalyseDrexoRealtimeChartUI::funcButtons;
+    using AnalyseDrexoRealtimeChartUI::limitRangeMax;
+    using AnalyseDrexoRealtimeChartUI::limitRangeMin;
+    using AnalyseDrexoRealtimeChartUI::livePoint;
+    using AnalyseDrexoRealtimeChartUI::menuButtons;
+    using AnalyseDrexoRealtimeChartUI::minRatioPanel;
+    using AnalyseDrexoRealtimeChartUI::minute30Ask_;
+    using AnalyseDrexoRealtimeChartUI::minute30Requested;
+    using AnalyseDrexoRealtimeChartUI::minute5Ask_;
+    using AnalyseDrexoRealtimeChartUI::minute5Requested;
+    using AnalyseDrexoRealtimeChartUI::minutePoints;
+    using AnalyseDrexoRealtimeChartUI::minuteVolumeMax;
+    using AnalyseDrexoRealtimeChartUI::modeButton;
+    using AnalyseDrexoRealtimeChartUI::netFundsPanel;
+    using AnalyseDrexoRealtimeChartUI::noData;
+    using AnalyseDrexoRealtimeChartUI::noDataLabels;
+    using AnalyseDrexoRealtimeChartUI::pointsDirty;
+    using AnalyseDrexoRealtimeChartUI::priceAxisMarks;
+    using AnalyseDrexoRealtimeChartUI::priceMax;
+    using AnalyseDrexoRealtimeChartUI::priceMin;
+    using AnalyseDrexoRealtimeChartUI::realTimePanel;
+    using AnalyseDrexoRealtimeChartUI::referencePrice;
+    using AnalyseDrexoRealtimeChartUI::scoutButton;
+    using AnalyseDrexoRealtimeChartUI::scoutMarks;
+    using AnalyseDrexoRealtimeChartUI::selectedFlow;
+    using AnalyseDrexoRealtimeChartUI::selectedPoint;
+    using AnalyseDrexoRealtimeChartUI::sellBuyAsk_;
+    using AnalyseDrexoRealtimeChartUI::soldierButton;
+    using AnalyseDrexoRealtimeChartUI::soldierMarks;
+    using AnalyseDrexoRealtimeChartUI::todayCheckBoxes;
+    using AnalyseDrexoRealtimeChartUI::volFuncButtons;
+    using AnalyseDrexoRealtimeChartUI::volumeAverageAsk_;
+    using AnalyseDrexoRealtimeChartUI::volumeAverages;
+    using AnalyseDrexoRealtimeChartUI::volumeRatioMax;
+    using AnalyseDrexoRealtimeChartUI::volumeRatios;
+    using AnalyseDrexoRealtimeChartUI::wolfButton;
+    using AnalyseDrexoRealtimeChartUI::wolfMarks;
+};
+
+class DrexoFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
+protected:
+    static void SetUpTestSuite() {
+        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        SetFileSystem(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        ResetFileSystem();
+    }
+    void SetUp() override {
+        for (const char* layout : {"analysedrexorealtimechartui.xml", "messageboxui.xml"})
+            WriteLayout(layout, testsupport::ReadFileBytes(
+                                    testsupport::SourcePath(std::string("media/ui/") + layout)));
+        SetFivePriceSubscriber(&intradaytest::SubscribeAlways);
+        SetPageHost(&alerts);
+        center.dataToken = "token";
+        intradaytest::g_now = intradaytest::MarketTime(10, 0);
+        SetMarketClock(&intradaytest::PinnedClock);
+        owner.SetStock("2330");
+        owner.referencePrice_ = 50.0f;
+        owner.limitUpPrice_ = 55.0f;
+        owner.limitDownPrice_ = 45.0f;
+        owner.highPrice_ = 51.0f;
+        owner.lowPrice_ = 49.5f;
+        owner.openPrice_ = 50.0f;
+        owner.lastPrice_ = 50.0f;
+        owner.lastMatchTime_ = "2026/11/30 10:00:00";
+    }
+    void TearDown() override {
+        if (panel)
+            panel->Close();
+        manager->Update(0.0f);
+        SetMarketClock(nullptr);
+        SetFivePriceSubscriber(nullptr);
+        SetPageHost(nullptr);
+    }
+    // Opened hidden as the frame makes it, then shown when `show`.
+    DrexoProbe* OpenPanel(bool show = true) {
+        panel = new DrexoProbe(&owner);  // its manager deletes it once it closes
+        EXPECT_TRUE(panel->Open(false));
+        panel->RequestResize(1184, 800);
+        if (show)
+            panel->SetVisible(true);
+        return panel;
+    }
+    static UIMessage Message(int32_t id, int64_t p1 = 0, uint64_t p2 = 0) {
+        UIMessage message;
+        message.id = id;
+        message.p1 = static_cast<uint64_t>(p1);
+        message.p2 = p2;
+        return message;
+    }
+    bool Offer(const UIMessage& message) {
+        bool handled = false;
+        panel->OnMessage(message, &handled);
+        return handled;
+    }
+    // The number of requests whose URL or body holds `text`.
+    size_t Sent(const std::string& text) const {
+        size_t n = 0;
+        for (const auto& request : connection.requests)
+            if (request->url.find(text) != std::string::npos || request->body.find(text) != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    DrexoOwner owner;
+    AlertHost alerts;
+    intradaytest::RecordingConnection connection;
+    GameCenter center{&connection};
+    DrexoProbe* panel = nullptr;
+};
+
+}  // namespace drexotest

@@ -1,0 +1,218 @@
+// The Drexo real-time chart panel on its layout: its tabs, its ranges and scales, the requests its notices
+// arm, the messages it takes only while shown, its marks from the host's alert lists, and a day without a
+// match or volume drawn without dividing by nothing.
+#include "screens/analysis/AnalyseDrexoRealtimeChartUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "net/NyrelStockStompClient.h"
+#include "screens/analysis/AnalyseDrexoRealtimeChartUIFixture.h"
+#include "screens/stock/AnalysisPanelFactory.h"
+#include "ui/TextIds.h"
+
+namespace analysedrexorealtimechartuitest {
+namespace {
+
+using drexotest::DrexoFixture;
+using drexotest::DrexoProbe;
+
+TEST_F(DrexoFixture, TheTabsShowTheirPanesAndTheRatioViews) {
+    DrexoProbe* p = OpenPanel();
+    EXPECT_TRUE(p->menuButtons[0]->down);
+    EXPECT_TRUE(p->detailListBox->visible);
+    EXPECT_FALSE(p->bigRatioPanel->visible);
+    EXPECT_TRUE(p->bigPanel->visible);
+    EXPECT_FALSE(p->volFuncButtons[0]->visible);
+
+    p->SelectFunction(p->funcButtons[2]);
+    EXPECT_TRUE(p->minRatioPanel->visible);
+    EXPECT_FALSE(p->bigPanel->visible);
+    EXPECT_FALSE(p->netFundsPanel->visible);
+    for (VCButton* button : p->volFuncButtons)
+        EXPECT_TRUE(button->visible);
+    EXPECT_TRUE(p->volFuncButtons[0]->down);
+    p->SelectVolumeRatioMode(p->volFuncButtons[1]);
+    EXPECT_FALSE(p->volFuncButtons[0]->down);
+    EXPECT_TRUE(p->volFuncButtons[1]->down);
+
+    p->SelectMenu(p->menuButtons[1]);
+    EXPECT_FALSE(p->detailListBox->visible);
+    EXPECT_TRUE(p->bigRatioPanel->visible);
+    EXPECT_TRUE(p->buySellListBox->visible);
+
+    // The full-size chart hides the lower panes and their tabs; leaving it brings the chosen tab back.
+    p->fullButton->down = true;
+    p->ToggleFullMode();
+    EXPECT_FALSE(p->minRatioPanel->visible);
+    EXPECT_FALSE(p->funcButtons[2]->visible);
+    EXPECT_TRUE(p->fullRealPanel->visible);
+    p->fullButton->down = false;
+    p->ToggleFullMode();
+    EXPECT_TRUE(p->minRatioPanel->visible);
+}
+
+TEST_F(DrexoFixture, TheFactoryMakesThePanelInPlaceOfItsStandIn) {
+    RegisterAnalyseDrexoRealtimeChartUI();
+    std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseDrexoRealtimeChartUI", owner);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetClassName(), "AnalyseDrexoRealtimeChartUI");
+    EXPECT_EQ(made->GetLayoutName(), "analysedrexorealtimechartui.xml");
+}
+
+TEST_F(DrexoFixture, WithoutAStockThePanesSayNoDataAndNothingIsAsked) {
+    owner.SetStock("");
+    DrexoProbe* p = OpenPanel();
+    for (int i = 0; i < 3; ++i)
+        p->Update(0.02f);
+    std::string noData;
+    GetText(noData, texts::kNoData);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(p->noDataLabels[i]->caption, noData) << i;
+    EXPECT_TRUE(p->noData);
+    EXPECT_TRUE(connection.requests.empty());
+}
+
+TEST_F(DrexoFixture, RangesFollowTheLimitsOrTheDayAroundTheCentre) {
+    const struct {
+        const char* name;
+        float reference, up, down, high, low, centre;
+        bool limitMode;
+        double top, bottom;
+    } cases[] = {
+        {"limits present", 50.0f, 55.0f, 45.0f, 50.5f, 49.8f, 50.0f, true, 55.0, 45.0},
+        {"no limits, the day past ten per cent", 100.0f, 9999.95f, 0.0f, 112.0f, 100.0f, 100.0f, true, 120.0,
+         80.0},
+        {"automatic around the centre", 50.0f, 55.0f, 45.0f, 51.2f, 49.9f, 50.0f, false, 51.5, 48.5},
+        // A reference outside the day's range around the centre widens it to the reference.
+        {"reference outside", 48.0f, 52.8f, 43.2f, 50.4f, 49.9f, 50.0f, false, 52.0, 48.0},
+    };
+    DrexoProbe* p = OpenPanel();
+    for (const auto& c : cases) {
+        owner.referencePrice_ = c.reference;
+        owner.limitUpPrice_ = c.up;
+        owner.limitDownPrice_ = c.down;
+        owner.highPrice_ = c.high;
+        owner.lowPrice_ = c.low;
+        owner.openPrice_ = c.centre;
+        p->modeButton->down = c.limitMode;
+        p->BuildPriceRanges();
+        EXPECT_NEAR(p->priceMax, c.top, 1e-3) << c.name;
+        EXPECT_NEAR(p->priceMin, c.bottom, 1e-3) << c.name;
+        EXPECT_DOUBLE_EQ(p->basePrice, c.limitMode ? c.reference : c.centre) << c.name;
+    }
+}
+
+TEST_F(DrexoFixture, BeforeTheFirstMatchTheScaleDividesByNothing) {
+    owner.SetMinutes(3, {0});
+    owner.openPrice_ = 0.0f;
+    owner.lastPrice_ = 0.0f;
+    owner.highPrice_ = owner.lowPrice_ = 0.0f;
+    for (SelectedStock::MinuteBar& bar : owner.minuteBars_)
+        bar.open = bar.high = bar.low = bar.close = bar.avgPrice = 0.0f;
+    DrexoProbe* p = OpenPanel();
+    p->Update(0.02f);
+    ASSERT_EQ(p->minutePoints.size(), 3u);
+    ASSERT_EQ(p->priceAxisMarks.size(), 11u);
+    for (const AxisLabel& mark : p->priceAxisMarks) {
+        EXPECT_GE(mark.position, 0);
+        EXPECT_LE(mark.position, p->realTimePanel->height);
+    }
+    EXPECT_EQ(p->cumulativeVolumeMax, 0);
+}
+
+TEST_F(DrexoFixture, NewMinutesAskForTheHistoriesTheyClose) {
+    const struct {
+        int32_t newestSeconds;
+        bool fiveSent, thirtySent;
+        bool fiveAsked, thirtyAsked;
+    } cases[] = {
+        {1800, true, true, true, true},
+        {300, true, true, true, false},
+        {300, true, false, true, true},  // the 30-minute history not asked yet today
+        {420, true, true, false, false},
+    };
+    DrexoProbe* p = OpenPanel();
+    for (const auto& c : cases) {
+        owner.SetMinutes(c.newestSeconds / 60 + 1);
+        p->minute5Requested = c.fiveSent;
+        p->minute30Requested = c.thirtySent;
+        p->minute5Ask_ = p->minute30Ask_ = false;
+        p->OnSelectedStockChanged(owner, SelectedStock::Change::kMinuteBars);
+        EXPECT_EQ(p->minute5Ask_, c.fiveAsked) << c.newestSeconds;
+        EXPECT_EQ(p->minute30Ask_, c.thirtyAsked) << c.newestSeconds;
+        EXPECT_TRUE(p->pointsDirty);
+        EXPECT_TRUE(p->sellBuyAsk_);
+    }
+}
+
+TEST_F(DrexoFixture, HiddenThePanelTakesNoAlertNoticeOrFeedUpdate) {
+    DrexoProbe* p = OpenPanel(false);
+    p->fivePriceSubscriptionId = "sub-2330";
+    EXPECT_FALSE(Offer(Message(PageHost::kMsgNoticeLongShort)));
+    EXPECT_FALSE(Offer(Message(PageHost::kMsgNoticeInfantry)));
+    p->SetVisible(true);
+    p->Update(0.02f);
+    EXPECT_TRUE(Offer(Message(PageHost::kMsgNoticeLongShort)));
+    EXPECT_TRUE(Offer(Message(PageHost::kMsgNoticeTurnoverKama)));
+    // A five-price update of another subscription goes on unhandled.
+    UIMessage other = Message(NyrelStockStompClient::kMsgFivePrice);
+    other.text = std::make_shared<const std::string>("sub-9999");
+    EXPECT_FALSE(Offer(other));
+}
+
+TEST_F(DrexoFixture, MarksComeFromTheHostAndTheNewestSoldierGetsItsLevel) {
+    SymbolAlertMarks scouts;
+    scouts.types = {"l", "s", "l"};
+    scouts.times = {"2026/11/30 09:02:00", "2026/11/30 09:03:00", "2026/11/30 09:04:00"};
+    scouts.prices = {50.1f, 50.2f, 50.3f};
+    alerts.scouts = scouts;
+    AlertRecord soldier;
+    soldier.stockNo = "2330";
+    soldier.time = "2026/11/30 09:05:00";
+    soldier.price = 100.0f;
+    alerts.queues['B'] = soldier;
+    owner.SetMinutes(8);
+    for (SelectedStock::MinuteBar& bar : owner.minuteBars_)
+        bar.close = 100.0f;
+    owner.openPrice_ = 98.0f;  // the centre
+    DrexoProbe* p = OpenPanel();
+    p->Update(0.02f);
+    ASSERT_EQ(p->scoutMarks.size(), 3u);
+    EXPECT_EQ(p->scoutMarks[2].kinds, "ll");
+    EXPECT_TRUE(p->scoutButton->visible);
+    ASSERT_EQ(p->soldierMarks.size(), 1u);
+    EXPECT_EQ(p->soldierMarks[0].kinds, "l");
+    EXPECT_NEAR(p->soldierMarks[0].level, 99.0f, 1e-4);
+    EXPECT_TRUE(p->soldierButton->visible);
+    EXPECT_FALSE(p->wolfButton->visible);
+
+    // Another stock has none of them.
+    alerts.stock = "1101";
+    p->LoadScoutMarks();
+    p->LoadSoldierMarks();
+    EXPECT_TRUE(p->scoutMarks.empty());
+    EXPECT_FALSE(p->soldierButton->visible);
+}
+
+TEST_F(DrexoFixture, AShorterRebuildKeepsTheSelectionInsideTheSeries) {
+    owner.SetMinutes(30);
+    DrexoProbe* p = OpenPanel();
+    p->Update(0.02f);
+    p->crosshairMode = true;
+    p->selectedPoint = 25;
+    owner.SetMinutes(10);
+    p->BuildMinutePoints();
+    EXPECT_EQ(p->selectedPoint, 9);
+    p->crosshairTouchX = 5000;
+    p->crosshairTouchY = 10;
+    p->MoveCrosshair();
+    EXPECT_EQ(p->selectedPoint, 9);
+}
+
+}  // namespace
+}  // namespace analysedrexorealtimechartuitest

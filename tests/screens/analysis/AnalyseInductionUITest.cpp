@@ -1,0 +1,265 @@
+// The stock induction panel as a screen: its layout at the frame's window sizes, showing with and without a
+// stock, the chart switches kept in the profile, the function choices, full height and the wheel zoom.
+#include "screens/analysis/AnalyseInductionUIScreenFixture.h"
+
+#include <string>
+
+#include "foundation/UserProfile.h"
+#include "globalfunc/MarketRules.h"
+#include "support/TestSupport.h"
+#include "ui/UIManager.h"
+
+namespace analyseinductionuitest {
+using namespace inductscreentest;
+
+namespace {
+
+int32_t Bottom(const VisualComponent* control) {
+    return control->top + control->height;
+}
+
+class InductionScreenTest : public ScreenFixture {
+protected:
+    // A wheel turn of `p2` (the delta times 100) over the middle of a control; whether the panel took it.
+    bool Wheel(const VisualComponent* over, int64_t p2) {
+        point_[0] = over->left + over->width / 2;
+        point_[1] = over->top + over->height / 2;
+        UIMessage message;
+        message.id = kMsgWheel;
+        message.p1 = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(point_));
+        message.p2 = static_cast<uint64_t>(p2);
+        bool handled = false;
+        panel->OnMessage(message, &handled);
+        return handled;
+    }
+    int32_t point_[2] = {0, 0};
+};
+
+}  // namespace
+
+// At every window size the chart, the separator and the indicator area fill the column down to the function
+// buttons, the buttons sit in one row above the scroll strip, the volume button is hidden, and the signal
+// list reaches the bottom.
+TEST_F(InductionScreenTest, LayoutFillsThePanelAtEachSize) {
+    const struct { int32_t width, height; } sizes[] = {{1280, 720}, {1600, 900}, {1920, 1010}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        manager->Resize(size.width, size.height);
+        const double scale = static_cast<double>(size.width) / 1920.0;
+        panel->RequestResize(static_cast<int32_t>(1184 * scale),
+                             size.height - static_cast<int32_t>(224 * scale));
+        ScreenProbe& p = *panel;
+        const int32_t bottom = Bottom(p.bgPanel);
+        EXPECT_EQ(Bottom(p.filterPanel), bottom);
+        EXPECT_EQ(Bottom(p.itemListPanel), bottom);
+        EXPECT_EQ(Bottom(p.scrollBar1), bottom);
+        EXPECT_FALSE(p.funcButtons[0]->visible);
+        for (size_t i = 1; i < p.funcButtons.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(p.funcButtons[i]->top, p.funcButtons[1]->top);
+            EXPECT_LT(Bottom(p.funcButtons[i]), p.filterPanel->top);
+            if (i >= 2)
+                EXPECT_GT(p.funcButtons[i]->left, p.funcButtons[i - 1]->left + p.funcButtons[i - 1]->width);
+        }
+        EXPECT_LE(p.funcButtons[8]->left + p.funcButtons[8]->width, p.seperatePanel1->left);
+        EXPECT_EQ(p.chartPanel->height, p.volumePanel->height);
+        EXPECT_GT(p.chartPanel->height, 100);
+        EXPECT_EQ(p.seperatePanel->top, Bottom(p.chartPanel) + 2 * p.dateLabel->height);
+        EXPECT_EQ(p.volumePanel->top, Bottom(p.seperatePanel));
+        EXPECT_LE(Bottom(p.volumePanel), p.funcButtons[1]->top);
+        EXPECT_EQ(p.fullButton->top, p.seperatePanel->top - p.fullButton->height);
+        for (VCCheckBox* box : p.bitCheckBoxes)
+            EXPECT_EQ(box->top, p.fullButton->top + (p.fullButton->height - box->height) / 2);
+        EXPECT_EQ(p.funcListBox->height, 9 * p.funcListBox->itemHeight);
+        EXPECT_EQ(p.funcListBox->top, Bottom(p.funcSelectButton));
+    }
+}
+
+// Showing names the missing stock (text 88) or the load under way (text 87); another stock empties the
+// panel's rows and texts and starts again.
+TEST_F(InductionScreenTest, NoDataTextFollowsTheStock) {
+    std::string loading, noData;
+    GetText(loading, 87);
+    GetText(noData, 88);
+    EXPECT_EQ(panel->noDataLabel->caption, loading);
+    FillHistory({Signal("202612010905", "A101", "x", 10.0f, 1.0f, 1.0f)});
+    panel->BuildSignalRows();
+    ASSERT_EQ(panel->rows.size(), 1u);
+    owner.SetStock("");
+    owner.Notify(SelectedStock::Change::kStock);
+    EXPECT_EQ(panel->noDataLabel->caption, noData);
+    EXPECT_TRUE(panel->rows.empty());
+    EXPECT_TRUE(panel->noneLabel->visible);
+    EXPECT_TRUE(panel->subDescriptionViewers[0]->source.empty());
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    EXPECT_EQ(panel->noDataLabel->caption, noData);
+    owner.SetStock("2317");
+    owner.Notify(SelectedStock::Change::kStock);
+    EXPECT_EQ(panel->noDataLabel->caption, loading);
+    EXPECT_FALSE(panel->noneLabel->visible);
+}
+
+// "RiruvSwitchs" sets the boxes its text covers and leaves the others; a click stores all eight.
+TEST_F(InductionScreenTest, SwitchesComeFromAndGoToTheProfile) {
+    testsupport::ScopedTempDir folder;
+    UserProfile profile(folder.Path() + "/");
+    const struct {
+        const char* stored;
+        const char* after;  // the boxes after showing, from all checked
+    } cases[] = {
+        {"101", "10111111"},
+        {"", "11111111"},
+        {"01000000", "01000000"},
+        {"0000000011", "00000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        for (VCCheckBox* box : panel->bitCheckBoxes)
+            box->checked = true;
+        profile.RiruvSwitchs = c.stored;
+        panel->SetVisible(false);
+        panel->SetVisible(true);
+        std::string states;
+        for (VCCheckBox* box : panel->bitCheckBoxes)
+            states += box->checked ? '1' : '0';
+        EXPECT_EQ(states, c.after);
+    }
+    profile.RiruvSwitchs = "101";
+    for (VCCheckBox* box : panel->bitCheckBoxes)
+        box->checked = false;
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    panel->OnBitCheckBox(panel->bitCheckBoxes[2], {});
+    EXPECT_EQ(profile.RiruvSwitchs, "10100000");
+}
+
+// The buttons pick the lower pane's function; the list picks the upper one, and a press outside its items
+// (-1, or past the nine functions) only closes it.
+TEST_F(InductionScreenTest, FunctionButtonsAndList) {
+    ScreenProbe& p = *panel;
+    panel->OnFuncButton(p.funcButtons[4], {});
+    EXPECT_EQ(panel->GetLowerFunction(), 4);
+    for (size_t i = 0; i < p.funcButtons.size(); ++i)
+        EXPECT_EQ(p.funcButtons[i]->down, i == 4) << i;
+
+    const struct {
+        int32_t row;
+        int32_t upper;
+    } picks[] = {{3, 3}, {-1, 3}, {0, 0}, {9, 0}, {8, 8}};
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.row);
+        panel->OnFuncSelectButton(p.funcSelectButton, {});
+        EXPECT_TRUE(p.funcListBox->visible);
+        EXPECT_TRUE(p.funcOpenButton->down);
+        p.funcListBox->rowIndex = pick.row;
+        panel->ApplySelectedItem(p.funcListBox, {});
+        EXPECT_EQ(panel->GetUpperFunction(), pick.upper);
+        EXPECT_FALSE(p.funcListBox->visible);
+        EXPECT_FALSE(p.funcOpenButton->down);
+        std::string item = p.funcListBox->items[static_cast<size_t>(pick.upper)];
+        while (!item.empty() && item.back() == '\n')
+            item.pop_back();
+        EXPECT_EQ(p.funcSelectButton->caption, item);
+    }
+
+    // Hiding and showing keeps the choices and marks the lower function's button again.
+    p.funcButtons[1]->down = true;
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    EXPECT_EQ(panel->GetUpperFunction(), 8);
+    EXPECT_EQ(panel->GetLowerFunction(), 4);
+    EXPECT_TRUE(p.funcButtons[4]->down);
+    EXPECT_FALSE(p.funcButtons[1]->down);
+}
+
+// Full height hides the chart and the indicator area and moves the button and the switches to the bottom
+// of the full-height background; back, they return under the chart.
+TEST_F(InductionScreenTest, FullHeightChart) {
+    ScreenProbe& p = *panel;
+    const int32_t normalTop = p.fullButton->top;
+    p.fullButton->down = true;
+    panel->OnFullButton(p.fullButton, {});
+    EXPECT_FALSE(p.chartPanel->visible);
+    EXPECT_FALSE(p.volumePanel->visible);
+    EXPECT_TRUE(p.fullBasePanel->visible);
+    EXPECT_TRUE(p.fullChartPanel->visible);
+    EXPECT_EQ(p.fullButton->top, Bottom(p.fullBasePanel) - p.fullButton->height);
+    EXPECT_EQ(p.bitCheckBoxes[7]->top,
+              p.fullButton->top + (p.fullButton->height - p.bitCheckBoxes[7]->height) / 2);
+    EXPECT_GT(Bottom(p.fullChartPanel), Bottom(p.volumePanel) - p.volumePanel->height);
+    EXPECT_LE(Bottom(p.fullChartPanel) + p.fullButton->height, p.filterPanel->top);
+    p.fullButton->down = false;
+    panel->OnFullButton(p.fullButton, {});
+    EXPECT_TRUE(p.chartPanel->visible);
+    EXPECT_FALSE(p.fullChartPanel->visible);
+    EXPECT_EQ(p.fullButton->top, normalTop);
+}
+
+// A wheel step of 5 over the chart shows 5 bars fewer with the newest bar still at the right edge; zooming
+// in stops at 10 bars (or all of fewer), out at all bars. Over the signal list the chart stays.
+TEST_F(InductionScreenTest, WheelZoomKeepsTheRightEnd) {
+    ScreenProbe& p = *panel;
+    const struct {
+        size_t bars;
+        int32_t visible;
+        int64_t p2;
+        int32_t expected;
+    } cases[] = {
+        {100, 60, 500, 55}, {100, 60, -500, 65}, {100, 12, 500, 10}, {100, 95, -1000, 100},
+        {6, 6, 500, 6},     {100, 60, 550, 54},  {100, 60, 0, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bars) + " bars, " + std::to_string(c.visible) + " shown, p2 " +
+                     std::to_string(c.p2));
+        ShowBars(c.bars, c.visible);
+        EXPECT_TRUE(Wheel(p.chartPanel, c.p2));
+        EXPECT_EQ(p.visibleCount, c.expected);
+        EXPECT_EQ(p.scrollBar0->max, static_cast<int32_t>(c.bars) - c.expected);
+        EXPECT_EQ(p.scrollBar0->position + p.visibleCount, static_cast<int32_t>(c.bars));
+        EXPECT_FLOAT_EQ(p.barWidth, static_cast<float>(p.chartPanel->width) / static_cast<float>(c.expected));
+        EXPECT_TRUE(p.keepScroll);
+    }
+    ShowBars(100, 60);
+    p.keepScroll = false;
+    Wheel(p.itemListPanel, 500);
+    EXPECT_EQ(p.visibleCount, 60);
+    EXPECT_FALSE(p.keepScroll);
+    // Without bars the wheel over the chart is taken and changes nothing.
+    p.bars.clear();
+    EXPECT_TRUE(Wheel(p.volumePanel, 500));
+    EXPECT_EQ(p.visibleCount, 60);
+}
+
+// Scrolling back to the newest bar lets a reload open at the newest bar again.
+TEST_F(InductionScreenTest, ScrollingAwayHoldsTheWindow) {
+    ScreenProbe& p = *panel;
+    ShowBars(100, 60);
+    p.scrollBar0->position = 10;
+    panel->OnScrollBar0(p.scrollBar0, {});
+    EXPECT_TRUE(p.keepScroll);
+    p.scrollBar0->position = p.scrollBar0->max;
+    panel->OnScrollBar0(p.scrollBar0, {});
+    EXPECT_FALSE(p.keepScroll);
+}
+
+// The summary of a picked bar is built in the next update from an index checked there: an index the bars
+// no longer hold (another stock emptied them) builds nothing and is dropped.
+TEST_F(InductionScreenTest, PendingSummaryIsCheckedOnUse) {
+    ScreenProbe& p = *panel;
+    ShowBars(3, 3);
+    p.bars[2].shortDate = "12/31";
+    p.pendingSummary = 2;
+    panel->Update(0.0f);
+    EXPECT_EQ(p.pendingSummary, -1);
+    ASSERT_FALSE(p.subDescriptionViewers[0]->source.empty());
+    EXPECT_NE(p.subDescriptionViewers[0]->source[1].find("12/31"), std::string::npos);
+    p.pendingSummary = 2;
+    owner.Notify(SelectedStock::Change::kStock);
+    EXPECT_TRUE(p.bars.empty());
+    panel->Update(0.0f);
+    EXPECT_EQ(p.pendingSummary, -1);
+    EXPECT_TRUE(p.subDescriptionViewers[0]->source.empty());
+}
+
+}  // namespace analyseinductionuitest

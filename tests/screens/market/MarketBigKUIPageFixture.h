@@ -1,0 +1,131 @@
+// What the big K-line pages' scale and chart tests share: both pages opened on the real layout and shown,
+// their series, view and scale fields in reach, and a series shown across the whole chart panel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../QueuedConnection.h"
+#include "MarketFixture.h"
+#include "controls/VCCheckBox.h"
+#include "controls/VCScrollBar.h"
+#include "screens/market/IndexChartPanels.h"
+#include "screens/market/MarketBigKUI.h"
+#include "ui/ScreenKit.h"
+
+namespace bigkpage {
+
+// The fields the scale pass writes and the painters read, on either page.
+template <class Page>
+class Probe : public Page {
+public:
+    using BigKLinePage::atrRangeMax_;
+    using BigKLinePage::atrRangeMin_;
+    using BigKLinePage::bars_;
+    using BigKLinePage::barWidth_;
+    using BigKLinePage::biasRangeMax_;
+    using BigKLinePage::biasRangeMin_;
+    using BigKLinePage::chartColours_;
+    using BigKLinePage::crosshairOn_;
+    using BigKLinePage::crosshairX_;
+    using BigKLinePage::crosshairY_;
+    using BigKLinePage::dmiRangeMax_;
+    using BigKLinePage::dmiRangeMin_;
+    using BigKLinePage::highestBarIndex_;
+    using BigKLinePage::institutional_;
+    using BigKLinePage::institutionalRangeMax_;
+    using BigKLinePage::institutionalRangeMin_;
+    using BigKLinePage::kdRangeMax_;
+    using BigKLinePage::kdRangeMin_;
+    using BigKLinePage::loadedTypeIndex_;
+    using BigKLinePage::lowestBarIndex_;
+    using BigKLinePage::macdRangeMax_;
+    using BigKLinePage::macdRangeMin_;
+    using BigKLinePage::paneIndex_;
+    using BigKLinePage::rsiRangeMax_;
+    using BigKLinePage::rsiRangeMin_;
+    using BigKLinePage::valueMax_;
+    using BigKLinePage::valueMin_;
+    using BigKLinePage::visibleBarCount_;
+    using BigKLinePage::volumeScaleMax_;
+    using Page::Page;
+};
+using IndexProbe = Probe<MarketBigKUI>;
+using FuturesProbe = Probe<MarketFutureBigKUI>;
+
+inline IndicatorBar PageBar(float open, float high, float low, float close, int32_t volume = 0,
+                            double amount = 0.0) {
+    IndicatorBar bar;
+    bar.open = open;
+    bar.high = high;
+    bar.low = low;
+    bar.close = close;
+    bar.volume = volume;
+    bar.amount = amount;
+    return bar;
+}
+
+inline bool PageSubscribe(const std::string& topic, std::string& id) {
+    id = "sub " + topic;
+    return true;
+}
+inline bool PageFindFuture(const std::string&) {
+    return false;
+}
+
+class PageFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(screenhost::LoadDefaultStrings()); }
+    void SetUp() override {
+        WriteMediaLayouts({"marketbigkui.xml", "messageboxui.xml"});
+        center.dataToken = "data-token";
+        center.isTradingDay = true;
+        markettest::g_now = markettest::MarketTime(10, 0);
+        SetMarketClock(&markettest::PinnedClock);
+        IndexChartScreen::SetFeeds(&PageSubscribe, nullptr, nullptr, nullptr);
+        BigKLinePage::SetFutureFeed(&PageSubscribe, &PageFindFuture);
+    }
+    void TearDown() override {
+        IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+        BigKLinePage::SetFutureFeed(nullptr, nullptr);
+        SetMarketClock(nullptr);
+    }
+
+    // The page opened, sized and shown as the market page frame shows it; its manager deletes it.
+    template <class P>
+    P* Show(P* page) {
+        EXPECT_TRUE(page->Open(false));
+        page->RequestResize(1600, 760);
+        page->SetVisible(true);
+        return page;
+    }
+    // Every bar of the series in view across the shown chart panel, then scaled by the page's own pass.
+    template <class P>
+    void View(P* page, std::vector<IndicatorBar> series) {
+        page->bars_ = std::move(series);
+        page->visibleBarCount_ = static_cast<int32_t>(page->bars_.size());
+        VisualComponent* chart = kit::Find(page, "ChartPanel");
+        page->barWidth_ = static_cast<float>(chart->width) / static_cast<float>(page->visibleBarCount_);
+        kit::Find<VCScrollBar>(page, "ScrollBar")->position = 0;
+        page->UpdateValueScale();
+    }
+    // Every overlay check box shown, and checked only when named in `on`.
+    static void Overlays(UI* page, std::vector<std::string> on) {
+        for (const char* box : {"ShortCheckBox", "LongCheckBox", "EmaCheckBox", "Boll1CheckBox",
+                                "Boll2CheckBox", "KeltnerCheckBox", "SarCheckBox"}) {
+            auto* check = kit::Find<VCCheckBox>(page, box);
+            ASSERT_NE(check, nullptr) << box;
+            check->visible = true;
+            check->checked = std::find(on.begin(), on.end(), box) != on.end();
+        }
+    }
+
+    screenhost::QueuedConnection connection;
+    GameCenter center{&connection};
+};
+
+}  // namespace bigkpage

@@ -1,0 +1,144 @@
+// What the big K-line pages' live tests share: both pages with their live fields in reach, live records the
+// tests build (an index record with its detail rows, a futures quote and its minute bars) handed to the pages
+// in place of the feeds, and the estimate table of the media folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "MarketBigKUIPageFixture.h"
+#include "foundation/EstimatePreset.h"
+#include "net/SubscribedExponent.h"
+#include "net/SubscribedFuture.h"
+#include "screens/ScreenHostFixture.h"
+#include "screens/analysis/IntradayPanelKit.h"
+#include "support/TestFileSystems.h"
+
+namespace bigklive {
+
+template <class Page>
+class LiveProbe : public Page {
+public:
+    using BigKLinePage::bars_;
+    using BigKLinePage::barWidth_;
+    using BigKLinePage::crosshairBarIndex_;
+    using BigKLinePage::crosshairDateText_;
+    using BigKLinePage::crosshairOn_;
+    using BigKLinePage::crosshairValue_;
+    using BigKLinePage::crosshairX_;
+    using BigKLinePage::crosshairY_;
+    using BigKLinePage::hourAxisLabels_;
+    using BigKLinePage::intradayBars_;
+    using BigKLinePage::intradayHighIndex_;
+    using BigKLinePage::intradayLowIndex_;
+    using BigKLinePage::intradayMax_;
+    using BigKLinePage::intradayMin_;
+    using BigKLinePage::intradayVolumeMax_;
+    using BigKLinePage::liveSymbol_;
+    using BigKLinePage::loadedTypeIndex_;
+    using BigKLinePage::pendingRealtimeBar_;
+    using BigKLinePage::pointerInPanel_;
+    using BigKLinePage::priceAxisLabels_;
+    using BigKLinePage::quoteAmount_;
+    using BigKLinePage::quoteEstimate_;
+    using BigKLinePage::quoteHigh_;
+    using BigKLinePage::quoteLast_;
+    using BigKLinePage::quoteLow_;
+    using BigKLinePage::quoteOpen_;
+    using BigKLinePage::quoteReference_;
+    using BigKLinePage::quoteTime_;
+    using BigKLinePage::quoteVolume_;
+    using BigKLinePage::realtimeCrosshairIndex_;
+    using BigKLinePage::realtimeCrosshairOn_;
+    using BigKLinePage::realtimeCrosshairTimeText_;
+    using BigKLinePage::realtimeCrosshairValue_;
+    using BigKLinePage::realtimeCrosshairX_;
+    using BigKLinePage::realtimeCrosshairY_;
+    using BigKLinePage::referencePrice_;
+    using BigKLinePage::tradeRows_;
+    using BigKLinePage::userScrolled_;
+    using BigKLinePage::valueMax_;
+    using BigKLinePage::valueMin_;
+    using BigKLinePage::visibleBarCount_;
+    using Page::Page;
+};
+using IndexLive = LiveProbe<MarketBigKUI>;
+using FuturesLive = LiveProbe<MarketFutureBigKUI>;
+
+// The records the pages find: set by a test, dropped in TearDown.
+inline RefPtr<SubscribedExponent>& IndexRecord() {
+    static RefPtr<SubscribedExponent> record;
+    return record;
+}
+inline RefPtr<SubscribedFuture>& FutureQuoteRecord() {
+    static RefPtr<SubscribedFuture> record;
+    return record;
+}
+inline RefPtr<SubscribedFuture>& FutureBarRecord() {
+    static RefPtr<SubscribedFuture> record;
+    return record;
+}
+inline RefPtr<SubscribedExponent> FindTestIndex(const std::string&) {
+    return IndexRecord();
+}
+inline RefPtr<SubscribedFuture> FindTestFuture(const std::string& topic) {
+    return topic.find("main") != std::string::npos ? FutureBarRecord() : FutureQuoteRecord();
+}
+// No subscription succeeds: the tests run the live steps themselves.
+inline bool NoSubscription(const std::string& topic, std::string& id) {
+    id = "sub " + topic;
+    return false;
+}
+
+// An index detail row: time, value, volume, a figure, turnover so far, its number.
+inline std::string IndexRow(const std::string& stamp, double value, int volume, double turnover) {
+    return stamp + "," + std::to_string(value) + "," + std::to_string(volume) + ",0," +
+           std::to_string(turnover) + ",1";
+}
+
+inline FutureKBar Minute(const std::string& date, const std::string& hhmm, double close, int volume) {
+    FutureKBar bar;
+    bar.date = date;
+    bar.hhmm = hhmm;
+    bar.open = bar.high = bar.low = bar.close = close;
+    bar.volume = volume;
+    return bar;
+}
+
+inline bool LoadEstimateTable() {
+    testsupport::FolderFileSystem media{testsupport::SourcePath("media")};
+    testsupport::ScopedFileSystem useMedia{&media};
+    return EstimatePreset::LoadDefault();
+}
+
+class LiveFixture : public bigkpage::PageFixture {
+protected:
+    static void SetUpTestSuite() {
+        PageFixture::SetUpTestSuite();
+        ASSERT_TRUE(LoadEstimateTable());
+    }
+    void SetUp() override {
+        PageFixture::SetUp();
+        IndexChartScreen::SetFeeds(&NoSubscription, &FindTestIndex, nullptr, nullptr);
+        BigKLinePage::SetFutureFeed(&NoSubscription, [](const std::string&) { return true; });
+        BigKLinePage::SetFutureRecordFinder(&FindTestFuture);
+    }
+    void TearDown() override {
+        BigKLinePage::SetFutureRecordFinder(nullptr);
+        IndexRecord() = RefPtr<SubscribedExponent>();
+        FutureQuoteRecord() = RefPtr<SubscribedFuture>();
+        FutureBarRecord() = RefPtr<SubscribedFuture>();
+        PageFixture::TearDown();
+    }
+    // An index record with a "data" row (value, turnover so far, time, previous close) and detail rows.
+    static RefPtr<SubscribedExponent> MakeIndex(double value, double turnover, const std::string& stamp,
+                                                double previousClose, std::vector<std::string> rows) {
+        RefPtr<SubscribedExponent> record = MakeRef<SubscribedExponent>();
+        record->data = std::to_string(value) + ",100,0," + std::to_string(turnover) + "," + stamp + "," +
+                       std::to_string(previousClose);
+        record->rows = std::move(rows);
+        return record;
+    }
+};
+
+}  // namespace bigklive

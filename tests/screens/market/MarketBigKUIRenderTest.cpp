@@ -1,0 +1,218 @@
+// The big K-line pages' painters drawn into an off-screen context on the real layout and read back: candle
+// colours with a flat candle, the band fill between its lines, SAR dots only where the SAR has a value, the
+// highest mark's frame and the index page's institutional histogram.
+#include "MarketBigKUIPageFixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "controls/VCLabel.h"
+#include "controls/VCPanel.h"
+#include "graphics/OffscreenGL.h"
+#include "graphics/glesDisplay.h"
+#include "support/RenderChecks.h"
+
+namespace bigkrendertest {
+using namespace bigkpage;
+
+namespace {
+
+constexpr int kRenderWidth = 1600;
+constexpr int kRenderHeight = 900;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+constexpr Rgb kRenderBlack{0, 0, 0};
+constexpr Rgb kRenderRise{225, 59, 59};
+constexpr Rgb kRenderFall{49, 169, 49};
+constexpr Rgb kRenderWhite{255, 255, 255};
+
+Rgb RenderRgb(const VCColor& c) {
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
+
+class MarketBigKUIRenderTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        gl_ = std::make_unique<OffscreenGL>(kRenderWidth, kRenderHeight);
+        ASSERT_TRUE(gl_->IsValid());
+        gles_ = std::make_unique<glesDisplay>();
+        gles_->SetSize(kRenderWidth, kRenderHeight);
+        gles_->SetViewport(nullptr);
+        ASSERT_TRUE(gles_->Init());
+    }
+    void TearDown() override {
+        SetCurrentDisplay(&display);
+        gles_.reset();
+        gl_.reset();
+        PageFixture::TearDown();
+    }
+
+    // Clears the frame and calls the handler with the panel, as the container does after drawing the panel.
+    void Paint(BigKLinePage* page, void (BigKLinePage::*handler)(VisualComponent*, const VCEventArgs&),
+               const char* panel) {
+        SetCurrentDisplay(gles_.get());
+        gles_->Clear(0xff000000u);
+        gles_->BeginDraw();
+        (page->*handler)(kit::Find(page, panel), VCEventArgs{});
+        gl_->ReadPixels(frame_);
+        SetCurrentDisplay(&display);
+    }
+    bool Is(int x, int y, Rgb want, int slack = 2) const {
+        return rendercheck::NearColour(rendercheck::PixelAt(frame_, kRenderWidth, x, y), want.r, want.g,
+                                       want.b, slack);
+    }
+    std::string Dump(int x, int y) const {
+        const uint32_t p = rendercheck::PixelAt(frame_, kRenderWidth, x, y);
+        return "(" + std::to_string(rendercheck::Channel(p, 0)) + "," +
+               std::to_string(rendercheck::Channel(p, 1)) + "," + std::to_string(rendercheck::Channel(p, 2)) +
+               ") at " + std::to_string(x) + "," + std::to_string(y);
+    }
+    template <class P>
+    float CentreX(const P* page, int32_t i) const {
+        return static_cast<float>(kit::Find(page, "ChartPanel")->left) +
+               (static_cast<float>(i) + 0.5f) * page->barWidth_;
+    }
+    template <class P>
+    float PriceY(const P* page, float v) const {
+        const VisualComponent* chart = kit::Find(page, "ChartPanel");
+        return static_cast<float>(chart->top) + (page->valueMax_ - v) * static_cast<float>(chart->height) /
+                                                    (page->valueMax_ - page->valueMin_);
+    }
+
+    std::unique_ptr<OffscreenGL> gl_;
+    std::unique_ptr<glesDisplay> gles_;
+    std::vector<uint32_t> frame_;
+};
+
+}  // namespace
+
+TEST_F(MarketBigKUIRenderTest, CandlesRiseRedFallGreenAndAFlatOneIsAWhiteLineOnePixelHigh) {
+    auto* page = Show(new FuturesProbe());
+    ASSERT_FALSE(HasFatalFailure());
+    Overlays(page, {});
+    const std::vector<IndicatorBar> series = {PageBar(100, 106, 99, 105), PageBar(105, 106, 99, 100),
+                                              PageBar(102, 104, 99, 102)};
+    View(page, series);
+    Paint(page, &BigKLinePage::PaintChart, "ChartPanel");
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const IndicatorBar& bar = series[static_cast<size_t>(i)];
+        const int x = static_cast<int>(CentreX(page, i));
+        // A third of the way into the body: its middle lies on a grid line here.
+        const int bodyY = static_cast<int>((2.0f * PriceY(page, bar.open) + PriceY(page, bar.close)) / 3.0f);
+        const Rgb want = bar.close > bar.open ? kRenderRise : kRenderFall;
+        EXPECT_TRUE(Is(x - 20, bodyY, want)) << Dump(x - 20, bodyY);
+        // Past three quarters of the slot the body has ended.
+        const int past = static_cast<int>(x - 0.45f * page->barWidth_);
+        EXPECT_TRUE(Is(past, bodyY, kRenderBlack)) << Dump(past, bodyY) << " bar width " << page->barWidth_;
+    }
+    // Open equal to close: a white body of one pixel, and a white wick from the high to the low.
+    const int x = static_cast<int>(CentreX(page, 2)) - 20;
+    const int y = static_cast<int>(PriceY(page, 102));
+    EXPECT_TRUE(Is(x, y, kRenderWhite) || Is(x, y - 1, kRenderWhite) || Is(x, y + 1, kRenderWhite))
+        << Dump(x, y);
+    EXPECT_FALSE(Is(x, y - 3, kRenderWhite));
+    EXPECT_FALSE(Is(x, y + 3, kRenderWhite));
+    const int wick = static_cast<int>(CentreX(page, 2));
+    const int wickY = static_cast<int>(PriceY(page, 103.5f));
+    EXPECT_TRUE(Is(wick, wickY, kRenderWhite) || Is(wick - 1, wickY, kRenderWhite)) << Dump(wick, wickY);
+}
+
+TEST_F(MarketBigKUIRenderTest, TheBandIsFilledBetweenItsLinesInItsColourAtAnEighthOfOpacity) {
+    auto* page = Show(new FuturesProbe());
+    ASSERT_FALSE(HasFatalFailure());
+    Overlays(page, {"Boll1CheckBox"});
+    std::vector<IndicatorBar> series(6, PageBar(100, 100.5f, 99.5f, 100));
+    for (IndicatorBar& bar : series) {
+        bar.bollUpper1 = 110.0f;
+        bar.bollLower1 = 90.0f;
+    }
+    View(page, series);
+    Paint(page, &BigKLinePage::PaintChart, "ChartPanel");
+    const ColorValue& c = page->chartColours_[12];
+    // The fill's bytes at alpha 32 over the cleared black frame.
+    const Rgb fill{static_cast<int>(std::lround(static_cast<int>(c.red * 255) * 32 / 255.0)),
+                   static_cast<int>(std::lround(static_cast<int>(c.green * 255) * 32 / 255.0)),
+                   static_cast<int>(std::lround(static_cast<int>(c.blue * 255) * 32 / 255.0))};
+    // Between two candles (the slot's edge), halfway from the upper line to the middle one.
+    const int x = static_cast<int>(CentreX(page, 2) + 0.5f * page->barWidth_);
+    const int inside = static_cast<int>(PriceY(page, 105.0f));
+    EXPECT_TRUE(Is(x, inside, fill, 3)) << Dump(x, inside);
+    const int outside = static_cast<int>(PriceY(page, 111.0f));
+    EXPECT_TRUE(Is(x, outside, kRenderBlack)) << Dump(x, outside);
+    // The upper line in the band's colour.
+    const int line = static_cast<int>(PriceY(page, 110.0f));
+    const Rgb lineColour{static_cast<int>(std::lround(c.red * 255)),
+                         static_cast<int>(std::lround(c.green * 255)),
+                         static_cast<int>(std::lround(c.blue * 255))};
+    EXPECT_TRUE(Is(x, line, lineColour, 3) || Is(x, line - 1, lineColour, 3) ||
+                Is(x, line + 1, lineColour, 3))
+        << Dump(x, line);
+}
+
+TEST_F(MarketBigKUIRenderTest, SarDotsStandWhereTheSarHasAValueAndOnlyWhileTheirBoxIsOn) {
+    auto* page = Show(new FuturesProbe());
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<IndicatorBar> series(8, PageBar(100, 104, 96, 100));
+    for (size_t i = 1; i < series.size(); ++i)
+        series[i].sar = 94.0 - static_cast<double>(i) * 0.25;
+    series[0].sar = 0.0;  // no value yet
+    const auto* dot = dynamic_cast<const VCPanel*>(kit::Find(page, "DotPanel"));
+    ASSERT_NE(dot, nullptr);
+    const Rgb dotColour = RenderRgb(dot->color);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "box on" : "box off");
+        Overlays(page, on ? std::vector<std::string>{"SarCheckBox"} : std::vector<std::string>{});
+        View(page, series);
+        Paint(page, &BigKLinePage::PaintChart, "ChartPanel");
+        for (int32_t i = 1; i < 8; ++i) {
+            const int x = static_cast<int>(CentreX(page, i));
+            const int y =
+                static_cast<int>(PriceY(page, static_cast<float>(series[static_cast<size_t>(i)].sar)));
+            EXPECT_EQ(Is(x, y, dotColour), on) << i << " " << Dump(x, y);
+        }
+        // A dot is three quarters of a slot wide.
+        if (on) {
+            const int y = static_cast<int>(PriceY(page, static_cast<float>(series[3].sar)));
+            EXPECT_TRUE(Is(static_cast<int>(CentreX(page, 3) + 0.3f * page->barWidth_), y, dotColour));
+            EXPECT_FALSE(Is(static_cast<int>(CentreX(page, 3) + 0.45f * page->barWidth_), y, dotColour));
+        }
+    }
+}
+
+TEST_F(MarketBigKUIRenderTest, TheInstitutionalPaneStandsRedAboveAndGreenBelowItsZeroLine) {
+    auto* page = Show(new IndexProbe());
+    ASSERT_FALSE(HasFatalFailure());
+    Overlays(page, {});
+    page->loadedTypeIndex_ = 1;
+    page->institutional_ = {{2500.0, 0.0, 0.0}, {-1000.0, 0.0, 0.0}};
+    View(page, {PageBar(100, 101, 99, 100, 0, 10.0), PageBar(100, 101, 99, 100, 0, 10.0)});
+    ASSERT_FLOAT_EQ(page->institutionalRangeMax_[0], 2500.0f);
+    page->paneIndex_ = 5;
+    Paint(page, &BigKLinePage::PaintIndicatorPane, "VolumePanel");
+    const VisualComponent* pane = kit::Find(page, "VolumePanel");
+    const int h = pane->height;
+    const int x0 = pane->left + static_cast<int>(0.5f * page->barWidth_) - 10;
+    const int x1 = pane->left + static_cast<int>(1.5f * page->barWidth_) - 10;
+    // 2500 fills the upper half; -1000 reaches a fifth of the height below the middle.
+    EXPECT_TRUE(Is(x0, pane->top + 3, kRenderRise)) << Dump(x0, pane->top + 3);
+    EXPECT_TRUE(Is(x0, pane->top + h / 2 - 3, kRenderRise)) << Dump(x0, pane->top + h / 2 - 3);
+    EXPECT_FALSE(Is(x0, pane->top + h / 2 + 3, kRenderRise));
+    EXPECT_TRUE(Is(x1, pane->top + h / 2 + h / 5 - 3, kRenderFall))
+        << Dump(x1, pane->top + h / 2 + h / 5 - 3);
+    EXPECT_FALSE(Is(x1, pane->top + h / 2 + h / 5 + 3, kRenderFall));
+    EXPECT_FALSE(Is(x1, pane->top + h / 2 - 3, kRenderFall));
+    // The futures page has no such pane: the same index draws nothing there.
+    auto* futures = Show(new FuturesProbe());
+    futures->paneIndex_ = 5;
+    futures->bars_ = page->bars_;
+    Paint(futures, &BigKLinePage::PaintIndicatorPane, "VolumePanel");
+    EXPECT_TRUE(Is(x0, pane->top + 3, kRenderBlack)) << Dump(x0, pane->top + 3);
+}
+
+}  // namespace bigkrendertest

@@ -1,0 +1,183 @@
+// The big K-line pages against the service simulator: each mode asks for its own index's minute bars and
+// builds them from the reply; the day type's bars with the market's institutional figures; an expired token
+// renewed without a box and the shown type asked again; a failed minute request shown and asked again five
+// seconds later; the daily reset's new dispatch; and the futures page's day bars and minute bars through the
+// quote registry.
+#include "screens/market/MarketBigKUI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/platform/InternetStateImp.h"
+#include "controls/VCButton.h"
+#include "datacenter/DataApiFixture.h"
+#include "net/LumeriStockRegistry.h"
+#include "screens/ScreenSimulatorFixture.h"
+#include "screens/market/IndexChartPanels.h"
+#include "ui/ScreenKit.h"
+#include "ui/UIMessage.h"
+
+namespace marketbigksimulatortest {
+namespace {
+
+// No live feeds here: the ids come at once, no record is ever found.
+bool BigKSimulatorSubscribe(const std::string& topic, std::string& id) {
+    id = "sub " + topic;
+    return false;
+}
+bool BigKSimulatorNoRecord(const std::string&) {
+    return false;
+}
+
+class MarketBigKUISimulatorTest : public screenhost::ScreenSimulatorFixture<replytest::DataApiFixture> {
+protected:
+    void SetUp() override {
+        ScreenSimulatorFixture::SetUp();
+        IndexChartScreen::SetFeeds(&BigKSimulatorSubscribe, nullptr, nullptr, nullptr);
+        BigKLinePage::SetFutureFeed(&BigKSimulatorSubscribe, &BigKSimulatorNoRecord);
+        LumeriStockRegistry::Instance().Clear();
+        // Inside the trading window of a trading day, so the minute bars are polled.
+        center.isTradingDay = true;
+    }
+    void TearDown() override {
+        ScreenSimulatorFixture::TearDown();
+        IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+        BigKLinePage::SetFutureFeed(nullptr, nullptr);
+        LumeriStockRegistry::Instance().Clear();
+    }
+    template <class Page>
+    Page* Show(Page* page) {
+        return OpenScreen(page, 1600, 760);
+    }
+    static void Click(UI* page, const std::string& name) {
+        auto* button = kit::Find<VCButton>(page, name);
+        ASSERT_NE(button, nullptr) << name;
+        button->OnClick();
+    }
+};
+
+TEST_F(MarketBigKUISimulatorTest, EachIndexModeBuildsTheMinuteBarsOfItsOwnIndex) {
+    struct Case {
+        int32_t mode;
+        const char* path;
+    } cases[] = {{MarketBigKUI::kListedIndex, "api/stock/mkHistory/1/IX0001"},
+                 {MarketBigKUI::kOtcIndex, "api/stock/mkHistory/1/IX0043"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        window.messages.clear();
+        MarketBigKUI* page = Show(new MarketBigKUI(c.mode));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgMinuteKLineHistory) > 0; }));
+        EXPECT_EQ(Last(GameCenter::kMsgMinuteKLineHistory).p1, 0u);
+        EXPECT_EQ(Sent(c.path), 1);
+        EXPECT_EQ(center.minuteKLineLists[0].name, page->GetSymbol());
+        // The list's bars are the page's after the next frame (the reply only asks for the reload).
+        ASSERT_TRUE(RunScreen([&] { return !page->IsReloadPending(); }));
+        EXPECT_EQ(page->GetBars().size(), center.minuteKLineLists[0].Size());
+        page->Close();
+        window.Update(0.0f);
+        screen = nullptr;
+    }
+}
+
+TEST_F(MarketBigKUISimulatorTest, TheDayTypeBuildsTheIndexsDayBarsWithTheMarketsInstitutionalFigures) {
+    MarketBigKUI* page = Show(new MarketBigKUI(MarketBigKUI::kListedIndex));
+    ASSERT_NE(page, nullptr);
+    Click(page, "TypeButton1");
+    ASSERT_TRUE(RunScreen([&] {
+        return window.Count(GameCenter::kMsgMarketChart) > 0 &&
+               window.Count(GameCenter::kMsgCorporateData) > 0;
+    }));
+    EXPECT_EQ(Sent("api/data/BU1-10001a/IX0001/999"), 1);
+    EXPECT_EQ(Sent("api/data/BU1-10002a/IX0001/999"), 1);
+    const auto& bars = page->GetBars();
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.size(), center.marketChartList1.Size());
+    // The list holds the newest day first; the series runs oldest first.
+    EXPECT_EQ(bars.back().date, center.marketChartList1.At(0)->date);
+    EXPECT_LT(bars.front().date, bars.back().date);
+    // Whichever reply came last rebuilt the bars, so the figures of the matching dates are there.
+    bool figures = false;
+    for (size_t i = 0; i < bars.size(); ++i)
+        figures = figures || page->Institutional(i, 1) != 0.0 || page->Institutional(i, 2) != 0.0;
+    EXPECT_TRUE(figures);
+    EXPECT_LE(page->GetVisibleBarCount(), static_cast<int32_t>(bars.size()));
+}
+
+TEST_F(MarketBigKUISimulatorTest, AnExpiredTokenIsRenewedWithoutABoxAndTheWeekBarsAreAskedAgain) {
+    MarketBigKUI* page = Show(new MarketBigKUI(MarketBigKUI::kListedIndex));
+    ASSERT_NE(page, nullptr);
+    AddRule(R"("route":"BU1-12181a","status":401,"times":1)");
+    const std::string firstToken = center.dataToken;
+    Click(page, "TypeButton2");
+    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgMarketChart) >= 2; }));
+    EXPECT_EQ(Sent("api/data/BU1-12181a/IX0001/999"), 2);
+    EXPECT_NE(center.dataToken, firstToken);
+    EXPECT_EQ(Last(GameCenter::kMsgMarketChart).p1, 0u);
+    UI* box = page->GetBindings().messageBox;
+    EXPECT_TRUE(box == nullptr || !box->IsVisible());
+    EXPECT_FALSE(page->GetBars().empty());
+}
+
+TEST_F(MarketBigKUISimulatorTest, AFailedMinuteRequestIsShownAndAskedAgainFiveSecondsLater) {
+    // The machine is offline when the failed reply is read.
+    AddRule(R"("route":"mkHistory/1/IX0001","status":503,"times":1)");
+    MarketBigKUI* page = Show(new MarketBigKUI(MarketBigKUI::kListedIndex));
+    ASSERT_NE(page, nullptr);
+    InternetStateImp::Instance()->ForceStatus(InternetStateImp::kNotReachable);
+    const bool replied = RunScreen([&] { return window.Count(GameCenter::kMsgMinuteKLineHistory) > 0; });
+    InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
+    ASSERT_TRUE(replied);
+    EXPECT_EQ(Last(GameCenter::kMsgMinuteKLineHistory).p1, 9039u);
+    UI* box = page->GetBindings().messageBox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_EQ(box->ShownMessageBox().title, "error");
+    EXPECT_FLOAT_EQ(page->GetMinuteCountdown(0), 5.0f);
+    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgMinuteKLineHistory) > 1; }, 0.5f));
+    EXPECT_EQ(Sent("api/stock/mkHistory/1/IX0001"), 2);
+    EXPECT_EQ(Last(GameCenter::kMsgMinuteKLineHistory).p1, 0u);
+}
+
+TEST_F(MarketBigKUISimulatorTest, AfterTheDailyResetTheShownMonthBarsAreBuiltAgain) {
+    MarketBigKUI* page = Show(new MarketBigKUI(MarketBigKUI::kOtcIndex));
+    ASSERT_NE(page, nullptr);
+    Click(page, "TypeButton3");
+    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgMarketChart) > 0; }));
+    ASSERT_FALSE(page->GetBars().empty());
+    EXPECT_EQ(Sent("api/data/BU1-12179a/IX0043/999"), 1);
+    // The morning reset empties the lists the data centre keeps for the day; the page asks for its type
+    // again.
+    center.marketChartList3.Clear();
+    bool handled = false;
+    UIMessage reset;
+    reset.id = kMsgDayReset;
+    page->OnMessage(reset, &handled);
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(page->GetBars().empty());
+    ASSERT_TRUE(RunScreen([&] { return !page->GetBars().empty(); }));
+    EXPECT_EQ(Sent("api/data/BU1-12179a/IX0043/999"), 2);
+}
+
+TEST_F(MarketBigKUISimulatorTest, TheFuturesPageBuildsDayBarsAndMinuteBarsThroughTheQuoteRegistry) {
+    MarketFutureBigKUI* page = Show(new MarketFutureBigKUI());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgTxfMinuteKLineHistory) > 0; }));
+    EXPECT_EQ(Sent("api/futures/txfMkHistory/1"), 1);
+    EXPECT_EQ(Last(GameCenter::kMsgTxfMinuteKLineHistory).p1, 0u);
+    // The registry's message of the symbol reloads; its text may hold no bar before 08:45.
+    ASSERT_TRUE(RunScreen(
+        [&] { return window.Count(LumeriStockRegistry::kMsgMinuteBar1) > 0 && !page->IsReloadPending(); }));
+
+    Click(page, "TypeButton1");
+    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgTxfCandle) > 0; }));
+    EXPECT_EQ(Sent("api/data/BU25-304988a/TXF/999"), 1);
+    ASSERT_FALSE(page->GetBars().empty());
+    EXPECT_EQ(page->GetBars().size(), center.txfCandleList1.Size());
+    EXPECT_GT(page->GetBars().back().close, 0.0f);
+    EXPECT_EQ(page->GetBars().back().date, center.txfCandleList1.At(0)->date);
+}
+
+}  // namespace
+}  // namespace marketbigksimulatortest

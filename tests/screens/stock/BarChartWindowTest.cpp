@@ -1,0 +1,206 @@
+// The window of bars the induction charts scroll and zoom: placing it over freshly read bars, the wheel's
+// zoom, the bars that lie on the pane, the extreme slots, the scales and the slot under the crosshair.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "controls/VCScrollBar.h"
+#include "screens/stock/BarChartWindow.h"
+
+namespace barchartwindowtest {
+
+// Freshly read bars: the window shows the newest ones unless the user holds it where it still fits.
+TEST(BarChartWindowTest, ThePlacedWindowFollowsTheNewestBarsUnlessHeld) {
+    struct Case {
+        int32_t bars, wanted;
+        bool held;
+        int32_t position;  // before
+        int32_t visible, max, positionAfter;
+    };
+    const Case cases[] = {
+        {200, 60, false, 10, 60, 140, 140},  // not held: to the newest
+        {200, 60, true, 10, 60, 140, 10},    // held where it fits
+        {100, 60, true, 90, 60, 40, 40},     // held past the new end: to the newest
+        {30, 60, false, 0, 30, 0, 0},        // fewer bars than wanted: all of them
+    };
+    for (const Case& c : cases) {
+        VCScrollBar bar;
+        bar.max = 1000;
+        bar.position = c.position;
+        int32_t visible = 0;
+        float width = 0.0f;
+        chartkit::PlaceBarWindow(c.bars, c.wanted, c.held, 600, &bar, visible, width);
+        EXPECT_EQ(visible, c.visible) << c.bars << " bars";
+        EXPECT_EQ(bar.max, c.max) << c.bars << " bars";
+        EXPECT_EQ(bar.position, c.positionAfter) << c.bars << " bars";
+        EXPECT_FLOAT_EQ(width, 600.0f / static_cast<float>(c.visible));
+    }
+
+    // Without a scroll bar the count and the width are still set.
+    int32_t visible = 0;
+    float width = -1.0f;
+    chartkit::PlaceBarWindow(5, 60, false, 0, nullptr, visible, width);
+    EXPECT_EQ(visible, 5);
+    EXPECT_EQ(width, 0.0f);
+}
+
+// The wheel zooms around the newest bars of the window: the bars right of it stay right of it, never fewer
+// than ten shown (all of a shorter series), never more than there are.
+TEST(BarChartWindowTest, TheWheelZoomKeepsTheBarsRightOfTheWindow) {
+    struct Case {
+        int32_t bars, visible, position;
+        float days;
+        int32_t visibleAfter, positionAfter;
+    };
+    const Case cases[] = {
+        {100, 60, 20, 10.0f, 50, 30},    // in by ten: the right edge (bar 80) kept
+        {100, 60, 20, -10.0f, 70, 10},   // out by ten
+        {100, 12, 88, 5.0f, 10, 90},     // in past the fewest: ten
+        {100, 60, 40, -200.0f, 100, 0},  // out past the series: all of it
+        {6, 6, 0, 3.0f, 6, 0},           // a series shorter than ten: all of it
+        {100, 60, 20, 1.5f, 58, 22},     // a part day counts whole days only
+    };
+    for (const Case& c : cases) {
+        VCScrollBar bar;
+        bar.max = c.bars - c.visible;
+        bar.position = c.position;
+        int32_t visible = c.visible;
+        float width = 0.0f;
+        chartkit::ZoomBarWindow(c.bars, c.days, 800, bar, visible, width);
+        EXPECT_EQ(visible, c.visibleAfter) << c.bars << " bars by " << c.days;
+        EXPECT_EQ(bar.position, c.positionAfter) << c.bars << " bars by " << c.days;
+        EXPECT_EQ(bar.max, c.bars - c.visibleAfter);
+        EXPECT_FLOAT_EQ(width, 800.0f / static_cast<float>(c.visibleAfter));
+        EXPECT_EQ(chartkit::HeldAfterScroll(bar), bar.position < bar.max);
+    }
+
+    // Without bars the window stays as it was.
+    VCScrollBar bar;
+    bar.position = 3;
+    int32_t visible = 7;
+    float width = 2.0f;
+    chartkit::ZoomBarWindow(0, 5.0f, 800, bar, visible, width);
+    EXPECT_EQ(visible, 7);
+    EXPECT_EQ(width, 2.0f);
+    EXPECT_EQ(bar.position, 3);
+}
+
+// Only bars that exist and lie (at least in part) on the pane are taken, each with its slot and index.
+TEST(BarChartWindowTest, OnlyBarsOnThePaneAndInTheSeriesAreTaken) {
+    struct Case {
+        size_t bars;
+        int32_t first, visible;
+        float barWidth, paneWidth;
+        std::vector<std::pair<int32_t, size_t>> taken;
+    };
+    const Case cases[] = {
+        {10, 2, 4, 10.0f, 40.0f, {{0, 2}, {1, 3}, {2, 4}, {3, 5}}},
+        {5, 3, 4, 10.0f, 40.0f, {{0, 3}, {1, 4}}},           // past the newest bar
+        {10, -2, 4, 10.0f, 40.0f, {{2, 0}, {3, 1}}},         // before the first bar
+        {10, 0, 6, 10.0f, 25.0f, {{0, 0}, {1, 1}, {2, 2}}},  // slot 2 half on the pane, slot 3 off it
+        {10, 0, 0, 10.0f, 40.0f, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int32_t, size_t>> taken;
+        chartkit::ForEachShownBar(c.bars, c.first, c.visible, c.barWidth, c.paneWidth,
+                                  [&](int32_t slot, size_t index) { taken.emplace_back(slot, index); });
+        EXPECT_EQ(taken, c.taken) << c.bars << " bars from " << c.first;
+    }
+}
+
+// The first of equal extremes wins; a window that sets none keeps the slots the extremes started with.
+TEST(BarChartWindowTest, ExtremeSlotsTakeTheFirstOfEqualBarsAndKeepTheirStart) {
+    chartkit::ExtremeSlots extremes;
+    const float highs[] = {10.0f, 12.0f, 12.0f, 11.0f};
+    const float lows[] = {9.0f, 8.0f, 7.0f, 7.0f};
+    for (int32_t slot = 0; slot < 4; ++slot)
+        extremes.Take(slot, highs[slot], lows[slot]);
+    EXPECT_EQ(extremes.highSlot, 1);
+    EXPECT_EQ(extremes.lowSlot, 2);
+
+    chartkit::ExtremeSlots kept{0.0f, 999999.0f, 5, 6};
+    kept.Take(0, 0.0f, 999999.0f);
+    EXPECT_EQ(kept.highSlot, 5);
+    EXPECT_EQ(kept.lowSlot, 6);
+}
+
+// The volume axis ends one unit above the largest volume: 100 lots below a thousand, 1000 from there; a
+// negative volume reads as none, and the largest volumes neither overflow nor pass an int32_t axis's ceiling.
+TEST(BarChartWindowTest, TheVolumeAxisEndsOneUnitAboveTheLargestVolume) {
+    const std::pair<int64_t, int64_t> cases[] = {{0, 100},
+                                                 {99, 100},
+                                                 {100, 200},
+                                                 {950, 1000},
+                                                 {999, 1000},
+                                                 {1000, 2000},
+                                                 {12345, 13000},
+                                                 {-5, 100},
+                                                 {-150000, 100},
+                                                 {INT32_MAX, 2147484000},
+                                                 {INT64_MAX, INT64_MAX / 2 / 1000 * 1000 + 1000}};
+    for (const auto& [largest, top] : cases)
+        EXPECT_EQ(chartkit::VolumeAxisTop(largest), top) << largest;
+
+    const std::tuple<int64_t, int32_t, int32_t> held[] = {{123456, INT32_MAX, 124000},
+                                                          {INT32_MAX, INT32_MAX, INT32_MAX},
+                                                          {INT64_MAX, INT32_MAX, INT32_MAX},
+                                                          {2147483000, 2147483000, 2147483000},
+                                                          {-1, 2147483000, 100}};
+    for (const auto& [largest, ceiling, top] : held)
+        EXPECT_EQ(chartkit::VolumeAxisTopWithin(largest, ceiling), top) << largest;
+}
+
+// The price span is centred on the window's prices and covers them.
+TEST(BarChartWindowTest, ThePriceSpanIsCentredOnThePricesAndCoversThem) {
+    const std::pair<float, float> cases[] = {{12.0f, 10.0f}, {105.5f, 98.2f}, {0.9f, 0.85f}, {50.0f, 50.0f}};
+    for (const auto& [max, min] : cases) {
+        const chartkit::AxisSpan span = chartkit::NiceSpanAround(max, min);
+        EXPECT_FLOAT_EQ((span.top + span.bottom) / 2.0f, (max + min) / 2.0f) << max << " to " << min;
+        EXPECT_GE(span.top, max) << max << " to " << min;
+        EXPECT_LE(span.bottom, min) << max << " to " << min;
+    }
+}
+
+// The crosshair's slot: the bar under the pointer; an edge between two bars belongs to the right one; left
+// of the window the bar before its first, which for a scrolled window is the bar just left of it (-1) and for
+// one that starts the series the first bar; right of every bar none.
+TEST(BarChartWindowTest, TheCrosshairFindsTheBarUnderThePointer) {
+    struct Case {
+        float x;
+        int32_t first;
+        std::optional<int32_t> slot;
+    };
+    const Case cases[] = {
+        {25.0f, 0, 2},             // inside slot 2 (20 to 30)
+        {20.0f, 0, 2},             // the edge between slots 1 and 2
+        {0.0f, 5, 0},              // the window's left edge
+        {-3.0f, 5, -1},            // left of a scrolled window
+        {-3.0f, 0, 0},             // left of a window that starts the series
+        {39.5f, 0, 3},             // the last slot
+        {40.0f, 0, std::nullopt},  // right of every slot
+        {55.0f, 3, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chartkit::SlotAt(c.x, 10.0f, 4, c.first), c.slot) << "x " << c.x << " from " << c.first;
+    EXPECT_EQ(chartkit::SlotAt(5.0f, 10.0f, 0, 0), std::nullopt);
+}
+
+// A double click turns an active crosshair off and lets the window follow the newest bars; an inactive one
+// is left for the caller to place.
+TEST(BarChartWindowTest, ADoubleClickTurnsAnActiveCrosshairOff) {
+    bool on = true, held = true;
+    EXPECT_FALSE(chartkit::ClickPlacesCrosshair(on, held));
+    EXPECT_FALSE(on);
+    EXPECT_FALSE(held);
+
+    held = true;
+    EXPECT_TRUE(chartkit::ClickPlacesCrosshair(on, held));
+    EXPECT_FALSE(on);
+    EXPECT_TRUE(held);
+}
+
+}  // namespace barchartwindowtest

@@ -1,0 +1,65 @@
+// The broker search dialog drawn off-screen at the end-to-end window sizes with the program's broker table,
+// history and favourites: its controls lie on its board, apart, with their captions whole.
+#include "screens/watchlists/BrokerSearchUI.h"
+
+#include <gtest/gtest.h>
+
+#include "controls/VCEdit.h"
+#include "foundation/BrokerPreset.h"
+#include "foundation/UserProfile.h"
+#include "screens/ScreenHostFixture.h"
+#include "support/RenderChecks.h"
+#include "support/RenderScene.h"
+
+namespace brokersearchuirendertest {
+namespace {
+
+struct RenderCase {
+    int32_t width;
+    int32_t height;
+};
+
+class BrokerSearchUIRenderTest : public testing::TestWithParam<RenderCase> {};
+
+TEST_P(BrokerSearchUIRenderTest, TheDialogLiesOnItsBoard) {
+    const RenderCase c = GetParam();
+    rendercheck::RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    {
+        testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        testsupport::ScopedFileSystem useMedia(&media);
+        BrokerPreset::Table().RegisterPrototype(new BrokerPreset());
+        BrokerPreset::Table().Clear();
+        BrokerPreset::Table().SetNameColumn(2);
+        ASSERT_TRUE(BrokerPreset::Table().Load("broker.txt", true));
+    }
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_NE(profile, nullptr);
+    profile->SearchBrokerHistory = {"9800", "9801", "1020"};
+    profile->FavoriteBrokers = {"9800", "1020"};
+    auto* dialog = new BrokerSearchUI;
+    ASSERT_TRUE(dialog->Open(false));
+    dialog->ShowModal(true);
+    scene.Manager()->Update(0.0f);
+    ASSERT_EQ(dialog->GetRows().size(), 2u);
+    using namespace rendercheck;
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(
+        SaveFrame(frame, c.width, c.height, FrameName("watchlists", "brokersearch", c.width, c.height)));
+    Layout layout;
+    layout.board = kit::Find(dialog, "BgPanel");
+    layout.underlays = {"BrokerListPanel"};
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(dialog->GetControls(), layout, c.width, c.height));
+    // The rows' names are drawn in the list.
+    EXPECT_GT(CountLight(frame, c.width, Extent(kit::Find(dialog, "BrokerListPanel")), 150), 100);
+    dialog->Close();
+    scene.Manager()->Update(0.0f);
+    BrokerPreset::Table().Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, BrokerSearchUIRenderTest,
+                         testing::Values(RenderCase{1280, 720}, RenderCase{1600, 900},
+                                         RenderCase{1920, 1010}));
+
+}  // namespace
+}  // namespace brokersearchuirendertest
