@@ -202,8 +202,16 @@ void GameCenter::ExpireDataToken() {
     if (dataTokenPending)
         return;
     dataToken.clear();
+    dataTokenRefused = false;
     dataTokenTimer = 0.1f;
     tradingDayTimer = 0.1f;
+}
+
+bool GameCenter::ExpireRefusedDataToken() {
+    if (!dataTokenRefused && !dataToken.empty() && !dataTokenPending)
+        return false;
+    ExpireDataToken();
+    return true;
 }
 
 bool GameCenter::StockTableDue(const std::tm& now, const std::tm* last, bool hasStocks) {

@@ -104,6 +104,9 @@ public:
     };
     RoleTokenPending roleTokenPending;
     bool dataTokenPending = false;
+    // A data-API request came back 401 for the held data token. A late 401 for a token already replaced
+    // leaves it false, so that reply renews nothing.
+    bool dataTokenRefused = false;
     bool isTradingDay = false;
     bool stockTableCurrent = false;
 
@@ -213,6 +216,10 @@ public:
     bool RequestDataToken(bool showBusy, const std::string& tag);
     // Empties the data token so the tick renews it; nothing while a token request is pending.
     void ExpireDataToken();
+    // After a data-API reply's 401: expires the token as above when it was the held one that was refused, or
+    // when none is held. False, changing nothing, when the held token was issued after the refused one: the
+    // caller asks again with it.
+    bool ExpireRefusedDataToken();
     // Role tokens: false without sending while a request for the same token is pending.
     bool RequestMarrowinToken(const std::string& tag);
     bool RequestTarvikToken(const std::string& tag);

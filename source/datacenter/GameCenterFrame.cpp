@@ -179,6 +179,8 @@ void GameCenter::OnDataTokenReply(HTTPRequest* request) {
             center->dataToken = std::move(token);
     }
     center->dataTokenPending = false;
+    if (status == 0)
+        center->dataTokenRefused = false;
     if (status == 0) {
         center->dataTokenRetryDelay = kDataTokenRetryFirst;
         if (UserProfile* profile = UserProfile::Instance()) {
@@ -208,7 +210,18 @@ bool GameCenter::RequestDataApi(const std::string& path, HTTPCallback reader, bo
     if (!request)
         return false;
     request->params.assign(tags.begin(), tags.end());
-    return SendRequest(request, std::move(reader), showBusy);
+    // Notes a refusal of the held token before any reader sees the reply, so a screen that hears of the 401
+    // later still knows whether it was this token's.
+    HTTPCallback noting = [reader = std::move(reader)](HTTPRequest* reply) {
+        constexpr int32_t kRefused = 401;
+        GameCenter* center = Instance();
+        if (center && reply->status == kRefused && !center->dataToken.empty() &&
+            reply->headers == "Authorization:Bearer " + center->dataToken)
+            center->dataTokenRefused = true;
+        if (reader)
+            reader(reply);
+    };
+    return SendRequest(request, std::move(noting), showBusy);
 }
 
 const std::string& GameCenter::ReplyTag(const HTTPRequest* request, size_t index) {

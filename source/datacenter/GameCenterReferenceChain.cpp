@@ -134,8 +134,9 @@ void GameCenter::ReadReferenceStep(HTTPRequest* request, int32_t step) {
         // stock table refresh. An expired token is renewed by the tick.
         center->referenceRetryStep = step;
         center->referenceRetryToken = center->dataToken;
-        if (status == kExpiredToken)
-            center->ExpireDataToken();
+        // A 401 for a token renewed since sends the step again at once, with the held one.
+        if (status == kExpiredToken && !center->ExpireRefusedDataToken())
+            center->referenceRetryToken.clear();
     }
     reply.Post(shape.message, shape.p2);
 }

@@ -1,5 +1,5 @@
 // GameCenter's frame against the simulator: service tokens for the configured credentials, the tick after
-// sign-in, and one renewal for a burst of 401 replies.
+// sign-in, one renewal for a burst of 401 replies, and none for a late 401 of a token already renewed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,6 +44,16 @@ protected:
     void TearDown() override {
         InternetStateImp::Instance()->ForceStatus(-1);
         StockPreset::Table().Clear();
+    }
+
+    // The "auth" calls the simulator saw in this test's scope.
+    int AuthCalls() const {
+        std::string log = Simulator::Control("GET", "/service/requests?path=" + scope_);
+        int auths = 0;
+        for (size_t at = log.find("nyrel2-api/auth"); at != std::string::npos;
+             at = log.find("nyrel2-api/auth", at + 1))
+            ++auths;
+        return auths;
     }
 
     // Polls and ticks as the frame loop does until `done` holds; false after the time limit.
@@ -131,7 +141,7 @@ TEST_F(GameCenterServiceTest, BurstOfExpiredTokenRepliesRenewsOnce) {
         center->ParseApiReply(request, &document, &status);
         if (status == 401) {
             ++expired;
-            center->ExpireDataToken();
+            center->ExpireRefusedDataToken();
         }
     };
     for (int i = 0; i < 3; ++i)
@@ -141,12 +151,43 @@ TEST_F(GameCenterServiceTest, BurstOfExpiredTokenRepliesRenewsOnce) {
     EXPECT_NE(center_.dataToken, first);
 
     // One new token for the three: the simulator saw two "auth" calls in this scope.
-    std::string log = Simulator::Control("GET", "/service/requests?path=" + scope_);
-    int auths = 0;
-    for (size_t at = log.find("nyrel2-api/auth"); at != std::string::npos;
-         at = log.find("nyrel2-api/auth", at + 1))
-        ++auths;
-    EXPECT_EQ(auths, 2) << log;
+    EXPECT_EQ(AuthCalls(), 2) << Simulator::Control("GET", "/service/requests?path=" + scope_);
+}
+
+TEST_F(GameCenterServiceTest, A401ForATokenRenewedMeanwhileRenewsNothing) {
+    center_.loginState = 3;
+    ASSERT_TRUE(RunUntil([&] { return !center_.dataToken.empty() && connection_.TransferCount() == 0; }));
+    const std::string first = center_.dataToken;
+    Simulator::Control("POST", "/service/expire", "{\"path\":\"" + scope_ + "\",\"family\":\"nyrel2-api\"}");
+
+    static int refusals;
+    static int renewals;
+    refusals = 0;
+    renewals = 0;
+    auto reader = [](HTTPRequest* request) {
+        GameCenter* center = GameCenter::Instance();
+        DataNode document;
+        int32_t status = -1;
+        center->ParseApiReply(request, &document, &status);
+        if (status == 401) {
+            ++refusals;
+            renewals += center->ExpireRefusedDataToken();
+        }
+    };
+    // The first refusal is the held token's: it is renewed.
+    ASSERT_TRUE(center_.RequestDataApi("api/data/BU1-10001a/2330/20", reader, false, ""));
+    ASSERT_TRUE(RunUntil([&] { return refusals == 1 && !center_.dataToken.empty(); }));
+    const std::string second = center_.dataToken;
+    ASSERT_NE(second, first);
+
+    // A request that went out under the old token and comes back after the renewal: its 401 drops nothing.
+    center_.dataToken = first;
+    ASSERT_TRUE(center_.RequestDataApi("api/data/BU1-10001a/2330/21", reader, false, ""));
+    center_.dataToken = second;
+    ASSERT_TRUE(RunUntil([&] { return refusals == 2 && connection_.TransferCount() == 0; }));
+    EXPECT_EQ(renewals, 1);
+    EXPECT_EQ(center_.dataToken, second);
+    EXPECT_EQ(AuthCalls(), 2) << Simulator::Control("GET", "/service/requests?path=" + scope_);
 }
 
 }  // namespace

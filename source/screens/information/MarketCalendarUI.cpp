@@ -247,8 +247,9 @@ void MarketCalendarUI::OnMessage(const UIMessage& message, bool* handled) {
         const int32_t status = static_cast<int32_t>(message.p1);
         GameCenter* center = GameCenter::Instance();
         if (status == 401) {
-            if (center)
-                center->ExpireDataToken();
+            // Refused under a token renewed since: asked again with the new one.
+            if (center && !center->ExpireRefusedDataToken())
+                center->RequestCalendar14600b("", true, GetClassName());
         } else if (status != 0) {
             ShowErrorCode(status);
         } else {

@@ -168,9 +168,11 @@ void NewsUI::OnMessage(const UIMessage& message, bool* handled) {
         // Another screen's list (the stock calendar's) is not this screen's news: it waits for its own.
         if (center && center->newsKey == Category()) {
             const int32_t status = static_cast<int32_t>(message.p1);
-            if (status == 401)
-                center->ExpireDataToken();
-            else if (status != 0)
+            if (status == 401) {
+                // Refused under a token renewed since: asked again with the new one.
+                if (!center->ExpireRefusedDataToken())
+                    RequestItems();
+            } else if (status != 0)
                 ShowErrorCode(status);
             else
                 LoadItems();

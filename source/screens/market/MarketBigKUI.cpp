@@ -264,7 +264,7 @@ void BigKLinePage::ResetLayout() {
     savedVisibleBarCount_ = keep;
     for (size_t k = 1; k < typeButtons_.size(); ++k)
         typeButtons_[k]->left = typeButtons_[k - 1]->left + typeButtons_[k - 1]->width;
-    SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+    ReselectType();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -284,6 +284,10 @@ void BigKLinePage::OnMinuteButton(VisualComponent* sender, const VCEventArgs&) {
 
 void BigKLinePage::OnNormalButton(VisualComponent*, const VCEventArgs&) {
     ResetLayout();
+}
+
+void BigKLinePage::ReselectType() {
+    SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
 }
 
 void BigKLinePage::SelectType(VisualComponent* sender) {
@@ -709,13 +713,15 @@ void MarketBigKUI::OnMessage(const UIMessage& message, bool* handled) {
                 break;
             case GameCenter::kMsgDataToken:
                 if (BigKStatus(message) == 0)
-                    SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+                    ReselectType();
                 break;
             case GameCenter::kMsgMinuteKLineHistory: {
                 const int32_t status = BigKStatus(message);
                 if (status == kBigKStatusExpired) {
-                    if (GameCenter* center = GameCenter::Instance())
-                        center->ExpireDataToken();
+                    // Refused under a token renewed since: asked again with the new one.
+                    GameCenter* center = GameCenter::Instance();
+                    if (center && !center->ExpireRefusedDataToken())
+                        ReselectType();
                 } else if (status != 0) {
                     ShowErrorCode(status);
                     ArmMinuteCountdowns(kBigKRetrySeconds);
@@ -731,7 +737,7 @@ void MarketBigKUI::OnMessage(const UIMessage& message, bool* handled) {
                 tradeRows_.clear();
                 EmptyBars();
                 // A shown page asks for its type again rather than staying empty until the member clicks.
-                SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+                ReselectType();
                 break;
             default:
                 break;
@@ -778,7 +784,7 @@ void MarketFutureBigKUI::OnMessage(const UIMessage& message, bool* handled) {
         } else if (id == GameCenter::kMsgDataToken) {
             if (BigKStatus(message) == 0) {
                 ResetView();
-                SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+                ReselectType();
             }
         } else if (id == kMsgDayReset) {
             liveSubscriptionId_.clear();
@@ -788,7 +794,7 @@ void MarketFutureBigKUI::OnMessage(const UIMessage& message, bool* handled) {
             EmptyBars();
             intradayBars_.clear();
             realtimeCrosshairIndex_ = -1;
-            SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+            ReselectType();
         }
     }
     if (handled && taken)

@@ -144,6 +144,8 @@ public:
 
     // ---- Spine (MarketBigKUI.cpp) ----
     void SelectType(VisualComponent* sender);
+    // The chosen type selected again: its bars asked for anew.
+    void ReselectType();
     void SelectPane(VisualComponent* sender);
     void SelectMinute(VisualComponent* sender);
     void ResetLayout();

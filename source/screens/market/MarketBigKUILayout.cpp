@@ -415,7 +415,7 @@ void BigKLinePage::ShowFullChart() {
     savedVisibleBarCount_ = n << shift;
     for (size_t k = 1; k < typeButtons_.size(); ++k)
         typeButtons_[k]->left = typeButtons_[k - 1]->left + typeButtons_[k - 1]->width;
-    SelectType(typeButtons_[static_cast<size_t>(std::clamp(typeIndex_, 0, kTypeCount - 1))]);
+    ReselectType();
 }
 
 void BigKLinePage::ShowPaneButtons() {

@@ -153,8 +153,14 @@ TEST_F(MarketCalendarUITest, AnEmptyCalendarIsAskedForAndItsReplyBuildsTheDays) 
     FillCalendar(center.marketCalendarList, "", {{"2330", "台積電", "2026/12/03", "財報", 1}});
     EXPECT_TRUE(Send(page, GameCenter::kMsgMarketCalendar, 0));
     EXPECT_EQ(page->GetDays().size(), 1u);
+    // A 401 under a token renewed since asks again with the held one; a 401 for the held token drops it.
+    EXPECT_TRUE(Send(page, GameCenter::kMsgMarketCalendar, 401));
+    EXPECT_FALSE(center.dataToken.empty());
+    EXPECT_EQ(connection.Count("api/data/D7-14600b/"), 2);
+    center.dataTokenRefused = true;
     EXPECT_TRUE(Send(page, GameCenter::kMsgMarketCalendar, 401));
     EXPECT_TRUE(center.dataToken.empty());
+    EXPECT_EQ(connection.Count("api/data/D7-14600b/"), 2);
     EXPECT_EQ(page->GetDays().size(), 1u);
     page->Close();
     manager->Update(0.0f);

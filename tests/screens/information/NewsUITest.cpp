@@ -176,9 +176,16 @@ TEST_F(NewsUITest, AnotherCategorysListAndFailuresLeaveTheRows) {
     EXPECT_FALSE(Send(page, GameCenter::kMsgNews, 0));
     EXPECT_EQ(page->GetNewsList()->items, shown);
 
+    // A 401 under a token renewed since asks again with the held one; a 401 for the held token drops it.
     center.newsKey = "all";
+    const int asked = connection.Count("api/news/all/300");
+    EXPECT_TRUE(Send(page, GameCenter::kMsgNews, 401));
+    EXPECT_FALSE(center.dataToken.empty());
+    EXPECT_EQ(connection.Count("api/news/all/300"), asked + 1);
+    center.dataTokenRefused = true;
     EXPECT_TRUE(Send(page, GameCenter::kMsgNews, 401));
     EXPECT_TRUE(center.dataToken.empty());
+    EXPECT_EQ(connection.Count("api/news/all/300"), asked + 1);
     EXPECT_FALSE(ErrorShown(*page));
     EXPECT_TRUE(Send(page, GameCenter::kMsgNews, 500));
     EXPECT_TRUE(ErrorShown(*page));

@@ -312,6 +312,26 @@ TEST_F(MarketBigKUITest, AFailedMinuteReplyShowsTheErrorAndAsksAgainFiveSecondsL
     EXPECT_EQ(connection.Count("mkHistory/1/IX0001"), 2);
 }
 
+TEST_F(MarketBigKUITest, AMinute401UnderATokenRenewedSinceAsksAgainAndOneForTheHeldTokenDropsIt) {
+    MarketBigKUI* page = ShowIndex();
+    ASSERT_NE(page, nullptr);
+    page->Update(0.0f);
+    page->Update(0.1f);
+    const int asked = connection.Count("mkHistory/1/IX0001");
+    ASSERT_EQ(asked, 1);
+    Offer(page, Message(GameCenter::kMsgMinuteKLineHistory, 401, 1));
+    EXPECT_EQ(center.dataToken, "data-token");
+    page->Update(0.1f);
+    const int askedAgain = connection.Count("mkHistory/1/IX0001");
+    EXPECT_GT(askedAgain, asked);
+
+    center.dataTokenRefused = true;
+    Offer(page, Message(GameCenter::kMsgMinuteKLineHistory, 401, 1));
+    EXPECT_TRUE(center.dataToken.empty());
+    page->Update(0.1f);
+    EXPECT_EQ(connection.Count("mkHistory/1/IX0001"), askedAgain);
+}
+
 TEST_F(MarketBigKUITest, OnlyAMinuteReplyOfTheShownPeriodReloads) {
     MarketBigKUI* page = ShowIndex();
     ASSERT_NE(page, nullptr);
