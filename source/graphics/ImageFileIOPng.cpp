@@ -158,6 +158,11 @@ bool WritePng(FileHandle* file, int32_t width, int32_t height, int32_t channels,
                                            : PNG_COLOR_TYPE_GRAY;
     png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    // Window captures are written while the member waits: zlib level 3 with the Up filter takes about a third
+    // of the time of the default level with adaptive filters, for some 5 % more bytes on screen pictures.
+    constexpr int kCompressionLevel = 3;
+    png_set_compression_level(png, kCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_color_8 significant = {};
     if (channels == 1) {
         significant.gray = 8;
