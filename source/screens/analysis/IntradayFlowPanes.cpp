@@ -47,7 +47,8 @@ void FlowDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32
 }
 
 // The lower pane's bands: each a title above it, a white zero line, grid lines at its top and bottom with
-// the scale texts on them; returns the zero line of each band and their half height.
+// the scale texts on them; returns the zero line of each band and their half height. A band lower than a
+// text shows its top text alone: the bottom one, the same figure negated, would be drawn over it.
 void FlowPaintBandFrame(const intradayflow::PaneControls& c, const std::vector<HTMLDocument*>& documents,
                         const std::vector<std::string>& upTexts, const std::vector<std::string>& downTexts,
                         float bandHeight, std::vector<float>& zeros, float& half) {
@@ -60,6 +61,7 @@ void FlowPaintBandFrame(const intradayflow::PaneControls& c, const std::vector<H
     GLSetColor(kFlowGrid);
     GLDrawLine(left, static_cast<float>(pane->top), left, static_cast<float>(pane->top + pane->height), 1.0f);
     half = std::max(0.0f, (bandHeight - th) / 2.0f);
+    const bool bothTexts = 2.0f * half >= static_cast<float>(numLabel->height);
     zeros.clear();
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (size_t k = 0; k < documents.size(); ++k) {
@@ -73,8 +75,9 @@ void FlowPaintBandFrame(const intradayflow::PaneControls& c, const std::vector<H
         GLDrawLine(left, top + 2.0f * half, right, top + 2.0f * half, 1.0f);
         FlowDrawTextAt(numLabel, upTexts[k], numLabel->left,
                        static_cast<int32_t>(top) - numLabel->height / 2);
-        FlowDrawTextAt(numLabel, downTexts[k], numLabel->left,
-                       static_cast<int32_t>(top + 2.0f * half) - numLabel->height / 2);
+        if (bothTexts)
+            FlowDrawTextAt(numLabel, downTexts[k], numLabel->left,
+                           static_cast<int32_t>(top + 2.0f * half) - numLabel->height / 2);
         HTMLDocument* own = title->GetDocument();
         title->SetDocument(documents[k], true);
         kit::DrawPlacedClipped(title, title->left, static_cast<int32_t>(top - th));

@@ -1,14 +1,21 @@
 // What the intraday chart panels share: the live minute after the records (and the volume floor one panel
-// asks for), and the days of the buy/sell minutes asked for the records.
+// asks for), the days of the buy/sell minutes asked for the records, and the flow bands' scale texts.
 #include "screens/analysis/IntradayPanelKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/VCLabel.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/IntradayFlowPanes.h"
+#include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 
@@ -80,6 +87,59 @@ TEST_F(IntradayPanelKitTest, TheBuySellDaysComeFromTheFirstAndLastLabels) {
     EXPECT_EQ(to, "20261130");
     // A label too short to hold its date asks nothing.
     EXPECT_FALSE(intradayflow::SellBuySpan("2026/11/3", "2026/11/30 09:05", from, to));
+}
+
+// The large-order pane's four bands: each shows its scale at its top and bottom lines, and a band lower than
+// a text shows the top one alone rather than the two drawn over each other.
+TEST_F(IntradayPanelKitTest, ABandLowerThanAScaleTextShowsItsTopTextAlone) {
+    struct Case {
+        int32_t paneHeight;
+        bool bottomTexts;
+    };
+    constexpr int32_t kText = testsupport::RecordingDisplay::kLineHeight;
+    // Bands of (height - text) / 4: a title of one text and two halves of 20, or of 5.
+    const Case cases[] = {{4 * (kText + 40) + kText, true}, {4 * (kText + 10) + kText, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paneHeight);
+        testsupport::RecordingDisplay display;
+        ShapeDisplay* previous = GetCurrentDisplay();
+        SetCurrentDisplay(&display);
+        VisualComponent pane;
+        pane.width = 400;
+        pane.height = c.paneHeight;
+        VCHTMLViewer title;
+        title.width = 200;
+        title.height = kText;
+        VCLabel numLabel;
+        numLabel.left = 400;
+        numLabel.width = 80;
+        numLabel.height = kText;
+        VCLabel noData;
+        std::array<std::unique_ptr<HTMLDocument>, 4> documents;
+        std::array<HTMLDocument*, 4> titles{};
+        for (size_t i = 0; i < documents.size(); ++i) {
+            documents[i] = std::make_unique<HTMLDocument>();
+            titles[i] = documents[i].get();
+        }
+        intradayflow::PaneControls controls;
+        controls.pane = &pane;
+        controls.title = &title;
+        controls.numLabel = &numLabel;
+        controls.noDataLabel = &noData;
+        FlowScales scales;
+        scales.maxima = {1111, 2222, 3333, 0, 4444, 0};
+        intradayflow::PaintLargeOrders(controls, {}, scales, titles, false);
+        SetCurrentDisplay(previous);
+
+        const std::vector<std::string> texts = display.DrawnTexts();
+        auto drawn = [&](const std::string& text) {
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+        for (const char* top : {"1111", "2222", "3333", "4444"}) {
+            EXPECT_TRUE(drawn(top)) << top;
+            EXPECT_EQ(drawn(std::string("-") + top), c.bottomTexts) << top;
+        }
+    }
 }
 
 }  // namespace
