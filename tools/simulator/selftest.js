@@ -18,7 +18,10 @@ const zlib = require('zlib');
 const WebSocket = require('ws');
 
 const STEP_TIMEOUT_MS = 10000;
-const WHOLE_RUN_TIMEOUT_MS = 120000;
+// Hang guards, not speed limits: on a loaded two-core machine the heaviest check (every preset stock's bars)
+// takes tens of seconds. The whole run stays within CTest's limit, so the watchdog is the one that reports.
+const CHECK_TIMEOUT_MS = 90000;
+const WHOLE_RUN_TIMEOUT_MS = 280000;
 const TOKEN = 'selftest-token';
 
 const args = process.argv.slice(2);
@@ -1142,14 +1145,18 @@ async function main() {
     let passed = 0;
     let failed = 0;
     for (const { name, body } of checks) {
+        const running = body();
         try {
-            await withTimeout(body(), 3 * STEP_TIMEOUT_MS, name);
+            await withTimeout(running, CHECK_TIMEOUT_MS, name);
             ++passed;
             process.stdout.write(`ok - ${name}\n`);
         } catch (error) {
             ++failed;
             const detail = String(error.stack || error).split('\n').join('\n  ');
             process.stdout.write(`not ok - ${name}\n  ${detail}\n`);
+            // A check that timed out is still running: its clean-up (a pinned clock given back, say) must
+            // not land in the middle of the next check.
+            await withTimeout(running, CHECK_TIMEOUT_MS, `${name} (finishing)`).catch(() => {});
         }
     }
     sim.child.kill('SIGTERM');
