@@ -79,9 +79,10 @@ protected:
     }
 
     // Runs frames (transfers, messages) until `done` holds; false after the guard deadline. The tick runs
-    // only when `tick` is set, so its own requests stay out of the log otherwise.
+    // only when `tick` is set, so its own requests stay out of the log otherwise. The deadline only guards
+    // against a hang: a two-core machine running the suite beside the tour takes tens of seconds for a chain.
     bool RunUntil(const std::function<bool()>& done, bool tick = false) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (std::chrono::steady_clock::now() < deadline) {
             connection.Poll();
             window.Pump();

@@ -48,9 +48,10 @@ protected:
         ASSERT_NE(reply.find("\"rule\""), std::string::npos) << reply;
     }
 
-    // Runs frames (transfers, messages, the tick) until `done` holds; false after the guard deadline.
+    // Runs frames (transfers, messages, the tick) until `done` holds; false after the guard deadline (a hang
+    // guard: a loaded two-core machine takes tens of seconds for some chains).
     bool RunUntil(const std::function<bool()>& done, float dt = 0.05f) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (std::chrono::steady_clock::now() < deadline) {
             connection.Poll();
             window.Pump();
