@@ -414,7 +414,12 @@ void BigKLinePage::UpdateLiveMinuteBar(int32_t minutes, const std::string& quote
     const std::string label = quoteDate + " " + hourMinute;
 
     IndicatorBar& newest = bars_.back();
-    // The running day total before the bar: that of the bar before it on the same day.
+    // A quote older than the newest bar (the bars were asked for after it came) changes nothing: it would
+    // append a bar out of order, its running total short of the bars' own.
+    if (BigKSameDay(newest.pickDate, quoteDate) && label < newest.pickDate)
+        return;
+    // The running day total before the bar: that of the bar before it on the same day. A quote's total
+    // behind it gives the bar nothing rather than a negative turnover or volume.
     auto dayTotalBefore = [&](const IndicatorBar* before) {
         const bool same = before && BigKSameDay(before->pickDate, quoteDate);
         return index ? (same ? before->baseAmount : 0.0)
@@ -429,10 +434,11 @@ void BigKLinePage::UpdateLiveMinuteBar(int32_t minutes, const std::string& quote
         const double prior = dayTotalBefore(before);
         if (index) {
             newest.baseAmount = quoteAmount_;
-            newest.amount = quoteAmount_ - prior;
+            newest.amount = std::max(0.0, quoteAmount_ - prior);
         } else {
             newest.baseVolume = quoteVolume_;
-            newest.volume = BigKClampInt(int64_t{quoteVolume_} - static_cast<int64_t>(prior));
+            newest.volume =
+                BigKClampInt(std::max<int64_t>(0, int64_t{quoteVolume_} - static_cast<int64_t>(prior)));
         }
         return;
     }
@@ -444,10 +450,10 @@ void BigKLinePage::UpdateLiveMinuteBar(int32_t minutes, const std::string& quote
     bar.open = bar.high = bar.low = bar.close = quoteLast_;
     if (index) {
         bar.baseAmount = quoteAmount_;
-        bar.amount = quoteAmount_ - prior;
+        bar.amount = std::max(0.0, quoteAmount_ - prior);
     } else {
         bar.baseVolume = quoteVolume_;
-        bar.volume = BigKClampInt(int64_t{quoteVolume_} - static_cast<int64_t>(prior));
+        bar.volume = BigKClampInt(std::max<int64_t>(0, int64_t{quoteVolume_} - static_cast<int64_t>(prior)));
     }
     bars_.push_back(std::move(bar));
 }

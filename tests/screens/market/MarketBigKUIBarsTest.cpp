@@ -284,6 +284,42 @@ TEST_F(MarketBigKUIBarsTest, ALiveQuoteUpdatesOrAppendsTheMinuteBarEndingAtOrAft
     }
 }
 
+// The minute bars are asked for every 15 s while the quote comes from the live feed: a quote older than the
+// newest bar leaves the bars alone, and a running total behind the bars' own gives no negative turnover.
+TEST_F(MarketBigKUIBarsTest, AQuoteBehindTheBarsAppendsNothingAndNeverGoesNegative) {
+    IndexPage page;
+    page.bars_ = {Bar("2026/11/30 11:22", 100.0f, 0, 1.0), Bar("2026/11/30 11:23", 101.0f, 0, 1.0)};
+    page.bars_[0].baseAmount = 1860.0;
+    page.bars_[1].baseAmount = 1864.0;
+    page.StoreQuote("2026/11/30 11:05:20", 0.0f, 0.0f, 0.0f, 99.0f, 0, 1858.0);
+    page.UpdateLiveMinuteBar(1, "2026/11/30", 11, 5, 20);
+    ASSERT_EQ(page.bars_.size(), 2u);
+    EXPECT_EQ(page.bars_.back().pickDate, "2026/11/30 11:23");
+    EXPECT_FLOAT_EQ(page.bars_.back().close, 101.0f);
+    EXPECT_DOUBLE_EQ(page.bars_.back().amount, 1.0);
+
+    // The newest bar's own minute with a total short of the bar before it: no turnover, not a negative one.
+    page.StoreQuote("2026/11/30 11:22:40", 0.0f, 0.0f, 0.0f, 102.0f, 0, 1858.0);
+    page.UpdateLiveMinuteBar(1, "2026/11/30", 11, 22, 40);
+    EXPECT_FLOAT_EQ(page.bars_.back().close, 102.0f);
+    EXPECT_DOUBLE_EQ(page.bars_.back().amount, 0.0);
+    // The next minute, still short: a new bar without turnover.
+    page.StoreQuote("2026/11/30 11:23:20", 0.0f, 0.0f, 0.0f, 103.0f, 0, 1858.0);
+    page.UpdateLiveMinuteBar(1, "2026/11/30", 11, 23, 20);
+    ASSERT_EQ(page.bars_.size(), 3u);
+    EXPECT_EQ(page.bars_.back().pickDate, "2026/11/30 11:24");
+    EXPECT_DOUBLE_EQ(page.bars_.back().amount, 0.0);
+
+    FuturesPage futures;
+    futures.bars_ = {Bar("2026/11/30 09:01", 100.0f, 40), Bar("2026/11/30 09:02", 100.0f, 40)};
+    futures.bars_[0].baseVolume = 140;
+    futures.bars_[1].baseVolume = 180;
+    futures.StoreQuote("2026/11/30 09:01:30", 0.0f, 0.0f, 0.0f, 97.0f, 120, 0.0);
+    futures.UpdateLiveMinuteBar(1, "2026/11/30", 9, 1, 30);
+    ASSERT_EQ(futures.bars_.size(), 2u);
+    EXPECT_EQ(futures.bars_.back().volume, 0);
+}
+
 TEST_F(MarketBigKUIBarsTest, TheSameMinuteBarTakesTheQuoteAsItsCloseAndExtremes) {
     FuturesPage page;
     page.bars_ = {Bar("2026/11/27 13:45", 90.0f, 100), Bar("2026/11/30 09:01", 100.0f, 40)};
