@@ -1,6 +1,7 @@
 // K-bar lists read from live minute-bar contents and REST K-line replies.
 #include "net/LumeriKBars.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "foundation/DataNode.h"
@@ -66,4 +67,23 @@ bool LumeriKBars::ParseContent(std::string_view text) {
         }
     }
     return true;
+}
+
+std::vector<LumeriKBar> LumeriKBars::ReadRows(std::string_view text) {
+    LumeriKBars record;
+    record.ParseContentText(text);
+    std::vector<LumeriKBar> rows = std::move(record.bars);
+    if (rows.empty() && !text.empty()) {
+        DataNode root;
+        if (JsonDoc(&root).Parse(text)) {
+            for (DataNode& node : root.children) {
+                if (node.name == "data")
+                    rows.emplace_back().Read(node);
+            }
+        }
+    }
+    // The K-line replies reach the registry newest first.
+    if (rows.size() > 1 && rows.front().date + rows.front().hhmm > rows.back().date + rows.back().hhmm)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
 }

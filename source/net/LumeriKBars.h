@@ -36,4 +36,7 @@ public:
     // A text starting with '[' is read as {"kbars": text}. True for every non-empty text.
     bool ParseContent(std::string_view text) override;
     bool ParseContentText(std::string_view text) { return ParseContent(text); }
+    // The bars of a stored minute-bar text, oldest first: the feed's form above or the data API's
+    // {"data": [...]}, in whichever order the text holds them.
+    static std::vector<LumeriKBar> ReadRows(std::string_view text);
 };

@@ -1,7 +1,9 @@
-// K-bar lists: live contents and REST replies, appended in arrival order, with UTC+8 bar times.
+// K-bar lists: live contents and REST replies, appended in arrival order, with UTC+8 bar times; stored texts
+// of every form read oldest first.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "net/LumeriKBars.h"
 #include "support/TestSupport.h"
@@ -39,6 +41,28 @@ TEST(LumeriKBarsTest, EveryNonEmptyTextIsTakenButOnlyJsonAddsBars) {
     EXPECT_EQ(record.bars.size(), 1u);
     record.ParseMessage(R"({"content":"[{\"date\":\"20240305\",\"hhmm\":\"0932\"}]"})");
     EXPECT_EQ(record.bars.size(), 2u);
+}
+
+// A stored minute-bar text in any of its forms gives its bars oldest first.
+TEST(LumeriKBarsTest, StoredTextsOfEveryFormReadOldestFirst) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"feed array", R"([{"date":"20261215","hhmm":"0901"},{"date":"20261215","hhmm":"0902"}])"},
+        {"feed object", R"({"kbars":[{"date":"20261215","hhmm":"0901"},{"date":"20261215","hhmm":"0902"}]})"},
+        {"minute history",
+         R"({"data":[{"date":"20261215","hhmm":"0901"},{"date":"20261215","hhmm":"0902"}]})"},
+        {"newest first", R"({"data":[{"date":"20261215","hhmm":"0902"},{"date":"20261215","hhmm":"0901"}]})"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<LumeriKBar> rows = LumeriKBars::ReadRows(c.text);
+        ASSERT_EQ(rows.size(), 2u) << c.name;
+        EXPECT_EQ(rows[0].hhmm, "0901") << c.name;
+        EXPECT_EQ(rows[1].hhmm, "0902") << c.name;
+    }
+    EXPECT_TRUE(LumeriKBars::ReadRows("").empty());
+    EXPECT_TRUE(LumeriKBars::ReadRows(R"({"data":)").empty());
 }
 
 }  // namespace

@@ -266,11 +266,11 @@ void MarketFutureBigKUI::BuildMinuteBars() {
             text = record->GetMinuteBarText(minuteBarLength_);
     }
     EmptyBars();
-    LumeriKBars rows;
-    rows.ParseContentText(text);
+    // The live feed's bars and the minute history's reply reach the registry in different forms.
+    const std::vector<LumeriKBar> rows = LumeriKBars::ReadRows(text);
     std::string lastDay;
     const bool shortBars = minuteBarLength_ == 1 || minuteBarLength_ == 2;
-    for (const LumeriKBar& row : rows.bars) {
+    for (const LumeriKBar& row : rows) {
         // Rows too short for their date and time cuts are skipped.
         if (row.date.size() < 8 || row.hhmm.size() < 4)
             continue;

@@ -27,27 +27,6 @@ namespace {
 // Seconds from 09:00 to the 13:30 close.
 constexpr int32_t kUnitSessionSeconds = 16200;
 
-// The rows of a stored bar text: the feed's {"kbars":[...]} (or a bare array) and the minute history's
-// {"data":[...]} alike, oldest first whatever order the text holds them in.
-std::vector<LumeriKBar> ReadRows(const std::string& text) {
-    LumeriKBars record;
-    record.ParseContentText(text);
-    std::vector<LumeriKBar> rows = std::move(record.bars);
-    if (rows.empty() && !text.empty()) {
-        DataNode root;
-        if (JsonDoc(&root).Parse(text)) {
-            for (DataNode& node : root.children) {
-                if (node.name == "data")
-                    rows.emplace_back().Read(node);
-            }
-        }
-    }
-    // The K-line replies reach the registry newest first.
-    if (rows.size() > 1 && rows.front().date + rows.front().hhmm > rows.back().date + rows.back().hhmm)
-        std::reverse(rows.begin(), rows.end());
-    return rows;
-}
-
 int32_t UnitDigits(const std::string& text, size_t offset, size_t width) {
     int32_t value = 0;
     if (offset + width > text.size())
@@ -115,7 +94,7 @@ void ViewUnitUI::LoadIntradaySeries() {
             return;
         text = record->GetMinuteBarText(kMinutes[period_]);
     }
-    const std::vector<LumeriKBar> rows = ReadRows(text);
+    const std::vector<LumeriKBar> rows = LumeriKBars::ReadRows(text);
     if (rows.empty())
         return;
     // The registry announces the same text after every refresh: an unchanged newest row rebuilds nothing.
@@ -140,7 +119,7 @@ void ViewUnitUI::LoadIntradaySeries() {
 }
 
 std::vector<LumeriKBar> ViewUnitUI::ReadBarRows(const std::string& text) {
-    return ReadRows(text);
+    return LumeriKBars::ReadRows(text);
 }
 
 void ViewUnitUI::AppendMinuteBar(const LumeriKBar& row, const LumeriKBar* previous) {
@@ -201,7 +180,7 @@ void ViewUnitUI::LoadDayBarsOfPeriod(int32_t which) {
                : which == kPeriodWeek ? record->destText3203
                                       : record->destText3204;
     }
-    const std::vector<LumeriKBar> rows = ReadRows(text);
+    const std::vector<LumeriKBar> rows = LumeriKBars::ReadRows(text);
     BuildDayBars(which, rows);
     if (!rows.empty())
         MergeLiveQuote();

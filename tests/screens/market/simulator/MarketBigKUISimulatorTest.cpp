@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/platform/InternetStateImp.h"
 #include "controls/VCButton.h"
 #include "datacenter/DataApiFixture.h"
+#include "net/LumeriKBars.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenSimulatorFixture.h"
 #include "screens/market/IndexChartPanels.h"
@@ -169,6 +171,23 @@ TEST_F(MarketBigKUISimulatorTest, TheFuturesPageBuildsDayBarsAndMinuteBarsThroug
     // The registry's message of the symbol reloads; its text may hold no bar before 08:45.
     ASSERT_TRUE(RunScreen(
         [&] { return window.Count(LumeriStockRegistry::kMsgMinuteBar1) > 0 && !page->IsReloadPending(); }));
+    // Every bar of the minute history is drawn, oldest first (the reply is {"data": [...]}, not the feed's
+    // form; before 08:45 it holds none).
+    std::string stored;
+    {
+        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+        RefPtr<LumeriStock> record = registry.GetOrCreate(page->GetSymbol());
+        ASSERT_TRUE(record);
+        RefMutexLock lock(registry.Mutex());
+        stored = record->GetMinuteBarText(1);
+    }
+    const std::vector<LumeriKBar> rows = LumeriKBars::ReadRows(stored);
+    ASSERT_EQ(page->GetBars().size(), rows.size()) << stored.substr(0, 200);
+    if (!rows.empty()) {
+        EXPECT_EQ(page->GetBars().back().date, rows.back().date + rows.back().hhmm);
+        EXPECT_FLOAT_EQ(page->GetBars().back().close, static_cast<float>(rows.back().close));
+        EXPECT_LE(page->GetBars().front().pickDate, page->GetBars().back().pickDate);
+    }
 
     Click(page, "TypeButton1");
     ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgTxfCandle) > 0; }));
