@@ -1,7 +1,7 @@
 // Self-test of what the comparison page reads: the fundamentals of a list of stocks (known stocks only, one
 // column per stock the same in every list, the close matching the stock's quote reference, a negative PEG and a
 // negative capital expenditure), the report links of a list, web addresses and the two that are not, and the
-// bond list's expiring bonds of a switched scope, and the quote fixtures of the Tarvik rows. Loaded by
+// bond list's issue terms and the expiring bonds of a switched scope, and the quote fixtures of the Tarvik rows. Loaded by
 // selftest.js, which passes its helpers in.
 'use strict';
 
@@ -78,6 +78,38 @@ function register({ check, request, control, sim, Peer, stompText, token: feedTo
         await control(ports, 'POST', '/service/reset', { path: scope });
     });
 
+    check('bonds: every bond of the list has issue terms in order: approval, filing, effective, bidding, listing', async () => {
+        const scope = newScope('terms');
+        const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
+            body: DATA_APP, headers: FORM });
+        const token = JSON.parse(auth.body.toString()).token;
+        await control(ports, 'POST', '/clock', { time: '2026-12-09 10:00' });
+        try {
+            await control(ports, 'POST', '/service/bonds', { path: scope, table: true, brannic: true });
+            const reply = await request(ports.https, `${scope}nyrel2-api/api/data/BU1-10037b`, { secure: true,
+                headers: { Authorization: `Bearer ${token}` } });
+            const rows = JSON.parse(reply.body.toString()).Data.filter((row) => row.length === 34);
+            assert.ok(rows.length > 30, `${rows.length}`);
+            for (const row of rows) {
+                const days = [10, 15, 16, 17, 18].map((cell) => row[cell]);
+                assert.deepEqual([...days].sort(), days, `${row[0]}: ${days}`);
+                // A bond not listed yet lists after its bidding.
+                const listing = row[19] === '' ? '2026/12/19' : row[19].slice(0, 10);
+                assert.ok(days[4] < listing, `${row[0]}: bidding ${days[4]}, listing ${listing}`);
+                assert.ok(['100.00', '101.00'].includes(row[8]), `${row[0]}: issue price ${row[8]}`);
+                assert.ok(Number(row[11]) >= 101 && Number(row[11]) <= 105, `${row[0]}: premium ${row[11]}`);
+                assert.ok(Number(row[13]) > 0 && Number(row[13]) <= 100, `${row[0]}: outstanding ${row[13]}`);
+            }
+            // The plain bonds are in their bidding and convert at their premium over the stock's reference.
+            const tsmc = rows.find((row) => row[0] === '23301');
+            assert.deepEqual([tsmc[19], tsmc[13]], ['', '100.00']);
+            assert.ok(Number(tsmc[12]) > 300, tsmc[12]);
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+        }
+    });
+
     check('compare: the bond list of a switched scope ends with bonds expiring this second and a second ago', async () => {
         const scope = newScope('bonds');
         const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
@@ -89,9 +121,10 @@ function register({ check, request, control, sim, Peer, stompText, token: feedTo
             assert.equal(reply.status, 200, reply.body.toString());
             return JSON.parse(reply.body.toString()).Data;
         };
-        const plain = await bonds();
+        // The plain rows' dates follow the clock, so they are read at the pinned time too.
         await control(ports, 'POST', '/clock', { time: '2026-12-09 10:00' });
         try {
+            const plain = await bonds();
             await control(ports, 'POST', '/service/bonds', { path: scope, expiring: true });
             const rows = await bonds();
             assert.deepEqual(rows.slice(0, plain.length), plain);
@@ -117,9 +150,10 @@ function register({ check, request, control, sim, Peer, stompText, token: feedTo
             assert.equal(reply.status, 200, reply.body.toString());
             return JSON.parse(reply.body.toString()).Data;
         };
-        const plain = await bonds();
+        // The plain rows' dates follow the clock, so they are read at the pinned time too.
         await control(ports, 'POST', '/clock', { time: '2026-12-09 10:00' });
         try {
+            const plain = await bonds();
             const switched = await control(ports, 'POST', '/service/bonds', { path: scope, table: true });
             assert.equal(switched.json.table, true);
             const rows = (await bonds()).slice(plain.length);

@@ -11,6 +11,7 @@
 // outside the table and an item without a signal.
 'use strict';
 
+const bondTerms = require('./bondTerms');
 const marketClock = require('./marketClock');
 const stockQuotes = require('./stockQuotes');
 
@@ -115,7 +116,7 @@ function bondListRows(ms = marketClock.now()) {
             row[32] = dayText(marketClock.taipei(ms - day), '/');
             row[33] = dayText(marketClock.taipei(ms + day), '/');
         }
-        return row;
+        return bondTerms.fillIssueTerms(row, ms);
     });
 }
 

@@ -5,6 +5,7 @@
 // expiring bonds, for a scope switched to them, and the quote reply's fixtures of the Tarvik rows.
 'use strict';
 
+const bondTerms = require('./bondTerms');
 const brannicBonds = require('./brannicBonds');
 const marketClock = require('./marketClock');
 const stockQuotes = require('./stockQuotes');
@@ -91,7 +92,7 @@ function expiringBondRows(ms = marketClock.now()) {
         row[19] = '2026/01/05';
         row[21] = bondTime(expiry);
         row[23] = (101.5 + i).toFixed(2);
-        return row;
+        return bondTerms.fillIssueTerms(row, ms);
     });
 }
 
@@ -123,7 +124,7 @@ function convertibleTableRows(ms = marketClock.now()) {
         row[19] = id === TABLE_NOT_LISTED ? '' : bondTime(ms - (10 + i) * day).slice(0, 10);
         row[21] = id === TABLE_EXPIRED ? bondTime(ms - day) : bondTime(ms + 3 * 365 * day).slice(0, 10);
         row[23] = (100 + i).toFixed(2);
-        return row;
+        return bondTerms.fillIssueTerms(row, ms);
     });
 }
 

@@ -3,6 +3,8 @@
 // and one ETF's equity. Values come from a fixed seed, so every run answers the same lists.
 'use strict';
 
+const bondTerms = require('./bondTerms');
+const marketClock = require('./marketClock');
 const { generator } = require('./dataApiKLine');
 const stockQuotes = require('./stockQuotes');
 
@@ -14,12 +16,23 @@ function cells(random, width) {
     return Array.from({ length: width }, () => (random() * 100).toFixed(2));
 }
 
-// BU1-10037b: id, stock, stock name, bond name, rating, kind ...; the last row is one cell short.
+// BU1-10037b: id, stock, stock name, bond name, rating, kind, then the issue terms of a bond in its bidding,
+// listing ten days from now, converting at its premium over the stock's reference; the last row is one cell
+// short.
 function bondTable() {
     const random = generator('BU1-10037b');
     const rows = BONDS.map(([id, stock, name]) => {
-        const row = cells(random, 34);
+        cells(random, 34); // the short row below keeps its seeded cells
+        const row = Array.from({ length: 34 }, () => '0');
         row.splice(0, 6, id, stock, name, `${name}一`, 'twA', '1');
+        row[19] = '';
+        row[20] = '';
+        row[32] = '';
+        row[33] = '';
+        bondTerms.fillIssueTerms(row);
+        const quote = stockQuotes.model(stock);
+        row[12] = ((quote ? quote.reference : 100) * (Number(row[11]) / 100)).toFixed(2);
+        row[21] = bondTerms.dateText(marketClock.now() + (5 * 365 + 10) * bondTerms.DAY);
         return row;
     });
     rows.push(cells(random, 33));
