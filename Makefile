@@ -1,5 +1,9 @@
 # The README's commands (make test) and the developer targets around them.
 JOBS ?= $(shell nproc)
+# CTest runs one test more than there are cores: the end-to-end tour, started first, spends much of its time
+# waiting on the terminals it drives (two cores: 518 s of tests with two at a time, 464 s with three, no less
+# with four).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 CMAKE_GEN = -G Ninja
 
 # ccache keys on paths relative to the checkout, so a fresh clone elsewhere (CI) reuses earlier compilations.
@@ -18,7 +22,7 @@ test:
 	@[ -f build/test/build.ninja ] || cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 		-DMT_SANITIZE=address,undefined
 	@start=$$(date +%s); cmake --build build/test -j $(JOBS); status=$$?; built=$$(date +%s); \
-		if [ $$status -eq 0 ]; then (cd build/test && ctest --output-on-failure -j $(JOBS)); status=$$?; fi; \
+		if [ $$status -eq 0 ]; then (cd build/test && ctest --output-on-failure -j $(TEST_JOBS)); status=$$?; fi; \
 		echo "make test: build $$((built - start)) s, tests $$(($$(date +%s) - built)) s"; exit $$status
 
 # Release build of bench/, run; each program ends with its throughput ratios to peer libraries.
