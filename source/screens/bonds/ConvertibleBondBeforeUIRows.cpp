@@ -17,6 +17,7 @@
 #include "foundation/ValueText.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/bonds/BondShared.h"
 #include "screens/bonds/BondStageColumns.h"
 #include "screens/bonds/ConvertibleBondBeforeUI.h"
 #include "ui/ChartDraw.h"
@@ -367,6 +368,11 @@ int32_t ConvertibleBondBeforeUI::CompareRows(const ConvertibleBondStrategyRow& a
 // Painting
 
 std::string ConvertibleBondBeforeUI::FormatValue(int32_t textId, double value) {
+    // Prices and percentages as the bond table writes them: a figure that rounds to zero has no minus sign.
+    if (textId == bondstage::kTextPrice)
+        return bonds::PriceText(value);
+    if (textId == bondstage::kTextPercent)
+        return bonds::PercentText(value);
     std::string text;
     return GetText(text, textId, StageFinite(value));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
+#include "screens/bonds/BondStageColumns.h"
 #include "screens/bonds/ConvertibleBondASUI.h"
 #include "screens/bonds/ConvertibleBondAfterUI.h"
 #include "screens/lists/ViewStockUI.h"
@@ -361,6 +363,22 @@ TEST_F(ConvertibleBondBeforeUITest, CellsShowConditionMarksAndADashForParityWith
     EXPECT_NE(std::find(texts.begin(), texts.end(), "-"), texts.end()) << "parity without a conversion price";
     EXPECT_NE(std::find(texts.begin(), texts.end(), "104.5"), texts.end());
     as->Close();
+}
+
+// The stage pages write prices and percentages as the bond table does: a figure that rounds to zero has no
+// minus sign (a bond without a conversion price showed a premium of "-0.0").
+TEST_F(ConvertibleBondBeforeUITest, FiguresThatRoundToZeroShowNoMinusSign) {
+    const struct {
+        int32_t textId;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {bondstage::kTextPrice, -0.04, "0.0"},    {bondstage::kTextPrice, -0.06, "-0.1"},
+        {bondstage::kTextPrice, 101.25, "101.2"}, {bondstage::kTextPercent, -0.4, "0%"},
+        {bondstage::kTextPercent, -1.6, "-2%"},   {bondstage::kTextPrice, std::nan(""), "0.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertibleBondBeforeUI::FormatValue(c.textId, c.value), c.shown) << c.value;
 }
 
 TEST_F(ConvertibleBondBeforeUITest, AHiddenPageIgnoresEveryMessage) {
