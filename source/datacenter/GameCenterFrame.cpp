@@ -179,9 +179,8 @@ void GameCenter::OnDataTokenReply(HTTPRequest* request) {
             center->dataToken = std::move(token);
     }
     center->dataTokenPending = false;
-    if (status == 0)
-        center->dataTokenRefused = false;
     if (status == 0) {
+        center->dataTokenRefused = false;
         center->dataTokenRetryDelay = kDataTokenRetryFirst;
         if (UserProfile* profile = UserProfile::Instance()) {
             std::tm now{};

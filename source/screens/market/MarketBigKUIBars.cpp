@@ -418,12 +418,23 @@ void BigKLinePage::UpdateLiveMinuteBar(int32_t minutes, const std::string& quote
     // append a bar out of order, its running total short of the bars' own.
     if (BigKSameDay(newest.pickDate, quoteDate) && label < newest.pickDate)
         return;
-    // The running day total before the bar: that of the bar before it on the same day. A quote's total
-    // behind it gives the bar nothing rather than a negative turnover or volume.
+    // The running day total before the bar: that of the bar before it on the same day.
     auto dayTotalBefore = [&](const IndicatorBar* before) {
         const bool same = before && BigKSameDay(before->pickDate, quoteDate);
         return index ? (same ? before->baseAmount : 0.0)
                      : (same ? static_cast<double>(before->baseVolume) : 0.0);
+    };
+    // The bar takes the quote's running total and its part beyond `prior`; a quote's total behind it gives
+    // the bar nothing rather than a negative turnover or volume.
+    auto takeTotal = [&](IndicatorBar& bar, double prior) {
+        if (index) {
+            bar.baseAmount = quoteAmount_;
+            bar.amount = std::max(0.0, quoteAmount_ - prior);
+        } else {
+            bar.baseVolume = quoteVolume_;
+            bar.volume =
+                BigKClampInt(std::max<int64_t>(0, int64_t{quoteVolume_} - static_cast<int64_t>(prior)));
+        }
     };
     if (newest.pickDate == label) {
         newest.shortDate = hourMinute;
@@ -431,15 +442,7 @@ void BigKLinePage::UpdateLiveMinuteBar(int32_t minutes, const std::string& quote
         newest.high = std::max(newest.high, quoteLast_);
         newest.low = std::min(newest.low, quoteLast_);
         const IndicatorBar* before = bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr;
-        const double prior = dayTotalBefore(before);
-        if (index) {
-            newest.baseAmount = quoteAmount_;
-            newest.amount = std::max(0.0, quoteAmount_ - prior);
-        } else {
-            newest.baseVolume = quoteVolume_;
-            newest.volume =
-                BigKClampInt(std::max<int64_t>(0, int64_t{quoteVolume_} - static_cast<int64_t>(prior)));
-        }
+        takeTotal(newest, dayTotalBefore(before));
         return;
     }
     const double prior = dayTotalBefore(&newest);
@@ -448,12 +451,6 @@ void BigKLinePage::UpdateLiveMinuteBar(int32_t minutes, const std::string& quote
     bar.pickDate = label;
     bar.longDate = label;
     bar.open = bar.high = bar.low = bar.close = quoteLast_;
-    if (index) {
-        bar.baseAmount = quoteAmount_;
-        bar.amount = std::max(0.0, quoteAmount_ - prior);
-    } else {
-        bar.baseVolume = quoteVolume_;
-        bar.volume = BigKClampInt(std::max<int64_t>(0, int64_t{quoteVolume_} - static_cast<int64_t>(prior)));
-    }
+    takeTotal(bar, prior);
     bars_.push_back(std::move(bar));
 }
