@@ -1,6 +1,8 @@
 // The drawing layer's colour and the draws that pass it per vertex.
 #include "graphics/GLDrawColour.h"
 
+#include <GL/gl.h>
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -15,7 +17,7 @@ std::vector<GLfloat> colourArray;
 
 namespace gl {
 
-void SetDrawColour(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+void SetDrawColour(float red, float green, float blue, float alpha) {
     drawColour = {red, green, blue, alpha};
 }
 
@@ -23,7 +25,7 @@ void ResetDrawColour() {
     drawColour = {1.0f, 1.0f, 1.0f, 1.0f};
 }
 
-void DrawArraysInColour(GLenum mode, GLint first, GLsizei count) {
+void DrawArraysInColour(uint32_t mode, int32_t first, int32_t count) {
     if (first < 0 || count <= 0) {
         glDrawArrays(mode, first, count);  // OpenGL reports or ignores these itself
         return;

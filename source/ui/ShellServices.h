@@ -97,6 +97,10 @@ public:
     virtual void BeginQuoteReset() {}
     virtual void EndQuoteReset() {}
 
+    // ---- Social sign-in ----
+    // Signs the member out of the social provider, when signed in there.
+    virtual void SignOutSocialProvider() {}
+
     // ---- The application ----
     virtual std::string GetAppVersion() const;
 };

@@ -19,6 +19,7 @@
 #include "app/screens/ShellScreens.h"
 #include "app/screens/WarningUI.h"
 #include "app/screens/mainframe/BgUI.h"
+#include "app/shell/AppShellServices.h"
 #include "controls/VCButton.h"
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
@@ -50,6 +51,7 @@
 #include "support/TestSupport.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/ShellServices.h"
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
 
@@ -1264,6 +1266,11 @@ private:
 };
 
 TEST_F(MainFrameUITest, LogoutSignsOutOfTheSocialProviderOnlyWhenSignedInThere) {
+    // The frame reaches the social sign-in through the shell's services, as the running terminal does.
+    SetShellServices(&AppShellServices());
+    struct Uninstall {
+        ~Uninstall() { SetShellServices(nullptr); }
+    } uninstall;
     for (const char* token : {"social-token", ""}) {
         SCOPED_TRACE(*token ? "signed in" : "signed out");
         auto social = std::make_unique<CountingSocialSignIn>(token);

@@ -3,6 +3,7 @@
 
 #include "app/ImageFetch.h"
 #include "app/platform/AudioRecorderImp.h"
+#include "app/platform/FBFriendFetcher.h"
 #include "app/platform/ImageFileDialogImp.h"
 #include "app/platform/InternetStateImp.h"
 #include "app/platform/VideoPlayDialogImp.h"
@@ -80,6 +81,13 @@ public:
     void ResetAllQuoteData() override { AppResetAllQuoteData(); }
     void BeginQuoteReset() override { AppBeginQuoteReset(); }
     void EndQuoteReset() override { AppEndQuoteReset(); }
+
+    void SignOutSocialProvider() override {
+        FBFriendFetcher* social = FBFriendFetcher::Get();
+        std::string token;
+        if (social && social->GetAccessToken(token) && !token.empty())
+            social->Logout();
+    }
 };
 
 }  // namespace

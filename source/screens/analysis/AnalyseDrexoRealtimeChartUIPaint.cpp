@@ -2,8 +2,6 @@
 // volume-ratio panes, the large-order summary and the two lists) and its cross-hair.
 #include "screens/analysis/AnalyseDrexoRealtimeChartUI.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>

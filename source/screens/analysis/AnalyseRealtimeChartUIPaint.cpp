@@ -1,8 +1,6 @@
 // The intraday chart panel's painters and pointer.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -2,8 +2,6 @@
 // painters of the chart, the volume strip, the five prices and the trade list.
 #include "screens/views/ViewBrowseUI.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -2,8 +2,6 @@
 // and stacked, drawn from hidden template controls, picked and scrolled by touch, and the summary line.
 #include "screens/views/ViewKamaUI.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 

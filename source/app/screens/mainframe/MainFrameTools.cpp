@@ -3,7 +3,6 @@
 // the photo editor and the stock search.
 #include "app/screens/mainframe/MainFrameUI.h"
 
-#include "app/platform/FBFriendFetcher.h"
 #include "app/screens/LoginUI.h"
 #include "controls/ControlMath.h"
 #include "controls/VCButton.h"
@@ -205,11 +204,7 @@ void MainFrameUI::Logout() {
     Shell().CloseAllFeeds();
     Shell().ResetAllQuoteData();
     // A member signed in through a social provider is signed out of it too.
-    if (FBFriendFetcher* social = FBFriendFetcher::Get()) {
-        std::string token;
-        if (social->GetAccessToken(token) && !token.empty())
-            social->Logout();
-    }
+    Shell().SignOutSocialProvider();
     if (GameCenter* center = GameCenter::Instance())
         center->Logout();
     returnCountdown_ = kReturnToLoginDelay;
