@@ -169,7 +169,9 @@ public:
     using OrderFills = datacenter::OrderFills;
     using RequestCheck = datacenter::RequestCheck;
     GuardedList<InformationCategory> informationCategoryList;  // cleared by Logout
-    GuardedList<CorvaniDaily> researchList;                    // replaced by ZRK_O_75, extended by ZRK_O_77
+    // Replaced by ZRK_O_75 (named with the course group), started by page 1 of a ZRK_O_77 search and extended
+    // by its later pages (named with the search keyword).
+    GuardedList<CorvaniDaily> researchList;
     GuardedList<StockGroup> groupList;                         // cleared by Logout
     GuardedList<datacenter::Stock> groupStockList;             // cleared by Logout and ZRK_O_23
     // The simulated account; logout leaves these four. Lock order: orders, then requests, then holdings.
@@ -439,6 +441,8 @@ public:
     bool RequestCourseResearchPage(int32_t page, int32_t pageSize, const std::string& searchKeyword,
                                    bool showBusy, const std::string& tag);
     bool RequestUpdateList();
+    // Whether the research list was filled for that course group or search keyword.
+    bool ResearchListIsFor(const std::string& key) const;
     static void OnInformationCategoriesReply(HTTPRequest* request);
     static void OnMediaListReply(HTTPRequest* request);
     static void OnResearchUrlReply(HTTPRequest* request);
@@ -1418,8 +1422,8 @@ public:
     std::string futuresRankingRequester;
     GuardedList<IndustryDistrib> groupSharesList;         // kind 4
     GuardedList<IndustryDistrib> conceptList;             // kind 5; cleared by Logout
-    GuardedList<Stock> groupSharesStockList;              // the members of the last group asked
-    GuardedList<Stock> conceptStockList;                  // the members of the last concept asked
+    GuardedList<Stock> groupSharesStockList;              // a group's members, named with the group
+    GuardedList<Stock> conceptStockList;                  // a concept's members, named with the concept
     GuardedList<Stock> strategy10030bList;
     GuardedList<Stock> strategy10031bList;
     GuardedList<NetSellBuyInShares> strategy10024bBuyList;   // the four trade-side lists: cleared by Logout

@@ -165,10 +165,8 @@ void GameCenter::OnCourseResearchReply(HTTPRequest* request) {
             report->Read(*item);
             reports.push_back(std::move(report));
         }
-        GuardedListLock lock(center->researchList);
-        center->researchList.Clear();
-        for (const RefPtr<CorvaniDaily>& report : reports)
-            center->researchList.Add(report);
+        const std::string group = SentParam(request, "groupCourseId");
+        datacenter::RefillList(center->researchList, reports, &group);
     }
     reply.Post(kMsgCourseResearch, 0, kInformationToCurrent);
 }
@@ -193,12 +191,21 @@ void GameCenter::OnCourseResearchPageReply(HTTPRequest* request) {
             report->page = page;
             reports.push_back(std::move(report));
         }
-        // Pages accumulate: the list is not cleared.
+        // A search's pages accumulate under its keyword; its first page, or a page of another search than the
+        // list holds, starts the list again.
+        const std::string keyword = SentParam(request, "searchKeyword");
         GuardedListLock lock(center->researchList);
-        for (const RefPtr<CorvaniDaily>& report : reports)
-            center->researchList.Add(report);
+        if (page <= 1 || center->researchList.name != keyword)
+            datacenter::RefillList(center->researchList, reports, &keyword);
+        else
+            datacenter::ExtendList(center->researchList, reports);
     }
     reply.Post(kMsgCourseResearch, 0, kInformationToCurrent);
+}
+
+bool GameCenter::ResearchListIsFor(const std::string& key) const {
+    GuardedListLock lock(researchList);
+    return !key.empty() && researchList.name == key;
 }
 
 void GameCenter::OnUpdateListReply(HTTPRequest* request) {

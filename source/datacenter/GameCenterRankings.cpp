@@ -107,11 +107,14 @@ void ReadGroups(HTTPRequest* request, GuardedList<GameCenter::IndustryDistrib> G
 // Reads a group's or concept's member stocks ("data" items) into `list`; the message goes to every window.
 void ReadMembers(HTTPRequest* request, GuardedList<GameCenter::Stock> GameCenter::*list, int32_t message) {
     ReplyReading reply(request, ReplyReading::kApi);
+    // The list is named with the group or concept it answers, so a late reply for an earlier one is not read as
+    // the current one's.
     if (reply.Ok())
-        datacenter::RefillList(reply.center->*list, datacenter::ReadItems<GameCenter::Stock>(
-                                  reply.document, "data", [](GameCenter::Stock& stock, const DataNode& item) {
-                                      stock.Read(item);
-                                  }));
+        datacenter::RefillList(reply.center->*list,
+                               datacenter::ReadItems<GameCenter::Stock>(
+                                   reply.document, "data",
+                                   [](GameCenter::Stock& stock, const DataNode& item) { stock.Read(item); }),
+                               &GameCenter::ReplyTag(request, 0));
     reply.Post(message, 0, GameCenter::ReplyTo::kEveryWindow);
 }
 
@@ -367,7 +370,7 @@ bool GameCenter::RequestGroupSharesSymbol(const std::string& groupName, const st
     if (groupName.empty())
         return false;
     const std::string path = GroupPath("api/sc/groupSharesSymbol/", groupName);
-    return !path.empty() && RequestDataApi(path, OnGroupSharesSymbolReply, showBusy, tag);
+    return !path.empty() && RequestDataApi(path, OnGroupSharesSymbolReply, showBusy, tag, {groupName});
 }
 
 bool GameCenter::RequestConcept(const std::string& tag, bool showBusy) {
@@ -378,7 +381,7 @@ bool GameCenter::RequestConceptSymbol(const std::string& conceptName, const std:
     if (conceptName.empty())
         return false;
     const std::string path = GroupPath("api/sc/conceptSymbol/", conceptName);
-    return !path.empty() && RequestDataApi(path, OnConceptSymbolReply, showBusy, tag);
+    return !path.empty() && RequestDataApi(path, OnConceptSymbolReply, showBusy, tag, {conceptName});
 }
 
 void GameCenter::OnGroupSharesReply(HTTPRequest* request) {

@@ -198,6 +198,15 @@ TEST_F(GameCenterInformationTest, ResearchPagesAndLinks) {
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCourseResearch));
     ASSERT_EQ(center.researchList.Size(), 5u);
     EXPECT_EQ(center.researchList.At(0)->id, "R-CG-9-001");
+    // Each reply names the list with what it answers; a later page of another search starts it again.
+    EXPECT_TRUE(center.ResearchListIsFor("CG-9"));
+    window.messages.clear();
+    ASSERT_TRUE(center.RequestCourseResearchPage(2, 5, "2330", false, ""));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCourseResearch));
+    ASSERT_EQ(center.researchList.Size(), 5u);
+    EXPECT_EQ(center.researchList.At(0)->id, "R-CG-7-006");
+    EXPECT_TRUE(center.ResearchListIsFor("2330"));
+    EXPECT_FALSE(center.ResearchListIsFor("CG-9"));
 
     struct Link {
         int32_t type;

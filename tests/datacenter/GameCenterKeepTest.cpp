@@ -9,6 +9,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptData.h"
+#include "datacenter/MemberServiceFixture.h"
 #include "datacenter/StrategyFixture.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
@@ -244,6 +245,33 @@ TEST_P(GameCenterKeepTokenTest, ARequestThatCannotGoOutYetIsTriedAgainShortly) {
 INSTANTIATE_TEST_SUITE_P(Families, GameCenterKeepTokenTest, ::testing::ValuesIn(kKeptTokenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A 401 for a data token replaced while the reply was on its way renews nothing: the set asks again with the
+// token held, which stays.
+TEST_F(GameCenterKeepTest, A401ForATokenRenewedSinceAsksAgainWithTheHeldOne) {
+    AddRule(R"("route":"api/sc/etf","delayMs":400,"times":1)");
+    Expire("nyrel2-api");
+    const std::string refused = center.dataToken;
+    const KeepId id = center.Keep(EtfList());
+    Frame(0.01f);
+    ASSERT_EQ(sends, 1);
+    ASSERT_TRUE(center.RequestDataToken(false, "test"));
+    ASSERT_TRUE(RunUntil([&] { return !center.dataTokenPending; }));
+    const std::string renewed = center.dataToken;
+    ASSERT_FALSE(renewed.empty());
+    ASSERT_NE(renewed, refused);
+    const int renewals = Renewals("nyrel2-api");
+
+    ASSERT_TRUE(RunUntil([&] { return center.Keeper().AwaitsToken(id); }));
+    EXPECT_EQ(center.dataToken, renewed);
+    EXPECT_FALSE(center.dataTokenPending);
+    Frame(0.01f);
+    EXPECT_EQ(sends, 2);
+    ASSERT_TRUE(AwaitChanges(1));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(center.dataToken, renewed);
+    EXPECT_EQ(Renewals("nyrel2-api"), renewals);
+}
+
 // --- Errors ---
 
 struct KeptErrorCase {
@@ -469,6 +497,50 @@ TEST_F(GameCenterKeepTest, AnUntaggedSetIsAnsweredByTheFirstReplyThatPassesItsTe
     EXPECT_TRUE(center.Keeper().AwaitsReply(id));
     ASSERT_TRUE(AwaitChanges(1));
     EXPECT_GT(center.candleDataList3.Size(), 0u);
+}
+
+// --- Member-service sets ---
+
+// A set of the member service travels with the sign-in's member token and no token of its own.
+class GameCenterKeepMemberTest : public replytest::MemberServiceFixture {
+protected:
+    void SetUp() override {
+        MemberServiceFixture::SetUp();
+        SignIn();
+    }
+    void TearDown() override {
+        center.Release(this);
+        MemberServiceFixture::TearDown();
+    }
+};
+
+TEST_F(GameCenterKeepMemberTest, AnErrorIsReportedAndAskedAgainAndTheSignOutReleasesTheSet) {
+    AddRule(R"("txid":"ZRK_O_66","status":500,"times":1)");
+    int sends = 0;
+    int changes = 0;
+    std::vector<int32_t> failures;
+    KeptData data;
+    data.name = "research address";
+    data.owner = this;
+    data.message = GameCenter::kMsgResearchUrl;
+    data.token = KeptToken::kNone;
+    data.retryDelay = 1.0f;
+    data.send = [&](GameCenter& c, const std::string& tag) {
+        const bool sent = c.RequestResearchUrl(4, "R-1", false, tag);
+        sends += sent ? 1 : 0;
+        return sent;
+    };
+    data.changed = [&] { ++changes; };
+    data.failed = [&](int32_t status) { failures.push_back(status); };
+    center.Keep(data);
+    ASSERT_TRUE(RunUntil([&] { return changes == 1; }));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0], 0);
+    EXPECT_EQ(sends, 2);
+    EXPECT_EQ(center.researchUrl, "https://research.example.com/report/R-1");
+
+    center.Logout();
+    EXPECT_EQ(center.Keeper().Count(), 0u);
 }
 
 TEST(DataKeeperTagTest, TagsReadBackOnlyWhenWhole) {

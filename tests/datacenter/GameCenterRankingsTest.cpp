@@ -268,19 +268,25 @@ TEST_F(GameCenterRankingsTest, GroupsAndConceptsWithTheirMembers) {
         int32_t message;
         GuardedList<GameCenter::Stock> GameCenter::*list;
         const char* path;
+        const char* name;  // the group or concept the list is named with
     };
     const Case cases[] = {
         {[](GameCenter& c) { return c.RequestGroupSharesSymbol("鴻海 集團", "K", false); }, 100,
          &GameCenter::groupSharesStockList,
-         "nyrel2-api/api/sc/groupSharesSymbol/%E9%B4%BB%E6%B5%B7%20%E9%9B%86%E5%9C%98"},
+         "nyrel2-api/api/sc/groupSharesSymbol/%E9%B4%BB%E6%B5%B7%20%E9%9B%86%E5%9C%98", "鴻海 集團"},
         {[](GameCenter& c) { return c.RequestConceptSymbol("AI/伺服器", "K", false); }, 101,
-         &GameCenter::conceptStockList, "nyrel2-api/api/sc/conceptSymbol/AI%2F%E4%BC%BA%E6%9C%8D%E5%99%A8"},
+         &GameCenter::conceptStockList, "nyrel2-api/api/sc/conceptSymbol/AI%2F%E4%BC%BA%E6%9C%8D%E5%99%A8",
+         "AI/伺服器"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ASSERT_TRUE(Ask(c.build, c.message));
         EXPECT_EQ(Logged().back().path, c.path);
         GuardedList<GameCenter::Stock>& list = center.*c.list;
+        {
+            GuardedListLock lock(list);
+            EXPECT_EQ(list.name, c.name);
+        }
         ASSERT_EQ(list.Size(), 3u);
         EXPECT_EQ(list.At(0)->stockNo, "2330");
         EXPECT_EQ(list.At(1)->stockNo, "2317");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t kIndustryListTokenExpired = 401;
 constexpr const char* kIndustryListBoxNames[IndustryListUI::kListCount] = {
     "SpreadListBox0", "SpreadListBox1", "RatioListBox0", "RatioListBox1", "DifListBox0", "DifListBox1"};
 const VCColor kIndustryListGrid(0.3f, 0.3f, 0.3f, 1.0f);
@@ -133,8 +133,8 @@ void IndustryListUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
                               [](const GuardedList<GameCenter::Industry>& l) { return l.Size() > 0; });
     if (day_ == 0 || held)
         BuildLists();
-    else if (center)
-        center->RequestMainSectorSummary(true, GetClassName());
+    else
+        KeptSets::AskNow(summarySet_);
 }
 
 void IndustryListUI::OnBackButton(VisualComponent*, const VCEventArgs&) {
@@ -273,6 +273,35 @@ void IndustryListUI::PaintHeaderCell(VisualComponent* sender, const VCEventArgs&
 // ---------------------------------------------------------------------------------------------------------
 // Requests, messages, sizing and showing
 
+void IndustryListUI::KeepRequestSets() {
+    keeps_.ReleaseAll();
+    const auto keep = [this](const char* what, int32_t message,
+                             bool (GameCenter::*request)(bool, const std::string&), std::function<void()> changed,
+                             float retryDelay, std::function<bool()> due = nullptr) {
+        KeptData data;
+        data.due = std::move(due);
+        data.name = std::string(GetClassName()) + " " + what;
+        data.message = message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.retryDelay = retryDelay;
+        data.send = [request](GameCenter& center, const std::string& tag) { return (center.*request)(true, tag); };
+        data.changed = std::move(changed);
+        data.failed = [this](int32_t status) { ShowErrorCode(status); };
+        return keeps_.Keep(std::move(data));
+    };
+    // A failed ranking is asked again after a while, the long one only in the session.
+    longSet_ = keep(
+        "long ranking", GameCenter::kMsgSectorLongRanking, &GameCenter::RequestMainSectorLongRanking,
+        [this] { KeptSets::AskNow(shortSet_); }, kRetry, [] {
+            const GameCenter* center = GameCenter::Instance();
+            return center && center->isTradingDay && IsSessionTime();
+        });
+    shortSet_ = keep("short ranking", GameCenter::kMsgSectorShortRanking,
+                     &GameCenter::RequestMainSectorShortRanking, [this] { BuildLists(); }, kRetry);
+    summarySet_ = keep("summary", GameCenter::kMsgSectorSummary, &GameCenter::RequestMainSectorSummary,
+                       [this] { BuildLists(); }, KeptSets::kOnDemand);
+}
+
 void IndustryListUI::Update(float dt) {
     CustomUI::Update(dt);
     GameCenter* center = GameCenter::Instance();
@@ -280,50 +309,23 @@ void IndustryListUI::Update(float dt) {
         return;
     if (kit::RunsOut(longCountdown_, dt)) {
         if (center->isTradingDay && IsSessionTime())
-            center->RequestMainSectorLongRanking(true, GetClassName());
+            KeptSets::AskNow(longSet_);
         longCountdown_ = kRankingPeriod;
     }
-    if (kit::RunsOut(shortCountdown_, dt))
-        center->RequestMainSectorShortRanking(true, GetClassName());
 }
 
 void IndustryListUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    const int32_t status = static_cast<int32_t>(message.p1);
-    GameCenter* center = GameCenter::Instance();
-    const auto reply = [&](auto onSuccess, float* retry) {
-        *handled = true;
-        if (status == 0) {
-            onSuccess();
-        } else if (status == kIndustryListTokenExpired) {
-            if (center)
-                center->RequestDataToken(true, "");
-        } else {
-            ShowErrorCode(status);
-            if (retry)
-                *retry = kRetry;
-        }
-    };
     switch (message.id) {
         case kMsgBack:
             if (PageHost* host = GetHost())
                 host->ReturnToPreviousPage(true);
             *handled = true;
             break;
-        case GameCenter::kMsgSectorLongRanking:
-            reply([this] { shortCountdown_ = kSoon; }, &longCountdown_);
-            break;
-        case GameCenter::kMsgSectorShortRanking:
-            reply([this] { BuildLists(); }, &shortCountdown_);
-            break;
-        case GameCenter::kMsgSectorSummary:
-            reply([this] { BuildLists(); }, nullptr);
-            break;
         case kMsgDayReset:
             longCountdown_ = kSoon;
-            shortCountdown_ = 0.0f;
-            if (center)
+            if (GameCenter* center = GameCenter::Instance())
                 for (GuardedList<GameCenter::Industry>& list : center->sectorSummaryLists)
                     list.Clear();
             break;
@@ -357,15 +359,16 @@ void IndustryListUI::FitToMainFrame() {
 void IndustryListUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible) {
-        // Hidden, the screen keeps its lists and asks for nothing; the next show arms its countdowns again.
-        longCountdown_ = shortCountdown_ = 0.0f;
+        // Hidden, the screen keeps its lists and asks for nothing; the next show arms its countdown again.
+        longCountdown_ = 0.0f;
+        keeps_.ReleaseAll();
         return;
     }
     if (!ControlsComplete())
         return;
+    KeepRequestSets();
     FitToMainFrame();
     longCountdown_ = kSoon;
-    shortCountdown_ = 0.0f;
     SetSize(bgPanel_->width, bgPanel_->height);
     OnDateButton(dateButtons_[static_cast<size_t>(day_)], VCEventArgs{});
 }

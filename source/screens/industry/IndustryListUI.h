@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -67,7 +68,6 @@ public:
     // ---- State ----
     int32_t GetDay() const { return day_; }
     float GetLongCountdown() const { return longCountdown_; }
-    float GetShortCountdown() const { return shortCountdown_; }
     const std::vector<IndustryListEntry>& GetList(int32_t list) const {
         return lists_[static_cast<size_t>(list)];
     }
@@ -79,6 +79,9 @@ public:
 private:
     // Which list a list box shows, or -1.
     int32_t ListOf(const VisualComponent* box) const;
+    // The rankings and the summaries as kept sets while the screen is shown: the data centre renews the token
+    // and asks a failed ranking again.
+    void KeepRequestSets();
 
     // ---- Bound controls ----
     VisualComponent* bgPanel_ = nullptr;
@@ -95,6 +98,10 @@ private:
     // ---- State ----
     int32_t day_ = 0;
     float longCountdown_ = 0.0f;
-    float shortCountdown_ = 0.0f;
     std::array<std::vector<IndustryListEntry>, kListCount> lists_;
+
+    KeepId longSet_ = KeepId::kNone;
+    KeepId shortSet_ = KeepId::kNone;
+    KeepId summarySet_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };

@@ -21,7 +21,6 @@ namespace {
 // The top bar's buttons the page wants: exit, logout, search and watch.
 constexpr int32_t kIndustryPageBars =
     PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch | PageHost::kBarWatch;
-constexpr int32_t kIndustryTokenExpired = 401;
 // The page buttons the frame keeps of the base's row: the intraday chart and the K-line chart.
 constexpr int32_t kIndustryPageButtons = 2;
 
@@ -144,7 +143,7 @@ void IndustryPageframeUI::OnDayButton(VisualComponent* sender, const VCEventArgs
     if (day_ == 0 || SummariesHeld())
         BuildRows();
     else
-        RequestSummary();
+        KeptSets::AskNow(summarySet_);
 }
 
 void IndustryPageframeUI::OnTypeButton(VisualComponent* sender, const VCEventArgs&) {
@@ -228,42 +227,79 @@ bool IndustryPageframeUI::SummariesHeld() {
                        [](const GuardedList<GameCenter::Industry>& list) { return list.Size() > 0; });
 }
 
-void IndustryPageframeUI::RequestLongRanking() {
-    if (GameCenter* center = GameCenter::Instance())
-        func_ == kMainSectors ? center->RequestMainSectorLongRanking(true, GetClassName())
-                              : center->RequestSectorLongRanking(true, GetClassName());
+KeepId IndustryPageframeUI::KeepOnDemand(const char* what, int32_t message,
+                                         std::function<bool(GameCenter&, const std::string&)> send,
+                                         std::function<void()> changed, float retryDelay) {
+    KeptData data;
+    data.name = std::string(GetClassName()) + " " + what;
+    data.message = message;
+    data.firstDelay = KeptSets::kOnDemand;
+    data.retryDelay = retryDelay;
+    data.send = std::move(send);
+    data.changed = std::move(changed);
+    data.failed = [this](int32_t status) {
+        if (IsVisible())
+            ShowErrorCode(status);
+    };
+    return keeps_.Keep(std::move(data));
 }
 
-void IndustryPageframeUI::RequestShortRanking() {
-    if (GameCenter* center = GameCenter::Instance())
-        func_ == kMainSectors ? center->RequestMainSectorShortRanking(true, GetClassName())
-                              : center->RequestSectorShortRanking(true, GetClassName());
-}
-
-void IndustryPageframeUI::RequestSummary() {
-    if (GameCenter* center = GameCenter::Instance())
-        func_ == kMainSectors ? center->RequestMainSectorSummary(true, GetClassName())
-                              : center->RequestSectorSummary(true, GetClassName());
+void IndustryPageframeUI::KeepRequestSets() {
+    keeps_.ReleaseAll();
+    // Each reply is taken only while the page is shown; every request reads the Func and TopLabel it is sent
+    // with.
+    longRankingSet_ = KeepOnDemand(
+        "long ranking", GameCenter::kMsgSectorLongRanking,
+        [this](GameCenter& center, const std::string& tag) {
+            return func_ == kMainSectors ? center.RequestMainSectorLongRanking(true, tag)
+                                         : center.RequestSectorLongRanking(true, tag);
+        },
+        [this] { KeptSets::AskNow(shortRankingSet_); });
+    shortRankingSet_ = KeepOnDemand(
+        "short ranking", GameCenter::kMsgSectorShortRanking,
+        [this](GameCenter& center, const std::string& tag) {
+            return func_ == kMainSectors ? center.RequestMainSectorShortRanking(true, tag)
+                                         : center.RequestSectorShortRanking(true, tag);
+        },
+        [this] {
+            if (day_ == 0)
+                BuildRows();
+        });
+    summarySet_ = KeepOnDemand(
+        "summary", GameCenter::kMsgSectorSummary,
+        [this](GameCenter& center, const std::string& tag) {
+            return func_ == kMainSectors ? center.RequestMainSectorSummary(true, tag)
+                                         : center.RequestSectorSummary(true, tag);
+        },
+        [this] { BuildRows(); });
+    sectorStocksSet_ = KeepOnDemand(
+        "sector stocks", GameCenter::kMsgSectorStocks,
+        [this](GameCenter& center, const std::string& tag) {
+            return func_ == kMainSectors ? center.RequestMainSectorStocks(topLabel_->caption, true, tag)
+                                         : center.RequestSectorStocks(topLabel_->caption, true, tag);
+        },
+        [this] { OnSectorStocks(); });
+    // A refused concept list is asked again after a while.
+    conceptSet_ = KeepOnDemand(
+        "concepts", GameCenter::kMsgConcept,
+        [](GameCenter& center, const std::string& tag) { return center.RequestConcept(tag, true); },
+        [this] { BuildConceptItems(); }, kConceptRetry);
+    conceptStocksSet_ = KeepOnDemand(
+        "concept stocks", GameCenter::kMsgConceptSymbol,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestConceptSymbol(topLabel_->caption, tag, true);
+        },
+        [this] { OnConceptStocks(); });
 }
 
 void IndustryPageframeUI::RequestSelectedStocks() {
-    GameCenter* center = GameCenter::Instance();
-    if (!center || topLabel_->caption.empty())
-        return;
-    if (func_ == kMainSectors)
-        center->RequestMainSectorStocks(topLabel_->caption, true, GetClassName());
-    else if (func_ == kSectors)
-        center->RequestSectorStocks(topLabel_->caption, true, GetClassName());
+    if (!topLabel_->caption.empty())
+        KeptSets::AskNow(sectorStocksSet_);
 }
 
 void IndustryPageframeUI::RequestConceptStocks() {
-    if (GameCenter* center = GameCenter::Instance())
-        center->RequestConceptSymbol(topLabel_->caption, GetClassName(), true);
-}
-
-void IndustryPageframeUI::RenewToken() {
-    if (GameCenter* center = GameCenter::Instance())
-        center->RequestDataToken(true, "");
+    if (!topLabel_->caption.empty())
+        KeptSets::AskNow(conceptStocksSet_);
 }
 
 void IndustryPageframeUI::Update(float dt) {
@@ -272,16 +308,10 @@ void IndustryPageframeUI::Update(float dt) {
     if (!center || !ControlsComplete())
         return;
     if (kit::RunsOut(rankingCountdown_, dt)) {
-        RequestLongRanking();
+        KeptSets::AskNow(longRankingSet_);
         // Outside the session the ranking is asked once; a button or a show asks again.
         if (center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 29))
             rankingCountdown_ = kRankingPeriod;
-    }
-    if (kit::RunsOut(conceptCountdown_, dt)) {
-        if (center->conceptList.Size() > 0)
-            BuildConceptItems();
-        else
-            center->RequestConcept(GetClassName(), true);
     }
 }
 
@@ -289,62 +319,16 @@ void IndustryPageframeUI::Update(float dt) {
 // Messages
 
 void IndustryPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
-    // A hidden frame leaves every message, replies included, to the other screens.
+    // A hidden frame leaves every message to the other screens; the replies reach the page's kept sets.
     if (!IsVisible() || !ControlsComplete())
         return;
-    const int32_t status = static_cast<int32_t>(message.p1);
-    const auto reply = [&](auto onSuccess) {
+    if (message.id == kMsgBack) {
+        if (PageHost* host = GetHost())
+            host->ReturnToPreviousPage(true);
         *handled = true;
-        if (status == 0)
-            onSuccess();
-        else if (status == kIndustryTokenExpired)
-            RenewToken();
-        else
-            ShowErrorCode(status);
-    };
-    switch (message.id) {
-        case kMsgBack:
-            if (PageHost* host = GetHost())
-                host->ReturnToPreviousPage(true);
-            *handled = true;
-            break;
-        case GameCenter::kMsgSectorStocks:
-            reply([this] { OnSectorStocks(); });
-            break;
-        case GameCenter::kMsgConceptSymbol:
-            reply([this] { OnConceptStocks(); });
-            break;
-        case GameCenter::kMsgSectorLongRanking:
-            reply([this] { RequestShortRanking(); });
-            break;
-        case GameCenter::kMsgSectorShortRanking:
-            reply([this] {
-                if (day_ == 0)
-                    BuildRows();
-            });
-            break;
-        case GameCenter::kMsgSectorSummary:
-            reply([this] { BuildRows(); });
-            break;
-        case GameCenter::kMsgConcept:
-            reply([this] { BuildConceptItems(); });
-            if (status == kIndustryTokenExpired)
-                conceptAwaitsToken_ = true;
-            // A refused list is asked again later; after a 401 the renewed token asks at once.
-            if (status != 0)
-                conceptCountdown_ = kConceptRetry;
-            break;
-        case GameCenter::kMsgDataToken:
-            if (conceptAwaitsToken_ && status == 0) {
-                conceptAwaitsToken_ = false;
-                conceptCountdown_ = kSoon;
-            }
-            break;
-        default:
-            break;
+        return;
     }
-    if (!*handled)
-        ViewPageframeUI::OnMessage(message, handled);
+    ViewPageframeUI::OnMessage(message, handled);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -353,16 +337,22 @@ void IndustryPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
 void IndustryPageframeUI::OnVisibleChanged(bool visible) {
     ViewPageframeUI::OnVisibleChanged(visible);
     if (!visible) {
-        // A hidden page asks for nothing; the next show arms its countdowns again.
-        rankingCountdown_ = conceptCountdown_ = 0.0f;
+        // A hidden page asks for nothing; the next show keeps its sets and arms its countdown again.
+        rankingCountdown_ = 0.0f;
+        keeps_.ReleaseAll();
         return;
     }
     if (!ControlsComplete())
         return;
+    KeepRequestSets();
     if (PageHost* host = GetHost())
         host->ShowPageFrame(kIndustryPageBars);
     OnTypeButton(typeButtons_[0], VCEventArgs{});
-    conceptCountdown_ = 0.01f;
+    GameCenter* center = GameCenter::Instance();
+    if (center && center->conceptList.Size() > 0)
+        BuildConceptItems();
+    else
+        KeptSets::AskNow(conceptSet_);
 }
 
 void IndustryPageframeUI::FitToMainFrame() {

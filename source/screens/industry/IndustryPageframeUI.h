@@ -13,9 +13,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "screens/industry/IndustryRateMap.h"
 #include "screens/lists/ViewPageframeUI.h"
 
@@ -107,7 +109,6 @@ public:
     int32_t GetDay() const { return day_; }
     int32_t GetType() const { return type_; }
     float GetRankingCountdown() const { return rankingCountdown_; }
-    float GetConceptCountdown() const { return conceptCountdown_; }
     const std::string& GetSelectedKey() const { return selectedKey_; }
     const std::vector<IndustryRow>& GetRows() const { return rows_; }
     const IndustryRateMap& GetRateMap() const { return rateMap_; }
@@ -137,10 +138,12 @@ private:
     }
     // Whether all four summary lists hold records.
     static bool SummariesHeld();
-    // The requests of the current Func.
-    void RequestLongRanking();
-    void RequestShortRanking();
-    void RequestSummary();
+    // The page's requests as kept sets, each asked by the page when its argument changes; the data centre
+    // renews the token and asks again. Kept while the page is shown.
+    void KeepRequestSets();
+    KeepId KeepOnDemand(const char* what, int32_t message, std::function<bool(GameCenter&, const std::string&)> send,
+                        std::function<void()> changed, float retryDelay = KeptSets::kOnDemand);
+    // The member stocks of the sector or concept named by TopLabel.
     void RequestSelectedStocks();
     void RequestConceptStocks();
     // A chosen sector or concept: the frame's and the list's selection forgotten, the old rows' quotes reset.
@@ -156,7 +159,6 @@ private:
     void KeepStockListRoom();
     // Reads the main frame's stored industry (once) into Func and TopLabel.
     void TakeHandOver();
-    void RenewToken();
 
     // ---- Bound controls (the layout's; every one is required) ----
     std::array<VCButton*, 2> funcButtons_{};
@@ -187,7 +189,6 @@ private:
     int32_t day_ = 0;
     int32_t type_ = kIndustryView;
     float rankingCountdown_ = 0.0f;
-    float conceptCountdown_ = 0.0f;
     std::string selectedKey_;
     std::vector<IndustryRow> rows_;
     IndustryRateMap rateMap_;
@@ -195,6 +196,12 @@ private:
     int32_t pressedRow_ = -1;
     int32_t pressedConcept_ = -1;
     std::vector<ConceptItem> conceptItems_;
-    // A concept list refused for the token is asked again once the renewed token arrives.
-    bool conceptAwaitsToken_ = false;
+
+    KeepId longRankingSet_ = KeepId::kNone;
+    KeepId shortRankingSet_ = KeepId::kNone;
+    KeepId summarySet_ = KeepId::kNone;
+    KeepId sectorStocksSet_ = KeepId::kNone;
+    KeepId conceptSet_ = KeepId::kNone;
+    KeepId conceptStocksSet_ = KeepId::kNone;
+    KeptSets keeps_{&keeps_};  // last: the sets go before anything their callbacks read
 };

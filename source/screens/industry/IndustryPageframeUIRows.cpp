@@ -279,8 +279,14 @@ void IndustryPageframeUI::OnConceptStocks() {
     if (!center || type_ != kConceptView)
         return;
     std::vector<std::string> stockNos;
-    for (size_t i = 0; i < center->conceptStockList.Size(); ++i)
-        if (RefPtr<GameCenter::Stock> record = center->conceptStockList.At(i))
-            stockNos.push_back(record->stockNo);
+    {
+        GuardedListLock lock(center->conceptStockList);
+        // Another concept's members (a reply asked before this one) are not this concept's list.
+        if (center->conceptStockList.name != topLabel_->caption)
+            return;
+        for (size_t i = 0; i < center->conceptStockList.Size(); ++i)
+            if (RefPtr<GameCenter::Stock> record = center->conceptStockList.At(i))
+                stockNos.push_back(record->stockNo);
+    }
     HandStocksToPanel(stockNos);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "controls/VCCanvas.h"
 #include "controls/VCLabel.h"
@@ -155,11 +156,55 @@ void AnalyseCalendarUI::OnCreate(UIBindings* bindings) {
         return;
     AddWheelTarget(newsListBox_, newsListBox_->verticalBar);
     AddWheelTarget(itemListPanel_, scrollBar_);
+    KeepRequestSets();
 }
 
 void AnalyseCalendarUI::OnClose() {
+    keeps_.ReleaseAll();
+    calendarSet_ = newsSet_ = KeepId::kNone;
     rows_.clear();
     CustomUI::OnClose();
+}
+
+void AnalyseCalendarUI::KeepRequestSets() {
+    keeps_.ReleaseAll();
+    const auto keep = [this](const char* what, int32_t message,
+                             std::function<bool(GameCenter&, const std::string&)> send,
+                             std::function<void()> changed) {
+        KeptData data;
+        data.name = std::string(GetClassName()) + " " + what;
+        data.message = message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.retryDelay = KeptSets::kOnDemand;  // a failure is shown; the next show or stock asks again
+        data.send = std::move(send);
+        data.changed = std::move(changed);
+        data.failed = [this](int32_t status) {
+            if (IsVisible())
+                ShowErrorCode(status);
+        };
+        return keeps_.Keep(std::move(data));
+    };
+    // Each reply is read for the stock it was asked for: one filed for a stock left since builds nothing.
+    calendarSet_ = keep(
+        "calendar", GameCenter::kMsgStockCalendar,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestCalendar10036a(StockNo(), true, tag);
+        },
+        [this] {
+            GameCenter* center = GameCenter::Instance();
+            if (center && CalendarListIsOf(center->stockCalendarList, StockNo()))
+                BuildRows();
+        });
+    newsSet_ = keep(
+        "news", GameCenter::kMsgNews,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestNews(StockNo(), kNewsCount, true, tag);
+        },
+        [this] {
+            GameCenter* center = GameCenter::Instance();
+            if (center && !StockNo().empty() && center->newsKey == StockNo())
+                BuildNews();
+        });
 }
 
 void AnalyseCalendarUI::OnChildClosed(UI* child, int32_t result) {
@@ -229,60 +274,20 @@ void AnalyseCalendarUI::Update(float dt) {
     if (CalendarListIsOf(center->stockCalendarList, stockNo))
         BuildRows();
     else
-        center->RequestCalendar10036a(stockNo, true, GetClassName());
+        KeptSets::AskNow(calendarSet_);
     if (center->newsKey == stockNo)
         BuildNews();
     else
-        center->RequestNews(stockNo, kNewsCount, true, GetClassName());
+        KeptSets::AskNow(newsSet_);
     loaded_ = true;
-}
-
-void AnalyseCalendarUI::HandleStatus(int32_t status) {
-    GameCenter* center = GameCenter::Instance();
-    if (status == 401) {
-        if (center)
-            center->RequestDataToken(true, GetClassName());
-    } else {
-        ShowErrorCode(status);
-    }
 }
 
 void AnalyseCalendarUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
-    GameCenter* center = GameCenter::Instance();
-    const int32_t status = static_cast<int32_t>(message.p1);
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgStockCalendar:
-            if (status != 0)
-                HandleStatus(status);
-            else if (center && CalendarListIsOf(center->stockCalendarList, StockNo()))
-                BuildRows();
-            taken = true;
-            break;
-        case GameCenter::kMsgNews:
-            // The global news list is not this stock's news: the news page takes it.
-            if (!center || center->newsKey != StockNo())
-                break;
-            if (status != 0)
-                HandleStatus(status);
-            else
-                BuildNews();
-            taken = true;
-            break;
-        case GameCenter::kMsgDataToken:
-            if (status == 0)
-                loaded_ = false;
-            break;
-        case kMsgDayReset:
-            reloadCountdown_ = kDayResetDelay;
-            break;
-        default:
-            break;
-    }
-    if (handled && taken)
-        *handled = true;
+    // The calendar and news replies reach the panel's kept sets; the day's reset empties it for a reload.
+    if (message.id == kMsgDayReset)
+        reloadCountdown_ = kDayResetDelay;
     if (!handled || !*handled)
         CustomUI::OnMessage(message, handled);
 }

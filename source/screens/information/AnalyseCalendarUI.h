@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -90,7 +91,9 @@ private:
     void ClearShown();
     void LayoutRows();
     void SetLatest(const std::string& html);
-    void HandleStatus(int32_t status);
+    // The stock's calendar and news requests as kept sets: only their own replies build the panel; the data
+    // centre renews the token after a 401 and asks again.
+    void KeepRequestSets();
 
     VisualComponent* bgPanel_ = nullptr;
     VisualComponent* newsBasePanel_ = nullptr;
@@ -112,6 +115,9 @@ private:
     std::vector<std::string> links_;
     bool loaded_ = false;
     float reloadCountdown_ = 0.0f;
+    KeepId calendarSet_ = KeepId::kNone;
+    KeepId newsSet_ = KeepId::kNone;
+    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 void RegisterAnalyseCalendarUI();

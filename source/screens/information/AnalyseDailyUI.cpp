@@ -78,7 +78,19 @@ void AnalyseDailyUI::OnCreate(UIBindings* bindings) {
                               {"ImagePanel", imagePanel_},
                               {"ContentViewer", contentViewer_}};
     kit::RequireAll(required, "PickPanel", pickPanels_);
-    RequireControls(required);
+    if (!RequireControls(required))
+        return;
+    // Only the research list filed for the stock shown builds the rows (the daily page files its own there).
+    pageSet_ = KeepRequest(
+        "research pages", GameCenter::kMsgCourseResearch,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestCourseResearchPage(page_, kPageSize, StockNo(), true, tag);
+        },
+        [this] {
+            GameCenter* center = GameCenter::Instance();
+            if (center && IsVisible() && !StockNo().empty() && center->ResearchListIsFor(StockNo()))
+                LoadItems();
+        });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -89,9 +101,6 @@ void AnalyseDailyUI::StartOver() {
     SetNextPage(true);
     Shell().HideWebView();
     ClearItems();
-    // The paged reply appends to the research list: page 1 of this stock starts from none.
-    if (GameCenter* center = GameCenter::Instance())
-        center->researchList.Clear();
 }
 
 void AnalyseDailyUI::OnVisibleChanged(bool visible) {
@@ -121,25 +130,7 @@ void AnalyseDailyUI::Update(float dt) {
         page_ = items[items.size() - 2]->page + 1;
     }
     SetNextPage(false);
-    if (GameCenter* center = GameCenter::Instance())
-        center->RequestCourseResearchPage(page_, kPageSize, stockNo, true, GetClassName());
-}
-
-void AnalyseDailyUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible())
-        return;
-    if (message.id == GameCenter::kMsgCourseResearch) {
-        const auto status = static_cast<int32_t>(message.p1);
-        if (status == 0)
-            LoadItems();
-        else
-            ShowReplyError(status);
-        if (handled)
-            *handled = true;
-        return;
-    }
-    if (!handled || !*handled)
-        InformationWebUI::OnMessage(message, handled);
+    KeptSets::AskNow(pageSet_);
 }
 
 // ---------------------------------------------------------------------------------------------------------

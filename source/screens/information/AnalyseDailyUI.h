@@ -34,7 +34,6 @@ public:
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
     // A panel is placed by its frame, not by the main frame's page area.
@@ -49,7 +48,7 @@ public:
 
 private:
     std::string StockNo() const;
-    // Page 1 of the stock: the list and the data centre's research list start empty, the next frame asks.
+    // Page 1 of the stock: the list starts empty, the next frame asks.
     void StartOver();
 
     VCPicture* imagePanel_ = nullptr;
@@ -59,6 +58,7 @@ private:
     SelectedStock* stock_ = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription_;
     int32_t page_ = 1;
+    KeepId pageSet_ = KeepId::kNone;  // the stock's research pages
 };
 
 void RegisterAnalyseDailyUI();

@@ -5,30 +5,28 @@
 #include "datacenter/GameCenter.h"
 #include "ui/ShellServices.h"
 
+void DailyInformationUI::OnCreate(UIBindings* bindings) {
+    InformationWebUI::OnCreate(bindings);
+    // Only the research list filed for the course group builds the rows (a stock page files its own there).
+    researchSet_ = KeepRequest(
+        "research", GameCenter::kMsgCourseResearch,
+        [](GameCenter& center, const std::string& tag) {
+            return center.RequestCourseResearch(kCourseGroupId, true, tag);
+        },
+        [this] {
+            GameCenter* center = GameCenter::Instance();
+            if (center && IsVisible() && center->ResearchListIsFor(kCourseGroupId))
+                LoadItems();
+        });
+}
+
 void DailyInformationUI::OnVisibleChanged(bool visible) {
     if (!visible) {
         InformationWebUI::OnVisibleChanged(false);
         return;
     }
     InformationWebUI::OnVisibleChanged(true);
-    if (GameCenter* center = GameCenter::Instance())
-        center->RequestCourseResearch(kCourseGroupId, true, GetClassName());
-}
-
-void DailyInformationUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible())
-        return;
-    if (message.id == GameCenter::kMsgCourseResearch) {
-        const auto status = static_cast<int32_t>(message.p1);
-        if (status == 0)
-            LoadItems();
-        else
-            ShowReplyError(status);
-        *handled = true;
-        return;
-    }
-    if (!*handled)
-        InformationWebUI::OnMessage(message, handled);
+    KeptSets::AskNow(researchSet_);
 }
 
 void DailyInformationUI::LoadItems() {

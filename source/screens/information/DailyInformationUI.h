@@ -10,10 +10,13 @@ class DailyInformationUI : public InformationWebUI {
 public:
     static constexpr const char* kCourseGroupId = "20240722081671";
 
+    void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void LoadItems() override;
 
 protected:
     int32_t FrameBars() const override { return 4; }
+
+private:
+    KeepId researchSet_ = KeepId::kNone;  // the course group's research list
 };

@@ -14,11 +14,13 @@ void GlobalNewsUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     BindNewsControls(bindings);
     stdLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "StdLabel"));
-    if (RequireControls({{"BgPanel", bgPanel_},
-                         {"ExpPanel", expPanel_},
-                         {"NewsList", newsList_},
-                         {"StdLabel", stdLabel_}}))
-        SetSidePanel(this);
+    if (!RequireControls({{"BgPanel", bgPanel_},
+                          {"ExpPanel", expPanel_},
+                          {"NewsList", newsList_},
+                          {"StdLabel", stdLabel_}}))
+        return;
+    KeepNewsSet();
+    SetSidePanel(this);
 }
 
 void GlobalNewsUI::OnClose() {

@@ -55,6 +55,37 @@ void InformationWebUI::OnCreate(UIBindings* bindings) {
     CMessageBoxUI::Attach(this, bindings);
     if (itemListPanel_ && scrollBar_)
         AddWheelTarget(itemListPanel_, scrollBar_);
+    keeps_.ReleaseAll();
+    addressSet_ = KeepRequest(
+        "research address", GameCenter::kMsgResearchUrl,
+        [this](GameCenter& center, const std::string& tag) {
+            return center.RequestResearchUrl(kResearchTypeReport, addressItemId_, true, tag);
+        },
+        [this] {
+            GameCenter* center = GameCenter::Instance();
+            if (!center || !IsVisible() || !openedItem_ || openedItem_->id != addressItemId_)
+                return;
+            pendingAddress_ = center->researchUrl;
+            addressPending_ = true;
+        });
+}
+
+KeepId InformationWebUI::KeepRequest(const char* what, int32_t message,
+                                     std::function<bool(GameCenter&, const std::string&)> send,
+                                     std::function<void()> changed) {
+    KeptData data;
+    data.name = std::string(GetClassName()) + " " + what;
+    data.message = message;
+    data.token = KeptToken::kNone;  // the member token is the sign-in's
+    data.firstDelay = KeptSets::kOnDemand;
+    data.retryDelay = KeptSets::kOnDemand;  // a failure is shown; the page's next ask tries again
+    data.send = std::move(send);
+    data.changed = std::move(changed);
+    data.failed = [this](int32_t status) {
+        if (IsVisible())
+            ShowReplyError(status);
+    };
+    return keeps_.Keep(std::move(data));
 }
 
 void InformationWebUI::Update(float dt) {
@@ -62,9 +93,8 @@ void InformationWebUI::Update(float dt) {
     if (!addressPending_)
         return;
     addressPending_ = false;
-    GameCenter* center = GameCenter::Instance();
-    if (center && !center->researchUrl.empty())
-        ShowAddress(center->researchUrl);
+    if (!pendingAddress_.empty())
+        ShowAddress(pendingAddress_);
 }
 
 void InformationWebUI::OnVisibleChanged(bool visible) {
@@ -104,22 +134,6 @@ void InformationWebUI::OnMessage(const UIMessage& message, bool* handled) {
                 FetchItemImage(*item);
             *handled = true;
             return;
-        case GameCenter::kMsgResearchUrl: {
-            // Replies come in the order asked: only the answer to the latest request may open its page, and
-            // only while its item is still the opened one. A reply nobody here asked for is left alone.
-            if (addressRequests_ <= 0)
-                break;
-            --addressRequests_;
-            const auto status = static_cast<int32_t>(message.p1);
-            const bool latest = addressRequests_ == 0;
-            if (status == 0) {
-                addressPending_ = latest && openedItem_ && openedItem_->id == addressItemId_;
-            } else if (latest) {
-                ShowReplyError(status);
-            }
-            *handled = true;
-            return;
-        }
         default:
             break;
     }
@@ -273,11 +287,11 @@ void InformationWebUI::OpenItem(InformationItem* item) {
         each->selected = false;
     if (!item->link.empty()) {
         ShowAddress(item->link);
-    } else if (GameCenter* center = GameCenter::Instance()) {
-        if (center->RequestResearchUrl(kResearchTypeReport, item->id, true, GetClassName())) {
-            ++addressRequests_;
-            addressItemId_ = item->id;
-        }
+    } else {
+        // A new ask: the answer to an earlier one no longer opens anything.
+        addressItemId_ = item->id;
+        addressPending_ = false;
+        KeptSets::AskNow(addressSet_);
     }
     openedItem_ = item;
     item->selected = true;

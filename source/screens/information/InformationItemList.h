@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
 #include "ui/CustomUI.h"
 
@@ -69,8 +71,8 @@ public:
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    // 15 hides the web view, 353 hands its text to the browser, 324 polls the pictures, 89 (research address)
-    // opens the address at the next update when it answers the opened item's latest request.
+    // 15 hides the web view, 353 hands its text to the browser, 324 polls the pictures. The research address
+    // of the opened item's latest request opens at the next update.
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void FitToMainFrame() override;
@@ -110,6 +112,10 @@ protected:
     // The common ending of a subclass's LoadItems: layout, nothing opened, an empty title, and NoneLabel
     // shown for an empty list or else the first item opened.
     void FinishLoad();
+    // A member-service request kept for the page, asked by AskNow: `changed` hears its own reply only, a
+    // failure is shown while the page is.
+    KeepId KeepRequest(const char* what, int32_t message, std::function<bool(GameCenter&, const std::string&)> send,
+                       std::function<void()> changed);
     // The web view placed on GridPanel with the document filter installed, showing the address.
     void ShowAddress(const std::string& url);
     // Places the web view on GridPanel's rectangle.
@@ -135,10 +141,13 @@ protected:
     bool nextPage_ = false;
 
 private:
-    // The research address requests sent and not answered yet, and the id of the item the latest one is for:
-    // a reply opens its address only when it answers the latest request and that item is still the opened
-    // one.
-    int32_t addressRequests_ = 0;
+    // The item the latest research address request is for, and the address that answered it: it opens only
+    // while that item is still the opened one.
     std::string addressItemId_;
+    std::string pendingAddress_;
     bool addressPending_ = false;
+    KeepId addressSet_ = KeepId::kNone;
+
+protected:
+    KeptSets keeps_{&keeps_};  // last: the sets go before anything their callbacks read
 };

@@ -166,16 +166,34 @@ void MarketCalendarUI::OnCreate(UIBindings* bindings) {
     epsLabel_ = Hidden(kit::Bind<VCLabel>(this, "EpsLabel"));
     dayBar_ = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
     typeBar_ = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar4"));
-    RequireControls({{"BgPanel", bgPanel_},
-                     {"BgBasePanel", bgBasePanel_},
-                     {"StockListPanel", stockListPanel_},
-                     {"GroupPanel", groupPanel_},
-                     {"GroupButton", dayTemplate_},
-                     {"TypePanel", typePanel_},
-                     {"TitleButton", typeTemplate_},
-                     {"EpsLabel", epsLabel_},
-                     {"ScrollBar3", dayBar_},
-                     {"ScrollBar4", typeBar_}});
+    if (!RequireControls({{"BgPanel", bgPanel_},
+                          {"BgBasePanel", bgBasePanel_},
+                          {"StockListPanel", stockListPanel_},
+                          {"GroupPanel", groupPanel_},
+                          {"GroupButton", dayTemplate_},
+                          {"TypePanel", typePanel_},
+                          {"TitleButton", typeTemplate_},
+                          {"EpsLabel", epsLabel_},
+                          {"ScrollBar3", dayBar_},
+                          {"ScrollBar4", typeBar_}}))
+        return;
+    KeptData calendar;
+    calendar.name = std::string(GetClassName()) + " calendar";
+    calendar.message = GameCenter::kMsgMarketCalendar;
+    calendar.firstDelay = KeptSets::kOnDemand;
+    calendar.retryDelay = KeptSets::kOnDemand;  // a failure is shown; the next show asks again
+    calendar.send = [](GameCenter& center, const std::string& tag) {
+        return center.RequestCalendar14600b("", true, tag);
+    };
+    calendar.changed = [this] {
+        if (IsVisible())
+            BuildDays();
+    };
+    calendar.failed = [this](int32_t status) {
+        if (IsVisible())
+            ShowErrorCode(status);
+    };
+    calendarSet_ = keeps_.Keep(std::move(calendar));
 }
 
 UI_ScrollCtrl* MarketCalendarUI::DayScroller() {
@@ -237,29 +255,9 @@ void MarketCalendarUI::Update(float dt) {
     if (!center)
         return;
     if (center->marketCalendarList.Size() == 0)
-        center->RequestCalendar14600b("", true, GetClassName());
+        KeptSets::AskNow(calendarSet_);
     else
         BuildDays();
-}
-
-void MarketCalendarUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (message.id == GameCenter::kMsgMarketCalendar && IsVisible() && ControlsComplete()) {
-        const int32_t status = static_cast<int32_t>(message.p1);
-        GameCenter* center = GameCenter::Instance();
-        if (status == 401) {
-            // Refused under a token renewed since: asked again with the new one.
-            if (center && !center->ExpireRefusedDataToken())
-                center->RequestCalendar14600b("", true, GetClassName());
-        } else if (status != 0) {
-            ShowErrorCode(status);
-        } else {
-            BuildDays();
-        }
-        if (handled)
-            *handled = true;
-    }
-    if (!handled || !*handled)
-        ViewPageframeUI::OnMessage(message, handled);
 }
 
 void MarketCalendarUI::BuildDays() {

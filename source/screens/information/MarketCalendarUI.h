@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 class UI_ScrollCtrl;
@@ -68,7 +69,6 @@ public:
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
     void ArrangeControls(int32_t role) override;
     void OnFirstUpdate() override;
@@ -124,6 +124,9 @@ private:
     std::unique_ptr<UI_ScrollCtrl> dayScroller_;
     std::unique_ptr<UI_ScrollCtrl> typeScroller_;
     bool loadPending_ = false;
+    // The market calendar's request: the data centre renews the token after a 401 and asks again.
+    KeepId calendarSet_ = KeepId::kNone;
+    KeptSets keeps_{&keeps_};  // last: the set goes before anything its callbacks read
 };
 
 void RegisterMarketCalendarUI();

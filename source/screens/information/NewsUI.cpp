@@ -141,15 +141,39 @@ bool NewsUI::BindNewsControls(UIBindings* bindings) {
 void NewsUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     BindNewsControls(bindings);
-    RequireControls({{"BgPanel", bgPanel_}, {"ExpPanel", expPanel_}, {"NewsList", newsList_}});
+    if (RequireControls({{"BgPanel", bgPanel_}, {"ExpPanel", expPanel_}, {"NewsList", newsList_}}))
+        KeepNewsSet();
+}
+
+void NewsUI::OnClose() {
+    keeps_.ReleaseAll();
+    newsSet_ = KeepId::kNone;
+    CustomUI::OnClose();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing, the request and its reply
 
+void NewsUI::KeepNewsSet() {
+    keeps_.ReleaseAll();
+    KeptData news;
+    news.name = std::string(GetClassName()) + " news";
+    news.message = GameCenter::kMsgNews;
+    news.firstDelay = KeptSets::kOnDemand;
+    news.retryDelay = KeptSets::kOnDemand;  // a failure is shown; the next show asks again
+    news.send = [](GameCenter& center, const std::string& tag) {
+        return center.RequestNews(Category(), kNewsCount, true, tag);
+    };
+    news.changed = [this] { LoadItems(); };
+    news.failed = [this](int32_t status) {
+        if (IsVisible())
+            ShowErrorCode(status);
+    };
+    newsSet_ = keeps_.Keep(std::move(news));
+}
+
 bool NewsUI::RequestItems() {
-    GameCenter* center = GameCenter::Instance();
-    return center && center->RequestNews(Category(), kNewsCount, true, GetClassName());
+    return KeptSets::AskNow(newsSet_);
 }
 
 void NewsUI::OnVisibleChanged(bool visible) {
@@ -160,28 +184,6 @@ void NewsUI::OnVisibleChanged(bool visible) {
         host->ShowPageFrame(kNewsPageBars);
     FitToMainFrame();
     RequestItems();
-}
-
-void NewsUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (message.id == GameCenter::kMsgNews && IsVisible() && ControlsComplete()) {
-        GameCenter* center = GameCenter::Instance();
-        // Another screen's list (the stock calendar's) is not this screen's news: it waits for its own.
-        if (center && center->newsKey == Category()) {
-            const int32_t status = static_cast<int32_t>(message.p1);
-            if (status == 401) {
-                // Refused under a token renewed since: asked again with the new one.
-                if (!center->ExpireRefusedDataToken())
-                    RequestItems();
-            } else if (status != 0)
-                ShowErrorCode(status);
-            else
-                LoadItems();
-            if (handled)
-                *handled = true;
-        }
-    }
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
 }
 
 void NewsUI::LoadItems() {

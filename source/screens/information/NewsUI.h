@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -38,14 +39,14 @@ public:
 
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
+    void OnClose() override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
 
     // The data centre's news rows into the list and the links; nothing while the rows are another
     // category's.
     void LoadItems();
-    // Asks for this screen's category; false when nothing was sent.
+    // Asks for this screen's category; false when nothing could be sent yet (the data centre asks again).
     bool RequestItems();
     // The category these screens list.
     static const char* Category() { return "all"; }
@@ -64,11 +65,18 @@ public:
 protected:
     // The bindings both screens share; false when the layout lacks one.
     bool BindNewsControls(UIBindings* bindings);
+    // The news request as a kept set: its reply (and only its) fills the list; the data centre renews the token
+    // after a 401 and asks again.
+    void KeepNewsSet();
 
     VisualComponent* bgPanel_ = nullptr;
     VisualComponent* expPanel_ = nullptr;
     VCListBox* newsList_ = nullptr;
     std::vector<std::string> links_;
+
+private:
+    KeepId newsSet_ = KeepId::kNone;
+    KeptSets keeps_{&keeps_};  // last: the set goes before anything its callbacks read
 };
 
 void RegisterNewsScreens();

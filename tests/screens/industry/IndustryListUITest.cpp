@@ -167,25 +167,28 @@ TEST_F(IndustryListUITest, TheRankingChainAndItsStatuses) {
     manager->Update(0.01f);
     EXPECT_EQ(connection.Count("mainSectorLongRanking"), 0);
     EXPECT_FLOAT_EQ(screen->GetLongCountdown(), IndustryListUI::kRankingPeriod);
-
-    // Another screen's long ranking arrives: the short one follows on the next frame, its reply builds the
-    // lists.
+    // Another screen's ranking message is not this screen's answer: nothing is asked for it.
     FillToday();
     bool handled = false;
     screen->OnMessage(UIMessage{GameCenter::kMsgSectorLongRanking, 0, 0}, &handled);
-    EXPECT_TRUE(handled);
     manager->Update(0.01f);
-    ASSERT_EQ(connection.Count("api/realtime/mainSectorShortRanking"), 1);
-    Answer("mainSectorShortRanking", GameCenter::kMsgSectorShortRanking);
-    EXPECT_EQ(Codes(*screen, IndustryListUI::kSpreadRight), (std::vector<std::string>{"E", "D"}));
+    EXPECT_EQ(connection.Count("mainSectorShortRanking"), 0);
 
-    Answer("mainSectorShortRanking", GameCenter::kMsgSectorShortRanking, 401);
+    // A summary refused for the token: renewed once without an error, then asked again with the new one.
+    screen->OnDateButton(screen->GetDateButton(1), VCEventArgs{});
+    ASSERT_EQ(connection.Count("mainSectorSummary"), 1);
+    Answer("mainSectorSummary", GameCenter::kMsgSectorSummary, 401);
     EXPECT_EQ(connection.Count("auth"), 1);
     EXPECT_FALSE(ErrorShown(*screen));
-    center.dataToken = "data-token";
-    Answer("mainSectorShortRanking", GameCenter::kMsgSectorShortRanking, 503);
+    center.dataToken = "renewed";
+    center.dataTokenPending = false;
+    center.UpdateKeptSets(0.01f);
+    ASSERT_EQ(connection.Count("mainSectorSummary"), 2);
+    Answer("mainSectorSummary", GameCenter::kMsgSectorSummary, 503);
     EXPECT_TRUE(ErrorShown(*screen));
-    EXPECT_FLOAT_EQ(screen->GetShortCountdown(), IndustryListUI::kRetry);
+    // A failed summary waits for the next date button.
+    center.UpdateKeptSets(60.0f);
+    EXPECT_EQ(connection.Count("mainSectorSummary"), 2);
 }
 
 }  // namespace

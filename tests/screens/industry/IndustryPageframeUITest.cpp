@@ -255,23 +255,21 @@ TEST_F(IndustryPageframeUITest, SortsAndDaysRankByTheirFigureAndReuseHeldSummari
 TEST_F(IndustryPageframeUITest, A401RenewsTheTokenWithoutAnErrorAndOtherStatusesShowOne) {
     IndustryPageframeUI* frame = OpenWithRows();
     ASSERT_NE(frame, nullptr);
-    const struct {
-        const char* path;
-        int32_t id;
-    } replies[] = {{"mainSectorStock/A", GameCenter::kMsgSectorStocks},
-                   {"mainSectorShortRanking", GameCenter::kMsgSectorShortRanking},
-                   {"mainSectorLongRanking", GameCenter::kMsgSectorLongRanking}};
-    for (const auto& r : replies) {
-        SCOPED_TRACE(r.path);
-        Answer(r.path, r.id, 401);
-        // One renewal goes out; the data centre holds the later ones while it is on its way.
-        EXPECT_EQ(connection.Count("auth"), 1);
-        EXPECT_FALSE(ErrorShown(*frame));
-    }
+    ASSERT_EQ(connection.Count("mainSectorStock/A"), 1);
+    // Refused for the token: the data centre renews it once, and the members are asked again with the new one.
+    Answer("mainSectorStock/A", GameCenter::kMsgSectorStocks, 401);
+    EXPECT_EQ(connection.Count("auth"), 1);
+    EXPECT_FALSE(ErrorShown(*frame));
+    center.dataToken = "renewed";
+    center.dataTokenPending = false;
+    center.UpdateKeptSets(0.01f);
+    EXPECT_EQ(connection.Count("mainSectorStock/A"), 2);
+
     const size_t rows = frame->GetRows().size();
-    Answer("mainSectorShortRanking", GameCenter::kMsgSectorShortRanking, 500);
+    Answer("mainSectorStock/A", GameCenter::kMsgSectorStocks, 500);
     EXPECT_TRUE(ErrorShown(*frame));
     EXPECT_EQ(frame->GetRows().size(), rows);
+    EXPECT_EQ(connection.Count("auth"), 1);
 }
 
 TEST_F(IndustryPageframeUITest, TheConceptGridFiltersChoosesAndAsksAgainAfterTheToken) {
@@ -279,16 +277,23 @@ TEST_F(IndustryPageframeUITest, TheConceptGridFiltersChoosesAndAsksAgainAfterThe
     ASSERT_NE(frame, nullptr);
     manager->Update(0.02f);
     ASSERT_EQ(connection.Count("api/sc/concept"), 1);
-    // Refused for the token: renewed, and asked again as soon as the new token arrives.
+    // Refused for the token: renewed, and asked again as soon as the new token is held.
     Answer("api/sc/concept", GameCenter::kMsgConcept, 401);
     EXPECT_EQ(connection.Count("auth"), 1);
     EXPECT_FALSE(ErrorShown(*frame));
-    EXPECT_GT(frame->GetConceptCountdown(), 1.0f);
+    center.UpdateKeptSets(1.0f);
+    EXPECT_EQ(connection.Count("api/sc/concept"), 1);
     center.dataToken = "data-token";
-    GameCenter::PostReply(connection.requests.back().Get(), GameCenter::kMsgDataToken, 0);
-    manager->Update(0.0f);
-    manager->Update(0.01f);
+    center.dataTokenPending = false;
+    center.UpdateKeptSets(0.01f);
     EXPECT_EQ(connection.Count("api/sc/concept"), 2);
+    // A refusal of another kind is shown and asked again after a while.
+    Answer("api/sc/concept", GameCenter::kMsgConcept, 503);
+    EXPECT_TRUE(ErrorShown(*frame));
+    center.UpdateKeptSets(IndustryPageframeUI::kConceptRetry - 0.5f);
+    EXPECT_EQ(connection.Count("api/sc/concept"), 2);
+    center.UpdateKeptSets(1.0f);
+    EXPECT_EQ(connection.Count("api/sc/concept"), 3);
     Answer("api/sc/concept", GameCenter::kMsgConcept, 0, [&] {
         for (const char* name : {"AI server", "Robots", "AI chips", "EV", "Solar"}) {
             auto group = MakeRef<GameCenter::IndustryDistrib>();

@@ -112,14 +112,15 @@ TEST_F(AnalyseCalendarUITest, TheStocksOwnListsBuildAndOthersAreAskedAgain) {
     EXPECT_TRUE(panel->GetRows().empty());
     EXPECT_TRUE(panel->GetNewsList()->items.empty());
 
-    // A reply filed for another stock builds nothing; the stock's own does.
-    EXPECT_TRUE(Send(panel, GameCenter::kMsgStockCalendar, 0));
+    // Its message alone is not the panel's reply; the answer to its request builds the rows.
+    EXPECT_FALSE(Send(panel, GameCenter::kMsgStockCalendar, 0));
     EXPECT_TRUE(panel->GetRows().empty());
-    FillCalendar(center.stockCalendarList, "2330",
-                 {{"2330", "台積電", yesterday.c_str(), "除息"},
-                  {"2330", "台積電", "待定", "股東會"},
-                  {"2330", "台積電", tomorrow.c_str(), "除息 <現金>"}});
-    EXPECT_TRUE(Send(panel, GameCenter::kMsgStockCalendar, 0));
+    Answer("BU1-10036a/2330", GameCenter::kMsgStockCalendar, 0, [&] {
+        FillCalendar(center.stockCalendarList, "2330",
+                     {{"2330", "台積電", yesterday.c_str(), "除息"},
+                      {"2330", "台積電", "待定", "股東會"},
+                      {"2330", "台積電", tomorrow.c_str(), "除息 <現金>"}});
+    });
     ASSERT_EQ(panel->GetRows().size(), 2u);
     EXPECT_TRUE(panel->GetRows()[0].past);
     EXPECT_FALSE(panel->GetRows()[1].past);
@@ -136,6 +137,14 @@ TEST_F(AnalyseCalendarUITest, TheStocksOwnListsBuildAndOthersAreAskedAgain) {
     EXPECT_EQ(panel->GetLatestText(), "");
     panel->Update(0.0f);
     EXPECT_EQ(connection.Count("api/data/BU1-10036a/2454/999"), 1);
+    EXPECT_EQ(connection.Count("api/news/2454/300"), 1);
+    // The old stock's news, answered late, is not the new stock's.
+    stock.SetStock("2317");
+    stock.Notify(SelectedStock::Change::kStock);
+    Answer("api/news/2454/", GameCenter::kMsgNews, 0, [&] {
+        FillNews("2454", {{"聯發科", "https://news.example.com/2454/1", "中央社", "2026-12-01T08:00:00+08:00"}});
+    });
+    EXPECT_TRUE(panel->GetNewsList()->items.empty());
 }
 
 TEST_F(AnalyseCalendarUITest, AStockWithoutEventsShowsNoneLabelAndFailuresKeepTheRows) {
@@ -148,18 +157,25 @@ TEST_F(AnalyseCalendarUITest, AStockWithoutEventsShowsNoneLabelAndFailuresKeepTh
     EXPECT_TRUE(panel->GetNoneLabel()->visible);
     EXPECT_EQ(panel->GetLatestText(), "");
 
-    FillCalendar(center.stockCalendarList, "2330", {{"2330", "台積電", Day(3).c_str(), "法說會"}});
-    ASSERT_TRUE(Send(panel, GameCenter::kMsgStockCalendar, 0));
+    // Shown again with another stock's list held: asked, and the answer builds.
+    FillCalendar(center.stockCalendarList, "2317", {});
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    panel->Update(0.0f);
+    Answer("BU1-10036a/2330", GameCenter::kMsgStockCalendar, 0, [&] {
+        FillCalendar(center.stockCalendarList, "2330", {{"2330", "台積電", Day(3).c_str(), "法說會"}});
+    });
     ASSERT_EQ(panel->GetRows().size(), 1u);
-    EXPECT_TRUE(Send(panel, GameCenter::kMsgStockCalendar, 500));
+
+    // A failure shows its status and keeps the rows.
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    FillCalendar(center.stockCalendarList, "2317", {});
+    panel->Update(0.0f);
+    ASSERT_EQ(connection.Count("BU1-10036a/2330"), 2);
+    Answer("BU1-10036a/2330", GameCenter::kMsgStockCalendar, 500);
     EXPECT_TRUE(ErrorShown(*panel));
     EXPECT_EQ(panel->GetRows().size(), 1u);
-    // A token that expired is asked for again; its reply loads anew at the next update.
-    connection.Clear();
-    EXPECT_TRUE(Send(panel, GameCenter::kMsgStockCalendar, 401));
-    EXPECT_TRUE(panel->IsLoaded());
-    Send(panel, GameCenter::kMsgDataToken, 0);
-    EXPECT_FALSE(panel->IsLoaded());
 }
 
 TEST_F(AnalyseCalendarUITest, TheDayResetEmptiesThePanelThenLoadsAgain) {

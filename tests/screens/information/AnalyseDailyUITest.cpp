@@ -66,16 +66,18 @@ protected:
 };
 
 TEST_F(AnalyseDailyUITest, PagesFollowTheLastArticleAndAStockChangeStartsOver) {
-    FillResearch({{"old", "another stock's report", ""}});
+    FillResearch({{"old", "another stock's report", ""}}, "2454");
     OpenPanel();
-    // Page 1 starts from an empty list: what another stock left is gone before the request.
-    EXPECT_EQ(center.researchList.Size(), 0u);
+    // Page 1 starts from an empty panel: what another stock left is not shown.
+    EXPECT_TRUE(panel->GetItems().empty());
     panel->Update(0.0f);
     EXPECT_EQ(Sent("page"), (std::vector<std::string>{"1"}));
     EXPECT_EQ(Sent("searchKeyword"), (std::vector<std::string>{"2330"}));
 
+    center.researchList.Clear();
     FillPage(1, false);
     FillPage(2, false);
+    NameResearch("2330");
     Answer(GameCenter::kMsgCourseResearch);
     ASSERT_EQ(panel->GetItems().size(), 7u);
     EXPECT_TRUE(panel->GetItems().back()->moreRow);
@@ -89,6 +91,7 @@ TEST_F(AnalyseDailyUITest, PagesFollowTheLastArticleAndAStockChangeStartsOver) {
     // The last page has no load-more row.
     center.researchList.Clear();
     FillPage(3, true);
+    NameResearch("2330");
     Answer(GameCenter::kMsgCourseResearch);
     ASSERT_EQ(panel->GetItems().size(), 3u);
     EXPECT_FALSE(panel->GetItems().back()->moreRow);
@@ -107,6 +110,7 @@ TEST_F(AnalyseDailyUITest, PagesFollowTheLastArticleAndAStockChangeStartsOver) {
 TEST_F(AnalyseDailyUITest, AnEmptyReplyShowsNoneLabel) {
     OpenPanel();
     panel->Update(0.0f);
+    FillResearch({}, "2330");
     Answer(GameCenter::kMsgCourseResearch);
     EXPECT_TRUE(panel->GetItems().empty());
     EXPECT_TRUE(panel->GetNoneLabel()->visible);

@@ -25,7 +25,7 @@ protected:
         DailyInformationUI* page = Open<DailyInformationUI>();
         if (!page)
             return nullptr;
-        FillResearch(reports);
+        FillResearch(reports, DailyInformationUI::kCourseGroupId);
         Answer(GameCenter::kMsgCourseResearch);
         return page;
     }
@@ -78,26 +78,31 @@ TEST_F(InformationItemListTest, AnEmptyListShowsNoneLabelAndOpensNothing) {
     EXPECT_EQ(page->GetOpenedItem(), nullptr);
 }
 
-TEST_F(InformationItemListTest, FailedRepliesKeepTheListAndOnlyOwnStatusesShowABox) {
+TEST_F(InformationItemListTest, FailedRepliesListNothingAndOnlyOwnStatusesShowABox) {
     const struct {
         int32_t status;
         bool box;
     } cases[] = {{912, false}, {943, false}, {500, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        DailyInformationUI* page = OpenWith({{"R1", "kept", "https://example.com/r1"}});
+        DailyInformationUI* page = Open<DailyInformationUI>();
         ASSERT_NE(page, nullptr);
-        FillResearch({{"R9", "other", ""}});
-        bool handled = false;
-        page->OnMessage(UIMessage{GameCenter::kMsgCourseResearch, static_cast<uint64_t>(c.status), 0},
-                        &handled);
-        EXPECT_TRUE(handled);
-        ASSERT_EQ(page->GetItems().size(), 1u);
-        EXPECT_EQ(page->GetItems()[0]->title, "kept");
+        FillResearch({{"R9", "other", ""}}, DailyInformationUI::kCourseGroupId);
+        Answer(GameCenter::kMsgCourseResearch, c.status);
+        EXPECT_TRUE(page->GetItems().empty());
         EXPECT_EQ(ErrorShown(*page), c.box);
         page->Close();
         manager->Update(0.0f);
     }
+}
+
+TEST_F(InformationItemListTest, AnotherSearchsResearchListIsNotThePages) {
+    DailyInformationUI* page = Open<DailyInformationUI>();
+    ASSERT_NE(page, nullptr);
+    // The stock page's search filed the list last: the page's own reply finds no list of its group.
+    FillResearch({{"S1", "a stock's report", ""}}, "2330");
+    Answer(GameCenter::kMsgCourseResearch);
+    EXPECT_TRUE(page->GetItems().empty());
 }
 
 TEST_F(InformationItemListTest, OnlyATapOnThePressedRowOpensIt) {
@@ -157,7 +162,7 @@ TEST_F(InformationItemListTest, TheResearchAddressOpensOnlyForTheItemWhoseReques
     EXPECT_TRUE(shell.opened.empty());
     // The first answer is R2's: R3 is opened now, so nothing opens.
     center.researchUrl = "https://example.com/address-of-R2";
-    ASSERT_TRUE(connection.Answer("", GameCenter::kMsgResearchUrl, 0));
+    GameCenter::PostReply(connection.requests.front().Get(), GameCenter::kMsgResearchUrl, 0);
     manager->Update(0.0f);
     manager->Update(0.0f);
     EXPECT_TRUE(shell.opened.empty());

@@ -72,7 +72,8 @@ protected:
         return screen;
     }
 
-    void FillResearch(const std::vector<Research>& reports) {
+    // The research list as a reply filed for `key` (a course group or a search keyword) leaves it.
+    void FillResearch(const std::vector<Research>& reports, const std::string& key = "") {
         center.researchList.Clear();
         for (const Research& r : reports) {
             auto record = MakeRef<GameCenter::CorvaniDaily>();
@@ -82,6 +83,11 @@ protected:
             record->researchTime = "2026/12/10";
             center.researchList.Add(record);
         }
+        NameResearch(key);
+    }
+    void NameResearch(const std::string& key) {
+        GuardedListLock lock(center.researchList);
+        center.researchList.name = key;
     }
 
     // A category with its articles; loadedPage and totalPage as given.

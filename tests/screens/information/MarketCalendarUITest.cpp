@@ -150,17 +150,18 @@ TEST_F(MarketCalendarUITest, AnEmptyCalendarIsAskedForAndItsReplyBuildsTheDays) 
     page->Update(0.0f);
     EXPECT_EQ(connection.Count("api/data/D7-14600b/"), 1);
     EXPECT_TRUE(page->GetDays().empty());
-    FillCalendar(center.marketCalendarList, "", {{"2330", "台積電", "2026/12/03", "財報", 1}});
-    EXPECT_TRUE(Send(page, GameCenter::kMsgMarketCalendar, 0));
-    EXPECT_EQ(page->GetDays().size(), 1u);
-    // A 401 under a token renewed since asks again with the held one; a 401 for the held token drops it.
-    EXPECT_TRUE(Send(page, GameCenter::kMsgMarketCalendar, 401));
-    EXPECT_FALSE(center.dataToken.empty());
+    // Refused for the token: the data centre renews it, no error shows, and the calendar is asked again
+    // with the new one.
+    Answer("api/data/D7-14600b/", GameCenter::kMsgMarketCalendar, 401);
+    EXPECT_EQ(connection.Count("auth"), 1);
+    EXPECT_FALSE(ErrorShown(*page));
+    center.dataToken = "renewed";
+    center.dataTokenPending = false;
+    center.UpdateKeptSets(0.01f);
     EXPECT_EQ(connection.Count("api/data/D7-14600b/"), 2);
-    center.dataTokenRefused = true;
-    EXPECT_TRUE(Send(page, GameCenter::kMsgMarketCalendar, 401));
-    EXPECT_TRUE(center.dataToken.empty());
-    EXPECT_EQ(connection.Count("api/data/D7-14600b/"), 2);
+    Answer("api/data/D7-14600b/", GameCenter::kMsgMarketCalendar, 0, [&] {
+        FillCalendar(center.marketCalendarList, "", {{"2330", "台積電", "2026/12/03", "財報", 1}});
+    });
     EXPECT_EQ(page->GetDays().size(), 1u);
     page->Close();
     manager->Update(0.0f);

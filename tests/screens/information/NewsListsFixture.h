@@ -80,6 +80,21 @@ protected:
         GuardedListLock lock(list);
         list.name = name;
     }
+    // Closes the latest request whose URL holds `path` as its reader would, with reply `id` and `status`, after
+    // `fill` put its data in place; the kept sets hear of it at once, the screens at the next frame.
+    template <class Fill>
+    void Answer(const std::string& path, int32_t id, int32_t status, Fill fill) {
+        fill();
+        ASSERT_TRUE(connection.Answer(path, id, status)) << path;
+        manager->Update(0.0f);
+    }
+    void Answer(const std::string& path, int32_t id, int32_t status = 0) {
+        Answer(path, id, status, [] {});
+    }
+    // The news rows of `key` as the answer to the latest request for them.
+    void AnswerNews(const std::string& key, const std::vector<News>& rows) {
+        Answer("api/news/" + key + "/", GameCenter::kMsgNews, 0, [&] { FillNews(key, rows); });
+    }
     // The message handed to the screen as its window would, and whether the screen took it.
     static bool Send(UI* screen, int32_t id, int64_t p1 = 0) {
         UIMessage message;

@@ -15,6 +15,7 @@
 #include "screens/information/AnalyseCalendarUI.h"
 #include "screens/information/GlobalNewsUI.h"
 #include "screens/information/NewsListsFixture.h"
+#include "net/HTTPRequest.h"
 #include "support/RecordingDisplay.h"
 #include "ui/SidePanel.h"
 
@@ -113,8 +114,7 @@ TEST_F(NewsUITest, ShowingAsksForAllNewsAndTheReplyFillsTheRows) {
     // The page frame's preparation: bars 5, no title.
     EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "bars 5"), host.calls.end());
 
-    FillNews("all", kAll);
-    EXPECT_TRUE(Send(page, GameCenter::kMsgNews, 0));
+    AnswerNews("all", kAll);
     EXPECT_EQ(page->GetNewsList()->items,
               (std::vector<std::string>{"2026/12/01", "台股開高", "經濟日報", "2026/12/01", "外資賣超",
                                         "工商時報", "2026/12/01", "夜盤收低", "鉅亨網"}));
@@ -126,8 +126,8 @@ TEST_F(NewsUITest, ShowingAsksForAllNewsAndTheReplyFillsTheRows) {
     EXPECT_GT(list->columnWidths[1], list->columnWidths[0]);
 
     // An empty reply empties the list and the links.
-    FillNews("all", {});
-    EXPECT_TRUE(Send(page, GameCenter::kMsgNews, 0));
+    ASSERT_TRUE(page->RequestItems());
+    AnswerNews("all", {});
     EXPECT_TRUE(page->GetNewsList()->items.empty());
     EXPECT_TRUE(page->GetLinks().empty());
 }
@@ -138,10 +138,9 @@ TEST_F(NewsUITest, AHeadlineLongerThanItsColumnIsDrawnCutWithDots) {
     std::string longHeadline = "台股開高走高";
     for (int i = 0; i < 6; ++i)
         longHeadline += "，外資連三買，電子權值股領漲";
-    FillNews("all", {{"台股開高", "https://news.example.com/all/1", "經濟日報", "2026-12-01T08:55:00+08:00"},
-                     {longHeadline.c_str(), "https://news.example.com/all/2", "工商時報",
-                      "2026-12-01T09:02:00+08:00"}});
-    ASSERT_TRUE(Send(page, GameCenter::kMsgNews, 0));
+    AnswerNews("all", {{"台股開高", "https://news.example.com/all/1", "經濟日報", "2026-12-01T08:55:00+08:00"},
+                       {longHeadline.c_str(), "https://news.example.com/all/2", "工商時報",
+                        "2026-12-01T09:02:00+08:00"}});
     VCListBox* list = page->GetNewsList();
     ASSERT_GE(list->columnWidths.size(), 2u);
     const int64_t room = list->columnWidths[1] - 2 * int64_t{list->textPadding};
@@ -163,40 +162,36 @@ TEST_F(NewsUITest, AHeadlineLongerThanItsColumnIsDrawnCutWithDots) {
     EXPECT_LE(static_cast<int64_t>(cut->size()) * testsupport::RecordingDisplay::kCharWidth, room);
 }
 
-TEST_F(NewsUITest, AnotherCategorysListAndFailuresLeaveTheRows) {
+TEST_F(NewsUITest, OtherRepliesAndFailuresLeaveTheRows) {
     NewsUI* page = Open<NewsUI>();
     ASSERT_NE(page, nullptr);
-    FillNews("all", kAll);
-    ASSERT_TRUE(Send(page, GameCenter::kMsgNews, 0));
+    AnswerNews("all", kAll);
     const std::vector<std::string> shown = page->GetNewsList()->items;
 
-    // A stock's news, asked by the calendar panel, is not the page's: not taken, nothing changes.
-    FillNews("2330",
-             {{"2330 法說會", "https://news.example.com/2330/1", "中央社", "2026-12-01T09:00:00+08:00"}});
+    // Another screen's reply to the same request, and its message, are not the page's.
+    ASSERT_TRUE(page->RequestItems());
+    FillNews("all", {});
+    GameCenter::PostReply(GameCenter::NewRequest("https://x/api/news/all/300", HTTPRequest::kMethodGet,
+                                                                 "OtherScreen").Get(),
+                          GameCenter::kMsgNews, 0);
+    manager->Update(0.0f);
     EXPECT_FALSE(Send(page, GameCenter::kMsgNews, 0));
     EXPECT_EQ(page->GetNewsList()->items, shown);
 
-    // A 401 under a token renewed since asks again with the held one; a 401 for the held token drops it.
-    center.newsKey = "all";
+    // A failure shows its status and leaves the rows; the data centre asks again only when the page does.
     const int asked = connection.Count("api/news/all/300");
-    EXPECT_TRUE(Send(page, GameCenter::kMsgNews, 401));
-    EXPECT_FALSE(center.dataToken.empty());
-    EXPECT_EQ(connection.Count("api/news/all/300"), asked + 1);
-    center.dataTokenRefused = true;
-    EXPECT_TRUE(Send(page, GameCenter::kMsgNews, 401));
-    EXPECT_TRUE(center.dataToken.empty());
-    EXPECT_EQ(connection.Count("api/news/all/300"), asked + 1);
-    EXPECT_FALSE(ErrorShown(*page));
-    EXPECT_TRUE(Send(page, GameCenter::kMsgNews, 500));
+    FillNews("all", kAll);
+    Answer("api/news/all/300", GameCenter::kMsgNews, 500);
     EXPECT_TRUE(ErrorShown(*page));
     EXPECT_EQ(page->GetNewsList()->items, shown);
+    center.UpdateKeptSets(60.0f);
+    EXPECT_EQ(connection.Count("api/news/all/300"), asked);
 }
 
 TEST_F(NewsUITest, ATapOpensItsRowsWebLinkOnly) {
     NewsUI* page = Open<NewsUI>();
     ASSERT_NE(page, nullptr);
-    FillNews("all", kAll);
-    ASSERT_TRUE(Send(page, GameCenter::kMsgNews, 0));
+    AnswerNews("all", kAll);
     VCListBox* list = page->GetNewsList();
     const struct {
         int32_t row;
@@ -234,13 +229,14 @@ TEST_F(NewsUITest, SidePanelAndCalendarShownTogetherKeepTheirOwnLists) {
     // The news list holds nothing of the stock yet: the panel asks for it.
     EXPECT_EQ(connection.Count("api/news/2330/300"), 1);
 
-    FillNews("all", kAll);
-    EXPECT_TRUE(Send(panel, GameCenter::kMsgNews, 0));
-    EXPECT_FALSE(Send(calendar, GameCenter::kMsgNews, 0));
+    // The stock's news is read first, the panel's right after it, before either screen hears its message:
+    // each builds from its own reply.
     FillNews("2330",
              {{"2330 法說會", "https://news.example.com/2330/1", "中央社", "2026-11-30T20:00:00+00:00"}});
-    EXPECT_FALSE(Send(panel, GameCenter::kMsgNews, 0));
-    EXPECT_TRUE(Send(calendar, GameCenter::kMsgNews, 0));
+    ASSERT_TRUE(connection.Answer("api/news/2330/", GameCenter::kMsgNews, 0));
+    FillNews("all", kAll);
+    ASSERT_TRUE(connection.Answer("api/news/all/", GameCenter::kMsgNews, 0));
+    manager->Update(0.0f);
 
     EXPECT_EQ(panel->GetNewsList()->items.size(), 9u);
     EXPECT_EQ(panel->GetNewsList()->items[1], "台股開高");

@@ -1,7 +1,10 @@
 // The information centre and the daily information page against the service simulator: categories, the
 // first page of 20 with its load-more row and the second page, the keyword search, the video items' player
 // pages, the article's pictures downloaded and kept apart by their whole address (one file name in two
-// folders), and a research address that arrives after another item was opened.
+// folders), a research address that arrives after another item was opened, one missed while the page was
+// hidden, and the daily page's research list, read while the stock page's daily panel is shown, left to the
+// page.
+#include "screens/information/AnalyseDailyUI.h"
 #include "screens/information/DailyInformationUI.h"
 #include "screens/information/InformationUI.h"
 
@@ -19,6 +22,7 @@
 #include "net/HTTPRequest.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/ScreenSimulatorFixture.h"
+#include "screens/analysis/SelectedStockProbe.h"
 #include "screens/information/InformationWebView.h"
 #include "support/TestSupport.h"
 
@@ -143,6 +147,47 @@ TEST_F(InformationPagesChainTest, TheDailyPageOpensLinksDocumentsAndOnlyTheLates
     page->OpenItem(page->GetItems()[2].get());
     ASSERT_TRUE(RunScreen([&] { return shell.opened.size() == opened + 1; }));
     EXPECT_EQ(shell.opened.back(), "https://research.example.com/report/R-20240722081671-003");
+}
+
+TEST_F(InformationPagesChainTest, AnAddressMissedWhileThePageWasHiddenLeavesTheNextOneOpening) {
+    auto* page = OpenScreen(new DailyInformationUI());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunScreen([&] { return page->GetItems().size() == 5; }));
+    // Report 3's address is asked for, and arrives while the page is hidden.
+    AddRule(R"("txid":"ZRK_O_66","delayMs":300,"times":1)");
+    page->OpenItem(page->GetItems()[2].get());
+    page->SetVisible(false);
+    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgResearchUrl) >= 1; }));
+
+    page->SetVisible(true);
+    ASSERT_TRUE(RunScreen([&] { return page->GetItems().size() == 5; }));
+    const size_t opened = shell.opened.size();
+    page->OpenItem(page->GetItems()[2].get());
+    ASSERT_TRUE(RunScreen([&] { return shell.opened.size() == opened + 1; }))
+        << Logged("ZRK_O_66").size() << " address requests";
+    EXPECT_EQ(shell.opened.back(), "https://research.example.com/report/R-20240722081671-003");
+}
+
+TEST_F(InformationPagesChainTest, TheDailyPanelKeepsItsStocksResearchWhenTheDailyPagesListArrives) {
+    paneltest::StockProbe stock;
+    stock.SetStock("2330");
+    center.courseGroupId = "CG-7";
+    auto* panel = OpenScreen(new AnalyseDailyUI(&stock), 1184, 800);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(RunScreen([&] { return !panel->GetItems().empty(); }));
+    std::vector<std::string> ids;
+    for (const auto& item : panel->GetItems())
+        ids.push_back(item->id);
+    ASSERT_EQ(Logged("ZRK_O_77").size(), 1u);
+
+    // The daily page's course list, asked by that page, is read while the panel is shown.
+    const int replies = window.Count(GameCenter::kMsgCourseResearch);
+    ASSERT_TRUE(center.RequestCourseResearch(DailyInformationUI::kCourseGroupId, false, "DailyInformationUI"));
+    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgCourseResearch) > replies; }));
+    std::vector<std::string> shown;
+    for (const auto& item : panel->GetItems())
+        shown.push_back(item->id);
+    EXPECT_EQ(shown, ids);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The news lists and the calendars against the service simulator: the news page's rows dated at UTC+8 from
-// times written in four zones, the calendar panel's own events and news for a stock with an unreadable date
-// and a comma in an event, and the market calendar page leaving out what it cannot place.
+// times written in four zones, its first request refused for the token answered once the token is renewed,
+// the calendar panel's own events and news for a stock with an unreadable date and a comma in an event, its
+// news kept when the side panel's reply is read right after it, and the market calendar page leaving out what
+// it cannot place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +14,7 @@
 #include "screens/Screens.h"
 #include "screens/analysis/SelectedStockProbe.h"
 #include "screens/information/AnalyseCalendarUI.h"
+#include "screens/information/GlobalNewsUI.h"
 #include "screens/information/MarketCalendarUI.h"
 #include "screens/information/NewsUI.h"
 
@@ -44,6 +47,47 @@ TEST_F(NewsListsSimulatorTest, TheNewsPageDatesEveryZonesTimeAtUtcPlus8) {
         EXPECT_EQ(dates[i], i == 2 ? "" : "2026/12/01") << "row " << i;
     EXPECT_EQ(page->GetLinks()[0], "https://news.example.com/all/1000");
     EXPECT_EQ(center.newsKey, "all");
+}
+
+TEST_F(NewsListsSimulatorTest, TheNewsPagesFirstRequestRefusedForTheTokenFillsThePageOnceRenewed) {
+    ExpireTokens();
+    const std::string refused = center.dataToken;
+    auto* page = OpenScreen(new NewsUI());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunScreen([&] { return !page->GetNewsList()->items.empty(); }))
+        << Sent("api/news/all") << " news requests";
+    EXPECT_EQ(Sent("api/news/all/300"), 2);
+    EXPECT_NE(center.dataToken, refused);
+    EXPECT_EQ(page->GetLinks()[0], "https://news.example.com/all/1000");
+}
+
+TEST_F(NewsListsSimulatorTest, TheCalendarKeepsItsStocksNewsWhenTheSidePanelsReplyIsReadRightAfterIt) {
+    paneltest::StockProbe stock;
+    stock.SetStock("2454");
+    // The side panel's news lands after the stock's, and both are read before either screen hears of them.
+    AddRule(R"("route":"api/news/all","delayMs":400,"times":1)");
+    auto* calendar = OpenScreen(new AnalyseCalendarUI(&stock), 1184, 800);
+    ASSERT_NE(calendar, nullptr);
+    GlobalNewsUI* side = nullptr;
+    {
+        testsupport::ScopedFileSystem layouts(&uiFiles);
+        side = new GlobalNewsUI();  // its manager deletes it once it closes
+        ASSERT_TRUE(side->Open(false));
+    }
+    side->SetVisible(true);
+    calendar->Update(0.0f);
+    ASSERT_TRUE(RunUntil([&] { return window.Count(GameCenter::kMsgNews) >= 2; }));
+    for (const UIMessage& message : window.messages) {
+        bool handled = false;
+        calendar->OnMessage(message, &handled);
+        handled = false;
+        side->OnMessage(message, &handled);
+    }
+    ASSERT_FALSE(calendar->GetLinks().empty());
+    EXPECT_EQ(calendar->GetLinks()[0], "https://news.example.com/2454/1000");
+    ASSERT_FALSE(side->GetLinks().empty());
+    EXPECT_EQ(side->GetLinks()[0], "https://news.example.com/all/1000");
+    side->Close();
 }
 
 TEST_F(NewsListsSimulatorTest, TheCalendarPanelShowsItsStocksEventsAndNews) {
