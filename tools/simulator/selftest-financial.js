@@ -41,7 +41,7 @@ function register({ check, request, control, sim }) {
             const byMonth = new Map(months.map((row) => [row[0], Number(row[1])]));
             const q = quarters[1];  // 4Q25
             const revenue = ['202510', '202511', '202512'].reduce((s, m) => s + byMonth.get(m), 0);
-            assert.ok(Math.abs(Number(q[14]) - revenue) <= 2, `${q[14]} against ${revenue}`);
+            assert.ok(Math.abs(Number(q[13]) - revenue) <= 2, `${q[13]} against ${revenue}`);
             const window = quarters.slice(0, 4).reduce((s, row) => s + Number(row[47]), 0);
             assert.equal(sums[0][0], quarters[0][0]);
             assert.ok(Math.abs(Number(sums[0][14]) - window) <= 4);

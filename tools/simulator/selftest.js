@@ -21,7 +21,7 @@ const STEP_TIMEOUT_MS = 10000;
 // Hang guards, not speed limits: on a loaded two-core machine the heaviest check (every preset stock's bars)
 // takes tens of seconds. The whole run stays within CTest's limit, so the watchdog is the one that reports.
 const CHECK_TIMEOUT_MS = 90000;
-const WHOLE_RUN_TIMEOUT_MS = 280000;
+const WHOLE_RUN_TIMEOUT_MS = 400000;
 const TOKEN = 'selftest-token';
 
 const args = process.argv.slice(2);
@@ -941,15 +941,21 @@ function registerChecks(sim) {
                 assert.equal(Number(content.low), Math.min(...values));
                 assert.ok(Math.abs(Number(content.open) / Number(close) - 1) < 0.01, 'opens near the previous close');
             }
-            // The list topics: five stocks each way with their signed points (the up list's last unsigned) and
-            // their price and change.
+            // The list topics: the heavy stocks that rose lift the index and those that fell pull it down, each
+            // point signed as its stock's change (the up list's last unsigned), the largest first, with their
+            // price and change.
             for (const destination of ['/topic/taiex', '/topic/tpex']) {
                 const { upList, downList } = first.get(destination);
-                assert.equal(upList.length, 5);
-                assert.equal(downList.length, 5);
-                assert.ok(upList.slice(0, 4).every((item) => /^\+[0-9]+\.[0-9]{2}$/.test(item.point) && item.symbol && item.name));
-                assert.match(upList[4].point, /^[0-9]+\.[0-9]{2}$/);
+                assert.ok(upList.length + downList.length > 5 && upList.length + downList.length <= 10);
+                assert.ok(upList.slice(0, -1).every((item) => /^\+[0-9]+\.[0-9]{2}$/.test(item.point) && item.symbol && item.name));
+                if (upList.length) assert.match(upList[upList.length - 1].point, /^[0-9]+\.[0-9]{2}$/);
                 assert.ok(downList.every((item) => /^-[0-9]+\.[0-9]{2}$/.test(item.point)));
+                assert.ok(upList.every((item) => Number(item.upDown) > 0) && downList.every((item) => Number(item.upDown) < 0),
+                    'a point has its stock\'s sign');
+                for (const list of [upList, downList]) {
+                    const sizes = list.map((item) => Math.abs(Number(item.point)));
+                    assert.deepEqual(sizes, [...sizes].sort((a, b) => b - a), 'the largest first');
+                }
                 assert.ok([...upList, ...downList].every((item) => /^[0-9]+\.[0-9]{2}$/.test(item.price) &&
                     /^[+-]?[0-9]+\.[0-9]{2}$/.test(item.upDown) && /^[+-]?[0-9]+\.[0-9]{2}%$/.test(item.upDownPercentage)));
             }
@@ -1139,12 +1145,15 @@ async function main() {
     require('./selftest-brokerdaily').register({ check, request, sim });
     require('./selftest-brokerTop15').register({ check, request, control, sim });
     require('./selftest-financial').register({ check, request, control, sim });
+    require('./selftest-model').register({ check, request, control, sim, spawnSimulator, exited, ca });
     require('./selftest-rankings').register({check, request, sim});
     require('./selftest-trading').register({ check, request, sim, Peer, stompText, token: TOKEN });
     registerLifecycleChecks();
     let passed = 0;
     let failed = 0;
-    for (const { name, body } of checks) {
+    // MT_SELFTEST_ONLY=text runs only the checks whose names hold the text (while working on one part).
+    const only = process.env.MT_SELFTEST_ONLY ?? '';
+    for (const { name, body } of checks.filter((c) => c.name.includes(only))) {
         const running = body();
         try {
             await withTimeout(running, CHECK_TIMEOUT_MS, name);

@@ -41,6 +41,7 @@ function main() {
     const gate = new Gate();
     const services = new Services({ stockFile: options.stockFile, log });
     if (options.marketFixtures) {
+        services.setMarket('/', true);
         services.setMarketChips('/', true);
         services.setBrannicBonds('/', true);
     }

@@ -11,6 +11,7 @@
 // outside the table and an item without a signal.
 'use strict';
 
+const bondPanels = require('./bondPanels');
 const bondTerms = require('./bondTerms');
 const marketClock = require('./marketClock');
 const stockQuotes = require('./stockQuotes');
@@ -71,6 +72,82 @@ function overall(ms = marketClock.now()) {
     return { data: rows };
 }
 
+// ---- The bonds of a scope of the market (POST /service/market, the root scope of `make run`) ----
+//
+// Each bond has one set of terms, which the Hollin table, the bond list and the bond panels all show: its
+// conversion price (bondPanels.conversionPrice, the price its day bars follow), its listing day, its maturity
+// five years after it and its put date three years after it. Its prices and volumes are its day bars'
+// (lib/bondPanels.js): the close, the five- and twenty-day volumes summed from the daily ones and the 5-, 20-
+// and 60-day changes; its parity is 100 x the stock's reference / the conversion price; its days to maturity
+// count from the clock's day. No bond is one of an ETF or of a stock the table lacks.
+const MARKET_BONDS = [['23306', '2023-11-30'], ['23176', '2023-11-15'], ['24546', '2024-05-02'],
+    ['26036', '2025-01-10'], ['26037', '2025-06-10'], ['30086', '2024-08-01'], ['11016', '2024-03-15'],
+    ['28816', '2025-09-01']];
+
+function addYears(text, years) {
+    return `${Number(text.slice(0, 4)) + years}${text.slice(4)}`;
+}
+
+// One market bond's terms and figures at the clock's time.
+function marketBond([id, listed], ms = marketClock.now()) {
+    const stock = id.slice(0, 4);
+    const preset = stockQuotes.presetTable().get(stock);
+    const conversion = bondPanels.conversionPrice(id);
+    const bars = bondPanels.dayBars(id, 62);
+    const closes = bars.map((bar) => bar.close);
+    const close = closes[closes.length - 1] ?? 0;
+    const change = (days) => (closes.length > days ? close / closes[closes.length - 1 - days] - 1 : 0);
+    const volume = (days) => bars.slice(-days).reduce((sum, bar) => sum + bar.volume, 0);
+    const maturity = addYears(listed, 5);
+    const today = dayText(marketClock.taipei(ms));
+    const daysLeft = Math.max(0, Math.round((Date.parse(`${maturity}T00:00:00Z`) - Date.parse(`${today}T00:00:00Z`))
+        / 86400000));
+    const terms = bondTerms.fillIssueTerms(Object.assign(Array.from({ length: 34 }, () => '0'),
+        { 0: id, 19: listed.replace(/-/g, '/') }), ms);
+    const outstanding = Number(terms[13]);
+    const issuedLots = Number(terms[6]) * 1000;  // hundred millions of NT$100,000 bonds
+    return { id, stock, stockName: preset?.name ?? '', name: `${preset?.name ?? ''}${id.slice(4) === '6' ? '六' : '七'}`,
+        listed, maturity, put: addYears(listed, 3), putPrice: terms[14], conversion, close,
+        parity: (100 * stockQuotes.model(stock).reference) / conversion, daysLeft, outstanding,
+        converted: Math.round((issuedLots * (100 - outstanding)) / 100), five: volume(5), twenty: volume(20),
+        changes: [change(5), change(20), change(60)], date: bars[bars.length - 1]?.date ?? '', terms };
+}
+
+function marketBonds(ms) {
+    return MARKET_BONDS.filter(([id]) => stockQuotes.presetTable().has(id.slice(0, 4))).map((b) => marketBond(b, ms));
+}
+
+// The Hollin table of a scope of the market, under the keys of the fixtures' table.
+function marketOverall(ms = marketClock.now()) {
+    return { data: marketBonds(ms).map((b) => ({ [KEYS[10001]]: b.id, [KEYS[10002]]: b.name, [KEYS[10003]]: b.stock,
+        [KEYS[10004]]: b.stockName, [KEYS[10010]]: b.listed, [KEYS[10055]]: b.conversion.toFixed(2),
+        [KEYS[10012]]: b.close.toFixed(2), [KEYS[10016]]: b.parity.toFixed(2), [KEYS[10036]]: b.parity.toFixed(2),
+        [KEYS[10039]]: String(Math.round(100000 / b.conversion)), [KEYS[10045]]: b.outstanding.toFixed(2),
+        [KEYS[10046]]: String(b.five), [KEYS[10047]]: String(b.twenty), [KEYS[10048]]: String(b.converted),
+        [KEYS[10054]]: '上市', [KEYS[10006]]: b.maturity, [KEYS[10007]]: b.put, [KEYS[10041]]: b.putPrice,
+        [KEYS[10040]]: String(b.daysLeft), [KEYS[10053]]: b.date,
+        [KEYS[10066]]: b.changes[0] > 0 ? 'Y' : 'N', [KEYS[10067]]: b.changes[0] < 0 ? 'Y' : 'N',
+        [KEYS[10068]]: b.changes[0].toFixed(4), [KEYS[10069]]: b.changes[1].toFixed(4),
+        [KEYS[10070]]: b.changes[2].toFixed(4) })) };
+}
+
+// The market bonds in the bond list's 34 cells: the same terms (conversion price 12, listing 19, maturity 21,
+// five-day volume 26), no conversion suspended.
+function marketBondListRows(ms = marketClock.now()) {
+    return marketBonds(ms).map((b) => {
+        const row = [...b.terms];
+        row[1] = b.stock;
+        row[2] = b.stockName;
+        row[3] = b.name;
+        row[12] = b.conversion.toFixed(2);
+        row[21] = b.maturity.replace(/-/g, '/');
+        row[26] = String(b.five);
+        row[32] = '';
+        row[33] = '';
+        return row;
+    });
+}
+
 // Today's signals of strategy A101: "historys" items with the service's signal fields, per bond.
 function todaySignals(ms = marketClock.now()) {
     const day = dayText(marketClock.taipei(ms), '');
@@ -88,10 +165,29 @@ function todaySignals(ms = marketClock.now()) {
     ] };
 }
 
+// Today's A101 signals of a scope of the market: the first bonds' minutes 09:05, 09:10 and 09:15 of the quotes'
+// day once traded, each at the bond's price of that minute with its change from its reference.
+function marketSignals(ms = marketClock.now()) {
+    const data = [];
+    marketBonds(ms).slice(0, 3).forEach((b, k) => {
+        const quote = bondPanels.quoteModel(b.id, ms);
+        const hhmm = `09${two(5 + 5 * k)}`;
+        const bar = quote?.bars.find((x) => x.hhmm === hhmm);
+        if (!bar) return;
+        const price = Number(bar.close);
+        const change = price - quote.reference;
+        data.push({ historys: { datetime: `${quote.date}${hhmm}`, symbol: b.stock, cbSymbol: b.id,
+            strategy_id: 'A101', strategy_name: '今日訊號', 訊號收盤價: price.toFixed(2), 訊號漲跌: change.toFixed(2),
+            訊號漲跌幅: ((change / quote.reference) * 100).toFixed(2) }, match: 'Y' });
+    });
+    return { data };
+}
+
 // The Hollin answers of these fixtures, or undefined: the table for a switched scope, A101's signals always.
 function hollin(rest, scope) {
+    if (rest === 'api/logic/overall' && scope?.market === true) return marketOverall();
     if (rest === 'api/logic/overall' && scope?.brannic) return overall();
-    if (rest === 'api/logic/today/A101') return todaySignals();
+    if (rest === 'api/logic/today/A101') return scope?.market === true ? marketSignals() : todaySignals();
     return undefined;
 }
 
@@ -122,6 +218,7 @@ function bondListRows(ms = marketClock.now()) {
 
 // The bond list of a switched scope gains the table's bonds.
 function bondList(value, scope) {
+    if (Array.isArray(value?.Data) && scope?.market === true) return { ...value, Data: [...value.Data, ...marketBondListRows()] };
     if (!Array.isArray(value?.Data) || !scope?.brannic) return value;
     return { ...value, Data: [...value.Data, ...bondListRows()] };
 }
@@ -138,5 +235,5 @@ function handle(rest, bodyText, method, url, scope) {
     return undefined;
 }
 
-module.exports = { KEYS, BONDS, NEW_BOND, SUSPENDED, overall, todaySignals, hollin, bondListRows, bondList,
+module.exports = { KEYS, MARKET_BONDS, marketBonds, BONDS, NEW_BOND, SUSPENDED, overall, todaySignals, hollin, bondListRows, bondList,
     treasuryShares, handle };

@@ -107,25 +107,35 @@ function servesFigures(symbol) {
     return symbol !== READER_FIXTURE_STOCK && stockQuotes.isKnown(symbol);
 }
 
-// The stock's indicator rows for its newest `count` days, oldest first, every cell a text.
-function indicatorRows(symbol, count) {
-    const days = stockDays(symbol, Math.max(0, Math.min(count, 5000)));
+// The stock's indicator rows for its newest `count` days, oldest first, every cell a text. The main-force
+// figures are the day's institutional flows (brokerTop15.dayFlows), as the institutional rows (BU1-10002a) give
+// them: the margin balance's change from the day before (3), the dealers' net (4), the foreign net in whole
+// thousand lots (6) and the trusts' net in thousand lots (8). Without `fixtures` (a scope of the market) no day
+// is missing and every stock's margin moves.
+function indicatorRows(symbol, count, fixtures = true) {
+    const asked = Math.max(0, Math.min(count, 5000));
+    const all = stockDays(symbol, asked + 1);
+    const days = all.slice(Math.max(0, all.length - asked));
+    const noTrustFrom = all.length - brokerTop15.NO_TRUST_DAYS;
     const rows = [];
     days.forEach((day, i) => {
         const back = days.length - 1 - i;
-        if (symbol === NO_FIGURES_STOCK && back === NO_FIGURES_BACK) return;
+        if (fixtures && symbol === NO_FIGURES_STOCK && back === NO_FIGURES_BACK) return;
+        const at = all.length - days.length + i;
         const random = generator(`figures/${symbol}/${day.date}`);
         const cells = [];
         for (let c = 0; c < INDICATOR_WIDTH; ++c) cells.push(String(Math.floor(random() * 1000)));
         cells[0] = day.date;
         // The chips panel's period summaries share the row; the main-force figures below take 6 and 8 back.
         brokerTop15.fillChipsColumns(cells, symbol, day);
-        const wave = Math.sin(i * 0.21) + (random() - 0.5);
-        cells[3] = symbol === ZERO_CREDIT_STOCK && back < ZERO_CREDIT_DAYS ? '0'
-            : String(Math.round(wave * 1800));
-        cells[4] = String(Math.round((random() - 0.5) * 1200));
-        cells[6] = String(Math.round(Math.cos(i * 0.13) * 6 + (random() - 0.5) * 3));
-        cells[8] = (Math.sin(i * 0.09 + 1) * 3 + (random() - 0.5)).toFixed(2);
+        const noTrust = (index) => fixtures && symbol === brokerTop15.NO_TRUST_STOCK && index >= noTrustFrom;
+        const flows = brokerTop15.dayFlows(symbol, day, noTrust(at));
+        const before = at > 0 ? brokerTop15.dayFlows(symbol, all[at - 1], noTrust(at - 1)) : null;
+        cells[3] = fixtures && symbol === ZERO_CREDIT_STOCK && back < ZERO_CREDIT_DAYS ? '0'
+            : String(before ? flows.margin - before.margin : 0);
+        cells[4] = String(flows.dealer);
+        cells[6] = String(Math.round(flows.foreign / 1000) || 0);
+        cells[8] = (Math.round(flows.trust / 10) / 100 || 0).toFixed(2);
         rows.push(cells);
     });
     return rows;

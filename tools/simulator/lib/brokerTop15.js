@@ -122,28 +122,44 @@ function buySellTop15(symbol, days, startDate, endDate) {
 
 // Institutional rows, oldest first, one per day bar: net lots of the foreign investors, the investment trusts
 // and the dealers in columns 5, 12 and 19 (their sum in 35) and their amounts in thousands in 8, 15 and 22;
-// the short and the margin balances in 32 and 37. The other cells are seeded by the date. The margin columns
-// follow from the balances (marginColumns), so the day before the first row is generated too.
-function institutionalRows(symbol, count) {
+// the short and the margin balances in 32 and 37. All of these are the day's flows (dayFlows), which the
+// main-force figures of the indicator rows show too; the other cells are seeded by the date. The margin columns
+// follow from the balances (marginColumns), so the day before the first row is generated too. Without
+// `fixtures` (a scope of the market) 2317 keeps its trusts' figures.
+function institutionalRows(symbol, count, fixtures = true) {
     const asked = Math.max(0, Math.min(count, MAX_DAYS));
     const all = stockQuotes.dayBars(symbol, asked + 1);
     const first = Math.max(0, all.length - asked);
-    const cells = all.map((bar, i) => institutionalCells(symbol, bar, i >= all.length - NO_TRUST_DAYS));
+    const cells = all.map((bar, i) => institutionalCells(symbol, bar, fixtures && i >= all.length - NO_TRUST_DAYS));
     const rows = cells.slice(first);
     rows.forEach((row, i) => marginColumns(symbol, row, first + i > 0 ? cells[first + i - 1] : null));
     return rows;
 }
 
-function institutionalCells(symbol, bar, lastDays) {
+// A day's institutional flows of a stock, in lots: the foreign investors', investment trusts' and dealers' net
+// buying and the margin and short balances, seeded by stock and date so every page showing the day agrees.
+// The balances drift slowly (a wave over the calendar plus a little noise), so a day's change is a fraction of
+// the balance; the trusts trade nothing when `noTrust`.
+function dayFlows(symbol, bar, noTrust = false) {
+    const random = generator(`flows/${symbol}/${bar.date}`);
+    const lots = (share) => Math.round(bar.volume * share * (random() - 0.45));
+    const foreign = lots(0.3);
+    const trust = noTrust ? 0 : lots(0.05);
+    const dealer = lots(0.08);
+    const base = 5000 + Math.floor(generator(`margin-base/${symbol}`)() * 20000);
+    const day = Date.UTC(Number(bar.date.slice(0, 4)), Number(bar.date.slice(4, 6)) - 1, Number(bar.date.slice(6, 8)))
+        / 86400000;
+    const margin = Math.round(base * (1 + 0.25 * Math.sin(day / 45) + 0.03 * (random() - 0.5)));
+    const short = Math.round(margin * (0.06 + 0.03 * Math.sin(day / 30 + 1) + 0.01 * random()));
+    return { foreign, trust, dealer, margin, short };
+}
+
+function institutionalCells(symbol, bar, noTrust) {
     const random = generator(`BU1-10002a/${symbol}/${bar.date}`);
     const cells = [];
     for (let c = 0; c < INSTITUTIONAL_WIDTH; ++c) cells.push(String(Math.floor(random() * 1000)));
     cells[0] = bar.date;
-    const lots = (share) => Math.round(bar.volume * share * (random() - 0.45));
-    const noTrust = symbol === NO_TRUST_STOCK && lastDays;
-    const foreign = lots(0.3);
-    const trust = noTrust ? 0 : lots(0.05);
-    const dealer = lots(0.08);
+    const { foreign, trust, dealer, margin, short } = dayFlows(symbol, bar, noTrust);
     cells[5] = String(foreign);
     cells[8] = (foreign * bar.close).toFixed(1);
     cells[12] = String(trust);
@@ -151,8 +167,7 @@ function institutionalCells(symbol, bar, lastDays) {
     cells[19] = String(dealer);
     cells[22] = (dealer * bar.close).toFixed(1);
     cells[35] = String(foreign + trust + dealer);
-    const margin = 5000 + Math.floor(random() * 20000);
-    cells[32] = String(Math.floor(margin * (0.02 + random() * 0.1)));
+    cells[32] = String(short);
     cells[37] = String(margin);
     return cells;
 }
@@ -210,5 +225,5 @@ function indicatorRows(symbol, count) {
     });
 }
 
-module.exports = { buySellTop15, institutionalRows, indicatorRows, fillChipsColumns, isChipsStock, servesIndicators,
+module.exports = { buySellTop15, institutionalRows, indicatorRows, dayFlows, fillChipsColumns, isChipsStock, servesIndicators,
     brokerTable, DAY_COUNTS, SUMMARY_COLUMNS, ONE_DAY_BUYERS, NO_TRUST_STOCK, NO_TRUST_DAYS };

@@ -6,6 +6,7 @@
 'use strict';
 
 const bondTerms = require('./bondTerms');
+const financialReports = require('./financialReports');
 const brannicBonds = require('./brannicBonds');
 const marketClock = require('./marketClock');
 const stockQuotes = require('./stockQuotes');
@@ -16,9 +17,6 @@ const HOSTILE_LINKS = {
     1101: 'javascript:alert(document.cookie)',
     1102: '-oProxyCommand=touch /tmp/compare https://reports.example.com/x.pdf',
 };
-// A stock whose earnings fell: its PEG is negative.
-const FALLING_EARNINGS = '2303';
-
 const round = (v) => Number(v.toFixed(2));
 
 // The numbers of a request's stock field; a single number is no list.
@@ -27,28 +25,35 @@ function listOf(stock) {
     return stock.split(',').filter((n) => n !== '');
 }
 
-// One stock's figures under the reply's keys; null for a number the stock table lacks.
+// One stock's figures under the reply's keys; null for a number the stock table lacks. The earnings, margins,
+// returns and P/E are those of the stock's statements (lib/financialReports.js), so they agree with the list's
+// valuation and the report pages; the other figures come from a fixed seed per stock.
 function figures(stockNo) {
     const quote = stockQuotes.model(stockNo);
     if (!quote) return null;
     const random = generator(`compare/${stockNo}`);
     const close = quote.reference;
-    const eps = round(1 + random() * 30);
-    const growth = stockNo === FALLING_EARNINGS ? -round(5 + random() * 20) : round(2 + random() * 40);
-    const per = round(close / eps);
+    const value = financialReports.valuation(stockNo);
+    const f = financialReports.fundamentals(stockNo);
+    const eps = value?.eps ?? 0;
+    const growth = f && f.epsYearAgo > 0 ? round((f.eps / f.epsYearAgo - 1) * 100) : 0;
+    const per = value?.per ?? 0;
+    const share = (part, whole) => (whole ? round((part / whole) * 100) : 0);
+    const book = financialReports.bookValue(stockNo);
     return {
         stockNo, stockName: quote.name,
-        EPS: String(eps), PER: String(per), PB: String(round(0.8 + random() * 6)),
-        PEG: String(round(per / growth)),
+        EPS: String(eps), PER: String(per), PB: String(book ? round(close / book) : 0),
+        PEG: String(growth ? round(per / growth) : 0),
         YoY: String(growth), YoY_data: String(growth), YoY_month: String(round((random() - 0.3) * 60)),
-        YoY_year: String(round((random() - 0.3) * 40)),
-        gross_margin: String(round(10 + random() * 50)), operating_profit_ratio: String(round(5 + random() * 35)),
-        income_margin: String(round(3 + random() * 30)), close_price: close.toFixed(2),
-        yield1: String(round(random() * 6)), yield5: String(round(random() * 5)),
-        net_profit_after_tax: String(round(1e3 + random() * 9e5)), ROE: String(round(5 + random() * 25)),
-        ROA: String(round(2 + random() * 15)), contract_liabilities: String(round(random() * 5e4)),
+        YoY_year: String(f ? share(f.revenue - f.revenueYearAgo, f.revenueYearAgo) : 0),
+        gross_margin: String(f ? share(f.gross, f.revenue) : 0),
+        operating_profit_ratio: String(f ? share(f.operating, f.revenue) : 0),
+        income_margin: String(f ? share(f.net, f.revenue) : 0), close_price: close.toFixed(2),
+        yield1: String(round(value?.dividendYield ?? 0)), yield5: String(round(random() * 5)),
+        net_profit_after_tax: String(f ? Math.round(f.net) : 0), ROE: String(f ? share(f.net, f.equity) : 0),
+        ROA: String(f ? share(f.net, f.assets) : 0), contract_liabilities: String(round(random() * 5e4)),
         // The service reports capital expenditure as an outflow: negative.
-        capital_expenditures: String(-round(1e3 + random() * 2e5)), equity: String(round(1e4 + random() * 3e6)),
+        capital_expenditures: String(-round(1e3 + random() * 2e5)), equity: String(f ? Math.round(f.equity) : 0),
         receivables_turnover_ratio: String(round(2 + random() * 10)), inventory_turnover: String(round(1 + random() * 12)),
     };
 }
@@ -156,4 +161,4 @@ function tarvikQuote(item) {
 
 module.exports = { compareData, reportLink, bondList, expiringBondRows, convertibleTableRows, TABLE_STOCKS,
     TABLE_EXPIRED, TABLE_NO_CONVERSION, TABLE_NOT_LISTED, tarvikQuote, TARVIK_QUOTES, HOSTILE_LINKS,
-    FALLING_EARNINGS };
+    FALLING_EARNINGS: financialReports.FALLING_EARNINGS };

@@ -256,6 +256,16 @@ class Control {
             sendJson(res, 200, reply);
             return;
         }
+        case 'POST /service/market': {
+            // The scope answers from the market model alone: no stock carries a test's fixture figures.
+            const body = await readJson(req);
+            const scope = optionalString(body, 'path');
+            if (!scope.startsWith('/') || !scope.endsWith('/')) {
+                throw new ControlError(400, '"path" must be a scope such as "/prefix/"');
+            }
+            sendJson(res, 200, {path: scope, on: this.service.services.setMarket(scope, body.on === true)});
+            return;
+        }
         case 'POST /service/marketChips': {
             // The scope's futures chips (BU1-10012a) and market institutional series (BU1-10003a) follow the
             // index's trading days ("on": true), not the readers' fixture rows.

@@ -7,6 +7,7 @@
 const marketSeries = require('./marketSeries');
 const brokerDaily = require('./brokerDaily');
 const brokerTop15 = require('./brokerTop15');
+const financialReports = require('./financialReports');
 const { generator } = require('./seeded');
 const stockQuotes = require('./stockQuotes');
 
@@ -125,6 +126,24 @@ function presetHolders(code, symbol) {
     ]);
 }
 
+// The largest holders of a stock in a scope of the market: ten plain names, each holding a share of the
+// company's shares (lib/financialReports.js) that its percent states, together well under the whole.
+const MARKET_HOLDER_NAMES = ['大同投資', '外資帳戶甲', '國泰人壽', '中華郵政', '新光金控', '勞退基金', '台灣銀行',
+    '富邦人壽', '南山人壽', '元大台灣50'];
+function marketHolders(code, symbol) {
+    const shares = financialReports.sharesOf(symbol) ?? 0;  // thousands, that is lots
+    const random = generator(`holders/${symbol}`);
+    let percent = 4 + random() * 8;
+    return MARKET_HOLDER_NAMES.map((name, i) => {
+        if (i > 0) percent *= 0.6 + random() * 0.3;
+        const lots = Math.round((shares * percent) / 100);
+        const change = Math.round(lots * (random() - 0.5) * 0.04);
+        return [holdingWeeks(symbol)[0]?.slice(0, 6).replace(/^([0-9]{4})([0-9]{2})$/, '$1/$2') ?? '', name,
+            `${symbol}-${i}`, String(lots), String(change), (shares > 0 ? (lots / shares) * 100 : 0).toFixed(2),
+            ''];
+    });
+}
+
 function presetHoldings(code, symbol, count) {
     return code === 'BU1-10013a' ? distributionRows(symbol, count) : insiderRows(symbol, count);
 }
@@ -135,9 +154,12 @@ const NAMED_HOLDERS_SYMBOL = '2330';
 // The stock whose holders only 10016a fills: 10020a answers no row, so no holding text is known.
 const FIRST_HOLDERS_ONLY_SYMBOL = '3034';
 
-function dataset(code, symbol, count) {
+function dataset(code, symbol, count, market) {
     if (HOLDING_CODES.includes(code) && stockQuotes.isKnown(symbol))
         return presetHoldings(code, symbol, count);
+    if ((code === 'BU1-10016a' || code === 'BU1-10020a') && market && stockQuotes.isKnown(symbol)) {
+        return marketHolders(code, symbol);
+    }
     if ((code === 'BU1-10016a' || code === 'BU1-10020a') && symbol === NAMED_HOLDERS_SYMBOL) {
         return presetHolders(code, symbol);
     }
@@ -330,8 +352,11 @@ function handle(rest, body, method, rawUrl, scope) {
     if (rest === 'api/data/BU1-10040b') return { Data: treasuryShares() };
     const match = /^api\/data\/([A-Z0-9]+-[0-9]+a)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (!match || !(match[1] in WIDTHS)) return undefined;
-    if (match[1] === 'BU1-12189a' && brokerDaily.servesFigures(decodeURIComponent(match[2]))) {
-        return { Data: brokerDaily.indicatorRows(decodeURIComponent(match[2]), Number(match[3])) };
+    // A scope of the market serves every stock's own rows, the readers' fixture stock's too.
+    const market = scope?.market === true;
+    if (match[1] === 'BU1-12189a' && (brokerDaily.servesFigures(decodeURIComponent(match[2]))
+        || (market && stockQuotes.isKnown(decodeURIComponent(match[2]))))) {
+        return { Data: brokerDaily.indicatorRows(decodeURIComponent(match[2]), Number(match[3]), !market) };
     }
     if (scope?.marketChips && match[1] === 'BU1-10012a') {
         return {Data: futuresChipsRows(Number(match[3]))};
@@ -345,7 +370,7 @@ function handle(rest, body, method, rawUrl, scope) {
     if (match[1] === 'BU1-10017a' && Object.hasOwn(stockQuotes.ETFS, decodeURIComponent(match[2]))) {
         return { Data: etfNetProfileRows(decodeURIComponent(match[2]), Number(match[3])) };
     }
-    return { Data: dataset(match[1], decodeURIComponent(match[2]), Number(match[3])) };
+    return { Data: dataset(match[1], decodeURIComponent(match[2]), Number(match[3]), market) };
 }
 
 module.exports = {

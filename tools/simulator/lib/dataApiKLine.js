@@ -213,13 +213,13 @@ function strategyPool(code) {
 }
 
 // The reply value of a path of this family, or undefined when the path is not one of it.
-function handle(rest) {
+function handle(rest, body, method, url, scope) {
     const series_ = /^api\/data\/(BU1-1000[12]a|BU1-1218[01]a|BU1-12179a|BU1-1002[134]a|BU25-30498[89]a|BU25-304990a)\/([^/]*)\/(-?[0-9]+)$/
         .exec(rest);
     if (series_ && DATASETS[series_[1]]) {
         const symbol = decodeURIComponent(series_[2]);
         if (series_[1] === 'BU1-10002a' && Number(series_[3]) !== FIXTURE_COUNT && brokerTop15.isChipsStock(symbol)) {
-            return { Data: brokerTop15.institutionalRows(symbol, Number(series_[3])) };
+            return { Data: brokerTop15.institutionalRows(symbol, Number(series_[3]), scope?.market !== true) };
         }
         if (series_[1].startsWith('BU25-')) {
             const layout = LAYOUTS[DATASETS[series_[1]]];

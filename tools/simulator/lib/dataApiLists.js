@@ -19,9 +19,11 @@ function cells(random, width) {
 // BU1-10037b: id, stock, stock name, bond name, rating, kind, then the issue terms of a bond in its bidding,
 // listing ten days from now, converting at its premium over the stock's reference; the last row is one cell
 // short.
-function bondTable() {
+function bondTable(market = false) {
     const random = generator('BU1-10037b');
-    const rows = BONDS.map(([id, stock, name]) => {
+    // A scope of the market lists no bond of an ETF.
+    const bonds = market ? BONDS.filter(([, stock]) => !stockQuotes.ETFS[stock]) : BONDS;
+    const rows = bonds.map(([id, stock, name]) => {
         cells(random, 34); // the short row below keeps its seeded cells
         const row = Array.from({ length: 34 }, () => '0');
         row.splice(0, 6, id, stock, name, `${name}一`, 'twA', '1');
@@ -35,7 +37,7 @@ function bondTable() {
         row[21] = bondTerms.dateText(marketClock.now() + (5 * 365 + 10) * bondTerms.DAY);
         return row;
     });
-    rows.push(cells(random, 33));
+    if (!market) rows.push(cells(random, 33));
     return rows;
 }
 
@@ -171,8 +173,8 @@ const ETFS = [
 ];
 
 // The reply value of a path of this family, or undefined when the path is not one of it.
-function handle(rest) {
-    if (rest === 'api/data/BU1-10037b') return { Data: bondTable() };
+function handle(rest, body, method, url, scope) {
+    if (rest === 'api/data/BU1-10037b') return { Data: bondTable(scope?.market === true) };
     if (rest === 'api/data/BU1-14399b') return { Data: bondDetails() };
     let match = /^api\/data\/BU1-10042a\/([^/]*)\/999$/.exec(rest);
     if (match) return { Data: [[decodeURIComponent(match[1]), '20261130', '101.5']] };

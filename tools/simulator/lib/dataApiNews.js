@@ -6,6 +6,7 @@
 const detailFixtures = require('./detailFixtures');
 
 const { generator } = require('./dataApiKLine');
+const marketClock = require('./marketClock');
 const stockQuotes = require('./stockQuotes');
 
 const two = (n) => String(n).padStart(2, '0');
@@ -24,7 +25,16 @@ function newsTime(i) {
         `${two(at.getUTCHours())}:${two(at.getUTCMinutes())}:00${zone}`;
 }
 
-function news(key, count) {
+// A news time of a scope of the market: the i-th row about 37 minutes before the one above it, from the clock
+// back, on trading days only, written in Taipei time.
+function marketNewsTime(i) {
+    let ms = marketClock.now() - i * 37 * 60000;
+    for (let guard = 0; guard < 30 && !marketClock.isTradingDay(marketClock.taipei(ms)); ++guard) ms -= 86400000;
+    const t = marketClock.taipei(ms);
+    return `${t.year}-${two(t.month)}-${two(t.day)}T${two(t.hour)}:${two(t.minute)}:00+08:00`;
+}
+
+function news(key, count, market = false) {
     const random = generator(`news/${key}`);
     // A stock's headlines name it as the press does, by its name and number.
     const stock = stockQuotes.presetTable().get(key);
@@ -34,8 +44,10 @@ function news(key, count) {
         const source = SOURCES[Math.floor(random() * SOURCES.length)];
         const cells = [i % 2 === 0 ? '個股' : '產業',
             `${subject}${HEADLINES[Math.floor(random() * HEADLINES.length)]}`,
-            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, source, newsTime(i)];
-        rows.push(i === 2 ? cells.slice(0, 2) : cells);
+            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, source,
+            market ? marketNewsTime(i) : newsTime(i)];
+        // A scope of the market has every row whole (a test's has its third cut after the title).
+        rows.push(i === 2 && !market ? cells.slice(0, 2) : cells);
     }
     return rows;
 }
@@ -140,9 +152,11 @@ function averageVolume(symbol) {
 }
 
 // The reply value of a path of this family, or undefined when the path is not one of it.
-function handle(rest) {
+function handle(rest, body, method, url, scope) {
     let match = /^api\/news\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
-    if (match) return { Data: news(decodeURIComponent(match[1]), Math.max(0, Number(match[2]))) };
+    if (match) {
+        return { Data: news(decodeURIComponent(match[1]), Math.max(0, Number(match[2])), scope?.market === true) };
+    }
     match = /^api\/data\/D7-14600b\/([^/]*)$/.exec(rest);
     if (match) {
         const key = decodeURIComponent(match[1]);

@@ -3,7 +3,9 @@
 // sector groups and concepts with their member stocks. Values come from a fixed seed.
 'use strict';
 
+const brokerTop15 = require('./brokerTop15');
 const { generator } = require('./dataApiKLine');
+const stockQuotes = require('./stockQuotes');
 
 const STOCKS = ['2330', '2317', '2454', '0050', '00632R', '3711', '2308', '2881', '6488', '3008'];
 
@@ -61,6 +63,34 @@ function tradeSides(code) {
     ];
 }
 
+// The trade sides of a scope of the market, in the same columns: the ten stocks of the table the foreign
+// investors (10024b) or the investment trusts (10025b) bought most on the newest day, then the ten they sold
+// most, each from the stock's daily institutional flows (brokerTop15.dayFlows, as its institutional rows give
+// them): the day's net, its share of the day's volume, the days in a row on that side and the five days' net.
+function marketTradeSides(code) {
+    const key = code.endsWith('10024b') ? 'foreign' : 'trust';
+    const items = [];
+    for (const symbol of stockQuotes.presetNumbers()) {
+        const bars = stockQuotes.dayBars(symbol, 20).reverse();  // newest first
+        if (bars.length < 5) continue;
+        const nets = bars.map((bar) => brokerTop15.dayFlows(symbol, bar)[key]);
+        if (nets[0] === 0) continue;
+        const sign = Math.sign(nets[0]);
+        let days = 0;
+        while (days < nets.length && Math.sign(nets[days]) === sign) ++days;
+        const held = generator(`${code}/held/${symbol}`)() * (key === 'foreign' ? 55 : 6) + (key === 'foreign' ? 20 : 0.5);
+        items.push({ symbol, date: bars[0].date, net: nets[0], share: (Math.abs(nets[0]) / Math.max(1, bars[0].volume)) * 100,
+            days: sign * days, five: nets.slice(0, 5).reduce((sum, n) => sum + n, 0), held });
+    }
+    const newest = items.map((item) => item.date).sort().reverse().find((date, i, all) => all.filter((d) => d === date).length > 1) ?? '';
+    const row = (item, side) => [item.symbol, `${newest.slice(0, 4)}/${newest.slice(4, 6)}/${newest.slice(6, 8)}`,
+        stockQuotes.presetTable().get(item.symbol)?.name ?? '', side, String(item.net), item.share.toFixed(2),
+        String(item.days), String(item.five), item.held.toFixed(2)];
+    const sameDay = items.filter((item) => item.date === newest);
+    return [...sameDay.filter((item) => item.net > 0).sort((a, b) => b.net - a.net).slice(0, 10).map((item) => row(item, 'B')),
+        ...sameDay.filter((item) => item.net < 0).sort((a, b) => a.net - b.net).slice(0, 10).map((item) => row(item, 'S'))];
+}
+
 // NYRELS-10030b/10031b: the stock in column 0; the last row is empty.
 function strategyStocks(code) {
     const start = code.endsWith('10030b') ? 0 : 4;
@@ -80,14 +110,14 @@ function members(name) {
         { stock_no: 'ignored', symbol: '0050', sort: '3' }], name };
 }
 
-function handle(rest) {
+function handle(rest, body, method, url, scope) {
     if (rest === 'api/velquor/stockFuturesVolumeRanking') return futuresVolume();
     let match = /^api\/velquor\/([A-Za-z]+)$/.exec(rest);
     if (match && VELQUOR.includes(match[1])) return velquor(match[1]);
     match = /^api\/strategy\/cowbear\/type\/([^/]+)$/.exec(rest);
     if (match) return cowbearType(decodeURIComponent(match[1]));
     match = /^api\/strategy\/(NYRELS-1002[45]b)$/.exec(rest);
-    if (match) return { Data: tradeSides(match[1]) };
+    if (match) return { Data: scope?.market === true ? marketTradeSides(match[1]) : tradeSides(match[1]) };
     match = /^api\/strategy\/(NYRELS-1003[01]b)$/.exec(rest);
     if (match) return { Data: strategyStocks(match[1]) };
     if (rest === 'api/sc/groupShares') return { datas: GROUPS.map(([name, share]) => ({ name, mvPercentage: share })) };

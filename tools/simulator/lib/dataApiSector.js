@@ -5,6 +5,7 @@
 'use strict';
 
 const { generator } = require('./dataApiKLine');
+const brokerTop15 = require('./brokerTop15');
 const stockQuotes = require('./stockQuotes');
 
 // The sectors and their member stocks; an unknown sector has no members.
@@ -76,6 +77,59 @@ function periodTable() {
     }
     rows.push(['2454', '2026/12/11', 'xB1', '1.00', 'B', '1', 'x']);
     rows.push(['2454', '2026/12/11', 'qB1', '1.00', 'B', '1']);
+    return rows;
+}
+
+// The period table of a scope of the market: per kind, side and period the ten stocks of the table with the
+// largest net buying (or selling) summed from their daily institutional flows (brokerTop15.dayFlows, as the
+// institutional rows give them) over the period's newest trading days; the three institutions' total (kind q)
+// is the sum of the foreign (f), dealers' (d) and trusts' (t) nets. Dated by the newest day.
+const MARKET_RANK_ROWS = 10;
+let marketTable = { date: '', rows: [] };
+function marketPeriodTable() {
+    // The newest day most stocks have (a stock listed today has only today).
+    const counts = new Map();
+    for (const symbol of stockQuotes.presetNumbers().slice(0, 20)) {
+        const date = stockQuotes.dayBars(symbol, 1)[0]?.date ?? '';
+        counts.set(date, (counts.get(date) ?? 0) + 1);
+    }
+    const newest = [...counts].sort((a, b) => b[1] - a[1])[0]?.[0] ?? '';
+    if (marketTable.date !== newest) marketTable = { date: newest, rows: buildMarketPeriodTable(newest) };
+    return marketTable.rows;
+}
+
+function buildMarketPeriodTable(newest) {
+    const longest = Math.max(...RANK_PERIODS.map(Number));
+    const nets = [];
+    for (const symbol of stockQuotes.presetNumbers()) {
+        const bars = stockQuotes.dayBars(symbol, longest);
+        if (!bars.length) continue;
+        const flows = bars.map((bar) => brokerTop15.dayFlows(symbol, bar)).reverse();  // newest first
+        const byPeriod = {};
+        for (const period of RANK_PERIODS) {
+            const days = flows.slice(0, Number(period));
+            const sum = (key) => days.reduce((s, f) => s + f[key], 0);
+            const f = sum('foreign');
+            const d = sum('dealer');
+            const t = sum('trust');
+            byPeriod[period] = { f, d, t, q: f + d + t };
+        }
+        nets.push({ symbol, byPeriod, newest: bars[bars.length - 1].date });
+    }
+    const date = `${newest.slice(0, 4)}/${newest.slice(4, 6)}/${newest.slice(6, 8)}`;
+    const rows = [];
+    for (const kind of RANK_KINDS) {
+        for (const side of ['B', 'S']) {
+            const sign = side === 'B' ? 1 : -1;
+            for (const period of RANK_PERIODS) {
+                nets.filter((n) => n.newest === newest && sign * n.byPeriod[period][kind] > 0)
+                    .sort((a, b) => sign * (b.byPeriod[period][kind] - a.byPeriod[period][kind]))
+                    .slice(0, MARKET_RANK_ROWS)
+                    .forEach((n) => rows.push([n.symbol, date, `${kind}${side}${period}`,
+                        String(n.byPeriod[period][kind]), side, period, kind]));
+            }
+        }
+    }
     return rows;
 }
 
@@ -156,8 +210,32 @@ function moneyFlow() {
     return Object.fromEntries(MONEY_FLOW_KEYS.map((key) => [key, money(random)]));
 }
 
+// The bucket of a change in per cent: over 8 (+8), 6 to 8 (+6), 4 to 6, 2 to 4, 1 to 2, under 1 (+0), and
+// the same downwards; an unchanged stock is in none (-1).
+function bucketOf(rate) {
+    if (rate === 0) return -1;
+    const steps = [1, 2, 4, 6, 8];
+    const k = steps.filter((step) => Math.abs(rate) >= step).length;
+    return rate > 0 ? 6 + k : 5 - k;
+}
+
+// The stocks of the table in each bucket by their change at the quotes' clock (a scope of the market): every
+// member within its bucket's range, the counts the members' numbers.
+function marketBuckets() {
+    const buckets = BUCKET_LABELS.map(() => []);
+    for (const [symbol, stock] of stockQuotes.presetTable()) {
+        const m = stockQuotes.model(symbol);
+        if (!m || m.suspended || !(m.reference > 0) || !m.bars?.length) continue;
+        const rate = ((m.last - m.reference) / m.reference) * 100;
+        const k = bucketOf(Number(rate.toFixed(2)));
+        if (k >= 0) buckets[k].push({ symbol, name: stock.name, rate });
+    }
+    return buckets.map((members) => members.sort((a, b) => Math.abs(b.rate) - Math.abs(a.rate)));
+}
+
 // The rise/fall replies: the twelve labels, then each bucket's data in the same order.
-function upDownCount() {
+function upDownCount(scope) {
+    if (scope?.market === true) return { labels: BUCKET_LABELS, counts: marketBuckets().map((m) => String(m.length)) };
     return { labels: BUCKET_LABELS, counts: BUCKET_COUNTS.map(String) };
 }
 
@@ -168,7 +246,11 @@ const MEMBERS = ['2330', '2317', '2454', '0050', '00632R', '3711', '2308'];
 const TABLE_MEMBER_BUCKETS = new Set([1, 3, 4, 7, 8, 9, 10]);
 const TABLE_MEMBERS_MOST = 60;
 
-function upDownList() {
+function upDownList(scope) {
+    if (scope?.market === true) {
+        return { labels: BUCKET_LABELS,
+            stocks: marketBuckets().map((members) => members.map(({ symbol, name }) => ({ symbol, name }))) };
+    }
     // Required here: the strategy lists read the stock table, which this module's users load after it.
     const {shuffled} = require('./strategyLists');
     return {
@@ -245,6 +327,63 @@ function mainSector(random, code, sign) {
     return { ...value, 成交值: signed(value.成交值), 漲跌幅: signed(value.漲跌幅.replace(/^-/, '')) };
 }
 
+// The industries of the stock table at the quotes' clock (a scope of the market): per industry its members,
+// turnover (NT$), its change (the members' changes weighted by their turnover, per cent) and rising members.
+function marketIndustries() {
+    const industries = new Map();
+    let total = 0;
+    for (const [symbol, stock] of stockQuotes.presetTable()) {
+        if (!stock.industry) continue;
+        const m = stockQuotes.model(symbol);
+        if (!m || !(m.reference > 0)) continue;
+        const turnover = m.suspended ? 0 : (m.totalVolume ?? 0) * 1000 * m.last;
+        const rate = m.suspended ? 0 : ((m.last - m.reference) / m.reference) * 100;
+        let industry = industries.get(stock.industry);
+        if (!industry) industries.set(stock.industry, industry = { code: stock.industry, members: [], turnover: 0,
+            weighted: 0, rising: 0 });
+        industry.members.push([symbol, stock.name]);
+        industry.turnover += turnover;
+        industry.weighted += turnover * rate;
+        industry.rising += rate > 0 ? 1 : 0;
+        total += turnover;
+    }
+    return [...industries.values()].map((industry) => ({ ...industry,
+        change: industry.turnover > 0 ? industry.weighted / industry.turnover : 0,
+        share: total > 0 ? (industry.turnover / total) * 100 : 0 }));
+}
+
+// A ranking's row of an industry of the market, in the columns of sector().
+function industryRow(industry) {
+    return { code: industry.code, 成交值: `${(industry.turnover / 1e8).toFixed(1)}億`,
+        漲跌幅: industry.change.toFixed(2), 成交比重: industry.share.toFixed(2), 上漲家數: String(industry.rising) };
+}
+
+// A scope of the market ranks the industries that rose (long, the most first) and those that fell (short):
+// no industry is in both.
+function marketRanking(name) {
+    const short = name.includes('Short');
+    const ranked = marketIndustries().filter((i) => Number(i.change.toFixed(2)) !== 0 && (short ? i.change < 0 : i.change > 0))
+        .sort((a, b) => (short ? a.change - b.change : b.change - a.change));
+    return { data: ranked.slice(0, name.includes('main') ? 7 : 3).map(industryRow) };
+}
+
+// The market's summaries: over each period the two industries whose members rose most, by the closes of
+// their day bars, named by the industry.
+function marketSummary() {
+    const industries = marketIndustries();
+    return { data: [3, 5, 10, 20, 7].map((days) => {
+        const moved = industries.map((industry) => {
+            const rates = industry.members.map(([symbol]) => {
+                const bars = stockQuotes.dayBars(symbol, days + 1);
+                return bars.length > 1 ? (bars[bars.length - 1].close / bars[0].close - 1) * 100 : 0;
+            });
+            return { industry, rate: rates.reduce((s, r) => s + r, 0) / Math.max(1, rates.length) };
+        }).sort((a, b) => b.rate - a.rate);
+        return { days: String(days), summary: moved.slice(0, 2).map(({ industry, rate }) =>
+            ({ ...industryRow(industry), 漲跌幅: rate.toFixed(2) })) };
+    }) };
+}
+
 function ranking(name) {
     const random = generator(name);
     const short = name.includes('Short');
@@ -270,13 +409,15 @@ function summaryMembers(id) {
     return match ? SECTORS[MAIN_LONG[Number(match[1]) - 1]] ?? [] : [];
 }
 
-function handle(rest) {
+function handle(rest, body, method, url, scope) {
     let match = /^api\/realtime\/(mainSectorStock|sectorStock)\/([^/]+)$/.exec(rest);
     if (match) {
         const id = decodeURIComponent(match[2]);
-        return { data: (SECTORS[id] ?? summaryMembers(id)).map(([symbol, name]) => ({ symbol, name, sector: id })) };
+        const industry = scope?.market === true ? marketIndustries().find((i) => i.code === id) : undefined;
+        const members = industry?.members ?? SECTORS[id] ?? summaryMembers(id);
+        return { data: members.map(([symbol, name]) => ({ symbol, name, sector: id })) };
     }
-    if (rest === 'api/data/BU1-10004b') return { Data: periodTable() };
+    if (rest === 'api/data/BU1-10004b') return { Data: scope?.market === true ? marketPeriodTable() : periodTable() };
     match = /^api\/realtime\/priceVolumeSum\/([^/]+)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (match) {
         return { data: dayPriceVolumes(decodeURIComponent(match[1]), decodeURIComponent(match[2]),
@@ -285,13 +426,13 @@ function handle(rest) {
     match = /^api\/realtime\/priceVolumeSum\/([^/]+)$/.exec(rest);
     if (match) return priceVolumeSums(decodeURIComponent(match[1]));
     if (rest === 'api/realtime/moneyFlow') return moneyFlow();
-    if (rest === 'api/realtime/upDownCount') return upDownCount();
-    if (rest === 'api/realtime/upDownList') return upDownList();
+    if (rest === 'api/realtime/upDownCount') return upDownCount(scope);
+    if (rest === 'api/realtime/upDownList') return upDownList(scope);
     if (rest === 'api/realtime/upDownTrendline') return upDownTrendline();
     match = /^api\/realtime\/((?:main)?(?:s|S)ector(?:Long|Short)Ranking)$/.exec(rest);
-    if (match) return ranking(match[1]);
+    if (match) return scope?.market === true ? marketRanking(match[1]) : ranking(match[1]);
     match = /^api\/realtime\/((?:main)?(?:s|S)ectorSummary)$/.exec(rest);
-    if (match) return summary(match[1]);
+    if (match) return scope?.market === true ? marketSummary() : summary(match[1]);
     return undefined;
 }
 

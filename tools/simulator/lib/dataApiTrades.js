@@ -32,6 +32,9 @@ function price(symbol) {
     // A convertible bond trades near its parity with its stock, as its live quote does.
     const bond = bondPanels.quoteModel(symbol);
     if (bond) return bond.last.toFixed(2);
+    // A warrant (its stock's number and two more characters) costs a small part of its stock.
+    const stock = symbol.length === 6 ? stockQuotes.model(symbol.slice(0, 4)) : null;
+    if (stock) return Math.max(0.01, stock.last * (0.005 + generator(`price/${symbol}`)() * 0.05)).toFixed(2);
     return (10 + generator(`price/${symbol}`)() * 900).toFixed(2);
 }
 

@@ -7,7 +7,8 @@
 // season dividends (BU1-10011a, 33), ETF dividends (BU1-10028a, 8), monthly revenue (BU25-15027a, 7), capital
 // expenditure (BU25-15031a, 2) and basic data (BU25-14681a, 30). Amounts are in thousands of NT$.
 //
-// Fixtures, each a stock of the preset table:
+// Fixtures, each a stock of the preset table, served in a test's scope only (a scope of the market,
+// POST /service/market, answers every stock's whole statements):
 // - 2317 lacks one revenue month (seven months back) and one quarter (the fifth back);
 // - 6488 reports a share capital, a share count, revenue, a book value and the turnover base (column 38) of 0;
 // - 2881 has an empty basic-data list.
@@ -30,6 +31,8 @@ const PAR_CHANGE = '1101';
 // quarters, the newest a first quarter (1301 only three, too few for any four-quarter figure); 2379 reports no
 // capital expenditure.
 const PAYS_NOTHING = '2303';
+// The company whose business shrinks (in the market too): its earnings fall.
+const FALLING_EARNINGS = '2303';
 const SHORT_PERFORMANCE = { 2454: 4, 3711: 5, 1301: 3 };
 const NO_CAPEX = '2379';
 const FIXTURES = { gaps: GAPS, zeros: ZEROS, noBasicData: NO_BASIC_DATA, longGap: LONG_GAP, parChange: PAR_CHANGE,
@@ -40,6 +43,9 @@ const DATASETS = {
     'BU1-10028a': etfDividends, 'BU25-15027a': monthlyRevenue, 'BU25-15031a': capitalExpenditure,
     'BU25-14681a': basicData,
 };
+
+// The datasets of a company's own earnings, which an ETF does not report in the market.
+const STATEMENTS = ['BU25-15026a', 'BU1-10038a', 'BU25-15027a'];
 
 const two = (n) => String(n).padStart(2, '0');
 const money = (v) => String(Math.round(v));
@@ -80,7 +86,8 @@ function company(symbol) {
     const months = YEARS * 12 + 12;
     const first = lastYear * 12 + lastMonth - 1 - (months - 1);
     const level = 2e5 + random() * 4e7;  // a month's revenue, thousands
-    const trend = 0.02 + random() * 0.15;  // a year
+    // A year's growth; 2303's business shrinks, so its earnings fall (a negative PEG on the comparison page).
+    const trend = symbol === FALLING_EARNINGS ? -0.25 : 0.02 + random() * 0.15;
     const revenue = [];
     for (let i = 0; i < months; ++i) {
         const index = first + i;
@@ -91,16 +98,27 @@ function company(symbol) {
     }
     const etf = Object.hasOwn(stockQuotes.ETFS, symbol);
     const shares = Math.round(5e4 + random() * 3e6) * 10;  // thousands of shares
-    const price = stockQuotes.dayBars(symbol, 1)[0]?.close ?? 50;
+    const price = stockQuotes.model(symbol)?.reference ?? 50;  // the quote's reference, the day before's close
     const c = { symbol, etf, revenue, first, shares, price, gross: 0.2 + random() * 0.35,
-        overhead: 0.05 + random() * 0.08, book: 12 + random() * 60, payout: 0.4 + random() * 0.4, date };
-    companies.clear();
+        overhead: 0.05 + random() * 0.08, book: 12 + random() * 60, payout: 0.4 + random() * 0.4, date,
+        leverage: 0.3 + random() * 1.2 };
+    // The share count puts the stock's price at a plausible multiple of its last four quarters' earnings
+    // (8 to 30 times), so the P/E every page derives from these statements is one a market would show.
+    const multiple = 8 + random() * 22;
+    const earned = quarters({ ...c, shares: 1 }).slice(0, 4).reduce((sum, q) => sum + q.net, 0);
+    if (!etf && earned > 0 && price > 0) c.shares = Math.max(1000, Math.round(earned / (price / multiple)));
+    if (companies.size >= 1000) companies.clear();
     companies.set(key, c);
     return c;
 }
 
-// The statement figures of each quarter, newest first, from the latest due today back YEARS years.
+// The statements of each quarter, newest first, from the latest due today back YEARS years: one income
+// statement (revenue, cost, gross profit, expenses, operating profit, non-operating items, pre-tax profit, tax,
+// net income, EPS = net income / shares) and one balance sheet (assets = liabilities + equity, current assets
+// made of cash, receivables, inventories and other items, quick assets within the current assets).
 function quarters(c) {
+    // A company's quarters are fixed for its day: computed once (the valuation list asks for every stock's).
+    if (c.quarters) return c.quarters;
     const [year, quarter] = latestQuarter(c.date);
     const out = [];
     const byMonth = new Map(c.revenue.map((m) => [m.year * 12 + m.month - 1, m.amount]));
@@ -113,81 +131,125 @@ function quarters(c) {
         if (revenue === 0) break;
         const random = generator(`financial/${c.symbol}/${y}${q}`);
         const gross = revenue * (c.gross + (random() - 0.5) * 0.04);
-        const operating = gross - revenue * (c.overhead + random() * 0.02);
-        const pretax = operating + revenue * 0.01;
-        const net = pretax * 0.85;
-        out.push({ key: `${y}0${q}`, year: y, quarter: q, revenue, gross, operating, pretax, net,
-            eps: net / c.shares, book: c.book * (1 + (YEARS * 4 - back) * 0.01), random });
+        const cost = revenue - gross;
+        const expenses = revenue * (c.overhead + random() * 0.02);
+        const operating = gross - expenses;
+        const nonOperating = revenue * (random() * 0.02 - 0.005);
+        const pretax = operating + nonOperating;
+        const tax = Math.max(0, pretax) * (0.15 + random() * 0.05);
+        const net = pretax - tax;
+        const book = c.book * (1 + (YEARS * 4 - back) * 0.01);
+        const equity = book * c.shares;
+        const liabilities = equity * c.leverage * (0.95 + random() * 0.1);
+        const assets = equity + liabilities;
+        const currentAssets = assets * (0.3 + random() * 0.15);
+        const currentLiabilities = Math.min(liabilities * (0.45 + random() * 0.2), currentAssets / 1.1);
+        const cash = currentAssets * (0.3 + random() * 0.15);
+        const receivables = currentAssets * (0.15 + random() * 0.1);
+        const inventory = currentAssets * (0.12 + random() * 0.1);
+        const prepaid = currentAssets * 0.02;
+        const otherCurrent = currentAssets - cash - receivables - inventory - prepaid;
+        out.push({ key: `${y}0${q}`, year: y, quarter: q, revenue, cost, gross, expenses, operating, nonOperating,
+            pretax, tax, net, eps: net / c.shares, book, equity, liabilities, assets, currentAssets,
+            currentLiabilities, cash, receivables, inventory, prepaid, otherCurrent });
     }
+    c.quarters = out;
     return out;
+}
+
+// The four quarters' earnings per share from quarter `index` back (the trailing EPS); null with fewer quarters.
+function trailing(c, all, index = 0) {
+    const window = all.slice(index, index + 4);
+    return window.length === 4 ? window.reduce((s, q) => s + q.net, 0) / c.shares : null;
 }
 
 // --- Performance ---
 
-function performanceRow(c, quarter, all, index) {
+function performanceRow(c, quarter, all, index, fixtures) {
     const cells = new Array(94).fill('0');
-    const { revenue, gross, operating, pretax, net, random } = quarter;
-    const zeros = c.symbol === ZEROS;
+    const q = quarter;
+    const { revenue } = q;
+    // The row's other figures from a seed of their own, so every reply draws them alike.
+    const random = generator(`financial/${c.symbol}/${q.key}/row`);
+    const zeros = fixtures && c.symbol === ZEROS;
     const yearAgo = all[index + 4];
-    const ytd = all.slice(index).filter((q) => q.year === quarter.year).reduce((s, q) => s + q.eps, 0);
-    cells[0] = quarter.key;
-    cells[3] = money(revenue * 6);
-    // The balance sheet: total and current assets, liabilities (0 for the zero fixture), current liabilities, cash.
-    cells[1] = money(revenue * 8);
-    cells[4] = money(revenue * 3.5);
-    cells[5] = money(zeros ? 0 : revenue * 3);
-    cells[34] = money(revenue * 2);
-    cells[35] = money(revenue * 1.2);
+    const ytd = all.slice(index).filter((x) => x.year === q.year).reduce((s, x) => s + x.eps, 0);
+    const flow = q.net * (1.1 + random() * 0.4);
+    const investing = -revenue * (0.1 + random() * 0.15);
+    const financing = -q.net * (0.2 + random() * 0.4);
+    cells[0] = q.key;
+    // The balance sheet: total assets (1), their sum with liabilities and equity (3), current assets (4), total
+    // liabilities (5; 0 for the zero fixture), current liabilities (34), cash (35), receivables (50 to 53),
+    // inventories and prepayments (38, 54), other current assets (39), equity (45) and share capital (33).
+    cells[1] = money(q.assets);
+    cells[2] = ratio(zeros ? 0 : q.book);
+    cells[3] = money(q.assets);
+    cells[4] = money(q.currentAssets);
+    cells[5] = money(zeros ? 0 : q.liabilities);
+    cells[34] = money(q.currentLiabilities);
+    cells[35] = money(q.cash);
+    [0.1, 0.75, 0.1, 0.05].forEach((share, k) => { cells[50 + k] = money(q.receivables * share); });
+    cells[38] = money(zeros ? 0 : q.inventory);
+    cells[54] = money(q.prepaid);
+    cells[39] = money(q.otherCurrent);
+    cells[45] = money(q.equity);
+    cells[33] = money(zeros ? 0 : c.shares * 10);
     cells[8] = money(revenue * (0.05 + random() * 0.1));
     cells[9] = ratio(ytd);
-    cells[10] = ratio(quarter.eps);
-    cells[12] = ratio(zeros ? 0 : quarter.book);
+    cells[10] = ratio(q.eps);
+    cells[12] = ratio(zeros ? 0 : q.book);
+    // The income statement: revenue (13), gross profit (14), operating profit (15), pre-tax (16) and net income
+    // (17), to the parent (47); non-operating items (72); cost of revenue (48).
     cells[13] = money(zeros ? 0 : revenue);
-    cells[14] = money(zeros ? 0 : revenue);
-    cells[15] = money(gross);
-    cells[16] = money(operating);
-    cells[17] = money(pretax);
-    cells[18] = money(net * 1.3);
-    cells[19] = money(-net * 0.8);
-    cells[20] = money(-net * 0.3);
-    cells[21] = money(net * 0.5);
+    cells[14] = money(q.gross);
+    cells[15] = money(q.operating);
+    cells[16] = money(q.pretax);
+    cells[17] = money(q.net);
+    cells[47] = money(q.net);
+    cells[72] = money(q.nonOperating);
+    cells[48] = money(q.cost);
+    // Cash flows: operating (18), investing (19), financing (20), exchange (21), free cash flow (73).
+    cells[18] = money(flow);
+    cells[19] = money(investing);
+    cells[20] = money(financing);
+    cells[21] = money(revenue * 0.002);
+    cells[73] = money(flow + investing);
     cells[22] = ratio(yearAgo ? (revenue / yearAgo.revenue - 1) * 100 : 0);
-    cells[23] = ratio((net * 4) / (quarter.book * c.shares) * 100);
-    cells[25] = ratio((gross / revenue) * 100);
-    cells[26] = ratio((operating / revenue) * 100);
-    cells[27] = ratio((pretax / revenue) * 100);
-    cells[28] = ratio((net / revenue) * 100);
-    cells[29] = ratio(30 + random() * 20);
-    cells[30] = ratio(150 + random() * 100);
-    cells[31] = ratio(100 + random() * 100);
-    cells[33] = money(zeros ? 0 : c.shares * 10);
-    const assets = revenue * (0.25 + random() * 0.1);  // drawn first so that the other columns stay as they were
-    cells[38] = money(zeros ? 0 : assets);
-    cells[39] = money(revenue * (0.35 + random() * 0.1));
-    cells[40] = money(revenue * 0.05);
-    cells[41] = ratio(0.5 + random() * 0.7);
-    cells[43] = money(revenue * 0.02);
-    cells[44] = money(revenue * 0.01);
-    cells[45] = money(net);
-    cells[46] = ratio(2 + random() * 12);
-    cells[47] = money(net);
-    cells[48] = money(revenue * 0.95);
-    cells[54] = money(revenue * 0.03);
-    cells[91] = money(revenue * 0.01);
+    cells[23] = ratio((q.net * 4) / q.equity * 100);
+    cells[25] = ratio((q.gross / revenue) * 100);
+    cells[26] = ratio((q.operating / revenue) * 100);
+    cells[27] = ratio((q.pretax / revenue) * 100);
+    cells[28] = ratio((q.net / revenue) * 100);
+    // Debt, current and quick ratios (29 to 31, per cent; the quick assets leave out inventories and
+    // prepayments, so the quick ratio stays under the current one), the current ratio and debt ratio again (41, 46).
+    const debt = (q.liabilities / q.assets) * 100;
+    const current = (q.currentAssets / q.currentLiabilities) * 100;
+    const quick = ((q.currentAssets - q.inventory - q.prepaid) / q.currentLiabilities) * 100;
+    cells[29] = ratio(debt);
+    cells[30] = ratio(current);
+    cells[31] = ratio(quick);
+    cells[41] = ratio(current);
+    cells[46] = ratio(debt);
+    cells[43] = money(q.assets * 0.02);
+    cells[44] = money(q.assets * 0.01);
+    cells[40] = money(q.assets * 0.05);
+    cells[91] = money(q.assets * 0.08);
     return cells;
 }
 
-function shownQuarters(c) {
+function shownQuarters(c, fixtures) {
     const all = quarters(c);
     // The gap fixture lacks its fifth quarter back.
-    return c.symbol === GAPS ? all.filter((_, i) => i !== 4) : all;
+    return fixtures && c.symbol === GAPS ? all.filter((_, i) => i !== 4) : all;
 }
 
-function performance(c) {
+function performance(c, fixtures) {
     const all = quarters(c);
-    const out = all.map((q, i) => performanceRow(c, q, all, i)).filter((_, i) => c.symbol !== GAPS || i !== 4)
+    const out = all.map((q, i) => performanceRow(c, q, all, i, fixtures));
+    if (!fixtures) return out;
+    const gaps = out.filter((_, i) => c.symbol !== GAPS || i !== 4)
         .filter((_, i) => c.symbol !== LONG_GAP || !LONG_GAP_QUARTERS.includes(i));
-    return Object.hasOwn(SHORT_PERFORMANCE, c.symbol) ? shortPerformance(out, SHORT_PERFORMANCE[c.symbol]) : out;
+    return Object.hasOwn(SHORT_PERFORMANCE, c.symbol) ? shortPerformance(gaps, SHORT_PERFORMANCE[c.symbol]) : gaps;
 }
 
 // The newest `count` rows from the newest first quarter on.
@@ -196,9 +258,9 @@ function shortPerformance(rows, count) {
     return rows.slice(Math.max(first, 0), Math.max(first, 0) + count);
 }
 
-function performanceSums(c) {
+function performanceSums(c, fixtures) {
     const all = quarters(c);
-    const zeros = c.symbol === ZEROS;
+    const zeros = fixtures && c.symbol === ZEROS;
     const out = [];
     for (let i = 0; i + 3 < all.length; ++i) {
         const window = all.slice(i, i + 4);
@@ -219,9 +281,9 @@ function performanceSums(c) {
 
 // --- Monthly revenue ---
 
-function monthlyRevenue(c) {
+function monthlyRevenue(c, fixtures) {
     const rows = [];
-    const zeros = c.symbol === ZEROS;
+    const zeros = fixtures && c.symbol === ZEROS;
     const months = c.revenue;
     for (let i = months.length - 1; i >= 12; --i) {
         const m = months[i];
@@ -239,7 +301,7 @@ function monthlyRevenue(c) {
             ratio((m.amount / yearAgo.amount - 1) * 100), money(zeros ? 0 : yearAgo.amount)]);
     }
     // The gap fixture lacks its seventh month back.
-    return c.symbol === GAPS ? rows.filter((_, i) => i !== 7) : rows;
+    return fixtures && c.symbol === GAPS ? rows.filter((_, i) => i !== 7) : rows;
 }
 
 // --- Dividends ---
@@ -269,8 +331,8 @@ function daysToClose(c, ex, random) {
     return String(Math.min(days, elapsed));
 }
 
-function seasonDividends(c) {
-    const all = shownQuarters(c);
+function seasonDividends(c, fixtures) {
+    const all = shownQuarters(c, fixtures);
     const years = [...new Set(all.map((q) => q.year))];
     const now = today();
     return years.map((year) => {
@@ -284,8 +346,8 @@ function seasonDividends(c) {
             // Not announced yet more than two months ahead.
             if (Number(ex) > now + 200) continue;
             const random = generator(`dividend/${c.symbol}/${q.key}`);
-            const nothing = c.symbol === PAYS_NOTHING && year === years[1];
-            const cash = nothing ? 0 : c.etf ? 1 + random() * 2 : Math.max(0, q.eps * c.payout);
+            const nothing = fixtures && c.symbol === PAYS_NOTHING && year === years[1];
+            const cash = nothing ? 0 : c.etf ? c.price * (0.01 + random() * 0.02) : Math.max(0, q.eps * c.payout);
             cells[base] = q.key;
             cells[base + 1] = ex;
             cells[base + 2] = payDate(ex);
@@ -299,10 +361,10 @@ function seasonDividends(c) {
     });
 }
 
-function etfDividends(c) {
+function etfDividends(c, fixtures) {
     if (!c.etf) return [];
     const rows = [];
-    for (const season of seasonDividends(c)) {
+    for (const season of seasonDividends(c, fixtures)) {
         for (const base of [17, 1]) {
             if (!season[base + 1]) continue;
             const label = `${season[0]}${base === 1 ? 'H1' : 'H2'}`;
@@ -315,8 +377,8 @@ function etfDividends(c) {
 
 // --- Capital expenditure and basic data ---
 
-function capitalExpenditure(c) {
-    if (c.symbol === NO_CAPEX) return [];
+function capitalExpenditure(c, fixtures) {
+    if (fixtures && c.symbol === NO_CAPEX) return [];
     const years = [...new Set(c.revenue.map((m) => m.year))].reverse();
     return years.slice(0, 20).map((year) => {
         const revenue = c.revenue.filter((m) => m.year === year).reduce((s, m) => s + m.amount, 0);
@@ -324,15 +386,15 @@ function capitalExpenditure(c) {
     });
 }
 
-function basicData(c) {
-    if (c.symbol === NO_BASIC_DATA) return [];
+function basicData(c, fixtures) {
+    if (fixtures && c.symbol === NO_BASIC_DATA) return [];
     const years = [...new Set(c.revenue.map((m) => m.year))].reverse();
     return years.map((year) => {
         const cells = new Array(30).fill('');
         cells[0] = String(year);
         cells[4] = c.symbol;
-        cells[24] = c.symbol === PAR_CHANGE && year < years[0] - 1 ? '1' : '10';
-        Object.assign(cells, companyProfile(c.symbol), companyFacts(c.symbol));
+        cells[24] = fixtures && c.symbol === PAR_CHANGE && year < years[0] - 1 ? '1' : '10';
+        Object.assign(cells, companyProfile(c.symbol, fixtures), companyFacts(c.symbol, fixtures));
         return cells;
     });
 }
@@ -342,15 +404,15 @@ function basicData(c) {
 // names no chairman, so its general manager stands in.
 const PROFILE_ESCAPES = '2330';
 const PROFILE_NO_CHAIRMAN = '2317';
-function companyProfile(symbol) {
+function companyProfile(symbol, fixtures) {
     const preset = stockQuotes.presetTable().get(symbol);
     const name = preset ? preset.name : symbol;
     const capital = String(1000000 + (Number.parseInt(symbol, 10) || 0) * 1000);
-    if (symbol === PROFILE_ESCAPES) {
+    if (fixtures && symbol === PROFILE_ESCAPES) {
         return { 5: `${name} <晶圓> & 封測股份有限公司`, 6: capital, 8: '魏&董事長', 9: '總經理甲',
             10: '積體電路 <IC> 製造 & 先進封裝' };
     }
-    return { 5: `${name}股份有限公司`, 6: capital, 8: symbol === PROFILE_NO_CHAIRMAN ? '' : '董事長甲',
+    return { 5: `${name}股份有限公司`, 6: capital, 8: fixtures && symbol === PROFILE_NO_CHAIRMAN ? '' : '董事長甲',
         9: '總經理乙', 10: '主要經營業務' };
 }
 
@@ -359,7 +421,7 @@ function companyProfile(symbol) {
 // customers; the peers hold UNLISTED_PEER, a number the stock table lacks, between two it has), telephone (22),
 // employees (28) and web site (29). Seeded per stock; the related stocks are other stocks of the table.
 const UNLISTED_PEER = '9999';
-function companyFacts(symbol) {
+function companyFacts(symbol, fixtures) {
     const random = generator(`profile/${symbol}`);
     const others = stockQuotes.presetNumbers().filter((n) => n !== symbol && /^[1-9][0-9]{3}$/.test(n));
     const pick = (k) => Array.from({ length: k }, () => others[Math.floor(random() * others.length)] ?? '2330');
@@ -371,7 +433,7 @@ function companyFacts(symbol) {
         12: `新竹科學園區研發路${1 + Math.floor(random() * 99)}號`,
         13: `${a} ${stockQuotes.presetTable().get(a)?.name ?? ''}集團`,
         17: '發言人丙',
-        19: [a, UNLISTED_PEER, b].join(','),
+        19: (fixtures ? [a, UNLISTED_PEER, b] : [a, b]).join(','),
         20: pick(3).join(','),
         21: pick(2).join(','),
         22: `03-${5000000 + Math.floor(random() * 999999)}`,
@@ -390,21 +452,21 @@ function screeningScores(symbol) {
     if (!stockQuotes.isKnown(symbol)) return undefined;
     const c = company(symbol);
     const recent = quarters(c).slice(0, 4);
-    const eps = recent.length ? recent.reduce((s, q) => s + q.eps, 0) * 4 / recent.length : 0;
+    const eps = valuation(symbol).eps ?? 0;
     const book = recent.length ? recent[0].book : c.book;
     const random = generator(`scores/${symbol}`);
     const level = (base, own) => SCORE_STEPS.map((step) => (base > 0 ? base * own * step : 0).toFixed(2));
     const pe = level(eps, eps > 0 ? (c.price / eps) * (0.8 + random() * 0.4) : 0);
     const pb = level(book, (c.price / book) * (0.8 + random() * 0.4));
     let dividend = 0;
-    for (const row of seasonDividends(c)) {
+    for (const row of seasonDividends(c, true)) {
         // A year with nothing announced yet neither counts nor breaks the run.
         if (dividend === 0 && ![1, 9, 17, 25].some((k) => row[k])) continue;
         if (![4, 12, 20, 28].some((k) => Number(row[k]) > 0)) break;
         ++dividend;
     }
-    const par = basicData(c)[0]?.[24];
-    const out = { stockNo: symbol, PER: eps > 0 ? (c.price / eps).toFixed(2) : '0', dividend: String(dividend),
+    const par = basicData(c, true)[0]?.[24];
+    const out = { stockNo: symbol, PER: (valuation(symbol).per ?? 0).toFixed(2), dividend: String(dividend),
         make_loss: eps < 0 ? '1' : '0', facial: par === undefined ? '' : par === '10' ? '1' : '2',
         ROE_sort: String(1 + Math.floor(random() * 900)), ROA_sort: String(1 + Math.floor(random() * 900)) };
     pe.forEach((v, i) => { out[`PE${i + 1}`] = v; });
@@ -412,15 +474,70 @@ function screeningScores(symbol) {
     return out;
 }
 
+// A stock's valuation as every page shows it: the trailing EPS (the newest four quarters' net income over the
+// shares, to two decimals), the P/E (the reference price over that EPS; none without earnings), the cash yield
+// of the dividends gone ex in the year to today (per cent) and that price. An ETF has no earnings, so neither
+// EPS nor P/E. Null for a symbol the table lacks.
+function valuation(symbol) {
+    if (!stockQuotes.isKnown(symbol)) return null;
+    const c = company(symbol);
+    const now = today();
+    const yearAgo = now - 10000;
+    let cash = 0;
+    for (const row of seasonDividends(c, false)) {
+        for (let k = 0; k < 4; ++k) {
+            const ex = Number(row[8 * k + 2]);
+            if (ex > yearAgo && ex <= now) cash += Number(row[8 * k + 4]);
+        }
+    }
+    const dividendYield = c.price > 0 ? (cash / c.price) * 100 : 0;
+    if (c.etf) return { symbol, etf: true, price: c.price, eps: null, per: null, dividendYield };
+    const earnings = trailing(c, quarters(c));
+    const eps = earnings === null ? null : Number(earnings.toFixed(2));
+    const per = eps !== null && eps > 0 ? Number((c.price / eps).toFixed(2)) : null;
+    return { symbol, etf: false, price: c.price, eps, per, dividendYield };
+}
+
+// The four-quarter sums of a stock's newest statements and of those a year before (the comparison page's
+// figures): revenue, gross, operating and net income, the trailing EPS then and now, and the newest equity and
+// assets. Null for a symbol the table lacks or one with fewer than eight quarters.
+function fundamentals(symbol) {
+    if (!stockQuotes.isKnown(symbol)) return null;
+    const c = company(symbol);
+    const all = quarters(c);
+    if (all.length < 8) return null;
+    const sum = (from, field) => all.slice(from, from + 4).reduce((s, q) => s + q[field], 0);
+    return { revenue: sum(0, 'revenue'), gross: sum(0, 'gross'), operating: sum(0, 'operating'), net: sum(0, 'net'),
+        revenueYearAgo: sum(4, 'revenue'), eps: trailing(c, all, 0), epsYearAgo: trailing(c, all, 4),
+        equity: all[0].equity, assets: all[0].assets };
+}
+
+// A company's share count in thousands (lots); null for a symbol the table lacks.
+function sharesOf(symbol) {
+    return stockQuotes.isKnown(symbol) ? company(symbol).shares : null;
+}
+
+// The newest quarter's book value per share of a stock; null for a symbol the table lacks.
+function bookValue(symbol) {
+    if (!stockQuotes.isKnown(symbol)) return null;
+    return quarters(company(symbol))[0]?.book ?? null;
+}
+
 // The reply of a financial path for a stock of the table or an ETF; undefined for any other path or symbol.
-function handle(rest) {
+// A scope of the market alone serves no test fixtures, and an ETF there reports no statements (it has no
+// earnings of its own), only its distributions.
+function handle(rest, body, method, url, scope) {
     const match = /^api\/data\/([A-Z0-9]+-[0-9]+a)\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
     if (!match || !DATASETS[match[1]]) return undefined;
     const symbol = decodeURIComponent(match[2]);
     if (!stockQuotes.isKnown(symbol)) return undefined;
-    const rows = DATASETS[match[1]](company(symbol));
+    const market = scope?.market === true;
+    const c = company(symbol);
+    if (market && c.etf && STATEMENTS.includes(match[1])) return { Data: [] };
+    const rows = DATASETS[match[1]](c, !market);
     const count = Number(match[3]);
     return { Data: count >= 0 ? rows.slice(0, count) : rows };
 }
 
-module.exports = { handle, latestQuarter, latestMonth, screeningScores, FIXTURES, DATASETS, UNLISTED_PEER };
+module.exports = { handle, latestQuarter, latestMonth, screeningScores, valuation, bookValue, fundamentals, sharesOf, FIXTURES, DATASETS,
+    UNLISTED_PEER, FALLING_EARNINGS };

@@ -154,9 +154,12 @@ function indexDay(destination, ms = clock.now()) {
     return { destination, date, previousClose: topic.previousClose, rows, published, lists: topic.lists || '' };
 }
 
-// The contribution lists of a market on a date: five stocks of the market that lifted the index most and five
-// that pulled it down most, as {symbol, name, point} with the points signed.
-function contributionLists(market, date) {
+// The contribution lists of a market on a date: of the market's ten heaviest stocks, those that lifted the
+// index (up list, most first) and those that pulled it down (down list), as {symbol, name, point}. A stock's
+// point is its weight's share of the index level times its change of the day, so its sign is its change's and
+// its size follows its weight; a stock unchanged moves nothing and is in neither list.
+const INDEX_WEIGHTS = [30, 4.5, 4, 2.2, 2, 1.6, 1.5, 1.3, 1.2, 1.1];  // per cent, heaviest first
+function contributionLists(market) {
     const table = stockQuotes.presetTable();
     const members = [...table].filter(([, stock]) => stock.market === market).map(([number, stock]) => ({ number, ...stock }));
     members.sort((a, b) => (a.number < b.number ? -1 : a.number > b.number ? 1 : 0));
@@ -164,15 +167,18 @@ function contributionLists(market, date) {
     const heavy = HEAVY_WEIGHTS[market] || [];
     const chosen = heavy.map((number) => members.find((m) => m.number === number)).filter(Boolean);
     for (const m of members) if (chosen.length < 10 && !chosen.includes(m)) chosen.push(m);
-    const random = generator(`contribution/${market}/${date}`);
-    const scale = market === 'OTC' ? 0.4 : 18;
-    const list = (stocks, sign) => stocks.map((stock) => ({ stock, value: scale * (0.2 + random() * 2) }))
-        .sort((a, b) => b.value - a.value)
-        .map(({ stock, value }, k) => ({ symbol: stock.number, name: stock.name,
-            // The last of the up list is written without its sign, as the service sometimes sends it.
-            point: `${sign === '+' && k === stocks.length - 1 ? '' : sign}${value.toFixed(2)}`,
-            ...contributionQuote(stock.number) }));
-    return { upList: list(chosen.filter((_, i) => i % 2 === 0), '+'), downList: list(chosen.filter((_, i) => i % 2 === 1), '-') };
+    const level = market === 'OTC' ? 251.42 : 22817.35;
+    const moved = chosen.map((stock, k) => {
+        const m = stockQuotes.model(stock.number);
+        const rate = m && !m.suspended && m.reference > 0 ? (m.last - m.reference) / m.reference : 0;
+        return { stock, value: level * (INDEX_WEIGHTS[k] / 100) * rate };
+    }).filter(({ value }) => Math.abs(value) >= 0.005);
+    const row = ({ stock, value }, unsigned) => ({ symbol: stock.number, name: stock.name,
+        point: `${value > 0 && !unsigned ? '+' : ''}${value.toFixed(2)}`, ...contributionQuote(stock.number) });
+    const up = moved.filter(({ value }) => value > 0).sort((a, b) => b.value - a.value);
+    const down = moved.filter(({ value }) => value < 0).sort((a, b) => a.value - b.value);
+    // The last of the up list is written without its sign, as the service sometimes sends it.
+    return { upList: up.map((item, k) => row(item, k === up.length - 1)), downList: down.map((item) => row(item, false)) };
 }
 
 // The price and change members of a contribution row, from the stock's seeded day (lib/stockQuotes.js), so the

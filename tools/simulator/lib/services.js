@@ -212,7 +212,7 @@ class Services {
         this.log = log;
         this.stockRows = loadStockRows(stockFile) ?? FALLBACK_STOCKS;
         // The quotes and bars of every stock of the table (number, name, market).
-        stockQuotes.setPresetStocks(this.stockRows.map((row) => [row[0], row[1], row[8]]));
+        stockQuotes.setPresetStocks(this.stockRows.map((row) => [row[0], row[1], row[8], row[3]]));
         this.rules = [];
         this.logs = new Map(); // first path segment -> the requests logged under it, oldest first
         this.logged = 0; // sequence of every logged request, so a report across logs keeps arrival order
@@ -290,6 +290,13 @@ class Services {
     // The Hollin bond tables' bonds, table and treasury shares, on or off for one scope (lib/brannicBonds.js).
     setBrannicBonds(scopeName, on) {
         this.scope(scopeName).brannic = on;
+        return on;
+    }
+
+    // The market alone, without the fixtures tests pin on some stocks, on or off for one scope: what
+    // `make run` shows (the root scope with --market-fixtures) and what the self-test checks the model on.
+    setMarket(scopeName, on) {
+        this.scope(scopeName).market = on;
         return on;
     }
 

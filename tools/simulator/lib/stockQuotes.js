@@ -62,7 +62,9 @@ let presets = null; // number -> { name, market }
 // Number, name and market ("TWSE" or "OTC") of each preset stock; the simulator hands over its stock table.
 function setPresetStocks(rows) {
     presets = new Map();
-    for (const [number, name, market] of rows) presets.set(number, { name, market: market || 'TWSE' });
+    for (const [number, name, market, industry] of rows) {
+        presets.set(number, { name, market: market || 'TWSE', industry: industry || '' });
+    }
 }
 
 function presetTable() {
@@ -76,7 +78,9 @@ function presetTable() {
             const at = (name) => header.indexOf(name);
             for (const line of lines.slice(1)) {
                 const cells = line.split('\t');
-                if (cells.length > at('Class')) rows.push([cells[at('StockNo')], cells[at('Name')], cells[at('Class')]]);
+                if (cells.length > at('Class')) {
+                    rows.push([cells[at('StockNo')], cells[at('Name')], cells[at('Class')], cells[at('IndustryName')]]);
+                }
             }
         } catch {
             // no table: only the ETFs are known

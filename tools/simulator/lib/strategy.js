@@ -8,6 +8,7 @@ const zlib = require('zlib');
 const brannicBonds = require('./brannicBonds');
 const compareBonds = require('./compareBonds');
 const envelope = require('./envelope');
+const financialReports = require('./financialReports');
 const intradayDay = require('./intradayDay');
 const marketSeries = require('./marketSeries');
 const strategyLists = require('./strategyLists');
@@ -188,8 +189,10 @@ function marrowin(rest, body, scope, query) {
     }
     if ((match = /^api\/logic\/history\/([^/]+)$/.exec(rest))) {
         const symbol = decodeURIComponent(match[1]);
-        const listed = strategyLists.marrowinSymbolHistory(symbol);
+        // A scope of the market has every stock's own signals, at its own closes.
+        const listed = strategyLists.marrowinSymbolHistory(symbol, scope?.market === true);
         if (listed) return listed;
+        if (scope?.market === true) return { data: [] };
         return { data: [1, 2].map((i) => ({ datetime: `20261201090${i}`, symbol, id: `M${i}`, name: '紀律',
             price: '10.5', change: '1', change_range: '1' })) };
     }
@@ -644,6 +647,21 @@ function pricedSignals(stockNo, signals) {
     });
 }
 
+// In a scope of the market alone a screening list's P/E and EPS are the stock's own (its statements' trailing
+// EPS and the reference price over it, lib/financialReports.js), as the stock list shows them: the fixed figures
+// the readers' tests pin stay in the tests' scopes. An ETF carries neither.
+function marketFigures(reply, scope) {
+    if (scope?.market !== true || !Array.isArray(reply?.stocks)) return reply;
+    const figure = (x) => (x === null ? '' : String(x));
+    for (const item of reply.stocks) {
+        const value = item && typeof item === 'object' && financialReports.valuation(item.stockNo);
+        if (!value) continue;
+        if ('PER' in item) item.PER = figure(value.per);
+        if ('EPS' in item) item.EPS = figure(value.eps);
+    }
+    return reply;
+}
+
 function skelvar(txid, text, fields, scope) {
     const stock = text('stockNo');
     switch (txid) {
@@ -677,12 +695,13 @@ function skelvar(txid, text, fields, scope) {
             { date: '20261202', hhmm: '1330', symbol: 'B', id: '2', type: '0' }]) };
     case 'KSV_O_86':
         // A score reply names its own stock number, which the client must not take as the key.
-        return { rebot2: '1', ...require('./financialReports').screeningScores(stock), stockNo: 'elsewhere' };
+        return { rebot2: '1', ...financialReports.screeningScores(stock), stockNo: 'elsewhere' };
     case 'KSV_O_89':
         return stock === '' ? { stocks: JSON.stringify([['2330', '台積電'], ['2317'], []]) } : {};
     case 'KSV_O_91':
         // A list of stocks is the comparison page's; a single number keeps the plain fixture.
         if (compareBonds.compareData(stock)) return compareBonds.compareData(stock);
+        if (scope?.market === true) return compareBonds.compareData(`${stock},`) ?? { stocks: [] };
         return { stocks: [{ stockNo: stock, stockName: '比較', PER: '15.5', ROE: '22.5', PEG: '1.25' },
             { stockNo: '2317', stockName: '鴻海', PER: '10' }] };
     case 'KSV_O_92':
@@ -821,7 +840,8 @@ function drexo(txid, text, fields, scope) {
         return { stocks: [{ stockNo: stock || '1010', triggerTime: '09051', triggerPrice: '101', pxSpread: '1',
             pxSpreadRate: '0.9' }] };
     case 'DKF_O_120':
-        // 2603 keeps the readers' fixture: "close_price" after "close".
+        // 2603 keeps the readers' fixture ("close_price" after "close") but in a scope of the market.
+        if (scope?.market === true) return { stocks: [treasurePick('3008'), treasurePick('2603')] };
         return {stocks: [treasurePick('3008'), {stockNo: '2603', close: '1', close_price: '2'}]};
     case 'DKF_O_121':
         return {stocks: [{...treasurePick('1101'), value3: '3', value4: '4'}]};
@@ -897,7 +917,7 @@ function dataTrans(family, txid, fields, scope, ok, fail) {
     if (ANSWERS[txid]) return ok(ANSWERS[txid](text, fields, scope));
     if (family === 'VeldranApi')
         return ok(OSTREL_PAGE_POOLS.has(txid) ? ostrelPagePool(txid) : veldranPool());
-    if (family === 'SkelvarApi') return ok(skelvar(txid, text, fields, scope));
+    if (family === 'SkelvarApi') return ok(marketFigures(skelvar(txid, text, fields, scope), scope));
     if (family === 'FinancialDrexoApi') return ok(drexo(txid, text, fields, scope));
     return undefined;
 }

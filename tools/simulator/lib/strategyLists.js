@@ -181,8 +181,8 @@ function marrowinStocks(code) {
 const SYMBOL_HISTORY_STOCKS = ['6901', '6902', '6903', '6904'];
 const SYMBOL_HISTORY_CODES = ['A101', 'A102', 'A103', 'B201', 'B202', 'P101', 'S101'];
 const TODAY_SIGNAL_MINUTES = [15, 75, 150, 240];
-function marrowinSymbolHistory(symbol) {
-    if (!SYMBOL_HISTORY_STOCKS.includes(symbol)) return undefined;
+function marrowinSymbolHistory(symbol, anyStock = false) {
+    if (!SYMBOL_HISTORY_STOCKS.includes(symbol) && !(anyStock && stockQuotes.isKnown(symbol))) return undefined;
     const days = require('./dataApiKLine').series('BU1-10001a', symbol, 999);
     if (days.length < 2) return { data: [] };
     const signal = (date, hhmm, code, close, previous) => {

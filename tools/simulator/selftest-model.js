@@ -1,0 +1,419 @@
+// Self-test of the market model on a scope switched to the market alone (POST /service/market, what the root
+// scope of `make run` is): for every stock of the table the identities a reader checks one page against another
+// must hold. Loaded by selftest.js, which passes its helpers in.
+//
+// Fundamentals: quarters without a gap, each income statement and balance sheet holding together (gross profit =
+// revenue - cost, tax never turning a profit into more, EPS = net income / shares, assets = liabilities + equity,
+// quick ratio <= current ratio), months without a gap that sum to their quarters with the growth their amounts
+// give, four-quarter sums of the quarters, and one EPS and P/E (= the reference price / the trailing EPS) on the
+// valuation list, the comparison page and a screening list; no EPS or P/E on an ETF.
+// Flows: the institutional rows' three-institution total the sum of its parts, the margin change the balances'
+// change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day; the period
+// rankings and the trade sides sums of those daily rows, each on its side.
+// Breadth and lists: every bucket member's change in the bucket's range and the counts their numbers, no
+// reference price of 0, industries rising in the long ranking and falling in the short one (none in both) with
+// their own members, real industry names in the summaries, news rows whole and dated on weekdays, the largest
+// holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
+// under their stocks, a stock's signals dated on its trading days at its own closes.
+// Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
+// to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
+// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF.
+'use strict';
+
+const assert = require('assert/strict');
+const https = require('https');
+const { seal } = require('./selftest-services');
+
+const DATA_APP = { appId: '12345678901234567', appSecret: '5f1a7c03e9b2d4f6a0c8e1b3d5f7092a' };
+const FORM = { 'Content-Type': 'application/x-www-form-urlencoded' };
+const ETFS = ['0050', '00632R'];
+
+// The quarter key before "yyyy0q" and the month key before "yyyymm".
+function previousQuarter(key) {
+    const y = Number(key.slice(0, 4));
+    const q = Number(key.slice(4));
+    return q === 1 ? `${y - 1}04` : `${y}0${q - 1}`;
+}
+function previousMonth(key) {
+    const y = Number(key.slice(0, 4));
+    const m = Number(key.slice(4));
+    return m === 1 ? `${y - 1}12` : `${y}${String(m - 1).padStart(2, '0')}`;
+}
+
+// Within `tolerance` of each other, relative to the larger of the two for big amounts.
+function near(a, b, tolerance, what) {
+    assert.ok(Math.abs(a - b) <= tolerance * Math.max(1, Math.abs(a), Math.abs(b)) || Math.abs(a - b) <= 2,
+        `${what}: ${a} against ${b}`);
+}
+
+// One stock's statements checked against one another; returns its trailing EPS as the sums give it.
+function checkStatements(symbol, quarters, months, sums) {
+    const where = (text) => `${symbol} ${text}`;
+    assert.ok(quarters.length >= 8, where('has two years of quarters'));
+    for (let i = 0; i < quarters.length; ++i) {
+        const q = quarters[i];
+        const c = (k) => Number(q[k]);
+        const at = (text) => where(`${q[0]} ${text}`);
+        if (i > 0) assert.equal(q[0], previousQuarter(quarters[i - 1][0]), at('follows the quarter before'));
+        near(c(14), c(13) - c(48), 1e-9, at('gross profit = revenue - cost'));
+        assert.ok(c(14) < c(13), at('gross profit below revenue'));
+        assert.ok(c(15) <= c(14), at('operating profit within gross profit'));
+        if (c(16) > 0) assert.ok(c(17) <= c(16), at('net income within pre-tax income'));
+        near(c(47), c(17), 1e-9, at('net income to the parent'));
+        const shares = c(33) / 10;
+        assert.ok(shares > 0, at('shares'));
+        assert.ok(Math.abs(c(10) - c(17) / shares) <= 0.006, at(`EPS ${q[10]} = net income / shares`));
+        near(c(1), c(5) + c(45), 1e-9, at('assets = liabilities + equity'));
+        near(c(3), c(1), 1e-9, at('liabilities and equity total the assets'));
+        assert.ok(c(4) <= c(1) && c(34) <= c(5), at('current parts within the totals'));
+        assert.ok(Number(q[31]) <= Number(q[30]), at(`quick ratio ${q[31]} <= current ratio ${q[30]}`));
+        near(Number(q[30]), (c(4) / c(34)) * 100, 0.001, at('current ratio'));
+    }
+    for (let i = 1; i < months.length; ++i) {
+        assert.equal(months[i][0], previousMonth(months[i - 1][0]), where(`no month missing before ${months[i - 1][0]}`));
+    }
+    const byMonth = new Map(months.map((row) => [row[0], Number(row[1])]));
+    for (const row of months) {
+        const before = byMonth.get(previousMonth(row[0]));
+        if (before) near(Number(row[3]), (Number(row[1]) / before - 1) * 100, 0.002, where(`${row[0]} month growth`));
+        near(Number(row[5]), (Number(row[1]) / Number(row[6]) - 1) * 100, 0.002, where(`${row[0]} year growth`));
+    }
+    for (const q of quarters) {
+        const y = q[0].slice(0, 4);
+        const first = (Number(q[0].slice(4)) - 1) * 3 + 1;
+        const keys = [0, 1, 2].map((k) => `${y}${String(first + k).padStart(2, '0')}`);
+        if (!keys.every((k) => byMonth.has(k))) continue;
+        near(Number(q[13]), keys.reduce((s, k) => s + byMonth.get(k), 0), 1e-9, where(`${q[0]} sums its months`));
+    }
+    assert.equal(sums[0][0], quarters[0][0], where('the sums end on the newest quarter'));
+    for (let i = 0; i < Math.min(sums.length, quarters.length - 3); ++i) {
+        const window = quarters.slice(i, i + 4);
+        near(Number(sums[i][2]), window.reduce((s, q) => s + Number(q[13]), 0), 1e-9, where(`${sums[i][0]} revenue sum`));
+        near(Number(sums[i][14]), window.reduce((s, q) => s + Number(q[47]), 0), 1e-9, where(`${sums[i][0]} net sum`));
+    }
+    return Number(sums[0][14]) / Number(sums[0][12]);
+}
+
+// One request over a kept-alive connection (these checks send thousands): {status, body}.
+function keptRequest(agent, ca, port, pathText, { method = 'GET', headers = {}, body } = {}) {
+    return new Promise((resolve, reject) => {
+        const req = https.request({ host: '127.0.0.1', port, path: pathText, method, headers, ca, agent }, (res) => {
+            const chunks = [];
+            res.on('data', (chunk) => chunks.push(chunk));
+            res.on('end', () => resolve({ status: res.statusCode, body: Buffer.concat(chunks) }));
+            res.on('error', reject);
+        });
+        req.on('error', reject);
+        req.setTimeout(30000, () => req.destroy(new Error(`${pathText}: no answer`)));
+        if (body !== undefined) req.write(body);
+        req.end();
+    });
+}
+
+function register({ check, request, control, sim, spawnSimulator, exited, ca }) {
+    let { ports } = sim;
+    let scope = `/model-${process.pid}/`;
+    let token = null;
+    const agent = new https.Agent({ keepAlive: true, maxSockets: 12 });
+    const data = async (route, method = 'GET', body = undefined) => {
+        if (!token) {
+            const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
+                body: new URLSearchParams(DATA_APP).toString(), headers: FORM });
+            token = JSON.parse(auth.body.toString()).token;
+        }
+        const reply = await keptRequest(agent, ca, ports.https, `${scope}nyrel2-api/api/${route}`, { method,
+            body: body === undefined ? undefined : JSON.stringify(body),
+            headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' } });
+        assert.equal(reply.status, 200, reply.body.toString());
+        const value = JSON.parse(reply.body.toString());
+        return value.Data ?? value.data ?? value;
+    };
+    const skelvar = async (code, stockNo) => {
+        const params = { deviceToken: '', deviceUUID: 'selftest', deviceType: 'W', memberToken: 'mt-selftest', stockNo };
+        const reply = await request(ports.https, `${scope}SkelvarApi/dataTransNoAes.do`,
+            { secure: true, method: 'POST', body: seal(code, params), headers: FORM });
+        assert.equal(reply.status, 200, reply.body.toString());
+        return JSON.parse(JSON.parse(reply.body.toString()).response_data);
+    };
+    // Runs `work` over the items, a few at a time.
+    const each = async (items, work) => {
+        for (let i = 0; i < items.length; i += 12) await Promise.all(items.slice(i, i + 12).map(work));
+    };
+
+    check('model: every stock\'s statements hold together and its EPS and P/E are the same on every page', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        try {
+            const table = (await data('data/BU25-14693b')).map((row) => row[0]);
+            const valuations = new Map((await data('data/BU1-10009b')).map((row) => [row[0], row]));
+            assert.deepEqual([...valuations.keys()].sort(), [...new Set([...table, ...ETFS])].sort(),
+                'the valuation list names every stock of the table and the ETFs');
+            for (const etf of ETFS) {
+                const row = valuations.get(etf);
+                assert.deepEqual([row[3], row[6]], ['0.00', '0.00'], `${etf} has no P/E or EPS`);
+                assert.deepEqual(await data(`data/BU25-15026a/${etf}/999`), [], `${etf} reports no earnings`);
+            }
+            const compared = new Map();
+            for (let i = 0; i < table.length; i += 40) {
+                const list = table.slice(i, i + 40).join(',');
+                for (const item of (await skelvar('KSV_O_91', list)).stocks) compared.set(item.stockNo, item);
+            }
+            await each(table, async (symbol) => {
+                const [quarters, months, sums] = await Promise.all([data(`data/BU25-15026a/${symbol}/999`),
+                    data(`data/BU25-15027a/${symbol}/999`), data(`data/BU1-10038a/${symbol}/99`)]);
+                const eps = checkStatements(symbol, quarters, months, sums);
+                const row = valuations.get(symbol);
+                assert.ok(Math.abs(Number(row[6]) - eps) <= 0.006, `${symbol} listed EPS ${row[6]}, statements ${eps}`);
+                // The reference: the comparison page's close, its quote's reference.
+                const reference = Number(compared.get(symbol)?.close_price);
+                if (Number(row[6]) > 0) {
+                    near(Number(row[3]), reference / Number(row[6]), 0.001, `${symbol} P/E = reference / EPS`);
+                } else {
+                    assert.equal(row[3], '0.00', `${symbol} without earnings has no P/E`);
+                }
+                const item = compared.get(symbol);
+                assert.ok(item, `${symbol} on the comparison page`);
+                assert.deepEqual([Number(item.EPS), Number(item.PER), item.close_price],
+                    [Number(row[6]), Number(row[3]), reference.toFixed(2)], `${symbol} compared as listed`);
+            });
+            const screened = (await Promise.all(['2330', '2317'].map((stock) => skelvar('KSV_O_95', stock))))
+                .flatMap((reply) => reply.stocks);
+            assert.equal(screened.length, 2);
+            for (const item of screened) {
+                const row = valuations.get(item.stockNo);
+                if ('PER' in item) assert.equal(Number(item.PER), Number(row[3]), `${item.stockNo} screened P/E`);
+                if ('EPS' in item) assert.equal(Number(item.EPS), Number(row[6]), `${item.stockNo} screened EPS`);
+            }
+        } finally {
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: institutional, main-force and margin figures agree by day; rankings sum the daily rows', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        try {
+            const table = (await data('data/BU25-14693b')).map((row) => row[0]);
+            const institutional = new Map();
+            await each(table, async (symbol) => {
+                const [rows, figures] = await Promise.all([data(`data/BU1-10002a/${symbol}/20`),
+                    data(`data/BU1-12189a/${symbol}/20`)]);
+                assert.ok(rows.length > 0, `${symbol} has institutional days`);
+                assert.deepEqual(figures.map((r) => r[0]), rows.map((r) => r[0]), `${symbol} main-force days`);
+                rows.forEach((row, i) => {
+                    const at = `${symbol} ${row[0]}`;
+                    const f = figures[i];
+                    assert.equal(Number(row[35]), Number(row[5]) + Number(row[12]) + Number(row[19]), `${at} three total`);
+                    if (i > 0) assert.equal(Number(row[27]), Number(row[37]) - Number(rows[i - 1][37]), `${at} margin change`);
+                    assert.equal(Number(f[3]), Number(row[27]), `${at} main-force margin`);
+                    assert.equal(Number(f[4]), Number(row[19]), `${at} main-force dealers`);
+                    assert.equal(Number(f[6]), Math.round(Number(row[5]) / 1000) || 0, `${at} main-force foreign`);
+                    assert.ok(Math.abs(Number(f[8]) - Number(row[12]) / 1000) < 0.0051, `${at} main-force trusts`);
+                    assert.ok(Number(row[32]) >= 0 && Number(row[37]) >= 0, `${at} balances`);
+                });
+                institutional.set(symbol, rows.slice().reverse());  // newest first
+            });
+            const period = await data('data/BU1-10004b');
+            // The rankings reach back 60 days: the ranked stocks' longer rows.
+            await each([...new Set(period.map((row) => row[0]))], async (symbol) => {
+                institutional.set(symbol, (await data(`data/BU1-10002a/${symbol}/60`)).reverse());
+            });
+            assert.ok(period.length > 0 && period.every((row) => row.length === 7 && 'qfdt'.includes(row[6])),
+                'only the four kinds, no short rows');
+            const column = { f: 5, t: 12, d: 19 };
+            for (const row of period) {
+                const days = institutional.get(row[0]).slice(0, Number(row[5]));
+                const sum = (kind) => days.reduce((s, r) => s + Number(r[column[kind]]), 0);
+                const wanted = row[6] === 'q' ? sum('f') + sum('d') + sum('t') : sum(row[6]);
+                assert.equal(Number(row[3]), wanted, `${row.join(',')} sums its days`);
+                assert.ok(row[4] === 'B' ? wanted > 0 : wanted < 0, `${row.join(',')} on its side`);
+            }
+            for (const [code, col] of [['NYRELS-10024b', 5], ['NYRELS-10025b', 12]]) {
+                const sides = await data(`strategy/${code}`);
+                assert.ok(sides.length > 0);
+                for (const row of sides) {
+                    const days = institutional.get(row[0]);
+                    assert.equal(Number(row[4]), Number(days[0][col]), `${code} ${row[0]} net`);
+                    assert.equal(Number(row[7]), days.slice(0, 5).reduce((s, r) => s + Number(r[col]), 0),
+                        `${code} ${row[0]} five days`);
+                    assert.ok(row[3] === 'B' ? Number(row[4]) > 0 : Number(row[4]) < 0, `${code} ${row[0]} side`);
+                }
+            }
+        } finally {
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: breadth buckets hold their members\' changes, industries rise or fall, no reference of 0, holders', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        try {
+            const table = await data('data/BU25-14693b');
+            const quotes = new Map((await data('stock/quote', 'POST', { symbols: table.map((row) => row[0]) }))
+                .map((q) => [q.symbol, q]));
+            // The change of a quote in per cent, signed.
+            const rate = (q) => (q.spreadType === '0' ? -1 : 1) * Number(q.pxSpreadRate.replace('%', ''));
+            for (const row of table) {
+                const q = quotes.get(row[0]);
+                assert.ok(q, `${row[0]} quoted`);
+                if (Number(q.price) > 0) {
+                    const reference = Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread);
+                    assert.ok(reference > 0, `${row[0]} reference ${reference}`);
+                }
+            }
+            const ranges = { '-8': [-100, -8], '-6': [-8, -6], '-4': [-6, -4], '-2': [-4, -2], '-1': [-2, -1],
+                '-0': [-1, 0], '+0': [0, 1], '+1': [1, 2], '+2': [2, 4], '+4': [4, 6], '+6': [6, 8], '+8': [8, 100] };
+            const { labels, stocks } = await data('realtime/upDownList');
+            const { counts } = await data('realtime/upDownCount');
+            labels.forEach((label, i) => {
+                assert.equal(Number(counts[i]), stocks[i].length, `${label} counts its members`);
+                for (const member of stocks[i]) {
+                    const r = rate(quotes.get(member.symbol));
+                    const [low, high] = ranges[label];
+                    assert.ok(r >= low - 0.005 && r <= high + 0.005 && r !== 0, `${member.symbol} at ${r} in ${label}`);
+                    assert.equal(member.name, table.find((row) => row[0] === member.symbol)[1]);
+                }
+            });
+            const industries = new Set(table.map((row) => row[3]));
+            for (const main of ['main', '']) {
+                const long = (await data(`realtime/${main}${main ? 'S' : 's'}ectorLongRanking`)).map((i) => i);
+                const short = await data(`realtime/${main}${main ? 'S' : 's'}ectorShortRanking`);
+                assert.ok(long.every((i) => Number(i['漲跌幅']) > 0) && short.every((i) => Number(i['漲跌幅']) < 0));
+                assert.ok(!long.some((i) => short.some((j) => j.code === i.code)), 'no industry both ways');
+                for (const i of [...long, ...short]) {
+                    assert.ok(industries.has(i.code), `${i.code} is an industry`);
+                    const members = await data(`realtime/${main}${main ? 'S' : 's'}ectorStock/${encodeURIComponent(i.code)}`);
+                    assert.ok(members.length > 0 && members.every((m) => table.find((row) => row[0] === m.symbol)[3] === i.code));
+                }
+            }
+            for (const period of await data('realtime/mainSectorSummary')) {
+                assert.ok(period.summary.every((i) => industries.has(i.code)), `${period.days} days: real industries`);
+            }
+            // Every news row has its source and a Taipei time on a weekday.
+            for (const key of ['all', '2330']) {
+                for (const row of await data(`news/${key}/20`)) {
+                    assert.equal(row.length, 5, `${key} news row ${row.join(',')}`);
+                    assert.ok(row[3] && /^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:00\+08:00$/.test(row[4]), row.join(','));
+                    assert.ok(![0, 6].includes(new Date(`${row[4].slice(0, 10)}T12:00:00Z`).getUTCDay()),
+                        `${row[4]} is a weekday`);
+                }
+            }
+            // A stock's Marrowin signals are dated on its trading days at its own closes.
+            const auth = await request(ports.https, `${scope}MarrowinApi/auth`, { secure: true, method: 'POST',
+                body: new URLSearchParams({ appId: 'W1234567890123', appSecret: '7e3c9a15f2d8b4060c1e7a9f3b5d2c48' })
+                    .toString(), headers: FORM });
+            const marrowin = JSON.parse(auth.body.toString()).token;
+            for (const symbol of ['2317', '2603']) {
+                const reply = await request(ports.https, `${scope}MarrowinApi/api/logic/history/${symbol}`,
+                    { secure: true, headers: { Authorization: `Bearer ${marrowin}` } });
+                const signals = JSON.parse(reply.body.toString()).data;
+                const closes = new Map((await data(`data/BU1-10001a/${symbol}/30`)).map((d) => [d[0], d[6]]));
+                assert.ok(signals.length > 0, `${symbol} has signals`);
+                for (const signal of signals) {
+                    const date = signal.datetime.slice(0, 8);
+                    if (closes.has(date)) assert.equal(Number(signal.price), Number(closes.get(date)), `${symbol} ${signal.datetime}`);
+                    else assert.ok(date > [...closes.keys()].pop(), `${symbol} ${signal.datetime} is a trading day`);
+                }
+            }
+            // A warrant costs less than its stock.
+            for (const symbol of ['2330', '2454', '2603']) {
+                const codes = (await data(`warrant/iss/symbol/${symbol}`)).map((w) => w.coid);
+                const trades = await data('stock/match', 'POST', { symbols: [symbol, ...codes] });
+                const stock = Number(trades.find((t) => t.symbol === symbol).price);
+                for (const t of trades.filter((x) => x.symbol !== symbol)) {
+                    assert.ok(Number(t.price) > 0 && Number(t.price) < stock, `${t.symbol} at ${t.price} under ${stock}`);
+                }
+            }
+            // The largest holders hold what their percents say of the company's shares, together under the whole.
+            for (const symbol of ['2330', '2317', '2454', '6488']) {
+                const shares = Number((await data(`data/BU1-10038a/${symbol}/1`))[0][12]);
+                for (const code of ['BU1-10016a', 'BU1-10020a']) {
+                    const holders = await data(`data/${code}/${symbol}/10`);
+                    assert.equal(holders.length, 10, `${symbol} ${code}`);
+                    let percent = 0;
+                    for (const h of holders) {
+                        assert.ok(Math.abs(Number(h[5]) - (Number(h[3]) / shares) * 100) < 0.006, `${symbol} ${h.join(',')}`);
+                        assert.ok(!/^(first|second)|-[A-Z]$/.test(h[4]) && h[1] !== '1001', `${symbol} no fixture text`);
+                        percent += Number(h[5]);
+                    }
+                    assert.ok(percent < 100, `${symbol} holders ${percent} %`);
+                }
+            }
+        } finally {
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: a bond has one set of terms on every page, its figures from its days and its stock', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        try {
+            const auth = await request(ports.https, `${scope}HollinApi/auth`, { secure: true, method: 'POST',
+                body: new URLSearchParams({ appId: '1234567890123', appSecret: '9d5b1f7c3a0e8264f6b2d8a4c0e61f3b' })
+                    .toString(), headers: FORM });
+            const hollin = JSON.parse(auth.body.toString()).token;
+            const overall = await request(ports.https, `${scope}HollinApi/api/logic/overall`, { secure: true,
+                headers: { Authorization: `Bearer ${hollin}` } });
+            const bonds = JSON.parse(overall.body.toString()).data;
+            const list = new Map((await data('data/BU1-10037b')).map((row) => [row[0], row]));
+            const table = new Map((await data('data/BU25-14693b')).map((row) => [row[0], row]));
+            assert.ok(bonds.length > 3);
+            for (const row of list.values()) {
+                assert.ok(table.has(row[1]) && !ETFS.includes(row[1]), `${row[0]} is a bond of a listed stock`);
+                assert.equal(row.length, 34, row[0]);
+            }
+            const today = new Date(`${(await data('isTradingDay')).date ?? ''}T00:00:00Z`);
+            for (const b of bonds) {
+                const id = b['可轉債代號'];
+                const at = (text) => `${id} ${text}`;
+                const row = list.get(id);
+                assert.ok(row, at('in the bond list'));
+                assert.equal(row[21], b['到期日期'].replace(/-/g, '/'), at('one maturity'));
+                assert.equal(row[12], b['參考價'], at('one conversion price'));
+                assert.equal(row[26], b['五日成交'], at('one five-day volume'));
+                const listed = new Date(`${b['主辦券商']}T00:00:00Z`);
+                const maturity = new Date(`${b['到期日期']}T00:00:00Z`);
+                const left = Number(b['剩餘天數']);
+                assert.equal(left, Math.round((maturity - today) / 86400000), at('days to maturity'));
+                assert.ok(left >= 0 && left <= (maturity - listed) / 86400000, at('days within the life'));
+                for (const key of ['轉換張數', '轉換股數', '五日成交', '二十日成交']) assert.ok(Number(b[key]) >= 0, at(key));
+                const days = await data(`data/BU1-10001a/${id}/30`);
+                const volumes = days.map((d) => Number(d[7]));
+                assert.equal(Number(b['五日成交']), volumes.slice(-5).reduce((x, y) => x + y, 0), at('five days summed'));
+                assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
+                assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
+                const stock = (await data(`data/BU1-10001a/${b['標的股代號']}/5`)).slice(-1)[0];
+                near(Number(b['轉換價值']), (100 * Number(stock[6])) / Number(b['參考價']), 0.0001, at('parity'));
+            }
+        } finally {
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: with --market-fixtures the root scope is the market\'s, whole and without fixtures', async () => {
+        const started = await spawnSimulator(['--market-fixtures']);
+        const saved = { ports, scope, token };
+        ({ ports } = started);
+        scope = '/';
+        token = null;
+        try {
+            const table = (await data('data/BU25-14693b')).map((row) => row[0]);
+            assert.equal((await data('data/BU1-10009b')).length, new Set([...table, ...ETFS]).size);
+            const [quarters, months, sums] = await Promise.all([data('data/BU25-15026a/2317/999'),
+                data('data/BU25-15027a/2317/999'), data('data/BU1-10038a/2317/99')]);
+            checkStatements('2317', quarters, months, sums);
+            const news = await data('news/all/5');
+            assert.ok(news.every((row) => row.length === 5));
+        } finally {
+            ({ ports, scope, token } = saved);
+            started.child.kill('SIGTERM');
+            await exited(started.child, 5000).catch(() => started.child.kill('SIGKILL'));
+        }
+    });
+}
+
+module.exports = { register };
