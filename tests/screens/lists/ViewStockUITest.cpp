@@ -951,6 +951,14 @@ TEST_F(ViewStockUITest, PowerAndBrokerRowsGetTheirColumnsAndTexts) {
     EXPECT_FALSE(headers[4]->pickable);
     EXPECT_FALSE(headers[5]->pickable);
 
+    // The header of the rows' net amount (buy minus sell) names it as the rows do, not as turnover.
+    const int32_t language = GetTextLanguage();
+    SetTextLanguage(1);
+    std::string net;
+    GetText(net, 60);
+    SetTextLanguage(language);
+    EXPECT_EQ(headers[2]->caption, net);
+
     panel->SetStockList({"2330"});
     EXPECT_EQ(headers[4]->caption, "EPS");
     EXPECT_NE(headers[5]->caption, "");
