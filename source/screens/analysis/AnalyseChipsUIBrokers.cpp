@@ -353,13 +353,10 @@ void AnalyseChipsUI::OnTopListItemPaint(VisualComponent* sender, const VCEventAr
         case 0:
             canvas.TextOut(*text);
             break;
-        case 1: {
-            int32_t net = 0;
-            ParseInt(*text, net);
-            RightAligned(canvas, net < 0 && !text->empty() ? text->substr(1) : *text, rect,
-                         list->textPadding);
+        case 1:
+            // A net sale keeps its minus sign: the sell side's nets read as sales without their colour too.
+            RightAligned(canvas, *text, rect, list->textPadding);
             break;
-        }
         case 2: {
             int32_t net = 0;
             ParseInt(list->items[static_cast<size_t>(args.key - 1)], net);
@@ -441,7 +438,7 @@ void AnalyseChipsUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArg
         ParseInt(*text, net);
         const VCFontStyle saved = canvas.font;
         canvas.font.textColor = palette::SignColour(net).Vc();
-        RightAligned(canvas, net < 0 && !text->empty() ? text->substr(1) : *text, rect, list->textPadding);
+        RightAligned(canvas, *text, rect, list->textPadding);
         canvas.font = saved;
     } else {
         canvas.TextOut(*text);

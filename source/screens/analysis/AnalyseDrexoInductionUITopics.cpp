@@ -111,7 +111,7 @@ std::vector<DrexoTriggerItem> TopicSideItems(const TopicSide& side, DrexoTrigger
             DrexoTriggerItem item;
             if (AnalyseDrexoInductionUI::CutTriggerTime(record->time, item)) {
                 item.price = TopicNumber(record->price);
-                item.change = TopicNumber(record->spread) + "(" + TopicNumber(record->spreadRate) + "%)";
+                item.change = SignalChangeText(TopicNumber(record->spread), TopicNumber(record->spreadRate));
                 item.colour = TopicSignColour(record->spread);
                 items.push_back(std::move(item));
             }

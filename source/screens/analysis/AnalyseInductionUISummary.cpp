@@ -231,7 +231,7 @@ bool AnalyseInductionUI::FillSignalRow(const datacenter::StrategyHistory& record
     row.dateText = key.substr(0, 4) + "/" + key.substr(4, 2) + "/" + key.substr(6, 2);
     GetText(row.valueText, texts::kOneDecimal, InductSummaryFinite(record.closePrice));
     const double change = InductSummaryFinite(record.pxSpread);
-    FormatTextArgs(row.changeText, "%.02f(%.02f%%)", change, InductSummaryFinite(record.pxSpreadRate));
+    row.changeText = InductionChangeText(change, InductSummaryFinite(record.pxSpreadRate));
     row.changeColour = palette::SignColour(change).Bgr();
     if (change != 0.0)
         row.changeText += texts::Of(change > 0.0 ? texts::kRiseMark : texts::kFallMark);

@@ -50,13 +50,14 @@ std::array<int64_t, AnalyseKlineUI::kBandCount> AnalyseKlineUI::BandValues(const
     return {minute.value0, change, minute.value1, minute.value2};
 }
 
+// The value keeps its sign beside its colour, as the intraday chart's legends write the same figures.
 std::string AnalyseKlineUI::BandTitle(int32_t band, int64_t value) {
     std::string prefix, group, colon;
     GetText(prefix, kTitlePrefix[band]);
     GetText(group, kTitleGroup[band]);
     GetText(colon, kTextColon);
     return "<b>" + prefix + group + colon + "<font color=\"" + palette::SignHtml(value) + "\">" +
-           NumberText(value < 0 ? -value : value) + "</font></b>";
+           NumberText(value) + "</font></b>";
 }
 
 void AnalyseKlineUI::RefreshLargeTrades() {

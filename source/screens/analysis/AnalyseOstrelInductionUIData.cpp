@@ -323,7 +323,7 @@ bool AnalyseOstrelInductionUI::FillOstrelRow(const datacenter::StrategyHistory& 
             std::isfinite(record.closePrice) ? static_cast<double>(record.closePrice) : 0.0);
     const double change = std::isfinite(record.pxSpread) ? record.pxSpread : 0.0;
     const double rate = std::isfinite(record.pxSpreadRate) ? record.pxSpreadRate : 0.0;
-    FormatTextArgs(row.changeText, "%.02f(%.02f%%)", change, rate);
+    row.changeText = InductionChangeText(change, rate);
     row.changeColour = palette::SignColour(change).Bgr();
     if (change != 0.0)
         row.changeText += texts::Of(change > 0.0 ? texts::kRiseMark : texts::kFallMark);

@@ -30,12 +30,9 @@
 #include "screens/analysis/AnalyseTarvikInductionUI.h"
 #include "screens/analysis/AnalyseTarvikRealtimeChartUI.h"
 #include "screens/analysis/AnalyseTarvikWavebandUI.h"
-#include "screens/analysis/AnalysisPanelStub.h"
 #include "ui/ScreenKit.h"
 
 void RegisterAnalysisScreens() {
-    // FIXME: each analysis panel replaces its stub here as it is built (RegisterAnalysisPanel after this).
-    RegisterAnalysisPanelStubs();
     RegisterAnalyseRealtimeChartUI();
     RegisterAnalyseKUI();
     RegisterAnalyseKlineUI();

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int32_t kScoutTimeSuffixText = 78;
+constexpr int32_t kTextPoolLong = 20006;   // the pool's long side, as the strategy picker names it
+constexpr int32_t kTextPoolShort = 20026;  // its short side
+constexpr int32_t kTextNthSignal = 6999;   // "#%d %s"
 
 bool ScoutRowMember(const DataNode& entry, std::string_view name, std::string& out) {
     for (const DataNode& child : entry.children) {
@@ -66,11 +69,36 @@ bool ReadScoutEntry(ScoutRow& row, const DataNode& entry) {
     // A time text that cannot be cut at its fixed places gives no date to list or match the row under.
     if (!CutScoutTime(time, row))
         return false;
-    row.change = spread + "(" + rate + ")";
+    row.change = SignalChangeText(spread, rate);
     float change = 0.0f;
     ParseFloat(spread, change);
     row.colour = palette::SignColour(change).Bgr();
     return true;
+}
+
+std::string PoolSignalName(const std::string& letters, bool counted) {
+    if (letters.empty())
+        return {};
+    std::string name;
+    GetText(name, letters[0] == 'l' ? kTextPoolLong : kTextPoolShort);
+    if (!counted)
+        return name;
+    std::string nth;
+    return GetText(nth, kTextNthSignal, static_cast<int32_t>(letters.size()), name);
+}
+
+std::string SignalChangeText(const std::string& spread, const std::string& rate) {
+    // A rise is written with its plus sign, as a fall comes with its minus; the rate is a percentage.
+    float change = 0.0f;
+    ParseFloat(spread, change);
+    const char* plus = change > 0.0f ? "+" : "";
+    const auto signedText = [plus](const std::string& text) {
+        return text.empty() || text[0] == '+' || text[0] == '-' ? text : plus + text;
+    };
+    std::string out = signedText(spread) + "(" + signedText(rate);
+    if (!rate.empty() && rate.back() != '%')
+        out += "%";
+    return out + ")";
 }
 
 void PaintScoutRow(const ScoutRowTemplates& t, const ScoutRow& row, int32_t dy, const std::string* state) {
@@ -85,8 +113,11 @@ void PaintScoutRow(const ScoutRowTemplates& t, const ScoutRow& row, int32_t dy, 
     } else {
         ScoutRowDrawShifted(t.linePanel, dy);
     }
-    VCLabel* name = row.source == kScoutPoolSource ? t.scoutLabel : t.nameLabel;
-    name->caption = row.label;
+    // A pool row's letters count its side's signals of the day; the member reads the side's name, and the
+    // count where no state column gives the rank.
+    const bool pool = row.source == kScoutPoolSource;
+    VCLabel* name = pool ? t.scoutLabel : t.nameLabel;
+    name->caption = pool ? PoolSignalName(row.label, state == nullptr) : row.label;
     name->Update();
     ScoutRowDrawShifted(name, dy);
     if (state) {

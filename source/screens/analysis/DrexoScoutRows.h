@@ -53,6 +53,14 @@ struct ScoutRowTemplates {
 // The source of the rows read from the two pool topics.
 constexpr int32_t kScoutPoolSource = 2;
 
+// A signal's change as the rows show it, from the service's spread and rate texts: "+1.20(+2.40%)",
+// "-0.90(-1.80%)", "0.00(0.00%)"; the figures keep the digits they came with.
+std::string SignalChangeText(const std::string& spread, const std::string& rate);
+
+// The name a pool row shows for its letters ("l", "ll", "s", ...): the side's name, and with `counted` the
+// letters' count before it ("#2 Pool long"); empty for no letters.
+std::string PoolSignalName(const std::string& letters, bool counted);
+
 // Draws one row `dy` pixels below the templates' places. `state` is the state column's caption; without one
 // the message and state templates are drawn as the layout has them. Every template must be bound.
 void PaintScoutRow(const ScoutRowTemplates& templates, const ScoutRow& row, int32_t dy,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/StringPreset.h"
+#include "globalfunc/PrintText.h"
 
 namespace {
 
@@ -34,4 +35,9 @@ bool FindStrategyEntry(int32_t base, const std::string& strategyId, StrategyTabl
         return true;
     }
     return false;
+}
+
+std::string InductionChangeText(double change, double rate) {
+    return PrintText(change > 0.0 ? "+%.2f(" : "%.2f(", change) +
+           PrintText(rate > 0.0 ? "+%.2f%%)" : "%.2f%%)", rate);
 }

@@ -22,6 +22,10 @@ struct InductionItem {
     int32_t tag = 0;  // the filler's classification (the strategy table's bull/bear flag, -1 when not listed)
 };
 
+// A signal's change and its rate as the lists show them, two decimals each: "+1.50(+1.20%)", each figure with
+// its own sign, "+" above zero, "-" below, none at zero.
+std::string InductionChangeText(double change, double rate);
+
 // A strategy table of the text table: at `base` the number of strategies, then a triple per strategy from
 // base + 1 (title, strategy id, a flag text whose first character is "0" for bull and "1" for bear).
 struct StrategyTableEntry {

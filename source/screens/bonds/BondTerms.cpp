@@ -45,6 +45,16 @@ std::string Percent(double value) {
 
 const char* kRule = "<img src=\"hline.png\" /><br>";
 
+// The labels of the figures. The texts that share a figure's id are the service's keys for it (a change is
+// "漲跌", the broker "主辦券商"), so the labels are texts of their own.
+constexpr int32_t kTextUnderwriter = 10128;
+constexpr int32_t kTextConversionPrice = 10129;
+constexpr int32_t kTextListingDate = 10130;
+constexpr int32_t kTextExpiryDate = 10131;
+constexpr int32_t kTextPremium = 10132;
+constexpr int32_t kTextFilingReceived = 10133;
+constexpr int32_t kTextEffective = 10134;
+
 // Rows B1 .. B11 of the plain description (the title and the parity block).
 void AppendHead(std::vector<std::string>& out, const ConvertibleBondPreset& bond, float parity,
                 float reference, float conversion, bool spaceBeforeRule) {
@@ -57,7 +67,7 @@ void AppendHead(std::vector<std::string>& out, const ConvertibleBondPreset& bond
     out.push_back(lead);
     out.push_back(Text(10119) + ": " + Price(reference) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10013) + ": " + Price(conversion) + "<br>");
+    out.push_back(Text(kTextConversionPrice) + ": " + Price(conversion) + "<br>");
     out.push_back(lead);
     out.push_back(Text(10121) + ": " + Price(static_cast<float>(bond.conversionShares) / 1000.0f) + "<br>");
     if (spaceBeforeRule)
@@ -71,16 +81,18 @@ void AppendHead(std::vector<std::string>& out, const ConvertibleBondPreset& bond
 void AppendIssue(std::vector<std::string>& out, const ConvertibleBondPreset& bond, float conversion) {
     const std::string lead = Text(10117);
     out.push_back(Text(10109) + ": " + Format(16, bond.amount) + Text(36) + Text(10118));
-    out.push_back((bond.issueBroker.empty() ? Text(10110) : Safe(bond.issueBroker)) + Text(10118));
+    out.push_back(
+        (bond.issueBroker.empty() ? Text(10110) : Text(kTextUnderwriter) + ": " + Safe(bond.issueBroker)) +
+        Text(10118));
     out.push_back("TCRI: " + Safe(bond.tcri) + "<br>");
     out.push_back(lead);
     out.push_back(Text(10063) + ": " + Format(16, bond.issuePeriod) + Text(10118));
     out.push_back(Text(10111) + ": " + Price(bond.sellBack) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10013) + ": " + Price(conversion) + "(");
-    out.push_back(Text(10012) + Percent(bond.premiumRate) + ")<br>");
+    out.push_back(Text(kTextConversionPrice) + ": " + Price(conversion) + "(");
+    out.push_back(Text(kTextPremium) + Percent(bond.premiumRate) + ")<br>");
     out.push_back(lead);
-    out.push_back(Text(10010) + ": " + Safe(bond.listingDate) + "<br>");
+    out.push_back(Text(kTextListingDate) + ": " + Safe(bond.listingDate) + "<br>");
     out.push_back(lead);
     out.push_back(Text(10120) + ": " + Safe(bond.dismantlingDate) + "<br>");
 }
@@ -222,12 +234,12 @@ std::vector<std::string> AnalysisDescription(const ConvertibleBondPreset& bond,
     const float value = ConversionStartValue(brannic->text8, brannic->figure9, marketNow);
     out.push_back(Text(10041) + ": " + Percent(value) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10012) + ": " + Percent(PremiumPercent(live.ask, live.price, parity)) + "<br>");
+    out.push_back(Text(kTextPremium) + ": " + Percent(PremiumPercent(live.ask, live.price, parity)) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10010) + ": " + Safe(brannic->text8) + "<br>");
+    out.push_back(Text(kTextListingDate) + ": " + Safe(brannic->text8) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10011) + ": " + Safe(brannic->text10.empty() ? brannic->text9 : brannic->text10) +
-                  "<br>");
+    out.push_back(Text(kTextExpiryDate) + ": " +
+                  Safe(brannic->text10.empty() ? brannic->text9 : brannic->text10) + "<br>");
     out.push_back("<font size=22>");
     out.push_back(Text(10040) + ": " + Format(16, brannic->figure8) + "</font><br>");
     out.push_back("<br>");
@@ -254,7 +266,7 @@ std::vector<std::string> InductionDescription(const ConvertibleBondPreset& bond,
     out.push_back(lead);
     out.push_back(Text(10119) + ": " + Price(reference) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10013) + ": " + Price(conversion) + "<br>");
+    out.push_back(Text(kTextConversionPrice) + ": " + Price(conversion) + "<br>");
     out.push_back(lead);
     out.push_back(Text(10121) + ": " + Price(static_cast<float>(bond.conversionShares) / 1000.0f) + "<br>");
     out.push_back(kRule);
@@ -263,16 +275,16 @@ std::vector<std::string> InductionDescription(const ConvertibleBondPreset& bond,
     out.push_back(lead);
     out.push_back(Text(8213) + ": " + Safe(bond.approvalDate) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10006) + ": " + Safe(bond.receiveDate) + "<br>");
+    out.push_back(Text(kTextFilingReceived) + ": " + Safe(bond.receiveDate) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10007) + ": " + Safe(bond.effectiveDate) + "<br>");
+    out.push_back(Text(kTextEffective) + ": " + Safe(bond.effectiveDate) + "<br>");
     out.push_back(lead);
     out.push_back(Text(10127) + ": " + Safe(bond.inquiryBidDateBegin) + "~" + Safe(bond.inquiryBidDateEnd) +
                   "<br>");
     out.push_back(lead);
     AppendIssue(out, bond, conversion);
     out.push_back(lead);
-    out.push_back(Text(10011) + ": " + Safe(bond.expiryDate) + "<br>");
+    out.push_back(Text(kTextExpiryDate) + ": " + Safe(bond.expiryDate) + "<br>");
     AppendBidding(out, bond);
     return out;
 }

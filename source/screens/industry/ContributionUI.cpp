@@ -305,9 +305,12 @@ void ContributionUI::PaintRow(const ContributionRow& row, int32_t dx, int32_t dy
         kit::DrawClipped(label, panel, dx, dy);
     };
     stamp(nameLabel_, row.name + row.symbol);
-    const VCColor colour = (dx > 0 ? palette::kFall : palette::kRise).Vc();
-    for (VCLabel* label : {pointLabel_, spreadLabel_, closeLabel_})
-        label->font.textColor = colour;
+    // Each figure in the colour of its own sign: a stock can add points to the index on a weight that moved
+    // the other way from its price.
+    const VCColor change = palette::SignColour(row.changePercent).Vc();
+    closeLabel_->font.textColor = change;
+    spreadLabel_->font.textColor = change;
+    pointLabel_->font.textColor = palette::SignColour(row.point).Vc();
     stamp(closeLabel_, row.price);
     stamp(spreadLabel_, row.changeText);
     stamp(pointLabel_, row.pointText);

@@ -128,6 +128,10 @@ void ViewStockUI::OnCreate(UIBindings* bindings) {
         kit::Show(c_.rankButtons[i], true);
         c_.arrowButtons[i] = require(hidden(kit::Find<VCButton>(this, arrow)), arrow);
     }
+    if (c_.rankButtons[kEpsHeader])
+        c_.epsHeader = c_.rankButtons[kEpsHeader]->caption;
+    if (c_.rankButtons[kPerHeader])
+        c_.perHeader = c_.rankButtons[kPerHeader]->caption;
     kit::Show(c_.bgPanel, true);
     kit::Show(c_.listPanel, true);
     kit::Show(c_.scrollBar, true);

@@ -247,6 +247,9 @@ public:
         VCLabel* hitMessageLabel = nullptr;
         VCButton* rankButtons[kRankCount] = {};
         VCButton* arrowButtons[kRankCount] = {};
+        // The layout's captions of the EPS and PER headers, which a broker's rows caption as their net.
+        std::string epsHeader;
+        std::string perHeader;
         VCButton* filterButtons[kFilterCount] = {};
         VisualComponent* filterPanel = nullptr;
     };
@@ -384,6 +387,11 @@ protected:
     int32_t sortState_ = 0;
 
 private:
+    // The EPS and PER headers stand over the broker's net while its rows show, their own captions otherwise.
+    static constexpr int32_t kEpsHeader = 4;
+    static constexpr int32_t kPerHeader = 5;
+    void CaptionNetHeaders(bool brokerRows);
+
     // The four Tarvik builders are one routine; the kind picks its row of the variants table
     // (ViewStockUITarvik.cpp).
     enum class TarvikRows { kSignal, kBars, kAttack, kPool };

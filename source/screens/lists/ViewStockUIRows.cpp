@@ -28,6 +28,7 @@ constexpr int32_t kRowsTextPrice = 9;
 constexpr int32_t kColumnPower2 = 2551;
 constexpr int32_t kColumnPower4 = 2552;
 constexpr int32_t kColumnOpenChange = 2553;
+constexpr int32_t kTextNetHeader = 164;  // 買賣超
 
 const StockPreset* ListedStock(const std::string& stockNo) {
     const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
@@ -182,6 +183,9 @@ void ViewStockUI::ClearSubscriptions() {
 // ---- Visible rows and selection ----
 
 void ViewStockUI::UpdateVisibleRows() {
+    // Only a broker's rows carry a net text.
+    CaptionNetHeaders(std::any_of(rows_.begin(), rows_.end(),
+                                  [](const MyStockInfo* row) { return !row->brokerText.empty(); }));
     kit::Show(c_.noDataPanel, false);
     kit::Show(c_.noDataLabel, false);
     if (c_.noDataLabel)
@@ -550,6 +554,18 @@ void ViewStockUI::FillFromAIReply(int32_t typeCode, int32_t textId, const std::d
             AppendColumn(*row, textId);
         }
     }
+}
+
+void ViewStockUI::CaptionNetHeaders(bool brokerRows) {
+    VCButton* eps = c_.rankButtons[kEpsHeader];
+    VCButton* per = c_.rankButtons[kPerHeader];
+    if (!eps || !per)
+        return;
+    // A broker's row writes its net over the two columns; sorting there would order figures it does not show.
+    eps->caption = brokerRows ? PresetText(kTextNetHeader) : c_.epsHeader;
+    per->caption = brokerRows ? std::string() : c_.perHeader;
+    eps->pickable = !brokerRows;
+    per->pickable = !brokerRows;
 }
 
 void ViewStockUI::FillFromBrokerStocks(const std::vector<BrokerStockEntry>& entries) {

@@ -240,6 +240,7 @@ void MarketPlexaUI::BuildPoints() {
     if (!center || center->surpriseIndexList.Size() == 0)
         return;
     std::string lastYear;
+    std::string lastMonth;
     double windowSum = 0.0;  // the closes of the newest kMeanDays points
     for (size_t i = 0;; ++i) {
         RefPtr<GameCenter::PlexaExponentSurpriseIndex> surprise = center->surpriseIndexList.At(i);
@@ -256,6 +257,12 @@ void MarketPlexaUI::BuildPoints() {
         if (points.empty() || year != lastYear)
             point.yearMark = year;
         lastYear = year;
+        // The service's "yyyymmdd" key, written with slashes for the axis, the cross-hair and the legend.
+        const std::string month = date.substr(0, std::min<size_t>(6, date.size()));
+        point.dateText = date.size() == 8 ? year + "/" + date.substr(4, 2) + "/" + date.substr(6, 2) : date;
+        if (points.empty() || month != lastMonth)
+            point.monthMark = month.size() == 6 ? year + "/" + month.substr(4, 2) : month;
+        lastMonth = month;
         point.longSurprise = surprise->longESI;
         point.open = PlexaFinite(bar->open);
         point.high = PlexaFinite(bar->high);
@@ -404,7 +411,7 @@ void MarketPlexaUI::UpdateCursorLabels() {
     if (!point)
         return;
     if (xLabel)
-        xLabel->caption = point->date;
+        xLabel->caption = point->dateText;
     crosshairX = static_cast<int32_t>((static_cast<float>(selected) + 0.5f) * barWidth);
     const float span = priceTop - priceBottom;
     crosshairY = chartPanel && span > 0.0f
@@ -506,7 +513,7 @@ void MarketPlexaUI::UpdateLegend() {
         break;
     }
     if (subDescriptionViewer0) {
-        GetText(text, kTextDayLine, point->date, prices[0], prices[1], prices[2], prices[3]);
+        GetText(text, kTextDayLine, point->dateText, prices[0], prices[1], prices[2], prices[3]);
         subDescriptionViewer0->source = {"<b>", text + title, "</b>"};
         subDescriptionViewer0->Reformat(false, 0);
     }

@@ -20,7 +20,9 @@ class VCScrollBar;
 // One trading day of the join of the surprise-index, index K-line and net-profit lists.
 struct MarketDayPoint {
     std::string date;      // the key of the join
+    std::string dateText;  // the date as the member reads it, "yyyy/mm/dd"
     std::string yearMark;  // the date's year where it differs from the day before's (always on the first)
+    std::string monthMark;  // "yyyy/mm" where the month differs from the day before's (always on the first)
     int32_t longSurprise = 0;
     float open = 0.0f;
     float high = 0.0f;

@@ -141,6 +141,8 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
     const int32_t first = FirstDay();
     const int32_t n = static_cast<int32_t>(points.size());
     std::vector<ChartColoredVertex> triangles;
+    // The date axis: each month's first day, a label's width apart at least.
+    float lastMarkX = -1e9f;
     for (int32_t j = 0; j < visibleDays && first + j < n; ++j) {
         const float cx = (static_cast<float>(j) + 0.5f) * barWidth;
         if (cx + 0.5f * barWidth < 0.0f || cx - 0.5f * barWidth > chartWidth)
@@ -155,10 +157,17 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
                 top + (static_cast<float>(amountTop) - p.amountHundredMillions) * height / static_cast<float>(amountTop);
             AddQuad(triangles, x - 0.375f * barWidth, barTop, x + 0.375f * barWidth, top + height, colour);
         }
+        if (dateLabel && (!p.monthMark.empty() || j == 0) &&
+            x - lastMarkX >= static_cast<float>(dateLabel->width)) {
+            // The window's first bar is labelled too, so a window inside one month still shows its dates.
+            const std::string& mark = p.monthMark.empty() ? p.dateText : p.monthMark;
+            DrawPlexaLabelAt(
+                dateLabel, mark,
+                std::max(static_cast<int32_t>(x) - dateLabel->width / 2, static_cast<int32_t>(left)),
+                static_cast<int32_t>(top + height));
+            lastMarkX = x;
+        }
         if (!p.yearMark.empty()) {
-            if (dateLabel)
-                DrawPlexaLabelAt(dateLabel, p.yearMark, static_cast<int32_t>(x) - dateLabel->width / 2,
-                            static_cast<int32_t>(top + height));
             GLSetColor(kPlexaGrid);
             GLDrawLine(x, top, x, top + height, 1.0f);
         }

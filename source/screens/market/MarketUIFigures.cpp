@@ -30,10 +30,11 @@ constexpr int32_t kFuturesColumns = 4;
 
 const float kFiguresSeparator[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
-void SetSignedCaption(VCLabel* label, const std::string& text, double value) {
+// The magnitude with a minus sign before a net sale, so the sign reads without its colour too.
+void SetSignedCaption(VCLabel* label, const std::string& magnitude, double value) {
     if (!label)
         return;
-    label->caption = text;
+    label->caption = (value < 0.0 ? "-" : "") + magnitude;
     // Zero counts with the falls here, as the figures always showed it.
     label->font.textColor = (value > 0.0 ? palette::kRise : palette::kFall).Vc();
 }
@@ -276,9 +277,9 @@ void MarketUI::OnContributionPaint(VisualComponent* sender, const VCEventArgs&) 
     for (int32_t side = 0; side < 2; ++side) {
         const std::vector<ContributionItem>& list = *lists[side];
         const int32_t dx = side == 1 ? panel->width / 2 : 0;
-        pointLabel_->font.textColor = (side == 0 ? palette::kRise : palette::kFall).Vc();
         for (int32_t k = 0; k < kContributionRows && static_cast<size_t>(k) < list.size(); ++k) {
             const ContributionItem& item = list[static_cast<size_t>(k)];
+            pointLabel_->font.textColor = palette::SignColour(item.point).Vc();
             const int32_t dy = k * pitch;
             rankLabel_->caption = std::to_string(k + 1);
             nameLabel_->caption = item.name + " " + item.symbol;

@@ -159,21 +159,25 @@ void PaintDepthPanel(const DepthPanelControls& c, const DepthBook& book, const Q
     const int32_t paneLeft = c.panel->left;
     const int32_t paneTop = c.panel->top;
 
-    // Share bar: the buy (red) part on the right, the sell (green) part on the left.
+    // Share bar: the buy (red) part on the left under the buy rate and the bid columns, the sell (green) part
+    // on the right under the sell rate.
     float share = quote.sellShare / 100.0f;
     share = std::isfinite(share) ? std::clamp(share, 0.0f, 1.0f) : 0.5f;
+    const int32_t barLeft = c.greenPanel->left;
     const int32_t barWidth = c.greenPanel->width;
     const int32_t redWidth = static_cast<int32_t>(static_cast<float>(barWidth) * (1.0f - share));
     const int32_t oldRedLeft = c.redPanel->left, oldRedWidth = c.redPanel->width;
-    c.greenPanel->width = barWidth - redWidth;
-    if (c.greenPanel->width > 0)
-        DrawMovedDown(c.greenPanel, 0);
-    c.redPanel->left = c.greenPanel->left + c.greenPanel->width;
+    c.redPanel->left = barLeft;
     c.redPanel->width = redWidth;
     if (redWidth > 0)
         DrawMovedDown(c.redPanel, 0);
+    c.greenPanel->left = barLeft + redWidth;
+    c.greenPanel->width = barWidth - redWidth;
+    if (c.greenPanel->width > 0)
+        DrawMovedDown(c.greenPanel, 0);
     c.redPanel->left = oldRedLeft;
     c.redPanel->width = oldRedWidth;
+    c.greenPanel->left = barLeft;
     c.greenPanel->width = barWidth;
 
     char rate[32];

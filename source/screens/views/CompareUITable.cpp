@@ -85,13 +85,21 @@ void CompareUI::RebuildTable() {
 }
 
 void CompareUI::PlaceColumns() {
-    const int32_t width = CellWidth();
+    const int32_t cell = CellWidth();
+    // The stocks share the panel's width beside the titles, so five or ten of them show side by side; below
+    // two fifths of a cell the figures would not fit, and the table is dragged sideways instead.
+    int32_t width = cell;
+    if (c_.itemListPanel && !columns_.empty()) {
+        const int64_t share =
+            (int64_t{c_.itemListPanel->width} - cell) / static_cast<int64_t>(columns_.size());
+        width = static_cast<int32_t>(std::clamp<int64_t>(share, std::max(1, cell * 2 / 5), cell));
+    }
     for (size_t i = 0; i < columns_.size(); ++i) {
         columns_[i].x = static_cast<int32_t>(std::min<int64_t>(int64_t{width} * static_cast<int64_t>(i), INT32_MAX));
         columns_[i].width = width;
     }
     scrollX_ = scrollY_ = 0;
-    tableWidth_ = static_cast<float>(columns_.size() + 1) * static_cast<float>(width);
+    tableWidth_ = static_cast<float>(cell) + static_cast<float>(columns_.size()) * static_cast<float>(width);
     tableHeight_ = static_cast<float>(CompareColumn::kFigureCount + 1) * static_cast<float>(CellHeight());
 }
 
@@ -116,10 +124,17 @@ void CompareUI::PaintTable() {
         left = cellWidth + column.x + scrollX_;
         return left + column.width >= 0 && left <= panel.width;
     };
+    // The cell templates take the columns' width, the figures keeping their margin; they are put back after.
+    const int32_t widths[3] = {c_.numLabel->width, c_.nameLabel->width,
+                               c_.seperatePanel ? c_.seperatePanel->width : 0};
     for (const CompareColumn& column : columns_) {
         int32_t left = 0;
         if (!visible(column, left))
             continue;
+        c_.numLabel->width = std::max(1, widths[0] - (cellWidth - column.width));
+        c_.numLabel->OnResize();
+        if (c_.seperatePanel)
+            c_.seperatePanel->width = column.width;
         for (int32_t row = 0; row < CompareColumn::kFigureCount; ++row) {
             const int32_t dy = row * cellHeight + scrollY_;
             DrawTextClipped(c_.numLabel, CellText(row, column.figures[static_cast<size_t>(row)]), body, left, dy);
@@ -128,9 +143,17 @@ void CompareUI::PaintTable() {
     }
     for (const CompareColumn& column : columns_) {
         int32_t left = 0;
+        c_.nameLabel->width = column.width;
+        c_.nameLabel->OnResize();
         if (visible(column, left))
             DrawTextClipped(c_.nameLabel, column.stockNo + " " + column.name, headerRow, left, 0);
     }
+    c_.numLabel->width = widths[0];
+    c_.nameLabel->width = widths[1];
+    if (c_.seperatePanel)
+        c_.seperatePanel->width = widths[2];
+    c_.numLabel->OnResize();
+    c_.nameLabel->OnResize();
     // The titles are drawn plain and centred, whatever the template's own style; it is put back after.
     VCLabel& title = *c_.titleLabel;
     const VCFontStyle kept = title.font;

@@ -13,7 +13,6 @@
 
 #include "controls/VCCheckBox.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
-#include "screens/analysis/AnalysisPanelStub.h"
 #include "screens/analysis/AnalysisScreens.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/ScreenKit.h"

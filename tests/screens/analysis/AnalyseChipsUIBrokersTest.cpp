@@ -159,23 +159,21 @@ TEST_F(AnalyseChipsUIBrokersTest, ListsHeldForAnotherStockAreNotShown) {
     EXPECT_TRUE(panel->detailNameLabel->caption.empty());
 }
 
-TEST_F(AnalyseChipsUIBrokersTest, TopListCellsShowTheNetsMagnitudeAndTheDailyNetsSignIsItsColour) {
+TEST_F(AnalyseChipsUIBrokersTest, NetCellsKeepTheirSignBesideTheirColour) {
     OpenPanel();
     panel->top15BuyListBox->SetItems({"元大", "-12 張", "-1.0", "10.5"});
     display.ClearCalls();
     panel->top15BuyListBox->Draw();
     std::vector<std::string> texts = display.DrawnTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "12 張"), texts.end());
-    EXPECT_EQ(std::find(texts.begin(), texts.end(), "-12 張"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "-12 張"), texts.end());
 
     panel->detailListBox->SetItems(
         {"2026/08/03", "1(10.00)", "3(11.00)", "-2", "2026/08/04", "1(10.00)", "1(10.00)", "0"});
     display.ClearCalls();
     panel->detailListBox->Draw();
     texts = display.DrawnTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "2"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "-2"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "0"), texts.end());
-    EXPECT_EQ(std::find(texts.begin(), texts.end(), "-2"), texts.end());
 }
 
 TEST_F(AnalyseChipsUIBrokersTest, TheChosenBrokersDaysLandOnTheirBarsAndEveryDailyRowIsListed) {

@@ -447,7 +447,7 @@ TEST(InductionTriggerEntryTest, EntriesGiveDatesTimesChangesAndColours) {
          {{"time", "2024-01-05 09:01:02"}, {"pxSpread", "2"}, {"pxSpreadRate", "3"}},
          true,
          "2024/01/05",
-         "2(3)",
+         "+2(+3%)",
          0x3B3BE1},
         {"no spread", {{"time", "2024-01-05 09:01:02"}}, true, "2024/01/05", "()", 0xFFFFFF},
         {"a time too short to cut",

@@ -141,6 +141,10 @@ TEST_P(ScoutRenderTest, TheScoutTabListsTheSignalsInTheirChangesColours) {
 
     const std::vector<ScoutRow>& rows = panel->GetScoutRows();
     ASSERT_EQ(rows.size(), 3u);
+    // The signal column names the pool's side, not the letters that count it: the last row drawn is the day
+    // before's long signal.
+    EXPECT_EQ(rows[2].label, "l");
+    EXPECT_EQ(panel->rowTemplates.scoutLabel->caption, "資金池多方");
     // Each row's price where the template stands, moved down by the row's place in the list.
     auto priceArea = [&](const ScoutRow& row) {
         const VCLabel* price = panel->rowTemplates.priceLabel;

@@ -184,7 +184,7 @@ TEST_F(AnalyseDrexoScoutRows, EntriesAreReadAsTheyStandAndThoseTooShortToCutAreS
     const std::vector<ScoutRow> rows =
         AnalyseDrexoScoutUI::RowsOf(Body({Entry("2024-05-06 13:25:00", "long30", "-0.35")}), "");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].change, "-0.35(1.23)");
+    EXPECT_EQ(rows[0].change, "-0.35(1.23%)");
 }
 
 TEST_F(AnalyseDrexoScoutUITest, TheAreaMakesItOnTheModelWithItsOwnLayout) {

@@ -228,11 +228,12 @@ TEST_F(InductionTextsTest, SignalRowFromARecord) {
         std::string changeText;
         uint32_t changeColour;
     } cases[] = {
-        {"202612010905", "A101", 1.5f, true, Text(40001), red, "1.50(1.20%)" + Text(1), red},
-        {"202612011400", "B201", -0.5f, true, Text(40010), green, "-0.50(1.20%)" + Text(2), green},
-        {"202612010905", "X1", 0.0f, true, "own", red, "0.00(1.20%)", white},
-        {"202612010905", "X2", 0.0f, true, "own", green, "0.00(1.20%)", white},
-        {"202612010905", "Q", 0.0f, true, "own", red, "0.00(1.20%)", white},
+        // A rise is written with its plus sign, as a fall comes with its minus; each figure with its own.
+        {"202612010905", "A101", 1.5f, true, Text(40001), red, "+1.50(+1.20%)" + Text(1), red},
+        {"202612011400", "B201", -0.5f, true, Text(40010), green, "-0.50(+1.20%)" + Text(2), green},
+        {"202612010905", "X1", 0.0f, true, "own", red, "0.00(+1.20%)", white},
+        {"202612010905", "X2", 0.0f, true, "own", green, "0.00(+1.20%)", white},
+        {"202612010905", "Q", 0.0f, true, "own", red, "0.00(+1.20%)", white},
         {"2026120", "A101", 0.0f, false, "", 0, "", 0},  // 11 characters with the symbol
     };
     for (const auto& c : cases) {

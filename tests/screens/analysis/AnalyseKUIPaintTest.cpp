@@ -2,6 +2,7 @@
 // and falling candles fill the chart panel, and nothing in the candles' colours lies outside the panel.
 #include "screens/analysis/AnalyseKUIFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -93,6 +94,16 @@ TEST_P(AnalyseKUIPaintTest, CandlesFillTheChartAndStayInsideThePanel) {
         for (int64_t x = chart.left; x < labels; ++x)
             dots += rendercheck::NearColour(PixelAt(frame, c.width, x, y), 232, 236, 239) ? 1 : 0;
     EXPECT_GT(dots, 40 * 9);
+    // Each dot stays a dot on wide bars: no run of its colour longer than five pixels.
+    int longestRun = 0;
+    for (int64_t y = chart.top + (chart.bottom - chart.top) / 4; y < chart.bottom; ++y) {
+        int run = 0;
+        for (int64_t x = chart.left; x < labels; ++x) {
+            run = rendercheck::NearColour(PixelAt(frame, c.width, x, y), 232, 236, 239) ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    EXPECT_LE(longestRun, 5);
 
     panel->Close();
     scene.Manager()->Update(0.0f);

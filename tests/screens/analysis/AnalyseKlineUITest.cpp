@@ -216,7 +216,7 @@ TEST_F(AnalyseKlineUIFormTest, ATradesMarkRebuildsTheListAtTheNextUpdate) {
 
 // Each title names its group and shows the value's size in the value's colour, 64-bit sums whole; the
 // refresh lays the last minute's values out in the four documents.
-TEST_F(AnalyseKlineUIFormTest, BandTitlesShowTheLastMinutesValuesInTheirColours) {
+TEST_F(AnalyseKlineUIFormTest, BandTitlesShowTheLastMinutesSignedValuesInTheirColours) {
     auto text = [](int32_t id) {
         std::string out;
         GetText(out, id);
@@ -230,9 +230,10 @@ TEST_F(AnalyseKlineUIFormTest, BandTitlesShowTheLastMinutesValuesInTheirColours)
     };
     const Case cases[] = {
         {0, 1234, "<b>" + text(164) + text(161) + colon + "<font color=\"#e13b3b\">1234</font></b>"},
-        {1, -56, "<b>" + text(165) + text(161) + colon + "<font color=\"#31a931\">56</font></b>"},
+        {1, -56, "<b>" + text(165) + text(161) + colon + "<font color=\"#31a931\">-56</font></b>"},
         {2, 0, "<b>" + text(164) + text(162) + colon + "<font color=\"#ffffff\">0</font></b>"},
-        {3, -5000000000, "<b>" + text(164) + text(163) + colon + "<font color=\"#31a931\">5000000000</font></b>"},
+        {3, -5000000000,
+         "<b>" + text(164) + text(163) + colon + "<font color=\"#31a931\">-5000000000</font></b>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnalyseKlineUI::BandTitle(c.band, c.value), c.title) << c.band;
@@ -240,7 +241,7 @@ TEST_F(AnalyseKlineUIFormTest, BandTitlesShowTheLastMinutesValuesInTheirColours)
     // The last minute: A 300, D 5 (E outside role 1), B -20, C 30.
     OpenKline(&SubscribeSent);
     const std::string shown[] = {text(164) + text(161) + colon + "300", text(165) + text(161) + colon + "5",
-                                 text(164) + text(162) + colon + "20", text(164) + text(163) + colon + "30"};
+                                 text(164) + text(162) + colon + "-20", text(164) + text(163) + colon + "30"};
     for (int32_t band = 0; band < AnalyseKlineUI::kBandCount; ++band) {
         std::vector<std::string> paragraphs;
         kline->GetTitleDocument(band)->CollectParagraphs(paragraphs);

@@ -125,18 +125,21 @@ TEST_F(DepthTest, TheShareBarAndRatesFollowTheSellShare) {
         PaintDepth(p, {{49.9f, 10}}, {{50.1f, 5}});
         EXPECT_TRUE(Text(c.buyRate));
         EXPECT_TRUE(Text(c.sellRate));
-        int32_t greenWidth = 0, redWidth = 0, greenRight = -1, redLeft = -1;
+        int32_t greenWidth = 0, redWidth = 0, greenLeft = -1, redLeft = -1, redRight = -1;
         for (const DisplayCall& f : painted.CallsNamed("FillRect")) {
             if (f.color == greenColour && f.args[3] == green->height)
-                greenWidth = f.args[2], greenRight = f.args[0] + f.args[2];
+                greenWidth = f.args[2], greenLeft = f.args[0];
             if (f.color == redColour && f.args[3] == red->height)
-                redWidth = f.args[2], redLeft = f.args[0];
+                redWidth = f.args[2], redLeft = f.args[0], redRight = f.args[0] + f.args[2];
         }
         const int32_t expectedRed = static_cast<int32_t>(static_cast<float>(width) * c.redPart);
         EXPECT_EQ(redWidth, expectedRed);
         EXPECT_EQ(greenWidth, width - expectedRed);
-        if (redWidth > 0 && greenWidth > 0)
-            EXPECT_EQ(redLeft, greenRight);
+        // The buy part stands first, under the buy rate; the sell part follows it, under the sell rate.
+        if (redWidth > 0 && greenWidth > 0) {
+            EXPECT_EQ(greenLeft, redRight);
+            EXPECT_LT(redLeft, greenLeft);
+        }
         // The templates keep their places for the next frame.
         EXPECT_EQ(green->width, width);
         EXPECT_EQ(red->width, redWidthBefore);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "controls/VCListBox.h"
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
-#include "screens/stock/AnalysisPanelFactory.h"
-#include "screens/analysis/AnalysisPanelStub.h"
-#include "screens/analysis/AnalysisScreens.h"
+#include "controls/VCListBox.h"
+#include "screens/Screens.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
+#include "screens/analysis/AnalysisScreens.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
@@ -38,23 +38,23 @@ protected:
     VisualComponent* At(const std::string& name) const { return kit::Find(panel, name); }
 };
 
-TEST_F(AnalyseRealtimeChartUITest, TheAreaMakesThisPanelForItsClassAndStandInsForTheOthers) {
+TEST_F(AnalyseRealtimeChartUITest, TheAreaMakesThisPanelForItsClassAndNoneForAnotherAreas) {
+    ClearAnalysisPanels();  // another test may have registered every area's
     RegisterAnalysisScreens();
     std::unique_ptr<CustomUI> made = MakeAnalysisPanel("AnalyseRealtimeChartUI", owner);
     auto* chart = dynamic_cast<AnalyseRealtimeChartUI*>(made.get());
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->GetStock(), &owner);
-    std::unique_ptr<CustomUI> other = MakeAnalysisPanel("AnalyseCalendarUI", owner);
-    auto* stub = dynamic_cast<AnalysisPanelStub*>(other.get());
-    ASSERT_NE(stub, nullptr);
-    EXPECT_EQ(stub->GetStock(), &owner);
+    // The calendar panel is the information area's: the analysis area stands nothing in for it.
+    EXPECT_EQ(MakeAnalysisPanel("AnalyseCalendarUI", owner), nullptr);
     ClearAnalysisPanels();
 }
 
 // The frame makes every panel on its model at once and opens each when first shown: until then a panel hears
 // every notice and must not touch the controls it has not bound.
 TEST_F(AnalyseRealtimeChartUITest, TheAreasPanelsMadeButNotOpenedTakeEveryNoticeWithoutActing) {
-    RegisterAnalysisScreens();
+    // Every area registers its panels; together they make each of the frame's classes.
+    RegisterScreens();
     owner.SetMinutes(3);
     owner.largeTradeSeries_.assign(3, SelectedStock::LargeTradeMinute{});
     std::vector<std::unique_ptr<CustomUI>> panels;

@@ -65,4 +65,18 @@ TEST_F(InductionItemTest, TheTableIsReadAsFarAsItsTriplesGo) {
     EXPECT_FALSE(FindStrategyEntry(600, "901", entry)) << "no table at that base";
 }
 
+TEST(InductionChangeTextTest, EachFigureCarriesItsOwnSign) {
+    const struct {
+        double change;
+        double rate;
+        const char* text;
+    } cases[] = {
+        {1.5, 1.2, "+1.50(+1.20%)"},  {-0.5, -1.25, "-0.50(-1.25%)"}, {0.0, 0.0, "0.00(0.00%)"},
+        {-0.5, 1.2, "-0.50(+1.20%)"},  // figures that disagree keep their own signs, never "+-"
+        {1.5, -1.2, "+1.50(-1.20%)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InductionChangeText(c.change, c.rate), c.text) << c.change << " " << c.rate;
+}
+
 }  // namespace

@@ -66,8 +66,8 @@ protected:
     BondStageFixture() {
         SetPageHost(&stageHost);
         WriteMediaLayouts({"convertiblebeforeui.xml", "convertibleafterui.xml", "convertibleasui.xml",
-                           "powercbpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                           "analyseklineui.xml", "analysecbui.xml", "messageboxui.xml"});
+                           "powercbpageframeui.xml", "viewstockui.xml", "analyseklineui.xml",
+                           "analysecbui.xml", "messageboxui.xml"});
         RegisterScreens();
         center.dataToken = "data-token";
         center.orvathToken = "orvath-token";

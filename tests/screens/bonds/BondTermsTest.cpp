@@ -146,6 +146,29 @@ TEST_F(BondTermsTest, PlainLayoutWithoutBrannicRecord) {
     EXPECT_EQ(html.find(Text(10071)), std::string::npos);
 }
 
+TEST_F(BondTermsTest, EachFigureStandsUnderTheLabelThatNamesIt) {
+    // The texts of the figures' ids are the service's keys ("漲跌" for the change, "主辦券商" for the
+    // broker): the member reads the labels, in the language of the screens.
+    const int32_t language = GetTextLanguage();
+    SetTextLanguage(1);
+    ConvertibleBondPreset bond;
+    FillBond(bond);
+    bond.issueBroker = "元大證券";
+    bond.conversionPrice = 40.0f;
+    bond.receiveDate = "2023-12-01";
+    const std::string plain =
+        Joined(bondterms::AnalysisDescription(bond, nullptr, 50.0f, 48.0f, {}, Market(2024, 3, 5, 10, 0)));
+    const std::string induction = Joined(bondterms::InductionDescription(bond, 50.0f, 48.0f));
+    SetTextLanguage(language);
+    for (const std::string& html : {plain, induction}) {
+        EXPECT_NE(html.find("轉換價: 40.0"), std::string::npos) << html;
+        EXPECT_NE(html.find("掛牌日期: 2024-02-01"), std::string::npos);
+        EXPECT_NE(html.find("主辦券商: 元大證券"), std::string::npos);
+        EXPECT_EQ(html.find("漲跌"), std::string::npos);
+    }
+    EXPECT_NE(induction.find("申報受理: 2023-12-01"), std::string::npos) << induction;
+}
+
 TEST_F(BondTermsTest, BrannicLayoutReadsTheRecordAndTheLiveQuote) {
     datacenter::ConvertibleBond_Brannic brannic;
     brannic.figure4 = 40.0f;  // conversion price
@@ -175,8 +198,8 @@ TEST_F(BondTermsTest, BrannicLayoutReadsTheRecordAndTheLiveQuote) {
         // Parity 125 from the record's conversion price; premium (130 / 125 - 1) x 100 = 4 with a price.
         std::string premium;
         GetText(premium, 70, c.live.price > 0.0 ? 4.0 : 0.0);
-        EXPECT_NE(html.find(Text(10012) + ": " + premium + "<br>"), std::string::npos) << html;
-        EXPECT_NE(html.find(Text(10011) + ": 2028-10-15<br>"), std::string::npos);
+        EXPECT_NE(html.find(Text(10132) + ": " + premium + "<br>"), std::string::npos) << html;
+        EXPECT_NE(html.find(Text(10131) + ": 2028-10-15<br>"), std::string::npos);
         std::string value;
         GetText(value, 70, 7.5);
         EXPECT_NE(html.find(Text(10041) + ": " + value + "<br>"), std::string::npos);

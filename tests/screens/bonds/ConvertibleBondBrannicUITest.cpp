@@ -93,7 +93,7 @@ protected:
 
     BrannicTablesTest() {
         WriteMediaLayouts({"convertiblebrannicui.xml", "convertiblebrannicstgui.xml", "viewstockui.xml",
-                           "analysispanelstub.xml", "analyserealtimechartui.xml", "messageboxui.xml"});
+                           "analyserealtimechartui.xml", "messageboxui.xml"});
         RegisterScreens();
         center.dataToken = "data-token";
         center.hollinToken = "hollin-token";

@@ -339,8 +339,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(screenhost::LoadDefaultStrings()); }
 
     ConvertibleBondPageTest() {
-        WriteMediaLayouts({"convertibleui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                           "analyserealtimechartui.xml", "messageboxui.xml"});
+        WriteMediaLayouts(
+            {"convertibleui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"});
         RegisterScreens();
         center.dataToken = "data-token";
         center.orvathToken = "orvath-token";

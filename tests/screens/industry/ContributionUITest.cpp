@@ -281,6 +281,33 @@ TEST_F(ContributionUITest, RowsAreDrawnInTheirPanelsColoursAndOnlyWhereTheyShow)
     popup->Close();
 }
 
+TEST_F(ContributionUITest, EachFigureTakesTheColourOfItsOwnSign) {
+    struct Case {
+        const char* point;
+        const char* percent;
+        uint32_t pointColour;
+        uint32_t changeColour;  // the price and its change
+    };
+    const uint32_t rise = PackColor(palette::kRise.Vc());
+    const uint32_t fall = PackColor(palette::kFall.Vc());
+    const uint32_t flat = PackColor(palette::kFlat.Vc());
+    // Added points on a price that fell, points taken on one that rose, and an unchanged price.
+    const Case cases[] = {
+        {"+0.5", "-0.50%", rise, fall}, {"-0.5", "0.50%", fall, rise}, {"+0.1", "0.00%", rise, flat}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.point) + " " + c.percent);
+        SetContent(0, Content({Element("2330", c.point, c.percent)}, {Element("2317", c.point, c.percent)}));
+        ContributionUI* popup = OpenPopup();
+        for (VisualComponent* panel : {popup->GetLongPanel(), popup->GetShortPanel()}) {
+            popup->OnPanelPaint(panel, VCEventArgs());
+            EXPECT_EQ(PackColor(kit::Find<VCLabel>(popup, "PointLabel")->font.textColor), c.pointColour);
+            for (const char* name : {"SpreadLabel", "CloseLabel"})
+                EXPECT_EQ(PackColor(kit::Find<VCLabel>(popup, name)->font.textColor), c.changeColour) << name;
+        }
+        popup->Close();
+    }
+}
+
 TEST_F(ContributionUITest, FeedMessagesOfAHiddenPopupOrAnotherIdChangeNothing) {
     SetContent(0, Content({Element("2330", "+1.0", "1.00%")}, {}));
     ContributionUI* popup = OpenPopup();

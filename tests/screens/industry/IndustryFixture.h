@@ -50,7 +50,7 @@ protected:
     IndustryFixture() {
         SetPageHost(&industryHost);
         WriteMediaLayouts({"industrypageframeui.xml", "industrylistui.xml", "viewstockui.xml",
-                           "analysispanelstub.xml", "analyserealtimechartui.xml", "messageboxui.xml"});
+                           "analyserealtimechartui.xml", "messageboxui.xml"});
         RegisterScreens();
         center.dataToken = "data-token";
     }

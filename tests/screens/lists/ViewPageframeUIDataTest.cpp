@@ -94,7 +94,7 @@ protected:
     ViewPageframeUIDataTest() {
         WriteLayout("viewpageframeui.xml",
                     testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewpageframeui.xml")));
-        for (const char* layout : {"analysispanelstub.xml", "analyserealtimechartui.xml"})
+        for (const char* layout : {"analyserealtimechartui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
         WriteLayout("stock.txt", kStockTable);

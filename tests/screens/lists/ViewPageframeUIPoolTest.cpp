@@ -100,7 +100,7 @@ protected:
         center.SetServerRole(-1);  // no rows' quote requests: only the group requests are logged
 
         for (const char* layout :
-             {"viewpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml", "analyserealtimechartui.xml", "messageboxui.xml"})
+             {"viewpageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(
                                     testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();

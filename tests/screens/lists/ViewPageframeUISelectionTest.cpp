@@ -93,7 +93,7 @@ protected:
         ResetFileSystem();
     }
     ViewPageframeUISelectionTest() {
-        for (const char* layout : {"viewpageframeui.xml", "analysispanelstub.xml", "analyserealtimechartui.xml"})
+        for (const char* layout : {"viewpageframeui.xml", "analyserealtimechartui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
         WriteLayout("stock.txt", kSelectionStockTable);

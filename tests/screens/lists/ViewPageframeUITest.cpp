@@ -57,8 +57,7 @@ class ViewPageframeUITest : public ::testing::Test, public screenhost::ScreenHos
 protected:
     ViewPageframeUITest() {
         SetPageHost(&pendingHost);
-        for (const char* layout : {"viewpageframeui.xml", "analysispanelstub.xml", "analyserealtimechartui.xml",
-                                   "analyseklineui.xml"})
+        for (const char* layout : {"viewpageframeui.xml", "analyserealtimechartui.xml", "analyseklineui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         WriteLayout("manualstandin.xml", Layout({Object("BgPanel", 2, 0, 0, 400, 300)}));
         RegisterScreens();
@@ -197,6 +196,27 @@ TEST_F(ViewPageframeUITest, APageButtonShowsItsHintsPanelOnTheBasePanelAndOnlyTh
     EXPECT_TRUE(frame->GetPageButton(2)->down);
     frame->Close();
     manager->Update(0.02f);
+}
+
+TEST_F(ViewPageframeUITest, ThePageButtonsAreCaptionedAfterThePanelsTheyOpen) {
+    ViewPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    // The valuation bands, their Quenda form, the stock's induction and the savings calculator: the
+    // highlighted button names the panel on show.
+    const struct {
+        int32_t button;
+        const char* panel;
+        const char* caption;
+    } cases[] = {{8, "AnalyseFluidUI", "河流圖"},
+                 {11, "AnalyseInductionUI", "歸納"},
+                 {23, "AnalyseQuendaFluidUI", "估值河流"},
+                 {28, "AnalyseCalculateUI", "存股試算"}};
+    for (const auto& c : cases) {
+        const VCButton* button = frame->GetPageButton(c.button);
+        ASSERT_NE(button, nullptr) << c.button;
+        EXPECT_EQ(button->hint, c.panel);
+        EXPECT_EQ(button->caption, c.caption) << c.panel;
+    }
 }
 
 TEST_F(ViewPageframeUITest, EachRoleShowsItsButtonsInARowEndingAtTheLayoutsLastTwo) {

@@ -944,6 +944,26 @@ TEST_F(ViewStockUITest, PowerAndBrokerRowsGetTheirColumnsAndTexts) {
     EXPECT_EQ(panel->Rows()[1]->brokerColour, StockInfo::kFalling);
     EXPECT_EQ(panel->Rows()[1]->brokerText, "Net sell 1 lots");
     EXPECT_TRUE(panel->Rows()[2]->brokerText.empty());
+    // The EPS and PER headers stand over the net the broker's rows write there, and sort nothing under it.
+    VCButton* const* headers = panel->GetControlSet().rankButtons;
+    EXPECT_EQ(headers[4]->caption, "Net ");
+    EXPECT_EQ(headers[5]->caption, "");
+    EXPECT_FALSE(headers[4]->pickable);
+    EXPECT_FALSE(headers[5]->pickable);
+
+    // The header of the rows' net amount (buy minus sell) names it as the rows do, not as turnover.
+    const int32_t language = GetTextLanguage();
+    SetTextLanguage(1);
+    std::string net;
+    GetText(net, 60);
+    SetTextLanguage(language);
+    EXPECT_EQ(headers[2]->caption, net);
+
+    panel->SetStockList({"2330"});
+    EXPECT_EQ(headers[4]->caption, "EPS");
+    EXPECT_NE(headers[5]->caption, "");
+    EXPECT_TRUE(headers[4]->pickable);
+    EXPECT_TRUE(headers[5]->pickable);
 }
 
 TEST_F(ViewStockUITest, StrategySignalsGroupByStockAndDropTheCloseStamp) {

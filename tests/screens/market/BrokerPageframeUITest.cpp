@@ -73,8 +73,7 @@ protected:
     }
     void SetUp() override {
         for (const char* file : {"brokerpageframeui.xml", "viewstockui.xml", "messageboxui.xml",
-                                 "analysebrokerui.xml", "analysispanelstub.xml", "analyserealtimechartui.xml",
-                                 "analyseklineui.xml"})
+                                 "analysebrokerui.xml", "analyserealtimechartui.xml", "analyseklineui.xml"})
             WriteLayout(file, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + file)));
         RegisterScreens();
         WriteLayout("broker.txt", kBrokerTable);

@@ -27,6 +27,7 @@ public:
     using MarketPlexaUI::scrollBar;
     using MarketPlexaUI::selected;
     using MarketPlexaUI::visibleDays;
+    using MarketPlexaUI::xLabel;
 };
 
 struct Day {
@@ -110,14 +111,20 @@ TEST_F(MarketPlexaUITest, DaysMissingFromOneListAreLeftOutAndTheYearMarkFollowsT
     ASSERT_EQ(points.size(), 3u);
     struct Expect {
         const char* date;
+        const char* dateText;
         const char* yearMark;
+        const char* monthMark;
         float ratio;
     };
-    // A base that is not positive gives a ratio of 0.
-    const Expect expected[] = {{"20251230", "2025", 3.0f}, {"20260105", "2026", 3.0f}, {"20260106", "", 0.0f}};
+    // A base that is not positive gives a ratio of 0. The dates read with slashes; the axis marks each month.
+    const Expect expected[] = {{"20251230", "2025/12/30", "2025", "2025/12", 3.0f},
+                               {"20260105", "2026/01/05", "2026", "2026/01", 3.0f},
+                               {"20260106", "2026/01/06", "", "", 0.0f}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(points[i].date, expected[i].date);
+        EXPECT_EQ(points[i].dateText, expected[i].dateText);
         EXPECT_EQ(points[i].yearMark, expected[i].yearMark);
+        EXPECT_EQ(points[i].monthMark, expected[i].monthMark);
         EXPECT_FLOAT_EQ(points[i].ratio, expected[i].ratio);
         EXPECT_FLOAT_EQ(points[i].reference, 104.0f);
         EXPECT_FLOAT_EQ(points[i].amountHundredMillions, 3500.0f);
@@ -215,6 +222,13 @@ TEST_F(MarketPlexaUITest, ZoomKeepsTheNewestDayAtLeastTenDaysAndTheSelectionInsi
         EXPECT_LT(screen->selected, screen->visibleDays);
         EXPECT_TRUE(screen->crosshairOn);
     }
+    // The cross-hair's date reads as a date, not as the service's key.
+    ASSERT_NE(screen->xLabel, nullptr);
+    screen->UpdateCursorLabels();
+    const std::string& shown = screen->xLabel->caption;
+    ASSERT_EQ(shown.size(), 10u) << shown;
+    EXPECT_EQ(shown[4], '/');
+    EXPECT_EQ(shown[7], '/');
 }
 
 }  // namespace

@@ -76,13 +76,14 @@ TEST_F(MarketUIFiguresTest, TheMarketFiguresShowTheirSignsUnitsAndDate) {
     center.marketCorporateList.Add(Category("X9999", 3.0));
     center.marketCorporateList.Add(Category("Z9999", 0.0));
     overview->FillInstitutionalFigures();
-    EXPECT_EQ(overview->GetCorporateLabel()->caption, "4321");
+    // Net sales keep their minus sign beside their colour.
+    EXPECT_EQ(overview->GetCorporateLabel()->caption, "-4321");
     EXPECT_EQ(ColourOf(overview->GetCorporateLabel()), overviewtest::Packed(palette::kFall));
     EXPECT_EQ(overview->GetMarginLabel()->caption, "-");
     EXPECT_EQ(overview->GetFinancingLabel()->caption, "123.46");
     EXPECT_EQ(overview->GetUpdateLabel()->caption, "1211" + overview->GetUpdateLabel()->hint);
     std::string text;
-    EXPECT_EQ(overview->GetForeignLabel()->caption, FormatLargeNumber(text, 2, false, 1500000.0));
+    EXPECT_EQ(overview->GetForeignLabel()->caption, "-" + FormatLargeNumber(text, 2, false, 1500000.0));
     EXPECT_EQ(ColourOf(overview->GetForeignLabel()), overviewtest::Packed(palette::kFall));
     EXPECT_EQ(ColourOf(overview->GetTrustLabel()), overviewtest::Packed(palette::kRise));
     EXPECT_EQ(ColourOf(overview->GetSelfLabel()),
@@ -98,7 +99,7 @@ TEST_F(MarketUIFiguresTest, TheMarketFiguresShowTheirSignsUnitsAndDate) {
     center.corporateList1.Add(DailyRecord("20261212", 800, 55, 0));
     center.corporateList1.name = "2330";
     overview->FillInstitutionalFigures();
-    EXPECT_EQ(overview->GetCorporateLabel()->caption, "4321");
+    EXPECT_EQ(overview->GetCorporateLabel()->caption, "-4321");
     center.corporateList1.name = market;
     overview->FillInstitutionalFigures();
     EXPECT_EQ(overview->GetCorporateLabel()->caption, "800");

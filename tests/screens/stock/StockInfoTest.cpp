@@ -218,6 +218,11 @@ TEST_F(StockInfoTest, SellBuyCountsGiveShareAmountsAndNetLabel) {
     EXPECT_FLOAT_EQ(item.sellShare, 75.0f);
     EXPECT_EQ(item.netAmountLabel, Text(60) + "-");
     EXPECT_EQ(item.netAmountText.find('-'), std::string::npos);  // the magnitude; the label carries the sign
+    // The label names a net amount (buy minus sell), not the turnover, which is never negative.
+    const int32_t language = GetTextLanguage();
+    SetTextLanguage(1);
+    EXPECT_EQ(Text(60), "淨額");
+    SetTextLanguage(language);
 }
 
 // Under trading-session code 1 the market phase decides whether the quote is shown, marked or blanked.

@@ -88,8 +88,8 @@ class AIPageframeUITest : public ::testing::Test, public screenhost::ScreenHostF
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(screenhost::LoadDefaultStrings()); }
     void SetUp() override {
-        WriteMediaLayouts({"aipageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                           "analyserealtimechartui.xml", "messageboxui.xml"});
+        WriteMediaLayouts(
+            {"aipageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"});
         RegisterScreens();
         ASSERT_TRUE(screenhost::LoadStockTable(layouts, kRobotStocks));
     }
@@ -261,8 +261,8 @@ protected:
         };
         NyrelStompClient::SetHost(stompHost);
         FinancialDrexoStomp::CreatePool();
-        WriteMediaLayouts({"aipageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                           "analyserealtimechartui.xml", "messageboxui.xml"});
+        WriteMediaLayouts(
+            {"aipageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"});
         RegisterScreens();
         ASSERT_TRUE(screenhost::LoadStockTable(layouts, kRobotStocks));
 

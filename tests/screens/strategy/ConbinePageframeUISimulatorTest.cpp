@@ -54,8 +54,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(testsupport::Simulator::Available()) << "the suite needs the simulator fixture";
-        WriteMediaLayouts({"conbinepageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                           "analyserealtimechartui.xml", "messageboxui.xml"});
+        WriteMediaLayouts(
+            {"conbinepageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"});
         RegisterScreens();
         WriteLayout("stock.txt", kConbineStocks);
         StockPreset::Table().SetNameColumn(2);

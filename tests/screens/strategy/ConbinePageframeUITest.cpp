@@ -189,8 +189,8 @@ class ConbinePageframeUITest : public ::testing::Test, public screenhost::Screen
 protected:
     void SetUp() override {
         SetPageHost(&alerts);
-        for (const char* layout : {"conbinepageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                                   "analyserealtimechartui.xml", "messageboxui.xml"})
+        for (const char* layout :
+             {"conbinepageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(
                                     testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();

@@ -106,7 +106,7 @@ protected:
         ResetFileSystem();
     }
     void SetUp() override {
-        for (const char* layout : {"powerdrexopageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
+        for (const char* layout : {"powerdrexopageframeui.xml", "viewstockui.xml",
                                    "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();

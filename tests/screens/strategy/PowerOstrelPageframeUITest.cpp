@@ -66,8 +66,8 @@ public:
 class OstrelFixture : public screenhost::ScreenHostFixture {
 protected:
     OstrelFixture() {
-        WriteMediaLayouts({"powerostrelpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                           "analyserealtimechartui.xml", "messageboxui.xml"});
+        WriteMediaLayouts({"powerostrelpageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml",
+                           "messageboxui.xml"});
         RegisterScreens();
         // A trading Monday in the session: the frame's pools keep no clock of their own.
         ostrelPinnedSeconds = static_cast<std::time_t>(MarketEpochSeconds(2026, 11, 30, 10, 0, 0));

@@ -74,8 +74,8 @@ protected:
         ResetFileSystem();
     }
     FrameFixture() {
-        for (const char* layout : {"powerpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                                   "analyserealtimechartui.xml", "messageboxui.xml"})
+        for (const char* layout :
+             {"powerpageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
         WriteLayout("stock.txt", kPowerStockTable);

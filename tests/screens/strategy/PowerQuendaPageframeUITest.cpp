@@ -106,8 +106,8 @@ protected:
     QuendaFrameFixture() {
         SetPageHost(&quendaHost);
         WriteMediaLayouts({"powerquendapageframeui.xml", "powerquendafilterpageframeui.xml",
-                           "powerquendafivepageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                           "analyserealtimechartui.xml", "messageboxui.xml"});
+                           "powerquendafivepageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml",
+                           "messageboxui.xml"});
         RegisterScreens();
     }
     ~QuendaFrameFixture() { StockPreset::Table().Clear(); }

@@ -90,9 +90,13 @@ public:
 using PowerFrame = Recorded<PowerTarvikPageframeUI>;
 using PoolFrame = Recorded<PoolTarvikPageframeUI>;
 
-const char* const kLayouts[] = {"powertarvikpageframeui.xml", "pooltarvikpageframeui.xml", "viewstockui.xml",
-                                "analysispanelstub.xml",      "analyserealtimechartui.xml", "messageboxui.xml",
-                                "parameterpickui.xml",        "tarvikmarks.png"};
+const char* const kLayouts[] = {"powertarvikpageframeui.xml",
+                                "pooltarvikpageframeui.xml",
+                                "viewstockui.xml",
+                                "analyserealtimechartui.xml",
+                                "messageboxui.xml",
+                                "parameterpickui.xml",
+                                "tarvikmarks.png"};
 
 // The real layouts and texts, and a screen manager for the frames.
 class TarvikFrameFixture : public screenhost::ScreenHostFixture {

@@ -99,8 +99,8 @@ void Tap(VCButton* button) {
 class ScoutPageframeUITest : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:
     ScoutPageframeUITest() {
-        for (const char* layout : {"scoutpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                                   "analyserealtimechartui.xml", "messageboxui.xml"})
+        for (const char* layout :
+             {"scoutpageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
         WriteLayout("stock.txt", kScoutStockTable);

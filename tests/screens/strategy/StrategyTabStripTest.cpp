@@ -63,8 +63,8 @@ protected:
         ResetFileSystem();
     }
     StrategyTabStripTest() {
-        for (const char* layout : {"powerpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                                   "analyserealtimechartui.xml", "messageboxui.xml"})
+        for (const char* layout :
+             {"powerpageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
     }

@@ -108,8 +108,8 @@ class TreasureFixture : public screenhost::ScreenHostFixture {
 protected:
     TreasureFixture() {
         SetPageHost(&treasureHost);
-        WriteMediaLayouts({"treasurepageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                           "analyserealtimechartui.xml", "messageboxui.xml"});
+        WriteMediaLayouts(
+            {"treasurepageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"});
         RegisterScreens();
     }
     ~TreasureFixture() {

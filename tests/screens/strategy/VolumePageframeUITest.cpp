@@ -78,8 +78,8 @@ protected:
         stompHost.broadcast = [](int32_t id, uint64_t p1, uint64_t p2) { BroadcastMessage(id, p1, p2, -1, nullptr); };
         NyrelStompClient::SetHost(stompHost);
         FinancialDrexoStomp::CreatePool();
-        for (const char* layout : {"volumepageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                                   "analyserealtimechartui.xml", "messageboxui.xml"})
+        for (const char* layout :
+             {"volumepageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();
         WriteLayout("stock.txt", kVolumeStockTable);

@@ -70,6 +70,10 @@ TEST_P(CompareUIRenderTest, ControlsStayOnThePageWithoutOverlapAndTheTableIsDraw
     reply.id = GameCenter::kMsgSkelvarCompareData;
     page->OnMessage(reply, &handled);
     ASSERT_EQ(page->GetColumns().size(), 10u);
+    // Ten stocks side by side beside the titles, none of them past the table's right edge.
+    const VisualComponent* table = kit::Find(page, "ItemListPanel");
+    const CompareColumn& last = page->GetColumns().back();
+    EXPECT_LE(kit::Find(page, "TitleLabel")->width + last.x + last.width, table->width);
     scene.Manager()->Update(0.5f);
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("compare", "page", width, height)));

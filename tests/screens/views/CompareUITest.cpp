@@ -353,7 +353,11 @@ TEST_F(CompareUITest, TheTableDragsWithinItsEdgesAndANarrowTableDoesNotMoveSidew
             AddCompareRecord(std::to_string(1000 + i), 1, 1);
         page->Confirm();
         ASSERT_TRUE(Offer(page, Reply(GameCenter::kMsgSkelvarCompareData, 0)));
-        const int32_t tableWidth = (count + 1) * title->width;
+        // The columns share the panel beside the titles, down to two fifths of a title's width.
+        const int32_t column =
+            std::clamp((panel->width - title->width) / count, title->width * 2 / 5, title->width);
+        const int32_t tableWidth = title->width + count * column;
+        EXPECT_EQ(page->GetColumns().back().width, column);
         const int32_t tableHeight = 22 * title->height;
         page->TableDown(500, 400);
         page->TableMove(-100000, -100000);

@@ -76,8 +76,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(screenhost::LoadDefaultStrings()); }
     EtfPageframeUITest() {
         SetPageHost(&openingHost);
-        WriteMediaLayouts({"etfpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                           "analyserealtimechartui.xml", "messageboxui.xml"});
+        WriteMediaLayouts(
+            {"etfpageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml", "messageboxui.xml"});
         RegisterScreens();
         WriteLayout("stock.txt", kEtfStockTable);
         StockPreset::Table().SetNameColumn(2);

@@ -102,9 +102,8 @@ protected:
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         center.SetServerRole(-1);
 
-        for (const char* layout :
-             {"addstockbatchui.xml", "addgroupui.xml", "messageboxui.xml", "viewpageframeui.xml",
-              "viewstockui.xml", "analysispanelstub.xml", "analyserealtimechartui.xml"})
+        for (const char* layout : {"addstockbatchui.xml", "addgroupui.xml", "messageboxui.xml",
+                                   "viewpageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(
                                     testsupport::SourcePath(std::string("media/ui/") + layout)));
         RegisterScreens();

@@ -103,8 +103,8 @@ protected:
         InternetStateImp::Instance()->ForceStatus(InternetStateImp::kReachable);
         center.SetServerRole(-1);
 
-        for (const char* layout : {"addstockui.xml", "messageboxui.xml", "viewpageframeui.xml", "viewstockui.xml",
-                                   "analysispanelstub.xml", "analyserealtimechartui.xml"})
+        for (const char* layout : {"addstockui.xml", "messageboxui.xml", "viewpageframeui.xml",
+                                   "viewstockui.xml", "analyserealtimechartui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         WriteLayout("ownerui.xml", R"(<?xml version='1.0'?><VCProject><Objects><Object><Name>BasePanel</Name>)"
                                    R"(<Type>2</Type><Property><Left>0</Left><Top>0</Top><Width>1920</Width>)"

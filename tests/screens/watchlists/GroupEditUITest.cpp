@@ -365,8 +365,7 @@ TEST_F(GroupEditUITest, StocksTheTableLacksAreNotShownButWrittenBackAndRemovedGr
 }
 
 TEST_F(GroupEditUITest, ThePageFrameShowsTheSavedGroupsAfterMessage24) {
-    for (const char* layout : {"viewpageframeui.xml", "viewstockui.xml", "analysispanelstub.xml",
-                               "analyserealtimechartui.xml"})
+    for (const char* layout : {"viewpageframeui.xml", "viewstockui.xml", "analyserealtimechartui.xml"})
         WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
     StartWith(kThreeGroups);
     // The main frame's part in message 24: the stored pool into the data centre, then the page rebuilds.
