@@ -84,7 +84,10 @@ TEST_F(TransactionUISimulatorTest, ShownWithoutATradeTokenTheChainRunsOnceAndKee
     SignIn();
     ASSERT_TRUE(center.tessivoToken.empty());
     AddRule(R"("txid":"TBO_O_07","delayMs":1500,"times":1)");
-    AddRule(R"("route":"trade/auth","delayMs":300,"times":1)");
+    // The trade service's own token call: its path, as the data token's call is "auth" too.
+    const std::string rule = testsupport::Simulator::Control(
+        "POST", "/service/rule", R"({"path":")" + scope + R"(trade/","route":"auth","delayMs":300,"times":1})");
+    ASSERT_NE(rule.find("\"rule\""), std::string::npos) << rule;
     TransactionUI* trading = OpenTrading();
     ASSERT_NE(trading, nullptr);
     // Settled: the tables built, no step waiting and nothing on its way.
