@@ -23,7 +23,9 @@ std::string* KeptTokenHeld(GameCenter& center, KeptToken token) {
         case KeptToken::kOrvath: return &center.orvathToken;
         case KeptToken::kHollin: return &center.hollinToken;
         case KeptToken::kTessivo: return &center.tessivoToken;
-        case KeptToken::kNone: break;
+        case KeptToken::kNone:
+        case KeptToken::kMember:
+            break;
     }
     return nullptr;
 }
@@ -37,7 +39,9 @@ bool KeptTokenPending(const GameCenter& center, KeptToken token) {
         case KeptToken::kOrvath: return pending.orvath;
         case KeptToken::kHollin: return pending.hollin;
         case KeptToken::kTessivo: return pending.tessivo;
-        case KeptToken::kNone: break;
+        case KeptToken::kNone:
+        case KeptToken::kMember:
+            break;
     }
     return false;
 }
@@ -52,7 +56,9 @@ void RequestKeptToken(GameCenter& center, KeptToken token, const std::string& ta
         case KeptToken::kOrvath: center.RequestOrvathToken(tag); break;
         case KeptToken::kHollin: center.RequestHollinToken(tag); break;
         case KeptToken::kTessivo: center.RequestTessivoToken(false, tag); break;
-        case KeptToken::kNone: break;
+        case KeptToken::kNone:
+        case KeptToken::kMember:
+            break;
     }
 }
 
@@ -283,6 +289,12 @@ void DataKeeper::Settle(GameCenter& center, Entry& entry, const KeptReply& reply
         entry.timer = data.period;
         if (data.changed)
             data.changed();
+        return;
+    }
+    if (reply.status == kKeptTokenExpired && data.token == KeptToken::kMember) {
+        // Nothing here renews the member's sign-in: the set waits for its period or its next ask.
+        entry.state = data.period > 0.0f ? State::kWaiting : State::kDone;
+        entry.timer = data.period;
         return;
     }
     if (reply.status == kKeptTokenExpired && data.token != KeptToken::kNone) {

@@ -23,6 +23,14 @@ constexpr int32_t kUnreadable = 9037;
 
 using datacenter::StrategyStock;
 
+// The member's tactics go by the member's id under the data service's session: a 401 for them renews the data
+// token (refused while a renewal is pending, so a burst renews once).
+void RenewAfterRefusal(GameCenter* center, int32_t status) {
+    constexpr int32_t kRefused = 401;
+    if (center && status == kRefused)
+        center->ExpireDataToken();
+}
+
 // A Drexo request with the device triples; the member token follows unless the builder names the member
 // by its id instead.
 RefPtr<HTTPRequest> NewDrexoRequest(const GameCenter& center, const std::string& tag, bool memberToken) {
@@ -315,6 +323,7 @@ void GameCenter::OnDrexoMyTacticsReply(HTTPRequest* request) {
         else
             reply.status = kUnreadable;
     }
+    RenewAfterRefusal(center, reply.status);
     reply.Post(kMsgDrexoMyTactics);
 }
 
@@ -327,5 +336,6 @@ void GameCenter::OnDrexoSaveMyTacticsReply(HTTPRequest* request) {
         if (ReadTacticsText(datacenter::TripleValue(request, "strategy"), records))
             ReplaceTactics(*center, records);
     }
+    RenewAfterRefusal(center, reply.status);
     reply.Post(kMsgDrexoSaveMyTactics, 0, ReplyTo::kEveryWindow);
 }

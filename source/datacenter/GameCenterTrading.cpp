@@ -20,9 +20,11 @@ namespace {
 
 constexpr int32_t kTradeUnreadable = 9037;
 constexpr int32_t kTradeRestUnreadable = 9045;
-// What the request chain reports when it cannot go on for want of a trade token: the screens renew a token on
-// this code.
+// What the request chain reports when it cannot go on for want of a trade token: a kept set renews the trade
+// token on this code.
 constexpr int32_t kNoTradeToken = 401;
+// The back office's answer when the member's trading session has ended.
+constexpr int32_t kTradeSessionEnded = 912;
 
 // A JSON object of string members, every value escaped.
 std::string JsonObject(std::initializer_list<std::pair<const char*, std::string>> members) {
@@ -38,6 +40,15 @@ std::string JsonObject(std::initializer_list<std::pair<const char*, std::string>
     }
     text += '}';
     return text;
+}
+
+// An ended trading session takes the trade token with it: a new one is asked for (one request at a time),
+// so the account state after it travels with a live token.
+void EndTradeSession(GameCenter& center, int32_t status) {
+    if (status != kTradeSessionEnded)
+        return;
+    center.tessivoToken.clear();
+    center.RequestTessivoToken(false, "");
 }
 
 DataTransRequest BackOfficeRequest(const GameCenter& center, const std::string& tag) {
@@ -147,6 +158,7 @@ void GameCenter::OnTboInventoryReply(HTTPRequest* request) {
         for (const RefPtr<InventoryData>& holding : holdings)
             center->inventoryList.Add(holding);
     }
+    EndTradeSession(*center, status);
     reply.Post(kMsgTboInventory);
 }
 
@@ -169,6 +181,7 @@ void GameCenter::OnTboPositionsReply(HTTPRequest* request) {
             holding->Read(*item);
         }
     }
+    EndTradeSession(*center, status);
     reply.Post(kMsgTboPositions);
 }
 
@@ -197,6 +210,7 @@ void GameCenter::OnTboPlaceOrderReply(HTTPRequest* request) {
         std::printf("下單命令 req:%s fn:%s px:%.02f qty:%d\n", check->req.c_str(),
                     SentParam(request, "fn").c_str(), check->px, check->qty);
     }
+    EndTradeSession(*center, status);
     reply.Post(kMsgTboPlaceOrder);
 }
 
@@ -226,6 +240,7 @@ void GameCenter::OnTboRequestsReply(HTTPRequest* request) {
             return;
         status = kNoTradeToken;
     }
+    EndTradeSession(*center, status);
     // The order screens wait for the account state; a chain that stops here must still reach them.
     reply.Post(kMsgTradeAccountState);
 }

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr const char* kVeldranHistoryCode = "Ostrel_O_10";
+constexpr int32_t kVeldranSessionExpired = 401;
 
 // The Veldran service knows the terminal as a web client ("W"), so its builders name the device themselves.
 RefPtr<HTTPRequest> NewVeldranRequest(const std::string& tag) {
@@ -69,6 +70,10 @@ void GameCenter::OnVeldranStrategyStocksReply(HTTPRequest* request) {
                                    document, "stocks",
                                    [](StrategyStock& record, const DataNode& item) { record.Stock::Read(item); }));
     }
+    // The pools carry no token of their own: an expired session is the Marrowin session, whose token is asked
+    // for anew (one request at a time).
+    if (center && reply.status == kVeldranSessionExpired)
+        center->RequestMarrowinToken(request->requester);
     reply.Post(kMsgVeldranStocks);
 }
 

@@ -10,8 +10,9 @@ class GameCenter;
 class HTTPRequest;
 
 // The token a kept set's request travels with. A 401 reply renews it (one renewal at a time per token) and the
-// set asks again once the new token is held.
-enum class KeptToken : int32_t { kNone, kData, kMarrowin, kTarvik, kOrvath, kHollin, kTessivo };
+// set asks again once the new token is held. kMember is the member's own sign-in (the screening service's
+// requests), which the terminal does not renew: a 401 is not reported and the set waits for its next ask.
+enum class KeptToken : int32_t { kNone, kData, kMarrowin, kTarvik, kOrvath, kHollin, kTessivo, kMember };
 
 // The handle GameCenter::Keep returns: released alone or asked at once. kNone is no set.
 enum class KeepId : uint32_t { kNone = 0 };

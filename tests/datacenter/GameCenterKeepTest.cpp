@@ -272,6 +272,116 @@ TEST_F(GameCenterKeepTest, A401ForATokenRenewedSinceAsksAgainWithTheHeldOne) {
     EXPECT_EQ(Renewals("nyrel2-api"), renewals);
 }
 
+// The member's own sign-in (the screening service's requests) is not renewed here: a 401 is not reported,
+// renews nothing, and the set waits for its period or its next ask.
+TEST_F(GameCenterKeepTest, AMemberSetRefusedRenewsNothingAndWaitsForItsNextAsk) {
+    for (const float period : {0.0f, 30.0f}) {
+        SCOPED_TRACE(period);
+        sends = changes = 0;
+        window.messages.clear();
+        AddRule(R"("route":"api/sc/etf","status":401,"times":1)");
+        const int renewals = Renewals("nyrel2-api");
+        const std::string token = center.dataToken;
+        KeptData data = EtfList();
+        data.token = KeptToken::kMember;
+        data.period = period;
+        const KeepId id = center.Keep(data);
+        Frame(0.01f);
+        ASSERT_TRUE(RunUntil([&] { return window.Count(GameCenter::kMsgEtfList) == 1; }));
+        EXPECT_FALSE(center.Keeper().AwaitsReply(id));
+        EXPECT_FALSE(center.Keeper().AwaitsToken(id));
+        EXPECT_TRUE(failures.empty());
+        Frame(29.0f);
+        EXPECT_EQ(sends, 1);
+        EXPECT_EQ(center.dataToken, token);
+        EXPECT_EQ(Renewals("nyrel2-api"), renewals);
+        Frame(1.1f);
+        if (period == 0.0f) {
+            EXPECT_EQ(sends, 1);
+            ASSERT_TRUE(center.AskNow(id));
+        }
+        EXPECT_EQ(sends, 2);
+        ASSERT_TRUE(AwaitChanges(1));
+        center.Release(id);
+    }
+}
+
+// --- Requests that carry no token of their own ---
+
+// The service answers for a session whose token another family holds: a refusal renews that token, is
+// reported to the owner (whose error box leaves it out), and the set asks again after its retry delay.
+struct KeptSessionCase {
+    const char* name;
+    const char* rule;
+    int32_t message;
+    bool untagged;
+    std::function<bool(GameCenter&, const std::string&)> send;
+    const char* family;  // the token family asked for anew
+    bool dataToken;      // the data token is dropped, for the signed-in tick to renew
+};
+
+const KeptSessionCase kKeptSessionCases[] = {
+    {"VeldranPoolRenewsTheMarrowinToken", R"("txid":"Ostrel_O_03","status":401,"times":1)",
+     GameCenter::kMsgVeldranStocks, false,
+     [](GameCenter& c, const std::string& tag) {
+         return c.RequestVeldranStrategyStocks("Ostrel_O_03", tag, false);
+     },
+     "MarrowinApi", false},
+    {"DrexoTacticsRenewTheDataToken", R"("txid":"DKF_O_137","status":401,"times":1)",
+     GameCenter::kMsgDrexoMyTactics, true,
+     [](GameCenter& c, const std::string&) { return c.RequestDrexoMyTactics(false); }, "nyrel2-api", true},
+};
+
+class GameCenterKeepSessionTest : public GameCenterKeepTest,
+                                  public ::testing::WithParamInterface<KeptSessionCase> {};
+
+TEST_P(GameCenterKeepSessionTest, ARefusalRenewsTheSessionsTokenAndTheSetAsksAgainAfterItsRetryDelay) {
+    const KeptSessionCase& c = GetParam();
+    center.memberInfo.memberToken = "mt-test";
+    center.memberInfo.memberId = "M-" + scope;
+    AddRule(c.rule);
+    const int renewals = Renewals(c.family);
+    KeptData data;
+    data.name = c.name;
+    data.owner = this;
+    data.message = c.message;
+    data.untagged = c.untagged;
+    data.token = KeptToken::kNone;
+    data.retryDelay = 5.0f;
+    data.send = [this, send = c.send](GameCenter& g, const std::string& tag) {
+        const bool sent = send(g, tag);
+        sends += sent ? 1 : 0;
+        return sent;
+    };
+    data.changed = [this] { ++changes; };
+    data.failed = [this](int32_t status) { failures.push_back(status); };
+    center.Keep(data);
+    Frame(0.01f);
+    ASSERT_TRUE(RunUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures, std::vector<int32_t>{401});
+    if (c.dataToken) {
+        EXPECT_TRUE(center.dataToken.empty());
+        ASSERT_TRUE(center.RequestDataToken(false, "test"));  // the signed-in tick's renewal
+    }
+    ASSERT_TRUE(RunUntil([&] {
+        return Renewals(c.family) == renewals + 1 && !center.dataTokenPending &&
+               !center.roleTokenPending.Any();
+    }));
+    EXPECT_FALSE(center.dataToken.empty());
+    Frame(4.8f);
+    EXPECT_EQ(sends, 1);
+    Frame(0.3f);
+    EXPECT_EQ(sends, 2);
+    ASSERT_TRUE(AwaitChanges(1));
+    EXPECT_EQ(failures.size(), 1u);
+
+    center.Logout();
+    EXPECT_EQ(center.Keeper().Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, GameCenterKeepSessionTest, ::testing::ValuesIn(kKeptSessionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- Errors ---
 
 struct KeptErrorCase {

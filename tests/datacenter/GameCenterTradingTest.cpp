@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
 #include "datacenter/MemberServiceFixture.h"
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
@@ -329,6 +331,99 @@ TEST_F(GameCenterTradingTest, FailuresAreReported) {
     EXPECT_EQ(Status(Message(GameCenter::kMsgTessivoToken)), 9045);
     EXPECT_EQ(center.tessivoToken, token);
     EXPECT_FALSE(center.roleTokenPending.tessivo);
+}
+
+// The trading window's orders as a kept set: the account state at their end goes under the trade token, which
+// the data centre asks for when there is none, renews when it has expired and drops when the back office says
+// the trading session has ended. Sign-out releases the set.
+TEST_F(GameCenterTradingTest, KeptOrdersRenewTheTradeTokenAndAskAgain) {
+    SignIn();
+    int sends = 0;
+    int changes = 0;
+    std::vector<int32_t> failures;
+    KeptData orders;
+    orders.name = "orders";
+    orders.owner = this;
+    orders.message = GameCenter::kMsgTradeAccountState;
+    orders.token = KeptToken::kTessivo;
+    orders.send = [&](GameCenter& c, const std::string& tag) {
+        const bool sent = c.RequestTboRequests(false, tag);
+        sends += sent ? 1 : 0;
+        return sent;
+    };
+    orders.firstDelay = KeptSets::kOnDemand;
+    orders.retryDelay = KeptSets::kOnDemand;
+    orders.changed = [&] { ++changes; };
+    orders.failed = [&](int32_t status) { failures.push_back(status); };
+    const KeepId id = center.Keep(orders);
+
+    // No trade token yet: the first account state cannot go; the token comes and the orders are asked again.
+    ASSERT_TRUE(center.tessivoToken.empty());
+    ASSERT_TRUE(center.AskNow(id));
+    ASSERT_TRUE(RunUntil([&] { return changes == 1; }));
+    EXPECT_EQ(sends, 2);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_FALSE(center.tessivoToken.empty());
+
+    // An expired token: renewed once, then the orders again.
+    const std::string expired = center.tessivoToken;
+    testsupport::Simulator::Control("POST", "/service/expire",
+                                    R"({"path":")" + scope + R"(","family":"trade"})");
+    ASSERT_TRUE(center.AskNow(id));
+    ASSERT_TRUE(RunUntil([&] { return changes == 2; }));
+    EXPECT_EQ(sends, 4);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_FALSE(center.tessivoToken.empty());
+    EXPECT_NE(center.tessivoToken, expired);
+
+    // The back office's "session ended": the trade token is renewed, the failure reported, and the set waits.
+    const std::string ended = center.tessivoToken;
+    AddRule(R"("txid":"TBO_O_10","times":1,"result":"912","message":"session ended")");
+    ASSERT_TRUE(center.AskNow(id));
+    ASSERT_TRUE(RunUntil([&] {
+        return !failures.empty() && !center.roleTokenPending.tessivo && !center.tessivoToken.empty();
+    }));
+    EXPECT_EQ(failures, std::vector<int32_t>{912});
+    EXPECT_NE(center.tessivoToken, ended);
+    for (int frame = 0; frame < 40; ++frame)
+        center.Update(0.5f);
+    EXPECT_EQ(sends, 5);
+
+    center.Logout();
+    EXPECT_EQ(center.Keeper().Count(), 0u);
+}
+
+// Each back-office reply that says the trading session has ended drops the trade token and asks for another.
+TEST_F(GameCenterTradingTest, AnEndedTradingSessionRenewsTheTradeToken) {
+    SignIn();
+    Token();
+    const struct {
+        const char* code;
+        int32_t message;
+        std::function<bool(GameCenter&)> send;
+    } cases[] = {
+        {"TBO_O_07", GameCenter::kMsgTboInventory,
+         [](GameCenter& c) { return c.RequestTboInventory(false, ""); }},
+        {"TBO_O_08", GameCenter::kMsgTboPositions,
+         [](GameCenter& c) { return c.RequestTboPositions(false, ""); }},
+        {"TBO_O_09", GameCenter::kMsgTboPlaceOrder,
+         [](GameCenter& c) {
+             return c.RequestTboPlaceOrder("N", "B", "tse", "L", "2330", 1010.0f, 1, "R", 0, "", false, "");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string ended = center.tessivoToken;
+        AddRule(std::string(R"("txid":")") + c.code +
+                R"(","times":1,"result":"912","message":"session ended")");
+        window.messages.clear();
+        ASSERT_TRUE(c.send(center));
+        ASSERT_TRUE(RunUntilMessage(c.message));
+        EXPECT_EQ(Status(Message(c.message)), 912);
+        ASSERT_TRUE(
+            RunUntil([&] { return !center.roleTokenPending.tessivo && !center.tessivoToken.empty(); }));
+        EXPECT_NE(center.tessivoToken, ended);
+    }
 }
 
 }  // namespace

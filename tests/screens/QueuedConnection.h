@@ -44,6 +44,19 @@ public:
         return false;
     }
 
+    // The same for the latest request whose body holds `code` (a data transfer's txid, such as "TBO_O_10"):
+    // the back office's requests share one URL.
+    bool AnswerCode(const std::string& code, int32_t id, int32_t status, uint64_t p2 = 0) {
+        for (size_t i = requests.size(); i-- > 0;) {
+            if (bodies[i].find(code) != std::string::npos) {
+                GameCenter::PostReply(requests[i].Get(), id, status, p2,
+                                      id == 0 ? GameCenter::ReplyTo::kNobody : GameCenter::ReplyTo::kAsker);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Forgets what was sent so far: counts and answers start afresh.
     void Clear() {
         urls.clear();

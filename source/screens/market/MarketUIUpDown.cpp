@@ -157,18 +157,23 @@ std::string MarketUI::BucketPageText(const std::string& caption) {
 void MarketUI::OnUpDownMouseDown(VisualComponent* sender, const VCEventArgs& args) {
     if (!sender)
         return;
-    const size_t labels = std::clamp<size_t>(upDownBuckets_.size(), 1, kBuckets);
-    for (size_t i = 0; i < labels; ++i) {
-        const VCLabel* label = udLabel_[i];
-        if (!label)
-            continue;
-        const int32_t left = label->left - sender->left;
-        if (left < args.x && args.x < left + label->width) {
-            const std::string text = BucketPageText(label->caption);
-            if (PageHost* host = GetHost())
-                host->OpenRiseFallPage(text);
+    // A bucket is hit on its own label, whichever buckets the reply left out.
+    const auto opens = [&](int32_t index) {
+        const VCLabel* label = index >= 0 && index < kBuckets ? udLabel_[index] : nullptr;
+        const int32_t left = label ? label->left - sender->left : 0;
+        if (!label || !(left < args.x && args.x < left + label->width))
+            return false;
+        if (PageHost* host = GetHost())
+            host->OpenRiseFallPage(BucketPageText(label->caption));
+        return true;
+    };
+    if (upDownBuckets_.empty()) {
+        opens(0);
+        return;
+    }
+    for (const UpDownBucket& bucket : upDownBuckets_) {
+        if (opens(bucket.bucketIndex))
             return;
-        }
     }
 }
 

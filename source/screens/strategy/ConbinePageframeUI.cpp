@@ -226,14 +226,12 @@ void ConbinePageframeUI::OnMessage(const UIMessage& message, bool* handled) {
     switch (message.id) {
         case GameCenter::kMsgDrexoMyTactics:
         case GameCenter::kMsgDrexoSaveMyTactics:
+            // An expired token the data centre renews itself, and the error box leaves it out.
             if (status == 0) {
                 if (message.id == GameCenter::kMsgDrexoMyTactics)
                     OnTacticsLoaded();
                 else
                     CommitEdits();
-            } else if (status == 401) {
-                if (GameCenter* center = GameCenter::Instance())
-                    center->ExpireDataToken();
             } else {
                 ShowErrorCode(status);
             }

@@ -62,17 +62,15 @@ void FilterEditUI::OnMessage(const UIMessage& message, bool* handled) {
             return;
         case GameCenter::kMsgSkelvarSaveTactics:
         case GameCenter::kMsgSkelvarDeleteTactics:
+            // A failed save keeps OK's wish to close: the next save or delete that succeeds closes it.
             if (status != 0) {
                 ShowErrorCode(status);
-                // Only OK's own save closes: after a failed one, a later delete must not close the editor.
-                if (message.id == GameCenter::kMsgSkelvarSaveTactics)
-                    closeAfterSave_ = false;
             } else {
                 conditionText_.clear();
                 baselineText_.clear();
                 selected_ = -1;
                 reload_ = true;
-                if (message.id == GameCenter::kMsgSkelvarSaveTactics && closeAfterSave_) {
+                if (closeAfterSave_) {
                     closeAfterSave_ = false;
                     kit::Finish(this, kResultCancel);
                 }

@@ -9,12 +9,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-constexpr int32_t kOstrelSessionExpired = 401;
-
-}  // namespace
-
 void PowerOstrelPageframeUI::OnCreate(UIBindings* bindings) {
     StrategyPageframeUI::OnCreate(bindings);
     kit::ShowAll({groupBasePanel_, historyButton_, infoButton_}, false);
@@ -61,20 +55,14 @@ void PowerOstrelPageframeUI::KeepPoolSet(const PageEntry* page) {
     KeptData pool;
     pool.name = std::string(GetClassName()) + " pool " + code;
     pool.message = GameCenter::kMsgVeldranStocks;
-    // The pools travel without a token, so the keeper has none to renew: an expired session is answered with
-    // a new Marrowin token, and the set asks again after its retry delay.
+    // The pools travel without a token, so the keeper has none to renew: the data centre answers an expired
+    // session with a new Marrowin token, and the set asks again after its retry delay.
     pool.token = KeptToken::kNone;
     pool.send = [code](GameCenter& center, const std::string& tag) {
         return !code.empty() && center.RequestVeldranStrategyStocks(code, tag, true);
     };
     pool.changed = [this] { ShowPoolStocks(); };
-    pool.failed = [this](int32_t status) {
-        GameCenter* center = GameCenter::Instance();
-        if (status != kOstrelSessionExpired)
-            ShowErrorCode(status);
-        else if (center && !center->roleTokenPending.marrowin)
-            center->RequestMarrowinToken(GetClassName());
-    };
+    pool.failed = [this](int32_t status) { ShowErrorCode(status); };
     poolSet_ = keeps_.Keep(std::move(pool));
 }
 

@@ -42,8 +42,6 @@ constexpr QuendaStarList kQuendaStarLists[] = {
     {"new", GameCenter::kMsgSkelvarStocks89, &GameCenter::RequestSkelvarStocks89},
 };
 
-constexpr int32_t kQuendaTokenRefused = 401;
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -205,7 +203,7 @@ KeptData PowerQuendaPageframeUI::PageRequest(const PageEntry& page) {
         // The screening service's requests carry no tag: the reply is known by the code it was sent with.
         data.message = GameCenter::kMsgSkelvarStocks;
         data.untagged = true;
-        data.token = KeptToken::kNone;
+        data.token = KeptToken::kMember;
         data.answers = [id](const KeptReply& reply) { return QuendaSkelvarCode(reply) == id; };
         data.send = [id](GameCenter& center, const std::string&) { return center.RequestSkelvarStocks(id); };
     } else if (QuendaIdStartsWith(id, kNyrelPrefix)) {
@@ -237,17 +235,8 @@ void PowerQuendaPageframeUI::KeepPageSet(const PageEntry* page) {
         if (const GameCenter* center = GameCenter::Instance())
             ShowStockNumbers(center->strategySymbols);
     };
-    data.failed = [this, token = data.token](int32_t status) { OnRequestFailed(pageSet_, token, status); };
+    data.failed = [this](int32_t status) { ShowErrorCode(status); };
     pageSet_ = keeps_.Keep(std::move(data));
-}
-
-void PowerQuendaPageframeUI::OnRequestFailed(KeepId& set, KeptToken token, int32_t status) {
-    if (token == KeptToken::kNone && status == kQuendaTokenRefused) {
-        KeptSets::Release(set);
-        set = KeepId::kNone;
-        return;
-    }
-    ShowErrorCode(status);
 }
 
 void PowerQuendaPageframeUI::ShowStockNumbers(const std::string& text) {
@@ -301,10 +290,10 @@ void PowerQuendaFilterPageframeUI::KeepTacticsSet() {
     data.message = GameCenter::kMsgSkelvarMemberTactics;
     // The editor asks for the same list: whichever reply lands while this set waits is the member's list.
     data.untagged = true;
-    data.token = KeptToken::kNone;
+    data.token = KeptToken::kMember;
     data.send = [](GameCenter& center, const std::string&) { return center.RequestSkelvarMemberTactics(); };
     data.changed = [this] { LoadGroups(); };
-    data.failed = [this](int32_t status) { OnRequestFailed(tacticsSet_, KeptToken::kNone, status); };
+    data.failed = [this](int32_t status) { ShowErrorCode(status); };
     tacticsSet_ = keeps_.Keep(std::move(data));
 }
 
@@ -336,7 +325,7 @@ KeptData PowerQuendaFilterPageframeUI::PageRequest(const PageEntry& page) {
     const std::string id = page.id;
     data.message = GameCenter::kMsgSkelvarTacticsStocks;
     data.untagged = true;
-    data.token = KeptToken::kNone;
+    data.token = KeptToken::kMember;
     data.answers = [id](const KeptReply& reply) {
         return reply.request && datacenter::TripleValue(reply.request, "tacticsId") == id;
     };
@@ -378,7 +367,7 @@ KeptData PowerQuendaFivePageframeUI::PageRequest(const PageEntry& page) {
         // Each list has a reply of its own; the service's requests carry no tag.
         data.message = list.message;
         data.untagged = true;
-        data.token = KeptToken::kNone;
+        data.token = KeptToken::kMember;
         data.send = [request = list.request](GameCenter& center, const std::string&) {
             return (center.*request)(true);
         };

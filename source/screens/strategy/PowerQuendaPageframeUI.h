@@ -72,9 +72,6 @@ protected:
     // The page's request kept anew: the earlier page's reply then answers nothing.
     void KeepPageSet(const PageEntry* page);
     void ReleasePageSet();
-    // A failed reply of a page or list: a refused member token of the screening service is not renewed here,
-    // so the set stops asking; any other error is shown and the set asks again later.
-    void OnRequestFailed(KeepId& set, KeptToken token, int32_t status);
 
     VCLabel* updateLabel_ = nullptr;
     KeepId pageSet_ = KeepId::kNone;

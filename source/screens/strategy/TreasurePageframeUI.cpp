@@ -14,8 +14,6 @@ namespace {
 
 // The product whose members have the five alerts marked as seen while the page is shown.
 constexpr int32_t kTreasureAlertRole = 1;
-// An expired member token is the Drexo service's business; the frame shows no error for it.
-constexpr int32_t kTreasureTokenExpired = 401;
 
 }  // namespace
 
@@ -124,10 +122,8 @@ KeepId TreasurePageframeUI::KeepTimedList(int32_t second) {
         return center && center->isTradingDay && IsSessionTime();
     };
     list.changed = [this] { ShowTreasureRows(); };
-    list.failed = [this](int32_t status) {
-        if (status != kTreasureTokenExpired)
-            ShowErrorCode(status);
-    };
+    // An expired member token is the Drexo service's business: the error box leaves it out.
+    list.failed = [this](int32_t status) { ShowErrorCode(status); };
     return keeps_.Keep(std::move(list));
 }
 
@@ -148,10 +144,7 @@ void TreasurePageframeUI::KeepListSets() {
         };
         symbols.firstDelay = KeptSets::kOnDemand;
         symbols.changed = [this] { ShowTreasureRows(); };
-        symbols.failed = [this](int32_t status) {
-            if (status != kTreasureTokenExpired)
-                ShowErrorCode(status);
-        };
+        symbols.failed = [this](int32_t status) { ShowErrorCode(status); };
         symbolSet_ = keeps_.Keep(std::move(symbols));
     }
     KeptSets::AskNow(firstSet_);

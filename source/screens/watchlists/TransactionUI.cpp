@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int32_t kStatusTokenExpired = 912;
-constexpr int32_t kStatusUnauthorized = 401;
 constexpr const char* kAccountTopicPrefix = "/topic/account.";
 
 TransactionUI::Feeds DefaultFeeds() {
@@ -230,8 +228,11 @@ void TransactionUI::SetAccountTopic(const std::string& topic) {
 
 void TransactionUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
-    if (!visible)
+    if (!visible) {
+        keeps_.ReleaseAll();  // a hidden screen builds nothing; the next show starts the chain again
+        chainSets_.fill(KeepId::kNone);
         return;
+    }
     exchange.clear();
     quoteSubId.clear();
     depthSubId.clear();
@@ -254,11 +255,50 @@ void TransactionUI::OnVisibleChanged(bool visible) {
     if (GameCenter* center = GameCenter::Instance()) {
         center->inventoryList.Clear();
         center->requestCheckList.Clear();
-        if (center->tessivoToken.empty()) {
-            renewingToken = true;
-            center->RequestTessivoToken(false, "");
-        }
     }
+    KeepChainSets();
+}
+
+void TransactionUI::KeepChainSets() {
+    keeps_.ReleaseAll();
+    chainSets_.fill(KeepId::kNone);
+    const std::string name = GetClassName();
+    // Asked by the chain's countdowns only; a failed step ends the chain until the next show.
+    auto step = [&](const char* what, int32_t message,
+                    bool (GameCenter::*request)(bool, const std::string&)) {
+        KeptData data;
+        data.name = name + " " + what;
+        data.message = message;
+        data.token = KeptToken::kNone;
+        data.send = [request](GameCenter& center, const std::string& tag) {
+            return (center.*request)(false, tag);
+        };
+        data.firstDelay = KeptSets::kOnDemand;
+        data.retryDelay = KeptSets::kOnDemand;
+        return data;
+    };
+    KeptData inventory = step("pool", GameCenter::kMsgTboInventory, &GameCenter::RequestTboInventory);
+    inventory.changed = [this] { positionsCountdown = kChainStep; };
+    chainSets_[kInventoryStep] = keeps_.Keep(std::move(inventory));
+
+    KeptData positions = step("positions", GameCenter::kMsgTboPositions, &GameCenter::RequestTboPositions);
+    positions.changed = [this] { ordersCountdown = kChainStep; };
+    chainSets_[kPositionsStep] = keeps_.Keep(std::move(positions));
+
+    // The orders end with the trade service's account state, under the trade token.
+    KeptData orders = step("orders", GameCenter::kMsgTradeAccountState, &GameCenter::RequestTboRequests);
+    orders.token = KeptToken::kTessivo;
+    orders.changed = [this] { OnOrdersAnswered(); };
+    chainSets_[kOrdersStep] = keeps_.Keep(std::move(orders));
+}
+
+void TransactionUI::OnOrdersAnswered() {
+    const GameCenter* center = GameCenter::Instance();
+    SetAccountTopic(std::string(kAccountTopicPrefix) + (center ? center->memberInfo.broker_account : ""));
+    accountSubId.clear();
+    BuildOrderRows();
+    BuildHoldingRows();
+    SelectStock(stockCode);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -287,14 +327,12 @@ void TransactionUI::Update(float dt) {
     if (accountSubId.empty() && !accountTopic.empty())
         feeds.subscribeAccount(accountTopic, accountSubId);
 
-    if (center) {
-        if (kit::RunsOut(inventoryCountdown, dt))
-            center->RequestTboInventory(false, "");
-        if (kit::RunsOut(positionsCountdown, dt))
-            center->RequestTboPositions(false, "");
-        if (kit::RunsOut(ordersCountdown, dt))
-            center->RequestTboRequests(false, "");
-    }
+    if (kit::RunsOut(inventoryCountdown, dt))
+        KeptSets::AskNow(chainSets_[kInventoryStep]);
+    if (kit::RunsOut(positionsCountdown, dt))
+        KeptSets::AskNow(chainSets_[kPositionsStep]);
+    if (kit::RunsOut(ordersCountdown, dt))
+        KeptSets::AskNow(chainSets_[kOrdersStep]);
 
     bool holdingQuoted = false;
     for (const auto& row : holdingRows) {
@@ -586,9 +624,6 @@ void TransactionUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
     if (result != kResultOk || !child)
         return;
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
     if (child == orderDialog.Peek()) {
         float price = 0.0f;
         int32_t units = 0;
@@ -600,33 +635,27 @@ void TransactionUI::OnChildClosed(UI* child, int32_t result) {
         if ((priceType != "L" && priceType != "M") || units <= 0 ||
             (priceType == "L" && trading::PriceTicks(px) <= 0))
             return;
-        orderPending = true;
-        center->RequestTboPlaceOrder("N", side == 0 ? "B" : "S", market, priceType, stockCode, px, units, "R",
-                                     0, "", true, "");
+        PlaceOrder("N", side == 0 ? "B" : "S", market, priceType, stockCode, px, units, "R", 0, "");
     } else if (child == cancelDialog.Peek()) {
-        TransactionDeleteUI* dialog = cancelDialog.Peek();
-        orderPending = true;
-        center->RequestTboPlaceOrder("C", dialog->side != 0 ? "S" : "B", dialog->ex, dialog->ot,
-                                     dialog->symbol, static_cast<float>(dialog->price), dialog->quantity,
-                                     dialog->tif, dialog->tot, dialog->oid, true, "");
+        const TransactionDeleteUI* dialog = cancelDialog.Peek();
+        PlaceOrder("C", dialog->side != 0 ? "S" : "B", dialog->ex, dialog->ot, dialog->symbol,
+                   static_cast<float>(dialog->price), dialog->quantity, dialog->tif, dialog->tot,
+                   dialog->oid);
     } else if (child == editDialog.Peek()) {
         TransactionEditUI* dialog = editDialog.Peek();
-        orderPending = true;
-        center->RequestTboPlaceOrder(dialog->GetMode() > 1 ? "C" : "R", dialog->side != 0 ? "S" : "B",
-                                     dialog->ex, dialog->ot, dialog->symbol,
-                                     static_cast<float>(dialog->NewPrice()), dialog->changeQuantity,
-                                     dialog->tif, dialog->tot, dialog->oid, true, "");
+        PlaceOrder(dialog->GetMode() > 1 ? "C" : "R", dialog->side != 0 ? "S" : "B", dialog->ex, dialog->ot,
+                   dialog->symbol, static_cast<float>(dialog->NewPrice()), dialog->changeQuantity,
+                   dialog->tif, dialog->tot, dialog->oid);
     }
 }
 
-void TransactionUI::RenewToken() {
+void TransactionUI::PlaceOrder(const std::string& fn, const std::string& bs, const std::string& ex,
+                               const std::string& ot, const std::string& symbol, float px, int32_t qty,
+                               const std::string& tif, int32_t tot, const std::string& oid) {
     GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    center->tessivoToken.clear();
-    center->roleTokenPending.tessivo = false;
-    renewingToken = true;
-    center->RequestTessivoToken(false, "");
+    // Account events wait only for a reply that will come: a request that did not go out holds nothing back.
+    orderPending =
+        center && center->RequestTboPlaceOrder(fn, bs, ex, ot, symbol, px, qty, tif, tot, oid, true, "");
 }
 
 void TransactionUI::OnMessage(const UIMessage& message, bool* handled) {
@@ -671,48 +700,10 @@ void TransactionUI::OnMessage(const UIMessage& message, bool* handled) {
             NyrelStockStompClient::ForgetAll();
             depthSubId.clear();
             break;
-        case GameCenter::kMsgTessivoToken:
-            // The chain starts again once a renewal of this screen has its token.
-            if (renewingToken) {
-                renewingToken = false;
-                if (status == 0)
-                    inventoryCountdown = kChainStep;
-            }
-            break;
-        case GameCenter::kMsgTboInventory:
-            if (status == kStatusTokenExpired)
-                RenewToken();
-            else if (status == 0)
-                positionsCountdown = kChainStep;
-            *handled = true;
-            break;
-        case GameCenter::kMsgTboPositions:
-            if (status == kStatusTokenExpired)
-                RenewToken();
-            else if (status == 0)
-                ordersCountdown = kChainStep;
-            *handled = true;
-            break;
-        case GameCenter::kMsgTradeAccountState:
-            if (status == kStatusUnauthorized || status == kStatusTokenExpired) {
-                RenewToken();
-            } else if (status == 0) {
-                const GameCenter* center = GameCenter::Instance();
-                SetAccountTopic(std::string(kAccountTopicPrefix) +
-                                (center ? center->memberInfo.broker_account : ""));
-                accountSubId.clear();
-                BuildOrderRows();
-                BuildHoldingRows();
-                SelectStock(stockCode);
-            }
-            *handled = true;
-            break;
         case GameCenter::kMsgTboPlaceOrder:
+            // The codes of an ended trading session the data centre handles, and the error box leaves out.
             orderPending = false;
-            if (status == kStatusTokenExpired)
-                RenewToken();
-            else if (status != 0)
-                ShowErrorCode(status);
+            ShowErrorCode(status);
             *handled = true;
             break;
         case kMsgDayReset:

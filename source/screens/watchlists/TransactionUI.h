@@ -1,7 +1,7 @@
 // The simulated trading screen of the back-office service: an order ticket (stock search, buy or sell, price
 // and quantity, confirm), the chosen stock's quote with its five-level ladder and buy/sell bar, the member's
-// holdings with a totals row and the member's orders. Pool, positions and orders come by a refresh chain
-// (314 -> 315 -> 316); orders then follow the account topic.
+// holdings with a totals row and the member's orders. Pool, positions and orders come by a refresh chain of
+// kept sets (314 -> 315 -> 316); orders then follow the account topic.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
 #include "net/SubscribedFivePrice.h"
 #include "screens/watchlists/TransactionRows.h"
@@ -124,7 +125,6 @@ public:
     int64_t buyTotal = 0, sellTotal = 0, maxVolume = 0;
     float inventoryCountdown = 0.0f, positionsCountdown = 0.0f, ordersCountdown = 0.0f;
     bool orderPending = false;
-    bool renewingToken = false;  // a token renewal of this screen is waiting for its reply
     std::deque<std::string> accountMessages;
     trading::HoldingRows holdingRows;
     trading::OrderRows orderRows;
@@ -177,7 +177,13 @@ private:
     void PaintDepth(VisualComponent* sender, const VCEventArgs& args);
 
     void ShowError(int32_t textId);
-    void RenewToken();
+    // The chain's three steps as kept sets, each asked by its countdown; the data centre renews the trade
+    // token they need and asks the orders again once it is held.
+    void KeepChainSets();
+    void OnOrdersAnswered();
+    void PlaceOrder(const std::string& fn, const std::string& bs, const std::string& ex,
+                    const std::string& ot, const std::string& symbol, float px, int32_t qty,
+                    const std::string& tif, int32_t tot, const std::string& oid);
     void SetAccountTopic(const std::string& topic);
     void SetPriceText(const std::string& text);
     void FocusPrice();
@@ -210,4 +216,7 @@ private:
     std::array<VCLabel*, 4> cellLabels_{};   // the same columns' cells
     std::string depthSymbol_;                // the stock whose depth is subscribed
     std::string quoteSymbol_;                // the stock whose quote is subscribed
+    enum ChainStep : size_t { kInventoryStep, kPositionsStep, kOrdersStep, kChainSteps };
+    std::array<KeepId, kChainSteps> chainSets_{};
+    KeptSets keeps_{this};
 };

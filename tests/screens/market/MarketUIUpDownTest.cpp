@@ -125,6 +125,32 @@ TEST_F(MarketUIUpDownTest, ABucketClickOpensTheRiseFallPageOfItsCaption) {
     EXPECT_TRUE(panelHost.calls.empty());
 }
 
+// With a bucket left out of the reply, each bucket is still hit on its own label: the last one opens its page
+// and the missing one's label opens none.
+TEST_F(MarketUIUpDownTest, ABucketMissingFromTheReplyMovesNoOtherBucketsLabel) {
+    for (const char* key :
+         {"down8", "down6", "down4", "down2", "down1", "down0", "up0", "up1", "up2", "up4", "up8"})
+        AddBucket(key, 5);  // no "up6"
+    overview->ReadUpDownData();
+    ASSERT_EQ(overview->GetUpDownBuckets().size(), 11u);
+    VisualComponent* panel = overview->GetUdPanel();
+    const auto click = [&](int32_t index) {
+        panelHost.calls.clear();
+        const VCLabel* label = overview->GetUdLabel(index);
+        Press(panel, label->left - panel->left + label->width / 2, 10);
+        return panelHost.calls;
+    };
+    EXPECT_EQ(click(11), std::vector<std::string>{"risefall up8"});
+    EXPECT_EQ(click(9), std::vector<std::string>{"risefall up4"});
+    EXPECT_TRUE(click(10).empty());
+
+    // An empty reply leaves the first label its page.
+    center.upDownList.Clear();
+    overview->ReadUpDownData();
+    EXPECT_EQ(click(0), std::vector<std::string>{"risefall down8"});
+    EXPECT_TRUE(click(1).empty());
+}
+
 TEST_F(MarketUIUpDownTest, TheCrosshairFollowsThePointerOnlyAfterADoubleClick) {
     AddBucket("up2", 1, {{901, 3}, {1000, 8}});
     AddBucket("up8", 1, {{1000, 2}});

@@ -222,7 +222,8 @@ TEST_F(FilterEditUISimulatorTest, EachRequestsFailureIsShownAndLeavesTheEditorAs
         }
         ASSERT_TRUE(Settle());
         EXPECT_TRUE(editor->IsVisible());
-        EXPECT_FALSE(editor->IsCloseAfterSave());
+        // OK's failed save still closes the editor once a later save or delete succeeds.
+        EXPECT_EQ(editor->IsCloseAfterSave(), code == "KSV_O_61");
         EXPECT_EQ(Box(*editor) != nullptr, c.boxShown);
         if (c.boxShown)
             EXPECT_EQ(Box(*editor)->ShownMessageBox().title, "error");

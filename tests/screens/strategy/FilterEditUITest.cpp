@@ -439,25 +439,33 @@ TEST_F(FilterEditUITest, RenamingThenOkSavesTheNewNameWithTheSameConditions) {
     EXPECT_EQ(editor->GetResult(), kResultCancel);
 }
 
-TEST_F(FilterEditUITest, AFailedSaveKeepsTheEditorOpenAndALaterDeleteDoesNotCloseIt) {
-    FilterEditUI* editor = OpenEditor();
-    ASSERT_NE(editor, nullptr);
-    Check(*editor, "A02");
-    editor->Confirm();
-    EXPECT_TRUE(editor->IsCloseAfterSave());
-    Reply(*editor, GameCenter::kMsgSkelvarSaveTactics, 1005);
-    EXPECT_TRUE(editor->IsVisible());
-    EXPECT_FALSE(editor->IsCloseAfterSave());
-    Answer(*editor, kResultOk);  // the error box
-    TapTactic(*editor, 1, true);
-    Reply(*editor, GameCenter::kMsgSkelvarDeleteTactics, 0);
-    EXPECT_TRUE(editor->IsVisible());
-    // OK's own save closes it once it succeeds.
-    Check(*editor, "A02");
-    editor->Confirm();
-    Reply(*editor, GameCenter::kMsgSkelvarSaveTactics, 0);
-    EXPECT_FALSE(editor->IsVisible());
-    EXPECT_EQ(editor->GetResult(), kResultCancel);
+// OK's wish to close outlives a failed save: the next save or delete that succeeds closes the editor.
+TEST_F(FilterEditUITest, AFailedSaveKeepsTheEditorOpenUntilTheNextSaveOrDeleteSucceeds) {
+    for (const bool deleteNext : {true, false}) {
+        SCOPED_TRACE(deleteNext ? "delete" : "save");
+        FilterEditUI* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        Check(*editor, "A02");
+        editor->Confirm();
+        EXPECT_TRUE(editor->IsCloseAfterSave());
+        Reply(*editor, GameCenter::kMsgSkelvarSaveTactics, 1005);
+        EXPECT_TRUE(editor->IsVisible());
+        EXPECT_TRUE(editor->IsCloseAfterSave());
+        Answer(*editor, kResultOk);  // the error box
+        if (deleteNext) {
+            TapTactic(*editor, 1, true);
+            Reply(*editor, GameCenter::kMsgSkelvarDeleteTactics, 0);
+        } else {
+            // A save OK did not start: the question's Yes on tapping another tactic.
+            TapTactic(*editor, 1);
+            Answer(*editor, kResultYes);
+            Reply(*editor, GameCenter::kMsgSkelvarSaveTactics, 0);
+        }
+        EXPECT_FALSE(editor->IsVisible());
+        EXPECT_FALSE(editor->IsCloseAfterSave());
+        EXPECT_EQ(editor->GetResult(), kResultCancel);
+        editor->Close();
+    }
 }
 
 TEST_F(FilterEditUITest, OkAndCancelCloseWithTheirResults) {

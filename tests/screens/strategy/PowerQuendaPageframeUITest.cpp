@@ -836,16 +836,18 @@ TEST_F(PowerQuendaPageframeUISimulatorTest, TheStarListsFillTheRowsAndARefusedTo
     }
     // The screening service refuses the member's token: the frame shows nothing and does not ask again.
     AddRule(R"("txid":"KSV_O_99","status":401,"times":1)");
+    const auto starAsks = [&] {
+        const std::vector<std::string> logged = Logged();
+        return std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+            return line.find("KSV_O_99") != std::string::npos;
+        });
+    };
     TapTab(*frame, "2star");
-    ASSERT_TRUE(RunUntil([&] { return frame->GetPageSet() == KeepId::kNone; }))
-        << ::testing::PrintToString(Logged());
+    ASSERT_TRUE(RunUntil([&] {
+        return starAsks() == 2 && !center.Keeper().AwaitsReply(frame->GetPageSet());
+    })) << ::testing::PrintToString(Logged());
     RunFor(8.0f);
-    const std::vector<std::string> logged = Logged();
-    EXPECT_EQ(
-        std::count_if(logged.begin(), logged.end(),
-                      [](const std::string& line) { return line.find("KSV_O_99") != std::string::npos; }),
-        2)
-        << ::testing::PrintToString(logged);
+    EXPECT_EQ(starAsks(), 2) << ::testing::PrintToString(Logged());
     EXPECT_TRUE(frame->Boxes().empty()) << ::testing::PrintToString(frame->Boxes());
 }
 

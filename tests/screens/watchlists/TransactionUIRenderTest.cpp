@@ -87,10 +87,9 @@ TEST_P(TransactionWindowTest, OpensWithTheGivenOrderAndDrawsItsTablesAndDialogs)
     AddPool("2317", "鴻海", 5000, 520000.0, 98.6, 1);
     AddPool("2603", "長榮", 2000, 380000.0, 176.5, 1);
     AddPool("6488", "環球晶", 0, 0.0, 455.0, 2);
-    UIMessage state;
-    state.id = GameCenter::kMsgTradeAccountState;
-    bool handled = false;
-    screen->OnMessage(state, &handled);
+    screen->ordersCountdown = 0.01f;
+    screen->Update(0.02f);
+    ASSERT_TRUE(connection.AnswerCode("TBO_O_10", GameCenter::kMsgTradeAccountState, 0));
     EXPECT_EQ(screen->priceEdit->text, "612.00");
     EXPECT_EQ(screen->priceType, "L");
     EXPECT_TRUE(screen->typeButtons[1]->down);

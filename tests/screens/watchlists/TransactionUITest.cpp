@@ -1,6 +1,6 @@
 // The simulated trading screen and its order dialogs on their own layouts: the ticket's input rules, the
-// refresh chain and its token renewals, the account queue, stock changes and taps, and the edit dialog's
-// modes.
+// refresh chain's kept steps and the orders asked again after the trade token, the account queue, stock changes
+// and taps, and the edit dialog's modes.
 #include "screens/watchlists/TransactionUI.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ protected:
         record->price = price;
         pool.push_back(record);
     }
-    // The chain's replies as the data centre sends them: the pool is read by 314, the rest by 316.
+    // A message as the windows get it.
     void Message(int32_t id, int64_t p1, const std::string& text = "") {
         UIMessage message;
         message.id = id;
@@ -95,10 +95,20 @@ protected:
         bool handled = false;
         screen->OnMessage(message, &handled);
     }
+    // Runs out a step's countdown: the step's request goes out.
+    void RunOut(float& countdown) {
+        countdown = 0.01f;
+        screen->Update(0.02f);
+    }
+    // The chain's last step asked and answered as the data centre answers it: the pool is in the list, and
+    // the orders' request ends with the account state (316).
     void FinishChain() {
-        for (const auto& record : pool)
-            center.inventoryList.Add(record);
-        Message(GameCenter::kMsgTradeAccountState, 0);
+        for (const auto& record : pool) {
+            if (!center.inventoryList.Find(record->stock_code))
+                center.inventoryList.Add(record);
+        }
+        RunOut(screen->ordersCountdown);
+        ASSERT_TRUE(connection.AnswerCode("TBO_O_10", GameCenter::kMsgTradeAccountState, 0));
     }
     void Open(const std::string& code, int32_t side, float price) {
         screen = new TransactionUI();  // the manager deletes it
@@ -153,7 +163,7 @@ TEST_F(TransactionUITest, ThePresetPriceSetsTheOrderTypeOnce) {
         EXPECT_EQ(screen->stockEdit->text, "2330 台積電");
         EXPECT_FLOAT_EQ(screen->presetPrice, -1.0f);
         // A second state reply chooses the stock again; the preset was used once.
-        Message(GameCenter::kMsgTradeAccountState, 0);
+        FinishChain();
         EXPECT_EQ(screen->priceEdit->text, "");
         screen->Close();
         host.manager->Update(0.0f);
@@ -220,6 +230,32 @@ TEST_F(TransactionUITest, NoOrderLeavesWithoutTypeUnitsOrPriceAndTheConfirmation
     }
 }
 
+// An order, change or cancel that could not go out (the member's session is gone) waits for no reply: the
+// account events go on being applied.
+TEST_F(TransactionUITest, ARequestThatCouldNotGoOutHoldsNoAccountEventBack) {
+    AddPool("2330", "台積電", 3000, 1800000.0, 600.0);
+    Open("2330", 0, 600.0f);
+    FinishChain();
+    center.memberInfo.memberToken.clear();
+    screen->numberEdit->SetText("1");
+    screen->OnConfirm(nullptr);
+    TransactionOrderUI* dialog = screen->orderDialog.Peek();
+    ASSERT_NE(dialog, nullptr);
+    const size_t sent = connection.requests.size();
+    kit::Finish(dialog, kResultOk);
+    EXPECT_EQ(connection.requests.size(), sent);
+    EXPECT_FALSE(screen->orderPending);
+
+    RefPtr<GameCenter::RequestCheck> check = MakeRef<GameCenter::RequestCheck>();
+    check->req = "q1";
+    center.requestCheckList.Add(check);
+    FakeFeeds::bodies = {
+        R"({"fn":"RN","req":"q1","oid":"o1","sym":"2330","bs":"B","ot":"L","qty":"2","px":"600"})"};
+    host.manager->Update(0.016f);
+    EXPECT_EQ(screen->orderRows.size(), 1u);
+    EXPECT_TRUE(screen->accountMessages.empty());
+}
+
 TEST_F(TransactionUITest, TheCharacterFilterTakesOutWhatWasJustTyped) {
     struct Case {
         const char* what;
@@ -251,34 +287,74 @@ TEST_F(TransactionUITest, TheCharacterFilterTakesOutWhatWasJustTyped) {
     }
 }
 
-TEST_F(TransactionUITest, TheChainRestartsAfterATokenRenewal) {
-    Open("2330", 0, -1.0f);
-    EXPECT_FLOAT_EQ(screen->inventoryCountdown, TransactionUI::kChainStep);
+TEST_F(TransactionUITest, EachStepOfTheChainAsksTheNextOnItsSuccessAndAFailedStepEndsIt) {
     struct Case {
+        const char* code;
         int32_t reply;
         int32_t status;
-        bool renews;
+        float TransactionUI::*next;  // the countdown a success arms; null for the last step
     };
-    const Case cases[] = {{GameCenter::kMsgTboInventory, 912, true},
-                          {GameCenter::kMsgTboPositions, 912, true},
-                          {GameCenter::kMsgTradeAccountState, 401, true},
-                          {GameCenter::kMsgTboInventory, 500, false}};
+    const Case cases[] = {{"TBO_O_07", GameCenter::kMsgTboInventory, 0, &TransactionUI::positionsCountdown},
+                          {"TBO_O_08", GameCenter::kMsgTboPositions, 0, &TransactionUI::ordersCountdown},
+                          {"TBO_O_07", GameCenter::kMsgTboInventory, 500, nullptr},
+                          {"TBO_O_08", GameCenter::kMsgTboPositions, 912, nullptr},
+                          {"TBO_O_10", GameCenter::kMsgTradeAccountState, 1000, nullptr}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.reply);
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.status));
+        Open("2330", 0, -1.0f);
+        EXPECT_FLOAT_EQ(screen->inventoryCountdown, TransactionUI::kChainStep);
+        float TransactionUI::*step =
+            c.reply == GameCenter::kMsgTboInventory   ? &TransactionUI::inventoryCountdown
+            : c.reply == GameCenter::kMsgTboPositions ? &TransactionUI::positionsCountdown
+                                                      : &TransactionUI::ordersCountdown;
         screen->inventoryCountdown = 0.0f;
-        screen->renewingToken = false;
-        center.tessivoToken = "old";
-        Message(c.reply, c.status);
-        EXPECT_EQ(screen->renewingToken, c.renews);
-        EXPECT_EQ(center.tessivoToken.empty(), c.renews);
-        Message(GameCenter::kMsgTessivoToken, 0);
-        EXPECT_FLOAT_EQ(screen->inventoryCountdown, c.renews ? TransactionUI::kChainStep : 0.0f);
+        connection.Clear();
+        RunOut(screen->*step);
+        ASSERT_EQ(connection.urls.size(), 1u);
+        ASSERT_TRUE(connection.AnswerCode(c.code, c.reply, c.status));
+        if (c.next)
+            EXPECT_FLOAT_EQ(screen->*(c.next), c.status == 0 ? TransactionUI::kChainStep : 0.0f);
+        EXPECT_TRUE(screen->accountTopic.empty());
+        // A failed step is not asked again by itself: the next show starts the chain again.
+        center.UpdateKeptSets(600.0f);
+        EXPECT_EQ(connection.urls.size(), 1u);
+        EXPECT_EQ(ShownText(), "");
+        screen->Close();
+        host.manager->Update(0.0f);
     }
-    // A success moves the chain on one step.
-    Message(GameCenter::kMsgTboInventory, 0);
-    EXPECT_FLOAT_EQ(screen->positionsCountdown, TransactionUI::kChainStep);
-    Message(GameCenter::kMsgTboPositions, 0);
-    EXPECT_FLOAT_EQ(screen->ordersCountdown, TransactionUI::kChainStep);
+}
+
+// Shown without a trade token, the orders' account state is refused: the data centre asks for the token and
+// then for the orders again, and the pool and positions are not asked twice, so the opener's price stays.
+TEST_F(TransactionUITest, ARefusedAccountStateAsksForTheOrdersAgainOnceTheTokenIsHeld) {
+    AddPool("2330", "台積電", 3000, 1800000.0, 600.0);
+    center.tessivoToken.clear();
+    Open("2330", 0, 612.0f);
+    RunOut(screen->inventoryCountdown);
+    ASSERT_TRUE(connection.AnswerCode("TBO_O_07", GameCenter::kMsgTboInventory, 0));
+    RunOut(screen->positionsCountdown);
+    ASSERT_TRUE(connection.AnswerCode("TBO_O_08", GameCenter::kMsgTboPositions, 0));
+    RunOut(screen->ordersCountdown);
+    ASSERT_TRUE(connection.AnswerCode("TBO_O_10", GameCenter::kMsgTradeAccountState, 401));
+    EXPECT_TRUE(screen->accountTopic.empty());
+    EXPECT_EQ(connection.Count("trade/auth"), 1);
+    EXPECT_TRUE(center.roleTokenPending.tessivo);
+
+    // The token's reply.
+    center.tessivoToken = "token";
+    center.roleTokenPending.tessivo = false;
+    center.UpdateKeptSets(0.01f);
+    for (const char* code : {"TBO_O_07", "TBO_O_08"}) {
+        int sent = 0;
+        for (const std::string& body : connection.bodies)
+            sent += body.find(code) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(sent, 1) << code;
+    }
+    FinishChain();
+    EXPECT_EQ(screen->accountTopic, "/topic/account.9A95-0012345");
+    EXPECT_EQ(screen->priceEdit->text, "612.00");
+    EXPECT_EQ(screen->priceType, "L");
+    EXPECT_FALSE(screen->holdingRows.empty());
 }
 
 TEST_F(TransactionUITest, TwoAccountMessagesInOneFrameAreBothApplied) {

@@ -1,5 +1,6 @@
 // The simulated trading screen against the simulator's back office and trade service: the refresh chain
-// (pool, positions, account state) fills the tables, and a confirmed order reaches the service and its reply.
+// (pool, positions, account state) fills the tables once whenever the trade token comes, an expired or ended
+// session renews the token, and a confirmed order reaches the service and its reply.
 #include "screens/watchlists/TransactionUI.h"
 
 #include <gtest/gtest.h>
@@ -76,18 +77,77 @@ TEST_F(TransactionUISimulatorTest, TheChainFillsTheTablesAndAnOrderReachesTheSer
     EXPECT_EQ(center.requestCheckList.Size(), 1u);
 }
 
-TEST_F(TransactionUISimulatorTest, ATokenExpiringMidChainIsRenewedAndTheChainRunsAgain) {
+// Shown without a trade token, the chain runs once: the token comes while the pool is on its way, and the
+// orders are asked again once it is held, so no second account state chooses the stock again and empties the
+// price the opener handed in.
+TEST_F(TransactionUISimulatorTest, ShownWithoutATradeTokenTheChainRunsOnceAndKeepsTheOpenersPrice) {
     SignIn();
+    ASSERT_TRUE(center.tessivoToken.empty());
+    AddRule(R"("txid":"TBO_O_07","delayMs":1500,"times":1)");
+    // The trade service's own token call: its path, as the data token's call is "auth" too.
+    const std::string rule = testsupport::Simulator::Control(
+        "POST", "/service/rule", R"({"path":")" + scope + R"(trade/","route":"auth","delayMs":300,"times":1})");
+    ASSERT_NE(rule.find("\"rule\""), std::string::npos) << rule;
+    TransactionUI* trading = OpenTrading();
+    ASSERT_NE(trading, nullptr);
+    // Settled: the tables built, no step waiting and nothing on its way.
+    ASSERT_TRUE(RunScreen([&] {
+        return !trading->accountTopic.empty() && trading->inventoryCountdown <= 0.0f &&
+               trading->positionsCountdown <= 0.0f && trading->ordersCountdown <= 0.0f &&
+               connection.TransferCount() == 0;
+    }));
+    EXPECT_EQ(Logged("TBO_O_07").size(), 1u);
+    EXPECT_EQ(Logged("TBO_O_08").size(), 1u);
+    EXPECT_FALSE(center.tessivoToken.empty());
+    EXPECT_EQ(trading->priceEdit->text, "1010.00");
+    EXPECT_EQ(trading->priceType, "L");
+    EXPECT_FALSE(trading->holdingRows.empty());
+}
+
+TEST_F(TransactionUISimulatorTest, ATokenExpiringMidChainIsRenewedAndTheOrdersAreAskedAgain) {
+    SignIn();
+    ASSERT_TRUE(center.RequestTessivoToken(false, ""));
+    ASSERT_TRUE(RunUntil([&] { return !center.tessivoToken.empty(); }));
+    const std::string expired = center.tessivoToken;
     TransactionUI* trading = OpenTrading();
     ASSERT_NE(trading, nullptr);
     ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgTboPositions) >= 1; }));
     // The trade service's token stops being accepted before the account state is asked for.
     testsupport::Simulator::Control("POST", "/service/expire", R"({"path":")" + scope + R"("})");
     ASSERT_TRUE(RunScreen([&] { return !trading->accountTopic.empty(); }));
-    EXPECT_GE(window.Count(GameCenter::kMsgTradeAccountState), 2);  // the refused one, then the good one
-    EXPECT_GE(window.Count(GameCenter::kMsgTessivoToken), 1);
-    EXPECT_GE(window.Count(GameCenter::kMsgTboInventory), 2);  // the chain ran again from its start
+    EXPECT_EQ(window.Count(GameCenter::kMsgTradeAccountState), 2);  // the refused one, then the good one
+    EXPECT_FALSE(center.tessivoToken.empty());
+    EXPECT_NE(center.tessivoToken, expired);
+    EXPECT_EQ(Logged("TBO_O_07").size(), 1u);  // the pool is not asked again
+    EXPECT_EQ(Logged("TBO_O_10").size(), 2u);
     EXPECT_FALSE(trading->holdingRows.empty());
+    EXPECT_EQ(trading->priceEdit->text, "1010.00");
+}
+
+// The back office's answer that the trading session has ended drops the trade token and asks for a new one;
+// the chain ends there until the window is shown again.
+TEST_F(TransactionUISimulatorTest, AnEndedTradingSessionRenewsTheTokenAndEndsTheChain) {
+    SignIn();
+    ASSERT_TRUE(center.RequestTessivoToken(false, ""));
+    ASSERT_TRUE(RunUntil([&] { return !center.tessivoToken.empty(); }));
+    const std::string ended = center.tessivoToken;
+    AddRule(R"("txid":"TBO_O_08","times":1,"result":"912","message":"session ended")");
+    TransactionUI* trading = OpenTrading();
+    ASSERT_NE(trading, nullptr);
+    ASSERT_TRUE(RunScreen([&] {
+        return window.Count(GameCenter::kMsgTboPositions) >= 1 && !center.tessivoToken.empty() &&
+               center.tessivoToken != ended;
+    }));
+    EXPECT_EQ(static_cast<int64_t>(Message(GameCenter::kMsgTboPositions).p1), 912);
+    for (int frame = 0; frame < 20; ++frame)
+        RunScreen([] { return true; });
+    EXPECT_TRUE(Logged("TBO_O_10").empty());
+    EXPECT_TRUE(trading->accountTopic.empty());
+
+    trading->SetVisible(false);
+    trading->SetVisible(true);
+    ASSERT_TRUE(RunScreen([&] { return !trading->accountTopic.empty(); }));
+    EXPECT_EQ(Logged("TBO_O_08").size(), 2u);
 }
 
 }  // namespace
