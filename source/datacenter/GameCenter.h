@@ -1274,7 +1274,9 @@ public:
     };
     using BrokerTopLists = datacenter::BrokerTopLists;
     using BrokerTopTable = datacenter::BrokerTopTable;
-    // What one broker bought and sold most: pair 0 the latest top 10, pairs 1 to 9 the days top 15.
+    // What one broker bought and sold most: pair 0 the latest top 10, pairs 1 to 9 the days top 15, each named
+    // with the broker whose reply filled it. The broker is the reply's tag too (0 of a latest top 10, 1 of a
+    // days top 15), a failed reply's included.
     BrokerTopLists brokerTopLists;
     // The brokers of one stock by days (pairs), the choice list (brokerIds) and one broker's daily rows.
     BrokerTopTable brokerTopTable;

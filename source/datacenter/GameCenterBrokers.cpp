@@ -65,7 +65,7 @@ bool GameCenter::RequestBrokerDaysTop15(const std::string& brokerId, int32_t day
     const std::string path =
         Bounded("api/broker/daysTop15?brokerId=" + UrlPathKey(brokerId) + "&days=" + std::to_string(days));
     return !path.empty() &&
-           RequestDataApi(path, OnBrokerDaysTop15Reply, showBusy, tag, {std::to_string(days)}, 0);
+           RequestDataApi(path, OnBrokerDaysTop15Reply, showBusy, tag, {std::to_string(days), brokerId}, 0);
 }
 
 bool GameCenter::RequestBrokerBuySellTop15(const std::string& symbol, int32_t days, const std::string& startDate,
@@ -102,7 +102,7 @@ bool GameCenter::RequestBrokerLatestTop10(const std::string& brokerId, bool show
     if (dataToken.empty() || brokerId.empty())
         return false;
     const std::string path = Bounded("api/broker/latestTop10?brokerId=" + UrlPathKey(brokerId));
-    return !path.empty() && RequestDataApi(path, OnBrokerLatestTop10Reply, showBusy, tag, {}, 0);
+    return !path.empty() && RequestDataApi(path, OnBrokerLatestTop10Reply, showBusy, tag, {brokerId}, 0);
 }
 
 // --- The broker table ---
@@ -190,6 +190,7 @@ void GameCenter::OnBrokerDaysTop15Reply(HTTPRequest* request) {
             if (kDays[k] == days) {
                 center->brokerTopLists.lists[(k + 1) * 2].clear();
                 center->brokerTopLists.lists[(k + 1) * 2 + 1].clear();
+                center->brokerTopLists.brokers[k + 1] = ReplyTag(request, 1);
             }
         }
         datacenter::ReadBrokerTop15(center->brokerTopLists, days, document);
@@ -228,7 +229,9 @@ void GameCenter::OnBrokerLatestTop10Reply(HTTPRequest* request) {
     ReplyReading reply(request, ReplyReading::kApi);
     GameCenter* center = reply.center;
     DataNode& document = reply.document;
-    if (reply.Ok())
+    if (reply.Ok()) {
         datacenter::ReadBrokerLatestTop10(center->brokerTopLists, document);
+        center->brokerTopLists.brokers[0] = ReplyTag(request, 0);
+    }
     reply.Post(kMsgBrokerLatestTop10);
 }

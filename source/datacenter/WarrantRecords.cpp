@@ -51,6 +51,8 @@ void WarrantFundsFlowData::Read(const DataNode& item) {
 void ClearBrokerTopLists(BrokerTopLists& lists) {
     for (std::vector<BrokerTopEntry>& list : lists.lists)
         list.clear();
+    for (std::string& broker : lists.brokers)
+        broker.clear();
 }
 
 void ReadBrokerLatestTop10(BrokerTopLists& lists, const DataNode& reply) {

@@ -43,6 +43,8 @@ struct BrokerTopEntry {
 struct BrokerTopLists {
     static constexpr int kVectors = 20;
     std::vector<BrokerTopEntry> lists[kVectors];
+    // The broker whose reply filled each pair (empty: none), so a reader tells one broker's rows from another's.
+    std::string brokers[kVectors / 2];
 };
 
 // One broker's trading in one stock.

@@ -212,6 +212,8 @@ TEST_F(GameCenterBrokersTest, RankingReadersFillTheirPairs) {
     EXPECT_EQ(lists[10][1].total, 502);
     ASSERT_EQ(lists[11].size(), 2u);
     EXPECT_EQ(lists[11][0].symbol, "S5-1");
+    const auto& brokers = center.brokerTopLists.brokers;
+    EXPECT_EQ(brokers[5], "9800");  // each pair is named with the broker asked for
     // A days value without a pair adds nothing anywhere.
     ASSERT_TRUE(ask([](GameCenter& c) { return c.RequestBrokerDaysTop15("9800", 7, false, "K"); }, 211));
     size_t rows = 0;
@@ -224,6 +226,8 @@ TEST_F(GameCenterBrokersTest, RankingReadersFillTheirPairs) {
     ASSERT_EQ(lists[0].size(), 2u);
     EXPECT_EQ(lists[0][0].symbol, "9800B1");
     EXPECT_EQ(lists[1][1].total, 202);
+    EXPECT_EQ(brokers[0], "9800");
+    EXPECT_TRUE(brokers[5].empty());
 
     // Days 0 with dates fills pair 9 of the broker table; volumes above 2^31 stay whole.
     ASSERT_TRUE(ask([](GameCenter& c) { return c.RequestBrokerBuySellTop15("2330", 0, "2026/01/02", "2026/02/03",
@@ -247,6 +251,7 @@ TEST_F(GameCenterBrokersTest, RankingReadersFillTheirPairs) {
     ASSERT_TRUE(ask([](GameCenter& c) { return c.RequestBrokerLatestTop10("9801", false, "K"); }, 222));
     EXPECT_EQ(Status(Last(222)), 404);
     EXPECT_EQ(lists[0][0].symbol, "9800B1");
+    EXPECT_EQ(brokers[0], "9800");
     AddRule(R"("route":"api/broker/dailyByBroker","status":503,"times":1)");
     ASSERT_TRUE(ask([](GameCenter& c) { return c.RequestDailyByBroker("9801", "2330", false, "K"); }, 221));
     EXPECT_EQ(Status(Last(221)), 9050);

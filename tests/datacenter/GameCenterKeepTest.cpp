@@ -149,19 +149,27 @@ struct KeptTokenCase {
 const KeptTokenCase kKeptTokenCases[] = {
     {"DataToken", KeptToken::kData, "nyrel2-api", &GameCenter::dataToken, nullptr, GameCenter::kMsgEtfList,
      [](GameCenter& c, const std::string& tag) { return c.RequestEtfList(tag, false); }},
-    {"TarvikToken", KeptToken::kTarvik, "tarvikApi", &GameCenter::tarvikToken, &GameCenter::RequestTarvikToken,
-     GameCenter::kMsgTarvikStrategyHistoryToday,
+    {"DataApiToken", KeptToken::kData, "nyrel2-api", &GameCenter::dataToken, nullptr,
+     GameCenter::kMsgBrokerLatestTop10,
+     [](GameCenter& c, const std::string& tag) { return c.RequestBrokerLatestTop10("9800", false, tag); }},
+    {"DataApiPostToken", KeptToken::kData, "nyrel2-api", &GameCenter::dataToken, nullptr,
+     GameCenter::kMsgStockFuturesMatch,
+     [](GameCenter& c, const std::string& tag) {
+         return c.RequestStockFuturesMatch(R"({"codes":["CDF","DHF"]})", false, tag);
+     }},
+    {"TarvikToken", KeptToken::kTarvik, "tarvikApi", &GameCenter::tarvikToken,
+     &GameCenter::RequestTarvikToken, GameCenter::kMsgTarvikStrategyHistoryToday,
      [](GameCenter& c, const std::string& tag) {
          return c.RequestTarvikStrategyHistoryToday("901", false, tag);
      }},
     {"MarrowinToken", KeptToken::kMarrowin, "MarrowinApi", &GameCenter::marrowinToken,
      &GameCenter::RequestMarrowinToken, GameCenter::kMsgMarrowinHighLow,
      [](GameCenter& c, const std::string& tag) { return c.RequestMarrowinHighLow("2330", false, tag); }},
-    {"OrvathToken", KeptToken::kOrvath, "OrvathApi", &GameCenter::orvathToken, &GameCenter::RequestOrvathToken,
-     GameCenter::kMsgOrvathBrokerD101,
+    {"OrvathToken", KeptToken::kOrvath, "OrvathApi", &GameCenter::orvathToken,
+     &GameCenter::RequestOrvathToken, GameCenter::kMsgOrvathBrokerD101,
      [](GameCenter& c, const std::string& tag) { return c.RequestOrvathBrokerStrategyD101(tag, false); }},
-    {"HollinToken", KeptToken::kHollin, "HollinApi", &GameCenter::hollinToken, &GameCenter::RequestHollinToken,
-     GameCenter::kMsgHollinOverall,
+    {"HollinToken", KeptToken::kHollin, "HollinApi", &GameCenter::hollinToken,
+     &GameCenter::RequestHollinToken, GameCenter::kMsgHollinOverall,
      [](GameCenter& c, const std::string& tag) { return c.RequestHollinOverall(tag, false); }},
 };
 

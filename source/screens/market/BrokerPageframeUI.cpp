@@ -1,5 +1,5 @@
-// The broker page frame's binding, fitting, showing, the latest-top-10 request with its token renewal, its
-// reply and the stock list it fills.
+// The broker page frame's binding, fitting, showing, the latest-top-10 request kept by the data centre, and
+// the stock list its reply fills.
 #include "screens/market/BrokerPageframeUI.h"
 
 #include <algorithm>
@@ -10,20 +10,19 @@
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
 #include "screens/analysis/AnalyseBrokerUI.h"
 #include "screens/lists/ViewStockUI.h"
-#include "ui/UIMessage.h"
 
 namespace {
 
 // The bars of the main frame's top bar the page wants: exit, logout and search.
 constexpr int32_t kBrokerBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
-constexpr int32_t kTokenExpired = 401;
 
 }  // namespace
 
 BrokerPageframeUI::BrokerPageframeUI()
-    : searchDialog_(this, [] { return CreateCustomUIByClassName("BrokerSearchUI"); }) {}
+    : searchDialog_(this, [] { return CreateCustomUIByClassName("BrokerSearchUI"); }), keeps_(this) {}
 
 BrokerPageframeUI::~BrokerPageframeUI() = default;
 
@@ -112,8 +111,8 @@ void BrokerPageframeUI::ArrangeControls(int32_t role) {
 void BrokerPageframeUI::OnVisibleChanged(bool visible) {
     ViewPageframeUI::OnVisibleChanged(visible);
     if (!visible) {
-        listsAsked_ = false;
-        tokenRenewal_ = false;
+        // Hidden, the frame takes no reply: the next show chooses and asks again.
+        ForgetBrokerLists();
         return;
     }
     if (!ControlsComplete())
@@ -137,13 +136,33 @@ void BrokerPageframeUI::Update(float dt) {
 // The broker's lists
 
 void BrokerPageframeUI::RequestBrokerLists() {
+    ForgetBrokerLists();
     GameCenter* center = GameCenter::Instance();
-    const std::string key = GetBrokerCode();
-    if (!center || key.empty())
+    const std::string broker = GetBrokerCode();
+    if (!center || broker.empty())
         return;
     ClearBrokerTopLists(center->brokerTopLists);
+    // One set per broker asked: a reply to an earlier broker's ask answers a released set and fills nothing
+    // here, and the data centre renews the token and asks again for this one.
+    KeptData top;
+    top.name = std::string(GetClassName()) + " latest top 10 of " + broker;
+    top.message = GameCenter::kMsgBrokerLatestTop10;
+    top.firstDelay = KeptSets::kOnDemand;
+    top.retryDelay = KeptSets::kOnDemand;  // a failed reply keeps the rows; the next choice asks again
     // The data centre percent-encodes the whole key as UTF-8 (a blank as %20).
-    listsAsked_ = center->RequestBrokerLatestTop10(key, true, GetClassName());
+    top.send = [broker](GameCenter& data, const std::string& tag) {
+        return data.RequestBrokerLatestTop10(broker, true, tag);
+    };
+    top.changed = [this, broker] {
+        GameCenter* data = GameCenter::Instance();
+        if (data && data->brokerTopLists.brokers[0] == broker)
+            FillBrokerStocks();
+    };
+    KeptSets::AskNow(keeps_.Keep(std::move(top)));
+}
+
+void BrokerPageframeUI::ForgetBrokerLists() {
+    keeps_.ReleaseAll();
 }
 
 void BrokerPageframeUI::FillBrokerStocks() {
@@ -159,36 +178,4 @@ void BrokerPageframeUI::FillBrokerStocks() {
     SelectStock("", "");
     panel->ForgetScrollStock();
     panel->FillFromBrokerStocks(entries);
-}
-
-void BrokerPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible())
-        return;
-    const int32_t status = static_cast<int32_t>(message.p1);
-    switch (message.id) {
-    case GameCenter::kMsgBrokerLatestTop10:
-        // Only the reply to this frame's own request fills its list; 211 (the days top 15) never does.
-        if (!listsAsked_)
-            break;
-        *handled = true;
-        listsAsked_ = false;
-        if (status == 0) {
-            FillBrokerStocks();
-        } else if (status == kTokenExpired) {
-            tokenRenewal_ = true;
-            if (GameCenter* center = GameCenter::Instance())
-                center->RequestDataToken(true, GetClassName());
-        }
-        break;
-    case GameCenter::kMsgDataToken:
-        if (tokenRenewal_ && status == 0) {
-            tokenRenewal_ = false;
-            RequestBrokerLists();
-        }
-        break;
-    default:
-        break;
-    }
-    if (!*handled)
-        ViewPageframeUI::OnMessage(message, handled);
 }

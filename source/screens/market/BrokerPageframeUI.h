@@ -1,8 +1,8 @@
 // The broker page frame: the member picks a broker branch from a grid of six categories, an inline search or
-// the broker search dialog; the stock list then shows the branch's latest top 10 bought followed by its top 10
-// sold, and the broker panel among the analysis panels reads the branch through GetBrokerCode.
+// the broker search dialog; the stock list then shows the branch's latest top 10 bought followed by its top
+// 10 sold, and the broker panel among the analysis panels reads the branch through GetBrokerCode.
 //
-// Files: BrokerPageframeUI.cpp (binding, fitting, showing, the request and its reply, the stock list),
+// Files: BrokerPageframeUI.cpp (binding, fitting, showing, the kept request and its reply, the stock list),
 // BrokerPageframeUIPicks.cpp (the category grid, the searches, the dialog and the favourites).
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "screens/analysis/BrokerCodeSource.h"
 #include "screens/lists/ViewPageframeUI.h"
 
@@ -51,7 +52,6 @@ public:
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnChildClosed(UI* child, int32_t result) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
     void ArrangeControls(int32_t role) override;
     // The broker frame has no watch-group pages.
@@ -82,7 +82,8 @@ public:
     // Lists the brokers the text matches (a code prefix when it starts with a digit, else a part of the name);
     // one match is taken at once.
     void SearchBrokers(const std::string& text);
-    // Empties the broker top lists and asks for the latest top 10 of TopLabel's broker.
+    // Empties the broker top lists and asks for the latest top 10 of TopLabel's broker; only the reply to
+    // this latest ask, filed under its broker, fills the stock list.
     void RequestBrokerLists();
     // The stock list from the latest top 10 bought, then sold.
     void FillBrokerStocks();
@@ -114,6 +115,8 @@ private:
     void SetTopText(const std::string& text);
     // Writes the favourites to the profile file at once.
     static void SaveFavourites();
+    // Drops the ask in flight: its reply fills nothing.
+    void ForgetBrokerLists();
 
     VCLabel* topLabel_ = nullptr;
     VisualComponent* brokerGrid_ = nullptr;
@@ -131,7 +134,6 @@ private:
     int32_t pressedCell_ = -1;  // an index of items_, or -1
     int32_t category_ = 0;
     std::string chosenCode_;
-    bool listsAsked_ = false;  // a latest-top-10 request of this frame waits for its reply
-    bool tokenRenewal_ = false;  // its reply found the token expired: the renewed token asks again
     PopupSlot<CustomUI> searchDialog_;
+    KeptSets keeps_;  // the latest top 10 of the broker asked last
 };

@@ -120,7 +120,7 @@ void BrokerPageframeUI::ChooseCategory(int32_t category) {
         chosenCode_.clear();
         SetTopText("");
         favoriteButton_->down = false;
-        listsAsked_ = false;
+        ForgetBrokerLists();
         if (ViewStockUI* panel = GetStockPanel())
             panel->FillFromBrokerStocks({});
         SelectStock("", "");

@@ -1,4 +1,4 @@
-// The futures board's binding, showing, snapshot request and its token renewal, messages, per-frame
+// The futures board's binding, showing, the snapshot kept by the data centre, messages, per-frame
 // subscriptions and sorting.
 #include "screens/market/FuturesUI.h"
 
@@ -8,6 +8,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
 #include "foundation/JsonDoc.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
@@ -58,7 +59,7 @@ void FuturesUI::SetFeed(Subscriber subscriber, QuoteFinder finder) {
     FuturesBoardFinder() = finder ? finder : &LumeriFutureStomp::FindQuote;
 }
 
-FuturesUI::FuturesUI() = default;
+FuturesUI::FuturesUI() : keeps_(this) {}
 
 FuturesUI::~FuturesUI() = default;
 
@@ -104,7 +105,8 @@ void FuturesUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "SortButton", std::vector<const void*>(sortButtons_, sortButtons_ + kSortColumns));
     kit::RequireAll(required, "ArrawButton",
                     std::vector<const void*>(arrowButtons_, arrowButtons_ + kSortColumns));
-    RequireControls(required);
+    if (RequireControls(required))
+        KeepSnapshot();
 
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
@@ -112,6 +114,7 @@ void FuturesUI::OnCreate(UIBindings* bindings) {
 }
 
 void FuturesUI::OnClose() {
+    keeps_.ReleaseAll();
     rows_.clear();
     CustomUI::OnClose();
 }
@@ -151,8 +154,8 @@ void FuturesUI::OnVisibleChanged(bool visible) {
     resetScroll_ = true;
     resortCountdown_ = 0.0f;
     LayoutRows();
-    snapshot_ = Snapshot::kToSend;
-    SendSnapshot();
+    // A reply to an ask made before the board was hidden answers nothing now.
+    KeptSets::AskNow(snapshotSet_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -168,32 +171,26 @@ std::string FuturesUI::CodesBody(const std::vector<std::string>& codes) {
     return body + "]}";
 }
 
-void FuturesUI::SendSnapshot() {
-    GameCenter* center = GameCenter::Instance();
-    std::vector<std::string> codes;
-    ForEachFuturesStock([&codes](const StockPreset& stock) { codes.push_back(stock.CommodityCode); });
-    if (center && center->RequestStockFuturesMatch(CodesBody(codes), false, GetClassName())) {
-        snapshot_ = Snapshot::kAwaitingReply;
-        return;
-    }
-    // Not sent (no data token yet): the update tries again shortly.
-    snapshot_ = Snapshot::kToSend;
-    sendRetry_ = kSendRetry;
+void FuturesUI::KeepSnapshot() {
+    keeps_.ReleaseAll();
+    KeptData snapshot;
+    snapshot.name = std::string(GetClassName()) + " snapshot";
+    snapshot.message = GameCenter::kMsgStockFuturesMatch;
+    snapshot.firstDelay = KeptSets::kOnDemand;
+    snapshot.retryDelay =
+        KeptSets::kOnDemand;  // a failed snapshot leaves the table empty until the next show
+    snapshot.send = [](GameCenter& center, const std::string& tag) {
+        std::vector<std::string> codes;
+        ForEachFuturesStock([&codes](const StockPreset& stock) { codes.push_back(stock.CommodityCode); });
+        return center.RequestStockFuturesMatch(CodesBody(codes), false, tag);
+    };
+    snapshot.changed = [this] { OnSnapshotChanged(); };
+    snapshotSet_ = keeps_.Keep(std::move(snapshot));
 }
 
-void FuturesUI::OnSnapshotReply(int32_t status) {
-    // Another screen's snapshot, or one asked before the board was shown again, is not this table's.
-    if (snapshot_ != Snapshot::kAwaitingReply)
-        return;
-    if (status == 401) {
-        // The renewed token (message 178) asks again.
-        snapshot_ = Snapshot::kAwaitingToken;
-        if (GameCenter* center = GameCenter::Instance())
-            center->RequestDataToken(true, GetClassName());
-        return;
-    }
-    snapshot_ = Snapshot::kIdle;
-    if (status != 0 || !rows_.empty())
+void FuturesUI::OnSnapshotChanged() {
+    // Hidden, the board takes nothing: it asks anew when it is shown. A table built already stays.
+    if (!IsVisible() || !rows_.empty())
         return;
     FillSnapshotMap();
     BuildRows();
@@ -236,7 +233,6 @@ void FuturesUI::OnMessage(const UIMessage& message, bool* handled) {
     // A hidden board takes nothing, its replies included: it asks anew when it is shown.
     if (!IsLoaded() || !IsVisible())
         return;
-    const int32_t status = static_cast<int32_t>(message.p1);
     switch (message.id) {
     case kMsgBack:
         if (PageHost* host = GetHost())
@@ -250,13 +246,6 @@ void FuturesUI::OnMessage(const UIMessage& message, bool* handled) {
     case kMsgDayReset:
     case PageHost::kMsgFeedsClosed:
         ClearSubscriptions();
-        break;
-    case GameCenter::kMsgStockFuturesMatch:
-        OnSnapshotReply(status);
-        break;
-    case GameCenter::kMsgDataToken:
-        if (snapshot_ == Snapshot::kAwaitingToken && status == 0)
-            SendSnapshot();
         break;
     default:
         break;
@@ -308,8 +297,6 @@ void FuturesUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!ControlsComplete())
         return;
-    if (snapshot_ == Snapshot::kToSend && kit::RunsOut(sendRetry_, dt))
-        SendSnapshot();
     SubscribeNextRow();
     if (kit::RunsOut(resortCountdown_, dt)) {
         resortCountdown_ = 0.0f;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -49,8 +50,6 @@ public:
     static constexpr int32_t kSortColumns = 5;
     // Live updates arm one re-sort this long after the first of them.
     static constexpr float kResortDelay = 0.5f;
-    // A snapshot that could not be sent (no data token yet) is tried again this often while the board shows.
-    static constexpr float kSendRetry = 1.0f;
     static constexpr int32_t kTextTopicPrefix = 3111;
     static constexpr size_t kVolumeTextLimit = 30;
 
@@ -80,6 +79,9 @@ public:
     void OnNothing(VisualComponent*, const VCEventArgs&) {}
 
     // ---- The table ----
+    // The snapshot list answered this board's latest ask: a shown board without rows builds them from it and
+    // sorts them by its column.
+    void OnSnapshotChanged();
     // The click on sort button k (0 to 4): cycles its column through descending, ascending and unsorted, a
     // new column starting at descending; shows its arrow; sorts and lays the rows out.
     void SortClick(int32_t column);
@@ -103,11 +105,8 @@ public:
     const std::map<std::string, std::string>& GetSnapshots() const { return snapshots_; }
 
 private:
-    // Where the snapshot request stands.
-    enum class Snapshot : uint8_t { kIdle, kToSend, kAwaitingReply, kAwaitingToken };
-
-    void SendSnapshot();
-    void OnSnapshotReply(int32_t status);
+    // Keeps the snapshot request, asked at each show.
+    void KeepSnapshot();
     void FillSnapshotMap();
     void BuildRows();
     void SortRows();
@@ -138,6 +137,6 @@ private:
     std::vector<std::unique_ptr<FuturesBoardRow>> rows_;
     int32_t sortColumn_ = 2;
     int32_t sortDirection_ = kUnsorted;
-    Snapshot snapshot_ = Snapshot::kIdle;
-    float sendRetry_ = 0.0f;
+    KeptSets keeps_;
+    KeepId snapshotSet_ = KeepId::kNone;
 };

@@ -1,6 +1,6 @@
-// The big K-line pages' spine: state, the show sequence, the per-frame update with its subscriptions and
-// minute-bar countdowns, the type, pane and minute selections, the rebuild chain after new data and the
-// messages of both pages.
+// The big K-line pages' spine: state, the requests kept by the data centre, the show sequence, the per-frame
+// update with its subscriptions and minute-bar countdowns, the type, pane and minute selections, the rebuild
+// chain after new data and the messages of both pages.
 #include "screens/market/MarketBigKUI.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
@@ -33,7 +34,6 @@ constexpr int32_t kBigKTextOtc[3] = {3004, 3005, 3006};
 constexpr int32_t kBigKTextFutures[3] = {3007, 3008, 3009};
 constexpr int32_t kBigKTextFuturesBars = 3012;
 constexpr int32_t kBigKHistoryCount = 999;
-constexpr int32_t kBigKStatusExpired = 401;
 constexpr float kBigKFirstRequest = 0.1f;
 constexpr float kBigKPollSeconds = 15.0f;
 constexpr float kBigKRetrySeconds = 5.0f;
@@ -42,10 +42,6 @@ constexpr int32_t kBigKMinuteReplies[BigKLinePage::kMinuteCount] = {
     LumeriStockRegistry::kMsgMinuteBar1, LumeriStockRegistry::kMsgMinuteBar5,
     LumeriStockRegistry::kMsgMinuteBar15, LumeriStockRegistry::kMsgMinuteBar30,
     LumeriStockRegistry::kMsgMinuteBar60};
-
-int32_t BigKStatus(const UIMessage& message) {
-    return static_cast<int32_t>(static_cast<int64_t>(message.p1));
-}
 
 // Feed messages carry their id text as their own copy.
 bool BigKFeedIdIs(const UIMessage& message, const std::string& id) {
@@ -377,9 +373,8 @@ void MarketBigKUI::LoadType(int32_t type) {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    const std::string tag = GetClassName();
     if (type == 1 && !InstitutionalList())
-        center->RequestCorporateData10002a(symbol_, kBigKHistoryCount, true, tag);
+        KeptSets::AskNow(corporateSet_);
     GuardedList<GameCenter::MarketChartData>* lists[3] = {
         &center->marketChartList1, &center->marketChartList2, &center->marketChartList3};
     if (type < 1 || type > 3)
@@ -388,31 +383,120 @@ void MarketBigKUI::LoadType(int32_t type) {
         ReloadBars();
         return;
     }
-    if (type == 1)
-        center->RequestMarketChart10001a(symbol_, kBigKHistoryCount, true, false, tag);
-    else if (type == 2)
-        center->RequestMarketChart12181a(symbol_, kBigKHistoryCount, true, false, tag);
-    else
-        center->RequestMarketChart12179a(symbol_, kBigKHistoryCount, true, false, tag);
+    chartTypeAsked_ = type;
+    KeptSets::AskNow(chartSet_);
+}
+
+bool MarketBigKUI::SendChartRequest(GameCenter& center, const std::string& tag) {
+    switch (chartTypeAsked_) {
+        case 1:
+            return center.RequestMarketChart10001a(symbol_, kBigKHistoryCount, true, false, tag);
+        case 2:
+            return center.RequestMarketChart12181a(symbol_, kBigKHistoryCount, true, false, tag);
+        case 3:
+            return center.RequestMarketChart12179a(symbol_, kBigKHistoryCount, true, false, tag);
+        default:
+            return false;
+    }
+}
+
+bool MarketBigKUI::SendMinuteRequest(GameCenter& center, const std::string& tag) {
+    return center.RequestMinuteKLineHistory(minutesAsked_, symbol_, true, false, tag);
+}
+
+void MarketBigKUI::OnMinuteBarsRead() {
+    reloadPending_ = MatchesSelectedMinutes(minutesAsked_);
+}
+
+void MarketBigKUI::OnMinuteBarsFailed(int32_t status) {
+    ShowErrorCode(status);
+    ArmMinuteCountdowns(kBigKRetrySeconds);
+}
+
+void MarketBigKUI::KeepRequests() {
+    BigKLinePage::KeepRequests();
+    // The institutional figures may come after the day bars: their reply rebuilds the day bars too.
+    KeptData corporate = OnDemandRequest("institutional figures");
+    corporate.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestCorporateData10002a(symbol_, kBigKHistoryCount, true, tag);
+    };
+    corporate.changed = [this] {
+        if (IsVisible() && loadedTypeIndex_ == 1)
+            ReloadBars();
+    };
+    corporateSet_ = keeps_.Keep(std::move(corporate));
 }
 
 void MarketFutureBigKUI::LoadType(int32_t type) {
     GameCenter* center = GameCenter::Instance();
     if (!center || type < 1 || type > 3)
         return;
-    const std::string tag = GetClassName();
     GuardedList<GameCenter::TXFCandleData>* lists[3] = {&center->txfCandleList1, &center->txfCandleList2,
                                                         &center->txfCandleList3};
     if (lists[type - 1]->Size() != 0) {
         ReloadBars();
         return;
     }
-    if (type == 1)
-        center->RequestTxfCandle304988a(true, tag);
-    else if (type == 2)
-        center->RequestZtxaCandle304989a(true, tag);
-    else
-        center->RequestZtxaCandle304990a(true, tag);
+    chartTypeAsked_ = type;
+    KeptSets::AskNow(chartSet_);
+}
+
+bool MarketFutureBigKUI::SendChartRequest(GameCenter& center, const std::string& tag) {
+    switch (chartTypeAsked_) {
+        case 1:
+            return center.RequestTxfCandle304988a(true, tag);
+        case 2:
+            return center.RequestZtxaCandle304989a(true, tag);
+        case 3:
+            return center.RequestZtxaCandle304990a(true, tag);
+        default:
+            return false;
+    }
+}
+
+bool MarketFutureBigKUI::SendMinuteRequest(GameCenter& center, const std::string& tag) {
+    return center.RequestTxfMinuteKLineHistory(minutesAsked_, symbol_, false, true, tag);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Kept requests
+
+KeptData BigKLinePage::OnDemandRequest(const char* name) const {
+    KeptData data;
+    data.name = std::string(GetClassName()) + " " + name;
+    data.firstDelay = KeptSets::kOnDemand;
+    data.retryDelay = KeptSets::kOnDemand;  // the next press or countdown asks again
+    return data;
+}
+
+void BigKLinePage::KeepRequests() {
+    keeps_.ReleaseAll();
+    // Hidden, the page takes nothing: the next show asks again. Any reply of a set's own request closes it,
+    // whichever of the page's messages it posts.
+    KeptData chart = OnDemandRequest("chart bars");
+    chart.send = [this](GameCenter& center, const std::string& tag) { return SendChartRequest(center, tag); };
+    chart.changed = [this] {
+        if (IsVisible())
+            ReloadBars();
+    };
+    chart.failed = [this](int32_t status) {
+        if (IsVisible())
+            ShowErrorCode(status);
+    };
+    chartSet_ = keeps_.Keep(std::move(chart));
+    KeptData minutes = OnDemandRequest("minute bars");
+    minutes.send = [this](GameCenter& center, const std::string& tag) {
+        return SendMinuteRequest(center, tag);
+    };
+    minutes.changed = [this] {
+        if (IsVisible())
+            OnMinuteBarsRead();
+    };
+    minutes.failed = [this](int32_t status) {
+        if (IsVisible())
+            OnMinuteBarsFailed(status);
+    };
+    minuteSet_ = keeps_.Keep(std::move(minutes));
 }
 
 void BigKLinePage::SelectPane(VisualComponent* sender) {
@@ -582,7 +666,8 @@ void MarketBigKUI::Update(float dt) {
         GameCenter* center = GameCenter::Instance();
         if (!center)
             return false;
-        center->RequestMinuteKLineHistory(minutes, symbol_, true, false, GetClassName());
+        minutesAsked_ = minutes;
+        KeptSets::AskNow(minuteSet_);
         return center->isTradingDay;
     });
     RunPendingTexts();
@@ -603,7 +688,8 @@ void MarketFutureBigKUI::Update(float dt) {
             // The hourly bars are asked for on trading days only; the countdown then stays run out.
             if (minutes == 60 && !center->isTradingDay)
                 return false;
-            center->RequestTxfMinuteKLineHistory(minutes, symbol_, false, true, GetClassName());
+            minutesAsked_ = minutes;
+            KeptSets::AskNow(minuteSet_);
             return minutes == 60 || center->isTradingDay;
         });
     }
@@ -641,29 +727,8 @@ void MarketFutureBigKUI::OnLiveBarUpdate() {
     UpdateRealtimeScale();
 }
 
-void MarketFutureBigKUI::ResetView() {
-    userScrolled_ = false;
-    crosshairOn_ = false;
-    if (!ControlsBound())
-        return;
-    kit::Show(lockButton_, false);
-    lockButton_->top = realTimePanel_->top - lockButton_->height;
-    ApplyArrow(arrowButtons_[0]);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Messages
-
-void BigKLinePage::HandleKLineReply(int32_t status) {
-    if (status == kBigKStatusExpired) {
-        if (GameCenter* center = GameCenter::Instance())
-            center->RequestDataToken(true, GetClassName());
-    } else if (status != 0) {
-        ShowErrorCode(status);
-    } else {
-        ReloadBars();
-    }
-}
 
 bool BigKLinePage::HandleCommonMessage(const UIMessage& message, bool* handled) {
     if (message.id != kMsgWheel)
@@ -701,36 +766,6 @@ void MarketBigKUI::OnMessage(const UIMessage& message, bool* handled) {
                 liveSubscriptionId_.clear();
                 taken = true;
                 break;
-            case GameCenter::kMsgMarketChart:
-                HandleKLineReply(BigKStatus(message));
-                taken = true;
-                break;
-            case GameCenter::kMsgCorporateData:
-                // The institutional figures may come after the day bars: their reply rebuilds the day bars
-                // too.
-                if (BigKStatus(message) == 0 && loadedTypeIndex_ == 1)
-                    ReloadBars();
-                break;
-            case GameCenter::kMsgDataToken:
-                if (BigKStatus(message) == 0)
-                    ReselectType();
-                break;
-            case GameCenter::kMsgMinuteKLineHistory: {
-                const int32_t status = BigKStatus(message);
-                if (status == kBigKStatusExpired) {
-                    // Refused under a token renewed since: asked again with the new one.
-                    GameCenter* center = GameCenter::Instance();
-                    if (center && !center->ExpireRefusedDataToken())
-                        ReselectType();
-                } else if (status != 0) {
-                    ShowErrorCode(status);
-                    ArmMinuteCountdowns(kBigKRetrySeconds);
-                } else {
-                    reloadPending_ =
-                        MatchesSelectedMinutes(static_cast<int32_t>(static_cast<int64_t>(message.p2)));
-                }
-                break;
-            }
             case kMsgDayReset:
                 liveSubscriptionId_.clear();
                 ArmMinuteCountdowns(kBigKFirstRequest);
@@ -777,15 +812,6 @@ void MarketFutureBigKUI::OnMessage(const UIMessage& message, bool* handled) {
             }
         } else if (id == LumeriStockMinuteKBarStomp::kMsgError) {
             ArmMinuteCountdowns(kBigKFirstRequest);
-        } else if (id == GameCenter::kMsgTxfCandle || id == GameCenter::kMsgZtxaCandle2 ||
-                   id == GameCenter::kMsgZtxaCandle3) {
-            HandleKLineReply(BigKStatus(message));
-            taken = true;
-        } else if (id == GameCenter::kMsgDataToken) {
-            if (BigKStatus(message) == 0) {
-                ResetView();
-                ReselectType();
-            }
         } else if (id == kMsgDayReset) {
             liveSubscriptionId_.clear();
             liveBarSubscriptionId_.clear();

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/IndicatorBar.h"
@@ -225,10 +226,19 @@ protected:
     void StartSeriesAndQuote();
     // The requests (or the reload) of chart type 1 to 3.
     virtual void LoadType(int32_t type) = 0;
-    // Message handling shared by both pages: 337 and the replies of the K-line requests; true when handled.
+    // Message handling shared by both pages: 337; true when handled.
     bool HandleCommonMessage(const UIMessage& message, bool* handled);
-    // The reply of a K-line request: a token request on 401, the error box on another failure, else a reload.
-    void HandleKLineReply(int32_t status);
+    // The page's requests, kept by the data centre (which renews the token and asks again) and asked on
+    // demand: the bars of the chart type asked last and the minute bars of the period asked last. A reply
+    // reaches the page only while it shows; an error is shown once.
+    virtual void KeepRequests();
+    KeptData OnDemandRequest(const char* name) const;
+    // The requests of the type in chartTypeAsked_ and of the period in minutesAsked_; false when not sent.
+    virtual bool SendChartRequest(GameCenter& center, const std::string& tag) = 0;
+    virtual bool SendMinuteRequest(GameCenter& center, const std::string& tag) = 0;
+    // The minute bars asked last were read, or their request failed with `status`.
+    virtual void OnMinuteBarsRead() {}
+    virtual void OnMinuteBarsFailed(int32_t) {}
     // Step 5 and 6 of the per-frame update: the pending description and quote texts.
     void RunPendingTexts();
     void EmptyBars();
@@ -262,6 +272,11 @@ protected:
     int32_t minuteBarLength_ =
         1;  // futures page: the number the selected minute button's caption starts with
     std::array<float, kMinuteCount> minuteCountdowns_{};
+    KeptSets keeps_{this};
+    KeepId chartSet_ = KeepId::kNone;
+    KeepId minuteSet_ = KeepId::kNone;
+    int32_t chartTypeAsked_ = 1;
+    int32_t minutesAsked_ = 1;
     bool reloadPending_ = false;
     bool userScrolled_ = false;
     std::vector<IndicatorBar> bars_;
@@ -411,10 +426,17 @@ public:
 protected:
     void SetupSource(int32_t mode) override;
     void LoadType(int32_t type) override;
+    // The bars and minute bars, and the index's institutional figures for the day bars.
+    void KeepRequests() override;
+    bool SendChartRequest(GameCenter& center, const std::string& tag) override;
+    bool SendMinuteRequest(GameCenter& center, const std::string& tag) override;
+    void OnMinuteBarsRead() override;
+    void OnMinuteBarsFailed(int32_t status) override;
 
 private:
     void BuildHistoryBars(int32_t type);
     void RunLiveChain();
+    KeepId corporateSet_ = KeepId::kNone;
     // The list holding the index's institutional figures: the market list, or the per-symbol list when the
     // data centre filed them under the index's symbol; null when neither holds them.
     const GuardedList<datacenter::CorporateData>* InstitutionalList() const;
@@ -439,8 +461,6 @@ public:
 
     // The second futures subscription changed: trade rows, the merge and the real-time scale.
     void OnLiveBarUpdate();
-    // The view's reset before the shown type is dispatched again after a new data token.
-    void ResetView();
 
     void BuildMinuteBars() override;
     void BuildDayBars() override;
@@ -453,6 +473,9 @@ public:
 protected:
     void SetupSource(int32_t mode) override;
     void LoadType(int32_t type) override;
+    bool SendChartRequest(GameCenter& center, const std::string& tag) override;
+    // The minute bars reach the page through the quote registry's messages.
+    bool SendMinuteRequest(GameCenter& center, const std::string& tag) override;
 
 private:
     void BuildHistoryBars(int32_t type);

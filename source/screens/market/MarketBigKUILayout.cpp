@@ -174,6 +174,8 @@ void BigKLinePage::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "FullRealButton", fullRealButtons_);
     kit::RequireAll(required, "FullKButton", fullKButtons_);
     controlsBound_ = RequireControls(required);
+    if (controlsBound_)
+        KeepRequests();
 }
 
 // ---------------------------------------------------------------------------------------------------------

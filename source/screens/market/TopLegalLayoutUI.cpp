@@ -1,9 +1,10 @@
 // The ranking layout screen: binding, the type and side buttons, building the rows from the held report, the
-// countdowns, the replies, the painter and the resize.
+// countdowns and the two reports kept by the data centre, the painter and the resize.
 #include "screens/market/TopLegalLayoutUI.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "controls/VCButton.h"
@@ -12,6 +13,7 @@
 #include "controls/VCPanel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
 #include "foundation/StringPreset.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
@@ -23,10 +25,9 @@
 
 namespace {
 
-constexpr char kLayoutRankingRequester[] = "ToplegalLayoutUI";
 constexpr float kLayoutRankingFirstCheckA = 0.1f;
 constexpr float kLayoutRankingFirstCheckB = 0.15f;
-constexpr int32_t kLayoutRankingFirst = 0;   // index of the first report in the waits
+constexpr int32_t kLayoutRankingFirst = 0;  // index of the first report in the kept sets
 constexpr int32_t kLayoutRankingSecond = 1;
 
 using NetList = GuardedList<GameCenter::NetSellBuyInShares>;
@@ -48,7 +49,7 @@ VCColor LayoutRankingRowColour(uint32_t bgr) {
 
 }  // namespace
 
-ToplegalLayoutUI::ToplegalLayoutUI() = default;
+ToplegalLayoutUI::ToplegalLayoutUI() : keeps_(this) {}
 
 ToplegalLayoutUI::~ToplegalLayoutUI() = default;
 
@@ -101,6 +102,45 @@ void ToplegalLayoutUI::OnCreate(UIBindings* bindings) {
     if (headListBox_ && !headerComplete_)
         std::fprintf(stderr, "HeadListBox: fewer than %d columns\n", kColumnCount);
     SetControlsComplete(RequireControls(required) && headerComplete_);
+    if (ControlsComplete())
+        KeepReports();
+}
+
+void ToplegalLayoutUI::KeepReports() {
+    keeps_.ReleaseAll();
+    using Send = bool (*)(GameCenter&, const std::string&);
+    const struct {
+        const char* name;
+        int32_t message;
+        Send send;
+    } reports[2] = {
+        {"first report", GameCenter::kMsgNyrelStrategy10024b,
+         [](GameCenter& center, const std::string& tag) {
+             return center.RequestNyrelStrategy10024b(true, tag);
+         }},
+        {"second report", GameCenter::kMsgNyrelStrategy10025b,
+         [](GameCenter& center, const std::string& tag) {
+             return center.RequestNyrelStrategy10025b(true, tag);
+         }},
+    };
+    for (size_t k = 0; k < std::size(reports); ++k) {
+        KeptData data;
+        data.name = std::string(GetClassName()) + " " + reports[k].name;
+        data.message = reports[k].message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.retryDelay = KeptSets::kOnDemand;  // an error is shown once; the next check asks again
+        data.send = reports[k].send;
+        // A hidden screen takes nothing: its rows stay as they were.
+        data.changed = [this] {
+            if (IsVisible())
+                BuildRows();
+        };
+        data.failed = [this](int32_t status) {
+            if (IsVisible())
+                ShowErrorCode(status);
+        };
+        reports_[k] = keeps_.Keep(std::move(data));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -189,21 +229,16 @@ void ToplegalLayoutUI::CheckReport(int32_t report) {
         BuildRows();
         return;
     }
-    if (first)
-        center->RequestNyrelStrategy10024b(true, kLayoutRankingRequester);
-    else
-        center->RequestNyrelStrategy10025b(true, kLayoutRankingRequester);
+    KeptSets::AskNow(reports_[static_cast<size_t>(report)]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Messages
 
 void ToplegalLayoutUI::OnMessage(const UIMessage& message, bool* handled) {
-    // A hidden screen hears nothing, its replies included.
+    // A hidden screen hears nothing; its kept reports tell it of their replies only while it shows.
     if (!IsVisible() || !IsLoaded() || !ControlsComplete())
         return;
-    const auto status = static_cast<int32_t>(static_cast<int64_t>(message.p1));
-    bool mine = false;
     switch (message.id) {
     case LumeriStockRegistry::kMsgQuote:
         TopLegalRow::RefillSubscribed(rows_, message.text ? *message.text : std::string());
@@ -213,41 +248,13 @@ void ToplegalLayoutUI::OnMessage(const UIMessage& message, bool* handled) {
         LumeriStockStomp::ResetAll();
         TopLegalRow::ForgetSubscriptions(rows_);
         break;
-    case GameCenter::kMsgNyrelStrategy10024b:
-    case GameCenter::kMsgNyrelStrategy10025b: {
-        mine = true;
-        const int32_t report =
-            message.id == GameCenter::kMsgNyrelStrategy10024b ? kLayoutRankingFirst : kLayoutRankingSecond;
-        if (status == 401) {
-            if (GameCenter* center = GameCenter::Instance())
-                center->RequestDataToken(true, "");
-            tokenWaits_[static_cast<size_t>(report)] = true;
-        } else if (status != 0) {
-            ShowErrorCode(status);
-        } else {
-            BuildRows();
-        }
-        break;
-    }
-    case GameCenter::kMsgDataToken:
-        if (status == 0) {
-            if (tokenWaits_[kLayoutRankingFirst])
-                countdownA_ = kLayoutRankingFirstCheckA;
-            if (tokenWaits_[kLayoutRankingSecond])
-                countdownB_ = kLayoutRankingFirstCheckB;
-            tokenWaits_.fill(false);
-        }
-        break;
     case kMsgDayReset:
         firstUpdate_ = true;
         break;
     default:
         break;
     }
-    if (mine)
-        *handled = true;
-    else
-        CustomUI::OnMessage(message, handled);
+    CustomUI::OnMessage(message, handled);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "screens/market/RankingRow.h"
 #include "ui/CustomUI.h"
 
@@ -62,6 +63,8 @@ private:
     int32_t RowHeight() const;
     // Checks one report when its countdown runs out: rows from the held lists, or a request for them.
     void CheckReport(int32_t report);
+    // Keeps the two reports, each asked when its check finds it missing.
+    void KeepReports();
 
     Rows rows_;
     bool firstUpdate_ = true;
@@ -69,8 +72,8 @@ private:
     float countdownB_ = 0.0f;
     int32_t filter_ = kBuySide;
     int32_t type_ = kSecondReport;
-    // Reports refused for an expired data token, asked again when the new token arrives: first, second.
-    std::array<bool, 2> tokenWaits_ = {};
+    KeptSets keeps_;
+    std::array<KeepId, 2> reports_ = {};  // first, second
 
     // ---- Controls (not owned: they belong to the layout) ----
     VisualComponent* bgPanel_ = nullptr;

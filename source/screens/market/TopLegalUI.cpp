@@ -1,14 +1,17 @@
-// The institutional ranking screen's spine: binding, the mode, tab and range selections, building the eight
-// row lists from the data centre, the per-frame subscriptions and countdowns, the replies and the resize.
+// The institutional ranking screen's spine: binding, the mode, tab and range selections, the five sources
+// kept by the data centre, building the eight row lists from them, the per-frame subscriptions and
+// countdowns, and the resize.
 #include "screens/market/TopLegalUI.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
@@ -26,7 +29,6 @@ constexpr int32_t kTopLegalLayoutWidth = 1920;
 constexpr int32_t kTopLegalLayoutHeight = 800;
 constexpr int32_t kTopLegalMainForceRole = 3;
 constexpr size_t kTopLegalTitleBytes = 31;
-constexpr char kTopLegalRequester[] = "TopLegalUI";
 // The first checks of the four sources after the first update or the daily reset.
 constexpr float kTopLegalFirstChecks[4] = {0.1f, 0.15f, 0.2f, 0.25f};
 
@@ -38,12 +40,35 @@ constexpr const char* kTopLegalListPanelNames[TopLegalUI::kListCount] = {
 constexpr const char* kTopLegalScrollBarNames[4] = {"ForeignScrollBar", "CreditScrollBar", "SelfScrollBar",
                                                     "TotalScrollBar"};
 
+// The five sources, in the order of TopLegalUI's source slots. Each is asked when a countdown or a range
+// change finds it missing; its reply reaches only the instance that asked, whichever one the windows offer it
+// to first.
+struct TopLegalSource {
+    const char* name;
+    int32_t message;
+    KeptToken token;
+    int32_t mode;  // the mode whose lists the reply rebuilds
+    bool (*send)(GameCenter& center, const std::string& tag);
+};
+const TopLegalSource kTopLegalSources[] = {
+    {"period table", GameCenter::kMsgSectorData, KeptToken::kData, 0,
+     [](GameCenter& center, const std::string& tag) { return center.RequestSectorData(true, tag); }},
+    {"first net report", GameCenter::kMsgNyrelStrategy10024b, KeptToken::kData, 1,
+     [](GameCenter& center, const std::string& tag) { return center.RequestNyrelStrategy10024b(true, tag); }},
+    {"second net report", GameCenter::kMsgNyrelStrategy10025b, KeptToken::kData, 1,
+     [](GameCenter& center, const std::string& tag) { return center.RequestNyrelStrategy10025b(true, tag); }},
+    {"main-force buy list", GameCenter::kMsgOrvathBrokerD101, KeptToken::kOrvath, 3,
+     [](GameCenter& center, const std::string& tag) {
+         return center.RequestOrvathBrokerStrategyD101(tag, true);
+     }},
+    {"main-force sell list", GameCenter::kMsgOrvathBrokerD102, KeptToken::kOrvath, 3,
+     [](GameCenter& center, const std::string& tag) {
+         return center.RequestOrvathBrokerStrategyD102(tag, true);
+     }},
+};
+
 GameCenter* TopLegalCenter() {
     return GameCenter::Instance();
-}
-
-int32_t TopLegalStatus(const UIMessage& message) {
-    return static_cast<int32_t>(static_cast<int64_t>(message.p1));
 }
 
 template <size_t N>
@@ -62,7 +87,7 @@ const StockPreset* TopLegalFindStock(const std::string& code) {
 }  // namespace
 
 TopLegalUI::TopLegalUI(int32_t mode, int32_t tab)
-    : mode_(mode >= 0 && mode < kModeCount ? mode : 0), tab_(tab == 1 ? 1 : 0) {
+    : mode_(mode >= 0 && mode < kModeCount ? mode : 0), tab_(tab == 1 ? 1 : 0), keeps_(this) {
     sortSlots_.fill(kSortNone);
 }
 
@@ -171,7 +196,39 @@ void TopLegalUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "SSortButton", sSortButtons_);
     kit::RequireAll(required, "TSortButton", tSortButtons_);
     kit::RequireAll(required, "ArrawButton", arrowButtons_);
-    RequireControls(required);
+    if (RequireControls(required))
+        KeepSources();
+}
+
+void TopLegalUI::KeepSources() {
+    keeps_.ReleaseAll();
+    static_assert(std::size(kTopLegalSources) == kSourceCount);
+    for (size_t k = 0; k < kSourceCount; ++k) {
+        const TopLegalSource& source = kTopLegalSources[k];
+        KeptData data;
+        data.name = std::string(GetClassName()) + " " + source.name;
+        data.message = source.message;
+        data.token = source.token;
+        data.firstDelay = KeptSets::kOnDemand;
+        // An error is shown once; the next countdown or range press asks again.
+        data.retryDelay = KeptSets::kOnDemand;
+        data.send = source.send;
+        data.changed = [this, mode = source.mode] {
+            if (mode_ != mode)
+                return;
+            if (mode == 0)
+                LoadPeriodLists();
+            else if (mode == 3)
+                LoadMainForceLists();
+            else
+                LoadNetLists();  // mode 2 takes new net rows at its next tab change or mode press
+        };
+        data.failed = [this](int32_t status) {
+            if (IsVisible())
+                ShowErrorCode(status);
+        };
+        sets_[k] = keeps_.Keep(std::move(data));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -322,7 +379,7 @@ void TopLegalUI::ApplyRange() {
     if (!center->sectorPeriodTable.stamp.empty())
         LoadPeriodLists();
     else
-        center->RequestSectorData(true, kTopLegalRequester);
+        KeptSets::AskNow(sets_[kPeriodSource]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -472,7 +529,7 @@ void TopLegalUI::RunCountdowns(float dt) {
             if (mode_ == 1 || mode_ == 2)
                 LoadNetLists();
         } else {
-            center->RequestNyrelStrategy10024b(true, kTopLegalRequester);
+            KeptSets::AskNow(sets_[kFirstNetSource]);
         }
     }
     if (kit::RunsOut(countdowns_[1], dt)) {
@@ -480,7 +537,7 @@ void TopLegalUI::RunCountdowns(float dt) {
             if (mode_ == 1 || mode_ == 2)
                 LoadNetLists();
         } else {
-            center->RequestNyrelStrategy10025b(true, kTopLegalRequester);
+            KeptSets::AskNow(sets_[kSecondNetSource]);
         }
     }
     // The main-force lists belong to one service role.
@@ -491,7 +548,7 @@ void TopLegalUI::RunCountdowns(float dt) {
             if (mode_ == 3)
                 LoadMainForceLists();
         } else {
-            center->RequestOrvathBrokerStrategyD101(kTopLegalRequester, true);
+            KeptSets::AskNow(sets_[kMainForceBuySource]);
         }
     }
     if (kit::RunsOut(countdowns_[3], dt)) {
@@ -499,7 +556,7 @@ void TopLegalUI::RunCountdowns(float dt) {
             if (mode_ == 3)
                 LoadMainForceLists();
         } else {
-            center->RequestOrvathBrokerStrategyD102(kTopLegalRequester, true);
+            KeptSets::AskNow(sets_[kMainForceSellSource]);
         }
     }
 }
@@ -510,8 +567,6 @@ void TopLegalUI::RunCountdowns(float dt) {
 void TopLegalUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsLoaded() || !ControlsComplete())
         return;
-    const int32_t status = TopLegalStatus(message);
-    bool mine = false;
     switch (message.id) {
     case LumeriStockRegistry::kMsgQuote: {
         const std::string id = message.text ? *message.text : std::string();
@@ -524,72 +579,13 @@ void TopLegalUI::OnMessage(const UIMessage& message, bool* handled) {
         for (Rows& rows : lists_)
             TopLegalRow::ForgetSubscriptions(rows);
         break;
-    case GameCenter::kMsgSectorData:
-    case GameCenter::kMsgNyrelStrategy10024b:
-    case GameCenter::kMsgNyrelStrategy10025b:
-    case GameCenter::kMsgOrvathBrokerD101:
-    case GameCenter::kMsgOrvathBrokerD102:
-        HandleReply(status, message.id);
-        mine = true;
-        break;
-    case GameCenter::kMsgDataToken:
-        // A source refused for an expired token is asked again with the new one.
-        if (status == 0) {
-            if (tokenWaits_[0] && mode_ == 0)
-                ApplyRange();
-            if (tokenWaits_[1])
-                countdowns_[0] = kTopLegalFirstChecks[0];
-            if (tokenWaits_[2])
-                countdowns_[1] = kTopLegalFirstChecks[1];
-            tokenWaits_.fill(false);
-        }
-        break;
-    case GameCenter::kMsgOrvathToken:
-        if (status == 0) {
-            countdowns_[2] = 0.1f;
-            countdowns_[3] = 0.2f;
-        }
-        break;
     case kMsgDayReset:
         firstUpdate_ = true;
         break;
     default:
         break;
     }
-    if (mine)
-        *handled = true;
-    else
-        CustomUI::OnMessage(message, handled);
-}
-
-void TopLegalUI::HandleReply(int32_t status, int32_t id) {
-    const bool mainForce = id == GameCenter::kMsgOrvathBrokerD101 || id == GameCenter::kMsgOrvathBrokerD102;
-    if (status == 401) {
-        GameCenter* center = TopLegalCenter();
-        if (!center)
-            return;
-        if (mainForce) {
-            center->RequestOrvathToken(kTopLegalRequester);
-            return;
-        }
-        center->RequestDataToken(true, "");
-        tokenWaits_[id == GameCenter::kMsgSectorData ? 0 : id == GameCenter::kMsgNyrelStrategy10024b ? 1 : 2] = true;
-        return;
-    }
-    if (status != 0) {
-        ShowErrorCode(status);
-        return;
-    }
-    if (id == GameCenter::kMsgSectorData) {
-        if (mode_ == 0)
-            LoadPeriodLists();
-    } else if (mainForce) {
-        if (mode_ == 3)
-            LoadMainForceLists();
-    } else if (mode_ == 1) {
-        // Mode 2 takes the new rows at its next tab change or mode press.
-        LoadNetLists();
-    }
+    CustomUI::OnMessage(message, handled);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -1,10 +1,11 @@
 // The institutional ranking screen: stocks ranked by what foreign investors, investment trusts and dealers
-// bought or sold, in four modes, each row following its stock's live quote.
+// bought or sold, in four modes, each row following its stock's live quote. Several instances may be loaded
+// at once, hidden ones among them: each takes only the replies to its own asks, through its kept sets.
 //
 // Files:
-//   TopLegalUI.cpp       binding, modes, tab and range, building the lists, per-frame update, messages, resize
-//   TopLegalUIPaint.cpp  drawing the panels and their rows, touching a row
-//   TopLegalUISort.cpp   the sort buttons, their arrows and sorting the lists
+//   TopLegalUI.cpp       binding, modes, tab and range, building the lists, per-frame update, messages,
+//   resize TopLegalUIPaint.cpp  drawing the panels and their rows, touching a row TopLegalUISort.cpp   the
+//   sort buttons, their arrows and sorting the lists
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "screens/market/RankingRow.h"
 #include "ui/CustomUI.h"
 
@@ -102,7 +104,8 @@ private:
     void StretchLists();
     int32_t RowHeight() const;
     void RunCountdowns(float dt);
-    void HandleReply(int32_t status, int32_t id);
+    // Keeps the five sources, each asked on demand.
+    void KeepSources();
 
     // ---- Drawing and touching (TopLegalUIPaint.cpp) ----
     void DrawPeriodPanel(VisualComponent* sender, const VCEventArgs& args);
@@ -131,9 +134,17 @@ private:
     int32_t range_ = 0;
     bool firstUpdate_ = true;
     std::array<float, 4> countdowns_ = {};
-    // The period table, the foreign and the investment-trust lists refused for an expired data token: asked
-    // again when the new token arrives.
-    std::array<bool, 3> tokenWaits_ = {};
+    // The sources' slots: the period table, the two net reports, the two main-force lists.
+    enum Source : size_t {
+        kPeriodSource,
+        kFirstNetSource,
+        kSecondNetSource,
+        kMainForceBuySource,
+        kMainForceSellSource,
+        kSourceCount
+    };
+    KeptSets keeps_;
+    std::array<KeepId, kSourceCount> sets_ = {};
     std::array<int32_t, kArrowCount> sortSlots_ = {};
     std::array<Rows, kListCount> lists_;
     RowRef pressed_;

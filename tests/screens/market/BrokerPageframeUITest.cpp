@@ -1,7 +1,7 @@
 // The broker page frame on the program's layout: categories and the grid they fill (an empty one chooses no
-// broker), the grid's scroll range, presses and releases on its cells, the inline search, the favourites saved
-// in the profile, the latest-top-10 request with its percent-encoded key, its reply (bought rows first, only
-// this frame's own 222, a 401 renewed), and a hidden frame dropping replies.
+// broker), the grid's scroll range, presses and releases on its cells, the inline search, the favourites
+// saved in the profile, the latest-top-10 request with its percent-encoded key kept by the data centre for
+// the latest broker only, and a hidden frame keeping no ask.
 #include "screens/market/BrokerPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -364,45 +364,26 @@ TEST_F(BrokerPageframeUITest, FavouritesAreSavedToTheProfileAndReadBack) {
     EXPECT_TRUE(frame->GetFavoriteButton()->down);
 }
 
-TEST_F(BrokerPageframeUITest, OnlyTheFramesOwnReplyFillsTheListBoughtRowsFirst) {
+// The reply itself, its order and an expired token are the simulator test's; here the asks the frame keeps.
+TEST_F(BrokerPageframeUITest, TheFrameKeepsOneAskForItsBrokerAndAsksAgainWhenShown) {
     BrokerPageframeUI* frame = Open();
     ASSERT_NE(frame, nullptr);
-    auto& lists = center.brokerTopLists.lists;
-    lists[0] = {{"2330", 3000}, {"2317", 1500}};
-    lists[1] = {{"2454", -2500}, {"2303", -800}};
-    // The days top 15 (211) is another request's: it never fills this list.
-    EXPECT_FALSE(Offer(frame, GameCenter::kMsgBrokerDaysTop15, 0));
-    EXPECT_TRUE(Rows(*frame).empty());
-    // A failed reply keeps the rows; the next request's reply fills them.
-    EXPECT_TRUE(Offer(frame, GameCenter::kMsgBrokerLatestTop10, 404));
-    EXPECT_TRUE(Rows(*frame).empty());
-    frame->ChooseCategory(0);
-    lists[0] = {{"2330", 3000}, {"2317", 1500}};
-    lists[1] = {{"2454", -2500}, {"2303", -800}};
-    EXPECT_TRUE(Offer(frame, GameCenter::kMsgBrokerLatestTop10, 0));
-    EXPECT_EQ(Rows(*frame), (std::vector<std::string>{"2330", "2317", "2454", "2303"}));
-    // A second 222 with no request of ours waiting is not ours.
-    lists[0].clear();
-    EXPECT_FALSE(Offer(frame, GameCenter::kMsgBrokerLatestTop10, 0));
-    EXPECT_EQ(Rows(*frame).size(), 4u);
-}
-
-TEST_F(BrokerPageframeUITest, AnExpiredTokenIsRenewedAndTheListsAskedAgainAndAHiddenFrameDropsReplies) {
-    BrokerPageframeUI* frame = Open();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_EQ(connection.Count(kEncodedKey), 1u);
-    EXPECT_TRUE(Offer(frame, GameCenter::kMsgBrokerLatestTop10, 401));
     EXPECT_EQ(connection.Count(kEncodedKey), 1u);
-    Offer(frame, GameCenter::kMsgDataToken, 0);
-    EXPECT_EQ(connection.Count(kEncodedKey), 2u);
-    Offer(frame, GameCenter::kMsgDataToken, 0);
-    EXPECT_EQ(connection.Count(kEncodedKey), 2u);
+    const size_t kept = center.Keeper().Count();  // the frame's ask among the panels' sets
+    // Another broker replaces the ask: the earlier one's reply answers nothing.
+    frame->OnBrokerGridPress(nullptr, VCEventArgs{0, CellMiddle(*frame, 1).first, CellMiddle(*frame, 1).second});
+    frame->OnBrokerGridRelease(nullptr, VCEventArgs{0, CellMiddle(*frame, 1).first, CellMiddle(*frame, 1).second});
+    EXPECT_EQ(connection.Count("latestTop10?brokerId=9200"), 1u);
+    EXPECT_EQ(center.Keeper().Count(), kept);
 
-    center.brokerTopLists.lists[0] = {{"2330", 3000}};
     frame->SetVisible(false);
-    EXPECT_FALSE(Offer(frame, GameCenter::kMsgBrokerLatestTop10, 0));
     frame->SetVisible(true);
-    EXPECT_EQ(connection.Count(kEncodedKey), 3u);
+    EXPECT_EQ(connection.Count(kEncodedKey), 2u);
+    EXPECT_EQ(center.Keeper().Count(), kept);
+    // A category without brokers asks for nothing and waits for nothing.
+    frame->ChooseCategory(2);
+    EXPECT_EQ(center.Keeper().Count(), kept - 1);
+    EXPECT_TRUE(Rows(*frame).empty());
 }
 
 TEST_F(BrokerPageframeUITest, ALayoutWithoutAControlTheFrameUsesDoesNotOpen) {

@@ -115,10 +115,7 @@ TEST(FuturesUIRenderTest, RowsLieInTheListInTheirColoursRightAlignedUnderTheSort
     board->SetHomePosition(0, area[1]);
     board->SetVisible(true);
     scene.Manager()->Update(0.05f);
-    UIMessage reply;
-    reply.id = GameCenter::kMsgStockFuturesMatch;
-    bool handled = false;
-    board->OnMessage(reply, &handled);
+    board->OnSnapshotChanged();
     scene.Manager()->Update(0.05f);
     ASSERT_GE(board->GetRows().size(), 3u);
     ASSERT_EQ(board->GetRows()[0]->name, "台積電期貨(CDF)");

@@ -1,7 +1,7 @@
 // The futures board on the program's layout: the snapshot request's body, the rows built from its reply and
 // sorted by volume, the sort buttons' cycle, live updates with and without a reference, the scroll range, the
-// rows' subscriptions across hiding and scrolling, hidden boards dropping replies, the expired token and a
-// layout without a control it uses.
+// rows' subscriptions across hiding and scrolling, hidden boards dropping replies and a layout without a
+// control it uses. The snapshot's reply and an expired token are the simulator test's.
 #include "screens/market/FuturesUI.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +138,7 @@ protected:
         if (!board)
             return nullptr;
         FillSnapshot();
-        Offer(board, GameCenter::kMsgStockFuturesMatch, 0);
+        board->OnSnapshotChanged();
         return board;
     }
     static std::vector<std::string> Names(const FuturesUI& board) {
@@ -227,7 +227,7 @@ TEST_F(FuturesUITest, TheReplyBuildsTheRowsSortedByVolumeWithOnlyArrowTwoDown) {
 
     // A second reply while rows exist changes nothing.
     center.stockFuturesMatchList.Clear();
-    Offer(board, GameCenter::kMsgStockFuturesMatch, 0);
+    board->OnSnapshotChanged();
     EXPECT_EQ(board->GetRows().size(), 4u);
     EXPECT_DOUBLE_EQ(Row(*board, "CDF")->lastPrice, 1085.0);
 }
@@ -321,7 +321,7 @@ TEST_F(FuturesUITest, TheScrollRangeIsZeroWhenTheRowsFitAndThePositionIsClamped)
     LoadStocks(stocks);
     board->SetVisible(false);
     board->SetVisible(true);
-    Offer(board, GameCenter::kMsgStockFuturesMatch, 0);
+    board->OnSnapshotChanged();
     ASSERT_EQ(board->GetRows().size(), 60u);
     const int32_t rowHeight = board->GetRows()[0]->height;
     ASSERT_GT(rowHeight, 0);
@@ -349,7 +349,7 @@ TEST_F(FuturesUITest, RowsKeepTheirSubscriptionsWhenHiddenOrScrolledAndSubscribe
         EXPECT_FALSE(row->subscriptionId.empty()) << row->name;
     board->SetVisible(true);
     FillSnapshot();
-    Offer(board, GameCenter::kMsgStockFuturesMatch, 0);
+    board->OnSnapshotChanged();
     // A rebuilt table asks the feed again for each row (the feed answers with the id it kept).
     for (int i = 0; i < 6; ++i)
         board->Update(0.016f);
@@ -368,34 +368,15 @@ TEST_F(FuturesUITest, AHiddenBoardDropsItsRepliesAndAsksAnewWhenShown) {
     ASSERT_NE(board, nullptr);
     FillSnapshot();
     board->SetVisible(false);
-    EXPECT_FALSE(Offer(board, GameCenter::kMsgStockFuturesMatch, 0));
+    board->OnSnapshotChanged();
     EXPECT_FALSE(Offer(board, kMsgBack, 0));
     EXPECT_TRUE(board->GetRows().empty());
     board->SetVisible(true);
     EXPECT_EQ(connection.Count("stockFuturesMatch"), 2u);
-    Offer(board, GameCenter::kMsgStockFuturesMatch, 0);
+    board->OnSnapshotChanged();
     EXPECT_EQ(board->GetRows().size(), 4u);
     // Back goes to the market page's first tab.
     EXPECT_TRUE(Offer(board, kMsgBack, 0));
-}
-
-TEST_F(FuturesUITest, AnExpiredTokenIsRenewedAndTheSnapshotAskedAgainOnTheNewToken) {
-    FuturesUI* board = Open();
-    ASSERT_NE(board, nullptr);
-    FillSnapshot();
-    Offer(board, GameCenter::kMsgStockFuturesMatch, 401);
-    EXPECT_TRUE(board->GetRows().empty());
-    EXPECT_EQ(connection.Count("stockFuturesMatch"), 1u);
-    // Another screen's token reply before: a failed renewal asks nothing.
-    Offer(board, GameCenter::kMsgDataToken, 9037);
-    EXPECT_EQ(connection.Count("stockFuturesMatch"), 1u);
-    Offer(board, GameCenter::kMsgDataToken, 0);
-    EXPECT_EQ(connection.Count("stockFuturesMatch"), 2u);
-    Offer(board, GameCenter::kMsgStockFuturesMatch, 0);
-    EXPECT_EQ(board->GetRows().size(), 4u);
-    // Any later token leaves the board alone.
-    Offer(board, GameCenter::kMsgDataToken, 0);
-    EXPECT_EQ(connection.Count("stockFuturesMatch"), 2u);
 }
 
 TEST_F(FuturesUITest, ALayoutWithoutAControlTheBoardUsesDoesNotOpen) {

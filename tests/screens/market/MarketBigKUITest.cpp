@@ -1,6 +1,6 @@
 // The big K-line pages' spine and layout: the show sequence and its requests by mode, the minute-bar
-// countdowns on the market clock, the type and pane selections, the replies (401, 178, errors, minute
-// periods), the daily reset, hidden pages, the rebuild's view range, and the arrows and full-window layouts.
+// countdowns on the market clock, the type and pane selections, the minute period a reply must be for, the
+// daily reset, hidden pages, the rebuild's view range, and the arrows and full-window layouts.
 #include "screens/market/MarketBigKUI.h"
 
 #include <gtest/gtest.h>
@@ -272,74 +272,15 @@ TEST_F(MarketBigKUITest, EachTypeShowsItsPaneButtonsOnEachPage) {
 // ---------------------------------------------------------------------------------------------------------
 // Replies
 
-TEST_F(MarketBigKUITest, AnExpiredTokenIsRenewedWithoutABoxAndTheNewTokenAsksForTheShownTypeAgain) {
-    MarketBigKUI* page = ShowIndex();
-    ASSERT_NE(page, nullptr);
-    Click(page, "TypeButton2");
-    ASSERT_EQ(connection.Count("BU1-12181a"), 1);
-    EXPECT_TRUE(Offer(page, Message(GameCenter::kMsgMarketChart, 401)));
-    EXPECT_EQ(connection.Count("/auth"), 1);
-    UI* box = page->GetBindings().messageBox;
-    EXPECT_TRUE(box == nullptr || !box->IsVisible());
-    // The token's message is left to the other screens as well.
-    EXPECT_FALSE(Offer(page, Message(GameCenter::kMsgDataToken, 0)));
-    EXPECT_EQ(connection.Count("BU1-12181a"), 2);
-
-    MarketFutureBigKUI* futures = ShowFutures();
-    ASSERT_NE(futures, nullptr);
-    Click(futures, "TypeButton3");
-    ASSERT_EQ(connection.Count("BU25-304990a"), 1);
-    EXPECT_TRUE(Offer(futures, Message(GameCenter::kMsgZtxaCandle3, 401)));
-    EXPECT_FALSE(Offer(futures, Message(GameCenter::kMsgDataToken, 0)));
-    EXPECT_EQ(connection.Count("BU25-304990a"), 2);
-}
-
-TEST_F(MarketBigKUITest, AFailedMinuteReplyShowsTheErrorAndAsksAgainFiveSecondsLater) {
-    MarketBigKUI* page = ShowIndex();
-    ASSERT_NE(page, nullptr);
-    page->Update(0.0f);
-    page->Update(0.1f);
-    ASSERT_EQ(connection.Count("mkHistory/1/IX0001"), 1);
-    EXPECT_FALSE(Offer(page, Message(GameCenter::kMsgMinuteKLineHistory, 9039, 1)));
-    UI* box = page->GetBindings().messageBox;
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->IsVisible());
-    EXPECT_EQ(box->ShownMessageBox().title, "error");
-    EXPECT_NE(box->ShownMessageBox().text.find("9039"), std::string::npos);
-    page->Update(4.9f);
-    EXPECT_EQ(connection.Count("mkHistory/1/IX0001"), 1);
-    page->Update(0.2f);
-    EXPECT_EQ(connection.Count("mkHistory/1/IX0001"), 2);
-}
-
-TEST_F(MarketBigKUITest, AMinute401UnderATokenRenewedSinceAsksAgainAndOneForTheHeldTokenDropsIt) {
-    MarketBigKUI* page = ShowIndex();
-    ASSERT_NE(page, nullptr);
-    page->Update(0.0f);
-    page->Update(0.1f);
-    const int asked = connection.Count("mkHistory/1/IX0001");
-    ASSERT_EQ(asked, 1);
-    Offer(page, Message(GameCenter::kMsgMinuteKLineHistory, 401, 1));
-    EXPECT_EQ(center.dataToken, "data-token");
-    page->Update(0.1f);
-    const int askedAgain = connection.Count("mkHistory/1/IX0001");
-    EXPECT_GT(askedAgain, asked);
-
-    center.dataTokenRefused = true;
-    Offer(page, Message(GameCenter::kMsgMinuteKLineHistory, 401, 1));
-    EXPECT_TRUE(center.dataToken.empty());
-    page->Update(0.1f);
-    EXPECT_EQ(connection.Count("mkHistory/1/IX0001"), askedAgain);
-}
-
+// The replies themselves, an expired token and a failed minute request are the simulator test's; here which
+// period a minute reply must be for.
 TEST_F(MarketBigKUITest, OnlyAMinuteReplyOfTheShownPeriodReloads) {
     MarketBigKUI* page = ShowIndex();
     ASSERT_NE(page, nullptr);
     Click(page, "MinuteButton2");  // 15 minutes
     ASSERT_TRUE(page->IsReloadPending());
-    Offer(page, Message(GameCenter::kMsgMinuteKLineHistory, 0, 5));
-    EXPECT_FALSE(page->IsReloadPending());
-    Offer(page, Message(GameCenter::kMsgMinuteKLineHistory, 0, 15));
+    EXPECT_FALSE(page->MatchesSelectedMinutes(5));
+    EXPECT_TRUE(page->MatchesSelectedMinutes(15));
     EXPECT_TRUE(page->IsReloadPending());
     // A day type takes no minute reply at all.
     Click(page, "TypeButton1");

@@ -1,6 +1,7 @@
 // The ranking layout screen: rows from a report the data centre holds (no request), the report and side
-// buttons, replies of either report, the scroll range that reaches the last row, rows scrolled out keeping
-// their subscriptions, a hidden screen deaf to replies, and the expired token asked again on its renewal.
+// buttons, replies of either report it asked for, the scroll range that reaches the last row, rows scrolled
+// out keeping their subscriptions, a hidden screen deaf to replies, and the expired token asked again on its
+// renewal.
 #include "screens/market/TopLegalLayoutUI.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,9 @@ TEST_F(TopLegalLayoutUITest, AHeldReportIsShownWithoutARequestAndTheMissingOneIs
     EXPECT_TRUE(screen->GetRows().empty());
     EXPECT_EQ(connection.Count("NYRELS-10024b"), 1);
 
-    // A reply of either report rebuilds the chosen one.
+    // The reply to the missing report's request rebuilds the chosen one.
     center.strategy10024bSellList.Add(Net("2454", 9, 1, 1, 1, 1));
-    EXPECT_TRUE(Offer(screen, Message(GameCenter::kMsgNyrelStrategy10025b, 0)));
+    ASSERT_TRUE(connection.Answer("NYRELS-10024b", GameCenter::kMsgNyrelStrategy10024b, 0));
     EXPECT_EQ(Codes(*screen), (std::vector<std::string>{"2454"}));
 }
 
@@ -118,16 +119,19 @@ TEST_F(TopLegalLayoutUITest, AHiddenTableDropsRepliesAndAnExpiredTokenBringsTheR
 
     center.strategy10025bBuyList.Add(Net("2330", 1, 0, 0, 0, 0));
     screen->SetVisible(false);
-    EXPECT_FALSE(Offer(screen, Message(GameCenter::kMsgNyrelStrategy10025b, 0)));
+    ASSERT_TRUE(connection.Answer("NYRELS-10025b", GameCenter::kMsgNyrelStrategy10025b, 0));
     EXPECT_TRUE(screen->GetRows().empty());
     screen->SetVisible(true);
 
-    EXPECT_TRUE(Offer(screen, Message(GameCenter::kMsgNyrelStrategy10024b, 401)));
+    // The data centre renews the token and asks again once the new one is held.
+    ASSERT_TRUE(connection.Answer("NYRELS-10024b", GameCenter::kMsgNyrelStrategy10024b, 401));
     EXPECT_TRUE(center.dataTokenPending);
     Run(screen, 1.0f);
+    center.UpdateKeptSets(1.0f);
     EXPECT_EQ(connection.Count("NYRELS-10024b"), 1);  // not before the new token
-    EXPECT_FALSE(Offer(screen, Message(GameCenter::kMsgDataToken, 0)));
-    Run(screen, 0.3f);
+    center.dataToken = "renewed";
+    center.dataTokenPending = false;
+    center.UpdateKeptSets(0.05f);
     EXPECT_EQ(connection.Count("NYRELS-10024b"), 2);
     EXPECT_EQ(connection.Count("NYRELS-10025b"), 1);
 }

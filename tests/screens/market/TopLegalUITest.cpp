@@ -77,7 +77,7 @@ TEST_F(TopLegalUITest, APeriodTableHeldAtTheFirstUpdateIsBuiltThenEmptiedSoTheNe
     EXPECT_EQ(connection.Count("BU1-10004b"), 1);
     // The reply rebuilds the lists from the slot of the new range.
     Period(1, 0, 3, {"2317", "10"});
-    EXPECT_TRUE(Offer(screen, Message(GameCenter::kMsgSectorData, 0)));
+    ASSERT_TRUE(connection.Answer("BU1-10004b", GameCenter::kMsgSectorData, 0));
     EXPECT_EQ(Codes(*screen, 1), (std::vector<std::string>{"2317"}));
     EXPECT_TRUE(screen->GetRows(0).empty());
 }
@@ -201,12 +201,13 @@ TEST_F(TopLegalUITest, NetListRepliesRebuildInModeOneButNotInModeTwo) {
         center.strategy10024bBuyList.Clear();
         TopLegalUI* screen = OpenRanking(mode);
         ASSERT_NE(screen, nullptr);
-        screen->Update(0.01f);
+        for (int i = 0; i < 4; ++i)
+            screen->Update(0.05f);  // the empty reports are asked for
         EXPECT_TRUE(screen->GetRows(4).empty());
         center.strategy10025bBuyList.Add(Net("2330", 500, 1.5f, 2.5f, 3, -4));
         center.strategy10025bBuyList.Add(Net("8888", 1, 1, 1, 1, 1));  // not in the stock table
         center.strategy10024bBuyList.Add(Net("2317", 200, 0.5f, 0.25f, -1, 2));
-        EXPECT_TRUE(Offer(screen, Message(GameCenter::kMsgNyrelStrategy10025b, 0)));
+        ASSERT_TRUE(connection.Answer("NYRELS-10025b", GameCenter::kMsgNyrelStrategy10025b, 0));
         if (mode == 1) {
             EXPECT_EQ(Codes(*screen, 4), (std::vector<std::string>{"2330"}));
             EXPECT_EQ(Codes(*screen, 5), (std::vector<std::string>{"2317"}));
@@ -285,22 +286,25 @@ TEST_F(TopLegalUITest, QuotesRefreshEveryListAndAFeedErrorEmptiesEverySubscripti
     EXPECT_TRUE(row.subscriptionId.empty());
 }
 
+// The data centre renews the token of a refused source and asks for it again once the new token is held.
 TEST_F(TopLegalUITest, ExpiredTokensAreRenewedAndTheRefusedSourceAskedAgain) {
+    center.serverRole = 3;
+    center.orvathToken = "orvath-token";
     TopLegalUI* screen = OpenRanking(1);
     ASSERT_NE(screen, nullptr);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 6; ++i)
         screen->Update(0.05f);
     ASSERT_EQ(connection.Count("NYRELS-10024b"), 1);
-    for (int32_t id : {int32_t{GameCenter::kMsgSectorData}, int32_t{GameCenter::kMsgNyrelStrategy10024b}})
-        EXPECT_TRUE(Offer(screen, Message(id, 401)));
+    ASSERT_TRUE(connection.Answer("NYRELS-10024b", GameCenter::kMsgNyrelStrategy10024b, 401));
     EXPECT_TRUE(center.dataTokenPending);
-    // The new token brings the refused list's request back.
-    EXPECT_FALSE(Offer(screen, Message(GameCenter::kMsgDataToken, 0)));
-    for (int i = 0; i < 4; ++i)
-        screen->Update(0.05f);
+    center.UpdateKeptSets(1.0f);
+    EXPECT_EQ(connection.Count("NYRELS-10024b"), 1);  // not before the new token
+    center.dataToken = "renewed";
+    center.dataTokenPending = false;
+    center.UpdateKeptSets(0.05f);
     EXPECT_EQ(connection.Count("NYRELS-10024b"), 2);
 
-    EXPECT_TRUE(Offer(screen, Message(GameCenter::kMsgOrvathBrokerD101, 401)));
+    ASSERT_TRUE(connection.Answer("D101", GameCenter::kMsgOrvathBrokerD101, 401));
     EXPECT_TRUE(center.roleTokenPending.orvath);
 }
 

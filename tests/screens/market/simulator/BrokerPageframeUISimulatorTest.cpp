@@ -1,7 +1,7 @@
 // The broker page against the service simulator: the broker table and its categories as the data centre reads
 // them (an empty category, a branch whose name holds a blank), the latest top 10 (message 222) of the broker
-// chosen in the grid filling the stock list bought rows first, and an expired token renewed before the lists are
-// asked again.
+// chosen in the grid filling the stock list bought rows first, an expired token renewed before the lists are
+// asked again, and two brokers chosen in a row whose replies come back in either order.
 #include "screens/market/BrokerPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +60,15 @@ protected:
         ASSERT_GT(Rows().size(), bought);
         for (size_t i = 0; i < Rows().size(); ++i)
             EXPECT_EQ(Rows()[i]->brokerColour, i < bought ? StockInfo::kRising : StockInfo::kFalling) << i;
+    }
+    // Presses and releases grid cell `cell`: its broker is chosen and asked for.
+    void Choose(int32_t cell) {
+        const VCButton* stamp = frame->GetCellTemplate();
+        const int32_t x =
+            stamp->left - frame->GetBrokerGrid()->left + (cell % 3) * stamp->width + stamp->width / 2;
+        const int32_t y = (cell / 3) * stamp->height + stamp->height / 2;
+        frame->OnBrokerGridPress(nullptr, VCEventArgs{0, x, y});
+        frame->OnBrokerGridRelease(nullptr, VCEventArgs{0, x, y});
     }
     int32_t CellOf(const std::string& code) const {
         for (size_t i = 0; i < frame->GetItems().size(); ++i)
@@ -120,6 +129,54 @@ TEST_F(BrokerPageframeUISimulatorTest, AnExpiredTokenIsRenewedAndTheListsAskedAg
     EXPECT_EQ(queries[0], queries[1]);
     ASSERT_NO_FATAL_FAILURE(ExpectBoughtThenSold(10));
 }
+
+// Two brokers chosen one after the other, both asks in flight: whichever reply comes back first, the list
+// ends with the second broker's rows under its name, and the first broker's reply fills nothing.
+struct BrokerRaceCase {
+    const char* name;
+    const char* rules[2];  // for the first and the second ask, in that order
+};
+
+const BrokerRaceCase kBrokerRaceCases[] = {
+    {"TheFirstBrokersReplyComesFirst",
+     {R"("route":"latestTop10","delayMs":0,"times":1)", R"("route":"latestTop10","delayMs":1500,"times":1)"}},
+    {"TheFirstBrokersReplyComesLast", {R"("route":"latestTop10","delayMs":1500,"times":1)", nullptr}},
+};
+
+class BrokerPageframeUIRaceTest : public BrokerPageframeUISimulatorTest,
+                                  public ::testing::WithParamInterface<BrokerRaceCase> {};
+
+TEST_P(BrokerPageframeUIRaceTest, TheListShowsTheLatestChosenBrokersRowsWhateverTheReplyOrder) {
+    OpenFrame();
+    ASSERT_GE(frame->GetItems().size(), 2u);
+    // Each broker's rows alone first, to know them apart.
+    std::vector<std::string> stocks[2];
+    for (int32_t cell : {1, 0}) {
+        const size_t answered = static_cast<size_t>(window.Count(GameCenter::kMsgBrokerLatestTop10));
+        Choose(cell);
+        ASSERT_TRUE(RunScreen([&] {
+            return static_cast<size_t>(window.Count(GameCenter::kMsgBrokerLatestTop10)) > answered &&
+                   Rows().size() == 20;
+        }));
+        stocks[cell] = Stocks();
+    }
+    ASSERT_NE(stocks[0], stocks[1]);
+
+    for (const char* rule : GetParam().rules)
+        if (rule)
+            AddRule(rule);
+    const int answered = window.Count(GameCenter::kMsgBrokerLatestTop10);
+    Choose(0);
+    Choose(1);
+    const std::string second = frame->GetBrokerCode();
+    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgBrokerLatestTop10) == answered + 2; }));
+    EXPECT_EQ(frame->GetBrokerCode(), second);
+    EXPECT_EQ(Stocks(), stocks[1]);
+    ASSERT_NO_FATAL_FAILURE(ExpectBoughtThenSold(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplyOrders, BrokerPageframeUIRaceTest, ::testing::ValuesIn(kBrokerRaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace brokersimulatortest

@@ -1,8 +1,8 @@
 // The big K-line pages against the service simulator: each mode asks for its own index's minute bars and
 // builds them from the reply; the day type's bars with the market's institutional figures; an expired token
-// renewed without a box and the shown type asked again; a failed minute request shown and asked again five
-// seconds later; the daily reset's new dispatch; and the futures page's day bars and minute bars through the
-// quote registry.
+// renewed without a box and the shown type asked again on both pages; a failed minute request shown and asked
+// again five seconds later; the daily reset's new dispatch; and the futures page's day bars and minute bars
+// through the quote registry.
 #include "screens/market/MarketBigKUI.h"
 
 #include <gtest/gtest.h>
@@ -107,19 +107,39 @@ TEST_F(MarketBigKUISimulatorTest, TheDayTypeBuildsTheIndexsDayBarsWithTheMarkets
     EXPECT_LE(page->GetVisibleBarCount(), static_cast<int32_t>(bars.size()));
 }
 
-TEST_F(MarketBigKUISimulatorTest, AnExpiredTokenIsRenewedWithoutABoxAndTheWeekBarsAreAskedAgain) {
-    MarketBigKUI* page = Show(new MarketBigKUI(MarketBigKUI::kListedIndex));
-    ASSERT_NE(page, nullptr);
-    AddRule(R"("route":"BU1-12181a","status":401,"times":1)");
-    const std::string firstToken = center.dataToken;
-    Click(page, "TypeButton2");
-    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgMarketChart) >= 2; }));
-    EXPECT_EQ(Sent("api/data/BU1-12181a/IX0001/999"), 2);
-    EXPECT_NE(center.dataToken, firstToken);
-    EXPECT_EQ(Last(GameCenter::kMsgMarketChart).p1, 0u);
-    UI* box = page->GetBindings().messageBox;
-    EXPECT_TRUE(box == nullptr || !box->IsVisible());
-    EXPECT_FALSE(page->GetBars().empty());
+// An expired token on a chart type's request: renewed by the data centre without a box, and the type asked
+// again on both pages.
+TEST_F(MarketBigKUISimulatorTest, AnExpiredTokenIsRenewedWithoutABoxAndTheShownTypeAskedAgain) {
+    const struct {
+        bool futures;
+        const char* button;
+        const char* route;
+        const char* path;
+        int32_t message;
+    } cases[] = {
+        {false, "TypeButton2", "BU1-12181a", "api/data/BU1-12181a/IX0001/999", GameCenter::kMsgMarketChart},
+        {true, "TypeButton3", "BU25-304990a", "api/data/BU25-304990a", GameCenter::kMsgZtxaCandle3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        BigKLinePage* page = c.futures ? static_cast<BigKLinePage*>(Show(new MarketFutureBigKUI()))
+                                       : Show(new MarketBigKUI(MarketBigKUI::kListedIndex));
+        ASSERT_NE(page, nullptr);
+        AddRule(std::string(R"("route":")") + c.route + R"(","status":401,"times":1)");
+        const std::string firstToken = center.dataToken;
+        const int before = window.Count(c.message);
+        Click(page, c.button);
+        ASSERT_TRUE(
+            RunScreen([&] { return window.Count(c.message) >= before + 2 && !page->GetBars().empty(); }));
+        EXPECT_EQ(Sent(c.path), 2);
+        EXPECT_NE(center.dataToken, firstToken);
+        EXPECT_EQ(Last(c.message).p1, 0u);
+        UI* box = page->GetBindings().messageBox;
+        EXPECT_TRUE(box == nullptr || !box->IsVisible());
+        screen->Close();
+        window.Update(0.0f);
+        screen = nullptr;
+    }
 }
 
 TEST_F(MarketBigKUISimulatorTest, AFailedMinuteRequestIsShownAndAskedAgainFiveSecondsLater) {
@@ -136,7 +156,7 @@ TEST_F(MarketBigKUISimulatorTest, AFailedMinuteRequestIsShownAndAskedAgainFiveSe
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->IsVisible());
     EXPECT_EQ(box->ShownMessageBox().title, "error");
-    EXPECT_FLOAT_EQ(page->GetMinuteCountdown(0), 5.0f);
+    EXPECT_NEAR(page->GetMinuteCountdown(0), 5.0f, 0.05f + 1e-4f);  // armed as the reply was read, a frame ago
     ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgMinuteKLineHistory) > 1; }, 0.5f));
     EXPECT_EQ(Sent("api/stock/mkHistory/1/IX0001"), 2);
     EXPECT_EQ(Last(GameCenter::kMsgMinuteKLineHistory).p1, 0u);

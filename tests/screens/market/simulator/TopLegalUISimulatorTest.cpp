@@ -1,6 +1,7 @@
 // The ranking screens against the service simulator: the period table (message 106), the two net buy/sell
 // reports (225, 226) and the two main-force lists (306, 307) asked for and turned into rows of stocks of the
-// preset table; each family meeting an expired token renews it and asks again; the ranking table's reports.
+// preset table; each family meeting an expired token renews it and asks again; two instances loaded at once,
+// one hidden, each taking only its own replies; the ranking table's reports.
 #include "screens/market/TopLegalUI.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,12 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datacenter/StrategyFixture.h"
 #include "foundation/StockPreset.h"
+#include "foundation/ValueText.h"
 #include "screens/ScreenSimulatorFixture.h"
 #include "screens/market/TopLegalLayoutUI.h"
 
@@ -126,6 +129,134 @@ TEST_F(TopLegalUISimulatorTest, TheMainForceListsFillInRoleThreeAndAnExpiredToke
     EXPECT_DOUBLE_EQ(ranking->GetRows(7)[0]->amount, 123456789.25);
     EXPECT_EQ(ranking->GetRows(7)[2]->value, 600);
 }
+
+// Two instances of one ranking loaded at once, one of them hidden. The windows offer a message to their
+// screens in load order and stop at the first that takes it: whichever instance comes first, the hidden one
+// takes none of the visible one's replies, the visible one fills its lists from them, and a period chosen on
+// it shows that period.
+struct TwoRankingsCase {
+    const char* name;
+    int32_t mode;
+    bool hiddenFirst;
+    std::vector<int32_t> lists;
+};
+
+const TwoRankingsCase kTwoRankingsCases[] = {
+    {"PeriodTableHiddenLoadedFirst", 0, true, {0, 1, 2, 3}},
+    {"PeriodTableVisibleLoadedFirst", 0, false, {0, 1, 2, 3}},
+    {"NetReportsHiddenLoadedFirst", 1, true, {4, 5}},
+    {"MainForceListsHiddenLoadedFirst", 3, true, {6, 7}},
+};
+
+class TopLegalUITwoInstancesTest : public TopLegalUISimulatorTest,
+                                   public ::testing::WithParamInterface<TwoRankingsCase> {
+protected:
+    void TearDown() override {
+        if (other_)
+            other_->Close();
+        TopLegalUISimulatorTest::TearDown();
+    }
+    // Frames of both instances and the kept sets, each new window message offered in load order as the
+    // windows do; counts the replies the hidden instance took.
+    bool RunBoth(const std::function<bool()>& done) {
+        return RunUntil([&] {
+            for (TopLegalUI* ranking : loaded_)
+                ranking->Update(0.05f);
+            center.UpdateKeptSets(0.05f);
+            window.Pump();
+            for (; seen_ < window.messages.size(); ++seen_) {
+                const UIMessage& message = window.messages[seen_];
+                bool handled = false;
+                for (TopLegalUI* ranking : loaded_) {
+                    ranking->OnMessage(message, &handled);
+                    if (!handled)
+                        continue;
+                    if (ranking == hidden_ && IsRankingReply(message.id))
+                        hiddenTook_.push_back(message.id);
+                    break;
+                }
+            }
+            return done();
+        });
+    }
+    static bool IsRankingReply(int32_t id) {
+        return id == GameCenter::kMsgSectorData || id == GameCenter::kMsgNyrelStrategy10024b ||
+               id == GameCenter::kMsgNyrelStrategy10025b || id == GameCenter::kMsgOrvathBrokerD101 ||
+               id == GameCenter::kMsgOrvathBrokerD102;
+    }
+    // The stocks and values the table holds for a period list, as the screen keeps them.
+    std::vector<std::pair<std::string, int32_t>> PeriodRows(int32_t list, int32_t tab, int32_t range) {
+        std::vector<std::pair<std::string, int32_t>> rows;
+        const std::vector<std::string>& pairs =
+            center.sectorPeriodTable.slots[(2 * list + tab) * TopLegalUI::kRangeCount + range].rows;
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(pairs[i]));
+            if (!stock || (stock->IsListed != 1 && stock->IsListed != 2))
+                continue;
+            int32_t value = 0;
+            ParseInt(pairs[i + 1], value);
+            rows.emplace_back(pairs[i], value);
+        }
+        return rows;
+    }
+    static std::vector<std::pair<std::string, int32_t>> Shown(const TopLegalUI& ranking, int32_t list) {
+        std::vector<std::pair<std::string, int32_t>> rows;
+        for (const auto& row : ranking.GetRows(list))
+            rows.emplace_back(row->code, row->value);
+        return rows;
+    }
+
+    std::vector<TopLegalUI*> loaded_;
+    TopLegalUI* hidden_ = nullptr;
+    CustomUI* other_ = nullptr;  // the instance the fixture does not close
+    size_t seen_ = 0;
+    std::vector<int32_t> hiddenTook_;
+};
+
+TEST_P(TopLegalUITwoInstancesTest, TheHiddenInstanceTakesNoneOfTheVisibleOnesReplies) {
+    const TwoRankingsCase& c = GetParam();
+    if (c.mode == 3) {
+        center.serverRole = 3;
+        ObtainToken(&GameCenter::RequestOrvathToken, &GameCenter::orvathToken);
+    }
+    for (int k = 0; k < 2; ++k) {
+        TopLegalUI* ranking = OpenScreen(new TopLegalUI(c.mode, 0), 1600, 800);
+        ASSERT_NE(ranking, nullptr);
+        loaded_.push_back(ranking);
+    }
+    hidden_ = loaded_[c.hiddenFirst ? 0 : 1];
+    TopLegalUI* visible = loaded_[c.hiddenFirst ? 1 : 0];
+    screen = visible;
+    other_ = hidden_;
+    hidden_->SetVisible(false);
+    seen_ = window.messages.size();
+
+    ASSERT_TRUE(RunBoth([&] {
+        for (int32_t list : c.lists)
+            if (visible->GetRows(list).empty())
+                return false;
+        return true;
+    })) << "the hidden instance took "
+        << hiddenTook_.size() << " replies";
+    EXPECT_TRUE(hiddenTook_.empty());
+    if (c.mode != 0)
+        return;
+
+    // Another instance's first look empties the table; a period chosen then is asked for and shown.
+    datacenter::ClearPeriodRankTable(center.sectorPeriodTable);
+    const int answered = window.Count(GameCenter::kMsgSectorData);
+    visible->SetRange(3);
+    ASSERT_TRUE(RunBoth([&] { return window.Count(GameCenter::kMsgSectorData) > answered; }));
+    EXPECT_TRUE(hiddenTook_.empty());
+    for (int32_t list : c.lists) {
+        EXPECT_FALSE(visible->GetRows(list).empty()) << list;
+        EXPECT_EQ(Shown(*visible, list), PeriodRows(list, 0, 3)) << list;
+    }
+    EXPECT_NE(PeriodRows(0, 0, 3), PeriodRows(0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadOrders, TopLegalUITwoInstancesTest, ::testing::ValuesIn(kTwoRankingsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TopLegalUISimulatorTest, TheRankingTableShowsTheReportsItAsksFor) {
     ToplegalLayoutUI* table = OpenScreen(new ToplegalLayoutUI(), 1600, 800);
