@@ -340,6 +340,15 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca }) 
                     }
                     assert.ok(percent < 100, `${symbol} holders ${percent} %`);
                 }
+                // The holders by size add up to the shares every week, none missing.
+                const weeks = await data(`data/BU1-10013a/${symbol}/52`);
+                assert.equal(weeks.length, 52, `${symbol} weeks`);
+                for (const week of weeks) {
+                    assert.equal(Number(week[4]), shares * 1000, `${symbol} ${week[0]} levels sum to the shares`);
+                    let levels = 0;
+                    for (let k = 0; k < 15; ++k) levels += Number(week[6 + 3 * k]);
+                    assert.equal(levels, shares * 1000, `${symbol} ${week[0]} levels`);
+                }
             }
         } finally {
             await control(ports, 'POST', '/service/reset', { path: scope });
