@@ -385,6 +385,9 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca }) 
                 assert.equal(row[26], b['五日成交'], at('one five-day volume'));
                 const listed = new Date(`${b['主辦券商']}T00:00:00Z`);
                 const maturity = new Date(`${b['到期日期']}T00:00:00Z`);
+                for (const day of [listed, maturity, new Date(`${b['賣回日期']}T00:00:00Z`)]) {
+                    assert.ok(![0, 6].includes(day.getUTCDay()), at(`${day.toISOString()} is a weekday`));
+                }
                 const left = Number(b['剩餘天數']);
                 assert.equal(left, Math.round((maturity - today) / 86400000), at('days to maturity'));
                 assert.ok(left >= 0 && left <= (maturity - listed) / 86400000, at('days within the life'));
