@@ -40,9 +40,10 @@ function previousMonth(key) {
     return m === 1 ? `${y - 1}12` : `${y}${String(m - 1).padStart(2, '0')}`;
 }
 
-// Within `tolerance` of each other, relative to the larger of the two for big amounts.
-function near(a, b, tolerance, what) {
-    assert.ok(Math.abs(a - b) <= tolerance * Math.max(1, Math.abs(a), Math.abs(b)) || Math.abs(a - b) <= 2,
+// Within `tolerance` of each other relative to the larger, or within `slack` (amounts are whole thousands,
+// ratios two decimals).
+function near(a, b, tolerance, what, slack = 2) {
+    assert.ok(Math.abs(a - b) <= tolerance * Math.max(1, Math.abs(a), Math.abs(b)) || Math.abs(a - b) <= slack,
         `${what}: ${a} against ${b}`);
 }
 
@@ -67,7 +68,7 @@ function checkStatements(symbol, quarters, months, sums) {
         near(c(3), c(1), 1e-9, at('liabilities and equity total the assets'));
         assert.ok(c(4) <= c(1) && c(34) <= c(5), at('current parts within the totals'));
         assert.ok(Number(q[31]) <= Number(q[30]), at(`quick ratio ${q[31]} <= current ratio ${q[30]}`));
-        near(Number(q[30]), (c(4) / c(34)) * 100, 0.001, at('current ratio'));
+        near(Number(q[30]), (c(4) / c(34)) * 100, 0.001, at('current ratio'), 0.006);
     }
     for (let i = 1; i < months.length; ++i) {
         assert.equal(months[i][0], previousMonth(months[i - 1][0]), where(`no month missing before ${months[i - 1][0]}`));
@@ -75,8 +76,8 @@ function checkStatements(symbol, quarters, months, sums) {
     const byMonth = new Map(months.map((row) => [row[0], Number(row[1])]));
     for (const row of months) {
         const before = byMonth.get(previousMonth(row[0]));
-        if (before) near(Number(row[3]), (Number(row[1]) / before - 1) * 100, 0.002, where(`${row[0]} month growth`));
-        near(Number(row[5]), (Number(row[1]) / Number(row[6]) - 1) * 100, 0.002, where(`${row[0]} year growth`));
+        if (before) near(Number(row[3]), (Number(row[1]) / before - 1) * 100, 0.002, where(`${row[0]} month growth`), 0.006);
+        near(Number(row[5]), (Number(row[1]) / Number(row[6]) - 1) * 100, 0.002, where(`${row[0]} year growth`), 0.006);
     }
     for (const q of quarters) {
         const y = q[0].slice(0, 4);
@@ -167,7 +168,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca }) 
                 // The reference: the comparison page's close, its quote's reference.
                 const reference = Number(compared.get(symbol)?.close_price);
                 if (Number(row[6]) > 0) {
-                    near(Number(row[3]), reference / Number(row[6]), 0.001, `${symbol} P/E = reference / EPS`);
+                    near(Number(row[3]), reference / Number(row[6]), 0.001, `${symbol} P/E = reference / EPS`, 0.006);
                 } else {
                     assert.equal(row[3], '0.00', `${symbol} without earnings has no P/E`);
                 }
@@ -340,6 +341,15 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca }) 
                     }
                     assert.ok(percent < 100, `${symbol} holders ${percent} %`);
                 }
+                // The holders by size add up to the shares every week, none missing.
+                const weeks = await data(`data/BU1-10013a/${symbol}/52`);
+                assert.equal(weeks.length, 52, `${symbol} weeks`);
+                for (const week of weeks) {
+                    assert.equal(Number(week[4]), shares * 1000, `${symbol} ${week[0]} levels sum to the shares`);
+                    let levels = 0;
+                    for (let k = 0; k < 15; ++k) levels += Number(week[6 + 3 * k]);
+                    assert.equal(levels, shares * 1000, `${symbol} ${week[0]} levels`);
+                }
             }
         } finally {
             await control(ports, 'POST', '/service/reset', { path: scope });
@@ -376,6 +386,9 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca }) 
                 assert.equal(row[26], b['五日成交'], at('one five-day volume'));
                 const listed = new Date(`${b['主辦券商']}T00:00:00Z`);
                 const maturity = new Date(`${b['到期日期']}T00:00:00Z`);
+                for (const day of [listed, maturity, new Date(`${b['賣回日期']}T00:00:00Z`)]) {
+                    assert.ok(![0, 6].includes(day.getUTCDay()), at(`${day.toISOString()} is a weekday`));
+                }
                 const left = Number(b['剩餘天數']);
                 assert.equal(left, Math.round((maturity - today) / 86400000), at('days to maturity'));
                 assert.ok(left >= 0 && left <= (maturity - listed) / 86400000, at('days within the life'));
@@ -386,7 +399,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca }) 
                 assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
                 assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
                 const stock = (await data(`data/BU1-10001a/${b['標的股代號']}/5`)).slice(-1)[0];
-                near(Number(b['轉換價值']), (100 * Number(stock[6])) / Number(b['參考價']), 0.0001, at('parity'));
+                near(Number(b['轉換價值']), (100 * Number(stock[6])) / Number(b['參考價']), 0.0001, at('parity'), 0.006);
             }
         } finally {
             await control(ports, 'POST', '/service/reset', { path: scope });

@@ -84,8 +84,13 @@ const MARKET_BONDS = [['23306', '2023-11-30'], ['23176', '2023-11-15'], ['24546'
     ['26036', '2025-01-10'], ['26037', '2025-06-10'], ['30086', '2024-08-01'], ['11016', '2024-03-15'],
     ['28816', '2025-09-01']];
 
+// The day `years` after a "yyyy-mm-dd" day, moved on to the next trading day.
 function addYears(text, years) {
-    return `${Number(text.slice(0, 4)) + years}${text.slice(4)}`;
+    let ms = Date.UTC(Number(text.slice(0, 4)) + years, Number(text.slice(5, 7)) - 1, Number(text.slice(8, 10)));
+    const fields = (t) => { const d = new Date(t); return { year: d.getUTCFullYear(), month: d.getUTCMonth() + 1,
+        day: d.getUTCDate(), weekday: d.getUTCDay() }; };
+    while (!marketClock.isTradingDay(fields(ms))) ms += 86400000;
+    return dayText(fields(ms));
 }
 
 // One market bond's terms and figures at the clock's time.

@@ -61,23 +61,31 @@ const LARGE_CAP_SHARES = 25930380458;
 // BU1-10013a: date, two blanks, holders, shares, then holders, shares and percent of each of the 15 levels
 // (columns 5 + 3k to 7 + 3k). The levels split about 1,000,000 lots among about 60,000 holders, drifting a
 // little each week so that the groups change.
-function distributionRows(symbol, count) {
+// In a scope of the market (`market`) no week is missing or empty and the levels add up to the company's
+// shares (lib/financialReports.js).
+function distributionRows(symbol, count, market = false) {
     const out = [];
+    const issued = market ? (financialReports.sharesOf(symbol) ?? 0) * 1000 : 0;
     holdingWeeks(symbol).forEach((date, back) => {
-        if (back === HOLDING_MISSING_WEEK)
+        if (back === HOLDING_MISSING_WEEK && !market)
             return;
         const random = generator(`holdings/${symbol}/${date}`);
         const cells = Array.from({length: WIDTHS['BU1-10013a']}, () => '0');
         cells[0] = date;
-        if (back !== HOLDING_EMPTY_WEEK) {
+        if (back !== HOLDING_EMPTY_WEEK || market) {
             const holders = [], shares = [];
             for (let k = 0; k < 15; ++k) {
                 holders.push(Math.max(1, Math.round(30000 / (k + 1) ** 1.6 * (0.95 + random() * 0.1))));
                 shares.push(Math.round(20000 * (k + 1) ** 1.3 * (0.9 + random() * 0.2)) * 100);
             }
             // The large cap's levels add up to its issued shares, past 2^31 (and past a float's whole numbers).
-            if (symbol === LARGE_CAP_SYMBOL)
+            if (market && issued > 0) {
+                const drawn = shares.reduce((a, b) => a + b, 0);
+                for (let k = 0; k < 14; ++k) shares[k] = Math.floor((shares[k] * issued) / drawn);
+                shares[14] = issued - shares.slice(0, 14).reduce((a, b) => a + b, 0);
+            } else if (symbol === LARGE_CAP_SYMBOL) {
                 shares[14] = LARGE_CAP_SHARES - shares.slice(0, 14).reduce((a, b) => a + b, 0);
+            }
             const totalShares = shares.reduce((a, b) => a + b, 0);
             cells[3] = String(holders.reduce((a, b) => a + b, 0));
             cells[4] = String(totalShares);
@@ -95,10 +103,13 @@ function distributionRows(symbol, count) {
 // BU25-15030a: date, the directors' and supervisors' holdings (column 1), the holdings in three parts (columns
 // 2 to 4) and the total shares (5). HOLDINGS_ABOVE_TOTAL's newest row lists more in the three parts than its total.
 const HOLDINGS_ABOVE_TOTAL = '3008';
-function insiderRows(symbol, count) {
+function insiderRows(symbol, count, market = false) {
+    // In a scope of the market the total is the company's shares, well above the insiders' holdings.
+    const issued = market ? (financialReports.sharesOf(symbol) ?? 0) * 1000 : 0;
     return holdingWeeks(symbol).slice(0, Math.max(0, count)).map((date, back) => {
-        const base = 40000000 + back * 25000;
-        const total = symbol === HOLDINGS_ABOVE_TOTAL && back === 0 ? String(base) : '2000000000';
+        const base = market ? Math.round(issued * 0.08) + back * 25000 : 40000000 + back * 25000;
+        const total = market ? String(issued)
+            : symbol === HOLDINGS_ABOVE_TOTAL && back === 0 ? String(base) : '2000000000';
         return [date, String(base / 2), String(base), String(base / 4), String(base / 8), total];
     });
 }
@@ -144,8 +155,8 @@ function marketHolders(code, symbol) {
     });
 }
 
-function presetHoldings(code, symbol, count) {
-    return code === 'BU1-10013a' ? distributionRows(symbol, count) : insiderRows(symbol, count);
+function presetHoldings(code, symbol, count, market) {
+    return code === 'BU1-10013a' ? distributionRows(symbol, count, market) : insiderRows(symbol, count, market);
 }
 
 const HOLDING_CODES = ['BU1-10013a', 'BU25-15030a'];
@@ -156,7 +167,7 @@ const FIRST_HOLDERS_ONLY_SYMBOL = '3034';
 
 function dataset(code, symbol, count, market) {
     if (HOLDING_CODES.includes(code) && stockQuotes.isKnown(symbol))
-        return presetHoldings(code, symbol, count);
+        return presetHoldings(code, symbol, count, market);
     if ((code === 'BU1-10016a' || code === 'BU1-10020a') && market && stockQuotes.isKnown(symbol)) {
         return marketHolders(code, symbol);
     }

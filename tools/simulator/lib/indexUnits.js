@@ -159,7 +159,19 @@ function indexDay(destination, ms = clock.now()) {
 // point is its weight's share of the index level times its change of the day, so its sign is its change's and
 // its size follows its weight; a stock unchanged moves nothing and is in neither list.
 const INDEX_WEIGHTS = [30, 4.5, 4, 2.2, 2, 1.6, 1.5, 1.3, 1.2, 1.1];  // per cent, heaviest first
+// The lists change with the quotes' minute only, and a fast feed publishes them many times a minute.
+const contributionCache = new Map();
 function contributionLists(market) {
+    const s = stockQuotes.session();
+    const key = `${market}/${s.date}/${s.minutes}/${stockQuotes.presetTable().size}`;
+    if (!contributionCache.has(key)) {
+        if (contributionCache.size > 8) contributionCache.clear();
+        contributionCache.set(key, JSON.stringify(buildContributionLists(market)));
+    }
+    return JSON.parse(contributionCache.get(key));
+}
+
+function buildContributionLists(market) {
     const table = stockQuotes.presetTable();
     const members = [...table].filter(([, stock]) => stock.market === market).map(([number, stock]) => ({ number, ...stock }));
     members.sort((a, b) => (a.number < b.number ? -1 : a.number > b.number ? 1 : 0));
@@ -171,10 +183,10 @@ function contributionLists(market) {
     const moved = chosen.map((stock, k) => {
         const m = stockQuotes.model(stock.number);
         const rate = m && !m.suspended && m.reference > 0 ? (m.last - m.reference) / m.reference : 0;
-        return { stock, value: level * (INDEX_WEIGHTS[k] / 100) * rate };
+        return { stock, m, value: level * (INDEX_WEIGHTS[k] / 100) * rate };
     }).filter(({ value }) => Math.abs(value) >= 0.005);
-    const row = ({ stock, value }, unsigned) => ({ symbol: stock.number, name: stock.name,
-        point: `${value > 0 && !unsigned ? '+' : ''}${value.toFixed(2)}`, ...contributionQuote(stock.number) });
+    const row = ({ stock, m, value }, unsigned) => ({ symbol: stock.number, name: stock.name,
+        point: `${value > 0 && !unsigned ? '+' : ''}${value.toFixed(2)}`, ...contributionQuote(stock.number, m) });
     const up = moved.filter(({ value }) => value > 0).sort((a, b) => b.value - a.value);
     const down = moved.filter(({ value }) => value < 0).sort((a, b) => a.value - b.value);
     // The last of the up list is written without its sign, as the service sometimes sends it.
@@ -183,8 +195,7 @@ function contributionLists(market) {
 
 // The price and change members of a contribution row, from the stock's seeded day (lib/stockQuotes.js), so the
 // popup shows the same price as the stock's own quote.
-function contributionQuote(symbol) {
-    const m = stockQuotes.model(symbol);
+function contributionQuote(symbol, m = stockQuotes.model(symbol)) {
     if (!m) return {};
     const change = m.suspended ? 0 : m.last - m.reference;
     const rate = m.reference > 0 ? (change * 100) / m.reference : 0;

@@ -178,12 +178,18 @@ function marrowin(rest, body, scope, query) {
     const stock = (symbol, i) => ({ symbol, datetime: `20261201090${i}`, price: String(600 + i), change: '5',
         change_range: '0.84' });
     if ((match = /^api\/logic\/strategy\/([^/]+)$/.exec(rest))) {
-        return strategyLists.marrowinStocks(pathKey(match[1])) ?? { data: [stock('2330', 1), stock('2317', 2)] };
+        const listed = strategyLists.marrowinStocks(pathKey(match[1]));
+        if (listed || scope?.market === true) return listed ?? { data: [] };
+        return { data: [stock('2330', 1), stock('2317', 2)] };
     }
-    if ((match = /^api\/logic\/today\/strategy\/([^/]+)$/.exec(rest))) return { data: [stock('2454', 3)] };
+    // The fixed stocks and signals below are the readers' fixtures: a scope of the market has none of them.
+    if ((match = /^api\/logic\/today\/strategy\/([^/]+)$/.exec(rest))) {
+        return { data: scope?.market === true ? [] : [stock('2454', 3)] };
+    }
     if ((match = /^api\/logic\/history\/strategy\/([^/]+)$/.exec(rest))) {
         const listed = strategyLists.marrowinHistory(pathKey(match[1]), Number(query?.get('days') ?? 1));
         if (listed) return listed;
+        if (scope?.market === true) return { data: [] };
         return { data: [1, 2, 3].map((i) => ({ datetime: `20261201091${i}`, symbol: `100${i}`,
             id: decodeURIComponent(match[1]), name: '紀律', price: '10', change: '1', change_range: '1' })) };
     }
@@ -511,9 +517,9 @@ function codeTable(family, txid, fields = {}) {
 
 // The answers of the dataTrans codes, by code; `text(key)` reads a request field.
 const ANSWERS = {
-    // 2330 and 2317 keep the two fixed signals the data centre's reader is tested with; another stock has its
-    // own history.
-    Ostrel_O_10: (text) => (!['2330', '2317'].includes(text('stockNo'))
+    // 2330 and 2317 keep the two fixed signals the data centre's reader is tested with (but in a scope of the
+    // market); another stock has its own history.
+    Ostrel_O_10: (text, fields, scope) => (!['2330', '2317'].includes(text('stockNo')) || scope?.market === true
         ? { stocks: strategyLists.veldranHistory(text('stockNo')) }
         : { stocks: [1, 2].map((day) => ({ tradingDay: `2026120${day}`, stockNo: text('stockNo'),
         rebot_type: String(day), rebot_title: `訊號${day}`, close: '101.5', pxSpread: '1.5', pxSpreadRate: '1.5' })) }),
