@@ -714,7 +714,8 @@ public:
     GuardedList<StockSellBuy> sellBuyList;
     GuardedList<StockEstimateVolume> estimateVolumeList;
     GuardedList<StockBest5> best5List;
-    // The Marrowin rules' high/low marks as the data API serves them, apart from the Marrowin service's own.
+    // The Marrowin rules' high/low marks as the data API serves them, apart from the Marrowin service's own;
+    // named with the symbols of the request that filled it (comma-separated).
     GuardedList<datacenter::HighLow> dataHighLowList;
     std::string quoteText;                 // the last kept quote reply, a JSON object
     int32_t quoteTextReplyValue = 0;       // the reply value of the request whose reply quoteText is
@@ -971,6 +972,7 @@ public:
     GuardedList<TreasureStock> treasureList121;
     GuardedList<TreasureStock> symbolTreasureList;  // DKF_O_122; cleared by Logout
     std::vector<std::string> volumeAverageTexts;    // DKF_O_126, the non-empty pieces of "volumeAvg"
+    std::string volumeAverageStock;                 // the stock whose reply filled volumeAverageTexts
     // The most a comparison series may inflate to.
     static constexpr size_t kSeriesInflateLimit = size_t(16) << 20;
     // `replyValue` comes back as p2 of message 245.

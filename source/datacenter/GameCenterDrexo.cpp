@@ -305,6 +305,8 @@ void GameCenter::OnDrexoVolumeAverageReply(HTTPRequest* request) {
             start = comma + 1;
         }
         center->volumeAverageTexts = std::move(pieces);
+        // A late reply for a stock left behind must not pass for the next one's averages.
+        center->volumeAverageStock = datacenter::TripleValue(request, "stockNo");
     }
     reply.Post(kMsgDrexoVolumeAverage);
 }

@@ -223,8 +223,13 @@ bool GameCenter::RequestEstimateVolume(const std::vector<std::string>& symbols, 
 bool GameCenter::RequestDataMarrowinHighLowMatch(const std::vector<std::string>& symbols, bool showBusy) {
     if (symbols.empty())
         return false;
+    // The list is named with the symbols it answers (one for a stock's marks), so a reader can tell them from
+    // a late reply for a stock left behind.
+    std::string named;
+    for (const std::string& symbol : symbols)
+        named += (named.empty() ? "" : ",") + symbol;
     return PostDataApi(*this, "api/marrowin/highLow/match", SymbolListBody(symbols),
-                       OnDataMarrowinHighLowMatchReply, showBusy, std::string(), {});
+                       OnDataMarrowinHighLowMatchReply, showBusy, std::string(), {named});
 }
 
 void GameCenter::OnStockMatchDataReply(HTTPRequest* request) {
@@ -275,7 +280,7 @@ void GameCenter::OnDataMarrowinHighLowMatchReply(HTTPRequest* request) {
                 marks.push_back(std::move(mark));
             }
         }
-        datacenter::RefillList(center->dataHighLowList, marks);
+        datacenter::RefillList(center->dataHighLowList, marks, &ReplyTag(request, 0));
     }
     reply.Post(kMsgDataMarrowinHighLowMatch);
 }

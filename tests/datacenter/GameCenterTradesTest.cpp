@@ -257,6 +257,7 @@ TEST_F(GameCenterTradesTest, BestFiveEstimateAndHighLowLists) {
     EXPECT_NE(center.best5List.At(0)->depthBuy.find(':'), std::string::npos);
     // Four marks per symbol, the first two skipped.
     ASSERT_EQ(center.dataHighLowList.Size(), 4u);
+    EXPECT_EQ(center.dataHighLowList.name, "2330,0050");  // what it answers
     EXPECT_EQ(center.dataHighLowList.At(0)->key, "M20261031");
     EXPECT_EQ(center.dataHighLowList.At(1)->key, "Y20251231");
     EXPECT_GT(center.dataHighLowList.At(0)->high, center.dataHighLowList.At(0)->low);

@@ -272,6 +272,7 @@ void AnalyseDrexoInductionUI::OnVisibleChanged(bool visible) {
     cursorShown = false;
     pendingSummary = -1;
     bars.clear();
+    ClearMultiSeries();
     chainStart_ = true;
     topicsPrepared = false;
     viewHeld = false;
@@ -298,6 +299,7 @@ void AnalyseDrexoInductionUI::OnVisibleChanged(bool visible) {
 
 void AnalyseDrexoInductionUI::ResetForStock() {
     bars.clear();
+    ClearMultiSeries();
     pendingSummary = -1;
     cursorShown = false;
     chainStart_ = true;
@@ -635,6 +637,9 @@ void AnalyseDrexoInductionUI::OnMessage(const UIMessage& message, bool* handled)
             break;
         case kMsgDayReset:
             bars.clear();
+            // The day's series go with the day; the panels ask for the new day's at once.
+            ClearMultiSeries();
+            multiTimers.fill(kInductionNextFrame);
             pendingSummary = -1;
             chainStart_ = true;
             topicsPrepared = false;

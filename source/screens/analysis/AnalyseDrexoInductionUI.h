@@ -214,6 +214,9 @@ public:
     void BuildSeries12179a();
     void BuildMinuteSeries(int32_t period);
     void BuildMultiRanges();
+    // Empties every multi-period series and its ranges: a panel shows nothing of a stock or day left behind,
+    // also when the new one's request fails.
+    void ClearMultiSeries();
     void ComputeMultiRange(const std::vector<IndicatorBar>& series, VCScrollBar* scrollBar,
                            int32_t visibleCount, int32_t subKind, FloatRange& priceRange,
                            FloatRange& subRange);

@@ -167,7 +167,8 @@ void AnalyseDrexoInductionUI::BuildChartData() {
     markPoints.clear();
     if (!bars.empty()) {
         MarkTriggerBars();
-        if (center) {
+        // Marks answered for another stock give this one no pressure, support or marks.
+        if (center && !chartkit::FiledForOther(center->dataHighLowList, StockNo())) {
             const GuardedList<datacenter::HighLow>& marks = center->dataHighLowList;
             const HighLowLevels levels = NearestHighLowLevels(marks, stock ? stock->GetLastPrice() : 0.0f);
             pressurePrice = levels.resistance;

@@ -12,6 +12,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/IndicatorKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/charts/ChartKit.h"
@@ -63,10 +64,13 @@ bool MultiWindow(const std::vector<IndicatorBar>& series, const VCScrollBar* bar
     return true;
 }
 
-// A K-line list read into a plain series, oldest first (the reply reader files it newest first).
-void ReadMultiKLines(const GuardedList<datacenter::CandleChartData>& list,
+// A K-line list read into a plain series, oldest first (the reply reader files it newest first); a list filed
+// for another stock reads as none.
+void ReadMultiKLines(const GuardedList<datacenter::CandleChartData>& list, const std::string& stockNo,
                      std::vector<IndicatorBar>& series) {
     series.clear();
+    if (chartkit::FiledForOther(list, stockNo))
+        return;
     std::string previousDate;
     for (size_t i = list.Size(); i-- > 0;) {
         const RefPtr<datacenter::CandleChartData> record = list.At(i);
@@ -94,7 +98,7 @@ void AnalyseDrexoInductionUI::BuildSeries12181a() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    ReadMultiKLines(center->candleChartList2, multiBars[6]);
+    ReadMultiKLines(center->candleChartList2, StockNo(), multiBars[6]);
     BuildMultiRanges();
 }
 
@@ -102,7 +106,7 @@ void AnalyseDrexoInductionUI::BuildSeries12179a() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    ReadMultiKLines(center->candleChartList3, multiBars[7]);
+    ReadMultiKLines(center->candleChartList3, StockNo(), multiBars[7]);
     BuildMultiRanges();
 }
 
@@ -156,6 +160,14 @@ void AnalyseDrexoInductionUI::BuildMinuteSeries(int32_t period) {
     }
     ComputeIndicatorSeries(series);
     BuildMultiRanges();
+}
+
+void AnalyseDrexoInductionUI::ClearMultiSeries() {
+    for (std::vector<IndicatorBar>& series : multiBars)
+        series.clear();
+    multiPriceRanges.fill({});
+    multiSubRanges.fill({});
+    multiVisibleCounts.fill(0);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -64,7 +64,7 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
                                   fivePricePending))
         LoadFivePrice();
     if (std::exchange(volumeAverageAsk_, false) && center) {
-        if (center->volumeAverageTexts.empty())
+        if (center->volumeAverageTexts.empty() || center->volumeAverageStock != symbol)
             KeptSets::AskNow(volumeAverageSet_);
         else
             LoadVolumeAverage();

@@ -341,7 +341,10 @@ AnalyseDrexoRealtimeChartUI::AverageScales AnalyseDrexoRealtimeChartUI::AverageS
 
 void AnalyseDrexoRealtimeChartUI::LoadVolumeAverage() {
     GameCenter* center = GameCenter::Instance();
-    volumeAverages = center ? AverageStepsOf(center->volumeAverageTexts) : std::vector<AverageVolumeStep>{};
+    // Averages answered for another stock are none of this one's.
+    volumeAverages.clear();
+    if (center && center->volumeAverageStock == Symbol())
+        volumeAverages = AverageStepsOf(center->volumeAverageTexts);
     const AverageScales scales = AverageScalesOf(volumeAverages);
     volumeAverageMax = scales.volumeMax;
     cumulativeAverageMax = scales.cumulativeMax;

@@ -208,15 +208,14 @@ void AnalyseFinanceUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
+    Restart();
     kit::ShowAll({funcListBox_, typeListBox_}, false);
     funcIndex_ = typeIndex_ = 0;
     dragging_ = false;
-    axisTop_ = axisBottom_ = 0.0;
     funcListBox_->rowIndex = 0;
     OnFuncSelected(funcListBox_, {});
     typeListBox_->rowIndex = 0;
     OnTypeSelected(typeListBox_, {});
-    Restart();
 }
 
 void AnalyseFinanceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
@@ -226,6 +225,13 @@ void AnalyseFinanceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Cha
 }
 
 void AnalyseFinanceUI::Restart() {
+    // Rows, chart and axis empty at once for the stock shown now: nothing of the previous one is drawn while
+    // the start timer runs (shown after a stock change on another tab, the panel still held its figures).
+    BuildRows();
+    chartPoints_.clear();
+    axisMarks_.clear();
+    axisTop_ = axisBottom_ = 0.0;
+    kit::Show(noneLabel_, false);
     startTimer_ = kFinanceStartDelay;
 }
 
@@ -233,12 +239,6 @@ void AnalyseFinanceUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!ControlsComplete() || !kit::RunsOut(startTimer_, dt))
         return;
-    // Rows, chart and axis start empty for the stock shown now; nothing of the previous one stays.
-    BuildRows();
-    chartPoints_.clear();
-    axisMarks_.clear();
-    axisTop_ = axisBottom_ = 0.0;
-    kit::Show(noneLabel_, false);
     ApplyFunction();
     AskPerformance();
 }

@@ -358,6 +358,13 @@ void AnalyseInductionUI::KeepRequestSets() {
     requestSets[kHistoryStep] = keeps->Keep(keep(
         "signal history", GameCenter::kMsgMarrowinHistory, KeptToken::kMarrowin,
         [this](GameCenter& center, const std::string& tag) {
+            // The reply extends the list: emptied first, it holds this ask's signals alone (none that the
+            // service has dropped since). Named with the stock at once: a late reply for another is dropped.
+            {
+                GuardedListLock lock(center.strategyHistoryList1);
+                center.strategyHistoryList1.Clear();
+                center.strategyHistoryList1.name = StockNo();
+            }
             return center.RequestMarrowinHistory(StockNo(), true, tag);
         },
         [this] {

@@ -218,7 +218,7 @@ bool AnalyseInductionUI::FillSignalRow(const datacenter::StrategyHistory& record
     if (FindStrategyEntry(kInductSummarySignalTable, row.key, entry) && !entry.title.empty()) {
         row.title = entry.title;
         row.tag = entry.flag;
-        row.titleColour = entry.flag == 1 ? palette::kFall.Bgr() : palette::kRise.Bgr();
+        row.titleColour = entry.flag != 0 ? palette::kFall.Bgr() : palette::kRise.Bgr();
     } else {
         // Not in the table: the service's own name, red for a key whose second character is "1" (a key too
         // short to have one takes the default red as well).
@@ -289,6 +289,9 @@ void AnalyseInductionUI::BuildSignalRows() {
             const RefPtr<GameCenter::StrategyHistory> record = list.At(i);
             if (!record)
                 break;
+            // The list is shared with the other services' signals of the stock (Tarvik, Veldran, Skelvar).
+            if (record->origin != datacenter::HistoryOrigin::kMarrowin)
+                continue;
             InductionItem row;
             if (FillSignalRow(*record, row))
                 rows.push_back(std::move(row));

@@ -172,7 +172,7 @@ void AnalyseKUI::UpdateView() {
             widen(bar.bollUpper2);
             widen(bar.bollLower2);
         }
-        if (keltnerOn) {
+        if (keltnerOn && KeltnerInScale(index)) {
             widen(bar.keltnerUpper);
             widen(bar.keltnerLower);
         }

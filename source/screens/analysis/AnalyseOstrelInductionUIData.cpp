@@ -143,7 +143,9 @@ void AnalyseOstrelInductionUI::LoadChartData() {
         }
         topLevelShares = MatchWeeks(days, dates, shares);
     }
-    FinishOstrelChart(center ? &center->dataHighLowList : nullptr);
+    // Marks answered for another stock give this one no levels and no marks.
+    const bool marksOfStock = center && !chartkit::FiledForOther(center->dataHighLowList, StockNo());
+    FinishOstrelChart(marksOfStock ? &center->dataHighLowList : nullptr);
 }
 
 void AnalyseOstrelInductionUI::FinishOstrelChart(const GuardedList<datacenter::HighLow>* marksList) {

@@ -117,7 +117,8 @@ QuendaMethodTexts QuendaMethodDisplay(const QuendaEstimates& estimates, int32_t 
         return texts;
     texts.growth = QuendaNumber(estimates.growth[a]) + "%";
     texts.pe = QuendaNumber(estimates.pe[a]);
-    if (estimates.peg[a] > 0.0f)
+    // A growth that shows as 0.00 % has no PEG worth showing: the ratio beside it would run to thousands.
+    if (estimates.peg[a] > 0.0f && texts.growth != QuendaNumber(0.0) + "%")
         texts.peg = QuendaNumber(estimates.peg[a]);
     else
         GetText(texts.peg, kQuendaTextNoPeg);

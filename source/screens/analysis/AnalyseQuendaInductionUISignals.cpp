@@ -211,6 +211,9 @@ void AnalyseQuendaInductionUI::BuildTriggerRows() {
             const RefPtr<datacenter::StrategyHistory> record = center->strategyHistoryList1.At(i);
             if (!record)
                 break;
+            // The list is shared with the other services' signals of the stock (Tarvik, Marrowin, Veldran).
+            if (record->origin != datacenter::HistoryOrigin::kSkelvar)
+                continue;
             triggerRows_.push_back(
                 quenda::MakeTriggerRow(*record, groupListBox_->items, groupIndexListBox_->items));
         }

@@ -79,13 +79,18 @@ RefPtr<datacenter::CandleChartData> BarOnOrAfter(const GuardedList<datacenter::C
     return {};
 }
 
+// A date as the number yyyymmdd.
+constexpr int32_t DayNumber(int32_t year, int32_t month, int32_t day) {
+    return year * 10000 + month * 100 + day;
+}
+
 // The day after quarter q's statement deadline, when its price counts, and the next deadline.
 std::pair<int32_t, int32_t> PriceDay(int32_t year, int32_t quarter) {
     switch (quarter) {
-    case 1: return {year * 10000 + 516, year * 10000 + 814};
-    case 2: return {year * 10000 + 815, year * 10000 + 1114};
-    case 3: return {year * 10000 + 1115, (year + 1) * 10000 + 331};
-    default: return {(year + 1) * 10000 + 401, (year + 1) * 10000 + 515};
+    case 1: return {DayNumber(year, 5, 16), DayNumber(year, 8, 14)};
+    case 2: return {DayNumber(year, 8, 15), DayNumber(year, 11, 14)};
+    case 3: return {DayNumber(year, 11, 15), DayNumber(year + 1, 3, 31)};
+    default: return {DayNumber(year + 1, 4, 1), DayNumber(year + 1, 5, 15)};
     }
 }
 

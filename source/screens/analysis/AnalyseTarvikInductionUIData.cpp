@@ -102,7 +102,8 @@ void AnalyseTarvikInductionUI::BuildBars() {
         return;
 
     highLowMarks.clear();
-    if (center) {
+    // Marks answered for another stock give this one no levels and no marks.
+    if (center && !chartkit::FiledForOther(center->dataHighLowList, StockNo())) {
         const GuardedList<datacenter::HighLow>& marks = center->dataHighLowList;
         // Without the stock's record there is no price to measure the levels against.
         if (stock && stock->HasStock()) {

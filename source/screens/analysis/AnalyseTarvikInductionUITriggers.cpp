@@ -79,7 +79,7 @@ void AnalyseTarvikInductionUI::BuildTriggerRows() {
             StrategyTableEntry entry;
             if (FindStrategyEntry(kStrategyTableBase, row.key, entry)) {
                 row.title = entry.title;
-                row.tag = entry.flag == 1 ? 1 : 0;
+                row.tag = entry.flag;
                 row.titleColour = entry.flag == 0 ? palette::kRise.Bgr() : palette::kFall.Bgr();
             }
             const std::string date = datetime.substr(0, 8);

@@ -342,7 +342,9 @@ void AnalyseTarvikRealtimeChartUI::BuildSignalRows() {
         }
         for (size_t i = 0; ofStock && i < list.Size(); ++i) {
             RefPtr<GameCenter::StrategyHistory> record = list.At(i);
-            if (!record || record->key.size() < kTarvikMinuteKeyLength)
+            // The list is shared with the other services' signals of the stock (Marrowin, Veldran, Skelvar).
+            if (!record || record->origin != datacenter::HistoryOrigin::kTarvik ||
+                record->key.size() < kTarvikMinuteKeyLength)
                 continue;
             const std::string dateText = intradaykit::SlashedDate(record->key);
             if (dateText != tradeDate)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/StringPreset.h"
+#include "foundation/ValueText.h"
 #include "globalfunc/PrintText.h"
 
 namespace {
@@ -31,7 +32,9 @@ bool FindStrategyEntry(int32_t base, const std::string& strategyId, StrategyTabl
         GetText(entry.title, first);
         std::string flag;
         GetText(flag, first + 2);
-        entry.flag = flag.empty() || (flag[0] != '0' && flag[0] != '1') ? -1 : flag[0] - '0';
+        // The flag is a number: "2" or "-1" are bear flags as "1" is, not a digit read off their front.
+        entry.flag = 0;
+        ParseInt(flag, entry.flag);
         return true;
     }
     return false;

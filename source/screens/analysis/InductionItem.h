@@ -27,12 +27,12 @@ struct InductionItem {
 std::string InductionChangeText(double change, double rate);
 
 // A strategy table of the text table: at `base` the number of strategies, then a triple per strategy from
-// base + 1 (title, strategy id, a flag text whose first character is "0" for bull and "1" for bear).
+// base + 1 (title, strategy id, a flag text: the number 0 for bull, any other number for bear).
 struct StrategyTableEntry {
     std::string title;
-    int32_t flag = -1;  // 0 bull, 1 bear; -1 for a flag text that is no such digit
+    int32_t flag = -1;  // the flag text's number, 0 (bull) for a text that holds none; -1 while not found
 };
 
 // The entry of `strategyId` in the table at `base`; false when the table does not list it. The count is
-// capped by the triples the text table really holds, and an empty flag text gives -1, not a character code.
+// capped by the triples the text table really holds; a flag text that is no number reads as 0.
 bool FindStrategyEntry(int32_t base, const std::string& strategyId, StrategyTableEntry& entry);

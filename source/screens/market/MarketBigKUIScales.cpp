@@ -12,6 +12,7 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/market/MarketBigKUI.h"
+#include "screens/stock/IndicatorKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/charts/ChartKit.h"
 
@@ -139,9 +140,10 @@ void BigKLinePage::UpdateValueScale() {
             price.max = std::max(price.max, b.bollUpper2);
         if (boll2On && b.bollLower2 > 0.0f)
             price.min = std::min(price.min, b.bollLower2);
-        if (keltnerOn && b.keltnerUpper > 0.0f)
+        const bool keltnerScaled = keltnerOn && KeltnerInScale(first + i);
+        if (keltnerScaled && b.keltnerUpper > 0.0f)
             price.max = std::max(price.max, b.keltnerUpper);
-        if (keltnerOn && b.keltnerLower > 0.0f)
+        if (keltnerScaled && b.keltnerLower > 0.0f)
             price.min = std::min(price.min, b.keltnerLower);
         if (sarOn)
             takePrice(static_cast<float>(b.sar));

@@ -12,7 +12,6 @@ namespace {
 constexpr int32_t kAverageWindows[] = {5, 10, 20, 60, 120, 240};
 constexpr int32_t kBollingerPeriod = 20;
 constexpr int32_t kDmiPeriod = 14;
-constexpr int32_t kKeltnerAtrPeriod = 10;
 constexpr int32_t kAverageCostPeriod = 22;
 constexpr float kSarStep = 0.02f;
 constexpr float kSarMaximum = 0.2f;
@@ -157,7 +156,7 @@ void IndicatorComputeBar(std::vector<IndicatorBar>& series, int32_t i, Indicator
     bar.averageCost2 = IndicatorAverageCost2(series, i, kAverageCostPeriod);
     bar.averageCost3 = IndicatorAverageCost3(series, i, kAverageCostPeriod);
 
-    s.atr10 = IndicatorAtrStep(series, i, kKeltnerAtrPeriod, s.atr10);
+    s.atr10 = IndicatorAtrStep(series, i, kKeltnerPeriod, s.atr10);
     bar.atr10 = s.atr10;
     const KeltnerBands keltner = IndicatorKeltner(series, i, s.atr10);
     bar.keltnerUpper = keltner.upper;

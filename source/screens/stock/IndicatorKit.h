@@ -65,7 +65,17 @@ struct IndicatorStates {
 // breakout or SAR.
 enum class IndicatorPass { kFull, kKama };
 
+// The Keltner channel's period: its width is a 10-bar ATR and its middle line an average weighted 2/11.
+inline constexpr int32_t kKeltnerPeriod = 10;
+
 // ---- What the screens call ----
+
+// Whether bar `index` has the Keltner period behind it. Before it the middle line still climbs from 0, so a
+// chart's price scale leaves those bars' channel out (it is drawn all the same): with the series' first
+// bars in view the axis would otherwise reach down to 0 and flatten the candles.
+inline bool KeltnerInScale(int64_t index) {
+    return index >= kKeltnerPeriod;
+}
 
 // Fills every indicator cell of every bar.
 void ComputeIndicatorSeries(std::vector<IndicatorBar>& series);

@@ -317,7 +317,7 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
             widen(bar.bollUpper1);
             widen(bar.bollLower1);
         }
-        if (overlays.keltner) {
+        if (overlays.keltner && KeltnerInScale(index)) {
             widen(bar.keltnerUpper);
             widen(bar.keltnerLower);
         }

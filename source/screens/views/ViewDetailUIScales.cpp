@@ -8,6 +8,7 @@
 
 #include "controls/VCPanel.h"
 #include "globalfunc/ChartAxis.h"
+#include "screens/stock/IndicatorKit.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void ViewDetailUI::ComputeScales() {
                 raise(bar->bollUpper2);
                 lower(bar->bollLower2);
             }
-            if (keltner) {
+            if (keltner && KeltnerInScale(bar - bars_.data())) {
                 raise(bar->keltnerUpper);
                 lower(bar->keltnerLower);
             }

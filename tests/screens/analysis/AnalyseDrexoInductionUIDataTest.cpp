@@ -365,6 +365,19 @@ TEST_F(InductionDataTest, PriceLevelsAndMarksFollowTheHighLowList) {
     EXPECT_EQ(panel.bars[0].markTypes, "H");
     EXPECT_EQ(panel.bars[1].markTypes, "L");
     EXPECT_EQ(panel.bars[2].markTypes, "H");
+
+    // The same marks answered for this stock are taken; answered for another (a reply of the stock left
+    // behind, or one that failed for this one), they give no pressure, no support and no mark.
+    for (const char* named : {"2330", "2317"}) {
+        SCOPED_TRACE(named);
+        center.dataHighLowList.name = named;
+        panel.BuildChartData();
+        const bool own = std::string(named) == "2330";
+        EXPECT_EQ(panel.pressurePrice, own ? 105.0f : 0.0f);
+        EXPECT_EQ(panel.supportPrice, own ? 95.0f : 0.0f);
+        EXPECT_EQ(panel.markPoints.size(), own ? 3u : 0u);
+        EXPECT_EQ(panel.bars[0].markTypes, own ? "H" : "");
+    }
 }
 
 TEST_F(InductionDataTest, TheWindowShowsTheNewestBarsUnlessTheViewIsHeld) {

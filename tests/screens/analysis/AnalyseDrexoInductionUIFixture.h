@@ -29,6 +29,7 @@ public:
     using AnalyseDrexoInductionUI::AnalyseDrexoInductionUI;
     using AnalyseDrexoInductionUI::bars;
     using AnalyseDrexoInductionUI::bitCheckBoxes;
+    using AnalyseDrexoInductionUI::filterButtons;
     using AnalyseDrexoInductionUI::checkBoxes;
     using AnalyseDrexoInductionUI::FunctionCaption;
     using AnalyseDrexoInductionUI::infantryItems;
@@ -41,6 +42,7 @@ public:
     using AnalyseDrexoInductionUI::pressurePrice;
     using AnalyseDrexoInductionUI::scrollBar0;
     using AnalyseDrexoInductionUI::scrollBar1;
+    using AnalyseDrexoInductionUI::SelectFilter;
     using AnalyseDrexoInductionUI::strategyIndex;
     using AnalyseDrexoInductionUI::SummaryHeading;
     using AnalyseDrexoInductionUI::supportPrice;

@@ -130,6 +130,7 @@ TEST_P(DrexoRenderTest, ALiveDayLiesOnThePanelAndItsPanesAreNotBlank) {
     ASSERT_EQ(scene.Failure(), "");
     LoadDay();
     center.volumeAverageTexts.clear();
+    center.volumeAverageStock = "2330";
     for (int minute = 0; minute < 270; ++minute)
         center.volumeAverageTexts.push_back(std::to_string(900 + minute / 60 * 100 + minute % 60) + "_" +
                                             std::to_string(60 + (minute * 37) % 50));

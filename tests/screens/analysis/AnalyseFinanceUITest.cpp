@@ -507,20 +507,37 @@ TEST_F(AnalyseFinanceUITest, DraggingStopsAtTheTableEdges) {
     EXPECT_FLOAT_EQ(panel->GetScrollX(), -90.0f);
 }
 
+// Another stock, chosen while the panel shows or on another tab while it is hidden: from that moment on,
+// before the start timer runs out, nothing of the previous stock's figures is drawn, and after it none comes
+// back while the lists belong to another stock.
 TEST_F(AnalyseFinanceUITest, AStockChangeRebuildsWithoutThePreviousFigures) {
-    FillLists(kEightKeys);
-    OpenPanel();
-    Start();
-    ASSERT_FALSE(panel->GetChartPoints().empty());
-    // The lists now belong to another stock: nothing of 2330 stays, no stale axis.
-    owner.SetStock("2317");
-    owner.Notify(SelectedStock::Change::kStock);
-    Start();
-    EXPECT_TRUE(panel->GetChartPoints().empty());
-    EXPECT_TRUE(panel->GetAxisMarks().empty());
-    EXPECT_EQ(panel->GetAxisTop(), 0.0);
-    for (const FinanceRow& row : panel->GetRows())
-        EXPECT_TRUE(row.values.empty());
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "chosen while hidden" : "chosen while shown");
+        owner.SetStock("2330");
+        FillLists(kEightKeys);
+        if (!panel)
+            OpenPanel();
+        panel->SetVisible(false);
+        panel->SetVisible(true);
+        Start();
+        ASSERT_FALSE(panel->GetChartPoints().empty());
+        if (hidden)
+            panel->SetVisible(false);
+        owner.SetStock("2317");
+        owner.Notify(SelectedStock::Change::kStock);
+        if (hidden)
+            panel->SetVisible(true);
+        auto nothingOf2330 = [&] {
+            EXPECT_TRUE(panel->GetChartPoints().empty());
+            EXPECT_TRUE(panel->GetAxisMarks().empty());
+            EXPECT_EQ(panel->GetAxisTop(), 0.0);
+            for (const FinanceRow& row : panel->GetRows())
+                EXPECT_TRUE(row.values.empty()) << row.name;
+        };
+        nothingOf2330();
+        Start();
+        nothingOf2330();
+    }
 }
 
 TEST_F(AnalyseFinanceUITest, HiddenItTakesNoReply) {

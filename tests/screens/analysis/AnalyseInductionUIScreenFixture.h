@@ -67,6 +67,7 @@ inline RefPtr<datacenter::StrategyHistory> Signal(const std::string& time, const
                                                   float rate, const std::string& symbol = "2330") {
     RefPtr<datacenter::StrategyHistory> record = MakeRef<datacenter::StrategyHistory>();
     record->key = time + symbol;
+    record->origin = datacenter::HistoryOrigin::kMarrowin;
     record->symbol = symbol;
     record->id = id;
     record->name = name;

@@ -259,6 +259,24 @@ TEST_F(InductionTextsTest, SignalRowFromARecord) {
     }
 }
 
+// The table's flag is a number: any but 0 is a falling signal's green, and a text holding no number is 0.
+TEST_F(InductionTextsTest, TheSignalTableFlagIsReadAsANumber) {
+    const uint32_t red = 0x3B3BE1, green = 0x31A931;
+    const struct {
+        const char* flag;
+        uint32_t colour;
+    } cases[] = {{"0", red}, {"1", green}, {"2", green}, {"-1", green}, {"x", red}, {"", red}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        screenhost::ScopedText flag(40003, c.flag);
+        RefPtr<datacenter::StrategyHistory> record = Signal("202612010905", "A101", "own", 10.5f, 0.0f, 0.0f);
+        InductionItem row;
+        ASSERT_TRUE(AnalyseInductionUI::FillSignalRow(*record, row));
+        EXPECT_EQ(row.title, Text(40001));
+        EXPECT_EQ(row.titleColour, c.colour);
+    }
+}
+
 // Filter 1 offers the ten long and nine short groups, filter 2 three of each, each name after its prefix;
 // any other filter none.
 TEST_F(InductionTextsTest, FilterGroups) {

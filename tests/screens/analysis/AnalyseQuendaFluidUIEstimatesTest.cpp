@@ -164,6 +164,8 @@ TEST_F(QuendaEstimatesTest, MethodTexts) {
          Number(0.5f * 2.5f * 10.0)},
         {"cleared growth input", 2, 0.0f, 2.5f, 20.0f, 4.0f, 5.0f, 0.0, Number(5.0f) + "%", Number(4.0f),
          Number(2.5f), Number(0.0)},
+        {"a growth that shows as 0.00 has no PEG", 3, 0.0f, 2.5f, 20.0f, 5000.0f, 0.004f, 10.0,
+         Number(0.0f) + "%", Text(6904), Number(2.5f), Number(0.5f * 2.5f * 10.0)},
         {"no growth keeps the ladder empty", 3, 0.0f, 2.5f, 20.0f, 0.0f, 0.0f, 10.0, Number(0.0f) + "%",
          Text(6904), Number(2.5f), none},
     };

@@ -132,6 +132,7 @@ RefPtr<datacenter::StrategyHistory> Signal(const std::string& key, int32_t type,
                                            float rate) {
     RefPtr<datacenter::StrategyHistory> record = MakeRef<datacenter::StrategyHistory>();
     record->key = key;
+    record->origin = datacenter::HistoryOrigin::kSkelvar;
     record->type = type;
     record->closePrice = close;
     record->pxSpread = spread;
@@ -523,6 +524,13 @@ TEST_F(AnalyseQuendaInductionUITest, SignalsOtherFamiliesFileInTheSharedListNeve
     // The other strategy services file their histories of the same stock in the list this panel reads.
     center.strategyHistoryList1.name = "2330";
     center.strategyHistoryList1.Add(Signal("202612010905J2330", 0, 10.0f, 0.5f, 5.0f));
+    for (const datacenter::HistoryOrigin origin :
+         {datacenter::HistoryOrigin::kTarvik, datacenter::HistoryOrigin::kMarrowin,
+          datacenter::HistoryOrigin::kVeldran}) {
+        RefPtr<datacenter::StrategyHistory> other = Signal("202612010910K2330", 0, 10.0f, 0.5f, 5.0f);
+        other->origin = origin;
+        center.strategyHistoryList1.Add(other);
+    }
     const int32_t messages[] = {GameCenter::kMsgTarvikStrategyHistory,
                                 GameCenter::kMsgTarvikJokerHistoryBySymbol, GameCenter::kMsgVeldranHistory,
                                 GameCenter::kMsgMarrowinHistory};
@@ -531,7 +539,8 @@ TEST_F(AnalyseQuendaInductionUITest, SignalsOtherFamiliesFileInTheSharedListNeve
         Send(message);
         EXPECT_TRUE(panel->GetTriggerRows().empty());
     }
-    // The row was there to be taken: only a reply of the panel's own request rebuilds the list.
+    // The Skelvar row was there to be taken: only a reply of the panel's own request rebuilds the list, and
+    // then with none of the other services' signals.
     panel->BuildTriggerRows();
     EXPECT_EQ(panel->GetTriggerRows().size(), 1u);
 }

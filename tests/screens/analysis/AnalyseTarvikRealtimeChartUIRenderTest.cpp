@@ -61,6 +61,7 @@ protected:
         for (const auto& s : signals) {
             RefPtr<GameCenter::StrategyHistory> record = MakeRef<GameCenter::StrategyHistory>();
             record->key = std::string(s.time) + "2330";
+            record->origin = datacenter::HistoryOrigin::kTarvik;
             record->id = s.id;
             record->closePrice = s.price;
             record->pxSpread = s.change;

@@ -19,6 +19,7 @@ RefPtr<GameCenter::StrategyHistory> Signal(const std::string& time, const std::s
                                            float change, bool currentMatch = true) {
     RefPtr<GameCenter::StrategyHistory> record = MakeRef<GameCenter::StrategyHistory>();
     record->key = time + "2330";
+    record->origin = datacenter::HistoryOrigin::kTarvik;
     record->symbol = "2330";
     record->id = id;
     record->closePrice = price;
@@ -55,7 +56,11 @@ protected:
 };
 
 TEST_F(TarvikSeriesTest, SignalsAreListedNewestFirstAndMarkedByStrategy) {
+    // Another service's signal of the stock in the shared list is none of the Tarvik ones.
+    RefPtr<GameCenter::StrategyHistory> marrowin = Signal("202611300936", "A101", 50.0f, 0.1f);
+    marrowin->origin = datacenter::HistoryOrigin::kMarrowin;
     SetSignals({
+        marrowin,
         Signal("202611300905", "901", 50.5f, 0.5f), Signal("202611300905", "908", 50.6f, 0.6f),
         Signal("202611301400", "101", 49.0f, -1.0f), Signal("202611300931", "905", 50.1f, 0.0f),
         Signal("202611300932", "902", 50.2f, 0.2f, false), Signal("202611300933", "907", 50.3f, 0.3f),

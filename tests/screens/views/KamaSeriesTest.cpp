@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -431,6 +432,30 @@ TEST_F(KamaSeriesTest, ViewRangesOfTheVisibleBars) {
         EXPECT_EQ(ranges.volumeTop, t.volumeTop) << t.largestVolume;
         EXPECT_EQ(ranges.netFlowTop, t.netFlowTop) << t.netFlow;
     }
+}
+
+// With the Keltner channel ticked and the series' first bars in view, the channel's warm-up (its middle line
+// climbs from 0) takes no part in the price axis; from its period on the channel widens the axis as any
+// overlay does.
+TEST_F(KamaSeriesTest, TheKeltnerWarmUpLeavesThePriceAxisAlone) {
+    kama::Bars bars;
+    for (int32_t i = 0; i < 40; ++i)
+        bars.push_back(Candle(99.0f + static_cast<float>(i % 3), 101.0f + static_cast<float>(i % 3), 100));
+    kama::ComputeIndicators(bars);
+    ASSERT_LT(bars[1].keltnerLower, 50.0f);  // the warm-up the axis must not reach down to
+    kama::Overlays keltner;
+    keltner.keltner = true;
+    kama::ViewRanges plain, ticked;
+    ASSERT_TRUE(kama::ComputeViewRanges(bars, WindowOf(0, 20), {}, plain));
+    ASSERT_TRUE(kama::ComputeViewRanges(bars, WindowOf(0, 20), keltner, ticked));
+    EXPECT_GT(ticked.priceBottom, 80.0f);
+    EXPECT_LT(ticked.priceBottom, plain.priceBottom);  // the settled bars' channel still counts
+    // Newer bars only: the channel counts in full.
+    float lowest = bars[20].keltnerLower;
+    for (size_t i = 20; i < 40; ++i)
+        lowest = std::min(lowest, bars[i].keltnerLower);
+    ASSERT_TRUE(kama::ComputeViewRanges(bars, WindowOf(20, 20), keltner, ticked));
+    EXPECT_LE(ticked.priceBottom, lowest + 1e-3f);
 }
 
 // A stock of 6 bars zoomed to the fewest slots (10): the window and the pointer stay on the bars there are.

@@ -149,5 +149,47 @@ TEST_F(AnalyseDrexoInductionUIChainTest, AReplyHeldBackPastAStockChangeBuildsOnl
     EXPECT_EQ(panel->GetVisibleBarCount(), 6);
 }
 
+// Minute mode: after another stock or the day's reset the three panels show nothing of what they showed, at
+// once and also when the requests for the new stock or day fail.
+TEST_F(AnalyseDrexoInductionUIChainTest, MinutePanelsKeepNothingOfAStockOrDayLeftBehind) {
+    // The default panels: 5, 15 and 60 minutes.
+    const size_t kinds[] = {1, 2, 4};
+    auto anyShown = [&] {
+        for (size_t kind : kinds)
+            if (!panel->multiBars[kind].empty())
+                return true;
+        return false;
+    };
+    auto allShown = [&] {
+        for (size_t kind : kinds)
+            if (panel->multiBars[kind].empty())
+                return false;
+        return true;
+    };
+    for (const bool dayReset : {false, true}) {
+        SCOPED_TRACE(dayReset ? "the day's reset" : "another stock");
+        if (!panel)
+            OpenPanel();
+        panel->SetVisible(false);  // shown afresh: every panel asks at once
+        panel->SetVisible(true);
+        panel->SelectFilter(panel->filterButtons[1], {});
+        ASSERT_TRUE(RunFrames(allShown));
+        SettleFrames();
+        const int before = Asked("mkHistory/");
+        AddRule(R"("route":"mkHistory","status":500,"times":3)");
+        if (dayReset) {
+            bool handled = false;
+            panel->OnMessage(UIMessage{kMsgDayReset}, &handled);
+        } else {
+            owner.SetStock("6903");
+            owner.Notify(SelectedStock::Change::kStock);
+        }
+        EXPECT_FALSE(anyShown());
+        ASSERT_TRUE(RunFrames([&] { return Asked("mkHistory/") >= before + 3; }));
+        SettleFrames();
+        EXPECT_FALSE(anyShown());
+    }
+}
+
 }  // namespace
 }  // namespace analysedrexoinductionuichaintest

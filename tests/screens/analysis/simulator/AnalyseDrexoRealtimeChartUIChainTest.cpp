@@ -80,6 +80,28 @@ TEST_F(AnalyseDrexoRealtimeChartUIChainTest, AShowBuildsTheMinuteAveragesAndTheD
     EXPECT_EQ(Sent("mkHistory/30/2317"), 1);
 }
 
+// The average volumes of a stock left behind, held back until the next stock's have arrived, land last: they
+// are not taken for the next stock's at its next show, which asks for its own again.
+TEST_F(AnalyseDrexoRealtimeChartUIChainTest, ALateAverageReplyForTheStockLeftBehindIsNotTheNextStocks) {
+    AddRule(R"("txid":"DKF_O_126","delayMs":800,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return SentTx("DKF_O_126") == 1; }));
+    // Another stock while that reply is held; the page's model empties the averages as it does.
+    owner.SetStock("2330");
+    center.volumeAverageTexts.clear();
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    ASSERT_TRUE(RunFrames([&] { return SentTx("DKF_O_126") == 2 && panel->volumeAverages.size() == 270; }));
+    SettleFrames();  // the held reply of 2317 lands now
+    ASSERT_FALSE(center.volumeAverageTexts.empty());
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    ASSERT_TRUE(RunFrames([&] { return SentTx("DKF_O_126") == 3; }));
+    SettleFrames();
+    EXPECT_EQ(panel->volumeAverages.size(), 270u);
+    EXPECT_EQ(center.volumeAverageStock, "2330");
+}
+
 TEST_F(AnalyseDrexoRealtimeChartUIChainTest, AFailedDayBarReplyIsShownAndAskedAgainFiveSecondsLater) {
     AddRule(R"("route":"BU1-10001a","status":500,"times":1)");
     OpenPanel();

@@ -263,5 +263,48 @@ TEST_F(AnalyseInductionUIChainTest, AReplyHeldBackPastAStockChangeBuildsOnlyTheN
     }
 }
 
+// The history list is shared: another service's signals of the stock that land in it between the ask and the
+// Marrowin reply (the page frame's Tarvik history, say) are not listed as Marrowin signals.
+TEST_F(AnalyseInductionUIChainTest, OnlyTheMarrowinSignalsOfTheSharedListBecomeRows) {
+    ASSERT_TRUE(center.RequestTarvikToken("test"));
+    ASSERT_TRUE(RunUntil([&] { return !center.tarvikToken.empty(); }));
+    AddRule(R"("route":"logic/history","delayMs":800,"times":1)");
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Asked("logic/history/6902") == 1; }));
+    ASSERT_TRUE(center.RequestTarvikLongShortHistoryBySymbol("6902", false, "frame"));
+    ASSERT_TRUE(RunFrames([&] { return Settled("6902"); }));
+    SettleFrames();
+    size_t marrowin = 0, others = 0;
+    for (size_t i = 0; i < center.strategyHistoryList1.Size(); ++i) {
+        const bool own = center.strategyHistoryList1.At(i)->origin == datacenter::HistoryOrigin::kMarrowin;
+        ++(own ? marrowin : others);
+    }
+    ASSERT_GT(others, 0u) << "the Tarvik signals landed in the list";
+    EXPECT_EQ(panel->GetRows().size(), marrowin);
+    for (const InductionItem& row : panel->GetRows())
+        EXPECT_TRUE(row.key != "903" && row.key != "905") << row.key;  // the Tarvik strategies
+}
+
+// The list is emptied before each ask: a signal held from an earlier ask that the service no longer sends is
+// not listed again.
+TEST_F(AnalyseInductionUIChainTest, EachHistoryAskStartsFromAnEmptyList) {
+    {
+        GuardedListLock lock(center.strategyHistoryList1);
+        center.strategyHistoryList1.name = "6902";
+        RefPtr<datacenter::StrategyHistory> stale = MakeRef<datacenter::StrategyHistory>();
+        stale->key = "2020010109006902";
+        stale->origin = datacenter::HistoryOrigin::kMarrowin;
+        stale->symbol = "6902";
+        stale->id = "A101";
+        center.strategyHistoryList1.Add(stale);
+    }
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Settled("6902"); }));
+    SettleFrames();
+    for (const InductionItem& row : panel->GetRows())
+        EXPECT_NE(row.dateText, "2020/01/01");
+    EXPECT_EQ(panel->GetRows().size(), center.strategyHistoryList1.Size());
+}
+
 }  // namespace
 }  // namespace analyseinductionuichaintest

@@ -34,15 +34,6 @@ protected:
                 "BU1-10038a/" + stock + "/99",  "BU25-15031a/" + stock,
                 "BU1-10020a/" + stock + "/10",  "BU25-14681a/" + stock + "/999"};
     }
-    // The screening service's requests of this scope with the code `txid`.
-    int SentTx(const std::string& txid) {
-        DataNode root;
-        JsonDoc(&root).Parse(testsupport::Simulator::Control("GET", "/service/requests?path=" + scope));
-        int n = 0;
-        for (DataNode* request : replytest::Children(root, "requests"))
-            n += replytest::ChildText(*request, "txid") == txid;
-        return n;
-    }
     std::string Joined(const char* viewer) {
         std::string text;
         for (const std::string& line : dynamic_cast<VCHTMLViewer*>(panel->Find(viewer))->source)

@@ -59,6 +59,15 @@ protected:
             return done();
         });
     }
+    // The data-transfer requests of this scope with the code `txid` (their bodies are enciphered).
+    int SentTx(const std::string& txid) {
+        DataNode root;
+        JsonDoc(&root).Parse(testsupport::Simulator::Control("GET", "/service/requests?path=" + scope));
+        int n = 0;
+        for (DataNode* request : replytest::Children(root, "requests"))
+            n += replytest::ChildText(*request, "txid") == txid;
+        return n;
+    }
     // Frames until nothing has been under way for a while.
     void SettleFrames() {
         int quiet = 0;
