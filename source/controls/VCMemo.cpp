@@ -41,6 +41,9 @@ void VCMemoHScrollBar::Update() {
     memo->hScrollX = SaturateInt32((int64_t{min} - position) * step);
     max = 0;
     min = 0;
+    // Placed first: the range is measured against the width the bar shows at, not the one it had before, so
+    // a layout's first load and a reload of its save agree.
+    PlaceAlongOwner();
     memo->SelectFont();
     int64_t widest = 0;
     for (const std::string& line : memo->lines.lines) {
@@ -51,7 +54,6 @@ void VCMemoHScrollBar::Update() {
     if (width < widest)
         max = SaturateInt32((widest - width) / step + 1);
     position = Clamped(position);
-    PlaceAlongOwner();
     ShowFor(memo->autoScroll, max > min, memo->scrollType);
     VCScrollBar::Update();
 }
@@ -83,8 +85,11 @@ void VCMemo::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     vScrollBar->LoadProperties(table, PropertyName(prefix, "VScrollBar."));
     hScrollBar->LoadProperties(table, PropertyName(prefix, "HScrollBar."));
     lastWidth = width;
-    VCMemo::Update();
+    // The font is measured and the lines broken before the bars measure them, so that what a load decides
+    // (the bars' ranges and visibility) is what loading its save decides again.
+    MeasureFontMetrics();
     Reflow();
+    VCMemo::Update();
 }
 
 void VCMemo::SaveProperties(VCPropertyTable& table, const std::string& prefix) {

@@ -5,6 +5,7 @@
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -59,14 +60,19 @@ void VisualComponent::SetFocus() {
 void VisualComponent::LoadProperties(VCPropertyTable& table, const std::string& prefix) {
     // Whatever type an entry has, its integer, flag or text value is taken.
     auto find = [&](const char* name) -> const VCProperty* { return FindProperty(table, prefix, name); };
+    // A size below 0 has no extent and is read as 0, so that a layout saves as it reads back.
     const struct {
         const char* name;
         int32_t* field;
-    } integers[] = {{"Left", &left}, {"Top", &top}, {"Width", &width}, {"Height", &height},
-                    {"GroupId", &groupId}};
+        int32_t least;
+    } integers[] = {{"Left", &left, INT32_MIN},
+                    {"Top", &top, INT32_MIN},
+                    {"Width", &width, 0},
+                    {"Height", &height, 0},
+                    {"GroupId", &groupId, INT32_MIN}};
     for (const auto& entry : integers) {
         if (const VCProperty* property = find(entry.name))
-            *entry.field = property->intValue;
+            *entry.field = std::max(property->intValue, entry.least);
     }
     const struct {
         const char* name;

@@ -1,5 +1,6 @@
 // Binary layout project files: fixtures made by an independent byte writer, every property type, old-file
-// rescaling, negative and oversized counts, truncation at every field, pictures, panels and atomic saves.
+// rescaling, negative sizes and counts, oversized counts, truncation at every field, pictures, panels and
+// atomic saves.
 #include "controls/BinaryLayout.h"
 
 #include "controls/ControlFactory.h"
@@ -552,6 +553,27 @@ TEST_F(BinaryLayoutTest, MarqueesWithNothingToMeasureLoadWithoutDividingByZero) 
         ticker->Advance(0.5f);
         ticker->Update();
         ticker->Draw();
+    }
+}
+
+TEST_F(BinaryLayoutTest, NegativeSizesReadAsZeroAndTheLayoutSavesAsItReadsBack) {
+    // The fuzzer's memo of width -128, then a panel whose sizes are both negative, one as an old fraction.
+    LayoutBytes panel;
+    panel.Header(1).Object("p", 2, 2);
+    panel.Property("Width", 1).Real(-0.5f).Property("Height", 0).Int(-1);
+    const std::string memo = "fuzz/corpus/BinaryLayoutFuzz/memo-negative-width.bin";
+    const std::string files[] = {testsupport::ReadFileBytes(testsupport::SourcePath(memo)), panel.bytes};
+    for (const std::string& bytes : files) {
+        VCObjectList list(&container);
+        ASSERT_TRUE(ReadBinaryLayout(list, bytes));
+        ASSERT_EQ(list.GetObjectCount(), 1);
+        const VisualComponent* control = list.GetObject(0)->GetComponent();
+        EXPECT_EQ(control->width, 0);
+        EXPECT_GE(control->height, 0);
+        const std::string saved = WriteBinaryLayout(list);
+        VCObjectList again(&container);
+        ASSERT_TRUE(ReadBinaryLayout(again, saved));
+        EXPECT_TRUE(WriteBinaryLayout(again) == saved) << "the layout's save changed on reading it back";
     }
 }
 

@@ -1,10 +1,12 @@
 // The memo drawn through the container on a display with fixed text metrics: breaking and re-breaking on a
 // width change, both scroll bars' ranges, placement and visibility, wheel scrolling, item drawing, zero line
-// heights and scroll steps, and its properties.
+// heights and scroll steps, its properties and a layout that reads back as saved.
 #include "controls/VCMemo.h"
 
 #include "controls/MetricDisplay.h"
 #include "controls/VCContainer.h"
+#include "controls/VCObjectList.h"
+#include "controls/VCObjectListFiles.h"
 #include "controls/VCProperty.h"
 #include "controls/VCPropertyTable.h"
 #include "support/EventRecorder.h"
@@ -344,6 +346,40 @@ TEST_F(VCMemoTest, PropertiesRoundTripWithTheBarsTablesAndBreakOnLoad) {
     // Broken at the loaded width (the memo saved was 100 wide too, but stored unbroken).
     EXPECT_EQ(loaded.lines.lines, (Lines{"first ", "paragraph ", "here\n", "second\n"}));
     EXPECT_EQ(loaded.lastWidth, 100);
+}
+
+TEST_F(VCMemoTest, ALayoutReadsBackAsItWasSavedWithTheHorizontalBarDecidedAtItsPlacedWidth) {
+    // The bar starts 16 wide: measured before it took the memo's 100, a 50-pixel line would show it. A word
+    // wider than the memo is broken at the width on loading, so the broken lines are what the bar measures.
+    const struct {
+        const char* text;
+        int32_t scrollType;
+        bool shown;
+    } cases[] = {{"short\n", VCMemo::SCROLL_NONE, false},
+                 {"abcdefghijklmno\n", VCMemo::SCROLL_NONE, false},
+                 {"short\n", VCMemo::SCROLL_HORIZONTAL, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto made = std::make_unique<VCMemo>();
+        made->width = 100;
+        made->height = 60;
+        made->scrollType = c.scrollType;
+        made->lines.lines = {c.text};
+        VCObjectList list(nullptr);
+        list.AddObject(std::make_unique<VCPropertyTable>(&list, std::move(made), kClassMemo, "notes"));
+        const std::string layout = WriteBinaryLayout(list);
+
+        VCObjectList first(nullptr);
+        ASSERT_TRUE(ReadBinaryLayout(first, layout));
+        ASSERT_EQ(first.GetObjectCount(), 1);
+        EXPECT_EQ(static_cast<VCMemo*>(first.GetObject(0)->GetComponent())->hScrollBar->visible, c.shown);
+        const std::string saved = WriteBinaryLayout(first);
+        VCObjectList second(nullptr);
+        ASSERT_TRUE(ReadBinaryLayout(second, saved));
+        // Compared whole, without printing some twenty kilobytes of layout.
+        EXPECT_TRUE(WriteBinaryLayout(second) == saved) << "the layout's save changed on reading it back";
+        EXPECT_EQ(static_cast<VCMemo*>(second.GetObject(0)->GetComponent())->hScrollBar->visible, c.shown);
+    }
 }
 
 TEST_F(VCMemoTest, NewMemoHasItsBarsAsChildrenWithPageSizeTwo) {

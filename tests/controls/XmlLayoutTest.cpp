@@ -1,5 +1,6 @@
 // XML layout project files: the saved file against a golden file (property order, CR LF, fonts and pictures
-// only where they differ from a fresh control), a round trip through loading, picture colours and the mark.
+// only where they differ from a fresh control), a round trip through loading, picture colours, the mark and
+// negative sizes.
 #include "controls/VCContainer.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
@@ -172,6 +173,22 @@ TEST_F(XmlLayoutTest, SavingAHiddenScreenKeepsItsObjects) {
     ASSERT_TRUE(back.LoadXml(path));
     ASSERT_EQ(back.GetObjectCount(), 2);
     EXPECT_EQ(back.GetObject(1)->GetComponent()->left, 2);
+}
+
+TEST_F(XmlLayoutTest, NegativeSizesReadAsZero) {
+    const std::string path = folder.File("negative.xml");
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        path,
+        "<?xml version='1.0'?>\r\n<VCProject><Objects><Object><Name>notes</Name><Type>9</Type><Property>"
+        "<Left>-4</Left><Width>-128</Width><Height>-1</Height></Property></Object></Objects></VCProject>"));
+    VCContainer container;
+    VCObjectList list(&container);
+    ASSERT_TRUE(list.LoadXml(path));
+    ASSERT_EQ(list.GetObjectCount(), 1);
+    const VisualComponent* memo = list.GetObject(0)->GetComponent();
+    EXPECT_EQ(memo->left, -4);  // a position may lie off the screen
+    EXPECT_EQ(memo->width, 0);
+    EXPECT_EQ(memo->height, 0);
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ void InductionOwnCells(std::vector<InductionBar>& bars, size_t i) {
         const float before = bars[i - kInductionMomentumLag].weightedPrice;
         bar.weightedMomentum = bar.sma20 != 0.0f ? (bar.weightedPrice - before) * 100.0f / bar.sma20 : 0.0f;
     }
-    bar.trueRange = IndicatorTrueRange(bar, i > 0 ? bars[i - 1] : bar);
+    // The first bar has no close before it to range from.
+    bar.trueRange = i > 0 ? IndicatorTrueRange(bar, bars[i - 1]) : 0.0f;
     if (i + 1 >= static_cast<size_t>(kInductionWindow20)) {
         double ranges = 0.0;
         double opens = 0.0;
@@ -246,10 +247,11 @@ bool AnalyseDrexoInductionUI::UpdateLiveBar() {
 // Indicator passes: the kit's cells through the shared bar record, then the panel's own
 
 void AnalyseDrexoInductionUI::ComputeBarIndicators() {
+    // The kit's pass goes over the whole series before any bar is taken back: a bar's step may seed cells of
+    // the bar before it (its Keltner and SAR state).
     std::vector<IndicatorBar> cells(bars.begin(), bars.end());
-    IndicatorStates states;
+    IndicatorComputeAll(cells);
     for (size_t i = 0; i < cells.size(); ++i) {
-        IndicatorComputeBar(cells, static_cast<int32_t>(i), states, IndicatorPass::kFull);
         static_cast<IndicatorBar&>(bars[i]) = cells[i];
         InductionOwnCells(bars, i);
     }
@@ -260,8 +262,7 @@ void AnalyseDrexoInductionUI::ComputeLastBarIndicators() {
         return;
     const size_t last = bars.size() - 1;
     std::vector<IndicatorBar> cells(bars.begin(), bars.end());
-    IndicatorStates states = last > 0 ? IndicatorStatesAfter(cells[last - 1]) : IndicatorStates{};
-    IndicatorComputeBar(cells, static_cast<int32_t>(last), states, IndicatorPass::kFull);
+    IndicatorComputeNewest(cells);
     // The pass may seed cells of the bar before (its Keltner and SAR state): both are taken back.
     if (last > 0)
         static_cast<IndicatorBar&>(bars[last - 1]) = cells[last - 1];

@@ -61,7 +61,8 @@ int32_t WholePart(double value) {
 void AnalyseKUI::ComputeIndicators() {
     if (bars_.empty())
         return;
-    ComputeIndicatorSeries(bars_);
+    // A newly listed stock's single bar gets its averages too.
+    IndicatorComputeAll(bars_);
     for (IndicatorBar& bar : bars_)
         bar.bias5 = Bias5(bar);
 }
@@ -69,7 +70,7 @@ void AnalyseKUI::ComputeIndicators() {
 void AnalyseKUI::ComputeLastBarIndicators() {
     if (bars_.empty())
         return;
-    UpdateLastBarIndicators(bars_);
+    IndicatorComputeNewest(bars_);
     bars_.back().bias5 = Bias5(bars_.back());
 }
 

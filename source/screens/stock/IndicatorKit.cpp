@@ -167,13 +167,17 @@ void IndicatorComputeBar(std::vector<IndicatorBar>& series, int32_t i, Indicator
         IndicatorSar(series, i, kSarStep, kSarMaximum);
 }
 
-void ComputeIndicatorSeries(std::vector<IndicatorBar>& series) {
-    if (series.size() < 2)
-        return;
+void IndicatorComputeAll(std::vector<IndicatorBar>& series) {
     IndicatorStates states;
     const int32_t count = Count(series);
     for (int32_t i = 0; i < count; ++i)
         IndicatorComputeBar(series, i, states);
+}
+
+void ComputeIndicatorSeries(std::vector<IndicatorBar>& series) {
+    if (series.size() < 2)
+        return;
+    IndicatorComputeAll(series);
 }
 
 IndicatorStates IndicatorStatesAfter(const IndicatorBar& previous) {
@@ -188,12 +192,19 @@ IndicatorStates IndicatorStatesAfter(const IndicatorBar& previous) {
     return states;
 }
 
+void IndicatorComputeNewest(std::vector<IndicatorBar>& series) {
+    if (series.empty())
+        return;
+    const int32_t i = Count(series) - 1;
+    IndicatorStates states =
+        i > 0 ? IndicatorStatesAfter(series[static_cast<size_t>(i - 1)]) : IndicatorStates{};
+    IndicatorComputeBar(series, i, states);
+}
+
 void UpdateLastBarIndicators(std::vector<IndicatorBar>& series) {
     if (series.size() < 2)
         return;
-    const int32_t i = Count(series) - 1;
-    IndicatorStates states = IndicatorStatesAfter(series[static_cast<size_t>(i - 1)]);
-    IndicatorComputeBar(series, i, states);
+    IndicatorComputeNewest(series);
 }
 
 // ---- Averages and breakout ----
@@ -427,11 +438,11 @@ KeltnerBands IndicatorKeltner(std::vector<IndicatorBar>& series, int32_t index, 
         return {};
     const float p = WeightedPrice(series[static_cast<size_t>(index)]);
     IndicatorBar& before = series[static_cast<size_t>(index - 1)];
-    const float previous = before.keltnerMidState;
-    const float middle = Lerp(p, previous, 2.0f / 11.0f);
-    // The state starts at 0; the bar before is seeded only after this bar's middle took the old value.
-    if (previous <= 0.0f)
+    // Without a state before it the line starts at this bar's price, kept in the bar before as its seed, so
+    // the pass run again over the same bars gives the same line.
+    if (before.keltnerMidState <= 0.0f)
         before.keltnerMidState = p;
+    const float middle = Lerp(p, before.keltnerMidState, 2.0f / 11.0f);
     series[static_cast<size_t>(index)].keltnerMidState = middle;
     return {middle + width, middle, middle - width};
 }

@@ -70,17 +70,21 @@ inline constexpr int32_t kKeltnerPeriod = 10;
 
 // ---- What the screens call ----
 
-// Whether bar `index` has the Keltner period behind it. Before it the middle line still climbs from 0, so a
-// chart's price scale leaves those bars' channel out (it is drawn all the same): with the series' first
-// bars in view the axis would otherwise reach down to 0 and flatten the candles.
+// Whether bar `index` has the Keltner period behind it. Before it the channel is still warming up (its ATR
+// from too few bars), so a chart's price scale leaves those bars' channel out; it is drawn all the same.
 inline bool KeltnerInScale(int64_t index) {
     return index >= kKeltnerPeriod;
 }
 
-// Fills every indicator cell of every bar.
+// Fills every indicator cell of every bar; nothing for fewer than 2 bars.
 void ComputeIndicatorSeries(std::vector<IndicatorBar>& series);
-// Fills the newest bar's cells from the bar before it, after a live quote changed or appended that bar.
+// Fills the newest bar's cells from the bar before it, after a live quote changed or appended that bar;
+// nothing for fewer than 2 bars.
 void UpdateLastBarIndicators(std::vector<IndicatorBar>& series);
+// The same two passes for the charts that run them on a single bar too: a lone bar starts from zero states
+// and its exponential averages at its own prices.
+void IndicatorComputeAll(std::vector<IndicatorBar>& series);
+void IndicatorComputeNewest(std::vector<IndicatorBar>& series);
 // Every cell of bar i the pass fills, from bar i, the bars before it and the carried states.
 void IndicatorComputeBar(std::vector<IndicatorBar>& series, int32_t i, IndicatorStates& states,
                          IndicatorPass pass = IndicatorPass::kFull);
@@ -118,7 +122,7 @@ void IndicatorAdx(std::vector<IndicatorBar>& series, int32_t index, int32_t n, f
 float IndicatorAverageCost(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
 float IndicatorAverageCost2(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
 float IndicatorAverageCost3(const std::vector<IndicatorBar>& series, int32_t end, int32_t n);
-// Writes keltnerMidState of the bar (and seeds the previous bar's on its first use).
+// Writes keltnerMidState of the bar; a previous bar without one is seeded with this bar's weighted price.
 KeltnerBands IndicatorKeltner(std::vector<IndicatorBar>& series, int32_t index, float width);
 // Writes the SAR cells of the bar (of bar 1 at the start of the series).
 void IndicatorSar(std::vector<IndicatorBar>& series, int32_t index, float step, float maximum);

@@ -381,9 +381,9 @@ void ViewKamaUI::PaintVolumePane(VisualComponent* panel) {
             {&IndicatorBar::volSma120, SwitchOn(longCheckBox_)},
             {&IndicatorBar::volSma240, SwitchOn(longCheckBox_)}};
         for (int32_t k = 0; k < 6; ++k) {
-            const auto [member, on] = means[k];
-            if (!on)
+            if (!means[k].second)
                 continue;
+            const auto member = means[k].first;
             // A mean still short of its period (0) is no point; the line joins its neighbours.
             pane.AddLine(
                 {charts::PaneStyle::kSegments, LineColor(kKamaColourMa5 + k), [this, member](int64_t index) {

@@ -1,6 +1,6 @@
 // The Drexo induction panel's chart data: the bars from the data centre's lists, the panel's own cells
-// against numpy and pandas, the newest bar's pass, the live bar, the trigger flags, the price levels and the
-// marks, the visible window, and the trigger-entry reader.
+// against numpy and pandas and a table worked out by hand, the newest bar's pass, the live bar, the trigger
+// flags, the price levels and the marks, the visible window, and the trigger-entry reader.
 #include "screens/analysis/AnalyseDrexoInductionUIFixture.h"
 
 #include <cmath>
@@ -151,6 +151,56 @@ TEST_F(InductionDataTest, TheOwnCellsOverThreeHundredBarsMatchNumpyAndPandas) {
     ASSERT_EQ(panel.multiBars[AnalyseDrexoInductionUI::kDailyKind].size(), 300u);
     EXPECT_EQ(panel.multiBars[AnalyseDrexoInductionUI::kDailyKind][299].close, panel.bars[299].close);
     EXPECT_NE(panel.multiBars[AnalyseDrexoInductionUI::kDailyKind][299].sma20, 0.0f);
+}
+
+TEST_F(InductionDataTest, TheFirstTwentyBarsHoldTheirCellsAsWorkedOutByHand) {
+    // Weighted price (2 x close + high + low) / 4; true range 0 on bar 0, then the largest of high - low and
+    // the distances of high and low from the close before; the Keltner line starts at bar 1's weighted price
+    // (11, which seeds bar 0's state) and moves 2/11 of the way to each later one: 11 + (22 - 11) x 2/11 = 13,
+    // then 13 while the price stays 13, then 13 + (14.5 - 13) x 2/11 = 13 + 3/11.
+    const struct {
+        float open, high, low, close;
+        float weighted, range, middle;
+    } rows[20] = {
+        {10, 12, 8, 10, 10, 0, 0},      {10, 12, 10, 11, 11, 2, 11},    {21, 24, 20, 22, 22, 13, 13},
+        {14, 14, 12, 13, 13, 10, 13},   {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},    {13, 16, 12, 15, 14.5f, 4, 13.0f + 3.0f / 11.0f},
+    };
+    std::vector<RefPtr<datacenter::CandleChartData>> days;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "202312%02d", static_cast<int>(i + 1));
+        days.push_back(Day(key, rows[i].open, rows[i].high, rows[i].low, rows[i].close));
+    }
+    PinClock(2024, 1, 8, 8, 0);
+    FillDays(days);
+    panel.BuildChartData();
+    ASSERT_EQ(panel.bars.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const InductionBar& bar = panel.bars[i];
+        EXPECT_FLOAT_EQ(bar.weightedPrice, rows[i].weighted);
+        EXPECT_FLOAT_EQ(bar.trueRange, rows[i].range);
+        EXPECT_FLOAT_EQ(bar.keltnerMid, rows[i].middle);
+        EXPECT_FLOAT_EQ(bar.keltnerUpper - bar.keltnerMid, bar.atr10);
+        if (i < 19) {
+            EXPECT_EQ(bar.atr20, 0.0f);
+            EXPECT_EQ(bar.openSma20, 0.0f);
+        }
+    }
+    EXPECT_FLOAT_EQ(panel.bars[0].keltnerMidState, 11.0f);
+    const InductionBar& twentieth = panel.bars[19];
+    // Ranges 0 + 2 + 13 + 10 + 15 x 2 + 4 = 59; opens 10 + 10 + 21 + 14 + 15 x 13 + 13 = 263; closes 10 + 11 +
+    // 22 + 13 + 15 x 13 + 15 = 266.
+    EXPECT_FLOAT_EQ(twentieth.atr20, 59.0f / 20.0f);
+    EXPECT_FLOAT_EQ(twentieth.openSma20, 263.0f / 20.0f);
+    EXPECT_FLOAT_EQ(twentieth.sma20, 266.0f / 20.0f);
+    EXPECT_FLOAT_EQ(twentieth.openDeviation, (15.0f - 13.15f) * 4.0f / 2.95f);
+    EXPECT_FLOAT_EQ(twentieth.weightedMomentum, (14.5f - 13.0f) * 100.0f / 13.3f);
 }
 
 TEST_F(InductionDataTest, ShortSeriesKeepEveryCellFinite) {

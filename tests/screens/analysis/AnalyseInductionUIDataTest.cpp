@@ -181,25 +181,10 @@ TEST_F(StockInductionDataTest, TheNewestBarsPassAfterALiveQuoteMatchesAFullPassO
     } cases[] = {
         {"300 bars, today's bar updated", 300, false, {}},
         {"300 bars, a new day appended", 300, true, {}},
-        // The kit's first full pass seeds bar 0's Keltner state from bar 1's price after bar 1 took its
-        // middle line from 0; a second full pass starts bar 1 from that seed, so chains too short for the
-        // difference to fade out of a float part in the Keltner cells, and only there.
-        {"22 bars, today's bar updated",
-         22,
-         false,
-         {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
-        {"3 bars, a new day appended",
-         3,
-         true,
-         {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
-        {"5 bars, today's bar updated",
-         5,
-         false,
-         {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
-        {"1 bar, a new day appended",
-         1,
-         true,
-         {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
+        {"22 bars, today's bar updated", 22, false, {}},
+        {"3 bars, a new day appended", 3, true, {}},
+        {"5 bars, today's bar updated", 5, false, {}},
+        {"1 bar, a new day appended", 1, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

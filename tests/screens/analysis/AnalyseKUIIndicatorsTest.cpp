@@ -53,10 +53,10 @@ TEST_F(AnalyseKUIIndicatorsTest, TheNewestBarsPassAfterALiveQuoteMatchesAFullPas
     } cases[] = {
         {"300 bars, today's bar updated", 300, false, {}},
         {"300 bars, a new day appended", 300, true, {}},
-        // The kit's first full pass seeds bar 0's Keltner state from bar 1's price after bar 1 took its
-        // middle line from 0; a second full pass starts bar 1 from that seed, so short chains part.
-        {"3 bars, a new day appended", 3, true, {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
-        {"5 bars, today's bar updated", 5, false, {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
+        {"3 bars, a new day appended", 3, true, {}},
+        {"5 bars, today's bar updated", 5, false, {}},
+        {"1 bar, a new day appended", 1, true, {}},
+        {"1 bar, today's bar updated", 1, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +81,27 @@ TEST_F(AnalyseKUIIndicatorsTest, TheNewestBarsPassAfterALiveQuoteMatchesAFullPas
         std::swap(full, panel->bars_);
         EXPECT_EQ(passreference::DifferingCells(panel->bars_.back(), full.back()), c.differing);
     }
+}
+
+TEST_F(AnalyseKUIIndicatorsTest, ANewlyListedStocksOneBarHasItsAveragesAtItsPrices) {
+    OpenPanel();
+    IndicatorBar only;
+    only.open = 9.0f;
+    only.high = 13.0f;
+    only.low = 8.0f;
+    only.close = 10.0f;
+    only.volume = 100;
+    panel->bars_ = {only};
+    panel->ComputeIndicators();
+    const IndicatorBar& bar = panel->bars_[0];
+    for (float ema : {bar.ema5, bar.ema10, bar.ema20, bar.ema60, bar.ema120, bar.ema240, bar.ema23})
+        EXPECT_EQ(ema, 10.0f);
+    // The weighted price (2 x 10 + 13 + 8) / 4 is both MACD averages; their difference, and so the signal, 0.
+    EXPECT_EQ(bar.macdFast, 10.25f);
+    EXPECT_EQ(bar.macdSlow, 10.25f);
+    EXPECT_EQ(bar.macdSignalState, 0.0f);
+    EXPECT_EQ(bar.sma5, 0.0f);
+    EXPECT_EQ(bar.bias5, 0.0f);
 }
 
 TEST_F(AnalyseKUIIndicatorsTest, FewBarsLeaveTheMeansAndTheBiasAtZero) {

@@ -5,9 +5,10 @@ Usage: induction_reference.py bars.csv out.csv
 
 bars.csv: open, high, low, close (one bar a row, oldest first). Written: sma5, sma20 from numpy windows,
 ema23 from pandas ewm(span=23, adjust=False), the 20-bar bands at one and two population deviations (ddof 0),
-the true range, atr20 and openSma20 as 20-bar numpy means (0 before the twentieth bar), the weighted price,
-weightedMomentum against sma20 from the sixth bar on, openDeviation where atr20 is above 0, and bias5 against
-sma5; the bias and the momentum are 0 while their mean is 0.
+the true range (0 on the first bar, which has no close before it), atr20 and openSma20 as 20-bar numpy means
+(0 before the twentieth bar), the weighted price, weightedMomentum against sma20 from the sixth bar on,
+openDeviation where atr20 is above 0, and bias5 against sma5; the bias and the momentum are 0 while their
+mean is 0.
 """
 import sys
 
@@ -44,7 +45,7 @@ def main(source, target):
         out[f"bollLower{width}"] = np.where(sma20 != 0, sma20 - width * deviation, 0)
     previous = np.concatenate(([c[0]], c[:-1]))
     tr = np.maximum(h, previous) - np.minimum(l, previous)
-    tr[0] = h[0] - l[0]
+    tr[0] = 0  # no close before the first bar
     out["trueRange"] = tr
     atr20 = window_mean(tr, 20)
     open20 = window_mean(o, 20)

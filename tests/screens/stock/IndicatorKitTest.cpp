@@ -242,17 +242,18 @@ const EdgeCase kEdgeCases[] = {
          return s;
      },
      [](const Series& s) { EXPECT_FLOAT_EQ(s[21].averageCost1, 80.0f); }},
-    {"Keltner at bar 1: a middle line of 2/11 of the weighted price, bar 0's state seeded after",
+    {"Keltner: the middle line starts at bar 1's weighted price, which seeds bar 0's state",
      [] {
-         return Series{Bar(10.0f, 10.0f, 10.0f), Bar(22.0f, 24.0f, 20.0f), Bar(22.0f, 24.0f, 20.0f)};
+         return Series{Bar(10.0f, 10.0f, 10.0f), Bar(22.0f, 24.0f, 20.0f), Bar(33.0f, 35.0f, 31.0f)};
      },
      [](const Series& s) {
          EXPECT_EQ(s[0].keltnerMid, 0.0f);
          EXPECT_EQ(s[0].keltnerMidState, 22.0f);
-         EXPECT_FLOAT_EQ(s[1].keltnerMid, 4.0f);
-         EXPECT_FLOAT_EQ(s[1].keltnerUpper, 4.0f + s[1].atr10);
-         EXPECT_FLOAT_EQ(s[1].keltnerLower, 4.0f - s[1].atr10);
-         EXPECT_FLOAT_EQ(s[2].keltnerMid, 4.0f + 18.0f * 2.0f / 11.0f);
+         EXPECT_FLOAT_EQ(s[1].keltnerMid, 22.0f);
+         EXPECT_FLOAT_EQ(s[1].keltnerUpper, 22.0f + s[1].atr10);
+         EXPECT_FLOAT_EQ(s[1].keltnerLower, 22.0f - s[1].atr10);
+         EXPECT_FLOAT_EQ(s[2].keltnerMid, 22.0f + 11.0f * 2.0f / 11.0f);
+         EXPECT_FLOAT_EQ(s[2].keltnerMidState, 24.0f);
      }},
     {"SAR: a falling start turns rising on the first high above it, the step restarting at 0.02",
      [] {
@@ -418,17 +419,9 @@ TEST(IndicatorKitTest, UpdatedNewestBarAgainstAFullRunOverTheSameBars) {
         {"600 bars, a quote merged into the newest", 600, false, {}},
         {"600 bars, a bar appended", 600, true, {}},
         {"2 bars, a quote merged", 2, false, {}},
-        // The first run seeds bar 0's Keltner state with bar 1's weighted price after bar 1 took its middle
-        // line from 0, so a second full run starts bar 1's middle line from that price: the chain differs
-        // from the updated bar's until it has faded below a float's precision (long before 600 bars).
-        {"3 bars, a bar appended",
-         3,
-         true,
-         {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
-        {"30 bars, a quote merged",
-         30,
-         false,
-         {"keltnerLower", "keltnerMid", "keltnerMidState", "keltnerUpper"}},
+        // Short chains too: a second full run starts the Keltner line from the seed the first one left.
+        {"3 bars, a bar appended", 3, true, {}},
+        {"30 bars, a quote merged", 30, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,9 +6,10 @@ Usage: indicator_reference.py bars.csv out.csv
 bars.csv has the columns open, high, low, close, volume, amount, w1, w2, w3 (one bar a row, oldest first);
 out.csv gets one column per indicator cell, named as the bar record names it. Averages and Bollinger bands
 come from numpy windows (population deviation), the exponential averages from pandas
-ewm(alpha=2/(n+1), adjust=False), whose first value is the first input as the kit seeds it. The kit's own
-seeds (RSI's first value, K and D from 50, the MACD signal and the Keltner middle line from 0, ATR and
-directional movement as plain means until their period) are written out here as the chart shows them.
+ewm(alpha=2/(n+1), adjust=False), whose first value is the first input as the kit seeds it (the Keltner
+middle line from bar 1 on). The kit's own seeds (RSI's first value, K and D from 50, the MACD signal from 0,
+ATR and directional movement as plain means until their period) are written out here as the chart shows
+them.
 """
 import sys
 
@@ -128,7 +129,7 @@ def main(source, target):
 
     atr10 = smoothed(true_range, 10)
     middle = np.zeros(count)
-    middle[1:] = seeded_ewm(0.0, weighted[1:], 2.0 / 11)
+    middle[1:] = ewm(weighted[1:], 2.0 / 11)  # from bar 1's own price
     out.update(atr10=atr10, keltnerMid=middle, keltnerUpper=np.where(middle != 0, middle + atr10, 0.0),
                keltnerLower=np.where(middle != 0, middle - atr10, 0.0))
 
