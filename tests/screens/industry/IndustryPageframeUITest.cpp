@@ -175,10 +175,10 @@ TEST_F(IndustryPageframeUITest, PressesOnTheListChooseARowAndAReleaseAfterARebui
     Click(*frame, ListPoint(*frame, false, 0), ListPoint(*frame, false, 2));
     EXPECT_EQ(connection.Count("mainSectorStock/"), before);
 
-    // A press, then the 30-second refresh rebuilds the rows: the release opens nothing.
+    // A press, then the rows are rebuilt (today's button again): the release opens nothing.
     frame->OnListDown(frame->GetListPanel(), ListPoint(*frame, false, 0));
     EXPECT_EQ(frame->GetPressedRow(), 0);
-    Answer("mainSectorShortRanking", GameCenter::kMsgSectorShortRanking);
+    frame->OnDayButton(frame->GetDayButton(0), VCEventArgs{});
     EXPECT_EQ(frame->GetPressedRow(), -1);
     const int32_t rebuilt = connection.Count("mainSectorStock/");
     frame->OnListUp(frame->GetListPanel(), ListPoint(*frame, false, 0));

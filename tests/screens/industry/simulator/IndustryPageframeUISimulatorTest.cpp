@@ -113,10 +113,12 @@ TEST_F(IndustryPageframeUISimulatorTest, ALateReplyForAnEarlierConceptLeavesTheS
     ASSERT_EQ(frame->GetTopLabel()->caption, "電動車");
 
     ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgConceptSymbol) >= 1; }));
+    int frames = 0;
+    ASSERT_TRUE(RunScreen([&] { return ++frames >= 10; }));
+    ASSERT_EQ(window.Count(GameCenter::kMsgConceptSymbol), 1);
     EXPECT_TRUE(Stocks().empty()) << Stocks().front() << " of AI伺服器 under 電動車";
     const std::vector<std::string> expected = {"2308", "1513"};
-    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgConceptSymbol) >= 2; }));
-    EXPECT_EQ(Stocks(), expected);
+    ASSERT_TRUE(RunScreen([&] { return Stocks() == expected; })) << Stocks().size() << " stocks";
 }
 
 }  // namespace
