@@ -175,10 +175,10 @@ TEST_F(IndustryPageframeUITest, PressesOnTheListChooseARowAndAReleaseAfterARebui
     Click(*frame, ListPoint(*frame, false, 0), ListPoint(*frame, false, 2));
     EXPECT_EQ(connection.Count("mainSectorStock/"), before);
 
-    // A press, then the 30-second refresh rebuilds the rows: the release opens nothing.
+    // A press, then the rows are rebuilt (today's button again): the release opens nothing.
     frame->OnListDown(frame->GetListPanel(), ListPoint(*frame, false, 0));
     EXPECT_EQ(frame->GetPressedRow(), 0);
-    Answer("mainSectorShortRanking", GameCenter::kMsgSectorShortRanking);
+    frame->OnDayButton(frame->GetDayButton(0), VCEventArgs{});
     EXPECT_EQ(frame->GetPressedRow(), -1);
     const int32_t rebuilt = connection.Count("mainSectorStock/");
     frame->OnListUp(frame->GetListPanel(), ListPoint(*frame, false, 0));
@@ -336,6 +336,44 @@ TEST_F(IndustryPageframeUITest, TheConceptGridFiltersChoosesAndAsksAgainAfterThe
     EXPECT_EQ(frame->GetPressedConcept(), -1);
     EXPECT_EQ(connection.Count("api/sc/conceptSymbol/AI%20chips"), 1);
     EXPECT_EQ(connection.Count("api/sc/conceptSymbol/Robots"), 0);
+}
+
+TEST_F(IndustryPageframeUITest, ALateReplyForAnEarlierConceptLeavesTheStockListToTheChosenOne) {
+    for (const char* name : {"AI server", "EV"}) {
+        auto group = MakeRef<GameCenter::IndustryDistrib>();
+        group->key = group->name = name;
+        center.conceptList.Add(group);
+    }
+    IndustryPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetConceptItems().size(), 2u);
+    frame->OnTypeButton(frame->GetTypeButton(1), VCEventArgs{});
+    const VCButton* cell = frame->GetConceptCell();
+    VCEventArgs at;
+    at.x = cell->left - frame->GetConceptPanel()->left + cell->width + cell->width / 2;
+    at.y = cell->height / 2;
+    frame->OnConceptDown(frame->GetConceptPanel(), at);
+    frame->OnConceptUp(frame->GetConceptPanel(), at);
+    ASSERT_EQ(frame->GetTopLabel()->caption, "EV");
+    const auto stocks = [&] {
+        std::vector<std::string> listed;
+        for (const MyStockInfo* row : frame->GetStockPanel()->GetRows())
+            listed.push_back(row->stockNo);
+        return listed;
+    };
+    const auto members = [&](const char* name, const char* stockNo) {
+        GuardedListLock lock(center.conceptStockList);
+        center.conceptStockList.Clear();
+        auto stock = MakeRef<GameCenter::Stock>();
+        stock->stockNo = stockNo;
+        center.conceptStockList.Add(stock);
+        center.conceptStockList.name = name;
+    };
+    // AI server's members come after EV was chosen: not EV's list.
+    Answer("conceptSymbol/AI%20server", GameCenter::kMsgConceptSymbol, 0, [&] { members("AI server", "2330"); });
+    EXPECT_TRUE(stocks().empty());
+    Answer("conceptSymbol/EV", GameCenter::kMsgConceptSymbol, 0, [&] { members("EV", "2303"); });
+    EXPECT_EQ(stocks(), std::vector<std::string>{"2303"});
 }
 
 TEST_F(IndustryPageframeUITest, TheAnalysisPanelKeepsItsWidthAndTheStockListItsRoomAtEveryWindowSize) {

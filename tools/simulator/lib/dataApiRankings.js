@@ -101,11 +101,8 @@ const GROUPS = [['台積電集團', '22.50'], ['鴻海 集團', '8.75'], ['聯�
 const CONCEPTS = [['AI伺服器', '12.30'], ['電動車', '6.40']];
 
 // A group's or concept's members under each of the keys the terminal reads: "stock_no", "stockNo" and
-// "symbol" (the last present wins), with a sort order. 電動車 has members of its own, so a reply for one concept
-// is told from another's.
+// "symbol" (the last present wins), with a sort order.
 function members(name) {
-    if (name === '電動車')
-        return { data: [{ stock_no: '2308', sort: '1' }, { stockNo: '1513', sort: '2' }], name };
     return { data: [{ stock_no: '2330', sort: '1' }, { stockNo: '2317', sort: '2' },
         { stock_no: 'ignored', symbol: '0050', sort: '3' }], name };
 }

@@ -1,8 +1,7 @@
 // The sector ranking page against the service simulator: the ranking chain (long, short, the rows), a sector
 // chosen on the list handing its listed members to the stock list, the flat sector left out of the rate map,
-// a concept list refused for an expired token asked again once the token is renewed, its first concept's
-// stocks in the list, and a late reply for the concept chosen before leaving the stock list to the one chosen
-// now.
+// and a concept list refused for an expired token asked again once the token is renewed, its first concept's
+// stocks in the list.
 #include "screens/industry/IndustryPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "datacenter/DataApiFixture.h"
 #include "screens/ScreenSimulatorFixture.h"
@@ -94,29 +92,6 @@ TEST_F(IndustryPageframeUISimulatorTest, AConceptListRefusedForTheTokenIsAskedAg
     // 0050, the third member, is not in the program's stock table: it is left out.
     const std::vector<std::string> expected = {"2330", "2317"};
     ASSERT_TRUE(RunScreen([&] { return Stocks() == expected; })) << Stocks().size() << " stocks";
-}
-
-TEST_F(IndustryPageframeUISimulatorTest, ALateReplyForAnEarlierConceptLeavesTheStockListToTheChosenOne) {
-    OpenFrame();
-    ASSERT_TRUE(RunScreen([&] { return frame->GetConceptItems().size() == 2; }));
-    // AI伺服器's members come after 電動車 is chosen, 電動車's well after that.
-    AddRule(R"("route":"conceptSymbol/AI%E4%BC%BA%E6%9C%8D%E5%99%A8","delayMs":300,"times":1)");
-    AddRule(R"("route":"conceptSymbol/%E9%9B%BB%E5%8B%95%E8%BB%8A","delayMs":1500,"times":1)");
-    frame->OnTypeButton(frame->GetTypeButton(1), VCEventArgs{});
-    ASSERT_EQ(frame->GetTopLabel()->caption, "AI伺服器");
-    const VCButton* cell = frame->GetConceptCell();
-    VCEventArgs at;
-    at.x = cell->left - frame->GetConceptPanel()->left + cell->width + cell->width / 2;
-    at.y = cell->height / 2;
-    frame->OnConceptDown(frame->GetConceptPanel(), at);
-    frame->OnConceptUp(frame->GetConceptPanel(), at);
-    ASSERT_EQ(frame->GetTopLabel()->caption, "電動車");
-
-    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgConceptSymbol) >= 1; }));
-    EXPECT_TRUE(Stocks().empty()) << Stocks().front() << " of AI伺服器 under 電動車";
-    const std::vector<std::string> expected = {"2308", "1513"};
-    ASSERT_TRUE(RunScreen([&] { return window.Count(GameCenter::kMsgConceptSymbol) >= 2; }));
-    EXPECT_EQ(Stocks(), expected);
 }
 
 }  // namespace
