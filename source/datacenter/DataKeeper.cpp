@@ -165,10 +165,13 @@ bool DataKeeper::AskNow(GameCenter& center, KeepId id) {
 
 void DataKeeper::Restart() {
     for (const std::unique_ptr<Entry>& entry : entries_) {
+        entry->released = entry->released || entry->data.once;  // a batch of the day before asks nothing more
         ++entry->ask;  // the reply awaited so far belongs to the day before
         entry->state = State::kWaiting;
         entry->timer = entry->data.firstDelay;
     }
+    if (depth_ == 0)
+        Drop();
 }
 
 void DataKeeper::Update(GameCenter& center, float dt) {
@@ -284,6 +287,9 @@ bool DataKeeper::Ask(GameCenter& center, Entry& entry) {
 
 void DataKeeper::Settle(GameCenter& center, Entry& entry, const KeptReply& reply) {
     const KeptData& data = entry.data;
+    // A batch is asked once: after its answer, or a failure the owner hears of, nothing is left to ask.
+    if (data.once && !(reply.status == kKeptTokenExpired && data.token != KeptToken::kNone))
+        entry.released = true;
     if (reply.status == 0) {
         entry.state = data.period > 0.0f ? State::kWaiting : State::kDone;
         entry.timer = data.period;

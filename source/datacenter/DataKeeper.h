@@ -38,7 +38,8 @@ public:
     // Asks at once, whatever the schedule and the due test; a reply still awaited no longer counts. False
     // when the set is unknown or its request could not be sent (it is tried again shortly then).
     bool AskNow(GameCenter& center, KeepId id);
-    // Every set forgets its wait and its awaited reply and starts its schedule again from its first delay.
+    // Every set forgets its wait and its awaited reply and starts its schedule again from its first delay; a
+    // batch (KeptData::once) of the day before goes.
     void Restart();
 
     void Update(GameCenter& center, float dt);

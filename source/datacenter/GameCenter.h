@@ -799,7 +799,7 @@ public:
     using ConvertibleBondStrategy = datacenter::ConvertibleBondStrategy;
     using ConvertibleBondStrategyFields = datacenter::ConvertibleBondStrategyFields;
     using MainforceOverBuyInShares = datacenter::MainforceOverBuyInShares;
-    GuardedList<ConvertibleBondStrategy> bondStrategyList;        // the bonds of the last strategy asked
+    GuardedList<ConvertibleBondStrategy> bondStrategyList;        // a strategy's bonds, named with its id
     ConvertibleBondStrategyFields bondLogic;                     // one strategy's figures, replaced whole
     GuardedList<MainforceOverBuyInShares> brokerStrategyListD101;  // cleared by Logout
     GuardedList<MainforceOverBuyInShares> brokerStrategyListD102;  // cleared by Logout

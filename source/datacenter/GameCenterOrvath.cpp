@@ -102,7 +102,8 @@ void GameCenter::OnOrvathStrategyBondsReply(HTTPRequest* request) {
                                    document, "data", [&](ConvertibleBondStrategy& record, const DataNode& item) {
                                        record.text2 = strategyId;
                                        record.Read(item);
-                                   }));
+                                   }),
+                               &strategyId);
     }
     reply.Post(kMsgOrvathStrategyBonds);
 }

@@ -138,9 +138,14 @@ void GameCenter::OnStockMatchReply(HTTPRequest* request) {
     const int32_t message = kind >= 1 && kind <= 4 ? kMessageOfKind[kind] : kMsgStockMatch;
     ReplyReading reply(request, ReplyReading::kApi);
     GameCenter* center = reply.center;
-    if (reply.Ok())
-        datacenter::RefillList(kind == 4 ? center->matchList4 : center->matchList, ReadMatches(reply.document, 0),
-                               &ReplyTag(request, 0));
+    if (reply.Ok()) {
+        // A match list answers its own request's symbols, so a reply overtaken by a later one (another batch of
+        // the same page) is still whole: it fills the list for its asker, named with the kind, in any order.
+        GuardedList<Match>& list = kind == 4 ? center->matchList4 : center->matchList;
+        GuardedListLock lock(list);
+        datacenter::RefillList(list, ReadMatches(reply.document, 0));
+        list.name = ReplyTag(request, 0);
+    }
     reply.Post(message);
 }
 

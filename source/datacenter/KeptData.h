@@ -43,6 +43,9 @@ struct KeptData {
     // answers it, whoever asked.
     bool untagged = false;
     KeptToken token = KeptToken::kData;
+    // One batch of a request asked in parts (some of a list's symbols): the set goes once its reply is read
+    // or fails, and a 401 asks this batch again itself, whatever became of the others.
+    bool once = false;
 
     // --- Schedule, in seconds of GameCenter::Update ---
     float firstDelay = 0.0f;

@@ -33,6 +33,15 @@ public:
         GameCenter* center = GameCenter::Instance();
         return center && id != KeepId::kNone && center->AskNow(id);
     }
+    // Keeps one batch of a request asked in parts (KeptData::once) and asks it at once; a batch that could
+    // not go out yet is tried again shortly. kNone without a data centre.
+    KeepId AskBatch(KeptData data) {
+        data.once = true;
+        data.firstDelay = kOnDemand;
+        const KeepId id = Keep(std::move(data));
+        AskNow(id);
+        return id;
+    }
     static void Release(KeepId id) {
         if (GameCenter* center = GameCenter::Instance(); center && id != KeepId::kNone)
             center->Release(id);

@@ -3,12 +3,14 @@
 // sets from their own callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptData.h"
+#include "datacenter/KeptSets.h"
 #include "datacenter/MemberServiceFixture.h"
 #include "datacenter/StrategyFixture.h"
 #include "foundation/DataNode.h"
@@ -659,6 +661,108 @@ TEST_F(GameCenterKeepMemberTest, AnErrorIsReportedAndAskedAgainAndTheSignOutRele
 
     center.Logout();
     EXPECT_EQ(center.Keeper().Count(), 0u);
+}
+
+// --- Batches: one request asked in parts, each part a set of its own ---
+
+class GameCenterKeepBatchTest : public GameCenterKeepTest {
+protected:
+    // A batch of kind-4 trades for `symbols`: its "changed" notes the symbols the list holds at that moment.
+    KeptData MatchBatch(const std::vector<std::string>& symbols) {
+        KeptData data;
+        data.name = symbols.front();
+        data.owner = this;
+        data.once = true;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.message = GameCenter::kMsgStockMatchKind4;
+        data.send = [this, symbols](GameCenter& c, const std::string& tag) {
+            const bool sent = c.RequestStockMatch(GameCenter::SymbolListBody(symbols), 4, false, tag);
+            sends += sent ? 1 : 0;
+            return sent;
+        };
+        data.changed = [this] {
+            ++changes;
+            std::vector<std::string> held;
+            GuardedListLock lock(center.matchList4);
+            for (size_t i = 0; i < center.matchList4.Size(); ++i)
+                held.push_back(center.matchList4.At(i)->symbol);
+            answered.push_back(held);
+        };
+        data.failed = [this](int32_t status) { failures.push_back(status); };
+        return data;
+    }
+    std::vector<std::vector<std::string>> answered;
+};
+
+// The first batch's 401 comes after the second's: each is asked again with its own symbols under the one
+// renewed token, and each reads its own reply.
+TEST_F(GameCenterKeepBatchTest, BatchesRefusedOutOfOrderAreEachAskedAgainAndReadTheirOwnReply) {
+    const int renewalsBefore = Renewals("nyrel2-api");
+    Expire("nyrel2-api");
+    AddRule(R"("route":"api/stock/match","delayMs":400,"times":1)");
+    const KeepId first = center.Keep(MatchBatch({"2317", "2330"}));
+    const KeepId second = center.Keep(MatchBatch({"2454"}));
+    ASSERT_TRUE(center.AskNow(first));
+    ASSERT_TRUE(center.AskNow(second));
+    ASSERT_TRUE(RunUntil([&] { return center.Keeper().AwaitsToken(second); }));
+    EXPECT_TRUE(center.Keeper().AwaitsReply(first)) << "the first batch's refusal is still on its way";
+    ASSERT_TRUE(RunUntil([&] { return center.Keeper().AwaitsToken(first) && !center.dataTokenPending; }));
+    EXPECT_EQ(Renewals("nyrel2-api"), renewalsBefore + 1);
+
+    Frame(0.01f);
+    EXPECT_EQ(sends, 4);
+    ASSERT_TRUE(AwaitChanges(2));
+    std::sort(answered.begin(), answered.end());
+    EXPECT_EQ(answered, (std::vector<std::vector<std::string>>{{"2317", "2330"}, {"2454"}}));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(center.Keeper().Count(), 0u) << "an answered batch is gone";
+}
+
+// A later batch's reply overtaking an earlier one's leaves the earlier one whole for its own batch.
+TEST_F(GameCenterKeepBatchTest, AnOvertakenReplyStillFillsTheListForItsBatch) {
+    AddRule(R"("route":"api/stock/match","delayMs":400,"times":1)");
+    const KeepId first = center.Keep(MatchBatch({"2317"}));
+    const KeepId second = center.Keep(MatchBatch({"2454"}));
+    ASSERT_TRUE(center.AskNow(first));
+    ASSERT_TRUE(center.AskNow(second));
+    ASSERT_TRUE(AwaitChanges(2));
+    EXPECT_EQ(answered, (std::vector<std::vector<std::string>>{{"2454"}, {"2317"}}));
+}
+
+// A batch that fails otherwise is told to its owner and goes: the page asks its symbols again with a later
+// batch. A batch awaiting its token at sign-out asks nothing afterwards.
+TEST_F(GameCenterKeepBatchTest, AFailedBatchGoesAndSignOutDropsOneAwaitingItsToken) {
+    AddRule(R"("route":"api/stock/match","status":500,"times":1)");
+    ASSERT_TRUE(center.AskNow(center.Keep(MatchBatch({"2317"}))));
+    ASSERT_TRUE(RunUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures, std::vector<int32_t>{500});
+    EXPECT_EQ(center.Keeper().Count(), 0u);
+    Frame(600.0f);
+    EXPECT_EQ(sends, 1);
+
+    Expire("nyrel2-api");
+    const KeepId refused = center.Keep(MatchBatch({"2330"}));
+    ASSERT_TRUE(center.AskNow(refused));
+    ASSERT_TRUE(RunUntil([&] { return center.Keeper().AwaitsToken(refused); }));
+    center.Logout();
+    EXPECT_EQ(center.Keeper().Count(), 0u);
+    center.dataToken = "renewed";
+    center.tradingDayTimer = 1e9f;
+    Frame(60.0f);
+    EXPECT_EQ(sends, 2);
+    EXPECT_EQ(changes, 0);
+}
+
+// The day's reset drops the batches of the day before, their replies on the way included.
+TEST_F(GameCenterKeepBatchTest, TheDaysResetDropsTheBatches) {
+    AddRule(R"("route":"api/stock/match","delayMs":300,"times":1)");
+    ASSERT_TRUE(center.AskNow(center.Keep(MatchBatch({"2317"}))));
+    center.ResetDay();
+    EXPECT_EQ(center.Keeper().Count(), 0u);
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgStockMatchKind4));
+    Frame(600.0f);
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(changes, 0);
 }
 
 TEST(DataKeeperTagTest, TagsReadBackOnlyWhenWhole) {

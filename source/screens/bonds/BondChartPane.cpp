@@ -288,10 +288,7 @@ void BondChartPanel::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chang
         case SelectedStock::Change::kQuote:
         case SelectedStock::Change::kStaleQuote:
         case SelectedStock::Change::kNoData: {
-            const size_t before = bars.size();
             ApplyLiveQuote();
-            if (bars.size() != before)
-                FitWindow();
             ComputeRanges();
             UpdateLatestLegend();
             break;

@@ -204,7 +204,8 @@ protected:
     void FinishChain();
     void LoadBars();
     void ReloadBars();
-    // The live quote of the stock merged into today's bar (appended when the newest bar is older).
+    // The live quote of the stock merged into today's bar (appended when the newest bar is older, and the
+    // window fitted to show it).
     void ApplyLiveQuote();
     void ComputeIndicators();
     void UpdateLastIndicators();

@@ -94,12 +94,14 @@ void BondChartPanel::ReloadBars() {
 void BondChartPanel::ApplyLiveQuote() {
     if (bars.empty() || !IsNowAtOrAfter(9, 0))
         return;
+    bool appended = false;
     chartkit::LiveMatch live;
     if (chartkit::ReadLiveMatch(StockNo(), live)) {
         BondIndicatorBar probe;
         SetDayTexts(probe, live.year, live.month, live.day);
         BondIndicatorBar& newest = bars.back();
         const bool today = newest.pickDate.substr(0, 10) == probe.pickDate.substr(0, 10);
+        appended = !today;
         if (!today) {
             BondIndicatorBar bar;
             char date[16];
@@ -120,6 +122,9 @@ void BondChartPanel::ApplyLiveQuote() {
         ApplyBondLive(bar);
     }
     UpdateLastIndicators();
+    // Today's new bar comes into the window, whichever quote brought it: the legend describes it.
+    if (appended)
+        FitWindow();
 }
 
 namespace {

@@ -33,7 +33,6 @@ constexpr float kStageResortDelay = 0.1f;
 constexpr float kStageSilentLimit = 10.0f;
 constexpr size_t kStageBatchSize = 20;
 constexpr int32_t kStageTapDistance = 10;
-constexpr int32_t kStageUnauthorized = 401;
 // Page buttons 9 down to 1, then 12, then 0, each left of the one placed before; 10 keeps its place.
 constexpr int32_t kStagePageButtonChain[] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 12, 0};
 
@@ -109,6 +108,7 @@ void ConvertibleBondBeforeUI::OnCreate(UIBindings* bindings) {
 }
 
 void ConvertibleBondBeforeUI::OnClose() {
+    ForgetRequests();
     ClearRows();
     ViewPageframeUI::OnClose();
 }
@@ -118,6 +118,8 @@ void ConvertibleBondBeforeUI::OnClose() {
 
 void ConvertibleBondBeforeUI::OnVisibleChanged(bool visible) {
     if (!visible) {
+        // Replies still under way match no set once released: the hidden page takes none.
+        ForgetRequests();
         ViewPageframeUI::OnVisibleChanged(false);
         viewType_ = 0;
         return;
@@ -133,12 +135,7 @@ void ConvertibleBondBeforeUI::OnVisibleChanged(bool visible) {
     FitToMainFrame();
     strategyRequestCountdown_ = resortCountdown_ = matchCountdown_ = 0.0f;
     kit::Show(addButton_, true);
-    GameCenter* center = GameCenter::Instance();
-    if (center && center->orvathToken.empty()) {
-        // The token reply (303) starts the strategy request.
-        center->RequestOrvathToken(GetClassName());
-        return;
-    }
+    KeepStrategySet();
     SelectStrategy(GetStrategyButton(strategyIndex_));
     SelectViewType(GetTypeButton(viewType_));
 }
@@ -150,14 +147,14 @@ void ConvertibleBondBeforeUI::Update(float dt) {
     ViewPageframeUI::Update(dt);
     if (!ControlsComplete() || !IsVisible())
         return;
-    GameCenter* center = GameCenter::Instance();
-    if (kit::RunsOut(strategyRequestCountdown_, dt) && center)
-        center->RequestOrvathStrategyBonds(strategyCode_, GetClassName(), true);
+    if (kit::RunsOut(strategyRequestCountdown_, dt))
+        KeptSets::AskNow(strategySet_);
 
-    // Only the rows on screen at the last paint subscribe and queue their bonds, in displayed order.
+    // Only the rows on screen at the last paint subscribe and queue their bonds, in displayed order; a row
+    // the parity filter dropped is on screen no more.
     for (auto& owned : rows_) {
         ConvertibleBondStrategyRow& row = *owned;
-        if (!row.visible)
+        if (!row.visible || !row.included)
             continue;
         if (row.stockSubscriptionId.empty()) {
             if (StageSubscriber()(row.stockId, row.stockSubscriptionId)) {
@@ -187,12 +184,7 @@ void ConvertibleBondBeforeUI::Update(float dt) {
     }
 
     if (kit::RunsOut(matchCountdown_, dt)) {
-        if (!pendingMatchSymbols_.empty() && center) {
-            const std::vector<std::string> ids(pendingMatchSymbols_.begin(), pendingMatchSymbols_.end());
-            center->RequestStockMatch(GameCenter::SymbolListBody(ids), 4, false, GetClassName());
-            sentMatchSymbols_ = std::move(pendingMatchSymbols_);
-            pendingMatchSymbols_.clear();
-        }
+        SendMatchBatch();
         matchCountdown_ = kStageBatchPeriod;
     }
 
@@ -211,8 +203,6 @@ void ConvertibleBondBeforeUI::OnMessage(const UIMessage& message, bool* handled)
     // A hidden page neither handles nor passes anything on.
     if (!IsVisible() || !ControlsComplete())
         return;
-    const int32_t status = static_cast<int32_t>(message.p1);
-    GameCenter* center = GameCenter::Instance();
     switch (message.id) {
         case LumeriStockRegistry::kMsgQuote: {
             const std::string id = message.text ? *message.text : std::string();
@@ -239,37 +229,6 @@ void ConvertibleBondBeforeUI::OnMessage(const UIMessage& message, bool* handled)
             for (auto& row : rows_)
                 row->stockSubscriptionId.clear();
             break;
-        case GameCenter::kMsgStockMatchKind4:
-            if (status == kStageUnauthorized) {
-                // The batch goes out again with the next one, under the renewed token: before the first build
-                // the table would otherwise stay empty until the strategy is asked for again.
-                pendingMatchSymbols_.insert(sentMatchSymbols_.begin(), sentMatchSymbols_.end());
-                if (center)
-                    center->RequestDataToken(true, GetClassName());
-            } else if (status == 0) {
-                if (rows_.empty()) {
-                    StoreMatchReplies();
-                    BuildRows();
-                } else {
-                    ApplyMatchReplies();
-                }
-            }
-            break;
-        case GameCenter::kMsgOrvathToken:
-            if (status == 0)
-                strategyRequestCountdown_ = kStageFirstRequest;
-            break;
-        case GameCenter::kMsgOrvathStrategyBonds:
-            if (status == kStageUnauthorized) {
-                if (center)
-                    center->RequestOrvathToken(GetClassName());
-            } else if (status != 0) {
-                ShowErrorCode(status);
-            } else {
-                ReloadSymbolSet();
-            }
-            *handled = true;
-            break;
         case kMsgDayReset:
             strategyRequestCountdown_ = kStageFirstRequest;
             for (auto& row : rows_)
@@ -282,7 +241,67 @@ void ConvertibleBondBeforeUI::OnMessage(const UIMessage& message, bool* handled)
         ViewPageframeUI::OnMessage(message, handled);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Requests
+
+void ConvertibleBondBeforeUI::KeepStrategySet() {
+    ForgetRequests();
+    KeptData strategy;
+    strategy.name = std::string(GetClassName()) + " strategy bonds";
+    strategy.message = GameCenter::kMsgOrvathStrategyBonds;
+    strategy.token = KeptToken::kOrvath;
+    // Asked by the strategy choice and the day's reset; a failure is shown and waits for the next choice.
+    strategy.firstDelay = KeptSets::kOnDemand;
+    strategy.retryDelay = KeptSets::kOnDemand;
+    strategy.send = [this](GameCenter& center, const std::string& tag) {
+        return !strategyCode_.empty() && center.RequestOrvathStrategyBonds(strategyCode_, tag, true);
+    };
+    strategy.changed = [this] { ReloadSymbolSet(); };
+    strategy.failed = [this](int32_t status) {
+        if (IsVisible())
+            ShowErrorCode(status);
+    };
+    strategySet_ = keeps_.Keep(std::move(strategy));
+}
+
+void ConvertibleBondBeforeUI::ForgetRequests() {
+    keeps_.ReleaseAll();
+    batches_.ReleaseAll();
+    strategySet_ = KeepId::kNone;
+    pendingMatchSymbols_.clear();
+}
+
+void ConvertibleBondBeforeUI::SendMatchBatch() {
+    if (pendingMatchSymbols_.empty())
+        return;
+    const std::vector<std::string> ids(pendingMatchSymbols_.begin(), pendingMatchSymbols_.end());
+    pendingMatchSymbols_.clear();
+    KeptData batch;
+    batch.name = std::string(GetClassName()) + " bond trades";
+    batch.message = GameCenter::kMsgStockMatchKind4;
+    batch.send = [body = GameCenter::SymbolListBody(ids)](GameCenter& center, const std::string& tag) {
+        return center.RequestStockMatch(body, 4, false, tag);
+    };
+    // Read while the list holds this batch's reply. A failed batch is not asked again: its rows ask with
+    // their next quote.
+    batch.changed = [this] { OnMatchBatch(); };
+    batches_.AskBatch(std::move(batch));
+}
+
+void ConvertibleBondBeforeUI::OnMatchBatch() {
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    if (rows_.empty()) {
+        StoreMatchReplies();
+        BuildRows();
+    } else {
+        ApplyMatchReplies();
+    }
+}
+
 void ConvertibleBondBeforeUI::ReloadSymbolSet() {
+    // The batches still out ask for the bonds of the list before.
+    batches_.ReleaseAll();
     pendingMatchSymbols_.clear();
     if (GameCenter* center = GameCenter::Instance()) {
         const size_t count = center->bondStrategyList.Size();
@@ -355,6 +374,9 @@ void ConvertibleBondBeforeUI::SelectStrategy(const VisualComponent* button) {
         return;
     strategyIndex_ = chosen;
     ClearRows();
+    // Trades asked for the rows just left answer nothing now.
+    batches_.ReleaseAll();
+    pendingMatchSymbols_.clear();
     strategyRequestCountdown_ = kStageFirstRequest;
     strategyCode_ = GetStrategyButton(chosen)->hint;
     LayoutSortButtons();

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 class VCButton;
@@ -148,6 +149,7 @@ public:
     void LayoutRows();
     // The first included row under a window point, or -1.
     int32_t FindRowAt(int32_t x, int32_t y) const;
+    // The strategy's list answered: every bond of it goes out in the next batch.
     void ReloadSymbolSet();
     void StoreMatchReplies();
     void ApplyMatchReplies();
@@ -203,6 +205,14 @@ public:
 
 protected:
     bool IsWatchListPage() const override { return false; }
+    // The strategy request, kept for the page while it shows; asked by the strategy choice.
+    void KeepStrategySet();
+    // Releases the strategy set and every batch still out, and forgets the queued bonds.
+    void ForgetRequests();
+    // The queued bonds go out as one batch of their own: a refused batch is asked again itself.
+    void SendMatchBatch();
+    // A batch's reply: the first builds the rows, later ones update their bond prices.
+    void OnMatchBatch();
     template <class Array>
     static typename Array::value_type Slot(const Array& controls, int32_t i) {
         return i >= 0 && static_cast<size_t>(i) < controls.size() ? controls[static_cast<size_t>(i)]
@@ -241,10 +251,12 @@ protected:
     int32_t sortColumn_ = -1;
     int32_t sortOrder_ = kSortListOrder;
     std::set<std::string> pendingMatchSymbols_;
-    // The ids of the batch last sent, queued again when its reply asks for a new token.
-    std::set<std::string> sentMatchSymbols_;
     std::map<std::string, std::string> matchTexts_;
     float strategyRequestCountdown_ = 0.0f;
     float resortCountdown_ = 0.0f;
     float matchCountdown_ = 0.0f;
+    KeptSets keeps_{this};
+    KeepId strategySet_ = KeepId::kNone;
+    // The match batches still out, released together when the rows they ask for go.
+    KeptSets batches_{&batches_};
 };

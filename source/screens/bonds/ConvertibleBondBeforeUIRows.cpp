@@ -20,6 +20,7 @@
 #include "screens/bonds/BondShared.h"
 #include "screens/bonds/BondStageColumns.h"
 #include "screens/bonds/ConvertibleBondBeforeUI.h"
+#include "screens/stock/DayBarRecords.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
@@ -150,7 +151,14 @@ void ConvertibleBondBeforeUI::BuildRows() {
         return;
     ClearRows();
     GameCenter* center = GameCenter::Instance();
-    const size_t count = center ? center->bondStrategyList.Size() : 0;
+    if (!center)
+        return;
+    // The list holds another strategy's bonds (asked by another stage page): this page's is asked again.
+    if (!ListIsOf(center->bondStrategyList, strategyCode_)) {
+        KeptSets::AskNow(strategySet_);
+        return;
+    }
+    const size_t count = center->bondStrategyList.Size();
     std::tm now{};
     GetTaipeiTime(now);
     for (size_t i = 0; i < count; ++i) {
@@ -414,6 +422,8 @@ void ConvertibleBondBeforeUI::PaintRows(VisualComponent* sender, const VCEventAr
     const auto cell = [&](size_t c) { return c < widths.size(); };
     for (auto& owned : rows_) {
         ConvertibleBondStrategyRow& row = *owned;
+        // A row the parity filter dropped is drawn no more, so it subscribes and asks for trades no more.
+        row.visible = false;
         if (!row.included)
             continue;
         const int64_t y = static_cast<int64_t>(row.rowTop) - scrollBar_->position;

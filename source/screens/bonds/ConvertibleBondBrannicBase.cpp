@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t kCbHollinBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
-constexpr int32_t kCbHollinUnauthorized = 401;
 constexpr float kCbHollinMatchDelay = 0.1f;
 // The ground of a new or suspended bond's row.
 constexpr float kCbHollinHighlight[4] = {0.88f, 0.23f, 0.23f, 0.2f};
@@ -65,6 +64,7 @@ bool ConvertibleBondBrannicBase::ShowHollinPage() {
     matchCountdown_ = overallCountdown_ = reloadCountdown_ = spareCountdown_ = 0;
     kit::Show(addButton_, true);
     kit::Show(noDataLabel_, false);
+    KeepCycleSets();
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return false;
@@ -85,19 +85,69 @@ void ConvertibleBondBrannicBase::RunOverallCountdown(float dt) {
     if (center->hollinBondList.Size() > 0)
         ReloadSymbolSet();
     else
-        center->RequestHollinOverall(GetClassName(), true);
+        KeptSets::AskNow(cycleSets_[kOverallSet]);
 }
 
 void ConvertibleBondBrannicBase::RunMatchCountdown(float dt) {
     if (!kit::RunsOut(matchCountdown_, dt))
         return;
-    if (GameCenter* center = GameCenter::Instance()) {
-        // Both send nothing for an empty list's body, {"symbols":[]}.
-        center->RequestStockMatch(quoteBody_, 0, false, GetClassName());
-        center->RequestStockBest5(quoteBody_, GetClassName(), false);
+    // An empty list's body, {"symbols":[]}, asks for nothing.
+    if (quoteBody_ != GameCenter::SymbolListBody({})) {
+        KeptSets::AskNow(cycleSets_[kQuoteSet]);
+        KeptSets::AskNow(cycleSets_[kBest5Set]);
     }
     if (bonds::InBrannicQuoteHours())
         matchCountdown_ = kQuotePeriod;
+}
+
+void ConvertibleBondBrannicBase::KeepCycleSets() {
+    ReleaseCycleSets();
+    // Each is asked by the cycle's countdowns; a failure is shown and the cycle asks again on its own time.
+    auto onDemand = [this](const char* what, int32_t message, KeptToken token) {
+        KeptData data;
+        data.name = std::string(GetClassName()) + " " + what;
+        data.message = message;
+        data.token = token;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.retryDelay = KeptSets::kOnDemand;
+        data.failed = [this](int32_t status) {
+            if (IsVisible())
+                ShowErrorCode(status);
+        };
+        return data;
+    };
+    KeptData overall = onDemand("bond list", GameCenter::kMsgHollinOverall, KeptToken::kHollin);
+    overall.send = [](GameCenter& center, const std::string& tag) {
+        return center.RequestHollinOverall(tag, true);
+    };
+    overall.changed = [this] { ReloadSymbolSet(); };
+    cycleSets_[kOverallSet] = cycle_.Keep(std::move(overall));
+
+    KeptData quotes = onDemand("quotes", GameCenter::kMsgStockMatch, KeptToken::kData);
+    quotes.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestStockMatch(quoteBody_, 0, false, tag);
+    };
+    // Read while the list holds this page's reply.
+    quotes.changed = [this] {
+        if (IsVisible())
+            OnQuotesAnswered();
+    };
+    cycleSets_[kQuoteSet] = cycle_.Keep(std::move(quotes));
+
+    KeptData best5 = onDemand("best five", GameCenter::kMsgStockBest5, KeptToken::kData);
+    best5.send = [this](GameCenter& center, const std::string& tag) {
+        return center.RequestStockBest5(quoteBody_, tag, false);
+    };
+    best5.changed = [this] {
+        if (IsVisible())
+            ApplyBidAsk();
+    };
+    cycleSets_[kBest5Set] = cycle_.Keep(std::move(best5));
+}
+
+void ConvertibleBondBrannicBase::ReleaseCycleSets() {
+    cycle_.ReleaseAll();
+    cycleSets_.fill(KeepId::kNone);
 }
 
 void ConvertibleBondBrannicBase::ReloadSymbolSet() {
@@ -106,41 +156,11 @@ void ConvertibleBondBrannicBase::ReloadSymbolSet() {
 }
 
 bool ConvertibleBondBrannicBase::HandleCycleReply(int32_t id, int32_t status) {
-    GameCenter* center = GameCenter::Instance();
-    switch (id) {
-        case GameCenter::kMsgHollinToken:
-            if (status == 0)
-                StartOverall();
-            return true;
-        case GameCenter::kMsgHollinOverall:
-            if (status == kCbHollinUnauthorized) {
-                if (center)
-                    center->RequestHollinToken(GetClassName());
-            } else if (status != 0) {
-                ShowErrorCode(status);
-            } else {
-                ReloadSymbolSet();
-            }
-            return true;
-        case GameCenter::kMsgStockMatch:
-        case GameCenter::kMsgStockBest5:
-            if (status == kCbHollinUnauthorized) {
-                if (center)
-                    center->RequestDataToken(true, GetClassName());
-                return true;
-            }
-            if (status != 0) {
-                ShowErrorCode(status);
-                return true;
-            }
-            if (id == GameCenter::kMsgStockBest5) {
-                ApplyBidAsk();
-                return true;
-            }
-            return false;
-        default:
-            return false;
-    }
+    if (id != GameCenter::kMsgHollinToken)
+        return false;
+    if (status == 0)
+        StartOverall();
+    return true;
 }
 
 void ConvertibleBondBrannicBase::OnDayReset() {

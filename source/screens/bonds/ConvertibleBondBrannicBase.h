@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "datacenter/KeptSets.h"
 #include "screens/bonds/ConvertibleBondUI.h"
 
 namespace datacenter {
@@ -71,9 +72,14 @@ protected:
     // The quote countdown: on running out, one match and one best-five request, again in 10 s within market
     // hours; outside them the next pair waits for the next list load.
     void RunMatchCountdown(float dt);
-    // The replies both tables take alike (310, 311, 208, and the failures of 191); true when the message was
-    // one of them and nothing is left to do. A status-0 191 is left to the page.
+    // The Hollin token's reply (310) starts the cycle; true when the message was it.
     bool HandleCycleReply(int32_t id, int32_t status);
+    // The cycle's requests (the bond list, the quotes and the best five), kept while the page shows; the
+    // keeper renews their tokens and tells the page of failures.
+    void KeepCycleSets();
+    void ReleaseCycleSets();
+    // The quotes' reply, read while the kind-0 match list holds it: the page builds or updates its rows.
+    virtual void OnQuotesAnswered() = 0;
     // The daily reset's part both tables take.
     void OnDayReset();
 
@@ -106,4 +112,9 @@ protected:
     std::array<float, 4> textColour_{1.0f, 1.0f, 1.0f, 1.0f};
     float overallCountdown_ = 0;
     std::string quoteBody_;
+
+private:
+    enum CycleSet { kOverallSet, kQuoteSet, kBest5Set, kCycleSets };
+    KeptSets cycle_{&cycle_};
+    std::array<KeepId, kCycleSets> cycleSets_{};
 };

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kCbStgUnauthorized = 401;
 constexpr float kCbStgFirstToday = 0.001f;
 constexpr float kCbStgResetToday = 0.1f;
 // A change of the rows' filter is laid out this much later, so a burst of replies lays out once.
@@ -53,10 +52,15 @@ VCListBox* ConvertibleBondBrannicStgUI::GetTitleListBox(int32_t index) const {
 
 void ConvertibleBondBrannicStgUI::OnVisibleChanged(bool visible) {
     if (!visible) {
+        // Replies under way answer nothing now.
+        ReleaseCycleSets();
+        todayKeep_.ReleaseAll();
+        todaySet_ = KeepId::kNone;
         ConvertibleBondUI::OnVisibleChanged(false);
         viewType_ = 0;
         return;
     }
+    KeepTodaySet();
     if (!ShowHollinPage())
         return;
     StartOverall();
@@ -79,7 +83,7 @@ void ConvertibleBondBrannicStgUI::Update(float dt) {
     if (kit::RunsOut(todayCountdown_, dt)) {
         GameCenter* center = GameCenter::Instance();
         if (center) {
-            center->RequestHollinToday(kTodayStrategyId, GetClassName(), true);
+            KeptSets::AskNow(todaySet_);
             if (center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35))
                 todayCountdown_ = kTodayPeriod;
         }
@@ -89,33 +93,46 @@ void ConvertibleBondBrannicStgUI::Update(float dt) {
         SortRows();
 }
 
+void ConvertibleBondBrannicStgUI::KeepTodaySet() {
+    todayKeep_.ReleaseAll();
+    KeptData today;
+    today.name = std::string(GetClassName()) + " today's signals";
+    today.message = GameCenter::kMsgHollinToday;
+    today.token = KeptToken::kHollin;
+    // Asked by its countdown, which also paces the next ask after a failure.
+    today.firstDelay = KeptSets::kOnDemand;
+    today.retryDelay = KeptSets::kOnDemand;
+    today.send = [](GameCenter& center, const std::string& tag) {
+        return center.RequestHollinToday(kTodayStrategyId, tag, true);
+    };
+    today.changed = [this] {
+        if (IsVisible() && strategyIndex_ == kTodayStrategy)
+            LoadTodayRows();
+    };
+    today.failed = [this](int32_t status) {
+        if (IsVisible())
+            ShowErrorCode(status);
+    };
+    todaySet_ = todayKeep_.Keep(std::move(today));
+}
+
+void ConvertibleBondBrannicStgUI::OnQuotesAnswered() {
+    // The first reply builds the rows through the selected strategy; later ones update them.
+    if (rows_.empty()) {
+        StoreMatchReplies();
+        SelectStrategy(GetFuncButton(strategyIndex_));
+    } else {
+        ApplyMatchReplies();
+    }
+}
+
 void ConvertibleBondBrannicStgUI::OnMessage(const UIMessage& message, bool* handled) {
     // A hidden page takes nothing, not even the base page's messages.
     if (!IsVisible() || !ControlsComplete())
         return;
     const int32_t status = static_cast<int32_t>(message.p1);
     if (!HandleCycleReply(message.id, status)) {
-        GameCenter* center = GameCenter::Instance();
         switch (message.id) {
-            case GameCenter::kMsgHollinToday:
-                if (status == kCbStgUnauthorized) {
-                    if (center)
-                        center->RequestHollinToken(GetClassName());
-                } else if (status != 0) {
-                    ShowErrorCode(status);
-                } else if (strategyIndex_ == kTodayStrategy) {
-                    LoadTodayRows();
-                }
-                break;
-            case GameCenter::kMsgStockMatch:
-                // The first reply builds the rows through the selected strategy; later ones update them.
-                if (rows_.empty()) {
-                    StoreMatchReplies();
-                    SelectStrategy(GetFuncButton(strategyIndex_));
-                } else {
-                    ApplyMatchReplies();
-                }
-                break;
             case GameCenter::kMsgTreasuryShares:
                 // The treasury-share strategy screens again as soon as its list is there, not at the next
                 // match reply.

@@ -30,7 +30,8 @@ ConvertibleBondBrannicUI::~ConvertibleBondBrannicUI() = default;
 
 void ConvertibleBondBrannicUI::OnVisibleChanged(bool visible) {
     if (!visible) {
-        // Unlike the plain table, the sort column and the rows stay.
+        // Unlike the plain table, the sort column and the rows stay; replies under way answer nothing now.
+        ReleaseCycleSets();
         ViewPageframeUI::OnVisibleChanged(false);
         viewType_ = 0;
         return;
@@ -64,21 +65,20 @@ void ConvertibleBondBrannicUI::OnMessage(const UIMessage& message, bool* handled
     if (!IsVisible() || !ControlsComplete())
         return;
     const int32_t status = static_cast<int32_t>(message.p1);
-    if (!HandleCycleReply(message.id, status)) {
-        if (message.id == GameCenter::kMsgStockMatch) {
-            // Rows are made once, from the first reply; later replies only bring them up to date.
-            if (rows_.empty()) {
-                StoreMatchReplies();
-                LoadRows();
-            } else {
-                ApplyMatchReplies();
-            }
-        } else if (message.id == kMsgDayReset) {
-            OnDayReset();
-        }
-    }
+    if (!HandleCycleReply(message.id, status) && message.id == kMsgDayReset)
+        OnDayReset();
     if (!*handled)
         ConvertibleBondUI::OnMessage(message, handled);
+}
+
+void ConvertibleBondBrannicUI::OnQuotesAnswered() {
+    // Rows are made once, from the first reply; later replies only bring them up to date.
+    if (rows_.empty()) {
+        StoreMatchReplies();
+        LoadRows();
+    } else {
+        ApplyMatchReplies();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

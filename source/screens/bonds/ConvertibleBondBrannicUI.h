@@ -38,6 +38,8 @@ public:
     static bonds::RowLess ColumnOrder(int32_t column, int32_t order);
 
 protected:
+    // Rows are made once, from the first reply; later replies only bring them up to date.
+    void OnQuotesAnswered() override;
     // The search lists the Hollin list's bonds, expired or not.
     std::vector<std::pair<std::string, std::string>> SearchCandidates() const override;
     void PaintRow(const ConvertibleBondRow& row, VisualComponent* panel, const int32_t clip[4], int32_t top);

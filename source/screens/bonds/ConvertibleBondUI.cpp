@@ -26,7 +26,6 @@ constexpr float kCbPageFirstReload = 0.001f;
 constexpr float kCbPageMatchDelay = 0.1f;
 constexpr float kCbPageMatchPeriod = 1.0f;
 constexpr float kCbPageSilentLimit = 10.0f;
-constexpr int32_t kCbPageUnauthorized = 401;
 // The page buttons chained right to left from the last, in this order.
 constexpr int32_t kCbPagePageButtonChain[] = {0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
@@ -140,6 +139,8 @@ void ConvertibleBondUI::OnClose() {
 
 void ConvertibleBondUI::OnVisibleChanged(bool visible) {
     if (!visible) {
+        // Replies still under way match no batch once released: the hidden page takes none.
+        batches_.ReleaseAll();
         ViewPageframeUI::OnVisibleChanged(false);
         viewType_ = 0;
         sortColumn_ = kNoColumn;
@@ -226,11 +227,29 @@ std::string ConvertibleBondUI::MatchBody(const std::set<std::string>& ids) {
 }
 
 void ConvertibleBondUI::SendPendingMatches() {
-    GameCenter* center = GameCenter::Instance();
-    if (pendingMatchSymbols_.empty() || !center)
+    if (pendingMatchSymbols_.empty())
         return;
-    center->RequestStockMatch(MatchBody(pendingMatchSymbols_), 4, false, GetClassName());
+    KeptData batch;
+    batch.name = std::string(GetClassName()) + " bond trades";
+    batch.message = GameCenter::kMsgStockMatchKind4;
+    batch.send = [body = MatchBody(pendingMatchSymbols_)](GameCenter& center, const std::string& tag) {
+        return center.RequestStockMatch(body, 4, false, tag);
+    };
+    // Read while the list holds this batch's reply; a failed batch waits for its rows' next quotes.
+    batch.changed = [this] { OnMatchBatch(); };
     pendingMatchSymbols_.clear();
+    batches_.AskBatch(std::move(batch));
+}
+
+void ConvertibleBondUI::OnMatchBatch() {
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    if (rows_.empty()) {
+        StoreMatchReplies();
+        LoadRows();
+    } else {
+        ApplyMatchReplies();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -272,19 +291,6 @@ void ConvertibleBondUI::OnMessage(const UIMessage& message, bool* handled) {
             for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
                 row->stockSubscriptionId.clear();
                 row->futuresSubscriptionId.clear();
-            }
-            break;
-        case GameCenter::kMsgStockMatchKind4:
-            if (status == kCbPageUnauthorized) {
-                if (GameCenter* center = GameCenter::Instance())
-                    center->RequestDataToken(true, GetClassName());
-            } else if (status == 0) {
-                if (rows_.empty()) {
-                    StoreMatchReplies();
-                    LoadRows();
-                } else {
-                    ApplyMatchReplies();
-                }
             }
             break;
         case GameCenter::kMsgOrvathToken:

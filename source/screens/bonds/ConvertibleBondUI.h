@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "screens/bonds/BondShared.h"
 #include "screens/bonds/ConvertibleBondUIRow.h"
 #include "screens/lists/ViewPageframeUI.h"
@@ -141,7 +142,10 @@ protected:
     void StartCycle();
     // One frame of a visible row's feeds; false when a full batch stops the row pass.
     bool UpdateRow(ConvertibleBondRow& row, float dt);
+    // The waiting bonds go out as one batch of their own: a refused batch is asked again itself.
     void SendPendingMatches();
+    // A batch's reply: the first builds the rows, later ones update their bond prices.
+    void OnMatchBatch();
     // The bond price text of column 4 and the stock list: 8221 unlisted, else the price or "-".
     static std::string BondPriceCell(const ConvertibleBondRow& row);
     void PaintRow(const ConvertibleBondRow& row, VisualComponent* panel, int32_t top);
@@ -189,4 +193,6 @@ protected:
     float spareCountdown_ = 0;
     float matchCountdown_ = 0;
     bool awaitingOrvathToken_ = false;
+    // The match batches still out, each kept on its own.
+    KeptSets batches_{&batches_};
 };

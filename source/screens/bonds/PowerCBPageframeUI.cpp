@@ -2,18 +2,17 @@
 #include "screens/bonds/PowerCBPageframeUI.h"
 
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "controls/VCButton.h"
 #include "datacenter/GameCenter.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/PageHost.h"
-#include "ui/UIMessage.h"
 
 namespace {
 
 constexpr int32_t kPowerBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
-constexpr int32_t kPowerUnauthorized = 401;
 
 }  // namespace
 
@@ -28,10 +27,14 @@ void PowerCBPageframeUI::OnCreate(UIBindings* bindings) {
 
 void PowerCBPageframeUI::OnVisibleChanged(bool visible) {
     if (!visible) {
+        // A reply still under way matches no set once released: the hidden frame takes none.
+        keeps_.ReleaseAll();
+        strategySet_ = KeepId::kNone;
         ViewPageframeUI::OnVisibleChanged(false);
         return;
     }
     CustomUI::OnVisibleChanged(true);
+    KeepStrategySet();
     if (PageHost* host = GetHost()) {
         host->ShowPageFrame(kPowerBars);
         host->SetTitle("");
@@ -76,17 +79,28 @@ void PowerCBPageframeUI::SelectStrategy(const VisualComponent* button) {
     strategyIndex_ = chosen;
     if (ViewStockUI* panel = GetStockPanel())
         panel->ForgetScrollStock();
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    if (center->orvathToken.empty()) {
-        // Without a token nothing would go out: ask for one and repeat the request on its reply.
-        awaitingToken_ = true;
-        center->RequestOrvathToken(GetClassName());
-        return;
-    }
-    center->RequestOrvathBrokerStrategy(strategyButtons_[static_cast<size_t>(chosen)]->hint, GetClassName(),
-                                        true);
+    KeptSets::AskNow(strategySet_);
+}
+
+void PowerCBPageframeUI::KeepStrategySet() {
+    keeps_.ReleaseAll();
+    KeptData strategy;
+    strategy.name = std::string(GetClassName()) + " broker strategy";
+    strategy.message = GameCenter::kMsgOrvathBrokerStrategy;
+    strategy.token = KeptToken::kOrvath;
+    // Asked by the strategy buttons; a failure is shown and waits for the next press or showing.
+    strategy.firstDelay = KeptSets::kOnDemand;
+    strategy.retryDelay = KeptSets::kOnDemand;
+    strategy.send = [this](GameCenter& center, const std::string& tag) {
+        const VCButton* button = GetStrategyButton(strategyIndex_);
+        return button && center.RequestOrvathBrokerStrategy(button->hint, tag, true);
+    };
+    strategy.changed = [this] { ShowStrategyStocks(); };
+    strategy.failed = [this](int32_t status) {
+        if (IsVisible())
+            ShowErrorCode(status);
+    };
+    strategySet_ = keeps_.Keep(std::move(strategy));
 }
 
 void PowerCBPageframeUI::ShowStrategyStocks() {
@@ -106,31 +120,6 @@ void PowerCBPageframeUI::ShowStrategyStocks() {
 
 void PowerCBPageframeUI::OnStrategyUp(VisualComponent* sender, const VCEventArgs&) {
     SelectStrategy(sender);
-}
-
-void PowerCBPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
-    // A hidden frame neither handles nor passes anything on.
-    if (!IsVisible())
-        return;
-    const int32_t status = static_cast<int32_t>(message.p1);
-    GameCenter* center = GameCenter::Instance();
-    if (message.id == GameCenter::kMsgOrvathBrokerStrategy) {
-        if (status == kPowerUnauthorized) {
-            awaitingToken_ = true;
-            if (center)
-                center->RequestOrvathToken(GetClassName());
-        } else if (status != 0) {
-            ShowErrorCode(status);
-        } else {
-            ShowStrategyStocks();
-        }
-        *handled = true;
-    } else if (message.id == GameCenter::kMsgOrvathToken && awaitingToken_ && status == 0) {
-        awaitingToken_ = false;
-        SelectStrategy(GetStrategyButton(strategyIndex_));
-    }
-    if (!*handled)
-        ViewPageframeUI::OnMessage(message, handled);
 }
 
 void PowerCBPageframeUI::FitToMainFrame() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "datacenter/KeptSets.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 class VCButton;
@@ -25,7 +26,6 @@ public:
     // ---- Screen ----
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
     // The frame has no group pages.
     void LoadGroups() override {}
@@ -44,15 +44,17 @@ public:
     VCButton* GetStrategyButton(int32_t i) const {
         return i >= 0 && i < kStrategyButtons ? strategyButtons_[static_cast<size_t>(i)] : nullptr;
     }
-    bool IsAwaitingToken() const { return awaitingToken_; }
 
 protected:
     bool IsWatchListPage() const override { return false; }
 
 private:
+    // The strategy request kept for the frame while it shows; asked by the strategy buttons.
+    void KeepStrategySet();
+
     std::array<VCButton*, kStrategyButtons> strategyButtons_{};
     VCButton* infoButton_ = nullptr;
     int32_t strategyIndex_ = 0;
-    // The strategy request went out without a token (or met a 401): the token reply repeats it.
-    bool awaitingToken_ = false;
+    KeptSets keeps_{this};
+    KeepId strategySet_ = KeepId::kNone;
 };

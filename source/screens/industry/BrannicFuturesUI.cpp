@@ -30,7 +30,6 @@ constexpr float kBrannicRequestPeriod = 1.0f;
 constexpr float kBrannicRefreshDelay = 0.1f;
 constexpr float kBrannicResortDelay = 0.1f;
 constexpr float kBrannicSilentLimit = 10.0f;
-constexpr int32_t kBrannicUnauthorized = 401;
 constexpr int32_t kBrannicPageButtons = 11;
 
 BrannicFuturesUI::StockSubscriber& BrannicStockSubscriber() {
@@ -136,6 +135,8 @@ void BrannicFuturesUI::OnClose() {
 
 void BrannicFuturesUI::OnVisibleChanged(bool visible) {
     if (!visible) {
+        // Replies still under way match no batch once released: the hidden page takes none.
+        batches_.ReleaseAll();
         ViewPageframeUI::OnVisibleChanged(false);
         typeIndex_ = 0;
         for (int32_t k = 0; k < kLists; ++k) {
@@ -173,10 +174,10 @@ void BrannicFuturesUI::StartLoading() {
 }
 
 void BrannicFuturesUI::FillPendingSets() {
+    // Every stock is asked again: the batches still out answer nothing now.
+    batches_.ReleaseAll();
     pendingSymbols_.clear();
     pendingCodes_.clear();
-    sentSymbols_.clear();
-    sentCodes_.clear();
     PresetDB& table = StockPreset::Table();
     PresetDB::Cursor cursor;
     for (BasePreset* preset = table.FindFirst(nullptr, 0, cursor); preset;
@@ -270,25 +271,50 @@ bool BrannicFuturesUI::UpdateRowFutures(BrannicFuturesRow& row, float dt) {
 }
 
 void BrannicFuturesUI::SendPendingSymbols() {
-    GameCenter* center = GameCenter::Instance();
-    if (pendingSymbols_.empty() || !center)
+    if (pendingSymbols_.empty())
         return;
     // Every pending key goes out; the per-row pass already sends at 20.
-    std::set<std::string> batch = std::move(pendingSymbols_);
+    KeptData batch;
+    batch.name = std::string(GetClassName()) + " stock trades";
+    batch.message = GameCenter::kMsgStockMatchKind1;
+    batch.send = [body = SymbolsBody(pendingSymbols_)](GameCenter& center, const std::string& tag) {
+        return center.RequestStockMatch(body, 1, false, tag);
+    };
+    batch.changed = [this] { OnBatchAnswered(true); };
     pendingSymbols_.clear();
-    if (center->RequestStockMatch(SymbolsBody(batch), 1, false, GetClassName()))
-        sentSymbols_.push_back(std::move(batch));
+    batches_.AskBatch(std::move(batch));
 }
 
 void BrannicFuturesUI::SendPendingCodes() {
-    GameCenter* center = GameCenter::Instance();
-    if (pendingCodes_.empty() || !center)
+    if (pendingCodes_.empty())
         return;
     // Every pending key goes out; the per-row pass already sends at 20.
-    std::set<std::string> batch = std::move(pendingCodes_);
+    KeptData batch;
+    batch.name = std::string(GetClassName()) + " futures trades";
+    batch.message = GameCenter::kMsgStockFuturesMatch;
+    batch.send = [body = CodesBody(pendingCodes_)](GameCenter& center, const std::string& tag) {
+        return center.RequestStockFuturesMatch(body, false, tag);
+    };
+    batch.changed = [this] { OnBatchAnswered(false); };
     pendingCodes_.clear();
-    if (center->RequestStockFuturesMatch(CodesBody(batch), false, GetClassName()))
-        sentCodes_.push_back(std::move(batch));
+    batches_.AskBatch(std::move(batch));
+}
+
+void BrannicFuturesUI::OnBatchAnswered(bool stock) {
+    // Read while the list holds this batch's reply.
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    if (rows_.empty()) {
+        if (stock)
+            LoadStockQuotes();
+        else
+            LoadFuturesQuotes();
+        BuildRows();
+    } else if (stock) {
+        RefreshStockQuotes();
+    } else {
+        RefreshFuturesQuotes();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -298,7 +324,6 @@ void BrannicFuturesUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
     const std::string id = message.text ? *message.text : std::string();
-    const int32_t status = static_cast<int32_t>(message.p1);
     switch (message.id) {
         case NyrelStockStompClient::kMsgFivePrice:
             for (BrannicFuturesRow& row : rows_) {
@@ -332,37 +357,8 @@ void BrannicFuturesUI::OnMessage(const UIMessage& message, bool* handled) {
                 row.futuresSubscriptionId.clear();
             }
             break;
-        case GameCenter::kMsgStockMatchKind1:
-        case GameCenter::kMsgStockFuturesMatch: {
-            const bool stock = message.id == GameCenter::kMsgStockMatchKind1;
-            std::deque<std::set<std::string>>& sent = stock ? sentSymbols_ : sentCodes_;
-            if (status == kBrannicUnauthorized) {
-                // The batches go out again with the next requests, under the renewed token.
-                for (const std::set<std::string>& batch : sent)
-                    (stock ? pendingSymbols_ : pendingCodes_).insert(batch.begin(), batch.end());
-                sent.clear();
-                if (GameCenter* center = GameCenter::Instance())
-                    center->RequestDataToken(true, GetClassName());
-            } else if (!sent.empty()) {
-                sent.pop_front();
-            }
-            if (status == 0) {
-                if (rows_.empty()) {
-                    if (stock)
-                        LoadStockQuotes();
-                    else
-                        LoadFuturesQuotes();
-                    BuildRows();
-                } else if (stock) {
-                    RefreshStockQuotes();
-                } else {
-                    RefreshFuturesQuotes();
-                }
-            }
-            break;
-        }
         case GameCenter::kMsgHollinToken:
-            if (awaitingHollinToken_ && status == 0)
+            if (awaitingHollinToken_ && message.p1 == 0)
                 StartLoading();
             break;
         case kMsgDayReset:

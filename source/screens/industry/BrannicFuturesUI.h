@@ -11,12 +11,12 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
 #include "screens/industry/BrannicFuturesRow.h"
 #include "screens/lists/ViewPageframeUI.h"
@@ -133,6 +133,8 @@ private:
     bool UpdateRowFutures(BrannicFuturesRow& row, float dt);
     void SendPendingSymbols();
     void SendPendingCodes();
+    // A stock (or futures) batch's reply: the first pair builds the rows, later ones refresh them.
+    void OnBatchAnswered(bool stock);
     // The list a panel draws, or -1.
     int32_t ListOfPanel(const VisualComponent* panel) const;
     void SortList(int32_t list);
@@ -170,11 +172,8 @@ private:
     // ---- Requests ----
     std::set<std::string> pendingSymbols_;
     std::set<std::string> pendingCodes_;
-    // The batches sent and not yet answered, oldest first. A reply cannot tell which batch it answers, so a
-    // 401 queues every one still out again: a symbol asked twice is only refreshed twice, one dropped is
-    // lost.
-    std::deque<std::set<std::string>> sentSymbols_;
-    std::deque<std::set<std::string>> sentCodes_;
+    // The batches sent and not yet answered, each kept on its own: a refused batch is asked again itself.
+    KeptSets batches_{this};
     std::map<std::string, std::string> stockQuotes_;
     std::map<std::string, std::string> futuresQuotes_;
     float symbolsCountdown_ = 0.0f;

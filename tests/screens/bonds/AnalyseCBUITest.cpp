@@ -5,6 +5,7 @@
 // marks in their colours.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/Screens.h"
 #include "screens/bonds/AnalyseCBFixture.h"
 #include "screens/stock/AnalysisPanelFactory.h"
@@ -244,6 +246,27 @@ TEST_F(AnalyseCBInductionUITest, TheBondLogicRecordCountsOnlyForItsBond) {
     EXPECT_EQ(panel->triggerListBox->items[1], "Y");
     EXPECT_EQ(panel->triggerListBox->items[3], "N");
     EXPECT_FALSE(panel->cardViewer->source.empty());
+}
+
+// The bond's own quote arriving on a day after the newest bar appends today's bar from the stock's live
+// match: the window moves onto it, since the legend describes it.
+TEST_F(AnalyseCBUITest, TodaysBarAppendedByTheBondsQuoteComesIntoTheWindow) {
+    panel->LoadSeries(BondSeries(60));  // up to 2024-03-05
+    ASSERT_EQ(panel->scrollBar->position + panel->visibleBarCount, 60);
+    PinBondClock(2024, 3, 6, 10, 0);
+    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate("2330");
+    record->match = "101,1,50,100,20240306100000,101,101";
+    record->lastRowToday = true;
+    record->lastRowPreOpen = false;
+    panel->subscriptionId = "sub-23301";
+    bool handled = false;
+    panel->OnMessage(UIMessage{LumeriStockRegistry::kMsgQuote, 0, 0, nullptr,
+                               std::make_shared<const std::string>("sub-23301")},
+                     &handled);
+    ASSERT_EQ(panel->bars.size(), 61u);
+    EXPECT_EQ(panel->bars.back().date, "20240306");
+    EXPECT_EQ(panel->scrollBar->position + panel->visibleBarCount, 61);
+    LumeriStockRegistry::Instance().Clear();
 }
 
 // Every legend of a bar parsed into its own document (the cursor's bar after the next update), the quote

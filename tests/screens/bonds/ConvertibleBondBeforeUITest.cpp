@@ -17,10 +17,12 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
+#include "datacenter/DataKeeper.h"
 #include "screens/bonds/BondStageColumns.h"
 #include "screens/bonds/ConvertibleBondASUI.h"
 #include "screens/bonds/ConvertibleBondAfterUI.h"
 #include "screens/lists/ViewStockUI.h"
+#include "ui/PageHost.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -164,6 +166,38 @@ TEST_F(ConvertibleBondBeforeUITest, ALaterQuoteBelowEightyDropsARowForGoodAndThe
     page->Close();
 }
 
+// A row dropped by the parity filter is off the screen: it asks for no trades and, once the feeds are closed,
+// subscribes no more, while the row beside it does both.
+TEST_F(ConvertibleBondBeforeUITest, ARowTheFilterDroppedNeitherSubscribesNorAsksForItsTrades) {
+    LoadStocks({"1101", "1102"});
+    SetStockPrice("1101", 90.0);
+    SetStockPrice("1102", 95.0);
+    auto* page = OpenPage<ConvertibleBondAfterUI>();
+    RunChain(page, {{"11011", "1101"}, {"11021", "1102"}}, {});
+    ASSERT_EQ(page->GetRows().size(), 2u);
+    for (auto& row : page->GetRows())
+        row->visible = true;
+    Frames(page, 1);  // the rows subscribe
+    SetStockPrice("1101", 70.0);
+    bool handled = false;
+    for (const char* id : {"sub-1101", "sub-1102"})
+        page->OnMessage(
+            UIMessage{LumeriStockRegistry::kMsgQuote, 0, 1, nullptr, std::make_shared<std::string>(id)},
+            &handled);
+    for (auto& row : page->GetRows())
+        ASSERT_EQ(row->included, row->bondId == "11021") << row->bondId;
+    connection.Clear();
+    g_stageSubscribed.clear();
+    Frames(page, 3);  // the quotes' match delays run out
+    EXPECT_EQ(page->GetPendingMatchSymbols(), (std::set<std::string>{"11021"}));
+    page->OnMessage(UIMessage{PageHost::kMsgFeedsClosed, 0, 0, nullptr, nullptr}, &handled);
+    Frames(page, 25);
+    EXPECT_EQ(g_stageSubscribed, std::vector<std::string>{"1102"});
+    for (const std::string& body : Bodies("api/stock/match"))
+        EXPECT_EQ(body, R"({"symbols":["11021"]})");
+    page->Close();
+}
+
 TEST_F(ConvertibleBondBeforeUITest, SortClicksStartDescendingAlternateOnTheSameColumnAndRestartOnAnother) {
     LoadStocks({"2330"});
     auto* page = OpenPage<ConvertibleBondASUI>();
@@ -258,43 +292,52 @@ TEST_F(ConvertibleBondBeforeUITest, RowsOnScreenQueueTheirBondsAndTheTwentiethSe
     page->Close();
 }
 
-TEST_F(ConvertibleBondBeforeUITest, FailedRepliesAskForTokensRequeueTheBatchAndShowOtherErrors) {
+// The keeper renews a refused request's token and asks that request again; the page handles no 401.
+TEST_F(ConvertibleBondBeforeUITest, RefusedRequestsAreAskedAgainWithTheNewTokenAndOtherErrorsShown) {
     LoadStocks({"2330"});
     auto* page = OpenPage<ConvertibleBondBeforeUI>();
     Frames(page, 1);
     FillStrategy({{"23301", "2330"}});
     Answer("api/logic/strategy/", GameCenter::kMsgOrvathStrategyBonds);
     Frames(page, 3);
-    ASSERT_EQ(connection.Count("api/stock/match"), 1);
-    // A 401 on the first batch asks for a data token and sends the same ids with the next batch.
-    const size_t sent = connection.urls.size();
+    ASSERT_EQ(Bodies("api/stock/match"), std::vector<std::string>{R"({"symbols":["23301"]})"});
     Answer("api/stock/match", GameCenter::kMsgStockMatchKind4, 401);
-    EXPECT_EQ(connection.urls.size(), sent + 1);
-    EXPECT_EQ(page->GetPendingMatchSymbols(), (std::set<std::string>{"23301"}));
-    Frames(page, 21);
-    EXPECT_EQ(connection.Count("api/stock/match"), 2);
-    // The strategy: 401 renews the Orvath token, another status is shown and changes nothing.
-    Answer("api/logic/strategy/", GameCenter::kMsgOrvathStrategyBonds, 401);
-    EXPECT_EQ(page->GetRows().size(), 0u);
-    EXPECT_FALSE(ErrorShown(*page));
-    page->SelectStrategy(page->GetStrategyButton(0));
+    EXPECT_TRUE(center.dataTokenPending);
+    EXPECT_TRUE(page->GetPendingMatchSymbols().empty()) << "the batch is the keeper's to ask again";
+    center.dataToken = "renewed";
+    center.dataTokenPending = false;
+    center.UpdateKeptSets(0.01f);
+    EXPECT_EQ(Bodies("api/stock/match"),
+              (std::vector<std::string>{R"({"symbols":["23301"]})", R"({"symbols":["23301"]})"}));
+
+    // The strategy asked again: a 401 renews the Orvath token and asks again; another status is shown.
+    page->SelectStrategy(page->GetStrategyButton(1));
     Frames(page, 1);
+    const int strategies = connection.Count("api/logic/strategy/");
+    Answer("api/logic/strategy/", GameCenter::kMsgOrvathStrategyBonds, 401);
+    EXPECT_TRUE(center.roleTokenPending.orvath);
+    EXPECT_FALSE(ErrorShown(*page));
+    center.orvathToken = "orvath-renewed";
+    center.roleTokenPending.orvath = false;
+    center.UpdateKeptSets(0.01f);
+    EXPECT_EQ(connection.Count("api/logic/strategy/A102"), 2);
+    EXPECT_EQ(connection.Count("api/logic/strategy/"), strategies + 1);
     Answer("api/logic/strategy/", GameCenter::kMsgOrvathStrategyBonds, 500);
     EXPECT_TRUE(ErrorShown(*page));
     page->Close();
 }
 
-TEST_F(ConvertibleBondBeforeUITest, WithoutATokenTheTokenIsAskedAndItsReplyStartsTheStrategy) {
+TEST_F(ConvertibleBondBeforeUITest, WithoutATokenTheKeeperAsksForItAndTheStrategyFollows) {
     center.orvathToken.clear();
     auto* page = OpenPage<ConvertibleBondBeforeUI>();
     Frames(page, 5);
     EXPECT_EQ(connection.Count("api/logic/strategy/"), 0);
-    ASSERT_EQ(connection.urls.size(), 1u);
+    ASSERT_EQ(connection.urls.size(), 1u) << "the token request";
+    EXPECT_TRUE(center.roleTokenPending.orvath);
     center.orvathToken = "orvath-token";
-    bool handled = false;
-    page->OnMessage(UIMessage{GameCenter::kMsgOrvathToken, 0, 0, nullptr, nullptr}, &handled);
-    Frames(page, 1);
-    EXPECT_EQ(connection.Count("api/logic/strategy/"), 1);
+    center.roleTokenPending.orvath = false;
+    center.UpdateKeptSets(DataKeeper::kNotSentDelay + 0.01f);
+    EXPECT_EQ(connection.Count("api/logic/strategy/A101"), 1);
     page->Close();
 }
 
@@ -381,16 +424,17 @@ TEST_F(ConvertibleBondBeforeUITest, FiguresThatRoundToZeroShowNoMinusSign) {
         EXPECT_EQ(ConvertibleBondBeforeUI::FormatValue(c.textId, c.value), c.shown) << c.value;
 }
 
-TEST_F(ConvertibleBondBeforeUITest, AHiddenPageIgnoresEveryMessage) {
+TEST_F(ConvertibleBondBeforeUITest, AHiddenPageTakesNoReply) {
     LoadStocks({"2330"});
     auto* page = OpenPage<ConvertibleBondBeforeUI>();
     Frames(page, 1);
+    ASSERT_EQ(connection.Count("api/logic/strategy/"), 1);
     page->SetVisible(false);
     FillStrategy({{"23301", "2330"}});
-    bool handled = false;
-    page->OnMessage(UIMessage{GameCenter::kMsgOrvathStrategyBonds, 0, 0, nullptr, nullptr}, &handled);
-    EXPECT_FALSE(handled);
+    Answer("api/logic/strategy/", GameCenter::kMsgOrvathStrategyBonds);
     EXPECT_TRUE(page->GetPendingMatchSymbols().empty());
+    Frames(page, 5);
+    EXPECT_EQ(connection.Count("api/stock/match"), 0);
     page->Close();
 }
 

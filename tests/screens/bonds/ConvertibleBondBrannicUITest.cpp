@@ -552,17 +552,38 @@ TEST_F(BrannicTablesTest, QuotesArePolledEveryTenSecondsOnlyInMarketHoursOfTradi
     }
 }
 
-TEST_F(BrannicTablesTest, RepliesFailAsTheyShouldAndAHiddenPageTakesNone) {
-    SetList({Record("23301", "2330")});
+// The keeper renews a refused request's token and asks that request again; other failures are shown.
+TEST_F(BrannicTablesTest, RefusedRequestsGoAgainWithNewTokensAndAHiddenPageTakesNoReply) {
     auto* page = OpenPage<ConvertibleBondBrannicUI>();
-    Frames(page, 4);
-    Answer(page, "api/stock/match", GameCenter::kMsgStockMatch, 401);
+    auto errorShown = [page] {
+        UI* box = page->GetBindings().messageBox;
+        return (box && box->IsVisible()) || !page->GetPendingMessageBoxes().empty();
+    };
+    Frames(page, 2);
+    ASSERT_EQ(connection.Count("api/logic/overall"), 1);
+    ASSERT_TRUE(connection.Answer("api/logic/overall", GameCenter::kMsgHollinOverall, 401));
+    EXPECT_TRUE(center.roleTokenPending.hollin) << "a 401 to the list asks for a new Hollin token";
+    center.hollinToken = "hollin-renewed";
+    center.roleTokenPending.hollin = false;
+    center.UpdateKeptSets(0.01f);
+    ASSERT_EQ(connection.Count("api/logic/overall"), 2);
+    SetList({Record("23301", "2330")});
+    Answer(page, "api/logic/overall", GameCenter::kMsgHollinOverall, 0);
+    Frames(page, 3);
+    ASSERT_EQ(connection.Count("api/stock/match"), 1);
+    ASSERT_TRUE(connection.Answer("api/stock/match", GameCenter::kMsgStockMatch, 401));
     EXPECT_TRUE(page->GetRows().empty());
     EXPECT_TRUE(center.dataTokenPending) << "a 401 to a match asks for a new data token";
-    Deliver(page, GameCenter::kMsgHollinOverall, 401);
-    EXPECT_TRUE(center.roleTokenPending.hollin) << "a 401 to the list asks for a new Hollin token";
+    center.dataToken = "renewed";
+    center.dataTokenPending = false;
+    center.UpdateKeptSets(0.01f);
+    EXPECT_EQ(connection.Count("api/stock/match"), 2);
+    EXPECT_FALSE(errorShown());
+    ASSERT_TRUE(connection.Answer("api/stock/best5", GameCenter::kMsgStockBest5, 500));
+    EXPECT_TRUE(errorShown());
     page->SetVisible(false);
-    Deliver(page, GameCenter::kMsgStockMatch, 0);
+    SetMatches({{"23301", "126.00,1,30,125.00,20261209100000,125.50,126.50"}});
+    ASSERT_TRUE(connection.Answer("api/stock/match", GameCenter::kMsgStockMatch, 0));
     EXPECT_TRUE(page->GetRows().empty()) << "hidden: the reply is ignored";
     // Shown again without a token: the token is asked for and its reply starts the cycle.
     center.hollinToken.clear();

@@ -529,22 +529,28 @@ TEST_F(ConvertibleBondPageTest, TheFirstReplyBuildsLiveBondsNewestReceiptFirstAl
     EXPECT_FLOAT_EQ(RowOf(*page, "24541")->premium, kMissing);
 }
 
-TEST_F(ConvertibleBondPageTest, RepliesAreReadOnlyWhileShownAndOtherStatusesChangeNothing) {
+TEST_F(ConvertibleBondPageTest, ARefusedBatchGoesAgainItselfAndAHiddenPageTakesNoReply) {
     LoadSampleBonds();
     ConvertibleBondUI* page = OpenPage();
     Frames(page, 4);
-    connection.Clear();
-    // Another failure does nothing; a 401 asks for a new data token.
-    const std::pair<int32_t, bool> cases[] = {{500, false}, {401, true}};
-    for (const auto& [status, renewing] : cases) {
-        center.RequestStockMatch(R"({"symbols":["30171"]})", 4, false, page->GetClassName());
-        ASSERT_TRUE(connection.Answer("api/stock/match", GameCenter::kMsgStockMatchKind4, status));
-        manager->Update(0.0f);
-        EXPECT_EQ(center.dataTokenPending, renewing) << status;
-        EXPECT_TRUE(page->GetRows().empty()) << status;
-    }
+    const std::vector<std::string> first = Bodies("api/stock/match");
+    ASSERT_EQ(first.size(), 1u);
+    // Another failure does nothing; a 401 renews the data token and the same batch goes again with it.
+    ASSERT_TRUE(connection.Answer("api/stock/match", GameCenter::kMsgStockMatchKind4, 401));
+    manager->Update(0.0f);
+    EXPECT_TRUE(center.dataTokenPending);
+    EXPECT_TRUE(page->GetRows().empty());
+    center.dataToken = "renewed";
+    center.dataTokenPending = false;
+    center.UpdateKeptSets(0.01f);
+    EXPECT_EQ(Bodies("api/stock/match"), (std::vector<std::string>{first[0], first[0]}));
+    ASSERT_TRUE(connection.Answer("api/stock/match", GameCenter::kMsgStockMatchKind4, 500));
+    manager->Update(0.0f);
+    EXPECT_TRUE(page->GetRows().empty());
+    page->ReloadSymbolSet();
+    Frames(page, 4);
+    ASSERT_EQ(Bodies("api/stock/match").size(), 3u);
     page->SetVisible(false);
-    center.RequestStockMatch(R"({"symbols":["30171"]})", 4, false, page->GetClassName());
     ASSERT_TRUE(connection.Answer("api/stock/match", GameCenter::kMsgStockMatchKind4, 0));
     manager->Update(0.0f);
     EXPECT_TRUE(page->GetRows().empty()) << "a hidden page takes no reply";

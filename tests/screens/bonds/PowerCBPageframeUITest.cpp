@@ -10,8 +10,8 @@
 
 #include "BondStageFixture.h"
 #include "controls/VCButton.h"
+#include "datacenter/DataKeeper.h"
 #include "screens/lists/ViewStockUI.h"
-#include "ui/UIMessage.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ protected:
             panel->CollectStockNumbers(stocks);
         return stocks;
     }
-    void Reply(PowerCBPageframeUI* frame, int32_t id, int32_t status) {
-        bool handled = false;
-        frame->OnMessage(UIMessage{id, static_cast<uint64_t>(status), 0, nullptr, nullptr}, &handled);
+    // The reply to the frame's latest strategy request.
+    void Reply(int32_t status) {
+        Answer("api/logic/broker/strategy/", GameCenter::kMsgOrvathBrokerStrategy, status);
     }
 };
 
@@ -37,7 +37,7 @@ TEST_F(PowerCBPageframeUITest, EachShowingAsksForTheCurrentStrategyAndTheReplyFi
     EXPECT_NE(connection.urls.back().find("api/logic/broker/strategy/D103"), std::string::npos);
     // Empty pieces name no stock; the order is the reply's.
     center.strategySymbols = "3008,,2603,";
-    Reply(frame, GameCenter::kMsgOrvathBrokerStrategy, 0);
+    Reply(0);
     EXPECT_EQ(ListedStocks(frame), (std::vector<std::string>{"3008", "2603"}));
     // Another button asks for its own id; the list keeps its stocks until the reply.
     frame->SelectStrategy(frame->GetStrategyButton(3));
@@ -46,7 +46,7 @@ TEST_F(PowerCBPageframeUITest, EachShowingAsksForTheCurrentStrategyAndTheReplyFi
     EXPECT_FALSE(frame->GetStrategyButton(0)->down);
     EXPECT_EQ(ListedStocks(frame).size(), 2u);
     center.strategySymbols.clear();
-    Reply(frame, GameCenter::kMsgOrvathBrokerStrategy, 0);
+    Reply(0);
     EXPECT_TRUE(ListedStocks(frame).empty()) << "a reply without symbols empties the list";
     // Showing again asks for the current strategy once more.
     frame->SetVisible(false);
@@ -56,25 +56,28 @@ TEST_F(PowerCBPageframeUITest, EachShowingAsksForTheCurrentStrategyAndTheReplyFi
     frame->Close();
 }
 
-TEST_F(PowerCBPageframeUITest, AMissingOrExpiredTokenIsRenewedAndTheRequestRepeatedOnItsReply) {
+TEST_F(PowerCBPageframeUITest, AMissingOrExpiredTokenIsRenewedAndTheRequestRepeatedWithIt) {
     LoadStocks({"3008"});
     center.orvathToken.clear();
     auto* frame = OpenPage<PowerCBPageframeUI>();
     Frames(frame, 1);
     EXPECT_EQ(connection.Count("api/logic/broker/strategy/"), 0);
-    EXPECT_TRUE(frame->IsAwaitingToken());
     ASSERT_EQ(connection.urls.size(), 1u) << "the token request";
     center.orvathToken = "orvath-token";
-    Reply(frame, GameCenter::kMsgOrvathToken, 0);
+    center.roleTokenPending.orvath = false;
+    center.UpdateKeptSets(DataKeeper::kNotSentDelay + 0.01f);
     EXPECT_EQ(connection.Count("api/logic/broker/strategy/D103"), 1);
-    // A 401 asks for a token again, whose reply repeats the request; a token reply nobody waits for does not.
-    Reply(frame, GameCenter::kMsgOrvathBrokerStrategy, 401);
-    Reply(frame, GameCenter::kMsgOrvathToken, 0);
-    EXPECT_EQ(connection.Count("api/logic/broker/strategy/D103"), 2);
-    Reply(frame, GameCenter::kMsgOrvathToken, 0);
+    // A 401 renews the token, and the request goes again once it is there.
+    Reply(401);
+    EXPECT_TRUE(center.roleTokenPending.orvath);
+    center.UpdateKeptSets(0.01f);
+    EXPECT_EQ(connection.Count("api/logic/broker/strategy/D103"), 1);
+    center.orvathToken = "orvath-renewed";
+    center.roleTokenPending.orvath = false;
+    center.UpdateKeptSets(0.01f);
     EXPECT_EQ(connection.Count("api/logic/broker/strategy/D103"), 2);
     // Another status is shown; the list stays.
-    Reply(frame, GameCenter::kMsgOrvathBrokerStrategy, 500);
+    Reply(500);
     EXPECT_TRUE(ErrorShown(*frame));
     frame->Close();
 }
@@ -84,12 +87,11 @@ TEST_F(PowerCBPageframeUITest, AHiddenFrameLeavesItsListAlone) {
     auto* frame = OpenPage<PowerCBPageframeUI>();
     Frames(frame, 1);
     center.strategySymbols = "3008";
-    Reply(frame, GameCenter::kMsgOrvathBrokerStrategy, 0);
+    Reply(0);
+    frame->SelectStrategy(frame->GetStrategyButton(2));
     frame->SetVisible(false);
     center.strategySymbols = "2603";
-    bool handled = false;
-    frame->OnMessage(UIMessage{GameCenter::kMsgOrvathBrokerStrategy, 0, 0, nullptr, nullptr}, &handled);
-    EXPECT_FALSE(handled);
+    Reply(0);
     EXPECT_EQ(ListedStocks(frame), (std::vector<std::string>{"3008"}));
     frame->Close();
 }

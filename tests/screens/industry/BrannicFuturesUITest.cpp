@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
 #include "foundation/StockPreset.h"
+#include "net/LumeriFutureStomp.h"
 #include "net/SubscribedFivePrice.h"
 #include "net/SubscribedFuture.h"
 
@@ -371,8 +373,9 @@ TEST_F(BrannicFuturesUITest, RowsComeFromBothRepliesAndJoinTheirListsOnTheNextFu
     tsmc = &page->GetRows()[0];
     EXPECT_FLOAT_EQ(tsmc->ratio0, 0.02f);
     EXPECT_FALSE(tsmc->inList[0]);
-    // The next futures refresh evaluates it, matches 2454's future by containment, and re-sorts shortly
-    // after.
+    // The next futures refresh (its batch goes out with the next request) evaluates it, matches 2454's
+    // future by containment, and re-sorts shortly after.
+    Frames(page, 21);
     ASSERT_TRUE(connection.Answer("api/futures/stockFuturesMatch", GameCenter::kMsgStockFuturesMatch, 0));
     manager->Update(0.0f);
     EXPECT_TRUE(page->GetRows()[0].inList[0]);
@@ -424,16 +427,19 @@ TEST_F(BrannicFuturesUITest, LiveRowsAreAskedForInBatchesOfTwentyEachOnceAndA401
     EXPECT_EQ(std::set<std::string>(g_brannicStockSubscribed.begin(), g_brannicStockSubscribed.end()).size(),
               45u);
 
-    // A 401 on the last batch: a new data token is asked, and that batch's symbols wait for the next request.
-    const std::vector<std::string> last = BodyKeys(Bodies("api/stock/match").back(), "symbols");
-    ASSERT_FALSE(last.empty());
+    // A 401 on the last batch: a new data token is asked, and that batch alone goes again under it.
+    const std::string last = Bodies("api/stock/match").back();
     const size_t sent = connection.urls.size();
     ASSERT_TRUE(connection.Answer("api/stock/match", GameCenter::kMsgStockMatchKind1, 401));
     manager->Update(0.0f);
-    for (const std::string& symbol : last)
-        EXPECT_EQ(page->GetPendingSymbols().count(symbol), 1u) << symbol;
+    EXPECT_TRUE(page->GetPendingSymbols().empty()) << "the batch is the keeper's to ask again";
     ASSERT_EQ(connection.urls.size(), sent + 1) << "a data token request";
     EXPECT_EQ(connection.urls.back().find("api/stock/match"), std::string::npos);
+    center.dataToken = "renewed";
+    center.dataTokenPending = false;
+    center.UpdateKeptSets(0.01f);
+    ASSERT_EQ(connection.urls.size(), sent + 2);
+    EXPECT_EQ(Bodies("api/stock/match").back(), last);
     page->Close();
 }
 
@@ -487,7 +493,7 @@ TEST_F(BrannicFuturesUITest, AReleaseOpensOnlyThePressedRowAndNothingAfterARebui
     g_brannicFutures["/topic/futures.DHF"] = FutureDepth("82,3", "83,4");
     BrannicFuturesUI* page = OpenPage();
     AnswerBoth(page, {{"2330", "CDF", Match(100), Match(101)}, {"2317", "DHF", Match(80), Match(81)}});
-    Frames(page, 1);
+    Frames(page, 22);  // the rows subscribe, and their refresh batches go out
     ASSERT_TRUE(connection.Answer("api/futures/stockFuturesMatch", GameCenter::kMsgStockFuturesMatch, 0));
     manager->Update(0.0f);
     Frames(page, 3);
@@ -533,7 +539,12 @@ TEST_F(BrannicFuturesUITest, AReleaseOpensOnlyThePressedRowAndNothingAfterARebui
     EXPECT_EQ(page->GetPressedRow(), BrannicFuturesUI::kNoRow);
     // Elsewhere on a row: list mode with the list's stocks.
     page->OnFuncButton(page->GetFuncButton(0), none);
-    Frames(page, 1);
+    // A futures quote queues its row for the next batch, whose reply places the list again.
+    bool handled = false;
+    page->OnMessage(UIMessage{LumeriFutureStomp::kMsgQuote, 0, 0, nullptr,
+                              std::make_shared<const std::string>(page->GetRows()[0].futuresSubscriptionId)},
+                    &handled);
+    Frames(page, 22);
     ASSERT_TRUE(connection.Answer("api/futures/stockFuturesMatch", GameCenter::kMsgStockFuturesMatch, 0));
     manager->Update(0.0f);
     Frames(page, 3);

@@ -90,6 +90,70 @@ TEST_F(BondStageSimulatorTest, TheStrategyAndOneBatchBuildTheRowsWithTheBondsLas
     EXPECT_EQ(page->GetRows().front()->expiryDate, "2029-03-01");
 }
 
+// The rows on screen ask for their bonds' trades; before that reply lands, another strategy is pressed whose
+// list comes later still. The reply for the rows left builds nothing: the new strategy's bonds make the rows.
+TEST_F(BondStageSimulatorTest, TradesOfTheRowsLeftLandingBeforeTheNextStrategysListBuildNothing) {
+    auto* page = OpenScreen(new ConvertibleBondBeforeUI());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunScreen([&] { return page->GetRows().size() == 3; }));  // A101's three bonds
+    const size_t asked = Requests("api/stock/match").size();
+    AddRule(R"("route":"api/stock/match","delayMs":500,"times":1)");
+    AddRule(R"("route":"api/logic/strategy/A102","delayMs":1500,"times":1)");
+    for (auto& row : page->GetRows()) {
+        row->visible = true;
+        row->matchDelay = 0.01f;
+    }
+    ASSERT_TRUE(RunScreen([&] { return Requests("api/stock/match").size() == asked + 1; }));
+    const int lists = window.Count(GameCenter::kMsgOrvathStrategyBonds);
+    const int trades = window.Count(GameCenter::kMsgStockMatchKind4);
+    page->SelectStrategy(page->GetStrategyButton(1));
+    ASSERT_EQ(page->GetStrategyCode(), "A102");
+    const std::set<std::string> next = {"26031", "30081"};
+    int tradesBeforeList = -1;
+    std::set<std::string> shown;
+    ASSERT_TRUE(RunScreen([&] {
+        if (tradesBeforeList < 0 && window.Count(GameCenter::kMsgOrvathStrategyBonds) > lists)
+            tradesBeforeList = window.Count(GameCenter::kMsgStockMatchKind4) - trades;
+        for (const auto& row : page->GetRows())
+            shown.insert(row->bondId);
+        return page->GetRows().size() == next.size() || shown.count("23301") > 0;
+    }));
+    EXPECT_EQ(tradesBeforeList, 1) << "the rows' trades landed before the next strategy's list";
+    EXPECT_EQ(shown, next);
+}
+
+// Two batches meet an expired token and their refusals come in the other order: each batch goes again with
+// the renewed token, and both rows take their bonds' trades.
+TEST_F(BondStageSimulatorTest, EveryRefusedBatchGoesAgainWhateverOrderTheRefusalsCome) {
+    auto* page = OpenScreen(new ConvertibleBondBeforeUI());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunScreen([&] { return page->GetRows().size() == 3; }));
+    const size_t asked = Requests("api/stock/match").size();
+    ExpireTokens();
+    const std::string expired = "Bearer " + center.dataToken;
+    AddRule(R"("route":"api/stock/match","delayMs":800,"times":1)");
+    ConvertibleBondStrategyRow& first = *page->GetRows()[0];
+    ConvertibleBondStrategyRow& second = *page->GetRows()[1];
+    first.bondPrice = second.bondPrice = 0.0;
+    // The first row's batch, then the second row's a second later.
+    size_t batches = asked;
+    for (ConvertibleBondStrategyRow* row : {&first, &second}) {
+        row->visible = true;
+        row->matchDelay = 0.01f;
+        ++batches;
+        ASSERT_TRUE(RunScreen([&] { return Requests("api/stock/match").size() == batches; }));
+    }
+    ASSERT_TRUE(RunScreen([&] { return first.bondPrice > 0.0 && second.bondPrice > 0.0; }));
+    std::multiset<std::string> refused, renewed;
+    const std::vector<replytest::LoggedRequest> sent = Requests("api/stock/match");
+    for (size_t i = asked; i < sent.size(); ++i) {
+        const std::vector<std::string> ids = StageBodyIds(sent[i].body);
+        (sent[i].authorization == expired ? refused : renewed).insert(ids.begin(), ids.end());
+    }
+    EXPECT_EQ(refused, (std::multiset<std::string>{first.bondId, second.bondId}));
+    EXPECT_EQ(renewed, (std::multiset<std::string>{first.bondId, second.bondId}));
+}
+
 TEST_F(BondStageSimulatorTest, ABrokerStrategyIdTravelsEscapedAndItsStocksFillTheList) {
     auto* frame = OpenScreen(new PowerCBPageframeUI());
     ASSERT_NE(frame, nullptr);

@@ -158,9 +158,8 @@ std::vector<SimulatorFuture> SimulatorFutures() {
     return futures;
 }
 
-TEST_F(BrannicFuturesUISimulatorTest, FortyFiveFuturesGoInBatchesOfTwentyAndA401BatchGoesOnceMore) {
-    const std::vector<SimulatorFuture> futures = SimulatorFutures();
-    ASSERT_EQ(futures.size(), 45u);
+// The simulator's stock futures as the stock table, one stock each.
+void LoadSimulatorFutures(const std::vector<SimulatorFuture>& futures, testsupport::ScopedTempDir& folder) {
     std::string table =
         "id\ttype\tStockNo\tName\tClassification\tIsETF\tCommodityCode\tInDisposal\tIsListed\n";
     int id = 1;
@@ -170,6 +169,12 @@ TEST_F(BrannicFuturesUISimulatorTest, FortyFiveFuturesGoInBatchesOfTwentyAndA401
     StockPreset::Table().Clear();
     testsupport::WriteFileBytes(folder.File("stock.txt"), table);
     ASSERT_TRUE(StockPreset::Table().Load(folder.File("stock.txt").c_str(), true));
+}
+
+TEST_F(BrannicFuturesUISimulatorTest, FortyFiveFuturesGoInBatchesOfTwentyAndA401BatchGoesOnceMore) {
+    const std::vector<SimulatorFuture> futures = SimulatorFutures();
+    ASSERT_EQ(futures.size(), 45u);
+    ASSERT_NO_FATAL_FAILURE(LoadSimulatorFutures(futures, folder));
 
     BrannicFuturesUI::SetFeeds([](const std::string&, std::string&) { return false; }, nullptr,
                                [](const std::string&, std::string&) { return false; }, nullptr);
@@ -219,13 +224,13 @@ TEST_F(BrannicFuturesUISimulatorTest, FortyFiveFuturesGoInBatchesOfTwentyAndA401
     std::multiset<std::string> refused;
     const std::vector<replytest::LoggedRequest> sent = Requests("api/stock/match");
     for (size_t i = before; i < sent.size(); ++i) {
-        // A request carries every pending key: after a 401 the queued batches go out together.
         const std::vector<std::string> keys = BodyKeys(sent[i].body, "symbols");
         if (sent[i].authorization == expired)
             refused.insert(keys.begin(), keys.end());
     }
     EXPECT_FALSE(refused.empty()) << "the first batch went under the expired token";
-    // Batches still out when the 401 came go again too: every stock is answered under the new token.
+    // Batches still out when the 401 came go again too, each itself: every stock is answered under the new
+    // token.
     for (const SimulatorFuture& f : futures)
         EXPECT_GE(answered.count(f.stock), 1u) << f.stock;
     // The rows are built by code; a later futures reply reaches the rows whose future answers otherwise.
@@ -238,6 +243,59 @@ TEST_F(BrannicFuturesUISimulatorTest, FortyFiveFuturesGoInBatchesOfTwentyAndA401
         EXPECT_EQ(subscribed.count(row.symbol), 1u) << row.symbol;
         EXPECT_EQ(subscribed.count(row.futuresKey), 1u) << row.futuresKey;
     }
+}
+
+// The first batches meet an expired token; the first one's refusal comes after the others' and after the
+// token was renewed. Each batch goes again itself, once: no stock is asked twice, none is left out.
+TEST_F(BrannicFuturesUISimulatorTest, ABatchRefusedLastGoesAgainItselfAndNoStockIsAskedTwice) {
+    const std::vector<SimulatorFuture> futures = SimulatorFutures();
+    ASSERT_NO_FATAL_FAILURE(LoadSimulatorFutures(futures, folder));
+    BrannicFuturesUI::SetFeeds([](const std::string&, std::string&) { return false; }, nullptr,
+                               [](const std::string&, std::string&) { return false; }, nullptr);
+    auto* page = OpenScreen(new BrannicFuturesUI());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunScreen([&] { return page->GetRows().size() == futures.size(); }));
+
+    const size_t before = Requests("api/stock/match").size();
+    ExpireTokens();
+    const std::string expired = "Bearer " + center.dataToken;
+    AddRule(R"("route":"api/stock/match","delayMs":800,"times":1)");
+    BrannicFuturesUI::SetFeeds(&LiveSubscribe, &LiveDepth, &LiveSubscribe, &LiveFuture);
+    // Every reply in, and a further two seconds of frames for anything asked again.
+    auto settled = [&] {
+        return RunScreen([&] {
+            return window.Count(GameCenter::kMsgStockMatchKind1) ==
+                   static_cast<int>(Requests("api/stock/match").size());
+        });
+    };
+    std::set<std::string> answered;
+    ASSERT_TRUE(RunScreen([&] {
+        const std::vector<replytest::LoggedRequest> sent = Requests("api/stock/match");
+        for (size_t i = before; i < sent.size(); ++i) {
+            if (sent[i].authorization == expired)
+                continue;
+            const std::vector<std::string> keys = BodyKeys(sent[i].body, "symbols");
+            answered.insert(keys.begin(), keys.end());
+        }
+        return answered.size() >= futures.size();
+    }));
+    ASSERT_TRUE(settled());
+    int frames = 0;
+    ASSERT_TRUE(RunScreen([&] { return ++frames == 40; }));
+    ASSERT_TRUE(settled());
+
+    std::multiset<std::string> refused, renewed;
+    const std::vector<replytest::LoggedRequest> sent = Requests("api/stock/match");
+    for (size_t i = before; i < sent.size(); ++i) {
+        const std::vector<std::string> keys = BodyKeys(sent[i].body, "symbols");
+        (sent[i].authorization == expired ? refused : renewed).insert(keys.begin(), keys.end());
+    }
+    // Every stock answered under the new token once: a refused batch again, a later one at its first ask.
+    EXPECT_EQ(sent[before].authorization, expired);
+    EXPECT_EQ(BodyKeys(sent[before].body, "symbols").size(), 20u) << "the first batch is a full one";
+    EXPECT_EQ(sent.back().body, sent[before].body) << "refused last, it went again last";
+    for (const SimulatorFuture& f : futures)
+        EXPECT_EQ(renewed.count(f.stock), 1u) << f.stock;
 }
 
 }  // namespace
