@@ -22,6 +22,12 @@ TEST(ServiceKeyTextsTest, EveryFixedKeyIsTheTraditionalChineseTextOfItsId) {
     ResetFileSystem();
     const int32_t language = GetTextLanguage();
     SetTextLanguage(1);
+    // Labels whose words say more than the service's key under the same id: text 60 names the signed net
+    // amount (淨額) the services send under 成交值.
+    const struct {
+        int32_t id;
+        const char* text;
+    } relabelled[] = {{60, "\xE6\xB7\xA8\xE9\xA1\x8D"}};
     int32_t keys = 0;
     for (int32_t id = 0; id < 100000; ++id) {
         const std::string key = datacenter::ServiceKey(id);
@@ -29,7 +35,11 @@ TEST(ServiceKeyTextsTest, EveryFixedKeyIsTheTraditionalChineseTextOfItsId) {
             continue;
         ++keys;
         std::string text;
-        EXPECT_EQ(GetText(text, id), key) << "text " << id;
+        GetText(text, id);
+        const char* want = key.c_str();
+        for (const auto& label : relabelled)
+            want = label.id == id ? label.text : want;
+        EXPECT_EQ(text, want) << "text " << id;
     }
     EXPECT_GT(keys, 0);
     SetTextLanguage(language);

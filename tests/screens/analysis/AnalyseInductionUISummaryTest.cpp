@@ -447,7 +447,7 @@ TEST_F(InductionRowsTest, PaintedRows) {
     EXPECT_EQ(count(texts, "09:30" + signal), 1);
     EXPECT_EQ(count(texts, "10:00" + signal), 1);
     EXPECT_EQ(count(texts, Text(40001)), 1);
-    EXPECT_EQ(count(texts, "0.00(1.00%)"), 1);
+    EXPECT_EQ(count(texts, "0.00(+1.00%)"), 1);
 
     // Scrolled by two rows, only the last row is left in the list.
     p.scrollBar1->position = 2 * p.rows[0].rowHeight;

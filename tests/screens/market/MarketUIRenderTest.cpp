@@ -126,8 +126,10 @@ TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
     scene.Manager()->Update(0.05f);  // subscribes the constituents and the index topics
     overview->Update(1.0f);          // the second's ordering
     overview->SetContributionLists(
-        IndexChartScreen::kTse, {{"2330", "台積電", "+25.3"}, {"2454", "聯發科", "+8.1"}},
-        {{"2317", "鴻海", "-6.2"}, {"2303", "聯電", "-3.8"}, {"2881", "富邦金", "-1.4"}});
+        IndexChartScreen::kTse,
+        {{"2330", "台積電", "+25.3", "", "", 25.3f}, {"2454", "聯發科", "+8.1", "", "", 8.1f}},
+        {{"2317", "鴻海", "-6.2", "", "", -6.2f}, {"2303", "聯電", "-3.8", "", "", -3.8f},
+         {"2881", "富邦金", "-1.4", "", "", -1.4f}});
     EXPECT_EQ(overview->GetWeightStocks().front().symbol, "2330");
     EXPECT_EQ(overview->GetWeightStocks().back().symbol, "2317");
     ASSERT_EQ(overview->GetWeightStocks().size(), 4u);

@@ -434,15 +434,17 @@ TEST_F(KamaSeriesTest, ViewRangesOfTheVisibleBars) {
     }
 }
 
-// With the Keltner channel ticked and the series' first bars in view, the channel's warm-up (its middle line
-// climbs from 0) takes no part in the price axis; from its period on the channel widens the axis as any
+// With the Keltner channel ticked and the series' first bars in view, the channel's bars before its period
+// (still warming up) take no part in the price axis; from its period on the channel widens the axis as any
 // overlay does.
 TEST_F(KamaSeriesTest, TheKeltnerWarmUpLeavesThePriceAxisAlone) {
     kama::Bars bars;
     for (int32_t i = 0; i < 40; ++i)
         bars.push_back(Candle(99.0f + static_cast<float>(i % 3), 101.0f + static_cast<float>(i % 3), 100));
     kama::ComputeIndicators(bars);
-    ASSERT_LT(bars[1].keltnerLower, 50.0f);  // the warm-up the axis must not reach down to
+    // A warm-up far off the prices, as a channel started from zero states drew it: the axis must not reach it.
+    bars[1].keltnerLower = 1.0f;
+    bars[1].keltnerUpper = 300.0f;
     kama::Overlays keltner;
     keltner.keltner = true;
     kama::ViewRanges plain, ticked;

@@ -247,6 +247,14 @@ TEST_P(TopLegalUITwoInstancesTest, TheHiddenInstanceTakesNoneOfTheVisibleOnesRep
     const int answered = window.Count(GameCenter::kMsgSectorData);
     visible->SetRange(3);
     ASSERT_TRUE(RunBoth([&] { return window.Count(GameCenter::kMsgSectorData) > answered; }));
+    // Under load another reply of the table may still be on its way: the page settles on the period's rows.
+    const auto showsThePeriod = [&] {
+        for (int32_t list : c.lists)
+            if (visible->GetRows(list).empty() || Shown(*visible, list) != PeriodRows(list, 0, 3))
+                return false;
+        return true;
+    };
+    RunBoth(showsThePeriod);
     EXPECT_TRUE(hiddenTook_.empty());
     for (int32_t list : c.lists) {
         EXPECT_FALSE(visible->GetRows(list).empty()) << list;
