@@ -12,6 +12,7 @@
 #include "globalfunc/MarketRules.h"
 #include "screens/industry/IndustryButtons.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/LayoutScaling.h"
 #include "ui/PageHost.h"
 #include "ui/UIMessage.h"
@@ -230,17 +231,9 @@ bool IndustryPageframeUI::SummariesHeld() {
 KeepId IndustryPageframeUI::KeepOnDemand(const char* what, int32_t message,
                                          std::function<bool(GameCenter&, const std::string&)> send,
                                          std::function<void()> changed, float retryDelay) {
-    KeptData data;
-    data.name = std::string(GetClassName()) + " " + what;
-    data.message = message;
-    data.firstDelay = KeptSets::kOnDemand;
+    KeptData data =
+        panelkit::ChainStep(*this, what, message, KeptToken::kData, std::move(send), std::move(changed), false);
     data.retryDelay = retryDelay;
-    data.send = std::move(send);
-    data.changed = std::move(changed);
-    data.failed = [this](int32_t status) {
-        if (IsVisible())
-            ShowErrorCode(status);
-    };
     return keeps_.Keep(std::move(data));
 }
 

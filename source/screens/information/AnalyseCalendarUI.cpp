@@ -18,6 +18,7 @@
 #include "screens/information/CalendarDates.h"
 #include "screens/information/NewsUI.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
 #include "ui/ShellServices.h"
@@ -171,17 +172,9 @@ void AnalyseCalendarUI::KeepRequestSets() {
     const auto keep = [this](const char* what, int32_t message,
                              std::function<bool(GameCenter&, const std::string&)> send,
                              std::function<void()> changed) {
-        KeptData data;
-        data.name = std::string(GetClassName()) + " " + what;
-        data.message = message;
-        data.firstDelay = KeptSets::kOnDemand;
+        KeptData data = panelkit::ChainStep(*this, what, message, KeptToken::kData, std::move(send),
+                                            std::move(changed), false);
         data.retryDelay = KeptSets::kOnDemand;  // a failure is shown; the next show or stock asks again
-        data.send = std::move(send);
-        data.changed = std::move(changed);
-        data.failed = [this](int32_t status) {
-            if (IsVisible())
-                ShowErrorCode(status);
-        };
         return keeps_.Keep(std::move(data));
     };
     // Each reply is read for the stock it was asked for: one filed for a stock left since builds nothing.

@@ -15,6 +15,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/information/CalendarDates.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
 #include "ui/UIManager.h"
@@ -177,22 +178,15 @@ void MarketCalendarUI::OnCreate(UIBindings* bindings) {
                           {"ScrollBar3", dayBar_},
                           {"ScrollBar4", typeBar_}}))
         return;
-    KeptData calendar;
-    calendar.name = std::string(GetClassName()) + " calendar";
-    calendar.message = GameCenter::kMsgMarketCalendar;
-    calendar.firstDelay = KeptSets::kOnDemand;
+    KeptData calendar = panelkit::ChainStep(
+        *this, "calendar", GameCenter::kMsgMarketCalendar, KeptToken::kData,
+        [](GameCenter& center, const std::string& tag) { return center.RequestCalendar14600b("", true, tag); },
+        [this] {
+            if (IsVisible())
+                BuildDays();
+        },
+        false);
     calendar.retryDelay = KeptSets::kOnDemand;  // a failure is shown; the next show asks again
-    calendar.send = [](GameCenter& center, const std::string& tag) {
-        return center.RequestCalendar14600b("", true, tag);
-    };
-    calendar.changed = [this] {
-        if (IsVisible())
-            BuildDays();
-    };
-    calendar.failed = [this](int32_t status) {
-        if (IsVisible())
-            ShowErrorCode(status);
-    };
     calendarSet_ = keeps_.Keep(std::move(calendar));
 }
 

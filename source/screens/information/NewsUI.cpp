@@ -12,6 +12,7 @@
 #include "foundation/Clock.h"
 #include "foundation/TextEncoding.h"
 #include "screens/information/GlobalNewsUI.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
@@ -156,19 +157,13 @@ void NewsUI::OnClose() {
 
 void NewsUI::KeepNewsSet() {
     keeps_.ReleaseAll();
-    KeptData news;
-    news.name = std::string(GetClassName()) + " news";
-    news.message = GameCenter::kMsgNews;
-    news.firstDelay = KeptSets::kOnDemand;
+    KeptData news = panelkit::ChainStep(
+        *this, "news", GameCenter::kMsgNews, KeptToken::kData,
+        [](GameCenter& center, const std::string& tag) {
+            return center.RequestNews(Category(), kNewsCount, true, tag);
+        },
+        [this] { LoadItems(); }, false);
     news.retryDelay = KeptSets::kOnDemand;  // a failure is shown; the next show asks again
-    news.send = [](GameCenter& center, const std::string& tag) {
-        return center.RequestNews(Category(), kNewsCount, true, tag);
-    };
-    news.changed = [this] { LoadItems(); };
-    news.failed = [this](int32_t status) {
-        if (IsVisible())
-            ShowErrorCode(status);
-    };
     newsSet_ = keeps_.Keep(std::move(news));
 }
 
