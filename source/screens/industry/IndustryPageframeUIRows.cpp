@@ -82,7 +82,8 @@ void IndustryPageframeUI::BuildRows() {
     }
     std::stable_sort(rows_.begin(), rows_.end(),
                      [](const IndustryRow& a, const IndustryRow& b) { return a.sortValue > b.sortValue; });
-    if (!rows_.empty()) {
+    // A ranking read while the concept view shows leaves its concept and stocks alone.
+    if (!rows_.empty() && type_ == kIndustryView) {
         topLabel_->caption = selectedKey_.empty() ? rows_.front().key : selectedKey_;
         RequestSelectedStocks();
     }

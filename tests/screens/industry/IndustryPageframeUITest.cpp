@@ -376,6 +376,34 @@ TEST_F(IndustryPageframeUITest, ALateReplyForAnEarlierConceptLeavesTheStockListT
     EXPECT_EQ(stocks(), std::vector<std::string>{"2303"});
 }
 
+// The first show's rankings landing after the member turned to the concepts leave the chosen concept, and its
+// members still fill the list.
+TEST_F(IndustryPageframeUITest, ARankingReadInTheConceptViewLeavesTheChosenConcept) {
+    auto group = MakeRef<GameCenter::IndustryDistrib>();
+    group->key = group->name = "EV";
+    center.conceptList.Add(group);
+    IndustryPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    manager->Update(0.01f);
+    frame->OnTypeButton(frame->GetTypeButton(1), VCEventArgs{});
+    ASSERT_EQ(frame->GetTopLabel()->caption, "EV");
+    Answer("mainSectorLongRanking", GameCenter::kMsgSectorLongRanking);
+    Answer("mainSectorShortRanking", GameCenter::kMsgSectorShortRanking, 0, [&] { FillToday(); });
+    EXPECT_EQ(frame->GetTopLabel()->caption, "EV");
+    Answer("conceptSymbol/EV", GameCenter::kMsgConceptSymbol, 0, [&] {
+        GuardedListLock lock(center.conceptStockList);
+        center.conceptStockList.Clear();
+        auto stock = MakeRef<GameCenter::Stock>();
+        stock->stockNo = "2303";
+        center.conceptStockList.Add(stock);
+        center.conceptStockList.name = "EV";
+    });
+    std::vector<std::string> listed;
+    for (const MyStockInfo* row : frame->GetStockPanel()->GetRows())
+        listed.push_back(row->stockNo);
+    EXPECT_EQ(listed, std::vector<std::string>{"2303"});
+}
+
 TEST_F(IndustryPageframeUITest, TheAnalysisPanelKeepsItsWidthAndTheStockListItsRoomAtEveryWindowSize) {
     // The analysis panel reads well only at the width the stock page gives it; the left column stacks the
     // map, the ranking list and the stock list, and on a short page the ranking list gives up rows to the
