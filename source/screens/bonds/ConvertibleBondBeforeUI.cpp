@@ -17,6 +17,7 @@
 #include "screens/bonds/BondPageButtons.h"
 #include "screens/bonds/BondStageColumns.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
 #include "ui/UIMessage.h"
@@ -246,21 +247,14 @@ void ConvertibleBondBeforeUI::OnMessage(const UIMessage& message, bool* handled)
 
 void ConvertibleBondBeforeUI::KeepStrategySet() {
     ForgetRequests();
-    KeptData strategy;
-    strategy.name = std::string(GetClassName()) + " strategy bonds";
-    strategy.message = GameCenter::kMsgOrvathStrategyBonds;
-    strategy.token = KeptToken::kOrvath;
+    KeptData strategy = panelkit::ChainStep(
+        *this, "strategy bonds", GameCenter::kMsgOrvathStrategyBonds, KeptToken::kOrvath,
+        [this](GameCenter& center, const std::string& tag) {
+            return !strategyCode_.empty() && center.RequestOrvathStrategyBonds(strategyCode_, tag, true);
+        },
+        [this] { ReloadSymbolSet(); }, false);
     // Asked by the strategy choice and the day's reset; a failure is shown and waits for the next choice.
-    strategy.firstDelay = KeptSets::kOnDemand;
     strategy.retryDelay = KeptSets::kOnDemand;
-    strategy.send = [this](GameCenter& center, const std::string& tag) {
-        return !strategyCode_.empty() && center.RequestOrvathStrategyBonds(strategyCode_, tag, true);
-    };
-    strategy.changed = [this] { ReloadSymbolSet(); };
-    strategy.failed = [this](int32_t status) {
-        if (IsVisible())
-            ShowErrorCode(status);
-    };
     strategySet_ = keeps_.Keep(std::move(strategy));
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/StockPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -95,24 +96,18 @@ void ConvertibleBondBrannicStgUI::Update(float dt) {
 
 void ConvertibleBondBrannicStgUI::KeepTodaySet() {
     todayKeep_.ReleaseAll();
-    KeptData today;
-    today.name = std::string(GetClassName()) + " today's signals";
-    today.message = GameCenter::kMsgHollinToday;
-    today.token = KeptToken::kHollin;
+    KeptData today = panelkit::ChainStep(
+        *this, "today's signals", GameCenter::kMsgHollinToday, KeptToken::kHollin,
+        [](GameCenter& center, const std::string& tag) {
+            return center.RequestHollinToday(kTodayStrategyId, tag, true);
+        },
+        [this] {
+            if (IsVisible() && strategyIndex_ == kTodayStrategy)
+                LoadTodayRows();
+        },
+        false);
     // Asked by its countdown, which also paces the next ask after a failure.
-    today.firstDelay = KeptSets::kOnDemand;
     today.retryDelay = KeptSets::kOnDemand;
-    today.send = [](GameCenter& center, const std::string& tag) {
-        return center.RequestHollinToday(kTodayStrategyId, tag, true);
-    };
-    today.changed = [this] {
-        if (IsVisible() && strategyIndex_ == kTodayStrategy)
-            LoadTodayRows();
-    };
-    today.failed = [this](int32_t status) {
-        if (IsVisible())
-            ShowErrorCode(status);
-    };
     todaySet_ = todayKeep_.Keep(std::move(today));
 }
 

@@ -8,6 +8,7 @@
 #include "controls/VCButton.h"
 #include "datacenter/GameCenter.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/PageHost.h"
 
 namespace {
@@ -84,22 +85,15 @@ void PowerCBPageframeUI::SelectStrategy(const VisualComponent* button) {
 
 void PowerCBPageframeUI::KeepStrategySet() {
     keeps_.ReleaseAll();
-    KeptData strategy;
-    strategy.name = std::string(GetClassName()) + " broker strategy";
-    strategy.message = GameCenter::kMsgOrvathBrokerStrategy;
-    strategy.token = KeptToken::kOrvath;
+    KeptData strategy = panelkit::ChainStep(
+        *this, "broker strategy", GameCenter::kMsgOrvathBrokerStrategy, KeptToken::kOrvath,
+        [this](GameCenter& center, const std::string& tag) {
+            const VCButton* button = GetStrategyButton(strategyIndex_);
+            return button && center.RequestOrvathBrokerStrategy(button->hint, tag, true);
+        },
+        [this] { ShowStrategyStocks(); }, false);
     // Asked by the strategy buttons; a failure is shown and waits for the next press or showing.
-    strategy.firstDelay = KeptSets::kOnDemand;
     strategy.retryDelay = KeptSets::kOnDemand;
-    strategy.send = [this](GameCenter& center, const std::string& tag) {
-        const VCButton* button = GetStrategyButton(strategyIndex_);
-        return button && center.RequestOrvathBrokerStrategy(button->hint, tag, true);
-    };
-    strategy.changed = [this] { ShowStrategyStocks(); };
-    strategy.failed = [this](int32_t status) {
-        if (IsVisible())
-            ShowErrorCode(status);
-    };
     strategySet_ = keeps_.Keep(std::move(strategy));
 }
 
