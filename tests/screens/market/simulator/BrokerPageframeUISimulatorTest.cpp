@@ -149,18 +149,17 @@ class BrokerPageframeUIRaceTest : public BrokerPageframeUISimulatorTest,
 TEST_P(BrokerPageframeUIRaceTest, TheListShowsTheLatestChosenBrokersRowsWhateverTheReplyOrder) {
     OpenFrame();
     ASSERT_GE(frame->GetItems().size(), 2u);
-    // Each broker's rows alone first, to know them apart.
+    // Each broker's rows alone first, to know them apart: the first broker's, chosen on show, then the second's.
+    // Each ask is answered before the next goes out, so no late reply is taken for the next one's.
     std::vector<std::string> stocks[2];
-    for (int32_t cell : {1, 0}) {
-        const size_t answered = static_cast<size_t>(window.Count(GameCenter::kMsgBrokerLatestTop10));
-        Choose(cell);
-        ASSERT_TRUE(RunScreen([&] {
-            return static_cast<size_t>(window.Count(GameCenter::kMsgBrokerLatestTop10)) > answered &&
-                   Rows().size() == 20;
-        }));
-        stocks[cell] = Stocks();
-    }
-    ASSERT_NE(stocks[0], stocks[1]);
+    ASSERT_TRUE(RunScreen([&] { return Rows().size() == 20; }));
+    stocks[0] = Stocks();
+    Choose(1);
+    ASSERT_TRUE(RunScreen([&] { return Rows().size() == 20 && Stocks() != stocks[0]; }));
+    stocks[1] = Stocks();
+    // The first broker's rows again, so that a second reply left unread shows.
+    Choose(0);
+    ASSERT_TRUE(RunScreen([&] { return Stocks() == stocks[0]; }));
 
     for (const char* rule : GetParam().rules)
         if (rule)
