@@ -977,12 +977,15 @@ def visit(terminal, dump, stops, size_name, every_stop):
             continue
         if stop in INSIDE_PAGES and not every_stop:
             continue
+        started = time.monotonic()
         terminal.press(dump, what)
         condition = shows(expected)
         if stop in WITH_ROWS and not may_show_no_rows(stop):
             condition = (lambda shown: lambda d: shown(d) and rows_shown(d, terminal.capture_path))(condition)
         dump = terminal.settle(condition, stop)
         terminal.check(dump, stop, expected if dialog else None, size_name)
+        # Each stop's time, so a run that grows longer shows where.
+        print(f"{size_name} {stop}: {time.monotonic() - started:.1f} s", flush=True)
     return dump
 
 

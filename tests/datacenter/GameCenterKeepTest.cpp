@@ -691,6 +691,14 @@ protected:
         data.failed = [this](int32_t status) { failures.push_back(status); };
         return data;
     }
+    // Asks `first`, and `second` once the simulator has the first: its one delayed reply is the first's, which
+    // two requests sent together would not make sure of.
+    void AskOneAfterTheOther(KeepId first, KeepId second) {
+        const int before = Sent("api/stock/match");
+        ASSERT_TRUE(center.AskNow(first));
+        ASSERT_TRUE(RunUntil([&] { return Sent("api/stock/match") > before; }));
+        ASSERT_TRUE(center.AskNow(second));
+    }
     std::vector<std::vector<std::string>> answered;
 };
 
@@ -699,11 +707,10 @@ protected:
 TEST_F(GameCenterKeepBatchTest, BatchesRefusedOutOfOrderAreEachAskedAgainAndReadTheirOwnReply) {
     const int renewalsBefore = Renewals("nyrel2-api");
     Expire("nyrel2-api");
-    AddRule(R"("route":"api/stock/match","delayMs":400,"times":1)");
+    AddRule(R"("route":"api/stock/match","delayMs":1500,"times":1)");
     const KeepId first = center.Keep(MatchBatch({"2317", "2330"}));
     const KeepId second = center.Keep(MatchBatch({"2454"}));
-    ASSERT_TRUE(center.AskNow(first));
-    ASSERT_TRUE(center.AskNow(second));
+    ASSERT_NO_FATAL_FAILURE(AskOneAfterTheOther(first, second));
     ASSERT_TRUE(RunUntil([&] { return center.Keeper().AwaitsToken(second); }));
     EXPECT_TRUE(center.Keeper().AwaitsReply(first)) << "the first batch's refusal is still on its way";
     ASSERT_TRUE(RunUntil([&] { return center.Keeper().AwaitsToken(first) && !center.dataTokenPending; }));
@@ -720,11 +727,10 @@ TEST_F(GameCenterKeepBatchTest, BatchesRefusedOutOfOrderAreEachAskedAgainAndRead
 
 // A later batch's reply overtaking an earlier one's leaves the earlier one whole for its own batch.
 TEST_F(GameCenterKeepBatchTest, AnOvertakenReplyStillFillsTheListForItsBatch) {
-    AddRule(R"("route":"api/stock/match","delayMs":400,"times":1)");
+    AddRule(R"("route":"api/stock/match","delayMs":1500,"times":1)");
     const KeepId first = center.Keep(MatchBatch({"2317"}));
     const KeepId second = center.Keep(MatchBatch({"2454"}));
-    ASSERT_TRUE(center.AskNow(first));
-    ASSERT_TRUE(center.AskNow(second));
+    ASSERT_NO_FATAL_FAILURE(AskOneAfterTheOther(first, second));
     ASSERT_TRUE(AwaitChanges(2));
     EXPECT_EQ(answered, (std::vector<std::vector<std::string>>{{"2454"}, {"2317"}}));
 }
