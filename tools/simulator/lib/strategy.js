@@ -5,6 +5,7 @@
 'use strict';
 
 const zlib = require('zlib');
+const bondPanels = require('./bondPanels');
 const brannicBonds = require('./brannicBonds');
 const compareBonds = require('./compareBonds');
 const envelope = require('./envelope');
@@ -89,9 +90,42 @@ const BOND_LOGIC = {
         10024: 'Y', 10025: 'N', 10026: 'Y', 10027: 'Y', 10028: 'N' }),
 };
 
-function orvathStage(rest) {
+// The stage lists of a scope of the market: bonds of the market (lib/brannicBonds.js) with their own terms. The
+// issue stages (A101 to A103) date the filing, the effective day, the bidding and the listing from the bond's
+// issue terms; the listed stage (A104) and the conversion stages (A105 to A109) carry its conversion price,
+// parity, premium over the parity, average volume and maturity, its lots traded on its newest day, issued and
+// still outstanding, and the share converted. Each code lists those bonds its seed picks, at least two; the
+// conditions' marks are seeded per bond and code.
+const STAGE_CODES = ['A101', 'A102', 'A103', 'A104', 'A105', 'A106', 'A107', 'A108', 'A109'];
+function marketStage(code) {
+    if (!STAGE_CODES.includes(code)) return undefined;
+    const bonds = brannicBonds.marketBonds();
+    const random = generator(`stage/${code}`);
+    const picked = bonds.filter(() => random() < 0.6);
+    for (const b of bonds) if (picked.length < 2 && !picked.includes(b)) picked.push(b);
+    const slash = (text) => text.replace(/\//g, '-');
+    return picked.map((b) => {
+        const marks = generator(`stage/${code}/${b.id}`);
+        const mark = () => (marks() < 0.5 ? 'Y' : 'N');
+        const issued = Number(b.terms[6]) * 1000;
+        const outstanding = Math.round((issued * b.outstanding) / 100);
+        const premium = b.parity > 0 ? (b.close / b.parity - 1) * 100 : 0;
+        const days = bondPanels.dayBars(b.id, 20);
+        return stageBond(b.id, b.stock, b.stockName, { 10006: slash(b.terms[15]), 10007: slash(b.terms[16]),
+            10008: slash(b.terms[17]), 10009: slash(b.terms[18]), 10010: b.listed, 10011: b.maturity,
+            10012: premium.toFixed(2), 10013: b.conversion.toFixed(2), 10015: b.conversion.toFixed(2),
+            10016: b.parity.toFixed(2), 10017: String(Math.round(b.twenty / 20)), 10018: premium.toFixed(2),
+            10019: String(days[days.length - 1]?.volume ?? 0), 10020: String(issued), 10021: String(outstanding),
+            10022: ((issued - outstanding) / issued).toFixed(4), 10023: mark(), 10024: mark(), 10025: mark(),
+            10026: mark(), 10027: mark(), 10028: mark(), 10030: 'N' });
+    }).map((item, k) => ({ ...item, [STAGE_KEYS[10002]]: picked[k].name }));
+}
+
+function orvathStage(rest, scope) {
     let match;
     if ((match = /^api\/logic\/strategy\/([^/]*)$/.exec(rest))) {
+        const market = scope?.market === true ? marketStage(pathKey(match[1])) : undefined;
+        if (market) return { data: market };
         const bonds = STAGE_STRATEGIES[pathKey(match[1])];
         return bonds ? { data: bonds } : undefined;
     }
@@ -102,8 +136,8 @@ function orvathStage(rest) {
     return undefined;
 }
 
-function orvath(rest) {
-    const staged = orvathStage(rest);
+function orvath(rest, body, scope) {
+    const staged = orvathStage(rest, scope);
     if (staged) return staged;
     let match;
     if ((match = /^api\/logic\/strategy\/([^/]*)$/.exec(rest))) {
