@@ -67,8 +67,17 @@ function sessionBars(key, date) {
 
 // The index levels of a session every `step` seconds from 09:00:00 to 13:30:00. A stock's price at a second is
 // the one its quote shows then: the close of its last whole minute (its opening price in the first minute).
+const levelCache = new Map();
 function sessionLevels(key, date, previousClose, step) {
-    const list = sessionBars(key, date);
+    const cacheKey = `${key}/${date}/${previousClose}/${step}/${stockQuotes.presetTable().size}`;
+    if (!levelCache.has(cacheKey)) {
+        if (levelCache.size > 8) levelCache.clear();
+        levelCache.set(cacheKey, computeLevels(sessionBars(key, date), previousClose, step));
+    }
+    return levelCache.get(cacheKey);
+}
+
+function computeLevels(list, previousClose, step) {
     const out = [];
     for (let second = 0; second <= SESSION_SECONDS; second += step) {
         const minute = Math.floor(second / 60);

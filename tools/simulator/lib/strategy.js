@@ -12,6 +12,7 @@ const envelope = require('./envelope');
 const financialReports = require('./financialReports');
 const intradayDay = require('./intradayDay');
 const marketSeries = require('./marketSeries');
+const stockQuotes = require('./stockQuotes');
 const strategyLists = require('./strategyLists');
 const { generator } = require('./seeded');
 
@@ -367,7 +368,48 @@ function tarvikPages(path, body) {
     return undefined;
 }
 
-function tarvik(rest, body) {
+// A stock's signals of a scope of the market: at minutes 10, 20, ... of its quotes' day that have traded, the
+// newest `count`, each at that minute's close with its change from the reference; none for a symbol outside the
+// table.
+function marketTarvikSignals(symbol, id, count) {
+    const m = stockQuotes.model(symbol);
+    if (!m || !stockQuotes.presetTable().has(symbol)) return [];
+    const out = [];
+    for (let minute = 10; minute <= m.bars.length && out.length < count; minute += 10) {
+        const close = Number(m.bars[minute - 1].close);
+        const change = close - m.reference;
+        out.push({ datetime: `${m.date}${hhmmAfterOpen(minute)}`, symbol, id, name: `策略${id}`, price: close.toFixed(2),
+            change: change.toFixed(2), change_range: ((change * 100) / m.reference).toFixed(2), attack_m: '1',
+            volume_p: '1.1', current_match: 'Y' });
+    }
+    return out;
+}
+
+// The Tarvik answers of a scope of the market outside the pages' own codes (lib/strategyLists.js): a symbol's
+// signals are its own (marketTarvikSignals), a strategy code the pages do not know lists no stocks. Undefined
+// for a path the fixtures do not answer.
+function marketTarvik(path) {
+    let match;
+    if ((match = /^api\/strategy\/history\/([^/]+)\/([^/]*)$/.exec(path))
+        || (match = /^api\/strategy\/joker\/history\/([^/]+)\/([^/]*)$/.exec(path))) {
+        return { data: marketTarvikSignals(match[1], match[2], 3) };
+    }
+    if ((match = /^api\/cowbear\/history\/([^/]+)$/.exec(path)) && !path.startsWith('api/cowbear/history/type/')) {
+        return { data: marketTarvikSignals(match[1], 'cowbear', 2) };
+    }
+    if ((match = /^api\/strategy\/strategyLongShort\/history\/symbol\/([^/]+)$/.exec(path))) {
+        return intradayDay.tarvikLongShortHistory(match[1]) ? undefined
+            : { data: marketTarvikSignals(match[1], '903', 2) };
+    }
+    const coded = [/^api\/strategy\/strategyLongShort\/history\/[^/]*$/, /^api\/strategy\/historyToday\/[^/]*$/,
+        /^api\/strategy\/strategyLongShortList\/[^/]*\/[^/]+$/, /^api\/cowbear\/history\/type\/[^/]*$/,
+        /^api\/cowbear\/(typeAndHistory|typeAllDayAndHistory)\/[^/]*$/, /^api\/strategy\/joker\/history\/[^/]*$/,
+        /^api\/strategy\/joker\/list\/[^/]*$/, /^api\/strategy\/joker\/historyToday\/[^/]*$/];
+    if (coded.some((pattern) => pattern.test(path))) return { data: [] };
+    return undefined;
+}
+
+function tarvik(rest, body, scope) {
     let path;
     try {
         path = rest.split('/').map((part) => decodeURIComponent(part)).join('/');
@@ -376,6 +418,8 @@ function tarvik(rest, body) {
     }
     const listed = tarvikPages(path, body);
     if (listed !== undefined) return listed;
+    const market = scope?.market === true ? marketTarvik(path) : undefined;
+    if (market !== undefined) return market;
     let match;
     if ((match = /^api\/ema\/(23|30mk|5mk)\/([^/]+)$/.exec(path))) {
         // The scripted intraday stocks have their own daily, 5- and 30-minute lines (lib/intradayDay.js).
@@ -869,6 +913,23 @@ function surgeLog(stockNo) {
     return log;
 }
 
+// A stock's surge log of a scope of the market: the days of its last ten that closed above the day before, at
+// that close with its rise; nothing for a symbol outside the table.
+function marketSurgeLog(stockNo) {
+    if (!stockQuotes.presetTable().has(stockNo)) return [];
+    const days = stockQuotes.dayBars(stockNo, 11);
+    const log = [];
+    for (let i = days.length - 1; i > 0; --i) {
+        const rise = days[i].close - days[i - 1].close;
+        if (!(rise > 0)) continue;
+        const d = days[i].date;
+        log.push({ stockNo, triggerTime: `${d.slice(0, 4)}-${d.slice(4, 6)}-${d.slice(6)} 13:30:00`,
+            triggerPrice: days[i].close.toFixed(2), pxSpread: rise.toFixed(2),
+            pxSpreadRate: ((rise * 100) / days[i - 1].close).toFixed(2) });
+    }
+    return log;
+}
+
 function drexo(txid, text, fields, scope) {
     const stock = text('stockNo');
     if (!scope.drexoTactics) scope.drexoTactics = new Map();
@@ -876,6 +937,7 @@ function drexo(txid, text, fields, scope) {
     case 'DKF_O_99':
         return { stocks: energySurges() };
     case 'DKF_O_98':
+        if (scope?.market === true) return { stocks: marketSurgeLog(stock) };
         if (SURGE_LOGS.has(stock)) return { stocks: surgeLog(stock) };
         return { stocks: [{ stockNo: stock || '1010', triggerTime: '09051', triggerPrice: '101', pxSpread: '1',
             pxSpreadRate: '0.9' }] };
