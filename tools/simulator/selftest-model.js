@@ -15,9 +15,14 @@
 // their own members, real industry names in the summaries, news rows whole and dated on weekdays, the largest
 // holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
 // under their stocks, a stock's signals dated on its trading days at its own closes.
+// Indices: the live rows, minute bars and K-lines of the listed and over-the-counter index the stocks' market value
+// over that at the references times the previous close, each contribution the previous close times the stock's
+// weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
+// minute closes, its Drexo surges at its rising closes.
 // Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
 // to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
-// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF.
+// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF; the stage lists
+// naming those bonds with the same terms and lot counts that are never negative.
 'use strict';
 
 const assert = require('assert/strict');
@@ -414,11 +419,23 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             const indices = [['TWSE', 'IX0001', '/topic/taiex', 22817.35], ['OTC', 'IX0043', '/topic/tpex', 251.42]];
             peer = await Peer.open(`ws://127.0.0.1:${ports.http}${scope}nyrel2-realtime/portfolio/websocket`);
             await peer.connect(feedToken);
-            indices.forEach(([, , topic], i) => peer.send(stompText('SUBSCRIBE', { id: `i${i}`, destination: topic })));
+            const topics = [...indices.map(([, , topic]) => topic), '/topic/securitiesIndex.mk1.001',
+                '/topic/securitiesIndex.mk5.101'];
+            topics.forEach((destination, i) => peer.send(stompText('SUBSCRIBE', { id: `i${i}`, destination })));
             const live = new Map();
-            for (let i = 0; i < indices.length; ++i) {
+            for (let i = 0; i < topics.length; ++i) {
                 const frame = await peer.frame();
                 live.set(frame.headers.destination, JSON.parse(JSON.parse(frame.body).content));
+            }
+            // An update stands at the clock, as the stocks' quotes do, instead of running on through the day.
+            const ticked = await control(ports, 'POST', '/feeds/tick', { path: scope });
+            assert.equal(ticked.json.delivered, topics.length);
+            for (let i = 0; i < topics.length; ++i) {
+                const frame = await peer.frame();
+                const content = JSON.parse(JSON.parse(frame.body).content);
+                const before = live.get(frame.headers.destination);
+                if (content.data) assert.equal(content.data, before.data, `${frame.headers.destination} update`);
+                else assert.deepEqual(content, before.slice(-1), `${frame.headers.destination} update`);
             }
             for (const [market, code, topic, previousClose] of indices) {
                 const members = membersOf(market);
@@ -433,6 +450,9 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.equal(bars[bars.length - 1].hhmm, '1031', `${code} minute bars to the clock`);
                 const quoted = await data(`stock/mk/${code}`);
                 assert.deepEqual(quoted.map((b) => b.close), bars.map((b) => b.close), `${code} one set of minute bars`);
+                const barTopic = live.get(code === 'IX0001' ? '/topic/securitiesIndex.mk1.001' : '/topic/securitiesIndex.mk5.101');
+                const fives = await data(`stock/mkHistory/${code === 'IX0001' ? 1 : 5}/${code}`);
+                assert.deepEqual(barTopic, fives.slice(-5), `${code} minute-bar topic`);
                 // Each contribution is the previous close x the stock's weight x its change, of its change's sign.
                 const weight = new Map(members.map((m) => [m.symbol, (m.shares * m.reference) / before]));
                 const heaviest = [...weight.entries()].sort((a, b) => b[1] - a[1]).slice(0, 10).map(([symbol]) => symbol);
@@ -445,21 +465,27 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                         `${code} ${item.symbol} point`, 0.006);
                     assert.equal(item.price, m.price.toFixed(2), `${item.symbol} contributes at its quote's price`);
                 }
-                // The day K-line: each close the stocks' closes weighed alike, the newest the previous close.
+                // The day K-line: the newest closing at the previous close, each close the stocks' closes weighed
+                // alike. The stocks' days are asked for the over-the-counter index's 57 only: the listed index's
+                // come from the same code, and its 236 stocks' would cost the self-test seconds.
                 const days = await data(`data/BU1-10001a/${code}/30`);
                 assert.equal(days.length, 30, `${code} days`);
                 const stockDays = new Map();
-                await each(members, async (m) => {
-                    stockDays.set(m.symbol, await data(`data/BU1-10001a/${m.symbol}/30`));
-                });
+                if (market === 'OTC') {
+                    await each(members, async (m) => {
+                        stockDays.set(m.symbol, await data(`data/BU1-10001a/${m.symbol}/30`));
+                    });
+                }
                 days.forEach((day, i) => {
                     const at = `${code} ${day[0]}`;
-                    const closes = members.reduce((sum, m) => {
-                        const bar = stockDays.get(m.symbol)[i];
-                        assert.equal(bar[0], day[0], `${at} ${m.symbol} on the index's day`);
-                        return sum + m.shares * Number(bar[6]);
-                    }, 0);
-                    near(Number(day[6]), (previousClose * closes) / before, 0, `${at} close`, 0.011);
+                    if (stockDays.size > 0) {
+                        const closes = members.reduce((sum, m) => {
+                            const bar = stockDays.get(m.symbol)[i];
+                            assert.equal(bar[0], day[0], `${at} ${m.symbol} on the index's day`);
+                            return sum + m.shares * Number(bar[6]);
+                        }, 0);
+                        near(Number(day[6]), (previousClose * closes) / before, 0, `${at} close`, 0.011);
+                    }
                     assert.ok(Number(day[4]) >= Math.max(Number(day[3]), Number(day[6])) - 0.005
                         && Number(day[5]) <= Math.min(Number(day[3]), Number(day[6])) + 0.005, `${at} range`);
                     if (i > 0) near(Number(day[8]), Number(day[6]) - Number(days[i - 1][6]), 0, `${at} change`, 0.011);

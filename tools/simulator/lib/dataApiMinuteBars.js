@@ -160,6 +160,11 @@ function indexMinuteBars(destination, market = false) {
     return bars;
 }
 
+// An index topic's bars of `period` minutes so far (the live minute-bar topics of a scope of the market).
+function indexBars(destination, market, period) {
+    return periodMinuteBars(indexMinuteBars(destination, market) ?? [], period);
+}
+
 // The index future's bars of `period` minutes from 08:45, each labelled by the minute it ends.
 function futuresMinuteBars(period) {
     const day = indexUnits.futuresDay(FUTURES_CHART_TOPIC);
@@ -236,4 +241,4 @@ function handle(rest, bodyText, method, url, scope) {
     return undefined;
 }
 
-module.exports = { handle, minuteBars, periodMinuteBars, dayFlow };
+module.exports = { handle, minuteBars, periodMinuteBars, indexBars, dayFlow };

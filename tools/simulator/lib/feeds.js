@@ -11,6 +11,8 @@ const intradayDay = require('./intradayDay');
 const drexoTopics = require('./drexoTopics');
 const bondPanels = require('./bondPanels');
 
+const dataApiMinuteBars = require('./dataApiMinuteBars');
+
 const SEED = 0x15f33d;
 const MAX_RATE = 50; // update rounds a second
 const STREAM_HZ = 50; // a stream publishes this often, a slice of its topics each time, as a live feed trickles
@@ -49,6 +51,17 @@ function classify(destination) {
     const analysis = analysisTopics.classifyAnalysis(destination);
     if (analysis) return { kind: 'analysis', symbol: analysis.symbol };
     return null;
+}
+
+// The index minute-bar topics' symbols and the index topics whose days they are: in a scope of the market their
+// bars are those of the index of its stocks (lib/dataApiMinuteBars.js), the newest still forming.
+const MARKET_INDEX_BARS = { '001': '/topic/securitiesIndex.1', '101': '/topic/securitiesIndex.101' };
+
+// Whether a destination answers a scope of the market otherwise than a test's scope.
+function hasMarketVariant(destination) {
+    if (indexUnits.hasMarketDay(destination)) return true;
+    const topic = classify(destination);
+    return topic?.kind === 'minuteBars' && topic.index === true && Boolean(MARKET_INDEX_BARS[topic.symbol]);
 }
 
 // mulberry32: small, fast and the same on every run.
@@ -141,6 +154,11 @@ class Series {
         const d = this.day;
         const count = d.rows ? d.rows.length : d.bars.length;
         this.seq += 1;
+        // The index of a scope of the market stands where its stocks' quotes do: at the clock, not a row further.
+        if (d.market) {
+            this.refreshDay();
+            return;
+        }
         if (d.published < count && !(d.bars && d.bars.length === 1)) d.published += 1;
     }
 
@@ -493,6 +511,10 @@ class Feeds {
             return analysisTopics.signalFixture(topic.symbol) ?? JSON.stringify(cowbearSignal(topic.symbol));
         }
         if (topic.kind === 'analysis') return analysisTopics.analysisBody(destination);
+        if (market && topic.kind === 'minuteBars' && topic.index && MARKET_INDEX_BARS[topic.symbol]) {
+            const bars = dataApiMinuteBars.indexBars(MARKET_INDEX_BARS[topic.symbol], true, Math.max(1, topic.channel));
+            return wrap(JSON.stringify(snapshot ? bars.slice(-SNAPSHOT_BARS) : bars.slice(-1)));
+        }
         const series = this.seriesOf(destination, topic, market && indexUnits.hasMarketDay(destination));
         if (!snapshot) series.step();
         if (topic.kind === 'alert') return JSON.stringify(series.content(snapshot));
@@ -624,7 +646,7 @@ class Feeds {
             }
             for (const destination of destinations) {
                 if (slices > 1 && hash(destination) % slices !== slice) continue;
-                if (indexUnits.hasMarketDay(destination)) {
+                if (hasMarketVariant(destination)) {
                     delivered += this.publishIndex(destination, path);
                     continue;
                 }

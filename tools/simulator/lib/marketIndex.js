@@ -78,13 +78,21 @@ function sessionLevels(key, date, previousClose, step) {
 }
 
 function computeLevels(list, previousClose, step) {
+    // The market value at each minute's prices first: the rows of a minute share them.
+    const before = list.reduce((sum, m) => sum + m.base, 0);
+    const values = [];
+    for (let minute = 0; minute <= SESSION_SECONDS / 60; ++minute) {
+        let value = 0;
+        for (const m of list) {
+            const price = m.bars.length === 0 ? m.reference
+                : Number(minute === 0 ? m.bars[0].open : m.bars[Math.min(minute, m.bars.length) - 1].close);
+            value += m.shares * price;
+        }
+        values.push(value);
+    }
     const out = [];
     for (let second = 0; second <= SESSION_SECONDS; second += step) {
-        const minute = Math.floor(second / 60);
-        out.push(levelOf(list, previousClose, (m) => {
-            if (m.bars.length === 0) return m.reference;
-            return Number(minute === 0 ? m.bars[0].open : m.bars[Math.min(minute, m.bars.length) - 1].close);
-        }));
+        out.push(before > 0 ? (previousClose * values[Math.floor(second / 60)]) / before : previousClose);
     }
     return out;
 }
