@@ -18,7 +18,8 @@
 // Indices: the live rows, minute bars and K-lines of the listed and over-the-counter index the stocks' market value
 // over that at the references times the previous close, each contribution the previous close times the stock's
 // weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
-// minute closes, its Drexo surges at its rising closes.
+// minute closes and its icons on its rising and falling days, its Drexo surges at its rising closes and its
+// induction series on its days.
 // Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
 // to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
 // days, the close its newest day's, the parity from its stock's reference, no bond of an ETF; the stage lists
@@ -27,6 +28,7 @@
 
 const assert = require('assert/strict');
 const https = require('https');
+const zlib = require('zlib');
 const { seal } = require('./selftest-services');
 
 const DATA_APP = { appId: '12345678901234567', appSecret: '5f1a7c03e9b2d4f6a0c8e1b3d5f7092a' };
@@ -346,6 +348,14 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                         assert.equal(signal.price, minutes.get(signal.datetime), `${route} ${signal.datetime}`);
                     }
                 }
+                const icons = await request(ports.https, `${scope}tarvikApi/api/cowbear/kline/${symbol}`,
+                    { secure: true, headers: { Authorization: `Bearer ${tarvik}` } });
+                const bars = new Map((await data(`data/BU1-10001a/${symbol}/30`)).map((d) => [d[0], d]));
+                for (const icon of JSON.parse(icons.body.toString()).data) {
+                    const bar = bars.get(icon.date);
+                    assert.ok(bar, `${symbol} icon on ${icon.date}, one of its days`);
+                    assert.equal(icon.icon, Number(bar[6]) > Number(bar[3]) ? '1' : '2', `${symbol} ${icon.date} icon`);
+                }
                 const surges = await drexo('DKF_O_98', symbol);
                 surged += surges.stocks.length;
                 const dates = [...days.keys()];
@@ -358,6 +368,11 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 }
             }
             assert.ok(surged > 0, 'the surge logs have days');
+            // The Drexo induction series of 2330 is dated on its own days, as every other stock's.
+            const packed = Buffer.from((await drexo('DKF_O_129', '2330')).data, 'base64');
+            const series = JSON.parse(zlib.unzipSync(packed).toString()).stocks;
+            const dates = (await data('data/BU1-10001a/2330/40')).map((d) => d[0]);
+            assert.deepEqual(series.map((item) => item.trading_date), dates, '2330 series on its days');
             // A warrant costs less than its stock.
             for (const symbol of ['2330', '2454', '2603']) {
                 const codes = (await data(`warrant/iss/symbol/${symbol}`)).map((w) => w.coid);

@@ -394,6 +394,11 @@ function marketTarvik(path) {
         || (match = /^api\/strategy\/joker\/history\/([^/]+)\/([^/]*)$/.exec(path))) {
         return { data: marketTarvikSignals(match[1], match[2], 3) };
     }
+    if ((match = /^api\/cowbear\/kline\/([^/]+)$/.exec(path)) && stockQuotes.presetTable().has(match[1])) {
+        // The bull/bear icons of a stock on its own day bars: 1 on a rising day, 2 on a falling one.
+        return { data: stockQuotes.dayBars(match[1], 30).filter((day) => day.close !== day.open)
+            .map((day) => ({ icon: day.close > day.open ? '1' : '2', date: day.date })) };
+    }
     if ((match = /^api\/cowbear\/history\/([^/]+)$/.exec(path)) && !path.startsWith('api/cowbear/history/type/')) {
         return { data: marketTarvikSignals(match[1], 'cowbear', 2) };
     }
@@ -844,13 +849,13 @@ function energySurges() {
         triggerPrice: s.price, pxSpread: s.change, pxSpreadRate: s.rate }));
 }
 
-function packedSeries(stockNo) {
+function packedSeries(stockNo, market = false) {
     if (stockNo === 'bad') return 'not base64 !!';
     if (stockNo === 'bomb') return zlib.gzipSync(Buffer.alloc(17 * 1024 * 1024, 0x20)).toString('base64');
     if (stockNo === 'notjson') return zlib.gzipSync(Buffer.from('{"stocks":[')).toString('base64');
     // 2330 and 2317 keep three fixed dates; any other stock's series follows its own day K-lines (the last 40
     // days), seeded per stock and date, so the induction chart joins a value to each of them.
-    const fixed = stockNo === '2330' || stockNo === '2317';
+    const fixed = !market && (stockNo === '2330' || stockNo === '2317');
     const stocks = fixed ? [1, 2, 3].map((i) => ({ trading_date: `2026120${i}`, value4: `${i}.5`, value5: '2',
         value6: '3', data: `${stockNo}` })) : require('./dataApiKLine').dayDates(stockNo, 40).map((date) => {
         const random = generator(`DKF_O_129/${stockNo}/${date}`);
@@ -954,7 +959,8 @@ function drexo(txid, text, fields, scope) {
         return { volumeAvg: drexoVolumeAverages(stock) };
     case 'DKF_O_129':
     case 'DKF_O_130':
-        return { data: packedSeries(stock) };
+        // 2330 and 2317 keep their fixed dates but in a scope of the market, where their days are their own.
+        return { data: packedSeries(stock, scope?.market === true) };
     case 'DKF_O_137': {
         const saved = scope.drexoTactics.get(text('memberUid'));
         return {
