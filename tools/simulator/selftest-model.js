@@ -460,6 +460,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const row = content.data.split(',');
                 near(Number(row[0]), level, 0, `${code} live level is its stocks'`, 0.011);
                 assert.equal(content.previousClose, previousClose.toFixed(2), `${code} previous close`);
+                const [quote] = await data('stock/quote', 'POST', { symbols: [code] });
+                assert.equal(quote.price, row[0], `${code} quoted at the live level`);
                 const bars = await data(`stock/mkHistory/1/${code}`);
                 assert.equal(bars[bars.length - 1].close, row[0], `${code} minute bars end at the live level`);
                 assert.equal(bars[bars.length - 1].hhmm, '1031', `${code} minute bars to the clock`);
