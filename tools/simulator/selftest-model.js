@@ -137,7 +137,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         return value.Data ?? value.data ?? value;
     };
     const skelvar = async (code, stockNo) => {
-        const params = { deviceToken: '', deviceUUID: 'selftest', deviceType: 'W', memberToken: 'mt-selftest', stockNo };
+        const params = { deviceToken: '', deviceUUID: 'selftest', deviceType: 'W', memberToken: 'mt-selftest' };
+        if (stockNo !== undefined) params.stockNo = stockNo;
         const reply = await request(ports.https, `${scope}SkelvarApi/dataTransNoAes.do`,
             { secure: true, method: 'POST', body: seal(code, params), headers: FORM });
         assert.equal(reply.status, 200, reply.body.toString());
@@ -418,6 +419,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         // A moment of a session (a Monday), so the quotes and the index stand at the same minute.
         await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
         await control(ports, 'POST', '/feeds', { path: scope, snapshots: true });
+        await control(ports, 'POST', '/service/marketChips', { path: scope, on: true });
         let peer = null;
         try {
             const table = await data('data/BU25-14693b');
@@ -510,6 +512,17 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.equal(days[days.length - 1][6], previousClose.toFixed(2), `${code} closed the day before at the previous close`);
                 const induction = await data(`data/BU1-10001a/${code === 'IX0001' ? 'Y9999' : 'OTC99'}/30`);
                 assert.deepEqual(induction.map((d) => d.slice(3, 7)), days.map((d) => d.slice(3, 7)), `${code} induction code`);
+                if (code !== 'IX0001') continue;
+                // The series the market pages join with the index's K-line by date lie on its days.
+                const dates = days.map((d) => d[0]);
+                const newestFirst = [...dates].reverse();
+                assert.deepEqual((await data('data/BU1-10012a/TXF/30')).map((r) => r[0]), newestFirst, 'futures chips days');
+                assert.deepEqual((await data('data/BU1-10003a/Y9999/30')).map((r) => r[0]), newestFirst, 'institutional days');
+                assert.deepEqual((await data('data/BU1-10002a/Y9999/30')).map((r) => r[0]), dates, 'induction institutional days');
+                const profile = (await data('data/BU1-10017a/IX0001/30')).map((r) => r[0]);
+                assert.ok(profile.every((date) => dates.includes(date)) && profile.includes(dates[dates.length - 1]), 'net profile days');
+                const surprise = (await skelvar('KSV_O_58')).Data.map((item) => item.trading_date);
+                assert.deepEqual(surprise.slice(-30), dates, 'surprise index days');
             }
             // The rise/fall trend line counts the buckets' members minute by minute: its newest points are the
             // counts, every point within the table.

@@ -269,7 +269,8 @@ function handle(rest, body, method, url, scope) {
         }
         // The market induction screens' index codes: index-level bars and market-wide institutional rows.
         const induction = series_[1] === 'BU1-10001a' ? marketSeries.inductionIndexRows(symbol, Number(series_[3]))
-            : series_[1] === 'BU1-10002a' ? marketSeries.inductionInstitutionalRows(symbol, Number(series_[3]))
+            : series_[1] === 'BU1-10002a'
+                ? marketSeries.inductionInstitutionalRows(symbol, Number(series_[3]), scope?.market === true)
                 : undefined;
         if (induction) return { Data: induction };
         const rows = series(series_[1], symbol, Number(series_[3]));
@@ -290,4 +291,4 @@ function dayDates(symbol, count) {
     return series('BU1-10001a', symbol, count).map((row) => row[layout.date]);
 }
 
-module.exports = { handle, series, dayDates, generator, tradingDay, LAYOUTS, DATASETS, SIDE_FILTERED };
+module.exports = { handle, series, dayDates, generator, tradingDay, marketIndexSeries, LAYOUTS, DATASETS, SIDE_FILTERED };

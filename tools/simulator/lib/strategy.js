@@ -251,7 +251,7 @@ function marrowin(rest, body, scope, query) {
             second: { type: 'L', high: `${200 + i}`, low: `${80 + i}.25` } })) };
     }
     if ((match = /^api\/logic\/highLow\/([^/]+)$/.exec(rest))) {
-        const dated = marrowinDatedMarks(pathKey(match[1])) ?? marketDatedMarks(pathKey(match[1]));
+        const dated = marrowinDatedMarks(pathKey(match[1])) ?? marketDatedMarks(pathKey(match[1]), scope?.market === true);
         if (dated) return dated;
         return { datas: [{ summary: '1' }, { summary: '2' }, { type: 'H', date: '20261201', high: '120.5', low: '100' },
             { type: 'L', date: '20261202', high: 'n/a', low: '99.5abc' }] };
@@ -290,7 +290,7 @@ function marrowinDatedMarks(symbol) {
 // over-the-counter index (BU1-10001a, index level) and the index future (BU25-304988a, contract level). After the
 // two summary items: an H on the newest bar, an L three back, an H above the newest close eight back and an L
 // below it thirteen back, so each instrument's marks lie at its own level. Undefined for another code.
-function marketDatedMarks(symbol) {
+function marketDatedMarks(symbol, market = false) {
     const kline = require('./dataApiKLine');
     const marketSeries = require('./marketSeries');
     let rows;
@@ -302,7 +302,9 @@ function marketDatedMarks(symbol) {
         date = layout.date;
         open = layout.open;
     } else {
-        rows = marketSeries.inductionIndexRows(symbol, marketSeries.DAYS);
+        // In a scope of the market the indices are those of their stocks.
+        rows = (market ? kline.marketIndexSeries('BU1-10001a', symbol, marketSeries.DAYS) : undefined)
+            ?? marketSeries.inductionIndexRows(symbol, marketSeries.DAYS);
     }
     if (!rows) return undefined;
     rows = [...rows].reverse();
@@ -755,7 +757,7 @@ function skelvar(txid, text, fields, scope) {
     const stock = text('stockNo');
     switch (txid) {
     case 'KSV_O_58':
-        return { Data: marketSeries.surpriseItems() };
+        return { Data: marketSeries.surpriseItems(scope?.market === true) };
     case 'KSV_O_101':
         return {condition: SKELVAR_CONDITIONS};
     case 'KSV_O_102':
