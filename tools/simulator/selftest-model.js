@@ -519,6 +519,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.deepEqual((await data('data/BU1-10012a/TXF/30')).map((r) => r[0]), newestFirst, 'futures chips days');
                 assert.deepEqual((await data('data/BU1-10003a/Y9999/30')).map((r) => r[0]), newestFirst, 'institutional days');
                 assert.deepEqual((await data('data/BU1-10002a/Y9999/30')).map((r) => r[0]), dates, 'induction institutional days');
+                assert.deepEqual((await data('data/BU1-10002a/IX0001/30')).map((r) => r[0]), dates, 'market daily rows');
                 const profile = (await data('data/BU1-10017a/IX0001/30')).map((r) => r[0]);
                 assert.ok(profile.every((date) => dates.includes(date)) && profile.includes(dates[dates.length - 1]), 'net profile days');
                 const surprise = (await skelvar('KSV_O_58')).Data.map((item) => item.trading_date);

@@ -275,7 +275,9 @@ function handle(rest, body, method, url, scope) {
         if (induction) return { Data: induction };
         const rows = series(series_[1], symbol, Number(series_[3]));
         if (series_[1] === 'BU1-10002a' && symbol === MARKET_CODE && Number(series_[3]) !== FIXTURE_COUNT) {
-            return { Data: marketDaily(rows) };
+            // In a scope of the market on the days of the index's K-line.
+            const dates = scope?.market === true ? marketSeries.tradingDays(rows.length, true) : null;
+            return { Data: marketDaily(dates ? rows.map((cells, i) => [dates[i], ...cells.slice(1)]) : rows) };
         }
         return { Data: rows };
     }
