@@ -2,8 +2,8 @@
 // `make run`), made from the stocks of the table as an exchange makes its index: the market value of the
 // market's stocks (shares times price) over that of the day before, times the index's previous close. So a day
 // on which most of the weight rises shows the index rising, and a stock's contribution (the index's previous
-// close times its weight times its change) sums with the others' to the index's change. The live day, its minute
-// bars and the day K-line all read these levels.
+// close times its weight times its change) sums with the others' to the index's change. The live day and its
+// contribution lists, the quote, the minute bars and the K-lines all read these levels.
 //
 // ETFs are no members, nor is the stock listed today (an index takes a new listing in later); a suspended stock
 // stands at its reference.
