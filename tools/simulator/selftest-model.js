@@ -15,13 +15,20 @@
 // their own members, real industry names in the summaries, news rows whole and dated on weekdays, the largest
 // holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
 // under their stocks, a stock's signals dated on its trading days at its own closes.
+// Indices: the live rows, minute bars and K-lines of the listed and over-the-counter index the stocks' market value
+// over that at the references times the previous close, each contribution the previous close times the stock's
+// weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
+// minute closes and its icons on its rising and falling days, its Drexo surges at its rising closes and its
+// induction series on its days.
 // Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
 // to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
-// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF.
+// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF; the stage lists
+// naming those bonds with the same terms and lot counts that are never negative.
 'use strict';
 
 const assert = require('assert/strict');
 const https = require('https');
+const zlib = require('zlib');
 const { seal } = require('./selftest-services');
 
 const DATA_APP = { appId: '12345678901234567', appSecret: '5f1a7c03e9b2d4f6a0c8e1b3d5f7092a' };
@@ -111,7 +118,7 @@ function keptRequest(agent, ca, port, pathText, { method = 'GET', headers = {}, 
     });
 }
 
-function register({ check, request, control, sim, spawnSimulator, exited, ca }) {
+function register({ check, request, control, sim, spawnSimulator, exited, ca, Peer, stompText, token: feedToken }) {
     let { ports } = sim;
     let scope = `/model-${process.pid}/`;
     let token = null;
@@ -130,8 +137,16 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca }) 
         return value.Data ?? value.data ?? value;
     };
     const skelvar = async (code, stockNo) => {
-        const params = { deviceToken: '', deviceUUID: 'selftest', deviceType: 'W', memberToken: 'mt-selftest', stockNo };
+        const params = { deviceToken: '', deviceUUID: 'selftest', deviceType: 'W', memberToken: 'mt-selftest' };
+        if (stockNo !== undefined) params.stockNo = stockNo;
         const reply = await request(ports.https, `${scope}SkelvarApi/dataTransNoAes.do`,
+            { secure: true, method: 'POST', body: seal(code, params), headers: FORM });
+        assert.equal(reply.status, 200, reply.body.toString());
+        return JSON.parse(JSON.parse(reply.body.toString()).response_data);
+    };
+    const drexo = async (code, stockNo) => {
+        const params = { deviceToken: '', deviceUUID: 'selftest', deviceType: 'W', memberToken: 'mt-selftest', stockNo };
+        const reply = await request(ports.https, `${scope}FinancialDrexoApi/dataTransNoAes.do`,
             { secure: true, method: 'POST', body: seal(code, params), headers: FORM });
         assert.equal(reply.status, 200, reply.body.toString());
         return JSON.parse(JSON.parse(reply.body.toString()).response_data);
@@ -318,6 +333,47 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca }) 
                     else assert.ok(date > [...closes.keys()].pop(), `${symbol} ${signal.datetime} is a trading day`);
                 }
             }
+            // A stock's Tarvik signals stand at its own minute closes, its Drexo surges at its own rising closes.
+            const tarvikAuth = await request(ports.https, `${scope}tarvikApi/auth`, { secure: true, method: 'POST',
+                body: new URLSearchParams({ appId: 'W1234567890123', appSecret: '3b7f1d5e9a2c4086e8f0a2c4b6d81e35' })
+                    .toString(), headers: FORM });
+            const tarvik = JSON.parse(tarvikAuth.body.toString()).token;
+            let surged = 0;
+            for (const symbol of ['2317', '2603']) {
+                const minutes = new Map((await data(`stock/mk/${symbol}`)).map((bar) => [`${bar.date}${bar.hhmm}`, bar.close]));
+                const days = new Map((await data(`data/BU1-10001a/${symbol}/12`)).map((d) => [d[0], Number(d[6])]));
+                for (const route of [`api/strategy/history/${symbol}/901`, `api/cowbear/history/${symbol}`]) {
+                    const reply = await request(ports.https, `${scope}tarvikApi/${route}`,
+                        { secure: true, headers: { Authorization: `Bearer ${tarvik}` } });
+                    for (const signal of JSON.parse(reply.body.toString()).data) {
+                        assert.equal(signal.price, minutes.get(signal.datetime), `${route} ${signal.datetime}`);
+                    }
+                }
+                const icons = await request(ports.https, `${scope}tarvikApi/api/cowbear/kline/${symbol}`,
+                    { secure: true, headers: { Authorization: `Bearer ${tarvik}` } });
+                const bars = new Map((await data(`data/BU1-10001a/${symbol}/30`)).map((d) => [d[0], d]));
+                for (const icon of JSON.parse(icons.body.toString()).data) {
+                    const bar = bars.get(icon.date);
+                    assert.ok(bar, `${symbol} icon on ${icon.date}, one of its days`);
+                    assert.equal(icon.icon, Number(bar[6]) > Number(bar[3]) ? '1' : '2', `${symbol} ${icon.date} icon`);
+                }
+                const surges = await drexo('DKF_O_98', symbol);
+                surged += surges.stocks.length;
+                const dates = [...days.keys()];
+                for (const surge of surges.stocks) {
+                    const date = surge.triggerTime.slice(0, 10).replace(/-/g, '');
+                    const before = days.get(dates[dates.indexOf(date) - 1]);
+                    assert.equal(Number(surge.triggerPrice), days.get(date), `${symbol} surge ${date} at its close`);
+                    near(Number(surge.pxSpread), days.get(date) - before, 0, `${symbol} surge ${date} rise`, 0.006);
+                    assert.ok(Number(surge.pxSpread) > 0, `${symbol} surge ${date} rose`);
+                }
+            }
+            assert.ok(surged > 0, 'the surge logs have days');
+            // The Drexo induction series of 2330 is dated on its own days, as every other stock's.
+            const packed = Buffer.from((await drexo('DKF_O_129', '2330')).data, 'base64');
+            const series = JSON.parse(zlib.unzipSync(packed).toString()).stocks;
+            const dates = (await data('data/BU1-10001a/2330/40')).map((d) => d[0]);
+            assert.deepEqual(series.map((item) => item.trading_date), dates, '2330 series on its days');
             // A warrant costs less than its stock.
             for (const symbol of ['2330', '2454', '2603']) {
                 const codes = (await data(`warrant/iss/symbol/${symbol}`)).map((w) => w.coid);
@@ -352,6 +408,141 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca }) 
                 }
             }
         } finally {
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: the indices follow their stocks on the live topics, the minute bars, the K-line and the contributions', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        // A moment of a session (a Monday), so the quotes and the index stand at the same minute.
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
+        await control(ports, 'POST', '/feeds', { path: scope, snapshots: true });
+        await control(ports, 'POST', '/service/marketChips', { path: scope, on: true });
+        let peer = null;
+        try {
+            const table = await data('data/BU25-14693b');
+            const quotes = new Map((await data('stock/quote', 'POST', { symbols: table.map((row) => row[0]) }))
+                .map((q) => [q.symbol, q]));
+            // An index's members: the stocks of its market with shares, but the one listed today (8150).
+            const membersOf = (market) => table.filter((row) => row[8] === market && Number(row[6]) > 0 && row[0] !== '8150')
+                .map((row) => {
+                    const q = quotes.get(row[0]);
+                    const price = Number(q.price);
+                    const reference = price + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread);
+                    return { symbol: row[0], shares: Number(row[6]), price, reference };
+                });
+            const indices = [['TWSE', 'IX0001', '/topic/taiex', 22817.35], ['OTC', 'IX0043', '/topic/tpex', 251.42]];
+            peer = await Peer.open(`ws://127.0.0.1:${ports.http}${scope}nyrel2-realtime/portfolio/websocket`);
+            await peer.connect(feedToken);
+            const topics = [...indices.map(([, , topic]) => topic), '/topic/securitiesIndex.mk1.001',
+                '/topic/securitiesIndex.mk5.101'];
+            topics.forEach((destination, i) => peer.send(stompText('SUBSCRIBE', { id: `i${i}`, destination })));
+            const live = new Map();
+            for (let i = 0; i < topics.length; ++i) {
+                const frame = await peer.frame();
+                live.set(frame.headers.destination, JSON.parse(JSON.parse(frame.body).content));
+            }
+            // An update stands at the clock, as the stocks' quotes do, instead of running on through the day.
+            const ticked = await control(ports, 'POST', '/feeds/tick', { path: scope });
+            assert.equal(ticked.json.delivered, topics.length);
+            for (let i = 0; i < topics.length; ++i) {
+                const frame = await peer.frame();
+                const content = JSON.parse(JSON.parse(frame.body).content);
+                const before = live.get(frame.headers.destination);
+                if (content.data) assert.equal(content.data, before.data, `${frame.headers.destination} update`);
+                else assert.deepEqual(content, before.slice(-1), `${frame.headers.destination} update`);
+            }
+            for (const [market, code, topic, previousClose] of indices) {
+                const members = membersOf(market);
+                const before = members.reduce((sum, m) => sum + m.shares * m.reference, 0);
+                const level = (previousClose * members.reduce((sum, m) => sum + m.shares * m.price, 0)) / before;
+                const content = live.get(topic);
+                const row = content.data.split(',');
+                near(Number(row[0]), level, 0, `${code} live level is its stocks'`, 0.011);
+                assert.equal(content.previousClose, previousClose.toFixed(2), `${code} previous close`);
+                const [quote] = await data('stock/quote', 'POST', { symbols: [code] });
+                assert.equal(quote.price, row[0], `${code} quoted at the live level`);
+                const bars = await data(`stock/mkHistory/1/${code}`);
+                assert.equal(bars[bars.length - 1].close, row[0], `${code} minute bars end at the live level`);
+                assert.equal(bars[bars.length - 1].hhmm, '1031', `${code} minute bars to the clock`);
+                const quoted = await data(`stock/mk/${code}`);
+                assert.deepEqual(quoted.map((b) => b.close), bars.map((b) => b.close), `${code} one set of minute bars`);
+                const barTopic = live.get(code === 'IX0001' ? '/topic/securitiesIndex.mk1.001' : '/topic/securitiesIndex.mk5.101');
+                const fives = await data(`stock/mkHistory/${code === 'IX0001' ? 1 : 5}/${code}`);
+                assert.deepEqual(barTopic, fives.slice(-5), `${code} minute-bar topic`);
+                // Each contribution is the previous close x the stock's weight x its change, of its change's sign.
+                const weight = new Map(members.map((m) => [m.symbol, (m.shares * m.reference) / before]));
+                const heaviest = [...weight.entries()].sort((a, b) => b[1] - a[1]).slice(0, 10).map(([symbol]) => symbol);
+                const listed = [...content.upList, ...content.downList];
+                assert.ok(listed.length > 0, `${code} contributions`);
+                for (const item of listed) {
+                    const m = members.find((x) => x.symbol === item.symbol);
+                    assert.ok(heaviest.includes(item.symbol), `${item.symbol} one of ${code}'s ten heaviest`);
+                    near(Number(item.point), previousClose * weight.get(item.symbol) * (m.price / m.reference - 1), 0,
+                        `${code} ${item.symbol} point`, 0.006);
+                    assert.equal(item.price, m.price.toFixed(2), `${item.symbol} contributes at its quote's price`);
+                }
+                // The day K-line: the newest closing at the previous close, each close the stocks' closes weighed
+                // alike. The stocks' days are asked for the over-the-counter index's 57 only: the listed index's
+                // come from the same code, and its 236 stocks' would cost the self-test seconds.
+                const days = await data(`data/BU1-10001a/${code}/30`);
+                assert.equal(days.length, 30, `${code} days`);
+                const stockDays = new Map();
+                if (market === 'OTC') {
+                    await each(members, async (m) => {
+                        stockDays.set(m.symbol, await data(`data/BU1-10001a/${m.symbol}/30`));
+                    });
+                }
+                days.forEach((day, i) => {
+                    const at = `${code} ${day[0]}`;
+                    if (stockDays.size > 0) {
+                        const closes = members.reduce((sum, m) => {
+                            const bar = stockDays.get(m.symbol)[i];
+                            assert.equal(bar[0], day[0], `${at} ${m.symbol} on the index's day`);
+                            return sum + m.shares * Number(bar[6]);
+                        }, 0);
+                        near(Number(day[6]), (previousClose * closes) / before, 0, `${at} close`, 0.011);
+                    }
+                    assert.ok(Number(day[4]) >= Math.max(Number(day[3]), Number(day[6])) - 0.005
+                        && Number(day[5]) <= Math.min(Number(day[3]), Number(day[6])) + 0.005, `${at} range`);
+                    if (i > 0) near(Number(day[8]), Number(day[6]) - Number(days[i - 1][6]), 0, `${at} change`, 0.011);
+                });
+                assert.equal(days[days.length - 1][6], previousClose.toFixed(2), `${code} closed the day before at the previous close`);
+                const induction = await data(`data/BU1-10001a/${code === 'IX0001' ? 'Y9999' : 'OTC99'}/30`);
+                assert.deepEqual(induction.map((d) => d.slice(3, 7)), days.map((d) => d.slice(3, 7)), `${code} induction code`);
+                if (code !== 'IX0001') continue;
+                // The series the market pages join with the index's K-line by date lie on its days.
+                const dates = days.map((d) => d[0]);
+                const newestFirst = [...dates].reverse();
+                assert.deepEqual((await data('data/BU1-10012a/TXF/30')).map((r) => r[0]), newestFirst, 'futures chips days');
+                assert.deepEqual((await data('data/BU1-10003a/Y9999/30')).map((r) => r[0]), newestFirst, 'institutional days');
+                assert.deepEqual((await data('data/BU1-10002a/Y9999/30')).map((r) => r[0]), dates, 'induction institutional days');
+                assert.deepEqual((await data('data/BU1-10002a/IX0001/30')).map((r) => r[0]), dates, 'market daily rows');
+                const profile = (await data('data/BU1-10017a/IX0001/30')).map((r) => r[0]);
+                assert.ok(profile.every((date) => dates.includes(date)) && profile.includes(dates[dates.length - 1]), 'net profile days');
+                const surprise = (await skelvar('KSV_O_58')).Data.map((item) => item.trading_date);
+                assert.deepEqual(surprise.slice(-30), dates, 'surprise index days');
+            }
+            // The rise/fall trend line counts the buckets' members minute by minute: its newest points are the
+            // counts, every point within the table.
+            const { counts } = await data('realtime/upDownCount');
+            const { labels, trend } = await data('realtime/upDownTrendline');
+            labels.forEach((label, i) => {
+                const points = trend[i];
+                assert.equal(points.length, 90, `${label} a point a minute from 09:01`);
+                assert.equal(points[points.length - 1].count, counts[i], `${label} ends at its count`);
+            });
+            for (let k = 0; k < 90; ++k) {
+                const total = trend.reduce((sum, points) => sum + Number(points[k].count), 0);
+                assert.ok(total <= table.length && trend.every((points) => points[k].time === trend[0][k].time),
+                    `minute ${k}: ${total} stocks`);
+            }
+        } finally {
+            peer?.end();
+            await control(ports, 'POST', '/feeds', { path: scope, snapshots: false, rate: 0 });
+            await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });
             token = null;
         }
@@ -400,6 +591,33 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca }) 
                 assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
                 const stock = (await data(`data/BU1-10001a/${b['標的股代號']}/5`)).slice(-1)[0];
                 near(Number(b['轉換價值']), (100 * Number(stock[6])) / Number(b['參考價']), 0.0001, at('parity'), 0.006);
+            }
+            // The stage lists name bonds of the table with their terms: the conversion price, parity and maturity
+            // of the table, lot counts that are never negative, the outstanding within the issue and the share
+            // converted the rest of it.
+            const orvathAuth = await request(ports.https, `${scope}OrvathApi/auth`, { secure: true, method: 'POST',
+                body: new URLSearchParams({ appId: '1234567890123', appSecret: 'q7m2x9k4w1z8v3n6p0r5t2y7u4s9j1h6' })
+                    .toString(), headers: FORM });
+            const orvath = JSON.parse(orvathAuth.body.toString()).token;
+            const byId = new Map(bonds.map((b) => [b['可轉債代號'], b]));
+            for (const code of ['A101', 'A102', 'A103', 'A104', 'A105', 'A106', 'A107', 'A108', 'A109']) {
+                const reply = await request(ports.https, `${scope}OrvathApi/api/logic/strategy/${code}`, { secure: true,
+                    headers: { Authorization: `Bearer ${orvath}` } });
+                const items = JSON.parse(reply.body.toString()).data;
+                assert.ok(items.length >= 2, `${code} lists bonds`);
+                for (const item of items) {
+                    const at = (text) => `${code} ${item['可轉債代號']} ${text}`;
+                    const b = byId.get(item['可轉債代號']);
+                    assert.ok(b, at('is a bond of the table'));
+                    assert.deepEqual([item['標的股代號'], item['可轉債名稱']], [b['標的股代號'], b['可轉債名稱']], at('its stock and name'));
+                    assert.equal(item['漲跌'], b['參考價'], at('conversion price'));
+                    assert.equal(item['轉換價值'], b['轉換價值'], at('parity'));
+                    assert.deepEqual([item['上市日期'], item['主辦券商']], [b['到期日期'], b['主辦券商']], at('maturity and listing'));
+                    const [traded, issued, left] = ['成交張數', '發行張數', '剩餘張數'].map((k) => Number(item[k]));
+                    assert.ok(traded >= 0 && issued > 0 && left >= 0 && left <= issued, at(`counts ${traded} ${issued} ${left}`));
+                    near(Number(item['轉換率']), (issued - left) / issued, 0, at('share converted'), 0.00006);
+                    near(Number(item['溢價率']), (Number(b['收盤價']) / Number(b['轉換價值']) - 1) * 100, 0, at('premium'), 0.02);
+                }
             }
         } finally {
             await control(ports, 'POST', '/service/reset', { path: scope });

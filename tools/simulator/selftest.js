@@ -1145,7 +1145,8 @@ async function main() {
     require('./selftest-brokerdaily').register({ check, request, sim });
     require('./selftest-brokerTop15').register({ check, request, control, sim });
     require('./selftest-financial').register({ check, request, control, sim });
-    require('./selftest-model').register({ check, request, control, sim, spawnSimulator, exited, ca });
+    require('./selftest-model').register({ check, request, control, sim, spawnSimulator, exited, ca, Peer, stompText,
+        token: TOKEN });
     require('./selftest-rankings').register({check, request, sim});
     require('./selftest-trading').register({ check, request, sim, Peer, stompText, token: TOKEN });
     registerLifecycleChecks();

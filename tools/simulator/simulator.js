@@ -48,7 +48,7 @@ function main() {
     const broker = new StompBroker({ tokens: options.tokens, heartBeat: options.heartBeat,
         idleTimeoutMs: options.idleTimeoutMs,
         acceptsToken: (target, token) => services.acceptsFeedToken(target, token) }, log);
-    broker.feeds = new Feeds(broker, { everywhere: options.feeds });
+    broker.feeds = new Feeds(broker, { everywhere: options.feeds, isMarket: (target) => services.isMarketFeed(target) });
     // What a service publishes reaches the connections under the caller's scope only.
     services.setPublisher((destination, body, scope) => broker.publish(destination, body, {}, scope));
     const service = new HttpService(options, gate, log, services);

@@ -204,9 +204,10 @@ const MARKET_SCALE = {
 // interest and its change of foreign investors, investment trusts and dealers (columns 5 to 10), the top-five
 // and top-ten traders (11, 12), the retail long/short ratio in percent (13), the retail open interest (14)
 // and its long and short contracts (15, 16). One row per trading day of the index, and CHIPS_EXTRA_DAY.
-function futuresChipsRows(count) {
-    const days = marketSeries.tradingDays(Math.max(0, Math.min(count, marketSeries.DAYS)));
-    const dates = [...days, CHIPS_EXTRA_DAY].sort();
+function futuresChipsRows(count, market = false) {
+    const days = marketSeries.tradingDays(Math.max(0, Math.min(count, marketSeries.DAYS)), market);
+    // The Saturday without an index bar is a fixture: a scope of the market has the index's days alone.
+    const dates = market ? days : [...days, CHIPS_EXTRA_DAY].sort();
     const random = generator('market-chips/TXF');
     const nets = [-21000, 14000, -2500];
     const rows = dates.map((date) => {
@@ -230,10 +231,10 @@ function futuresChipsRows(count) {
 
 // BU1-10003a rows of a market symbol, newest first: date, symbol, name, bought, sold and net in millions of
 // dollars (columns 3 to 5), and the net in lots.
-function marketInstitutionalRows(symbol, count) {
+function marketInstitutionalRows(symbol, count, market = false) {
     const random = generator(`market-chips/${symbol}`);
     const scale = MARKET_SCALE[symbol];
-    const days = marketSeries.tradingDays(Math.max(0, Math.min(count, marketSeries.DAYS)));
+    const days = marketSeries.tradingDays(Math.max(0, Math.min(count, marketSeries.DAYS)), market);
     return days
         .map((date) => {
             const bought = Math.round(scale * (2 + random() * 2));
@@ -370,13 +371,13 @@ function handle(rest, body, method, rawUrl, scope) {
         return { Data: brokerDaily.indicatorRows(decodeURIComponent(match[2]), Number(match[3]), !market) };
     }
     if (scope?.marketChips && match[1] === 'BU1-10012a') {
-        return {Data: futuresChipsRows(Number(match[3]))};
+        return {Data: futuresChipsRows(Number(match[3]), market)};
     }
     if (scope?.marketChips && match[1] === 'BU1-10003a' && MARKETS.includes(decodeURIComponent(match[2]))) {
-        return {Data: marketInstitutionalRows(decodeURIComponent(match[2]), Number(match[3]))};
+        return {Data: marketInstitutionalRows(decodeURIComponent(match[2]), Number(match[3]), market)};
     }
     if (match[1] === 'BU1-10017a' && decodeURIComponent(match[2]) === marketSeries.MARKET_SYMBOL) {
-        return { Data: marketSeries.netProfileRows(Number(match[3])) };
+        return { Data: marketSeries.netProfileRows(Number(match[3]), market) };
     }
     if (match[1] === 'BU1-10017a' && Object.hasOwn(stockQuotes.ETFS, decodeURIComponent(match[2]))) {
         return { Data: etfNetProfileRows(decodeURIComponent(match[2]), Number(match[3])) };

@@ -12,6 +12,8 @@ const { generator } = require('./seeded');
 const marketSeries = require('./marketSeries');
 const brokerTop15 = require('./brokerTop15');
 const bondPanels = require('./bondPanels');
+const indexUnits = require('./indexUnits');
+const marketIndex = require('./marketIndex');
 
 const MAX_ROWS = 5000;
 const FIXTURE_COUNT = 3;
@@ -118,6 +120,37 @@ function stockSeries(dataset, symbol, rows) {
             cells[column] = end < days ? '0'
                 : (all.slice(end - days, end).reduce((sum, day) => sum + day.close, 0) / days).toFixed(2);
         }
+        return cells;
+    });
+}
+
+// In a scope of the market the indices' K-lines are those of their stocks (lib/marketIndex.js): the listed
+// index under IX0001 and the induction screens' Y9999, the over-the-counter one under IX0043 and OTC99. The
+// change (column 8 of a day row) is from the bar before; the trading value stands where the stocks' price does.
+const MARKET_INDEX_CODES = { IX0001: ['TSE', '加權指數'], Y9999: ['TSE', '加權指數'], IX0043: ['OTC', '櫃買指數'],
+    OTC99: ['OTC', '櫃買指數'] };
+
+function marketIndexSeries(dataset, symbol, count) {
+    const [key, name] = MARKET_INDEX_CODES[symbol] ?? [];
+    if (!key || !STOCK_PERIODS[dataset] || count === FIXTURE_COUNT) return undefined;
+    const rows = Math.max(0, Math.min(999, count));
+    const previousClose = key === 'OTC' ? indexUnits.OTC_PREVIOUS_CLOSE : indexUnits.LISTED_PREVIOUS_CLOSE;
+    const all = marketIndex.periodBars(key, previousClose, STOCK_PERIODS[dataset], rows + 1);
+    const bars = all.slice(Math.max(0, all.length - rows));
+    const layout = LAYOUTS[DATASETS[dataset]];
+    return bars.map((bar, i) => {
+        const random = generator(`${dataset}/${symbol}/${bar.date}`);
+        const cells = [];
+        for (let k = 0; k < layout.min + 2; ++k) cells.push(String(Math.floor(random() * 1000)));
+        if (layout.symbol !== undefined) cells[layout.symbol] = symbol;
+        cells[layout.date] = bar.date;
+        if (layout.symbol === undefined) [cells[1], cells[2]] = [symbol, name];
+        [bar.open, bar.high, bar.low, bar.close].forEach((price, k) => { cells[layout.open + k] = price.toFixed(2); });
+        cells[layout.volume] = String(bar.volume);
+        const before = all[all.length - bars.length + i - 1];
+        if (dataset === 'BU1-10001a') cells[8] = before ? (bar.close - before.close).toFixed(2) : '0.00';
+        cells[layout.price] = String(bar.value);
+        if (dataset === 'BU1-10001a') cells[31] = String(bar.value);
         return cells;
     });
 }
@@ -229,17 +262,22 @@ function handle(rest, body, method, url, scope) {
         if (series_[1] === 'BU1-10001a' && Number(series_[3]) !== FIXTURE_COUNT && bondPanels.isBond(symbol)) {
             return { Data: bondPanels.dayRows(symbol, Number(series_[3])) };
         }
+        const indexed = scope?.market === true ? marketIndexSeries(series_[1], symbol, Number(series_[3])) : undefined;
+        if (indexed) return { Data: indexed };
         if (series_[1] === 'BU1-10001a' && symbol === marketSeries.MARKET_SYMBOL) {
             return { Data: marketSeries.klineRows(Number(series_[3])) };
         }
         // The market induction screens' index codes: index-level bars and market-wide institutional rows.
         const induction = series_[1] === 'BU1-10001a' ? marketSeries.inductionIndexRows(symbol, Number(series_[3]))
-            : series_[1] === 'BU1-10002a' ? marketSeries.inductionInstitutionalRows(symbol, Number(series_[3]))
+            : series_[1] === 'BU1-10002a'
+                ? marketSeries.inductionInstitutionalRows(symbol, Number(series_[3]), scope?.market === true)
                 : undefined;
         if (induction) return { Data: induction };
         const rows = series(series_[1], symbol, Number(series_[3]));
         if (series_[1] === 'BU1-10002a' && symbol === MARKET_CODE && Number(series_[3]) !== FIXTURE_COUNT) {
-            return { Data: marketDaily(rows) };
+            // In a scope of the market on the days of the index's K-line.
+            const dates = scope?.market === true ? marketSeries.tradingDays(rows.length, true) : null;
+            return { Data: marketDaily(dates ? rows.map((cells, i) => [dates[i], ...cells.slice(1)]) : rows) };
         }
         return { Data: rows };
     }
@@ -255,4 +293,4 @@ function dayDates(symbol, count) {
     return series('BU1-10001a', symbol, count).map((row) => row[layout.date]);
 }
 
-module.exports = { handle, series, dayDates, generator, tradingDay, LAYOUTS, DATASETS, SIDE_FILTERED };
+module.exports = { handle, series, dayDates, generator, tradingDay, marketIndexSeries, LAYOUTS, DATASETS, SIDE_FILTERED };

@@ -131,8 +131,8 @@ const FUTURES_CHART_TOPIC = '/topic/futures.TXF';
 
 // One-minute bars from rows published so far, each labelled by the minute it ends (a row at 09:00:20 falls in
 // the 09:01 bar, one at 09:00:00 in it too); `price` holds the minute's turnover, as the index records keep it.
-function indexMinuteBars(destination) {
-    const day = indexUnits.indexDay(destination);
+function indexMinuteBars(destination, market = false) {
+    const day = indexUnits.indexDay(destination, undefined, market);
     if (!day) return null;
     const bars = [];
     let volume = 0;
@@ -160,6 +160,11 @@ function indexMinuteBars(destination) {
     return bars;
 }
 
+// An index topic's bars of `period` minutes so far (the live minute-bar topics of a scope of the market).
+function indexBars(destination, market, period) {
+    return periodMinuteBars(indexMinuteBars(destination, market) ?? [], period);
+}
+
 // The index future's bars of `period` minutes from 08:45, each labelled by the minute it ends.
 function futuresMinuteBars(period) {
     const day = indexUnits.futuresDay(FUTURES_CHART_TOPIC);
@@ -185,7 +190,8 @@ function futuresMinuteBars(period) {
 }
 
 // The reply value of a path of this family, or undefined when the path is not one of it.
-function handle(rest, bodyText, method) {
+function handle(rest, bodyText, method, url, scope) {
+    const market = scope?.market === true;
     let match = /^api\/stock\/matchDetailsTag\/([^/]+)$/.exec(rest);
     if (match) {
         const symbol = decodeURIComponent(match[1]);
@@ -199,6 +205,8 @@ function handle(rest, bodyText, method) {
         // A preset stock's bars of the trading day so far, ending at its quote's last price.
         const symbol = decodeURIComponent(match[1]);
         const model = stockQuotes.model(symbol);
+        // In a scope of the market an index's bars are its stocks' (lib/marketIndex.js), as its history's.
+        if (market && INDEX_CHART_TOPICS[symbol]) return indexMinuteBars(INDEX_CHART_TOPICS[symbol], true);
         return model ? model.bars : minuteBars(symbol, 1, 3);
     }
     match = /^api\/stock\/mkHistory\/([0-9]+)\/([^/]+)$/.exec(rest);
@@ -209,7 +217,9 @@ function handle(rest, bodyText, method) {
         // The scripted intraday stocks keep three days of 5- and 30-minute bars.
         const history = intradayDay.minuteHistory(symbol, period);
         if (history) return { data: history };
-        if (INDEX_CHART_TOPICS[symbol]) return { data: periodMinuteBars(indexMinuteBars(INDEX_CHART_TOPICS[symbol]), period) };
+        if (INDEX_CHART_TOPICS[symbol]) {
+            return { data: periodMinuteBars(indexMinuteBars(INDEX_CHART_TOPICS[symbol], market), period) };
+        }
         const model = MINUTE_PERIODS.includes(period) ? stockQuotes.model(symbol) : null;
         return { data: model ? periodMinuteBars(model.bars, period) : minuteBars(symbol, period, 4) };
     }
@@ -231,4 +241,4 @@ function handle(rest, bodyText, method) {
     return undefined;
 }
 
-module.exports = { handle, minuteBars, periodMinuteBars, dayFlow };
+module.exports = { handle, minuteBars, periodMinuteBars, indexBars, dayFlow };

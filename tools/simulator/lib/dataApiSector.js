@@ -233,6 +233,29 @@ function marketBuckets() {
     return buckets.map((members) => members.sort((a, b) => Math.abs(b.rate) - Math.abs(a.rate)));
 }
 
+// The trend line of a scope of the market: per minute of the session so far, each bucket's count of the stocks
+// whose close of that minute lies in its range, as the buckets count them at the quotes' clock, so the newest
+// point of each line is its bucket's count.
+function marketTrendline() {
+    const days = [];
+    for (const symbol of stockQuotes.presetTable().keys()) {
+        const m = stockQuotes.model(symbol);
+        if (m && !m.suspended && m.reference > 0 && m.bars?.length) days.push(m);
+    }
+    const trend = BUCKET_LABELS.map(() => []);
+    sessionTimes().forEach((time, k) => {
+        const counts = BUCKET_LABELS.map(() => 0);
+        for (const m of days) {
+            const bar = m.bars[Math.min(k, m.bars.length - 1)];
+            const rate = ((Number(bar.close) - m.reference) / m.reference) * 100;
+            const bucket = bucketOf(Number(rate.toFixed(2)));
+            if (bucket >= 0) counts[bucket] += 1;
+        }
+        counts.forEach((count, i) => trend[i].push({ time, count: String(count) }));
+    });
+    return { labels: BUCKET_LABELS, trend };
+}
+
 // The rise/fall replies: the twelve labels, then each bucket's data in the same order.
 function upDownCount(scope) {
     if (scope?.market === true) return { labels: BUCKET_LABELS, counts: marketBuckets().map((m) => String(m.length)) };
@@ -428,7 +451,7 @@ function handle(rest, body, method, url, scope) {
     if (rest === 'api/realtime/moneyFlow') return moneyFlow();
     if (rest === 'api/realtime/upDownCount') return upDownCount(scope);
     if (rest === 'api/realtime/upDownList') return upDownList(scope);
-    if (rest === 'api/realtime/upDownTrendline') return upDownTrendline();
+    if (rest === 'api/realtime/upDownTrendline') return scope?.market === true ? marketTrendline() : upDownTrendline();
     match = /^api\/realtime\/((?:main)?(?:s|S)ector(?:Long|Short)Ranking)$/.exec(rest);
     if (match) return scope?.market === true ? marketRanking(match[1]) : ranking(match[1]);
     match = /^api\/realtime\/((?:main)?(?:s|S)ectorSummary)$/.exec(rest);

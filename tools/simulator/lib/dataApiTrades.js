@@ -7,6 +7,8 @@ const compareBonds = require('./compareBonds');
 const stockQuotes = require('./stockQuotes');
 const bondPanels = require('./bondPanels');
 const stockFutures = require('./stockFutures');
+const indexUnits = require('./indexUnits');
+const marketIndex = require('./marketIndex');
 
 class BodyError extends Error {}
 
@@ -88,6 +90,20 @@ function quote(symbol) {
     return { ...stockQuotes.quoteObject(model), ...day, volume: String(model.totalVolume) };
 }
 
+// In a scope of the market the indices' quote and last trade are their stocks' level at the quotes' clock
+// (lib/marketIndex.js), as their live topics and minute bars have it; undefined for another symbol.
+const MARKET_INDICES = { IX0001: ['TSE', indexUnits.LISTED_PREVIOUS_CLOSE], IX0043: ['OTC', indexUnits.OTC_PREVIOUS_CLOSE] };
+
+function marketIndexQuote(symbol) {
+    const [key, previousClose] = MARKET_INDICES[symbol] ?? [];
+    if (!key) return undefined;
+    const level = Number(marketIndex.levelNow(key, previousClose).toFixed(2));
+    const change = level - previousClose;
+    return { symbol, price: level.toFixed(2), change: change.toFixed(2),
+        spreadType: change > 0 ? '1' : change < 0 ? '0' : '2', pxSpread: Math.abs(change).toFixed(2),
+        pxSpreadRate: `${Math.abs((change * 100) / previousClose).toFixed(2)}%` };
+}
+
 function sellBuy(symbol) {
     const random = generator(`sellBuy/${symbol}`);
     return { symbol, sell: String(Math.floor(random() * 9000)), buy: String(Math.floor(random() * 9000)) };
@@ -145,11 +161,13 @@ function highLow(symbol) {
 
 // The reply value of a path of this family, or undefined when the path is not one of it. Symbols asked for
 // that the sell/buy service does not know ("0050" has no sell/buy) are left out of its reply.
-function handle(rest, bodyText, method) {
+function handle(rest, bodyText, method, url, scope) {
+    const market = scope?.market === true;
+    const indexed = (answer) => (symbol) => (market ? marketIndexQuote(symbol) : undefined) ?? answer(symbol);
     const routes = {
-        'api/stock/match': (s) => ({ data: s.map(match) }),
+        'api/stock/match': (s) => ({ data: s.map(indexed(match)) }),
         'api/stock/sellBuy': (s) => ({ data: s.filter((symbol) => symbol !== '0050').map(sellBuy) }),
-        'api/stock/quote': (s) => ({ data: s.map(quote).map(compareBonds.tarvikQuote) }),
+        'api/stock/quote': (s) => ({ data: s.map(indexed(quote)).map(compareBonds.tarvikQuote) }),
         'api/strategy/estimate/volume': (s) => ({ data: s.map((symbol) => ({ symbol, datetime: '20261130 1330',
             volume: String(1000 + symbol.length * 731) })) }),
         'api/stock/mks': (s) => ({ data: s.map(minuteBars) }),

@@ -11,6 +11,8 @@ const intradayDay = require('./intradayDay');
 const drexoTopics = require('./drexoTopics');
 const bondPanels = require('./bondPanels');
 
+const dataApiMinuteBars = require('./dataApiMinuteBars');
+
 const SEED = 0x15f33d;
 const MAX_RATE = 50; // update rounds a second
 const STREAM_HZ = 50; // a stream publishes this often, a slice of its topics each time, as a live feed trickles
@@ -49,6 +51,17 @@ function classify(destination) {
     const analysis = analysisTopics.classifyAnalysis(destination);
     if (analysis) return { kind: 'analysis', symbol: analysis.symbol };
     return null;
+}
+
+// The index minute-bar topics' symbols and the index topics whose days they are: in a scope of the market their
+// bars are those of the index of its stocks (lib/dataApiMinuteBars.js), the newest still forming.
+const MARKET_INDEX_BARS = { '001': '/topic/securitiesIndex.1', '101': '/topic/securitiesIndex.101' };
+
+// Whether a destination answers a scope of the market otherwise than a test's scope.
+function hasMarketVariant(destination) {
+    if (indexUnits.hasMarketDay(destination)) return true;
+    const topic = classify(destination);
+    return topic?.kind === 'minuteBars' && topic.index === true && Boolean(MARKET_INDEX_BARS[topic.symbol]);
 }
 
 // mulberry32: small, fast and the same on every run.
@@ -134,13 +147,18 @@ class Series {
 
     refreshDay() {
         const d = this.day;
-        this.day = d.rows ? indexUnits.indexDay(d.destination) : indexUnits.futuresDay(d.destination);
+        this.day = d.rows ? indexUnits.indexDay(d.destination, undefined, d.market) : indexUnits.futuresDay(d.destination);
     }
 
     stepDay() {
         const d = this.day;
         const count = d.rows ? d.rows.length : d.bars.length;
         this.seq += 1;
+        // The index of a scope of the market stands where its stocks' quotes do: at the clock, not a row further.
+        if (d.market) {
+            this.refreshDay();
+            return;
+        }
         if (d.published < count && !(d.bars && d.bars.length === 1)) d.published += 1;
     }
 
@@ -158,7 +176,7 @@ class Series {
             // History rows: time, value, volume, amount, number and the row's 1-based number.
             content.details = compressRows(rows.map((row, i) => [row[4], row[0], row[1], row[2], row[3], String(i + 1)]));
         }
-        if (d.lists) Object.assign(content, indexUnits.contributionLists(d.lists, d.date));
+        if (d.lists) Object.assign(content, indexUnits.contributionLists(d.lists, d.market));
         return content;
     }
 
@@ -438,26 +456,29 @@ class Series {
 
 class Feeds {
     // broker: the StompBroker; everywhere: snapshots and live updates for every connection (--feeds)
-    constructor(broker, { everywhere = false } = {}) {
+    constructor(broker, { everywhere = false, isMarket = () => false } = {}) {
         this.broker = broker;
-        this.series = new Map(); // destination -> Series
+        // Whether a connection's path lies in a scope of the market, whose index topics follow its stocks.
+        this.isMarket = isMarket;
+        this.series = new Map(); // destination (or "market:" and the destination) -> Series
         this.rules = new Map(); // path prefix -> { snapshots, rate, timer, delivered }
         this.drexo = new drexoTopics.DrexoTopics();
         this.sentimentFixtures = new Map(); // path prefix -> the sentiment body its connections get instead
         if (everywhere) this.configure('', { snapshots: true, rate: 5 });
     }
 
-    seriesOf(destination, topic) {
-        let series = this.series.get(destination);
+    seriesOf(destination, topic, market = false) {
+        const key = market ? `market:${destination}` : destination;
+        let series = this.series.get(key);
         if (!series) {
             series = new Series(destination, { ...topic, destination });
             const modelled = topic.kind === 'quote' || topic.kind === 'trade' || topic.kind === 'fivePrice';
             // A convertible bond trades after its stock (lib/bondPanels.js).
             const model = modelled ? stockQuotes.model(topic.symbol) ?? bondPanels.quoteModel(topic.symbol) : null;
-            const day = indexUnits.indexDay(destination) || indexUnits.futuresDay(destination);
+            const day = indexUnits.indexDay(destination, undefined, market) || indexUnits.futuresDay(destination);
             if (day) {
                 series.startFromDay(day);
-                this.series.set(destination, series);
+                this.series.set(key, series);
                 return series;
             }
             if (model) {
@@ -482,7 +503,7 @@ class Feeds {
 
     // The next body of a feed destination, or null for another destination (or a Drexo list with nothing new);
     // `stream` is the path of the rule or call that publishes it.
-    nextBody(destination, snapshot = false, stream = '') {
+    nextBody(destination, snapshot = false, stream = '', market = false) {
         const topic = classify(destination);
         if (!topic) return null;
         if (topic.kind === 'drexo') return this.drexo.body(destination, snapshot, stream);
@@ -490,7 +511,11 @@ class Feeds {
             return analysisTopics.signalFixture(topic.symbol) ?? JSON.stringify(cowbearSignal(topic.symbol));
         }
         if (topic.kind === 'analysis') return analysisTopics.analysisBody(destination);
-        const series = this.seriesOf(destination, topic);
+        if (market && topic.kind === 'minuteBars' && topic.index && MARKET_INDEX_BARS[topic.symbol]) {
+            const bars = dataApiMinuteBars.indexBars(MARKET_INDEX_BARS[topic.symbol], true, Math.max(1, topic.channel));
+            return wrap(JSON.stringify(snapshot ? bars.slice(-SNAPSHOT_BARS) : bars.slice(-1)));
+        }
+        const series = this.seriesOf(destination, topic, market && indexUnits.hasMarketDay(destination));
         if (!snapshot) series.step();
         if (topic.kind === 'alert') return JSON.stringify(series.content(snapshot));
         return wrap(series.content(snapshot));
@@ -530,7 +555,8 @@ class Feeds {
     onSubscribe(session, id, destination) {
         const rule = this.ruleFor(session);
         if (!rule || !rule.snapshots) return;
-        const body = this.sentimentFor(session, destination) ?? this.nextBody(destination, true);
+        const body = this.sentimentFor(session, destination)
+            ?? this.nextBody(destination, true, '', this.isMarket(session.record.path));
         if (body !== null) session.deliverTo(id, destination, body);
     }
 
@@ -620,6 +646,10 @@ class Feeds {
             }
             for (const destination of destinations) {
                 if (slices > 1 && hash(destination) % slices !== slice) continue;
+                if (hasMarketVariant(destination)) {
+                    delivered += this.publishIndex(destination, path);
+                    continue;
+                }
                 const body = this.nextBody(destination, false, path);
                 if (body === null) continue;
                 if (destination === SENTIMENT_TOPIC && this.sentimentFixtures.size > 0) {
@@ -628,6 +658,21 @@ class Feeds {
                 }
                 delivered += this.broker.publish(destination, body, {}, path);
             }
+        }
+        return delivered;
+    }
+
+    // An index update: a connection in a scope of the market gets the next row of the index of its stocks, any
+    // other the next row of the seeded walk; each day steps once a round.
+    publishIndex(destination, path) {
+        const bodies = new Map();
+        let delivered = 0;
+        for (const session of this.broker.sessions) {
+            if (!session.connected || !session.matches(path)) continue;
+            if (![...session.subscriptions.values()].includes(destination)) continue;
+            const market = this.isMarket(session.record.path);
+            if (!bodies.has(market)) bodies.set(market, this.nextBody(destination, false, path, market));
+            delivered += session.deliver(destination, bodies.get(market), {});
         }
         return delivered;
     }

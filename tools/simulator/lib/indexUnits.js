@@ -9,6 +9,7 @@
 const clock = require('./marketClock');
 const { generator } = require('./seeded');
 const stockQuotes = require('./stockQuotes');
+const marketIndex = require('./marketIndex');
 
 // The flow symbols: "FLOWARRAY" answers a bare array, "FLOWOBJECT" the same rows as {"data":[...]}.
 const FLOW_ROWS = [
@@ -47,12 +48,13 @@ const two = (n) => String(n).padStart(2, '0');
 
 // The listed index's previous close: its live day starts there, and the market chart's daily series ends there.
 const LISTED_PREVIOUS_CLOSE = 22817.35;
+const OTC_PREVIOUS_CLOSE = 251.42;
 // The index days: a topic's walk, its previous close ("" for none) and the market of its contribution lists.
 const INDICES = {
     '/topic/securitiesIndex.1': { key: 'TSE', previousClose: LISTED_PREVIOUS_CLOSE },
-    '/topic/securitiesIndex.101': { key: 'OTC', previousClose: 251.42 },
+    '/topic/securitiesIndex.101': { key: 'OTC', previousClose: OTC_PREVIOUS_CLOSE },
     '/topic/taiex': { key: 'TSE', previousClose: LISTED_PREVIOUS_CLOSE, lists: 'TWSE' },
-    '/topic/tpex': { key: 'OTC', previousClose: 251.42, lists: 'OTC' },
+    '/topic/tpex': { key: 'OTC', previousClose: OTC_PREVIOUS_CLOSE, lists: 'OTC' },
     // Fixture: an index record without a previous close (field 5 of its rows "0", no "previousClose").
     '/topic/securitiesIndex.9999': { key: 'NOPREV', previousClose: 0, walkFrom: 1234.56 },
     // Fixture: an index day of a few rows across the session's edges (a minute's first and last second, the
@@ -123,8 +125,9 @@ function walk(seedText, start, count, step, tick) {
 
 // The index day of a topic at a moment: every row of the whole day and how many have been published by then.
 // Rows are the feed's "data" rows: value, volume, number, the day's turnover so far (the figure the index units
-// and charts read as the turnover), yyyymmddhhmmss, previous close.
-function indexDay(destination, ms = clock.now()) {
+// and charts read as the turnover), yyyymmddhhmmss, previous close. In a scope of the market (`market`) the
+// listed and over-the-counter levels are those of their stocks (lib/marketIndex.js) instead of a walk.
+function indexDay(destination, ms = clock.now(), market = false) {
     const topic = INDICES[destination];
     if (!topic) return null;
     const open = 9 * 3600;
@@ -139,7 +142,10 @@ function indexDay(destination, ms = clock.now()) {
     }
     const start = topic.walkFrom ?? topic.previousClose;
     const count = length / INDEX_STEP_SECONDS + 1;
-    const values = walk(`index/${topic.key}/${date}`, start, count, 0.0006, 0.01);
+    const fromStocks = market && marketIndex.isIndex(topic.key);
+    const values = fromStocks
+        ? marketIndex.sessionLevels(topic.key, date, topic.previousClose, INDEX_STEP_SECONDS).map((v) => Number(v.toFixed(2)))
+        : walk(`index/${topic.key}/${date}`, start, count, 0.0006, 0.01);
     const rows = [];
     let volume = 0;
     let amount = 0;
@@ -151,7 +157,14 @@ function indexDay(destination, ms = clock.now()) {
             `${date}${hhmmss(open + i * INDEX_STEP_SECONDS)}`, topic.previousClose.toFixed(2)]);
     }
     const published = Math.floor(session.elapsed / INDEX_STEP_SECONDS) + 1;
-    return { destination, date, previousClose: topic.previousClose, rows, published, lists: topic.lists || '' };
+    return { destination, date, previousClose: topic.previousClose, rows, published, lists: topic.lists || '',
+        market: fromStocks };
+}
+
+// Whether a topic's day differs in a scope of the market: the listed and over-the-counter index topics.
+function hasMarketDay(destination) {
+    const topic = INDICES[destination];
+    return Boolean(topic && !topic.rows && marketIndex.isIndex(topic.key));
 }
 
 // The contribution lists of a market on a date: of the market's ten heaviest stocks, those that lifted the
@@ -161,14 +174,25 @@ function indexDay(destination, ms = clock.now()) {
 const INDEX_WEIGHTS = [30, 4.5, 4, 2.2, 2, 1.6, 1.5, 1.3, 1.2, 1.1];  // per cent, heaviest first
 // The lists change with the quotes' minute only, and a fast feed publishes them many times a minute.
 const contributionCache = new Map();
-function contributionLists(market) {
+function contributionLists(market, fromStocks = false) {
     const s = stockQuotes.session();
-    const key = `${market}/${s.date}/${s.minutes}/${stockQuotes.presetTable().size}`;
+    const key = `${market}/${fromStocks}/${s.date}/${s.minutes}/${stockQuotes.presetTable().size}`;
     if (!contributionCache.has(key)) {
         if (contributionCache.size > 8) contributionCache.clear();
-        contributionCache.set(key, JSON.stringify(buildContributionLists(market)));
+        contributionCache.set(key, JSON.stringify(fromStocks ? marketContributionLists(market)
+            : buildContributionLists(market)));
     }
     return JSON.parse(contributionCache.get(key));
+}
+
+// The lists of a scope of the market: the ten heaviest members of the index by their weights in it
+// (lib/marketIndex.js), so their points are their parts of the index's change.
+function marketContributionLists(market) {
+    const key = market === 'OTC' ? 'OTC' : 'TSE';
+    const previousClose = key === 'OTC' ? OTC_PREVIOUS_CLOSE : LISTED_PREVIOUS_CLOSE;
+    const moved = marketIndex.contributions(key, previousClose).slice(0, INDEX_WEIGHTS.length)
+        .map((m) => ({ stock: { number: m.symbol, name: m.name }, m: m.quote, value: m.point }));
+    return contributionRows(moved);
 }
 
 function buildContributionLists(market) {
@@ -179,12 +203,19 @@ function buildContributionLists(market) {
     const heavy = HEAVY_WEIGHTS[market] || [];
     const chosen = heavy.map((number) => members.find((m) => m.number === number)).filter(Boolean);
     for (const m of members) if (chosen.length < 10 && !chosen.includes(m)) chosen.push(m);
-    const level = market === 'OTC' ? 251.42 : 22817.35;
+    const level = market === 'OTC' ? OTC_PREVIOUS_CLOSE : LISTED_PREVIOUS_CLOSE;
     const moved = chosen.map((stock, k) => {
         const m = stockQuotes.model(stock.number);
         const rate = m && !m.suspended && m.reference > 0 ? (m.last - m.reference) / m.reference : 0;
         return { stock, m, value: level * (INDEX_WEIGHTS[k] / 100) * rate };
-    }).filter(({ value }) => Math.abs(value) >= 0.005);
+    });
+    return contributionRows(moved);
+}
+
+// The up and down lists of moved stocks ({stock, m, value}), those moving the index less than a hundredth left
+// out.
+function contributionRows(all) {
+    const moved = all.filter(({ value }) => Math.abs(value) >= 0.005);
     const row = ({ stock, m, value }, unsigned) => ({ symbol: stock.number, name: stock.name,
         point: `${value > 0 && !unsigned ? '+' : ''}${value.toFixed(2)}`, ...contributionQuote(stock.number, m) });
     const up = moved.filter(({ value }) => value > 0).sort((a, b) => b.value - a.value);
@@ -241,5 +272,5 @@ function futuresDay(destination, ms = clock.now()) {
     return { destination, date, reference: topic.reference, bars, published, isBars: Boolean(topic.bars) };
 }
 
-module.exports = { handle, withoutReference, NO_REFERENCE, indexDay, futuresDay, contributionLists, sessionOf,
-    NO_PREVIOUS_CLOSE, FLAT_FUTURE, INDEX_STEP_SECONDS, LISTED_PREVIOUS_CLOSE };
+module.exports = { handle, withoutReference, NO_REFERENCE, indexDay, hasMarketDay, futuresDay, contributionLists, sessionOf,
+    NO_PREVIOUS_CLOSE, FLAT_FUTURE, INDEX_STEP_SECONDS, LISTED_PREVIOUS_CLOSE, OTC_PREVIOUS_CLOSE };

@@ -5,6 +5,7 @@
 'use strict';
 
 const indexUnits = require('./indexUnits');
+const stockQuotes = require('./stockQuotes');
 const { generator } = require('./seeded');
 
 const MARKET_SYMBOL = 'IX0001';
@@ -17,10 +18,12 @@ function two(n) {
     return String(n).padStart(2, '0');
 }
 
-// The trading days (weekdays) oldest first, the newest 2026-11-30.
-function tradingDays(count) {
+// The trading days (weekdays) oldest first, the newest 2026-11-30; in a scope of the market (`market`) the newest
+// is the day before the quotes' day, where the stocks' and the index's day bars end (lib/marketIndex.js), so the
+// series that join the index's K-line by date find its days.
+function tradingDays(count, market = false) {
     const out = [];
-    const day = new Date(Date.UTC(2026, 10, 30));
+    const day = new Date(market ? stockQuotes.session().dayMs - 86400000 : Date.UTC(2026, 10, 30));
     while (out.length < count) {
         if (day.getUTCDay() !== 0 && day.getUTCDay() !== 6) {
             out.push(`${day.getUTCFullYear()}${two(day.getUTCMonth() + 1)}${two(day.getUTCDate())}`);
@@ -66,9 +69,17 @@ function days() {
     return cached;
 }
 
+// Every day of the series, in a scope of the market on the market's days: the same figures, the i-th newest
+// day's on the i-th newest day of the market.
+function datedDays(market) {
+    if (!market) return days();
+    const dates = tradingDays(DAYS, true);
+    return days().map((day, i) => ({ ...day, date: dates[i] }));
+}
+
 // The newest `count` days (at most the whole series).
-function newest(count) {
-    const all = days();
+function newest(count, market = false) {
+    const all = datedDays(market);
     return all.slice(Math.max(0, all.length - Math.max(0, Math.min(count, all.length))));
 }
 
@@ -97,8 +108,8 @@ function missingFromProfile(index) {
 }
 
 // BU1-10017a rows: date, symbol, unit, net profit, its base, and the ratio itself.
-function netProfileRows(count) {
-    const all = days();
+function netProfileRows(count, market = false) {
+    const all = datedDays(market);
     const from = all.length - newest(count).length;
     const out = [];
     for (let i = from; i < all.length; ++i) {
@@ -111,8 +122,8 @@ function netProfileRows(count) {
 }
 
 // KSV_O_58 items, oldest first.
-function surpriseItems() {
-    return days().map((day) => ({ trading_date: day.date, longESI: String(day.surprise),
+function surpriseItems(market = false) {
+    return datedDays(market).map((day) => ({ trading_date: day.date, longESI: String(day.surprise),
         shortESI: String(day.shortSurprise) }));
 }
 
@@ -153,12 +164,12 @@ function inductionIndexRows(symbol, count) {
 // BU1-10002a rows of an induction index code: the foreign, trust and dealer net buying in thousands of dollars
 // in columns 8, 15 and 22 (a few hundred, tens and tens of hundred millions), on the index's days; undefined for
 // another symbol.
-function inductionInstitutionalRows(symbol, count) {
+function inductionInstitutionalRows(symbol, count, market = false) {
     const index = INDUCTION_INDEXES[symbol];
     if (!index) return undefined;
     const random = generator(`market-series/${symbol}/institutional`);
     const scale = index.value;
-    return newest(count).map((day) => {
+    return newest(count, market).map((day) => {
         const cells = [];
         for (let i = 0; i < 53; ++i) cells.push('0');
         cells[0] = day.date;

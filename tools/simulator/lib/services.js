@@ -211,8 +211,8 @@ class Services {
     constructor({ stockFile, log }) {
         this.log = log;
         this.stockRows = loadStockRows(stockFile) ?? FALLBACK_STOCKS;
-        // The quotes and bars of every stock of the table (number, name, market).
-        stockQuotes.setPresetStocks(this.stockRows.map((row) => [row[0], row[1], row[8], row[3]]));
+        // The quotes and bars of every stock of the table (number, name, market, industry, shares).
+        stockQuotes.setPresetStocks(this.stockRows.map((row) => [row[0], row[1], row[8], row[3], row[6]]));
         this.rules = [];
         this.logs = new Map(); // first path segment -> the requests logged under it, oldest first
         this.logged = 0; // sequence of every logged request, so a report across logs keeps arrival order
@@ -311,6 +311,15 @@ class Services {
     setAllBranches(scopeName, on) {
         this.scope(scopeName).allBranches = on;
         return on;
+    }
+
+    // Whether a feed connection's path (the scope before its feed segment) lies in a scope of the market.
+    isMarketFeed(target) {
+        const segments = String(target ?? '').split('?')[0].split('/');
+        const at = segments.findIndex((segment, i) => i > 0 && (Object.hasOwn(FEED_TOKEN_FAMILIES, segment)
+            || TOKENLESS_FEED_SEGMENTS.has(segment)));
+        if (at < 0) return false;
+        return this.scopes.get(`${segments.slice(0, at).join('/')}/`)?.market === true;
     }
 
     // Every bearer token issued under the prefix (one family, or all) stops being accepted.

@@ -59,11 +59,12 @@ const fixed = (v) => v.toFixed(2);
 
 let presets = null; // number -> { name, market }
 
-// Number, name and market ("TWSE" or "OTC") of each preset stock; the simulator hands over its stock table.
+// Number, name, market ("TWSE" or "OTC"), industry and shares (in thousands) of each preset stock; the
+// simulator hands over its stock table.
 function setPresetStocks(rows) {
     presets = new Map();
-    for (const [number, name, market, industry] of rows) {
-        presets.set(number, { name, market: market || 'TWSE', industry: industry || '' });
+    for (const [number, name, market, industry, shares] of rows) {
+        presets.set(number, { name, market: market || 'TWSE', industry: industry || '', shares: Number(shares) || 0 });
     }
 }
 
@@ -79,7 +80,8 @@ function presetTable() {
             for (const line of lines.slice(1)) {
                 const cells = line.split('\t');
                 if (cells.length > at('Class')) {
-                    rows.push([cells[at('StockNo')], cells[at('Name')], cells[at('Class')], cells[at('IndustryName')]]);
+                    rows.push([cells[at('StockNo')], cells[at('Name')], cells[at('Class')], cells[at('IndustryName')],
+                        cells[at('NumberOfShares')]]);
                 }
             }
         } catch {
@@ -344,6 +346,7 @@ module.exports = {
     presetNumbers,
     presetTable,
     setPresetStocks,
+    referenceOf,
     tickOf,
     tickBelow,
     onTick,

@@ -5,12 +5,14 @@
 'use strict';
 
 const zlib = require('zlib');
+const bondPanels = require('./bondPanels');
 const brannicBonds = require('./brannicBonds');
 const compareBonds = require('./compareBonds');
 const envelope = require('./envelope');
 const financialReports = require('./financialReports');
 const intradayDay = require('./intradayDay');
 const marketSeries = require('./marketSeries');
+const stockQuotes = require('./stockQuotes');
 const strategyLists = require('./strategyLists');
 const { generator } = require('./seeded');
 
@@ -89,9 +91,42 @@ const BOND_LOGIC = {
         10024: 'Y', 10025: 'N', 10026: 'Y', 10027: 'Y', 10028: 'N' }),
 };
 
-function orvathStage(rest) {
+// The stage lists of a scope of the market: bonds of the market (lib/brannicBonds.js) with their own terms. The
+// issue stages (A101 to A103) date the filing, the effective day, the bidding and the listing from the bond's
+// issue terms; the listed stage (A104) and the conversion stages (A105 to A109) carry its conversion price,
+// parity, premium over the parity, average volume and maturity, its lots traded on its newest day, issued and
+// still outstanding, and the share converted. Each code lists those bonds its seed picks, at least two; the
+// conditions' marks are seeded per bond and code.
+const STAGE_CODES = ['A101', 'A102', 'A103', 'A104', 'A105', 'A106', 'A107', 'A108', 'A109'];
+function marketStage(code) {
+    if (!STAGE_CODES.includes(code)) return undefined;
+    const bonds = brannicBonds.marketBonds();
+    const random = generator(`stage/${code}`);
+    const picked = bonds.filter(() => random() < 0.6);
+    for (const b of bonds) if (picked.length < 2 && !picked.includes(b)) picked.push(b);
+    const slash = (text) => text.replace(/\//g, '-');
+    return picked.map((b) => {
+        const marks = generator(`stage/${code}/${b.id}`);
+        const mark = () => (marks() < 0.5 ? 'Y' : 'N');
+        const issued = Number(b.terms[6]) * 1000;
+        const outstanding = Math.round((issued * b.outstanding) / 100);
+        const premium = b.parity > 0 ? (b.close / b.parity - 1) * 100 : 0;
+        const days = bondPanels.dayBars(b.id, 20);
+        return stageBond(b.id, b.stock, b.stockName, { 10006: slash(b.terms[15]), 10007: slash(b.terms[16]),
+            10008: slash(b.terms[17]), 10009: slash(b.terms[18]), 10010: b.listed, 10011: b.maturity,
+            10012: premium.toFixed(2), 10013: b.conversion.toFixed(2), 10015: b.conversion.toFixed(2),
+            10016: b.parity.toFixed(2), 10017: String(Math.round(b.twenty / 20)), 10018: premium.toFixed(2),
+            10019: String(days[days.length - 1]?.volume ?? 0), 10020: String(issued), 10021: String(outstanding),
+            10022: ((issued - outstanding) / issued).toFixed(4), 10023: mark(), 10024: mark(), 10025: mark(),
+            10026: mark(), 10027: mark(), 10028: mark(), 10030: 'N' });
+    }).map((item, k) => ({ ...item, [STAGE_KEYS[10002]]: picked[k].name }));
+}
+
+function orvathStage(rest, scope) {
     let match;
     if ((match = /^api\/logic\/strategy\/([^/]*)$/.exec(rest))) {
+        const market = scope?.market === true ? marketStage(pathKey(match[1])) : undefined;
+        if (market) return { data: market };
         const bonds = STAGE_STRATEGIES[pathKey(match[1])];
         return bonds ? { data: bonds } : undefined;
     }
@@ -102,8 +137,8 @@ function orvathStage(rest) {
     return undefined;
 }
 
-function orvath(rest) {
-    const staged = orvathStage(rest);
+function orvath(rest, body, scope) {
+    const staged = orvathStage(rest, scope);
     if (staged) return staged;
     let match;
     if ((match = /^api\/logic\/strategy\/([^/]*)$/.exec(rest))) {
@@ -216,7 +251,7 @@ function marrowin(rest, body, scope, query) {
             second: { type: 'L', high: `${200 + i}`, low: `${80 + i}.25` } })) };
     }
     if ((match = /^api\/logic\/highLow\/([^/]+)$/.exec(rest))) {
-        const dated = marrowinDatedMarks(pathKey(match[1])) ?? marketDatedMarks(pathKey(match[1]));
+        const dated = marrowinDatedMarks(pathKey(match[1])) ?? marketDatedMarks(pathKey(match[1]), scope?.market === true);
         if (dated) return dated;
         return { datas: [{ summary: '1' }, { summary: '2' }, { type: 'H', date: '20261201', high: '120.5', low: '100' },
             { type: 'L', date: '20261202', high: 'n/a', low: '99.5abc' }] };
@@ -255,7 +290,7 @@ function marrowinDatedMarks(symbol) {
 // over-the-counter index (BU1-10001a, index level) and the index future (BU25-304988a, contract level). After the
 // two summary items: an H on the newest bar, an L three back, an H above the newest close eight back and an L
 // below it thirteen back, so each instrument's marks lie at its own level. Undefined for another code.
-function marketDatedMarks(symbol) {
+function marketDatedMarks(symbol, market = false) {
     const kline = require('./dataApiKLine');
     const marketSeries = require('./marketSeries');
     let rows;
@@ -267,7 +302,9 @@ function marketDatedMarks(symbol) {
         date = layout.date;
         open = layout.open;
     } else {
-        rows = marketSeries.inductionIndexRows(symbol, marketSeries.DAYS);
+        // In a scope of the market the indices are those of their stocks.
+        rows = (market ? kline.marketIndexSeries('BU1-10001a', symbol, marketSeries.DAYS) : undefined)
+            ?? marketSeries.inductionIndexRows(symbol, marketSeries.DAYS);
     }
     if (!rows) return undefined;
     rows = [...rows].reverse();
@@ -333,7 +370,53 @@ function tarvikPages(path, body) {
     return undefined;
 }
 
-function tarvik(rest, body) {
+// A stock's signals of a scope of the market: at minutes 10, 20, ... of its quotes' day that have traded, the
+// newest `count`, each at that minute's close with its change from the reference; none for a symbol outside the
+// table.
+function marketTarvikSignals(symbol, id, count) {
+    const m = stockQuotes.model(symbol);
+    if (!m || !stockQuotes.presetTable().has(symbol)) return [];
+    const out = [];
+    for (let minute = 10; minute <= m.bars.length && out.length < count; minute += 10) {
+        const close = Number(m.bars[minute - 1].close);
+        const change = close - m.reference;
+        out.push({ datetime: `${m.date}${hhmmAfterOpen(minute)}`, symbol, id, name: `策略${id}`, price: close.toFixed(2),
+            change: change.toFixed(2), change_range: ((change * 100) / m.reference).toFixed(2), attack_m: '1',
+            volume_p: '1.1', current_match: 'Y' });
+    }
+    return out;
+}
+
+// The Tarvik answers of a scope of the market outside the pages' own codes (lib/strategyLists.js): a symbol's
+// signals are its own (marketTarvikSignals), a strategy code the pages do not know lists no stocks. Undefined
+// for a path the fixtures do not answer.
+function marketTarvik(path) {
+    let match;
+    if ((match = /^api\/strategy\/history\/([^/]+)\/([^/]*)$/.exec(path))
+        || (match = /^api\/strategy\/joker\/history\/([^/]+)\/([^/]*)$/.exec(path))) {
+        return { data: marketTarvikSignals(match[1], match[2], 3) };
+    }
+    if ((match = /^api\/cowbear\/kline\/([^/]+)$/.exec(path)) && stockQuotes.presetTable().has(match[1])) {
+        // The bull/bear icons of a stock on its own day bars: 1 on a rising day, 2 on a falling one.
+        return { data: stockQuotes.dayBars(match[1], 30).filter((day) => day.close !== day.open)
+            .map((day) => ({ icon: day.close > day.open ? '1' : '2', date: day.date })) };
+    }
+    if ((match = /^api\/cowbear\/history\/([^/]+)$/.exec(path)) && !path.startsWith('api/cowbear/history/type/')) {
+        return { data: marketTarvikSignals(match[1], 'cowbear', 2) };
+    }
+    if ((match = /^api\/strategy\/strategyLongShort\/history\/symbol\/([^/]+)$/.exec(path))) {
+        return intradayDay.tarvikLongShortHistory(match[1]) ? undefined
+            : { data: marketTarvikSignals(match[1], '903', 2) };
+    }
+    const coded = [/^api\/strategy\/strategyLongShort\/history\/[^/]*$/, /^api\/strategy\/historyToday\/[^/]*$/,
+        /^api\/strategy\/strategyLongShortList\/[^/]*\/[^/]+$/, /^api\/cowbear\/history\/type\/[^/]*$/,
+        /^api\/cowbear\/(typeAndHistory|typeAllDayAndHistory)\/[^/]*$/, /^api\/strategy\/joker\/history\/[^/]*$/,
+        /^api\/strategy\/joker\/list\/[^/]*$/, /^api\/strategy\/joker\/historyToday\/[^/]*$/];
+    if (coded.some((pattern) => pattern.test(path))) return { data: [] };
+    return undefined;
+}
+
+function tarvik(rest, body, scope) {
     let path;
     try {
         path = rest.split('/').map((part) => decodeURIComponent(part)).join('/');
@@ -342,6 +425,8 @@ function tarvik(rest, body) {
     }
     const listed = tarvikPages(path, body);
     if (listed !== undefined) return listed;
+    const market = scope?.market === true ? marketTarvik(path) : undefined;
+    if (market !== undefined) return market;
     let match;
     if ((match = /^api\/ema\/(23|30mk|5mk)\/([^/]+)$/.exec(path))) {
         // The scripted intraday stocks have their own daily, 5- and 30-minute lines (lib/intradayDay.js).
@@ -672,7 +757,7 @@ function skelvar(txid, text, fields, scope) {
     const stock = text('stockNo');
     switch (txid) {
     case 'KSV_O_58':
-        return { Data: marketSeries.surpriseItems() };
+        return { Data: marketSeries.surpriseItems(scope?.market === true) };
     case 'KSV_O_101':
         return {condition: SKELVAR_CONDITIONS};
     case 'KSV_O_102':
@@ -766,13 +851,13 @@ function energySurges() {
         triggerPrice: s.price, pxSpread: s.change, pxSpreadRate: s.rate }));
 }
 
-function packedSeries(stockNo) {
+function packedSeries(stockNo, market = false) {
     if (stockNo === 'bad') return 'not base64 !!';
     if (stockNo === 'bomb') return zlib.gzipSync(Buffer.alloc(17 * 1024 * 1024, 0x20)).toString('base64');
     if (stockNo === 'notjson') return zlib.gzipSync(Buffer.from('{"stocks":[')).toString('base64');
     // 2330 and 2317 keep three fixed dates; any other stock's series follows its own day K-lines (the last 40
     // days), seeded per stock and date, so the induction chart joins a value to each of them.
-    const fixed = stockNo === '2330' || stockNo === '2317';
+    const fixed = !market && (stockNo === '2330' || stockNo === '2317');
     const stocks = fixed ? [1, 2, 3].map((i) => ({ trading_date: `2026120${i}`, value4: `${i}.5`, value5: '2',
         value6: '3', data: `${stockNo}` })) : require('./dataApiKLine').dayDates(stockNo, 40).map((date) => {
         const random = generator(`DKF_O_129/${stockNo}/${date}`);
@@ -835,6 +920,23 @@ function surgeLog(stockNo) {
     return log;
 }
 
+// A stock's surge log of a scope of the market: the days of its last ten that closed above the day before, at
+// that close with its rise; nothing for a symbol outside the table.
+function marketSurgeLog(stockNo) {
+    if (!stockQuotes.presetTable().has(stockNo)) return [];
+    const days = stockQuotes.dayBars(stockNo, 11);
+    const log = [];
+    for (let i = days.length - 1; i > 0; --i) {
+        const rise = days[i].close - days[i - 1].close;
+        if (!(rise > 0)) continue;
+        const d = days[i].date;
+        log.push({ stockNo, triggerTime: `${d.slice(0, 4)}-${d.slice(4, 6)}-${d.slice(6)} 13:30:00`,
+            triggerPrice: days[i].close.toFixed(2), pxSpread: rise.toFixed(2),
+            pxSpreadRate: ((rise * 100) / days[i - 1].close).toFixed(2) });
+    }
+    return log;
+}
+
 function drexo(txid, text, fields, scope) {
     const stock = text('stockNo');
     if (!scope.drexoTactics) scope.drexoTactics = new Map();
@@ -842,6 +944,7 @@ function drexo(txid, text, fields, scope) {
     case 'DKF_O_99':
         return { stocks: energySurges() };
     case 'DKF_O_98':
+        if (scope?.market === true) return { stocks: marketSurgeLog(stock) };
         if (SURGE_LOGS.has(stock)) return { stocks: surgeLog(stock) };
         return { stocks: [{ stockNo: stock || '1010', triggerTime: '09051', triggerPrice: '101', pxSpread: '1',
             pxSpreadRate: '0.9' }] };
@@ -858,7 +961,8 @@ function drexo(txid, text, fields, scope) {
         return { volumeAvg: drexoVolumeAverages(stock) };
     case 'DKF_O_129':
     case 'DKF_O_130':
-        return { data: packedSeries(stock) };
+        // 2330 and 2317 keep their fixed dates but in a scope of the market, where their days are their own.
+        return { data: packedSeries(stock, scope?.market === true) };
     case 'DKF_O_137': {
         const saved = scope.drexoTactics.get(text('memberUid'));
         return {
