@@ -441,7 +441,7 @@ ROLE_TOURS = [
          "AnalyseDrexoInductionUI", False),
         ("induction-normal", ("AnalyseDrexoInductionUI", "FullButton"), "AnalyseDrexoInductionUI", False),
         # The Kama page of the same stock: score bar, donut, intraday and enlarged charts, depth and ticks.
-        ("kama", ("ViewPageframeUI", "PageButton15"), "AnalyseDrexoKamaUI", False),
+        ("drexo-kama", ("ViewPageframeUI", "PageButton15"), "AnalyseDrexoKamaUI", False),
         # The Drexo real-time chart of the same stock: its volume-ratio pane and the large-order summary.
         ("drexo-realtime", ("ViewPageframeUI", "PageButton13"), "AnalyseDrexoRealtimeChartUI", False),
         ("drexo-realtime-ratio", [("AnalyseDrexoRealtimeChartUI", "FuncButton2"),
@@ -1169,7 +1169,17 @@ def run_all_sizes(program):
     print("terminal signed in, toured, captured and closed cleanly at every size")
 
 
+def shared_capture_names():
+    """Stop names that more than one stop or pop-up takes: their captures would overwrite each other."""
+    names = ([stop[0] for stop in TOUR] + [stop[0] for _, stops in ROLE_TOURS for stop in stops]
+             + [popup[0] for popup in POPUPS])
+    return sorted({name for name in names if names.count(name) > 1})
+
+
 def main():
+    shared = shared_capture_names()
+    if shared:
+        fail("stops sharing a capture name: " + ", ".join(shared))
     program = os.path.abspath(sys.argv[1])
     if len(sys.argv) == 2:
         run_all_sizes(program)

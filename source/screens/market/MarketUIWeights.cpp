@@ -19,6 +19,8 @@ namespace {
 
 // A change of this many percent fills the longest bar.
 constexpr double kWeightFullBarPercent = 10.0;
+// Room between a column's figures and the column's right edge.
+constexpr int32_t kWeightScoreMargin = 6;
 
 // The index in `stocks` of the k-th shown stock of a column (from the first, or from the last for the right
 // column), or -1.
@@ -125,6 +127,12 @@ void MarketUI::OnWeightPaint(VisualComponent* sender, const VCEventArgs&) {
     const int32_t longest = panel->width / 2 - stockNameLabel_->width * 3 / 2;
     const int32_t barHeight = static_cast<int32_t>(0.75 * pitch);
     const int32_t half = panel->width / 2;
+    // The figure stands at the column's right edge, over the bars' far end: a bar starts under the figure's
+    // first character, and a short one, of a small change, hid its sign.
+    const int32_t scoreWidth = weightScoreLabel_->width;
+    const int32_t scoreAlignment = weightScoreLabel_->font.horizontalAlignment;
+    weightScoreLabel_->width = std::max(half - barX - kWeightScoreMargin, 0);
+    weightScoreLabel_->font.horizontalAlignment = kAlignRight;
     for (int32_t side = 0; side < 2; ++side) {
         const bool right = side == 1;
         const int32_t dx = right ? half : 0;
@@ -152,6 +160,8 @@ void MarketUI::OnWeightPaint(VisualComponent* sender, const VCEventArgs&) {
                             panel->top + centre - stockNameLabel_->height / 2);
         }
     }
+    weightScoreLabel_->width = scoreWidth;
+    weightScoreLabel_->font.horizontalAlignment = scoreAlignment;
 }
 
 int32_t MarketUI::WeightStockAt(int32_t x, int32_t y) const {

@@ -338,6 +338,13 @@ void SelectedStock::RefreshLiveQuote() {
         Notify(Change::kQuote);
 }
 
+void SelectedStock::TakeLiveQuote() {
+    if (record_)
+        record_->RefreshQuote();
+    RefreshLiveQuote();
+    Notify(Change::kRecord);
+}
+
 void SelectedStock::UpdateEstimateText() {
     estimateText_.clear();
     if (GameCenter* center = GameCenter::Instance()) {
@@ -574,9 +581,7 @@ void SelectedStock::LoadHistoryPage() {
 void SelectedStock::Update(float dt, bool liveBeat) {
     if (liveBeat && record_ && record_->quotePending) {
         record_->quotePending = false;
-        record_->RefreshQuote();
-        RefreshLiveQuote();
-        Notify(Change::kRecord);
+        TakeLiveQuote();
     }
     if (liveBeat && newTicks_ && !stockNo_.empty())
         LoadHistoryPage();
@@ -656,7 +661,7 @@ void SelectedStock::KeepRequests() {
         return center.RequestSellBuyOfSymbol(stockNo, false, tag);
     };
     sellBuy.firstDelay = KeptSets::kOnDemand;
-    sellBuy.changed = [this] { RefreshLiveQuote(); };
+    sellBuy.changed = [this] { TakeLiveQuote(); };
     sellBuySet_ = keeps_.Keep(std::move(sellBuy));
 
     if (record_->hasSignalTopic)
@@ -743,7 +748,7 @@ void SelectedStock::UpdateRequests(float dt) {
     if (!record.quoteSubscriptionId.empty() && !exchange_.empty()) {
         if (kit::RunsOut(quoteDelay_, dt)) {
             if (inList_)
-                RefreshLiveQuote();
+                TakeLiveQuote();
             else
                 KeptSets::AskNow(sellBuySet_);
         }
@@ -762,10 +767,8 @@ void SelectedStock::UpdateRequests(float dt) {
         const bool held = LumeriStockStomp::SubscribeSymbol(record.stockNo, id);
         record.quoteSubscriptionId = id;
         if (held) {
-            record.RefreshQuote();
             record.listSellBuyCountdown = kSoon;
-            RefreshLiveQuote();
-            Notify(Change::kRecord);
+            TakeLiveQuote();
         }
     }
     AgeSubscription(record.quoteSubscriptionId, record.quoteUpdated, record.quoteWaitSeconds, dt,
@@ -796,8 +799,7 @@ bool SelectedStock::HandleMessage(const UIMessage& message) {
     case LumeriStockRegistry::kMsgSellBuy:
         if (record_ && !record_->quoteSubscriptionId.empty() &&
             FeedSubscriptionId(message) == record_->quoteSubscriptionId) {
-            record_->RefreshQuote();
-            RefreshLiveQuote();
+            TakeLiveQuote();
             return true;
         }
         return false;
@@ -805,7 +807,7 @@ bool SelectedStock::HandleMessage(const UIMessage& message) {
         // With status 0 it comes from the list panel, whose sell/buy batch changed the live records; the
         // stock it holds is read again from there (a failed request of the model's own comes with another).
         if (record_ && message.p1 == 0)
-            RefreshLiveQuote();
+            TakeLiveQuote();
         return false;
     case LumeriStockStomp::kMsgError:
         if (record_)

@@ -166,6 +166,9 @@ public:
     // ---- Steps the replies and the update run; public for the frame's tests ----
     // The snapshot of the live record; kNoData when it is not usable, else kQuote.
     void RefreshLiveQuote();
+    // The record's texts (the page's header) and the snapshot read from the live record at once, then kRecord:
+    // the header never keeps a price the list's row and the charts have left behind.
+    void TakeLiveQuote();
     // From the data centre's 1-minute list (a successful reply of period 1).
     void BuildMinuteBars();
     void BuildLargeTradeSeries();

@@ -1,13 +1,15 @@
-// What the quote, index and futures unit tiles share: their periods' bar lengths, the setter of a legend
-// viewer's lines and the test of a bar's pick date against today's.
+// What the quote, index and futures tiles share: their periods' bar lengths, the setter of a legend viewer's
+// lines, the test of a bar's pick date against today's and the text of an index level.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
 
 namespace tilekit {
 
@@ -24,6 +26,19 @@ inline void SetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
 // Both dates as "yyyy/mm/dd..."; a shorter text is never the same day.
 inline bool SameDay(const std::string& pickDate, const std::string& today) {
     return pickDate.size() >= 10 && today.size() >= 10 && pickDate.compare(0, 10, today, 0, 10) == 0;
+}
+
+// The text of the futures tiles' name, whose whole points keep the shared one-decimal price text.
+inline constexpr int32_t kFuturesNameText = 3007;
+
+// A level as the tile named by `nameTextId` shows it: an index to the hundredth, as the market quotes it, the
+// futures with the shared one-decimal price text.
+inline std::string LevelText(int32_t nameTextId, double level) {
+    std::string text;
+    const double shown = std::isfinite(level) ? level : 0.0;
+    if (nameTextId == kFuturesNameText)
+        return GetText(text, 9, shown);
+    return FormatTextArgs(text, "%.2f", shown);
 }
 
 }  // namespace tilekit

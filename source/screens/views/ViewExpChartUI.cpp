@@ -14,13 +14,13 @@
 #include "globalfunc/MarketRules.h"
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
+#include "screens/views/UnitTileKit.h"
 #include "ui/MarketPalette.h"
 
 namespace {
 
 constexpr int32_t kExpChartTextRose = 1;
 constexpr int32_t kExpChartTextFell = 2;
-constexpr int32_t kExpChartTextPrice = 9;
 constexpr int32_t kExpChartTextHourLabel = 10;
 constexpr int32_t kTextExpChartTurnover = 58;
 // The turnover text counts hundreds of millions, as the index unit tile shows the same figure.
@@ -150,7 +150,7 @@ void ViewExpChartUI::ShowNameLine(int32_t fontSize, double price, double change,
     const std::string changeText = ChangeText(change, percent, &colour);
     std::string name, priceText;
     GetText(name, nameTextId);
-    GetText(priceText, kExpChartTextPrice, FiniteOr0(price));
+    priceText = tilekit::LevelText(nameTextId, price);
     const std::string text = FormatNameLine(fontSize, ShortName(name, nameTextId), colour, priceText, changeText);
     SetNameLines({"<b>", text + tail, "</b>"});
 }

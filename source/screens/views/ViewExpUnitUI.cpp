@@ -30,7 +30,6 @@ namespace {
 constexpr int32_t kExpUnitTextRose = 1;
 constexpr int32_t kExpUnitTextFell = 2;
 constexpr int32_t kExpUnitTextStayed = 3;
-constexpr int32_t kExpUnitTextPrice = 9;
 constexpr int32_t kTextHundredMillion = 36;
 constexpr int32_t kExpUnitTextTurnover = 58;
 constexpr int32_t kTextName = 99;
@@ -259,7 +258,7 @@ void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void ViewExpUnitUI::ShowQuoteLine(const char* colour, float price, const std::string& figure) {
     std::string priceText, coloured;
-    GetText(priceText, kExpUnitTextPrice, price);
+    priceText = tilekit::LevelText(nameTextId, price);
     GetText(coloured, kTextColoured, colour, priceText);
     // The coloured price and the day's figure side by side; the shared two-part text takes a colour first.
     SetLines(realTimeViewer_, {"<p align=\"right\"><b>", coloured + " " + figure, "</b></p>"});

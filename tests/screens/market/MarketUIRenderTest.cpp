@@ -151,6 +151,42 @@ TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
         EXPECT_GT(CountWhere(frame, width, inside, &IsFallGreen), 10);
     }
 
+    // In each weight row the figure stands clear of its bar: no column of the row holds both the bar's colour
+    // and the figure's light text, so a short bar, of a small change, never hides the sign.
+    {
+        const VisualComponent* weights = kit::Find(overview, "WeightStockPanel");
+        const VisualComponent* score = kit::Find(overview, "WeightScoreLabel");
+        ASSERT_NE(weights, nullptr);
+        ASSERT_NE(score, nullptr);
+        const int32_t pitch = score->height, half = weights->width / 2;
+        const auto isText = [](uint32_t pixel) {
+            return Channel(pixel, 0) > 150 && Channel(pixel, 1) > 150 && Channel(pixel, 2) > 150;
+        };
+        for (int32_t side = 0; side < 2; ++side) {
+            for (int32_t k = 0; k < 4; ++k) {
+                SCOPED_TRACE(::testing::Message() << "column " << side << " row " << k);
+                const int64_t top = y + weights->top + k * pitch + pitch / 8;
+                const int64_t bottom = y + weights->top + k * pitch + pitch * 7 / 8;
+                int bars = 0, texts = 0, both = 0;
+                for (int64_t column = x + score->left + side * half; column < x + weights->left + (side + 1) * half;
+                     ++column) {
+                    bool bar = false, text = false;
+                    for (int64_t row = top; row < bottom; ++row) {
+                        const uint32_t pixel = PixelAt(frame, width, column, row);
+                        bar = bar || IsRiseRed(pixel) || IsFallGreen(pixel);
+                        text = text || isText(pixel);
+                    }
+                    bars += bar;
+                    texts += text;
+                    both += bar && text;
+                }
+                EXPECT_GT(bars, 0);
+                EXPECT_GT(texts, 0);
+                EXPECT_EQ(both, 0);
+            }
+        }
+    }
+
     // The first future's name (the list's item 0) is centred in its row, not cut in half by the row's top.
     VCListBox* futures = overview->GetFutureListBox();
     ASSERT_NE(futures, nullptr);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,7 +219,63 @@ TEST_F(SelectedStockTest, ASellBuySnapshotAnswersTheModelsOwnRequest) {
     GameCenter::PostReply(connection.sent.back(), 0, 0, 0, GameCenter::ReplyTo::kNobody);
     EXPECT_FALSE(center.Keeper().AwaitsReply(stock.sellBuySet_));
     EXPECT_NEAR(stock.GetSellShare(), 13.2f, 0.01f);
-    EXPECT_EQ(listener.heard, std::vector<Change>{Change::kQuote});
+    // The header's record reads the same snapshot, and the header is built again.
+    EXPECT_EQ(listener.heard, (std::vector<Change>{Change::kQuote, Change::kRecord}));
+}
+
+// Whenever the model reads the live record again (the list's sell/buy batch, the record's own sell/buy
+// counts, the first quote after selecting, a quote on the live beat), the header's record reads it too, so the
+// header never shows the price the list's row and the charts have left.
+TEST_F(SelectedStockTest, TheHeaderTakesEachQuoteTheRowsAndChartsTake) {
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    RefPtr<LumeriStock> live;
+    auto trade = [&](const char* match) {
+        RefMutexLock lock(registry.Mutex());
+        live = registry.GetOrCreate("2330");
+        live->match = match;
+    };
+    trade("360,1,100,355,20261130103000,359,360");
+    ModelProbe stock;
+    Listener listener;
+    SelectedStock::Subscription subscription = stock.AddClient(&listener);
+    std::unique_ptr<MyStockInfo> row = Record("2330");
+    row->quoteSubscriptionId = "sub-2330";
+    row->RefreshQuote();
+    stock.Select(std::move(row), true);
+    ASSERT_DOUBLE_EQ(stock.GetRecord()->lastPrice, 360.0);
+
+    auto message = [](int32_t id, uint64_t p1, const std::string& text) {
+        UIMessage m;
+        m.id = id;
+        m.p1 = p1;
+        m.text = std::make_shared<const std::string>(text);
+        return m;
+    };
+    const struct {
+        const char* what;
+        const char* match;
+        std::function<void()> deliver;
+    } cases[] = {
+        {"the list's sell/buy batch", "361,1,101,355,20261130103001,360,361",
+         [&] { stock.HandleMessage(message(GameCenter::kMsgSellBuyOfSymbol, 0, "")); }},
+        {"the record's sell/buy counts", "362,1,102,355,20261130103002,361,362",
+         [&] { stock.HandleMessage(message(LumeriStockRegistry::kMsgSellBuy, 0, "sub-2330")); }},
+        {"a quote on the live beat", "363,1,103,355,20261130103003,362,363",
+         [&] {
+             stock.HandleMessage(message(LumeriStockRegistry::kMsgQuote, 0, "sub-2330"));
+             stock.Update(0.0f, true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        trade(c.match);
+        listener.heard.clear();
+        c.deliver();
+        EXPECT_FLOAT_EQ(stock.GetLastPrice(), static_cast<float>(stock.GetRecord()->lastPrice));
+        EXPECT_EQ(stock.GetRecord()->priceText.substr(0, 3), std::string(c.match).substr(0, 3));
+        EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), Change::kRecord), listener.heard.end());
+    }
+    EXPECT_DOUBLE_EQ(stock.GetRecord()->lastPrice, 363.0);
 }
 
 // The live match reads price, the trade's own volume, the day's accumulated volume, the open and the time:

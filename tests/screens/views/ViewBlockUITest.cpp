@@ -30,6 +30,7 @@
 #include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/TextIds.h"
+#include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -55,7 +56,12 @@ public:
     void OpenDetailPage(const std::string& stockNo, int32_t mode, const std::string& returnClass) override {
         details.push_back(stockNo + " " + std::to_string(mode) + " " + returnClass);
     }
+    void GetPageRect(int32_t rect[4], bool) override {
+        for (int i = 0; i < 4; ++i)
+            rect[i] = page[i];
+    }
     std::vector<std::string> details;
+    int32_t page[4] = {0, 100, 1600, 900};  // left, top, right, bottom
 };
 
 class ViewBlockUITest : public ::testing::Test, public screenhost::ScreenHostFixture {
@@ -388,6 +394,50 @@ TEST_F(ViewBlockUITest, TheModeBoxesAreExclusiveAndOnlyAChangeRebuilds) {
     block->SetVisible(true);
     EXPECT_EQ(block->GetMode(), ViewBlockUI::kModeUnits);
     EXPECT_TRUE(units->checked);
+}
+
+// A stock unit's period list, opened in the grid, takes a click on a row as that row's period (clicked where
+// the control dump places the row), in windows of the sizes the terminal is used at.
+TEST_F(ViewBlockUITest, AUnitsPeriodListPicksThePeriodOfTheRowClicked) {
+    const struct {
+        int32_t width, height, pageTop, pageBottom;
+    } windows[] = {{1600, 900, 100, 900}, {1920, 1010, 60, 980}, {1440, 900, 60, 870}, {1280, 720, 50, 690}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+        manager->Resize(window.width, window.height);
+        detailHost.page[1] = window.pageTop;
+        detailHost.page[2] = window.width;
+        detailHost.page[3] = window.pageBottom;
+        SetGroups({{"first", {"2330", "2317"}}});
+        ViewBlockUI* block = OpenBlock(ViewBlockUI::kModeUnits);
+        manager->Update(0.0f);
+        ViewUnitUI* unit = nullptr;
+        for (UI* tile : block->GetTiles()->Snapshot()) {
+            if (!unit && std::string(tile->GetClassName()) == "ViewUnitUI")
+                unit = dynamic_cast<ViewUnitUI*>(tile);
+        }
+        ASSERT_NE(unit, nullptr);
+        auto* list = kit::Find<VCListBox>(unit, "DateListBox");
+        auto* button = kit::Find<VCButton>(unit, "DateTimeButton");
+        auto click = [&](const VisualComponent* control, double fx, double fy) {
+            const int32_t at[2] = {control->left + static_cast<int32_t>(control->width * fx),
+                                   control->top + static_cast<int32_t>(control->height * fy)};
+            manager->OnInput(kInputPointerMove, at, nullptr);
+            manager->OnInput(kInputLeftDown, at, nullptr);
+            manager->OnInput(kInputLeftUp, at, nullptr);
+            manager->Update(0.0f);
+        };
+        // Day, week and month, then back to 1 and 60 minutes.
+        for (int32_t period : {5, 6, 7, 0, 4}) {
+            SCOPED_TRACE(period);
+            click(button, 0.5, 0.5);
+            ASSERT_TRUE(list->visible);
+            click(list, 0.5, (period + 0.5) / 8.0);
+            EXPECT_EQ(unit->GetPeriod(), period);
+            EXPECT_FALSE(list->visible);
+        }
+        CloseBlock(block);
+    }
 }
 
 TEST_F(ViewBlockUITest, OneChartTypeGoesToEveryUnitButTheAddCell) {

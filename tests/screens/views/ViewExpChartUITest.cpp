@@ -117,6 +117,18 @@ TEST_F(ViewExpChartUITest, BeforeTheOpenOnATradingDayTheChangeIsZeroInWhite) {
     }
 }
 
+// An index level is quoted to the hundredth, the over-the-counter index's small level too.
+TEST_F(ViewExpChartUITest, TheNameLineQuotesTheIndexToTheHundredth) {
+    for (const int32_t id : {3001, 3004}) {
+        SCOPED_TRACE(id);
+        SetIndex(256.37, 255.0, 257.0, 254.0, {});
+        ViewExpChartUI* tile = Make<ViewExpChartUI>(id);
+        tile->Update(0.0f);
+        const std::string line = tile->NameLine();
+        EXPECT_NE(line.find("256.37"), std::string::npos) << line;
+    }
+}
+
 TEST_F(ViewExpChartUITest, OnlyItsOwnRecordRebuildsAndAFeedErrorSubscribesAgain) {
     SetIndex(20100, 20000, 20100, 19950, {{"20261130090100", 20010}});
     ViewExpChartUI* tile = Make<ViewExpChartUI>(3001);

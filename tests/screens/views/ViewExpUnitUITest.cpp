@@ -295,6 +295,27 @@ TEST_F(ViewExpUnitUITest, TheQuoteLineIsWhiteBeforeEachUnitsOpenOnATradingDay) {
     }
 }
 
+// Both indices quote their level to the hundredth; the futures keep their one-decimal price.
+TEST_F(ViewExpUnitUITest, TheQuoteLineShowsAnIndexLevelToTheHundredth) {
+    SetIndexQuote(256.37, 1e10, "20261130100000", 255.1);
+    SetFuturesQuote(17620, 1200, "20261130100000", "17000,18000,17500");
+    const struct {
+        bool futures;
+        int32_t code;
+        const char* shown;
+    } cases[] = {{false, ViewExpUnitUI::kCodeListed, "256.37"},
+                 {false, ViewExpUnitUI::kCodeOverTheCounter, "256.37"},
+                 {true, ViewTxfUnitUI::kCodeFutures, "17620.0<"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ViewExpUnitUI* tile = c.futures ? MakeUnit<ViewTxfUnitUI>(c.code) : MakeUnit<ViewExpUnitUI>(c.code);
+        tile->Update(0.0f);
+        EXPECT_NE(RealTimeLine(tile).find(c.shown), std::string::npos) << RealTimeLine(tile);
+        tile->Close();
+        manager->Update(0.0f);
+    }
+}
+
 TEST_F(ViewExpUnitUITest, ShowingNamesTheIndexHidesTheStockControlsAndHidingKeepsTheSubscription) {
     ViewExpUnitUI* tile = MakeUnit<ViewExpUnitUI>(ViewExpUnitUI::kCodeOverTheCounter);
     std::string name;

@@ -125,6 +125,34 @@ TEST_F(ViewUnitUITest, APeriodShowsTheNetFlowPanelOnlyForMinuteBarsAndSharesTheF
     EXPECT_EQ(periodButton->caption, "週線");
 }
 
+// The period list opens inside the tile with all eight periods, one row an eighth of its height, so the row
+// under the pointer is the period it shows, in a cell of any size the block view makes.
+TEST_F(ViewUnitUITest, ThePeriodListShowsEveryPeriodAndPicksTheRowUnderThePointer) {
+    const struct {
+        int32_t width, height;
+    } cells[] = {{400, 210}, {478, 300}, {318, 186}, {300, 150}, {480, 177}, {240, 120}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(std::to_string(cell.width) + "x" + std::to_string(cell.height));
+        ViewUnitUI* tile = MakeTile();
+        tile->RequestResize(cell.width, cell.height);
+        auto* list = kit::Find<VCListBox>(tile, "DateListBox");
+        const VisualComponent* bg = kit::Find(tile, "BgPanel");
+        for (int32_t period = 0; period < ViewUnitUI::kPeriodCount; ++period) {
+            SCOPED_TRACE(period);
+            tile->OnDateTimeButton(nullptr, VCEventArgs{});
+            ASSERT_TRUE(list->visible);
+            EXPECT_LE(list->top + list->height, bg->top + bg->height);
+            EXPECT_GE(list->height, list->GetContentHeight(true));
+            list->rowIndex = list->RowAt(list->width / 2, (2 * period + 1) * list->height / 16);
+            tile->OnDateListPick(list, VCEventArgs{});
+            EXPECT_EQ(tile->GetPeriod(), period);
+            EXPECT_FALSE(list->visible);
+        }
+        tile->Close();
+        manager->Update(0.0f);
+    }
+}
+
 TEST_F(ViewUnitUITest, EveryLineAndChartOfTheTileHasItsOwnBandInsideItsCell) {
     item.priceText = "577.00";
     item.changeText = "+13.00(+2.31%)";
