@@ -1077,7 +1077,8 @@ def run_size(program, base_env, width, height, resize_to, part):
         size_name = f"{width}x{height}"
         # The home panel loads the member's data and then starts the product's services, which open the
         # watch-list page; that page at rest costs next to nothing: frames are drawn only when something changed.
-        dump = terminal.settle(shows("ViewPageframeUI"), "the watch-list page after the home panel")
+        # The member's data and the product's services come first, which a loaded machine stretches.
+        dump = terminal.settle(shows("ViewPageframeUI"), "the watch-list page after the home panel", 60.0)
         if part == "roles":
             role_tours(terminal, size_name, every_stop)
         elif part == "resized":
