@@ -989,9 +989,9 @@ public:
     bool RequestDrexoTreasureStocks121(bool showBusy, const std::string& tag);
     bool RequestDrexoTreasureStocksBySymbol(const std::string& stockNo, bool showBusy, const std::string& tag);
     bool RequestDrexoVolumeAverage(const std::string& stockNo, bool showBusy, const std::string& tag);
-    bool RequestDrexoMyTactics(bool showBusy);
+    bool RequestDrexoMyTactics(bool showBusy, const std::string& tag);
     // False, nothing sent, when the text is not a JSON array of tactics.
-    bool RequestDrexoSaveMyTactics(const std::string& tactics, bool showBusy);
+    bool RequestDrexoSaveMyTactics(const std::string& tactics, bool showBusy, const std::string& tag);
     static void AddMemberUid(HTTPRequest* request, bool checksum);
     static void OnDrexoStrategyPoolReply(HTTPRequest* request, int32_t replyValue);
     static void OnDrexoStrategyPoolWrappedReply(HTTPRequest* request, int32_t replyValue);

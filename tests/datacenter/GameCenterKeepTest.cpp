@@ -369,8 +369,8 @@ const KeptSessionCase kKeptSessionCases[] = {
      },
      "MarrowinApi", false},
     {"DrexoTacticsRenewTheDataToken", R"("txid":"DKF_O_137","status":401,"times":1)",
-     GameCenter::kMsgDrexoMyTactics, true,
-     [](GameCenter& c, const std::string&) { return c.RequestDrexoMyTactics(false); }, "nyrel2-api", true},
+     GameCenter::kMsgDrexoMyTactics, false,
+     [](GameCenter& c, const std::string& tag) { return c.RequestDrexoMyTactics(false, tag); }, "nyrel2-api", true},
 };
 
 class GameCenterKeepSessionTest : public GameCenterKeepTest,
