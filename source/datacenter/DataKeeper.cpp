@@ -271,7 +271,8 @@ bool DataKeeper::Ask(GameCenter& center, Entry& entry) {
     entry.timer = 0.0f;
     const std::string tag = Tag(entry.id, ask);
     // A set without a request stands for its token alone: with the token held its ask is answered at once.
-    if (!entry.data.send && KeptTokenHeld(center, entry.data.token) && KeptTokenReady(center, entry.data.token)) {
+    if (!entry.data.send && KeptTokenHeld(center, entry.data.token) &&
+        KeptTokenReady(center, entry.data.token)) {
         Settle(center, entry, KeptReply{nullptr, 0, 0, 0});
         return true;
     }

@@ -1339,8 +1339,8 @@ public:
     static float MoneyFlowOf(uint64_t p1);
     // Twelve rise/fall buckets made by the count reply; the list and trend-line replies complete them.
     GuardedList<UpDown> upDownList;
-    // Main-sector and sector rankings and summaries fill the same lists, each named with the key of the request
-    // whose reply filled it: a screen reads them only under its own key.
+    // Main-sector and sector rankings and summaries fill the same lists, each named with the key of the
+    // request whose reply filled it: a screen reads them only under its own key.
     static constexpr const char* kMainSectorsKey = "main";
     static constexpr const char* kSectorsKey = "sectors";
     // Whether a ranking or summary list holds the reply of a request with that key.

@@ -209,7 +209,8 @@ bool GameCenter::RequestDrexoMyTactics(bool showBusy, const std::string& tag) {
     return datacenter::SendDataTrans(*this, request, "DKF_O_137", OnDrexoMyTacticsReply, showBusy);
 }
 
-bool GameCenter::RequestDrexoSaveMyTactics(const std::string& tactics, bool showBusy, const std::string& tag) {
+bool GameCenter::RequestDrexoSaveMyTactics(const std::string& tactics, bool showBusy,
+                                           const std::string& tag) {
     // Parsed before it goes: a text that is not a list of tactics would replace the member's saved ones.
     std::vector<RefPtr<TacticsRecord>> records;
     if (!ReadTacticsText(tactics, records))

@@ -307,23 +307,28 @@ void GameCenter::OnUpDownTrendlineReply(HTTPRequest* request) {
 // --- Sector rankings and summaries ---
 
 bool GameCenter::RequestMainSectorLongRanking(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/mainSectorLongRanking", OnSectorLongRankingReply, showBusy, tag, {kMainSectorsKey});
+    return RequestDataApi("api/realtime/mainSectorLongRanking", OnSectorLongRankingReply, showBusy, tag,
+                          {kMainSectorsKey});
 }
 
 bool GameCenter::RequestSectorLongRanking(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/sectorLongRanking", OnSectorLongRankingReply, showBusy, tag, {kSectorsKey});
+    return RequestDataApi("api/realtime/sectorLongRanking", OnSectorLongRankingReply, showBusy, tag,
+                          {kSectorsKey});
 }
 
 bool GameCenter::RequestMainSectorShortRanking(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/mainSectorShortRanking", OnSectorShortRankingReply, showBusy, tag, {kMainSectorsKey});
+    return RequestDataApi("api/realtime/mainSectorShortRanking", OnSectorShortRankingReply, showBusy, tag,
+                          {kMainSectorsKey});
 }
 
 bool GameCenter::RequestSectorShortRanking(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/sectorShortRanking", OnSectorShortRankingReply, showBusy, tag, {kSectorsKey});
+    return RequestDataApi("api/realtime/sectorShortRanking", OnSectorShortRankingReply, showBusy, tag,
+                          {kSectorsKey});
 }
 
 bool GameCenter::RequestMainSectorSummary(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/mainSectorSummary", OnSectorSummaryReply, showBusy, tag, {kMainSectorsKey});
+    return RequestDataApi("api/realtime/mainSectorSummary", OnSectorSummaryReply, showBusy, tag,
+                          {kMainSectorsKey});
 }
 
 bool GameCenter::RequestSectorSummary(bool showBusy, const std::string& tag) {

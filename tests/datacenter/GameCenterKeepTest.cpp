@@ -370,7 +370,8 @@ const KeptSessionCase kKeptSessionCases[] = {
      "MarrowinApi", false},
     {"DrexoTacticsRenewTheDataToken", R"("txid":"DKF_O_137","status":401,"times":1)",
      GameCenter::kMsgDrexoMyTactics, false,
-     [](GameCenter& c, const std::string& tag) { return c.RequestDrexoMyTactics(false, tag); }, "nyrel2-api", true},
+     [](GameCenter& c, const std::string& tag) { return c.RequestDrexoMyTactics(false, tag); }, "nyrel2-api",
+     true},
 };
 
 class GameCenterKeepSessionTest : public GameCenterKeepTest,

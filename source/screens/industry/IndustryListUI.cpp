@@ -131,7 +131,8 @@ void IndustryListUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
     const bool held =
         center && std::all_of(std::begin(center->sectorSummaryLists), std::end(center->sectorSummaryLists),
                               [](const GuardedList<GameCenter::Industry>& l) {
-                                  return l.Size() > 0 && GameCenter::SectorListIsFor(l, GameCenter::kMainSectorsKey);
+                                  return l.Size() > 0 &&
+                                         GameCenter::SectorListIsFor(l, GameCenter::kMainSectorsKey);
                               });
     if (day_ == 0 || held)
         BuildLists();

@@ -127,7 +127,9 @@ void ConbinePageframeUI::KeepTacticsSet() {
     data.token = KeptToken::kNone;
     data.firstDelay = KeptSets::kOnDemand;
     data.retryDelay = KeptSets::kOnDemand;
-    data.send = [](GameCenter& center, const std::string& tag) { return center.RequestDrexoMyTactics(true, tag); };
+    data.send = [](GameCenter& center, const std::string& tag) {
+        return center.RequestDrexoMyTactics(true, tag);
+    };
     data.changed = [this] { OnTacticsLoaded(); };
     // The error box leaves out an expired token.
     data.failed = [this](int32_t status) { ShowErrorCode(status); };

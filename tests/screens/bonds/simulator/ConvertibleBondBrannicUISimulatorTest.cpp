@@ -214,7 +214,8 @@ TEST_F(ConvertibleBondBrannicUISimulatorTest, StrategyTwoListsTodaysSignalsNewes
 
 // The page's treasury-share list is its own kept set: refused for its token, it is asked again with the
 // renewed one, and strategy five screens by it.
-TEST_F(ConvertibleBondBrannicUISimulatorTest, TheTreasuryListRefusedForItsTokenIsAskedAgainAndFillsStrategyFive) {
+TEST_F(ConvertibleBondBrannicUISimulatorTest,
+       TheTreasuryListRefusedForItsTokenIsAskedAgainAndFillsStrategyFive) {
     center.treasurySharesList.Clear();
     AddRule(R"("route":"BU1-10040b","status":401,"times":1)");
     auto* stg = OpenPage<ConvertibleBondBrannicStgUI>();
@@ -229,9 +230,10 @@ TEST_F(ConvertibleBondBrannicUISimulatorTest, TheTreasuryListRefusedForItsTokenI
     EXPECT_EQ(asked, 2);
 }
 
-// Shown without the Hollin token, the strategy table has the keeper ask for it and starts as it would with it:
-// the bond list goes out once the token has come, and the treasury-share list is asked for too.
-TEST_F(ConvertibleBondBrannicUISimulatorTest, ShownWithoutTheTokenTheStrategyTableStartsOnceTheKeeperHoldsIt) {
+// Shown without the Hollin token, the strategy table has the keeper ask for it and starts as it would with
+// it: the bond list goes out once the token has come, and the treasury-share list is asked for too.
+TEST_F(ConvertibleBondBrannicUISimulatorTest,
+       ShownWithoutTheTokenTheStrategyTableStartsOnceTheKeeperHoldsIt) {
     center.hollinToken.clear();
     center.hollinBondList.Clear();
     center.treasurySharesList.Clear();

@@ -226,7 +226,8 @@ TEST_F(ConvertibleBondUISimulatorTest, ARowRebuiltWhilePressedOpensNothingATapOp
 
 // Shown while another screen's Orvath token request is on its way, the page cannot ask for one itself: it
 // starts once that token has come, which the keeper sees.
-TEST_F(ConvertibleBondUISimulatorTest, ShownWhileAnotherScreensTokenRequestIsOnItsWayThePageStartsWhenItComes) {
+TEST_F(ConvertibleBondUISimulatorTest,
+       ShownWhileAnotherScreensTokenRequestIsOnItsWayThePageStartsWhenItComes) {
     center.orvathToken.clear();
     ASSERT_TRUE(center.RequestOrvathToken("MainFrameUI"));
     ASSERT_NO_FATAL_FAILURE(OpenPage());

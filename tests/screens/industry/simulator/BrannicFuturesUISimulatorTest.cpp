@@ -300,7 +300,8 @@ TEST_F(BrannicFuturesUISimulatorTest, ABatchRefusedLastGoesAgainItselfAndNoStock
 
 // Shown while another screen's Hollin token request is on its way, the page cannot ask for one itself: it
 // starts once that token has come, which the keeper sees.
-TEST_F(BrannicFuturesUISimulatorTest, ShownWhileAnotherScreensTokenRequestIsOnItsWayThePageStartsWhenItComes) {
+TEST_F(BrannicFuturesUISimulatorTest,
+       ShownWhileAnotherScreensTokenRequestIsOnItsWayThePageStartsWhenItComes) {
     BrannicFuturesUI::SetFeeds([](const std::string&, std::string&) { return false; }, nullptr,
                                [](const std::string&, std::string&) { return false; }, nullptr);
     center.hollinToken.clear();

@@ -105,7 +105,8 @@ TEST_F(IndustryPageframeUISimulatorTest, AnotherScreensMainSectorRankingIsNotTak
     for (const IndustryRow& row : frame->GetRows())
         mainKeys.insert(row.key);
     frame->OnFuncButton(frame->GetFuncButton(IndustryPageframeUI::kSectors), VCEventArgs{});
-    ASSERT_TRUE(RunScreen([&] { return Sent("api/realtime/sectorShortRanking") == 1 && !frame->GetRows().empty(); }));
+    ASSERT_TRUE(
+        RunScreen([&] { return Sent("api/realtime/sectorShortRanking") == 1 && !frame->GetRows().empty(); }));
     ASSERT_TRUE(RunScreen([&] { return connection.TransferCount() == 0; }));
     std::set<std::string> sectorKeys;
     for (const IndustryRow& row : frame->GetRows())
