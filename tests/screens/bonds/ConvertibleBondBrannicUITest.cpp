@@ -752,7 +752,7 @@ TEST_F(BrannicTablesTest, TheTreasuryReplyFillsStrategyFiveWhenItArrives) {
         record->text1 = stock;
         center.treasurySharesList.Add(record);
     }
-    Deliver(page, GameCenter::kMsgTreasuryShares, 0);
+    Answer(page, "api/data/BU1-10040b", GameCenter::kMsgTreasuryShares, 0);
     // Days left descending, all equal: by the stock.
     EXPECT_EQ(Ids(*page, true), (std::vector<std::string>{"23301", "30081"}));
     // Shown again with the list there: not asked for again.
