@@ -270,6 +270,12 @@ bool DataKeeper::Ask(GameCenter& center, Entry& entry) {
     entry.state = State::kAsking;
     entry.timer = 0.0f;
     const std::string tag = Tag(entry.id, ask);
+    // A set without a request stands for its token alone: with the token held its ask is answered at once.
+    if (!entry.data.send && KeptTokenHeld(center, entry.data.token) &&
+        KeptTokenReady(center, entry.data.token)) {
+        Settle(center, entry, KeptReply{nullptr, 0, 0, 0});
+        return true;
+    }
     const bool sent = entry.data.send && entry.data.send(center, tag);
     // A builder may answer at once (a table fetched today already), and that answer's callback may have moved
     // the set on or released it.

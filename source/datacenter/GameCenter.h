@@ -989,9 +989,9 @@ public:
     bool RequestDrexoTreasureStocks121(bool showBusy, const std::string& tag);
     bool RequestDrexoTreasureStocksBySymbol(const std::string& stockNo, bool showBusy, const std::string& tag);
     bool RequestDrexoVolumeAverage(const std::string& stockNo, bool showBusy, const std::string& tag);
-    bool RequestDrexoMyTactics(bool showBusy);
+    bool RequestDrexoMyTactics(bool showBusy, const std::string& tag);
     // False, nothing sent, when the text is not a JSON array of tactics.
-    bool RequestDrexoSaveMyTactics(const std::string& tactics, bool showBusy);
+    bool RequestDrexoSaveMyTactics(const std::string& tactics, bool showBusy, const std::string& tag);
     static void AddMemberUid(HTTPRequest* request, bool checksum);
     static void OnDrexoStrategyPoolReply(HTTPRequest* request, int32_t replyValue);
     static void OnDrexoStrategyPoolWrappedReply(HTTPRequest* request, int32_t replyValue);
@@ -1339,7 +1339,13 @@ public:
     static float MoneyFlowOf(uint64_t p1);
     // Twelve rise/fall buckets made by the count reply; the list and trend-line replies complete them.
     GuardedList<UpDown> upDownList;
-    GuardedList<Industry> sectorLongRankingList;   // main-sector and sector rankings alike: the last reply wins
+    // Main-sector and sector rankings and summaries fill the same lists, each named with the key of the
+    // request whose reply filled it: a screen reads them only under its own key.
+    static constexpr const char* kMainSectorsKey = "main";
+    static constexpr const char* kSectorsKey = "sectors";
+    // Whether a ranking or summary list holds the reply of a request with that key.
+    static bool SectorListIsFor(const GuardedList<Industry>& list, const char* key);
+    GuardedList<Industry> sectorLongRankingList;
     GuardedList<Industry> sectorShortRankingList;
     GuardedList<Industry> sectorSummaryLists[kSectorSummaryPeriods];  // 3, 5, 10 and 20 days; cleared by Logout
     std::vector<std::string> etfHoldings0050;  // the stock numbers of 0050; cleared by Logout

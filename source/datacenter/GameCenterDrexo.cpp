@@ -203,18 +203,19 @@ bool GameCenter::RequestDrexoVolumeAverage(const std::string& stockNo, bool show
     return SendDrexo(*this, "DKF_O_126", tag, showBusy, OnDrexoVolumeAverageReply, "stockNo", stockNo);
 }
 
-bool GameCenter::RequestDrexoMyTactics(bool showBusy) {
-    RefPtr<HTTPRequest> request = NewDrexoRequest(*this, std::string(), false);
+bool GameCenter::RequestDrexoMyTactics(bool showBusy, const std::string& tag) {
+    RefPtr<HTTPRequest> request = NewDrexoRequest(*this, tag, false);
     AddMemberUid(request.Get(), true);
     return datacenter::SendDataTrans(*this, request, "DKF_O_137", OnDrexoMyTacticsReply, showBusy);
 }
 
-bool GameCenter::RequestDrexoSaveMyTactics(const std::string& tactics, bool showBusy) {
+bool GameCenter::RequestDrexoSaveMyTactics(const std::string& tactics, bool showBusy,
+                                           const std::string& tag) {
     // Parsed before it goes: a text that is not a list of tactics would replace the member's saved ones.
     std::vector<RefPtr<TacticsRecord>> records;
     if (!ReadTacticsText(tactics, records))
         return false;
-    RefPtr<HTTPRequest> request = NewDrexoRequest(*this, std::string(), false);
+    RefPtr<HTTPRequest> request = NewDrexoRequest(*this, tag, false);
     AddMemberUid(request.Get(), true);
     AddRequestParam(request.Get(), "strategy", tactics.substr(tactics.find('[')), false);
     return datacenter::SendDataTrans(*this, request, "DKF_O_138", OnDrexoSaveMyTacticsReply, showBusy);

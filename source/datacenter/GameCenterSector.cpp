@@ -39,6 +39,13 @@ ReplyListShape ApiShape(const char* itemKey, int32_t message) {
     return shape;
 }
 
+// A ranking list's shape: named with the request's key (tag 0), main sectors or every sector.
+ReplyListShape SectorShape(int32_t message) {
+    ReplyListShape shape = ApiShape("data", message);
+    shape.nameFromTag0 = true;
+    return shape;
+}
+
 // The date part of a "%d/%02d/%02d ..." stamp is the calendar day of `now`.
 bool SameDay(const std::string& stamp, const std::tm& now) {
     int year = 0;
@@ -300,36 +307,46 @@ void GameCenter::OnUpDownTrendlineReply(HTTPRequest* request) {
 // --- Sector rankings and summaries ---
 
 bool GameCenter::RequestMainSectorLongRanking(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/mainSectorLongRanking", OnSectorLongRankingReply, showBusy, tag);
+    return RequestDataApi("api/realtime/mainSectorLongRanking", OnSectorLongRankingReply, showBusy, tag,
+                          {kMainSectorsKey});
 }
 
 bool GameCenter::RequestSectorLongRanking(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/sectorLongRanking", OnSectorLongRankingReply, showBusy, tag);
+    return RequestDataApi("api/realtime/sectorLongRanking", OnSectorLongRankingReply, showBusy, tag,
+                          {kSectorsKey});
 }
 
 bool GameCenter::RequestMainSectorShortRanking(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/mainSectorShortRanking", OnSectorShortRankingReply, showBusy, tag);
+    return RequestDataApi("api/realtime/mainSectorShortRanking", OnSectorShortRankingReply, showBusy, tag,
+                          {kMainSectorsKey});
 }
 
 bool GameCenter::RequestSectorShortRanking(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/sectorShortRanking", OnSectorShortRankingReply, showBusy, tag);
+    return RequestDataApi("api/realtime/sectorShortRanking", OnSectorShortRankingReply, showBusy, tag,
+                          {kSectorsKey});
 }
 
 bool GameCenter::RequestMainSectorSummary(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/mainSectorSummary", OnSectorSummaryReply, showBusy, tag);
+    return RequestDataApi("api/realtime/mainSectorSummary", OnSectorSummaryReply, showBusy, tag,
+                          {kMainSectorsKey});
 }
 
 bool GameCenter::RequestSectorSummary(bool showBusy, const std::string& tag) {
-    return RequestDataApi("api/realtime/sectorSummary", OnSectorSummaryReply, showBusy, tag);
+    return RequestDataApi("api/realtime/sectorSummary", OnSectorSummaryReply, showBusy, tag, {kSectorsKey});
+}
+
+bool GameCenter::SectorListIsFor(const GuardedList<Industry>& list, const char* key) {
+    GuardedListLock lock(list);
+    return list.name == key;
 }
 
 void GameCenter::OnSectorLongRankingReply(HTTPRequest* request) {
-    ReadListReply(request, &GameCenter::sectorLongRankingList, ApiShape("data", kMsgSectorLongRanking),
+    ReadListReply(request, &GameCenter::sectorLongRankingList, SectorShape(kMsgSectorLongRanking),
                   [](Industry& record, const DataNode& item) { record.Read(item); });
 }
 
 void GameCenter::OnSectorShortRankingReply(HTTPRequest* request) {
-    ReadListReply(request, &GameCenter::sectorShortRankingList, ApiShape("data", kMsgSectorShortRanking),
+    ReadListReply(request, &GameCenter::sectorShortRankingList, SectorShape(kMsgSectorShortRanking),
                   [](Industry& record, const DataNode& item) { record.Read(item); });
 }
 
@@ -355,9 +372,9 @@ void GameCenter::OnSectorSummaryReply(HTTPRequest* request) {
                 });
             }
         });
-        for (int p = 0; p < kSectorSummaryPeriods; ++p) {
-            datacenter::RefillList(center->sectorSummaryLists[p], periods[p]);
-        }
+        // Named with the request's key (main sectors or every sector), as the rankings are.
+        for (int p = 0; p < kSectorSummaryPeriods; ++p)
+            datacenter::RefillList(center->sectorSummaryLists[p], periods[p], &ReplyTag(request, 0));
     }
     reply.Post(kMsgSectorSummary);
 }

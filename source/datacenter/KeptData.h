@@ -33,6 +33,8 @@ struct KeptData {
 
     // Sends the request with `tag` as its requester name (the last argument of the Request... methods); false
     // when nothing was sent. The tag is how the reply is told from the same request sent by another screen.
+    // Null: the set stands for its role token alone (a page that starts only once the token is held): an ask
+    // with the token held is answered at once; without it the keeper asks for the token and tries again.
     std::function<bool(GameCenter& center, const std::string& tag)> send;
     // The reply message that answers the request. 0: the reply of the set's own request however it ends, with
     // or without a message (for readers that post none, such as the registry snapshots).

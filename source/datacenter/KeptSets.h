@@ -2,7 +2,9 @@
 // one as a member and states its sets in OnCreate; it handles only their "changed" and failure callbacks.
 #pragma once
 
+#include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "datacenter/GameCenter.h"
@@ -41,6 +43,16 @@ public:
         const KeepId id = Keep(std::move(data));
         AskNow(id);
         return id;
+    }
+    // Keeps a set for a role token alone (KeptData::send null), asked by AskNow: with the token held `ready`
+    // runs at once, else the keeper asks for the token and `ready` runs soon after it has come.
+    KeepId KeepToken(std::string name, KeptToken token, std::function<void()> ready) {
+        KeptData data;
+        data.name = std::move(name);
+        data.token = token;
+        data.firstDelay = kOnDemand;
+        data.changed = std::move(ready);
+        return Keep(std::move(data));
     }
     static void Release(KeepId id) {
         if (GameCenter* center = GameCenter::Instance(); center && id != KeepId::kNone)

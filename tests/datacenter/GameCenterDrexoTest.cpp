@@ -82,9 +82,9 @@ TEST_F(GameCenterDrexoTest, BodiesCarryEachCodesKeysInOrderWithTheirChecksum) {
         // An empty stock number still goes.
         {"126", [](GameCenter& c) { return c.RequestDrexoVolumeAverage("", false, "T"); }, kMsgVolumeAverage,
          "DKF_O_126", {{"memberToken", "mt-test"}, {"stockNo", ""}}},
-        {"137", [](GameCenter& c) { return c.RequestDrexoMyTactics(false); }, kMsgMyTactics, "DKF_O_137",
+        {"137", [](GameCenter& c) { return c.RequestDrexoMyTactics(false, "T"); }, kMsgMyTactics, "DKF_O_137",
          {{"memberUid", member}}},
-        {"138", [](GameCenter& c) { return c.RequestDrexoSaveMyTactics("[]", false); }, kMsgSaveMyTactics,
+        {"138", [](GameCenter& c) { return c.RequestDrexoSaveMyTactics("[]", false, "T"); }, kMsgSaveMyTactics,
          "DKF_O_138", {{"memberUid", member}, {"strategy", ""}}},  // an array: no text in the log
     };
     for (const SendCase& c : cases) {
@@ -113,7 +113,7 @@ TEST_F(GameCenterDrexoTest, ComparisonWithoutStockAndTacticsThatAreNoArraySendNo
     const char* refused[] = {"", "{}", "[", "[{\"uid\":\"1\"}] x", "uid=1", "\"[]\""};
     for (const char* text : refused) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(center.RequestDrexoSaveMyTactics(text, true));
+        EXPECT_FALSE(center.RequestDrexoSaveMyTactics(text, true, "test"));
     }
     EXPECT_EQ(window.Count(349), 0);
     EXPECT_TRUE(LoggedTransRequests().empty());
@@ -234,24 +234,24 @@ TEST_F(GameCenterDrexoTest, ListsTreasuresAndVolumes) {
 }
 
 TEST_F(GameCenterDrexoTest, TacticsSaveAndReadBack) {
-    Run([](GameCenter& c) { return c.RequestDrexoMyTactics(false); }, kMsgMyTactics);
+    Run([](GameCenter& c) { return c.RequestDrexoMyTactics(false, "test"); }, kMsgMyTactics);
     ASSERT_EQ(center.tacticsList.Size(), 1u);
     EXPECT_EQ(center.tacticsList.At(0)->name, "預設");
 
     const std::string saved = R"([{"uid":"u1","name":"突破","tactics":"A>1"},{"uid":"u2","name":"量增","tactics":"V>2"}])";
-    Run([&](GameCenter& c) { return c.RequestDrexoSaveMyTactics(saved, false); }, kMsgSaveMyTactics);
+    Run([&](GameCenter& c) { return c.RequestDrexoSaveMyTactics(saved, false, "test"); }, kMsgSaveMyTactics);
     EXPECT_EQ(Status(Last(kMsgSaveMyTactics)), 0);
     ASSERT_EQ(center.tacticsList.Size(), 2u);  // follows the saved text without another read
     EXPECT_EQ(center.tacticsList.At(1)->tactics, "V>2");
 
     center.tacticsList.Clear();
-    Run([](GameCenter& c) { return c.RequestDrexoMyTactics(false); }, kMsgMyTactics);
+    Run([](GameCenter& c) { return c.RequestDrexoMyTactics(false, "test"); }, kMsgMyTactics);
     ASSERT_EQ(center.tacticsList.Size(), 2u);  // the service kept what was saved
     EXPECT_EQ(center.tacticsList.At(0)->uid, "u1");
 
     // A failed save and a reply whose tactics do not read leave the member's tactics.
     AddRule(R"("result":"1005","times":1)");
-    Run([](GameCenter& c) { return c.RequestDrexoSaveMyTactics("[]", false); }, kMsgSaveMyTactics);
+    Run([](GameCenter& c) { return c.RequestDrexoSaveMyTactics("[]", false, "test"); }, kMsgSaveMyTactics);
     EXPECT_EQ(Status(Last(kMsgSaveMyTactics)), 1005);
     EXPECT_EQ(center.tacticsList.Size(), 2u);
     const char* broken[] = {R"("override":{"strategy":"[{\"uid\":"},"times":1)",
@@ -260,12 +260,12 @@ TEST_F(GameCenterDrexoTest, TacticsSaveAndReadBack) {
     for (const char* rule : broken) {
         SCOPED_TRACE(rule);
         AddRule(rule);
-        Run([](GameCenter& c) { return c.RequestDrexoMyTactics(false); }, kMsgMyTactics);
+        Run([](GameCenter& c) { return c.RequestDrexoMyTactics(false, "test"); }, kMsgMyTactics);
         EXPECT_EQ(Status(Last(kMsgMyTactics)), 9037);
         EXPECT_EQ(center.tacticsList.Size(), 2u);
     }
     // "[]" saved empties the list.
-    Run([](GameCenter& c) { return c.RequestDrexoSaveMyTactics("[]", false); }, kMsgSaveMyTactics);
+    Run([](GameCenter& c) { return c.RequestDrexoSaveMyTactics("[]", false, "test"); }, kMsgSaveMyTactics);
     EXPECT_EQ(center.tacticsList.Size(), 0u);
 }
 

@@ -252,6 +252,37 @@ TEST_P(GameCenterKeepTokenTest, ARequestThatCannotGoOutYetIsTriedAgainShortly) {
     EXPECT_TRUE(failures.empty());
 }
 
+// A set without a request stands for its token: held, an ask is answered at once with nothing sent; missing,
+// the keeper asks for a role token and answers once it has come (the data token is the sign-in's to renew).
+TEST_P(GameCenterKeepTokenTest, ATokenSetIsAnsweredOnceItsTokenIsHeld) {
+    const KeptTokenCase& c = GetParam();
+    const std::string dataToken = center.dataToken;
+    if (c.token == KeptToken::kData)
+        center.dataToken.clear();
+    ASSERT_TRUE((center.*c.held).empty());
+    KeptSets sets(this);
+    const KeepId id = sets.KeepToken(c.name, c.token, [this] { ++changes; });
+    EXPECT_FALSE(KeptSets::AskNow(id));
+    Frame(0.01f);
+    EXPECT_EQ(changes, 0);
+    if (c.token == KeptToken::kData) {
+        EXPECT_FALSE(center.dataTokenPending);
+        center.dataToken = dataToken;
+    } else {
+        EXPECT_TRUE(Pending());
+        ASSERT_TRUE(RunUntil([&] { return !Pending(); }));
+        ASSERT_FALSE((center.*c.held).empty());
+    }
+    EXPECT_EQ(changes, 0);
+    Frame(DataKeeper::kNotSentDelay);
+    EXPECT_EQ(changes, 1);
+    const int renewals = Renewals(c.family);
+    EXPECT_TRUE(KeptSets::AskNow(id));
+    EXPECT_EQ(changes, 2) << "held: answered at once";
+    EXPECT_EQ(Renewals(c.family), renewals);
+    EXPECT_FALSE(center.Keeper().AwaitsReply(id));
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, GameCenterKeepTokenTest, ::testing::ValuesIn(kKeptTokenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -338,8 +369,9 @@ const KeptSessionCase kKeptSessionCases[] = {
      },
      "MarrowinApi", false},
     {"DrexoTacticsRenewTheDataToken", R"("txid":"DKF_O_137","status":401,"times":1)",
-     GameCenter::kMsgDrexoMyTactics, true,
-     [](GameCenter& c, const std::string&) { return c.RequestDrexoMyTactics(false); }, "nyrel2-api", true},
+     GameCenter::kMsgDrexoMyTactics, false,
+     [](GameCenter& c, const std::string& tag) { return c.RequestDrexoMyTactics(false, tag); }, "nyrel2-api",
+     true},
 };
 
 class GameCenterKeepSessionTest : public GameCenterKeepTest,

@@ -88,7 +88,7 @@ const ListCase kClearedLists[] = {
      [](GameCenter& c) { return c.brokerStrategyListD102.Size(); }},
     {"screening stocks", [](GameCenter& c) { return c.RequestSkelvarStocks("KSV_O_70"); },
      [](GameCenter& c) { return c.screeningStockList.Size(); }},
-    {"member tactics", [](GameCenter& c) { return c.RequestDrexoMyTactics(false); },
+    {"member tactics", [](GameCenter& c) { return c.RequestDrexoMyTactics(false, "test"); },
      [](GameCenter& c) { return c.tacticsList.Size(); }},
 };
 

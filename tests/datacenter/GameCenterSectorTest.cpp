@@ -129,6 +129,7 @@ TEST_F(GameCenterSectorTest, FailedRepliesKeepTheListAndReportTheirStatus) {
         EXPECT_EQ(Status(Last(132)), c.status);
         ASSERT_EQ(center.sectorLongRankingList.Size(), 7u);
         EXPECT_EQ(center.sectorLongRankingList.At(0)->code, "半導體業");  // still the main-sector ranking
+        EXPECT_EQ(center.sectorLongRankingList.name, GameCenter::kMainSectorsKey);
     }
 }
 
@@ -142,17 +143,20 @@ TEST_F(GameCenterSectorTest, SectorMembersAndRankingsFillTheirLists) {
         EXPECT_EQ(center.sectorStockList.At(1)->sector, "半導體");
         EXPECT_EQ(center.sectorStockList.name, "");
     }
-    // The main-sector and sector rankings share their lists: the last reply wins, in reply order.
+    // The main-sector and sector rankings share their lists, each reply naming the list with its request's
+    // key, so a screen can tell whose rows the list holds.
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestMainSectorShortRanking(false, "K"); }, 133));
     // Main sectors are named, and the name opens the sector's members.
     EXPECT_EQ(center.sectorShortRankingList.Size(), 6u);
     EXPECT_EQ(center.sectorShortRankingList.At(0)->code, "航運業");
+    EXPECT_EQ(center.sectorShortRankingList.name, GameCenter::kMainSectorsKey);
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestMainSectorStocks("航運業", false, "K"); }, 99));
     ASSERT_EQ(center.sectorStockList.Size(), 3u);
     EXPECT_EQ(center.sectorStockList.At(0)->sector, "航運業");
     ASSERT_TRUE(Ask([](GameCenter& c) { return c.RequestSectorShortRanking(false, "K"); }, 133));
     ASSERT_EQ(center.sectorShortRankingList.Size(), 3u);
     EXPECT_EQ(center.sectorShortRankingList.At(0)->code, "航運");
+    EXPECT_EQ(center.sectorShortRankingList.name, GameCenter::kSectorsKey);
     EXPECT_EQ(center.sectorShortRankingList.At(2)->key, "半導體");
 
     // Exact figures from a fixture: the turnover is scaled by its unit word.
@@ -379,6 +383,7 @@ TEST_F(GameCenterSectorTest, SummariesFileSectorsByTheirDays) {
         ASSERT_EQ(list.Size(), 2u);  // the 7-day summary went nowhere
         EXPECT_EQ(list.At(0)->code, std::string(days[p]) + "-1");
         EXPECT_EQ(list.At(1)->key, std::string(days[p]) + "-2");
+        EXPECT_EQ(list.name, GameCenter::kMainSectorsKey);
     }
     // An element without days is dropped like any other period; the rest are replaced.
     AddRule(R"("route":"sectorSummary","times":1,"body":"{\"data\":[{\"summary\":[{\"code\":\"X\"}]},)"
@@ -387,6 +392,8 @@ TEST_F(GameCenterSectorTest, SummariesFileSectorsByTheirDays) {
     EXPECT_EQ(center.sectorSummaryLists[0].Size(), 0u);
     ASSERT_EQ(center.sectorSummaryLists[1].Size(), 1u);
     EXPECT_EQ(center.sectorSummaryLists[1].At(0)->code, "Y");
+    for (const GuardedList<GameCenter::Industry>& list : center.sectorSummaryLists)
+        EXPECT_EQ(list.name, GameCenter::kSectorsKey) << "every period is named, an empty one too";
 
     // Logout empties the summaries and the 0050 constituents.
     center.etfHoldings0050 = {"2330"};

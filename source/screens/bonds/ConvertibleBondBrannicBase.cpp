@@ -65,14 +65,6 @@ bool ConvertibleBondBrannicBase::ShowHollinPage() {
     kit::Show(addButton_, true);
     kit::Show(noDataLabel_, false);
     KeepCycleSets();
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return false;
-    if (center->hollinToken.empty()) {
-        // Its reply (310) starts the cycle.
-        center->RequestHollinToken(GetClassName());
-        return false;
-    }
     return true;
 }
 
@@ -153,14 +145,6 @@ void ConvertibleBondBrannicBase::ReleaseCycleSets() {
 void ConvertibleBondBrannicBase::ReloadSymbolSet() {
     quoteBody_ = bonds::BrannicQuoteBody();
     matchCountdown_ = kCbHollinMatchDelay;
-}
-
-bool ConvertibleBondBrannicBase::HandleCycleReply(int32_t id, int32_t status) {
-    if (id != GameCenter::kMsgHollinToken)
-        return false;
-    if (status == 0)
-        StartOverall();
-    return true;
 }
 
 void ConvertibleBondBrannicBase::OnDayReset() {

@@ -61,8 +61,9 @@ public:
     VCButton* GetExportButton() const { return exportButton_; }
 
 protected:
-    // The shown steps both tables take first (bars, fitting, countdowns, notices); true when the Hollin token
-    // is there, else it has been asked for and the page waits for its reply.
+    // The shown steps both tables take first (bars, fitting, countdowns, notices, the cycle's sets); false
+    // when the layout cannot show the table. Without the Hollin token the bond list's set has the keeper ask
+    // for it and goes out once it has come.
     bool ShowHollinPage();
     // The cycle's first step 0.001 s on.
     void StartOverall() { overallCountdown_ = 0.001f; }
@@ -72,8 +73,6 @@ protected:
     // The quote countdown: on running out, one match and one best-five request, again in 10 s within market
     // hours; outside them the next pair waits for the next list load.
     void RunMatchCountdown(float dt);
-    // The Hollin token's reply (310) starts the cycle; true when the message was it.
-    bool HandleCycleReply(int32_t id, int32_t status);
     // The cycle's requests (the bond list, the quotes and the best five), kept while the page shows; the
     // keeper renews their tokens and tells the page of failures.
     void KeepCycleSets();

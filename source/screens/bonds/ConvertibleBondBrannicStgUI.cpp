@@ -55,13 +55,13 @@ void ConvertibleBondBrannicStgUI::OnVisibleChanged(bool visible) {
     if (!visible) {
         // Replies under way answer nothing now.
         ReleaseCycleSets();
-        todayKeep_.ReleaseAll();
-        todaySet_ = KeepId::kNone;
+        pageKeep_.ReleaseAll();
+        todaySet_ = treasurySet_ = KeepId::kNone;
         ConvertibleBondUI::OnVisibleChanged(false);
         viewType_ = 0;
         return;
     }
-    KeepTodaySet();
+    KeepPageSets();
     if (!ShowHollinPage())
         return;
     StartOverall();
@@ -73,7 +73,7 @@ void ConvertibleBondBrannicStgUI::OnVisibleChanged(bool visible) {
         SelectViewType(GetTypeButton(viewType_));
     GameCenter* center = GameCenter::Instance();
     if (center && center->treasurySharesList.Size() == 0)
-        center->RequestTreasuryShares10040b(true, "");
+        KeptSets::AskNow(treasurySet_);
 }
 
 void ConvertibleBondBrannicStgUI::Update(float dt) {
@@ -94,8 +94,8 @@ void ConvertibleBondBrannicStgUI::Update(float dt) {
         SortRows();
 }
 
-void ConvertibleBondBrannicStgUI::KeepTodaySet() {
-    todayKeep_.ReleaseAll();
+void ConvertibleBondBrannicStgUI::KeepPageSets() {
+    pageKeep_.ReleaseAll();
     KeptData today = panelkit::ChainStep(
         *this, "today's signals", GameCenter::kMsgHollinToday, KeptToken::kHollin,
         [](GameCenter& center, const std::string& tag) {
@@ -108,7 +108,26 @@ void ConvertibleBondBrannicStgUI::KeepTodaySet() {
         false);
     // Asked by its countdown, which also paces the next ask after a failure.
     today.retryDelay = KeptSets::kOnDemand;
-    todaySet_ = todayKeep_.Keep(std::move(today));
+    todaySet_ = pageKeep_.Keep(std::move(today));
+
+    // The treasury-share list, asked once when the page shows without it; its failures are not shown.
+    KeptData treasury;
+    treasury.name = std::string(GetClassName()) + " treasury shares";
+    treasury.message = GameCenter::kMsgTreasuryShares;
+    treasury.firstDelay = KeptSets::kOnDemand;
+    treasury.retryDelay = KeptSets::kOnDemand;
+    treasury.send = [](GameCenter& center, const std::string& tag) {
+        return center.RequestTreasuryShares10040b(true, tag);
+    };
+    // The treasury-share strategy screens again as soon as its list is there, not at the next match reply.
+    treasury.changed = [this] {
+        if (!IsVisible() || strategyIndex_ != 5 || rows_.empty())
+            return;
+        for (const std::unique_ptr<ConvertibleBondRow>& row : rows_)
+            MatchStrategy(*row);
+        SortRows();
+    };
+    treasurySet_ = pageKeep_.Keep(std::move(treasury));
 }
 
 void ConvertibleBondBrannicStgUI::OnQuotesAnswered() {
@@ -125,26 +144,10 @@ void ConvertibleBondBrannicStgUI::OnMessage(const UIMessage& message, bool* hand
     // A hidden page takes nothing, not even the base page's messages.
     if (!IsVisible() || !ControlsComplete())
         return;
-    const int32_t status = static_cast<int32_t>(message.p1);
-    if (!HandleCycleReply(message.id, status)) {
-        switch (message.id) {
-            case GameCenter::kMsgTreasuryShares:
-                // The treasury-share strategy screens again as soon as its list is there, not at the next
-                // match reply.
-                if (status == 0 && strategyIndex_ == 5 && !rows_.empty()) {
-                    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_)
-                        MatchStrategy(*row);
-                    SortRows();
-                }
-                break;
-            case kMsgDayReset:
-                OnDayReset();
-                if (strategyIndex_ == kTodayStrategy)
-                    todayCountdown_ = kCbStgResetToday;
-                break;
-            default:
-                break;
-        }
+    if (message.id == kMsgDayReset) {
+        OnDayReset();
+        if (strategyIndex_ == kTodayStrategy)
+            todayCountdown_ = kCbStgResetToday;
     }
     if (!*handled)
         ConvertibleBondUI::OnMessage(message, handled);

@@ -82,7 +82,8 @@ public:
 protected:
     // The first quotes' reply builds the rows through the selected strategy; later ones update them.
     void OnQuotesAnswered() override;
-    void KeepTodaySet();
+    // Today's signals and the treasury-share list, kept while the page shows.
+    void KeepPageSets();
     // Strategy 2's taps select the signalled bond in the stock list, which lists bonds.
     std::string ListSelectionOf(const ConvertibleBondRow& row) const override;
     // The strategy's column widths from its title list box's hint, in the box's real width.
@@ -98,9 +99,10 @@ protected:
     std::array<VCListBox*, kStrategies> titleListBoxes_{};
     VCButton* historyButton_ = nullptr;
     float todayCountdown_ = 0;
-    // Today's signals, kept while the page shows; asked by their countdown.
-    KeptSets todayKeep_{&todayKeep_};
+    // Today's signals (asked by their countdown) and the treasury-share list, kept while the page shows.
+    KeptSets pageKeep_{&pageKeep_};
     KeepId todaySet_ = KeepId::kNone;
+    KeepId treasurySet_ = KeepId::kNone;
     int32_t strategyIndex_ = 0;
     // The page button whose panel strategy 2's stock list view shows.
     int32_t listPageButton_ = kListViewPageButton;

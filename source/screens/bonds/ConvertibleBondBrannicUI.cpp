@@ -36,14 +36,11 @@ void ConvertibleBondBrannicUI::OnVisibleChanged(bool visible) {
         viewType_ = 0;
         return;
     }
-    const bool withToken = ShowHollinPage();
-    if (!ControlsComplete())
+    if (!ShowHollinPage())
         return;
     if (searchEdit_)
         searchEdit_->SetText("");
     kit::Show(searchListBox_, false);
-    if (!withToken)
-        return;
     SelectViewType(GetTypeButton(viewType_));
     matchCountdown_ = 0;
     StartOverall();
@@ -64,8 +61,7 @@ void ConvertibleBondBrannicUI::OnMessage(const UIMessage& message, bool* handled
     // A hidden page takes nothing, not even the base page's messages.
     if (!IsVisible() || !ControlsComplete())
         return;
-    const int32_t status = static_cast<int32_t>(message.p1);
-    if (!HandleCycleReply(message.id, status) && message.id == kMsgDayReset)
+    if (message.id == kMsgDayReset)
         OnDayReset();
     if (!*handled)
         ConvertibleBondUI::OnMessage(message, handled);

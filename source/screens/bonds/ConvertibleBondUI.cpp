@@ -141,6 +141,7 @@ void ConvertibleBondUI::OnVisibleChanged(bool visible) {
     if (!visible) {
         // Replies still under way match no batch once released: the hidden page takes none.
         batches_.ReleaseAll();
+        tokenKeep_.ReleaseAll();
         ViewPageframeUI::OnVisibleChanged(false);
         viewType_ = 0;
         sortColumn_ = kNoColumn;
@@ -156,17 +157,14 @@ void ConvertibleBondUI::OnVisibleChanged(bool visible) {
     reloadCountdown_ = spareCountdown_ = matchCountdown_ = 0;
     kit::Show(addButton_, true);
     kit::Show(noDataLabel_, false);
-    GameCenter* center = GameCenter::Instance();
-    if (center && center->orvathToken.empty()) {
-        // The cycle starts when the token comes (message 303), not only when the page is shown again.
-        awaitingOrvathToken_ = center->RequestOrvathToken(GetClassName());
-        return;
-    }
-    StartCycle();
+    // The page belongs to the Orvath role: its cycle starts once the keeper holds the role's token, at once
+    // when it does.
+    tokenKeep_.ReleaseAll();
+    KeptSets::AskNow(tokenKeep_.KeepToken(std::string(GetClassName()) + " Orvath token", KeptToken::kOrvath,
+                                          [this] { StartCycle(); }));
 }
 
 void ConvertibleBondUI::StartCycle() {
-    awaitingOrvathToken_ = false;
     SelectViewType(GetTypeButton(viewType_));
     reloadCountdown_ = kCbPageFirstReload;
 }
@@ -260,7 +258,6 @@ void ConvertibleBondUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
     const std::string id = message.text ? *message.text : std::string();
-    const int32_t status = static_cast<int32_t>(message.p1);
     switch (message.id) {
         case LumeriFutureStomp::kMsgQuote:
             for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
@@ -292,10 +289,6 @@ void ConvertibleBondUI::OnMessage(const UIMessage& message, bool* handled) {
                 row->stockSubscriptionId.clear();
                 row->futuresSubscriptionId.clear();
             }
-            break;
-        case GameCenter::kMsgOrvathToken:
-            if (awaitingOrvathToken_ && status == 0)
-                StartCycle();
             break;
         case kMsgDayReset:
             reloadCountdown_ = kCbPageFirstReload;

@@ -192,7 +192,8 @@ protected:
     float reloadCountdown_ = 0;
     float spareCountdown_ = 0;
     float matchCountdown_ = 0;
-    bool awaitingOrvathToken_ = false;
     // The match batches still out, each kept on its own.
     KeptSets batches_{&batches_};
+    // The role token the page waits for before its cycle starts, while it shows.
+    KeptSets tokenKeep_{&tokenKeep_};
 };

@@ -137,6 +137,7 @@ void BrannicFuturesUI::OnVisibleChanged(bool visible) {
     if (!visible) {
         // Replies still under way match no batch once released: the hidden page takes none.
         batches_.ReleaseAll();
+        tokenKeep_.ReleaseAll();
         ViewPageframeUI::OnVisibleChanged(false);
         typeIndex_ = 0;
         for (int32_t k = 0; k < kLists; ++k) {
@@ -155,17 +156,14 @@ void BrannicFuturesUI::OnVisibleChanged(bool visible) {
     symbolsCountdown_ = codesCountdown_ = resortCountdown_ = 0.0f;
     kit::Show(addButton_, true);
     ClearRows();
-    GameCenter* center = GameCenter::Instance();
-    if (center && center->hollinToken.empty()) {
-        // The page starts once the token has come (the reply message below), not only on the next show.
-        awaitingHollinToken_ = center->RequestHollinToken(GetClassName());
-        return;
-    }
-    StartLoading();
+    // The page belongs to the Hollin role: it starts once the keeper holds the role's token, at once when it
+    // does.
+    tokenKeep_.ReleaseAll();
+    KeptSets::AskNow(tokenKeep_.KeepToken(std::string(GetClassName()) + " Hollin token", KeptToken::kHollin,
+                                          [this] { StartLoading(); }));
 }
 
 void BrannicFuturesUI::StartLoading() {
-    awaitingHollinToken_ = false;
     stockQuotes_.clear();
     futuresQuotes_.clear();
     FillPendingSets();
@@ -356,10 +354,6 @@ void BrannicFuturesUI::OnMessage(const UIMessage& message, bool* handled) {
                 row.stockSubscriptionId.clear();
                 row.futuresSubscriptionId.clear();
             }
-            break;
-        case GameCenter::kMsgHollinToken:
-            if (awaitingHollinToken_ && message.p1 == 0)
-                StartLoading();
             break;
         case kMsgDayReset:
             stockQuotes_.clear();

@@ -126,7 +126,7 @@ private:
     static size_t Index(int32_t i) { return i == 1 ? 1u : 0u; }
     // Every stock with a commodity code (ETFs included) into the pending sets.
     void FillPendingSets();
-    // Starts over from the stock table once the Hollin token is there.
+    // Starts over from the stock table (once the Hollin token is held).
     void StartLoading();
     // One frame of one row's feeds; false when a batch filled and the row pass stops here.
     bool UpdateRowStock(BrannicFuturesRow& row, float dt);
@@ -181,5 +181,6 @@ private:
     float resortCountdown_ = 0.0f;
     // The row the per-frame pass starts from: after a full batch it resumes where it stopped.
     size_t rowCursor_ = 0;
-    bool awaitingHollinToken_ = false;
+    // The role token the page waits for before it starts, while it shows.
+    KeptSets tokenKeep_{&tokenKeep_};
 };

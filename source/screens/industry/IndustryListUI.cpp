@@ -130,7 +130,10 @@ void IndustryListUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
     GameCenter* center = GameCenter::Instance();
     const bool held =
         center && std::all_of(std::begin(center->sectorSummaryLists), std::end(center->sectorSummaryLists),
-                              [](const GuardedList<GameCenter::Industry>& l) { return l.Size() > 0; });
+                              [](const GuardedList<GameCenter::Industry>& l) {
+                                  return l.Size() > 0 &&
+                                         GameCenter::SectorListIsFor(l, GameCenter::kMainSectorsKey);
+                              });
     if (day_ == 0 || held)
         BuildLists();
     else
@@ -183,6 +186,9 @@ void IndustryListUI::BuildLists() {
     if (!center || !ControlsComplete())
         return;
     const auto take = [this](const GuardedList<GameCenter::Industry>& source, bool left, bool right) {
+        // The industry page fills the same lists with every sector: only the main sectors' replies are read.
+        if (!GameCenter::SectorListIsFor(source, GameCenter::kMainSectorsKey))
+            return;
         for (size_t k = 0; k < source.Size(); ++k) {
             RefPtr<GameCenter::Industry> record = source.At(k);
             if (!record)

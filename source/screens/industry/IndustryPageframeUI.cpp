@@ -112,13 +112,6 @@ void IndustryPageframeUI::OnFuncButton(VisualComponent* sender, const VCEventArg
     ForgetSelectedStock();
     selectedKey_.clear();
     rankingCountdown_ = kSoon;
-    // The rankings of the other family would show under this one's name until its own arrive.
-    if (GameCenter* center = GameCenter::Instance()) {
-        center->sectorLongRankingList.Clear();
-        center->sectorShortRankingList.Clear();
-        for (GuardedList<GameCenter::Industry>& list : center->sectorSummaryLists)
-            list.Clear();
-    }
     if (ViewStockUI* panel = stockPanel_.GetOpened())
         panel->ForgetScrollStock();
     OnSortButton(sortButtons_[static_cast<size_t>(sort_)], VCEventArgs{});
@@ -141,6 +134,9 @@ void IndustryPageframeUI::OnDayButton(VisualComponent* sender, const VCEventArgs
     if (chosen < 0)
         return;
     day_ = chosen;
+    // Rankings another screen's reply left under the other family are asked for again on the next frame.
+    if (day_ == 0 && !RankingsHeld())
+        rankingCountdown_ = kSoon;
     if (day_ == 0 || SummariesHeld())
         BuildRows();
     else
@@ -220,12 +216,24 @@ void IndustryPageframeUI::TakeHandOver() {
 // ---------------------------------------------------------------------------------------------------------
 // Requests and the update
 
+const char* IndustryPageframeUI::SectorsKey() const {
+    return func_ == kMainSectors ? GameCenter::kMainSectorsKey : GameCenter::kSectorsKey;
+}
+
 bool IndustryPageframeUI::SummariesHeld() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return false;
     return std::all_of(std::begin(center->sectorSummaryLists), std::end(center->sectorSummaryLists),
-                       [](const GuardedList<GameCenter::Industry>& list) { return list.Size() > 0; });
+                       [this](const GuardedList<GameCenter::Industry>& list) {
+                           return list.Size() > 0 && GameCenter::SectorListIsFor(list, SectorsKey());
+                       });
+}
+
+bool IndustryPageframeUI::RankingsHeld() {
+    GameCenter* center = GameCenter::Instance();
+    return center && GameCenter::SectorListIsFor(center->sectorLongRankingList, SectorsKey()) &&
+           GameCenter::SectorListIsFor(center->sectorShortRankingList, SectorsKey());
 }
 
 KeepId IndustryPageframeUI::KeepOnDemand(const char* what, int32_t message,

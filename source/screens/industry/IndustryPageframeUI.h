@@ -136,8 +136,12 @@ private:
     static VCButton* ButtonOf(const std::array<VCButton*, N>& buttons, int32_t index) {
         return index >= 0 && static_cast<size_t>(index) < N ? buttons[static_cast<size_t>(index)] : nullptr;
     }
-    // Whether all four summary lists hold records.
-    static bool SummariesHeld();
+    // The key the data centre names the rankings and summaries of the chosen family with.
+    const char* SectorsKey() const;
+    // Whether all four summary lists hold records of the chosen family.
+    bool SummariesHeld();
+    // Whether both ranking lists hold the replies of the chosen family (empty ones included).
+    bool RankingsHeld();
     // The page's requests as kept sets, each asked by the page when its argument changes; the data centre
     // renews the token and asks again. Kept while the page is shown.
     void KeepRequestSets();

@@ -74,11 +74,17 @@ void IndustryPageframeUI::BuildRows() {
     GameCenter* center = GameCenter::Instance();
     if (!center || !ControlsComplete())
         return;
+    // Only lists that hold the replies to this family's requests: the other family (the market page's main
+    // sectors, say) fills the same lists.
+    const auto append = [this](const GuardedList<GameCenter::Industry>& list) {
+        if (GameCenter::SectorListIsFor(list, SectorsKey()))
+            AppendIndustryRows(rows_, list, sort_);
+    };
     if (day_ == 0) {
-        AppendIndustryRows(rows_, center->sectorLongRankingList, sort_);
-        AppendIndustryRows(rows_, center->sectorShortRankingList, sort_);
+        append(center->sectorLongRankingList);
+        append(center->sectorShortRankingList);
     } else if (day_ >= 1 && day_ <= GameCenter::kSectorSummaryPeriods) {
-        AppendIndustryRows(rows_, center->sectorSummaryLists[day_ - 1], sort_);
+        append(center->sectorSummaryLists[day_ - 1]);
     }
     std::stable_sort(rows_.begin(), rows_.end(),
                      [](const IndustryRow& a, const IndustryRow& b) { return a.sortValue > b.sortValue; });

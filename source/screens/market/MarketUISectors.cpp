@@ -44,9 +44,12 @@ void MarketUI::BindSectorPanel() {
 
 void MarketUI::BuildSectorRows() {
     sectors_.clear();
+    // The industry page fills the same lists with every sector: only the main sectors' replies are read.
     if (GameCenter* center = GameCenter::Instance()) {
-        AppendSectorRows(sectors_, center->sectorLongRankingList);
-        AppendSectorRows(sectors_, center->sectorShortRankingList);
+        for (const GuardedList<GameCenter::Industry>* list :
+             {&center->sectorLongRankingList, &center->sectorShortRankingList})
+            if (GameCenter::SectorListIsFor(*list, GameCenter::kMainSectorsKey))
+                AppendSectorRows(sectors_, *list);
     }
     const bool anyDown = (netFlowButton_ && netFlowButton_->down) ||
                          (netRatioButton_ && netRatioButton_->down) || (spreadButton_ && spreadButton_->down);

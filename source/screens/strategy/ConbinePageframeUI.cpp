@@ -118,6 +118,8 @@ void ConbinePageframeUI::OnVisibleChanged(bool visible) {
     ViewPageframeUI::OnVisibleChanged(visible);
     if (!visible) {
         keeps_.ReleaseAll();
+        tacticsKeep_.ReleaseAll();
+        tacticsSet_ = KeepId::kNone;
         return;
     }
     if (!ControlsComplete())
@@ -146,8 +148,8 @@ void ConbinePageframeUI::OnVisibleChanged(bool visible) {
         card.editing = false;
     MarkAlertsShown();
     // Every show reloads the tactics from the service, which drops whatever was parked before.
-    if (GameCenter* center = GameCenter::Instance())
-        center->RequestDrexoMyTactics(true);
+    KeepTacticsSet();
+    KeptSets::AskNow(tacticsSet_);
 }
 
 void ConbinePageframeUI::FitToMainFrame() {
@@ -222,21 +224,7 @@ void ConbinePageframeUI::Update(float dt) {
 void ConbinePageframeUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    const int32_t status = static_cast<int32_t>(message.p1);
     switch (message.id) {
-        case GameCenter::kMsgDrexoMyTactics:
-        case GameCenter::kMsgDrexoSaveMyTactics:
-            // An expired token the data centre renews itself, and the error box leaves it out.
-            if (status == 0) {
-                if (message.id == GameCenter::kMsgDrexoMyTactics)
-                    OnTacticsLoaded();
-                else
-                    CommitEdits();
-            } else {
-                ShowErrorCode(status);
-            }
-            *handled = true;
-            return;
         case FinancialDrexoStomp::kMsgData: {
             char id[32];
             std::snprintf(id, sizeof id, "sub-%d", static_cast<int32_t>(message.p1));

@@ -153,6 +153,10 @@ public:
     void OnFilterButton(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- The store (ConbinePageframeUIStore.cpp) ----
+    // The member's tactics read from the service, kept while the page shows and asked on every show.
+    void KeepTacticsSet();
+    // Sends the tactics array as one save of the page's own: its reply commits the parked edits.
+    void SaveTactics(const std::string& array);
     void OnTacticsLoaded();
     void MigrateProfileTactics();
     void CommitEdits();
@@ -294,4 +298,8 @@ private:
     // The rows' requests; released with each new evaluation and when the page hides. Held under its own
     // address, so the page frame's own sets are not released with them.
     KeptSets keeps_{&keeps_};
+    // The tactics' read and the saves still out, released when the page hides: a reply answers the page only
+    // when the page asked for it.
+    KeptSets tacticsKeep_{&tacticsKeep_};
+    KeepId tacticsSet_ = KeepId::kNone;
 };

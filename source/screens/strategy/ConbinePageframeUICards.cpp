@@ -407,6 +407,5 @@ std::string ConbinePageframeUI::CardsArray() const {
 }
 
 void ConbinePageframeUI::SaveCards() {
-    if (GameCenter* center = GameCenter::Instance())
-        center->RequestDrexoSaveMyTactics(CardsArray(), true);
+    SaveTactics(CardsArray());
 }

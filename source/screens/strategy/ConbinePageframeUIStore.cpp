@@ -118,6 +118,38 @@ RefPtr<TacticsRecord> ConbinePageframeUI::FindTactic(const GuardedList<TacticsRe
 // ---------------------------------------------------------------------------------------------------------
 // Loading and the profile's tactics
 
+void ConbinePageframeUI::KeepTacticsSet() {
+    tacticsKeep_.ReleaseAll();
+    KeptData data;
+    data.name = std::string(GetClassName()) + " tactics";
+    data.message = GameCenter::kMsgDrexoMyTactics;
+    // The data centre renews an expired token itself; a failed read waits for the next show.
+    data.token = KeptToken::kNone;
+    data.firstDelay = KeptSets::kOnDemand;
+    data.retryDelay = KeptSets::kOnDemand;
+    data.send = [](GameCenter& center, const std::string& tag) {
+        return center.RequestDrexoMyTactics(true, tag);
+    };
+    data.changed = [this] { OnTacticsLoaded(); };
+    // The error box leaves out an expired token.
+    data.failed = [this](int32_t status) { ShowErrorCode(status); };
+    tacticsSet_ = tacticsKeep_.Keep(std::move(data));
+}
+
+void ConbinePageframeUI::SaveTactics(const std::string& array) {
+    KeptData save;
+    save.name = std::string(GetClassName()) + " tactics save";
+    save.message = GameCenter::kMsgDrexoSaveMyTactics;
+    save.token = KeptToken::kNone;
+    save.send = [array](GameCenter& center, const std::string& tag) {
+        return center.RequestDrexoSaveMyTactics(array, true, tag);
+    };
+    save.changed = [this] { CommitEdits(); };
+    // A failed save leaves the edits parked for the next confirmation.
+    save.failed = [this](int32_t status) { ShowErrorCode(status); };
+    tacticsKeep_.AskBatch(std::move(save));
+}
+
 void ConbinePageframeUI::OnTacticsLoaded() {
     GameCenter* center = GameCenter::Instance();
     UserProfile* profile = UserProfile::Instance();
@@ -142,7 +174,7 @@ void ConbinePageframeUI::MigrateProfileTactics() {
         return;
     datacenter::RefillList(center->tacticsList, records);
     // The profile keeps its tactics: whenever the service's list is found empty they go up again.
-    center->RequestDrexoSaveMyTactics(array, true);
+    SaveTactics(array);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -585,14 +585,20 @@ TEST_F(BrannicTablesTest, RefusedRequestsGoAgainWithNewTokensAndAHiddenPageTakes
     SetMatches({{"23301", "126.00,1,30,125.00,20261209100000,125.50,126.50"}});
     ASSERT_TRUE(connection.Answer("api/stock/match", GameCenter::kMsgStockMatch, 0));
     EXPECT_TRUE(page->GetRows().empty()) << "hidden: the reply is ignored";
-    // Shown again without a token: the token is asked for and its reply starts the cycle.
+    // Shown again without a token or a list: the list's set has the keeper ask for the token and goes out
+    // once the keeper holds it.
     center.hollinToken.clear();
     center.roleTokenPending.hollin = false;
+    center.hollinBondList.Clear();
+    connection.Clear();
     page->SetVisible(true);
+    Frames(page, 2);
     EXPECT_TRUE(center.roleTokenPending.hollin);
-    EXPECT_LE(page->GetOverallCountdown(), 0.0f);
-    Deliver(page, GameCenter::kMsgHollinToken, 0);
-    EXPECT_GT(page->GetOverallCountdown(), 0.0f);
+    EXPECT_EQ(connection.Count("api/logic/overall"), 0);
+    center.hollinToken = "hollin-token";
+    center.roleTokenPending.hollin = false;
+    center.UpdateKeptSets(DataKeeper::kNotSentDelay + 0.01f);
+    EXPECT_EQ(connection.Count("api/logic/overall"), 1);
 }
 
 TEST_F(BrannicTablesTest, HeadersWalkThreeOrdersAndTheIssueStateColumnSortsNothing) {
@@ -746,7 +752,7 @@ TEST_F(BrannicTablesTest, TheTreasuryReplyFillsStrategyFiveWhenItArrives) {
         record->text1 = stock;
         center.treasurySharesList.Add(record);
     }
-    Deliver(page, GameCenter::kMsgTreasuryShares, 0);
+    Answer(page, "api/data/BU1-10040b", GameCenter::kMsgTreasuryShares, 0);
     // Days left descending, all equal: by the stock.
     EXPECT_EQ(Ids(*page, true), (std::vector<std::string>{"23301", "30081"}));
     // Shown again with the list there: not asked for again.

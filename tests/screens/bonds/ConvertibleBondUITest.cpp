@@ -556,20 +556,29 @@ TEST_F(ConvertibleBondPageTest, ARefusedBatchGoesAgainItselfAndAHiddenPageTakesN
     EXPECT_TRUE(page->GetRows().empty()) << "a hidden page takes no reply";
 }
 
-TEST_F(ConvertibleBondPageTest, WithoutTheOrvathTokenThePageAsksForItAndStartsWhenItComes) {
+// The keeper asks for the token; the page starts once the keeper holds it, with no message of the page's own.
+TEST_F(ConvertibleBondPageTest, WithoutTheOrvathTokenTheKeeperAsksForItAndThePageStartsWhenItComes) {
     LoadSampleBonds();
     center.orvathToken.clear();
     ConvertibleBondUI* page = OpenPage();
     Frames(page, 30);
     EXPECT_TRUE(Bodies("api/stock/match").empty());
-    ASSERT_EQ(connection.requests.empty(), false);
+    EXPECT_TRUE(center.roleTokenPending.orvath);
+    EXPECT_EQ(connection.urls.size(), 1u) << "the Orvath token request alone";
     center.orvathToken = "orvath-token";
-    UIMessage token;
-    token.id = GameCenter::kMsgOrvathToken;
-    bool handled = false;
-    page->OnMessage(token, &handled);
+    center.roleTokenPending.orvath = false;
+    Frames(page, 4);
+    EXPECT_TRUE(Bodies("api/stock/match").empty()) << "the page waits for the keeper";
+    center.UpdateKeptSets(DataKeeper::kNotSentDelay + 0.01f);
     Frames(page, 4);
     EXPECT_EQ(Bodies("api/stock/match").size(), 1u);
+    // Hidden while it waits for the token, the page waits no longer.
+    center.orvathToken.clear();
+    page->SetVisible(false);
+    page->SetVisible(true);
+    EXPECT_EQ(center.Keeper().Count(), 1u);
+    page->SetVisible(false);
+    EXPECT_EQ(center.Keeper().Count(), 0u);
 }
 
 TEST_F(ConvertibleBondPageTest, TwentyWaitingBondsGoOutInTheSameFrameNineteenWaitForTheSecond) {

@@ -316,7 +316,7 @@ protected:
     BrannicHost brannicHost;
 };
 
-TEST_F(BrannicFuturesUITest, WithoutAHollinTokenOnlyTheTokenIsAskedUntilItComes) {
+TEST_F(BrannicFuturesUITest, WithoutAHollinTokenOnlyTheTokenIsAskedUntilTheKeeperHoldsIt) {
     LoadStocks({{"2330", "CDF"}, {"2317", "DHF"}});
     center.hollinToken.clear();
     BrannicFuturesUI* page = OpenPage();
@@ -324,10 +324,11 @@ TEST_F(BrannicFuturesUITest, WithoutAHollinTokenOnlyTheTokenIsAskedUntilItComes)
     EXPECT_EQ(connection.Count("api/stock/match"), 0);
     EXPECT_EQ(connection.Count("api/futures/stockFuturesMatch"), 0);
     EXPECT_EQ(connection.urls.size(), 1u) << "the Hollin token request alone";
-    // The token's arrival starts the page without another show.
+    EXPECT_TRUE(center.roleTokenPending.hollin);
+    // The token's arrival starts the page without another show: the keeper tells it.
     center.hollinToken = "hollin-token";
-    bool handled = false;
-    page->OnMessage(UIMessage{GameCenter::kMsgHollinToken, 0, 0, nullptr, nullptr}, &handled);
+    center.roleTokenPending.hollin = false;
+    center.UpdateKeptSets(DataKeeper::kNotSentDelay + 0.01f);
     Frames(page, 11);
     EXPECT_EQ(connection.Count("api/stock/match"), 1);
     EXPECT_EQ(connection.Count("api/futures/stockFuturesMatch"), 1);

@@ -56,8 +56,11 @@ protected:
     }
     ~IndustryFixture() override { SetPageHost(&host); }
 
-    static void Fill(GuardedList<GameCenter::Industry>& list, const std::vector<SectorFigures>& sectors) {
+    // The list as a reply of the family `key` leaves it (the main sectors unless said).
+    static void Fill(GuardedList<GameCenter::Industry>& list, const std::vector<SectorFigures>& sectors,
+                     const char* key = GameCenter::kMainSectorsKey) {
         list.Clear();
+        list.name = key;
         for (const SectorFigures& s : sectors) {
             auto record = MakeRef<GameCenter::Industry>();
             record->key = record->code = s.key;

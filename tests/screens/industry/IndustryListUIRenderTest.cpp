@@ -30,6 +30,7 @@ bool IndustryListRenderFall(uint32_t pixel) {
 
 void FillIndustryListRender(GuardedList<GameCenter::Industry>& list,
                             std::initializer_list<std::pair<const char*, float>> rows) {
+    list.name = GameCenter::kMainSectorsKey;
     for (const auto& [name, value] : rows) {
         auto record = MakeRef<GameCenter::Industry>();
         record->key = record->code = name;

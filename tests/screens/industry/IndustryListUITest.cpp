@@ -104,6 +104,22 @@ TEST_F(IndustryListUITest, SummariesFillBothColumnsInOppositeOrdersAndAreAskedOn
     EXPECT_EQ(connection.Count("api/realtime/mainSectorSummary"), 2);
 }
 
+// The industry page fills the same lists with every sector: those replies are not the main sectors', neither
+// shown nor taken for held summaries.
+TEST_F(IndustryListUITest, ListsHoldingEverySectorAreNotTheMainSectors) {
+    Fill(center.sectorLongRankingList, {{"A", 300, 5, 12, 40}}, GameCenter::kSectorsKey);
+    Fill(center.sectorShortRankingList, {{"E", -200, -4, 9, 5}}, GameCenter::kSectorsKey);
+    for (GuardedList<GameCenter::Industry>& list : center.sectorSummaryLists)
+        Fill(list, {{"P", 10, 1, 1, 1}}, GameCenter::kSectorsKey);
+    IndustryListUI* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(Codes(*screen, IndustryListUI::kSpreadLeft).empty());
+    EXPECT_TRUE(Codes(*screen, IndustryListUI::kSpreadRight).empty());
+    screen->OnDateButton(screen->GetDateButton(2), VCEventArgs{});
+    EXPECT_EQ(connection.Count("api/realtime/mainSectorSummary"), 1);
+    EXPECT_TRUE(Codes(*screen, IndustryListUI::kSpreadLeft).empty());
+}
+
 TEST_F(IndustryListUITest, EveryListTakesItsColumnsFromTheHintByItsOwnWidth) {
     IndustryListUI* screen = Open();
     ASSERT_NE(screen, nullptr);

@@ -26,6 +26,7 @@ using namespace rendercheck;
 
 void FillIndustryRender(GuardedList<GameCenter::Industry>& list,
                         std::initializer_list<std::pair<const char*, float>> rows) {
+    list.name = GameCenter::kMainSectorsKey;
     for (const auto& [name, amount] : rows) {
         auto record = MakeRef<GameCenter::Industry>();
         record->key = record->code = name;

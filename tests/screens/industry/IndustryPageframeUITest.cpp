@@ -142,8 +142,10 @@ TEST_F(IndustryPageframeUITest, TheMainFramesIndustryIsTakenOnceOnShow) {
         EXPECT_EQ(frame->GetSelectedKey(), c.key);
         EXPECT_TRUE(industryHost.code.empty() && industryHost.name.empty());
         // The rankings arrive: the handed sector stays chosen and its stocks are asked for under its family.
-        Fill(center.sectorLongRankingList, {{"A", 300, 5, 12, 40}});
-        Fill(center.sectorShortRankingList, {{"E", -200, -4, 9, 5}});
+        const char* family =
+            c.func == IndustryPageframeUI::kSectors ? GameCenter::kSectorsKey : GameCenter::kMainSectorsKey;
+        Fill(center.sectorLongRankingList, {{"A", 300, 5, 12, 40}}, family);
+        Fill(center.sectorShortRankingList, {{"E", -200, -4, 9, 5}}, family);
         frame->OnDayButton(frame->GetDayButton(0), VCEventArgs{});
         EXPECT_EQ(frame->GetTopLabel()->caption, c.key);
         EXPECT_EQ(connection.Count(c.stocksPath), 1);
@@ -243,10 +245,11 @@ TEST_F(IndustryPageframeUITest, SortsAndDaysRankByTheirFigureAndReuseHeldSummari
     Answer("mainSectorShortRanking", GameCenter::kMsgSectorShortRanking);
     EXPECT_EQ(Keys(*frame), (std::vector<std::string>{"Other"}));
 
-    // The other Func empties the held rankings and asks for its own.
+    // The other Func asks for its own: the lists held under the main sectors' key are not its own, and they
+    // stay for the screens that read them.
     const int32_t sectors = connection.Count("api/realtime/sectorLongRanking");
     frame->OnFuncButton(frame->GetFuncButton(1), VCEventArgs{});
-    EXPECT_EQ(center.sectorSummaryLists[0].Size(), 0u);
+    EXPECT_EQ(center.sectorSummaryLists[0].Size(), 1u);
     EXPECT_EQ(connection.Count("api/realtime/sectorSummary"), 1);
     manager->Update(0.01f);
     EXPECT_EQ(connection.Count("api/realtime/sectorLongRanking"), sectors + 1);

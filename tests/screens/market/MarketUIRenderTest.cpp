@@ -56,6 +56,7 @@ bool IsFallGreen(uint32_t pixel) {
 }
 
 void AddSector(GuardedList<GameCenter::Industry>& list, const std::string& name, float netFlow) {
+    list.name = GameCenter::kMainSectorsKey;  // as the main sectors' reply names it
     RefPtr<GameCenter::Industry> record = MakeRef<GameCenter::Industry>();
     record->key = name;
     record->value60 = netFlow;

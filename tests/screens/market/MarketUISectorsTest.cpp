@@ -25,6 +25,7 @@ protected:
         for (auto [list, values] : {std::pair{&center.sectorLongRankingList, &longList},
                                     std::pair{&center.sectorShortRankingList, &shortList}}) {
             list->Clear();
+            list->name = GameCenter::kMainSectorsKey;  // as the main sectors' reply names it
             for (const SectorValues& v : *values) {
                 RefPtr<GameCenter::Industry> record = MakeRef<GameCenter::Industry>();
                 record->key = v.name;

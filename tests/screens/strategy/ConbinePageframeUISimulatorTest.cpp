@@ -116,7 +116,7 @@ protected:
     }
     // The service's tactics of the member, saved as they would be by another device.
     void SaveOnService(const std::string& array) {
-        ASSERT_TRUE(center.RequestDrexoSaveMyTactics(array, false));
+        ASSERT_TRUE(center.RequestDrexoSaveMyTactics(array, false, "test"));
         Settle();
     }
     void AddRule(const std::string& fields) {
@@ -242,6 +242,27 @@ TEST_F(ConbinePageframeUISimulatorTest, AFailedReadIsShownAndTheNextShowReadsAga
     Reshow(*frame);
     ASSERT_TRUE(RunUntil([&] { return Names(*frame) == std::vector<std::string>{"預設"}; }));
     EXPECT_EQ(ShownBox(frame), "");
+}
+
+// The save reply goes to every window: another asker's save (another window's combined page, say) that fails
+// is not shown on this page, and one that succeeds does not commit what this page has parked.
+TEST_F(ConbinePageframeUISimulatorTest, AnotherAskersSaveIsNotThisPagesSave) {
+    SignIn("0912345678");
+    ConbineFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Names(*frame) == std::vector<std::string>{"預設"}; }));
+    Settle();
+    const std::string kept = frame->CardsArray();
+    AddRule(R"("txid":"DKF_O_138","result":"1005","times":1)");
+    SaveOnService(kept);
+    EXPECT_EQ(ShownBox(frame), "");
+
+    frame->ShowGroupEditor();
+    TapDelete(*frame, 0);
+    SaveOnService(kept);
+    EXPECT_TRUE(frame->IsEditMode());
+    ASSERT_EQ(frame->GetCards().size(), 1u);
+    EXPECT_TRUE(frame->GetCards()[0].removed) << "the page's own delete stays parked";
 }
 
 TEST_F(ConbinePageframeUISimulatorTest, TheProfilesTacticsGoUpWheneverTheServiceHasNone) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../QueuedConnection.h"
 #include "../ScreenHostFixture.h"
 #include "controls/VCButton.h"
 #include "controls/VCEdit.h"
@@ -228,15 +229,33 @@ protected:
         return frame;
     }
 
-    // The service's tactics as the reply reader leaves them, then the reply.
+    // The service's tactics as the reply reader leaves them, then the reply to the page's read. A page whose
+    // read was answered already is shown again, which reads anew.
     void LoadTactics(ConbineFrame& frame, const std::vector<ConbineFrame::TacticEntry>& entries) {
         std::vector<RefPtr<TacticsRecord>> records;
         ASSERT_TRUE(GameCenter::ReadTacticsText(ConbineFrame::WriteTacticsArray(entries), records));
         center.tacticsList.Clear();
         for (const auto& record : records)
             center.tacticsList.Add(record);
-        Deliver(frame, GameCenter::kMsgDrexoMyTactics, 0);
+        if (LatestRequest(kReadCode) == answeredRead_)
+            Reshow(frame);
+        answeredRead_ = LatestRequest(kReadCode);
+        ASSERT_TRUE(connection.AnswerCode(kReadCode, GameCenter::kMsgDrexoMyTactics, 0));
     }
+    // The latest request sent whose body holds `code`, or null.
+    const HTTPRequest* LatestRequest(const std::string& code) const {
+        for (size_t i = connection.requests.size(); i-- > 0;)
+            if (connection.bodies[i].find(code) != std::string::npos)
+                return connection.requests[i].Get();
+        return nullptr;
+    }
+    void Reshow(ConbineFrame& frame) {
+        frame.SetVisible(false);
+        frame.SetVisible(true);
+        manager->Update(0.0f);
+    }
+    static constexpr const char* kReadCode = "DKF_O_137";
+    static constexpr const char* kSaveCode = "DKF_O_138";
     static bool Deliver(ConbineFrame& frame, int32_t id, uint64_t p1) {
         bool handled = false;
         frame.OnMessage(UIMessage{id, p1, 0, nullptr, nullptr}, &handled);
@@ -310,7 +329,9 @@ protected:
     }
 
     ConbineAlertHost alerts;
-    GameCenter center{nullptr};
+    screenhost::QueuedConnection connection;
+    GameCenter center{&connection};
+    const HTTPRequest* answeredRead_ = nullptr;
     testsupport::ScopedTempDir documents;
     UserProfile profile{documents.Path()};
 };
@@ -451,7 +472,8 @@ TEST_F(ConbinePageframeUITest, ParkedEditsCommitAndDiscardAsTheMemberDid) {
     TapCell(*frame, 6501);
     frame->OnOkButton(nullptr, VCEventArgs());
     TapDelete(*frame, 1);
-    EXPECT_TRUE(Deliver(*frame, GameCenter::kMsgDrexoSaveMyTactics, 0));
+    frame->OnConfirmButton(nullptr, VCEventArgs());
+    ASSERT_TRUE(connection.AnswerCode(kSaveCode, GameCenter::kMsgDrexoSaveMyTactics, 0));
     EXPECT_EQ(Saved(), (std::vector<std::string>{"u1|One|111,112", made + "|Made|201,121"}));
     frame->ParkEdit(made, "Made again", "111");
     EXPECT_EQ(center.tacticsList.At(1)->editName, "Made again");
@@ -533,7 +555,7 @@ TEST_F(ConbinePageframeUITest, TacticsRepliesThatFailAreShownButAnExpiredTokenIs
     ASSERT_NE(frame, nullptr);
     const struct {
         int32_t message;
-        uint64_t status;
+        int32_t status;
         bool box;
     } cases[] = {
         {GameCenter::kMsgDrexoMyTactics, 401, false},
@@ -542,9 +564,18 @@ TEST_F(ConbinePageframeUITest, TacticsRepliesThatFailAreShownButAnExpiredTokenIs
         {GameCenter::kMsgDrexoSaveMyTactics, 1005, true},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(Deliver(*frame, c.message, c.status)) << c.message;
+        // Each read and save is the page's own: shown again, or confirmed.
+        Reshow(*frame);
+        const bool save = c.message == GameCenter::kMsgDrexoSaveMyTactics;
+        if (save)
+            frame->OnConfirmButton(nullptr, VCEventArgs());
+        ASSERT_TRUE(connection.AnswerCode(save ? kSaveCode : kReadCode, c.message, c.status));
         EXPECT_EQ(!ShownBox(frame).empty(), c.box) << c.message << " " << c.status;
     }
+    // Another screen's save (another window's combined page, say) that fails is not this page's failure.
+    ASSERT_TRUE(center.RequestDrexoSaveMyTactics("[]", false, "other"));
+    ASSERT_TRUE(connection.AnswerCode(kSaveCode, GameCenter::kMsgDrexoSaveMyTactics, 1005));
+    EXPECT_EQ(ShownBox(frame), "");
     // A hidden page leaves the replies to the other screens.
     frame->SetVisible(false);
     EXPECT_FALSE(Deliver(*frame, GameCenter::kMsgDrexoMyTactics, 0));

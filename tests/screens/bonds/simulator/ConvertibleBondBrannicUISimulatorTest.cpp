@@ -60,11 +60,14 @@ protected:
         made->SetVisible(true);
         return made;
     }
-    // Frames of the page until `done`; each message the window takes is handed to the page.
-    bool RunPage(const std::function<bool()>& done, float dt = 0.05f) {
+    // Frames of the page until `done`; each message the window takes is handed to the page. With `keeper`
+    // the data centre's kept sets run on the same time.
+    bool RunPage(const std::function<bool()>& done, float dt = 0.05f, bool keeper = false) {
         size_t seen = window.messages.size();
         return RunUntil([&] {
             page->Update(dt);
+            if (keeper)
+                center.UpdateKeptSets(dt);
             window.Pump();
             for (; seen < window.messages.size(); ++seen) {
                 bool handled = false;
@@ -209,16 +212,35 @@ TEST_F(ConvertibleBondBrannicUISimulatorTest, StrategyTwoListsTodaysSignalsNewes
     EXPECT_EQ(RowOf("24546")->extraText4, "202612090910");
 }
 
-TEST_F(ConvertibleBondBrannicUISimulatorTest, TheTreasuryReplyFillsStrategyFiveWhenItArrives) {
-    auto* stg = OpenPage<ConvertibleBondBrannicStgUI>();
-    ASSERT_NO_FATAL_FAILURE(LoadRows());
-    ASSERT_TRUE(RunPage([&] { return connection.TransferCount() == 0; }));
+// The page's treasury-share list is its own kept set: refused for its token, it is asked again with the
+// renewed one, and strategy five screens by it.
+TEST_F(ConvertibleBondBrannicUISimulatorTest,
+       TheTreasuryListRefusedForItsTokenIsAskedAgainAndFillsStrategyFive) {
     center.treasurySharesList.Clear();
+    AddRule(R"("route":"BU1-10040b","status":401,"times":1)");
+    auto* stg = OpenPage<ConvertibleBondBrannicStgUI>();
+    ASSERT_TRUE(RunPage([&] { return !page->GetRows().empty(); }, 0.05f, true));
     stg->SelectStrategy(stg->GetFuncButton(5));
-    ASSERT_TRUE(Ids(true).empty());
-    ASSERT_TRUE(center.RequestTreasuryShares10040b(true, ""));
-    ASSERT_TRUE(RunPage([&] { return !Ids(true).empty(); }));
+    ASSERT_TRUE(RunPage([&] { return !Ids(true).empty(); }, 0.05f, true));
     // The treasury-share stocks' bonds, most days left first.
+    EXPECT_EQ(Ids(true), (std::vector<std::string>{"30086", "23306"}));
+    int asked = 0;
+    for (const replytest::LoggedRequest& request : Logged())
+        asked += request.path.find("BU1-10040b") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(asked, 2);
+}
+
+// Shown without the Hollin token, the strategy table has the keeper ask for it and starts as it would with
+// it: the bond list goes out once the token has come, and the treasury-share list is asked for too.
+TEST_F(ConvertibleBondBrannicUISimulatorTest,
+       ShownWithoutTheTokenTheStrategyTableStartsOnceTheKeeperHoldsIt) {
+    center.hollinToken.clear();
+    center.hollinBondList.Clear();
+    center.treasurySharesList.Clear();
+    auto* stg = OpenPage<ConvertibleBondBrannicStgUI>();
+    stg->SelectStrategy(stg->GetFuncButton(5));
+    ASSERT_TRUE(RunPage([&] { return !Ids(true).empty(); }, 0.05f, true));
+    EXPECT_FALSE(center.hollinToken.empty());
     EXPECT_EQ(Ids(true), (std::vector<std::string>{"30086", "23306"}));
 }
 

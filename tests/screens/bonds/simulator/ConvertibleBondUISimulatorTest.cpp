@@ -67,11 +67,14 @@ protected:
         ASSERT_TRUE(page->Open(false));
         page->SetVisible(true);
     }
-    // Frames of the page until `done`; each message the window takes is handed to the page.
-    bool RunPage(const std::function<bool()>& done, float dt = 0.05f) {
+    // Frames of the page until `done`; each message the window takes is handed to the page. With `keeper`
+    // the data centre's kept sets run on the same time.
+    bool RunPage(const std::function<bool()>& done, float dt = 0.05f, bool keeper = false) {
         size_t seen = window.messages.size();
         return RunUntil([&] {
             page->Update(dt);
+            if (keeper)
+                center.UpdateKeptSets(dt);
             window.Pump();
             for (; seen < window.messages.size(); ++seen) {
                 bool handled = false;
@@ -219,6 +222,18 @@ TEST_F(ConvertibleBondUISimulatorTest, ARowRebuiltWhilePressedOpensNothingATapOp
         for (const BondEntry& entry : row->bonds)
             listed = listed || entry.bondNo == bond;
     EXPECT_TRUE(listed);
+}
+
+// Shown while another screen's Orvath token request is on its way, the page cannot ask for one itself: it
+// starts once that token has come, which the keeper sees.
+TEST_F(ConvertibleBondUISimulatorTest,
+       ShownWhileAnotherScreensTokenRequestIsOnItsWayThePageStartsWhenItComes) {
+    center.orvathToken.clear();
+    ASSERT_TRUE(center.RequestOrvathToken("MainFrameUI"));
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ASSERT_TRUE(RunPage([&] { return !page->GetRows().empty(); }, 0.05f, true));
+    EXPECT_FALSE(center.orvathToken.empty());
+    EXPECT_EQ(MatchBodies().size(), 1u);
 }
 
 }  // namespace

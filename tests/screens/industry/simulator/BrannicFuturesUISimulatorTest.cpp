@@ -298,5 +298,20 @@ TEST_F(BrannicFuturesUISimulatorTest, ABatchRefusedLastGoesAgainItselfAndNoStock
         EXPECT_EQ(renewed.count(f.stock), 1u) << f.stock;
 }
 
+// Shown while another screen's Hollin token request is on its way, the page cannot ask for one itself: it
+// starts once that token has come, which the keeper sees.
+TEST_F(BrannicFuturesUISimulatorTest,
+       ShownWhileAnotherScreensTokenRequestIsOnItsWayThePageStartsWhenItComes) {
+    BrannicFuturesUI::SetFeeds([](const std::string&, std::string&) { return false; }, nullptr,
+                               [](const std::string&, std::string&) { return false; }, nullptr);
+    center.hollinToken.clear();
+    ASSERT_TRUE(center.RequestHollinToken("MainFrameUI"));
+    auto* page = OpenScreen(new BrannicFuturesUI());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunScreen([&] { return page->GetRows().size() == 2; }));
+    EXPECT_FALSE(center.hollinToken.empty());
+    EXPECT_EQ(Requests("api/stock/match").size(), 1u);
+}
+
 }  // namespace
 }  // namespace brannicsimulatortest

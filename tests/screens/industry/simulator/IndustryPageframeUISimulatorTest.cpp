@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,41 @@ TEST_F(IndustryPageframeUISimulatorTest, AConceptListRefusedForTheTokenIsAskedAg
     // 0050, the third member, is not in the program's stock table: it is left out.
     const std::vector<std::string> expected = {"2330", "2317"};
     ASSERT_TRUE(RunScreen([&] { return Stocks() == expected; })) << Stocks().size() << " stocks";
+}
+
+// The main-sector and sector rankings fill the same lists. Another screen's main-sector reply read while the
+// page shows every sector is not taken for the page's: a rebuild (a sort button) leaves those rows out and
+// asks for the page's own family again.
+TEST_F(IndustryPageframeUISimulatorTest, AnotherScreensMainSectorRankingIsNotTakenForEverySector) {
+    OpenFrame();
+    ASSERT_TRUE(RunScreen([&] { return frame->GetRows().size() == 13; }));
+    std::set<std::string> mainKeys;
+    for (const IndustryRow& row : frame->GetRows())
+        mainKeys.insert(row.key);
+    frame->OnFuncButton(frame->GetFuncButton(IndustryPageframeUI::kSectors), VCEventArgs{});
+    ASSERT_TRUE(
+        RunScreen([&] { return Sent("api/realtime/sectorShortRanking") == 1 && !frame->GetRows().empty(); }));
+    ASSERT_TRUE(RunScreen([&] { return connection.TransferCount() == 0; }));
+    std::set<std::string> sectorKeys;
+    for (const IndustryRow& row : frame->GetRows())
+        sectorKeys.insert(row.key);
+    const size_t sectorRows = frame->GetRows().size();
+    ASSERT_NE(sectorKeys, mainKeys);
+
+    ASSERT_TRUE(center.RequestMainSectorLongRanking(false, "MarketUI"));
+    ASSERT_TRUE(RunScreen([&] {
+        return GameCenter::SectorListIsFor(center.sectorLongRankingList, GameCenter::kMainSectorsKey);
+    }));
+    const int longAsks = Sent("api/realtime/sectorLongRanking");
+    frame->OnSortButton(frame->GetSortButton(1), VCEventArgs{});
+    for (const IndustryRow& row : frame->GetRows())
+        EXPECT_EQ(sectorKeys.count(row.key), 1u) << row.key << " is not a sector of the page's family";
+    ASSERT_TRUE(RunScreen([&] {
+        return Sent("api/realtime/sectorLongRanking") == longAsks + 1 && connection.TransferCount() == 0 &&
+               frame->GetRows().size() == sectorRows;
+    }));
+    for (const IndustryRow& row : frame->GetRows())
+        EXPECT_EQ(sectorKeys.count(row.key), 1u) << row.key;
 }
 
 }  // namespace
