@@ -131,7 +131,7 @@ TEST_F(BondStageSimulatorTest, EveryRefusedBatchGoesAgainWhateverOrderTheRefusal
     const size_t asked = Requests("api/stock/match").size();
     ExpireTokens();
     const std::string expired = "Bearer " + center.dataToken;
-    AddRule(R"("route":"api/stock/match","delayMs":800,"times":1)");
+    AddRule(R"("route":"api/stock/match","delayMs":2500,"times":1)");
     ConvertibleBondStrategyRow& first = *page->GetRows()[0];
     ConvertibleBondStrategyRow& second = *page->GetRows()[1];
     first.bondPrice = second.bondPrice = 0.0;

@@ -259,7 +259,7 @@ TEST_F(BrannicFuturesUISimulatorTest, ABatchRefusedLastGoesAgainItselfAndNoStock
     const size_t before = Requests("api/stock/match").size();
     ExpireTokens();
     const std::string expired = "Bearer " + center.dataToken;
-    AddRule(R"("route":"api/stock/match","delayMs":800,"times":1)");
+    AddRule(R"("route":"api/stock/match","delayMs":2500,"times":1)");
     BrannicFuturesUI::SetFeeds(&LiveSubscribe, &LiveDepth, &LiveSubscribe, &LiveFuture);
     // Every reply in, and a further two seconds of frames for anything asked again.
     auto settled = [&] {
