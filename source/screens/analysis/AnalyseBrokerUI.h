@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
-#include "screens/analysis/BrokerCodeSource.h"
+#include "screens/stock/BrokerCodeSource.h"
 #include "screens/stock/IndicatorBar.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"

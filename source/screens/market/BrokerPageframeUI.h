@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
-#include "screens/analysis/BrokerCodeSource.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/BrokerCodeSource.h"
 
 class VCButton;
 class VCEdit;
