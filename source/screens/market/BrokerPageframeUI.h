@@ -27,14 +27,6 @@ struct BrokerItem {
     bool selected = false;  // painted pressed
 };
 
-// What the broker search dialog hands back when it closes with result 1: the picked line, the broker's code, a
-// blank and its name.
-class BrokerLinePicker {
-public:
-    virtual ~BrokerLinePicker() = default;
-    virtual std::string GetPickedLine() const = 0;
-};
-
 class BrokerPageframeUI : public ViewPageframeUI, public BrokerCodeSource {
     SCREEN_CLASS(BrokerPageframeUI)
 public:
