@@ -359,10 +359,10 @@ TEST_F(MainFrameUISessionTest, TheCaptureButtonOpensTheWholeWindowInThePhotoEdit
     ASSERT_NE(frame, nullptr);
     frame->OnCaptureButton(nullptr, VCEventArgs());
     ASSERT_TRUE(RunUntil([&] {
-        EditPhotoUI* editor = frame->GetPhotoEditor();
+        auto* editor = dynamic_cast<EditPhotoUI*>(frame->GetPhotoEditor());
         return editor && editor->IsVisible();
     }));
-    const std::string path = frame->GetPhotoEditor()->GetImagePath();
+    const std::string path = dynamic_cast<EditPhotoUI*>(frame->GetPhotoEditor())->GetImagePath();
     EXPECT_EQ(path, documents.substr(0, documents.size() - 1) + "/screencapture.png");
     FILE* pipe = popen(("identify -format '%w %h' '" + path + "'").c_str(), "r");
     ASSERT_NE(pipe, nullptr);

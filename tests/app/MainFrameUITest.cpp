@@ -1426,7 +1426,8 @@ TEST_F(MainFrameUITest, AWrittenScreenshotOpensInThePhotoEditor) {
     written.text = std::make_shared<const std::string>(docs.File("screencapture.png"));
     manager->PostMessage(written);
     Frames(1);
-    EditPhotoUI* editor = frame->GetPhotoEditor();
+    // The information area's editor, made by class name.
+    auto* editor = dynamic_cast<EditPhotoUI*>(frame->GetPhotoEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->IsVisible());
     EXPECT_EQ(editor->GetImagePath(), docs.File("screencapture.png"));

@@ -8,7 +8,8 @@
 #include "graphics/ShapeFontIOS.h"
 #include "graphics/VCBitmapCache.h"
 #include "graphics/glesDisplay.h"
-#include "screens/watchlists/TransactionUI.h"
+#include "screens/stock/ShellScreens.h"
+#include "ui/CustomUI.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -54,9 +55,16 @@ bool AppOpenTradingWindow(int32_t width, int32_t height, void* context, const st
         window.display->AddFont(font);
     MyFont::CreateFonts(font);
 
-    // The manager owns the screen from here on, opened or not, as every screen it makes.
-    auto* screen = new TransactionUI();
-    screen->SetOrderInput(stockNo, side, price);
+    // The watch lists' trading screen, made by class name. The manager owns the screen from here on, opened
+    // or not, as every screen it makes.
+    std::unique_ptr<CustomUI> made = CreateCustomUIByClassName(OrderTicket::kClassName);
+    auto* ticket = dynamic_cast<OrderTicket*>(made.get());
+    if (!ticket) {
+        AppCloseTradingWindow();
+        return false;
+    }
+    ticket->SetOrderInput(stockNo, side, price);
+    CustomUI* screen = made.release();
     window.screen = screen;
     window.screenLife = screen->GetLifeToken();
     if (!screen->Open(true)) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
-#include "screens/analysis/BrokerCodeSource.h"
+#include "screens/stock/BrokerCodeSource.h"
 #include "screens/stock/IndicatorBar.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
@@ -36,7 +36,7 @@ struct BrokerDay : IndicatorBar {
     int32_t soldLots = 0;
 };
 
-class AnalyseBrokerUI : public CustomUI, public SelectedStock::Client {
+class AnalyseBrokerUI : public CustomUI, public SelectedStock::Client, public BrokerCodeReader {
 public:
     static constexpr int32_t kMostDays = 60;  // the window after each rebuild
     static constexpr int32_t kPriceLabels = 6;
@@ -68,7 +68,7 @@ public:
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // Where the broker's code comes from; null: none (the panel then shows the candles only).
-    void SetBrokerCodeSource(const BrokerCodeSource* source) { brokerSource = source; }
+    void SetBrokerCodeSource(const BrokerCodeSource* source) override { brokerSource = source; }
 
     // ---- Days (AnalyseBrokerUIDays.cpp) ----
     // The days from the shared K-line list and the broker's rows held for the shown stock and broker.

@@ -11,7 +11,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseDrexoKamaUI.h"
-#include "screens/analysis/IntradayPanelKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"

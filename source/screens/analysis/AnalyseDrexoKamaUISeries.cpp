@@ -22,7 +22,7 @@
 #include "globalfunc/Geometry.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/analysis/AnalyseDrexoKamaUI.h"
-#include "screens/analysis/IntradayPanelKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 

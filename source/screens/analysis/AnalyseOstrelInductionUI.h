@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/analysis/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUI.h"
 
 namespace datacenter {
 class ShareHoldingDistribution;

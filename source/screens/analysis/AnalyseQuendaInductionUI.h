@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
-#include "screens/analysis/InductionItem.h"
 #include "screens/analysis/QuendaInductionSection.h"
+#include "screens/stock/EtfHoldings.h"
+#include "screens/stock/InductionItem.h"
 #include "screens/stock/SelectedStock.h"
-#include "screens/views/EtfHoldings.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -80,8 +80,6 @@ std::string SignalDate(const std::string& timeText);
 // One signal row: the group whose type matches (empty name when none), the date, the price and the change.
 InductionItem MakeTriggerRow(const datacenter::StrategyHistory& record, const std::vector<std::string>& names,
                              const std::vector<std::string>& types);
-// Newest date first; rows of one date keep their order.
-void SortTriggerRows(std::vector<InductionItem>& rows);
 
 }  // namespace quenda
 

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"

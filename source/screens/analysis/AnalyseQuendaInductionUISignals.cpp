@@ -120,16 +120,6 @@ InductionItem MakeTriggerRow(const datacenter::StrategyHistory& record, const st
     return row;
 }
 
-void SortTriggerRows(std::vector<InductionItem>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const InductionItem& a, const InductionItem& b) {
-        const std::string ka = a.dateText + a.timeText;
-        const std::string kb = b.dateText + b.timeText;
-        if (ka != kb)
-            return ka > kb;
-        return a.key > b.key;
-    });
-}
-
 }  // namespace quenda
 
 // ---------------------------------------------------------------------------------------------------------
@@ -218,7 +208,7 @@ void AnalyseQuendaInductionUI::BuildTriggerRows() {
                 quenda::MakeTriggerRow(*record, groupListBox_->items, groupIndexListBox_->items));
         }
     }
-    quenda::SortTriggerRows(triggerRows_);
+    SortInductionRows(triggerRows_);
     LayoutTriggerRows();
 }
 

@@ -18,9 +18,9 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/analysis/IntradayChartFrame.h"
-#include "screens/analysis/IntradayFlowPanes.h"
-#include "screens/analysis/IntradayPanelKit.h"
 #include "screens/stock/DepthTradeList.h"
+#include "screens/stock/IntradayFlowPanes.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/charts/MinuteSeries.h"

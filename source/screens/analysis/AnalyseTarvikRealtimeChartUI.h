@@ -18,9 +18,9 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
-#include "screens/analysis/InductionItem.h"
 #include "screens/analysis/IntradayChartFrame.h"
 #include "screens/stock/DepthTradeList.h"
+#include "screens/stock/InductionItem.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/FunnelPickUI.h"

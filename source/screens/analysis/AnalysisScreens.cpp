@@ -12,7 +12,6 @@
 #include "screens/analysis/AnalyseDrexoScoutUI.h"
 #include "screens/analysis/AnalyseFinanceUI.h"
 #include "screens/analysis/AnalyseFluidUI.h"
-#include "screens/analysis/AnalyseInductionUI.h"
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/analysis/AnalyseKlineUI.h"
 #include "screens/analysis/AnalyseLegalUI.h"
@@ -30,6 +29,7 @@
 #include "screens/analysis/AnalyseTarvikInductionUI.h"
 #include "screens/analysis/AnalyseTarvikRealtimeChartUI.h"
 #include "screens/analysis/AnalyseTarvikWavebandUI.h"
+#include "screens/stock/AnalyseInductionUI.h"
 #include "ui/ScreenKit.h"
 
 void RegisterAnalysisScreens() {

@@ -14,7 +14,7 @@
 
 #include "datacenter/KeptData.h"
 #include "datacenter/KeptSets.h"
-#include "screens/analysis/IntradayPanelKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 
 class CustomUI;
 class UI;

@@ -17,7 +17,7 @@
 #include "net/SubscribedFivePrice.h"
 #include "net/SubscribedFuture.h"
 #include "screens/lists/ViewStockUI.h"
-#include "screens/market/FuturesUI.h"
+#include "screens/stock/FuturesMatchBody.h"
 #include "ui/PageHost.h"
 #include "ui/UIMessage.h"
 
@@ -68,7 +68,7 @@ std::string BrannicFuturesUI::SymbolsBody(const std::set<std::string>& symbols) 
 }
 
 std::string BrannicFuturesUI::CodesBody(const std::set<std::string>& codes) {
-    return FuturesUI::CodesBody(BrannicKeys(codes));
+    return FuturesMatchBody(BrannicKeys(codes));
 }
 
 BrannicFuturesUI::BrannicFuturesUI() = default;

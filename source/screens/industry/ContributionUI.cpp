@@ -12,7 +12,7 @@
 #include "foundation/StringPreset.h"
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/market/ContributionItem.h"
+#include "screens/stock/ContributionItem.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 

@@ -15,7 +15,7 @@
 #include "globalfunc/MarketRules.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/industry/IndustryButtons.h"
-#include "screens/views/EtfHoldings.h"
+#include "screens/stock/EtfHoldings.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screens/information/PhotoDrawItems.h"
+#include "screens/stock/ShellScreens.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -22,7 +23,7 @@ class VCLabel;
 // Opened by the main frame on each screenshot (SetCaptureOffset, OpenImage, SelectTool, SetModified, then
 // ShowModal). The drawing surface and the picture lie at the window origin, so panel positions are window
 // pixels and the fitted picture rectangle is also the rectangle a save captures.
-class EditPhotoUI : public CustomUI {
+class EditPhotoUI : public CustomUI, public CaptureEditor {
     SCREEN_CLASS(EditPhotoUI)
 public:
     static constexpr int32_t kToolCount = 7;
@@ -52,10 +53,10 @@ public:
     bool IsFloating() const override { return false; }
 
     // ---- What the main frame calls ----
-    void SetCaptureOffset(int32_t maxSide) { maxSide_ = maxSide; }
-    void OpenImage(const std::string& path, const std::string& title);
-    void SelectTool(int32_t tool);
-    void SetModified(bool modified) { modified_ = modified; }
+    void SetCaptureOffset(int32_t maxSide) override { maxSide_ = maxSide; }
+    void OpenImage(const std::string& path, const std::string& title) override;
+    void SelectTool(int32_t tool) override;
+    void SetModified(bool modified) override { modified_ = modified; }
 
     // ---- Steps of the screen, public for the tests ----
     bool ShowCurrentImage();

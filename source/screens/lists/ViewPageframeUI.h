@@ -16,14 +16,14 @@
 #pragma once
 
 #include "datacenter/GroupRecords.h"
+#include "foundation/RefCountable.h"
 #include "screens/lists/AnalysisPanelBar.h"
 #include "screens/lists/PageEntry.h"
 #include "screens/lists/StockDescription.h"
 #include "screens/lists/StockListOwner.h"
-#include "screens/lists/StockSearchStrip.h"
 #include "screens/stock/SelectedStock.h"
+#include "screens/stock/StockSearchStrip.h"
 #include "screens/stock/WatchGroupSave.h"
-#include "foundation/RefCountable.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 

@@ -11,7 +11,6 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
-#include "screens/analysis/AnalyseBrokerUI.h"
 #include "screens/lists/ViewStockUI.h"
 
 namespace {
@@ -72,7 +71,7 @@ void BrokerPageframeUI::OnCreate(UIBindings* bindings) {
         AddWheelTarget(searchList_, searchList_->verticalBar);
     AddWheelTarget(brokerGrid_, gridScrollBar_);
     // The broker panel asks this frame for the broker it shows.
-    if (auto* panel = dynamic_cast<AnalyseBrokerUI*>(FindAnalysisPanel("AnalyseBrokerUI")))
+    if (auto* panel = dynamic_cast<BrokerCodeReader*>(FindAnalysisPanel("AnalyseBrokerUI")))
         panel->SetBrokerCodeSource(this);
 }
 

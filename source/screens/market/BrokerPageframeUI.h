@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
-#include "screens/analysis/BrokerCodeSource.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/BrokerCodeSource.h"
 
 class VCButton;
 class VCEdit;
@@ -25,14 +25,6 @@ struct BrokerItem {
     std::string Name;
     std::string CodeNo;
     bool selected = false;  // painted pressed
-};
-
-// What the broker search dialog hands back when it closes with result 1: the picked line, the broker's code, a
-// blank and its name.
-class BrokerLinePicker {
-public:
-    virtual ~BrokerLinePicker() = default;
-    virtual std::string GetPickedLine() const = 0;
 };
 
 class BrokerPageframeUI : public ViewPageframeUI, public BrokerCodeSource {

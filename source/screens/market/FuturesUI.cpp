@@ -13,6 +13,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "net/LumeriFutureStomp.h"
+#include "screens/stock/FuturesMatchBody.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIMessage.h"
 
@@ -161,16 +162,6 @@ void FuturesUI::OnVisibleChanged(bool visible) {
 // ---------------------------------------------------------------------------------------------------------
 // The snapshot
 
-std::string FuturesUI::CodesBody(const std::vector<std::string>& codes) {
-    std::string body = "{\"codes\":[";
-    for (size_t i = 0; i < codes.size(); ++i) {
-        if (i > 0)
-            body += ',';
-        body += '"' + JsonEscape(codes[i]) + '"';
-    }
-    return body + "]}";
-}
-
 void FuturesUI::KeepSnapshot() {
     keeps_.ReleaseAll();
     KeptData snapshot;
@@ -182,7 +173,7 @@ void FuturesUI::KeepSnapshot() {
     snapshot.send = [](GameCenter& center, const std::string& tag) {
         std::vector<std::string> codes;
         ForEachFuturesStock([&codes](const StockPreset& stock) { codes.push_back(stock.CommodityCode); });
-        return center.RequestStockFuturesMatch(CodesBody(codes), false, tag);
+        return center.RequestStockFuturesMatch(FuturesMatchBody(codes), false, tag);
     };
     snapshot.changed = [this] { OnSnapshotChanged(); };
     snapshotSet_ = keeps_.Keep(std::move(snapshot));

@@ -87,8 +87,6 @@ public:
     void SortClick(int32_t column);
 
     // ---- Pure helpers ----
-    // {"codes":["CDF","DHF"]}: every code a JSON string, written without blanks.
-    static std::string CodesBody(const std::vector<std::string>& codes);
     // Fills the row from a snapshot item (XML text); false, the row unchanged, when it holds no trade.
     static bool ReadSnapshot(FuturesBoardRow& row, const std::string& itemXml);
     // Takes the live record's figures; the reference, the change and the texts only with a reference above 0.

@@ -21,8 +21,8 @@
 #include "net/LumeriStockMinuteKBarStomp.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelExponentStompClient.h"
-#include "screens/analysis/IntradayPanelKit.h"
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 

@@ -54,7 +54,7 @@ class VCListBox;
 class VCScrollBar;
 class SubscribedFuture;
 
-// The intraday kit's axis label (screens/analysis/IntradayPanelKit.h): the price and hour labels of the
+// The intraday kit's axis label (screens/stock/IntradayPanelKit.h): the price and hour labels of the
 // real-time chart.
 struct AxisLabel;
 

@@ -18,7 +18,7 @@
 #include "screens/market/MarketBigKUI.h"
 #include "screens/stock/BarRecords.h"
 #include "screens/stock/DayBarRecords.h"
-#include "screens/views/LiveDayQuote.h"
+#include "screens/stock/LiveDayQuote.h"
 #include "ui/TextIds.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "net/LumeriFutureStomp.h"
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
-#include "screens/analysis/IntradayPanelKit.h"
-#include "screens/market/IndexChartPanels.h"
 #include "screens/market/MarketBigKUI.h"
 #include "screens/market/MarketBigKUIQuoteParts.h"
+#include "screens/stock/IndexChartPanels.h"
+#include "screens/stock/IntradayPanelKit.h"
 
 namespace {
 

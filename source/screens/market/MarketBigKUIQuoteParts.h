@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screens/analysis/IntradayPanelKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 
 class VCListBox;
 

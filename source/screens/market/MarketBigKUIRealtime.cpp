@@ -10,10 +10,10 @@
 
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
-#include "screens/analysis/IntradayPanelKit.h"
 #include "screens/market/MarketBigKUI.h"
 #include "screens/market/MarketBigKUIQuoteParts.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "foundation/RefCountable.h"
-#include "screens/analysis/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUI.h"
 
 class SubscribedExponent;
 class SubscribedFuture;

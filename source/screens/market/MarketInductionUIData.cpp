@@ -20,7 +20,7 @@
 #include "net/SubscribedFuture.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/DayBarRecords.h"
-#include "screens/views/LiveDayQuote.h"
+#include "screens/stock/LiveDayQuote.h"
 #include "ui/TextIds.h"
 
 namespace {

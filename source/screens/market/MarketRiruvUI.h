@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 
 class MarketRiruvUI : public IndexChartScreen {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
 #include "screens/stock/TrendSeries.h"
 #include "ui/ScreenKit.h"
 

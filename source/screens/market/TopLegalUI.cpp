@@ -312,6 +312,14 @@ void TopLegalUI::SelectMode(int32_t mode) {
     }
 }
 
+void TopLegalUI::TakePageArguments(const PageArguments& arguments) {
+    if (arguments.mode < 0 || arguments.mode >= kModeCount)
+        return;
+    mode_ = arguments.mode;
+    if (IsLoaded())
+        SelectMode(mode_);
+}
+
 void TopLegalUI::SetTab(int32_t tab) {
     if (tab != 0 && tab != 1)
         return;

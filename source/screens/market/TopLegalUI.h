@@ -16,16 +16,16 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/market/RankingRow.h"
+#include "screens/stock/InvestorRanking.h"
 #include "ui/CustomUI.h"
 
 class VCButton;
 class VCLabel;
 class VCScrollBar;
 
-class TopLegalUI : public CustomUI {
+class TopLegalUI : public CustomUI, public InvestorRanking {
 public:
-    // Mode 0 the four period rankings, 1 and 2 the two net buy/sell lists, 3 the two main-force lists.
-    static constexpr int32_t kModeCount = 4;
+    using InvestorRanking::kModeCount;
     static constexpr int32_t kListCount = 8;
     static constexpr int32_t kRangeCount = 7;  // the periods 1, 2, 3, 5, 10, 20 and 60 days
     static constexpr int32_t kArrowCount = 12;
@@ -60,11 +60,14 @@ public:
     void OnResize(int32_t width, int32_t height) override;
     // Standalone in the main frame: the screen takes the page area's size.
     void FitToMainFrame() override;
+    // The mode (0 to 3) the page shows, as the institutional-investor page frame hands it to each of its
+    // ranking pages; a page without a mode, or with another value, keeps its own.
+    void TakePageArguments(const PageArguments& arguments) override;
 
     // The side the page frame chose (0 buy, 1 sell); other values are refused.
-    void SetTab(int32_t tab);
+    void SetTab(int32_t tab) override;
     // The period of the period rankings (0 to 6); other values are refused.
-    void SetRange(int32_t range);
+    void SetRange(int32_t range) override;
 
     int32_t GetMode() const { return mode_; }
     int32_t GetTab() const { return tab_; }

@@ -14,6 +14,7 @@ namespace watchgroups {
 inline constexpr const char* kAddStockPopup = "AddStockUI";
 inline constexpr const char* kAddStockBatchPopup = "AddStockBatchUI";
 inline constexpr const char* kGroupEditPopup = "GroupEditUI";
+inline constexpr const char* kGroupNamePopup = "EditGroupUI";
 
 // The add-to-group pop-up: one stock put into, or taken out of, the member's groups.
 class StockPicker {
@@ -28,6 +29,17 @@ class StockBatchPicker {
 public:
     virtual ~StockBatchPicker() = default;
     virtual void BuildStockItems(const std::vector<std::string>& stockNos) = 0;
+};
+
+// The name pop-up: one name asked for under a title, starting from a given name.
+class NamePrompt {
+public:
+    virtual ~NamePrompt() = default;
+    virtual void SetTitle(const std::string& text) = 0;
+    // The name the edit box holds when the pop-up is next shown (that showing only).
+    virtual void SetInitialText(const std::string& text) = 0;
+    // The edit box's text; read when the pop-up closed with result 1.
+    virtual std::string GetText() const = 0;
 };
 
 // The maker of a pop-up slot that makes its child by class name.

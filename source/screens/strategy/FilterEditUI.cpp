@@ -19,7 +19,8 @@
 #include "foundation/StringPreset.h"
 #include "ui/MessageBoxUI.h"
 
-FilterEditUI::FilterEditUI() : renamePopup_(this) {}
+FilterEditUI::FilterEditUI()
+    : renamePopup_(this, watchgroups::PopupByClassName(watchgroups::kGroupNamePopup)) {}
 
 FilterEditUI::~FilterEditUI() = default;
 

@@ -14,7 +14,7 @@
 #include "controls/html/HTMLDocument.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/RefCountable.h"
-#include "screens/watchlists/AddGroupUI.h"
+#include "screens/stock/WatchGroupPopups.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -149,7 +149,8 @@ public:
     std::string GetNameCaption() const;
     bool IsReloadPending() const { return reload_; }
     bool IsCloseAfterSave() const { return closeAfterSave_; }
-    EditGroupUI* GetRenamePopup() { return renamePopup_.Peek(); }
+    // The watch lists' group-name pop-up, made by class name on the first rename.
+    CustomUI* GetRenamePopup() { return renamePopup_.Peek(); }
 
 private:
     struct Controls {
@@ -223,5 +224,5 @@ private:
     std::string newTacticName_;
     bool reload_ = false;
     bool closeAfterSave_ = false;
-    PopupSlot<EditGroupUI> renamePopup_;
+    PopupSlot<CustomUI> renamePopup_;
 };

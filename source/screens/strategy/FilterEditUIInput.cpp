@@ -289,20 +289,23 @@ void FilterEditUI::TacticsDoubleClick(int32_t, int32_t y) {
     const int32_t index = TacticAt(y + c_.groupListPanel->top);
     if (index < 0 || index != selected_)
         return;
-    EditGroupUI* popup = renamePopup_.Get();
-    if (!popup)
+    CustomUI* popup = renamePopup_.Get();
+    auto* prompt = watchgroups::PopupAs<watchgroups::NamePrompt>(popup);
+    if (!prompt)
         return;
     std::string title;
     GetText(title, kTextRenameTitle);
-    popup->SetTitle(title);
-    popup->SetInitialText(tactics_[static_cast<size_t>(index)].title);
+    prompt->SetTitle(title);
+    prompt->SetInitialText(tactics_[static_cast<size_t>(index)].title);
     popup->ShowModal(true);
 }
 
 void FilterEditUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    if (child && child == renamePopup_.Peek() && result == kResultOk)
-        SetNameCaption(renamePopup_.Peek()->GetText());
+    if (child && child == renamePopup_.Peek() && result == kResultOk) {
+        if (auto* prompt = watchgroups::PopupAs<watchgroups::NamePrompt>(renamePopup_.Peek()))
+            SetNameCaption(prompt->GetText());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

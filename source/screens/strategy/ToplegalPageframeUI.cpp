@@ -6,7 +6,7 @@
 
 #include "controls/VCButton.h"
 #include "datacenter/GameCenter.h"
-#include "screens/market/TopLegalUI.h"
+#include "screens/stock/InvestorRanking.h"
 #include "screens/strategy/TopLegalChipsUI.h"
 #include "ui/PageHost.h"
 
@@ -90,9 +90,15 @@ void ToplegalPageframeUI::OnCreate(UIBindings* bindings) {
     pages_.clear();
     pages_.resize(kPageCount);
     pages_[0].slot = PageSlot<CustomUI>(std::make_unique<ToplegalChipsUI>());
-    for (int32_t mode = 0; mode < TopLegalUI::kModeCount; ++mode)
-        pages_[static_cast<size_t>(1 + mode)].slot =
-            PageSlot<CustomUI>(std::make_unique<TopLegalUI>(mode, 0));
+    // The ranking pages are the market area's, made by class name, one per mode.
+    for (int32_t mode = 0; mode < InvestorRanking::kModeCount; ++mode) {
+        PageArguments arguments;
+        arguments.mode = mode;
+        std::unique_ptr<CustomUI> ranking = CreateCustomUIByClassName(InvestorRanking::kClassName);
+        if (ranking)
+            ranking->TakePageArguments(arguments);
+        pages_[static_cast<size_t>(1 + mode)].slot = PageSlot<CustomUI>(std::move(ranking));
+    }
 }
 
 void ToplegalPageframeUI::OnClose() {
@@ -177,7 +183,7 @@ void ToplegalPageframeUI::OnTabButton(VisualComponent* sender, const VCEventArgs
     for (size_t i = 1; i < pages_.size(); ++i) {
         if (!EnsureLoaded(pages_[i]))
             continue;
-        if (auto* ranking = dynamic_cast<TopLegalUI*>(pages_[i].slot.Get()))
+        if (auto* ranking = dynamic_cast<InvestorRanking*>(pages_[i].slot.Get()))
             ranking->SetTab(tab);
     }
 }
@@ -193,7 +199,7 @@ void ToplegalPageframeUI::OnDateButton(VisualComponent* sender, const VCEventArg
     for (ToplegalPageSlot& page : pages_) {
         if (!page.shown || !EnsureLoaded(page))
             continue;
-        if (auto* ranking = dynamic_cast<TopLegalUI*>(page.slot.Get()))
+        if (auto* ranking = dynamic_cast<InvestorRanking*>(page.slot.Get()))
             ranking->SetRange(range);
     }
 }

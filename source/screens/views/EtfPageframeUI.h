@@ -17,7 +17,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/lists/ViewPageframeUI.h"
-#include "screens/views/EtfHoldings.h"
+#include "screens/stock/EtfHoldings.h"
 
 class VCButton;
 class VCLabel;

@@ -15,7 +15,7 @@
 #include "screens/stock/BarRecords.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
-#include "screens/views/LiveDayQuote.h"
+#include "screens/stock/LiveDayQuote.h"
 #include "ui/TextIds.h"
 
 namespace kama {

@@ -10,7 +10,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriKBars.h"
 #include "net/SubscribedExponent.h"
-#include "screens/views/LiveDayQuote.h"
+#include "screens/stock/LiveDayQuote.h"
 #include "screens/views/UnitTileKit.h"
 #include "screens/views/ViewExpUnitUI.h"
 #include "ui/TextIds.h"

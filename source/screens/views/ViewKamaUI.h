@@ -21,9 +21,9 @@
 
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
-#include "screens/lists/StockSearchStrip.h"
 #include "screens/stock/ButtonRow.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/StockSearchStrip.h"
 #include "screens/views/KamaSeries.h"
 #include "screens/views/ViewGroupUI.h"
 #include "ui/ScreenKit.h"

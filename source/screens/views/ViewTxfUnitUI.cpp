@@ -17,7 +17,7 @@
 #include "net/LumeriStockMinuteKBarStomp.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/SubscribedFuture.h"
-#include "screens/views/LiveDayQuote.h"
+#include "screens/stock/LiveDayQuote.h"
 #include "screens/views/UnitTileKit.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "screens/stock/WatchGroupPopups.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -38,13 +39,13 @@ private:
     void OnCancelButton(VisualComponent* sender, const VCEventArgs& args);
 };
 
-class EditGroupUI : public AddGroupUI {
+class EditGroupUI : public AddGroupUI, public watchgroups::NamePrompt {
     SCREEN_CLASS_WITH_LAYOUT(EditGroupUI, "addgroupui.xml")
 public:
     // MainLabel's caption; the callers pass text 253.
-    void SetTitle(const std::string& text);
+    void SetTitle(const std::string& text) override;
     // The name the edit box holds when the popup is next shown (that showing only).
-    void SetInitialText(const std::string& text) { initialText_ = text; }
+    void SetInitialText(const std::string& text) override { initialText_ = text; }
     // The edit box's text; read when the popup closed with result 1.
-    std::string GetText() const;
+    std::string GetText() const override;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/market/BrokerPageframeUI.h"
+#include "screens/stock/BrokerCodeSource.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 

@@ -4,7 +4,7 @@
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
-#include "screens/views/EtfHoldings.h"
+#include "screens/stock/EtfHoldings.h"
 #include "screens/watchlists/TransactionRows.h"
 #include "ui/MessageBoxUI.h"
 

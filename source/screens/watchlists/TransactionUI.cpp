@@ -19,7 +19,7 @@
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelStockStompClient.h"
 #include "net/SubscribedFivePrice.h"
-#include "screens/views/EtfHoldings.h"
+#include "screens/stock/EtfHoldings.h"
 #include "screens/watchlists/TransactionDeleteUI.h"
 #include "screens/watchlists/TransactionEditUI.h"
 #include "screens/watchlists/TransactionOrderUI.h"

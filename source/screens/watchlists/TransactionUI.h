@@ -15,6 +15,7 @@
 #include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
 #include "net/SubscribedFivePrice.h"
+#include "screens/stock/ShellScreens.h"
 #include "screens/watchlists/TransactionRows.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -29,7 +30,7 @@ class VCLabel;
 class VCListBox;
 class VCScrollBar;
 
-class TransactionUI : public CustomUI {
+class TransactionUI : public CustomUI, public OrderTicket {
     SCREEN_CLASS(TransactionUI)
 public:
     static constexpr int32_t kTextPrice = 9;
@@ -72,7 +73,7 @@ public:
 
     // The stock, side (0 buy, 1 sell) and price (above 0 a limit, 0 a market order, below 0 none) that the
     // next SelectStock takes.
-    void SetOrderInput(const std::string& code, int32_t side, float price);
+    void SetOrderInput(const std::string& code, int32_t side, float price) override;
 
     // ---- Order ticket ----
     void SelectStock(const std::string& code);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/StringPreset.h"
-#include "screens/analysis/IntradayFlowPanes.h"
+#include "screens/stock/IntradayFlowPanes.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 

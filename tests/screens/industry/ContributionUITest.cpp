@@ -17,7 +17,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
 #include "screens/ScreenHostFixture.h"
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
 #include "ui/MarketPalette.h"
 #include "ui/UIMessage.h"
 

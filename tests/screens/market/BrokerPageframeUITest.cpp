@@ -27,6 +27,7 @@
 #include "net/HTTPRequest.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/Screens.h"
+#include "screens/analysis/AnalyseBrokerUI.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/TextIds.h"
@@ -180,6 +181,29 @@ TEST_F(BrokerPageframeUITest, ACategoryListsItsBrokersAndChoosesTheFirstAndAnEmp
             EXPECT_TRUE(frame->GetItems()[0].selected);
         EXPECT_EQ(connection.Count("latestTop10"), c.requests);
     }
+}
+
+// The analysis area's broker panel, which the page finds by class name, reads the broker the page chose: the
+// category's first, none for an empty category, then a cell pressed and released.
+TEST_F(BrokerPageframeUITest, TheBrokerPanelShowsTheBrokerThePageChose) {
+    // The panel's broker as its requests read it (a member kept for the panel and its derived probes).
+    struct BrokerPanelPeer : AnalyseBrokerUI {
+        static std::string Code(const AnalyseBrokerUI& panel) {
+            return (panel.*&BrokerPanelPeer::BrokerCode)();
+        }
+    };
+    BrokerPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    auto* panel = dynamic_cast<AnalyseBrokerUI*>(frame->FindAnalysisPanel("AnalyseBrokerUI"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(BrokerPanelPeer::Code(*panel), "9A9R 永豐金 新店");
+    frame->SelectCategory(frame->GetCategoryButton(2), VCEventArgs{});
+    EXPECT_EQ(BrokerPanelPeer::Code(*panel), "");
+    frame->ChooseCategory(3);
+    const auto [x, y] = CellMiddle(*frame, 4);
+    frame->OnBrokerGridPress(nullptr, VCEventArgs{0, x, y});
+    frame->OnBrokerGridRelease(nullptr, VCEventArgs{0, x, y});
+    EXPECT_EQ(BrokerPanelPeer::Code(*panel), "9800 元大");
 }
 
 // Buttons 1 and 2 stand left of button 0 and the plus button before them, also after the frame lays its

@@ -13,8 +13,8 @@
 #include "MarketFixture.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCScrollBar.h"
-#include "screens/market/IndexChartPanels.h"
 #include "screens/market/MarketBigKUI.h"
+#include "screens/stock/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 
 namespace bigkpage {

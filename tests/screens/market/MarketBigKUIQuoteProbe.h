@@ -11,7 +11,7 @@
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
 #include "screens/ScreenHostFixture.h"
-#include "screens/analysis/IntradayPanelKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "support/TestFileSystems.h"
 
 namespace bigklive {

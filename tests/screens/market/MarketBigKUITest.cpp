@@ -20,7 +20,7 @@
 #include "net/LumeriFutureStomp.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelExponentStompClient.h"
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
 

@@ -13,7 +13,7 @@
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
 #include "screens/ScreenHostFixture.h"
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 

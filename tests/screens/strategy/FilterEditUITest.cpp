@@ -23,6 +23,7 @@
 #include "net/HTTPConnection.h"
 #include "net/HTTPRequest.h"
 #include "screens/Screens.h"
+#include "screens/watchlists/AddGroupUI.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -419,7 +420,8 @@ TEST_F(FilterEditUITest, RenamingThenOkSavesTheNewNameWithTheSameConditions) {
     EXPECT_EQ(editor->GetRenamePopup(), nullptr);
     const auto [x, y] = TacticPoint(*editor, 0, false);
     editor->TacticsDoubleClick(x, y);
-    EditGroupUI* popup = editor->GetRenamePopup();
+    // The watch lists' name pop-up, made by class name.
+    auto* popup = dynamic_cast<EditGroupUI*>(editor->GetRenamePopup());
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->IsVisible());
     auto* edit = kit::Find<VCEdit>(popup, "CodeEdit");

@@ -11,6 +11,7 @@
 #include "controls/VCButton.h"
 #include "datacenter/GameCenter.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/Screens.h"
 #include "screens/market/TopLegalUI.h"
 #include "screens/strategy/TopLegalChipsUI.h"
 
@@ -23,6 +24,7 @@ protected:
     ToplegalPageframeUITest() {
         WriteMediaLayouts(
             {"toplegalpageframeui.xml", "toplegalchipsui.xml", "toplegalui.xml", "messageboxui.xml"});
+        RegisterScreens();            // the ranking pages are the market area's, made by class name
         manager->Resize(1920, 1024);  // the design size: the layout's places stay as written
     }
     ~ToplegalPageframeUITest() override {
@@ -88,6 +90,22 @@ TEST_F(ToplegalPageframeUITest, EachRoleOffersItsPagesLinedUpAndOpensOnTheChipsP
         frame->Close();
         manager->Update(0.0f);
         frame = nullptr;
+    }
+}
+
+// The ranking pages are the market area's, made by class name and handed their mode: page p ranks in mode
+// p - 1, before it is opened and once shown.
+TEST_F(ToplegalPageframeUITest, EachRankingPageIsMadeByNameInItsMode) {
+    Open(3);
+    for (int32_t page = 1; page < ToplegalPageframeUI::kPageCount; ++page) {
+        ASSERT_NE(Ranking(page), nullptr) << page;
+        EXPECT_EQ(Ranking(page)->GetMode(), page - 1) << page;
+    }
+    for (int32_t page : {1, 3, 4}) {
+        frame->SelectPage(frame->GetPageButton(page));
+        ASSERT_TRUE(Ranking(page)->IsLoaded()) << page;
+        EXPECT_TRUE(Ranking(page)->IsVisible()) << page;
+        EXPECT_EQ(Ranking(page)->GetMode(), page - 1) << page;
     }
 }
 

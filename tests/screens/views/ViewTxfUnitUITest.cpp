@@ -10,8 +10,8 @@
 
 #include "foundation/StringPreset.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/stock/LiveDayQuote.h"
 #include "screens/views/IndexUnitFixture.h"
-#include "screens/views/LiveDayQuote.h"
 
 // The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
 namespace viewtxfunituitest {

@@ -20,6 +20,7 @@
 #include "screens/watchlists/TransactionEditUI.h"
 #include "screens/watchlists/TransactionOrderUI.h"
 #include "support/RenderChecks.h"
+#include "ui/UIList.h"
 
 namespace {
 
@@ -40,9 +41,11 @@ protected:
         center.memberInfo.broker_account = "9A95-0012345";
         center.memberInfo.memberToken = "member";
         center.tessivoToken = "token";
+        kit::RegisterScreen<TransactionUI>();  // the window makes its screen by class name
     }
     void TearDown() override {
         AppCloseTradingWindow();
+        ClearUIPrototypes();
         SetTextLanguage(language_);
     }
 

@@ -12,7 +12,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
-#include "screens/information/EditPhotoUI.h"
+#include "screens/stock/ShellScreens.h"
 #include "ui/ScreenKit.h"
 #include "ui/ShellServices.h"
 #include "ui/StockChooser.h"
@@ -254,7 +254,8 @@ void MainFrameUI::OnCaptureButton(VisualComponent*, const VCEventArgs&) {
 }
 
 void MainFrameUI::OnScreenshotWritten(const std::string& path) {
-    EditPhotoUI* editor = GetPhotoEditor();
+    CustomUI* screen = GetPhotoEditor();
+    auto* editor = dynamic_cast<CaptureEditor*>(screen);
     if (!editor || path.empty())
         return;
     int32_t page[4] = {0, 0, 0, 0};
@@ -263,7 +264,7 @@ void MainFrameUI::OnScreenshotWritten(const std::string& path) {
     editor->OpenImage(path, "");
     editor->SelectTool(1);
     editor->SetModified(false);
-    editor->ShowModal(true);
+    screen->ShowModal(true);
 }
 
 void MainFrameUI::OnSearchButton(VisualComponent*, const VCEventArgs&) {
@@ -275,6 +276,6 @@ CustomUI* MainFrameUI::GetSearchPopup() {
     return bound_ ? searchPopup_.Get() : nullptr;
 }
 
-EditPhotoUI* MainFrameUI::GetPhotoEditor() {
+CustomUI* MainFrameUI::GetPhotoEditor() {
     return bound_ ? photoEditor_.Get() : nullptr;
 }

@@ -18,7 +18,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "net/FinancialDrexoStomp.h"
-#include "screens/information/EditPhotoUI.h"
+#include "screens/stock/ShellScreens.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ShellServices.h"
@@ -154,7 +154,7 @@ MainFrameUI::MainFrameUI()
                    {"/topic/dailyVE1", {}},         {"/topic/dailyVE2", {}}},
       indexBar_(this, [] { return CreateCustomUIByClassName("ViewExponentUI"); }),
       searchPopup_(this, [] { return CreateCustomUIByClassName("SearchUI"); }),
-      photoEditor_(this) {}
+      photoEditor_(this, [] { return CreateCustomUIByClassName(CaptureEditor::kClassName); }) {}
 
 MainFrameUI::~MainFrameUI() {
     if (GetPageHost() == this)

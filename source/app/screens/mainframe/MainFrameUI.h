@@ -22,7 +22,6 @@
 #include "ui/ScreenKit.h"
 
 class BgUI;
-class EditPhotoUI;
 class LumeriStock;
 class VCButton;
 class VCLabel;
@@ -174,7 +173,9 @@ public:
     // The stock search (the watch lists' SearchUI, made by class name) on first use; null when it cannot be
     // made.
     CustomUI* GetSearchPopup();
-    EditPhotoUI* GetPhotoEditor();
+    // The photo editor (the information area's, made by class name) on first use; null when it cannot be
+    // made.
+    CustomUI* GetPhotoEditor();
 
     // ---- Handlers of the layout's controls ----
     void OnMenuButton(VisualComponent* sender, const VCEventArgs& args);
@@ -291,7 +292,7 @@ private:
 
     PopupSlot<CustomUI> indexBar_;
     PopupSlot<CustomUI> searchPopup_;
-    PopupSlot<EditPhotoUI> photoEditor_;
+    PopupSlot<CustomUI> photoEditor_;
 };
 
 // The opener the login screens call once the member is ready: a main frame, opened activated and on top.

@@ -22,7 +22,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/NyrelStompClient.h"
 #include "screens/ScreenSimulatorFixture.h"
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 
 namespace marketbigklivesimulatortest {

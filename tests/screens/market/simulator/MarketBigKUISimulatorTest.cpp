@@ -16,7 +16,7 @@
 #include "net/LumeriKBars.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenSimulatorFixture.h"
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
 

@@ -1,5 +1,5 @@
 // The index chart builders, the shared chart screen's quote lines, series, subscriptions and painter.
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The stock induction panel's chart data: the bar series from the data centre's lists, the Marrowin marks,
 // the live bar, the indicator passes, the visible window's ranges and price labels, and the crosshair.
-#include "screens/analysis/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUI.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // token and the same step is asked again, another error stops the chain until the next show; the history is
 // asked every minute in trading hours and once outside them; a reply held back past a change of stock builds
 // nothing of the old stock.
-#include "screens/analysis/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUI.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What the intraday chart panels share besides their order flow.
-#include "screens/analysis/IntradayPanelKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelStockStompClient.h"
-#include "screens/analysis/IntradayFlowPanes.h"
+#include "screens/stock/IntradayFlowPanes.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"

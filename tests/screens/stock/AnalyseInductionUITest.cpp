@@ -1,6 +1,6 @@
 // The stock induction panel as a screen: its layout at the frame's window sizes, showing with and without a
 // stock, the chart switches kept in the profile, the function choices, full height and the wheel zoom.
-#include "screens/analysis/AnalyseInductionUIScreenFixture.h"
+#include "screens/stock/AnalyseInductionUIScreenFixture.h"
 
 #include <string>
 

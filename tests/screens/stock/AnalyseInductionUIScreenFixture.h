@@ -15,9 +15,9 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/StrategyRecords.h"
-#include "screens/analysis/AnalyseInductionUI.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
+#include "screens/stock/AnalyseInductionUI.h"
 
 namespace inductscreentest {
 

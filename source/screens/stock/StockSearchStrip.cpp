@@ -1,5 +1,5 @@
 // The bottom strip's stock search: the table's listed stocks matched as the edit's text changes.
-#include "screens/lists/StockSearchStrip.h"
+#include "screens/stock/StockSearchStrip.h"
 
 #include <algorithm>
 #include <climits>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/RefCountable.h"
-#include "screens/market/ContributionItem.h"
+#include "screens/stock/ContributionItem.h"
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/charts/IntradayChart.h"

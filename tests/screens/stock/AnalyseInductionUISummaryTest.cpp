@@ -1,6 +1,6 @@
 // The stock induction panel's texts: the summary line, the nine legends, the signal rows named through the
 // text table's signal table, their order, group headers and the group filters.
-#include "screens/analysis/AnalyseInductionUIScreenFixture.h"
+#include "screens/stock/AnalyseInductionUIScreenFixture.h"
 
 #include <algorithm>
 #include <string>

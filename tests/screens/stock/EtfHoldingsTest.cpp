@@ -1,6 +1,6 @@
 // The ETF page's models: the slice palette, folding holdings into slices and constituents, sorting, the holdings
 // panel's geometry and hit test, the cell grid, column widths from a hint and composition changes.
-#include "screens/views/EtfHoldings.h"
+#include "screens/stock/EtfHoldings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The order flow of the intraday chart panels: records, scales, legends and the two lower-pane painters.
-#include "screens/analysis/IntradayFlowPanes.h"
+#include "screens/stock/IntradayFlowPanes.h"
 
 #include <algorithm>
 #include <climits>

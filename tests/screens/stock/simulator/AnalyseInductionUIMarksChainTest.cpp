@@ -2,7 +2,7 @@
 // gets its 4 bars with no average yet, and the Marrowin high/low marks land on their own bars (an H and an L
 // on the newest day, a letter of another kind on the day before) with the nearest mark prices around the
 // last.
-#include "screens/analysis/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUI.h"
 
 #include <gtest/gtest.h>
 

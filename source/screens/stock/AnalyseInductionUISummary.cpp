@@ -1,6 +1,6 @@
 // The stock induction panel's texts: the summary line and the nine legends of one bar, and the signal rows
 // of the Marrowin history with their group filter, layout and painter.
-#include "screens/analysis/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,6 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
-#include "screens/analysis/AnalyseQuendaInductionUI.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
@@ -297,7 +296,7 @@ void AnalyseInductionUI::BuildSignalRows() {
                 rows.push_back(std::move(row));
         }
     }
-    quenda::SortTriggerRows(rows);
+    SortInductionRows(rows);
     LayoutItemRows();
     if (ControlsComplete())
         SelectFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, kFilterCount - 1))], {});

@@ -1,6 +1,6 @@
 // The ETF page's models: palette, holdings folding and sorting, the holdings panel's geometry, the cell grid
 // and the change between two compositions.
-#include "screens/views/EtfHoldings.h"
+#include "screens/stock/EtfHoldings.h"
 
 #include <algorithm>
 #include <charconv>

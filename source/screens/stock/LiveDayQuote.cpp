@@ -1,5 +1,5 @@
 // Folding a live quote into the newest day, week or month bar.
-#include "screens/views/LiveDayQuote.h"
+#include "screens/stock/LiveDayQuote.h"
 
 #include <algorithm>
 #include <climits>

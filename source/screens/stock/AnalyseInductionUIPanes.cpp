@@ -1,7 +1,7 @@
 // The stock induction panel's drawing: the price chart with its candles, averages, Marrowin marks, extremes,
 // mark-price lines and crosshair; the indicator area's two panes with their legends; and the thirteen pane
 // painters, each the shared indicator pane fed one indicator's cells.
-#include "screens/analysis/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUI.h"
 
 #include <algorithm>
 #include <cmath>

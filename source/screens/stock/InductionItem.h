@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One signal (or commentary line) of one stock as a list shows it. Fillers write the texts and colours; the
 // list layout writes rowTop, rowHeight and firstOfDate. Colours are 0xBBGGRR.
@@ -25,6 +26,9 @@ struct InductionItem {
 // A signal's change and its rate as the lists show them, two decimals each: "+1.50(+1.20%)", each figure with
 // its own sign, "+" above zero, "-" below, none at zero.
 std::string InductionChangeText(double change, double rate);
+
+// Newest date and time first, then the higher key; rows that tie keep their order.
+void SortInductionRows(std::vector<InductionItem>& rows);
 
 // A strategy table of the text table: at `base` the number of strategies, then a triple per strategy from
 // base + 1 (title, strategy id, a flag text: the number 0 for bull, any other number for bear).

@@ -14,9 +14,9 @@
 
 #include "datacenter/KeptData.h"
 #include "globalfunc/Geometry.h"
-#include "screens/analysis/InductionItem.h"
 #include "screens/stock/HighLowMarks.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/InductionItem.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 

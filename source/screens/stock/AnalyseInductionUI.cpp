@@ -1,6 +1,6 @@
 // The stock induction panel's construction, binding, showing, request chain, messages, wheel zoom, layout on
 // resize, input handlers and registration.
-#include "screens/analysis/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUI.h"
 
 #include <algorithm>
 #include <cmath>

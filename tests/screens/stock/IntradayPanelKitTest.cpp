@@ -1,6 +1,6 @@
 // What the intraday chart panels share: the live minute after the records (and the volume floor one panel
 // asks for), the days of the buy/sell minutes asked for the records, and the flow bands' scale texts.
-#include "screens/analysis/IntradayPanelKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
-#include "screens/analysis/IntradayFlowPanes.h"
+#include "screens/stock/IntradayFlowPanes.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,5 @@
 // The strategy tables of the text table that induction rows take their titles and bull/bear flags from.
-#include "screens/analysis/InductionItem.h"
+#include "screens/stock/InductionItem.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,4 +43,14 @@ bool FindStrategyEntry(int32_t base, const std::string& strategyId, StrategyTabl
 std::string InductionChangeText(double change, double rate) {
     return PrintText(change > 0.0 ? "+%.2f(" : "%.2f(", change) +
            PrintText(rate > 0.0 ? "+%.2f%%)" : "%.2f%%)", rate);
+}
+
+void SortInductionRows(std::vector<InductionItem>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const InductionItem& a, const InductionItem& b) {
+        const std::string ka = a.dateText + a.timeText;
+        const std::string kb = b.dateText + b.timeText;
+        if (ka != kb)
+            return ka > kb;
+        return a.key > b.key;
+    });
 }

@@ -26,10 +26,10 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/Subscription.h"
-#include "screens/analysis/AnalyseInductionUI.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/IndicatorPassReference.h"
 #include "screens/analysis/SelectedStockProbe.h"
+#include "screens/stock/AnalyseInductionUI.h"
 #include "support/TestSupport.h"
 
 namespace analyseinductionuidatatest {

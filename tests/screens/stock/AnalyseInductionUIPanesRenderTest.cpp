@@ -20,9 +20,9 @@
 #include "datacenter/StrategyMarks.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/ScreenHostFixture.h"
-#include "screens/analysis/AnalyseInductionUI.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
+#include "screens/stock/AnalyseInductionUI.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 

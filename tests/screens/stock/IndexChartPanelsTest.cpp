@@ -1,6 +1,6 @@
 // The index charts' builders: whole-percent ranges, the minute points of tick rows and futures bars, and the
 // curve the painter draws, split at the reference line.
-#include "screens/market/IndexChartPanels.h"
+#include "screens/stock/IndexChartPanels.h"
 
 #include <gtest/gtest.h>
 

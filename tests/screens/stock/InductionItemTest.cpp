@@ -1,7 +1,7 @@
 // The strategy tables induction rows take their titles and bull/bear flags from: a table claiming more
 // strategies than it holds is read only as far as its triples go, and a flag is the number its text holds
 // (0 for none).
-#include "screens/analysis/InductionItem.h"
+#include "screens/stock/InductionItem.h"
 
 #include <gtest/gtest.h>
 
