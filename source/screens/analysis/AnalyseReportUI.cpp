@@ -92,11 +92,6 @@ const ReportChainStep kReportChain[] = {
 };
 static_assert(std::size(kReportChain) == AnalyseReportUI::kStepCount);
 
-size_t ReportListSizeFor(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
-}
-
 int32_t ReportBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
@@ -330,7 +325,7 @@ void AnalyseReportUI::AskStep(int32_t step) {
         return;
     for (; step < kStepCount; ++step) {
         const ReportChainStep& link = kReportChain[step];
-        if (ReportListSizeFor(link.list(*center), stockNo) > link.passAbove)
+        if (chartkit::HeldFor(link.list(*center), stockNo) > link.passAbove)
             continue;
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         if (step == kDividendStep && IsEtf())

@@ -15,6 +15,7 @@
 #include "foundation/Clock.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseReportUIData.h"
+#include "screens/stock/AnalysisChartKit.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using reportdata::Finite;
 using reportdata::KeyNumber;
 using reportdata::NumberCell;
 using reportdata::QuarterLabel;
-using reportdata::SizeFor;
+using chartkit::HeldFor;
 using Performance = datacenter::PerformanceData;
 
 constexpr int32_t kTextYearToDate = 8100;
@@ -59,7 +60,7 @@ std::string QuarterKey(int32_t year, int32_t quarter) {
 // The par value of the year's basic data, else of the last record; 0 without any record (the values that
 // need it then show no value).
 float ParValue(GameCenter& center, const std::string& stockNo, const std::string& key) {
-    if (SizeFor(center.basicDataList, stockNo) == 0)
+    if (HeldFor(center.basicDataList, stockNo) == 0)
         return 0.0f;
     RefPtr<datacenter::BasicData> basic = center.basicDataList.Find(key.substr(0, std::min<size_t>(4, key.size())));
     if (!basic)
@@ -135,7 +136,7 @@ VCListBox* AnalyseReportUI::ClearTable(Table table, std::vector<ReportRow>& rows
 
 GameCenter* AnalyseReportUI::CenterWithQuarters() {
     GameCenter* center = GameCenter::Instance();
-    if (!center || SizeFor(center->performanceList, StockNo()) == 0) {
+    if (!center || HeldFor(center->performanceList, StockNo()) == 0) {
         SetNoData();
         return nullptr;
     }
@@ -151,7 +152,7 @@ void AnalyseReportUI::BuildExpenditureTable() {
     if (!center)
         return;
     const std::string stockNo = StockNo();
-    const size_t count = SizeFor(center->capitalExpenditureList, stockNo);
+    const size_t count = HeldFor(center->capitalExpenditureList, stockNo);
     for (size_t i = 0; i < count; ++i) {
         const RefPtr<datacenter::CapitalExpenditure> c = center->capitalExpenditureList.At(i);
         if (!c)
@@ -380,7 +381,7 @@ void AnalyseReportUI::BuildPerTable() {
         return;
     const RefPtr<Performance> oldest = center->performanceList.At(quarters - 4);
     const int32_t first = oldest ? KeyNumber(oldest->date) : 0;
-    const size_t bars = SizeFor(center->candleChartList3, stockNo);
+    const size_t bars = HeldFor(center->candleChartList3, stockNo);
     for (size_t i = 0; i < bars; ++i) {  // filed newest first
         const RefPtr<datacenter::CandleChartData> bar = center->candleChartList3.At(i);
         if (!bar || bar->date.size() < 6)
@@ -418,7 +419,7 @@ void AnalyseReportUI::BuildPbrTable() {
     const std::string stockNo = StockNo();
     const RefPtr<Performance> oldest = center->performanceList.At(center->performanceList.Size() - 1);
     const int32_t first = oldest ? KeyNumber(oldest->date) : 0;
-    const size_t bars = SizeFor(center->candleChartList3, stockNo);
+    const size_t bars = HeldFor(center->candleChartList3, stockNo);
     for (size_t i = 0; i < bars; ++i) {
         const RefPtr<datacenter::CandleChartData> bar = center->candleChartList3.At(i);
         if (!bar || bar->date.size() < 6)
@@ -614,7 +615,7 @@ void AnalyseReportUI::BuildProfitTable() {
         row.flag[5] = p->Figure(10).empty;
         profitTable.quarterly.push_back(std::move(row));
     }
-    const size_t sums = SizeFor(center->performanceSumList, stockNo);
+    const size_t sums = HeldFor(center->performanceSumList, stockNo);
     for (size_t i = 0; i < sums; ++i) {
         const RefPtr<datacenter::PerformanceSumData> s = center->performanceSumList.At(i);
         if (!s)
@@ -678,8 +679,8 @@ void AnalyseReportUI::BuildFinanceTable() {
     financeTable.Clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0 ||
-        SizeFor(center->candleChartList1, stockNo) == 0) {
+    if (!center || HeldFor(center->performanceList, stockNo) == 0 ||
+        HeldFor(center->candleChartList1, stockNo) == 0) {
         SetNoData();
         return;
     }
