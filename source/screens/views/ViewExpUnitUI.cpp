@@ -110,6 +110,12 @@ ViewExpUnitUI::ViewExpUnitUI() = default;
 ViewExpUnitUI::~ViewExpUnitUI() = default;
 
 void ViewExpUnitUI::SetIndex(int32_t code) {
+    NameSymbols(code);
+    AskPeriodAgain();
+    subscriptionId_.clear();
+}
+
+void ViewExpUnitUI::NameSymbols(int32_t code) {
     if (code == kCodeOverTheCounter) {
         GetText(chartSymbol, kTextCounterChart);
         GetText(feedSymbol, kTextCounterFeed);
@@ -121,8 +127,6 @@ void ViewExpUnitUI::SetIndex(int32_t code) {
     } else {
         nameTextId = 0;
     }
-    AskPeriodAgain();
-    subscriptionId_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -131,12 +135,16 @@ void ViewExpUnitUI::SetIndex(int32_t code) {
 void ViewExpUnitUI::Update(float dt) {
     // Without a stock the tile's own update only runs the screen's and shows a pending legend.
     ViewUnitUI::Update(dt);
+    FollowFeed();
+}
+
+void ViewExpUnitUI::FollowFeed() {
     if (!ControlsComplete())
         return;
     if (subscriptionId_.empty()) {
         // A failed subscription is tried again on the next frame.
         std::string id;
-        if (ExpUnitSubscriber()(feedSymbol, id)) {
+        if (SubscribeFeed(id)) {
             subscriptionId_ = id;
             UpdateRealTimeText();
         }
@@ -144,6 +152,10 @@ void ViewExpUnitUI::Update(float dt) {
         AskShownPeriod();
     }
     ShowPendingLegend();
+}
+
+bool ViewExpUnitUI::SubscribeFeed(std::string& id) {
+    return ExpUnitSubscriber()(feedSymbol, id);
 }
 
 bool ViewExpUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {

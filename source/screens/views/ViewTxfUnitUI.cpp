@@ -79,7 +79,7 @@ ViewTxfUnitUI::ViewTxfUnitUI() = default;
 
 ViewTxfUnitUI::~ViewTxfUnitUI() = default;
 
-void ViewTxfUnitUI::SetIndex(int32_t code) {
+void ViewTxfUnitUI::NameSymbols(int32_t code) {
     if (code == kCodeFutures) {
         chartSymbol = kChartSymbol;
         GetText(feedSymbol, kTextFeed);
@@ -87,8 +87,6 @@ void ViewTxfUnitUI::SetIndex(int32_t code) {
     } else {
         nameTextId = 0;
     }
-    AskPeriodAgain();
-    subscriptionId_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -97,18 +95,11 @@ void ViewTxfUnitUI::SetIndex(int32_t code) {
 void ViewTxfUnitUI::Update(float dt) {
     // Neither the stock tile's nor the index tile's own steps: the futures have their own feed and lists.
     CustomUI::Update(dt);
-    if (!ControlsComplete())
-        return;
-    if (subscriptionId_.empty()) {
-        std::string id;
-        if (TxfUnitSubscriber()(feedSymbol, id)) {
-            subscriptionId_ = id;
-            UpdateRealTimeText();
-        }
-    } else {
-        AskShownPeriod();
-    }
-    ShowPendingLegend();
+    FollowFeed();
+}
+
+bool ViewTxfUnitUI::SubscribeFeed(std::string& id) {
+    return TxfUnitSubscriber()(feedSymbol, id);
 }
 
 bool ViewTxfUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
@@ -245,10 +236,6 @@ void ViewTxfUnitUI::UpdateLabels() {
     fundsBottom_ = 0.0f;
 }
 
-void ViewTxfUnitUI::LayoutPanels() {
-    ViewExpUnitUI::LayoutPanels();
-}
-
 void ViewTxfUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs& args) {
     ViewUnitUI::PaintVolumePanel(sender, args);
 }
@@ -264,19 +251,7 @@ void ViewTxfUnitUI::LoadIntradaySeries() {
         BuildIntradaySeries(text, false);
 }
 
-void ViewTxfUnitUI::LoadBarsMonthAxis() {
-    LoadCandleList();
-}
-
-void ViewTxfUnitUI::LoadBarsQuarterAxis() {
-    LoadCandleList();
-}
-
-void ViewTxfUnitUI::LoadBarsYearAxis() {
-    LoadCandleList();
-}
-
-void ViewTxfUnitUI::LoadCandleList() {
+void ViewTxfUnitUI::LoadDayBars() {
     bars_.clear();
     GameCenter* center = GameCenter::Instance();
     if (!center || period_ < kPeriodDay || period_ >= kPeriodCount)
