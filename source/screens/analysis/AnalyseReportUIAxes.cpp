@@ -1,5 +1,5 @@
 // The financial report panel's value axes: per pane, the range of each axis over the shown periods widened to
-// whole grid steps with its labels; the period tables' cells; the revenue, EPS and dividend summaries.
+// whole grid steps with its labels; the revenue, EPS and dividend summaries.
 #include "screens/analysis/AnalyseReportUI.h"
 
 #include <algorithm>
@@ -21,7 +21,6 @@
 
 namespace {
 
-using reportdata::NumberCell;
 
 constexpr int32_t kTextUnit = 36;
 constexpr int32_t kTextPayoutTitle = 313;
@@ -167,18 +166,6 @@ void AnalyseReportUI::ScaleModeAxes() {
     case 6: ScaleDebtChart(); ScaleNetValueChart(); break;
     case 7: ScalePerChart(); ScalePbrChart(); break;
     default: break;
-    }
-}
-
-void AnalyseReportUI::WritePeriodCells(Table table, const std::vector<ReportRow>& rows, int32_t values) {
-    VCListBox* list = listBoxes[table];
-    if (!list)
-        return;
-    list->items.clear();
-    for (const ReportRow& row : rows) {
-        list->items.push_back("n" + row.label);
-        for (size_t k = 0; k < static_cast<size_t>(values); ++k)
-            list->items.push_back(row.flag[k] ? std::string("n-") : NumberCell(row.value[k]));
     }
 }
 
