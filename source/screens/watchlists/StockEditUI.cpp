@@ -161,12 +161,7 @@ StockEditUI::StockCell StockEditUI::MakeAddCell() const {
 // Rows
 
 StockEditUI::GroupRow* StockEditUI::FindRow(int32_t key) {
-    if (key == 0)
-        return nullptr;
-    for (GroupRow& row : rows_)
-        if (row.key == key)
-            return &row;
-    return nullptr;
+    return editedgroups::Find(rows_, key);
 }
 
 void StockEditUI::ClearGroups() {
@@ -178,37 +173,23 @@ void StockEditUI::BuildGroups() {
     ClearGroups();
     if (!missingControl_.empty())
         return;
-    if (GameCenter* center = GameCenter::Instance()) {
-        for (size_t i = 0; i < center->groupList.Size(); ++i) {
-            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
-            if (!group)
-                continue;
-            GroupRow row;
-            row.key = nextKey_++;
-            row.name = group->name;
-            std::erase(row.name, '\n');
-            row.id = group->id;
-            row.deleted = group->markedForDeletion;
-            row.order = group->sort;
-            row.nameWidth = MeasureName(row.name);
-            for (const std::string& stockNo : group->stockNos) {
-                if (const StockPreset* preset = stockedit::LookUpStock(stockNo)) {
-                    row.cells.push_back(MakeCell(stockNo + " " + preset->Name, stockNo));
-                } else {
-                    // Kept unseen, so the save writes the member's stock back.
-                    StockCell cell;
-                    cell.stockNo = stockNo;
-                    cell.known = false;
-                    row.cells.push_back(std::move(cell));
-                }
+    const auto addCells = [this](GroupRow& row, const datacenter::StockGroup& group) {
+        row.nameWidth = MeasureName(row.name);
+        for (const std::string& stockNo : group.stockNos) {
+            if (const StockPreset* preset = stockedit::LookUpStock(stockNo)) {
+                row.cells.push_back(MakeCell(stockNo + " " + preset->Name, stockNo));
+            } else {
+                // Kept unseen, so the save writes the member's stock back.
+                StockCell cell;
+                cell.stockNo = stockNo;
+                cell.known = false;
+                row.cells.push_back(std::move(cell));
             }
-            row.cells.push_back(MakeAddCell());
-            row.group = std::move(group);
-            rows_.push_back(std::move(row));
         }
-    }
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
+        row.cells.push_back(MakeAddCell());
+    };
+    rows_ = editedgroups::Read<GroupRow>(nextKey_, addCells);
+    editedgroups::SortByOrder(rows_);
     ArrangeGroups();
 }
 
@@ -253,15 +234,8 @@ void StockEditUI::ArrangeGroups() {
         row.height = h0 + body;
         sum += row.height;
     }
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
-    if (VCScrollBar* bar = c_.scrollBar) {
-        const int32_t listHeight = c_.groupListPanel ? c_.groupListPanel->height : 0;
-        bar->min = 0;
-        bar->max = std::max(0, sum - listHeight);
-        bar->position = std::clamp(bar->position, 0, bar->max);
-        bar->autoDragSize = false;
-    }
+    editedgroups::SortByOrder(rows_);
+    editedgroups::SetScrollRange(c_.scrollBar, c_.groupListPanel, sum);
 }
 
 const StockEditUI::GroupRow* StockEditUI::GroupAt(int32_t x, int32_t y) const {
@@ -482,23 +456,8 @@ void StockEditUI::DrawGroup(const GroupRow& row, int32_t dx, int32_t dy) {
 void StockEditUI::OnListDraw(VisualComponent*, const VCEventArgs&) {
     if (!missingControl_.empty())
         return;
-    const GroupRow* dragged = FindRow(draggedKey_);
-    const int32_t dragTop = drag_.currentY - drag_.grabOffset;
-    for (const GroupRow& row : rows_) {
-        if (row.deleted || &row == dragged)
-            continue;
-        const int32_t vy = row.y - GetScroll();
-        if (vy + row.height < 0 || vy > c_.groupListPanel->height)
-            continue;
-        int32_t shift = 0;
-        if (dragged && dragged->y > row.y && dragTop < vy)
-            shift = row.height;
-        else if (dragged && dragged->y < row.y && dragTop > vy)
-            shift = -row.height;
-        DrawGroup(row, 0, vy + shift);
-    }
-    if (dragged)
-        DrawGroup(*dragged, drag_.currentX - drag_.pressX, dragTop);
+    editedgroups::DrawRows(rows_, FindRow(draggedKey_), drag_, GetScroll(), c_.groupListPanel->height,
+                           [this](const GroupRow& row, int32_t dx, int32_t dy) { DrawGroup(row, dx, dy); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -515,11 +474,7 @@ void StockEditUI::AddGroup() {
     row.key = nextKey_++;
     row.name = name;
     row.nameWidth = MeasureName(name);
-    const std::time_t now = clock_ ? clock_() : std::time(nullptr);
-    // Every group gets an id of its own: two groups made in one second get ids a second apart.
-    row.id = watchgroups::MakeNewGroupId(now, [this](const std::string& id) {
-        return std::any_of(rows_.begin(), rows_.end(), [&](const GroupRow& other) { return other.id == id; });
-    });
+    row.id = editedgroups::NewId(rows_, clock_ ? clock_() : std::time(nullptr));
     row.cells.push_back(MakeAddCell());
     // Appended after the deleted rows; the numbering puts it after the live ones.
     rows_.push_back(std::move(row));
@@ -550,17 +505,7 @@ void StockEditUI::Confirm() {
 }
 
 void StockEditUI::SaveGroupPool() {
-    std::vector<RefPtr<datacenter::StockGroup>> groups;
-    for (const GroupRow& row : rows_) {
-        if (row.deleted)
-            continue;
-        RefPtr<datacenter::StockGroup> group = MakeRef<datacenter::StockGroup>();
-        group->name = row.name;
-        group->id = row.id;
-        group->sort = row.order;
-        group->stockNos = row.KeptStocks();
-        groups.push_back(std::move(group));
-    }
+    const auto groups = editedgroups::Pool(rows_, [](const GroupRow& row) { return row.KeptStocks(); });
     groupSave_.Send(groups, GetClassName());
 }
 
