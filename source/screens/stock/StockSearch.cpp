@@ -21,7 +21,7 @@ std::string CutAtCaret(VCEdit& edit) {
     return edit.text;
 }
 
-void ListMatches(VCListBox& list, const std::string& typed) {
+std::vector<std::string> Matches(const std::string& typed) {
     const bool byNumber = !typed.empty() && typed[0] >= '0' && typed[0] <= '9';
     std::vector<std::string> items;
     PresetDB& table = StockPreset::Table();
@@ -36,7 +36,11 @@ void ListMatches(VCListBox& list, const std::string& typed) {
         if (match)
             items.push_back(stock->StockNo + " " + stock->Name);
     }
-    list.SetItems(items);
+    return items;
+}
+
+void ListMatches(VCListBox& list, const std::string& typed) {
+    list.SetItems(Matches(typed));
     list.rowIndex = -1;
     list.scrollY = 0;
     list.Show();

@@ -34,6 +34,7 @@ struct GroupRowBase {
     bool expanded = false;
     bool deleted = false;
     RefPtr<datacenter::StockGroup> group;  // the data centre's record; null for a group added here
+    bool Shown() const { return !deleted; }
 };
 
 // A drag of a row: coordinates relative to the list panel under the pointer.
@@ -89,15 +90,15 @@ void SortByOrder(std::vector<Row>& rows) {
 // The scroll bar's range over rows `sum` high in the list panel, its position kept inside it.
 void SetScrollRange(VCScrollBar* bar, const VisualComponent* list, int32_t sum);
 
-// Draws the live rows that show in a list `listHeight` high scrolled by `scroll`, those between the dragged
-// row's place and the pointer moved a row's height to make room for it, then the dragged row at the
-// pointer. `draw(row, dx, dy)` draws a row.
+// Draws the shown rows (a group's or a stock's) that fall in a list `listHeight` high scrolled by `scroll`,
+// those between the dragged row's place and the pointer moved a row's height to make room for it, then the
+// dragged row at the pointer. `draw(row, dx, dy)` draws a row.
 template <class Row, class Draw>
 void DrawRows(const std::vector<Row>& rows, const Row* dragged, const Drag& drag, int32_t scroll,
               int32_t listHeight, Draw draw) {
     const int32_t dragTop = drag.currentY - drag.grabOffset;
     for (const Row& row : rows) {
-        if (row.deleted || &row == dragged)
+        if (!row.Shown() || &row == dragged)
             continue;
         const int32_t vy = row.y - scroll;
         if (vy + row.height < 0 || vy > listHeight)

@@ -540,22 +540,8 @@ void GroupEditUI::OnStockDraw(VisualComponent*, const VCEventArgs&) {
     for (const StockRow& stock : open->stocks)
         if (stock.key == draggedStockKey_ && draggedStockKey_ != 0)
             dragged = &stock;
-    const int32_t dragTop = drag_.currentY - drag_.grabOffset;
-    for (const StockRow& stock : open->stocks) {
-        if (!stock.Shown() || &stock == dragged)
-            continue;
-        const int32_t vy = stock.y - Scroll1();
-        if (vy + stock.height < 0 || vy > c_.stockListPanel->height)
-            continue;
-        int32_t shift = 0;
-        if (dragged && dragged->y > stock.y && dragTop < vy)
-            shift = stock.height;
-        else if (dragged && dragged->y < stock.y && dragTop > vy)
-            shift = -stock.height;
-        DrawStock(stock, 0, vy + shift);
-    }
-    if (dragged)
-        DrawStock(*dragged, drag_.currentX - drag_.pressX, dragTop);
+    editedgroups::DrawRows(open->stocks, dragged, drag_, Scroll1(), c_.stockListPanel->height,
+                           [this](const StockRow& stock, int32_t dx, int32_t dy) { DrawStock(stock, dx, dy); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
