@@ -15,8 +15,8 @@ namespace stocksearch {
 // Typing inside the text cuts off what stood after the caret (the rest was the last completion); the text.
 std::string CutAtCaret(VCEdit& edit);
 
-// "number name" of each listed or over-the-counter stock whose number starts with `typed` (a leading digit) or
-// whose name holds it, in the stock table's order.
+// "number name" of each listed or over-the-counter stock whose number starts with `typed` (a leading digit)
+// or whose name holds it, in the stock table's order.
 std::vector<std::string> Matches(const std::string& typed);
 
 // Lists the stocks matching `typed` and shows the list over the others, nothing chosen, scrolled to the top.

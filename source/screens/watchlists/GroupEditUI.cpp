@@ -540,8 +540,8 @@ void GroupEditUI::OnStockDraw(VisualComponent*, const VCEventArgs&) {
     for (const StockRow& stock : open->stocks)
         if (stock.key == draggedStockKey_ && draggedStockKey_ != 0)
             dragged = &stock;
-    editedgroups::DrawRows(open->stocks, dragged, drag_, Scroll1(), c_.stockListPanel->height,
-                           [this](const StockRow& stock, int32_t dx, int32_t dy) { DrawStock(stock, dx, dy); });
+    const auto draw = [this](const StockRow& stock, int32_t dx, int32_t dy) { DrawStock(stock, dx, dy); };
+    editedgroups::DrawRows(open->stocks, dragged, drag_, Scroll1(), c_.stockListPanel->height, draw);
 }
 
 // ---------------------------------------------------------------------------------------------------------
