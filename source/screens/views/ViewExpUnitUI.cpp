@@ -247,7 +247,8 @@ void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         break;
     case NyrelExponentStompClient::kMsgIndex:
         if (!subscriptionId_.empty() && message.text && *message.text == subscriptionId_) {
-            UpdateRealTimeText();
+            // The index feed's line: the futures tile draws its own from its own feed's messages.
+            ViewExpUnitUI::UpdateRealTimeText();
             *handled = true;
         }
         break;
