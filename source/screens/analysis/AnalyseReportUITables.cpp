@@ -110,6 +110,32 @@ void AppendQuarterRows(const GuardedList<Performance>& quarters, std::vector<Rep
     }
 }
 
+// Appends a row per monthly bar of the stock (filed newest first) whose latest reported quarter is `first` or
+// later, labelled with its month, values 1 to 4 its close, open, high and low; `ratio(bar, year, quarter,
+// row)` sets the ratio from that quarter and returns false to leave the month out.
+template <class Ratio>
+void AppendMonthRows(GameCenter& center, const std::string& stockNo, int32_t first, std::vector<ReportRow>& rows,
+                     Ratio ratio) {
+    const size_t bars = HeldFor(center.candleChartList3, stockNo);
+    for (size_t i = 0; i < bars; ++i) {
+        const RefPtr<datacenter::CandleChartData> bar = center.candleChartList3.At(i);
+        if (!bar || bar->date.size() < 6)
+            continue;
+        const auto [year, quarter] = LatestReportedQuarter(KeyNumber(bar->date, 8));
+        if (year * 100 + quarter < first)
+            continue;
+        ReportRow row;
+        if (!ratio(*bar, year, quarter, row))
+            continue;
+        row.label = bar->date.substr(0, 6);
+        row.value[1] = bar->close;
+        row.value[2] = bar->open;
+        row.value[3] = bar->high;
+        row.value[4] = bar->low;
+        rows.push_back(std::move(row));
+    }
+}
+
 // Value k of the row is figure `column` of the quarter over `divisor`, flagged where the quarter lacks it.
 void TakeFigure(ReportRow& row, size_t k, const Performance& quarter, int column, double divisor = 1.0) {
     row.value[k] = quarter.Figure(column).value / divisor;
@@ -393,29 +419,19 @@ void AnalyseReportUI::BuildPerTable() {
         return;
     const RefPtr<Performance> oldest = center->performanceList.At(quarters - 4);
     const int32_t first = oldest ? KeyNumber(oldest->date) : 0;
-    const size_t bars = HeldFor(center->candleChartList3, stockNo);
-    for (size_t i = 0; i < bars; ++i) {  // filed newest first
-        const RefPtr<datacenter::CandleChartData> bar = center->candleChartList3.At(i);
-        if (!bar || bar->date.size() < 6)
-            continue;
-        const auto [year, quarter] = LatestReportedQuarter(KeyNumber(bar->date, 8));
-        if (year * 100 + quarter < first)
-            continue;
-        const RefPtr<datacenter::PerformanceSumData> sum = center->performanceSumList.Find(QuarterKey(year, quarter));
+    const auto ratio = [center](const datacenter::CandleChartData& bar, int32_t year, int32_t quarter,
+                                ReportRow& row) {
+        const RefPtr<datacenter::PerformanceSumData> sum =
+            center->performanceSumList.Find(QuarterKey(year, quarter));
         if (!sum || sum->Figure(12) == 0.0)
-            continue;
+            return false;
         const float eps = static_cast<float>(sum->Figure(14) / sum->Figure(12));
-        ReportRow row;
-        row.label = bar->date.substr(0, 6);
         // Without earnings the ratio has no value.
-        row.value[0] = eps != 0.0f ? bar->close / eps : 0.0f;
+        row.value[0] = eps != 0.0f ? bar.close / eps : 0.0f;
         row.flag[0] = eps == 0.0f;
-        row.value[1] = bar->close;
-        row.value[2] = bar->open;
-        row.value[3] = bar->high;
-        row.value[4] = bar->low;
-        perRows.push_back(std::move(row));
-    }
+        return true;
+    };
+    AppendMonthRows(*center, stockNo, first, perRows, ratio);
     WriteCells(list, perRows, kPerColumns);
 }
 
@@ -427,25 +443,14 @@ void AnalyseReportUI::BuildPbrTable() {
     const std::string stockNo = StockNo();
     const RefPtr<Performance> oldest = center->performanceList.At(center->performanceList.Size() - 1);
     const int32_t first = oldest ? KeyNumber(oldest->date) : 0;
-    const size_t bars = HeldFor(center->candleChartList3, stockNo);
-    for (size_t i = 0; i < bars; ++i) {
-        const RefPtr<datacenter::CandleChartData> bar = center->candleChartList3.At(i);
-        if (!bar || bar->date.size() < 6)
-            continue;
-        const auto [year, quarter] = LatestReportedQuarter(KeyNumber(bar->date, 8));
-        if (year * 100 + quarter < first)
-            continue;
+    const auto ratio = [center](const datacenter::CandleChartData& bar, int32_t year, int32_t quarter,
+                                ReportRow& row) {
         const RefPtr<Performance> p = center->performanceList.Find(QuarterKey(year, quarter));
         const float book = p ? static_cast<float>(p->Figure(12).value) : 0.0f;
-        ReportRow row;
-        row.label = bar->date.substr(0, 6);
-        row.value[0] = book != 0.0f ? bar->close / book : 0.0f;
-        row.value[1] = bar->close;
-        row.value[2] = bar->open;
-        row.value[3] = bar->high;
-        row.value[4] = bar->low;
-        pbrRows.push_back(std::move(row));
-    }
+        row.value[0] = book != 0.0f ? bar.close / book : 0.0f;
+        return true;
+    };
+    AppendMonthRows(*center, stockNo, first, pbrRows, ratio);
     WriteCells(list, pbrRows, kPbrColumns);
 }
 
