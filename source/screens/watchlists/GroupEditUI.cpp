@@ -15,12 +15,13 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "graphics/ShapeDisplay.h"
+#include "screens/stock/RequiredControls.h"
 #include "screens/stock/StockSearch.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
-#include "ui/ScreenKit.h"
 
 namespace {
 
@@ -62,63 +63,56 @@ void GroupEditUI::OnCreate(UIBindings* bindings) {
     missingControl_.clear();
     // The controls the editor measures, hit-tests or types into are required; a layout without one leaves
     // the editor inert and names the first missing.
-    auto require = [this](auto* control, const char* name) {
-        if (!control && missingControl_.empty())
-            missingControl_ = name;
-        return control;
-    };
-    auto hidden = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
+    RequiredControls layout(this, missingControl_);
     using Self = GroupEditUI;
     if (VisualComponent* background = kit::Find(this, "BgPanel"))
         background->listener = this;
-    c_.groupListPanel = require(kit::Find(this, "GroupListPanel"), "GroupListPanel");
+    c_.groupListPanel = layout.Require(kit::Find(this, "GroupListPanel"), "GroupListPanel");
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupTouchDown, kHandlerMouseDown);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupTouchMove, kHandlerMouseMove);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupTouchUp, kHandlerMouseUp);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupDraw, kHandlerPaint);
-    hidden(kit::Find(this, "GroupBoardPanel"));
-    c_.groupBasePanel = hidden(kit::Find(this, "GroupBasePanel"));
-    c_.groupDelPanel = require(hidden(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
-    c_.groupMovePanel = require(hidden(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
-    c_.detailButton = hidden(kit::Find<VCButton>(this, "DetailButton"));
-    c_.groupLinePanel = require(hidden(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
-    c_.groupNameLabel = require(hidden(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
-    hidden(kit::Find(this, "DownLabel0"));
-    hidden(kit::Find(this, "DownLabel1"));
+    layout.Template(kit::Find(this, "GroupBoardPanel"));
+    c_.groupBasePanel = layout.Template(kit::Find(this, "GroupBasePanel"));
+    c_.groupDelPanel = layout.Require(layout.Template(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
+    c_.groupMovePanel = layout.Require(layout.Template(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
+    c_.detailButton = layout.Template(kit::Find<VCButton>(this, "DetailButton"));
+    c_.groupLinePanel = layout.Require(layout.Template(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
+    c_.groupNameLabel =
+        layout.Require(layout.Template(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
+    layout.Template(kit::Find(this, "DownLabel0"));
+    layout.Template(kit::Find(this, "DownLabel1"));
 
-    c_.stockListPanel = require(kit::Find(this, "StockListPanel"), "StockListPanel");
+    c_.stockListPanel = layout.Require(kit::Find(this, "StockListPanel"), "StockListPanel");
     kit::BindHandler(c_.stockListPanel, this, &Self::OnStockTouchDown, kHandlerMouseDown);
     kit::BindHandler(c_.stockListPanel, this, &Self::OnStockTouchMove, kHandlerMouseMove);
     kit::BindHandler(c_.stockListPanel, this, &Self::OnStockTouchUp, kHandlerMouseUp);
     kit::BindHandler(c_.stockListPanel, this, &Self::OnStockDraw, kHandlerPaint);
-    c_.stockBasePanel = require(hidden(kit::Find(this, "StockBasePanel")), "StockBasePanel");
-    c_.stockNameLabel = hidden(kit::Find<VCLabel>(this, "StockNameLabel"));
-    c_.stockDelPanel = require(hidden(kit::Find(this, "StockDelPanel")), "StockDelPanel");
-    c_.stockMovePanel = require(hidden(kit::Find(this, "StockMovePanel")), "StockMovePanel");
-    c_.stockLinePanel = hidden(kit::Find(this, "StockLinePanel"));
+    c_.stockBasePanel = layout.Require(layout.Template(kit::Find(this, "StockBasePanel")), "StockBasePanel");
+    c_.stockNameLabel = layout.Template(kit::Find<VCLabel>(this, "StockNameLabel"));
+    c_.stockDelPanel = layout.Require(layout.Template(kit::Find(this, "StockDelPanel")), "StockDelPanel");
+    c_.stockMovePanel = layout.Require(layout.Template(kit::Find(this, "StockMovePanel")), "StockMovePanel");
+    c_.stockLinePanel = layout.Template(kit::Find(this, "StockLinePanel"));
 
-    c_.nameEdit = require(kit::Bind<VCEdit>(this, "NameEdit", &Self::OnEditKeyDown, kHandlerKeyDown), "NameEdit");
-    c_.stockEdit = require(kit::Bind<VCEdit>(this, "StockEdit", &Self::OnEditKeyDown, kHandlerKeyDown), "StockEdit");
+    c_.nameEdit = layout.Require(kit::Bind<VCEdit>(this, "NameEdit", &Self::OnEditKeyDown, kHandlerKeyDown),
+                                 "NameEdit");
+    c_.stockEdit = layout.Require(kit::Bind<VCEdit>(this, "StockEdit", &Self::OnEditKeyDown, kHandlerKeyDown),
+                                  "StockEdit");
     if (c_.stockEdit) {
         c_.stockEdit->SetHandler(kHandlerMouseDown, &Self::OnStockEditTouchDown);
         c_.stockEdit->SetHandler(kHandlerChange, &Self::OnStockEditTextChanged);
     }
-    c_.searchListBox = require(kit::Bind<VCListBox>(this, "SearchListBox", &Self::OnSearchListPick, kHandlerMouseUp),
-                               "SearchListBox");
+    c_.searchListBox =
+        layout.Require(kit::Bind<VCListBox>(this, "SearchListBox", &Self::OnSearchListPick, kHandlerMouseUp),
+                       "SearchListBox");
     kit::Bind(this, "AddButton", &Self::OnAddButton);
     kit::Bind(this, "NewButton", &Self::OnNewButton);
     kit::Bind(this, "OkButton", &Self::OnOkButton);
     kit::Bind(this, "CancelButton", &Self::OnCancelButton);
 
-    c_.scrollBar = require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
-    c_.scrollBar1 = require(kit::Bind<VCScrollBar>(this, "ScrollBar1"), "ScrollBar1");
+    c_.scrollBar = layout.Require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
+    c_.scrollBar1 = layout.Require(kit::Bind<VCScrollBar>(this, "ScrollBar1"), "ScrollBar1");
     for (VCScrollBar* bar : {c_.scrollBar, c_.scrollBar1}) {
         if (bar && c_.groupNameLabel)
             bar->pageSize = std::max(1, c_.groupNameLabel->height);

@@ -12,6 +12,7 @@
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/RequiredControls.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
@@ -54,45 +55,38 @@ void StockEditUI::OnCreate(UIBindings* bindings) {
     missingControl_.clear();
     // The controls the editor measures, hit-tests or types into are required; a layout without one leaves
     // the editor inert and names the first missing.
-    auto require = [this](auto* control, const char* name) {
-        if (!control && missingControl_.empty())
-            missingControl_ = name;
-        return control;
-    };
-    auto templ = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
+    RequiredControls layout(this, missingControl_);
     using Self = StockEditUI;
     if (VisualComponent* background = kit::Find(this, "BgPanel"))
         background->listener = this;
-    c_.groupListPanel = require(kit::Find(this, "GroupListPanel"), "GroupListPanel");
+    c_.groupListPanel = layout.Require(kit::Find(this, "GroupListPanel"), "GroupListPanel");
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListTouchDown, kHandlerMouseDown);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListTouchMove, kHandlerMouseMove);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListTouchUp, kHandlerMouseUp);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListDraw, kHandlerPaint);
-    c_.groupBoardPanel = require(templ(kit::Find(this, "GroupBoardPanel")), "GroupBoardPanel");
-    c_.groupBasePanel = templ(kit::Find(this, "GroupBasePanel"));
-    c_.groupDelPanel = require(templ(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
-    c_.groupMovePanel = require(templ(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
-    c_.detailButton = require(templ(kit::Find<VCButton>(this, "DetailButton")), "DetailButton");
-    c_.groupLinePanel = require(templ(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
-    c_.groupNameLabel = require(templ(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
-    c_.addPanel = require(templ(kit::Find(this, "AddPanel")), "AddPanel");
-    c_.addLabel = templ(kit::Find<VCLabel>(this, "AddLabel"));
-    templ(kit::Find(this, "DownLabel0"));
-    templ(kit::Find(this, "DownLabel1"));
-    c_.stockBasePanel = require(templ(kit::Find(this, "StockBasePanel")), "StockBasePanel");
-    c_.stockDelPanel = require(templ(kit::Find(this, "StockDelPanel")), "StockDelPanel");
-    c_.stockNameLabel = require(templ(kit::Find<VCLabel>(this, "StockNameLabel")), "StockNameLabel");
-    c_.nameEdit = require(kit::Bind<VCEdit>(this, "NameEdit"), "NameEdit");
+    c_.groupBoardPanel =
+        layout.Require(layout.Template(kit::Find(this, "GroupBoardPanel")), "GroupBoardPanel");
+    c_.groupBasePanel = layout.Template(kit::Find(this, "GroupBasePanel"));
+    c_.groupDelPanel = layout.Require(layout.Template(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
+    c_.groupMovePanel = layout.Require(layout.Template(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
+    c_.detailButton =
+        layout.Require(layout.Template(kit::Find<VCButton>(this, "DetailButton")), "DetailButton");
+    c_.groupLinePanel = layout.Require(layout.Template(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
+    c_.groupNameLabel =
+        layout.Require(layout.Template(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
+    c_.addPanel = layout.Require(layout.Template(kit::Find(this, "AddPanel")), "AddPanel");
+    c_.addLabel = layout.Template(kit::Find<VCLabel>(this, "AddLabel"));
+    layout.Template(kit::Find(this, "DownLabel0"));
+    layout.Template(kit::Find(this, "DownLabel1"));
+    c_.stockBasePanel = layout.Require(layout.Template(kit::Find(this, "StockBasePanel")), "StockBasePanel");
+    c_.stockDelPanel = layout.Require(layout.Template(kit::Find(this, "StockDelPanel")), "StockDelPanel");
+    c_.stockNameLabel =
+        layout.Require(layout.Template(kit::Find<VCLabel>(this, "StockNameLabel")), "StockNameLabel");
+    c_.nameEdit = layout.Require(kit::Bind<VCEdit>(this, "NameEdit"), "NameEdit");
     kit::Bind(this, "AddButton", &Self::OnAddButton);
     kit::Bind(this, "OkButton", &Self::OnOkButton);
     kit::Bind(this, "CancelButton", &Self::OnCancelButton);
-    c_.scrollBar = require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
+    c_.scrollBar = layout.Require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
     if (c_.scrollBar) {
         GetScrollCtrl()->SetTarget(c_.scrollBar, false);
         AddWheelTarget(c_.groupListPanel, c_.scrollBar);
