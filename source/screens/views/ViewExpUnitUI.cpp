@@ -110,6 +110,7 @@ ViewExpUnitUI::ViewExpUnitUI() = default;
 ViewExpUnitUI::~ViewExpUnitUI() = default;
 
 void ViewExpUnitUI::SetIndex(int32_t code) {
+    nameTextId = 0;  // an unknown code has no name
     NameSymbols(code);
     AskPeriodAgain();
     subscriptionId_.clear();
@@ -124,8 +125,6 @@ void ViewExpUnitUI::NameSymbols(int32_t code) {
         GetText(chartSymbol, texts::kTaiexSymbol);
         GetText(feedSymbol, kTextListedFeed);
         nameTextId = kTextListedName;
-    } else {
-        nameTextId = 0;
     }
 }
 

@@ -59,7 +59,7 @@ public:
     int32_t GetLowIndex() const { return lowIndex; }
 
 protected:
-    // The chart and feed symbols and the name of the code (the futures tile knows its own code).
+    // The chart and feed symbols and the name of a known code (the futures tile knows its own code).
     virtual void NameSymbols(int32_t code);
     // Subscribes the live feed's topic (the index feed here, the futures feed in the futures tile).
     virtual bool SubscribeFeed(std::string& id);

@@ -14,8 +14,6 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
-#include "net/LumeriStockMinuteKBarStomp.h"
-#include "net/LumeriStockRegistry.h"
 #include "net/SubscribedFuture.h"
 #include "screens/views/LiveDayQuote.h"
 #include "screens/views/UnitTileKit.h"
@@ -84,8 +82,6 @@ void ViewTxfUnitUI::NameSymbols(int32_t code) {
         chartSymbol = kChartSymbol;
         GetText(feedSymbol, kTextFeed);
         nameTextId = kTextFuturesName;
-    } else {
-        nameTextId = 0;
     }
 }
 
@@ -155,21 +151,6 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         subscriptionId_.clear();
         *handled = true;
         break;
-    case LumeriStockRegistry::kMsgMinuteBar1:
-    case LumeriStockRegistry::kMsgMinuteBar5:
-    case LumeriStockRegistry::kMsgMinuteBar15:
-    case LumeriStockRegistry::kMsgMinuteBar30:
-    case LumeriStockRegistry::kMsgMinuteBar60:
-        if (IsRegistryMessageForChart(message)) {
-            ReloadSeries();
-            *handled = true;
-        }
-        break;
-    case LumeriStockMinuteKBarStomp::kMsgError:
-        // The minute bars' feed dropped: a minute period asks for its bars again.
-        if (period_ < kPeriodDay)
-            AskPeriodAgain();
-        break;
     case GameCenter::kMsgTxfCandle:
     case GameCenter::kMsgZtxaCandle2:
     case GameCenter::kMsgZtxaCandle3:
@@ -180,6 +161,8 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
     default:
         break;
     }
+    // The registry's minute bars of the chart symbol and a dropped minute feed are heard as the index tile
+    // hears them.
     if (!*handled)
         ViewExpUnitUI::OnMessage(message, handled);
 }
