@@ -15,6 +15,7 @@
 #include "controls/VisualComponent.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/ChartDraw.h"
 #include "ui/charts/CandlePane.h"
