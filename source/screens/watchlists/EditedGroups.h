@@ -1,6 +1,6 @@
 // What the two watch-group editors share about the groups they edit: a row's own fields, reading the data
 // centre's groups into rows, finding a row by key, ordering the rows with the list's scroll range, drawing
-// them with a dragged one, a new group's id and the set of groups a save sends.
+// them with a dragged one and scrolling at the list's edges, a new group's id and the set a save sends.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "foundation/RefCountable.h"
 #include "screens/stock/WatchGroupSave.h"
 
+class StockPreset;
 class VCScrollBar;
 class VisualComponent;
 
@@ -44,6 +45,13 @@ struct Drag {
     int32_t currentX = 0;
     int32_t currentY = 0;
 };
+
+// The local stock table's stock of the number, or null.
+const StockPreset* LookUpStock(const std::string& stockNo);
+
+// A row held near the top or bottom edge of its list panel scrolls the list a step (each frame it is held),
+// the bar kept inside its range.
+void ScrollAtEdge(VCScrollBar& bar, const VisualComponent& panel, const Drag& drag);
 
 // The row of `key`, or null; 0 names no row.
 template <class Row>

@@ -29,13 +29,7 @@ namespace {
 constexpr int32_t kTextNoOpenGroup = 83;
 constexpr int32_t kTextGroupName = 253;
 constexpr int32_t kKeyTab = 9;
-// How near an edge of a list a dragged row scrolls it, and by how much each frame.
-constexpr int32_t kDragScrollEdge = 10;
-constexpr int32_t kDragScrollStep = 10;
-
-const StockPreset* LookUpStock(const std::string& stockNo) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-}
+using editedgroups::LookUpStock;
 
 std::string Joined(const std::vector<std::string>& parts) {
     std::string out;
@@ -688,17 +682,10 @@ void GroupEditUI::Update(float dt) {
         stockScrollCtrl_->Update(dt);
     if (!missingControl_.empty())
         return;
-    // A row held near an edge scrolls the list a step each frame; the bars keep inside their ranges.
-    auto edgeScroll = [this](VCScrollBar* bar, const VisualComponent* panel) {
-        if (drag_.currentY < kDragScrollEdge + 1)
-            bar->position = std::max(bar->min, bar->position - kDragScrollStep);
-        else if (drag_.currentY >= panel->height - kDragScrollEdge)
-            bar->position = std::min(bar->max, bar->position + kDragScrollStep);
-    };
     if (FindRow(draggedKey_))
-        edgeScroll(c_.scrollBar, c_.groupListPanel);
+        editedgroups::ScrollAtEdge(*c_.scrollBar, *c_.groupListPanel, drag_);
     else if (FindStock(draggedStockKey_))
-        edgeScroll(c_.scrollBar1, c_.stockListPanel);
+        editedgroups::ScrollAtEdge(*c_.scrollBar1, *c_.stockListPanel, drag_);
 }
 
 void GroupEditUI::OnVisibleChanged(bool visible) {

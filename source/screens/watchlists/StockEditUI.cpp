@@ -20,14 +20,6 @@
 namespace stockedit {
 
 constexpr int32_t kTextGroupName = 253;
-// How near an edge of the list a dragged row scrolls it, and by how much each frame.
-constexpr int32_t kDragScrollEdge = 10;
-constexpr int32_t kDragScrollStep = 10;
-
-const StockPreset* LookUpStock(const std::string& stockNo) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-}
-
 bool Between(int32_t low, int32_t value, int32_t high) {
     return low < value && value < high;
 }
@@ -170,7 +162,7 @@ void StockEditUI::BuildGroups() {
     const auto addCells = [this](GroupRow& row, const datacenter::StockGroup& group) {
         row.nameWidth = MeasureName(row.name);
         for (const std::string& stockNo : group.stockNos) {
-            if (const StockPreset* preset = stockedit::LookUpStock(stockNo)) {
+            if (const StockPreset* preset = editedgroups::LookUpStock(stockNo)) {
                 row.cells.push_back(MakeCell(stockNo + " " + preset->Name, stockNo));
             } else {
                 // Kept unseen, so the save writes the member's stock back.
@@ -529,12 +521,7 @@ void StockEditUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!missingControl_.empty() || !FindRow(draggedKey_))
         return;
-    // A row held near an edge scrolls the list a step each frame, within the bar's range.
-    VCScrollBar* bar = c_.scrollBar;
-    if (drag_.currentY <= stockedit::kDragScrollEdge)
-        bar->position = std::max(bar->min, bar->position - stockedit::kDragScrollStep);
-    else if (drag_.currentY >= c_.groupListPanel->height - stockedit::kDragScrollEdge)
-        bar->position = std::min(bar->max, bar->position + stockedit::kDragScrollStep);
+    editedgroups::ScrollAtEdge(*c_.scrollBar, *c_.groupListPanel, drag_);
 }
 
 void StockEditUI::OnVisibleChanged(bool visible) {
