@@ -33,12 +33,6 @@ int32_t BrokerBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
 
-template <class T>
-bool FiledForOther(const GuardedList<T>& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo;
-}
-
 }  // namespace
 
 void RegisterAnalyseBrokerUI() {
@@ -275,7 +269,7 @@ void AnalyseBrokerUI::OnCandlesAnswered() {
     // Hidden, or about to start again, the panel waits; a list filed for another stock goes no further.
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        FiledForOther(center->candleChartList1, StockNo()))
+        chartkit::FiledForOther(center->candleChartList1, StockNo()))
         return;
     AskBrokerRows();
 }

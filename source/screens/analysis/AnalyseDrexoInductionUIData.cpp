@@ -16,6 +16,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/BarChartWindow.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"

@@ -14,6 +14,7 @@
 #include "controls/VisualComponent.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/charts/CandlePane.h"
 #include "ui/charts/ChartKit.h"

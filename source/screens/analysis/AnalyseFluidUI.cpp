@@ -26,15 +26,10 @@ std::unique_ptr<CustomUI> MakeFluidPanel(SelectedStock& stock) {
 }
 
 // In the order of AnalyseFluidUI::ChainStep.
-const FluidChainStep kFluidChain[] = {kFluidDailyBarsStep, kFluidPerformanceStep};
+const FigureChainStep kFluidChain[] = {kFluidDailyBarsStep, kFluidPerformanceStep};
 static_assert(std::size(kFluidChain) == AnalyseFluidUI::kStepCount);
 
 }  // namespace
-
-size_t FluidListHeld(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
-}
 
 void RegisterAnalyseFluidUI() {
     RegisterAnalysisPanel("AnalyseFluidUI", &MakeFluidPanel);
@@ -236,8 +231,8 @@ void AnalyseFluidUI::BuildBarRows() {
     pbrBands.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || FluidListHeld(center->candleChartList1, stockNo) == 0 ||
-        FluidListHeld(center->performanceList, stockNo) == 0) {
+    if (!center || chartkit::HeldFor(center->candleChartList1, stockNo) == 0 ||
+        chartkit::HeldFor(center->performanceList, stockNo) == 0) {
         GetText(noDataLabel->caption, texts::kNoData);
         return;
     }
@@ -301,21 +296,9 @@ void AnalyseFluidUI::ScaleAxes() {
 // The request chain and messages
 
 void AnalyseFluidUI::KeepChainSets() {
-    keeps_.ReleaseAll();
-    const std::string name = GetClassName();
-    for (int32_t step = 0; step < kStepCount; ++step) {
-        const FluidChainStep& link = kFluidChain[step];
-        KeptData data;
-        data.name = name + " " + link.name;
-        data.message = link.message;
-        data.firstDelay = KeptSets::kOnDemand;
-        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
-            return send(center, StockNo(), tag);
-        };
-        data.changed = [this, step] { OnStepAnswered(step); };
-        // A failed reply is not shown: the step is asked again after the retry delay, a 401 after the token.
-        stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
-    }
+    // A failed reply is not shown: the step is asked again after the retry delay, a 401 after the token.
+    KeepFigureChain(keeps_, GetClassName(), kFluidChain, stepSets_, [this] { return StockNo(); },
+                    [this](int32_t step) { OnStepAnswered(step); }, nullptr);
 }
 
 void AnalyseFluidUI::RunChain(int32_t step) {
@@ -324,8 +307,8 @@ void AnalyseFluidUI::RunChain(int32_t step) {
     if (stockNo.empty() || !center || dataShown)
         return;
     for (; step < kStepCount; ++step) {
-        const FluidChainStep& link = kFluidChain[step];
-        if (FluidListHeld(link.list(*center), stockNo) > link.passAbove)
+        const FigureChainStep& link = kFluidChain[step];
+        if (chartkit::HeldFor(link.list(*center), stockNo) > link.passAbove)
             continue;
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         return;

@@ -19,6 +19,7 @@
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
+#include "screens/analysis/FigureChain.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
@@ -141,19 +142,9 @@ void AddFluidBandFill(std::vector<ChartColoredVertex>& out, const std::vector<Fl
                       float x0, float step, const FluidAxis& axis, float top, int32_t height,
                       FluidColour colour);
 
-// One step of a band panel's request chain: its reply, the list it fills, how many of the stock's records
-// that list must hold to pass the step, whether a failed reply opens the error box, and its request.
-struct FluidChainStep {
-    const char* name;
-    int32_t message;
-    size_t passAbove;
-    bool showsErrors;
-    const GuardedListBase& (*list)(const GameCenter& center);
-    bool (*send)(GameCenter& center, const std::string& stockNo, const std::string& tag);
-};
 // A daily list this short was asked for by another screen.
 inline constexpr size_t kFluidShortDayChart = 30;
-inline constexpr FluidChainStep kFluidDailyBarsStep = {
+inline constexpr FigureChainStep kFluidDailyBarsStep = {
     "daily bars",
     GameCenter::kMsgCandleChart,
     kFluidShortDayChart,
@@ -162,7 +153,7 @@ inline constexpr FluidChainStep kFluidDailyBarsStep = {
     [](GameCenter& c, const std::string& s, const std::string& t) {
         return c.RequestCandleChart10001a(s, 999, true, false, t);
     }};
-inline constexpr FluidChainStep kFluidPerformanceStep = {
+inline constexpr FigureChainStep kFluidPerformanceStep = {
     "performance",
     GameCenter::kMsgPerformance,
     0,
@@ -171,9 +162,6 @@ inline constexpr FluidChainStep kFluidPerformanceStep = {
     [](GameCenter& c, const std::string& s, const std::string& t) {
         return c.RequestPerformance15026a(s, 999, true, t);
     }};
-
-// The records a list holds for the stock: none when it is filed under another.
-size_t FluidListHeld(const GuardedListBase& list, const std::string& stockNo);
 
 // The averaging windows of the window buttons, in bars.
 inline constexpr std::array<int32_t, 3> kFluidWindows = {60, 120, 240};

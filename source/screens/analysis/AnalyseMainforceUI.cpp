@@ -35,13 +35,6 @@ int32_t Right(const VisualComponent* control) {
     return control->left + control->width;
 }
 
-// Whether a reply filed its list under another stock than the one shown (a late answer for a stock left).
-template <class T>
-bool FiledForOtherStock(const GuardedList<T>& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo;
-}
-
 }  // namespace
 
 void RegisterAnalyseMainforceUI() {
@@ -234,7 +227,7 @@ void AnalyseMainforceUI::KeepChainSets() {
     // Only a reply filed for the stock shown goes on; hidden, the panel waits to be shown again.
     candles.changed = [this] {
         GameCenter* center = GameCenter::Instance();
-        if (IsVisible() && !chainStart_ && center && !FiledForOtherStock(center->candleChartList1, StockNo()))
+        if (IsVisible() && !chainStart_ && center && !chartkit::FiledForOther(center->candleChartList1, StockNo()))
             AskIndicators();
     };
     candleSet_ = keeps_.Keep(std::move(candles));
@@ -248,7 +241,7 @@ void AnalyseMainforceUI::KeepChainSets() {
     };
     indicators.changed = [this] {
         GameCenter* center = GameCenter::Instance();
-        if (IsVisible() && !chainStart_ && center && !FiledForOtherStock(center->indicatorList, StockNo()))
+        if (IsVisible() && !chainStart_ && center && !chartkit::FiledForOther(center->indicatorList, StockNo()))
             BuildDays();
     };
     indicatorSet_ = keeps_.Keep(std::move(indicators));

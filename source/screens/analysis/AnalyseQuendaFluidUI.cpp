@@ -36,7 +36,7 @@ std::unique_ptr<CustomUI> MakeQuendaFluidPanel(SelectedStock& stock) {
 }
 
 // In the order of AnalyseQuendaFluidUI::ChainStep.
-const FluidChainStep kQuendaChain[] = {
+const FigureChainStep kQuendaChain[] = {
     kFluidDailyBarsStep,
     {"season dividends", GameCenter::kMsgSeasonDividend, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.seasonDividendList; },
@@ -355,9 +355,9 @@ void AnalyseQuendaFluidUI::BuildBarRows() {
         return;
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || FluidListHeld(center->candleChartList1, stockNo) == 0 ||
-        FluidListHeld(center->performanceList, stockNo) == 0 ||
-        FluidListHeld(center->basicDataList, stockNo) == 0) {
+    if (!center || chartkit::HeldFor(center->candleChartList1, stockNo) == 0 ||
+        chartkit::HeldFor(center->performanceList, stockNo) == 0 ||
+        chartkit::HeldFor(center->basicDataList, stockNo) == 0) {
         GetText(noDataLabel->caption, texts::kNoData);
         return;
     }
@@ -390,8 +390,8 @@ void AnalyseQuendaFluidUI::BuildEtfBarRows() {
         return;
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || FluidListHeld(center->candleChartList1, stockNo) == 0 ||
-        FluidListHeld(center->netProfileList, stockNo) == 0)
+    if (!center || chartkit::HeldFor(center->candleChartList1, stockNo) == 0 ||
+        chartkit::HeldFor(center->netProfileList, stockNo) == 0)
         return;
     std::map<std::string, QuendaProfile> profiles;
     for (size_t i = 0;; ++i) {
@@ -458,10 +458,10 @@ void AnalyseQuendaFluidUI::BuildCharts() {
 void AnalyseQuendaFluidUI::ComputeEstimates() {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || !ControlsComplete() || FluidListHeld(center->performanceList, stockNo) == 0 ||
-        FluidListHeld(center->seasonDividendList, stockNo) == 0 ||
-        FluidListHeld(center->monthlyRevenueList, stockNo) == 0 ||
-        FluidListHeld(center->basicDataList, stockNo) == 0)
+    if (!center || !ControlsComplete() || chartkit::HeldFor(center->performanceList, stockNo) == 0 ||
+        chartkit::HeldFor(center->seasonDividendList, stockNo) == 0 ||
+        chartkit::HeldFor(center->monthlyRevenueList, stockNo) == 0 ||
+        chartkit::HeldFor(center->basicDataList, stockNo) == 0)
         return;
     QuendaEstimateInputs in;
     if (const RefPtr<datacenter::BasicData> basic = center->basicDataList.At(0))
@@ -521,26 +521,12 @@ void AnalyseQuendaFluidUI::ComputeEstimates() {
 // The request chain and messages
 
 void AnalyseQuendaFluidUI::KeepChainSets() {
-    keeps_.ReleaseAll();
-    const std::string name = GetClassName();
-    for (int32_t step = 0; step < kStepCount; ++step) {
-        const FluidChainStep& link = kQuendaChain[step];
-        KeptData data;
-        data.name = name + " " + link.name;
-        data.message = link.message;
-        data.firstDelay = KeptSets::kOnDemand;
-        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
-            return send(center, StockNo(), tag);
-        };
-        data.changed = [this, step] { OnStepAnswered(step); };
-        if (link.showsErrors) {
-            data.failed = [this](int32_t status) {
-                if (IsVisible() && ControlsComplete())
-                    ShowErrorCode(status);
-            };
-        }
-        stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
-    }
+    KeepFigureChain(keeps_, GetClassName(), kQuendaChain, stepSets_, [this] { return StockNo(); },
+                    [this](int32_t step) { OnStepAnswered(step); },
+                    [this](int32_t status) {
+                        if (IsVisible() && ControlsComplete())
+                            ShowErrorCode(status);
+                    });
 }
 
 void AnalyseQuendaFluidUI::ResetChain() {
@@ -560,8 +546,8 @@ void AnalyseQuendaFluidUI::RunChain(int32_t step) {
     if (stockNo.empty() || !center)
         return;
     while (step < kStepCount) {
-        const FluidChainStep& link = kQuendaChain[step];
-        if (FluidListHeld(link.list(*center), stockNo) <= link.passAbove) {
+        const FigureChainStep& link = kQuendaChain[step];
+        if (chartkit::HeldFor(link.list(*center), stockNo) <= link.passAbove) {
             KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
             return;
         }

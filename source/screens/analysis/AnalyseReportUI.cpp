@@ -14,6 +14,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "screens/analysis/FigureChain.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/LayoutScaling.h"
@@ -32,70 +33,55 @@ std::unique_ptr<CustomUI> MakeReportPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseReportUI>(&stock);
 }
 
-// One step of the report's chain: its reply, the list it fills, how many records of the stock's the list must
-// hold to pass the step, and its request.
-struct ReportChainStep {
-    const char* name;
-    int32_t message;
-    size_t passAbove;
-    const GuardedListBase& (*list)(const GameCenter& center);
-    bool (*send)(GameCenter& center, const std::string& stockNo, const std::string& tag);
-};
-
 // In the order of AnalyseReportUI::ChainStep. A list filed under another stock holds nothing of this one's.
-const ReportChainStep kReportChain[] = {
-    {"daily bars", GameCenter::kMsgCandleChart, kReportShortDayChart,
+const FigureChainStep kReportChain[] = {
+    {"daily bars", GameCenter::kMsgCandleChart, kReportShortDayChart, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestCandleChart10001a(s, 999, true, false, t);
      }},
-    {"weekly bars", GameCenter::kMsgCandleChart, 0,
+    {"weekly bars", GameCenter::kMsgCandleChart, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestCandleChart12181a(s, 999, true, false, t);
      }},
-    {"monthly bars", GameCenter::kMsgCandleChart, 0,
+    {"monthly bars", GameCenter::kMsgCandleChart, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList3; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestCandleChart12179a(s, 999, true, false, t);
      }},
-    {"performance", GameCenter::kMsgPerformance, 0,
+    {"performance", GameCenter::kMsgPerformance, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.performanceList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestPerformance15026a(s, 999, true, t);
      }},
-    {"performance sums", GameCenter::kMsgPerformanceSum, 0,
+    {"performance sums", GameCenter::kMsgPerformanceSum, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.performanceSumList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestPerformanceSum10038a(s, 99, true, t);
      }},
-    {"season dividends", GameCenter::kMsgSeasonDividend, 0,
+    {"season dividends", GameCenter::kMsgSeasonDividend, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.seasonDividendList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestSeasonDividend10011a(s, 99, true, t);
      }},
-    {"monthly revenue", GameCenter::kMsgMonthlyRevenue, 0,
+    {"monthly revenue", GameCenter::kMsgMonthlyRevenue, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.monthlyRevenueList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestMonthlyRevenue15027a(s, 999, true, t);
      }},
-    {"capital expenditure", GameCenter::kMsgCapitalExpenditure, 0,
+    {"capital expenditure", GameCenter::kMsgCapitalExpenditure, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.capitalExpenditureList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestCapitalExpenditure15031a(s, true, t);
      }},
-    {"basic data", GameCenter::kMsgBasicData, 0,
+    {"basic data", GameCenter::kMsgBasicData, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.basicDataList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestBasicData14681a(s, 99, true, t);
      }},
 };
 static_assert(std::size(kReportChain) == AnalyseReportUI::kStepCount);
-
-size_t ReportListSizeFor(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
-}
 
 int32_t ReportBottom(const VisualComponent* control) {
     return control->top + control->height;
@@ -296,21 +282,10 @@ void AnalyseReportUI::RestartChain() {
 
 void AnalyseReportUI::KeepChainSets() {
     // A layout made again states its sets again, in place of the ones before.
-    keeps_.ReleaseAll();
     const std::string name = GetClassName();
-    for (int32_t step = 0; step < kStepCount; ++step) {
-        const ReportChainStep& link = kReportChain[step];
-        KeptData data;
-        data.name = name + " " + link.name;
-        data.message = link.message;
-        data.firstDelay = KeptSets::kOnDemand;
-        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
-            return send(center, StockNo(), tag);
-        };
-        data.changed = [this, step] { OnStepAnswered(step); };
-        data.failed = [this](int32_t status) { OnStepFailed(status); };
-        stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
-    }
+    KeepFigureChain(keeps_, name, kReportChain, stepSets_, [this] { return StockNo(); },
+                    [this](int32_t step) { OnStepAnswered(step); },
+                    [this](int32_t status) { OnStepFailed(status); });
     KeptData etf;
     etf.name = name + " ETF distributions";
     etf.message = GameCenter::kMsgEtfDividend;
@@ -329,8 +304,8 @@ void AnalyseReportUI::AskStep(int32_t step) {
     if (stockNo.empty() || !center)
         return;
     for (; step < kStepCount; ++step) {
-        const ReportChainStep& link = kReportChain[step];
-        if (ReportListSizeFor(link.list(*center), stockNo) > link.passAbove)
+        const FigureChainStep& link = kReportChain[step];
+        if (chartkit::HeldFor(link.list(*center), stockNo) > link.passAbove)
             continue;
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         if (step == kDividendStep && IsEtf())

@@ -1,5 +1,5 @@
 // The financial report panel's value axes: per pane, the range of each axis over the shown periods widened to
-// whole grid steps with its labels; the period tables' cells; the revenue, EPS and dividend summaries.
+// whole grid steps with its labels; the revenue, EPS and dividend summaries.
 #include "screens/analysis/AnalyseReportUI.h"
 
 #include <algorithm>
@@ -15,12 +15,12 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/analysis/AnalyseReportUIData.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 
 namespace {
 
-using reportdata::NumberCell;
 
 constexpr int32_t kTextUnit = 36;
 constexpr int32_t kTextPayoutTitle = 313;
@@ -169,18 +169,6 @@ void AnalyseReportUI::ScaleModeAxes() {
     }
 }
 
-void AnalyseReportUI::WritePeriodCells(Table table, const std::vector<ReportRow>& rows, int32_t values) {
-    VCListBox* list = listBoxes[table];
-    if (!list)
-        return;
-    list->items.clear();
-    for (const ReportRow& row : rows) {
-        list->items.push_back("n" + row.label);
-        for (size_t k = 0; k < static_cast<size_t>(values); ++k)
-            list->items.push_back(row.flag[k] ? std::string("n-") : NumberCell(row.value[k]));
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // The axis operations
 
@@ -242,7 +230,7 @@ void AnalyseReportUI::ScaleDividendChart() {
     const std::string stockNo = StockNo();
     if (!annualRows.empty() && center) {
         const RefPtr<datacenter::CandleChartData> bar =
-            reportdata::SizeFor(center->candleChartList1, stockNo) ? center->candleChartList1.At(0) : decltype(center->candleChartList1.At(0))();
+            chartkit::HeldFor(center->candleChartList1, stockNo) ? center->candleChartList1.At(0) : decltype(center->candleChartList1.At(0))();
         const float close = bar ? bar->close : 0.0f;
         double sum = 0.0;
         int32_t counted = 0;
@@ -263,7 +251,7 @@ void AnalyseReportUI::ScaleDividendChart() {
             data0Labels[2]->caption = annualChartRows.empty() ? "-" : yield(static_cast<float>(annualChartRows[0].value[0]));
             data0Labels[2]->font.textColor = data0Labels[0]->font.textColor;
         } else if (const RefPtr<datacenter::SeasonDividendData> d0 =
-                       reportdata::SizeFor(center->seasonDividendList, stockNo) ? center->seasonDividendList.At(0) : decltype(center->seasonDividendList.At(0))()) {
+                       chartkit::HeldFor(center->seasonDividendList, stockNo) ? center->seasonDividendList.At(0) : decltype(center->seasonDividendList.At(0))()) {
             std::string quarter = "Q";
             std::string exDate;
             for (size_t q = 4; q-- > 0;) {
@@ -291,7 +279,7 @@ void AnalyseReportUI::ScaleDividendChart() {
                 title0Labels[2]->caption = "(" + d0->text1 + quarter + texts::Of(kTextPaid) + ")";
                 float eps = 0.0f;
                 if (const RefPtr<datacenter::PerformanceSumData> s0 =
-                        reportdata::SizeFor(center->performanceSumList, stockNo) ? center->performanceSumList.At(0) : decltype(center->performanceSumList.At(0))()) {
+                        chartkit::HeldFor(center->performanceSumList, stockNo) ? center->performanceSumList.At(0) : decltype(center->performanceSumList.At(0))()) {
                     if (s0->Figure(12) != 0.0)
                         eps = static_cast<float>(reportdata::Finite(s0->Figure(14) / s0->Figure(12)));
                 }

@@ -15,13 +15,14 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "screens/analysis/AnalyseReportUIData.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/TextIds.h"
 
 namespace {
 
 using reportdata::Finite;
 using reportdata::NumberCell;
-using reportdata::SizeFor;
+using chartkit::HeldFor;
 
 constexpr int32_t kTextNoAmount = 8179;
 constexpr int32_t kTextAfterToday = 8180;
@@ -113,11 +114,11 @@ void AnalyseReportUI::BuildRevenueTable() {
     revenueRows.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->monthlyRevenueList, stockNo) == 0) {
+    if (!center || HeldFor(center->monthlyRevenueList, stockNo) == 0) {
         SetNoData();
         return;
     }
-    const size_t bars = SizeFor(center->candleChartList3, stockNo);
+    const size_t bars = HeldFor(center->candleChartList3, stockNo);
     for (size_t i = 0; i < bars; ++i) {  // filed newest first
         const RefPtr<datacenter::CandleChartData> bar = center->candleChartList3.At(i);
         if (!bar || bar->date.size() < 6)
@@ -177,8 +178,8 @@ void AnalyseReportUI::BuildEpsTable() {
     epsRows.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0 ||
-        SizeFor(center->monthlyRevenueList, stockNo) == 0) {
+    if (!center || HeldFor(center->performanceList, stockNo) == 0 ||
+        HeldFor(center->monthlyRevenueList, stockNo) == 0) {
         SetNoData();
         return;
     }
@@ -186,14 +187,14 @@ void AnalyseReportUI::BuildEpsTable() {
     double shares = 0.0;
     float margin = 0.0f;
     const RefPtr<datacenter::PerformanceSumData> s0 =
-        SizeFor(center->performanceSumList, stockNo) ? center->performanceSumList.At(0) : decltype(center->performanceSumList.At(0))();
+        HeldFor(center->performanceSumList, stockNo) ? center->performanceSumList.At(0) : decltype(center->performanceSumList.At(0))();
     if (s0) {
         shares = s0->Figure(12);
         margin = static_cast<float>(Finite(s0->Figure(14) / s0->Figure(2)));
     }
     const RefPtr<datacenter::PerformanceData> p0 = center->performanceList.At(0);
     const RefPtr<datacenter::BasicData> b0 =
-        SizeFor(center->basicDataList, stockNo) ? center->basicDataList.At(0) : decltype(center->basicDataList.At(0))();
+        HeldFor(center->basicDataList, stockNo) ? center->basicDataList.At(0) : decltype(center->basicDataList.At(0))();
     if (p0 && b0 && b0->figure2 != 0.0f)
         shares = (p0->Figure(33).value + p0->Figure(92).value + p0->Figure(93).value) / b0->figure2;
     double recent = 0.0;  // A: the newest twelve months
@@ -323,8 +324,8 @@ void AnalyseReportUI::BuildDividendTables() {
         seasonList->items.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->seasonDividendList, stockNo) == 0 ||
-        SizeFor(center->candleChartList1, stockNo) == 0) {
+    if (!center || HeldFor(center->seasonDividendList, stockNo) == 0 ||
+        HeldFor(center->candleChartList1, stockNo) == 0) {
         SetNoData();
         return;
     }
@@ -387,7 +388,7 @@ void AnalyseReportUI::BuildDividendTables() {
     };
 
     if (etf) {
-        const size_t count = SizeFor(center->etfDividendList, stockNo);
+        const size_t count = HeldFor(center->etfDividendList, stockNo);
         const RefPtr<datacenter::ETF_DividendData> first = count ? center->etfDividendList.At(0) : decltype(center->etfDividendList.At(0))();
         const int32_t latest = first ? DateNumber(first->text2) : 0;
         for (size_t j = 0; j < count; ++j) {

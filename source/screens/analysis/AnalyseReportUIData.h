@@ -11,22 +11,6 @@
 
 namespace reportdata {
 
-// A list filed under another stock holds nothing for the shown one: a late reply for a stock left is never
-// read. An unnamed list belongs to whichever stock asked last, which the frame's clearing makes the shown one.
-template <class T>
-size_t SizeFor(const GuardedList<T>& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    if (!list.name.empty() && list.name != stockNo)
-        return 0;
-    return list.Size();
-}
-
-template <class T>
-bool FiledForOther(const GuardedList<T>& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo;
-}
-
 // The index of the first record keyed `key`, or -1.
 template <class T>
 int64_t IndexOf(const GuardedList<T>& list, const std::string& key) {

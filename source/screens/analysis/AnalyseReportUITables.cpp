@@ -1,11 +1,13 @@
 // The financial report panel's quarterly ratio and valuation tables (capital expenditure, contracts, turnover,
 // operating figures, debt, net value, price/earnings and price/book), the pane layout shared by every chart,
-// and the four period tables with their quarterly, four-quarter and yearly series.
+// and the four period tables with their quarterly, four-quarter and yearly series. Each table writes its list
+// box cells from a column table.
 #include "screens/analysis/AnalyseReportUI.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
@@ -15,6 +17,7 @@
 #include "foundation/Clock.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseReportUIData.h"
+#include "screens/stock/AnalysisChartKit.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ using reportdata::Finite;
 using reportdata::KeyNumber;
 using reportdata::NumberCell;
 using reportdata::QuarterLabel;
-using reportdata::SizeFor;
+using chartkit::HeldFor;
 using Performance = datacenter::PerformanceData;
 
 constexpr int32_t kTextYearToDate = 8100;
@@ -35,14 +38,108 @@ std::string LabelText(int32_t id) {
     return text;
 }
 
-// "n-" for a flagged value, else its number.
-std::string FlagCell(const ReportRow& row, size_t k) {
-    return row.flag[k] ? std::string("n-") : NumberCell(row.value[k]);
+// A table column: which value of the row it shows and how its cell is written.
+struct TableColumn {
+    enum Cell : uint8_t {
+        kNumber,   // the number
+        kFlagged,  // "n-" where the row flags the value, else its number
+        kMarked,   // "n- -" at or above `markFrom` (the no-value the builders store), else the number
+    };
+    size_t value;
+    Cell cell;
+    double markFrom = 0.0;
+};
+
+std::string CellText(const ReportRow& row, const TableColumn& column) {
+    const double value = row.value[column.value];
+    switch (column.cell) {
+    case TableColumn::kFlagged:
+        return row.flag[column.value] ? std::string("n-") : NumberCell(value);
+    case TableColumn::kMarked:
+        return value >= column.markFrom ? std::string("n- -") : NumberCell(value);
+    default:
+        return NumberCell(value);
+    }
 }
 
-// "n- -" for a value at or above the table's no-value limit, else its number.
-std::string MarkerCell(double value, double limit) {
-    return value >= limit ? std::string("n- -") : NumberCell(value);
+// Appends each row's cells to the list: its label, then a cell per column.
+void WriteCells(VCListBox* list, const std::vector<ReportRow>& rows, std::span<const TableColumn> columns) {
+    if (!list)
+        return;
+    for (const ReportRow& row : rows) {
+        list->items.push_back("n" + row.label);
+        for (const TableColumn& column : columns)
+            list->items.push_back(CellText(row, column));
+    }
+}
+
+constexpr TableColumn Number(size_t value) {
+    return {value, TableColumn::kNumber};
+}
+
+constexpr TableColumn Flagged(size_t value) {
+    return {value, TableColumn::kFlagged};
+}
+
+constexpr TableColumn Marked(size_t value, double markFrom = kNoValueLimit) {
+    return {value, TableColumn::kMarked, markFrom};
+}
+
+constexpr TableColumn kFlaggedColumns[] = {Flagged(0), Flagged(1), Flagged(2), Flagged(3),
+                                           Flagged(4), Flagged(5), Flagged(6), Flagged(7)};
+constexpr TableColumn kExpenditureColumns[] = {Number(0), Marked(1, kNoValue), Marked(2, kNoValue)};
+constexpr TableColumn kContractColumns[] = {Number(0), Marked(1), Marked(2), Marked(3)};
+constexpr TableColumn kOperatingColumns[] = {Flagged(0), Flagged(1), Flagged(4), Flagged(2), Flagged(3)};
+constexpr TableColumn kNetValueColumns[] = {Marked(0), Marked(1)};
+constexpr TableColumn kPerColumns[] = {Flagged(0), Number(1)};
+constexpr TableColumn kPbrColumns[] = {Number(0), Number(1)};
+
+// Appends a row per quarter record of the list (filed newest first), labelled with its quarter; `fill` sets
+// the row's values from the record and the record's index in the list.
+template <class Fill>
+void AppendQuarterRows(const GuardedList<Performance>& quarters, std::vector<ReportRow>& rows, Fill fill) {
+    const size_t count = quarters.Size();
+    for (size_t i = 0; i < count; ++i) {
+        const RefPtr<Performance> p = quarters.At(i);
+        if (!p)
+            continue;
+        ReportRow row;
+        row.label = QuarterLabel(p->date);
+        fill(*p, i, row);
+        rows.push_back(std::move(row));
+    }
+}
+
+// Appends a row per monthly bar of the stock (filed newest first) whose latest reported quarter is `first` or
+// later, labelled with its month, values 1 to 4 its close, open, high and low; `ratio(bar, year, quarter,
+// row)` sets the ratio from that quarter and returns false to leave the month out.
+template <class Ratio>
+void AppendMonthRows(GameCenter& center, const std::string& stockNo, int32_t first, std::vector<ReportRow>& rows,
+                     Ratio ratio) {
+    const size_t bars = HeldFor(center.candleChartList3, stockNo);
+    for (size_t i = 0; i < bars; ++i) {
+        const RefPtr<datacenter::CandleChartData> bar = center.candleChartList3.At(i);
+        if (!bar || bar->date.size() < 6)
+            continue;
+        const auto [year, quarter] = LatestReportedQuarter(KeyNumber(bar->date, 8));
+        if (year * 100 + quarter < first)
+            continue;
+        ReportRow row;
+        if (!ratio(*bar, year, quarter, row))
+            continue;
+        row.label = bar->date.substr(0, 6);
+        row.value[1] = bar->close;
+        row.value[2] = bar->open;
+        row.value[3] = bar->high;
+        row.value[4] = bar->low;
+        rows.push_back(std::move(row));
+    }
+}
+
+// Value k of the row is figure `column` of the quarter over `divisor`, flagged where the quarter lacks it.
+void TakeFigure(ReportRow& row, size_t k, const Performance& quarter, int column, double divisor = 1.0) {
+    row.value[k] = quarter.Figure(column).value / divisor;
+    row.flag[k] = quarter.Figure(column).empty;
 }
 
 // The quotient, or the no-value marker where the divisor is 0 or the result not finite.
@@ -59,7 +156,7 @@ std::string QuarterKey(int32_t year, int32_t quarter) {
 // The par value of the year's basic data, else of the last record; 0 without any record (the values that
 // need it then show no value).
 float ParValue(GameCenter& center, const std::string& stockNo, const std::string& key) {
-    if (SizeFor(center.basicDataList, stockNo) == 0)
+    if (HeldFor(center.basicDataList, stockNo) == 0)
         return 0.0f;
     RefPtr<datacenter::BasicData> basic = center.basicDataList.Find(key.substr(0, std::min<size_t>(4, key.size())));
     if (!basic)
@@ -135,7 +232,7 @@ VCListBox* AnalyseReportUI::ClearTable(Table table, std::vector<ReportRow>& rows
 
 GameCenter* AnalyseReportUI::CenterWithQuarters() {
     GameCenter* center = GameCenter::Instance();
-    if (!center || SizeFor(center->performanceList, StockNo()) == 0) {
+    if (!center || HeldFor(center->performanceList, StockNo()) == 0) {
         SetNoData();
         return nullptr;
     }
@@ -151,7 +248,7 @@ void AnalyseReportUI::BuildExpenditureTable() {
     if (!center)
         return;
     const std::string stockNo = StockNo();
-    const size_t count = SizeFor(center->capitalExpenditureList, stockNo);
+    const size_t count = HeldFor(center->capitalExpenditureList, stockNo);
     for (size_t i = 0; i < count; ++i) {
         const RefPtr<datacenter::CapitalExpenditure> c = center->capitalExpenditureList.At(i);
         if (!c)
@@ -169,14 +266,9 @@ void AnalyseReportUI::BuildExpenditureTable() {
                            : kNoValue;
         row.value[2] = p && p->Figure(33).value != 0.0 ? RatioOrMarker(amount / p->Figure(33).value * -100.0)
                                                        : kNoValue;
-        if (list) {
-            list->items.push_back("n" + row.label);
-            list->items.push_back(NumberCell(row.value[0]));
-            list->items.push_back(MarkerCell(row.value[1], kNoValue));
-            list->items.push_back(MarkerCell(row.value[2], kNoValue));
-        }
         expenditureRows.push_back(std::move(row));
     }
+    WriteCells(list, expenditureRows, kExpenditureColumns);
 }
 
 void AnalyseReportUI::BuildContractTable() {
@@ -184,18 +276,12 @@ void AnalyseReportUI::BuildContractTable() {
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
-    const size_t count = center->performanceList.Size();
-    for (size_t i = 0; i < count; ++i) {
-        const RefPtr<Performance> p = center->performanceList.At(i);
-        if (!p)
-            continue;
+    const auto fill = [center](const Performance& p, size_t i, ReportRow& row) {
         const RefPtr<Performance> q = center->performanceList.At(i + 4);
-        const RefPtr<datacenter::PerformanceSumData> sum = center->performanceSumList.Find(p->date);
-        const double contracts = p->Figure(8).value;
-        const double capital = p->Figure(33).value;
-        const bool given = !p->Figure(8).empty && !p->Figure(33).empty;
-        ReportRow row;
-        row.label = QuarterLabel(p->date);
+        const RefPtr<datacenter::PerformanceSumData> sum = center->performanceSumList.Find(p.date);
+        const double contracts = p.Figure(8).value;
+        const double capital = p.Figure(33).value;
+        const bool given = !p.Figure(8).empty && !p.Figure(33).empty;
         row.value[0] = contracts / 100000.0;
         row.value[1] = given && q && q->Figure(8).value != 0.0
                            ? RatioOrMarker((contracts / q->Figure(8).value - 1.0) * 100.0)
@@ -204,14 +290,9 @@ void AnalyseReportUI::BuildContractTable() {
         row.value[3] = sum && sum->Figure(2) > 0 ? RatioOrMarker(contracts / sum->Figure(2) * 100.0) : kNoValue;
         row.flag[0] = row.flag[1] = row.flag[2] = !given;
         row.flag[3] = row.value[3] == kNoValue;
-        if (list) {
-            list->items.push_back("n" + row.label);
-            list->items.push_back(NumberCell(row.value[0]));
-            for (size_t k = 1; k <= 3; ++k)
-                list->items.push_back(MarkerCell(row.value[k], kNoValueLimit));
-        }
-        contractRows.push_back(std::move(row));
-    }
+    };
+    AppendQuarterRows(center->performanceList, contractRows, fill);
+    WriteCells(list, contractRows, kContractColumns);
 }
 
 void AnalyseReportUI::BuildInventoryTable() {
@@ -254,13 +335,9 @@ void AnalyseReportUI::BuildInventoryTable() {
                                                        : p->Figure(39).value / p->Figure(13).value * 100.0;
         row.value[6] = Finite(share);
         row.flag[6] = p->Figure(39).empty || p->Figure(13).empty || !std::isfinite(share);
-        if (list) {
-            list->items.push_back("n" + row.label);
-            for (size_t k = 0; k <= 6; ++k)
-                list->items.push_back(FlagCell(row, k));
-        }
         inventoryRows.push_back(std::move(row));
     }
+    WriteCells(list, inventoryRows, std::span(kFlaggedColumns).first(7));
 }
 
 void AnalyseReportUI::BuildOperatingTable() {
@@ -268,24 +345,14 @@ void AnalyseReportUI::BuildOperatingTable() {
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
-    const size_t count = center->performanceList.Size();
-    for (size_t i = 0; i < count; ++i) {
-        const RefPtr<Performance> p = center->performanceList.At(i);
-        if (!p)
-            continue;
-        ReportRow row;
-        row.label = QuarterLabel(p->date);
-        row.value[0] = p->Figure(13).value / 100000.0;
-        row.flag[0] = p->Figure(13).empty;
-        row.value[1] = p->Figure(41).value;
-        row.flag[1] = p->Figure(41).empty;
-        row.flag[2] = p->Figure(38).empty;
-        row.value[3] = p->Figure(46).value;
-        row.flag[3] = p->Figure(46).empty;
-        row.value[4] = p->Figure(38).value / 100000.0;
-        row.flag[4] = p->Figure(38).empty;
-        operatingRows.push_back(std::move(row));
-    }
+    const auto fill = [](const Performance& p, size_t, ReportRow& row) {
+        TakeFigure(row, 0, p, 13, 100000.0);
+        TakeFigure(row, 1, p, 41);
+        row.flag[2] = p.Figure(38).empty;
+        TakeFigure(row, 3, p, 46);
+        TakeFigure(row, 4, p, 38, 100000.0);
+    };
+    AppendQuarterRows(center->performanceList, operatingRows, fill);
     for (size_t i = 0; i < operatingRows.size(); ++i) {
         ReportRow& row = operatingRows[i];
         if (i + 1 >= operatingRows.size())
@@ -296,13 +363,7 @@ void AnalyseReportUI::BuildOperatingTable() {
         else
             row.flag[2] = 1;
     }
-    if (!list)
-        return;
-    for (const ReportRow& row : operatingRows) {
-        list->items.push_back("n" + row.label);
-        for (size_t k : {0, 1, 4, 2, 3})
-            list->items.push_back(FlagCell(row, k));
-    }
+    WriteCells(list, operatingRows, kOperatingColumns);
 }
 
 void AnalyseReportUI::BuildDebtTable() {
@@ -310,24 +371,12 @@ void AnalyseReportUI::BuildDebtTable() {
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
-    const size_t count = center->performanceList.Size();
-    for (size_t i = 0; i < count; ++i) {
-        const RefPtr<Performance> p = center->performanceList.At(i);
-        if (!p)
-            continue;
-        ReportRow row;
-        row.label = QuarterLabel(p->date);
-        for (size_t k = 0; k < 3; ++k) {
-            row.value[k] = p->Figure(29 + static_cast<int>(k)).value;
-            row.flag[k] = p->Figure(29 + static_cast<int>(k)).empty;
-        }
-        if (list) {
-            list->items.push_back("n" + row.label);
-            for (size_t k = 0; k < 3; ++k)
-                list->items.push_back(FlagCell(row, k));
-        }
-        debtRows.push_back(std::move(row));
-    }
+    const auto fill = [](const Performance& p, size_t, ReportRow& row) {
+        for (size_t k = 0; k < 3; ++k)
+            TakeFigure(row, k, p, 29 + static_cast<int>(k));
+    };
+    AppendQuarterRows(center->performanceList, debtRows, fill);
+    WriteCells(list, debtRows, std::span(kFlaggedColumns).first(3));
 }
 
 void AnalyseReportUI::BuildNetValueTable() {
@@ -336,34 +385,24 @@ void AnalyseReportUI::BuildNetValueTable() {
     if (!center)
         return;
     const std::string stockNo = StockNo();
-    const size_t count = center->performanceList.Size();
-    for (size_t i = 0; i < count; ++i) {
-        const RefPtr<Performance> p = center->performanceList.At(i);
-        if (!p)
-            continue;
-        ReportRow row;
-        row.label = QuarterLabel(p->date);
+    const auto fill = [center, &stockNo](const Performance& p, size_t, ReportRow& row) {
         row.value[0] = row.value[1] = kNoValue;
-        row.flag[0] = p->Figure(12).empty;
-        const double capital = p->Figure(33).value;
+        row.flag[0] = p.Figure(12).empty;
+        const double capital = p.Figure(33).value;
         if (capital != 0.0) {
-            row.value[0] = p->Figure(12).value;
+            row.value[0] = p.Figure(12).value;
             // Without any basic data there is no par value: the tangible value shows no value.
-            const float par = ParValue(*center, stockNo, p->date);
+            const float par = ParValue(*center, stockNo, p.date);
             if (par != 0.0f) {
-                double tangible = p->Figure(3).value;
+                double tangible = p.Figure(3).value;
                 for (int k : {38, 54, 39, 40, 43, 44, 91})
-                    tangible -= p->Figure(k).value;
+                    tangible -= p.Figure(k).value;
                 row.value[1] = RatioOrMarker(par * tangible / capital);
             }
         }
-        if (list) {
-            list->items.push_back("n" + row.label);
-            list->items.push_back(MarkerCell(row.value[0], kNoValueLimit));
-            list->items.push_back(MarkerCell(row.value[1], kNoValueLimit));
-        }
-        netValueRows.push_back(std::move(row));
-    }
+    };
+    AppendQuarterRows(center->performanceList, netValueRows, fill);
+    WriteCells(list, netValueRows, kNetValueColumns);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -380,34 +419,20 @@ void AnalyseReportUI::BuildPerTable() {
         return;
     const RefPtr<Performance> oldest = center->performanceList.At(quarters - 4);
     const int32_t first = oldest ? KeyNumber(oldest->date) : 0;
-    const size_t bars = SizeFor(center->candleChartList3, stockNo);
-    for (size_t i = 0; i < bars; ++i) {  // filed newest first
-        const RefPtr<datacenter::CandleChartData> bar = center->candleChartList3.At(i);
-        if (!bar || bar->date.size() < 6)
-            continue;
-        const auto [year, quarter] = LatestReportedQuarter(KeyNumber(bar->date, 8));
-        if (year * 100 + quarter < first)
-            continue;
-        const RefPtr<datacenter::PerformanceSumData> sum = center->performanceSumList.Find(QuarterKey(year, quarter));
+    const auto ratio = [center](const datacenter::CandleChartData& bar, int32_t year, int32_t quarter,
+                                ReportRow& row) {
+        const RefPtr<datacenter::PerformanceSumData> sum =
+            center->performanceSumList.Find(QuarterKey(year, quarter));
         if (!sum || sum->Figure(12) == 0.0)
-            continue;
+            return false;
         const float eps = static_cast<float>(sum->Figure(14) / sum->Figure(12));
-        ReportRow row;
-        row.label = bar->date.substr(0, 6);
         // Without earnings the ratio has no value.
-        row.value[0] = eps != 0.0f ? bar->close / eps : 0.0f;
+        row.value[0] = eps != 0.0f ? bar.close / eps : 0.0f;
         row.flag[0] = eps == 0.0f;
-        row.value[1] = bar->close;
-        row.value[2] = bar->open;
-        row.value[3] = bar->high;
-        row.value[4] = bar->low;
-        if (list) {
-            list->items.push_back("n" + row.label);
-            list->items.push_back(FlagCell(row, 0));
-            list->items.push_back(NumberCell(row.value[1]));
-        }
-        perRows.push_back(std::move(row));
-    }
+        return true;
+    };
+    AppendMonthRows(*center, stockNo, first, perRows, ratio);
+    WriteCells(list, perRows, kPerColumns);
 }
 
 void AnalyseReportUI::BuildPbrTable() {
@@ -418,30 +443,23 @@ void AnalyseReportUI::BuildPbrTable() {
     const std::string stockNo = StockNo();
     const RefPtr<Performance> oldest = center->performanceList.At(center->performanceList.Size() - 1);
     const int32_t first = oldest ? KeyNumber(oldest->date) : 0;
-    const size_t bars = SizeFor(center->candleChartList3, stockNo);
-    for (size_t i = 0; i < bars; ++i) {
-        const RefPtr<datacenter::CandleChartData> bar = center->candleChartList3.At(i);
-        if (!bar || bar->date.size() < 6)
-            continue;
-        const auto [year, quarter] = LatestReportedQuarter(KeyNumber(bar->date, 8));
-        if (year * 100 + quarter < first)
-            continue;
+    const auto ratio = [center](const datacenter::CandleChartData& bar, int32_t year, int32_t quarter,
+                                ReportRow& row) {
         const RefPtr<Performance> p = center->performanceList.Find(QuarterKey(year, quarter));
         const float book = p ? static_cast<float>(p->Figure(12).value) : 0.0f;
-        ReportRow row;
-        row.label = bar->date.substr(0, 6);
-        row.value[0] = book != 0.0f ? bar->close / book : 0.0f;
-        row.value[1] = bar->close;
-        row.value[2] = bar->open;
-        row.value[3] = bar->high;
-        row.value[4] = bar->low;
-        if (list) {
-            list->items.push_back("n" + row.label);
-            list->items.push_back(NumberCell(row.value[0]));
-            list->items.push_back(NumberCell(row.value[1]));
-        }
-        pbrRows.push_back(std::move(row));
-    }
+        row.value[0] = book != 0.0f ? bar.close / book : 0.0f;
+        return true;
+    };
+    AppendMonthRows(*center, stockNo, first, pbrRows, ratio);
+    WriteCells(list, pbrRows, kPbrColumns);
+}
+
+void AnalyseReportUI::WritePeriodCells(Table table, const std::vector<ReportRow>& rows, int32_t values) {
+    VCListBox* list = listBoxes[table];
+    if (!list)
+        return;
+    list->items.clear();
+    WriteCells(list, rows, std::span(kFlaggedColumns).first(static_cast<size_t>(values)));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -500,20 +518,12 @@ void BuildAmountSeries(GameCenter& center, AnalyseReportUI::PeriodTable& table, 
                        bool anyEmptyMarks) {
     const size_t count = center.performanceList.Size();
     const size_t figures = columns.size();
-    for (size_t i = 0; i < count; ++i) {
-        const RefPtr<Performance> p = center.performanceList.At(i);
-        if (!p)
-            continue;
-        ReportRow row;
-        row.label = QuarterLabel(p->date);
+    const auto fill = [columns](const Performance& p, size_t, ReportRow& row) {
         size_t k = 0;
-        for (int column : columns) {
-            row.value[k] = p->Figure(column).value / 100000.0;
-            row.flag[k] = p->Figure(column).empty;
-            ++k;
-        }
-        table.quarterly.push_back(std::move(row));
-    }
+        for (int column : columns)
+            TakeFigure(row, k++, p, column, 100000.0);
+    };
+    AppendQuarterRows(center.performanceList, table.quarterly, fill);
     if (count >= 4) {
         for (size_t i = 0; i + 3 < count; ++i) {
             const RefPtr<Performance> first = center.performanceList.At(i);
@@ -595,26 +605,18 @@ void AnalyseReportUI::BuildProfitTable() {
         return;
     const std::string stockNo = StockNo();
     const size_t count = center->performanceList.Size();
-    for (size_t i = 0; i < count; ++i) {
-        const RefPtr<Performance> p = center->performanceList.At(i);
-        if (!p)
-            continue;
-        ReportRow row;
-        row.label = QuarterLabel(p->date);
-        for (size_t k = 0; k < 4; ++k) {
-            row.value[k] = p->Figure(25 + static_cast<int>(k)).value;
-            row.flag[k] = p->Figure(25 + static_cast<int>(k)).empty;
-        }
-        const double revenue = p->Figure(13).value;
-        if (!p->Figure(45).empty && !p->Figure(13).empty && revenue > 0)
-            row.value[4] = static_cast<float>(p->Figure(47).value / revenue * 100.0);
+    const auto fill = [](const Performance& p, size_t, ReportRow& row) {
+        for (size_t k = 0; k < 4; ++k)
+            TakeFigure(row, k, p, 25 + static_cast<int>(k));
+        const double revenue = p.Figure(13).value;
+        if (!p.Figure(45).empty && !p.Figure(13).empty && revenue > 0)
+            row.value[4] = static_cast<float>(p.Figure(47).value / revenue * 100.0);
         else
             row.flag[4] = 1;
-        row.value[5] = p->Figure(10).value;
-        row.flag[5] = p->Figure(10).empty;
-        profitTable.quarterly.push_back(std::move(row));
-    }
-    const size_t sums = SizeFor(center->performanceSumList, stockNo);
+        TakeFigure(row, 5, p, 10);
+    };
+    AppendQuarterRows(center->performanceList, profitTable.quarterly, fill);
+    const size_t sums = HeldFor(center->performanceSumList, stockNo);
     for (size_t i = 0; i < sums; ++i) {
         const RefPtr<datacenter::PerformanceSumData> s = center->performanceSumList.At(i);
         if (!s)
@@ -678,8 +680,8 @@ void AnalyseReportUI::BuildFinanceTable() {
     financeTable.Clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || SizeFor(center->performanceList, stockNo) == 0 ||
-        SizeFor(center->candleChartList1, stockNo) == 0) {
+    if (!center || HeldFor(center->performanceList, stockNo) == 0 ||
+        HeldFor(center->candleChartList1, stockNo) == 0) {
         SetNoData();
         return;
     }

@@ -14,6 +14,7 @@
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "screens/analysis/FigureChain.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -26,37 +27,30 @@ std::unique_ptr<CustomUI> MakeShareholderPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseShareholderUI>(&stock);
 }
 
-// One step of the chain: its reply, the list it fills and its request.
-struct ShareholderChainStep {
-    const char* name;
-    int32_t message;
-    const GuardedListBase& (*list)(const GameCenter& center);
-    bool (*send)(GameCenter& center, const std::string& stockNo, const std::string& tag);
-};
-
-// In the order of AnalyseShareholderUI::ChainStep.
-const ShareholderChainStep kShareholderChain[] = {
-    {"weekly bars", GameCenter::kMsgCandleChart,
+// In the order of AnalyseShareholderUI::ChainStep. A step passes once its list holds any of the stock's
+// records; every failure is shown.
+const FigureChainStep kShareholderChain[] = {
+    {"weekly bars", GameCenter::kMsgCandleChart, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestCandleChart12181a(s, 999, true, false, t);
      }},
-    {"insider holdings", GameCenter::kMsgSupervisor,
+    {"insider holdings", GameCenter::kMsgSupervisor, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.supervisorList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestSupervisor15030a(s, 999, true, t);
      }},
-    {"distribution", GameCenter::kMsgShareHoldingDistribution,
+    {"distribution", GameCenter::kMsgShareHoldingDistribution, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.shareHoldingDistributionList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestShareHoldingDistribution10013a(s, 999, true, t);
      }},
-    {"largest holders", GameCenter::kMsgShareHolder,
+    {"largest holders", GameCenter::kMsgShareHolder, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.shareHolderList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestShareHolder10016a(s, true, t);
      }},
-    {"holder changes", GameCenter::kMsgShareHolder,
+    {"holder changes", GameCenter::kMsgShareHolder, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.shareHolderList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestShareHolder10020a(s, true, t);
@@ -64,14 +58,9 @@ const ShareholderChainStep kShareholderChain[] = {
 };
 static_assert(std::size(kShareholderChain) == AnalyseShareholderUI::kStepCount);
 
-size_t ShareholderListHeld(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
-}
-
 // The second request's change text is held once its reply has merged into the holders.
 bool ShareholderChangesHeld(const GameCenter& center, const std::string& stockNo) {
-    if (ShareholderListHeld(center.shareHolderList, stockNo) == 0 || center.shareHolderSymbol != stockNo)
+    if (chartkit::HeldFor(center.shareHolderList, stockNo) == 0 || center.shareHolderSymbol != stockNo)
         return false;
     const RefPtr<datacenter::ShareHolder> first = center.shareHolderList.At(0);
     return first && !first->altText4.empty();
@@ -398,24 +387,12 @@ void AnalyseShareholderUI::OnMinorButton(VisualComponent* sender, const VCEventA
 // The request chain and messages
 
 void AnalyseShareholderUI::KeepChainSets() {
-    keeps_.ReleaseAll();
-    const std::string name = GetClassName();
-    for (int32_t step = 0; step < kStepCount; ++step) {
-        const ShareholderChainStep& link = kShareholderChain[step];
-        KeptData data;
-        data.name = name + " " + link.name;
-        data.message = link.message;
-        data.firstDelay = KeptSets::kOnDemand;
-        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
-            return send(center, StockNo(), tag);
-        };
-        data.changed = [this, step] { OnStepAnswered(step); };
-        data.failed = [this](int32_t status) {
-            if (IsVisible() && ControlsComplete())
-                ShowErrorCode(status);
-        };
-        stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
-    }
+    KeepFigureChain(keeps_, GetClassName(), kShareholderChain, stepSets_, [this] { return StockNo(); },
+                    [this](int32_t step) { OnStepAnswered(step); },
+                    [this](int32_t status) {
+                        if (IsVisible() && ControlsComplete())
+                            ShowErrorCode(status);
+                    });
 }
 
 void AnalyseShareholderUI::RunChain(int32_t step) {
@@ -424,9 +401,10 @@ void AnalyseShareholderUI::RunChain(int32_t step) {
     for (; step < kStepCount && center && !stockNo.empty(); ++step) {
         if (step == kStepDistribution + 1)
             BuildPeriods();
+        const FigureChainStep& link = kShareholderChain[step];
         const bool held = step == kStepChanges
                               ? ShareholderChangesHeld(*center, stockNo)
-                              : ShareholderListHeld(kShareholderChain[step].list(*center), stockNo) > 0;
+                              : chartkit::HeldFor(link.list(*center), stockNo) > link.passAbove;
         if (!held) {
             KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
             return;

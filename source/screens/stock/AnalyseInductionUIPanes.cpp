@@ -16,6 +16,7 @@
 #include "controls/VisualComponent.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/ScreenKit.h"
 #include "ui/charts/CandlePane.h"

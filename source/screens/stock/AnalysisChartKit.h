@@ -23,8 +23,7 @@ int32_t Status(const UIMessage& message);
 
 // The records a list holds for the stock: none while it is named with another one. An unnamed list belongs
 // to whichever stock asked last, which the frame's clearing on a stock change makes the shown one.
-template <class T>
-size_t HeldFor(const GuardedList<T>& list, const std::string& stockNo) {
+inline size_t HeldFor(const GuardedListBase& list, const std::string& stockNo) {
     GuardedListLock lock(list);
     if (!list.name.empty() && list.name != stockNo)
         return 0;

@@ -9,6 +9,7 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/UserProfile.h"
+#include "screens/stock/RequiredControls.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ShellServices.h"
@@ -55,51 +56,43 @@ void CompareUI::OnCreate(UIBindings* bindings) {
     missingControl_.clear();
     // The controls the page measures, hit-tests or types into are required: the row height divides by
     // StockLabel's height, the table's cells take TitleLabel's size.
-    auto require = [this](auto* control, const char* name) {
-        if (!control && missingControl_.empty())
-            missingControl_ = name;
-        return control;
-    };
-    auto hidden = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
+    RequiredControls layout(this, missingControl_);
     using Self = CompareUI;
-    c_.bgPanel = require(kit::Bind(this, "BgPanel"), "BgPanel");
-    c_.stockListPanel = require(kit::Bind(this, "StockListPanel"), "StockListPanel");
+    c_.bgPanel = layout.Require(kit::Bind(this, "BgPanel"), "BgPanel");
+    c_.stockListPanel = layout.Require(kit::Bind(this, "StockListPanel"), "StockListPanel");
     kit::BindHandler(c_.stockListPanel, this, &Self::OnListDown, kHandlerMouseDown);
     kit::BindHandler(c_.stockListPanel, this, &Self::OnListMove, kHandlerMouseMove);
     kit::BindHandler(c_.stockListPanel, this, &Self::OnListUp, kHandlerMouseUp);
     kit::BindHandler(c_.stockListPanel, this, &Self::OnListPaint, kHandlerPaint);
-    c_.stockEdit = require(kit::Bind<VCEdit>(this, "StockEdit", &Self::OnEditDown, kHandlerMouseDown), "StockEdit");
+    c_.stockEdit = layout.Require(kit::Bind<VCEdit>(this, "StockEdit", &Self::OnEditDown, kHandlerMouseDown),
+                                  "StockEdit");
     kit::BindHandler(c_.stockEdit, this, &Self::OnEditKey, kHandlerKeyDown);
     kit::BindHandler(c_.stockEdit, this, &Self::OnEditChange, kHandlerChange);
-    c_.boardPanel = hidden(kit::Find(this, "BoardPanel"));
-    c_.delPanel = require(hidden(kit::Find(this, "DelPanel")), "DelPanel");
-    c_.movePanel = require(hidden(kit::Find(this, "MovePanel")), "MovePanel");
-    c_.linePanel = hidden(kit::Find(this, "LinePanel"));
-    c_.stockLabel = require(hidden(kit::Find<VCLabel>(this, "StockLabel")), "StockLabel");
+    c_.boardPanel = layout.Template(kit::Find(this, "BoardPanel"));
+    c_.delPanel = layout.Require(layout.Template(kit::Find(this, "DelPanel")), "DelPanel");
+    c_.movePanel = layout.Require(layout.Template(kit::Find(this, "MovePanel")), "MovePanel");
+    c_.linePanel = layout.Template(kit::Find(this, "LinePanel"));
+    c_.stockLabel = layout.Require(layout.Template(kit::Find<VCLabel>(this, "StockLabel")), "StockLabel");
     if (c_.stockLabel && c_.stockLabel->height <= 0)
         missingControl_ = "StockLabel";  // a row of no height cannot be hit or stacked
-    c_.stockListBox = require(
-        hidden(kit::Bind<VCListBox>(this, "StockListBox", &Self::OnSearchPick, kHandlerMouseUp)), "StockListBox");
+    c_.stockListBox = layout.Require(
+        layout.Template(kit::Bind<VCListBox>(this, "StockListBox", &Self::OnSearchPick, kHandlerMouseUp)),
+        "StockListBox");
     c_.exportButton = kit::Bind<VCButton>(this, "ExportButton", &Self::OnExportClick);
-    c_.confirmButton = require(kit::Bind<VCButton>(this, "ConfirmButton", &Self::OnConfirmClick), "ConfirmButton");
+    c_.confirmButton =
+        layout.Require(kit::Bind<VCButton>(this, "ConfirmButton", &Self::OnConfirmClick), "ConfirmButton");
 
-    c_.itemListPanel = require(kit::Bind(this, "ItemListPanel"), "ItemListPanel");
+    c_.itemListPanel = layout.Require(kit::Bind(this, "ItemListPanel"), "ItemListPanel");
     kit::BindHandler(c_.itemListPanel, this, &Self::OnTableDown, kHandlerMouseDown);
     kit::BindHandler(c_.itemListPanel, this, &Self::OnTableMove, kHandlerMouseMove);
     kit::BindHandler(c_.itemListPanel, this, &Self::OnTableUp, kHandlerMouseUp);
     kit::BindHandler(c_.itemListPanel, this, &Self::OnTablePaint, kHandlerPaint);
-    c_.topPanel = require(kit::Bind(this, "TopPanel"), "TopPanel");
+    c_.topPanel = layout.Require(kit::Bind(this, "TopPanel"), "TopPanel");
     c_.titlePanel = kit::Bind(this, "TitlePanel");
-    c_.seperatePanel = hidden(kit::Find(this, "SeperatePanel"));
-    c_.nameLabel = require(hidden(kit::Find<VCLabel>(this, "NameLabel")), "NameLabel");
-    c_.titleLabel = require(hidden(kit::Find<VCLabel>(this, "TitleLabel")), "TitleLabel");
-    c_.numLabel = require(hidden(kit::Find<VCLabel>(this, "NumLabel")), "NumLabel");
+    c_.seperatePanel = layout.Template(kit::Find(this, "SeperatePanel"));
+    c_.nameLabel = layout.Require(layout.Template(kit::Find<VCLabel>(this, "NameLabel")), "NameLabel");
+    c_.titleLabel = layout.Require(layout.Template(kit::Find<VCLabel>(this, "TitleLabel")), "TitleLabel");
+    c_.numLabel = layout.Require(layout.Template(kit::Find<VCLabel>(this, "NumLabel")), "NumLabel");
     c_.scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar");
 
     // The page's place and size are BgPanel's, not those of a whole-window base panel.

@@ -118,7 +118,6 @@ private:
     void LoadHistory();
     void AddSearchedStock();
     void HideSearchList();
-    void SelectSearchEntry(int32_t index);
     int32_t EntryAt(int32_t y) const;
     bool InColumn(const VisualComponent* control, int32_t x) const;
     void DrawEntry(const CompareStockEntry& entry, int32_t dx, int32_t dy, bool dragged);

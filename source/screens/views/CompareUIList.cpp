@@ -5,10 +5,9 @@
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
-#include "foundation/PresetDB.h"
-#include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
 #include "graphics/ShapeDisplay.h"
+#include "screens/stock/StockSearch.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
 
@@ -90,50 +89,10 @@ void CompareUI::HideSearchList() {
 void CompareUI::Search() {
     if (!missingControl_.empty())
         return;
-    VCEdit& edit = *c_.stockEdit;
-    const auto length = static_cast<int32_t>(edit.text.size());
-    // Typing inside the text cuts off what stood after the caret: the rest was the last completion.
-    if (edit.caret > 0 && edit.caret < length) {
-        edit.text.resize(static_cast<size_t>(VCEdit::SnapToChar(edit.text, edit.caret)));
-        edit.ClampToText();
-    }
-    const std::string typed = edit.text;
+    const std::string typed = stocksearch::CutAtCaret(*c_.stockEdit);
     if (typed.empty())
         return;
-    VCListBox& list = *c_.stockListBox;
-    const bool byNumber = typed[0] >= '0' && typed[0] <= '9';
-    std::vector<std::string> items;
-    PresetDB& table = StockPreset::Table();
-    PresetDB::Cursor cursor;
-    for (BasePreset* row = table.FindFirst(nullptr, 0, cursor); row; row = table.FindNext(nullptr, 0, cursor)) {
-        const auto* stock = dynamic_cast<const StockPreset*>(row);
-        if (!stock || (stock->IsListed != 1 && stock->IsListed != 2))
-            continue;
-        const bool match = byNumber ? stock->StockNo.compare(0, typed.size(), typed) == 0
-                                    : stock->Name.find(typed) != std::string::npos;
-        if (match)
-            items.push_back(stock->StockNo + " " + stock->Name);
-    }
-    list.SetItems(items);
-    list.rowIndex = -1;
-    list.scrollY = 0;
-    list.Show();
-    list.BringToTop();
-}
-
-void CompareUI::SelectSearchEntry(int32_t index) {
-    VCListBox& list = *c_.stockListBox;
-    list.rowIndex = index;
-    // Scrolled just enough to show the entry.
-    const int64_t h = list.itemHeight;
-    const int64_t top = int64_t{index} * h;
-    if (top + h - list.scrollY > list.height)
-        list.scrollY = static_cast<int32_t>(std::max<int64_t>(0, top + h - list.height));
-    else if (top < list.scrollY)
-        list.scrollY = static_cast<int32_t>(top);
-    // Put in directly: the caret stays, so the member's next key cuts the completion off again.
-    c_.stockEdit->text = list.items[static_cast<size_t>(index)];
-    c_.stockEdit->ClampToText();
+    stocksearch::ListMatches(*c_.stockListBox, typed);
 }
 
 void CompareUI::EditKey(int32_t key) {
@@ -143,16 +102,7 @@ void CompareUI::EditKey(int32_t key) {
         submitPending_ = true;
         return;
     }
-    if (key != kit::kKeyUp && key != kit::kKeyDown)
-        return;
-    const auto count = static_cast<int32_t>(c_.stockListBox->items.size());
-    if (count == 0)
-        return;
-    const int32_t s = c_.stockListBox->rowIndex;
-    if (key == kit::kKeyDown)
-        SelectSearchEntry(s < 0 || s + 1 >= count ? 0 : s + 1);
-    else
-        SelectSearchEntry(s <= 0 || s >= count ? count - 1 : s - 1);
+    stocksearch::Step(*c_.stockListBox, *c_.stockEdit, key);
 }
 
 void CompareUI::PickSearchEntry() {
@@ -182,10 +132,7 @@ void CompareUI::AddSearchedStock() {
         return;
     }
     VCEdit& edit = *c_.stockEdit;
-    if (list.rowIndex < 0 || list.rowIndex >= static_cast<int32_t>(list.items.size())) {
-        edit.text = list.items.front();
-        edit.ClampToText();
-    }
+    stocksearch::TakeFirstUnlessChosen(list, edit);
     std::string text = edit.text;
     if (!text.empty() && text.back() == '\n')
         text.pop_back();

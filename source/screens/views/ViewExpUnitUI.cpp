@@ -109,6 +109,13 @@ ViewExpUnitUI::ViewExpUnitUI() = default;
 ViewExpUnitUI::~ViewExpUnitUI() = default;
 
 void ViewExpUnitUI::SetIndex(int32_t code) {
+    nameTextId = 0;  // an unknown code has no name
+    NameSymbols(code);
+    AskPeriodAgain();
+    subscriptionId_.clear();
+}
+
+void ViewExpUnitUI::NameSymbols(int32_t code) {
     if (code == kCodeOverTheCounter) {
         GetText(chartSymbol, kTextCounterChart);
         GetText(feedSymbol, kTextCounterFeed);
@@ -117,11 +124,7 @@ void ViewExpUnitUI::SetIndex(int32_t code) {
         GetText(chartSymbol, texts::kTaiexSymbol);
         GetText(feedSymbol, kTextListedFeed);
         nameTextId = kTextListedName;
-    } else {
-        nameTextId = 0;
     }
-    AskPeriodAgain();
-    subscriptionId_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -130,12 +133,16 @@ void ViewExpUnitUI::SetIndex(int32_t code) {
 void ViewExpUnitUI::Update(float dt) {
     // Without a stock the tile's own update only runs the screen's and shows a pending legend.
     ViewUnitUI::Update(dt);
+    FollowFeed();
+}
+
+void ViewExpUnitUI::FollowFeed() {
     if (!ControlsComplete())
         return;
     if (subscriptionId_.empty()) {
         // A failed subscription is tried again on the next frame.
         std::string id;
-        if (ExpUnitSubscriber()(feedSymbol, id)) {
+        if (SubscribeFeed(id)) {
             subscriptionId_ = id;
             UpdateRealTimeText();
         }
@@ -143,6 +150,10 @@ void ViewExpUnitUI::Update(float dt) {
         AskShownPeriod();
     }
     ShowPendingLegend();
+}
+
+bool ViewExpUnitUI::SubscribeFeed(std::string& id) {
+    return ExpUnitSubscriber()(feedSymbol, id);
 }
 
 bool ViewExpUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
@@ -234,7 +245,8 @@ void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         break;
     case NyrelExponentStompClient::kMsgIndex:
         if (!subscriptionId_.empty() && message.text && *message.text == subscriptionId_) {
-            UpdateRealTimeText();
+            // The index feed's line: the futures tile draws its own from its own feed's messages.
+            ViewExpUnitUI::UpdateRealTimeText();
             *handled = true;
         }
         break;

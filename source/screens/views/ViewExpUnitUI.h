@@ -28,7 +28,7 @@ public:
     ViewExpUnitUI();
     ~ViewExpUnitUI() override;
 
-    // Called by the creator before the open, in place of SetStock.
+    // Called by the creator before the open, in place of SetStock: names the tile's symbols and starts over.
     void SetIndex(int32_t code);
 
     void Update(float dt) override;
@@ -45,7 +45,8 @@ public:
     void LayoutPanels() override;
     void PaintVolumePanel(VisualComponent* sender, const VCEventArgs& args) override;
 
-    void UpdateRealTimeText();
+    // The quote line from the live feed's record (the futures tile reads its own feed).
+    virtual void UpdateRealTimeText();
     // Folds the live index into the minute bar whose span holds the time, or appends that bar: `today` is
     // yyyy/mm/dd, `turnover` the day's turnover so far in units of 100,000,000.
     void MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute, int32_t second,
@@ -58,12 +59,19 @@ public:
     int32_t GetLowIndex() const { return lowIndex; }
 
 protected:
+    // The chart and feed symbols and the name of a known code (the futures tile knows its own code).
+    virtual void NameSymbols(int32_t code);
+    // Subscribes the live feed's topic (the index feed here, the futures feed in the futures tile).
+    virtual bool SubscribeFeed(std::string& id);
+    // The frame's step of the feed: a subscription the feed has not taken yet is asked again each frame; once
+    // it is held the shown period is kept asked for. A pending legend is then shown.
+    void FollowFeed();
     // The registry's stored text of the shown period for chartSymbol; false when there is no record.
     bool StoredText(std::string& text) const;
     static RefPtr<SubscribedExponent> FindIndexRecord(const std::string& topic);
     static bool SubscribeIndexTopic(const std::string& topic, std::string& id);
-    // The registry's day, week or month text with each bar's turnover.
-    void LoadIndexDayBars();
+    // Days, weeks or months: the registry's text with each bar's turnover (the futures read their own lists).
+    virtual void LoadDayBars();
     // The minute series of `text` with its running turnover when `withTurnover`; shared with the futures tile.
     void BuildIntradaySeries(const std::string& text, bool withTurnover);
     // The index's periods: its minute history and its market K-lines, and the rebuild of what the registry holds.

@@ -58,18 +58,18 @@ void ViewExpUnitUI::BuildIntradaySeries(const std::string& text, bool withTurnov
 }
 
 void ViewExpUnitUI::LoadBarsMonthAxis() {
-    LoadIndexDayBars();
+    LoadDayBars();
 }
 
 void ViewExpUnitUI::LoadBarsQuarterAxis() {
-    LoadIndexDayBars();
+    LoadDayBars();
 }
 
 void ViewExpUnitUI::LoadBarsYearAxis() {
-    LoadIndexDayBars();
+    LoadDayBars();
 }
 
-void ViewExpUnitUI::LoadIndexDayBars() {
+void ViewExpUnitUI::LoadDayBars() {
     std::string text;
     if (period_ < kPeriodDay || !StoredText(text))
         return;

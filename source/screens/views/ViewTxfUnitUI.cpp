@@ -14,8 +14,6 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
-#include "net/LumeriStockMinuteKBarStomp.h"
-#include "net/LumeriStockRegistry.h"
 #include "net/SubscribedFuture.h"
 #include "screens/stock/LiveDayQuote.h"
 #include "screens/views/UnitTileKit.h"
@@ -79,16 +77,12 @@ ViewTxfUnitUI::ViewTxfUnitUI() = default;
 
 ViewTxfUnitUI::~ViewTxfUnitUI() = default;
 
-void ViewTxfUnitUI::SetIndex(int32_t code) {
+void ViewTxfUnitUI::NameSymbols(int32_t code) {
     if (code == kCodeFutures) {
         chartSymbol = kChartSymbol;
         GetText(feedSymbol, kTextFeed);
         nameTextId = kTextFuturesName;
-    } else {
-        nameTextId = 0;
     }
-    AskPeriodAgain();
-    subscriptionId_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -97,18 +91,11 @@ void ViewTxfUnitUI::SetIndex(int32_t code) {
 void ViewTxfUnitUI::Update(float dt) {
     // Neither the stock tile's nor the index tile's own steps: the futures have their own feed and lists.
     CustomUI::Update(dt);
-    if (!ControlsComplete())
-        return;
-    if (subscriptionId_.empty()) {
-        std::string id;
-        if (TxfUnitSubscriber()(feedSymbol, id)) {
-            subscriptionId_ = id;
-            UpdateRealTimeText();
-        }
-    } else {
-        AskShownPeriod();
-    }
-    ShowPendingLegend();
+    FollowFeed();
+}
+
+bool ViewTxfUnitUI::SubscribeFeed(std::string& id) {
+    return TxfUnitSubscriber()(feedSymbol, id);
 }
 
 bool ViewTxfUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
@@ -164,21 +151,6 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
         subscriptionId_.clear();
         *handled = true;
         break;
-    case LumeriStockRegistry::kMsgMinuteBar1:
-    case LumeriStockRegistry::kMsgMinuteBar5:
-    case LumeriStockRegistry::kMsgMinuteBar15:
-    case LumeriStockRegistry::kMsgMinuteBar30:
-    case LumeriStockRegistry::kMsgMinuteBar60:
-        if (IsRegistryMessageForChart(message)) {
-            ReloadSeries();
-            *handled = true;
-        }
-        break;
-    case LumeriStockMinuteKBarStomp::kMsgError:
-        // The minute bars' feed dropped: a minute period asks for its bars again.
-        if (period_ < kPeriodDay)
-            AskPeriodAgain();
-        break;
     case GameCenter::kMsgTxfCandle:
     case GameCenter::kMsgZtxaCandle2:
     case GameCenter::kMsgZtxaCandle3:
@@ -189,6 +161,8 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
     default:
         break;
     }
+    // The registry's minute bars of the chart symbol and a dropped minute feed are heard as the index tile
+    // hears them.
     if (!*handled)
         ViewExpUnitUI::OnMessage(message, handled);
 }
@@ -245,10 +219,6 @@ void ViewTxfUnitUI::UpdateLabels() {
     fundsBottom_ = 0.0f;
 }
 
-void ViewTxfUnitUI::LayoutPanels() {
-    ViewExpUnitUI::LayoutPanels();
-}
-
 void ViewTxfUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs& args) {
     ViewUnitUI::PaintVolumePanel(sender, args);
 }
@@ -264,19 +234,7 @@ void ViewTxfUnitUI::LoadIntradaySeries() {
         BuildIntradaySeries(text, false);
 }
 
-void ViewTxfUnitUI::LoadBarsMonthAxis() {
-    LoadCandleList();
-}
-
-void ViewTxfUnitUI::LoadBarsQuarterAxis() {
-    LoadCandleList();
-}
-
-void ViewTxfUnitUI::LoadBarsYearAxis() {
-    LoadCandleList();
-}
-
-void ViewTxfUnitUI::LoadCandleList() {
+void ViewTxfUnitUI::LoadDayBars() {
     bars_.clear();
     GameCenter* center = GameCenter::Instance();
     if (!center || period_ < kPeriodDay || period_ >= kPeriodCount)

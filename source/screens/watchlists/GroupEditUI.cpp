@@ -15,11 +15,13 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "graphics/ShapeDisplay.h"
+#include "screens/stock/RequiredControls.h"
+#include "screens/stock/StockSearch.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
-#include "ui/ScreenKit.h"
 
 namespace {
 
@@ -27,13 +29,7 @@ namespace {
 constexpr int32_t kTextNoOpenGroup = 83;
 constexpr int32_t kTextGroupName = 253;
 constexpr int32_t kKeyTab = 9;
-// How near an edge of a list a dragged row scrolls it, and by how much each frame.
-constexpr int32_t kDragScrollEdge = 10;
-constexpr int32_t kDragScrollStep = 10;
-
-const StockPreset* LookUpStock(const std::string& stockNo) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-}
+using editedgroups::LookUpStock;
 
 std::string Joined(const std::vector<std::string>& parts) {
     std::string out;
@@ -61,63 +57,56 @@ void GroupEditUI::OnCreate(UIBindings* bindings) {
     missingControl_.clear();
     // The controls the editor measures, hit-tests or types into are required; a layout without one leaves
     // the editor inert and names the first missing.
-    auto require = [this](auto* control, const char* name) {
-        if (!control && missingControl_.empty())
-            missingControl_ = name;
-        return control;
-    };
-    auto hidden = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
+    RequiredControls layout(this, missingControl_);
     using Self = GroupEditUI;
     if (VisualComponent* background = kit::Find(this, "BgPanel"))
         background->listener = this;
-    c_.groupListPanel = require(kit::Find(this, "GroupListPanel"), "GroupListPanel");
+    c_.groupListPanel = layout.Require(kit::Find(this, "GroupListPanel"), "GroupListPanel");
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupTouchDown, kHandlerMouseDown);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupTouchMove, kHandlerMouseMove);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupTouchUp, kHandlerMouseUp);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupDraw, kHandlerPaint);
-    hidden(kit::Find(this, "GroupBoardPanel"));
-    c_.groupBasePanel = hidden(kit::Find(this, "GroupBasePanel"));
-    c_.groupDelPanel = require(hidden(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
-    c_.groupMovePanel = require(hidden(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
-    c_.detailButton = hidden(kit::Find<VCButton>(this, "DetailButton"));
-    c_.groupLinePanel = require(hidden(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
-    c_.groupNameLabel = require(hidden(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
-    hidden(kit::Find(this, "DownLabel0"));
-    hidden(kit::Find(this, "DownLabel1"));
+    layout.Template(kit::Find(this, "GroupBoardPanel"));
+    c_.groupBasePanel = layout.Template(kit::Find(this, "GroupBasePanel"));
+    c_.groupDelPanel = layout.Require(layout.Template(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
+    c_.groupMovePanel = layout.Require(layout.Template(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
+    c_.detailButton = layout.Template(kit::Find<VCButton>(this, "DetailButton"));
+    c_.groupLinePanel = layout.Require(layout.Template(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
+    c_.groupNameLabel =
+        layout.Require(layout.Template(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
+    layout.Template(kit::Find(this, "DownLabel0"));
+    layout.Template(kit::Find(this, "DownLabel1"));
 
-    c_.stockListPanel = require(kit::Find(this, "StockListPanel"), "StockListPanel");
+    c_.stockListPanel = layout.Require(kit::Find(this, "StockListPanel"), "StockListPanel");
     kit::BindHandler(c_.stockListPanel, this, &Self::OnStockTouchDown, kHandlerMouseDown);
     kit::BindHandler(c_.stockListPanel, this, &Self::OnStockTouchMove, kHandlerMouseMove);
     kit::BindHandler(c_.stockListPanel, this, &Self::OnStockTouchUp, kHandlerMouseUp);
     kit::BindHandler(c_.stockListPanel, this, &Self::OnStockDraw, kHandlerPaint);
-    c_.stockBasePanel = require(hidden(kit::Find(this, "StockBasePanel")), "StockBasePanel");
-    c_.stockNameLabel = hidden(kit::Find<VCLabel>(this, "StockNameLabel"));
-    c_.stockDelPanel = require(hidden(kit::Find(this, "StockDelPanel")), "StockDelPanel");
-    c_.stockMovePanel = require(hidden(kit::Find(this, "StockMovePanel")), "StockMovePanel");
-    c_.stockLinePanel = hidden(kit::Find(this, "StockLinePanel"));
+    c_.stockBasePanel = layout.Require(layout.Template(kit::Find(this, "StockBasePanel")), "StockBasePanel");
+    c_.stockNameLabel = layout.Template(kit::Find<VCLabel>(this, "StockNameLabel"));
+    c_.stockDelPanel = layout.Require(layout.Template(kit::Find(this, "StockDelPanel")), "StockDelPanel");
+    c_.stockMovePanel = layout.Require(layout.Template(kit::Find(this, "StockMovePanel")), "StockMovePanel");
+    c_.stockLinePanel = layout.Template(kit::Find(this, "StockLinePanel"));
 
-    c_.nameEdit = require(kit::Bind<VCEdit>(this, "NameEdit", &Self::OnEditKeyDown, kHandlerKeyDown), "NameEdit");
-    c_.stockEdit = require(kit::Bind<VCEdit>(this, "StockEdit", &Self::OnEditKeyDown, kHandlerKeyDown), "StockEdit");
+    c_.nameEdit = layout.Require(kit::Bind<VCEdit>(this, "NameEdit", &Self::OnEditKeyDown, kHandlerKeyDown),
+                                 "NameEdit");
+    c_.stockEdit = layout.Require(kit::Bind<VCEdit>(this, "StockEdit", &Self::OnEditKeyDown, kHandlerKeyDown),
+                                  "StockEdit");
     if (c_.stockEdit) {
         c_.stockEdit->SetHandler(kHandlerMouseDown, &Self::OnStockEditTouchDown);
         c_.stockEdit->SetHandler(kHandlerChange, &Self::OnStockEditTextChanged);
     }
-    c_.searchListBox = require(kit::Bind<VCListBox>(this, "SearchListBox", &Self::OnSearchListPick, kHandlerMouseUp),
-                               "SearchListBox");
+    c_.searchListBox =
+        layout.Require(kit::Bind<VCListBox>(this, "SearchListBox", &Self::OnSearchListPick, kHandlerMouseUp),
+                       "SearchListBox");
     kit::Bind(this, "AddButton", &Self::OnAddButton);
     kit::Bind(this, "NewButton", &Self::OnNewButton);
     kit::Bind(this, "OkButton", &Self::OnOkButton);
     kit::Bind(this, "CancelButton", &Self::OnCancelButton);
 
-    c_.scrollBar = require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
-    c_.scrollBar1 = require(kit::Bind<VCScrollBar>(this, "ScrollBar1"), "ScrollBar1");
+    c_.scrollBar = layout.Require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
+    c_.scrollBar1 = layout.Require(kit::Bind<VCScrollBar>(this, "ScrollBar1"), "ScrollBar1");
     for (VCScrollBar* bar : {c_.scrollBar, c_.scrollBar1}) {
         if (bar && c_.groupNameLabel)
             bar->pageSize = std::max(1, c_.groupNameLabel->height);
@@ -163,12 +152,7 @@ UI_ScrollCtrl* GroupEditUI::GetStockScrollCtrl() {
 // Rows
 
 GroupEditUI::GroupRow* GroupEditUI::FindRow(int32_t key) {
-    if (key == 0)
-        return nullptr;
-    for (GroupRow& row : rows_)
-        if (row.key == key)
-            return &row;
-    return nullptr;
+    return editedgroups::Find(rows_, key);
 }
 
 const GroupEditUI::GroupRow* GroupEditUI::FindRow(int32_t key) const {
@@ -194,36 +178,22 @@ void GroupEditUI::ClearGroups() {
 void GroupEditUI::LoadGroups() {
     ClearGroups();
     const int32_t stockHeight = GetStockHeight();
-    if (GameCenter* center = GameCenter::Instance()) {
-        for (size_t i = 0; i < center->groupList.Size(); ++i) {
-            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
-            if (!group)
-                continue;
-            GroupRow row;
-            row.key = nextKey_++;
-            row.name = group->name;
-            std::erase(row.name, '\n');
-            row.id = group->id;
-            row.deleted = group->markedForDeletion;
-            row.order = group->sort;
-            for (const std::string& stockNo : group->stockNos) {
-                StockRow stock;
-                stock.key = nextKey_++;
-                stock.stockNo = stockNo;
-                stock.height = stockHeight;
-                // A number the table lacks is kept, unseen, so the save writes the member's stock back.
-                if (const StockPreset* preset = LookUpStock(stockNo))
-                    stock.text = stockNo + " " + preset->Name;
-                else
-                    stock.known = false;
-                row.stocks.push_back(std::move(stock));
-            }
-            row.group = std::move(group);
-            rows_.push_back(std::move(row));
+    const auto addStocks = [this, stockHeight](GroupRow& row, const datacenter::StockGroup& group) {
+        for (const std::string& stockNo : group.stockNos) {
+            StockRow stock;
+            stock.key = nextKey_++;
+            stock.stockNo = stockNo;
+            stock.height = stockHeight;
+            // A number the table lacks is kept, unseen, so the save writes the member's stock back.
+            if (const StockPreset* preset = LookUpStock(stockNo))
+                stock.text = stockNo + " " + preset->Name;
+            else
+                stock.known = false;
+            row.stocks.push_back(std::move(stock));
         }
-    }
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
+    };
+    rows_ = editedgroups::Read<GroupRow>(nextKey_, addStocks);
+    editedgroups::SortByOrder(rows_);
     ArrangeRows();
 }
 
@@ -251,15 +221,8 @@ void GroupEditUI::ArrangeRows() {
         row.height = pitch;
         sum += pitch;
     }
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
-    if (VCScrollBar* bar = c_.scrollBar) {
-        const int32_t listHeight = c_.groupListPanel ? c_.groupListPanel->height : 0;
-        bar->min = 0;
-        bar->max = std::max(0, sum - listHeight);
-        bar->position = std::clamp(bar->position, 0, bar->max);
-        bar->autoDragSize = false;
-    }
+    editedgroups::SortByOrder(rows_);
+    editedgroups::SetScrollRange(c_.scrollBar, c_.groupListPanel, sum);
 }
 
 void GroupEditUI::OpenRow(GroupRow* row) {
@@ -553,23 +516,8 @@ void GroupEditUI::DrawStock(const StockRow& row, int32_t dx, int32_t dy) {
 void GroupEditUI::OnGroupDraw(VisualComponent*, const VCEventArgs&) {
     if (!missingControl_.empty())
         return;
-    const GroupRow* dragged = FindRow(draggedKey_);
-    const int32_t dragTop = drag_.currentY - drag_.grabOffset;
-    for (const GroupRow& row : rows_) {
-        if (row.deleted || &row == dragged)
-            continue;
-        const int32_t vy = row.y - Scroll();
-        if (vy + row.height < 0 || vy > c_.groupListPanel->height)
-            continue;
-        int32_t shift = 0;
-        if (dragged && dragged->y > row.y && dragTop < vy)
-            shift = row.height;
-        else if (dragged && dragged->y < row.y && dragTop > vy)
-            shift = -row.height;
-        DrawGroup(row, 0, vy + shift);
-    }
-    if (dragged)
-        DrawGroup(*dragged, drag_.currentX - drag_.pressX, dragTop);
+    editedgroups::DrawRows(rows_, FindRow(draggedKey_), drag_, Scroll(), c_.groupListPanel->height,
+                           [this](const GroupRow& row, int32_t dx, int32_t dy) { DrawGroup(row, dx, dy); });
 }
 
 void GroupEditUI::OnStockDraw(VisualComponent*, const VCEventArgs&) {
@@ -580,22 +528,8 @@ void GroupEditUI::OnStockDraw(VisualComponent*, const VCEventArgs&) {
     for (const StockRow& stock : open->stocks)
         if (stock.key == draggedStockKey_ && draggedStockKey_ != 0)
             dragged = &stock;
-    const int32_t dragTop = drag_.currentY - drag_.grabOffset;
-    for (const StockRow& stock : open->stocks) {
-        if (!stock.Shown() || &stock == dragged)
-            continue;
-        const int32_t vy = stock.y - Scroll1();
-        if (vy + stock.height < 0 || vy > c_.stockListPanel->height)
-            continue;
-        int32_t shift = 0;
-        if (dragged && dragged->y > stock.y && dragTop < vy)
-            shift = stock.height;
-        else if (dragged && dragged->y < stock.y && dragTop > vy)
-            shift = -stock.height;
-        DrawStock(stock, 0, vy + shift);
-    }
-    if (dragged)
-        DrawStock(*dragged, drag_.currentX - drag_.pressX, dragTop);
+    const auto draw = [this](const StockRow& stock, int32_t dx, int32_t dy) { DrawStock(stock, dx, dy); };
+    editedgroups::DrawRows(open->stocks, dragged, drag_, Scroll1(), c_.stockListPanel->height, draw);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -617,67 +551,19 @@ void GroupEditUI::OnEditKey(VCEdit* edit, int32_t key) {
             AddStock();
         return;
     }
-    if ((key != kit::kKeyUp && key != kit::kKeyDown) || edit != c_.stockEdit)
-        return;
-    VCListBox& list = *c_.searchListBox;
-    const auto count = static_cast<int32_t>(list.items.size());
-    if (count == 0)
-        return;
-    int32_t s = list.rowIndex;
-    if (key == kit::kKeyUp)
-        s = s <= 0 || s >= count ? count - 1 : s - 1;
-    else
-        s = s < 0 || s + 1 >= count ? 0 : s + 1;
-    SelectSearchResult(s);
-}
-
-void GroupEditUI::SelectSearchResult(int32_t s) {
-    VCListBox& list = *c_.searchListBox;
-    list.rowIndex = s;
-    const int64_t h = list.itemHeight;
-    const int64_t q = list.scrollY;
-    const int64_t bottom = (int64_t{s} + 1) * h;
-    if (bottom - q > list.height)
-        list.scrollY = static_cast<int32_t>(std::max<int64_t>(0, bottom - list.height));
-    else if (int64_t{s} * h < q)
-        list.scrollY = static_cast<int32_t>(int64_t{s} * h);
-    // Put in directly: the caret stays, so the member's next key cuts the completion off again.
-    c_.stockEdit->text = list.items[static_cast<size_t>(s)];
-    c_.stockEdit->ClampToText();
+    if (edit == c_.stockEdit)
+        stocksearch::Step(*c_.searchListBox, *c_.stockEdit, key);
 }
 
 void GroupEditUI::OnStockEditChanged() {
     if (!missingControl_.empty())
         return;
-    VCEdit& edit = *c_.stockEdit;
-    const auto length = static_cast<int32_t>(edit.text.size());
-    if (edit.caret > 0 && edit.caret < length) {
-        edit.text.resize(static_cast<size_t>(VCEdit::SnapToChar(edit.text, edit.caret)));
-        edit.ClampToText();
-    }
-    VCListBox& list = *c_.searchListBox;
-    const std::string typed = edit.text;
+    const std::string typed = stocksearch::CutAtCaret(*c_.stockEdit);
     if (typed.empty()) {
-        list.Hide();
+        c_.searchListBox->Hide();
         return;
     }
-    const bool byNumber = typed[0] >= '0' && typed[0] <= '9';
-    std::vector<std::string> items;
-    PresetDB& table = StockPreset::Table();
-    for (BasePreset* row = table.First(nullptr, 0); row; row = table.Next()) {
-        const auto* preset = dynamic_cast<const StockPreset*>(row);
-        if (!preset || (preset->IsListed != 1 && preset->IsListed != 2))
-            continue;
-        const bool match = byNumber ? preset->StockNo.rfind(typed, 0) == 0
-                                    : preset->Name.find(typed) != std::string::npos;
-        if (match)
-            items.push_back(preset->StockNo + " " + preset->Name);
-    }
-    list.SetItems(items);
-    list.rowIndex = -1;
-    list.scrollY = 0;
-    list.Show();
-    list.BringToTop();
+    stocksearch::ListMatches(*c_.searchListBox, typed);
 }
 
 void GroupEditUI::AddGroup() {
@@ -690,11 +576,7 @@ void GroupEditUI::AddGroup() {
     GroupRow row;
     row.key = nextKey_++;
     row.name = name;
-    const std::time_t now = clock_ ? clock_() : std::time(nullptr);
-    // Two groups made in one second get ids a second apart: one id never names two groups.
-    row.id = watchgroups::MakeNewGroupId(now, [this](const std::string& id) {
-        return std::any_of(rows_.begin(), rows_.end(), [&](const GroupRow& other) { return other.id == id; });
-    });
+    row.id = editedgroups::NewId(rows_, clock_ ? clock_() : std::time(nullptr));
     // Appended after the deleted rows; the numbering puts it after the live ones.
     rows_.push_back(std::move(row));
     ArrangeRows();
@@ -713,10 +595,7 @@ void GroupEditUI::AddStock() {
     if (list.items.empty())
         return;
     VCEdit& edit = *c_.stockEdit;
-    if (list.rowIndex < 0 || list.rowIndex >= static_cast<int32_t>(list.items.size())) {
-        edit.text = list.items.front();
-        edit.ClampToText();
-    }
+    stocksearch::TakeFirstUnlessChosen(list, edit);
     if (!open || edit.text.empty())
         return;
     const std::string text = edit.text;
@@ -775,19 +654,13 @@ void GroupEditUI::Confirm() {
 }
 
 void GroupEditUI::SaveGroupPool() {
-    std::vector<RefPtr<datacenter::StockGroup>> groups;
-    for (const GroupRow& row : rows_) {
-        if (row.deleted)
-            continue;
-        RefPtr<datacenter::StockGroup> group = MakeRef<datacenter::StockGroup>();
-        group->name = row.name;
-        group->id = row.id;
-        group->sort = row.order;
+    const auto groups = editedgroups::Pool(rows_, [](const GroupRow& row) {
+        std::vector<std::string> stockNos;
         for (const StockRow& stock : row.stocks)
             if (!stock.removed)
-                group->stockNos.push_back(stock.stockNo);
-        groups.push_back(std::move(group));
-    }
+                stockNos.push_back(stock.stockNo);
+        return stockNos;
+    });
     groupSave_.Send(groups, GetClassName());
 }
 
@@ -809,17 +682,10 @@ void GroupEditUI::Update(float dt) {
         stockScrollCtrl_->Update(dt);
     if (!missingControl_.empty())
         return;
-    // A row held near an edge scrolls the list a step each frame; the bars keep inside their ranges.
-    auto edgeScroll = [this](VCScrollBar* bar, const VisualComponent* panel) {
-        if (drag_.currentY < kDragScrollEdge + 1)
-            bar->position = std::max(bar->min, bar->position - kDragScrollStep);
-        else if (drag_.currentY >= panel->height - kDragScrollEdge)
-            bar->position = std::min(bar->max, bar->position + kDragScrollStep);
-    };
     if (FindRow(draggedKey_))
-        edgeScroll(c_.scrollBar, c_.groupListPanel);
+        editedgroups::ScrollAtEdge(*c_.scrollBar, *c_.groupListPanel, drag_);
     else if (FindStock(draggedStockKey_))
-        edgeScroll(c_.scrollBar1, c_.stockListPanel);
+        editedgroups::ScrollAtEdge(*c_.scrollBar1, *c_.stockListPanel, drag_);
 }
 
 void GroupEditUI::OnVisibleChanged(bool visible) {

@@ -13,6 +13,7 @@
 
 #include "datacenter/GroupRecords.h"
 #include "screens/watchlists/AddGroupUI.h"
+#include "screens/watchlists/EditedGroups.h"
 #include "screens/stock/WatchGroupSave.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -41,21 +42,11 @@ public:
         bool known = true;  // the stock table holds the number
         bool Shown() const { return known && !removed; }
     };
-    struct GroupRow {
-        int32_t key = 0;  // unique in the editor; what references to the row hold
-        std::string name;
-        std::string id;
-        bool hover = false;
-        int32_t order = 0;  // 1 upward among the live rows; 9999 when deleted
-        int32_t y = 0;
-        int32_t height = 0;
-        bool expanded = false;
-        bool deleted = false;
-        RefPtr<datacenter::StockGroup> group;  // the data centre's record; null for a group added here
+    struct GroupRow : editedgroups::GroupRowBase {
         std::vector<StockRow> stocks;
         int32_t stocksHeight = 0;
     };
-    static constexpr int32_t kDeletedOrder = 9999;
+    static constexpr int32_t kDeletedOrder = editedgroups::kDeletedOrder;
 
     GroupEditUI();
     ~GroupEditUI() override;
@@ -122,14 +113,6 @@ private:
         VCScrollBar* scrollBar1 = nullptr;
     };
 
-    // A drag of a group or a stock: coordinates relative to the list panel under the pointer.
-    struct Drag {
-        int32_t pressX = 0;
-        int32_t grabOffset = 0;  // scroll offset plus press y minus the dragged row's y
-        int32_t currentX = 0;
-        int32_t currentY = 0;
-    };
-
     void LoadGroups();
     void ClearGroups();
     void ArrangeRows();
@@ -156,7 +139,6 @@ private:
     int32_t Scroll1() const;
 
     void OnStockEditChanged();
-    void SelectSearchResult(int32_t index);
 
     // Control handlers.
     void OnGroupTouchDown(VisualComponent* sender, const VCEventArgs& args);
@@ -188,7 +170,7 @@ private:
     int32_t renamingKey_ = 0;
     int32_t pressedStockKey_ = 0;
     int32_t draggedStockKey_ = 0;
-    Drag drag_;
+    editedgroups::Drag drag_;  // of a group or a stock
     std::unique_ptr<UI_ScrollCtrl> stockScrollCtrl_;
     PopupSlot<EditGroupUI> renamePopup_;
     watchgroups::GroupSave groupSave_;

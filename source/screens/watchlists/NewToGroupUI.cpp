@@ -12,6 +12,7 @@
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/RequiredControls.h"
 #include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
@@ -59,22 +60,12 @@ NewToGroupUI::~NewToGroupUI() = default;
 void NewToGroupUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     missingControl_.clear();
-    auto require = [this](auto* control, const char* name) {
-        if (!control && missingControl_.empty())
-            missingControl_ = name;
-        return control;
-    };
-    auto templ = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
+    RequiredControls layout(this, missingControl_);
     using Self = NewToGroupUI;
-    bgPanel_ = require(kit::Bind(this, "BgPanel"), "BgPanel");
+    bgPanel_ = layout.Require(kit::Bind(this, "BgPanel"), "BgPanel");
     auto bindList = [&](const char* name) {
-        VisualComponent* list = require(kit::Bind(this, name, &Self::OnListDown, kHandlerMouseDown), name);
+        VisualComponent* list =
+            layout.Require(kit::Bind(this, name, &Self::OnListDown, kHandlerMouseDown), name);
         if (list) {
             list->SetHandler(kHandlerMouseMove, &Self::OnListMove);
             list->SetHandler(kHandlerMouseUp, &Self::OnListUp);
@@ -85,22 +76,24 @@ void NewToGroupUI::OnCreate(UIBindings* bindings) {
     itemListPanel_ = bindList("ItemListPanel");
     searchListPanel_ = bindList("SearchListPanel");
     kit::Show(searchListPanel_, false);
-    linePanel_ = require(templ(kit::Find(this, "LinePanel")), "LinePanel");
-    checkBox_ = require(templ(kit::Find<VCButton>(this, "CheckBox")), "CheckBox");
-    searchPanel_ = templ(kit::Find(this, "SearchPanel"));
-    searchTopPanel_ = templ(kit::Find(this, "SearchTopPanel"));
-    searchBtmPanel_ = templ(kit::Find(this, "SearchBtmPanel"));
-    searchLabel_ = require(templ(kit::Find<VCLabel>(this, "SearchLabel")), "SearchLabel");
-    newGroupPanel_ = templ(kit::Find(this, "NewGroupPanel"));
-    newGroupLabel_ = require(templ(kit::Find<VCLabel>(this, "NewGroupLabel")), "NewGroupLabel");
-    nameLabel_ = require(templ(kit::Find<VCLabel>(this, "NameLabel")), "NameLabel");
+    linePanel_ = layout.Require(layout.Template(kit::Find(this, "LinePanel")), "LinePanel");
+    checkBox_ = layout.Require(layout.Template(kit::Find<VCButton>(this, "CheckBox")), "CheckBox");
+    searchPanel_ = layout.Template(kit::Find(this, "SearchPanel"));
+    searchTopPanel_ = layout.Template(kit::Find(this, "SearchTopPanel"));
+    searchBtmPanel_ = layout.Template(kit::Find(this, "SearchBtmPanel"));
+    searchLabel_ = layout.Require(layout.Template(kit::Find<VCLabel>(this, "SearchLabel")), "SearchLabel");
+    newGroupPanel_ = layout.Template(kit::Find(this, "NewGroupPanel"));
+    newGroupLabel_ =
+        layout.Require(layout.Template(kit::Find<VCLabel>(this, "NewGroupLabel")), "NewGroupLabel");
+    nameLabel_ = layout.Require(layout.Template(kit::Find<VCLabel>(this, "NameLabel")), "NameLabel");
     mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));
-    codeEdit_ =
-        require(kit::Bind<VCEdit>(this, "CodeEdit", &Self::OnCodeEditDown, kHandlerMouseDown), "CodeEdit");
+    codeEdit_ = layout.Require(kit::Bind<VCEdit>(this, "CodeEdit", &Self::OnCodeEditDown, kHandlerMouseDown),
+                               "CodeEdit");
     if (codeEdit_)
         codeEdit_->SetHandler(kHandlerChange, &Self::OnCodeEditChanged);
-    cancelButton_ = require(kit::Bind<VCButton>(this, "CancelButton", &Self::OnCancelButton), "CancelButton");
-    scrollBar_ = require(kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar")), "ScrollBar");
+    cancelButton_ =
+        layout.Require(kit::Bind<VCButton>(this, "CancelButton", &Self::OnCancelButton), "CancelButton");
+    scrollBar_ = layout.Require(kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar")), "ScrollBar");
     if (scrollBar_) {
         GetScrollCtrl()->SetTarget(scrollBar_, true);
         AddWheelTarget(itemListPanel_, scrollBar_);

@@ -10,6 +10,7 @@
 #include "controls/VCScrollBar.h"
 #include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
+#include "screens/stock/StockSearch.h"
 #include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 
@@ -112,20 +113,7 @@ void SearchUI::OnTextChanged(VisualComponent*, const VCEventArgs&) {
     const std::string& text = stockEdit_->text;
     if (text.empty())
         return;
-    const bool byNumber = text[0] >= '0' && text[0] <= '9';
-    std::vector<std::string> items;
-    PresetDB& table = StockPreset::Table();
-    PresetDB::Cursor cursor;
-    for (BasePreset* preset = table.FindFirst(nullptr, 0, cursor); preset;
-         preset = table.FindNext(nullptr, 0, cursor)) {
-        const auto* stock = dynamic_cast<const StockPreset*>(preset);
-        if (!SearchIsListedStock(stock))
-            continue;
-        const bool match = byNumber ? stock->StockNo.starts_with(text) : stock->Name.find(text) != std::string::npos;
-        if (match)
-            items.push_back(stock->StockNo + " " + stock->Name);
-    }
-    resultList_->SetItems(items);
+    resultList_->SetItems(stocksearch::Matches(text));
     resultList_->rowIndex = -1;
     resultList_->scrollY = 0;
     if (resultList_->verticalBar)

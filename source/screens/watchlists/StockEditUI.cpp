@@ -12,6 +12,7 @@
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/RequiredControls.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
@@ -19,14 +20,6 @@
 namespace stockedit {
 
 constexpr int32_t kTextGroupName = 253;
-// How near an edge of the list a dragged row scrolls it, and by how much each frame.
-constexpr int32_t kDragScrollEdge = 10;
-constexpr int32_t kDragScrollStep = 10;
-
-const StockPreset* LookUpStock(const std::string& stockNo) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-}
-
 bool Between(int32_t low, int32_t value, int32_t high) {
     return low < value && value < high;
 }
@@ -54,45 +47,38 @@ void StockEditUI::OnCreate(UIBindings* bindings) {
     missingControl_.clear();
     // The controls the editor measures, hit-tests or types into are required; a layout without one leaves
     // the editor inert and names the first missing.
-    auto require = [this](auto* control, const char* name) {
-        if (!control && missingControl_.empty())
-            missingControl_ = name;
-        return control;
-    };
-    auto templ = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
+    RequiredControls layout(this, missingControl_);
     using Self = StockEditUI;
     if (VisualComponent* background = kit::Find(this, "BgPanel"))
         background->listener = this;
-    c_.groupListPanel = require(kit::Find(this, "GroupListPanel"), "GroupListPanel");
+    c_.groupListPanel = layout.Require(kit::Find(this, "GroupListPanel"), "GroupListPanel");
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListTouchDown, kHandlerMouseDown);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListTouchMove, kHandlerMouseMove);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListTouchUp, kHandlerMouseUp);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListDraw, kHandlerPaint);
-    c_.groupBoardPanel = require(templ(kit::Find(this, "GroupBoardPanel")), "GroupBoardPanel");
-    c_.groupBasePanel = templ(kit::Find(this, "GroupBasePanel"));
-    c_.groupDelPanel = require(templ(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
-    c_.groupMovePanel = require(templ(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
-    c_.detailButton = require(templ(kit::Find<VCButton>(this, "DetailButton")), "DetailButton");
-    c_.groupLinePanel = require(templ(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
-    c_.groupNameLabel = require(templ(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
-    c_.addPanel = require(templ(kit::Find(this, "AddPanel")), "AddPanel");
-    c_.addLabel = templ(kit::Find<VCLabel>(this, "AddLabel"));
-    templ(kit::Find(this, "DownLabel0"));
-    templ(kit::Find(this, "DownLabel1"));
-    c_.stockBasePanel = require(templ(kit::Find(this, "StockBasePanel")), "StockBasePanel");
-    c_.stockDelPanel = require(templ(kit::Find(this, "StockDelPanel")), "StockDelPanel");
-    c_.stockNameLabel = require(templ(kit::Find<VCLabel>(this, "StockNameLabel")), "StockNameLabel");
-    c_.nameEdit = require(kit::Bind<VCEdit>(this, "NameEdit"), "NameEdit");
+    c_.groupBoardPanel =
+        layout.Require(layout.Template(kit::Find(this, "GroupBoardPanel")), "GroupBoardPanel");
+    c_.groupBasePanel = layout.Template(kit::Find(this, "GroupBasePanel"));
+    c_.groupDelPanel = layout.Require(layout.Template(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
+    c_.groupMovePanel = layout.Require(layout.Template(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
+    c_.detailButton =
+        layout.Require(layout.Template(kit::Find<VCButton>(this, "DetailButton")), "DetailButton");
+    c_.groupLinePanel = layout.Require(layout.Template(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
+    c_.groupNameLabel =
+        layout.Require(layout.Template(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
+    c_.addPanel = layout.Require(layout.Template(kit::Find(this, "AddPanel")), "AddPanel");
+    c_.addLabel = layout.Template(kit::Find<VCLabel>(this, "AddLabel"));
+    layout.Template(kit::Find(this, "DownLabel0"));
+    layout.Template(kit::Find(this, "DownLabel1"));
+    c_.stockBasePanel = layout.Require(layout.Template(kit::Find(this, "StockBasePanel")), "StockBasePanel");
+    c_.stockDelPanel = layout.Require(layout.Template(kit::Find(this, "StockDelPanel")), "StockDelPanel");
+    c_.stockNameLabel =
+        layout.Require(layout.Template(kit::Find<VCLabel>(this, "StockNameLabel")), "StockNameLabel");
+    c_.nameEdit = layout.Require(kit::Bind<VCEdit>(this, "NameEdit"), "NameEdit");
     kit::Bind(this, "AddButton", &Self::OnAddButton);
     kit::Bind(this, "OkButton", &Self::OnOkButton);
     kit::Bind(this, "CancelButton", &Self::OnCancelButton);
-    c_.scrollBar = require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
+    c_.scrollBar = layout.Require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
     if (c_.scrollBar) {
         GetScrollCtrl()->SetTarget(c_.scrollBar, false);
         AddWheelTarget(c_.groupListPanel, c_.scrollBar);
@@ -161,12 +147,7 @@ StockEditUI::StockCell StockEditUI::MakeAddCell() const {
 // Rows
 
 StockEditUI::GroupRow* StockEditUI::FindRow(int32_t key) {
-    if (key == 0)
-        return nullptr;
-    for (GroupRow& row : rows_)
-        if (row.key == key)
-            return &row;
-    return nullptr;
+    return editedgroups::Find(rows_, key);
 }
 
 void StockEditUI::ClearGroups() {
@@ -178,37 +159,23 @@ void StockEditUI::BuildGroups() {
     ClearGroups();
     if (!missingControl_.empty())
         return;
-    if (GameCenter* center = GameCenter::Instance()) {
-        for (size_t i = 0; i < center->groupList.Size(); ++i) {
-            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
-            if (!group)
-                continue;
-            GroupRow row;
-            row.key = nextKey_++;
-            row.name = group->name;
-            std::erase(row.name, '\n');
-            row.id = group->id;
-            row.deleted = group->markedForDeletion;
-            row.order = group->sort;
-            row.nameWidth = MeasureName(row.name);
-            for (const std::string& stockNo : group->stockNos) {
-                if (const StockPreset* preset = stockedit::LookUpStock(stockNo)) {
-                    row.cells.push_back(MakeCell(stockNo + " " + preset->Name, stockNo));
-                } else {
-                    // Kept unseen, so the save writes the member's stock back.
-                    StockCell cell;
-                    cell.stockNo = stockNo;
-                    cell.known = false;
-                    row.cells.push_back(std::move(cell));
-                }
+    const auto addCells = [this](GroupRow& row, const datacenter::StockGroup& group) {
+        row.nameWidth = MeasureName(row.name);
+        for (const std::string& stockNo : group.stockNos) {
+            if (const StockPreset* preset = editedgroups::LookUpStock(stockNo)) {
+                row.cells.push_back(MakeCell(stockNo + " " + preset->Name, stockNo));
+            } else {
+                // Kept unseen, so the save writes the member's stock back.
+                StockCell cell;
+                cell.stockNo = stockNo;
+                cell.known = false;
+                row.cells.push_back(std::move(cell));
             }
-            row.cells.push_back(MakeAddCell());
-            row.group = std::move(group);
-            rows_.push_back(std::move(row));
         }
-    }
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
+        row.cells.push_back(MakeAddCell());
+    };
+    rows_ = editedgroups::Read<GroupRow>(nextKey_, addCells);
+    editedgroups::SortByOrder(rows_);
     ArrangeGroups();
 }
 
@@ -253,15 +220,8 @@ void StockEditUI::ArrangeGroups() {
         row.height = h0 + body;
         sum += row.height;
     }
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [](const GroupRow& a, const GroupRow& b) { return a.order < b.order; });
-    if (VCScrollBar* bar = c_.scrollBar) {
-        const int32_t listHeight = c_.groupListPanel ? c_.groupListPanel->height : 0;
-        bar->min = 0;
-        bar->max = std::max(0, sum - listHeight);
-        bar->position = std::clamp(bar->position, 0, bar->max);
-        bar->autoDragSize = false;
-    }
+    editedgroups::SortByOrder(rows_);
+    editedgroups::SetScrollRange(c_.scrollBar, c_.groupListPanel, sum);
 }
 
 const StockEditUI::GroupRow* StockEditUI::GroupAt(int32_t x, int32_t y) const {
@@ -482,23 +442,8 @@ void StockEditUI::DrawGroup(const GroupRow& row, int32_t dx, int32_t dy) {
 void StockEditUI::OnListDraw(VisualComponent*, const VCEventArgs&) {
     if (!missingControl_.empty())
         return;
-    const GroupRow* dragged = FindRow(draggedKey_);
-    const int32_t dragTop = drag_.currentY - drag_.grabOffset;
-    for (const GroupRow& row : rows_) {
-        if (row.deleted || &row == dragged)
-            continue;
-        const int32_t vy = row.y - GetScroll();
-        if (vy + row.height < 0 || vy > c_.groupListPanel->height)
-            continue;
-        int32_t shift = 0;
-        if (dragged && dragged->y > row.y && dragTop < vy)
-            shift = row.height;
-        else if (dragged && dragged->y < row.y && dragTop > vy)
-            shift = -row.height;
-        DrawGroup(row, 0, vy + shift);
-    }
-    if (dragged)
-        DrawGroup(*dragged, drag_.currentX - drag_.pressX, dragTop);
+    editedgroups::DrawRows(rows_, FindRow(draggedKey_), drag_, GetScroll(), c_.groupListPanel->height,
+                           [this](const GroupRow& row, int32_t dx, int32_t dy) { DrawGroup(row, dx, dy); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -515,11 +460,7 @@ void StockEditUI::AddGroup() {
     row.key = nextKey_++;
     row.name = name;
     row.nameWidth = MeasureName(name);
-    const std::time_t now = clock_ ? clock_() : std::time(nullptr);
-    // Every group gets an id of its own: two groups made in one second get ids a second apart.
-    row.id = watchgroups::MakeNewGroupId(now, [this](const std::string& id) {
-        return std::any_of(rows_.begin(), rows_.end(), [&](const GroupRow& other) { return other.id == id; });
-    });
+    row.id = editedgroups::NewId(rows_, clock_ ? clock_() : std::time(nullptr));
     row.cells.push_back(MakeAddCell());
     // Appended after the deleted rows; the numbering puts it after the live ones.
     rows_.push_back(std::move(row));
@@ -550,17 +491,7 @@ void StockEditUI::Confirm() {
 }
 
 void StockEditUI::SaveGroupPool() {
-    std::vector<RefPtr<datacenter::StockGroup>> groups;
-    for (const GroupRow& row : rows_) {
-        if (row.deleted)
-            continue;
-        RefPtr<datacenter::StockGroup> group = MakeRef<datacenter::StockGroup>();
-        group->name = row.name;
-        group->id = row.id;
-        group->sort = row.order;
-        group->stockNos = row.KeptStocks();
-        groups.push_back(std::move(group));
-    }
+    const auto groups = editedgroups::Pool(rows_, [](const GroupRow& row) { return row.KeptStocks(); });
     groupSave_.Send(groups, GetClassName());
 }
 
@@ -590,12 +521,7 @@ void StockEditUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!missingControl_.empty() || !FindRow(draggedKey_))
         return;
-    // A row held near an edge scrolls the list a step each frame, within the bar's range.
-    VCScrollBar* bar = c_.scrollBar;
-    if (drag_.currentY <= stockedit::kDragScrollEdge)
-        bar->position = std::max(bar->min, bar->position - stockedit::kDragScrollStep);
-    else if (drag_.currentY >= c_.groupListPanel->height - stockedit::kDragScrollEdge)
-        bar->position = std::min(bar->max, bar->position + stockedit::kDragScrollStep);
+    editedgroups::ScrollAtEdge(*c_.scrollBar, *c_.groupListPanel, drag_);
 }
 
 void StockEditUI::OnVisibleChanged(bool visible) {

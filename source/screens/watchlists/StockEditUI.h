@@ -13,6 +13,7 @@
 #include "datacenter/GroupRecords.h"
 #include "screens/stock/WatchGroupSave.h"
 #include "screens/watchlists/AddGroupUI.h"
+#include "screens/watchlists/EditedGroups.h"
 #include "screens/watchlists/SearchUI.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -30,7 +31,7 @@ class StockEditUI : public CustomUI {
 public:
     // The number of the add cell, always the last cell of a row.
     static constexpr const char* kAddCellNo = "0000";
-    static constexpr int32_t kDeletedOrder = 9999;
+    static constexpr int32_t kDeletedOrder = editedgroups::kDeletedOrder;
 
     struct StockCell {
         int32_t x = 0;  // left, from the first cell position
@@ -46,21 +47,11 @@ public:
         bool IsAddCell() const { return stockNo == kAddCellNo; }
         bool Shown() const { return known && !removed; }
     };
-    struct GroupRow {
-        int32_t key = 0;  // unique in the editor; what references to the row hold
-        std::string name;
-        std::string id;
-        bool hover = false;
-        int32_t order = 0;  // 1 upward among the live rows; kDeletedOrder when deleted
-        int32_t y = 0;
-        int32_t height = 0;
+    struct GroupRow : editedgroups::GroupRowBase {
         int32_t nameWidth = 0;
-        bool expanded = false;
-        bool deleted = false;
         // This editor set the record's removed flag; Cancel clears it again.
         bool flaggedHere = false;
-        RefPtr<datacenter::StockGroup> group;  // null for a group added here
-        std::vector<StockCell> cells;          // the add cell last
+        std::vector<StockCell> cells;  // the add cell last
         // The stock numbers the row keeps: its cells but the add cell and the removed ones, in order.
         std::vector<std::string> KeptStocks() const;
     };
@@ -124,13 +115,6 @@ private:
         VCEdit* nameEdit = nullptr;
         VCScrollBar* scrollBar = nullptr;
     };
-    // A drag of a row: coordinates relative to the list panel.
-    struct Drag {
-        int32_t pressX = 0;
-        int32_t grabOffset = 0;  // scroll offset plus press y minus the dragged row's y
-        int32_t currentX = 0;
-        int32_t currentY = 0;
-    };
 
     void BuildGroups();
     void ClearGroups();
@@ -161,7 +145,7 @@ private:
     int32_t pressedKey_ = 0;
     int32_t draggedKey_ = 0;
     int32_t editingKey_ = 0;
-    Drag drag_;
+    editedgroups::Drag drag_;
     PopupSlot<SearchUI> searchPopup_;
     PopupSlot<EditGroupUI> renamePopup_;
     watchgroups::GroupSave groupSave_;

@@ -1,0 +1,26 @@
+// The figure panels' kept sets, one per step of their chain table.
+#include "screens/analysis/FigureChain.h"
+
+#include <utility>
+
+void KeepFigureChain(KeptSets& keeps, const std::string& panelName, std::span<const FigureChainStep> chain,
+                     std::span<KeepId> sets, const std::function<std::string()>& stockNo,
+                     const std::function<void(int32_t step)>& answered,
+                     const std::function<void(int32_t status)>& failed) {
+    keeps.ReleaseAll();
+    for (size_t i = 0; i < chain.size() && i < sets.size(); ++i) {
+        const FigureChainStep& link = chain[i];
+        const auto step = static_cast<int32_t>(i);
+        KeptData data;
+        data.name = panelName + " " + link.name;
+        data.message = link.message;
+        data.firstDelay = KeptSets::kOnDemand;
+        data.send = [stockNo, send = link.send](GameCenter& center, const std::string& tag) {
+            return send(center, stockNo(), tag);
+        };
+        data.changed = [answered, step] { answered(step); };
+        if (link.showsErrors)
+            data.failed = failed;
+        sets[i] = keeps.Keep(std::move(data));
+    }
+}

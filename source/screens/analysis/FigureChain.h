@@ -1,0 +1,34 @@
+// The request chain of the figure panels (valuation bands, shareholders, financial report): a table of steps,
+// each a data centre list the panel reads, and the kept sets that ask for them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "datacenter/KeptSets.h"
+
+class GameCenter;
+class GuardedListBase;
+
+// One step of a figure panel's request chain: its reply, the list it fills, how many of the stock's records
+// that list must hold to pass the step, whether a failed reply is shown, and its request.
+struct FigureChainStep {
+    const char* name;
+    int32_t message;
+    size_t passAbove;
+    bool showsErrors;
+    const GuardedListBase& (*list)(const GameCenter& center);
+    bool (*send)(GameCenter& center, const std::string& stockNo, const std::string& tag);
+};
+
+// States a kept set per step of `chain` in `keeps`, in place of the ones before (a layout made again states
+// them again): each asked on demand only, named after the panel and its step, and sent for the stock
+// `stockNo` gives when asked. `answered(step)` hears a step's reply; `failed(status)` a failure of a step
+// that shows its errors (the others are asked again after the retry delay).
+void KeepFigureChain(KeptSets& keeps, const std::string& panelName, std::span<const FigureChainStep> chain,
+                     std::span<KeepId> sets, const std::function<std::string()>& stockNo,
+                     const std::function<void(int32_t step)>& answered,
+                     const std::function<void(int32_t status)>& failed);

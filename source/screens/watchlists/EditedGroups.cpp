@@ -1,0 +1,38 @@
+// The watch-group editors' stock look-up and list scrolling.
+#include "screens/watchlists/EditedGroups.h"
+
+#include "controls/VCScrollBar.h"
+#include "foundation/PresetDB.h"
+#include "foundation/StockPreset.h"
+
+namespace editedgroups {
+
+namespace {
+
+constexpr int32_t kDragScrollEdge = 10;  // how near an edge a held row scrolls the list
+constexpr int32_t kDragScrollStep = 10;  // and by how much each frame
+
+}  // namespace
+
+const StockPreset* LookUpStock(const std::string& stockNo) {
+    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
+}
+
+void ScrollAtEdge(VCScrollBar& bar, const VisualComponent& panel, const Drag& drag) {
+    if (drag.currentY <= kDragScrollEdge)
+        bar.position = std::max(bar.min, bar.position - kDragScrollStep);
+    else if (drag.currentY >= panel.height - kDragScrollEdge)
+        bar.position = std::min(bar.max, bar.position + kDragScrollStep);
+}
+
+void SetScrollRange(VCScrollBar* bar, const VisualComponent* list, int32_t sum) {
+    if (!bar)
+        return;
+    const int32_t listHeight = list ? list->height : 0;
+    bar->min = 0;
+    bar->max = std::max(0, sum - listHeight);
+    bar->position = std::clamp(bar->position, 0, bar->max);
+    bar->autoDragSize = false;
+}
+
+}  // namespace editedgroups

@@ -1,0 +1,151 @@
+// What the two watch-group editors share about the groups they edit: a row's own fields, reading the data
+// centre's groups into rows, finding a row by key, ordering the rows with the list's scroll range, drawing
+// them with a dragged one and scrolling at the list's edges, a new group's id and the set a save sends.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datacenter/GameCenter.h"
+#include "datacenter/GroupRecords.h"
+#include "foundation/RefCountable.h"
+#include "screens/stock/WatchGroupSave.h"
+
+class StockPreset;
+class VCScrollBar;
+class VisualComponent;
+
+namespace editedgroups {
+
+inline constexpr int32_t kDeletedOrder = 9999;
+
+// A group row of an editor; each editor adds its stocks.
+struct GroupRowBase {
+    int32_t key = 0;  // unique in the editor; what references to the row hold
+    std::string name;
+    std::string id;
+    bool hover = false;
+    int32_t order = 0;  // 1 upward among the live rows; kDeletedOrder when deleted
+    int32_t y = 0;
+    int32_t height = 0;
+    bool expanded = false;
+    bool deleted = false;
+    RefPtr<datacenter::StockGroup> group;  // the data centre's record; null for a group added here
+    bool Shown() const { return !deleted; }
+};
+
+// A drag of a row: coordinates relative to the list panel under the pointer.
+struct Drag {
+    int32_t pressX = 0;
+    int32_t grabOffset = 0;  // scroll offset plus press y minus the dragged row's y
+    int32_t currentX = 0;
+    int32_t currentY = 0;
+};
+
+// The local stock table's stock of the number, or null.
+const StockPreset* LookUpStock(const std::string& stockNo);
+
+// A row held near the top or bottom edge of its list panel scrolls the list a step (each frame it is held),
+// the bar kept inside its range.
+void ScrollAtEdge(VCScrollBar& bar, const VisualComponent& panel, const Drag& drag);
+
+// The row of `key`, or null; 0 names no row.
+template <class Row>
+Row* Find(std::vector<Row>& rows, int32_t key) {
+    if (key == 0)
+        return nullptr;
+    for (Row& row : rows)
+        if (row.key == key)
+            return &row;
+    return nullptr;
+}
+
+// A row per group of the data centre, in the groups' order, each keyed from `nextKey` on (names lose their
+// line breaks); `addStocks(row, group)` gives the row its stocks.
+template <class Row, class AddStocks>
+std::vector<Row> Read(int32_t& nextKey, AddStocks addStocks) {
+    std::vector<Row> rows;
+    if (GameCenter* center = GameCenter::Instance()) {
+        for (size_t i = 0; i < center->groupList.Size(); ++i) {
+            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
+            if (!group)
+                continue;
+            Row row;
+            row.key = nextKey++;
+            row.name = group->name;
+            std::erase(row.name, '\n');
+            row.id = group->id;
+            row.deleted = group->markedForDeletion;
+            row.order = group->sort;
+            addStocks(row, *group);
+            row.group = std::move(group);
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+// The rows in their order, the deleted ones last.
+template <class Row>
+void SortByOrder(std::vector<Row>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.order < b.order; });
+}
+
+// The scroll bar's range over rows `sum` high in the list panel, its position kept inside it.
+void SetScrollRange(VCScrollBar* bar, const VisualComponent* list, int32_t sum);
+
+// Draws the shown rows (a group's or a stock's) that fall in a list `listHeight` high scrolled by `scroll`,
+// those between the dragged row's place and the pointer moved a row's height to make room for it, then the
+// dragged row at the pointer. `draw(row, dx, dy)` draws a row.
+template <class Row, class Draw>
+void DrawRows(const std::vector<Row>& rows, const Row* dragged, const Drag& drag, int32_t scroll,
+              int32_t listHeight, Draw draw) {
+    const int32_t dragTop = drag.currentY - drag.grabOffset;
+    for (const Row& row : rows) {
+        if (!row.Shown() || &row == dragged)
+            continue;
+        const int32_t vy = row.y - scroll;
+        if (vy + row.height < 0 || vy > listHeight)
+            continue;
+        int32_t shift = 0;
+        if (dragged && dragged->y > row.y && dragTop < vy)
+            shift = row.height;
+        else if (dragged && dragged->y < row.y && dragTop > vy)
+            shift = -row.height;
+        draw(row, 0, vy + shift);
+    }
+    if (dragged)
+        draw(*dragged, drag.currentX - drag.pressX, dragTop);
+}
+
+// A new group's id made at `now`, none of the rows' ids: two groups made in one second get ids a second
+// apart.
+template <class Row>
+std::string NewId(const std::vector<Row>& rows, std::time_t now) {
+    return watchgroups::MakeNewGroupId(now, [&rows](const std::string& id) {
+        return std::any_of(rows.begin(), rows.end(), [&](const Row& other) { return other.id == id; });
+    });
+}
+
+// The groups a save sends: every live row with its name, id, order and `stocksOf(row)`.
+template <class Row, class StocksOf>
+std::vector<RefPtr<datacenter::StockGroup>> Pool(const std::vector<Row>& rows, StocksOf stocksOf) {
+    std::vector<RefPtr<datacenter::StockGroup>> groups;
+    for (const Row& row : rows) {
+        if (row.deleted)
+            continue;
+        RefPtr<datacenter::StockGroup> group = MakeRef<datacenter::StockGroup>();
+        group->name = row.name;
+        group->id = row.id;
+        group->sort = row.order;
+        group->stockNos = stocksOf(row);
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+}  // namespace editedgroups
