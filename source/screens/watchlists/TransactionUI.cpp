@@ -20,6 +20,7 @@
 #include "net/NyrelStockStompClient.h"
 #include "net/SubscribedFivePrice.h"
 #include "screens/stock/EtfHoldings.h"
+#include "screens/stock/StockSearch.h"
 #include "screens/watchlists/TransactionDeleteUI.h"
 #include "screens/watchlists/TransactionEditUI.h"
 #include "screens/watchlists/TransactionOrderUI.h"
@@ -472,22 +473,8 @@ void TransactionUI::OnSearchTextChanged(VisualComponent*, const VCEventArgs&) {
         kit::Show(searchListBox, false);
         return;
     }
-    searchListBox->items.clear();
+    searchListBox->items = stocksearch::Matches(text);
     searchListBox->rowIndex = -1;
-    const bool byNumber = text[0] >= '0' && text[0] <= '9';
-    PresetDB& table = StockPreset::Table();
-    PresetDB::Cursor cursor;
-    for (BasePreset* preset = table.FindFirst(nullptr, 0, cursor); preset;
-         preset = table.FindNext(nullptr, 0, cursor)) {
-        const auto* stock = dynamic_cast<const StockPreset*>(preset);
-        if (!stock || (stock->IsListed != 1 && stock->IsListed != 2))
-            continue;
-        const bool match = byNumber ? stock->StockNo.compare(0, text.size(), text) == 0 &&
-                                          stock->StockNo.size() >= text.size()
-                                    : stock->Name.find(text) != std::string::npos;
-        if (match)
-            searchListBox->items.push_back(stock->StockNo + " " + stock->Name);
-    }
     kit::Show(searchListBox, true);
     if (searchListBox->items.size() == 1) {
         const std::string item = searchListBox->items[0];
