@@ -118,14 +118,7 @@ bool GameCenter::RequestMarrowinHighLowMatch(const std::vector<std::string>& sym
     if (!request)
         return false;
     // Each symbol a JSON string, escaped: a symbol cannot break the body.
-    std::string body = "{\"symbols\":[";
-    for (size_t i = 0; i < symbols.size(); ++i) {
-        if (i > 0)
-            body += ',';
-        body += '"' + JsonEscape(symbols[i]) + '"';
-    }
-    body += "]}";
-    request->SetJsonBody(body);
+    request->SetJsonBody(SymbolListBody(symbols));
     return SendRequest(request, OnMarrowinHighLowMatchReply, showBusy);
 }
 

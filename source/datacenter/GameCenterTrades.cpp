@@ -114,13 +114,7 @@ ReplyListShape ApiShape(int32_t message) {
 }  // namespace
 
 std::string GameCenter::SymbolListBody(const std::vector<std::string>& symbols) {
-    std::string body = "{\"symbols\":[";
-    for (size_t i = 0; i < symbols.size(); ++i) {
-        if (i > 0)
-            body += ',';
-        body += '"' + JsonEscape(symbols[i]) + '"';
-    }
-    return body + "]}";
+    return JsonStringListObject("symbols", symbols);
 }
 
 // --- Trades by kind ---

@@ -992,6 +992,20 @@ std::string JsonEscape(std::string_view text) {
     return out;
 }
 
+std::string JsonStringListObject(std::string_view key, const std::vector<std::string>& texts) {
+    std::string out = "{\"";
+    AppendEscaped(key, out);
+    out += "\":[";
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += '"';
+        AppendEscaped(texts[i], out);
+        out += '"';
+    }
+    return out + "]}";
+}
+
 std::string JsonUnescape(std::string_view text) {
     std::string out;
     out.reserve(text.size());

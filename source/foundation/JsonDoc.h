@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class DataNode;
 
@@ -56,6 +57,9 @@ private:
 // Backslash-escapes backslash, quote and slash, backspace, form feed, line feed, carriage return and tab by
 // their letters, and every other control character (below 0x20) as \u00XX. Other bytes stay as they are.
 std::string JsonEscape(std::string_view text);
+// {"key":["a","b"]}: one member holding each text as an escaped JSON string, written without blanks (the
+// request bodies that name symbols or codes).
+std::string JsonStringListObject(std::string_view key, const std::vector<std::string>& texts);
 // Undoes the escapes above and decodes runs of \uXXXX groups as UTF-16; anything it cannot read stays as
 // written.
 std::string JsonUnescape(std::string_view text);

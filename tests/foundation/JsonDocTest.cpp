@@ -300,6 +300,12 @@ TEST(JsonDocTest, UnescapeDecodesEscapesAndUtf16Runs) {
     }
 }
 
+TEST(JsonDocTest, AStringListObjectEscapesItsKeyAndEveryText) {
+    EXPECT_EQ(JsonStringListObject("symbols", {}), R"({"symbols":[]})");
+    EXPECT_EQ(JsonStringListObject("codes", {"CDF", "a\"b", "c\\d"}), R"({"codes":["CDF","a\"b","c\\d"]})");
+    EXPECT_EQ(JsonStringListObject("k\"", {"\n"}), R"({"k\"":["\n"]})");
+}
+
 TEST(JsonDocTest, EscapeMarksEveryControlCharacter) {
     EXPECT_EQ(JsonEscape("a\"b\\c/d"), "a\\\"b\\\\c\\/d");
     EXPECT_EQ(JsonEscape("\b\f\n\r\t"), "\\b\\f\\n\\r\\t");

@@ -9,6 +9,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/JsonDoc.h"
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
@@ -17,7 +18,6 @@
 #include "net/SubscribedFivePrice.h"
 #include "net/SubscribedFuture.h"
 #include "screens/lists/ViewStockUI.h"
-#include "screens/stock/FuturesMatchBody.h"
 #include "ui/PageHost.h"
 #include "ui/UIMessage.h"
 
@@ -68,7 +68,7 @@ std::string BrannicFuturesUI::SymbolsBody(const std::set<std::string>& symbols) 
 }
 
 std::string BrannicFuturesUI::CodesBody(const std::set<std::string>& codes) {
-    return FuturesMatchBody(BrannicKeys(codes));
+    return JsonStringListObject("codes", BrannicKeys(codes));
 }
 
 BrannicFuturesUI::BrannicFuturesUI() = default;

@@ -13,7 +13,6 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "net/LumeriFutureStomp.h"
-#include "screens/stock/FuturesMatchBody.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIMessage.h"
 
@@ -173,7 +172,7 @@ void FuturesUI::KeepSnapshot() {
     snapshot.send = [](GameCenter& center, const std::string& tag) {
         std::vector<std::string> codes;
         ForEachFuturesStock([&codes](const StockPreset& stock) { codes.push_back(stock.CommodityCode); });
-        return center.RequestStockFuturesMatch(FuturesMatchBody(codes), false, tag);
+        return center.RequestStockFuturesMatch(JsonStringListObject("codes", codes), false, tag);
     };
     snapshot.changed = [this] { OnSnapshotChanged(); };
     snapshotSet_ = keeps_.Keep(std::move(snapshot));
