@@ -16,7 +16,7 @@ OptionListUI::~OptionListUI() = default;
 void OptionListUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     if ((listPanel_ = kit::Bind(this, "BgPanel"))) {
-        listPanel_->SetHandler(kHandlerMouseMove, &OptionListUI::OnDrag);
+        listPanel_->SetHandler(kHandlerMouseMove, &OptionListUI::OnListDrag);
         listPanel_->SetHandler(kHandlerMouseDown, &OptionListUI::OnPress);
         listPanel_->SetHandler(kHandlerMouseUp, &OptionListUI::OnRelease);
         listPanel_->SetHandler(kHandlerPaint, &OptionListUI::PaintItems);
@@ -123,7 +123,7 @@ void OptionListUI::OnPress(VisualComponent* sender, const VCEventArgs& args) {
     pressed_ = HitTest(x, y);
 }
 
-void OptionListUI::OnDrag(VisualComponent* sender, const VCEventArgs& args) {
+void OptionListUI::OnListDrag(VisualComponent* sender, const VCEventArgs& args) {
     GetScrollCtrl()->TouchMove(args.x + sender->left, args.y + sender->top);
 }
 

@@ -49,7 +49,7 @@ public:
 private:
     void Layout();
     void OnPress(VisualComponent* sender, const VCEventArgs& args);
-    void OnDrag(VisualComponent* sender, const VCEventArgs& args);
+    void OnListDrag(VisualComponent* sender, const VCEventArgs& args);
     void OnRelease(VisualComponent* sender, const VCEventArgs& args);
     void PaintItems(VisualComponent* sender, const VCEventArgs& args);
     void OnOk(VisualComponent* sender, const VCEventArgs& args);

@@ -206,7 +206,7 @@ TEST_F(AppCoreTest, ARightClickOpensTheClipboardMenuWithTheEditsCommands) {
     ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() != nullptr; })) << "no login screen";
     LoginUI* login = FindScreen<LoginUI>();
     ASSERT_TRUE(RunUntil([login] { return login->IsVisible(); }));
-    const auto rightClick = [this, menu](VCEdit* edit, bool selectAll) {
+    const auto rightClick = [menu](VCEdit* edit, bool selectAll) {
         const int32_t x = edit->left + edit->width / 2;
         const int32_t y = edit->top + edit->height / 2;
         AppMouseDown(0, x, y);

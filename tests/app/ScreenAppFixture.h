@@ -75,7 +75,7 @@ protected:
     // The start-up with the member service pointed at this test's scope; then the login screen, shown.
     void Start() {
         ASSERT_NO_FATAL_FAILURE(StartCoreAgainstSimulator(kWidth, kHeight, docs.Path(), scope));
-        ASSERT_TRUE(RunUntil([this] { return Login() && Login()->IsVisible() && Login()->IsEnabled(); }))
+        ASSERT_TRUE(RunUntil([] { return Login() && Login()->IsVisible() && Login()->IsEnabled(); }))
             << "no login screen";
     }
 

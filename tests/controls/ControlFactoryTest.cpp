@@ -61,12 +61,14 @@ TEST(ControlFactoryTest, EveryClassTypeMakesItsControlOrIsRefusedByName) {
             continue;
         }
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*control)), c.made);
+        const VisualComponent& made = *control;
+        EXPECT_EQ(std::type_index(typeid(made)), c.made);
         EXPECT_TRUE(diagnostic.empty()) << diagnostic;
         // The hook form answers by name.
         std::unique_ptr<VisualComponent> byName = CreateLayoutControl(GetClassTypeName(c.type), DataNode());
         ASSERT_NE(byName, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*byName)), c.made);
+        const VisualComponent& madeByName = *byName;
+        EXPECT_EQ(std::type_index(typeid(madeByName)), c.made);
     }
     for (int32_t outside : {-1, 19, 1000}) {
         testing::internal::CaptureStderr();

@@ -256,7 +256,8 @@ TEST(VCEditWithHyperLinkFactoryTest, ACopiedLayoutObjectGetsAPlainEdit) {
     table.Refresh();
     VCPropertyTable copy(table);
     ASSERT_NE(copy.GetComponent(), nullptr);
-    EXPECT_EQ(typeid(*copy.GetComponent()), typeid(VCEdit));
+    const VisualComponent* copied = copy.GetComponent();
+    EXPECT_EQ(typeid(*copied), typeid(VCEdit));
     auto* plain = static_cast<VCEdit*>(copy.GetComponent());
     EXPECT_EQ(plain->text, "2330");
     EXPECT_EQ(plain->maxLength, 6);
@@ -265,9 +266,11 @@ TEST(VCEditWithHyperLinkFactoryTest, ACopiedLayoutObjectGetsAPlainEdit) {
     VCContainer container;
     VCObjectList list(&container);
     VCPropertyTable listed(&list, kClassEdit, "name");
-    EXPECT_EQ(typeid(*listed.GetComponent()), typeid(VCEditWithHyperLink));
+    const VisualComponent* listedMade = listed.GetComponent();
+    EXPECT_EQ(typeid(*listedMade), typeid(VCEditWithHyperLink));
     VCPropertyTable listedCopy(listed);
-    EXPECT_EQ(typeid(*listedCopy.GetComponent()), typeid(VCEdit));
+    const VisualComponent* listedCopied = listedCopy.GetComponent();
+    EXPECT_EQ(typeid(*listedCopied), typeid(VCEdit));
 }
 
 // Without links every operation gives what the plain edit gives.

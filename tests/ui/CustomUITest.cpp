@@ -117,7 +117,7 @@ TEST_F(CustomUITest, ARunningSlideKeepsTheManagerCheckingEveryFrame) {
     constexpr float kFrame = 1.0f / 60.0f;
     TestScreen* screen = Open(Page(), true);
     ASSERT_NE(screen, nullptr);
-    const auto frame = [this, kFrame] {
+    const auto frame = [this] {
         manager->Update(kFrame);
         return manager->FrameDue(kFrame);
     };

@@ -89,6 +89,4 @@ private:
     FramePacer pacer_;
     bool quit_ = false;
     bool textInput_ = false;
-    bool ctrlDown_ = false;
-    bool shiftDown_ = false;
 };

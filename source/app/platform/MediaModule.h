@@ -10,8 +10,8 @@
 
 // Raise it whenever anything below changes: a module of another version is not used.
 constexpr int kMediaModuleVersion = 1;
-// The module's one exported function: `extern "C" MediaKit* MtMediaModule(int version)`, null for a version
-// it does not speak.
+// The module's one exported function: `extern "C" void* MtMediaModule(int version)`, its MediaKit*, null for a
+// version it does not speak.
 constexpr const char* kMediaModuleFactory = "MtMediaModule";
 constexpr const char* kMediaModuleFile = "mt_media.so";
 

@@ -9,8 +9,8 @@
 
 // Raise it whenever anything below changes: a module of another version is not used.
 constexpr int kWebViewModuleVersion = 1;
-// The module's one exported function: `extern "C" WebViewKit* MtWebViewModule(int version)`, null for a
-// version it does not speak.
+// The module's one exported function: `extern "C" void* MtWebViewModule(int version)`, its WebViewKit*, null
+// for a version it does not speak.
 constexpr const char* kWebViewModuleFactory = "MtWebViewModule";
 constexpr const char* kWebViewModuleFile = "mt_webkit.so";
 

@@ -17,12 +17,12 @@ void ManualUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     viewer_ = kit::Find<VCHTMLViewer>(this, "HTMLViewer");
     for (const char* name : {"OkButton", "CancelButton"}) {
-        kit::Bind(this, name, &ManualUI::OnClose);
+        kit::Bind(this, name, &ManualUI::OnCloseClick);
     }
     CMessageBoxUI::Attach(this, bindings);
 }
 
-void ManualUI::OnClose(VisualComponent*, const VCEventArgs&) {
+void ManualUI::OnCloseClick(VisualComponent*, const VCEventArgs&) {
     kit::Finish(this, kResultOk);
 }
 

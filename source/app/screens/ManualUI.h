@@ -20,7 +20,7 @@ public:
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
 
-    void OnClose(VisualComponent* sender, const VCEventArgs& args);
+    void OnCloseClick(VisualComponent* sender, const VCEventArgs& args);
 
     VCHTMLViewer* GetViewer() const { return viewer_; }
 

@@ -66,7 +66,7 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
     chartkit::ExtremeSlots extremes;
     InductionRangeAccumulator price;
     int32_t volumeSeen = 0;
-    InductionRangeAccumulator directional, bias, compareData, corp5, corp12, corp19, macd, rsi, momentum,
+    InductionRangeAccumulator directional, compareData, corp5, corp12, corp19, macd, rsi, momentum,
         deviation;
     std::array<InductionRangeAccumulator, 3> compare;
     int32_t indicatorMax = 0;

@@ -82,7 +82,8 @@ public:
     VCHTMLViewer* GetLatestLabel() const { return latestLabel_; }
     VCLabel* GetNoneLabel() const { return noneLabel_; }
     VCScrollBar* GetScrollBar() const { return scrollBar_; }
-    bool IsLoaded() const { return loaded_; }
+    // Whether this stock's events have come (not CustomUI::IsLoaded, the layout's).
+    bool HasEvents() const { return loaded_; }
     // The highlighted event's text ("" while none).
     std::string GetLatestText() const;
 

@@ -477,7 +477,7 @@ void ViewStockUI::FillFromStrategyStocks(bool todayOnly, bool allGroups, int32_t
 void ViewStockUI::FillFromTreasure(int32_t kinds) {
     ClearRows();
     GameCenter* center = GameCenter::Instance();
-    auto applyRecord = [this](MyStockInfo& row, const GameCenter::TreasureStock& record) {
+    auto applyRecord = [](MyStockInfo& row, const GameCenter::TreasureStock& record) {
         std::string date, time;
         SplitTime(record.time, date, time);
         row.signalDate = date;

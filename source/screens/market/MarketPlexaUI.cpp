@@ -150,7 +150,7 @@ void MarketPlexaUI::KeepChain() {
     KeptData kline;
     kline.name = "MarketPlexaUI market K-line";
     kline.message = GameCenter::kMsgMarketChart;
-    kline.send = [this](GameCenter& center, const std::string& tag) {
+    kline.send = [](GameCenter& center, const std::string& tag) {
         std::string symbol;
         GetText(symbol, texts::kTaiexSymbol);
         return center.RequestMarketChart10001a(symbol, kSeriesCount, true, false, tag);
@@ -163,7 +163,7 @@ void MarketPlexaUI::KeepChain() {
     KeptData profit;
     profit.name = "MarketPlexaUI net profile";
     profit.message = GameCenter::kMsgNetProfile;
-    profit.send = [this](GameCenter& center, const std::string& tag) {
+    profit.send = [](GameCenter& center, const std::string& tag) {
         std::string symbol;
         return center.RequestNetProfile10017a(GetText(symbol, texts::kTaiexSymbol), kSeriesCount, true, tag);
     };

@@ -478,7 +478,7 @@ void ViewBlockUI::OnVScroll(VisualComponent*, const VCEventArgs&) {
     BringTilesToFront();
 }
 
-void ViewBlockUI::ScrollBy(VCScrollBar* bar, int64_t delta) {
+void ViewBlockUI::ScrollBarBy(VCScrollBar* bar, int64_t delta) {
     bar->position = static_cast<int32_t>(std::clamp<int64_t>(int64_t{bar->position} + delta, 0, std::max(bar->max, 0)));
     if (bar == hScrollBar_)
         OnHScroll(bar, VCEventArgs{});
@@ -496,7 +496,7 @@ bool ViewBlockUI::OnWheel(const UIMessage& message) {
             continue;
         // Truncated toward zero, as a float step times a fraction of a notch may be.
         const auto moved = static_cast<int64_t>(static_cast<double>(bar->position) - delta * bar->pageSize);
-        ScrollBy(bar, moved - bar->position);
+        ScrollBarBy(bar, moved - bar->position);
         return true;
     }
     return false;
@@ -603,16 +603,16 @@ void ViewBlockUI::OnMessage(const UIMessage& message, bool* handled) {
     case kMsgKeyDown:
         switch (static_cast<int32_t>(message.p1)) {
         case kKeyLeft:
-            ScrollBy(hScrollBar_, -int64_t{hScrollBar_->pageSize});
+            ScrollBarBy(hScrollBar_, -int64_t{hScrollBar_->pageSize});
             break;
         case kKeyUp:
-            ScrollBy(vScrollBar_, -int64_t{vScrollBar_->pageSize});
+            ScrollBarBy(vScrollBar_, -int64_t{vScrollBar_->pageSize});
             break;
         case kKeyRight:
-            ScrollBy(hScrollBar_, hScrollBar_->pageSize);
+            ScrollBarBy(hScrollBar_, hScrollBar_->pageSize);
             break;
         case kKeyDown:
-            ScrollBy(vScrollBar_, vScrollBar_->pageSize);
+            ScrollBarBy(vScrollBar_, vScrollBar_->pageSize);
             break;
         default:
             break;

@@ -112,7 +112,7 @@ private:
     void BringTilesToFront();
     // Each tile shown while it overlaps the page area, hidden otherwise.
     void ShowTilesInPage();
-    void ScrollBy(VCScrollBar* bar, int64_t delta);
+    void ScrollBarBy(VCScrollBar* bar, int64_t delta);
     bool OnWheel(const UIMessage& message);
     void PageArea(int32_t rect[4]) const;
 

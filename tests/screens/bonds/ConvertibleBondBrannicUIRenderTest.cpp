@@ -84,7 +84,9 @@ bool IsAmber(uint32_t pixel) {
 class ConvertibleBondBrannicUIRenderTest : public ::testing::TestWithParam<std::pair<int32_t, int32_t>> {};
 
 TEST_P(ConvertibleBondBrannicUIRenderTest, BothTablesLieOnThePageWithHighlightsStarsAndAmberDays) {
-    const auto [width, height] = GetParam();
+    // Named, not bound as a pair: the lambdas below capture the width, which clang 14 refuses for a binding.
+    const int32_t width = GetParam().first;
+    const int32_t height = GetParam().second;
     RenderScene scene(width, height);
     ASSERT_EQ(scene.Failure(), "");
     testsupport::ScopedTempDir folder;

@@ -104,7 +104,9 @@ void SetStock(const std::string& symbol, const std::string& match, const std::st
 class ConvertibleBondUIRenderTest : public ::testing::TestWithParam<std::pair<int32_t, int32_t>> {};
 
 TEST_P(ConvertibleBondUIRenderTest, TheTableDrawsItsBondsWithRisesRedAndFallsGreen) {
-    const auto [width, height] = GetParam();
+    // Named, not bound as a pair: the lambdas below capture the width, which clang 14 refuses for a binding.
+    const int32_t width = GetParam().first;
+    const int32_t height = GetParam().second;
     RenderScene scene(width, height);
     ASSERT_EQ(scene.Failure(), "");
     testsupport::ScopedTempDir folder;

@@ -57,7 +57,8 @@ class ViewPageframeUITest : public ::testing::Test, public screenhost::ScreenHos
 protected:
     ViewPageframeUITest() {
         SetPageHost(&pendingHost);
-        for (const char* layout : {"viewpageframeui.xml", "analyserealtimechartui.xml", "analyseklineui.xml"})
+        for (const char* layout :
+             {"viewpageframeui.xml", "analyserealtimechartui.xml", "analyseklineui.xml", "analysecalendarui.xml"})
             WriteLayout(layout, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
         WriteLayout("manualstandin.xml", Layout({Object("BgPanel", 2, 0, 0, 400, 300)}));
         RegisterScreens();
@@ -156,29 +157,36 @@ TEST_F(ViewPageframeUITest, APageButtonShowsItsHintsPanelOnTheBasePanelAndOnlyTh
                         Object("BgBasePanel", 2, 728, 64, 1184, 800),
                         Object("PageButton0", 0, 100, 8, 80, 40, "<Hint>AnalyseRealtimeChartUI</Hint>"),
                         Object("PageButton1", 0, 180, 8, 80, 40, "<Hint>AnalyseKlineUI</Hint>"),
-                        Object("PageButton2", 0, 260, 8, 80, 40, "<Hint>NoSuchPanelUI</Hint>")}));
+                        Object("PageButton2", 0, 260, 8, 80, 40, "<Hint>NoSuchPanelUI</Hint>"),
+                        Object("PageButton3", 0, 340, 8, 80, 40, "<Hint>AnalyseCalendarUI</Hint>")}));
     center.serverRole = -1;  // no role lays the buttons out: they stay where the layout puts them
     ViewPageframeUI* frame = Open();
     ASSERT_NE(frame, nullptr);
-    VCButton* kline = frame->GetPageButton(1);
-    Release(kline);
-    CustomUI* panel = frame->FindAnalysisPanel("AnalyseKlineUI");
-    ASSERT_NE(panel, nullptr);
-    EXPECT_STREQ(panel->GetClassName(), "AnalyseKlineUI");
-    EXPECT_TRUE(panel->IsVisible());
-    EXPECT_TRUE(kline->down);
-    EXPECT_FALSE(frame->GetPageButton(0)->down);
-    EXPECT_EQ(frame->GetSelectedPageButton(), 1);
-    int32_t x = 0, y = 0;
-    panel->GetHomePosition(x, y);
     const VisualComponent* base = kit::Find(frame, "BgBasePanel");
-    EXPECT_EQ(x, base->left);
-    EXPECT_EQ(y, base->top);
-    // The panel fills the base panel, whatever the window's shape.
-    const VisualComponent* fill = kit::Find(panel, "BgPanel");
-    ASSERT_NE(fill, nullptr);
-    EXPECT_EQ(fill->width, base->width);
-    EXPECT_EQ(fill->height, base->height);
+    // The panel stands on the base panel and fills it, whatever the window's shape, before its data has come
+    // (the calendar asks for its events only once shown).
+    for (const auto& [number, className] : {std::pair{3, "AnalyseCalendarUI"}, std::pair{1, "AnalyseKlineUI"}}) {
+        SCOPED_TRACE(className);
+        VCButton* button = frame->GetPageButton(number);
+        Release(button);
+        CustomUI* shown = frame->FindAnalysisPanel(className);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(shown->GetClassName(), className);
+        EXPECT_TRUE(shown->IsVisible());
+        EXPECT_TRUE(button->down);
+        EXPECT_FALSE(frame->GetPageButton(0)->down);
+        EXPECT_EQ(frame->GetSelectedPageButton(), number);
+        int32_t x = 0, y = 0;
+        shown->GetHomePosition(x, y);
+        EXPECT_EQ(x, base->left);
+        EXPECT_EQ(y, base->top);
+        const VisualComponent* fill = kit::Find(shown, "BgPanel");
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->width, base->width);
+        EXPECT_EQ(fill->height, base->height);
+    }
+    VCButton* kline = frame->GetPageButton(1);
+    CustomUI* panel = frame->FindAnalysisPanel("AnalyseKlineUI");
 
     // Pressing it again changes nothing; the panels not chosen were never opened.
     Release(kline);

@@ -26,6 +26,7 @@ public:
         rect[3] = height_ - static_cast<int32_t>(64 * scale);
     }
 
+    using RecordingPageHost::ShowPage;
     // Places the page at the area's top left and shows it, as the main frame does; with `fill` the page is
     // asked to fill the area first. The area (left, top, right, bottom).
     std::array<int32_t, 4> ShowPage(CustomUI& page, bool fill = false) {

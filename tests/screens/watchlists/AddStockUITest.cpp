@@ -405,7 +405,9 @@ TEST_F(AddStockUITest, TheStockMustBeKnownAndItsTitleIsShownWhole) {
 TEST_F(AddStockUITest, ADragScrollsAndChangesNoTick) {
     ASSERT_TRUE(center.LoadGroupPool(PoolOf({{"A", {}}, {"B", {}}})));
     Open("2330");
-    auto [x, y] = RowPoint(0);
+    // Named, not bound: the wait below captures them, which clang 14 refuses for a structured binding.
+    const int32_t x = RowPoint(0).first;
+    const int32_t y = RowPoint(0).second;
     Drag(x, y, x, y + 30);
     EXPECT_EQ(Ticks(), (std::vector<bool>{false, false}));
     // The list pulled past its top springs back over the next frames.

@@ -41,7 +41,8 @@ public:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) MediaKit* MtMediaModule(int version) {
+// Typed as the loader calls it (a call through another function type is undefined); the loader casts back.
+extern "C" __attribute__((visibility("default"))) void* MtMediaModule(int version) {
     static FFmpegMediaKit kit;
-    return version == kMediaModuleVersion ? &kit : nullptr;
+    return version == kMediaModuleVersion ? static_cast<MediaKit*>(&kit) : nullptr;
 }

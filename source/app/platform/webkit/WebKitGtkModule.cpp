@@ -369,6 +369,7 @@ std::unique_ptr<WebViewNative> GtkWebViewKit::CreateView(WebViewClient* client, 
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) WebViewKit* MtWebViewModule(int version) {
-    return version == kWebViewModuleVersion ? &Kit() : nullptr;
+// Typed as the loader calls it (a call through another function type is undefined); the loader casts back.
+extern "C" __attribute__((visibility("default"))) void* MtWebViewModule(int version) {
+    return version == kWebViewModuleVersion ? static_cast<WebViewKit*>(&Kit()) : nullptr;
 }
