@@ -17,10 +17,13 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros
 .PHONY: test bench fuzz tsan deps clean run
 
 # Sanitized debug build of everything, then every test; the build's and the tests' wall times close the output.
+# Built with clang, the fuzz build's compiler, so that what it rejects fails here; a test build made earlier
+# with another compiler is configured afresh.
 test:
 	@tools/install-deps test
-	@[ -f build/test/build.ninja ] || cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
-		-DMT_SANITIZE=address,undefined
+	@grep -qs '^CMAKE_CXX_COMPILER:.*clang++' build/test/CMakeCache.txt || rm -rf build/test
+	@[ -f build/test/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build/test $(CMAKE_GEN) \
+		-DCMAKE_BUILD_TYPE=Debug -DMT_SANITIZE=address,undefined
 	@start=$$(date +%s); cmake --build build/test -j $(JOBS); status=$$?; built=$$(date +%s); \
 		if [ $$status -eq 0 ]; then (cd build/test && ctest --output-on-failure -j $(TEST_JOBS)); status=$$?; fi; \
 		echo "make test: build $$((built - start)) s, tests $$(($$(date +%s) - built)) s"; exit $$status

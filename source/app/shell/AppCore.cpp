@@ -248,8 +248,12 @@ void CaptureScreenshot(const Screenshot& request) {
     if (width > 0 && height > 0 && (jpeg || png)) {
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0xFF);
         if (ReadFramePixels(left, displayHeight - bottom, width, height, pixels.data())) {
-            for (size_t i = 3; i < pixels.size(); i += 4)
-                pixels[i] = 255;
+            // Opaque whatever the frame buffer's alpha; through the raw buffer, as an unoptimised (test) build
+            // calls the vector's accessors for every byte.
+            uint8_t* const data = pixels.data();
+            const size_t size = pixels.size();
+            for (size_t i = 3; i < size; i += 4)
+                data[i] = 255;
             // OpenGL's rows come bottom first, so both writers flip them.
             const bool written =
                 jpeg ? ImageFileIO::SaveJpeg(request.path, width, height, 4, width * 4, pixels.data(), 90, true)
