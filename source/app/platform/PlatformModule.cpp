@@ -18,10 +18,19 @@
 #define MT_MEDIA_MODULE_PATH ""
 #endif
 
+// GCC names AddressSanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
-// GCC 12's sanitizer runtime takes some dynamic TLS blocks of libraries loaded by dlopen (GLib's, WebKit's)
-// for glibc 2.19's layout, and the leak checker's tracer then crashes reading them at exit. Those blocks are
-// the libraries' own, so they are not tracked.
+#define MT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MT_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(MT_ADDRESS_SANITIZER)
+// The sanitizer runtimes of GCC 12 and clang 14 take some dynamic TLS blocks of libraries loaded by dlopen
+// (GLib's, WebKit's) for glibc 2.19's layout, and the leak checker's tracer then crashes reading them at exit.
+// Those blocks are the libraries' own, so they are not tracked.
 extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
     return "intercept_tls_get_addr=0";
 }
