@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "app/screens/LoadingUI.h"
 #include "app/screens/LoginUI.h"
 #include "app/screens/UpdateUI.h"
+#include "app/shell/ControlDump.h"
 #include "controls/StdTimer.h"
 #include "controls/TextClipboard.h"
 #include "controls/VCButton.h"
@@ -393,6 +395,32 @@ TEST_P(AppCoreCaptureTest, CapturesTheClampedRectangleInTheFormatOfTheSuffix) {
     EXPECT_EQ(width, c.wantWidth);
     EXPECT_EQ(height, c.wantHeight);
     EXPECT_GT(deviation, 0.01) << "a blank capture";  // the login board is drawn, not a flat colour
+}
+
+TEST_F(AppCoreTest, ASignalAsksForTheControlDumpAloneWhileTheDumpIsNamed) {
+    const std::string dump = documents + "controls.json";
+    const std::string capture = documents + "capture.png";
+    // Named for this test only, whatever it finds.
+    struct NamedDump {
+        explicit NamedDump(const std::string& path) { setenv("MT_CONTROL_DUMP", path.c_str(), 1); }
+        ~NamedDump() { unsetenv("MT_CONTROL_DUMP"); }
+    } named(dump);
+    Start();
+    ASSERT_TRUE(RunUntil([] { return FindScreen<LoginUI>() != nullptr && FindScreen<LoginUI>()->IsVisible(); }));
+    ASSERT_EQ(raise(ControlDumpSignal()), 0);
+    AppDrawFrame();
+    EXPECT_TRUE(testsupport::FileExists(dump));
+    EXPECT_NE(testsupport::ReadFileBytes(dump).find("\"LoginUI\""), std::string::npos);
+    EXPECT_FALSE(testsupport::FileExists(capture));
+    // Asked once, written once: the next frames leave it alone.
+    ASSERT_EQ(std::remove(dump.c_str()), 0);
+    AppDrawFrame();
+    EXPECT_FALSE(testsupport::FileExists(dump));
+    // A capture still writes its dump beside it.
+    AppRequestScreenshot(0, 0, kWidth, kHeight, capture);
+    AppDrawFrame();
+    EXPECT_TRUE(testsupport::FileExists(capture));
+    EXPECT_TRUE(testsupport::FileExists(dump));
 }
 
 const CaptureCase kCaptureCases[] = {

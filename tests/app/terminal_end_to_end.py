@@ -826,11 +826,22 @@ class Terminal:
         with open(self.dump_path) as f:
             return json.load(f)
 
-    def settle(self, condition, what, seconds=20.0):
-        """Captures until the dump satisfies the condition, then once more after the animations ended."""
+    def look(self):
+        """Asks for the control dump alone (the terminal's ControlDumpSignal: no capture, no frame drawn for it) and
+        returns it."""
+        if os.path.exists(self.dump_path):
+            os.remove(self.dump_path)
+        self.process.send_signal(signal.SIGRTMIN + 4)
+        wait_for(lambda: os.path.exists(self.dump_path), "the control dump")
+        with open(self.dump_path) as f:
+            return json.load(f)
+
+    def settle(self, condition, what, seconds=20.0, picture=False):
+        """Looks until the dump satisfies the condition (captures, when the condition reads the capture too),
+        then captures once the animations ended."""
         deadline = time.monotonic() + seconds
         while True:
-            dump = self.capture()
+            dump = self.capture() if picture else self.look()
             if condition(dump):
                 break
             if time.monotonic() > deadline:
@@ -877,10 +888,10 @@ class Terminal:
             for index, step in enumerate(what):
                 if index:
                     time.sleep(0.3)
-                    dump = self.capture()
+                    dump = self.look()
                 self.press(dump, step)
         elif what[0] == "rows":
-            self.settle(lambda shown: rows_shown(shown, self.capture_path), "the stock list's rows")
+            self.settle(lambda shown: rows_shown(shown, self.capture_path), "the stock list's rows", picture=True)
         elif what[0] == "wait":
             time.sleep(what[1])
         elif what[0] == "key":
@@ -980,9 +991,10 @@ def visit(terminal, dump, stops, size_name, every_stop):
         started = time.monotonic()
         terminal.press(dump, what)
         condition = shows(expected)
-        if stop in WITH_ROWS and not may_show_no_rows(stop):
+        picture = stop in WITH_ROWS and not may_show_no_rows(stop)
+        if picture:
             condition = (lambda shown: lambda d: shown(d) and rows_shown(d, terminal.capture_path))(condition)
-        dump = terminal.settle(condition, stop)
+        dump = terminal.settle(condition, stop, picture=picture)
         terminal.check(dump, stop, expected if dialog else None, size_name)
         # Each stop's time, so a run that grows longer shows where.
         print(f"{size_name} {stop}: {time.monotonic() - started:.1f} s", flush=True)

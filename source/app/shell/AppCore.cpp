@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -68,6 +69,14 @@
 #include "ui/UIManager.h"
 
 namespace {
+
+// Set by ControlDumpSignal while MT_CONTROL_DUMP names a file: the end-to-end test asks for the control dump
+// alone, as it waits for a screen, without a capture (and the whole frame drawn for it) each time it looks.
+volatile std::sig_atomic_t controlDumpAsked = 0;
+
+void AskForControlDump(int) {
+    controlDumpAsked = 1;
+}
 
 struct Screenshot {
     bool announce = true;  // the window's own capture (F12) is not a screen's, so no screen hears of it
@@ -392,6 +401,8 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
 
     core.manager = std::make_unique<CustomUIManager>();
     core.manager->Resize(width, height);
+    if (const char* dump = std::getenv(kControlDumpVariable); dump && *dump)
+        std::signal(ControlDumpSignal(), &AskForControlDump);
     VCContainer* container = core.manager->GetContainer();
     container->focusCallback = [report = container->focusCallback](VisualComponent* control) {
         if (report)
@@ -566,6 +577,11 @@ bool AppDrawFrame() {
         const std::vector<Screenshot> requests = std::exchange(core.screenshots, {});
         for (const Screenshot& request : requests)
             CaptureScreenshot(request);
+    }
+    if (controlDumpAsked) {
+        controlDumpAsked = 0;
+        if (const char* dump = std::getenv(kControlDumpVariable); dump && *dump)
+            WriteControlDump(*core.manager, dump);
     }
     core.lastFrameTick = static_cast<uint32_t>(now);
     if (core.idleCountdown > 0.0f)

@@ -1,12 +1,19 @@
 // The visible screens and controls of a window written as JSON, for the end-to-end test's layout checks.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 class UIManager;
 
-// The environment variable that asks for a dump beside every screen capture; unset, nothing is written.
+// The environment variable that asks for a dump beside every screen capture, and for a dump alone at the
+// frame after each ControlDumpSignal; unset, nothing is written.
 inline constexpr const char* kControlDumpVariable = "MT_CONTROL_DUMP";
+// A real-time signal: the web view's JavaScript engine takes both user signals once it is loaded. The
+// end-to-end test sends the same number (SIGRTMIN + 4).
+inline int ControlDumpSignal() {
+    return SIGRTMIN + 4;
+}
 
 // {"window":[w,h],"screens":[{"class","name","modal","top","controls":[{"name","type","rect":[l,t,w,h],
 // "enabled","pickable","caption"}]}]}, screens in the manager's order, only visible screens (with every ancestor visible) and their
