@@ -836,6 +836,19 @@ class Terminal:
         with open(self.dump_path) as f:
             return json.load(f)
 
+    def look_for(self, step, seconds=20.0):
+        """Waits until the control a step presses is shown, if it presses one (a press then says when it does
+        not show)."""
+        if step[0] in ("key", "type", "rows", "wait"):
+            return
+        target = step[1][:2] if step[0] in ("double", "drag") else step[:2]
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            screen = screen_of(self.look(), target[0])
+            if screen and control_of(screen, target[1]):
+                return
+            time.sleep(0.25)
+
     def settle(self, condition, what, seconds=20.0, picture=False):
         """Looks until the dump satisfies the condition (captures, when the condition reads the capture too),
         then captures once the animations ended."""
@@ -848,7 +861,9 @@ class Terminal:
                 fail(f"{what}: the screen did not show; the capture shows "
                      + ", ".join(s["class"] for s in dump["screens"]))
             time.sleep(0.25)
-        time.sleep(0.6)
+        # A look comes at the next frame, a capture only after a whole frame is drawn: the wait before the capture
+        # leaves the screen the time a capturing look used to, for its animations and the data it asked for.
+        time.sleep(1.0)
         return self.capture()
 
     def click(self, dump, class_name, control_name, at=(0.5, 0.5), clicks=1):
@@ -887,8 +902,11 @@ class Terminal:
         if isinstance(what, list):
             for index, step in enumerate(what):
                 if index:
+                    # The step before may still be opening its screen: its target shown, and a frame drawn
+                    # after that.
                     time.sleep(0.3)
-                    dump = self.look()
+                    self.look_for(step)
+                    dump = self.capture()
                 self.press(dump, step)
         elif what[0] == "rows":
             self.settle(lambda shown: rows_shown(shown, self.capture_path), "the stock list's rows", picture=True)
