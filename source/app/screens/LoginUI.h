@@ -47,7 +47,6 @@ public:
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnResize(int32_t width, int32_t height) override;
     void OnChildClosed(UI* child, int32_t result) override;
 

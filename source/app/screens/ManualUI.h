@@ -18,7 +18,6 @@ public:
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool) override {}
     void OnMessage(const UIMessage& message, bool* handled) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
 
     void OnCloseClick(VisualComponent* sender, const VCEventArgs& args);
 

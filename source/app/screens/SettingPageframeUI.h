@@ -35,7 +35,6 @@ public:
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnChildClosed(UI*, int32_t) override {}
 
     // Shows the page of the button (null hides every page).

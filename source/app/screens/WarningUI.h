@@ -18,7 +18,6 @@ public:
     void OnCreate(UIBindings* bindings) override;
     void OnActivate(bool) override {}
     void OnVisibleChanged(bool) override {}
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnMessage(const UIMessage& message, bool* handled) override;
 
     // Fills the viewer with the lines, each ended by a line break; centred puts the text in the middle of

@@ -136,9 +136,6 @@ void AnalyseBrokerUI::OnClose() {
         document.reset();
 }
 
-void AnalyseBrokerUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout

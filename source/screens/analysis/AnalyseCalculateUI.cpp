@@ -190,9 +190,6 @@ void AnalyseCalculateUI::OnClose() {
     CustomUI::OnClose();
 }
 
-void AnalyseCalculateUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 void AnalyseCalculateUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);

@@ -257,9 +257,6 @@ void AnalyseDrexoInductionUI::OnClose() {
         doc.reset();
 }
 
-void AnalyseDrexoInductionUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing

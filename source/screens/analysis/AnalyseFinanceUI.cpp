@@ -197,9 +197,6 @@ void AnalyseFinanceUI::OnClose() {
     CustomUI::OnClose();
 }
 
-void AnalyseFinanceUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing, the chain and messages

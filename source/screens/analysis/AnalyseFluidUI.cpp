@@ -117,9 +117,6 @@ void AnalyseFluidUI::OnClose() {
     CustomUI::OnClose();
 }
 
-void AnalyseFluidUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout

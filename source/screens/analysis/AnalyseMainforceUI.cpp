@@ -128,9 +128,6 @@ void AnalyseMainforceUI::OnClose() {
     days.clear();
 }
 
-void AnalyseMainforceUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout

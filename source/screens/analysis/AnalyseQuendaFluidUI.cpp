@@ -202,9 +202,6 @@ void AnalyseQuendaFluidUI::OnClose() {
     CustomUI::OnClose();
 }
 
-void AnalyseQuendaFluidUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout

@@ -336,9 +336,6 @@ void AnalyseQuendaInductionUI::OnClose() {
     CustomUI::OnClose();
 }
 
-void AnalyseQuendaInductionUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing

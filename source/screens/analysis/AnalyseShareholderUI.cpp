@@ -217,9 +217,6 @@ void AnalyseShareholderUI::OnClose() {
     holderRows.clear();
 }
 
-void AnalyseShareholderUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout

@@ -291,9 +291,6 @@ void AnalyseSupervisorUI::OnClose() {
     CustomUI::OnClose();
 }
 
-void AnalyseSupervisorUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout

@@ -212,9 +212,6 @@ void AnalyseTarvikInductionUI::OnClose() {
         doc.reset();
 }
 
-void AnalyseTarvikInductionUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing and the stock's change

@@ -43,9 +43,6 @@ bool DayKLinePanel::Open(bool activate) {
     return kit::OpenWhenComplete(*this, activate);
 }
 
-void DayKLinePanel::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 std::string DayKLinePanel::StockNo() const {
     return stock ? stock->GetStockNo() : std::string();

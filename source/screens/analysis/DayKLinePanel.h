@@ -35,8 +35,6 @@ public:
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
-    void OnChildClosed(UI* child, int32_t result) override;
     // The chain from its first step when a stock is there, then the hovered row's summary.
     void Update(float dt) override;
     // Shown: the rows emptied and the chain started again.

@@ -177,9 +177,6 @@ void BondChartPanel::OnClose() {
         doc.reset();
 }
 
-void BondChartPanel::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout

@@ -37,7 +37,6 @@ public:
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnMessage(const UIMessage& message, bool* handled) override;
 
     // Reads the market whose subscription id this is from its topic's record; nothing for another id.

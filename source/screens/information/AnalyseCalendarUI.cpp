@@ -200,9 +200,6 @@ void AnalyseCalendarUI::KeepRequestSets() {
         });
 }
 
-void AnalyseCalendarUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 std::string AnalyseCalendarUI::StockNo() const {
     return stock_ ? stock_->GetStockNo() : std::string();

@@ -74,7 +74,6 @@ public:
     // 15 hides the web view, 353 hands its text to the browser, 324 polls the pictures. The research address
     // of the opened item's latest request opens at the next update.
     void OnMessage(const UIMessage& message, bool* handled) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void FitToMainFrame() override;
 
     // The list header's two columns: the date takes 3/10 of the header's width, the title the rest.

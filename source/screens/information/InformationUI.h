@@ -118,7 +118,6 @@ public:
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void FitToMainFrame() override;
 
     // ---- Groups, entries and the flow panel ----

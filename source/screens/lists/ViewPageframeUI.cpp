@@ -226,9 +226,6 @@ void ViewPageframeUI::OpenCurrentStock() {
         host->ShowStockInPageframe(selected_.GetStockNo());
 }
 
-void ViewPageframeUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Sizing and the panels in front

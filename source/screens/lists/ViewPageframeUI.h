@@ -59,7 +59,6 @@ public:
     void OnMessage(const UIMessage& message, bool* handled) override;
     // The answer to the removal question (see RemoveSelectedStockFromGroup).
     void OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t result) override;
-    void OnChildClosed(UI* child, int32_t result) override;
     void FitToMainFrame() override;
 
     // ---- Virtual operations of every page frame ----

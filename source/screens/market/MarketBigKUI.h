@@ -93,7 +93,6 @@ public:
 
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnResize(int32_t width, int32_t height) override;
 
     // ---- State the tests and the later steps read ----

@@ -41,7 +41,6 @@ public:
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
 

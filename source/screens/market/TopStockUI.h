@@ -62,7 +62,6 @@ public:
     void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool) override {}
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnMessage(const UIMessage& message, bool* handled) override;
 
     // Replaces the rows by the codes found in the stock table, in their order.

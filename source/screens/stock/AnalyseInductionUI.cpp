@@ -249,9 +249,6 @@ void AnalyseInductionUI::OnClose() {
         legend.reset();
 }
 
-void AnalyseInductionUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing, another stock, the day's reset

@@ -39,7 +39,6 @@ public:
     void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
     void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;

@@ -59,7 +59,6 @@ public:
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnActivate(bool) override {}
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
 

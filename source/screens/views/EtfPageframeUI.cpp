@@ -149,9 +149,6 @@ void EtfPageframeUI::ShowManual() {
         popup->ShowModal(true);
 }
 
-void EtfPageframeUI::OnChildClosed(UI* child, int32_t result) {
-    ViewPageframeUI::OnChildClosed(child, result);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // The pages

@@ -45,7 +45,6 @@ public:
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnChildClosed(UI* child, int32_t result) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
     // No watch-group pages: the function buttons choose the pages.

@@ -153,9 +153,6 @@ void ViewUnitUI::OnClose() {
     CustomUI::OnClose();
 }
 
-void ViewUnitUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
 
 StockInfo* ViewUnitUI::LiveStock() const {
     return stock_ && !IsClosing() ? stock_ : nullptr;

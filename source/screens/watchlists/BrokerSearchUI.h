@@ -42,7 +42,6 @@ public:
     void OnActivate(bool) override {}
     void OnVisibleChanged(bool visible) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     // A dialog over the whole window.
     bool IsFloating() const override { return false; }
 
