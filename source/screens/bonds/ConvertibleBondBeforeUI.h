@@ -115,6 +115,7 @@ public:
     void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
+    // No box of this page answers the watch-list page's question, whose yes saves the member's groups.
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnMessage(const UIMessage& message, bool* handled) override;
     void FitToMainFrame() override;
