@@ -1,7 +1,8 @@
-// What every screen uses: its class line (SCREEN_CLASS), registration by class name, its controls found and
-// bound by name and type (one by one or as an indexed family), its anchor, the controls it requires and
-// opening only when it has them, stretching controls down, countdowns, template controls drawn at each row's
-// place and put back, closing with a result, showing and hiding controls and the text-table error box.
+// What every screen uses: its class line (SCREEN_CLASS, or PANEL_CLASS for a stock page's panel), registration by
+// class name, its controls found and bound by name and type (one by one or as an indexed family), its anchor, the
+// controls it requires and opening only when it has them, stretching controls down, countdowns, template controls
+// drawn at each row's place and put back, closing with a result, showing and hiding controls and the text-table error
+// box.
 #pragma once
 
 #include "controls/VCObjectList.h"
@@ -36,6 +37,14 @@ public:                                                                         
     const char* GetClassName() const override { return #Class; }                                     \
     std::unique_ptr<UI> New() const override { return std::make_unique<Class>(); }                   \
     std::string GetLayoutName() const override { return layout; }
+
+// The class line of a stock page's panel: as SCREEN_CLASS, and its factory makes the panel on the same
+// selected-stock model, which the class holds as `selected` (a member or an accessor).
+#define PANEL_CLASS(Class, selected)                                                                 \
+public:                                                                                              \
+    const char* GetClassName() const override { return #Class; }                                     \
+    std::unique_ptr<UI> New() const override { return std::make_unique<Class>(selected); }           \
+    std::string GetLayoutName() const override { return kit::LayoutNameOf(#Class); }
 
 namespace kit {
 

@@ -105,9 +105,7 @@ public:
     explicit AnalyseCalculateUI(SelectedStock* stock = nullptr);
     ~AnalyseCalculateUI() override;
 
-    const char* GetClassName() const override { return "AnalyseCalculateUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseCalculateUI>(stock_); }
-    std::string GetLayoutName() const override { return "analysecalculateui.xml"; }
+    PANEL_CLASS(AnalyseCalculateUI, stock_)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;

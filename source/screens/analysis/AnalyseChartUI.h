@@ -7,14 +7,13 @@
 #include <string>
 
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
+#include "ui/ScreenKit.h"
 
 class AnalyseChartUI : public AnalyseRealtimeChartUI {
 public:
     explicit AnalyseChartUI(SelectedStock* stock = nullptr) : AnalyseRealtimeChartUI(stock) {}
 
-    const char* GetClassName() const override { return "AnalyseChartUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseChartUI>(GetStock()); }
-    std::string GetLayoutName() const override { return "analysechartui.xml"; }
+    PANEL_CLASS(AnalyseChartUI, GetStock())
     void OnResize(int32_t width, int32_t height) override;
 };
 

@@ -18,6 +18,7 @@
 #include "screens/stock/IndicatorBar.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/TimePickUI.h"
 
 #include <array>
@@ -92,9 +93,7 @@ public:
     ~AnalyseChipsUI() override;
 
     // ---- Overrides of the screen base ----
-    const char* GetClassName() const override { return "AnalyseChipsUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseChipsUI>(stock); }
-    std::string GetLayoutName() const override { return "analysechipsui.xml"; }
+    PANEL_CLASS(AnalyseChipsUI, stock)
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.

@@ -8,14 +8,13 @@
 #include <string>
 
 #include "screens/analysis/AnalyseDrexoRealtimeChartUI.h"
+#include "ui/ScreenKit.h"
 
 class AnalyseDrexoChartUI : public AnalyseDrexoRealtimeChartUI {
 public:
     explicit AnalyseDrexoChartUI(SelectedStock* stock = nullptr) : AnalyseDrexoRealtimeChartUI(stock) {}
 
-    const char* GetClassName() const override { return "AnalyseDrexoChartUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDrexoChartUI>(GetStock()); }
-    std::string GetLayoutName() const override { return "analysedrexochartui.xml"; }
+    PANEL_CLASS(AnalyseDrexoChartUI, GetStock())
     void OnResize(int32_t width, int32_t height) override;
 };
 

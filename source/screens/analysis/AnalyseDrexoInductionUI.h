@@ -135,9 +135,7 @@ public:
     ~AnalyseDrexoInductionUI() override;
 
     // ---- Overrides of the screen base ----
-    const char* GetClassName() const override { return "AnalyseDrexoInductionUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDrexoInductionUI>(stock); }
-    std::string GetLayoutName() const override { return "analysedrexoinductionui.xml"; }
+    PANEL_CLASS(AnalyseDrexoInductionUI, stock)
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
@@ -460,9 +458,7 @@ public:
     explicit AnalyseDrexoInductionMiniUI(SelectedStock* stock = nullptr) : AnalyseDrexoInductionUI(stock) {}
     ~AnalyseDrexoInductionMiniUI() override;
 
-    const char* GetClassName() const override { return "AnalyseDrexoInductionMiniUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDrexoInductionMiniUI>(stock); }
-    std::string GetLayoutName() const override { return "analysedrexoinductionminiui.xml"; }
+    PANEL_CLASS(AnalyseDrexoInductionMiniUI, stock)
     int32_t ChartPointCount() const override { return 30; }
 };
 

@@ -25,6 +25,7 @@
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/MarketPalette.h"
+#include "ui/ScreenKit.h"
 
 class HTMLDocument;
 class VCButton;
@@ -135,9 +136,7 @@ public:
     ~AnalyseDrexoKamaUI() override;
 
     // ---- Overrides of the screen base ----
-    const char* GetClassName() const override { return "AnalyseDrexoKamaUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDrexoKamaUI>(stock_); }
-    std::string GetLayoutName() const override { return "analysedrexokamaui.xml"; }
+    PANEL_CLASS(AnalyseDrexoKamaUI, stock_)
     bool IsFloating() const override { return false; }
     // Also fails, closing the screen, when the layout lacks one of the controls it binds.
     bool Open(bool activate) override;

@@ -23,6 +23,7 @@
 #include "screens/stock/IntradayPanelKit.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 #include <array>
 #include <cstddef>
@@ -97,9 +98,7 @@ public:
     ~AnalyseDrexoRealtimeChartUI() override;
 
     // ---- Overrides of the screen base (the chart form and the scout screen override these again) ----
-    const char* GetClassName() const override { return "AnalyseDrexoRealtimeChartUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDrexoRealtimeChartUI>(stock); }
-    std::string GetLayoutName() const override { return "analysedrexorealtimechartui.xml"; }
+    PANEL_CLASS(AnalyseDrexoRealtimeChartUI, stock)
     bool IsFloating() const override { return false; }
     // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;

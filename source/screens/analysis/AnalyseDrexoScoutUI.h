@@ -11,6 +11,7 @@
 
 #include "screens/analysis/AnalyseDrexoChartUI.h"
 #include "screens/analysis/DrexoScoutRows.h"
+#include "ui/ScreenKit.h"
 
 class DataNode;
 class VCScrollBar;
@@ -24,9 +25,7 @@ public:
     explicit AnalyseDrexoScoutUI(SelectedStock* stock = nullptr) : AnalyseDrexoChartUI(stock) {}
     ~AnalyseDrexoScoutUI() override;
 
-    const char* GetClassName() const override { return "AnalyseDrexoScoutUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDrexoScoutUI>(GetStock()); }
-    std::string GetLayoutName() const override { return "analysedrexoscoutui.xml"; }
+    PANEL_CLASS(AnalyseDrexoScoutUI, GetStock())
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;

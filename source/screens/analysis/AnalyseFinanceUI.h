@@ -127,9 +127,7 @@ public:
     ~AnalyseFinanceUI() override;
 
     // ---- Overrides of the screen base ----
-    const char* GetClassName() const override { return "AnalyseFinanceUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseFinanceUI>(stock_); }
-    std::string GetLayoutName() const override { return "analysefinanceui.xml"; }
+    PANEL_CLASS(AnalyseFinanceUI, stock_)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;

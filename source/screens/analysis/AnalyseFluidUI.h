@@ -190,9 +190,7 @@ public:
     explicit AnalyseFluidUI(SelectedStock* stock = nullptr);
     ~AnalyseFluidUI() override;
 
-    const char* GetClassName() const override { return "AnalyseFluidUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseFluidUI>(stock); }
-    std::string GetLayoutName() const override { return "analysefluidui.xml"; }
+    PANEL_CLASS(AnalyseFluidUI, stock)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;

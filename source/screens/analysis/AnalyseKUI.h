@@ -105,9 +105,7 @@ public:
     ~AnalyseKUI() override;
 
     // ---- Overrides of the screen base ----
-    const char* GetClassName() const override { return "AnalyseKUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKUI>(stock_); }
-    std::string GetLayoutName() const override { return "analysekui.xml"; }
+    PANEL_CLASS(AnalyseKUI, stock_)
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
@@ -387,9 +385,7 @@ class AnalyseFullKUI : public AnalyseKUI {
 public:
     explicit AnalyseFullKUI(SelectedStock* stock = nullptr) : AnalyseKUI(stock) {}
 
-    const char* GetClassName() const override { return "AnalyseFullKUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseFullKUI>(stock_); }
-    std::string GetLayoutName() const override { return "analysefullkui.xml"; }
+    PANEL_CLASS(AnalyseFullKUI, stock_)
     void OnResize(int32_t width, int32_t height) override;
 };
 

@@ -11,6 +11,7 @@
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/SelectedStock.h"
+#include "ui/ScreenKit.h"
 
 #include <array>
 #include <cstdint>
@@ -29,9 +30,7 @@ public:
     explicit AnalyseKlineUI(SelectedStock* stock = nullptr);
     ~AnalyseKlineUI() override;
 
-    const char* GetClassName() const override { return "AnalyseKlineUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseKlineUI>(stock_); }
-    std::string GetLayoutName() const override { return "analyseklineui.xml"; }
+    PANEL_CLASS(AnalyseKlineUI, stock_)
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;

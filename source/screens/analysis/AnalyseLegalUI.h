@@ -50,9 +50,7 @@ public:
     explicit AnalyseLegalUI(SelectedStock* stock = nullptr);
     ~AnalyseLegalUI() override;
 
-    const char* GetClassName() const override { return "AnalyseLegalUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseLegalUI>(stock); }
-    std::string GetLayoutName() const override { return "analyselegalui.xml"; }
+    PANEL_CLASS(AnalyseLegalUI, stock)
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void OnVisibleChanged(bool visible) override;

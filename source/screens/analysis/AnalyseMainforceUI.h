@@ -60,9 +60,7 @@ public:
     explicit AnalyseMainforceUI(SelectedStock* stock = nullptr);
     ~AnalyseMainforceUI() override;
 
-    const char* GetClassName() const override { return "AnalyseMainforceUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseMainforceUI>(stock); }
-    std::string GetLayoutName() const override { return "analysemainforceui.xml"; }
+    PANEL_CLASS(AnalyseMainforceUI, stock)
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.

@@ -34,9 +34,7 @@ public:
     explicit AnalyseMarginUI(SelectedStock* stock = nullptr);
     ~AnalyseMarginUI() override;
 
-    const char* GetClassName() const override { return "AnalyseMarginUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseMarginUI>(stock); }
-    std::string GetLayoutName() const override { return "analysemarginui.xml"; }
+    PANEL_CLASS(AnalyseMarginUI, stock)
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void OnResize(int32_t width, int32_t height) override;

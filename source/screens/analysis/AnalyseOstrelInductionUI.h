@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "screens/stock/AnalyseInductionUI.h"
+#include "ui/ScreenKit.h"
 
 namespace datacenter {
 class ShareHoldingDistribution;
@@ -56,9 +57,7 @@ public:
     explicit AnalyseOstrelInductionUI(SelectedStock* stock = nullptr);
     ~AnalyseOstrelInductionUI() override;
 
-    const char* GetClassName() const override { return "AnalyseOstrelInductionUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseOstrelInductionUI>(stock); }
-    std::string GetLayoutName() const override { return "analyseostrelinductionui.xml"; }
+    PANEL_CLASS(AnalyseOstrelInductionUI, stock)
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;

@@ -19,6 +19,7 @@
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 class VCButton;
 class VCHTMLViewer;
@@ -69,9 +70,7 @@ public:
     explicit AnalysePriceUI(SelectedStock* stock = nullptr);
     ~AnalysePriceUI() override;
 
-    const char* GetClassName() const override { return "AnalysePriceUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalysePriceUI>(stock); }
-    std::string GetLayoutName() const override { return "analysepriceui.xml"; }
+    PANEL_CLASS(AnalysePriceUI, stock)
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.

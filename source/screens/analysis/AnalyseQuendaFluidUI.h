@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "screens/analysis/AnalyseFluidUI.h"
+#include "ui/ScreenKit.h"
 
 class HTMLDocument;
 class VCButton;
@@ -136,9 +137,7 @@ public:
     explicit AnalyseQuendaFluidUI(SelectedStock* stock = nullptr);
     ~AnalyseQuendaFluidUI() override;
 
-    const char* GetClassName() const override { return "AnalyseQuendaFluidUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseQuendaFluidUI>(stock); }
-    std::string GetLayoutName() const override { return "analysequendafluidui.xml"; }
+    PANEL_CLASS(AnalyseQuendaFluidUI, stock)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;

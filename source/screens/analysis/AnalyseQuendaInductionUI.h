@@ -107,9 +107,7 @@ public:
     explicit AnalyseQuendaInductionUI(SelectedStock* stock = nullptr);
     ~AnalyseQuendaInductionUI() override;
 
-    const char* GetClassName() const override { return "AnalyseQuendaInductionUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseQuendaInductionUI>(stock_); }
-    std::string GetLayoutName() const override { return "analysequendainductionui.xml"; }
+    PANEL_CLASS(AnalyseQuendaInductionUI, stock_)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;

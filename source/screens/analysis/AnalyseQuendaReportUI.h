@@ -3,14 +3,13 @@
 #pragma once
 
 #include "screens/analysis/AnalyseReportUI.h"
+#include "ui/ScreenKit.h"
 
 class AnalyseQuendaReportUI : public AnalyseReportUI {
 public:
     using AnalyseReportUI::AnalyseReportUI;
 
-    const char* GetClassName() const override { return "AnalyseQuendaReportUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseQuendaReportUI>(GetStock()); }
-    std::string GetLayoutName() const override { return "analysequendareportui.xml"; }
+    PANEL_CLASS(AnalyseQuendaReportUI, GetStock())
 
     // The report's axis and captions, then the estimate's year (from the newest revenue month) and value.
     void ScaleEpsChart() override;

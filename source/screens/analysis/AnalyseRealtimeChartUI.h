@@ -23,6 +23,7 @@
 #include "screens/stock/IntradayPanelKit.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/charts/MinuteSeries.h"
 
 #include <array>
@@ -74,9 +75,7 @@ public:
     ~AnalyseRealtimeChartUI() override;
 
     // ---- Overrides of the screen base ----
-    const char* GetClassName() const override { return "AnalyseRealtimeChartUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseRealtimeChartUI>(stock); }
-    std::string GetLayoutName() const override { return "analyserealtimechartui.xml"; }
+    PANEL_CLASS(AnalyseRealtimeChartUI, stock)
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.

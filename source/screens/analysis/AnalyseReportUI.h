@@ -129,9 +129,7 @@ public:
     ~AnalyseReportUI() override;
 
     // ---- Overrides of the screen base ----
-    const char* GetClassName() const override { return "AnalyseReportUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseReportUI>(stock); }
-    std::string GetLayoutName() const override { return "analysereportui.xml"; }
+    PANEL_CLASS(AnalyseReportUI, stock)
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;

@@ -128,9 +128,7 @@ public:
     explicit AnalyseShareholderUI(SelectedStock* stock = nullptr);
     ~AnalyseShareholderUI() override;
 
-    const char* GetClassName() const override { return "AnalyseShareholderUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseShareholderUI>(stock); }
-    std::string GetLayoutName() const override { return "analyseshareholderui.xml"; }
+    PANEL_CLASS(AnalyseShareholderUI, stock)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;

@@ -73,9 +73,7 @@ public:
     explicit AnalyseSupervisorUI(SelectedStock* stock = nullptr);
     ~AnalyseSupervisorUI() override;
 
-    const char* GetClassName() const override { return "AnalyseSupervisorUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseSupervisorUI>(stock_); }
-    std::string GetLayoutName() const override { return "analysesupervisorui.xml"; }
+    PANEL_CLASS(AnalyseSupervisorUI, stock_)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;

@@ -84,9 +84,7 @@ public:
     ~AnalyseTarvikInductionUI() override;
 
     // ---- Overrides of the screen base ----
-    const char* GetClassName() const override { return "AnalyseTarvikInductionUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseTarvikInductionUI>(stock); }
-    std::string GetLayoutName() const override { return "analysetarvikinductionui.xml"; }
+    PANEL_CLASS(AnalyseTarvikInductionUI, stock)
     bool IsFloating() const override { return false; }
     // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;

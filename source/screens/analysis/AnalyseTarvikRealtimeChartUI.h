@@ -24,6 +24,7 @@
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/FunnelPickUI.h"
+#include "ui/ScreenKit.h"
 
 #include <array>
 #include <cstdint>
@@ -94,9 +95,7 @@ public:
     ~AnalyseTarvikRealtimeChartUI() override;
 
     // ---- Overrides of the screen base ----
-    const char* GetClassName() const override { return "AnalyseTarvikRealtimeChartUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseTarvikRealtimeChartUI>(stock); }
-    std::string GetLayoutName() const override { return "analysetarvikrealtimechartui.xml"; }
+    PANEL_CLASS(AnalyseTarvikRealtimeChartUI, stock)
     bool IsFloating() const override { return false; }
     // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;

@@ -15,6 +15,7 @@
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 #include <array>
 #include <cstdint>
@@ -66,9 +67,7 @@ public:
     ~AnalyseTarvikWavebandUI() override;
 
     // ---- Overrides of the screen base ----
-    const char* GetClassName() const override { return "AnalyseTarvikWavebandUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseTarvikWavebandUI>(stock_); }
-    std::string GetLayoutName() const override { return "analysetarvikwavebandui.xml"; }
+    PANEL_CLASS(AnalyseTarvikWavebandUI, stock_)
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel uses.
     bool Open(bool activate) override;

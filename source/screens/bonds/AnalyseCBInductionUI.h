@@ -9,6 +9,7 @@
 
 #include "datacenter/BondRecords.h"
 #include "screens/bonds/BondChartPane.h"
+#include "ui/ScreenKit.h"
 
 class AnalyseCBInductionUI : public BondChartPanel {
 public:
@@ -16,9 +17,7 @@ public:
 
     explicit AnalyseCBInductionUI(SelectedStock* stock = nullptr);
 
-    const char* GetClassName() const override { return "AnalyseCBInductionUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseCBInductionUI>(stock); }
-    std::string GetLayoutName() const override { return "analysecbinductionui.xml"; }
+    PANEL_CLASS(AnalyseCBInductionUI, stock)
     void OnVisibleChanged(bool visible) override;
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "screens/bonds/BondChartPane.h"
+#include "ui/ScreenKit.h"
 
 class AnalyseCBUI : public BondChartPanel {
 public:
@@ -13,9 +14,7 @@ public:
 
     explicit AnalyseCBUI(SelectedStock* stock = nullptr);
 
-    const char* GetClassName() const override { return "AnalyseCBUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseCBUI>(stock); }
-    std::string GetLayoutName() const override { return "analysecbui.xml"; }
+    PANEL_CLASS(AnalyseCBUI, stock)
     void OnVisibleChanged(bool visible) override;
 
     // The terms of the selected bond into CardViewer, the bond's live quote kept for the bars. Without a

@@ -49,9 +49,7 @@ public:
     explicit AnalyseCalendarUI(SelectedStock* stock = nullptr);
     ~AnalyseCalendarUI() override;
 
-    const char* GetClassName() const override { return "AnalyseCalendarUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseCalendarUI>(stock_); }
-    std::string GetLayoutName() const override { return "analysecalendarui.xml"; }
+    PANEL_CLASS(AnalyseCalendarUI, stock_)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;

@@ -11,6 +11,7 @@
 
 #include "screens/information/InformationItemList.h"
 #include "screens/stock/SelectedStock.h"
+#include "ui/ScreenKit.h"
 
 class VCHTMLViewer;
 class VCPicture;
@@ -25,9 +26,7 @@ public:
     explicit AnalyseDailyUI(SelectedStock* stock = nullptr);
     ~AnalyseDailyUI() override;
 
-    const char* GetClassName() const override { return "AnalyseDailyUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseDailyUI>(stock_); }
-    std::string GetLayoutName() const override { return "analysedailyui.xml"; }
+    PANEL_CLASS(AnalyseDailyUI, stock_)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
 

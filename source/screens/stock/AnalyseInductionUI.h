@@ -19,6 +19,7 @@
 #include "screens/stock/InductionItem.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 
 #include <array>
 #include <cstdint>
@@ -125,9 +126,7 @@ public:
 
     // ---- Overrides of the screen base (AnalyseInductionUI.cpp) ----
     // The class name is also the requester tag of every request, so a subclass sends its own.
-    const char* GetClassName() const override { return "AnalyseInductionUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<AnalyseInductionUI>(stock); }
-    std::string GetLayoutName() const override { return "analyseinductionui.xml"; }
+    PANEL_CLASS(AnalyseInductionUI, stock)
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
