@@ -548,6 +548,84 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         }
     });
 
+    check('model: a stock\'s live topics continue its day: the quote, trades and minute bars of the REST replies', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
+        await control(ports, 'POST', '/feeds', { path: scope, snapshots: true });
+        let peer = null;
+        try {
+            const stocks = ['2317', '2454'];
+            const topics = [...stocks.flatMap((s) => [`/topic/quote.${s}`, `/topic/trade.${s}`]), '/topic/mk1.2317',
+                '/topic/mk5.2454'];
+            peer = await Peer.open(`ws://127.0.0.1:${ports.http}${scope}nyrel2-realtime/portfolio/websocket`);
+            await peer.connect(feedToken);
+            topics.forEach((destination, i) => peer.send(stompText('SUBSCRIBE', { id: `s${i}`, destination })));
+            // The frames of `count` messages by destination, each content parsed.
+            const receive = async (count) => {
+                const out = new Map(topics.map((t) => [t, []]));
+                for (let i = 0; i < count; ++i) {
+                    const frame = await peer.frame();
+                    out.get(frame.headers.destination).push(JSON.parse(JSON.parse(frame.body).content));
+                }
+                return out;
+            };
+            const snapshots = await receive(topics.length);
+            // The snapshot is the trade reply's quote at the clock, its history the day's latest trades.
+            const matched = new Map((await data('stock/match', 'POST', { symbols: stocks })).map((m) => [m.symbol, m]));
+            for (const symbol of stocks) {
+                const [quote] = snapshots.get(`/topic/quote.${symbol}`);
+                const rest = matched.get(symbol);
+                assert.deepEqual([quote.match, quote.bullBearRefPx, quote.dayHighLow],
+                    [rest.match, rest.bullBearRefPx, rest.dayHighLow], `${symbol} snapshot is the quote reply's`);
+                const rows = JSON.parse(zlib.inflateSync(Buffer.from(quote.details, 'base64')).toString());
+                const newest = rows[rows.length - 1];
+                assert.deepEqual([newest[0], newest[2]], [rest.price, rest.volume], `${symbol} history ends at the quote`);
+            }
+            assert.deepEqual(snapshots.get('/topic/mk1.2317')[0], (await data('stock/mkHistory/1/2317')).slice(-5),
+                '2317 minute-bar snapshot');
+            assert.deepEqual(snapshots.get('/topic/mk5.2454')[0], (await data('stock/mkHistory/5/2454')).slice(-5),
+                '2454 five-minute snapshot');
+            // While the clock stands in its minute nothing new traded: no message repeats a trade.
+            assert.equal((await control(ports, 'POST', '/feeds/tick', { path: scope })).json.delivered, 0, 'a standing clock');
+            // Two minutes on, the topics publish the trades of those minutes, the trade history's, one each, and
+            // end where the REST replies then stand.
+            await control(ports, 'POST', '/clock', { time: '2026-12-14 10:32:30' });
+            const ticked = await control(ports, 'POST', '/feeds/tick', { path: scope });
+            const updates = await receive(ticked.json.delivered);
+            const now = new Map((await data('stock/match', 'POST', { symbols: stocks })).map((m) => [m.symbol, m]));
+            for (const symbol of stocks) {
+                const history = await data(`stock/matchDetailsTag/${symbol}`);
+                const quotes = updates.get(`/topic/quote.${symbol}`);
+                const trades = updates.get(`/topic/trade.${symbol}`);
+                assert.ok(quotes.length >= 2 && quotes.length <= 6, `${symbol}: ${quotes.length} trades in two minutes`);
+                const expected = history.slice(-quotes.length).map((item) => item.split(','));
+                quotes.forEach((q, k) => {
+                    const m = q.match.split(',');
+                    const t = expected[k];
+                    assert.deepEqual([m[0], m[1], m[2], m[4]], [t[0], t[1], t[2], t[4].slice(0, 14)],
+                        `${symbol} live trade ${k} is the history's`);
+                    assert.deepEqual(trades[k].match.split(',').slice(0, 3), m.slice(0, 3), `${symbol} trade topic ${k}`);
+                });
+                const last = quotes[quotes.length - 1];
+                const rest = now.get(symbol);
+                const [m, r] = [last.match.split(','), rest.match.split(',')];
+                assert.deepEqual([m[0], m[2], m[3], last.dayHighLow, last.bullBearRefPx],
+                    [r[0], r[2], r[3], rest.dayHighLow, rest.bullBearRefPx], `${symbol} live quote continues to the REST day`);
+            }
+            assert.deepEqual(updates.get('/topic/mk1.2317'), [(await data('stock/mkHistory/1/2317')).slice(-1)],
+                '2317 minute-bar update');
+            assert.deepEqual(updates.get('/topic/mk5.2454'), [(await data('stock/mkHistory/5/2454')).slice(-1)],
+                '2454 five-minute update');
+        } finally {
+            peer?.end();
+            await control(ports, 'POST', '/feeds', { path: scope, snapshots: false, rate: 0 });
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
     check('model: a bond has one set of terms on every page, its figures from its days and its stock', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));

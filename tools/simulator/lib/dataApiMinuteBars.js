@@ -241,4 +241,4 @@ function handle(rest, bodyText, method, url, scope) {
     return undefined;
 }
 
-module.exports = { handle, minuteBars, periodMinuteBars, indexBars, dayFlow };
+module.exports = { handle, minuteBars, periodMinuteBars, indexBars, dayFlow, dayTrades };
