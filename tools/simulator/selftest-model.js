@@ -524,6 +524,19 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.ok(profile.every((date) => dates.includes(date)) && profile.includes(dates[dates.length - 1]), 'net profile days');
                 const surprise = (await skelvar('KSV_O_58')).Data.map((item) => item.trading_date);
                 assert.deepEqual(surprise.slice(-30), dates, 'surprise index days');
+                // The index futures' K-lines follow the index on its days, closing at the future's previous
+                // settlement; the week and month bars end on its newest day too.
+                const futures = await data('data/BU25-304988a/TXF/30');
+                assert.deepEqual(futures.map((r) => r[0]), dates, 'futures K-line days');
+                const basis = 22850 / previousClose;
+                futures.forEach((row, i) => near(Number(row[7]), Number(days[i][6]) * basis, 0, `TXF ${row[0]} close`, 0.51));
+                assert.equal(futures[futures.length - 1][7], '22850', 'TXF closed at its settlement');
+                for (const dataset of ['BU25-304989a', 'BU25-304990a']) {
+                    const rows = await data(`data/${dataset}/ZTXA/30`);
+                    assert.ok(rows.length > 0 && rows.every((r) => r[0] <= dates[dates.length - 1]), `${dataset} dates`);
+                    assert.equal(rows[rows.length - 1][0], dates[dates.length - 1], `${dataset} ends on the index's newest day`);
+                    assert.equal(rows[rows.length - 1][8], '22850', `${dataset} closes at the settlement`);
+                }
             }
             // The rise/fall trend line counts the buckets' members minute by minute: its newest points are the
             // counts, every point within the table.
