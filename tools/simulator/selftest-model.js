@@ -626,6 +626,30 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.deepEqual([m[0], m[2], m[3], last.dayHighLow, last.bullBearRefPx],
                     [r[0], r[2], r[3], rest.dayHighLow, rest.bullBearRefPx], `${symbol} live quote continues to the REST day`);
             }
+            // The buy and sell counts are the day's lots, the large orders and the net funds lots and money of it:
+            // each group's share of the lots, the flow's net in dollars at the minutes' closes.
+            const counts = new Map((await data('stock/sellBuy', 'POST', { symbols: stocks })).map((c) => [c.symbol, c]));
+            for (const symbol of stocks) {
+                const { buy, sell } = counts.get(symbol);
+                const volume = Number(now.get(symbol).volume);
+                assert.equal(Number(buy) + Number(sell), volume, `${symbol} buy and sell counts add up to the volume`);
+                const large = await data(`realtime/largeTradingPower/${symbol}`);
+                const today = (group) => large[group].filter((m) => m.date === '20261214' && m.hhmm >= '0900');
+                let bought = 0;
+                for (const group of ['大單', '中單', '小單', '散戶']) {
+                    bought += today(group).reduce((sum, m) => sum + Number(m.buy), 0);
+                    assert.ok(today(group).every((m) => Number(m.sell) <= volume), `${symbol} ${group} sells lots`);
+                }
+                assert.ok(bought > 0 && bought <= volume, `${symbol} large orders buy ${bought} of ${volume} lots`);
+                const newest = today('大單').slice(-1)[0];
+                assert.ok(Number(newest.buy) <= Number(buy) && Number(newest.sell) <= Number(sell),
+                    `${symbol} newest large order within the day's counts`);
+                const bars = await data(`stock/mk/${symbol}`);
+                const flow = await data('velquor/sellBuyMinutes', 'POST', { symbol, dateFrom: '20261214', dateTo: '20261214' });
+                const net = flow.reduce((sum, m, k) => sum + Number(m.買賣超) / (Number(bars[k].close) * 1000), 0);
+                assert.ok(Math.abs(Math.round(net) - (Number(buy) - Number(sell))) <= 1,
+                    `${symbol} net funds ${net} lots, counts ${buy} - ${sell}`);
+            }
             assert.deepEqual(updates.get('/topic/mk1.2317'), [(await data('stock/mkHistory/1/2317')).slice(-1)],
                 '2317 minute-bar update');
             assert.deepEqual(updates.get('/topic/mk5.2454'), [(await data('stock/mkHistory/5/2454')).slice(-1)],

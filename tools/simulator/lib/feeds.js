@@ -616,7 +616,8 @@ class Feeds {
             request = null;
         }
         if (!request || typeof request !== 'object' || typeof request.symbol !== 'string') return true;
-        const body = destination === '/app/matchHistory' ? this.historyPage(request) : this.sellBuy(request);
+        const body = destination === '/app/matchHistory' ? this.historyPage(request)
+            : this.sellBuy(request, this.isMarket(session.record.path));
         session.deliver(topic, body, {});
         return true;
     }
@@ -643,7 +644,13 @@ class Feeds {
         return wrap({ symbol, match: items });
     }
 
-    sellBuy(request) {
+    // The buy and sell counts of a stock: in a scope of the market its day's (lib/dataApiMinuteBars.js), else seeded.
+    sellBuy(request, market = false) {
+        const day = market ? dataApiMinuteBars.daySellBuy(request.symbol) : undefined;
+        if (day) {
+            return wrap({ symbol: request.symbol, sell: String(day.sell), buy: String(day.buy),
+                total: String(day.sell + day.buy) });
+        }
         const rand = random(SEED ^ hash(`sellBuy:${request.symbol}`));
         const sell = 100 + Math.floor(rand() * 5000);
         const buy = 100 + Math.floor(rand() * 5000);
