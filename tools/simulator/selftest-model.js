@@ -19,7 +19,10 @@
 // over that at the references times the previous close, each contribution the previous close times the stock's
 // weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
 // minute closes and its icons on its rising and falling days, its Drexo surges at its rising closes and its
-// induction series on its days.
+// induction series on its days; the index futures' K-lines the index's bars on its days.
+// Live stocks: a quote topic's snapshot the trade reply's quote, its updates the trade history's next trades and
+// nothing while the clock stands, ending at the trade reply; the minute-bar topics the minute-bar replies; the buy
+// and sell counts adding up to the volume, the large orders lots within them, the net funds their difference.
 // Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
 // to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
 // days, the close its newest day's, the parity from its stock's reference, no bond of an ETF; the stage lists
