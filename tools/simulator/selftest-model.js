@@ -649,6 +649,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     `${symbol} newest large order within the day's counts`);
                 const bars = await data(`stock/mk/${symbol}`);
                 const flow = await data('velquor/sellBuyMinutes', 'POST', { symbol, dateFrom: '20261214', dateTo: '20261214' });
+                assert.deepEqual(today('大單').map((m) => m.hhmm), flow.map((m) => m.hhmm),
+                    `${symbol} a large-order record for every minute of the net funds`);
                 const net = flow.reduce((sum, m, k) => sum + Number(m.買賣超) / (Number(bars[k].close) * 1000), 0);
                 assert.ok(Math.abs(Math.round(net) - (Number(buy) - Number(sell))) <= 1,
                     `${symbol} net funds ${net} lots, counts ${buy} - ${sell}`);

@@ -117,12 +117,13 @@ function largeTrades(symbol, role) {
     return reply;
 }
 
-// A preset stock's large trades follow its seeded day: a minute every quarter hour of the bars so far, plus
-// two a page frame must leave out, one of the trading day before and one at 08:59. Readers stamp a record with
-// the minute after its "hhmm" (as the bars end on theirs), so each is served one minute early. The unlisted
-// fixture stock 9999 keeps the fixed day above, whose first minute passes 2^31.
+// A preset stock's large trades follow its seeded day: a record for every minute of the bars so far, plus two a
+// page frame must leave out, one of the trading day before and one at 08:59. Readers stamp a record with the
+// minute after its "hhmm" (as the bars end on theirs), so each is served one minute early. The unlisted fixture
+// stock 9999 keeps the fixed day above, whose first minute passes 2^31.
 // Each record's buys and sells are lots, as the live quote's buy and sell counts are: each group's share of the
-// lots traded since the record before, so no group buys or sells more than the stock traded.
+// minute's lots, so no group buys or sells more than the stock traded. The panels join the day's net funds to
+// these minutes, so every minute has one.
 const GROUP_SHARES = [0.3, 0.25, 0.25, 0.2];
 
 function seededLargeTrades(model, role) {
@@ -132,13 +133,9 @@ function seededLargeTrades(model, role) {
     const yesterday = `${previous.getUTCFullYear()}${String(previous.getUTCMonth() + 1).padStart(2, '0')}` +
         String(previous.getUTCDate()).padStart(2, '0');
     const minutes = [{ date: yesterday, hhmm: '1259', lots: 400 }, { date: model.date, hhmm: '0858', lots: 40 }];
-    let lots = 0;
+    // Bar i (from 0) ends at 09:01 + i: its record is stamped with the minute before.
     model.bars.forEach((bar, i) => {
-        lots += Number(bar.volume);
-        if (i % 15 === 4) {
-            minutes.push({ date: bar.date, hhmm: model.bars[i - 1].hhmm, lots });
-            lots = 0;
-        }
+        minutes.push({ date: bar.date, hhmm: i > 0 ? model.bars[i - 1].hhmm : '0900', lots: Number(bar.volume) });
     });
     const part = (total, g) => String(Math.floor(total * GROUP_SHARES[g] * (0.6 + random() * 0.4)));
     const reply = {};
