@@ -124,11 +124,15 @@ function register({ check, request, control, sim }) {
                         assert.deepEqual(
                             [flow[0].hhmm, flow[flow.length - 1].hhmm],
                             ['0900', ones[ones.length - 2]?.hhmm ?? '0900'], symbol);
-                        flow.forEach(
-                            (minute, k) => assert.ok(
-                                Math.abs(Number(minute.買賣超)) <= Number(ones[k].volume) &&
+                        // The net in dollars: whole lots of the minute at its close.
+                        flow.forEach((minute, k) => {
+                            const lots = Number(minute.買賣超) / (Number(ones[k].close) * 1000);
+                            assert.ok(
+                                Math.abs(lots - Math.round(lots)) < 1e-6 &&
+                                    Math.abs(lots) <= Number(ones[k].volume) &&
                                     Math.abs(Number(minute.漲跌幅)) <= 100,
-                                `${symbol} ${minute.hhmm}`));
+                                `${symbol} ${minute.hhmm}`);
+                        });
                     }
                 } finally {
                     await pinClock('');

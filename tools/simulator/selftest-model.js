@@ -19,7 +19,10 @@
 // over that at the references times the previous close, each contribution the previous close times the stock's
 // weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
 // minute closes and its icons on its rising and falling days, its Drexo surges at its rising closes and its
-// induction series on its days.
+// induction series on its days; the index futures' K-lines the index's bars on its days.
+// Live stocks: a quote topic's snapshot the trade reply's quote, its updates the trade history's next trades and
+// nothing while the clock stands, ending at the trade reply; the minute-bar topics the minute-bar replies; the buy
+// and sell counts adding up to the volume, the large orders lots within them, the net funds their difference.
 // Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
 // to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
 // days, the close its newest day's, the parity from its stock's reference, no bond of an ETF; the stage lists
@@ -524,6 +527,19 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.ok(profile.every((date) => dates.includes(date)) && profile.includes(dates[dates.length - 1]), 'net profile days');
                 const surprise = (await skelvar('KSV_O_58')).Data.map((item) => item.trading_date);
                 assert.deepEqual(surprise.slice(-30), dates, 'surprise index days');
+                // The index futures' K-lines follow the index on its days, closing at the future's previous
+                // settlement; the week and month bars end on its newest day too.
+                const futures = await data('data/BU25-304988a/TXF/30');
+                assert.deepEqual(futures.map((r) => r[0]), dates, 'futures K-line days');
+                const basis = 22850 / previousClose;
+                futures.forEach((row, i) => near(Number(row[7]), Number(days[i][6]) * basis, 0, `TXF ${row[0]} close`, 0.51));
+                assert.equal(futures[futures.length - 1][7], '22850', 'TXF closed at its settlement');
+                for (const dataset of ['BU25-304989a', 'BU25-304990a']) {
+                    const rows = await data(`data/${dataset}/ZTXA/30`);
+                    assert.ok(rows.length > 0 && rows.every((r) => r[0] <= dates[dates.length - 1]), `${dataset} dates`);
+                    assert.equal(rows[rows.length - 1][0], dates[dates.length - 1], `${dataset} ends on the index's newest day`);
+                    assert.equal(rows[rows.length - 1][8], '22850', `${dataset} closes at the settlement`);
+                }
             }
             // The rise/fall trend line counts the buckets' members minute by minute: its newest points are the
             // counts, every point within the table.
@@ -539,6 +555,110 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.ok(total <= table.length && trend.every((points) => points[k].time === trend[0][k].time),
                     `minute ${k}: ${total} stocks`);
             }
+        } finally {
+            peer?.end();
+            await control(ports, 'POST', '/feeds', { path: scope, snapshots: false, rate: 0 });
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: a stock\'s live topics continue its day: the quote, trades and minute bars of the REST replies', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
+        await control(ports, 'POST', '/feeds', { path: scope, snapshots: true });
+        let peer = null;
+        try {
+            const stocks = ['2317', '2454'];
+            const topics = [...stocks.flatMap((s) => [`/topic/quote.${s}`, `/topic/trade.${s}`]), '/topic/mk1.2317',
+                '/topic/mk5.2454'];
+            peer = await Peer.open(`ws://127.0.0.1:${ports.http}${scope}nyrel2-realtime/portfolio/websocket`);
+            await peer.connect(feedToken);
+            topics.forEach((destination, i) => peer.send(stompText('SUBSCRIBE', { id: `s${i}`, destination })));
+            // The frames of `count` messages by destination, each content parsed.
+            const receive = async (count) => {
+                const out = new Map(topics.map((t) => [t, []]));
+                for (let i = 0; i < count; ++i) {
+                    const frame = await peer.frame();
+                    out.get(frame.headers.destination).push(JSON.parse(JSON.parse(frame.body).content));
+                }
+                return out;
+            };
+            const snapshots = await receive(topics.length);
+            // The snapshot is the trade reply's quote at the clock, its history the day's latest trades.
+            const matched = new Map((await data('stock/match', 'POST', { symbols: stocks })).map((m) => [m.symbol, m]));
+            for (const symbol of stocks) {
+                const [quote] = snapshots.get(`/topic/quote.${symbol}`);
+                const rest = matched.get(symbol);
+                assert.deepEqual([quote.match, quote.bullBearRefPx, quote.dayHighLow],
+                    [rest.match, rest.bullBearRefPx, rest.dayHighLow], `${symbol} snapshot is the quote reply's`);
+                const rows = JSON.parse(zlib.inflateSync(Buffer.from(quote.details, 'base64')).toString());
+                const newest = rows[rows.length - 1];
+                assert.deepEqual([newest[0], newest[2]], [rest.price, rest.volume], `${symbol} history ends at the quote`);
+            }
+            assert.deepEqual(snapshots.get('/topic/mk1.2317')[0], (await data('stock/mkHistory/1/2317')).slice(-5),
+                '2317 minute-bar snapshot');
+            assert.deepEqual(snapshots.get('/topic/mk5.2454')[0], (await data('stock/mkHistory/5/2454')).slice(-5),
+                '2454 five-minute snapshot');
+            // While the clock stands in its minute nothing new traded: no message repeats a trade.
+            assert.equal((await control(ports, 'POST', '/feeds/tick', { path: scope })).json.delivered, 0, 'a standing clock');
+            // Two minutes on, the topics publish the trades of those minutes, the trade history's, one each, and
+            // end where the REST replies then stand.
+            await control(ports, 'POST', '/clock', { time: '2026-12-14 10:32:30' });
+            const ticked = await control(ports, 'POST', '/feeds/tick', { path: scope });
+            const updates = await receive(ticked.json.delivered);
+            const now = new Map((await data('stock/match', 'POST', { symbols: stocks })).map((m) => [m.symbol, m]));
+            for (const symbol of stocks) {
+                const history = await data(`stock/matchDetailsTag/${symbol}`);
+                const quotes = updates.get(`/topic/quote.${symbol}`);
+                const trades = updates.get(`/topic/trade.${symbol}`);
+                assert.ok(quotes.length >= 2 && quotes.length <= 6, `${symbol}: ${quotes.length} trades in two minutes`);
+                const expected = history.slice(-quotes.length).map((item) => item.split(','));
+                quotes.forEach((q, k) => {
+                    const m = q.match.split(',');
+                    const t = expected[k];
+                    assert.deepEqual([m[0], m[1], m[2], m[4]], [t[0], t[1], t[2], t[4].slice(0, 14)],
+                        `${symbol} live trade ${k} is the history's`);
+                    assert.deepEqual(trades[k].match.split(',').slice(0, 3), m.slice(0, 3), `${symbol} trade topic ${k}`);
+                });
+                const last = quotes[quotes.length - 1];
+                const rest = now.get(symbol);
+                const [m, r] = [last.match.split(','), rest.match.split(',')];
+                assert.deepEqual([m[0], m[2], m[3], last.dayHighLow, last.bullBearRefPx],
+                    [r[0], r[2], r[3], rest.dayHighLow, rest.bullBearRefPx], `${symbol} live quote continues to the REST day`);
+            }
+            // The buy and sell counts are the day's lots, the large orders and the net funds lots and money of it:
+            // each group's share of the lots, the flow's net in dollars at the minutes' closes.
+            const counts = new Map((await data('stock/sellBuy', 'POST', { symbols: stocks })).map((c) => [c.symbol, c]));
+            for (const symbol of stocks) {
+                const { buy, sell } = counts.get(symbol);
+                const volume = Number(now.get(symbol).volume);
+                assert.equal(Number(buy) + Number(sell), volume, `${symbol} buy and sell counts add up to the volume`);
+                const large = await data(`realtime/largeTradingPower/${symbol}`);
+                const today = (group) => large[group].filter((m) => m.date === '20261214' && m.hhmm >= '0900');
+                let bought = 0;
+                for (const group of ['大單', '中單', '小單', '散戶']) {
+                    bought += today(group).reduce((sum, m) => sum + Number(m.buy), 0);
+                    assert.ok(today(group).every((m) => Number(m.sell) <= volume), `${symbol} ${group} sells lots`);
+                }
+                assert.ok(bought > 0 && bought <= volume, `${symbol} large orders buy ${bought} of ${volume} lots`);
+                const newest = today('大單').slice(-1)[0];
+                assert.ok(Number(newest.buy) <= Number(buy) && Number(newest.sell) <= Number(sell),
+                    `${symbol} newest large order within the day's counts`);
+                const bars = await data(`stock/mk/${symbol}`);
+                const flow = await data('velquor/sellBuyMinutes', 'POST', { symbol, dateFrom: '20261214', dateTo: '20261214' });
+                assert.deepEqual(today('大單').map((m) => m.hhmm), flow.map((m) => m.hhmm),
+                    `${symbol} a large-order record for every minute of the net funds`);
+                const net = flow.reduce((sum, m, k) => sum + Number(m.買賣超) / (Number(bars[k].close) * 1000), 0);
+                assert.ok(Math.abs(Math.round(net) - (Number(buy) - Number(sell))) <= 1,
+                    `${symbol} net funds ${net} lots, counts ${buy} - ${sell}`);
+            }
+            assert.deepEqual(updates.get('/topic/mk1.2317'), [(await data('stock/mkHistory/1/2317')).slice(-1)],
+                '2317 minute-bar update');
+            assert.deepEqual(updates.get('/topic/mk5.2454'), [(await data('stock/mkHistory/5/2454')).slice(-1)],
+                '2454 five-minute update');
         } finally {
             peer?.end();
             await control(ports, 'POST', '/feeds', { path: scope, snapshots: false, rate: 0 });

@@ -126,8 +126,10 @@ function register({ check, request, control, sim }) {
                 assert.deepEqual((await data(`api/stock/mkHistory/1/${symbol}`)).data, mks.get(symbol), symbol);
                 const large = (await data(`api/realtime/largeTradingPower/${symbol}`))['大單'];
                 assert.deepEqual(large.slice(0, 2).map((m) => `${m.date}${m.hhmm}`), ['202611271259', '202611300858']);
-                const times = new Set(mks.get(symbol).map((bar) => bar.hhmm));
-                assert.ok(large.slice(2).every((m) => m.date === '20261130' && times.has(m.hhmm)), symbol);
+                // One record a minute, each stamped with the minute before its bar's.
+                const times = ['0900', ...mks.get(symbol).map((bar) => bar.hhmm)];
+                assert.deepEqual(large.slice(2).map((m) => `${m.date}${m.hhmm}`),
+                    times.slice(0, -1).map((hhmm) => `20261130${hhmm}`), symbol);
                 // Its trades of the day, one history page, add up to the quote's volume.
                 const trades = await data(`api/stock/matchDetailsTag/${symbol}`);
                 const traded = trades.reduce((sum, item) => sum + Number(item.split(',')[1]), 0);

@@ -155,6 +155,30 @@ function marketIndexSeries(dataset, symbol, count) {
     });
 }
 
+// In a scope of the market the index futures' K-lines (TXF by day, ZTXA by week and month) follow the listed
+// index's bars (lib/marketIndex.js) at the future's basis, so they lie on the index's days up to the day before
+// the quotes' day and close there at the future's previous settlement; whole points, as the futures trade.
+const FUTURES_PERIODS = { 'BU25-304988a': 'day', 'BU25-304989a': 'week', 'BU25-304990a': 'month' };
+
+function marketFuturesSeries(dataset, symbol, count) {
+    if (count === FIXTURE_COUNT) return undefined;
+    const layout = LAYOUTS[DATASETS[dataset]];
+    const basis = marketSeries.FUTURES_SETTLEMENT / indexUnits.LISTED_PREVIOUS_CLOSE;
+    const bars = marketIndex.periodBars('TSE', indexUnits.LISTED_PREVIOUS_CLOSE, FUTURES_PERIODS[dataset],
+        Math.max(0, Math.min(999, count)));
+    return bars.map((bar) => {
+        const random = generator(`${dataset}/${symbol}/${bar.date}`);
+        const cells = [];
+        for (let k = 0; k < layout.min + 2; ++k) cells.push(String(Math.floor(random() * 1000)));
+        cells[layout.date] = bar.date;
+        [bar.open, bar.high, bar.low, bar.close].forEach((price, k) => {
+            cells[layout.open + k] = (price * basis).toFixed(0);
+        });
+        cells[layout.volume] = String(Math.round(bar.volume / 40));
+        return cells;
+    });
+}
+
 // Stocks listed lately, whose day series hold only these many records whatever count is asked: 30 (a list
 // this short counts as asked short by another screen), 31 (the shortest full one), 6 (fewer bars than a
 // chart window), 5 (the bond panels' stock whose window is its whole series) and 4 (fewer bars than the
@@ -255,6 +279,8 @@ function handle(rest, body, method, url, scope) {
             return { Data: brokerTop15.institutionalRows(symbol, Number(series_[3]), scope?.market !== true) };
         }
         if (series_[1].startsWith('BU25-')) {
+            const dated = scope?.market === true ? marketFuturesSeries(series_[1], symbol, Number(series_[3])) : undefined;
+            if (dated) return { Data: dated };
             const layout = LAYOUTS[DATASETS[series_[1]]];
             return { Data: marketSeries.futuresRows(series(series_[1], symbol, Number(series_[3])), layout.open) };
         }

@@ -100,20 +100,40 @@ function fixedMin(a, b) {
     return Number(a) <= Number(b) ? a : b;
 }
 
-// A preset stock's sell/buy flow, one record a minute of its day so far, keyed by the minute's start (the
-// terminal files it under the bar that ends a minute later). 買賣超 is the minute's lots bought less lots
-// sold, leaning with the minute's move; 漲跌幅 is that net as a percentage of the minute's volume.
-function dayFlow(model) {
+// The lots bought less the lots sold in each minute of a preset stock's day, leaning with the minute's move.
+function dayNets(model) {
     const random = generator(`flow/${model.symbol}/${model.date}`);
+    return model.bars.map((bar) => {
+        const move = Math.sign(Number(bar.close) - Number(bar.open));
+        return Math.round(Number(bar.volume) * Math.max(-1, Math.min(1, move * 0.4 + (random() - 0.5))));
+    });
+}
+
+// A preset stock's sell/buy flow, one record a minute of its day so far, keyed by the minute's start (the
+// terminal files it under the bar that ends a minute later). 買賣超 is the money of the minute's net lots
+// (dayNets) in dollars at the minute's close, as the net-funds panes total it; 漲跌幅 is the net lots as a
+// percentage of the minute's volume.
+function dayFlow(model) {
+    const nets = dayNets(model);
     return model.bars.map((bar, k) => {
         const lots = Number(bar.volume);
-        const move = Math.sign(Number(bar.close) - Number(bar.open));
-        const lean = Math.max(-1, Math.min(1, move * 0.4 + (random() - 0.5)));
-        const net = Math.round(lots * lean);
+        const net = nets[k];
         const minutes = 9 * 60 + k;
-        return { date: model.date, hhmm: `${two(Math.floor(minutes / 60))}${two(minutes % 60)}`, 買賣超: String(net),
+        return { date: model.date, hhmm: `${two(Math.floor(minutes / 60))}${two(minutes % 60)}`,
+            買賣超: String(Math.round(net * Number(bar.close) * 1000)),
             漲跌幅: lots > 0 ? ((net * 100) / lots).toFixed(2) : '0.00' };
     });
+}
+
+// A preset stock's buy and sell counts of its day so far, as a scope of the market gives them: the lots traded,
+// split by the flow's net lots (dayNets), so they add up to the quote's volume and differ by that net (a lot
+// less when the two are of different parity); undefined for another symbol.
+function daySellBuy(symbol) {
+    const model = stockQuotes.model(symbol);
+    if (!model) return undefined;
+    const net = dayNets(model).reduce((sum, lots) => sum + lots, 0);
+    const buy = Math.floor((model.totalVolume + net) / 2);
+    return { buy, sell: model.totalVolume - buy };
 }
 
 function flow(symbol) {
@@ -236,9 +256,11 @@ function handle(rest, bodyText, method, url, scope) {
             return { message: 'body is not JSON' };
         }
         if (typeof value?.symbol !== 'string') return { message: '"symbol" must be a text' };
-        return { data: intradayDay.sellBuyMinutes(value.symbol, value.dateFrom, value.dateTo) ?? flow(value.symbol) };
+        // The scripted stocks' fixed flow (a minute missing) stays in the tests' scopes.
+        const scripted = market ? null : intradayDay.sellBuyMinutes(value.symbol, value.dateFrom, value.dateTo);
+        return { data: scripted ?? flow(value.symbol) };
     }
     return undefined;
 }
 
-module.exports = { handle, minuteBars, periodMinuteBars, indexBars, dayFlow };
+module.exports = { handle, minuteBars, periodMinuteBars, indexBars, dayFlow, daySellBuy, dayTrades };

@@ -94,9 +94,8 @@ function treasury10034a(symbol) {
         ['2026/11/15', symbol, '買回', '6000']];
 }
 
-// Large trades: four groups and the block trades, each an array of minutes with buy and sell amounts in
-// thousands of dollars. Large stocks trade more than 2^31 a minute; the fixed day's stock always does in its first
-// minute.
+// Large trades of a symbol without a seeded day: four groups and the block trades, each an array of minutes with
+// buy and sell figures. The fixed day's stock passes 2^31 in its first minute, as a reader must hold.
 const GROUPS = ['大單', '中單', '小單', '散戶'];
 const BLOCKS = '超大單';
 const FIXED_LARGE_TRADES = '9999';
@@ -118,27 +117,30 @@ function largeTrades(symbol, role) {
     return reply;
 }
 
-// A preset stock's large trades follow its seeded day: a minute every quarter hour of the bars so far, plus
-// two a page frame must leave out, one of the trading day before and one at 08:59. Readers stamp a record with
-// the minute after its "hhmm" (as the bars end on theirs), so each is served one minute early. The unlisted
-// fixture stock 9999 keeps the fixed day above, whose first minute passes 2^31.
+// A preset stock's large trades follow its seeded day: a record for every minute of the bars so far, plus two a
+// page frame must leave out, one of the trading day before and one at 08:59. Readers stamp a record with the
+// minute after its "hhmm" (as the bars end on theirs), so each is served one minute early. The unlisted fixture
+// stock 9999 keeps the fixed day above, whose first minute passes 2^31.
+// Each record's buys and sells are lots, as the live quote's buy and sell counts are: each group's share of the
+// minute's lots, so no group buys or sells more than the stock traded. The panels join the day's net funds to
+// these minutes, so every minute has one.
+const GROUP_SHARES = [0.3, 0.25, 0.25, 0.2];
 
 function seededLargeTrades(model, role) {
     const random = generator(`large/${role}/${model.symbol}/${model.date}`);
-    const amount = (scale) => String(Math.floor(random() * scale));
     const previous = new Date(model.dayMs);
     do previous.setUTCDate(previous.getUTCDate() - 1); while (previous.getUTCDay() === 0 || previous.getUTCDay() === 6);
     const yesterday = `${previous.getUTCFullYear()}${String(previous.getUTCMonth() + 1).padStart(2, '0')}` +
         String(previous.getUTCDate()).padStart(2, '0');
-    const minutes = [{ date: yesterday, hhmm: '1259' }, { date: model.date, hhmm: '0858' }];
+    const minutes = [{ date: yesterday, hhmm: '1259', lots: 400 }, { date: model.date, hhmm: '0858', lots: 40 }];
+    // Bar i (from 0) ends at 09:01 + i: its record is stamped with the minute before.
     model.bars.forEach((bar, i) => {
-        if (i % 15 === 4) minutes.push({ date: bar.date, hhmm: model.bars[i - 1].hhmm });
+        minutes.push({ date: bar.date, hhmm: i > 0 ? model.bars[i - 1].hhmm : '0900', lots: Number(bar.volume) });
     });
-    // Each group's quarter hour trades about a quarter of the quarter hour's turnover (lots x price = thousands).
-    const scale = Math.max(1000, Math.floor((model.totalVolume * model.last) / 18 / 4));
+    const part = (total, g) => String(Math.floor(total * GROUP_SHARES[g] * (0.6 + random() * 0.4)));
     const reply = {};
-    GROUPS.forEach((group) => {
-        reply[group] = minutes.map(({ date, hhmm }) => ({ date, hhmm, buy: amount(scale), sell: amount(scale) }));
+    GROUPS.forEach((group, g) => {
+        reply[group] = minutes.map(({ date, hhmm, lots: total }) => ({ date, hhmm, buy: part(total, g), sell: part(total, g) }));
     });
     reply[BLOCKS] = [];
     return reply;

@@ -9,6 +9,7 @@ const bondPanels = require('./bondPanels');
 const stockFutures = require('./stockFutures');
 const indexUnits = require('./indexUnits');
 const marketIndex = require('./marketIndex');
+const dataApiMinuteBars = require('./dataApiMinuteBars');
 
 class BodyError extends Error {}
 
@@ -109,6 +110,12 @@ function sellBuy(symbol) {
     return { symbol, sell: String(Math.floor(random() * 9000)), buy: String(Math.floor(random() * 9000)) };
 }
 
+// In a scope of the market a stock's buy and sell counts are its day's (lib/dataApiMinuteBars.js daySellBuy).
+function marketSellBuy(symbol) {
+    const counts = dataApiMinuteBars.daySellBuy(symbol);
+    return counts && { symbol, sell: String(counts.sell), buy: String(counts.buy) };
+}
+
 function best5(symbol) {
     const p = Number(price(symbol));
     const step = bondPanels.isBond(symbol) ? 0.05 : 0.5; // a bond's price steps 0.05
@@ -166,7 +173,8 @@ function handle(rest, bodyText, method, url, scope) {
     const indexed = (answer) => (symbol) => (market ? marketIndexQuote(symbol) : undefined) ?? answer(symbol);
     const routes = {
         'api/stock/match': (s) => ({ data: s.map(indexed(match)) }),
-        'api/stock/sellBuy': (s) => ({ data: s.filter((symbol) => symbol !== '0050').map(sellBuy) }),
+        'api/stock/sellBuy': (s) => ({ data: market ? s.map((symbol) => marketSellBuy(symbol) ?? sellBuy(symbol))
+            : s.filter((symbol) => symbol !== '0050').map(sellBuy) }),
         'api/stock/quote': (s) => ({ data: s.map(indexed(quote)).map(compareBonds.tarvikQuote) }),
         'api/strategy/estimate/volume': (s) => ({ data: s.map((symbol) => ({ symbol, datetime: '20261130 1330',
             volume: String(1000 + symbol.length * 731) })) }),

@@ -10,8 +10,8 @@ const analysisTopics = require('./analysisTopics');
 const intradayDay = require('./intradayDay');
 const drexoTopics = require('./drexoTopics');
 const bondPanels = require('./bondPanels');
-
 const dataApiMinuteBars = require('./dataApiMinuteBars');
+const { MarketStockTopic, isMarketStock } = require('./marketStockTopics');
 
 const SEED = 0x15f33d;
 const MAX_RATE = 50; // update rounds a second
@@ -57,10 +57,12 @@ function classify(destination) {
 // bars are those of the index of its stocks (lib/dataApiMinuteBars.js), the newest still forming.
 const MARKET_INDEX_BARS = { '001': '/topic/securitiesIndex.1', '101': '/topic/securitiesIndex.101' };
 
-// Whether a destination answers a scope of the market otherwise than a test's scope.
+// Whether a destination answers a scope of the market otherwise than a test's scope: the indices' topics and the
+// stocks' live topics (lib/marketStockTopics.js).
 function hasMarketVariant(destination) {
     if (indexUnits.hasMarketDay(destination)) return true;
     const topic = classify(destination);
+    if (isMarketStock(topic)) return true;
     return topic?.kind === 'minuteBars' && topic.index === true && Boolean(MARKET_INDEX_BARS[topic.symbol]);
 }
 
@@ -461,6 +463,7 @@ class Feeds {
         // Whether a connection's path lies in a scope of the market, whose index topics follow its stocks.
         this.isMarket = isMarket;
         this.series = new Map(); // destination (or "market:" and the destination) -> Series
+        this.marketStocks = new Map(); // destination -> MarketStockTopic of the scopes of the market
         this.rules = new Map(); // path prefix -> { snapshots, rate, timer, delivered }
         this.drexo = new drexoTopics.DrexoTopics();
         this.sentimentFixtures = new Map(); // path prefix -> the sentiment body its connections get instead
@@ -501,6 +504,15 @@ class Feeds {
         return series;
     }
 
+    marketStock(destination, topic) {
+        let stock = this.marketStocks.get(destination);
+        if (!stock) {
+            stock = new MarketStockTopic(topic);
+            this.marketStocks.set(destination, stock);
+        }
+        return stock;
+    }
+
     // The next body of a feed destination, or null for another destination (or a Drexo list with nothing new);
     // `stream` is the path of the rule or call that publishes it.
     nextBody(destination, snapshot = false, stream = '', market = false) {
@@ -511,6 +523,10 @@ class Feeds {
             return analysisTopics.signalFixture(topic.symbol) ?? JSON.stringify(cowbearSignal(topic.symbol));
         }
         if (topic.kind === 'analysis') return analysisTopics.analysisBody(destination);
+        if (market && isMarketStock(topic)) {
+            if (!snapshot) return null; // an update may be several messages (updateBodies)
+            return wrap(this.marketStock(destination, topic).snapshot());
+        }
         if (market && topic.kind === 'minuteBars' && topic.index && MARKET_INDEX_BARS[topic.symbol]) {
             const bars = dataApiMinuteBars.indexBars(MARKET_INDEX_BARS[topic.symbol], true, Math.max(1, topic.channel));
             return wrap(JSON.stringify(snapshot ? bars.slice(-SNAPSHOT_BARS) : bars.slice(-1)));
@@ -600,7 +616,8 @@ class Feeds {
             request = null;
         }
         if (!request || typeof request !== 'object' || typeof request.symbol !== 'string') return true;
-        const body = destination === '/app/matchHistory' ? this.historyPage(request) : this.sellBuy(request);
+        const body = destination === '/app/matchHistory' ? this.historyPage(request)
+            : this.sellBuy(request, this.isMarket(session.record.path));
         session.deliver(topic, body, {});
         return true;
     }
@@ -627,7 +644,13 @@ class Feeds {
         return wrap({ symbol, match: items });
     }
 
-    sellBuy(request) {
+    // The buy and sell counts of a stock: in a scope of the market its day's (lib/dataApiMinuteBars.js), else seeded.
+    sellBuy(request, market = false) {
+        const day = market ? dataApiMinuteBars.daySellBuy(request.symbol) : undefined;
+        if (day) {
+            return wrap({ symbol: request.symbol, sell: String(day.sell), buy: String(day.buy),
+                total: String(day.sell + day.buy) });
+        }
         const rand = random(SEED ^ hash(`sellBuy:${request.symbol}`));
         const sell = 100 + Math.floor(rand() * 5000);
         const buy = 100 + Math.floor(rand() * 5000);
@@ -647,7 +670,7 @@ class Feeds {
             for (const destination of destinations) {
                 if (slices > 1 && hash(destination) % slices !== slice) continue;
                 if (hasMarketVariant(destination)) {
-                    delivered += this.publishIndex(destination, path);
+                    delivered += this.publishMarketVariant(destination, path);
                     continue;
                 }
                 const body = this.nextBody(destination, false, path);
@@ -662,19 +685,28 @@ class Feeds {
         return delivered;
     }
 
-    // An index update: a connection in a scope of the market gets the next row of the index of its stocks, any
-    // other the next row of the seeded walk; each day steps once a round.
-    publishIndex(destination, path) {
+    // An update of a topic that a scope of the market answers otherwise: a connection in such a scope gets the
+    // index of its stocks or the stock's own day, any other the seeded walk; each steps once a round.
+    publishMarketVariant(destination, path) {
         const bodies = new Map();
         let delivered = 0;
         for (const session of this.broker.sessions) {
             if (!session.connected || !session.matches(path)) continue;
             if (![...session.subscriptions.values()].includes(destination)) continue;
             const market = this.isMarket(session.record.path);
-            if (!bodies.has(market)) bodies.set(market, this.nextBody(destination, false, path, market));
-            delivered += session.deliver(destination, bodies.get(market), {});
+            if (!bodies.has(market)) bodies.set(market, this.updateBodies(destination, path, market));
+            for (const body of bodies.get(market)) delivered += session.deliver(destination, body, {});
         }
         return delivered;
+    }
+
+    // The messages of one update of a destination: a stock's live topic in a scope of the market publishes the
+    // trades the clock reached since the last update (none while it stands), any other topic its next body.
+    updateBodies(destination, path, market) {
+        const topic = classify(destination);
+        if (market && isMarketStock(topic)) return this.marketStock(destination, topic).update().map(wrap);
+        const body = this.nextBody(destination, false, path, market);
+        return body === null ? [] : [body];
     }
 
     // A sentiment update: each connection its fixture, when it has one, else the seeded body.

@@ -181,5 +181,5 @@ function inductionInstitutionalRows(symbol, count, market = false) {
     });
 }
 
-module.exports = { MARKET_SYMBOL, DAYS, klineRows, netProfileRows, surpriseItems, missingFromProfile, futuresRows,
+module.exports = { MARKET_SYMBOL, DAYS, FUTURES_SETTLEMENT, klineRows, netProfileRows, surpriseItems, missingFromProfile, futuresRows,
     tradingDays, inductionIndexRows, inductionInstitutionalRows };
