@@ -15,6 +15,7 @@
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -187,6 +188,8 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     lightLabel_ = Bind<VCLabel>(this, "LightLabel");
     linePanel_ = Bind(this, "LinePanel");
     noneLabel_ = Bind<VCLabel>(this, "NoneLabel");
+    if (noneLabel_)
+        noneCaption_ = noneLabel_->caption;
     kit::BindFamily(this, fluidTitleLabels_, "FluidTitleLabel");
     kit::BindFamily(this, fluidLabels_, "FluidLabel");
     kit::BindFamily(this, fluidResultLabels_, "FluidResultLabel");
@@ -344,6 +347,7 @@ void AnalyseQuendaInductionUI::OnChildClosed(UI* child, int32_t result) {
 // Showing
 
 void AnalyseQuendaInductionUI::HideCommentary() {
+    noneLabel_->caption = noneCaption_;
     kit::ShowAll(
         std::initializer_list<VisualComponent*>{noneLabel_, noneLabel2_, noIndustryLabel_, noCompanyLabel_,
                                                 stateListPanel_, introductPanel_, scrollBar_, scrollBar0_,
@@ -463,6 +467,10 @@ void AnalyseQuendaInductionUI::StartRefresh() {
     const std::string stockNo = StockNo();
     if (stockNo.empty())
         return;
+    // The chain asks for a dozen lists one after another: until the commentary is built the panel says it
+    // loads.
+    GetText(noneLabel_->caption, texts::kLoading);
+    kit::Show(noneLabel_, true);
     if (IsEtf()) {
         RunChain(kStepEtf);
         return;
