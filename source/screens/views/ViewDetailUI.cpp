@@ -296,7 +296,7 @@ void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
     }
     subscriptionId_.clear();
     period_ = std::clamp(newPeriod, 0, kPeriodCount - 1);
-    rebuildPending_ = false;
+    rebuildPending_ = barsAnswered_ = false;
     // The replies still on their way for the stock before answer sets released now.
     KeepRequestSets();
     minuteAsk_.fill(true);
@@ -372,6 +372,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     if (index < 0)
         return;
     period_ = index;
+    barsAnswered_ = false;
 
     cursorShown_ = false;
     barWidth_ = 2.0f * static_cast<float>(trianglePanel_->width);

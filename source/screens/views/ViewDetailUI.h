@@ -325,6 +325,7 @@ protected:
     std::string subscriptionId_;  // empty: not subscribed
     int32_t period_ = 0;
     bool rebuildPending_ = false;
+    bool barsAnswered_ = false;       // the shown period's bars were built from an answer, even an empty one
     std::vector<IndicatorBar> bars_;  // oldest first
     float barWidth_ = 0.0f;
     int32_t visibleCount_ = 0;
