@@ -195,8 +195,7 @@ void AnalyseBrokerUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&)
 }
 
 void AnalyseBrokerUI::PaintNoBrokerNotice(int32_t half) {
-    // A page that chooses no broker (the watch list's) has no broker's trades to chart: the lower half says
-    // so.
+    // A page that chooses no broker (the watch list's) has no trades to chart: the lower half says why.
     const std::string caption = noDataLabel->caption;
     GetText(noDataLabel->caption, kTextChooseBroker);
     kit::Placed placed(noDataLabel, volumePanel->left, volumePanel->top + half);

@@ -467,8 +467,7 @@ void AnalyseQuendaInductionUI::StartRefresh() {
     const std::string stockNo = StockNo();
     if (stockNo.empty())
         return;
-    // The chain asks for a dozen lists one after another: until the commentary is built the panel says it
-    // loads.
+    // The chain asks for a dozen lists one after another: the panel says it loads until the commentary is in.
     GetText(noneLabel_->caption, texts::kLoading);
     kit::Show(noneLabel_, true);
     if (IsEtf()) {

@@ -300,6 +300,7 @@ void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
     // The replies still on their way for the stock before answer sets released now.
     KeepRequestSets();
     minuteAsk_.fill(true);
+    minuteAnswered_.fill(false);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -437,6 +438,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     } else {
         restoreButton_->Hide();
         rebuildPending_ = true;
+        barsAnswered_ = minuteAnswered_[static_cast<size_t>(period_)];
         if (period_ == 0) {
             netFlowPanel_->Show();
             kit::Show(legendViewers_[1], true);

@@ -371,5 +371,7 @@ protected:
     bool flowAsk_ = false;
     // A minute length whose last reply failed is asked again at any hour.
     std::array<bool, kMinutePeriodCount> minuteFailed_{};
+    // Each minute length answered for the stock shown (its bars may have come while another period showed).
+    std::array<bool, kMinutePeriodCount> minuteAnswered_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };

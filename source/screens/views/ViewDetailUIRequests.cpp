@@ -269,6 +269,7 @@ void ViewDetailUI::KeepRequestSets() {
         };
         data.changed = [this, slot, index] {
             minuteFailed_[slot] = false;
+            minuteAnswered_[slot] = true;
             if (period_ == index)
                 rebuildPending_ = barsAnswered_ = true;
         };
