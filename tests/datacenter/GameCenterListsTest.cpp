@@ -141,10 +141,10 @@ TEST_F(GameCenterListsTest, TokenExpiringBetweenTheBondStepsIsReported) {
 // --- The list readers ---
 
 TEST_F(GameCenterListsTest, FundHoldingsKeepTheFirstRowsGroup) {
-    ASSERT_TRUE(center.RequestStockFundHoldings10032a("2330", 1, "K", false));
+    ASSERT_TRUE(center.RequestStockFundHoldings10032a("1102", 1, "K", false));
     ASSERT_TRUE(RunUntilMessage(231));
     EXPECT_EQ(Status(Last(231)), 0);
-    EXPECT_EQ(center.stockFundHoldingsList.name, "2330");
+    EXPECT_EQ(center.stockFundHoldingsList.name, "1102");
     // Rows D1, D1, D2, D1: the first, second and fourth.
     ASSERT_EQ(center.stockFundHoldingsList.Size(), 3u);
     EXPECT_EQ(center.stockFundHoldingsList.At(0)->text2, "基金1");

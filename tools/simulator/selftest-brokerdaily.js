@@ -45,6 +45,8 @@ function register({ check, request, sim }) {
             assert.equal(row.broker_name, '元大-南京');
         }
         assert.deepEqual(rows.slice(0, 3).map((row) => row.rownum), ['1', '2', '3']);
+        // The broker page's key, the code, a blank and the name, asks for the same branch.
+        assert.deepEqual(await daily('2317', '9809 元大-南京'), rows);
     });
 
     check('broker daily: the quiet branch, the busy stock, unknown branches and the readers\' fixture', async () => {

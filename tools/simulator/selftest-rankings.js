@@ -94,6 +94,21 @@ function register({check, request, sim}) {
         }
     });
 
+    check('etf: the funds holding a stock name the ETFs whose holdings hold it, with its weight there', async () => {
+        const etfs = (await get('api/sc/etf')).data;
+        const funds = (await get('api/data/BU1-10032a/2330/1')).Data;
+        for (const { etf_id: id, etf_name: name } of etfs) {
+            const held = (await get(`api/data/BU1-10010a/${id}/1`)).Data.find((row) => row[2] === '2330');
+            const fund = funds.find((row) => row[1] === name);
+            assert.equal(Boolean(fund), Boolean(held), name);
+            if (held) {
+                assert.equal(fund[4], held[7], name);
+                assert.ok(Number(fund[2]) > 0, name);
+            }
+        }
+        assert.ok(funds.filter((row) => etfs.some((e) => e.etf_name === row[1])).length >= 3);
+    });
+
     check('etf: 0052 holds two industries, one holding of no weight', async () => {
         const holdings = (await get('api/data/BU1-10010a/0052/1')).Data;
         assert.deepEqual([...new Set(holdings.map((row) => row[4]))], ['半導體業', '電子零組件業']);

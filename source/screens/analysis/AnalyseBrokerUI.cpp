@@ -33,6 +33,15 @@ int32_t BrokerBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
 
+// Whether a row's branch is the broker asked for: the broker page asks by its code, a blank and its name, and
+// the rows name the branch by its code.
+bool RowOfBroker(const std::string& rowBroker, const std::string& broker) {
+    if (rowBroker.empty() || rowBroker == broker)
+        return true;
+    return broker.size() > rowBroker.size() && broker.compare(0, rowBroker.size(), rowBroker) == 0 &&
+           broker[rowBroker.size()] == ' ';
+}
+
 }  // namespace
 
 void RegisterAnalyseBrokerUI() {
@@ -255,7 +264,7 @@ void AnalyseBrokerUI::AskBrokerRows() {
     // Rows answered for another stock or broker are not reused; without a broker the candles show alone.
     const bool held = !rows.empty() && rowsStock == stockNo && rowsBroker == broker &&
                       std::all_of(rows.begin(), rows.end(), [&](const datacenter::BrokerTradeRow& row) {
-                          return row.broker_id.empty() || row.broker_id == broker;
+                          return RowOfBroker(row.broker_id, broker);
                       });
     // Rows that cannot be asked for yet are asked again shortly; meanwhile the candles show alone.
     if (held || broker.empty() || !KeptSets::AskNow(brokerSet_))

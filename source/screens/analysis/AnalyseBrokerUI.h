@@ -121,6 +121,7 @@ protected:
     // Lays `lines` out into `document` through the hidden viewer, which gets its own document back.
     void LayOutDocument(HTMLDocument* document, const std::vector<std::string>& lines);
     void PaintVolumeBars(int32_t offset, int32_t sub);
+    void PaintNoBrokerNotice(int32_t half);
     void PaintNetBars(int32_t offset, int32_t sub);
     void PaintDaySeparators(VisualComponent* panel, float top, float bottom, bool labelled);
     bool OnWheel(const UIMessage& message);

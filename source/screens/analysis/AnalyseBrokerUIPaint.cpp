@@ -24,6 +24,7 @@ constexpr int32_t kTextPriceLine = 121;
 constexpr int32_t kTextAverageColour = 7003;
 constexpr int32_t kTextAverageLine = 7201;
 constexpr int32_t kTextBrokerCaption = 8184;
+constexpr int32_t kTextChooseBroker = 8233;
 constexpr size_t kFragmentBytes = 63;
 
 constexpr float kBrokerGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
@@ -185,9 +186,23 @@ void AnalyseBrokerUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&)
         PaintVolumeBars(c, sub);
         viewer->SetDocument(documents[1].get(), true);
         chartkit::DrawAt(viewer, viewer->left, volumePanel->top + half);
-        PaintNetBars(half + viewer->height, sub);
+        if (BrokerCode().empty())
+            PaintNoBrokerNotice(half);
+        else
+            PaintNetBars(half + viewer->height, sub);
         viewer->SetDocument(viewer->GetOwnDocument(), true);
     }
+}
+
+void AnalyseBrokerUI::PaintNoBrokerNotice(int32_t half) {
+    // A page that chooses no broker (the watch list's) has no trades to chart: the lower half says why.
+    const std::string caption = noDataLabel->caption;
+    GetText(noDataLabel->caption, kTextChooseBroker);
+    kit::Placed placed(noDataLabel, volumePanel->left, volumePanel->top + half);
+    noDataLabel->width = volumePanel->width;
+    noDataLabel->height = volumePanel->height - half;
+    noDataLabel->Draw();
+    noDataLabel->caption = caption;
 }
 
 void AnalyseBrokerUI::PaintVolumeBars(int32_t offset, int32_t sub) {

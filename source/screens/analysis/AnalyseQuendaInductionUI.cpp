@@ -15,6 +15,7 @@
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -187,6 +188,8 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     lightLabel_ = Bind<VCLabel>(this, "LightLabel");
     linePanel_ = Bind(this, "LinePanel");
     noneLabel_ = Bind<VCLabel>(this, "NoneLabel");
+    if (noneLabel_)
+        noneCaption_ = noneLabel_->caption;
     kit::BindFamily(this, fluidTitleLabels_, "FluidTitleLabel");
     kit::BindFamily(this, fluidLabels_, "FluidLabel");
     kit::BindFamily(this, fluidResultLabels_, "FluidResultLabel");
@@ -341,6 +344,7 @@ void AnalyseQuendaInductionUI::OnClose() {
 // Showing
 
 void AnalyseQuendaInductionUI::HideCommentary() {
+    noneLabel_->caption = noneCaption_;
     kit::ShowAll(
         std::initializer_list<VisualComponent*>{noneLabel_, noneLabel2_, noIndustryLabel_, noCompanyLabel_,
                                                 stateListPanel_, introductPanel_, scrollBar_, scrollBar0_,
@@ -460,6 +464,9 @@ void AnalyseQuendaInductionUI::StartRefresh() {
     const std::string stockNo = StockNo();
     if (stockNo.empty())
         return;
+    // The chain asks for a dozen lists one after another: the panel says it loads until the commentary is in.
+    GetText(noneLabel_->caption, texts::kLoading);
+    kit::Show(noneLabel_, true);
     if (IsEtf()) {
         RunChain(kStepEtf);
         return;

@@ -195,6 +195,7 @@ protected:
     VCLabel* lightLabel_ = nullptr;
     VisualComponent* linePanel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
+    std::string noneCaption_;  // the layout's words for a stock without enough data
     std::array<VCLabel*, 4> fluidTitleLabels_{};
     std::array<VCLabel*, 4> fluidLabels_{};
     std::array<VCLabel*, 4> fluidResultLabels_{};

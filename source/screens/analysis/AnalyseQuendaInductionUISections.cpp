@@ -161,6 +161,7 @@ void AnalyseQuendaInductionUI::EvaluateIntroRules(InductionSection& section) {
 void AnalyseQuendaInductionUI::RebuildSections() {
     if (!ControlsComplete())
         return;
+    noneLabel_->caption = noneCaption_;
     kit::ShowAll(
         std::initializer_list<VisualComponent*>{
             noneLabel_, noIndustryLabel_, noCompanyLabel_, stateListPanel_, introductPanel_, scrollBar_,

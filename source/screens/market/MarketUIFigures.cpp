@@ -65,6 +65,11 @@ void MarketUI::BindFiguresPanels() {
     pointLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "PointLabel"));
     contribButton_[0] = kit::Bind<VCButton>(this, "ContribButton0", &Self::OnContribButton);
     contribButton_[1] = kit::Bind<VCButton>(this, "ContribButton1", &Self::OnContribButton);
+    // The buttons' down marks hold the chosen market: a plain button drops its mark when focus leaves it (the
+    // contribution pop-up's own buttons take it), which left the lists without a market.
+    for (VCButton* button : contribButton_)
+        if (button)
+            button->selectable = true;
     if (contribButton_[0] && contribButton_[1] && !contribButton_[1]->down)
         contribButton_[0]->down = true;
 }

@@ -164,9 +164,10 @@ void EtfPageframeUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
     // A page switch stops what the last page asked for: its replies would build the wrong page.
     keeps_.ReleaseAll();
     pageListSet_ = holdingsSet_ = equitySet_ = fundSet_ = KeepId::kNone;
-    kit::ShowAll({brokerListPanel_, creditListPanel_, scrollBar3_, stockListPanel_, etfPanel_, scrollBar0_,
-                  fundsListBox_, changeListBox_, noChangeLabel_, noDataLabel_, titleLabel_,
-                  elementButtons_[0], elementButtons_[1]},
+    // The strategy page's list area is an opaque plate over the holdings column: it goes with its page.
+    kit::ShowAll({brokerListPanel_, creditListPanel_, scrollBar3_, stockListPanel_, stockListPanel1_,
+                  etfPanel_, scrollBar0_, fundsListBox_, changeListBox_, noChangeLabel_, noDataLabel_,
+                  titleLabel_, elementButtons_[0], elementButtons_[1]},
                  false);
     titleLabel_->caption = funcButtons_[static_cast<size_t>(chosen)]->hint;
     switch (page_) {

@@ -296,10 +296,11 @@ void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
     }
     subscriptionId_.clear();
     period_ = std::clamp(newPeriod, 0, kPeriodCount - 1);
-    rebuildPending_ = false;
+    rebuildPending_ = barsAnswered_ = false;
     // The replies still on their way for the stock before answer sets released now.
     KeepRequestSets();
     minuteAsk_.fill(true);
+    minuteAnswered_.fill(false);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -372,6 +373,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     if (index < 0)
         return;
     period_ = index;
+    barsAnswered_ = false;
 
     cursorShown_ = false;
     barWidth_ = 2.0f * static_cast<float>(trianglePanel_->width);
@@ -436,6 +438,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     } else {
         restoreButton_->Hide();
         rebuildPending_ = true;
+        barsAnswered_ = minuteAnswered_[static_cast<size_t>(period_)];
         if (period_ == 0) {
             netFlowPanel_->Show();
             kit::Show(legendViewers_[1], true);

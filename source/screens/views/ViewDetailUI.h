@@ -324,6 +324,7 @@ protected:
     std::string subscriptionId_;  // empty: not subscribed
     int32_t period_ = 0;
     bool rebuildPending_ = false;
+    bool barsAnswered_ = false;       // the shown period's bars were built from an answer, even an empty one
     std::vector<IndicatorBar> bars_;  // oldest first
     float barWidth_ = 0.0f;
     int32_t visibleCount_ = 0;
@@ -369,5 +370,7 @@ protected:
     bool flowAsk_ = false;
     // A minute length whose last reply failed is asked again at any hour.
     std::array<bool, kMinutePeriodCount> minuteFailed_{};
+    // Each minute length answered for the stock shown (its bars may have come while another period showed).
+    std::array<bool, kMinutePeriodCount> minuteAnswered_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };

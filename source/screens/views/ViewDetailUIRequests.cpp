@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "controls/VCContainer.h"
+#include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
@@ -21,9 +22,10 @@
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
 #include "screens/stock/StockInfo.h"
-#include "ui/ScrollController.h"
-#include "ui/UIManager.h"
 #include "ui/MarketPalette.h"
+#include "ui/ScrollController.h"
+#include "ui/TextIds.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -178,6 +180,16 @@ void ViewDetailUI::Update(float dt) {
             }
         }
     }
+    // A chart without bars says, in its middle, whether they are on their way or the answer held none.
+    if (noneLabel_ && chartPanel_) {
+        const bool none = stock_ && bars_.empty();
+        if (none) {
+            GetText(noneLabel_->caption, barsAnswered_ ? texts::kNoData : texts::kLoading);
+            noneLabel_->left = chartPanel_->left + (chartPanel_->width - noneLabel_->width) / 2;
+            noneLabel_->top = chartPanel_->top + (chartPanel_->height - noneLabel_->height) / 2;
+        }
+        kit::Show(noneLabel_, none);
+    }
     if (legendBar_ >= 0) {
         const int32_t k = legendBar_;
         legendBar_ = -1;
@@ -257,8 +269,9 @@ void ViewDetailUI::KeepRequestSets() {
         };
         data.changed = [this, slot, index] {
             minuteFailed_[slot] = false;
+            minuteAnswered_[slot] = true;
             if (period_ == index)
-                rebuildPending_ = true;
+                rebuildPending_ = barsAnswered_ = true;
         };
         data.failed = [this, slot](int32_t status) {
             minuteFailed_[slot] = true;
@@ -316,7 +329,7 @@ void ViewDetailUI::AskStep(ChainStep step) {
             break;
     }
     chainRunning_ = false;
-    rebuildPending_ = true;
+    rebuildPending_ = barsAnswered_ = true;
 }
 
 void ViewDetailUI::OnStepAnswered(ChainStep step) {
@@ -331,7 +344,7 @@ void ViewDetailUI::OnStepAnswered(ChainStep step) {
     }
     if (kDetailChain[step].last) {
         chainRunning_ = false;
-        rebuildPending_ = true;
+        rebuildPending_ = barsAnswered_ = true;
     } else {
         AskStep(static_cast<ChainStep>(step + 1));
     }

@@ -101,6 +101,7 @@ void ViewKamaUI::OnCreate(UIBindings* bindings) {
     trianglePanel_ = kit::Hidden(kit::Bind(this, "TrianglePanel"));
     kit::BindFamily(this, separators_, "SeperatePanel");
     numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    noFlowLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoFlowLabel"));
     dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     addPanel_ = kit::Bind(this, "AddPanel");

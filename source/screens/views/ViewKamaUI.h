@@ -337,6 +337,7 @@ private:
     VisualComponent* trianglePanel_ = nullptr;
     std::array<VisualComponent*, 2> separators_{};
     VCLabel* numLabel_ = nullptr;
+    VCLabel* noFlowLabel_ = nullptr;  // the net-flow pane's notice in the periods without net flow
     VCLabel* dateLabel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VisualComponent* addPanel_ = nullptr;

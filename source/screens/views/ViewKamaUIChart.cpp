@@ -23,6 +23,7 @@
 namespace {
 
 constexpr float kKamaChartGrid[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
+constexpr int32_t kKamaTextNoNetFlow = 8232;
 const VCColor kKamaChartWhite{1.0f, 1.0f, 1.0f, 1.0f};
 // The high tag's and the low tag's outlines: pure red and green, apart from the market's rise and fall.
 const VCColor kKamaHighOutline{1.0f, 0.0f, 0.0f, 1.0f};
@@ -298,6 +299,14 @@ charts::PaneFrame KamaSubPaneFrame(const VisualComponent* panel, const kama::Win
 void ViewKamaUI::PaintNetFlow(VisualComponent* panel) {
     if (!panel || panel != netFlowPanel_ || !ControlsComplete() || bars_.empty())
         return;
+    // The service gives the funds' net flow minute by minute: the other periods' bars have none, and say so.
+    if (barMode_ != kama::kModeMinute1) {
+        if (noFlowLabel_) {
+            GetText(noFlowLabel_->caption, kKamaTextNoNetFlow);
+            kit::DrawOver(noFlowLabel_, panel);
+        }
+        return;
+    }
     charts::IndicatorPane pane(
         charts::PaneLook::kPage,
         KamaSubPaneFrame(panel, ChartWindow(), ranges_.netFlowTop, ranges_.netFlowBottom),

@@ -187,12 +187,15 @@ void ViewKamaUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* prev
     }
     KamaSetLegend(legendViewers_[0], std::move(main));
 
-    // The net flow, its size in the colour of its direction.
+    // The net flow, its size in the colour of its direction; the periods without net flow show none.
     const int32_t flowId = bar.screenFigure2 > 0.0f   ? texts::kPriceRise
                            : bar.screenFigure2 < 0.0f ? texts::kPriceFall
                                                       : kKamaTextPriceSame;
-    KamaSetLegend(legendViewers_[1], KamaText(kKamaTextNetFlow) +
-                                         KamaText(flowId, std::fabs(static_cast<double>(bar.screenFigure2))));
+    KamaSetLegend(legendViewers_[1],
+                  KamaText(kKamaTextNetFlow) +
+                      (barMode_ == kama::kModeMinute1
+                           ? KamaText(flowId, std::fabs(static_cast<double>(bar.screenFigure2)))
+                           : std::string(" - ")));
 
     // The sub-chart's legend.
     std::string sub;

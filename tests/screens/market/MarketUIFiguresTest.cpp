@@ -268,6 +268,10 @@ TEST_F(MarketUIFiguresTest, TheContributionListsOfTheChosenMarketAreDrawnAndClic
     overview->GetContribButton(1)->CallHandler(kHandlerClick, VCEventArgs{});
     EXPECT_TRUE(overview->GetContribButton(1)->down);
     EXPECT_FALSE(overview->GetContribButton(0)->down);
+    // The choice stays when the focus goes elsewhere, as to the contribution pop-up's buttons.
+    overview->GetContribButton(1)->OnLostFocus();
+    overview->GetContribButton(1)->OnDetach();
+    EXPECT_TRUE(overview->GetContribButton(1)->down);
     Paint(panel);
     EXPECT_TRUE(Drew("GlobalWafers 6488"));
     EXPECT_FALSE(Drew("TSMC 2330"));

@@ -231,6 +231,27 @@ TEST_F(EtfPageframeUITest, FirstShowAsksTheListThenTheFirstHotEtfsHoldingsAndCom
     EXPECT_EQ(connection.Count("equity/00632R"), 2);
 }
 
+// The strategy page's list area is an opaque plate over the holdings column; the cell pages after it show
+// their holdings, title and view buttons uncovered.
+TEST_F(EtfPageframeUITest, TheCellPagesAfterTheStrategyPageShowTheirHoldingsColumnUncovered) {
+    EtfPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Answer("api/sc/etf", GameCenter::kMsgEtfList, 0, [&] { FillEtfList(); });
+    const VisualComponent* plate = kit::Find(frame, "StockListPanel1");
+    ASSERT_NE(plate, nullptr);
+    for (const int32_t page : {EtfPageframeUI::kCaptainPage, EtfPageframeUI::kHotPage}) {
+        Press(*frame, frame->GetFuncButton(EtfPageframeUI::kStrategyPage));
+        EXPECT_TRUE(plate->visible);
+        Press(*frame, frame->GetFuncButton(page));
+        EXPECT_FALSE(plate->visible) << page;
+        for (const char* name : {"EtfPanel", "TitleLabel", "ElementButton0", "ElementButton1"}) {
+            const VisualComponent* control = kit::Find(frame, name);
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_TRUE(control->visible) << page << " " << name;
+        }
+    }
+}
+
 TEST_F(EtfPageframeUITest, TheShownAnalysisPanelEndsAtTheBasePanelsRightEdge) {
     // The panel's layout is drawn for the watch-list page's wider base panel; it shrinks as a whole here
     // rather than running past the window's right edge.

@@ -1,6 +1,7 @@
-// The K-line detail page drawn through OpenGL (OSMesa) in the main frame's page area at the window sizes of the
-// end-to-end test and the narrowest ratio: every shown control stays on the page, none overlaps another,
-// captions fit, and the header and buttons are drawn. Each frame is written as a PNG for a look by eye.
+// The K-line detail page drawn through OpenGL (OSMesa) in the main frame's page area at the window sizes of
+// the end-to-end test and the narrowest ratio: every shown control stays on the page, none overlaps another,
+// captions fit, the chart says it loads while no answer came, and the header and buttons are drawn. Each
+// frame is written as a PNG for a look by eye.
 #include "screens/views/ViewDetailUI.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "foundation/StockPreset.h"
 #include "screens/ScreenHostFixture.h"
@@ -64,6 +66,21 @@ TEST_P(ViewDetailUIRenderTest, ControlsStayOnThePageWithoutOverlapAndCaptionsFit
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, c.width, c.height,
                           FrameName("viewdetail-p" + std::to_string(c.period), "page", c.width, c.height)));
+
+    // No answer comes here: the chart says it loads, in its middle, over nothing but the chart.
+    VisualComponent* notice = kit::Find(page, "NoneLabel");
+    const VisualComponent* chart = kit::Find(page, "ChartPanel");
+    ASSERT_TRUE(notice && chart);
+    EXPECT_TRUE(notice->visible);
+    EXPECT_TRUE(Inside(Extent(notice), Extent(const_cast<VisualComponent*>(chart))));
+    auto* label = dynamic_cast<VCLabel*>(notice);
+    ASSERT_NE(label, nullptr);
+    label->canvas.font = label->font;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(label->canvas.TextExtent(label->caption, &w, &h)) << label->caption;
+    EXPECT_LE(w, label->width);
+    EXPECT_LE(h, label->height);
+    notice->visible = false;
 
     Layout layout;
     layout.board = kit::Find(page, "BgPanel");

@@ -332,8 +332,10 @@ function brokers(path, rawUrl, scope) {
     }
     match = /^api\/broker\/dailyByBroker\/([^/]*)$/.exec(path);
     if (match) {
-        // One branch's days (lib/brokerDaily.js); the readers' fixture branches keep their two rows.
-        const brokerId = query.get('brokerId') ?? '';
+        // One branch's days (lib/brokerDaily.js); the readers' fixture branches keep their two rows. The broker
+        // page asks by its key, the code, a blank and the name; the chips panel by the bare code.
+        const asked = query.get('brokerId') ?? '';
+        const brokerId = /^(\S{4}) \S/.exec(asked)?.[1] ?? asked;
         if (brokerDaily.isReaderFixture(brokerId)) {
             return { data: tradeRows(`${brokerId}@${decodeURIComponent(match[1])}`, 1) };
         }

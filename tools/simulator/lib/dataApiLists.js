@@ -142,14 +142,30 @@ function manyFunds() {
     });
 }
 
+// The ETFs of the ETF list whose holdings (BU1-10010a) hold the stock: name, lots held and the stock's weight in
+// the fund, so the funds holding a stock agree with the holdings the ETF page shows.
+function etfHolders(symbol) {
+    const rows = [];
+    for (const [id, name] of ETFS) {
+        const held = etfHoldings(id).find((row) => row[2] === symbol);
+        if (!held) continue;
+        const price = stockQuotes.referenceOf(symbol) || 100;
+        const lots = Math.max(1, Math.round((Number(held[6]) * 1e8) / (price * 1000)));
+        rows.push([name, String(lots), held[7]]);
+    }
+    return rows;
+}
+
 function fundHoldings(symbol) {
     if (symbol === MANY_FUNDS_STOCK)
         return manyFunds();
-    const holders = ETF_HOLDERS[symbol];
-    if (holders) return holders.map(([name, lots, share], i) => ['D1', name, lots, String(i), share, '0']);
+    const fixture = ETF_HOLDERS[symbol];
+    if (fixture) return fixture.map(([name, lots, share], i) => ['D1', name, lots, String(i), share, '0']);
     const random = generator(`BU1-10032a/${symbol}`);
-    return ['D1', 'D1', 'D2', 'D1'].map((group, i) => [group, `基金${i + 1}`, String(1000 + i), String(i),
-        ...cells(random, 2)]);
+    // The ETFs holding the stock, then funds that are no ETF.
+    return [...etfHolders(symbol).map(([name, lots, share], i) => ['D1', name, lots, String(i), share, '0']),
+        ...['D1', 'D1', 'D2', 'D1'].map((group, i) => [group, `基金${i + 1}`, String(1000 + i), String(i),
+            ...cells(random, 2)])];
 }
 
 function warrants(symbol) {

@@ -1,8 +1,9 @@
-// The broker panel's request chain against the service simulator: the K-line rows, then the broker's daily rows,
-// then the days with the broker's lots; rows held for the stock and broker are not asked again, another broker's
-// are; without a broker the candles show alone; a broker that never traded in the window leaves the net axis
-// without extent; a 401 on the broker rows renews the token and they are asked again; a failed step is asked
-// again after the retry delay; another screen's reply to the same request moves nothing.
+// The broker panel's request chain against the service simulator: the K-line rows, then the broker's daily
+// rows, then the days with the broker's lots, asked by the branch's code or by the broker page's key of code
+// and name; rows held for the stock and broker are not asked again, another broker's are; without a broker
+// the candles show alone; a broker that never traded in the window leaves the net axis without extent; a 401
+// on the broker rows renews the token and they are asked again; a failed step is asked again after the retry
+// delay; another screen's reply to the same request moves nothing.
 #include "screens/analysis/AnalyseBrokerUI.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,27 @@ TEST_F(AnalyseBrokerUIChainTest, TheChainGivesEachDayTheBrokersLotsAndAHeldChain
     for (size_t k = panel->days.size() - 20; k < panel->days.size(); ++k)
         sum += panel->days[k].close;
     EXPECT_NEAR(panel->days.back().sma20, sum / 20.0, 0.01);
+
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    Settle();
+    EXPECT_EQ(Logged().size(), 2u);
+}
+
+// The broker page's key is the branch's code, a blank and its name; the rows name the branch by its code.
+TEST_F(AnalyseBrokerUIChainTest, TheBrokerPagesKeyGivesTheDaysTheBranchsLotsAndAHeldChainSendsNothing) {
+    owner.broker = "9809 元大-南京";
+    OpenPanel();
+    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    Settle();
+    EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9809%20"), 1);
+    ASSERT_FALSE(center.brokerTopTable.dailyRows.empty());
+    int traded = 0;
+    for (const BrokerDay& day : panel->days)
+        traded += day.boughtLots + day.soldLots > 0 ? 1 : 0;
+    EXPECT_GT(traded, 100);
+    EXPECT_GT(panel->netTop, 0);
 
     panel->SetVisible(false);
     panel->SetVisible(true);

@@ -1,7 +1,8 @@
 // The rule commentary's request chain against the service simulator: the eleven requests of a stock in order,
-// each sent once and none again for held data, the commentary built at the end with the escaped profile; an
-// ETF's holdings in place of the chain; 30 daily bars asked again and 31 taken; holders of the other request
-// asked again; a 401 renews the token and the chain goes on; replies while hidden change nothing.
+// each sent once and none again for held data, a loading notice until the commentary is built at the end with
+// the escaped profile; an ETF's holdings in place of the chain; 30 daily bars asked again and 31 taken;
+// holders of the other request asked again; a 401 renews the token and the chain goes on; replies while
+// hidden change nothing.
 #include "screens/analysis/AnalyseQuendaInductionUI.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/KLineRecords.h"
@@ -55,8 +57,15 @@ protected:
 
 TEST_F(AnalyseQuendaInductionUIChainTest, TheChainAsksEachListOnceAndBuildsTheCommentary) {
     OpenPanel();
+    // Until the last list is in, the panel says it loads; then the commentary takes the notice's place.
+    VisualComponent* notice = panel->Find("NoneLabel");
+    ASSERT_TRUE(RunFrames([&] { return notice->visible; }));
+    std::string loading;
+    EXPECT_EQ(dynamic_cast<VCLabel*>(notice)->caption, GetText(loading, 87));
+    EXPECT_FALSE(Built());
     ASSERT_TRUE(RunFrames([&] { return Built(); }));
     SettleFrames();
+    EXPECT_FALSE(notice->visible);
     EXPECT_EQ(SentTx("KSV_O_86"), 1);
     for (const std::string& route : Routes("2330"))
         EXPECT_EQ(Sent(route), 1) << route;

@@ -2,7 +2,7 @@
 // reads in its order, a 401 inside it is renewed by the data centre and the step asked again, the
 // 30/31-record rule decides whether a reopened day period asks for its series again, and a reply for the
 // stock shown before that lands after a change of stock is not taken for the new one's; the 1-minute series
-// ends at the stock's live quote.
+// ends at the stock's live quote. A chart without bars says it loads until they come.
 #include "screens/views/ViewDetailUI.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/VCLabel.h"
 #include "datacenter/DataApiFixture.h"
 #include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
 #include "screens/ScreenHostFixture.h"
 #include "support/RecordingDisplay.h"
 
@@ -123,11 +125,19 @@ protected:
 
 TEST_F(ViewDetailUIChainTest, TheDayChainFillsItsListsInOrderAndEndsWithARebuild) {
     OpenPage("2330");
+    // While the chain runs the chart says it loads; its bars take the notice's place.
+    auto* notice = kit::Find<VCLabel>(page, "NoneLabel");
+    ASSERT_NE(notice, nullptr);
+    page->Update(0.016f);
+    EXPECT_TRUE(notice->visible);
+    std::string loading;
+    EXPECT_EQ(notice->caption, GetText(loading, 87));
     bool rebuilt = false;
     ASSERT_TRUE(RunPage([&] {
         rebuilt = rebuilt || page->rebuildPending_;
         return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending_;
     })) << Trace();
+    EXPECT_FALSE(notice->visible);
     EXPECT_EQ(ChainPaths(), (std::vector<std::string>{"BU1-10001a", "BU1-10021a", "BU1-10002a", "BU1-12189a",
                                                        "priceVolumeSum", "BU1-10036a"}));
     EXPECT_GT(center.candleChartList1.Size(), 30u);
