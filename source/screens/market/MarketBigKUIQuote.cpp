@@ -168,6 +168,12 @@ void PrepareEmptyAxes(std::vector<AxisLabel>& prices, std::vector<AxisLabel>& ho
     PlaceHourLabels(hours, width, futures);
 }
 
+std::string IndexLevelText(double level) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", std::isfinite(level) ? level : 0.0);
+    return text;
+}
+
 void FillTradeLists(std::initializer_list<VCListBox*> lists, const std::vector<std::string>& items) {
     for (VCListBox* list : lists) {
         if (!list)
@@ -359,7 +365,7 @@ void MarketBigKUI::RebuildTradeRows() {
         const double own = i > 0 ? row.baseAmount - tradeRows_[i - 1].baseAmount : row.baseAmount;
         std::string rowAmount, totalAmount;
         items.push_back(row.note);
-        items.push_back(QuoteText(kQuoteTextNumber, static_cast<double>(row.close)));
+        items.push_back(bigkquote::IndexLevelText(static_cast<double>(row.close)));
         items.push_back(FormatLargeNumber(rowAmount, 2, false, own));
         items.push_back(FormatLargeNumber(totalAmount, 2, false, row.baseAmount));
     }
@@ -523,8 +529,10 @@ void BigKLinePage::ShowBarQuote(const IndicatorBar& bar) {
                           : a > 0.0f    ? kQuoteRed
                           : a < 0.0f    ? kQuoteGreen
                                         : kQuoteWhite;
-    const std::string partD = QuoteText(kQuoteTextSpan, std::string(colour2),
-                                        QuoteText(kQuoteTextNumber, static_cast<double>(bar.avgPrice)));
+    const double average = static_cast<double>(bar.avgPrice);
+    const std::string partD =
+        QuoteText(kQuoteTextSpan, std::string(colour2),
+                  IsIndexPage() ? bigkquote::IndexLevelText(average) : QuoteText(kQuoteTextNumber, average));
     if (VCHTMLViewer* line = rDescriptions_[0]) {
         line->source = {"<b>", QuoteText(kQuoteTextQuoteLine, partB, partA, partD, partC), "</b>"};
         line->Reformat(false, 0);
