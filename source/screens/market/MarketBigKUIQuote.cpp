@@ -43,6 +43,8 @@ constexpr int32_t kQuoteTextQuoteLine = 124;
 constexpr int32_t kQuoteTextListedLive = 3003;
 constexpr int32_t kQuoteTextEstimate = 8228;
 constexpr double kQuoteAmountUnit = 1e8;
+// The quote line takes a smaller font in a narrow column, but no smaller than this.
+constexpr int32_t kQuoteLineSmallestFont = 9;
 constexpr int32_t kIndexLastBucket = 16200;  // 13:30, 4.5 hours after 09:00
 constexpr const char* kQuoteRed = "#e13b3b";
 constexpr const char* kQuoteGreen = "#31a931";
@@ -535,6 +537,6 @@ void BigKLinePage::ShowBarQuote(const IndicatorBar& bar) {
                   IsIndexPage() ? bigkquote::IndexLevelText(average) : QuoteText(kQuoteTextNumber, average));
     if (VCHTMLViewer* line = rDescriptions_[0]) {
         line->source = {"<b>", QuoteText(kQuoteTextQuoteLine, partB, partA, partD, partC), "</b>"};
-        line->Reformat(false, 0);
+        intradaykit::ReformatUnwrapped(*line, quoteLineFontSize_, kQuoteLineSmallestFont);
     }
 }

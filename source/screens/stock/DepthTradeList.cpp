@@ -358,13 +358,16 @@ void FitTradeListColumns(VCListBox& list, int32_t fontSize) {
     for (;;) {
         list.canvas.font = list.font;
         total = 0;
+        // Half a digit more between two columns than the padding, which a small window makes a pixel.
+        int32_t digit = 0, digitHeight = 0;
+        const int32_t gap = list.canvas.TextExtent("0", &digit, &digitHeight) ? padding + digit / 2 : padding;
         for (int32_t i = 0; i < kTradeListCells; ++i) {
             // Without a display to measure with, a column needs nothing and the room is shared evenly.
             needs[i] = 0;
             for (const std::string& sample : samples[i]) {
                 int32_t width = 0, height = 0;
                 if (list.canvas.TextExtent(sample, &width, &height))
-                    needs[i] = std::max(needs[i], width + padding);
+                    needs[i] = std::max(needs[i], width + gap);
             }
             total += needs[i];
         }

@@ -282,7 +282,8 @@ std::string HeadlineOf(const MinuteRecord& m, double refPrice, size_t fragmentBy
 void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest) {
     // The lines the text makes where nothing wraps, then in the viewer's own width.
     const int32_t width = viewer.width;
-    viewer.font.size = std::max(fontSize, 1);
+    if (fontSize > 0)
+        viewer.font.size = fontSize;
     viewer.width = kUnwrappedWidth;
     viewer.Reformat(false, 0);
     const int32_t lines = viewer.LineCount();
