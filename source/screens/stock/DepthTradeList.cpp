@@ -344,13 +344,14 @@ std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, 
 void FitTradeListColumns(VCListBox& list, int32_t fontSize) {
     const int32_t bar = list.verticalBar ? list.verticalBar->width : 0;
     const int32_t room = std::max(0, list.width - bar);
-    // The widest texts of each column: the time, a price of three digits and two decimals, a volume of four
-    // digits and either size class.
+    // The widest texts of each column: the time, a price of five characters (a tick's decimals keep every
+    // price to that: 49.90, 361.5, 1085), a volume of four digits and either size class.
     std::string large, extraLarge;
     GetText(large, kTextLargeTrade);
     GetText(extraLarge, kTextExtraLargeTrade);
-    const std::vector<std::string> samples[kTradeListCells] = {{"00:00:00"}, {"000.00"}, {"000.00"},
-                                                               {"000.00"},   {"0000"},   {large, extraLarge}};
+    const std::vector<std::string> prices = {"000.0", "00.00"};
+    const std::vector<std::string> samples[kTradeListCells] = {{"00:00:00"}, prices,   prices,
+                                                               prices,       {"0000"}, {large, extraLarge}};
     const int32_t padding = 2 * std::max(0, list.textPadding);
     int32_t needs[kTradeListCells] = {};
     int32_t total = 0;

@@ -268,8 +268,8 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
     ASSERT_NE(trades, nullptr);
     std::string extraLarge;
     GetText(extraLarge, 169);
-    const std::vector<std::string> widest = {"13:29:50", "0r888.50", "0g888.00",
-                                             "0r888.50", "0r8888",   "0r" + extraLarge};
+    const std::vector<std::string> widest = {"13:29:50", "0r888.5", "0g49.90",
+                                             "0r888.5",  "0r8888",  "0r" + extraLarge};
     std::vector<std::string> rows;
     for (int32_t i = 0; i < 8; ++i)
         rows.insert(rows.end(), widest.begin(), widest.end());
