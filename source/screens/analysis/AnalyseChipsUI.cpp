@@ -240,6 +240,11 @@ void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
           branchListPanel, static_cast<VisualComponent*>(scrollBar),
           static_cast<VisualComponent*>(detailListBox)})
         control->height = std::max(0, bottom - control->top);
+    // A list's vertical bar stands outside it, at its right edge: the list gives up the bar's width, so the
+    // pair ends where the layout's list does and the bar covers none of the next list.
+    for (VCListBox* list : {top15BuyListBox, top15SellListBox, pkBuyListBox, pkSellListBox, detailListBox})
+        if (list->verticalBar && (list->scrollType & VCListBox::SCROLL_VERTICAL))
+            list->width = std::max(0, list->width - list->verticalBar->width);
     branchListBox->columnWidths = {nameLabel->width, buyAvgLabel->width, sellAvgLabel->width,
                                    netLabel->width};
     FitColumns(top15BuyListBox, {0.30f, 0.24f, 0.22f, 0.24f});
@@ -260,12 +265,11 @@ void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
     SetSize(bgPanel->width, bgPanel->height);
 }
 
-// Shares the list's width beside its vertical bar among its columns.
+// Shares the list's width among its columns (its vertical bar stands outside it).
 void AnalyseChipsUI::FitColumns(VCListBox* list, std::initializer_list<float> shares) {
     if (!list)
         return;
-    const int32_t bar = list->verticalBar && list->verticalBar->visible ? list->verticalBar->width : 0;
-    const float usable = static_cast<float>(std::max(0, list->width - bar - 1));
+    const float usable = static_cast<float>(std::max(0, list->width - 1));
     list->columnWidths.clear();
     for (float share : shares)
         list->columnWidths.push_back(static_cast<int32_t>(usable * share));

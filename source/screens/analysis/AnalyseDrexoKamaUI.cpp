@@ -176,7 +176,7 @@ void AnalyseDrexoKamaUI::OnResize(int32_t width, int32_t height) {
     kit::StretchDownTo(bottom,
                        {bigBasePanel_, detailBasePanel_, static_cast<VisualComponent*>(detailListBox_)});
     kit::StretchDownTo(scrollBar_->top, {bigPanel_});
-    FitTradeListColumns(*detailListBox_);
+    fitTradeList_(*detailListBox_);
     if (!bars_.empty() && visibleCount_ > 0)
         barWidth_ = static_cast<float>(realTimePanel_->width) / static_cast<float>(visibleCount_);
     ComputeScales();

@@ -283,6 +283,7 @@ private:
     VCHTMLViewer* largeNameLabel_ = nullptr;
     VisualComponent* detailBasePanel_ = nullptr;
     VCListBox* detailListBox_ = nullptr;
+    TradeListFit fitTradeList_;  // the list's columns and, in a narrow panel, its font
     VCScrollBar* scrollBar_ = nullptr;
 
     // ---- State ----

@@ -246,7 +246,7 @@ void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int3
         bottom, {bigBasePanel, bigPanel, detailBasePanel, static_cast<VisualComponent*>(detailListBox)});
     netFundsPanel->height = bigPanel->height;
     minRatioPanel->height = bigPanel->height;
-    FitTradeListColumns(*detailListBox);
+    fitTradeList(*detailListBox);
     // The large-order list: a title column, then buy, sell and their difference.
     const int32_t quarter = buySellListBox->width / 4;
     buySellListBox->columnWidths = {buySellListBox->width - 3 * quarter, quarter, quarter, quarter};

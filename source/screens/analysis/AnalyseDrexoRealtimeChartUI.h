@@ -281,6 +281,7 @@ protected:
     VCListBox* buySellListBox = nullptr;
     VisualComponent* detailBasePanel = nullptr;
     VCListBox* detailListBox = nullptr;
+    TradeListFit fitTradeList;  // the list's columns and, in a narrow panel, its font
     VCHTMLViewer* largeNameLabel = nullptr;
     VCHTMLViewer* bigNameLabel = nullptr;
     VCLabel* mainLabel = nullptr;

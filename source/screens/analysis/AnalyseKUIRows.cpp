@@ -19,6 +19,15 @@ constexpr float kRowDeceleration = 2.0f;
 constexpr float kRowOverscroll = 0.2f;  // of the window height
 constexpr int32_t kTapDistance = 10;
 
+// The part of a row's panel left of its end arrow while the arrow shows over the panel; the whole panel
+// otherwise.
+int32_t RowShownWidth(const VisualComponent& panel, const VisualComponent* arrow) {
+    if (!arrow || !arrow->visible || arrow->left >= panel.left + panel.width ||
+        arrow->left + arrow->width <= panel.left)
+        return panel.width;
+    return std::max(0, arrow->left - panel.left);
+}
+
 constexpr Check kDayChecks[] = {
     AnalyseKUI::kShortCheck,     AnalyseKUI::kLongCheck,       AnalyseKUI::kEmaCheck,
     AnalyseKUI::kBoll1Check,     AnalyseKUI::kBoll2Check,      AnalyseKUI::kKeltnerCheck,
@@ -204,12 +213,14 @@ void AnalyseKUI::OnCheckBoxClick(VisualComponent*, const VCEventArgs&) {
 
 void AnalyseKUI::PaintCheckRow(VisualComponent* sender, const VCEventArgs&) {
     if (sender && scrollBar3_)
-        buttonrow::Paint(checkRow_, *sender, scrollBar3_->position);
+        buttonrow::PaintBefore(checkRow_, *sender, scrollBar3_->position,
+                               RowShownWidth(*sender, rightButtons_[0]));
 }
 
 void AnalyseKUI::PaintFunctionRow(VisualComponent* sender, const VCEventArgs&) {
     if (sender && scrollBar2_)
-        buttonrow::Paint(functionRow_, *sender, scrollBar2_->position);
+        buttonrow::PaintBefore(functionRow_, *sender, scrollBar2_->position,
+                               RowShownWidth(*sender, rightButtons_[1]));
 }
 
 void AnalyseKUI::OnCheckRowDown(VisualComponent*, const VCEventArgs& args) {

@@ -110,26 +110,9 @@ void AnalyseKlineUI::OnResize(int32_t width, int32_t height) {
     // Scaled on its own the separator may round past the column's left edge: it ends where the column begins.
     seperatePanel1_->width = std::max(1, viewButtons_[0]->left - seperatePanel1_->left);
     detailList_->height = std::max(1, bgPanel_->top + bgPanel_->height - detailList_->top);
-    FitTradeListColumns();
+    fitTradeList_(*detailList_);
     detailList_->Update();
     UpdateBandTitles();
-}
-
-void AnalyseKlineUI::FitTradeListColumns() {
-    // The layout scales the list but not its columns, and its font keeps its size: the six columns share the
-    // width left of the scroll bar, the time taking what its text needs.
-    const int32_t scroll = detailList_->verticalBar ? detailList_->verticalBar->width : 0;
-    const int32_t room = std::max(kTradeListCells, detailList_->width - scroll);
-    int32_t timeWidth = room / kTradeListCells;
-    int32_t textWidth = 0, textHeight = 0;
-    detailList_->canvas.font = detailList_->font;
-    if (detailList_->canvas.TextExtent("00:00:00", &textWidth, &textHeight))
-        timeWidth = std::clamp(textWidth + 2 * detailList_->textPadding, timeWidth, room / 3);
-    const int32_t rest = room - timeWidth;
-    const int32_t cell = rest / (kTradeListCells - 1);
-    detailList_->columnWidths.assign(kTradeListCells, cell);
-    detailList_->columnWidths[0] = timeWidth;
-    detailList_->columnWidths.back() += rest - cell * (kTradeListCells - 1);
 }
 
 void AnalyseKlineUI::OnVisibleChanged(bool visible) {

@@ -75,12 +75,12 @@ public:
 
 private:
     static int32_t ServerRole();
-    void FitTradeListColumns();
 
     VCButton* detailButton_ = nullptr;
     VisualComponent* seperatePanel1_ = nullptr;
     VisualComponent* bandPanel_ = nullptr;
     VCListBox* detailList_ = nullptr;
+    TradeListFit fitTradeList_;  // the list's columns and, in a narrow column, its font
     VCHTMLViewer* titleViewer_ = nullptr;
     std::array<VCButton*, 2> viewButtons_{};
     DepthPanelControls depthControls_;

@@ -104,6 +104,8 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     for (size_t i = 0; i < noDataLabels.size(); ++i)
         noDataLabels[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
     description = kit::Bind<VCHTMLViewer>(this, "Description");
+    if (description)
+        descriptionFontSize = description->font.size;
     lockButton = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
     modeButton = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButton);
     cdpButton = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButton);
@@ -223,7 +225,7 @@ void AnalyseRealtimeChartUI::LayoutTimeLabels() {
 }
 
 void AnalyseRealtimeChartUI::FitTradeColumns() {
-    FitTradeListColumns(*detailListBox);
+    fitTradeList(*detailListBox);
 }
 
 void AnalyseRealtimeChartUI::ApplyFullMode() {

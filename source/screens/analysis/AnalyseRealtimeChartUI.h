@@ -204,6 +204,7 @@ protected:
     VisualComponent* fivePricePanel = nullptr;
     std::array<VCLabel*, 4> noDataLabels{};
     VCHTMLViewer* description = nullptr;
+    int32_t descriptionFontSize = 0;  // the layout's; a narrow panel draws its headline smaller
     VCButton* lockButton = nullptr;
     VCButton* modeButton = nullptr;
     VCButton* cdpButton = nullptr;
@@ -214,6 +215,7 @@ protected:
     std::array<VCButton*, kTabCount> funcButtons{};
     VisualComponent* detailBasePanel = nullptr;
     VCListBox* detailListBox = nullptr;
+    TradeListFit fitTradeList;  // the list's columns and, in a narrow panel, its font
     // The background panel's layout colour; the panel itself is made transparent and painted by
     // OnBackgroundPaint.
     VCColor bgColour{0.0f, 0.0f, 0.0f, 0.0f};

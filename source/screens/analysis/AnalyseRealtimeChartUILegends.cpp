@@ -15,6 +15,13 @@
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 
+namespace {
+
+// The headline takes a smaller font in a narrow panel, but no smaller than this.
+constexpr int32_t kSmallestHeadlineFont = 9;
+
+}  // namespace
+
 void AnalyseRealtimeChartUI::PickRecordsAtPointer() {
     if (minuteRecords.empty() || pointerX < 0 || pointerY < 0 || !realTimePanel)
         return;
@@ -78,7 +85,7 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
         lines.push_back(FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", value));
     if (IsOn(todayCheckBoxes[kLegendEma30]) && intradaykit::LineValueAt(ema30Series, time, value))
         lines.push_back(FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", value));
-    description->Reformat(false, 0);
+    intradaykit::ReformatUnwrapped(*description, descriptionFontSize, kSmallestHeadlineFont);
 
     if (crosshairFlowIndex < 0 || crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
         return;

@@ -234,7 +234,7 @@ void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     kit::StretchDownTo(bottom, {bigBasePanel, bigPanel, netFundsPanel, detailBasePanel,
                                 static_cast<VisualComponent*>(detailListBox), itemListPanel,
                                 static_cast<VisualComponent*>(scrollBar1)});
-    FitTradeListColumns(*detailListBox);
+    fitTradeList(*detailListBox);
     // The full-size price pane leaves room under it for the hour axis, the signal strip and FullButton's row.
     fullBasePanel->height = bgPanel->height;
     fullRealPanel->height = std::max(

@@ -248,6 +248,7 @@ protected:
     std::array<VCButton*, 2> menuButton{};
     VisualComponent* detailBasePanel = nullptr;
     VCListBox* detailListBox = nullptr;
+    TradeListFit fitTradeList;  // the list's columns and, in a narrow panel, its font
     VisualComponent* itemListPanel = nullptr;
     VisualComponent* boardPanel = nullptr;
     VisualComponent* triggerPanel = nullptr;

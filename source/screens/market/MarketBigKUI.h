@@ -388,6 +388,7 @@ protected:
     VCLabel* mainLabel_ = nullptr;
     std::array<VCHTMLViewer*, 2> descriptions_{};   // "Description0", "Description1"
     std::array<VCHTMLViewer*, 2> rDescriptions_{};  // "RDescription0", "RDescription1"
+    int32_t quoteLineFontSize_ = 0;  // the layout's; a narrow column draws the quote line smaller
     VCListBox* matchListBox_ = nullptr;
     VCListBox* fullListBox_ = nullptr;
     VCScrollBar* scrollBar_ = nullptr;

@@ -103,6 +103,8 @@ void BigKLinePage::OnCreate(UIBindings* bindings) {
     descriptions_[1] = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "Description1"));
     rDescriptions_[0] = kit::Bind<VCHTMLViewer>(this, "RDescription0");
     rDescriptions_[1] = kit::Bind<VCHTMLViewer>(this, "RDescription1");
+    if (rDescriptions_[0])
+        quoteLineFontSize_ = rDescriptions_[0]->font.size;
     matchListBox_ = kit::Bind<VCListBox>(this, "MatchListBox");
     fullListBox_ = kit::Hidden(kit::Bind<VCListBox>(this, "FullListBox"));
     scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollBarChange, kHandlerChange);

@@ -43,6 +43,8 @@ constexpr int32_t kQuoteTextQuoteLine = 124;
 constexpr int32_t kQuoteTextListedLive = 3003;
 constexpr int32_t kQuoteTextEstimate = 8228;
 constexpr double kQuoteAmountUnit = 1e8;
+// The quote line takes a smaller font in a narrow column, but no smaller than this.
+constexpr int32_t kQuoteLineSmallestFont = 9;
 constexpr int32_t kIndexLastBucket = 16200;  // 13:30, 4.5 hours after 09:00
 constexpr const char* kQuoteRed = "#e13b3b";
 constexpr const char* kQuoteGreen = "#31a931";
@@ -166,6 +168,12 @@ void PrepareEmptyAxes(std::vector<AxisLabel>& prices, std::vector<AxisLabel>& ho
         prices[i].position = static_cast<int32_t>(static_cast<float>(i) * quarter);
     }
     PlaceHourLabels(hours, width, futures);
+}
+
+std::string IndexLevelText(double level) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", std::isfinite(level) ? level : 0.0);
+    return text;
 }
 
 void FillTradeLists(std::initializer_list<VCListBox*> lists, const std::vector<std::string>& items) {
@@ -359,7 +367,7 @@ void MarketBigKUI::RebuildTradeRows() {
         const double own = i > 0 ? row.baseAmount - tradeRows_[i - 1].baseAmount : row.baseAmount;
         std::string rowAmount, totalAmount;
         items.push_back(row.note);
-        items.push_back(QuoteText(kQuoteTextNumber, static_cast<double>(row.close)));
+        items.push_back(bigkquote::IndexLevelText(static_cast<double>(row.close)));
         items.push_back(FormatLargeNumber(rowAmount, 2, false, own));
         items.push_back(FormatLargeNumber(totalAmount, 2, false, row.baseAmount));
     }
@@ -523,10 +531,12 @@ void BigKLinePage::ShowBarQuote(const IndicatorBar& bar) {
                           : a > 0.0f    ? kQuoteRed
                           : a < 0.0f    ? kQuoteGreen
                                         : kQuoteWhite;
-    const std::string partD = QuoteText(kQuoteTextSpan, std::string(colour2),
-                                        QuoteText(kQuoteTextNumber, static_cast<double>(bar.avgPrice)));
+    const double average = static_cast<double>(bar.avgPrice);
+    const std::string partD =
+        QuoteText(kQuoteTextSpan, std::string(colour2),
+                  IsIndexPage() ? bigkquote::IndexLevelText(average) : QuoteText(kQuoteTextNumber, average));
     if (VCHTMLViewer* line = rDescriptions_[0]) {
         line->source = {"<b>", QuoteText(kQuoteTextQuoteLine, partB, partA, partD, partC), "</b>"};
-        line->Reformat(false, 0);
+        intradaykit::ReformatUnwrapped(*line, quoteLineFontSize_, kQuoteLineSmallestFont);
     }
 }

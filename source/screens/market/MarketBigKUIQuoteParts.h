@@ -40,6 +40,9 @@ double EstimateOf(int32_t hour, int32_t minute, double total);
 // Five empty price labels at quarter heights and the hour labels, for a chart without minutes.
 void PrepareEmptyAxes(std::vector<AxisLabel>& prices, std::vector<AxisLabel>& hours, int32_t width,
                       int32_t height, bool futures);
+// An index level as the market quotes it, to the hundredth (the futures pages keep the one-decimal price
+// text); 0.00 for a value that is not finite.
+std::string IndexLevelText(double level);
 // The trade lists' rows of four items, in four columns across each list.
 void FillTradeLists(std::initializer_list<VCListBox*> lists, const std::vector<std::string>& items);
 // The hour labels 09 to 13 across `width` and an unlabelled mark at its end (its text kept): on the index

@@ -33,6 +33,15 @@ void Paint(const Row& row, const VisualComponent& panel, int64_t offset) {
     });
 }
 
+void PaintBefore(const Row& row, const VisualComponent& panel, int64_t offset, int32_t shownWidth) {
+    const int32_t width = std::clamp(shownWidth, 0, panel.width);
+    const int32_t clip[4] = {panel.left, panel.top, panel.left + width, panel.top + panel.height};
+    ForEachShown(row, width, offset, [&clip](const Entry& entry, int32_t dx) {
+        if (entry.control)
+            kit::DrawClipped(entry.control, clip, dx, 0);
+    });
+}
+
 bool FitScrollBar(VCScrollBar& bar, int32_t rowWidth, int32_t panelWidth) {
     const int64_t overflow = int64_t{rowWidth} - panelWidth;
     bar.min = 0;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
@@ -27,6 +29,8 @@
 namespace {
 
 constexpr int32_t kTextZeroQuote = 147;  // a bid or ask of 0 in the trade list
+constexpr int32_t kTextLargeTrade = 161;
+constexpr int32_t kTextExtraLargeTrade = 169;
 constexpr const char* kNoValue = "- -";
 // The time text's "hh:mm:ss" starts after "yyyy/mm/dd ".
 constexpr size_t kClockOffset = 11;
@@ -337,13 +341,69 @@ std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, 
     return cells;
 }
 
-void FitTradeListColumns(VCListBox& list) {
-    static constexpr float kShares[kTradeListCells] = {0.22f, 0.17f, 0.17f, 0.17f, 0.12f, 0.15f};
+void FitTradeListColumns(VCListBox& list, int32_t fontSize) {
     const int32_t bar = list.verticalBar ? list.verticalBar->width : 0;
-    const auto usable = static_cast<float>(std::max(0, list.width - bar));
+    const int32_t room = std::max(0, list.width - bar);
+    // The widest texts of each column: the time, a price of five characters (a tick's decimals keep every
+    // price to that: 49.90, 361.5, 1085), a volume of four digits and either size class.
+    std::string large, extraLarge;
+    GetText(large, kTextLargeTrade);
+    GetText(extraLarge, kTextExtraLargeTrade);
+    const std::vector<std::string> prices = {"000.0", "00.00"};
+    const std::vector<std::string> samples[kTradeListCells] = {{"00:00:00"}, prices,   prices,
+                                                               prices,       {"0000"}, {large, extraLarge}};
+    const int32_t padding = 2 * std::max(0, list.textPadding);
+    int32_t needs[kTradeListCells] = {};
+    int32_t total = 0;
+    list.font.size = std::max(fontSize, 1);
+    for (;;) {
+        list.canvas.font = list.font;
+        total = 0;
+        // Half a digit more between two columns than the padding, which a small window makes a pixel.
+        int32_t digit = 0, digitHeight = 0;
+        const int32_t gap = list.canvas.TextExtent("0", &digit, &digitHeight) ? padding + digit / 2 : padding;
+        for (int32_t i = 0; i < kTradeListCells; ++i) {
+            // Without a display to measure with, a column needs nothing and the room is shared evenly.
+            needs[i] = 0;
+            for (const std::string& sample : samples[i]) {
+                int32_t width = 0, height = 0;
+                if (list.canvas.TextExtent(sample, &width, &height))
+                    needs[i] = std::max(needs[i], width + gap);
+            }
+            total += needs[i];
+        }
+        if (total <= room || list.font.size <= kTradeListSmallestFont)
+            break;
+        --list.font.size;
+    }
     list.columnWidths.assign(kTradeListCells, 0);
-    for (int32_t i = 0; i < kTradeListCells; ++i)
-        list.columnWidths[static_cast<size_t>(i)] = static_cast<int32_t>(usable * kShares[i]);
+    if (total <= 0) {
+        for (int32_t i = 0; i < kTradeListCells; ++i)
+            list.columnWidths[static_cast<size_t>(i)] = room / kTradeListCells;
+        return;
+    }
+    if (total > room) {
+        // Too narrow even for the smallest font: every column gives up the same part of its need.
+        for (int32_t i = 0; i < kTradeListCells; ++i)
+            list.columnWidths[static_cast<size_t>(i)] =
+                static_cast<int32_t>(int64_t{needs[i]} * room / total);
+        return;
+    }
+    // The room left over goes to the five columns after the time, the last taking the rounding.
+    const int32_t spare = room - total;
+    const int32_t share = spare / (kTradeListCells - 1);
+    list.columnWidths[0] = needs[0];
+    for (int32_t i = 1; i < kTradeListCells; ++i)
+        list.columnWidths[static_cast<size_t>(i)] = needs[i] + share;
+    list.columnWidths.back() += spare - share * (kTradeListCells - 1);
+}
+
+void TradeListFit::operator()(VCListBox& list) {
+    if (list_ != &list) {
+        list_ = &list;
+        fontSize_ = list.font.size;
+    }
+    FitTradeListColumns(list, fontSize_);
 }
 
 void PaintTradeListCell(VisualComponent* sender, const VCEventArgs& args, const VCColor& separator) {

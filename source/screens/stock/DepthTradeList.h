@@ -86,9 +86,23 @@ void PaintDepthPanel(const DepthPanelControls& controls, const DepthBook& book, 
 std::string TradeListCell(bool limit, char colour, const std::string& text);
 // The list's cells of the day's trades (oldest first in `rows`), newest first, six per trade.
 std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, const QuoteReference& quote);
-// Time, bid, ask, price, volume and size class share the list's width beside its vertical bar, the time
-// widest.
-void FitTradeListColumns(VCListBox& list);
+// Time, bid, ask, price, volume and size class share the list's width beside its vertical bar: each takes
+// what its widest text needs at the list's font and the room left over is shared out. A list too narrow for
+// them at `fontSize` (the layout's) takes a smaller font, a pixel at a time down to kTradeListSmallestFont;
+// below that the columns share what there is in the same proportions.
+inline constexpr int32_t kTradeListSmallestFont = 8;
+void FitTradeListColumns(VCListBox& list, int32_t fontSize);
+
+// Fits a panel's trade list with the font size the layout gave it, remembered from the first fit of that
+// list, so a list made smaller in a narrow window takes its own font again in a wider one.
+class TradeListFit {
+public:
+    void operator()(VCListBox& list);
+
+private:
+    const VCListBox* list_ = nullptr;
+    int32_t fontSize_ = 0;
+};
 // The list's item painter: column 0 as it stands, the others in their colour (filled at a limit price),
 // each with a line of `separator` along its bottom.
 void PaintTradeListCell(VisualComponent* sender, const VCEventArgs& args, const VCColor& separator);

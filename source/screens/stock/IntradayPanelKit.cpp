@@ -10,6 +10,7 @@
 
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/KLineRecords.h"
 #include "datacenter/KeptSets.h"
@@ -28,6 +29,9 @@
 #include "ui/UIMessage.h"
 
 namespace {
+
+// Wider than any line of a panel's texts: laid out this wide, nothing wraps.
+constexpr int32_t kUnwrappedWidth = 1 << 16;
 
 constexpr double kKitNoLimitPrice = 9990.0;
 constexpr int32_t kKitTextHeadline = 124;
@@ -273,6 +277,22 @@ std::string HeadlineOf(const MinuteRecord& m, double refPrice, size_t fragmentBy
                    m.avgPrice);
     return GetText(headline, kKitTextHeadline, time, CutUtf8(price, fragmentBytes),
                    CutUtf8(average, fragmentBytes), CutUtf8(volume, fragmentBytes));
+}
+
+void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest) {
+    // The lines the text makes where nothing wraps, then in the viewer's own width.
+    const int32_t width = viewer.width;
+    if (fontSize > 0)
+        viewer.font.size = fontSize;
+    viewer.width = kUnwrappedWidth;
+    viewer.Reformat(false, 0);
+    const int32_t lines = viewer.LineCount();
+    viewer.width = width;
+    viewer.Reformat(false, 0);
+    while (viewer.LineCount() > lines && viewer.font.size > smallest) {
+        --viewer.font.size;
+        viewer.Reformat(false, 0);
+    }
 }
 
 KeptData DayBarsRequest(const std::string& owner, std::function<std::string()> symbol, int32_t count) {

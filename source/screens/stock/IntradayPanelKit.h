@@ -23,6 +23,7 @@ class UI_ScrollCtrl;
 class UI;
 class UIManager;
 struct UIMessage;
+class VCHTMLViewer;
 class VCLabel;
 class VCListBox;
 class VisualComponent;
@@ -135,6 +136,10 @@ bool DayBeforeCdp(const std::string& symbol, const std::string& tradeTime,
 // The headline of a minute against the reference: its time, price with change and per cent, average and
 // volume (text 124), each fragment cut at `fragmentBytes` on a UTF-8 boundary.
 std::string HeadlineOf(const MinuteRecord& minute, double refPrice, size_t fragmentBytes);
+// Lays the viewer's text out at `fontSize` (the layout's; 0 keeps the viewer's) and, while a line of it wraps
+// in the viewer's width, again a pixel smaller, down to `smallest`: a panel narrower than its design keeps
+// its headline on one line.
+void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest);
 
 // ---- Requests and the five-price feed ----
 

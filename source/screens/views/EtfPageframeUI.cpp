@@ -671,6 +671,9 @@ void EtfPageframeUI::FitToMainFrame() {
     creditListPanel_->height = brokerListPanel_->height;
     scrollBar3_->height = brokerListPanel_->height;
     stockListPanel1_->height = stockListPanel_->height;
+    // The lists are as wide as the window makes them: their columns share that width again.
+    for (VCListBox* list : {etfIndustryListBox_, etfCompanyListBox_, changeListBox_, fundsListBox_})
+        FitEtfColumns(list);
     if (etfPanel_->visible)
         PlaceTitleAbove(etfPanel_);
     else if (fundsListBox_->visible)

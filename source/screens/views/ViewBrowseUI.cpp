@@ -196,7 +196,7 @@ void ViewBrowseUI::OnCreate(UIBindings* bindings) {
 }
 
 void ViewBrowseUI::FitColumns() {
-    FitTradeListColumns(*detailListBox);
+    fitTradeList(*detailListBox);
     // Name, price, change, volume, reference: the name takes a third.
     static constexpr float kGroupShares[kGroupColumns] = {0.34f, 0.17f, 0.16f, 0.18f, 0.15f};
     for (VisualComponent* control : groupListBoxes) {

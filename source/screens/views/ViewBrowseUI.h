@@ -293,6 +293,7 @@ protected:
     VCLabel* noDataLabel2 = nullptr;
     VCButton* modeButton = nullptr;
     VCListBox* detailListBox = nullptr;
+    TradeListFit fitTradeList;  // the list's columns and, in a narrow panel, its font
     std::array<VisualComponent*, kGroupCount> groupPanels{};
     std::array<VisualComponent*, kGroupCount> groupListPanels{};
     std::array<VCLabel*, kGroupCount> groupLabels{};

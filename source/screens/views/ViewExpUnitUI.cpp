@@ -310,7 +310,7 @@ void ViewExpUnitUI::ShowPriceLegend(const IndicatorBar& bar, const IndicatorBar*
         GetText(item, kExpUnitTextFirstAverageItem + k, colour, arrow, value);
         text += item;
     }
-    SetLines(priceViewer_, {"<b>", text, "</b>"});
+    SetAverageLegend({"<b>", text, "</b>"});
 }
 
 void ViewExpUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previous) {

@@ -21,15 +21,18 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "screens/stock/StockInfo.h"
-#include "screens/views/UnitTileKit.h"
 #include "screens/views/QuoteTileOwner.h"
+#include "screens/views/UnitTileKit.h"
 #include "ui/UIManager.h"
 
 namespace {
 
 constexpr int32_t kUnitTextStockName = 99;
 constexpr int32_t kUnitTextFirstColour = 7001;
+// The averages' legend takes a smaller font in a narrow tile, but no smaller than this.
+constexpr int32_t kSmallestLegendFont = 9;
 
 using tilekit::kPeriodMinutes;
 using tilekit::SetLines;
@@ -56,6 +59,13 @@ int32_t Right(const VisualComponent* control) {
 }
 
 }  // namespace
+
+void ViewUnitUI::SetAverageLegend(std::vector<std::string> lines) {
+    if (!priceViewer_)
+        return;
+    priceViewer_->source = std::move(lines);
+    intradaykit::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
+}
 
 void ViewUnitUI::SetSubscriber(Subscriber subscriber) {
     StockSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
@@ -104,6 +114,8 @@ void ViewUnitUI::OnCreate(UIBindings* bindings) {
     nameViewer_ = kit::Bind<VCHTMLViewer>(this, "NameViewer", &ViewUnitUI::OnNameLink, kHandlerLink);
     realTimeViewer_ = kit::Bind<VCHTMLViewer>(this, "RealTimeViewer");
     priceViewer_ = kit::Bind<VCHTMLViewer>(this, "PriceViewer");
+    if (priceViewer_)
+        priceViewerFontSize_ = priceViewer_->font.size;
     fundsViewer_ = kit::Bind<VCHTMLViewer>(this, "FundsViewer");
     volumeViewer_ = kit::Bind<VCHTMLViewer>(this, "VolumeViewer");
     kit::AnchorTo(this, bindings);
@@ -696,8 +708,9 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
     scrollBar_->width = std::max(0, bgPanel_->width - (2 * m + scrollBar_->left));
     scrollBar_->pageSize = std::max(1, chartPanel_->width);
 
-    for (VCHTMLViewer* viewer : {nameViewer_, realTimeViewer_, priceViewer_, fundsViewer_, volumeViewer_})
+    for (VCHTMLViewer* viewer : {nameViewer_, realTimeViewer_, fundsViewer_, volumeViewer_})
         viewer->Reformat(false, 0);
+    intradaykit::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
 
     // The layout now stands at the origin: the home position applies from here.
     GetControls()->ClearOffset();

@@ -146,6 +146,8 @@ public:
     float GetFundsBottom() const { return fundsBottom_; }
 
 protected:
+    // The averages' legend line, in a smaller font where it would wrap in a narrow tile.
+    void SetAverageLegend(std::vector<std::string> lines);
     // The tile's stock while it may be read: set, and the tile not closing.
     StockInfo* LiveStock() const;
 
@@ -214,6 +216,7 @@ protected:
     VCHTMLViewer* nameViewer_ = nullptr;
     VCHTMLViewer* realTimeViewer_ = nullptr;
     VCHTMLViewer* priceViewer_ = nullptr;
+    int32_t priceViewerFontSize_ = 0;  // the layout's; a narrow tile draws its averages smaller
     VCHTMLViewer* fundsViewer_ = nullptr;
     VCHTMLViewer* volumeViewer_ = nullptr;
 

@@ -183,7 +183,7 @@ void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previ
         GetText(item, kUnitTextFirstAverageItem + k, colour, arrow, value);
         price += item;
     }
-    UnitSetLines(priceViewer_, {"<b>", price, "</b>"});
+    SetAverageLegend({"<b>", price, "</b>"});
 
     const float flow = std::isfinite(bar->screenFigure2) ? bar->screenFigure2 : 0.0f;
     std::string caption, amount;

@@ -10,6 +10,7 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
 #include "foundation/ValueText.h"
 #include "screens/analysis/AnalyseChipsUIFixture.h"
 #include "screens/stock/AnalysisPanelFactory.h"
@@ -256,6 +257,26 @@ TEST_P(AnalyseChipsUIRenderTest, ControlsStayOnThePanelApartAndThePageIsDrawn) {
         EXPECT_EQ(kit::Find(panel, name)->visible, shown) << name;
         if (shown)
             EXPECT_GT(candles(name), 200) << name;
+    }
+    // A list's vertical bar stands beside it inside the panel and covers no other list.
+    const char* const lists[] = {"Top15BuyListBox", "Top15SellListBox", "PkBuyListBox", "PkSellListBox",
+                                 "DetailListBox"};
+    for (const char* name : lists) {
+        const auto* list = kit::Find<VCListBox>(panel, name);
+        ASSERT_NE(list, nullptr) << name;
+        const VisualComponent* bar = list->verticalBar;
+        if (!list->visible || !bar || !bar->visible)
+            continue;
+        EXPECT_EQ(bar->left, list->left + list->width) << name;
+        EXPECT_LE(bar->left + bar->width, layout.board->left + layout.board->width) << name;
+        for (const char* other : lists) {
+            const VisualComponent* next = kit::Find(panel, other);
+            if (next == list || !next->visible || next->top >= bar->top + bar->height ||
+                bar->top >= next->top + next->height)
+                continue;
+            EXPECT_TRUE(bar->left + bar->width <= next->left || next->left + next->width <= bar->left)
+                << name << "'s bar over " << other;
+        }
     }
     // The lists reach the panel's bottom.
     for (const char* name :

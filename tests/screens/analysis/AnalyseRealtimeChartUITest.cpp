@@ -13,10 +13,14 @@
 #include "controls/VCButton.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCListBox.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "foundation/StringPreset.h"
+#include "graphics/ShapeDisplay.h"
 #include "screens/Screens.h"
 #include "screens/analysis/AnalyseRealtimeChartUIFixture.h"
 #include "screens/analysis/AnalysisScreens.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
@@ -153,11 +157,73 @@ TEST_F(AnalyseRealtimeChartUITest, ALimitRangeChosenBeforeAnyDataIsZeroAndLaterD
     EXPECT_EQ(panel->priceLabels[10].text, "42.0");
 }
 
-// The frame's panel rectangle: its base panel at design size scaled to the window.
+// A headline too long for its viewer takes a smaller font until it stands on one line again, no smaller than
+// the floor; a viewer wide enough for it keeps (or gets back) the layout's font.
+TEST(AnalyseRealtimeChartUIHeadlineTest, AHeadlineThatWouldWrapTakesASmallerFontDownToTheFloor) {
+    rendercheck::RenderScene scene(640, 120);  // real fonts measure the text
+    ASSERT_EQ(scene.Failure(), "");
+    const std::string headline = "<b>13:30 291.00 +2.00(+0.69%) Avg 290.71 Vol 250</b>";
+    VCHTMLViewer viewer;
+    viewer.height = 40;
+    viewer.source = {headline};
+    struct Case {
+        int32_t width;
+        int32_t lines;
+        bool smaller;
+        bool atFloor;
+    };
+    const Case cases[] = {
+        {2000, 1, false, false},  // room to spare
+        {400, 1, true, false},    // a little narrow: a smaller font keeps it on one line
+        {100, 2, true, true},     // far too narrow: the floor, and it wraps
+        {2000, 1, false, false},  // wide again: the layout's font
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        viewer.width = c.width;
+        intradaykit::ReformatUnwrapped(viewer, 16, 9);
+        EXPECT_EQ(viewer.LineCount() > 1 ? 2 : 1, c.lines);
+        EXPECT_EQ(viewer.font.size < 16, c.smaller) << viewer.font.size;
+        EXPECT_EQ(viewer.font.size == 9, c.atFloor) << viewer.font.size;
+        EXPECT_EQ(viewer.width, c.width);
+    }
+}
+
+// A trade list too narrow for its six columns at the layout's font takes a smaller one, and its own again
+// once it is wide enough.
+TEST(AnalyseRealtimeChartUITradeListTest, ANarrowTradeListTakesASmallerFontAndItsOwnAgainWhenWide) {
+    rendercheck::RenderScene scene(640, 120);  // real fonts measure the texts
+    ASSERT_EQ(scene.Failure(), "");
+    VCListBox list;
+    list.font.size = 12;
+    list.textPadding = 2;
+    TradeListFit fit;
+    const struct {
+        int32_t width;
+        bool smaller;
+    } cases[] = {{600, false}, {150, true}, {20, true}, {600, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        list.width = c.width;
+        fit(list);
+        EXPECT_EQ(list.font.size < 12, c.smaller) << list.font.size;
+        EXPECT_GE(list.font.size, kTradeListSmallestFont);
+        ASSERT_EQ(list.columnWidths.size(), 6u);
+        int32_t total = 0;
+        for (int32_t w : list.columnWidths)
+            total += w;
+        EXPECT_LE(total, c.width - (list.verticalBar ? list.verticalBar->width : 0));
+    }
+}
+
+// The frame's panel rectangle: its base panel at design size scaled to the window. A strategy page that
+// keeps its groups and the stock list beside the panel gives it 860 of the 1920 design pixels instead of
+// 1184.
 struct RenderCase {
     int32_t width;
     int32_t height;
     bool full;
+    int32_t designWidth = 1184;
 };
 
 class AnalyseRealtimeChartUIRenderTest : public testing::TestWithParam<RenderCase> {};
@@ -167,6 +233,9 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
     const RenderCase c = GetParam();
     RenderScene scene(c.width, c.height);
     ASSERT_EQ(scene.Failure(), "");
+    // Text scaled with the window's width, as the terminal draws it.
+    const float textScale = static_cast<float>(c.width) / 1920.0f;
+    GetCurrentDisplay()->SetTextScale(textScale, textScale);
     screenhost::RecordingPageHost host;
     SetPageHost(&host);
     AnalyseRealtimeChartUI::SetSubscriber(&intradaytest::SubscribeAlways);
@@ -175,12 +244,16 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
     const double scale = static_cast<double>(c.width) / 1920.0;
     const int32_t left = static_cast<int32_t>(728 * scale);
     const int32_t top = static_cast<int32_t>(160 * scale);
-    const int32_t width = static_cast<int32_t>(1184 * scale);
+    const int32_t width = static_cast<int32_t>(c.designWidth * scale);
     const int32_t height = c.height - top - static_cast<int32_t>(64 * scale);
 
     auto* panel = new AnalyseRealtimeChartUI(&owner);  // the manager deletes it
     ASSERT_TRUE(panel->Open(false));
     panel->RequestResize(width, height);
+    // As the page's panel bar lays out a panel on a base narrower than its design: for the window width at
+    // which its design width fills the base.
+    if (c.designWidth < 1184)
+        panel->OnResize(static_cast<int32_t>(int64_t{width} * 1920 / 1184), c.height);
     panel->SetHomePosition(left, top);
     panel->SetVisible(true);
     if (c.full) {
@@ -190,9 +263,20 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
     }
     scene.Manager()->Update(0.0f);
     panel->Update(0.016f);
+    // Trades with the widest texts the list shows, for a look at the columns.
+    auto* trades = kit::Find<VCListBox>(panel, "DetailListBox");
+    ASSERT_NE(trades, nullptr);
+    std::string extraLarge;
+    GetText(extraLarge, 169);
+    const std::vector<std::string> widest = {"13:29:50", "0r888.5", "0g49.90",
+                                             "0r888.5",  "0r8888",  "0r" + extraLarge};
+    std::vector<std::string> rows;
+    for (int32_t i = 0; i < 8; ++i)
+        rows.insert(rows.end(), widest.begin(), widest.end());
+    trades->SetItems(rows);
     const std::vector<uint32_t> frame = scene.Draw();
-    EXPECT_TRUE(SaveFrame(frame, c.width, c.height,
-                          FrameName(c.full ? "intraday-full" : "intraday", "panel", c.width, c.height)));
+    const std::string name = c.full ? "intraday-full" : c.designWidth < 1184 ? "intraday-narrow" : "intraday";
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName(name, "panel", c.width, c.height)));
 
     Layout layout;
     layout.board = kit::Find(panel, "BgPanel");
@@ -209,13 +293,20 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
         const VisualComponent* pane = kit::Find(panel, name);
         EXPECT_EQ(pane->top + pane->height, layout.board->top + layout.board->height) << name;
     }
-    // A trade's six cells fit beside the list's scroll bar, with the time cell the widest.
-    const auto* trades = kit::Find<VCListBox>(panel, "DetailListBox");
+    // A trade's six cells fit beside the list's scroll bar, each holding its widest text with its padding on
+    // both sides, at the layout's font or the smaller one a narrow list takes.
     ASSERT_EQ(trades->GetColumnCount(), 6);
     const int32_t bar = trades->verticalBar ? trades->verticalBar->width : 0;
     EXPECT_LE(trades->GetTotalColumnWidth(), trades->width - bar);
-    for (size_t i = 1; i < trades->columnWidths.size(); ++i)
-        EXPECT_GT(trades->columnWidths[0], trades->columnWidths[i]) << i;
+    EXPECT_GE(trades->font.size, kTradeListSmallestFont);
+    EXPECT_LE(trades->font.size, 12);
+    trades->canvas.font = trades->font;
+    for (size_t i = 0; i < widest.size(); ++i) {
+        int32_t textWidth = 0, textHeight = 0;
+        ASSERT_TRUE(
+            trades->canvas.TextExtent(i == 0 ? widest[i] : widest[i].substr(2), &textWidth, &textHeight));
+        EXPECT_LE(textWidth + 2 * trades->textPadding, trades->columnWidths[i]) << widest[i];
+    }
 
     panel->Close();
     scene.Manager()->Update(0.0f);
@@ -226,10 +317,13 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
 INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseRealtimeChartUIRenderTest,
                          testing::Values(RenderCase{1280, 720, false}, RenderCase{1440, 900, false},
                                          RenderCase{1600, 900, false}, RenderCase{1920, 1010, false},
-                                         RenderCase{1600, 900, true}),
+                                         RenderCase{1600, 900, true}, RenderCase{1280, 720, false, 860},
+                                         RenderCase{1440, 900, false, 860},
+                                         RenderCase{1920, 1010, false, 860}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                    (info.param.full ? "Full" : "");
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height) + (info.param.full ? "Full" : "") +
+                                    (info.param.designWidth < 1184 ? "Narrow" : "");
                          });
 
 }  // namespace

@@ -292,6 +292,60 @@ TEST_F(ViewStockUIDrawTest, DetailBlockTakesTheLinesItDrawsAndUndatedSignalsNone
     EXPECT_EQ(At(plate.left + 2, next->rowTop + plate.top + 2), kUpRed);
 }
 
+// A strategy row whose price has left the day's extreme against its signal by more than 2% carries the
+// mark: its caption, outlined in the signal's colour; a row that stayed near the extreme has none.
+TEST_F(ViewStockUIDrawTest, TheStrategyBandsPullBackMarkIsACaptionOutlinedInTheSignalsColour) {
+    struct Case {
+        int32_t icon;
+        double high, low, last;
+        bool marked;
+        uint32_t outline;
+    };
+    const Case cases[] = {
+        {1, 110.0, 95.0, 100.0, true, kUpRed},      // 10% under the high of a long signal
+        {2, 105.0, 97.0, 100.0, true, kDownGreen},  // 3% over the low of a short one
+        {1, 101.0, 95.0, 100.0, false, kRowBase},   // 1% under the high
+    };
+    std::vector<MyStockInfo*> rows;
+    for (const Case& c : cases) {
+        MyStockInfo* row = panel_->Push();
+        row->hasSignalTopic = true;
+        row->signalTopic = "signals";  // the band's height in the row
+        row->signalSubscriptionId = "held";
+        row->signalIcon = c.icon;
+        row->highPrice = c.high;
+        row->lowPrice = c.low;
+        row->lastPrice = c.last;
+        row->priceText = "100.0";
+        rows.push_back(row);
+    }
+    Draw();
+    const VCLabel& label = *C().conditionLabel;
+    ASSERT_FALSE(label.caption.empty()) << "the mark says what it marks";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const int left = label.left, top = rows[i]->rowTop + label.top;
+        const int right = left + label.width - 1, bottom = top + label.height - 1;
+        const uint32_t band = At(C().tarvikPanel->left + C().tarvikPanel->width - 4, top + 2);
+        if (c.marked) {
+            EXPECT_TRUE(ColumnHas(left, top, bottom, c.outline));
+            EXPECT_TRUE(ColumnHas(right, top, bottom, c.outline));
+        }
+        // The caption's light ink inside the box.
+        int ink = 0;
+        for (int y = top + 2; y < bottom - 1; ++y)
+            for (int x = left + 2; x < right - 1; ++x) {
+                const uint32_t p = At(x, y);
+                ink += p != band && (p & 0xffu) > 0x80u && ((p >> 8) & 0xffu) > 0x80u ? 1 : 0;
+            }
+        if (c.marked)
+            EXPECT_GT(ink, 10);
+        else
+            EXPECT_EQ(ink, 0);
+    }
+}
+
 }  // namespace
 
 namespace {

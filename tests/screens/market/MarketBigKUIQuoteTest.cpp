@@ -107,7 +107,10 @@ TEST_F(MarketBigKUIQuoteTest, IndexRowsMakeTradeRowsNewestFirstAndMinuteBucketsO
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->items.size(), 20u);
         EXPECT_EQ(list->items[0], "13:30:40");
+        // An index level is quoted to the hundredth.
+        EXPECT_EQ(list->items[1], "104.00");
         EXPECT_EQ(list->items[16], "09:00:00");
+        EXPECT_EQ(list->items[17], "100.00");
     }
 
     // 09:00:10 and 09:00:59 make the bar of 09:01; 13:29:30 and 13:30:40 (with 13:32 in it) the bar of 13:30.
@@ -141,6 +144,25 @@ TEST_F(MarketBigKUIQuoteTest, IndexRowsMakeTradeRowsNewestFirstAndMinuteBucketsO
     EXPECT_NE(day.find("#FFDD00"), std::string::npos);
     const std::string quote = Joined(kit::Find<VCHTMLViewer>(page, "RDescription0")->source);
     EXPECT_EQ(quote.rfind("<b>13:30 ", 0), 0u) << quote;
+    EXPECT_NE(quote.find(">101.50</font>"), std::string::npos) << quote;  // the average
+}
+
+TEST_F(MarketBigKUIQuoteTest, TheOverTheCounterIndexTradesAreQuotedToTheHundredth) {
+    auto* page = Show(new IndexLive(MarketBigKUI::kOtcIndex));
+    IndexRecord() =
+        MakeIndex(251.44, 100e8, "20261214100000", 251.42,
+                  {IndexRow("20261214090000", 251.42, 10, 1e8), IndexRow("20261214090010", 251.44, 20, 3e8),
+                   IndexRow("20261214090020", 251.50, 30, 4e8)});
+    page->OnLiveIndexUpdate();
+    auto* list = kit::Find<VCListBox>(page, "MatchListBox");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->items.size(), 12u);
+    EXPECT_EQ(list->items[1], "251.50");
+    EXPECT_EQ(list->items[5], "251.44");
+    EXPECT_EQ(list->items[9], "251.42");
+    // The average of 251.44 and 251.50 (the first row only dates the day).
+    const std::string quote = Joined(kit::Find<VCHTMLViewer>(page, "RDescription0")->source);
+    EXPECT_NE(quote.find(">251.47</font>"), std::string::npos) << quote;
 }
 
 TEST_F(MarketBigKUIQuoteTest, OnlyTheListedIndexHasAnEstimate) {
@@ -208,6 +230,7 @@ TEST_F(MarketBigKUIQuoteTest, FuturesMinutesStandOnTheAxisFrom0845AndNightAndSho
     auto* list = kit::Find<VCListBox>(page, "MatchListBox");
     ASSERT_EQ(list->items.size(), 24u);
     EXPECT_EQ(list->items[0], "14:00:00");
+    EXPECT_EQ(list->items[1], "104.0");  // the futures keep their one-decimal points
     EXPECT_EQ(list->items[3], "115");
 
     ASSERT_EQ(page->intradayBars_.size(), 4u);

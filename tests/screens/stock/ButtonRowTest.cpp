@@ -106,6 +106,33 @@ TEST(ButtonRowTest, OnlyTheEntriesInsideThePanelAreDrawnEachAtItsScrolledPlaceAn
     }
 }
 
+// Before an arrow over the panel's end: an entry starting under the arrow is not drawn, one reaching under it
+// is drawn cut at the arrow (its canvas clipped there), the others as Paint draws them.
+TEST(ButtonRowTest, ARowBeforeAnArrowLeavesOutTheEntriesUnderTheArrow) {
+    struct Case {
+        const char* name;
+        int32_t shownWidth;
+        std::array<std::vector<std::array<int32_t, 2>>, 3> drawn;
+    };
+    const Case cases[] = {
+        {"the whole panel", 160, {{{{200, 30}}, {{250, 30}}, {{310, 30}}}}},
+        {"an arrow from 100 on", 100, {{{{200, 30}}, {{250, 30}}, {}}}},
+        {"an arrow from 40 on", 40, {{{{200, 30}}, {}, {}}}},
+        {"an arrow wider than the panel", -5, {{{}, {}, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreeEntries three;
+        VisualComponent panel;
+        panel.width = 160;
+        buttonrow::PaintBefore(three.row, panel, 0, c.shownWidth);
+        for (size_t k = 0; k < three.controls.size(); ++k) {
+            EXPECT_EQ(three.controls[k].drawn, c.drawn[k]) << k;
+            EXPECT_EQ(three.controls[k].left, 200) << k;
+        }
+    }
+}
+
 TEST(ButtonRowTest, TheScrollBarRunsOverTheRowsOverflowFromItsStart) {
     struct Case {
         const char* name;

@@ -1,7 +1,8 @@
-// The ETF page drawn through OpenGL (OSMesa) in the main frame's page area on its captain's-choice page, with a
-// holdings reply of two industries and a row without one: the pie shows each industry's sector in its palette
-// colour and leaves the unassigned weight's sector empty, the tables are drawn and every shown control stays on
-// the page. The frame is written as a PNG for a look by eye.
+// The ETF page drawn through OpenGL (OSMesa) in the main frame's page area on its captain's-choice page, with
+// a holdings reply of two industries and a row without one, at the window sizes the terminal is used at: the
+// pie shows each industry's sector in its palette colour and leaves the unassigned weight's sector empty, the
+// tables are drawn with every column inside their width and every shown control stays on the page. The frame
+// is written as a PNG for a look by eye.
 #include "screens/views/EtfPageframeUI.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/VCListBox.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPicture.h"
 #include "datacenter/GameCenter.h"
@@ -19,6 +21,7 @@
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 namespace etfpageframeuirendertest {
@@ -26,8 +29,15 @@ namespace {
 
 using namespace rendercheck;
 
-TEST(EtfPageframeUIRenderTest, ThePieShowsEachIndustryInItsColourAndLeavesTheUnassignedWeightEmpty) {
-    const int32_t width = 1920, height = 1010;
+struct WindowSize {
+    int32_t width;
+    int32_t height;
+};
+
+class EtfPageframeUIRenderTest : public testing::TestWithParam<WindowSize> {};
+
+TEST_P(EtfPageframeUIRenderTest, ThePieShowsEachIndustryInItsColourAndLeavesTheUnassignedWeightEmpty) {
+    const int32_t width = GetParam().width, height = GetParam().height;
     RenderScene scene(width, height);
     ASSERT_EQ(scene.Failure(), "");
     screenhost::FrameAreaHost host(width, height);
@@ -71,8 +81,11 @@ TEST(EtfPageframeUIRenderTest, ThePieShowsEachIndustryInItsColourAndLeavesTheUna
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("etf", "holdings", width, height)));
 
-    ASSERT_NO_FATAL_FAILURE(screenhost::ExpectPageLaidOut(
-        *page, {"TopPanel", "BrokerListPanel", "EtfPanel", "BgBasePanel"}, width, height));
+    // The scene draws text at its design size whatever the window (the terminal scales it with the window),
+    // so captions are held to their controls at the design width only.
+    if (width == 1920)
+        ASSERT_NO_FATAL_FAILURE(screenhost::ExpectPageLaidOut(
+            *page, {"TopPanel", "BrokerListPanel", "EtfPanel", "BgBasePanel"}, width, height));
 
     // Points half way out from the pie's centre: the first industry's sector (0 to 144 degrees, palette entry
     // 0, red with a touch of blue), the second's (144 to 216, entry 19, more blue) and the gap (216 to 360).
@@ -94,11 +107,30 @@ TEST(EtfPageframeUIRenderTest, ThePieShowsEachIndustryInItsColourAndLeavesTheUna
     const Rect tables{panel->left, panel->top + 300, int64_t{panel->left} + panel->width,
                       int64_t{panel->top} + panel->height};
     EXPECT_GT(CountLight(frame, width, tables, 0x90), 200);
+    // The tables' columns share their list's width at this size, the weights' column the last inside it.
+    for (const char* name : {"EtfIndustryListBox", "EtfCompanyListBox", "ChangeListBox", "FundsListBox"}) {
+        SCOPED_TRACE(name);
+        const auto* list = kit::Find<VCListBox>(page, name);
+        ASSERT_NE(list, nullptr);
+        int64_t total = 0;
+        for (int32_t w : list->columnWidths)
+            total += w;
+        EXPECT_LE(total, list->width);
+        EXPECT_GE(total, list->width - static_cast<int64_t>(list->columnWidths.size()));
+    }
 
     page->Close();
     scene.Manager()->Update(0.0f);
     SetPageHost(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, EtfPageframeUIRenderTest,
+                         testing::Values(WindowSize{1280, 720}, WindowSize{1440, 900},
+                                         WindowSize{1920, 1010}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace etfpageframeuirendertest
