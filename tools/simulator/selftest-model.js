@@ -203,10 +203,15 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 if ('PER' in item) assert.equal(Number(item.PER), Number(row[3]), `${item.stockNo} screened P/E`);
                 if ('EPS' in item) assert.equal(Number(item.EPS), Number(row[6]), `${item.stockNo} screened EPS`);
             }
+            const listed = (await skelvar('KSV_O_70')).stocks.find((item) => item.stockNo === '2317');
+            assert.equal(Number(listed.EPS), Number(valuations.get('2317')[6]), '2317 listed EPS in the market');
         } finally {
             await control(ports, 'POST', '/service/reset', { path: scope });
             token = null;
         }
+        // The fixed lists are shared by every scope: the market's figures were its own copies.
+        const fixed = (await skelvar('KSV_O_70')).stocks.find((item) => item.stockNo === '2317');
+        assert.equal(fixed.EPS, '5.5', 'a test scope keeps its fixed EPS after a scope of the market');
     });
 
     check('model: institutional, main-force and margin figures agree by day; rankings sum the daily rows', async () => {

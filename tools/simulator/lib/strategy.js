@@ -744,13 +744,16 @@ function pricedSignals(stockNo, signals) {
 function marketFigures(reply, scope) {
     if (scope?.market !== true || !Array.isArray(reply?.stocks)) return reply;
     const figure = (x) => (x === null ? '' : String(x));
-    for (const item of reply.stocks) {
+    // Copies: the fixed lists are shared by every scope, and a test's scope must keep reading its figures.
+    const stocks = reply.stocks.map((item) => {
         const value = item && typeof item === 'object' && financialReports.valuation(item.stockNo);
-        if (!value) continue;
-        if ('PER' in item) item.PER = figure(value.per);
-        if ('EPS' in item) item.EPS = figure(value.eps);
-    }
-    return reply;
+        if (!value) return item;
+        const own = { ...item };
+        if ('PER' in own) own.PER = figure(value.per);
+        if ('EPS' in own) own.EPS = figure(value.eps);
+        return own;
+    });
+    return { ...reply, stocks };
 }
 
 function skelvar(txid, text, fields, scope) {
