@@ -537,21 +537,17 @@ TEST_F(ViewPageframeUILiveDataTest, TheSelectedStocksQuoteBarsAndLargeTradesFoll
     EXPECT_EQ(bars.front().secondsFrom0900, 60);
     EXPECT_EQ(bars.back().secondsFrom0900, 60 * static_cast<int32_t>(bars.size()));
 
-    // Large trades: the day before and 08:59 are left out; a filler a minute from 09:01 to the first at 09:05.
+    // Large trades: the day before and 08:59 are left out; the simulator gives every minute from 09:01 its record.
     const std::vector<SelectedStock::LargeTradeMinute>& series = frame->Stock().GetLargeTradeSeries();
-    if (bars.size() < 5) {
-        EXPECT_TRUE(series.empty());
-        return;
-    }
-    ASSERT_GE(series.size(), 5u);
+    ASSERT_FALSE(series.empty());
     const std::string day = bars.front().rawTime.substr(0, 8);
     for (size_t i = 0; i < series.size(); ++i) {
+        const int32_t minute = 9 * 60 + static_cast<int32_t>(i) + 1;
+        char hhmm[5];
+        std::snprintf(hhmm, sizeof hhmm, "%02d%02d", minute / 60, minute % 60);
         EXPECT_EQ(series[i].seconds, 60 * static_cast<int32_t>(i + 1)) << i;
-        EXPECT_TRUE(series[i].time.empty() || series[i].time.rfind(day, 0) == 0) << series[i].time;
+        EXPECT_EQ(series[i].time, day + hhmm) << i;
     }
-    for (size_t i : {0u, 1u, 2u, 3u})
-        EXPECT_EQ(series[i].time, "") << i;
-    EXPECT_EQ(series[4].time, day + "0905");
 }
 
 TEST_F(ViewPageframeUILiveDataTest, BuiltMinuteBarsAreAskedForAgainOnlyDuringTradingHours) {
