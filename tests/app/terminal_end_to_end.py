@@ -212,6 +212,8 @@ OVERLAYS = {
     "ConvertibleBondBeforeUI": {"ArrawButton"},
     "ConvertibleBondAfterUI": {"ArrawButton"},
     "ConvertibleBondASUI": {"ArrawButton"},
+    # The detail page's notice (loading, no data) stands in the middle of its chart.
+    "ViewDetailUI": {"NoneLabel"},
 }
 
 # The tour of the pages, in order. Each stop: its name, what to press (screen class, control name and, when not
