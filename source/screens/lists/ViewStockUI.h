@@ -358,6 +358,7 @@ protected:
     int32_t AddSignalRows(DataNode& root, const char* array, int32_t counter);
     // A row of a listed stock built as AddStock builds it, not added to the list; false for a stock the table lacks.
     bool FillRowFromTable(MyStockInfo& row, const std::string& stockNo) const;
+    static void SetTableFigures(MyStockInfo& row, const StockPreset& stock);
     static void SetTableTags(MyStockInfo& row, const StockPreset& stock);
     // Signal texts of the JSON replies: date and time from a "time" text.
     static void SplitTime(const std::string& time, std::string& date, std::string& clock);

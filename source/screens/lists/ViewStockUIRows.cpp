@@ -90,6 +90,17 @@ void ViewStockUI::SplitTime(const std::string& time, std::string& date, std::str
 
 // ---- Row factory ----
 
+void ViewStockUI::SetTableFigures(MyStockInfo& row, const StockPreset& stock) {
+    // A non-finite figure from the table shows no text rather than "nan"; a figure the table no longer has
+    // goes.
+    const bool hasEps = stock.EPS != 0.0f && std::isfinite(stock.EPS);
+    row.eps = hasEps ? stock.EPS : 0.0f;
+    row.epsText = hasEps ? "EPS " + RowPriceText(stock.EPS) : std::string();
+    const bool hasPer = stock.PER != 0.0f && std::isfinite(stock.PER);
+    row.per = hasPer ? stock.PER : 0.0f;
+    row.perText = hasPer ? PresetText(texts::kPer) + " " + RowPriceText(stock.PER) : std::string();
+}
+
 void ViewStockUI::SetTableTags(MyStockInfo& row, const StockPreset& stock) {
     row.hasFutures = stock.CommodityCode.empty() ? 0 : 1;
     row.productTags.clear();
@@ -125,15 +136,7 @@ bool ViewStockUI::FillRowFromTable(MyStockInfo& row, const std::string& stockNo)
     row.stockName = stock->Name;
     row.classification = stock->Classification;
     row.classifyCode = stock->ClassifyCode;
-    // A non-finite figure from the table shows no text rather than "nan".
-    if (stock->EPS != 0.0f && std::isfinite(stock->EPS)) {
-        row.eps = stock->EPS;
-        row.epsText = "EPS " + RowPriceText(stock->EPS);
-    }
-    if (stock->PER != 0.0f && std::isfinite(stock->PER)) {
-        row.per = stock->PER;
-        row.perText = PresetText(texts::kPer) + " " + RowPriceText(stock->PER);
-    }
+    SetTableFigures(row, *stock);
     SetTableTags(row, *stock);
     row.numberOfShares = stock->NumberOfShares;
     return true;
@@ -157,8 +160,12 @@ MyStockInfo* ViewStockUI::AddStock(const std::string& stockNo, int32_t sourceInd
 
 void ViewStockUI::RefreshPresetTags() {
     for (MyStockInfo* row : rows_) {
-        if (const StockPreset* stock = ListedStock(row->stockNo))
+        if (const StockPreset* stock = ListedStock(row->stockNo)) {
+            // The refreshed valuations too: a row built from the packaged table kept its EPS and P/E while
+            // the stock page showed the service's.
+            SetTableFigures(*row, *stock);
             SetTableTags(*row, *stock);
+        }
     }
 }
 
@@ -258,7 +265,8 @@ void OpenStrip(const ViewStockUI::Controls& c) {
 }
 
 // Shows the buttons from first to last side by side from the background's left, each units of the strip.
-void PlaceButtons(const ViewStockUI::Controls& c, int32_t first, int32_t last, int32_t slots, int32_t wideIndex) {
+void PlaceButtons(const ViewStockUI::Controls& c, int32_t first, int32_t last, int32_t slots,
+                  int32_t wideIndex) {
     if (!c.filterPanel || slots <= 0)
         return;
     const int32_t unit = c.filterPanel->width / slots;
@@ -346,7 +354,8 @@ void ViewStockUI::FlagRowsInSet(const std::set<int32_t>& keys) {
 
 // ---- Strategy lists ----
 
-void ViewStockUI::FillFromStrategyStocks(bool todayOnly, bool allGroups, int32_t ascending, int32_t sortMode) {
+void ViewStockUI::FillFromStrategyStocks(bool todayOnly, bool allGroups, int32_t ascending,
+                                         int32_t sortMode) {
     ClearRows();
     GameCenter* center = GameCenter::Instance();
     std::map<std::string, MyStockInfo> groups;
@@ -374,8 +383,9 @@ void ViewStockUI::FillFromStrategyStocks(bool todayOnly, bool allGroups, int32_t
             row.signalPrice = record->closePrice;
             row.signalChange = record->pxSpread;
             row.signalChangeRate = record->pxSpreadRate;
-            SignalEntry entry{time, row.signalDate, record->closePrice, record->pxSpread, record->pxSpreadRate,
-                              true, {}, {}};
+            SignalEntry entry{
+                time, row.signalDate, record->closePrice, record->pxSpread, record->pxSpreadRate, true, {},
+                {}};
             auto found = groups.find(stockNo);
             if (found == groups.end()) {
                 row.signals.push_back(entry);
@@ -398,12 +408,14 @@ void ViewStockUI::FillFromStrategyStocks(bool todayOnly, bool allGroups, int32_t
         SortBySignalOrder(rows_);
     } else if (todayOnly) {
         std::string day;
-        RefPtr<GameCenter::StrategyStock> first = center ? center->strategyStockList.At(0) : RefPtr<GameCenter::StrategyStock>();
+        RefPtr<GameCenter::StrategyStock> first =
+            center ? center->strategyStockList.At(0) : RefPtr<GameCenter::StrategyStock>();
         if (first) {
             const std::string& datetime = first->datetime;
-            day = datetime.size() < 8 ? datetime
-                                      : (datetime.substr(0, 4) + "/" + datetime.substr(4, 2) + "/" +
-                                         datetime.substr(6)).substr(0, 10);
+            day = datetime.size() < 8
+                      ? datetime
+                      : (datetime.substr(0, 4) + "/" + datetime.substr(4, 2) + "/" + datetime.substr(6))
+                            .substr(0, 10);
         } else if (center && center->isTradingDay && IsNowAtOrAfter(9, 0)) {
             std::tm now{};
             GetTaipeiTime(now);
@@ -581,7 +593,8 @@ void ViewStockUI::FillFromBrokerStocks(const std::vector<BrokerStockEntry>& entr
         std::string lotsText;
         GetText(lotsText, texts::kInteger, lots);
         row->brokerColour = net > 0 ? StockInfo::kRising : StockInfo::kFalling;
-        row->brokerText = PresetText(net > 0 ? texts::kNetBuy : texts::kNetSell) + lotsText + PresetText(texts::kLots);
+        row->brokerText =
+            PresetText(net > 0 ? texts::kNetBuy : texts::kNetSell) + lotsText + PresetText(texts::kLots);
     }
     ArrangeStripHidden();
     SortRows();
@@ -612,7 +625,14 @@ SignalEntry ReadSignalElement(DataNode& element, MyStockInfo& row) {
     ReadFloatChild(element, "price", row.signalPrice);
     ReadFloatChild(element, "pxSpread", row.signalChange);
     ReadFloatChild(element, "pxSpreadRate", row.signalChangeRate);
-    return {row.signalTime, row.signalDate, row.signalPrice, row.signalChange, row.signalChangeRate, true, {}, {}};
+    return {row.signalTime,
+            row.signalDate,
+            row.signalPrice,
+            row.signalChange,
+            row.signalChangeRate,
+            true,
+            {},
+            {}};
 }
 
 }  // namespace
@@ -704,8 +724,8 @@ void ViewStockUI::FillFromDrexoQuotesJson(const std::string& text, bool withSurg
                 break;
             std::string date, time;
             SplitTime(record->triggerTime, date, time);
-            const SignalEntry entry{time, date, record->triggerPrice, record->pxSpread, record->pxSpreadRate,
-                                    true, {}, {}};
+            const SignalEntry entry{
+                time, date, record->triggerPrice, record->pxSpread, record->pxSpreadRate, true, {}, {}};
             MyStockInfo* owner = nullptr;
             for (MyStockInfo* row : rows_) {
                 if (row->stockNo == record->stockNo) {
@@ -738,7 +758,8 @@ void ViewStockUI::FillFromPowerJson(const std::string& text) {
     DataNode root;
     if (JsonDoc(&root).Parse(text)) {
         int32_t index = 0;
-        for (DataNode* element = root.FindChild("stocks"); element; element = root.FindNextSibling(), ++index) {
+        for (DataNode* element = root.FindChild("stocks"); element;
+             element = root.FindNextSibling(), ++index) {
             const std::string stockNo = RowChildText(*element, "stockNo");
             MyStockInfo* row = stockNo.empty() ? nullptr : AddStock(stockNo, index, true);
             if (!row)

@@ -1,6 +1,6 @@
-// The stock list panel on the program's own layout: required controls, row layout, filter strip, sort headers,
-// touch selection, the kept sets of the sell/buy batch and of the Tarvik match chain, message handling and
-// the row builders on small fixtures.
+// The stock list panel on the program's own layout: required controls, row layout, filter strip, sort
+// headers, touch selection, the kept sets of the sell/buy batch and of the Tarvik match chain, message
+// handling and the row builders on small fixtures.
 #include "screens/lists/ViewStockUI.h"
 
 #include "controls/VCButton.h"
@@ -116,7 +116,8 @@ protected:
         std::string table = testsupport::ReadFileBytes(testsupport::SourcePath("media/stock.txt"));
         table = table.substr(0, table.find('\n') + 1);
         int32_t id = 1;
-        for (const char* number : {"2330", "2303", "2454", "2317", "1101", "1216", "2882", "2891", "3008", "2412"})
+        for (const char* number :
+             {"2330", "2303", "2454", "2317", "1101", "1216", "2882", "2891", "3008", "2412"})
             table += TableRow(id++, number, 1);
         table += TableRow(id++, "9999", 0);  // not listed
         screens.WriteLayout("stock.txt", table);
@@ -369,8 +370,8 @@ TEST_F(ViewStockUITest, HeaderClicksCycleTheSortStateAndShowTheArrow) {
         bool arrowShown, arrowDown;
     };
     const Step steps[] = {
-        {2, 2, 1, true, true},  {2, 2, 2, true, false}, {2, 2, 0, false, false},
-        {2, 2, 1, true, true},  {4, 4, 1, true, true},
+        {2, 2, 1, true, true}, {2, 2, 2, true, false}, {2, 2, 0, false, false},
+        {2, 2, 1, true, true}, {4, 4, 1, true, true},
     };
     for (const Step& step : steps) {
         panel->OnHeaderClick(c.rankButtons[step.header]);
@@ -561,8 +562,10 @@ TEST_F(ViewStockUITest, NumbersQueuedOverAFewFramesIntoAnIdleBatchGoInOneAsk) {
         float firstDelay;  // the batch's wait after the show
     };
     const Case cases[] = {
-        {"sell/buy", "api/stock/sellBuy", &MyStockInfo::listSellBuyCountdown, &MyStockInfo::barsCountdown, 0.5f},
-        {"minute bars", "api/stock/mks", &MyStockInfo::barsCountdown, &MyStockInfo::listSellBuyCountdown, 1.0f},
+        {"sell/buy", "api/stock/sellBuy", &MyStockInfo::listSellBuyCountdown, &MyStockInfo::barsCountdown,
+         0.5f},
+        {"minute bars", "api/stock/mks", &MyStockInfo::barsCountdown, &MyStockInfo::listSellBuyCountdown,
+         1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -589,7 +592,8 @@ TEST_F(ViewStockUITest, NumbersQueuedOverAFewFramesIntoAnIdleBatchGoInOneAsk) {
         const std::vector<HTTPRequest*> asked = connection.Sent(c.path);
         ASSERT_EQ(asked.size(), before + 1);
         for (const char* number : numbers)
-            EXPECT_NE(asked.back()->body.find(number), std::string::npos) << number << " in " << asked.back()->body;
+            EXPECT_NE(asked.back()->body.find(number), std::string::npos)
+                << number << " in " << asked.back()->body;
         panel->SetVisible(false);
     }
 }
@@ -640,8 +644,11 @@ TEST_F(ViewStockUITest, HiddenPanelIgnoresEveryMessage) {
     row->signalTopic = "/topic/cowbear.2330";
     row->signalSubscriptionId = "sub-7";
     panel->SetVisible(false);
-    const int32_t ids[] = {kMsgDayReset, LumeriStockRegistry::kMsgQuote, LumeriStockStomp::kMsgError,
-                           FinancialDrexoStomp::kMsgError, GameCenter::kMsgTarvikToken,
+    const int32_t ids[] = {kMsgDayReset,
+                           LumeriStockRegistry::kMsgQuote,
+                           LumeriStockStomp::kMsgError,
+                           FinancialDrexoStomp::kMsgError,
+                           GameCenter::kMsgTarvikToken,
                            GameCenter::kMsgTarvikMatch0905};
     for (int32_t id : ids) {
         SCOPED_TRACE(id);
@@ -739,8 +746,9 @@ TEST_F(ViewStockUITest, QuotesWithinOneLiveBeatAreDrawnOnceFromTheLastValues) {
         const std::vector<std::string> texts = screens.display.DrawnTexts();
         for (int price = first; price < first + 4; ++price) {
             const std::string shown = std::to_string(price) + ".00";
-            const auto count = std::count_if(texts.begin(), texts.end(),
-                                             [&shown](const std::string& t) { return t.rfind(shown, 0) == 0; });
+            const auto count = std::count_if(texts.begin(), texts.end(), [&shown](const std::string& t) {
+                return t.rfind(shown, 0) == 0;
+            });
             EXPECT_EQ(count, price == first + 3 ? 3 : 0) << shown;
         }
     }
@@ -844,6 +852,27 @@ TEST_F(ViewStockUITest, AddStockGivesListedStocksOnlyAndReusesTheUniqueRow) {
     EXPECT_EQ(panel->Rows().size(), 2u);
 }
 
+TEST_F(ViewStockUITest, RefreshedTableFiguresReachTheRowsBuiltBeforeThem) {
+    PanelProbe* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    auto* stock = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName("2317"));
+    ASSERT_NE(stock, nullptr);
+    stock->EPS = 11.0f;
+    stock->PER = 16.4f;
+    MyStockInfo* row = panel->AddStock("2317", 0, true);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->epsText.rfind("EPS 11.0", 0), 0u) << row->epsText;
+
+    // The service's valuations replace the packaged table's; a figure it no longer gives goes from the row.
+    stock->EPS = 18.2f;
+    stock->PER = 0.0f;
+    Send(*panel, PageHost::kMsgTablesSaved, 0);
+    EXPECT_FLOAT_EQ(row->eps, 18.2f);
+    EXPECT_EQ(row->epsText.rfind("EPS 18.2", 0), 0u) << row->epsText;
+    EXPECT_FLOAT_EQ(row->per, 0.0f);
+    EXPECT_TRUE(row->perText.empty());
+}
+
 TEST_F(ViewStockUITest, WatchListSelectsTheFirstRowOrShowsTheNotice) {
     PanelProbe* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
@@ -889,12 +918,11 @@ TEST_F(ViewStockUITest, StocksReplyGivesOneSignalRowPerListedStockNewestFirst) {
 TEST_F(ViewStockUITest, ScoutTypesGiveTheirCodeGroupAndPeriodText) {
     PanelProbe* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
-    panel->FillFromScoutJson(
-        R"({"stocks":[{"stockNo":"2330","time":"2024/01/05 09:30","type":"long30"},)"
-        R"({"stockNo":"2330","time":"2024/01/05 10:30","type":"short120"},)"
-        R"({"stockNo":"2303","time":"2024/01/05 11:00","type":"long"},)"
-        R"({"stockNo":"2454","time":"2024/01/05 11:00","type":"x9"},)"
-        R"({"stockNo":"2317","time":"2024/01/04 11:00","type":""}]})");
+    panel->FillFromScoutJson(R"({"stocks":[{"stockNo":"2330","time":"2024/01/05 09:30","type":"long30"},)"
+                             R"({"stockNo":"2330","time":"2024/01/05 10:30","type":"short120"},)"
+                             R"({"stockNo":"2303","time":"2024/01/05 11:00","type":"long"},)"
+                             R"({"stockNo":"2454","time":"2024/01/05 11:00","type":"x9"},)"
+                             R"({"stockNo":"2317","time":"2024/01/04 11:00","type":""}]})");
     std::map<std::string, const MyStockInfo*> byNumber;
     for (const MyStockInfo* row : panel->Rows())
         byNumber[row->stockNo] = row;
@@ -918,7 +946,8 @@ TEST_F(ViewStockUITest, ScoutTypesGiveTheirCodeGroupAndPeriodText) {
     const int32_t key = (1 << (twice.typeGroup - 1)) + twice.typeCode;
     panel->FlagRowsInSet({key, 1 + 16});
     for (const MyStockInfo* row : panel->Rows()) {
-        const bool wanted = (row->typeGroup == 2 && row->typeCode == 32) || (row->typeGroup == 1 && row->typeCode == 16);
+        const bool wanted =
+            (row->typeGroup == 2 && row->typeCode == 32) || (row->typeGroup == 1 && row->typeCode == 16);
         EXPECT_EQ(row->shown, wanted) << row->stockNo;
     }
 }
@@ -926,9 +955,8 @@ TEST_F(ViewStockUITest, ScoutTypesGiveTheirCodeGroupAndPeriodText) {
 TEST_F(ViewStockUITest, PowerAndBrokerRowsGetTheirColumnsAndTexts) {
     PanelProbe* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
-    panel->FillFromPowerJson(
-        R"({"stocks":[{"stockNo":"2330","power":"3"},{"stockNo":"2303","power":"1"},)"
-        R"({"stockNo":"2454","power":"5"},{"stockNo":"2317"}]})");
+    panel->FillFromPowerJson(R"({"stocks":[{"stockNo":"2330","power":"3"},{"stockNo":"2303","power":"1"},)"
+                             R"({"stockNo":"2454","power":"5"},{"stockNo":"2317"}]})");
     const std::vector<std::vector<int32_t>> columns = {{2551, 2553}, {2553}, {2552, 2553}, {2553}};
     ASSERT_EQ(panel->Rows().size(), columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -974,9 +1002,12 @@ TEST_F(ViewStockUITest, StrategySignalsGroupByStockAndDropTheCloseStamp) {
         const char* symbol;
         float price;
     } records[] = {
-        {"202401051400002330", "", 600}, {"202401050930002330", "", 590}, {"202401041000002330", "", 580},
+        {"202401051400002330", "", 600},
+        {"202401050930002330", "", 590},
+        {"202401041000002330", "", 580},
         {"20240105101500CB23031", "2303", 50},  // a bond key: the record's symbol names the stock
-        {"2024010514009999", "", 1},           {"short", "", 1},
+        {"2024010514009999", "", 1},
+        {"short", "", 1},
     };
     for (const auto& r : records) {
         auto record = MakeRef<GameCenter::StrategyHistory>();
