@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "net/LumeriStockRegistry.h"
+
 #include "screens/bonds/BondChartPane.h"
 
 class AnalyseCBUI : public BondChartPanel {
@@ -35,6 +37,8 @@ protected:
     void KeepScreenSets() override;
     void UpdateScreen(float dt) override;
     bool OnScreenMessage(const UIMessage& message) override;
+    // On the window's live beat, the bond's quote the watch heard of since the last beat.
+    void ApplyWatchedQuote();
     int32_t FirstSpacedButton() const override { return 3; }
     int32_t LastSpacedButton() const override { return 12; }
     bool IssueEventsOf(bondterms::IssueEvents& events) const override;
@@ -54,6 +58,7 @@ protected:
     float bondCandleCountdown = 0.0f;
     float descriptionCountdown = 0.0f;
     std::string subscriptionId;
+    QuoteWatch quoteWatch;  // the bond's quotes, shown on the window's live beat
     KeepId bondCandleSet_ = KeepId::kNone;
 };
 

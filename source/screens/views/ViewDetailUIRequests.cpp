@@ -143,6 +143,7 @@ void ViewDetailUI::Update(float dt) {
     TypeRowScroller()->Update(dt);
     if (stock_) {
         if (subscriptionId_.empty()) {
+            stock_->quoteWatch.Watch(stock_->stockNo);
             std::string id;
             if (CurrentSubscriber()(stock_->stockNo, id)) {
                 stock_->RefreshQuote();
@@ -177,6 +178,7 @@ void ViewDetailUI::Update(float dt) {
                 KeptSets::AskNow(flowSet_);
             }
         }
+        ApplyWatchedQuote();
     }
     if (legendBar_ >= 0) {
         const int32_t k = legendBar_;
@@ -337,6 +339,19 @@ void ViewDetailUI::OnStepAnswered(ChainStep step) {
     }
 }
 
+void ViewDetailUI::ApplyWatchedQuote() {
+    if (!ControlsComplete() || !kit::OnLiveBeat(*this))
+        return;
+    const uint32_t changes = stock_->quoteWatch.Take();
+    if (subscriptionId_.empty() || !(changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)))
+        return;
+    stock_->RefreshQuote();
+    ApplyLiveQuote();
+    UpdateLastBarIndicators(bars_);
+    ShowLatestLegends();
+    BuildQuoteHeader();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Messages
 
@@ -349,15 +364,6 @@ void ViewDetailUI::OnMessage(const UIMessage& message, bool* handled) {
         if (PageHost* host = GetHost())
             host->ReturnToPreviousPage(true);
         *handled = true;
-        break;
-    case LumeriStockRegistry::kMsgQuote:
-        if (stock_ && !subscriptionId_.empty() && message.text && *message.text == subscriptionId_) {
-            stock_->RefreshQuote();
-            ApplyLiveQuote();
-            UpdateLastBarIndicators(bars_);
-            ShowLatestLegends();
-            BuildQuoteHeader();
-        }
         break;
     case LumeriStockStomp::kMsgError:
         subscriptionId_.clear();
