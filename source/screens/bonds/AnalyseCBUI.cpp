@@ -128,8 +128,6 @@ void AnalyseCBUI::UpdateScreen(float dt) {
 }
 
 void AnalyseCBUI::ApplyWatchedQuote() {
-    if (!kit::OnLiveBeat(*this))
-        return;
     const uint32_t changes = quoteWatch.Take();
     if (subscriptionId.empty() || !(changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)))
         return;

@@ -37,7 +37,7 @@ protected:
     void KeepScreenSets() override;
     void UpdateScreen(float dt) override;
     bool OnScreenMessage(const UIMessage& message) override;
-    // On the window's live beat, the bond's quote the watch heard of since the last beat.
+    // The bond's quote the watch heard of since the last frame.
     void ApplyWatchedQuote();
     int32_t FirstSpacedButton() const override { return 3; }
     int32_t LastSpacedButton() const override { return 12; }
@@ -58,7 +58,7 @@ protected:
     float bondCandleCountdown = 0.0f;
     float descriptionCountdown = 0.0f;
     std::string subscriptionId;
-    QuoteWatch quoteWatch;  // the bond's quotes, shown on the window's live beat
+    QuoteWatch quoteWatch;  // the bond's quotes, taken on the panel's next frame
     KeepId bondCandleSet_ = KeepId::kNone;
 };
 

@@ -260,8 +260,6 @@ void ViewBrowseUI::ReadFivePrice() {
 }
 
 void ViewBrowseUI::ApplyWatchedQuotes() {
-    if (!kit::OnLiveBeat(*this))
-        return;
     const uint32_t quoted = LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote);
     for (auto& group : groups) {
         if (group->kind == kKindFutures)
