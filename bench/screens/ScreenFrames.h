@@ -62,7 +62,6 @@ public:
         rect[2] = width_;
         rect[3] = height_ - static_cast<int32_t>(64 * scale);
     }
-    RefPtr<LumeriStock> GetQuoteStock(const std::string&) override { return {}; }
     const std::string& GetLastPageId() const override { return lastPageId_; }
     void SetLastPageId(const std::string& id) override { lastPageId_ = id; }
 

@@ -5,6 +5,8 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 
+#include <iterator>
+
 namespace {
 
 // The text-table entry, or empty; an empty entry matches no destination.
@@ -31,6 +33,130 @@ LumeriStockRegistry& LumeriStockRegistry::Instance() {
 }
 
 LumeriStockRegistry::LumeriStockRegistry() : mutex_(RefMutex::Make()) {}
+
+LumeriStockRegistry::~LumeriStockRegistry() {
+    RefMutexLock lock(mutex_);
+    for (auto& [symbol, watcher] : watchers_)
+        watcher->registry = nullptr;
+}
+
+// ---- Watches ----
+
+QuoteWatch::QuoteWatch(const QuoteWatch& other) {
+    *this = other;
+}
+
+QuoteWatch& QuoteWatch::operator=(const QuoteWatch& other) {
+    if (this == &other)
+        return *this;
+    Reset();
+    if (other.watcher_ && other.watcher_->registry)
+        Watch(*other.watcher_->registry, other.watcher_->symbol);
+    return *this;
+}
+
+QuoteWatch& QuoteWatch::operator=(QuoteWatch&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        watcher_ = std::move(other.watcher_);
+    }
+    return *this;
+}
+
+QuoteWatch::~QuoteWatch() {
+    Reset();
+}
+
+void QuoteWatch::Watch(std::string_view symbol) {
+    Watch(LumeriStockRegistry::Instance(), symbol);
+}
+
+void QuoteWatch::Watch(LumeriStockRegistry& registry, std::string_view symbol) {
+    if (watcher_ && watcher_->registry == &registry && watcher_->symbol == symbol)
+        return;
+    Reset();
+    auto watcher = std::make_unique<Watcher>();
+    watcher->registry = &registry;
+    watcher->symbol.assign(symbol);
+    registry.AddWatcher(watcher.get());
+    watcher_ = std::move(watcher);
+}
+
+void QuoteWatch::Reset() {
+    if (!watcher_)
+        return;
+    if (LumeriStockRegistry* registry = watcher_->registry)
+        registry->RemoveWatcher(watcher_.get());
+    watcher_.reset();
+}
+
+std::string_view QuoteWatch::Symbol() const {
+    return watcher_ ? std::string_view(watcher_->symbol) : std::string_view();
+}
+
+uint32_t QuoteWatch::Take() {
+    return watcher_ ? watcher_->changes.exchange(0, std::memory_order_acq_rel) : 0u;
+}
+
+void LumeriStockRegistry::AddWatcher(QuoteWatch::Watcher* watcher) {
+    RefMutexLock lock(mutex_);
+    watchers_.emplace(watcher->symbol, watcher);
+}
+
+void LumeriStockRegistry::RemoveWatcher(QuoteWatch::Watcher* watcher) {
+    RefMutexLock lock(mutex_);
+    auto [first, last] = watchers_.equal_range(watcher->symbol);
+    for (auto at = first; at != last; ++at) {
+        if (at->second == watcher) {
+            watchers_.erase(at);
+            break;
+        }
+    }
+    watcher->registry = nullptr;
+}
+
+size_t LumeriStockRegistry::WatchCount(std::string_view symbol) {
+    RefMutexLock lock(mutex_);
+    const auto [first, last] = watchers_.equal_range(symbol);
+    return static_cast<size_t>(std::distance(first, last));
+}
+
+// ---- Quote snapshots ----
+
+void LumeriStockRegistry::KeepQuoteSnapshot(const std::string& symbol, DataNode&& quote) {
+    RefMutexLock lock(mutex_);
+    DataNode& node = quoteSnapshots_[symbol];
+    node.name = std::move(quote.name);
+    node.value = std::move(quote.value);
+    node.comment = std::move(quote.comment);
+    node.children = std::move(quote.children);
+    node.cursor = -1;
+}
+
+void LumeriStockRegistry::ClearQuoteSnapshots() {
+    RefMutexLock lock(mutex_);
+    quoteSnapshots_.clear();
+}
+
+size_t LumeriStockRegistry::QuoteSnapshotCount() {
+    RefMutexLock lock(mutex_);
+    return quoteSnapshots_.size();
+}
+
+RefPtr<LumeriStock> LumeriStockRegistry::GetQuoteStock(std::string_view symbol) {
+    RefMutexLock lock(mutex_);
+    RefPtr<LumeriStock> stock = GetOrCreate(symbol);
+    const auto found = quoteSnapshots_.find(symbol);
+    if (found != quoteSnapshots_.end())
+        stock->ReadQuote(found->second, false);
+    return stock;
+}
+
+void LumeriStockRegistry::FillEmptyQuote(std::string_view symbol) {
+    RefMutexLock lock(mutex_);
+    if (GetOrCreate(symbol)->IsQuoteEmpty())
+        GetQuoteStock(symbol);
+}
 
 RefPtr<LumeriStock> LumeriStockRegistry::GetOrCreate(std::string_view symbol) {
     RefMutexLock lock(mutex_);
@@ -152,6 +278,7 @@ void LumeriStockRegistry::HandleMessage(std::string_view subscriptionId, std::st
         symbol = SymbolInBody(body);
 
     std::string key;
+    const int32_t message = MessageOf(route, period);
     {
         RefMutexLock lock(mutex_);
         RefPtr<LumeriStock> record = GetOrCreate(symbol);
@@ -170,8 +297,11 @@ void LumeriStockRegistry::HandleMessage(std::string_view subscriptionId, std::st
         case Route::kTrade: record->ReadLiveMessage(body); break;
         case Route::kQuote: record->ParseMessage(body); break;
         }
+        const uint32_t change = ChangeOf(message) | (route == Route::kQuote ? kLiveQuoteChange : 0u);
+        const auto [first, last] = watchers_.equal_range(symbol);
+        for (auto at = first; at != last; ++at)
+            at->second->changes.fetch_or(change, std::memory_order_acq_rel);
     }
     // The message carries its own copy of the key, so it outlives a Clear that drops the record.
-    GetMessagePort().PostKey(MessageOf(route, period), key, route == Route::kQuote ? 1 : 0,
-                             MessagePort::kEveryWindow);
+    GetMessagePort().PostKey(message, key, route == Route::kQuote ? 1 : 0, MessagePort::kEveryWindow);
 }

@@ -119,8 +119,6 @@ public:
     // ---- Product services and quotes ----
     virtual void StartProductServices() {}
     virtual void LoadQuoteNodes() {}
-    // The live quote record of the stock, made and subscribed on first use.
-    virtual RefPtr<LumeriStock> GetQuoteStock(const std::string& stockNo) = 0;
 
     // ---- Alerts ----
     virtual void MarkAlertShownA() {}

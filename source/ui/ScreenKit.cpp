@@ -11,6 +11,7 @@
 #include "controls/VCObjectList.h"
 #include "foundation/StringPreset.h"
 #include "ui/CustomUI.h"
+#include "ui/UIManager.h"
 
 #include <cstdio>
 
@@ -81,6 +82,11 @@ bool RunsOut(float& countdown, float dt) {
         return false;
     countdown -= dt;
     return countdown <= 0.0f;
+}
+
+bool OnLiveBeat(const UI& screen) {
+    const UIManager* manager = screen.GetManager();
+    return !manager || manager->IsLiveBeat();
 }
 
 void DrawPlaced(VisualComponent* control, int32_t left, int32_t top) {

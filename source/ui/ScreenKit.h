@@ -194,6 +194,9 @@ inline void StretchDownTo(int32_t bottom, std::initializer_list<VisualComponent*
 
 // Runs a countdown down by `dt`; true in the frame it runs out. A countdown at 0 or below is idle.
 bool RunsOut(float& countdown, float dt);
+// Whether the screen's window is on its live beat (UIManager::IsLiveBeat), when live figures are shown; a
+// screen without a window shows them at once.
+bool OnLiveBeat(const UI& screen);
 
 // ---- Template rows ----
 

@@ -117,7 +117,8 @@ public:
     // for every screen of the window, so live figures have the window drawn at most ten times a second, each
     // time from the latest values.
     static constexpr float kLiveInterval = 0.1f;
-    // True during the Update of a beat frame (the first Update is one).
+    // True during the Update of a beat frame (the first Update is one), and before the first Update: a
+    // manager that runs no frames paces nothing, so screens updated without it show what arrives at once.
     bool IsLiveBeat() const { return liveBeat_; }
     // The signature of what DrawControls would draw now onto the current display; 0 without one. It runs
     // the controls' updates and paint handlers as a drawn frame does.
@@ -173,7 +174,7 @@ private:
     float unchangedTime_ = 0.0f;  // seconds since a frame was last drawn
     float unsignedTime_ = 0.0f;   // seconds since the signature was last taken
     float liveTime_ = kLiveInterval;  // seconds since the last live beat
-    bool liveBeat_ = false;
+    bool liveBeat_ = true;
     std::unique_ptr<FrameSignatureDisplay> signer_;
     std::unique_ptr<VCContainer> container_;
     UI* currentUI_ = nullptr;  // UI thread only

@@ -37,6 +37,7 @@
 #include "net/HTTPConnection.h"
 #include "net/HTTPRequest.h"
 #include "net/LumeriStock.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/Screens.h"
 #include "screens/information/EditPhotoUI.h"
 #include "screens/information/InformationUI.h"
@@ -1199,9 +1200,10 @@ TEST_F(MainFrameUITest, QuoteNodesKeepTheLastReadableSnapshotOfEachStock) {
     match("2330", "<item><exchange>TWSE</exchange><dayHighLow>600,590</dayHighLow></item>");
     match("2317", "<item><exchange>TWSE</exchange>");  // cut short: skipped
     match("6488", "<item><exchange>TPEx</exchange></item>");
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
     frame->LoadQuoteNodes();
-    EXPECT_EQ(frame->QuoteNodeCount(), 2u);
-    RefPtr<LumeriStock> tsmc = frame->GetQuoteStock("2330");
+    EXPECT_EQ(registry.QuoteSnapshotCount(), 2u);
+    RefPtr<LumeriStock> tsmc = registry.GetQuoteStock("2330");
     ASSERT_NE(tsmc.Get(), nullptr);
     EXPECT_EQ(tsmc->exchange, "TWSE");
     EXPECT_EQ(tsmc->dayHighLow, "600,590");
@@ -1209,10 +1211,15 @@ TEST_F(MainFrameUITest, QuoteNodesKeepTheLastReadableSnapshotOfEachStock) {
     center.matchList.Clear();
     match("2330", "<item><exchange>OTC</exchange></item>");
     frame->LoadQuoteNodes();
-    EXPECT_EQ(frame->GetQuoteStock("2330")->exchange, "OTC");
-    RefPtr<LumeriStock> other = frame->GetQuoteStock("1101");
+    EXPECT_EQ(registry.GetQuoteStock("2330")->exchange, "OTC");
+    RefPtr<LumeriStock> other = registry.GetQuoteStock("1101");
     ASSERT_NE(other.Get(), nullptr);
     EXPECT_TRUE(other->exchange.empty());
+    // The snapshots are the frame's day: they go with it.
+    frame->Close();
+    Frames(2);
+    EXPECT_EQ(registry.QuoteSnapshotCount(), 0u);
+    registry.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,6 +221,125 @@ TEST_F(LumeriStockRegistryTest, TheInstanceIsTheSameRegistryOnEveryThread) {
     ASSERT_TRUE(record);
     EXPECT_EQ(record->flowText, "flow");
     shared.Clear();
+}
+
+// A body marks the watches of its symbol, each holder's watch alike, and no other: the holders of the
+// other stocks hear nothing of it.
+TEST_F(LumeriStockRegistryTest, ABodyMarksOnlyTheWatchesOfItsSymbol) {
+    QuoteWatch tsmc;
+    tsmc.Watch(registry_, "2330");
+    QuoteWatch tsmcAgain = tsmc;  // another holder of the same stock
+    QuoteWatch hon;
+    hon.Watch(registry_, "2317");
+    const uint32_t quote = LumeriStockRegistry::ChangeOf(40);
+    struct Case {
+        const char* name;
+        const char* id;
+        std::function<std::string()> destination;
+        const char* body;
+        uint32_t tsmc;
+        uint32_t hon;
+    } const cases[] = {
+        {"a quote of 2330", "sub-2330", [] { return Text(4101) + "2330"; }, "{}",
+         quote | LumeriStockRegistry::kLiveQuoteChange, 0},
+        {"a summary of 2317", "sub-2317", [] { return Text(4104); }, "1.5", 0, quote},
+        {"a history page naming 2317 in its body", "sub-2330", [] { return Text(4103); },
+         R"({"symbol":"2317","match":[]})", 0, LumeriStockRegistry::ChangeOf(41)},
+        {"15-minute bars and the day's bars of 2330", "sub-2330", [] { return Text(3201) + "15"; }, "[]",
+         LumeriStockRegistry::ChangeOf(48) | LumeriStockRegistry::ChangeOf(44), 0},
+        {"a quote of a stock nobody watches", "sub-9999", [] { return Text(4101) + "9999"; }, "{}", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        registry_.HandleMessage(c.id, c.destination(), c.body);
+        if (c.tsmc & LumeriStockRegistry::ChangeOf(44))
+            registry_.HandleMessage(c.id, "/topic/mk", "[]");
+        EXPECT_EQ(tsmc.Take(), c.tsmc);
+        EXPECT_EQ(tsmcAgain.Take(), c.tsmc);
+        EXPECT_EQ(hon.Take(), c.hon);
+        // Taken once.
+        EXPECT_EQ(tsmc.Take(), 0u);
+    }
+    EXPECT_EQ(tsmc.Symbol(), "2330");
+    EXPECT_EQ(LumeriStockRegistry::ChangeOf(39), 0u);
+    EXPECT_EQ(LumeriStockRegistry::ChangeOf(62), 0u);
+}
+
+// A watch leaves the registry with its holder, whether it goes, moves, is copied or turns to another stock,
+// and outlives a registry that goes first; the sanitizer sees a handle left behind.
+TEST_F(LumeriStockRegistryTest, AWatchLeavesTheRegistryWithItsHolder) {
+    {
+        QuoteWatch first;
+        first.Watch(registry_, "2330");
+        EXPECT_EQ(registry_.WatchCount("2330"), 1u);
+        QuoteWatch moved = std::move(first);
+        EXPECT_FALSE(first.Watching());
+        EXPECT_EQ(registry_.WatchCount("2330"), 1u);
+        QuoteWatch copied;
+        copied = moved;
+        EXPECT_EQ(registry_.WatchCount("2330"), 2u);
+        moved.Watch(registry_, "2317");
+        EXPECT_EQ(registry_.WatchCount("2330"), 1u);
+        EXPECT_EQ(registry_.WatchCount("2317"), 1u);
+        auto row = std::make_unique<QuoteWatch>();
+        row->Watch(registry_, "2454");
+        registry_.HandleMessage("sub-2454", Text(4101) + "2454", "{}");
+        row.reset();
+        EXPECT_EQ(registry_.WatchCount("2454"), 0u);
+        registry_.HandleMessage("sub-2454", Text(4101) + "2454", "{}");
+        copied.Reset();
+        EXPECT_EQ(registry_.WatchCount("2330"), 0u);
+    }
+    EXPECT_EQ(registry_.WatchCount("2317"), 0u);
+    registry_.HandleMessage("sub-2317", Text(4101) + "2317", "{}");
+    // The records go at a Clear; the watches stay.
+    QuoteWatch kept;
+    kept.Watch(registry_, "2330");
+    registry_.Clear();
+    registry_.HandleMessage("sub-2330", Text(4101) + "2330", "{}");
+    EXPECT_NE(kept.Take(), 0u);
+
+    QuoteWatch orphan;
+    {
+        LumeriStockRegistry gone;
+        orphan.Watch(gone, "2330");
+        EXPECT_EQ(gone.WatchCount("2330"), 1u);
+    }
+    EXPECT_EQ(orphan.Take(), 0u);
+    orphan.Reset();
+}
+
+// The day's quote snapshots fill a record that has no live quote yet, survive a Clear of the records and go
+// when the frame that loaded them drops them.
+TEST_F(LumeriStockRegistryTest, QuoteSnapshotsFillRecordsWithoutALiveQuote) {
+    auto snapshot = [&](const char* symbol, const char* xml) {
+        DataNode node;
+        std::istringstream in(xml);
+        ASSERT_TRUE(node.ParseXml(in));
+        registry_.KeepQuoteSnapshot(symbol, std::move(node));
+    };
+    snapshot("2330",
+             "<item><exchange>TWSE</exchange><match>590,1,10,585,20240305093001,589,590</match></item>");
+    snapshot("2317", "<item><exchange>TWSE</exchange></item>");
+    snapshot("2330",
+             "<item><exchange>OTC</exchange><match>591,1,10,585,20240305093002,590,591</match></item>");
+    EXPECT_EQ(registry_.QuoteSnapshotCount(), 2u);
+    registry_.FillEmptyQuote("2330");
+    EXPECT_EQ(registry_.Find("2330")->exchange, "OTC");
+    EXPECT_EQ(registry_.Find("2330")->match, "591,1,10,585,20240305093002,590,591");
+    // A record with a live quote is left as it is; one without a snapshot stays empty.
+    registry_.Find("2330")->match = "600,1,10,585,20240305100000,599,600";
+    registry_.FillEmptyQuote("2330");
+    EXPECT_EQ(registry_.Find("2330")->match, "600,1,10,585,20240305100000,599,600");
+    registry_.FillEmptyQuote("1101");
+    EXPECT_TRUE(registry_.Find("1101")->IsQuoteEmpty());
+    registry_.Clear();
+    EXPECT_EQ(registry_.GetQuoteStock("2330")->exchange, "OTC");
+    registry_.ClearQuoteSnapshots();
+    EXPECT_EQ(registry_.QuoteSnapshotCount(), 0u);
+    registry_.Clear();
+    EXPECT_TRUE(registry_.GetQuoteStock("2330")->exchange.empty());
+    Messages();
 }
 
 }  // namespace

@@ -69,7 +69,6 @@ public:
     void ShowPageByClass(const std::string& className, bool reset, const std::string& returnClass) override {
         calls.push_back("page " + className + (reset ? " reset" : "") + " back to " + returnClass);
     }
-    RefPtr<LumeriStock> GetQuoteStock(const std::string&) override { return {}; }
     const std::string& GetLastPageId() const override { return lastPageId; }
     void SetLastPageId(const std::string& id) override { lastPageId = id; }
 

@@ -104,6 +104,7 @@ void AnalyseCBUI::AskBondCandles() {
 }
 
 void AnalyseCBUI::UpdateScreen(float dt) {
+    ApplyWatchedQuote();
     if (StockNo().empty())
         return;
     if (kit::RunsOut(bondCandleCountdown, dt))
@@ -113,6 +114,7 @@ void AnalyseCBUI::UpdateScreen(float dt) {
         dataReady = true;
     }
     if (subscriptionId.empty() && !bondCode.empty()) {
+        quoteWatch.Watch(bondCode);
         std::string id;
         LumeriCBStockStomp::SubscribeSymbol(bondCode, id);
         // A new SUBSCRIBE sets the id as well; an empty one is retried on the next frame.
@@ -125,16 +127,18 @@ void AnalyseCBUI::UpdateScreen(float dt) {
     }
 }
 
+void AnalyseCBUI::ApplyWatchedQuote() {
+    const uint32_t changes = quoteWatch.Take();
+    if (subscriptionId.empty() || !(changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)))
+        return;
+    BuildDescription();
+    ApplyLiveQuote();
+    ComputeRanges();
+    UpdateLatestLegend();
+}
+
 bool AnalyseCBUI::OnScreenMessage(const UIMessage& message) {
     switch (message.id) {
-        case LumeriStockRegistry::kMsgQuote:
-            if (!subscriptionId.empty() && message.text && *message.text == subscriptionId) {
-                BuildDescription();
-                ApplyLiveQuote();
-                ComputeRanges();
-                UpdateLatestLegend();
-            }
-            return false;
         case LumeriStockStomp::kMsgError:
             subscriptionId.clear();
             return false;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "net/LumeriStockRegistry.h"
+
 #include "screens/bonds/BondChartPane.h"
 #include "ui/ScreenKit.h"
 
@@ -34,6 +36,8 @@ protected:
     void KeepScreenSets() override;
     void UpdateScreen(float dt) override;
     bool OnScreenMessage(const UIMessage& message) override;
+    // The bond's quote the watch heard of since the last frame.
+    void ApplyWatchedQuote();
     int32_t FirstSpacedButton() const override { return 3; }
     int32_t LastSpacedButton() const override { return 12; }
     bool IssueEventsOf(bondterms::IssueEvents& events) const override;
@@ -53,6 +57,7 @@ protected:
     float bondCandleCountdown = 0.0f;
     float descriptionCountdown = 0.0f;
     std::string subscriptionId;
+    QuoteWatch quoteWatch;  // the bond's quotes, taken on the panel's next frame
     KeepId bondCandleSet_ = KeepId::kNone;
 };
 

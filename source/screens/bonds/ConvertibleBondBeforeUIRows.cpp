@@ -23,7 +23,6 @@
 #include "screens/stock/DayBarRecords.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
-#include "ui/PageHost.h"
 
 namespace {
 
@@ -101,9 +100,8 @@ bool ConvertibleBondStrategyRow::UpdateStockQuote() {
         if (!stock->match.empty())
             return StageReadStock(*stock, *this);
     }
-    // Nothing live yet: the frame's cached quote may fill the record.
-    if (PageHost* host = GetPageHost())
-        host->GetQuoteStock(stockId);
+    // Nothing live yet: the day's quote snapshot may fill the record.
+    LumeriStockRegistry::Instance().GetQuoteStock(stockId);
     RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
     return StageReadStock(*stock, *this);
 }

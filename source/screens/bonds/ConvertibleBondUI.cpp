@@ -207,7 +207,7 @@ bool ConvertibleBondUI::UpdateRow(ConvertibleBondRow& row, float dt) {
         }
     } else {
         if (CbPageStockSubscriber()(row.stockId, row.stockSubscriptionId)) {
-            row.UpdateStockQuote(GetHost());
+            row.UpdateStockQuote();
             row.ComputeMarks();
             row.matchDelay = kCbPageMatchDelay;
         }
@@ -274,7 +274,7 @@ void ConvertibleBondUI::OnMessage(const UIMessage& message, bool* handled) {
         case LumeriStockRegistry::kMsgQuote:
             for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
                 if (!id.empty() && row->stockSubscriptionId == id) {
-                    row->UpdateStockQuote(GetHost());
+                    row->UpdateStockQuote();
                     row->matchDelay = kCbPageMatchDelay;
                 }
             }

@@ -13,7 +13,6 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/SubscribedFuture.h"
 #include "screens/bonds/BondShared.h"
-#include "ui/PageHost.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -177,12 +176,10 @@ void ConvertibleBondRow::ReadStockRecord(const LumeriStock& record) {
     quoteSeen = true;
 }
 
-void ConvertibleBondRow::UpdateStockQuote(PageHost* host) {
+void ConvertibleBondRow::UpdateStockQuote() {
     RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate(stockId);
-    if (record && record->match.empty() && host) {
-        if (RefPtr<LumeriStock> refreshed = host->GetQuoteStock(stockId))
-            record = refreshed;
-    }
+    if (record && record->match.empty())
+        record = LumeriStockRegistry::Instance().GetQuoteStock(stockId);
     if (record && !record->match.empty()) {
         // A copy read under the registry's lock: the feed may deliver a body meanwhile.
         LumeriStock copy;

@@ -6,7 +6,6 @@
 #include <string>
 
 class LumeriStock;
-class PageHost;
 struct ConvertibleBondFields;
 
 struct ConvertibleBondRow {
@@ -106,9 +105,9 @@ struct ConvertibleBondRow {
     void TakePreset(const ConvertibleBondFields& bond);
 
     // ---- Quotes ----
-    // The stock's live record from the registry (refreshed through the host when it has no match yet), then
-    // parity and premium; without a record only the figures are recomputed.
-    void UpdateStockQuote(PageHost* host);
+    // The stock's live record from the registry (filled from the day's quote snapshot when it has no match
+    // yet), then parity and premium; without a record only the figures are recomputed.
+    void UpdateStockQuote();
     // The same from a stored quote text (the XML of a reply item).
     void ReadStockQuote(const std::string& quoteText);
     // The bond's own quote from a stored quote text; with takeBidAsk the match's bid and ask become the

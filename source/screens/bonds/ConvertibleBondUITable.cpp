@@ -121,7 +121,7 @@ void ConvertibleBondUI::LoadRows() {
         if (IsExpired(row->expiryDate, now))
             continue;
         row->stockTopic = topicPrefix + row->stockId;
-        row->UpdateStockQuote(GetHost());
+        row->UpdateStockQuote();
         if (auto text = matchTexts_.find(row->cbId); text != matchTexts_.end())
             row->ReadBondQuote(text->second, false);
         rows_.push_back(std::move(row));

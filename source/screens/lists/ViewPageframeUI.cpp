@@ -10,7 +10,6 @@
 #include "controls/VCListBox.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
-#include "net/LumeriStock.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/ScreenMessages.h"
 #include "screens/stock/StockInfo.h"
@@ -48,10 +47,6 @@ ViewPageframeUI::ViewPageframeUI()
       groupEditPopup_(this, watchgroups::PopupByClassName(watchgroups::kGroupEditPopup)),
       manualPopup_(this, [] { return CreateCustomUIByClassName("ManualUI"); }) {
     selectedSubscription_ = selected_.AddClient(this);
-    selected_.SetQuoteCache([this](const std::string& stockNo) {
-        PageHost* host = GetHost();
-        return host ? host->GetQuoteStock(stockNo) : RefPtr<LumeriStock>();
-    });
     selected_.SetErrorReporter([this](int32_t status) { ShowErrorCode(status); });
 }
 

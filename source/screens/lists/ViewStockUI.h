@@ -325,6 +325,9 @@ protected:
     void HandleScrollChange(VisualComponent* sender, const VCEventArgs& args);
 
     // Update's parts.
+    // What each row's watch heard since the last frame: a quote waits for the live beat, the day's minute
+    // bars are read at once.
+    void TakeWatchedChanges();
     // On the window's live beat, every row with a quote waiting is rebuilt from its live record.
     void ApplyPendingQuotes();
     void UpdateRows(float dt);

@@ -47,17 +47,13 @@ void QueueListBatchNumber(std::set<std::string>& queued, const std::set<std::str
     queued.insert(stockNo);
 }
 
-// The subscription id a feed message names: the copy of the text it owns (p1 points into that copy).
-std::string StockListMessageIdText(const UIMessage& message) {
-    return message.text ? *message.text : std::string();
-}
-
 }  // namespace
 
 // ---- Update ----
 
 void ViewStockUI::Update(float dt) {
     CustomUI::Update(dt);
+    TakeWatchedChanges();
     if (!missingControl_.empty())
         return;
     ApplyPendingQuotes();
@@ -65,9 +61,24 @@ void ViewStockUI::Update(float dt) {
     UpdateRequests(dt);
 }
 
+void ViewStockUI::TakeWatchedChanges() {
+    for (MyStockInfo* row : rows_) {
+        const uint32_t changes = row->quoteWatch.Take();
+        if (!changes || row->quoteSubscriptionId.empty())
+            continue;
+        if (changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)) {
+            // Shown on the next live beat, from whatever the record holds by then.
+            row->quotePending = true;
+            row->listSellBuyCountdown = 0.1f;
+            delays_.filter = 0.5f;
+        }
+        if (changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgMk))
+            row->LoadDayBars();
+    }
+}
+
 void ViewStockUI::ApplyPendingQuotes() {
-    const UIManager* manager = GetManager();
-    if (manager && !manager->IsLiveBeat())
+    if (!kit::OnLiveBeat(*this))
         return;
     for (MyStockInfo* row : rows_) {
         if (!row->quotePending)
@@ -85,6 +96,7 @@ void ViewStockUI::UpdateRows(float dt) {
         if (row.quoteSubscriptionId.empty()) {
             // A feed may hand out the id before the symbol is held: the id is kept either way, and the
             // ageing below renews a subscription that never delivers.
+            row.quoteWatch.Watch(row.stockNo);
             std::string id;
             if (LumeriStockStomp::SubscribeSymbol(row.stockNo, id)) {
                 row.RefreshQuote();
@@ -458,31 +470,11 @@ void ViewStockUI::OnMessage(const UIMessage& message, bool* handled) {
         RefreshPresetTags();
         consumed = true;
         break;
-    case LumeriStockRegistry::kMsgQuote: {
-        const std::string id = StockListMessageIdText(message);
-        for (MyStockInfo* row : rows_) {
-            if (id.empty() || row->quoteSubscriptionId != id)
-                continue;
-            // Shown on the next live beat, from whatever the record holds by then.
-            row->quotePending = true;
-            row->listSellBuyCountdown = 0.1f;
-            delays_.filter = 0.5f;
-        }
-        break;
-    }
     case LumeriStockStomp::kMsgError:
         LumeriStockStomp::ResetAll();
         for (MyStockInfo* row : rows_)
             row->quoteSubscriptionId.clear();
         break;
-    case LumeriStockRegistry::kMsgMk: {
-        const std::string id = StockListMessageIdText(message);
-        for (MyStockInfo* row : rows_) {
-            if (!id.empty() && row->quoteSubscriptionId == id)
-                row->LoadDayBars();
-        }
-        break;
-    }
     case FinancialDrexoStomp::kMsgData:
         ApplyTopicMessage("sub-" + std::to_string(message.p1));
         break;

@@ -332,6 +332,7 @@ void MarketUI::Update(float dt) {
         UpdateRealLabels();
     SubscribeCharts();
     SubscribeRows();
+    ApplyWatchedQuotes();
     if (kit::RunsOut(futuresRedrawCountdown_, dt))
         FillFuturesList();
     if (kit::RunsOut(futuresSortCountdown_, dt)) {
@@ -361,10 +362,21 @@ void MarketUI::SubscribeRows() {
     for (WeightStock& stock : weightStocks_) {
         if (!stock.subscriptionId.empty())
             continue;
+        stock.quoteWatch.Watch(stock.symbol);
         if (StockSubscriberSlot()(stock.symbol, stock.subscriptionId) && !stock.subscriptionId.empty())
             UpdateWeightStockQuote(stock);
         if (stock.subscriptionId.empty())
             break;
+    }
+}
+
+void MarketUI::ApplyWatchedQuotes() {
+    if (!kit::OnLiveBeat(*this))
+        return;
+    const uint32_t quoted = LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote);
+    for (WeightStock& stock : weightStocks_) {
+        if ((stock.quoteWatch.Take() & quoted) && !stock.subscriptionId.empty())
+            UpdateWeightStockQuote(stock);
     }
 }
 
@@ -439,14 +451,6 @@ void MarketUI::OnMessage(const UIMessage& message, bool* handled) {
         HandleChartMessage(message);
         mine = false;
         break;
-    case LumeriStockRegistry::kMsgQuote: {
-        const std::string id = message.text ? *message.text : std::string();
-        for (WeightStock& stock : weightStocks_)
-            if (!id.empty() && stock.subscriptionId == id)
-                UpdateWeightStockQuote(stock);
-        mine = false;
-        break;
-    }
     case LumeriStockStomp::kMsgError:
         // Only the overview's own ids: the feed's clients and records serve other screens too.
         for (WeightStock& stock : weightStocks_)

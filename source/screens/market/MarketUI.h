@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "screens/stock/TrendSeries.h"
 #include "ui/ScreenKit.h"
@@ -42,6 +43,7 @@ struct WeightStock {
     std::string symbol;
     std::string name;
     std::string subscriptionId;  // empty while not subscribed
+    QuoteWatch quoteWatch;       // the stock's quotes, shown on the window's live beat
     bool noQuote = false;        // no valid quote for the trading window: neither drawn nor clickable
     bool noReference = false;    // a price without a reference: "- -", ordered last
     float changePercent = 0.0f;
@@ -131,6 +133,8 @@ public:
     // ---- Weight stocks (MarketUIWeights.cpp) ----
     void BuildWeightStocks();
     void UpdateWeightStockQuote(WeightStock& stock);
+    // On the window's live beat, the stocks whose watch heard of a quote since the last beat.
+    void ApplyWatchedQuotes();
     void SortWeightStocks();
     // The stock under a point of the panel, or -1.
     int32_t WeightStockAt(int32_t x, int32_t y) const;

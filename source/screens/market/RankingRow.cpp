@@ -12,7 +12,6 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "ui/MarketPalette.h"
-#include "ui/PageHost.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -54,10 +53,8 @@ void TopLegalRow::FillFromQuote() {
         matched = !record->match.empty();
     }
     if (!matched) {
-        // The frame keeps a cached quote of symbols it showed; asking for it may fill the record.
-        if (PageHost* host = GetPageHost())
-            host->GetQuoteStock(code);
-        record = registry.GetOrCreate(code);
+        // The day's quote snapshot of the symbol may fill the record.
+        record = registry.GetQuoteStock(code);
         RefMutexLock lock(registry.Mutex());
         if (!record || record->match.empty())
             return;
@@ -144,6 +141,7 @@ void TopLegalRow::FillFromQuote() {
 
 void TopLegalRow::KeepSubscribed(float dt) {
     if (subscriptionId.empty()) {
+        quoteWatch.Watch(code);
         std::string id;
         if (RankingRowSubscriber()(code, id))
             FillFromQuote();
@@ -183,14 +181,12 @@ int32_t TopLegalRow::Stack(Rows& rows, int32_t height, int32_t panelHeight) {
     return static_cast<int32_t>(std::clamp<int64_t>(content - panelHeight, 0, INT32_MAX));
 }
 
-void TopLegalRow::RefillSubscribed(Rows& rows, const std::string& id) {
-    if (id.empty())
-        return;
-    auto it = std::find_if(rows.begin(), rows.end(), [&id](const std::unique_ptr<TopLegalRow>& row) {
-        return row->subscriptionId == id;
-    });
-    if (it != rows.end())
-        (*it)->FillFromQuote();
+void TopLegalRow::TakeWatchedQuotes(Rows& rows) {
+    const uint32_t quoted = LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote);
+    for (std::unique_ptr<TopLegalRow>& row : rows) {
+        if ((row->quoteWatch.Take() & quoted) && !row->subscriptionId.empty())
+            row->FillFromQuote();
+    }
 }
 
 void TopLegalRow::ForgetSubscriptions(Rows& rows) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "net/LumeriStockRegistry.h"
+
 namespace datacenter {
 class NetSellBuyInShares;
 }
@@ -38,8 +40,8 @@ public:
     // Stacks the rows from 0 down, each `height` tall; returns the scroll range that brings the whole of the
     // last row into a panel `panelHeight` tall.
     static int32_t Stack(Rows& rows, int32_t height, int32_t panelHeight);
-    // A quote message: the row subscribed under `id` takes its stock's live quote; nothing for an empty id.
-    static void RefillSubscribed(Rows& rows, const std::string& id);
+    // Each subscribed row whose watch heard of a quote since the last call takes its stock's live quote.
+    static void TakeWatchedQuotes(Rows& rows);
     // The feed lost its symbols: each row subscribes again on its next frame on screen.
     static void ForgetSubscriptions(Rows& rows);
     // One frame of the rows drawn in the last paint.
@@ -49,6 +51,7 @@ public:
     int32_t height = 0;
     std::string code;
     std::string subscriptionId;
+    QuoteWatch quoteWatch;
     float subscribedFor = 0.0f;
     float tradeAmount = 0.0f;  // price x the last fill's volume x 1000, of the last fill that had a direction
     std::string amountLabel;

@@ -212,6 +212,7 @@ void ToplegalLayoutUI::Update(float dt) {
         firstUpdate_ = false;
     }
     TopLegalRow::KeepShownSubscribed(rows_, dt);
+    TopLegalRow::TakeWatchedQuotes(rows_);
     if (kit::RunsOut(countdownA_, dt))
         CheckReport(kLayoutRankingFirst);
     if (kit::RunsOut(countdownB_, dt))
@@ -240,9 +241,6 @@ void ToplegalLayoutUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !IsLoaded() || !ControlsComplete())
         return;
     switch (message.id) {
-    case LumeriStockRegistry::kMsgQuote:
-        TopLegalRow::RefillSubscribed(rows_, message.text ? *message.text : std::string());
-        break;
     case LumeriStockStomp::kMsgError:
         // The clients forgot their symbols: the rows subscribe again on their next frame on screen.
         LumeriStockStomp::ResetAll();

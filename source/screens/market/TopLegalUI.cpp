@@ -523,8 +523,10 @@ void TopLegalUI::Update(float dt) {
         std::copy(std::begin(kTopLegalFirstChecks), std::end(kTopLegalFirstChecks), countdowns_.begin());
         firstUpdate_ = false;
     }
-    for (Rows& rows : lists_)
+    for (Rows& rows : lists_) {
         TopLegalRow::KeepShownSubscribed(rows, dt);
+        TopLegalRow::TakeWatchedQuotes(rows);
+    }
     RunCountdowns(dt);
 }
 
@@ -576,12 +578,6 @@ void TopLegalUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsLoaded() || !ControlsComplete())
         return;
     switch (message.id) {
-    case LumeriStockRegistry::kMsgQuote: {
-        const std::string id = message.text ? *message.text : std::string();
-        for (Rows& rows : lists_)
-            TopLegalRow::RefillSubscribed(rows, id);
-        break;
-    }
     case LumeriStockStomp::kMsgError:
         LumeriStockStomp::ResetAll();
         for (Rows& rows : lists_)

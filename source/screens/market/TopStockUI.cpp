@@ -208,6 +208,7 @@ void TopStockUI::Update(float dt) {
     for (size_t i = 0; i < rows_.size(); ++i) {
         TopStockRow& row = rows_[i];
         if (row.subscriptionId.empty()) {
+            row.quoteWatch.Watch(row.code);
             std::string id;
             if (TopStockSubscriberSlot()(row.code, id)) {
                 RefreshRowQuote(row);
@@ -224,25 +225,20 @@ void TopStockUI::Update(float dt) {
                 row.subscriptionId.clear();
         }
     }
+    // The quotes the rows' watches heard of; a new price may move a row.
+    const uint32_t quoted = LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote);
+    for (TopStockRow& row : rows_) {
+        if ((row.quoteWatch.Take() & quoted) && !row.subscriptionId.empty()) {
+            RefreshRowQuote(row);
+            resortPending_ = true;
+        }
+    }
 }
 
 void TopStockUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     switch (message.id) {
-        case LumeriStockRegistry::kMsgQuote: {
-            // The message's own copy of the id: p1 points into a record the feed may replace meanwhile.
-            if (message.text && !message.text->empty()) {
-                for (TopStockRow& row : rows_) {
-                    if (row.subscriptionId == *message.text) {
-                        RefreshRowQuote(row);
-                        break;
-                    }
-                }
-            }
-            resortPending_ = true;
-            break;
-        }
         case LumeriStockStomp::kMsgError:
             TopStockResetSlot()();
             for (TopStockRow& row : rows_)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/LumeriStockRegistry.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -22,6 +23,7 @@ struct TopStockRow {
     std::string name;
     std::string code;
     std::string subscriptionId;  // empty: subscribe again
+    QuoteWatch quoteWatch;       // the stock's quotes, taken on the popup's next update
     float waitSeconds = 0.0f;    // spent with an id but no quote
     bool hasQuote = false;
     // The record carried no usable reference: the change is unknown, shown as "- -" and ordered last.

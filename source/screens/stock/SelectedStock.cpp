@@ -150,10 +150,6 @@ SelectedStock::Subscription SelectedStock::AddClient(Client* client) {
     return Subscription(clients_, client);
 }
 
-void SelectedStock::SetQuoteCache(std::function<RefPtr<LumeriStock>(const std::string&)> cache) {
-    quoteCache_ = std::move(cache);
-}
-
 void SelectedStock::SetErrorReporter(std::function<void(int32_t)> report) {
     reportError_ = std::move(report);
 }
@@ -272,24 +268,14 @@ void SelectedStock::RefreshLiveQuote() {
     if (stockNo_.empty())
         return;
     LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-    RefPtr<LumeriStock> live = registry.GetOrCreate(stockNo_);
+    // The record as the day's quote snapshot has it, when the registry keeps one.
+    RefPtr<LumeriStock> live = registry.GetQuoteStock(stockNo_);
     if (!live)
         return;
-    RefPtr<LumeriStock> cached = quoteCache_ ? quoteCache_(stockNo_) : RefPtr<LumeriStock>();
     bool unusable = false;
     {
         // The feed thread writes the record: read it whole under the registry's lock, tell nobody meanwhile.
         RefMutexLock lock(registry.Mutex());
-        if (live->IsQuoteEmpty() && cached && cached.Get() != live.Get() && !cached->IsQuoteEmpty()) {
-            live->bullBearRefPx = cached->bullBearRefPx;
-            live->match = cached->match;
-            live->dayHighLow = cached->dayHighLow;
-            live->exchange = cached->exchange;
-            live->sell = cached->sell;
-            live->buy = cached->buy;
-            live->total = cached->total;
-            live->tradingSession = cached->tradingSession;
-        }
         if (live->IsQuoteEmpty())
             return;
         double a = 0, b = 0, c = 0;
@@ -579,6 +565,7 @@ void SelectedStock::LoadHistoryPage() {
 }
 
 void SelectedStock::Update(float dt, bool liveBeat) {
+    TakeWatchedChanges();
     if (liveBeat && record_ && record_->quotePending) {
         record_->quotePending = false;
         TakeLiveQuote();
@@ -587,6 +574,22 @@ void SelectedStock::Update(float dt, bool liveBeat) {
         LoadHistoryPage();
     if (record_)
         UpdateRequests(dt);
+}
+
+void SelectedStock::TakeWatchedChanges() {
+    if (!record_)
+        return;
+    const uint32_t changes = record_->quoteWatch.Take();
+    if (!changes || record_->quoteSubscriptionId.empty())
+        return;
+    if (changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)) {
+        // Shown on the next live beat, from whatever the record holds by then.
+        record_->quotePending = true;
+        if (changes & LumeriStockRegistry::kLiveQuoteChange)
+            quoteDelay_ = kSoon;
+    }
+    if (changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgHistoryPage))
+        newTicks_ = true;
 }
 
 bool SelectedStock::Subscribed() const {
@@ -763,6 +766,7 @@ void SelectedStock::UpdateRequests(float dt) {
             record.signalWaitSeconds = 0.0f;
         }
     } else if (record.quoteSubscriptionId.empty()) {
+        record.quoteWatch.Watch(record.stockNo);
         std::string id;
         const bool held = LumeriStockStomp::SubscribeSymbol(record.stockNo, id);
         record.quoteSubscriptionId = id;
@@ -782,20 +786,6 @@ void SelectedStock::UpdateRequests(float dt) {
 
 bool SelectedStock::HandleMessage(const UIMessage& message) {
     switch (message.id) {
-    case LumeriStockRegistry::kMsgQuote:
-        if (record_ && !record_->quoteSubscriptionId.empty() &&
-            FeedSubscriptionId(message) == record_->quoteSubscriptionId) {
-            // Shown on the next live beat, from whatever the record holds by then.
-            record_->quotePending = true;
-            if (message.p2 != 0)
-                quoteDelay_ = kSoon;
-        }
-        return false;
-    case LumeriStockRegistry::kMsgHistoryPage:
-        if (record_ && !record_->quoteSubscriptionId.empty() &&
-            FeedSubscriptionId(message) == record_->quoteSubscriptionId)
-            newTicks_ = true;
-        return false;
     case LumeriStockRegistry::kMsgSellBuy:
         if (record_ && !record_->quoteSubscriptionId.empty() &&
             FeedSubscriptionId(message) == record_->quoteSubscriptionId) {

@@ -101,8 +101,6 @@ public:
 
     // ---- Clients ----
     [[nodiscard]] Subscription AddClient(Client* client);
-    // Where a quote the page host already holds is found when the live record is still empty.
-    void SetQuoteCache(std::function<RefPtr<LumeriStock>(const std::string& stockNo)> cache);
     // Where a failed reply's status is shown (the frame shows its error box).
     void SetErrorReporter(std::function<void(int32_t status)> report);
 
@@ -185,6 +183,9 @@ protected:
     void KeepStrategyChain(float firstDelay);
     // The live record holds a quote subscription and the stock's exchange: the requests may go.
     bool Subscribed() const;
+    // What the record's watch heard since the last frame: a quote waits for the live beat, a history page
+    // is loaded on it.
+    void TakeWatchedChanges();
     void ReportError(int32_t status) const;
     void CollectTodayTicks();
     void AddTickToHistogram(const MatchRow& row);
@@ -192,7 +193,6 @@ protected:
 
     std::string tag_;
     std::shared_ptr<Subscription::Clients> clients_;
-    std::function<RefPtr<LumeriStock>(const std::string&)> quoteCache_;
     std::function<void(int32_t)> reportError_;
 
     std::unique_ptr<MyStockInfo> record_;

@@ -13,7 +13,6 @@
 #include "net/LumeriKBars.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
-#include "ui/PageHost.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -281,16 +280,8 @@ void StockInfo::BuildQuoteTexts() {
 }
 
 void StockInfo::RefreshQuote() {
-    bool empty = false;
-    {
-        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        RefMutexLock lock(registry.Mutex());
-        empty = registry.GetOrCreate(stockNo)->IsQuoteEmpty();
-    }
-    if (empty) {
-        if (PageHost* host = GetPageHost())
-            host->GetQuoteStock(stockNo);
-    }
+    // A stock without a live quote yet shows the day's quote snapshot, when the registry keeps one.
+    LumeriStockRegistry::Instance().FillEmptyQuote(stockNo);
     BuildQuoteTexts();
     quoteUpdated = true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "globalfunc/Geometry.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/MarketPalette.h"
 
@@ -52,6 +53,7 @@ public:
     std::string exchange;
     std::string statusText;
     std::string quoteSubscriptionId;  // empty while not subscribed
+    QuoteWatch quoteWatch;            // the live record's changes, for whoever shows this item
     std::string productTags;          // "f" stock futures, "o" over the counter
     std::string warningTags;          // "s" stopped, "a" attention, "f" full delivery, "c" split/disposal, "b" bonds
     std::string dayTradeTag;          // "b" day trading forbidden

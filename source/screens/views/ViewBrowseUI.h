@@ -170,6 +170,8 @@ public:
     static void SortGroup(BrowseGroup& group);
     // Subscribes the visible rows and drops the rows that left the screen (every frame).
     void UpdateGroupSubscriptions();
+    // The quotes the rows' and the page's own watches heard of since the last frame.
+    void ApplyWatchedQuotes();
     // The texts a row shows for its figures (FormatStockItem's second step).
     static void FormatRowTexts(MyStockInfo& row);
 

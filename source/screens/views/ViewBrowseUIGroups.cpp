@@ -359,6 +359,7 @@ void ViewBrowseUI::UpdateGroupSubscriptions() {
                     if (ready)
                         FormatFuturesItem(row);
                 } else if (!futures && row.quoteSubscriptionId.empty()) {
+                    row.quoteWatch.Watch(row.rowKey);
                     const bool ready = feeds.subscribeStock && feeds.subscribeStock(row.rowKey, id);
                     row.quoteSubscriptionId = id;
                     if (ready)

@@ -49,9 +49,11 @@ void ViewBrowseUI::Update(float dt) {
     if (shinePhase >= 2.0f)
         shinePhase -= 2.0f;
 
+    ApplyWatchedQuotes();
     if (!currentSymbol.empty()) {
         const Feeds& feeds = CurrentFeeds();
         if (quote.quoteSubscriptionId.empty()) {
+            quote.quoteWatch.Watch(quote.stockNo);
             std::string id;
             const bool ready = feeds.subscribeStock && feeds.subscribeStock(quote.stockNo, id);
             quote.quoteSubscriptionId = id;
@@ -257,6 +259,27 @@ void ViewBrowseUI::ReadFivePrice() {
         GetText(noDataLabel2->caption, texts::kNoData);
 }
 
+void ViewBrowseUI::ApplyWatchedQuotes() {
+    const uint32_t quoted = LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote);
+    for (auto& group : groups) {
+        if (group->kind == kKindFutures)
+            continue;
+        for (MyStockInfo& row : group->items) {
+            if ((row.quoteWatch.Take() & quoted) && !row.quoteSubscriptionId.empty())
+                FormatStockItem(row);
+        }
+    }
+    const uint32_t changes = quote.quoteWatch.Take();
+    if (quote.quoteSubscriptionId.empty() || !(changes & quoted))
+        return;
+    quote.RefreshQuote();
+    UpdateQuoteAndLiveTick();
+    BuildHeaderHtml();
+    // The feed says the sell/buy counts changed: the next asks take them.
+    if (changes & LumeriStockRegistry::kLiveQuoteChange)
+        sellBuyAsk_ = true;
+}
+
 void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
@@ -283,26 +306,6 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
             if (group->kind == kKindFutures)
                 for (MyStockInfo& row : group->items)
                     row.futuresSubscriptionId.clear();
-        break;
-    case LumeriStockRegistry::kMsgQuote:
-        for (auto& group : groups) {
-            if (group->kind == kKindFutures)
-                continue;
-            for (MyStockInfo& row : group->items) {
-                if (!row.quoteSubscriptionId.empty() && row.quoteSubscriptionId == p1Text) {
-                    FormatStockItem(row);
-                    break;
-                }
-            }
-        }
-        if (isOwnQuote()) {
-            quote.RefreshQuote();
-            UpdateQuoteAndLiveTick();
-            BuildHeaderHtml();
-            // The feed says the sell/buy counts changed: the next update asks for them.
-            if (message.p2 != 0)
-                sellBuyAsk_ = true;
-        }
         break;
     case LumeriStockRegistry::kMsgHistoryPage:
         // Left unhandled: other screens showing the stock take the same rows.

@@ -219,12 +219,22 @@ void ViewChartUI::Update(float dt) {
     }
     if (subscriptionId_.empty()) {
         // A failed subscription is tried again on the next frame; the minute bars wait for it.
+        quoteWatch_.Watch(stockItem_->stockNo);
         std::string id;
         if (ChartCurrentSubscriber()(stockItem_->stockNo, id)) {
             stockItem_->RefreshQuote();
             UpdateNameText();
         }
         subscriptionId_ = id;
+    }
+    // The quote the watch heard of since the last beat, on the window's live beat.
+    if (!kit::OnLiveBeat(*this))
+        return;
+    const uint32_t changes = quoteWatch_.Take();
+    if (!subscriptionId_.empty() &&
+        (changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote))) {
+        stockItem_->RefreshQuote();
+        UpdateNameText();
     }
 }
 
@@ -240,12 +250,6 @@ void ViewChartUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     const bool forMe = !subscriptionId_.empty() && message.text && *message.text == subscriptionId_;
     switch (message.id) {
-    case LumeriStockRegistry::kMsgQuote:
-        if (forMe && stockItem_) {
-            stockItem_->RefreshQuote();
-            UpdateNameText();
-        }
-        break;
     case LumeriStockStomp::kMsgError:
         subscriptionId_.clear();
         break;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
@@ -123,6 +124,7 @@ protected:
     VCLabel* dateLabel_ = nullptr;
     VCHTMLViewer* nameViewer_ = nullptr;
     std::string subscriptionId_;
+    QuoteWatch quoteWatch_;  // the stock's quotes, shown on the window's live beat
     bool seriesReady_ = false;
     bool reloadPending_ = false;
     std::vector<IndicatorBar> series_;

@@ -190,6 +190,8 @@ public:
     // false when either text or the palette has no entry for the type, or the button is out of range.
     bool FindCalendarTag(int32_t type, std::string& name, int32_t& button) const;
     void BuildQuoteHeader();
+    // On the window's live beat, the quote the stock's watch heard of since the last beat.
+    void ApplyWatchedQuote();
 
     // ---- Handlers ----
     void OnScroll(VisualComponent* sender, const VCEventArgs& args);

@@ -145,6 +145,7 @@ void ViewDetailUI::Update(float dt) {
     TypeRowScroller()->Update(dt);
     if (stock_) {
         if (subscriptionId_.empty()) {
+            stock_->quoteWatch.Watch(stock_->stockNo);
             std::string id;
             if (CurrentSubscriber()(stock_->stockNo, id)) {
                 stock_->RefreshQuote();
@@ -179,6 +180,7 @@ void ViewDetailUI::Update(float dt) {
                 KeptSets::AskNow(flowSet_);
             }
         }
+        ApplyWatchedQuote();
     }
     // A chart without bars says, in its middle, whether they are on their way or the answer held none.
     if (noneLabel_ && chartPanel_) {
@@ -350,6 +352,19 @@ void ViewDetailUI::OnStepAnswered(ChainStep step) {
     }
 }
 
+void ViewDetailUI::ApplyWatchedQuote() {
+    if (!ControlsComplete() || !kit::OnLiveBeat(*this))
+        return;
+    const uint32_t changes = stock_->quoteWatch.Take();
+    if (subscriptionId_.empty() || !(changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)))
+        return;
+    stock_->RefreshQuote();
+    ApplyLiveQuote();
+    UpdateLastBarIndicators(bars_);
+    ShowLatestLegends();
+    BuildQuoteHeader();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Messages
 
@@ -362,15 +377,6 @@ void ViewDetailUI::OnMessage(const UIMessage& message, bool* handled) {
         if (PageHost* host = GetHost())
             host->ReturnToPreviousPage(true);
         *handled = true;
-        break;
-    case LumeriStockRegistry::kMsgQuote:
-        if (stock_ && !subscriptionId_.empty() && message.text && *message.text == subscriptionId_) {
-            stock_->RefreshQuote();
-            ApplyLiveQuote();
-            UpdateLastBarIndicators(bars_);
-            ShowLatestLegends();
-            BuildQuoteHeader();
-        }
         break;
     case LumeriStockStomp::kMsgError:
         subscriptionId_.clear();

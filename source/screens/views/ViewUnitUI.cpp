@@ -355,6 +355,7 @@ void ViewUnitUI::Update(float dt) {
             reloadPending_ = false;
         }
         if (subscriptionId_.empty()) {
+            quoteWatch_.Watch(stockNo_);
             std::string id;
             if (StockSubscriber()(stockNo_, id)) {
                 item->RefreshQuote();
@@ -364,9 +365,23 @@ void ViewUnitUI::Update(float dt) {
         } else {
             AskShownPeriod();
         }
-        // Each refresh of the registry reaches the tile as a message, and the next update rebuilds.
+        ApplyWatchedQuote(*item);
     }
     ShowPendingLegend();
+}
+
+void ViewUnitUI::ApplyWatchedQuote(StockInfo& item) {
+    if (!kit::OnLiveBeat(*this))
+        return;
+    const uint32_t changes = quoteWatch_.Take();
+    if (subscriptionId_.empty() || !(changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)))
+        return;
+    item.RefreshQuote();
+    if (period_ > 4) {
+        MergeLiveQuote();
+        UpdateLastBarIndicators(bars_);
+    }
+    UpdateRealTimeText();
 }
 
 void ViewUnitUI::ShowPendingLegend() {
@@ -429,16 +444,6 @@ void ViewUnitUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
     switch (message.id) {
-    case LumeriStockRegistry::kMsgQuote:
-        if (StockInfo* item = LiveStock(); item && IsForThisStock(message)) {
-            item->RefreshQuote();
-            if (period_ > 4) {
-                MergeLiveQuote();
-                UpdateLastBarIndicators(bars_);
-            }
-            UpdateRealTimeText();
-        }
-        break;
     case LumeriStockStomp::kMsgError:
         subscriptionId_.clear();
         break;

@@ -8,6 +8,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -189,6 +190,8 @@ protected:
     void FitView();
     // The legend of the bar the cursor asked for, once (a rebuild may have shortened the series meanwhile).
     void ShowPendingLegend();
+    // On the window's live beat, the quote the watch heard of since the last beat.
+    void ApplyWatchedQuote(StockInfo& item);
     // Grows a drop-down list to its rows and columns within the tile.
     void FitDropDown(VCListBox* list) const;
 
@@ -222,6 +225,7 @@ protected:
 
     // ---- Quote and series ----
     std::string subscriptionId_;  // empty: not subscribed
+    QuoteWatch quoteWatch_;       // the stock's quotes, shown on the window's live beat
     int32_t period_ = 0;
     bool reloadPending_ = false;
     std::vector<IndicatorBar> bars_;  // oldest first

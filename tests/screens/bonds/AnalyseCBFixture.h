@@ -59,7 +59,9 @@ class CBProbe : public AnalyseCBUI {
 public:
     BOND_PANEL_PROBE_MEMBERS(AnalyseCBUI)
     using AnalyseCBUI::bondLivePrice;
+    using AnalyseCBUI::quoteWatch;
     using AnalyseCBUI::subscriptionId;
+    using AnalyseCBUI::UpdateScreen;
 };
 
 class InductionProbe : public AnalyseCBInductionUI {

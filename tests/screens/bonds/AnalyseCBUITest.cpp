@@ -259,10 +259,9 @@ TEST_F(AnalyseCBUITest, TodaysBarAppendedByTheBondsQuoteComesIntoTheWindow) {
     record->lastRowToday = true;
     record->lastRowPreOpen = false;
     panel->subscriptionId = "sub-23301";
-    bool handled = false;
-    panel->OnMessage(UIMessage{LumeriStockRegistry::kMsgQuote, 0, 0, nullptr,
-                               std::make_shared<const std::string>("sub-23301")},
-                     &handled);
+    panel->quoteWatch.Watch("23301");
+    LumeriStockRegistry::Instance().HandleMessage("sub-23301", "/topic/quote.23301", "{}");
+    panel->UpdateScreen(0.0f);
     ASSERT_EQ(panel->bars.size(), 61u);
     EXPECT_EQ(panel->bars.back().date, "20240306");
     EXPECT_EQ(panel->scrollBar->position + panel->visibleBarCount, 61);

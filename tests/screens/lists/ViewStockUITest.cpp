@@ -669,23 +669,64 @@ TEST_F(ViewStockUITest, HiddenPanelIgnoresEveryMessage) {
     EXPECT_TRUE(row->signalSubscriptionId.empty());
 }
 
-TEST_F(ViewStockUITest, QuoteMessageForAnUnknownIdChangesNothing) {
+// A quote reaches the rows that watch its symbol and hold its subscription, and no other row.
+TEST_F(ViewStockUITest, AQuoteReachesOnlyTheRowsWatchingItsSymbol) {
     PanelProbe* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
-    MyStockInfo* row = panel->Push("2330");
-    row->quoteSubscriptionId = "sub-2330";
-    row->listSellBuyCountdown = 7.0f;
-    MyStockInfo* unsubscribed = panel->Push("2303");
-    unsubscribed->listSellBuyCountdown = 7.0f;
-    Send(*panel, LumeriStockRegistry::kMsgQuote, 0, "sub-9999");
-    Send(*panel, LumeriStockRegistry::kMsgQuote, 0);  // no id at all
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    auto watching = [&](const char* stockNo, bool subscribed) {
+        MyStockInfo* row = panel->Push(stockNo);
+        if (subscribed)
+            row->quoteSubscriptionId = std::string("sub-") + stockNo;
+        row->quoteWatch.Watch(stockNo);
+        row->listSellBuyCountdown = 7.0f;
+        return row;
+    };
+    MyStockInfo* tsmc = watching("2330", true);
+    MyStockInfo* other = watching("2317", true);
+    MyStockInfo* unsubscribed = watching("2303", false);
+    registry.HandleMessage("sub-9999", "/topic/quote.9999", "{}");
+    panel->Update(0.0f);
     EXPECT_FLOAT_EQ(panel->GetCountdowns().filter, 0.0f);
-    EXPECT_FLOAT_EQ(row->listSellBuyCountdown, 7.0f);
-    EXPECT_FLOAT_EQ(unsubscribed->listSellBuyCountdown, 7.0f);
-    Send(*panel, LumeriStockRegistry::kMsgQuote, 0, "sub-2330");
+    registry.HandleMessage("sub-2330", "/topic/quote.2330", "{}");
+    registry.HandleMessage("sub-2303", "/topic/quote.2303", "{}");
+    panel->Update(0.0f);
     EXPECT_FLOAT_EQ(panel->GetCountdowns().filter, 0.5f);
-    EXPECT_FLOAT_EQ(row->listSellBuyCountdown, 0.1f);
+    EXPECT_FLOAT_EQ(tsmc->listSellBuyCountdown, 0.1f);
+    EXPECT_TRUE(tsmc->quotePending || tsmc->quoteUpdated);
+    EXPECT_FLOAT_EQ(other->listSellBuyCountdown, 7.0f);
+    EXPECT_FALSE(other->quotePending || other->quoteUpdated);
     EXPECT_FLOAT_EQ(unsubscribed->listSellBuyCountdown, 7.0f);
+    EXPECT_FALSE(unsubscribed->quotePending || unsubscribed->quoteUpdated);
+    // Each quote is taken once.
+    tsmc->listSellBuyCountdown = 7.0f;
+    panel->Update(0.0f);
+    EXPECT_FLOAT_EQ(tsmc->listSellBuyCountdown, 7.0f);
+    LumeriStockRegistry::Instance().Clear();
+}
+
+// A row that leaves the list takes its watch along: the registry keeps no handle of it, and a later quote
+// of its stock reaches nothing (the sanitizer sees any use of the gone row).
+TEST_F(ViewStockUITest, ARowThatGoesLeavesNoWatchBehind) {
+    PanelProbe* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    panel->SetStockList({"2330", "2303"});
+    panel->Update(0.0f);
+    EXPECT_EQ(registry.WatchCount("2330"), 1u);
+    EXPECT_EQ(registry.WatchCount("2303"), 1u);
+    panel->SetStockList({"2317"});
+    panel->Update(0.0f);
+    EXPECT_EQ(registry.WatchCount("2330"), 0u);
+    EXPECT_EQ(registry.WatchCount("2303"), 0u);
+    EXPECT_EQ(registry.WatchCount("2317"), 1u);
+    registry.HandleMessage("sub-2330", "/topic/quote.2330", "{}");
+    panel->Update(0.0f);
+    EXPECT_FLOAT_EQ(panel->GetCountdowns().filter, 0.0f);
+    panel->Close();
+    screens.manager->Update(0.0f);
+    EXPECT_EQ(registry.WatchCount("2317"), 0u);
+    registry.Clear();
 }
 
 // Quotes arrive many times a second per row. The window shows them on its live beat only: a burst of quotes
@@ -704,6 +745,7 @@ TEST_F(ViewStockUITest, QuotesWithinOneLiveBeatAreDrawnOnceFromTheLastValues) {
     for (const std::string& stockNo : stocks) {
         MyStockInfo* row = panel->Push(stockNo);
         row->quoteSubscriptionId = "sub-" + stockNo;
+        row->quoteWatch.Watch(stockNo);
         setPrice(stockNo, 100);
         row->RefreshQuote();
     }
@@ -714,12 +756,8 @@ TEST_F(ViewStockUITest, QuotesWithinOneLiveBeatAreDrawnOnceFromTheLastValues) {
         manager.Update(kFrame);
         return manager.FrameDue(kFrame);
     };
-    const auto quote = [&manager](const std::string& stockNo) {
-        UIMessage message;
-        message.id = LumeriStockRegistry::kMsgQuote;
-        message.text = std::make_shared<const std::string>("sub-" + stockNo);
-        message.p1 = reinterpret_cast<uintptr_t>(message.text->c_str());
-        manager.PostMessage(message);
+    const auto quote = [](const std::string& stockNo) {
+        LumeriStockRegistry::Instance().HandleMessage("sub-" + stockNo, "/topic/quote." + stockNo, "{}");
     };
     // Frames until a second has passed without one drawn: the page stands still.
     const auto settle = [&frame] { return testsupport::FramesUntilRest(frame); };

@@ -179,23 +179,21 @@ TEST_F(MarketUIWeightsTest, TheColumnsSkipHiddenStocksAndBarsAreNotClamped) {
     }
 }
 
-// A quote message updates only the stock of its id; the stock feed's error empties the ids, which the next
-// frame subscribes again; the day's reset drops the rows.
+// A quote reaches only the stock whose watch it marks, on the live beat; the stock feed's error empties the
+// ids, which the next frame subscribes again; the day's reset drops the rows.
 TEST_F(MarketUIWeightsTest, FeedMessagesReachTheirStocks) {
     Record("2330", 100, 101);
     Record("2317", 100, 99);
     Hold({"2330", "2317"});
     Record("2330", 100, 110);
     Record("2317", 100, 90);
-    UIMessage quote;
-    quote.id = LumeriStockRegistry::kMsgQuote;
-    quote.text = std::make_shared<const std::string>("sub-2330");
-    bool handled = false;
-    overview->OnMessage(quote, &handled);
-    EXPECT_FALSE(handled);
+    LumeriStockRegistry::Instance().HandleMessage("sub-2330", "/topic/quote.2330", "{}");
+    manager->Update(0.1f);
     EXPECT_EQ(Stock("2330")->changeText, "+10.00%");
     EXPECT_EQ(Stock("2317")->changeText, "-1.00%");
+    LumeriStockRegistry::Instance().Clear();
 
+    bool handled = false;
     UIMessage error;
     error.id = LumeriStockStomp::kMsgError;
     overview->OnMessage(error, &handled);

@@ -279,7 +279,9 @@ TEST_F(TopLegalUITest, QuotesRefreshEveryListAndAFeedErrorEmptiesEverySubscripti
     EXPECT_EQ(row.subscriptionId, "sub-2330");
     EXPECT_FALSE(row.hasData);
     Quote("2330", "110,90,100", "101,1,10,100,20261130100000,101,101.5", "101,100");
-    EXPECT_FALSE(Offer(screen, Message(LumeriStockRegistry::kMsgQuote, 0, "sub-2330")));
+    // The quote reaches the row through its watch, on the screen's next update.
+    LumeriStockRegistry::Instance().HandleMessage("sub-2330", "/topic/quote.2330", "{}");
+    screen->Update(0.01f);
     EXPECT_TRUE(row.hasData);
     EXPECT_EQ(row.state, "4");
     EXPECT_FALSE(Offer(screen, Message(LumeriStockStomp::kMsgError, 0)));

@@ -113,9 +113,11 @@ protected:
                 return &row;
         return nullptr;
     }
-    static UIMessage Quote(const std::string& id) {
-        return UIMessage{LumeriStockRegistry::kMsgQuote, 0, 1, nullptr,
-                         std::make_shared<const std::string>(id)};
+    // A quote of the stock: its rows' watches take it on the shown popup's next update.
+    void Quote(const std::string& code) {
+        LumeriStockRegistry::Instance().HandleMessage("sub-" + code, "/topic/quote." + code, "{}");
+        if (popup->IsVisible())
+            popup->Update(0.0f);
     }
     void Send(const UIMessage& message) {
         bool handled = false;
@@ -283,7 +285,7 @@ TEST_F(TopStockUITest, RowsSubscribeInOrderAndSubscribeAgainAfterTenSecondsWitho
         EXPECT_EQ(row.subscriptionId, "sub-" + row.code);
 
     // The quote of 2330 arrives; 2317's never does.
-    Send(Quote("sub-2330"));
+    Quote("2330");
     EXPECT_TRUE(Row("2330")->hasQuote);
     EXPECT_EQ(Row("2330")->changeText, "+1.00");
     g_topSubscribed.clear();
@@ -304,12 +306,9 @@ TEST_F(TopStockUITest, QuoteFeedErrorAndDailyResetMessages) {
     popup->Update(0.1f);
     ASSERT_EQ(Row("2330")->subscriptionId, "sub-2330");
 
-    // A quote for no row's id refreshes nothing but still asks for a sort.
-    Send(Quote("sub-9999"));
-    EXPECT_TRUE(popup->IsResortPending());
-    EXPECT_FALSE(Row("2330")->hasQuote);
-    // The id is the message's own text: a message without one matches no row.
-    Send(UIMessage{LumeriStockRegistry::kMsgQuote, 0, 1, nullptr, nullptr});
+    // A quote of a stock no row shows refreshes nothing and asks for no sort.
+    Quote("9999");
+    EXPECT_FALSE(popup->IsResortPending());
     EXPECT_FALSE(Row("2330")->hasQuote);
 
     struct Case {
@@ -332,7 +331,7 @@ TEST_F(TopStockUITest, QuoteFeedErrorAndDailyResetMessages) {
     popup->SetVisible(false);
     g_topResets = 0;
     Send(UIMessage{LumeriStockStomp::kMsgError, 0, 0, nullptr, nullptr});
-    Send(Quote("sub-2330"));
+    Quote("2330");
     EXPECT_EQ(g_topResets, 0);
     EXPECT_EQ(Row("2330")->subscriptionId, "sub-2330");
     EXPECT_FALSE(Row("2330")->hasQuote);

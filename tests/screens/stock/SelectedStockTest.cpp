@@ -240,6 +240,7 @@ TEST_F(SelectedStockTest, TheHeaderTakesEachQuoteTheRowsAndChartsTake) {
     SelectedStock::Subscription subscription = stock.AddClient(&listener);
     std::unique_ptr<MyStockInfo> row = Record("2330");
     row->quoteSubscriptionId = "sub-2330";
+    row->quoteWatch.Watch("2330");
     row->RefreshQuote();
     stock.Select(std::move(row), true);
     ASSERT_DOUBLE_EQ(stock.GetRecord()->lastPrice, 360.0);
@@ -262,7 +263,7 @@ TEST_F(SelectedStockTest, TheHeaderTakesEachQuoteTheRowsAndChartsTake) {
          [&] { stock.HandleMessage(message(LumeriStockRegistry::kMsgSellBuy, 0, "sub-2330")); }},
         {"a quote on the live beat", "363,1,103,355,20261130103003,362,363",
          [&] {
-             stock.HandleMessage(message(LumeriStockRegistry::kMsgQuote, 0, "sub-2330"));
+             registry.HandleMessage("sub-2330", "/topic/quote.2330", "{}");
              stock.Update(0.0f, true);
          }},
     };
@@ -275,6 +276,14 @@ TEST_F(SelectedStockTest, TheHeaderTakesEachQuoteTheRowsAndChartsTake) {
         EXPECT_EQ(stock.GetRecord()->priceText.substr(0, 3), std::string(c.match).substr(0, 3));
         EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), Change::kRecord), listener.heard.end());
     }
+    EXPECT_DOUBLE_EQ(stock.GetRecord()->lastPrice, 363.0);
+
+    // Another stock's quote reaches the record's watch no more than a beat without quotes does.
+    trade("364,1,104,355,20261130103004,363,364");
+    registry.HandleMessage("sub-2317", "/topic/quote.2317", "{}");
+    listener.heard.clear();
+    stock.Update(0.0f, true);
+    EXPECT_TRUE(listener.heard.empty());
     EXPECT_DOUBLE_EQ(stock.GetRecord()->lastPrice, 363.0);
 }
 

@@ -25,7 +25,6 @@
 #include "support/ChildProcess.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
-#include "ui/PageHost.h"
 
 namespace {
 
@@ -500,38 +499,22 @@ TEST_F(StockInfoTest, BondPriceTextByPriceAndMarketPhase) {
     EXPECT_EQ(entry.priceText, "old");
 }
 
-// Stands in for the main frame: fills the live record from its cached quote of the symbol.
-class CachedQuoteHost : public PageHost {
-public:
-    std::vector<std::string> asked;
-    UI* GetScreen() override { return nullptr; }
-    void GetPageRect(int32_t rect[4], bool) override { rect[0] = rect[1] = rect[2] = rect[3] = 0; }
-    RefPtr<LumeriStock> GetQuoteStock(const std::string& stockNo) override {
-        asked.push_back(stockNo);
-        RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate(stockNo);
-        DataNode cached;
-        JsonDoc(&cached).Parse(R"({"match":"99,1,500,99.5,20261130095900,98.9,99","bullBearRefPx":"110,90,100"})");
-        record->ReadQuote(cached, false);
-        return record;
-    }
-};
-
-TEST_F(StockInfoTest, RefreshAsksTheHostOnlyWhileTheRecordHasNoMatch) {
-    CachedQuoteHost host;
-    SetPageHost(&host);
+TEST_F(StockInfoTest, RefreshTakesTheDaysSnapshotOnlyWhileTheRecordHasNoMatch) {
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    DataNode snapshot;
+    JsonDoc(&snapshot).Parse(R"({"match":"99,1,500,99.5,20261130095900,98.9,99","bullBearRefPx":"110,90,100"})");
+    registry.KeepQuoteSnapshot("2330", std::move(snapshot));
     item.RefreshQuote();
-    EXPECT_EQ(host.asked, std::vector<std::string>{"2330"});
     EXPECT_TRUE(item.quoteUpdated);
     EXPECT_EQ(item.priceText, "99.00 ");
     EXPECT_EQ(item.colour, StockInfo::kFalling);
 
     FeedQuote("2330", {"101.5,3,1234,100.5,20261130095900,101.45,101.5"});
     item.RefreshQuote();
-    EXPECT_EQ(host.asked.size(), 1u);
     EXPECT_EQ(item.priceText, "101.50 ");
-    SetPageHost(nullptr);
+    registry.ClearQuoteSnapshots();
 
-    // Without a host the quote is still built from whatever the record holds.
+    // Without a snapshot the quote is still built from whatever the record holds.
     StockInfo other;
     other.stockNo = "2317";
     other.RefreshQuote();

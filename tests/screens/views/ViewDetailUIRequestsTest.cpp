@@ -531,18 +531,23 @@ TEST_F(ViewDetailUIRequestsTest, AHiddenPageTakesNoMessageAndAnotherStocksQuoteC
     EXPECT_TRUE(sizedHost.calls.empty() || sizedHost.calls.back() != "back");
 
     page->SetVisible(true);
+    Frame(page, 0.0f);  // the reply taken while hidden rebuilds the bars
     page->bars_ = DayBars(5);
-    UIMessage quote = Reply(LumeriStockRegistry::kMsgQuote, 0);
-    quote.text = std::make_shared<const std::string>("sub-2317");
-    EXPECT_FALSE(Offer(page, quote));
-    EXPECT_EQ(page->GetBars().size(), 5u);
-    EXPECT_FLOAT_EQ(page->GetBars().back().close, DayBars(5).back().close);
-    // The page's own quote rewrites the header; the daily reset asks for every minute period again.
     auto* header = At<VCHTMLViewer>(page, "DescriptionViewer");
     header->source.clear();
-    quote.text = std::make_shared<const std::string>("sub-2330");
-    EXPECT_FALSE(Offer(page, quote));
+    // Quotes reach the page through its stock's watch, on the window's live beat (every frame of a window
+    // that runs none).
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    registry.HandleMessage("sub-2317", "/topic/quote.2317", "{}");
+    Frame(page, 0.0f);
+    EXPECT_EQ(page->GetBars().size(), 5u);
+    EXPECT_FLOAT_EQ(page->GetBars().back().close, DayBars(5).back().close);
+    EXPECT_TRUE(header->source.empty());
+    // The page's own quote rewrites the header; the daily reset asks for every minute period again.
+    registry.HandleMessage("sub-2330", "/topic/quote.2330", "{}");
+    Frame(page, 0.0f);
     EXPECT_FALSE(header->source.empty());
+    registry.Clear();
     page->minuteAsk_.fill(false);
     Offer(page, Reply(kMsgDayReset, 0));
     for (bool ask : page->minuteAsk_)

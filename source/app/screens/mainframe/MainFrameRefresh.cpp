@@ -421,6 +421,7 @@ void MainFrameUI::LoadQuoteNodes() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
     for (size_t i = 0;; ++i) {
         RefPtr<GameCenter::Match> match = center->matchList.At(i);
         if (!match)
@@ -429,23 +430,8 @@ void MainFrameUI::LoadQuoteNodes() {
         DataNode parsed;
         if (match->symbol.empty() || !parsed.ParseXml(in))
             continue;
-        DataNode& node = quoteNodes_[match->symbol];
-        node.name = std::move(parsed.name);
-        node.value = std::move(parsed.value);
-        node.comment = std::move(parsed.comment);
-        node.children = std::move(parsed.children);
-        node.cursor = -1;
+        registry.KeepQuoteSnapshot(match->symbol, std::move(parsed));
     }
-}
-
-RefPtr<LumeriStock> MainFrameUI::GetQuoteStock(const std::string& stockNo) {
-    RefPtr<LumeriStock> stock = LumeriStockRegistry::Instance().GetOrCreate(stockNo);
-    if (!stock)
-        return stock;
-    const auto found = quoteNodes_.find(stockNo);
-    if (found != quoteNodes_.end())
-        stock->ReadQuote(found->second, false);
-    return stock;
 }
 
 bool MainFrameUI::AlertTextContains(const std::string& text) const {

@@ -18,6 +18,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "net/FinancialDrexoStomp.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/stock/ShellScreens.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
@@ -159,6 +160,8 @@ MainFrameUI::MainFrameUI()
 MainFrameUI::~MainFrameUI() {
     if (GetPageHost() == this)
         SetPageHost(nullptr);
+    // The quote snapshots are the frame's day: a frame signed in again loads its own.
+    LumeriStockRegistry::Instance().ClearQuoteSnapshots();
 }
 
 MainFrameUI* MainFrameUI::Instance() {

@@ -22,7 +22,6 @@
 #include "ui/ScreenKit.h"
 
 class BgUI;
-class LumeriStock;
 class VCButton;
 class VCLabel;
 class VCListBox;
@@ -148,8 +147,8 @@ public:
     size_t QueuedAlertCount(char queue) const;
 
     // ---- Data refresh (MainFrameRefresh.cpp) ----
-    RefPtr<LumeriStock> GetQuoteStock(const std::string& stockNo) override;
     bool AlertTextContains(const std::string& text) const override;
+    // The market's match list, one quote snapshot per stock, handed to the live registry.
     void LoadQuoteNodes() override;
     // Each applies one dataset text; false, changing no table and saving nothing, for a text that does not
     // parse or holds no row.
@@ -161,7 +160,6 @@ public:
     bool ApplyConvertibleBonds();
     void CollectMediaStocks();
     const std::string& GetMediaStocks() const { return mediaStocks_; }
-    size_t QuoteNodeCount() const { return quoteNodes_.size(); }
     float GetHollinCountdown() const { return hollinCountdown_; }
 
     // ---- Logout and tools (MainFrameTools.cpp) ----
@@ -286,7 +284,6 @@ private:
     std::deque<AlertRecord> alertQueues_[7];
 
     // Refresh state.
-    std::map<std::string, DataNode> quoteNodes_;
     std::string mediaStocks_;  // featured stock numbers, each followed by ","
     float hollinCountdown_ = 0.0f;
 

@@ -290,18 +290,13 @@ TEST_F(AnalyseCBUIChainTest, TheChainMergesTheBondsDaysByDateAndTheLiveQuotesMak
     EXPECT_NE(Joined(panel->cardViewer->source).find("鴻海一"), std::string::npos);
 
     // A live bond trade updates today's bar in place.
+    QuoteWatch tick;
+    tick.Watch("23171");
     const std::string ticked =
         testsupport::Simulator::Control("POST", "/feeds/tick", R"({"path":")" + scope + R"("})");
     ASSERT_EQ(ticked.find("\"delivered\":0"), std::string::npos) << ticked;
-    size_t quotes = 0;
-    ASSERT_TRUE(RunLive([&] {
-        for (const UIMessage& message : window.messages)
-            quotes +=
-                message.id == LumeriStockRegistry::kMsgQuote && message.text && *message.text == "sub-23171";
-        const bool heard = quotes >= 2;  // the snapshot's and the tick's
-        quotes = 0;
-        return heard;
-    }));
+    ASSERT_TRUE(RunLive(
+        [&] { return (tick.Take() & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)) != 0; }));
     SettleFrames();
     // In place: no bar more.
     ASSERT_EQ(panel->GetBars().size(), tradingToday ? 1000u : 999u);
