@@ -16,9 +16,8 @@
 #include "globalfunc/Geometry.h"
 #include "screens/stock/HighLowMarks.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/InductionChart.h"
 #include "screens/stock/InductionItem.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
 #include <array>
@@ -61,7 +60,7 @@ struct TarvikPriceMark {
     int32_t position = 0;
 };
 
-class AnalyseTarvikInductionUI : public CustomUI, public SelectedStock::Client {
+class AnalyseTarvikInductionUI : public InductionChartUI {
 public:
     static constexpr int32_t kBitCheckCount = 9;
     static constexpr int32_t kColorCount = 32;
@@ -91,25 +90,21 @@ public:
     // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
     void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
     void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
     void OnChildClosed(UI* child, int32_t result) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
-    // ---- The request walk (AnalyseTarvikInductionUI.cpp) ----
-    // The stock changed: bars, rows and icon dates emptied, the walk started again.
-    void ResetForStock();
-    void KeepWalkSets();
-    // The walk's steps: each asks its set, or passes on at once when the list is held for the stock.
-    void AskCandles();
-    void AskCowbearMarks();
-    void AskCorporate();
-    void AskEma23();
-    void AskHighLow();
+    // ---- The induction chart's steps (AnalyseTarvikInductionUI.cpp) ----
+    void ChartShown() override;
+    void ChartClosed() override;
+    // The stock changed: bars, rows and icon dates emptied.
+    void StockChanged() override;
+    void StockNotice(SelectedStock::Change change) override;
+    bool ChartMessage(const UIMessage& message) override;
+    // The bull/bear icons' step passed: their dates are read before the next step.
+    void StepPassed(size_t step) override;
+    void ChainDone() override { BuildBars(); }
 
     // ---- Bars (AnalyseTarvikInductionUIData.cpp) ----
     void BuildBars();
@@ -159,7 +154,6 @@ public:
     void PaintFlowPane(VisualComponent* panel, int32_t paneTop, int32_t paneHeight, int32_t flow);
 
     // ---- State, for the owner and the tests ----
-    SelectedStock* GetStock() const { return stock; }
     const std::vector<TarvikInductionBar>& GetBars() const { return bars; }
     const std::vector<InductionItem>& GetTriggerRows() const { return triggerRows; }
     // The index of the first visible bar (the chart scroll bar's position).
@@ -170,7 +164,6 @@ public:
     static std::pair<int32_t, int32_t> GoldHalves(int32_t dollar);
 
 protected:
-    std::string StockNo() const;
     // The bar the cursor picked, or null when the index no longer lies in the bars.
     const TarvikInductionBar* PickedBar() const;
     void LayoutWindow();
@@ -221,8 +214,6 @@ protected:
     VCLabel* attackLabel = nullptr;
 
     // ---- Owned data ----
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
     std::array<std::unique_ptr<HTMLDocument>, kLegendCount> legends;
     std::vector<TarvikInductionBar> bars;  // oldest first; the last may be today's live bar
     std::vector<TarvikHighLowMark> highLowMarks;
@@ -253,21 +244,6 @@ protected:
     std::vector<StrategyOption> strategyOptions;
     int32_t switchMode = 0;
     std::array<ColorValue, kColorCount> chartColors{};
-
-    // ---- The request walk ----
-    enum WalkStep : int32_t {
-        kCandleStep,
-        kCowbearStep,
-        kCorporateStep,
-        kEmaStep,
-        kHighLowStep,
-        kWalkStepCount
-    };
-    // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
-    // one frame start the walk once.
-    bool walkStart_ = false;
-    std::array<KeepId, kWalkStepCount> walkSets_{};
-    KeptSets keeps_{this};  // last among the walk's members: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.
