@@ -44,32 +44,12 @@ std::unique_ptr<CustomUI> MakeDrexoInductionMiniPanel(SelectedStock& stock) {
 }
 
 // The chain: K-line rows, corporate rows, indicator rows, the two comparison series, the high/low marks,
-// then the chart. The comparison series and the high/low marks carry no stock name, and a change of stock
-// does not empty them: one held could be another stock's, so each is asked again for every chain. The
-// high/low request carries no requester name: its first reply answers whoever asked.
+// then the chart. The comparison series carry no stock name, and a change of stock does not empty them: one
+// held could be another stock's, so each is asked again for every chain.
 constexpr size_t kDrexoCandleStep = 0;
 const InductionStep kDrexoInductionChain[] = {
-    {.name = "K-line rows",
-     .message = GameCenter::kMsgCandleChart,
-     .token = KeptToken::kData,
-     .send =
-         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
-             return center.RequestCandleChart10001a(stockNo, AnalyseDrexoInductionUI::kCandleCount, true,
-                                                    false, tag);
-         },
-     // A list asked short by another screen is asked again in full.
-     .held = &InductionHeldAbove<&GameCenter::candleChartList1, AnalyseDrexoInductionUI::kShortCandleList>,
-     .series = 1,
-     .busyOff = true},
-    {.name = "corporate rows",
-     .message = GameCenter::kMsgCorporateData,
-     .token = KeptToken::kData,
-     .send =
-         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
-             return center.RequestCorporateData10002a(stockNo, AnalyseDrexoInductionUI::kCandleCount, true,
-                                                      tag);
-         },
-     .held = &InductionHeldAbove<&GameCenter::corporateList1>},
+    InductionCandleStep<AnalyseDrexoInductionUI::kShortCandleList>(),
+    InductionCorporateStep(),
     {.name = "indicator rows",
      .message = GameCenter::kMsgIndicator,
      .token = KeptToken::kData,
@@ -90,12 +70,7 @@ const InductionStep kDrexoInductionChain[] = {
      .send = [](GameCenter& center, const std::string& stockNo,
                 const std::string& tag) { return center.RequestDrexoCompareData130(stockNo, true, tag); },
      .series = 2},
-    {.name = "high/low marks",
-     .message = GameCenter::kMsgDataMarrowinHighLowMatch,
-     .token = KeptToken::kData,
-     .send = [](GameCenter& center, const std::string& stockNo,
-                const std::string&) { return center.RequestDataMarrowinHighLowMatch({stockNo}, true); },
-     .untagged = true},
+    InductionHighLowMatchStep("high/low marks"),
 };
 
 }  // namespace
@@ -303,10 +278,6 @@ void AnalyseDrexoInductionUI::ChartClosed() {
     pendingSummary = -1;
     for (auto& doc : funcDocs)
         doc.reset();
-}
-
-void AnalyseDrexoInductionUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -93,7 +93,7 @@ public:
     static constexpr int32_t kDailyKind = 5;
     static constexpr int32_t kColorCount = 32;
     static constexpr int32_t kTopicCount = 8;
-    static constexpr int32_t kCandleCount = 999;
+    static constexpr int32_t kCandleCount = kInductionCandleCount;
     // A K-line list this short was asked short by another screen: the chain asks for the full one.
     static constexpr size_t kShortCandleList = 30;
 
@@ -142,8 +142,6 @@ public:
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
-    void OnChildClosed(UI* child, int32_t result) override;
     void OnResize(int32_t width, int32_t height) override;
     // Bars of the chart's window after a build.
     virtual int32_t ChartPointCount() const { return 60; }

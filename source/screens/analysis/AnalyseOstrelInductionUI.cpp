@@ -25,30 +25,10 @@ std::unique_ptr<CustomUI> MakeOstrelInductionPanel(SelectedStock& stock) {
 
 // The chain: K-line rows, corporate rows, the share-holding distribution, then the high/low marks of the
 // match request. Every step travels with the data token; only the K-line request's failure takes the busy
-// mark down (it put it up). The match list carries no stock name and a change of stock does not empty it:
-// one held could be another stock's, so the marks are asked again for every chain; the match request names
-// no requester, so its first reply while the set waits answers it.
+// mark down (it put it up).
 const InductionStep kOstrelInductionChain[] = {
-    {.name = "K-line rows",
-     .message = GameCenter::kMsgCandleChart,
-     .token = KeptToken::kData,
-     .send =
-         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
-             return center.RequestCandleChart10001a(stockNo, AnalyseInductionUI::kCandleCount, true, false,
-                                                    tag);
-         },
-     .held =
-         &InductionHeldAbove<&GameCenter::candleChartList1, AnalyseOstrelInductionUI::kHeldOstrelCandles - 1>,
-     .series = 1,
-     .busyOff = true},
-    {.name = "corporate rows",
-     .message = GameCenter::kMsgCorporateData,
-     .token = KeptToken::kData,
-     .send =
-         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
-             return center.RequestCorporateData10002a(stockNo, AnalyseInductionUI::kCandleCount, true, tag);
-         },
-     .held = &InductionHeldAbove<&GameCenter::corporateList1>},
+    InductionCandleStep<AnalyseOstrelInductionUI::kHeldOstrelCandles - 1>(),
+    InductionCorporateStep(),
     {.name = "share-holding distribution",
      .message = GameCenter::kMsgShareHoldingDistribution,
      .token = KeptToken::kData,
@@ -58,12 +38,7 @@ const InductionStep kOstrelInductionChain[] = {
                                                                  true, tag);
          },
      .held = &InductionHeldAbove<&GameCenter::shareHoldingDistributionList>},
-    {.name = "high/low match",
-     .message = GameCenter::kMsgDataMarrowinHighLowMatch,
-     .token = KeptToken::kData,
-     .send = [](GameCenter& center, const std::string& stockNo,
-                const std::string&) { return center.RequestDataMarrowinHighLowMatch({stockNo}, true); },
-     .untagged = true},
+    InductionHighLowMatchStep("high/low match"),
 };
 
 }  // namespace

@@ -325,10 +325,6 @@ void AnalyseQuendaInductionUI::ChartClosed() {
     CustomUI::OnClose();
 }
 
-void AnalyseQuendaInductionUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Showing
 

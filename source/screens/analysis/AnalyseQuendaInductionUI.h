@@ -113,8 +113,6 @@ public:
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
-    void OnChildClosed(UI* child, int32_t result) override;
     void OnResize(int32_t width, int32_t height) override;
 
     // ---- Sections (AnalyseQuendaInductionUISections.cpp) ----

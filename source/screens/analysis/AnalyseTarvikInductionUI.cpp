@@ -41,26 +41,11 @@ int32_t TarvikBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
 
-// Asks the walk step's set when the list holds nothing of the stock (true); false when it does, and the walk
-// goes on at once.
 // The walk: K-line rows, bull/bear icons, corporate rows, the EMA-23 series, the high/low match, then the
-// bars. A 401 renews the step's token (the data token or the Tarvik one). The high/low match carries no stock
-// name and a change of stock does not empty it: one held could be another stock's, so it is asked again for
-// every walk; its request carries no requester name, so its first reply answers whoever asked.
+// bars. A 401 renews the step's token (the data token or the Tarvik one).
 constexpr size_t kTarvikCowbearStep = 1;
 const InductionStep kTarvikInductionChain[] = {
-    {.name = "K-line rows",
-     .message = GameCenter::kMsgCandleChart,
-     .token = KeptToken::kData,
-     .send =
-         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
-             return center.RequestCandleChart10001a(stockNo, AnalyseTarvikInductionUI::kCandleCount, true,
-                                                    false, tag);
-         },
-     // A list asked short by another screen is asked again in full.
-     .held = &InductionHeldAbove<&GameCenter::candleChartList1, AnalyseTarvikInductionUI::kShortCandleList>,
-     .series = 1,
-     .busyOff = true},
+    InductionCandleStep<AnalyseTarvikInductionUI::kShortCandleList>(),
     {.name = "bull/bear icons",
      .message = GameCenter::kMsgTarvikCowbearKLine,
      .token = KeptToken::kTarvik,
@@ -68,27 +53,14 @@ const InductionStep kTarvikInductionChain[] = {
                 const std::string& tag) { return center.RequestTarvikCowbearKLine(stockNo, false, tag); },
      .held = &InductionHeldAbove<&GameCenter::cowbearKLineList>,
      .busyOff = true},
-    {.name = "corporate rows",
-     .message = GameCenter::kMsgCorporateData,
-     .token = KeptToken::kData,
-     .send =
-         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
-             return center.RequestCorporateData10002a(stockNo, AnalyseTarvikInductionUI::kCandleCount, true,
-                                                      tag);
-         },
-     .held = &InductionHeldAbove<&GameCenter::corporateList1>},
+    InductionCorporateStep(),
     {.name = "EMA-23 series",
      .message = GameCenter::kMsgTarvikEma23,
      .token = KeptToken::kTarvik,
      .send = [](GameCenter& center, const std::string& stockNo,
                 const std::string& tag) { return center.RequestTarvikEma23(stockNo, false, tag); },
      .held = &InductionHeldAbove<&GameCenter::ema23List>},
-    {.name = "high/low match",
-     .message = GameCenter::kMsgDataMarrowinHighLowMatch,
-     .token = KeptToken::kData,
-     .send = [](GameCenter& center, const std::string& stockNo,
-                const std::string&) { return center.RequestDataMarrowinHighLowMatch({stockNo}, true); },
-     .untagged = true},
+    InductionHighLowMatchStep("high/low match"),
 };
 
 }  // namespace
@@ -242,10 +214,6 @@ void AnalyseTarvikInductionUI::ChartClosed() {
     selectedBar = -1;
     for (auto& doc : legends)
         doc.reset();
-}
-
-void AnalyseTarvikInductionUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -66,7 +66,7 @@ public:
     static constexpr int32_t kColorCount = 32;
     static constexpr int32_t kLegendCount = 4;
     static constexpr int32_t kWindowBars = 60;
-    static constexpr int32_t kCandleCount = 999;
+    static constexpr int32_t kCandleCount = kInductionCandleCount;
     // A K-line list this short was asked short by another screen: the walk asks for the full one.
     static constexpr size_t kShortCandleList = 30;
     static constexpr int32_t kStrategyTableBase = 40200;
@@ -91,8 +91,6 @@ public:
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
-    void OnChildClosed(UI* child, int32_t result) override;
     void OnResize(int32_t width, int32_t height) override;
 
     // ---- The induction chart's steps (AnalyseTarvikInductionUI.cpp) ----

@@ -45,26 +45,8 @@ void BondEmptyViewer(VCHTMLViewer* viewer) {
 // The chain: K-line rows, corporate rows, indicator rows, then the screen's last step and the bars. A failure
 // of any of them takes the busy mark down.
 const InductionStep kBondChain[] = {
-    {.name = "K-line rows",
-     .message = GameCenter::kMsgCandleChart,
-     .token = KeptToken::kData,
-     .send =
-         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
-             return center.RequestCandleChart10001a(stockNo, BondChartPanel::kCandleCount, true, false, tag);
-         },
-     // A list asked short by another screen is asked again in full.
-     .held = &InductionHeldAbove<&GameCenter::candleChartList1, BondChartPanel::kShortCandleList>,
-     .series = 1,
-     .busyOff = true},
-    {.name = "corporate rows",
-     .message = GameCenter::kMsgCorporateData,
-     .token = KeptToken::kData,
-     .send =
-         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
-             return center.RequestCorporateData10002a(stockNo, BondChartPanel::kCandleCount, true, tag);
-         },
-     .held = &InductionHeldAbove<&GameCenter::corporateList1>,
-     .busyOff = true},
+    InductionCandleStep<BondChartPanel::kShortCandleList>(),
+    InductionCorporateStep(true),
     {.name = "indicator rows",
      .message = GameCenter::kMsgIndicator,
      .token = KeptToken::kData,
@@ -202,10 +184,6 @@ void BondChartPanel::ChartClosed() {
     pendingLegendBar = -1;
     for (auto& doc : legendDocs)
         doc.reset();
-}
-
-void BondChartPanel::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
 }
 
 // ---------------------------------------------------------------------------------------------------------

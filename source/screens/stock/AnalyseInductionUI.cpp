@@ -63,26 +63,8 @@ int32_t InductIndexOf(const Family& family, const VisualComponent* control) {
 // every chain. They travel with the Marrowin token: a 401 renews that one (renewing the data token would not
 // let the next ask through).
 const InductionStep kStockInductionChain[] = {
-    {.name = "K-line rows",
-     .message = GameCenter::kMsgCandleChart,
-     .token = KeptToken::kData,
-     .send =
-         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
-             return center.RequestCandleChart10001a(stockNo, AnalyseInductionUI::kCandleCount, true, false,
-                                                    tag);
-         },
-     // A list asked short by another screen is asked again in full.
-     .held = &InductionHeldAbove<&GameCenter::candleChartList1, AnalyseInductionUI::kHeldCandleList - 1>,
-     .series = 1,
-     .busyOff = true},
-    {.name = "corporate rows",
-     .message = GameCenter::kMsgCorporateData,
-     .token = KeptToken::kData,
-     .send =
-         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
-             return center.RequestCorporateData10002a(stockNo, AnalyseInductionUI::kCandleCount, true, tag);
-         },
-     .held = &InductionHeldAbove<&GameCenter::corporateList1>},
+    InductionCandleStep<AnalyseInductionUI::kHeldCandleList - 1>(),
+    InductionCorporateStep(),
     {.name = "high/low marks",
      .message = GameCenter::kMsgMarrowinHighLow,
      .token = KeptToken::kMarrowin,
@@ -271,10 +253,6 @@ void AnalyseInductionUI::ChartClosed() {
     pendingSummary = -1;
     for (auto& legend : legends)
         legend.reset();
-}
-
-void AnalyseInductionUI::OnChildClosed(UI* child, int32_t result) {
-    CustomUI::OnChildClosed(child, result);
 }
 
 // ---------------------------------------------------------------------------------------------------------

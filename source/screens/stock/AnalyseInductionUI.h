@@ -47,7 +47,7 @@ public:
     static constexpr int32_t kBitCheckCount = 8;
     static constexpr int32_t kFilterCount = 3;
     static constexpr int32_t kColorCount = 32;
-    static constexpr int32_t kCandleCount = 999;
+    static constexpr int32_t kCandleCount = kInductionCandleCount;
     static constexpr int32_t kWindowBars = 60;
     // A K-line list shorter than this was asked short by another screen: the chain asks for the full one.
     static constexpr size_t kHeldCandleList = 31;
@@ -132,8 +132,6 @@ public:
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
-    void OnMessageBoxResult(const UIMessageBoxRequest&, int32_t) override {}
-    void OnChildClosed(UI* child, int32_t result) override;
     void OnResize(int32_t width, int32_t height) override;
 
     // ---- The operations subclasses replace ----

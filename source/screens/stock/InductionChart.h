@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 
-class GameCenter;
 class GuardedListBase;
 struct UIMessage;
 
@@ -38,15 +38,56 @@ struct InductionStep {
     const GuardedListBase& (*filedIn)(const GameCenter& center) = nullptr;
 };
 
+// The days of K-line and corporate rows the induction charts ask for.
+inline constexpr int32_t kInductionCandleCount = 999;
+
 // A step's data are held when the list holds more than `Above` records of the stock.
 template <auto List, size_t Above = 0>
 bool InductionHeldAbove(const GameCenter& center, const std::string& stockNo) {
     return chartkit::HeldFor(center.*List, stockNo) > Above;
 }
 
-template <auto List>
-const GuardedListBase& InductionListOf(const GameCenter& center) {
-    return center.*List;
+// The steps several charts share. The stock's daily K-line rows, 999 of them: a list of no more than
+// `HeldAbove` rows was asked short by another screen and is asked again in full; its failure takes the busy
+// mark down (it put it up).
+template <size_t HeldAbove>
+constexpr InductionStep InductionCandleStep() {
+    return {.name = "K-line rows",
+            .message = GameCenter::kMsgCandleChart,
+            .token = KeptToken::kData,
+            .send =
+                [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
+                    return center.RequestCandleChart10001a(stockNo, kInductionCandleCount, true, false, tag);
+                },
+            .held = &InductionHeldAbove<&GameCenter::candleChartList1, HeldAbove>,
+            .series = 1,
+            .busyOff = true};
+}
+
+// The stock's corporate rows of as many days.
+constexpr InductionStep InductionCorporateStep(bool busyOff = false) {
+    return {.name = "corporate rows",
+            .message = GameCenter::kMsgCorporateData,
+            .token = KeptToken::kData,
+            .send =
+                [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
+                    return center.RequestCorporateData10002a(stockNo, kInductionCandleCount, true, tag);
+                },
+            .held = &InductionHeldAbove<&GameCenter::corporateList1>,
+            .busyOff = busyOff};
+}
+
+// The high/low match of the stock. The list carries no stock name and a change of stock does not empty it:
+// one held could be another stock's, so it is asked again for every chain. The request names no requester,
+// so its first reply while the set waits answers it.
+constexpr InductionStep InductionHighLowMatchStep(const char* name) {
+    return {
+        .name = name,
+        .message = GameCenter::kMsgDataMarrowinHighLowMatch,
+        .token = KeptToken::kData,
+        .send = [](GameCenter& center, const std::string& stockNo,
+                   const std::string&) { return center.RequestDataMarrowinHighLowMatch({stockNo}, true); },
+        .untagged = true};
 }
 
 class InductionChartUI : public CustomUI, public SelectedStock::Client {
