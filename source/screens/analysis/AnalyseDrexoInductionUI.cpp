@@ -43,6 +43,36 @@ std::unique_ptr<CustomUI> MakeDrexoInductionMiniPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseDrexoInductionMiniUI>(&stock);
 }
 
+// The chain: K-line rows, corporate rows, indicator rows, the two comparison series, the high/low marks,
+// then the chart. The comparison series carry no stock name, and a change of stock does not empty them: one
+// held could be another stock's, so each is asked again for every chain.
+constexpr size_t kDrexoCandleStep = 0;
+const InductionStep kDrexoInductionChain[] = {
+    InductionCandleStep<AnalyseDrexoInductionUI::kShortCandleList>(),
+    InductionCorporateStep(),
+    {.name = "indicator rows",
+     .message = GameCenter::kMsgIndicator,
+     .token = KeptToken::kData,
+     .send =
+         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
+             return center.RequestIndicator12189a(stockNo, AnalyseDrexoInductionUI::kCandleCount, false, tag);
+         },
+     .held = &InductionHeldAbove<&GameCenter::indicatorList>},
+    {.name = "comparison 129",
+     .message = GameCenter::kMsgDrexoCompareData,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& center, const std::string& stockNo,
+                const std::string& tag) { return center.RequestDrexoCompareData129(stockNo, true, tag); },
+     .series = 1},
+    {.name = "comparison 130",
+     .message = GameCenter::kMsgDrexoCompareData,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& center, const std::string& stockNo,
+                const std::string& tag) { return center.RequestDrexoCompareData130(stockNo, true, tag); },
+     .series = 2},
+    InductionHighLowMatchStep("high/low marks"),
+};
+
 }  // namespace
 
 const std::array<const char*, AnalyseDrexoInductionUI::kTopicCount> AnalyseDrexoInductionUI::kTopicPrefixes =
@@ -62,9 +92,7 @@ void RegisterAnalyseDrexoInductionUI() {
     RegisterAnalysisPanel("AnalyseDrexoInductionMiniUI", &MakeDrexoInductionMiniPanel);
 }
 
-AnalyseDrexoInductionUI::AnalyseDrexoInductionUI(SelectedStock* selected) : stock(selected) {
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+AnalyseDrexoInductionUI::AnalyseDrexoInductionUI(SelectedStock* selected) : InductionChartUI(selected) {
     for (auto& doc : funcDocs)
         doc = std::make_unique<HTMLDocument>();
     for (ColorValue& colour : colors)
@@ -73,10 +101,6 @@ AnalyseDrexoInductionUI::AnalyseDrexoInductionUI(SelectedStock* selected) : stoc
 
 AnalyseDrexoInductionUI::~AnalyseDrexoInductionUI() = default;
 AnalyseDrexoInductionMiniUI::~AnalyseDrexoInductionMiniUI() = default;
-
-std::string AnalyseDrexoInductionUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
-}
 
 int32_t AnalyseDrexoInductionUI::FirstVisibleBar() const {
     return scrollBar0 ? scrollBar0->position : 0;
@@ -249,8 +273,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
         KeepChainSets();
 }
 
-void AnalyseDrexoInductionUI::OnClose() {
-    keeps_.ReleaseAll();
+void AnalyseDrexoInductionUI::ChartClosed() {
     bars.clear();
     pendingSummary = -1;
     for (auto& doc : funcDocs)
@@ -261,16 +284,12 @@ void AnalyseDrexoInductionUI::OnClose() {
 // ---------------------------------------------------------------------------------------------------------
 // Showing
 
-void AnalyseDrexoInductionUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    // Hidden, the subscriptions stay: the topics keep their last bodies for the next show.
-    if (!visible || !ControlsComplete())
-        return;
+// Hidden, the subscriptions stay: the topics keep their last bodies for the next show.
+void AnalyseDrexoInductionUI::ChartShown() {
     cursorShown = false;
     pendingSummary = -1;
     bars.clear();
     ClearMultiSeries();
-    chainStart_ = true;
     topicsPrepared = false;
     viewHeld = false;
     for (size_t k = 0; k < multiKinds.size(); ++k) {
@@ -294,12 +313,11 @@ void AnalyseDrexoInductionUI::OnVisibleChanged(bool visible) {
     GetText(noDataLabel->caption, StockNo().empty() ? kInductionNoStockText : kInductionNoDataText);
 }
 
-void AnalyseDrexoInductionUI::ResetForStock() {
+void AnalyseDrexoInductionUI::StockChanged() {
     bars.clear();
     ClearMultiSeries();
     pendingSummary = -1;
     cursorShown = false;
-    chainStart_ = true;
     viewHeld = false;
     topicsPrepared = false;
     scrollBar1->position = 0;
@@ -314,76 +332,16 @@ void AnalyseDrexoInductionUI::ResetForStock() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The request chain: K-line rows, corporate rows, indicator rows, the two comparison series, the high/low
-// marks, then the chart. A list already held for the stock passes on at once.
+// The request chain, and the sets beside it. A list already held for the stock passes on at once.
 
 void AnalyseDrexoInductionUI::KeepChainSets() {
-    // A layout made again states its sets again, in place of the ones before.
-    keeps_.ReleaseAll();
-    // Only a reply for the stock shown goes on; hidden, the panel waits to be shown again.
-    auto step = [this](void (AnalyseDrexoInductionUI::*next)()) {
-        return [this, next] {
-            if (IsVisible() && !chainStart_ && !StockNo().empty())
-                (this->*next)();
-        };
-    };
+    KeepChain(kDrexoInductionChain, false);
     auto keep = [this](const char* what, int32_t message,
                        std::function<bool(GameCenter&, const std::string&)> send,
                        std::function<void()> changed, bool busyOff) {
         return panelkit::ChainStep(*this, what, message, KeptToken::kData, std::move(send),
                                    std::move(changed), busyOff);
     };
-
-    KeptData candles = keep(
-        "K-line rows", GameCenter::kMsgCandleChart,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestCandleChart10001a(StockNo(), kCandleCount, true, false, tag);
-        },
-        step(&AnalyseDrexoInductionUI::AskCorporate), true);
-    candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
-    chainSets_[kCandleStep] = keeps_.Keep(std::move(candles));
-
-    chainSets_[kCorporateStep] = keeps_.Keep(keep(
-        "corporate rows", GameCenter::kMsgCorporateData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestCorporateData10002a(StockNo(), kCandleCount, true, tag);
-        },
-        step(&AnalyseDrexoInductionUI::AskIndicator), false));
-
-    chainSets_[kIndicatorStep] = keeps_.Keep(keep(
-        "indicator rows", GameCenter::kMsgIndicator,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestIndicator12189a(StockNo(), kCandleCount, false, tag);
-        },
-        step(&AnalyseDrexoInductionUI::AskCompare129), false));
-
-    KeptData compare129 = keep(
-        "comparison 129", GameCenter::kMsgDrexoCompareData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestDrexoCompareData129(StockNo(), true, tag);
-        },
-        step(&AnalyseDrexoInductionUI::AskCompare130), false);
-    compare129.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
-    chainSets_[kCompare129Step] = keeps_.Keep(std::move(compare129));
-
-    KeptData compare130 = keep(
-        "comparison 130", GameCenter::kMsgDrexoCompareData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestDrexoCompareData130(StockNo(), true, tag);
-        },
-        step(&AnalyseDrexoInductionUI::AskHighLow), false);
-    compare130.answers = [](const KeptReply& reply) { return reply.p2 == 2; };
-    chainSets_[kCompare130Step] = keeps_.Keep(std::move(compare130));
-
-    // The high/low request carries no requester name: its first reply answers whoever asked.
-    KeptData highLow = keep(
-        "high/low marks", GameCenter::kMsgDataMarrowinHighLowMatch,
-        [this](GameCenter& center, const std::string&) {
-            return center.RequestDataMarrowinHighLowMatch({StockNo()}, true);
-        },
-        step(&AnalyseDrexoInductionUI::BuildChartData), false);
-    highLow.untagged = true;
-    chainSets_[kHighLowStep] = keeps_.Keep(std::move(highLow));
 
     surgeLogSet_ = keeps_.Keep(keep(
         "energy-surge log", GameCenter::kMsgDrexoSymbolEnergySurge,
@@ -441,50 +399,6 @@ void AnalyseDrexoInductionUI::KeepChainSets() {
     }
 }
 
-void AnalyseDrexoInductionUI::AskCandles() {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    // A list asked short by another screen is asked again in full.
-    if (chartkit::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)
-        AskCorporate();
-    else
-        KeptSets::AskNow(chainSets_[kCandleStep]);
-}
-
-void AnalyseDrexoInductionUI::AskCorporate() {
-    GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->corporateList1, StockNo()) == 0)
-        KeptSets::AskNow(chainSets_[kCorporateStep]);
-    else
-        AskIndicator();
-}
-
-void AnalyseDrexoInductionUI::AskIndicator() {
-    GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->indicatorList, StockNo()) == 0)
-        KeptSets::AskNow(chainSets_[kIndicatorStep]);
-    else
-        AskCompare129();
-}
-
-// The comparison series and the high/low marks carry no stock name, and a change of stock does not empty
-// them: one held could be another stock's, so each is asked again for every chain.
-void AnalyseDrexoInductionUI::AskCompare129() {
-    if (!KeptSets::AskNow(chainSets_[kCompare129Step]))
-        AskCompare130();
-}
-
-void AnalyseDrexoInductionUI::AskCompare130() {
-    if (!KeptSets::AskNow(chainSets_[kCompare130Step]))
-        AskHighLow();
-}
-
-void AnalyseDrexoInductionUI::AskHighLow() {
-    if (!KeptSets::AskNow(chainSets_[kHighLowStep]))
-        BuildChartData();
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // The per-frame update
 
@@ -494,10 +408,8 @@ void AnalyseDrexoInductionUI::Update(float dt) {
         return;
     UpdatePagingButtons();
     if (!StockNo().empty()) {
-        if (chainStart_) {
-            chainStart_ = false;
-            AskCandles();
-        }
+        if (TakeChainStart())
+            RunChain(0);
         if (!topicsPrepared)
             PrepareTopics();
         if (IsDailyMode())
@@ -597,7 +509,7 @@ void AnalyseDrexoInductionUI::UpdateMultiPanels(float dt) {
             if (center && chartkit::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)
                 BuildChartData();
             else
-                KeptSets::AskNow(chainSets_[kCandleStep]);
+                KeptSets::AskNow(chainSets_[kDrexoCandleStep]);
         } else if (kind == 6) {
             if (center && chartkit::HeldFor(center->candleChartList2, StockNo()) > 0)
                 BuildSeries12181a();
@@ -615,32 +527,24 @@ void AnalyseDrexoInductionUI::UpdateMultiPanels(float dt) {
 // ---------------------------------------------------------------------------------------------------------
 // Messages
 
-void AnalyseDrexoInductionUI::OnMessage(const UIMessage& message, bool* handled) {
-    // Hidden, the panel leaves every message to the others; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete()) {
-        CustomUI::OnMessage(message, handled);
-        return;
-    }
-    bool taken = false;
+void AnalyseDrexoInductionUI::DayReset() {
+    bars.clear();
+    ClearMultiSeries();
+    multiTimers.fill(kInductionNextFrame);
+    pendingSummary = -1;
+    topicsPrepared = false;
+}
+
+bool AnalyseDrexoInductionUI::ChartMessage(const UIMessage& message) {
     switch (message.id) {
         case FinancialDrexoStomp::kMsgData:
             // Only this panel's subscriptions are taken: the others' messages feed the main frame's alert
             // queues.
-            taken = DispatchTopic(static_cast<int32_t>(message.p1));
-            break;
+            return DispatchTopic(static_cast<int32_t>(message.p1));
         case FinancialDrexoStomp::kMsgError:
             for (TopicSlot& slot : topics)
                 slot.subId.clear();
-            break;
-        case kMsgDayReset:
-            bars.clear();
-            // The day's series go with the day; the panels ask for the new day's at once.
-            ClearMultiSeries();
-            multiTimers.fill(kInductionNextFrame);
-            pendingSummary = -1;
-            chainStart_ = true;
-            topicsPrepared = false;
-            break;
+            return false;
         case GameCenter::kMsgCandleChart:
         case GameCenter::kMsgCorporateData:
         case GameCenter::kMsgIndicator:
@@ -648,27 +552,16 @@ void AnalyseDrexoInductionUI::OnMessage(const UIMessage& message, bool* handled)
         case GameCenter::kMsgDrexoSymbolEnergySurge:
         case GameCenter::kMsgDrexoCompareData:
             // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
+            return true;
         case kMsgWheel:
-            taken = OnWheel(message);
-            break;
+            return OnWheel(message);
         default:
-            break;
+            return false;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
 }
 
-void AnalyseDrexoInductionUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
-    // Hidden, the panel leaves the notices; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    if (change == SelectedStock::Change::kStock) {
-        ResetForStock();
-    } else if (change == SelectedStock::Change::kQuote) {
+void AnalyseDrexoInductionUI::StockNotice(SelectedStock::Change change) {
+    if (change == SelectedStock::Change::kQuote) {
         UpdateLiveBar();
         SummarizeLastBar();
     }

@@ -25,8 +25,7 @@
 #include "screens/stock/ButtonRow.h"
 #include "screens/stock/HighLowMarks.h"
 #include "screens/stock/IndicatorBar.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
+#include "screens/stock/InductionChart.h"
 #include "ui/ScreenKit.h"
 
 #include <array>
@@ -85,7 +84,7 @@ enum class DrexoTriggerSource : int32_t { kKama = 0, kInfantry = 1, kPool = 2, k
 // One row of the trigger list: the Drexo signal row the scout list shares.
 using DrexoTriggerItem = ScoutRow;
 
-class AnalyseDrexoInductionUI : public CustomUI, public SelectedStock::Client {
+class AnalyseDrexoInductionUI : public InductionChartUI {
 public:
     static constexpr int32_t kFuncCount = 15;
     static constexpr int32_t kBitCheckCount = 9;
@@ -94,7 +93,7 @@ public:
     static constexpr int32_t kDailyKind = 5;
     static constexpr int32_t kColorCount = 32;
     static constexpr int32_t kTopicCount = 8;
-    static constexpr int32_t kCandleCount = 999;
+    static constexpr int32_t kCandleCount = kInductionCandleCount;
     // A K-line list this short was asked short by another screen: the chain asks for the full one.
     static constexpr size_t kShortCandleList = 30;
 
@@ -140,27 +139,24 @@ public:
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
     void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-    // The model's notices (the stock changed, the quote was refreshed), taken while the panel shows.
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
     // Bars of the chart's window after a build.
     virtual int32_t ChartPointCount() const { return 60; }
 
     // ---- Life, chain and topics (AnalyseDrexoInductionUI.cpp) ----
-    // The stock changed or the day was reset: bars emptied, chain and topics started again.
-    void ResetForStock();
+    void ChartShown() override;
+    void ChartClosed() override;
+    // The stock changed: bars emptied, topics started again.
+    void StockChanged() override;
+    // The quote was refreshed.
+    void StockNotice(SelectedStock::Change change) override;
+    // The day's series go with the day; the panels ask for the new day's at once.
+    void DayReset() override;
+    bool ChartMessage(const UIMessage& message) override;
+    void ChainDone() override { BuildChartData(); }
+    // The chain's sets and the sets beside it: the energy-surge log and the minute mode's series.
     void KeepChainSets();
-    // The chain's steps: each asks its set, or passes on at once when the list is held for the stock.
-    void AskCandles();
-    void AskCorporate();
-    void AskIndicator();
-    void AskCompare129();
-    void AskCompare130();
-    void AskHighLow();
     void PrepareTopics();
     void SubscribeTopics();
     // A message 57: the slot whose id is "sub-<p1>" reads its body again; false when no slot has that id.
@@ -290,7 +286,6 @@ public:
                        float barWidth);
 
     // ---- State, for the owner and the tests ----
-    SelectedStock* GetStock() const { return stock; }
     const std::vector<InductionBar>& GetBars() const { return bars; }
     const std::vector<DrexoTriggerItem>& GetTriggerItems() const { return triggerItems; }
     int32_t GetVisibleBarCount() const { return visibleBarCount; }
@@ -298,8 +293,6 @@ public:
     int32_t FirstVisibleBar() const;
 
 protected:
-    // The model's stock number, empty without a model or a stock.
-    std::string StockNo() const;
     // Whether the daily mode's button is checked.
     bool IsDailyMode() const;
     // The bar the pending summary names, or null when the index no longer lies in the bars.
@@ -368,8 +361,6 @@ protected:
     std::array<VCScrollBar*, kMultiPanelCount> multiScrollBars{};
 
     // ---- Owned data ----
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
     std::array<std::unique_ptr<HTMLDocument>, kFuncCount> funcDocs;
     std::vector<InductionBar> bars;  // oldest first
     std::vector<MarkPoint> markPoints;
@@ -424,26 +415,11 @@ protected:
     std::vector<GridLine> gridLines;
     std::array<ColorValue, kColorCount> colors{};
 
-    // ---- The request chain ----
-    enum ChainStep : int32_t {
-        kCandleStep,
-        kCorporateStep,
-        kIndicatorStep,
-        kCompare129Step,
-        kCompare130Step,
-        kHighLowStep,
-        kChainStepCount,
-    };
-    // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
-    // one frame start the chain once.
-    bool chainStart_ = false;
-    std::array<KeepId, kChainStepCount> chainSets_{};
+    // ---- The sets beside the chain ----
     KeepId surgeLogSet_ = KeepId::kNone;
     KeepId series12181aSet_ = KeepId::kNone;
     KeepId series12179aSet_ = KeepId::kNone;
     std::array<KeepId, 5> minuteSets_{};  // 1, 5, 15, 30, 60 minutes
-    KeptSets keeps_{
-        this};  // last among the chain's members: the sets go before anything their callbacks read
 
     // Charts, layout and painters
     // Whether a function's range took a value from the visible bars: one that took none ({0, 0}) draws no

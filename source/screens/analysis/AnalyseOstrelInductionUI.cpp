@@ -23,6 +23,24 @@ std::unique_ptr<CustomUI> MakeOstrelInductionPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseOstrelInductionUI>(&stock);
 }
 
+// The chain: K-line rows, corporate rows, the share-holding distribution, then the high/low marks of the
+// match request. Every step travels with the data token; only the K-line request's failure takes the busy
+// mark down (it put it up).
+const InductionStep kOstrelInductionChain[] = {
+    InductionCandleStep<AnalyseOstrelInductionUI::kHeldOstrelCandles - 1>(),
+    InductionCorporateStep(),
+    {.name = "share-holding distribution",
+     .message = GameCenter::kMsgShareHoldingDistribution,
+     .token = KeptToken::kData,
+     .send =
+         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
+             return center.RequestShareHoldingDistribution10013a(stockNo, AnalyseInductionUI::kCandleCount,
+                                                                 true, tag);
+         },
+     .held = &InductionHeldAbove<&GameCenter::shareHoldingDistributionList>},
+    InductionHighLowMatchStep("high/low match"),
+};
+
 }  // namespace
 
 void RegisterAnalyseOstrelInductionUI() {
@@ -125,62 +143,9 @@ void AnalyseOstrelInductionUI::OnInformationButton(VisualComponent*, const VCEve
 // stopped rather than from the start.
 
 void AnalyseOstrelInductionUI::KeepRequestSets() {
-    keeps->ReleaseAll();
-    auto step = [this](void (AnalyseOstrelInductionUI::*next)()) {
-        return [this, next] {
-            if (IsVisible() && !chainStart && !StockNo().empty())
-                (this->*next)();
-        };
-    };
-    // Every step travels with the data token; only the K-line request's failure takes the busy mark down
-    // (it put it up).
-    auto keep = [this](const char* what, int32_t message,
-                       std::function<bool(GameCenter&, const std::string&)> send,
-                       std::function<void()> changed, bool busyOff) {
-        return ChainSet(what, message, KeptToken::kData, std::move(send), std::move(changed), busyOff);
-    };
-
-    KeptData candles = keep(
-        "K-line rows", GameCenter::kMsgCandleChart,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestCandleChart10001a(StockNo(), kCandleCount, true, false, tag);
-        },
-        step(&AnalyseOstrelInductionUI::AskOstrelCorporate), true);
-    candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
-    ostrelSets[kOstrelCandleStep] = keeps->Keep(std::move(candles));
-
-    ostrelSets[kOstrelCorporateStep] = keeps->Keep(keep(
-        "corporate rows", GameCenter::kMsgCorporateData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestCorporateData10002a(StockNo(), kCandleCount, true, tag);
-        },
-        step(&AnalyseOstrelInductionUI::AskHoldings), false));
-
-    ostrelSets[kHoldingStep] = keeps->Keep(keep(
-        "share-holding distribution", GameCenter::kMsgShareHoldingDistribution,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestShareHoldingDistribution10013a(StockNo(), kCandleCount, true, tag);
-        },
-        step(&AnalyseOstrelInductionUI::AskMatchMarks), false));
-
-    // The match request names no requester: its first reply while the set waits answers it.
-    KeptData marks = keep(
-        "high/low match", GameCenter::kMsgDataMarrowinHighLowMatch,
-        [this](GameCenter& center, const std::string&) {
-            return center.RequestDataMarrowinHighLowMatch({StockNo()}, true);
-        },
-        [this] {
-            if (IsVisible() && !chainStart && !StockNo().empty()) {
-                LoadChartData();
-                AskOstrelHistory();
-            }
-        },
-        false);
-    marks.untagged = true;
-    ostrelSets[kMatchMarksStep] = keeps->Keep(std::move(marks));
-
-    ostrelSets[kOstrelHistoryStep] = keeps->Keep(keep(
-        "Veldran history", GameCenter::kMsgVeldranHistory,
+    KeepChain(kOstrelInductionChain, true);
+    ostrelHistorySet = keeps_.Keep(ChainSet(
+        "Veldran history", GameCenter::kMsgVeldranHistory, KeptToken::kData,
         [this](GameCenter& center, const std::string& tag) {
             return center.RequestVeldranInductionHistory(StockNo(), tag, true);
         },
@@ -191,35 +156,7 @@ void AnalyseOstrelInductionUI::KeepRequestSets() {
         false));
 }
 
-void AnalyseOstrelInductionUI::AskOstrelCandles() {
-    GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->candleChartList1, StockNo()) >= kHeldOstrelCandles)
-        AskOstrelCorporate();
-    else
-        KeptSets::AskNow(ostrelSets[kOstrelCandleStep]);
-}
-
-void AnalyseOstrelInductionUI::AskOstrelCorporate() {
-    GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->corporateList1, StockNo()) == 0)
-        KeptSets::AskNow(ostrelSets[kOstrelCorporateStep]);
-    else
-        AskHoldings();
-}
-
-void AnalyseOstrelInductionUI::AskHoldings() {
-    GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->shareHoldingDistributionList, StockNo()) == 0)
-        KeptSets::AskNow(ostrelSets[kHoldingStep]);
-    else
-        AskMatchMarks();
-}
-
-// The match list carries no stock name and a change of stock does not empty it: one held could be another
-// stock's, so the marks are asked again for every chain.
-void AnalyseOstrelInductionUI::AskMatchMarks() {
-    if (KeptSets::AskNow(ostrelSets[kMatchMarksStep]))
-        return;
+void AnalyseOstrelInductionUI::ChainDone() {
     LoadChartData();
     AskOstrelHistory();
 }
@@ -233,17 +170,15 @@ void AnalyseOstrelInductionUI::AskOstrelHistory() {
         if (chartkit::FiledForOther(center->strategyHistoryList1, StockNo()))
             center->strategyHistoryList1.Clear();
     }
-    KeptSets::AskNow(ostrelSets[kOstrelHistoryStep]);
+    KeptSets::AskNow(ostrelHistorySet);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The per-frame update and the messages
 
 void AnalyseOstrelInductionUI::Update(float dt) {
-    if (ControlsComplete() && chainStart && !StockNo().empty()) {
-        chainStart = false;
-        AskOstrelCandles();
-    }
+    if (ControlsComplete() && !StockNo().empty() && TakeChainStart())
+        RunChain(0);
     // The history goes out with the chain, once: the stock panel's own minute never runs here.
     historyCountdown = 0.0f;
     AnalyseInductionUI::Update(dt);

@@ -114,10 +114,8 @@ protected:
     // After the bars and their shares are filled: the stock panel's marks, passes, window, ranges and summary
     // from the marks of `marksList`, without the cells and letters this chart does not draw.
     void FinishOstrelChart(const GuardedList<datacenter::HighLow>* marksList);
-    void AskOstrelCandles();
-    void AskOstrelCorporate();
-    void AskHoldings();
-    void AskMatchMarks();
+    // The chart, then the Veldran history once.
+    void ChainDone() override;
     void AskOstrelHistory();
 
     VCButton* informationButton = nullptr;
@@ -125,15 +123,7 @@ protected:
     std::vector<float> topLevelShares;
     std::vector<OstrelGroupEntry> ostrelGroups;
 
-    enum OstrelStep : int32_t {
-        kOstrelCandleStep,
-        kOstrelCorporateStep,
-        kHoldingStep,
-        kMatchMarksStep,
-        kOstrelHistoryStep,
-        kOstrelStepCount,
-    };
-    std::array<KeepId, kOstrelStepCount> ostrelSets{};
+    KeepId ostrelHistorySet = KeepId::kNone;
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -24,105 +24,102 @@ std::unique_ptr<CustomUI> MakeQuendaInductionPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseQuendaInductionUI>(&stock);
 }
 
-// The records a list holds for `stockNo`: none while it is filed under another stock.
-size_t InductionListHeld(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
-}
-
-using InductionSend = bool (*)(GameCenter& center, const std::string& stockNo, const std::string& tag);
-using InductionHeld = bool (*)(const GameCenter& center, const std::string& stockNo);
-using InductionList = const GuardedListBase* (*)(const GameCenter& center);
-
-// One step of the chain: its reply, whether the data are there already, its request and the list it fills
-// (null where the list carries no stock name).
-struct InductionChainStep {
-    const char* name;
-    int32_t message;
-    InductionHeld held;
-    InductionSend send;
-    InductionList list;
-};
-
 template <auto Member>
-const GuardedListBase* InductionListOf(const GameCenter& center) {
-    return &(center.*Member);
+const GuardedListBase& QuendaListOf(const GameCenter& center) {
+    return center.*Member;
 }
 
-template <auto Member>
-bool InductionNotEmpty(const GameCenter& center, const std::string& stockNo) {
-    return InductionListHeld(center.*Member, stockNo) > 0;
-}
-
-// In the order of AnalyseQuendaInductionUI::ChainStep, up to the basic data.
-const InductionChainStep kInductionChain[] = {
-    {"stock scores", GameCenter::kMsgSkelvarStockScores,
-     [](const GameCenter& c, const std::string& s) { return bool(c.screeningStockList.Find(s)); },
-     [](GameCenter& c, const std::string& s, const std::string&) {
-         return c.RequestSkelvarStockScores86(s, true);
-     },
-     nullptr},
-    {"daily bars", GameCenter::kMsgCandleChart,
-     [](const GameCenter& c, const std::string& s) {
-         return InductionListHeld(c.candleChartList1, s) >= AnalyseQuendaInductionUI::kDailyBarsHeld;
-     },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleChart10001a(s, 999, true, false, t);
-     },
-     &InductionListOf<&GameCenter::candleChartList1>},
-    {"weekly bars", GameCenter::kMsgCandleChart, &InductionNotEmpty<&GameCenter::candleChartList2>,
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleChart12181a(s, 999, true, false, t);
-     },
-     &InductionListOf<&GameCenter::candleChartList2>},
-    {"monthly bars", GameCenter::kMsgCandleChart, &InductionNotEmpty<&GameCenter::candleChartList3>,
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleChart12179a(s, 999, true, false, t);
-     },
-     &InductionListOf<&GameCenter::candleChartList3>},
-    {"monthly revenue", GameCenter::kMsgMonthlyRevenue, &InductionNotEmpty<&GameCenter::monthlyRevenueList>,
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestMonthlyRevenue15027a(s, 999, true, t);
-     },
-     &InductionListOf<&GameCenter::monthlyRevenueList>},
-    {"dividends", GameCenter::kMsgSeasonDividend, &InductionNotEmpty<&GameCenter::seasonDividendList>,
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestSeasonDividend10011a(s, 99, true, t);
-     },
-     &InductionListOf<&GameCenter::seasonDividendList>},
-    {"performance", GameCenter::kMsgPerformance, &InductionNotEmpty<&GameCenter::performanceList>,
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestPerformance15026a(s, 999, true, t);
-     },
-     &InductionListOf<&GameCenter::performanceList>},
-    {"performance sums", GameCenter::kMsgPerformanceSum, &InductionNotEmpty<&GameCenter::performanceSumList>,
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestPerformanceSum10038a(s, 99, true, t);
-     },
-     &InductionListOf<&GameCenter::performanceSumList>},
-    {"capital expenditure", GameCenter::kMsgCapitalExpenditure,
-     &InductionNotEmpty<&GameCenter::capitalExpenditureList>,
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCapitalExpenditure15031a(s, true, t);
-     },
-     &InductionListOf<&GameCenter::capitalExpenditureList>},
-    {"share holders", GameCenter::kMsgShareHolder,
-     [](const GameCenter& c, const std::string& s) {
-         // Rows of the 10016a request (another panel's) leave the 10020a text empty: those are asked again.
-         if (InductionListHeld(c.shareHolderList, s) == 0)
-             return false;
-         const RefPtr<datacenter::ShareHolder> first = c.shareHolderList.At(0);
-         return first && quenda::HoldersFrom10020a(first->altText4);
-     },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestShareHolder10020a(s, true, t);
-     },
-     &InductionListOf<&GameCenter::shareHolderList>},
-    {"basic data", GameCenter::kMsgBasicData, &InductionNotEmpty<&GameCenter::basicDataList>,
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestBasicData14681a(s, 999, true, t);
-     },
-     &InductionListOf<&GameCenter::basicDataList>},
+// In the order of AnalyseQuendaInductionUI::ChainStep, up to the basic data. Each list names the stock it
+// holds; the screening service's scores carry no tag and no token of their own.
+const InductionStep kInductionChain[] = {
+    {.name = "stock scores",
+     .message = GameCenter::kMsgSkelvarStockScores,
+     .token = KeptToken::kNone,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string&) { return c.RequestSkelvarStockScores86(s, true); },
+     .held = [](const GameCenter& c, const std::string& s) { return bool(c.screeningStockList.Find(s)); },
+     .untagged = true},
+    {.name = "daily bars",
+     .message = GameCenter::kMsgCandleChart,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string& t) { return c.RequestCandleChart10001a(s, 999, true, false, t); },
+     .held = &InductionHeldAbove<&GameCenter::candleChartList1, AnalyseQuendaInductionUI::kDailyBarsHeld - 1>,
+     .series = 1,
+     .filedIn = &QuendaListOf<&GameCenter::candleChartList1>},
+    {.name = "weekly bars",
+     .message = GameCenter::kMsgCandleChart,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string& t) { return c.RequestCandleChart12181a(s, 999, true, false, t); },
+     .held = &InductionHeldAbove<&GameCenter::candleChartList2>,
+     .series = 2,
+     .filedIn = &QuendaListOf<&GameCenter::candleChartList2>},
+    {.name = "monthly bars",
+     .message = GameCenter::kMsgCandleChart,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string& t) { return c.RequestCandleChart12179a(s, 999, true, false, t); },
+     .held = &InductionHeldAbove<&GameCenter::candleChartList3>,
+     .series = 3,
+     .filedIn = &QuendaListOf<&GameCenter::candleChartList3>},
+    {.name = "monthly revenue",
+     .message = GameCenter::kMsgMonthlyRevenue,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string& t) { return c.RequestMonthlyRevenue15027a(s, 999, true, t); },
+     .held = &InductionHeldAbove<&GameCenter::monthlyRevenueList>,
+     .filedIn = &QuendaListOf<&GameCenter::monthlyRevenueList>},
+    {.name = "dividends",
+     .message = GameCenter::kMsgSeasonDividend,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string& t) { return c.RequestSeasonDividend10011a(s, 99, true, t); },
+     .held = &InductionHeldAbove<&GameCenter::seasonDividendList>,
+     .filedIn = &QuendaListOf<&GameCenter::seasonDividendList>},
+    {.name = "performance",
+     .message = GameCenter::kMsgPerformance,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string& t) { return c.RequestPerformance15026a(s, 999, true, t); },
+     .held = &InductionHeldAbove<&GameCenter::performanceList>,
+     .filedIn = &QuendaListOf<&GameCenter::performanceList>},
+    {.name = "performance sums",
+     .message = GameCenter::kMsgPerformanceSum,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string& t) { return c.RequestPerformanceSum10038a(s, 99, true, t); },
+     .held = &InductionHeldAbove<&GameCenter::performanceSumList>,
+     .filedIn = &QuendaListOf<&GameCenter::performanceSumList>},
+    {.name = "capital expenditure",
+     .message = GameCenter::kMsgCapitalExpenditure,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string& t) { return c.RequestCapitalExpenditure15031a(s, true, t); },
+     .held = &InductionHeldAbove<&GameCenter::capitalExpenditureList>,
+     .filedIn = &QuendaListOf<&GameCenter::capitalExpenditureList>},
+    {.name = "share holders",
+     .message = GameCenter::kMsgShareHolder,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string& t) { return c.RequestShareHolder10020a(s, true, t); },
+     .held =
+         [](const GameCenter& c, const std::string& s) {
+             // Rows of the 10016a request (another panel's) leave the 10020a text empty: those are asked
+             // again.
+             if (chartkit::HeldFor(c.shareHolderList, s) == 0)
+                 return false;
+             const RefPtr<datacenter::ShareHolder> first = c.shareHolderList.At(0);
+             return first && quenda::HoldersFrom10020a(first->altText4);
+         },
+     .filedIn = &QuendaListOf<&GameCenter::shareHolderList>},
+    {.name = "basic data",
+     .message = GameCenter::kMsgBasicData,
+     .token = KeptToken::kData,
+     .send = [](GameCenter& c, const std::string& s,
+                const std::string& t) { return c.RequestBasicData14681a(s, 999, true, t); },
+     .held = &InductionHeldAbove<&GameCenter::basicDataList>,
+     .filedIn = &QuendaListOf<&GameCenter::basicDataList>},
 };
 static_assert(std::size(kInductionChain) == AnalyseQuendaInductionUI::kStepEtf);
 
@@ -140,18 +137,11 @@ bool HoldersFrom10020a(const std::string& firstAltText4) {
 
 }  // namespace quenda
 
-AnalyseQuendaInductionUI::AnalyseQuendaInductionUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseQuendaInductionUI::AnalyseQuendaInductionUI(SelectedStock* selected) : InductionChartUI(selected) {}
 
 AnalyseQuendaInductionUI::~AnalyseQuendaInductionUI() {
     keeps_.ReleaseAll();
     ClearSections();
-}
-
-std::string AnalyseQuendaInductionUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 bool AnalyseQuendaInductionUI::IsEtf() const {
@@ -333,8 +323,7 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     KeepChainSets();
 }
 
-void AnalyseQuendaInductionUI::OnClose() {
-    keeps_.ReleaseAll();
+void AnalyseQuendaInductionUI::ChartClosed() {
     ClearSections();
     CustomUI::OnClose();
 }
@@ -359,28 +348,21 @@ void AnalyseQuendaInductionUI::SetColumnWidths(VCListBox* list) {
     list->columnWidths = etf::ColumnWidthsFromHint(list->hint, list->width, columns);
 }
 
-void AnalyseQuendaInductionUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
+void AnalyseQuendaInductionUI::ChartShown() {
     ClearSections();
     HideCommentary();
-    startPending_ = true;
     SetColumnWidths(etfIndustryListBox_);
     SetColumnWidths(etfCompanyListBox_);
     if (StockNo().empty())
         kit::ShowAll(std::initializer_list<VisualComponent*>{noneLabel_, noneLabel2_}, true);
 }
 
-void AnalyseQuendaInductionUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    if (change == SelectedStock::Change::kQuote) {
+void AnalyseQuendaInductionUI::StockNotice(SelectedStock::Change change) {
+    if (change == SelectedStock::Change::kQuote)
         UpdateValuationBands();
-        return;
-    }
-    if (change != SelectedStock::Change::kStock)
-        return;
+}
+
+void AnalyseQuendaInductionUI::StockChanged() {
     HideCommentary();
     ClearSections();
     titleViewer_->source.clear();
@@ -390,7 +372,6 @@ void AnalyseQuendaInductionUI::OnSelectedStockChanged(SelectedStock&, SelectedSt
     // The old stock's signals are no longer this stock's.
     triggerRows_.clear();
     LayoutTriggerRows();
-    startPending_ = true;
     if (StockNo().empty())
         kit::ShowAll(std::initializer_list<VisualComponent*>{noneLabel_, noneLabel2_}, true);
 }
@@ -399,31 +380,9 @@ void AnalyseQuendaInductionUI::OnSelectedStockChanged(SelectedStock&, SelectedSt
 // The request chain
 
 void AnalyseQuendaInductionUI::KeepChainSets() {
-    keeps_.ReleaseAll();
+    KeepChain(kInductionChain, false);
     const std::string name = GetClassName();
     auto failed = [this](int32_t status) { OnStepFailed(status); };
-    for (int32_t step = 0; step < kStepEtf; ++step) {
-        const InductionChainStep& link = kInductionChain[step];
-        KeptData data;
-        data.name = name + " " + link.name;
-        data.message = link.message;
-        data.firstDelay = KeptSets::kOnDemand;
-        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
-            return send(center, StockNo(), tag);
-        };
-        if (step == kStepScores) {
-            // The screening service's requests carry no tag.
-            data.untagged = true;
-            data.token = KeptToken::kNone;
-        } else if (link.message == GameCenter::kMsgCandleChart) {
-            // One message answers the three K-line series; p2 tells which.
-            const uint64_t series = static_cast<uint64_t>(step - kStepDailyBars + 1);
-            data.answers = [series](const KeptReply& reply) { return reply.p2 == series; };
-        }
-        data.changed = [this, step] { OnStepAnswered(step); };
-        data.failed = failed;
-        stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
-    }
 
     KeptData etfData;
     etfData.name = name + " ETF holdings";
@@ -432,9 +391,9 @@ void AnalyseQuendaInductionUI::KeepChainSets() {
     etfData.send = [this](GameCenter& center, const std::string& tag) {
         return center.RequestEtfShareHolding10010a(StockNo(), 1, tag, true);
     };
-    etfData.changed = [this] { OnStepAnswered(kStepEtf); };
+    etfData.changed = [this] { OnEtfAnswered(); };
     etfData.failed = failed;
-    stepSets_[kStepEtf] = keeps_.Keep(std::move(etfData));
+    etfSet_ = keeps_.Keep(std::move(etfData));
 
     KeptData signals;
     signals.name = name + " signals";
@@ -456,7 +415,7 @@ void AnalyseQuendaInductionUI::KeepChainSets() {
             BuildTriggerRows();
     };
     signals.failed = failed;
-    stepSets_[kStepSignals] = keeps_.Keep(std::move(signals));
+    signalsSet_ = keeps_.Keep(std::move(signals));
 }
 
 void AnalyseQuendaInductionUI::StartRefresh() {
@@ -478,43 +437,29 @@ void AnalyseQuendaInductionUI::StartRefresh() {
     RunChain(kStepScores);
 }
 
-void AnalyseQuendaInductionUI::RunChain(int32_t step) {
+void AnalyseQuendaInductionUI::RunChain(size_t from) {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (!center || stockNo.empty())
         return;
     if (IsEtf()) {
-        if (InductionListHeld(center->etfShareHoldingList, stockNo) > 0)
+        if (chartkit::HeldFor(center->etfShareHoldingList, stockNo) > 0)
             RebuildSections();
         else
-            KeptSets::AskNow(stepSets_[kStepEtf]);
+            KeptSets::AskNow(etfSet_);
         return;
     }
-    for (; step < kStepEtf; ++step) {
-        if (!kInductionChain[step].held(*center, stockNo)) {
-            KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
-            return;
-        }
-    }
-    RebuildSections();
+    InductionChartUI::RunChain(from);
 }
 
-void AnalyseQuendaInductionUI::OnStepAnswered(int32_t step) {
+void AnalyseQuendaInductionUI::OnEtfAnswered() {
     GameCenter* center = GameCenter::Instance();
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
-    if (!IsVisible() || !ControlsComplete() || startPending_ || !center)
+    if (!IsVisible() || !ControlsComplete() || chainStart_ || !center)
         return;
-    const std::string stockNo = StockNo();
-    if (step >= 0 && step < kStepEtf && kInductionChain[step].list &&
-        chartkit::FiledForOther(*kInductionChain[step].list(*center), stockNo))
+    if (!IsEtf() || chartkit::FiledForOther(center->etfShareHoldingList, StockNo()))
         return;
-    if (step == kStepEtf) {
-        if (!IsEtf() || chartkit::FiledForOther(center->etfShareHoldingList, stockNo))
-            return;
-        RebuildSections();
-        return;
-    }
-    RunChain(step + 1);
+    RebuildSections();
 }
 
 void AnalyseQuendaInductionUI::OnStepFailed(int32_t status) {
@@ -524,16 +469,12 @@ void AnalyseQuendaInductionUI::OnStepFailed(int32_t status) {
 
 void AnalyseQuendaInductionUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!ControlsComplete() || !startPending_)
+    if (!ControlsComplete() || !TakeChainStart())
         return;
-    startPending_ = false;
     StartRefresh();
 }
 
-void AnalyseQuendaInductionUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible())
-        return;
-    bool taken = false;
+bool AnalyseQuendaInductionUI::ChartMessage(const UIMessage& message) {
     switch (message.id) {
         case GameCenter::kMsgCandleChart:
         case GameCenter::kMsgSeasonDividend:
@@ -547,18 +488,10 @@ void AnalyseQuendaInductionUI::OnMessage(const UIMessage& message, bool* handled
         case GameCenter::kMsgSkelvarInductionHistory:
         case GameCenter::kMsgSkelvarStockScores:
             // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
-        case kMsgDayReset:
-            startPending_ = true;
-            break;
+            return true;
         default:
-            break;
+            return false;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -20,9 +20,8 @@
 #include "datacenter/KeptSets.h"
 #include "screens/analysis/QuendaInductionSection.h"
 #include "screens/stock/EtfHoldings.h"
+#include "screens/stock/InductionChart.h"
 #include "screens/stock/InductionItem.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
 class VCButton;
@@ -83,7 +82,7 @@ InductionItem MakeTriggerRow(const datacenter::StrategyHistory& record, const st
 
 }  // namespace quenda
 
-class AnalyseQuendaInductionUI : public CustomUI, public SelectedStock::Client {
+class AnalyseQuendaInductionUI : public InductionChartUI {
 public:
     enum ChainStep : int32_t {
         kStepScores = 0,
@@ -107,16 +106,12 @@ public:
     explicit AnalyseQuendaInductionUI(SelectedStock* stock = nullptr);
     ~AnalyseQuendaInductionUI() override;
 
-    PANEL_CLASS(AnalyseQuendaInductionUI, stock_)
+    PANEL_CLASS(AnalyseQuendaInductionUI, stock)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
     void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Sections (AnalyseQuendaInductionUISections.cpp) ----
     void RebuildSections();
@@ -162,14 +157,20 @@ public:
     VisualComponent* Find(const std::string& name) const { return kit::Find(this, name); }
 
 protected:
-    std::string StockNo() const;
+    // ---- The induction chart's steps ----
+    void ChartShown() override;
+    void ChartClosed() override;
+    void StockChanged() override;
+    void StockNotice(SelectedStock::Change change) override;
+    bool ChartMessage(const UIMessage& message) override;
+    // An ETF's holdings take the company chain's place.
+    void RunChain(size_t from) override;
+    void ChainDone() override { RebuildSections(); }
+
     bool IsEtf() const;
     void HideCommentary();
     void KeepChainSets();
-    // Runs the chain from `step`: a step whose list already holds the stock's data passes on at once; the
-    // basic-data step ends it with RebuildSections.
-    void RunChain(int32_t step);
-    void OnStepAnswered(int32_t step);
+    void OnEtfAnswered();
     void OnStepFailed(int32_t status);
     void StartRefresh();
     void SetColumnWidths(VCListBox* list);
@@ -251,8 +252,6 @@ protected:
     VCListBox* groupIndexListBox_ = nullptr;
 
     // ---- State ----
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
     float peLevels_[5] = {};
     float pbLevels_[5] = {};
     std::vector<std::unique_ptr<InductionSection>> introSections_;
@@ -262,10 +261,9 @@ protected:
     std::vector<InductionItem> triggerRows_;
     std::vector<etf::Colour> hueTable_;
     int32_t tabIndex_ = 0;
-    int32_t groupType_ = 0;      // the strategy group tab 1 lists
-    bool startPending_ = false;  // the next update starts a refresh
-    std::array<KeepId, kStepCount> stepSets_{};
-    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
+    int32_t groupType_ = 0;  // the strategy group tab 1 lists
+    KeepId etfSet_ = KeepId::kNone;
+    KeepId signalsSet_ = KeepId::kNone;
 };
 
 void RegisterAnalyseQuendaInductionUI();

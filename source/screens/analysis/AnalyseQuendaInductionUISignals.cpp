@@ -134,7 +134,7 @@ void AnalyseQuendaInductionUI::PlaceSignalList(int32_t top) {
 }
 
 void AnalyseQuendaInductionUI::AskSignals() {
-    KeptSets::AskNow(stepSets_[kStepSignals]);
+    KeptSets::AskNow(signalsSet_);
 }
 
 void AnalyseQuendaInductionUI::SelectFuncTab(VisualComponent* sender, const VCEventArgs&) {

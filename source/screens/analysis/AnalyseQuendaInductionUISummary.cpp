@@ -134,9 +134,9 @@ void AnalyseQuendaInductionUI::FillSummaryPanels() {
 }
 
 void AnalyseQuendaInductionUI::UpdateValuationBands() {
-    if (!ControlsComplete() || !stock_)
+    if (!ControlsComplete() || !stock)
         return;
-    const double price = stock_->GetLastPrice();
+    const double price = stock->GetLastPrice();
     std::string band;
     GetText(band, kInductionTextBand, quenda::ValuationBand(peLevels_, price));
     fluidLabels_[0]->caption = fluidResultLabels_[0]->caption = band;

@@ -21,6 +21,7 @@
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/IntradayFlowPanes.h"
 #include "screens/stock/IntradayPanelKit.h"
+#include "screens/stock/IntradayPanelState.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -46,7 +47,7 @@ namespace datacenter {
 class MinK;
 }
 
-class AnalyseRealtimeChartUI : public CustomUI, public SelectedStock::Client {
+class AnalyseRealtimeChartUI : public CustomUI, public SelectedStock::Client, protected IntradayPanelState {
 public:
     static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
     static constexpr int32_t kLegendCount = 5;
@@ -224,51 +225,9 @@ protected:
     double lastTradeLevel = 0.0;
     float detailXOffset = 0.0f;
     float seriesWidth = 0.0f;
-    int32_t pointerX = -1;
-    int32_t pointerY = -1;
-    int32_t crosshairX = -1;
-    int32_t crosshairY = -1;
-    // Indices into minuteRecords and flowRecords, -1 for the live minute or none; every reader checks them
-    // against the present sizes, since a rebuild may have shortened the series.
-    int32_t crosshairIndex = -1;
-    int32_t crosshairFlowIndex = -1;
-    int32_t crosshairFlowX = -1;
     float blinkPhase = 0.0f;
-    MinuteRecord liveRecord;
-    float minuteStep = 0.0f;
-    int32_t volumeAxisMax = 0;
-    double priceTop = 0.0;
-    double priceBottom = 0.0;
-    double limitTop = 0.0;
-    double limitBottom = 0.0;
-    double tightTop = 0.0;
-    double tightBottom = 0.0;
-    double axisCentre = 0.0;
-    double refPrice = 0.0;
-    int32_t highIndex = 0;
-    int32_t lowIndex = 0;
-    std::string priceFormat;
     double netFlowMaxAbs = 0.0;
     float netFlowScale = 100.0f;
-    bool rebuildPending = false;
-    std::vector<MinuteRecord> minuteRecords;
-    int32_t funcTab = 0;
-    bool crosshairActive = false;
-    bool ema5Requested = false;
-    bool ema30Requested = false;
-    std::deque<SeriesPoint> ema5Series;
-    std::deque<SeriesPoint> ema30Series;
-    std::string fivePriceSubscription;
-    // A five-price update arrived; the levels are read on the window's live beat (UIManager::IsLiveBeat).
-    bool fivePricePending = false;
-    float flowReloadCountdown = 0.0f;
-    bool tickListPending = false;
-    std::vector<DepthLevel> bidLevels;
-    std::vector<DepthLevel> askLevels;
-    int32_t bidVolumeTotal = 0;
-    int32_t levelVolumeMax = 0;
-    int32_t askVolumeTotal = 0;
-    std::vector<FlowRecord> flowRecords;
     // Per group: the largest |value| and the largest |step|, interleaved.
     std::array<int64_t, 6> flowMaxima{};
     std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs;

@@ -97,15 +97,12 @@ void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
     crosshairActive = false;
     lockButton->Hide();
 
-    fivePriceSubscription.clear();
-    fivePricePending = false;
+    ForgetFivePrices();
     rebuildPending = true;
     ema5Requested = ema30Requested = false;
     ema5Ask_ = ema30Ask_ = false;
     ema5Series.clear();
     ema30Series.clear();
-    bidLevels.clear();
-    askLevels.clear();
     minuteRecords.clear();
     flowRecords.clear();
     liveRecord.time = -1;
@@ -163,17 +160,9 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
         *handled = true;
     switch (message.id) {
         case kMsgDayReset:
-            fivePriceSubscription.clear();
-            fivePricePending = false;
-            bidLevels.clear();
-            askLevels.clear();
-            minuteRecords.clear();
-            flowRecords.clear();
-            liveRecord.time = -1;
-            crosshairActive = false;
+            ResetDay();
             detailListBox->SetItems({});
             ClearDocuments();
-            flowReloadCountdown = 0.0f;
             SetNoDataCaptions(intradayframe::DayResetCaption());
             break;
         default:
@@ -189,10 +178,7 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
         return;
     switch (change) {
         case SelectedStock::Change::kStock:
-            fivePriceSubscription.clear();
-            fivePricePending = false;
-            bidLevels.clear();
-            askLevels.clear();
+            ForgetFivePrices();
             candleAsk_ = true;
             cdpValues.fill(0.0f);
             minuteRecords.clear();

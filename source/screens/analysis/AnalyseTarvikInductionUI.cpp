@@ -41,16 +41,27 @@ int32_t TarvikBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
 
-// Asks the walk step's set when the list holds nothing of the stock (true); false when it does, and the walk
-// goes on at once.
-template <class T>
-bool TarvikAskUnlessHeld(GuardedList<T> GameCenter::*list, const std::string& stockNo, KeepId set) {
-    GameCenter* center = GameCenter::Instance();
-    if (!center || chartkit::HeldFor(center->*list, stockNo) != 0)
-        return false;
-    KeptSets::AskNow(set);
-    return true;
-}
+// The walk: K-line rows, bull/bear icons, corporate rows, the EMA-23 series, the high/low match, then the
+// bars. A 401 renews the step's token (the data token or the Tarvik one).
+constexpr size_t kTarvikCowbearStep = 1;
+const InductionStep kTarvikInductionChain[] = {
+    InductionCandleStep<AnalyseTarvikInductionUI::kShortCandleList>(),
+    {.name = "bull/bear icons",
+     .message = GameCenter::kMsgTarvikCowbearKLine,
+     .token = KeptToken::kTarvik,
+     .send = [](GameCenter& center, const std::string& stockNo,
+                const std::string& tag) { return center.RequestTarvikCowbearKLine(stockNo, false, tag); },
+     .held = &InductionHeldAbove<&GameCenter::cowbearKLineList>,
+     .busyOff = true},
+    InductionCorporateStep(),
+    {.name = "EMA-23 series",
+     .message = GameCenter::kMsgTarvikEma23,
+     .token = KeptToken::kTarvik,
+     .send = [](GameCenter& center, const std::string& stockNo,
+                const std::string& tag) { return center.RequestTarvikEma23(stockNo, false, tag); },
+     .held = &InductionHeldAbove<&GameCenter::ema23List>},
+    InductionHighLowMatchStep("high/low match"),
+};
 
 }  // namespace
 
@@ -58,9 +69,7 @@ void RegisterAnalyseTarvikInductionUI() {
     RegisterAnalysisPanel("AnalyseTarvikInductionUI", &MakeTarvikInductionPanel);
 }
 
-AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : stock(selected) {
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : InductionChartUI(selected) {
     for (auto& doc : legends)
         doc = std::make_unique<HTMLDocument>();
     for (ColorValue& colour : chartColors)
@@ -68,10 +77,6 @@ AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : st
 }
 
 AnalyseTarvikInductionUI::~AnalyseTarvikInductionUI() = default;
-
-std::string AnalyseTarvikInductionUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
-}
 
 int32_t AnalyseTarvikInductionUI::FirstVisibleBar() const {
     return scrollBar0 ? scrollBar0->position : 0;
@@ -201,11 +206,10 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers);
     kit::RequireAll(required, "FilterButton", filterButtons);
     if (RequireControls(required))
-        KeepWalkSets();
+        KeepChain(kTarvikInductionChain, false);
 }
 
-void AnalyseTarvikInductionUI::OnClose() {
-    keeps_.ReleaseAll();
+void AnalyseTarvikInductionUI::ChartClosed() {
     bars.clear();
     selectedBar = -1;
     for (auto& doc : legends)
@@ -216,10 +220,7 @@ void AnalyseTarvikInductionUI::OnClose() {
 // ---------------------------------------------------------------------------------------------------------
 // Showing and the stock's change
 
-void AnalyseTarvikInductionUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
+void AnalyseTarvikInductionUI::ChartShown() {
     cursorActive = false;
     selectedBar = -1;
     bars.clear();
@@ -231,7 +232,6 @@ void AnalyseTarvikInductionUI::OnVisibleChanged(bool visible) {
     iconDates1.clear();
     iconDates2.clear();
     strategyOptions.clear();
-    walkStart_ = true;
     userScrolled = false;
     kit::ShowAll({strategyButton, openButton, groupListBox}, false);
     if (const UserProfile* profile = UserProfile::Instance()) {
@@ -244,7 +244,7 @@ void AnalyseTarvikInductionUI::OnVisibleChanged(bool visible) {
     GetText(noDataLabel->caption, StockNo().empty() ? kTarvikNoStockText : kTarvikNoDataText);
 }
 
-void AnalyseTarvikInductionUI::ResetForStock() {
+void AnalyseTarvikInductionUI::StockChanged() {
     bars.clear();
     selectedBar = -1;
     for (VCHTMLViewer* viewer : subDescriptionViewers) {
@@ -258,7 +258,6 @@ void AnalyseTarvikInductionUI::ResetForStock() {
     highLowMarks.clear();
     cursorActive = false;
     userScrolled = false;
-    walkStart_ = true;
     attackLabel->caption.clear();
     const bool noStock = StockNo().empty();
     GetText(noDataLabel->caption, noStock ? kTarvikNoStockText : kTarvikNoDataText);
@@ -266,14 +265,8 @@ void AnalyseTarvikInductionUI::ResetForStock() {
     kit::Show(noneLabel, noStock);
 }
 
-void AnalyseTarvikInductionUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
-    // Hidden, the panel leaves the notices; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete())
-        return;
+void AnalyseTarvikInductionUI::StockNotice(SelectedStock::Change change) {
     switch (change) {
-        case SelectedStock::Change::kStock:
-            ResetForStock();
-            break;
         case SelectedStock::Change::kQuote: {
             const size_t before = bars.size();
             UpdateLiveBar();
@@ -293,102 +286,9 @@ void AnalyseTarvikInductionUI::OnSelectedStockChanged(SelectedStock&, SelectedSt
     }
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// The request walk: K-line rows, bull/bear icons, corporate rows, the EMA-23 series, the high/low match, then
-// the bars. A list already held for the stock passes on at once; a 401 renews its token (the data token or
-// the Tarvik one) and the same step asks again, so the walk resumes where it failed.
-
-void AnalyseTarvikInductionUI::KeepWalkSets() {
-    keeps_.ReleaseAll();
-    // Only a reply while the panel shows its stock goes on; hidden, the panel waits to be shown again.
-    auto step = [this](void (AnalyseTarvikInductionUI::*next)()) {
-        return [this, next] {
-            if (IsVisible() && !walkStart_ && !StockNo().empty())
-                (this->*next)();
-        };
-    };
-    using panelkit::ChainStep;
-
-    KeptData candles = ChainStep(
-        *this, "K-line rows", GameCenter::kMsgCandleChart, KeptToken::kData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestCandleChart10001a(StockNo(), kCandleCount, true, false, tag);
-        },
-        step(&AnalyseTarvikInductionUI::AskCowbearMarks), true);
-    candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
-    walkSets_[kCandleStep] = keeps_.Keep(std::move(candles));
-
-    walkSets_[kCowbearStep] = keeps_.Keep(ChainStep(
-        *this, "bull/bear icons", GameCenter::kMsgTarvikCowbearKLine, KeptToken::kTarvik,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestTarvikCowbearKLine(StockNo(), false, tag);
-        },
-        [this] {
-            if (IsVisible() && !walkStart_ && !StockNo().empty()) {
-                LoadIconDates();
-                AskCorporate();
-            }
-        },
-        true));
-
-    walkSets_[kCorporateStep] = keeps_.Keep(ChainStep(
-        *this, "corporate rows", GameCenter::kMsgCorporateData, KeptToken::kData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestCorporateData10002a(StockNo(), kCandleCount, true, tag);
-        },
-        step(&AnalyseTarvikInductionUI::AskEma23), false));
-
-    walkSets_[kEmaStep] = keeps_.Keep(ChainStep(
-        *this, "EMA-23 series", GameCenter::kMsgTarvikEma23, KeptToken::kTarvik,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestTarvikEma23(StockNo(), false, tag);
-        },
-        step(&AnalyseTarvikInductionUI::AskHighLow), false));
-
-    // The high/low request carries no requester name: its first reply answers whoever asked.
-    KeptData highLow = ChainStep(
-        *this, "high/low match", GameCenter::kMsgDataMarrowinHighLowMatch, KeptToken::kData,
-        [this](GameCenter& center, const std::string&) {
-            return center.RequestDataMarrowinHighLowMatch({StockNo()}, true);
-        },
-        step(&AnalyseTarvikInductionUI::BuildBars), false);
-    highLow.untagged = true;
-    walkSets_[kHighLowStep] = keeps_.Keep(std::move(highLow));
-}
-
-void AnalyseTarvikInductionUI::AskCandles() {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    // A list asked short by another screen is asked again in full.
-    if (chartkit::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)
-        AskCowbearMarks();
-    else
-        KeptSets::AskNow(walkSets_[kCandleStep]);
-}
-
-void AnalyseTarvikInductionUI::AskCowbearMarks() {
-    if (TarvikAskUnlessHeld(&GameCenter::cowbearKLineList, StockNo(), walkSets_[kCowbearStep]))
-        return;
-    LoadIconDates();
-    AskCorporate();
-}
-
-void AnalyseTarvikInductionUI::AskCorporate() {
-    if (!TarvikAskUnlessHeld(&GameCenter::corporateList1, StockNo(), walkSets_[kCorporateStep]))
-        AskEma23();
-}
-
-void AnalyseTarvikInductionUI::AskEma23() {
-    if (!TarvikAskUnlessHeld(&GameCenter::ema23List, StockNo(), walkSets_[kEmaStep]))
-        AskHighLow();
-}
-
-// The high/low match carries no stock name and a change of stock does not empty it: one held could be
-// another stock's, so it is asked again for every walk.
-void AnalyseTarvikInductionUI::AskHighLow() {
-    if (!KeptSets::AskNow(walkSets_[kHighLowStep]))
-        BuildBars();
+void AnalyseTarvikInductionUI::StepPassed(size_t step) {
+    if (step == kTarvikCowbearStep)
+        LoadIconDates();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -398,10 +298,8 @@ void AnalyseTarvikInductionUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!ControlsComplete())
         return;
-    if (walkStart_ && !StockNo().empty()) {
-        walkStart_ = false;
-        AskCandles();
-    }
+    if (!StockNo().empty() && TakeChainStart())
+        RunChain(0);
     if (const TarvikInductionBar* bar = PickedBar()) {
         const size_t i = static_cast<size_t>(selectedBar);
         selectedBar = -1;
@@ -411,35 +309,20 @@ void AnalyseTarvikInductionUI::Update(float dt) {
     }
 }
 
-void AnalyseTarvikInductionUI::OnMessage(const UIMessage& message, bool* handled) {
-    // Hidden, the panel leaves every message to the others; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete()) {
-        CustomUI::OnMessage(message, handled);
-        return;
-    }
-    bool taken = false;
+bool AnalyseTarvikInductionUI::ChartMessage(const UIMessage& message) {
     switch (message.id) {
-        case kMsgDayReset:
-            walkStart_ = true;
-            break;
         case GameCenter::kMsgCandleChart:
         case GameCenter::kMsgCorporateData:
         case GameCenter::kMsgDataMarrowinHighLowMatch:
         case GameCenter::kMsgTarvikEma23:
         case GameCenter::kMsgTarvikCowbearKLine:
             // The walk's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
+            return true;
         case kMsgWheel:
-            taken = OnWheel(message);
-            break;
+            return OnWheel(message);
         default:
-            break;
+            return false;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
 }
 
 bool AnalyseTarvikInductionUI::OnWheel(const UIMessage& message) {

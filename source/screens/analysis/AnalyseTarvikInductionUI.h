@@ -16,9 +16,8 @@
 #include "globalfunc/Geometry.h"
 #include "screens/stock/HighLowMarks.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/InductionChart.h"
 #include "screens/stock/InductionItem.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
 #include <array>
@@ -61,13 +60,13 @@ struct TarvikPriceMark {
     int32_t position = 0;
 };
 
-class AnalyseTarvikInductionUI : public CustomUI, public SelectedStock::Client {
+class AnalyseTarvikInductionUI : public InductionChartUI {
 public:
     static constexpr int32_t kBitCheckCount = 9;
     static constexpr int32_t kColorCount = 32;
     static constexpr int32_t kLegendCount = 4;
     static constexpr int32_t kWindowBars = 60;
-    static constexpr int32_t kCandleCount = 999;
+    static constexpr int32_t kCandleCount = kInductionCandleCount;
     // A K-line list this short was asked short by another screen: the walk asks for the full one.
     static constexpr size_t kShortCandleList = 30;
     static constexpr int32_t kStrategyTableBase = 40200;
@@ -89,23 +88,19 @@ public:
     // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
     void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
-    // ---- The request walk (AnalyseTarvikInductionUI.cpp) ----
-    // The stock changed: bars, rows and icon dates emptied, the walk started again.
-    void ResetForStock();
-    void KeepWalkSets();
-    // The walk's steps: each asks its set, or passes on at once when the list is held for the stock.
-    void AskCandles();
-    void AskCowbearMarks();
-    void AskCorporate();
-    void AskEma23();
-    void AskHighLow();
+    // ---- The induction chart's steps (AnalyseTarvikInductionUI.cpp) ----
+    void ChartShown() override;
+    void ChartClosed() override;
+    // The stock changed: bars, rows and icon dates emptied.
+    void StockChanged() override;
+    void StockNotice(SelectedStock::Change change) override;
+    bool ChartMessage(const UIMessage& message) override;
+    // The bull/bear icons' step passed: their dates are read before the next step.
+    void StepPassed(size_t step) override;
+    void ChainDone() override { BuildBars(); }
 
     // ---- Bars (AnalyseTarvikInductionUIData.cpp) ----
     void BuildBars();
@@ -155,7 +150,6 @@ public:
     void PaintFlowPane(VisualComponent* panel, int32_t paneTop, int32_t paneHeight, int32_t flow);
 
     // ---- State, for the owner and the tests ----
-    SelectedStock* GetStock() const { return stock; }
     const std::vector<TarvikInductionBar>& GetBars() const { return bars; }
     const std::vector<InductionItem>& GetTriggerRows() const { return triggerRows; }
     // The index of the first visible bar (the chart scroll bar's position).
@@ -166,7 +160,6 @@ public:
     static std::pair<int32_t, int32_t> GoldHalves(int32_t dollar);
 
 protected:
-    std::string StockNo() const;
     // The bar the cursor picked, or null when the index no longer lies in the bars.
     const TarvikInductionBar* PickedBar() const;
     void LayoutWindow();
@@ -217,8 +210,6 @@ protected:
     VCLabel* attackLabel = nullptr;
 
     // ---- Owned data ----
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
     std::array<std::unique_ptr<HTMLDocument>, kLegendCount> legends;
     std::vector<TarvikInductionBar> bars;  // oldest first; the last may be today's live bar
     std::vector<TarvikHighLowMark> highLowMarks;
@@ -249,21 +240,6 @@ protected:
     std::vector<StrategyOption> strategyOptions;
     int32_t switchMode = 0;
     std::array<ColorValue, kColorCount> chartColors{};
-
-    // ---- The request walk ----
-    enum WalkStep : int32_t {
-        kCandleStep,
-        kCowbearStep,
-        kCorporateStep,
-        kEmaStep,
-        kHighLowStep,
-        kWalkStepCount
-    };
-    // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
-    // one frame start the walk once.
-    bool walkStart_ = false;
-    std::array<KeepId, kWalkStepCount> walkSets_{};
-    KeptSets keeps_{this};  // last among the walk's members: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -21,6 +21,7 @@
 #include "screens/analysis/IntradayChartFrame.h"
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/InductionItem.h"
+#include "screens/stock/IntradayPanelState.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/FunnelPickUI.h"
@@ -60,7 +61,9 @@ struct SignalMark {
     bool selected = true;
 };
 
-class AnalyseTarvikRealtimeChartUI : public CustomUI, public SelectedStock::Client {
+class AnalyseTarvikRealtimeChartUI : public CustomUI,
+                                     public SelectedStock::Client,
+                                     protected IntradayPanelState {
 public:
     static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
     static constexpr int32_t kPriceLabelCount = 11;
@@ -263,65 +266,23 @@ protected:
     VCLabel* noneLabel = nullptr;
     VCScrollBar* scrollBar1 = nullptr;
 
-    // ---- State ----
-    int32_t pointerX = -1;
-    int32_t pointerY = -1;
-    int32_t crosshairX = -1;
-    int32_t crosshairY = -1;
-    // An index into minuteRecords, -1 for the live minute; re-checked against the size wherever it is read,
-    // since a rebuild may have shortened the series.
-    int32_t crosshairIndex = -1;
-    // The flow record under the cursor and its x, the same way re-checked.
-    int32_t crosshairFlowIndex = -1;
-    int32_t crosshairFlowX = -1;
-    MinuteRecord liveRecord;
-    float minuteStep = 0.0f;
+    // ---- State (beside the intraday panels' shared state) ----
     double todayOpen = 0.0;
-    int32_t volumeAxisMax = 0;
-    double priceTop = 0.0;
-    double priceBottom = 0.0;
-    double limitTop = 0.0;
-    double limitBottom = 0.0;
-    double tightTop = 0.0;
-    double tightBottom = 0.0;
-    double axisCentre = 0.0;
-    double refPrice = 0.0;
     double dayHigh = 0.0;
     double dayLow = 0.0;
-    int32_t highIndex = 0;
-    int32_t lowIndex = 0;
-    std::string priceFormat;
-    bool rebuildPending = false;
-    bool tickListPending = false;
-    std::vector<MinuteRecord> minuteRecords;
-    int32_t funcTab = 0;
     int32_t listTab = 0;  // the list tab shown: 0 trades, 1 signals
     bool noData = false;
-    bool crosshairActive = false;
-    std::string fivePriceSubscription;
-    bool fivePricePending = false;
-    std::vector<DepthLevel> bidLevels;
-    std::vector<DepthLevel> askLevels;
-    int32_t bidVolumeTotal = 0;
-    int32_t levelVolumeMax = 0;
-    int32_t askVolumeTotal = 0;
     std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs;
     std::array<std::unique_ptr<HTMLDocument>, 2> legendDocs;
     std::array<Level, kCdpCount> cdpLevel{};
     std::array<bool, 3> minuteMaShown{};
     std::array<Level, 3> dailyMaLevel{};
     bool ema5Shown = false;
-    std::deque<SeriesPoint> ema5Series;
     bool ema30Shown = false;
-    std::deque<SeriesPoint> ema30Series;
     Level ema23Level;
-    bool ema5Requested = false;
-    bool ema30Requested = false;
     std::array<Level, 3> lastDayLevel{};
     std::array<bool, 3> todayLevelShown{};
-    std::vector<FlowRecord> flowRecords;
     FlowScales flowScales;
-    float flowReloadCountdown = 0.0f;
     std::deque<InductionItem> signalRows;
     std::deque<SignalMark> signalMarks;
     std::vector<AxisLabel> priceLabels;

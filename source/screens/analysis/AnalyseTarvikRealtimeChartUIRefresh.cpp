@@ -103,10 +103,7 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
     crosshairActive = false;
     lockButton->Hide();
 
-    fivePriceSubscription.clear();
-    fivePricePending = false;
-    bidLevels.clear();
-    askLevels.clear();
+    ForgetFivePrices();
     minuteRecords.clear();
     flowRecords.clear();
     signalRows.clear();
@@ -215,17 +212,9 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
         *handled = true;
     switch (message.id) {
         case kMsgDayReset:
-            fivePriceSubscription.clear();
-            fivePricePending = false;
-            bidLevels.clear();
-            askLevels.clear();
-            minuteRecords.clear();
-            flowRecords.clear();
-            liveRecord.time = -1;
-            crosshairActive = false;
+            ResetDay();
             detailListBox->SetItems({});
             ClearDocuments();
-            flowReloadCountdown = 0.0f;
             SetNoDataCaptions(intradayframe::DayResetCaption());
             break;
         default:
@@ -241,10 +230,7 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
         return;
     switch (change) {
         case SelectedStock::Change::kStock:
-            fivePriceSubscription.clear();
-            fivePricePending = false;
-            bidLevels.clear();
-            askLevels.clear();
+            ForgetFivePrices();
             candleAsk_ = true;
             ema5Ask_ = ema30Ask_ = ema23Ask_ = false;
             todayOpen = 0.0;

@@ -42,11 +42,25 @@ void BondEmptyViewer(VCHTMLViewer* viewer) {
     viewer->Reformat(false, 0);
 }
 
+// The chain: K-line rows, corporate rows, indicator rows, then the screen's last step and the bars. A failure
+// of any of them takes the busy mark down.
+const InductionStep kBondChain[] = {
+    InductionCandleStep<BondChartPanel::kShortCandleList>(),
+    InductionCorporateStep(true),
+    {.name = "indicator rows",
+     .message = GameCenter::kMsgIndicator,
+     .token = KeptToken::kData,
+     .send =
+         [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
+             return center.RequestIndicator12189a(stockNo, BondChartPanel::kCandleCount, true, tag);
+         },
+     .held = &InductionHeldAbove<&GameCenter::indicatorList>,
+     .busyOff = true},
+};
+
 }  // namespace
 
-BondChartPanel::BondChartPanel(SelectedStock* selected, int32_t indicatorCount) : stock(selected) {
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+BondChartPanel::BondChartPanel(SelectedStock* selected, int32_t indicatorCount) : InductionChartUI(selected) {
     funcButtons.assign(static_cast<size_t>(indicatorCount), nullptr);
     for (int32_t k = 0; k < indicatorCount; ++k)
         legendDocs.push_back(std::make_unique<HTMLDocument>());
@@ -55,10 +69,6 @@ BondChartPanel::BondChartPanel(SelectedStock* selected, int32_t indicatorCount) 
 }
 
 BondChartPanel::~BondChartPanel() = default;
-
-std::string BondChartPanel::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
-}
 
 std::string BondChartPanel::ItemBondCode() const {
     const MyStockInfo* record = stock ? stock->GetRecord() : nullptr;
@@ -169,8 +179,7 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
         KeepChainSets();
 }
 
-void BondChartPanel::OnClose() {
-    keeps_.ReleaseAll();
+void BondChartPanel::ChartClosed() {
     bars.clear();
     pendingLegendBar = -1;
     for (auto& doc : legendDocs)
@@ -259,28 +268,19 @@ void BondChartPanel::ResetForStock() {
     ClearScreenState();
     if (stock && stock->HasStock())
         BuildBondTabs();
-    chainStart_ = true;
+    RestartChain();
     SelectLowerIndicator(funcButtons[static_cast<size_t>(lowerIndicator)], VCEventArgs{});
 }
 
-void BondChartPanel::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
-    ResetForShow();
+void BondChartPanel::StockChanged() {
+    OnBondChanged();
+    ResetForStock();
 }
 
-void BondChartPanel::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
-    // Hidden, the panel leaves the notices; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete())
-        return;
+void BondChartPanel::StockNotice(SelectedStock::Change change) {
     switch (change) {
-        case SelectedStock::Change::kStock:
-            OnBondChanged();  // the previous bond's live quote goes with the stock
-            ResetForStock();
-            break;
         case SelectedStock::Change::kSameStock:
-            chainStart_ = true;
+            RestartChain();
             break;
         case SelectedStock::Change::kQuote:
         case SelectedStock::Change::kStaleQuote:
@@ -352,65 +352,8 @@ void BondChartPanel::OnTabMouseDown(VisualComponent*, const VCEventArgs& args) {
 // again, so the chain resumes where it failed.
 
 void BondChartPanel::KeepChainSets() {
-    keeps_.ReleaseAll();
-    auto step = [this](void (BondChartPanel::*next)()) {
-        return [this, next] {
-            if (IsVisible() && !chainStart_ && !StockNo().empty())
-                (this->*next)();
-        };
-    };
-    using panelkit::ChainStep;
-    KeptData candles = ChainStep(
-        *this, "K-line rows", GameCenter::kMsgCandleChart, KeptToken::kData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestCandleChart10001a(StockNo(), kCandleCount, true, false, tag);
-        },
-        step(&BondChartPanel::AskCorporate), true);
-    candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
-    chainSets_[kCandleStep] = keeps_.Keep(std::move(candles));
-    chainSets_[kCorporateStep] = keeps_.Keep(ChainStep(
-        *this, "corporate rows", GameCenter::kMsgCorporateData, KeptToken::kData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestCorporateData10002a(StockNo(), kCandleCount, true, tag);
-        },
-        step(&BondChartPanel::AskIndicator), true));
-    chainSets_[kIndicatorStep] = keeps_.Keep(ChainStep(
-        *this, "indicator rows", GameCenter::kMsgIndicator, KeptToken::kData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestIndicator12189a(StockNo(), kCandleCount, true, tag);
-        },
-        [this] {
-            if (IsVisible() && !chainStart_ && !StockNo().empty())
-                FinishChain();
-        },
-        true));
+    KeepChain(kBondChain, false);
     KeepScreenSets();
-}
-
-void BondChartPanel::AskCandles() {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    if (chartkit::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)
-        AskCorporate();
-    else
-        KeptSets::AskNow(chainSets_[kCandleStep]);
-}
-
-void BondChartPanel::AskCorporate() {
-    GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->corporateList1, StockNo()) == 0)
-        KeptSets::AskNow(chainSets_[kCorporateStep]);
-    else
-        AskIndicator();
-}
-
-void BondChartPanel::AskIndicator() {
-    GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->indicatorList, StockNo()) == 0)
-        KeptSets::AskNow(chainSets_[kIndicatorStep]);
-    else
-        FinishChain();
 }
 
 void BondChartPanel::FinishChain() {
@@ -430,10 +373,8 @@ void BondChartPanel::Update(float dt) {
         ReloadBars();
         AfterBarsRebuilt();
     }
-    if (chainStart_ && !StockNo().empty()) {
-        chainStart_ = false;
-        AskCandles();
-    }
+    if (!StockNo().empty() && TakeChainStart())
+        RunChain(0);
     UpdateScreen(dt);
     const int32_t pending = pendingLegendBar;
     pendingLegendBar = -1;
@@ -442,33 +383,19 @@ void BondChartPanel::Update(float dt) {
                      pending > 0 ? &bars[static_cast<size_t>(pending - 1)] : nullptr);
 }
 
-void BondChartPanel::OnMessage(const UIMessage& message, bool* handled) {
-    // Hidden, the panel leaves every message to the others; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete()) {
-        CustomUI::OnMessage(message, handled);
-        return;
-    }
-    bool taken = OnScreenMessage(message);
+bool BondChartPanel::ChartMessage(const UIMessage& message) {
+    const bool taken = OnScreenMessage(message);
     switch (message.id) {
-        case kMsgDayReset:
-            chainStart_ = true;
-            break;
         case GameCenter::kMsgCandleChart:
         case GameCenter::kMsgCorporateData:
         case GameCenter::kMsgIndicator:
             // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
+            return true;
         case kMsgWheel:
-            taken = OnWheel(message);
-            break;
+            return OnWheel(message);
         default:
-            break;
+            return taken;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -20,8 +20,7 @@
 #include "screens/bonds/BondSubCharts.h"
 #include "screens/bonds/BondTerms.h"
 #include "screens/stock/IndicatorBar.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
+#include "screens/stock/InductionChart.h"
 #include "ui/ScreenKit.h"
 #include "ui/charts/ChartKit.h"
 
@@ -84,10 +83,10 @@ std::array<EventSlots, 5> FindEventSlots(const bondterms::IssueEvents& events,
 int32_t BondCursorSlot(int32_t visible, float barWidth, int32_t first, float x, float panelWidth,
                        bool skipOutside);
 
-class BondChartPanel : public CustomUI, public SelectedStock::Client {
+class BondChartPanel : public InductionChartUI {
 public:
     static constexpr int32_t kShownBars = 60;
-    static constexpr int32_t kCandleCount = 999;
+    static constexpr int32_t kCandleCount = kInductionCandleCount;
     // A K-line list this short was asked short by another screen: the chain asks for the full one, and the
     // bond's own series waits for it.
     static constexpr size_t kShortCandleList = 30;
@@ -98,12 +97,8 @@ public:
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
     void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Handlers ----
     void OnScroll(VisualComponent* sender, const VCEventArgs& args);
@@ -128,7 +123,16 @@ public:
     const BondSubChartRanges& GetSubChartRanges() const { return subRanges; }
 
 protected:
-    std::string StockNo() const;
+    // ---- The induction chart's steps (BondChartPane.cpp) ----
+    void ChartShown() override { ResetForShow(); }
+    void ChartClosed() override;
+    // The previous bond's live quote goes with the stock.
+    void StockChanged() override;
+    // The same stock chosen again asks the chain again; a quote refreshes today's bar.
+    void StockNotice(SelectedStock::Change change) override;
+    bool ChartMessage(const UIMessage& message) override;
+    void ChainDone() override { FinishChain(); }
+
     // The bond code the page's item carries with its stock (empty: none).
     std::string ItemBondCode() const;
     // The chain's last step and what follows the bars; the screens' own parts.
@@ -196,9 +200,6 @@ protected:
     void ResetForStock();
     void BuildBondTabs();
     void KeepChainSets();
-    void AskCandles();
-    void AskCorporate();
-    void AskIndicator();
     void FinishChain();
     void LoadBars();
     void ReloadBars();
@@ -249,8 +250,6 @@ protected:
     VCHTMLViewer* cardViewer = nullptr;
 
     // ---- Data ----
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
     std::vector<std::unique_ptr<HTMLDocument>> legendDocs;
     bool dataReady = false;
     std::vector<BondIndicatorBar> bars;  // oldest first
@@ -272,11 +271,4 @@ protected:
     int32_t lowerIndicator = 0;
     int32_t upperIndicator = 0;
     std::array<ColorValue, 32> palette{};
-
-    // ---- The chain ----
-    enum ChainStep : int32_t { kCandleStep, kCorporateStep, kIndicatorStep, kChainStepCount };
-    // Set by a show, a change of stock or the day's reset and taken by the next update.
-    bool chainStart_ = false;
-    std::array<KeepId, kChainStepCount> chainSets_{};
-    KeptSets keeps_{this};
 };

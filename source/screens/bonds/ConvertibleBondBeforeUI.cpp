@@ -14,7 +14,7 @@
 #include "foundation/StockPreset.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
-#include "screens/bonds/BondPageButtons.h"
+#include "screens/bonds/BondPages.h"
 #include "screens/bonds/BondStageColumns.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -24,18 +24,10 @@
 
 namespace {
 
-// The top bar of the stage pages: exit, log-out and search.
-constexpr int32_t kStageBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
-constexpr float kStageFirstRequest = 0.001f;
-constexpr float kStageBatchDelay = 0.1f;
-constexpr float kStageBatchPeriod = 1.0f;
 constexpr float kStageQuoteDelay = 0.1f;
 constexpr float kStageResortDelay = 0.1f;
-constexpr float kStageSilentLimit = 10.0f;
 constexpr size_t kStageBatchSize = 20;
 constexpr int32_t kStageTapDistance = 10;
-// Page buttons 9 down to 1, then 12, then 0, each left of the one placed before; 10 keeps its place.
-constexpr int32_t kStagePageButtonChain[] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 12, 0};
 
 ConvertibleBondBeforeUI::Subscriber& StageSubscriber() {
     static ConvertibleBondBeforeUI::Subscriber slot = &LumeriStockStomp::SubscribeSymbol;
@@ -130,7 +122,7 @@ void ConvertibleBondBeforeUI::OnVisibleChanged(bool visible) {
     if (!ControlsComplete())
         return;
     if (PageHost* host = GetHost()) {
-        host->ShowPageFrame(kStageBars);
+        host->ShowPageFrame(bonds::kPageBars);
         host->SetTitle("");
     }
     FitToMainFrame();
@@ -179,14 +171,14 @@ void ConvertibleBondBeforeUI::Update(float dt) {
         if (!row.quoteSeen) {
             row.staleSeconds += dt;
             // A feed silent for too long is asked again on the next frame.
-            if (row.staleSeconds > kStageSilentLimit)
+            if (row.staleSeconds > bonds::kSilentFeedLimit)
                 row.stockSubscriptionId.clear();
         }
     }
 
     if (kit::RunsOut(matchCountdown_, dt)) {
         SendMatchBatch();
-        matchCountdown_ = kStageBatchPeriod;
+        matchCountdown_ = bonds::kMatchPeriod;
     }
 
     if (kit::RunsOut(resortCountdown_, dt)) {
@@ -231,7 +223,7 @@ void ConvertibleBondBeforeUI::OnMessage(const UIMessage& message, bool* handled)
                 row->stockSubscriptionId.clear();
             break;
         case kMsgDayReset:
-            strategyRequestCountdown_ = kStageFirstRequest;
+            strategyRequestCountdown_ = bonds::kFirstRequestDelay;
             for (auto& row : rows_)
                 row->stockSubscriptionId.clear();
             break;
@@ -304,7 +296,7 @@ void ConvertibleBondBeforeUI::ReloadSymbolSet() {
                 pendingMatchSymbols_.insert(record->Key());
         }
     }
-    matchCountdown_ = kStageBatchDelay;
+    matchCountdown_ = bonds::kMatchDelay;
 }
 
 void ConvertibleBondBeforeUI::StoreMatchReplies() {
@@ -371,7 +363,7 @@ void ConvertibleBondBeforeUI::SelectStrategy(const VisualComponent* button) {
     // Trades asked for the rows just left answer nothing now.
     batches_.ReleaseAll();
     pendingMatchSymbols_.clear();
-    strategyRequestCountdown_ = kStageFirstRequest;
+    strategyRequestCountdown_ = bonds::kFirstRequestDelay;
     strategyCode_ = GetStrategyButton(chosen)->hint;
     LayoutSortButtons();
 }
@@ -522,17 +514,7 @@ void ConvertibleBondBeforeUI::FitToMainFrame() {
     listPanel_->height = std::max(0, bottom - listPanel_->top);
     kit::StretchDownTo(bottom, {itemListPanel_, scrollBar_});
     SetSize(bgPanel_->width, bgPanel_->height);
-    VCButton* placed = nullptr;
-    for (int32_t number : kStagePageButtonChain) {
-        VCButton* button = GetPageButton(number);
-        if (!button)
-            continue;
-        if (placed)
-            button->left = placed->left - button->width;
-        placed = button;
-    }
-    if (plusButton_ && GetPageButton(0))
-        plusButton_->left = GetPageButton(0)->left - (3 * plusButton_->width) / 2;
+    bonds::ChainPageButtons(*this, plusButton_);
     LayoutRows();
     if (IsViewTypePressed(0)) {
         LayoutSortButtons();

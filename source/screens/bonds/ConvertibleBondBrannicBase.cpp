@@ -12,6 +12,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/bonds/BondPages.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/ChartDraw.h"
 #include "ui/PageHost.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kCbHollinBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
 constexpr float kCbHollinMatchDelay = 0.1f;
 // The ground of a new or suspended bond's row.
 constexpr float kCbHollinHighlight[4] = {0.88f, 0.23f, 0.23f, 0.2f};
@@ -59,7 +59,7 @@ bool ConvertibleBondBrannicBase::ShowHollinPage() {
     if (!ControlsComplete())
         return false;
     if (PageHost* host = GetHost())
-        host->ShowPageFrame(kCbHollinBars);
+        host->ShowPageFrame(bonds::kPageBars);
     FitToMainFrame();
     matchCountdown_ = overallCountdown_ = reloadCountdown_ = spareCountdown_ = 0;
     kit::Show(addButton_, true);

@@ -13,21 +13,13 @@
 #include "net/LumeriFutureStomp.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
-#include "screens/bonds/BondPageButtons.h"
+#include "screens/bonds/BondPages.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
 #include "ui/UIMessage.h"
 
 namespace {
-
-constexpr int32_t kCbPageBondBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
-constexpr float kCbPageFirstReload = 0.001f;
-constexpr float kCbPageMatchDelay = 0.1f;
-constexpr float kCbPageMatchPeriod = 1.0f;
-constexpr float kCbPageSilentLimit = 10.0f;
-// The page buttons chained right to left from the last, in this order.
-constexpr int32_t kCbPagePageButtonChain[] = {0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 ConvertibleBondUI::Subscriber& CbPageStockSubscriber() {
     static ConvertibleBondUI::Subscriber slot = &LumeriStockStomp::SubscribeSymbol;
@@ -152,7 +144,7 @@ void ConvertibleBondUI::OnVisibleChanged(bool visible) {
     if (!ControlsComplete())
         return;
     if (PageHost* host = GetHost())
-        host->ShowPageFrame(kCbPageBondBars);
+        host->ShowPageFrame(bonds::kPageBars);
     FitToMainFrame();
     reloadCountdown_ = spareCountdown_ = matchCountdown_ = 0;
     kit::Show(addButton_, true);
@@ -166,7 +158,7 @@ void ConvertibleBondUI::OnVisibleChanged(bool visible) {
 
 void ConvertibleBondUI::StartCycle() {
     SelectViewType(GetTypeButton(viewType_));
-    reloadCountdown_ = kCbPageFirstReload;
+    reloadCountdown_ = bonds::kFirstRequestDelay;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -184,7 +176,7 @@ void ConvertibleBondUI::Update(float dt) {
     }
     if (kit::RunsOut(matchCountdown_, dt)) {
         SendPendingMatches();
-        matchCountdown_ = kCbPageMatchPeriod;
+        matchCountdown_ = bonds::kMatchPeriod;
     }
     kit::RunsOut(spareCountdown_, dt);
 }
@@ -202,14 +194,14 @@ bool ConvertibleBondUI::UpdateRow(ConvertibleBondRow& row, float dt) {
         if (!row.quoteSeen) {
             row.staleSeconds += dt;
             // A subscription without a quote is dropped and made again on the next frame.
-            if (row.staleSeconds > kCbPageSilentLimit)
+            if (row.staleSeconds > bonds::kSilentFeedLimit)
                 row.stockSubscriptionId.clear();
         }
     } else {
         if (CbPageStockSubscriber()(row.stockId, row.stockSubscriptionId)) {
             row.UpdateStockQuote();
             row.ComputeMarks();
-            row.matchDelay = kCbPageMatchDelay;
+            row.matchDelay = bonds::kMatchDelay;
         }
         row.staleSeconds = 0;
     }
@@ -275,7 +267,7 @@ void ConvertibleBondUI::OnMessage(const UIMessage& message, bool* handled) {
             for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
                 if (!id.empty() && row->stockSubscriptionId == id) {
                     row->UpdateStockQuote();
-                    row->matchDelay = kCbPageMatchDelay;
+                    row->matchDelay = bonds::kMatchDelay;
                 }
             }
             break;
@@ -291,7 +283,7 @@ void ConvertibleBondUI::OnMessage(const UIMessage& message, bool* handled) {
             }
             break;
         case kMsgDayReset:
-            reloadCountdown_ = kCbPageFirstReload;
+            reloadCountdown_ = bonds::kFirstRequestDelay;
             for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
                 row->stockSubscriptionId.clear();
                 row->futuresSubscriptionId.clear();
@@ -391,18 +383,7 @@ void ConvertibleBondUI::FitToMainFrame() {
         label->left = left;
         left += label->width;
     }
-    // Each page button ends where the next of the chain begins; the last keeps its place.
-    const size_t chain = std::size(kCbPagePageButtonChain);
-    for (size_t i = chain - 1; i-- > 0;) {
-        VCButton* button = GetPageButton(kCbPagePageButtonChain[i]);
-        VCButton* next = nullptr;
-        for (size_t j = i + 1; j < chain && !next; ++j)
-            next = GetPageButton(kCbPagePageButtonChain[j]);
-        if (button && next)
-            button->left = next->left - button->width;
-    }
-    if (plusButton_ && GetPageButton(0))
-        plusButton_->left = GetPageButton(0)->left - (3 * plusButton_->width) / 2;
+    bonds::ChainPageButtons(*this, plusButton_);
     LayoutRows();
     if (ViewStockUI* panel = GetStockPanel()) {
         panel->RequestResize(stockListPanel_->width, stockListPanel_->height);

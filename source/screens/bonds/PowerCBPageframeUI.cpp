@@ -7,15 +7,10 @@
 
 #include "controls/VCButton.h"
 #include "datacenter/GameCenter.h"
+#include "screens/bonds/BondPages.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/PageHost.h"
-
-namespace {
-
-constexpr int32_t kPowerBars = PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch;
-
-}  // namespace
 
 PowerCBPageframeUI::PowerCBPageframeUI() = default;
 PowerCBPageframeUI::~PowerCBPageframeUI() = default;
@@ -37,7 +32,7 @@ void PowerCBPageframeUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(true);
     KeepStrategySet();
     if (PageHost* host = GetHost()) {
-        host->ShowPageFrame(kPowerBars);
+        host->ShowPageFrame(bonds::kPageBars);
         host->SetTitle("");
     }
     FitToMainFrame();

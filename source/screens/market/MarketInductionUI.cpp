@@ -180,10 +180,10 @@ void MarketTxfInductionUI::ReadLastPrice() {
 // then the chart. A 401 renews the token and the keeper asks the same step again.
 
 void MarketInductionUI::KeepRequestSets() {
-    keeps->ReleaseAll();
+    keeps_.ReleaseAll();
     auto step = [this](void (MarketInductionUI::*next)()) {
         return [this, next] {
-            if (IsVisible() && !chainStart && !code.empty())
+            if (IsVisible() && !chainStart_ && !code.empty())
                 (this->*next)();
         };
     };
@@ -213,17 +213,17 @@ void MarketInductionUI::KeepRequestSets() {
                                      },
                                      candlesIn, true);
     candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
-    requestSets[kCandleStep] = keeps->Keep(std::move(candles));
+    indexSets[kCandleStep] = keeps_.Keep(std::move(candles));
 
     if (!futures)
-        requestSets[kCorporateStep] = keeps->Keep(keep(
+        indexSets[kCorporateStep] = keeps_.Keep(keep(
             "index institutional rows", GameCenter::kMsgCorporateData, KeptToken::kData,
             [this](GameCenter& center, const std::string& tag) {
                 return center.RequestCorporateData10002a(code, kMarketInductCandles, true, tag);
             },
             step(&MarketInductionUI::AskIndexMarks), false));
 
-    requestSets[kHighLowStep] = keeps->Keep(keep(
+    indexSets[kHighLowStep] = keeps_.Keep(keep(
         "high/low marks", GameCenter::kMsgMarrowinHighLow, KeptToken::kMarrowin,
         [this](GameCenter& center, const std::string& tag) {
             return center.RequestMarrowinHighLow(code, true, tag);
@@ -245,7 +245,7 @@ void MarketInductionUI::AskIndexCandles() {
         else
             AskIndexCorporate();
     } else {
-        KeptSets::AskNow(requestSets[kCandleStep]);
+        KeptSets::AskNow(indexSets[kCandleStep]);
     }
 }
 
@@ -253,7 +253,7 @@ void MarketInductionUI::AskIndexCorporate() {
     // The reply files an index's rows under its code, so a list named with the other index is asked again.
     GameCenter* center = GameCenter::Instance();
     if (center && chartkit::HeldFor(center->corporateList1, code) == 0)
-        KeptSets::AskNow(requestSets[kCorporateStep]);
+        KeptSets::AskNow(indexSets[kCorporateStep]);
     else
         AskIndexMarks();
 }
@@ -262,7 +262,7 @@ void MarketInductionUI::AskIndexCorporate() {
 void MarketInductionUI::AskIndexMarks() {
     if (MarksHeld())
         LoadChartData();
-    else if (!KeptSets::AskNow(requestSets[kHighLowStep]))
+    else if (!KeptSets::AskNow(indexSets[kHighLowStep]))
         LoadChartData();
 }
 
@@ -274,10 +274,8 @@ void MarketInductionUI::Update(float dt) {
     AnalyseInductionUI::Update(dt);
     if (!ControlsComplete() || code.empty())
         return;
-    if (chainStart) {
-        chainStart = false;
+    if (TakeChainStart())
         AskIndexCandles();
-    }
     if (subscriptionId.empty() && !feedSymbol.empty()) {
         std::string id;
         const bool ready = futures ? MarketInductFutureFeed::SubscribeFutureTopic(feedSymbol, id)

@@ -72,6 +72,8 @@ protected:
     // The futures screen's constructor.
     MarketInductionUI(const std::string& code, bool futures);
 
+    // The index's own chain rather than a declared one: its K-line rows and marks are filed under no
+    // instrument, so a step passes on only with what this screen's own reply left in the list.
     void KeepRequestSets() override;
     // The chain's steps: a list this screen's own reply filled passes on at once.
     void AskIndexCandles();
@@ -94,6 +96,8 @@ protected:
     const bool futures = false;
     ListStamp candleStamp;
     ListStamp marksStamp;
+    enum IndexStep : int32_t { kCandleStep, kCorporateStep, kHighLowStep, kIndexStepCount };
+    std::array<KeepId, kIndexStepCount> indexSets{};
 };
 
 class MarketTxfInductionUI : public MarketInductionUI {

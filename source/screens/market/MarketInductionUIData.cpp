@@ -99,7 +99,7 @@ void MarketInductionUI::LoadChartData() {
     // The index K-lines are filed without a name: a list the other index (or another screen) refilled since
     // this screen's reply is not read, and the chain asks again.
     if (!CandlesHeld()) {
-        chainStart = true;
+        RestartChain();
         return;
     }
     const bool corporateHeld = chartkit::HeldFor(center->corporateList1, code) > 0;

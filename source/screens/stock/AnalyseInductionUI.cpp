@@ -58,6 +58,20 @@ int32_t InductIndexOf(const Family& family, const VisualComponent* control) {
     return -1;
 }
 
+// The chain: K-line rows, corporate rows, the high/low marks, then the chart. The marks carry no stock name
+// and a change of stock does not empty them: one held could be another stock's, so they are asked again for
+// every chain. They travel with the Marrowin token: a 401 renews that one (renewing the data token would not
+// let the next ask through).
+const InductionStep kStockInductionChain[] = {
+    InductionCandleStep<AnalyseInductionUI::kHeldCandleList - 1>(),
+    InductionCorporateStep(),
+    {.name = "high/low marks",
+     .message = GameCenter::kMsgMarrowinHighLow,
+     .token = KeptToken::kMarrowin,
+     .send = [](GameCenter& center, const std::string& stockNo,
+                const std::string& tag) { return center.RequestMarrowinHighLow(stockNo, true, tag); }},
+};
+
 bool InductTradingHours() {
     const GameCenter* center = GameCenter::Instance();
     return center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 35);
@@ -69,10 +83,7 @@ void RegisterAnalyseInductionUI() {
     RegisterAnalysisPanel("AnalyseInductionUI", &MakeInductionPanel);
 }
 
-AnalyseInductionUI::AnalyseInductionUI(SelectedStock* selected)
-    : stock(selected), keeps(std::make_unique<KeptSets>(this)) {
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+AnalyseInductionUI::AnalyseInductionUI(SelectedStock* selected) : InductionChartUI(selected) {
     for (auto& legend : legends)
         legend = std::make_unique<HTMLDocument>();
     for (ColorValue& colour : chartColors)
@@ -80,10 +91,6 @@ AnalyseInductionUI::AnalyseInductionUI(SelectedStock* selected)
 }
 
 AnalyseInductionUI::~AnalyseInductionUI() = default;
-
-std::string AnalyseInductionUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
-}
 
 float AnalyseInductionUI::LastPrice() const {
     const float price = stock ? stock->GetLastPrice() : 0.0f;
@@ -241,8 +248,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
         KeepRequestSets();
 }
 
-void AnalyseInductionUI::OnClose() {
-    keeps->ReleaseAll();
+void AnalyseInductionUI::ChartClosed() {
     bars.clear();
     pendingSummary = -1;
     for (auto& legend : legends)
@@ -253,21 +259,17 @@ void AnalyseInductionUI::OnClose() {
 // ---------------------------------------------------------------------------------------------------------
 // Showing, another stock, the day's reset
 
-void AnalyseInductionUI::RestartRequests() {
-    chainStart = true;
+void AnalyseInductionUI::RestartHistory() {
     historyCountdown = kInductHistoryDelay;
     historyRepeats = false;
     keepScroll = false;
 }
 
-void AnalyseInductionUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
+void AnalyseInductionUI::ChartShown() {
     crosshairOn = false;
     pendingSummary = -1;
     bars.clear();
-    RestartRequests();
+    RestartHistory();
     rows.clear();
     for (VCHTMLViewer* viewer : subDescriptionViewers) {
         viewer->source.clear();
@@ -286,11 +288,11 @@ void AnalyseInductionUI::OnVisibleChanged(bool visible) {
     scrollBar1->max = scrollBar1->position = 0;
 }
 
-void AnalyseInductionUI::ResetForStock() {
+void AnalyseInductionUI::StockChanged() {
     bars.clear();
     crosshairOn = false;
     pendingSummary = -1;
-    RestartRequests();
+    RestartHistory();
     markHigh = markLow = 0.0f;
     rows.clear();
     for (VCHTMLViewer* viewer : subDescriptionViewers) {
@@ -307,52 +309,12 @@ void AnalyseInductionUI::ResetForStock() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The request chain: K-line rows, corporate rows, the high/low marks, then the chart; the signal history
-// beside it. A list already held for the stock passes on at once. A 401 renews the token and the keeper asks
-// the same step again, so the chain goes on from where it stopped.
+// The request chain, and the signal history beside it. A list already held for the stock passes on at once.
+// A 401 renews the token and the keeper asks the same step again, so the chain goes on from where it stopped.
 
 void AnalyseInductionUI::KeepRequestSets() {
-    // A layout made again states its sets again, in place of the ones before.
-    keeps->ReleaseAll();
-    // Only a reply for the stock shown goes on; hidden, the panel waits to be shown again.
-    auto step = [this](void (AnalyseInductionUI::*next)()) {
-        return [this, next] {
-            if (IsVisible() && !chainStart && !StockNo().empty())
-                (this->*next)();
-        };
-    };
-    auto keep = [this](const char* what, int32_t message, KeptToken token,
-                       std::function<bool(GameCenter&, const std::string&)> send,
-                       std::function<void()> changed, bool busyOff) {
-        return ChainSet(what, message, token, std::move(send), std::move(changed), busyOff);
-    };
-
-    KeptData candles = keep(
-        "K-line rows", GameCenter::kMsgCandleChart, KeptToken::kData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestCandleChart10001a(StockNo(), kCandleCount, true, false, tag);
-        },
-        step(&AnalyseInductionUI::AskCorporate), true);
-    candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
-    requestSets[kCandleStep] = keeps->Keep(std::move(candles));
-
-    requestSets[kCorporateStep] = keeps->Keep(keep(
-        "corporate rows", GameCenter::kMsgCorporateData, KeptToken::kData,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestCorporateData10002a(StockNo(), kCandleCount, true, tag);
-        },
-        step(&AnalyseInductionUI::AskHighLow), false));
-
-    // The marks travel with the Marrowin token: a 401 renews that one (renewing the data token would not
-    // let the next ask through).
-    requestSets[kHighLowStep] = keeps->Keep(keep(
-        "high/low marks", GameCenter::kMsgMarrowinHighLow, KeptToken::kMarrowin,
-        [this](GameCenter& center, const std::string& tag) {
-            return center.RequestMarrowinHighLow(StockNo(), true, tag);
-        },
-        step(&AnalyseInductionUI::LoadChartData), false));
-
-    requestSets[kHistoryStep] = keeps->Keep(keep(
+    KeepChain(kStockInductionChain, true);
+    historySet = keeps_.Keep(ChainSet(
         "signal history", GameCenter::kMsgMarrowinHistory, KeptToken::kMarrowin,
         [this](GameCenter& center, const std::string& tag) {
             // The reply extends the list: emptied first, it holds this ask's signals alone (none that the
@@ -382,38 +344,12 @@ KeptData AnalyseInductionUI::ChainSet(const char* what, int32_t message, KeptTok
     return data;
 }
 
-void AnalyseInductionUI::AskCandles() {
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    // A list asked short by another screen is asked again in full.
-    if (chartkit::HeldFor(center->candleChartList1, StockNo()) >= kHeldCandleList)
-        AskCorporate();
-    else
-        KeptSets::AskNow(requestSets[kCandleStep]);
-}
-
-void AnalyseInductionUI::AskCorporate() {
-    GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->corporateList1, StockNo()) == 0)
-        KeptSets::AskNow(requestSets[kCorporateStep]);
-    else
-        AskHighLow();
-}
-
-// The marks carry no stock name and a change of stock does not empty them: one held could be another
-// stock's, so they are asked again for every chain.
-void AnalyseInductionUI::AskHighLow() {
-    if (!KeptSets::AskNow(requestSets[kHighLowStep]))
-        LoadChartData();
-}
-
 void AnalyseInductionUI::AskHistory() {
     // Asked in trading hours, it is asked again in a minute; outside them once per show, stock or day.
     historyRepeats = InductTradingHours();
     if (historyRepeats)
         historyCountdown = kHistoryRefresh;
-    KeptSets::AskNow(requestSets[kHistoryStep]);
+    KeptSets::AskNow(historySet);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -424,10 +360,8 @@ void AnalyseInductionUI::Update(float dt) {
     if (!ControlsComplete())
         return;
     if (!StockNo().empty()) {
-        if (chainStart) {
-            chainStart = false;
-            AskCandles();
-        }
+        if (TakeChainStart())
+            RunChain(0);
         if (kit::RunsOut(historyCountdown, dt))
             AskHistory();
     }
@@ -442,50 +376,34 @@ void AnalyseInductionUI::Update(float dt) {
 // ---------------------------------------------------------------------------------------------------------
 // Messages
 
-void AnalyseInductionUI::OnMessage(const UIMessage& message, bool* handled) {
-    // Hidden, the panel leaves every message to the others; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete()) {
-        CustomUI::OnMessage(message, handled);
-        return;
-    }
-    bool taken = false;
+void AnalyseInductionUI::DayReset() {
+    RestartHistory();
+}
+
+bool AnalyseInductionUI::ChartMessage(const UIMessage& message) {
     switch (message.id) {
-        case kMsgDayReset:
-            RestartRequests();
-            break;
         case GameCenter::kMsgDataToken:
             if (message.p1 == 0) {
                 if (UIManager* manager = GetManager())
                     manager->PostMessage(GameCenter::kMsgBusy, 0, 0, nullptr);
             }
-            break;
+            return false;
         case GameCenter::kMsgCandleChart:
         case GameCenter::kMsgCorporateData:
         case GameCenter::kMsgMarrowinHighLow:
         case GameCenter::kMsgMarrowinHistory:
         case GameCenter::kMsgMarrowinToken:
             // The kept sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
+            return true;
         case kMsgWheel:
-            taken = OnWheel(message);
-            break;
+            return OnWheel(message);
         default:
-            break;
+            return false;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
 }
 
-void AnalyseInductionUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
-    // Hidden, the panel leaves the notices; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    if (change == SelectedStock::Change::kStock) {
-        ResetForStock();
-    } else if (change == SelectedStock::Change::kQuote) {
+void AnalyseInductionUI::StockNotice(SelectedStock::Change change) {
+    if (change == SelectedStock::Change::kQuote) {
         UpdateLiveQuote();
         RefreshSummary();
     }

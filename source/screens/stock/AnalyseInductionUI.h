@@ -16,9 +16,8 @@
 #include "globalfunc/Geometry.h"
 #include "screens/stock/HighLowMarks.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/InductionChart.h"
 #include "screens/stock/InductionItem.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
 #include <array>
@@ -43,13 +42,13 @@ class HighLow;
 class StrategyHistory;
 }  // namespace datacenter
 
-class AnalyseInductionUI : public CustomUI, public SelectedStock::Client {
+class AnalyseInductionUI : public InductionChartUI {
 public:
     static constexpr int32_t kFunctionCount = 9;  // indicator functions 0 .. 8
     static constexpr int32_t kBitCheckCount = 8;
     static constexpr int32_t kFilterCount = 3;
     static constexpr int32_t kColorCount = 32;
-    static constexpr int32_t kCandleCount = 999;
+    static constexpr int32_t kCandleCount = kInductionCandleCount;
     static constexpr int32_t kWindowBars = 60;
     // A K-line list shorter than this was asked short by another screen: the chain asks for the full one.
     static constexpr size_t kHeldCandleList = 31;
@@ -131,13 +130,8 @@ public:
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
     void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-    // The model's notices: another stock (message 17), the live quote refreshed (message 19).
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- The operations subclasses replace ----
     // Rebuilds bars, marks, mark prices, the window and the ranges from the data centre's lists; ends with
@@ -229,7 +223,6 @@ public:
     bool OnWheel(const UIMessage& message);
 
     // ---- State, for the owner, the subclasses and the tests ----
-    SelectedStock* GetStock() const { return stock; }
     const std::vector<InductionBar>& GetBars() const { return bars; }
     const std::vector<InductionItem>& GetRows() const { return rows; }
     const std::vector<InductionGroupEntry>& GetGroups() const { return groups; }
@@ -244,8 +237,18 @@ public:
     std::array<bool, kBitCheckCount> Switches() const;
 
 protected:
-    // The model's stock number, empty without a model or a stock.
-    std::string StockNo() const;
+    // ---- The induction chart's steps (AnalyseInductionUI.cpp) ----
+    void ChartShown() override;
+    void ChartClosed() override;
+    // Another stock (message 17): the data emptied, the texts cleared.
+    void StockChanged() override;
+    // The live quote refreshed (message 19).
+    void StockNotice(SelectedStock::Change change) override;
+    void DayReset() override;
+    bool ChartMessage(const UIMessage& message) override;
+    // The bars, marks and ranges from the chain's lists.
+    void ChainDone() override { LoadChartData(); }
+
     // The model's last price of the stock, 0 without one.
     float LastPrice() const;
     // The bar whose summary the next update builds, or null when the index no longer lies in the bars.
@@ -257,14 +260,11 @@ protected:
     // The bars from the held K-line list of the stock with the corporate cells of their dates; with
     // `stockColumns` also the K-line column 42 (the third average cost's weight) and the indicator column 6.
     void ReadCandleBars(bool stockColumns);
-    // The request chain and the history start again (a show, another stock, the day's reset).
-    void RestartRequests();
-    // Another stock (message 17): the data emptied, the texts cleared.
-    void ResetForStock();
-    // The chain's steps: each asks its set, or passes on at once when the list is held for the stock. The
-    // market screens state their own sets.
+    // The history starts again with the chain (a show, another stock, the day's reset).
+    void RestartHistory();
+    // The chain's sets and the signal history's. The sibling and market screens state their own.
     virtual void KeepRequestSets();
-    // One step's set of the chain, asked on demand: `changed` goes on to the next step; a failure (not a
+    // One set beside the chain, asked on demand: `changed` goes on to the next step; a failure (not a
     // 401, which the keeper renews and asks again) turns the busy mark off when `busyOff` and shows its box.
     KeptData ChainSet(const char* what, int32_t message, KeptToken token,
                       std::function<bool(GameCenter&, const std::string&)> send,
@@ -274,9 +274,6 @@ protected:
     // The price chart and the indicator area share the height above the function buttons evenly, the date
     // band and the separator between them.
     virtual void SplitChartHeights();
-    void AskCandles();
-    void AskCorporate();
-    void AskHighLow();
     void AskHistory();
 
     // ---- Controls (the layout's; never deleted here) ----
@@ -330,10 +327,8 @@ protected:
     std::array<std::unique_ptr<HTMLDocument>, kFunctionCount> legends;
     std::vector<InductionBar> bars;  // oldest first
     std::vector<InductionMark> marks;
-    float markHigh = 0.0f;           // nearest mark price above the last price, 0 none
-    float markLow = 0.0f;            // nearest mark price below it, 0 none
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
+    float markHigh = 0.0f;  // nearest mark price above the last price, 0 none
+    float markLow = 0.0f;   // nearest mark price below it, 0 none
     float barWidth = 0.0f;
     // Valid before the first resize: a load or a zoom may read it before any layout.
     int32_t visibleCount = kWindowBars;
@@ -375,22 +370,11 @@ protected:
     bool corp23Line = true;
     PriceChartLook chartLook;
 
-    // ---- The request chain ----
-    enum RequestStep : int32_t {
-        kCandleStep,
-        kCorporateStep,
-        kHighLowStep,
-        kHistoryStep,
-        kRequestStepCount,
-    };
-    // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
-    // one frame start the chain once.
-    bool chainStart = false;
+    // ---- The signal history beside the chain ----
     float historyCountdown = 0.0f;  // seconds to the next history request; 0 or less idle
     // Whether the history request sent last fell in trading hours: only then is it asked again in 60 s.
     bool historyRepeats = false;
-    std::array<KeepId, kRequestStepCount> requestSets{};
-    std::unique_ptr<KeptSets> keeps;  // last: the sets go before anything their callbacks read
+    KeepId historySet = KeepId::kNone;
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -21,6 +21,7 @@ public:
     using AnalyseTarvikInductionUI::bars;
     using AnalyseTarvikInductionUI::barWidth;
     using AnalyseTarvikInductionUI::bitCheckBoxes;
+    using AnalyseTarvikInductionUI::chainStart_;
     using AnalyseTarvikInductionUI::chartPanel;
     using AnalyseTarvikInductionUI::cursorActive;
     using AnalyseTarvikInductionUI::cursorX;
@@ -54,7 +55,6 @@ public:
     using AnalyseTarvikInductionUI::visibleCount;
     using AnalyseTarvikInductionUI::volumePanel;
     using AnalyseTarvikInductionUI::volumeTop;
-    using AnalyseTarvikInductionUI::walkStart_;
 };
 
 // The model with a record of the stock, as the frame's list fills it.

@@ -38,7 +38,7 @@ public:
     using Screen::bars;
     using Screen::bgPanel;
     using Screen::bitCheckBoxes;
-    using Screen::chainStart;
+    using Screen::chainStart_;
     using Screen::chartPanel;
     using Screen::corp23Line;
     using Screen::figureLabels;
@@ -211,10 +211,10 @@ TEST_F(MarketInductionUITest, AListTheOtherIndexRefilledIsNotReadAndIsAskedAgain
     FileIndexDays(5);
     screen->TakeCandles();
     FileIndexDays(4);  // the other index's reply since
-    screen->chainStart = false;
+    screen->chainStart_ = false;
     screen->LoadChartData();
     EXPECT_TRUE(screen->bars.empty());
-    EXPECT_TRUE(screen->chainStart);
+    EXPECT_TRUE(screen->chainStart_);
     screen->Close();
 }
 

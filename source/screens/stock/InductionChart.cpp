@@ -1,0 +1,116 @@
+// The induction charts' shared steps: the chain of kept sets, showing, closing, another stock and the day's
+// reset.
+#include "screens/stock/InductionChart.h"
+
+#include "datacenter/GameCenter.h"
+#include "screens/stock/AnalysisPanelKit.h"
+#include "ui/UIMessage.h"
+
+InductionChartUI::InductionChartUI(SelectedStock* selected) : stock(selected) {
+    if (stock)
+        stockSubscription = stock->AddClient(this);
+}
+
+InductionChartUI::~InductionChartUI() = default;
+
+std::string InductionChartUI::StockNo() const {
+    return stock ? stock->GetStockNo() : std::string();
+}
+
+void InductionChartUI::OnClose() {
+    keeps_.ReleaseAll();
+    ChartClosed();
+}
+
+void InductionChartUI::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsComplete())
+        return;
+    RestartChain();
+    ChartShown();
+}
+
+void InductionChartUI::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden, the chart leaves every message to the others; showing it again starts it afresh.
+    if (!IsVisible() || !ControlsComplete()) {
+        CustomUI::OnMessage(message, handled);
+        return;
+    }
+    if (message.id == kMsgDayReset) {
+        RestartChain();
+        DayReset();
+    }
+    const bool taken = ChartMessage(message);
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+void InductionChartUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
+    // Hidden, the chart leaves the notices; showing it again starts it afresh.
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    if (change == SelectedStock::Change::kStock) {
+        RestartChain();
+        StockChanged();
+    } else {
+        StockNotice(change);
+    }
+}
+
+bool InductionChartUI::TakeChainStart() {
+    const bool due = chainStart_;
+    chainStart_ = false;
+    return due;
+}
+
+void InductionChartUI::KeepChain(std::span<const InductionStep> chain, bool retryOnDemand) {
+    keeps_.ReleaseAll();
+    chain_ = chain;
+    chainSets_.assign(chain.size(), KeepId::kNone);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const InductionStep& link = chain[i];
+        // Only a reply for the stock shown goes on; hidden, the chart waits to be shown again.
+        auto answered = [this, i, filedIn = link.filedIn] {
+            GameCenter* center = GameCenter::Instance();
+            const std::string stockNo = StockNo();
+            if (!IsVisible() || !ControlsComplete() || chainStart_ || stockNo.empty() || !center)
+                return;
+            if (filedIn && chartkit::FiledForOther(filedIn(*center), stockNo))
+                return;
+            StepPassed(i);
+            RunChain(i + 1);
+        };
+        KeptData data = panelkit::ChainStep(
+            *this, link.name, link.message, link.token,
+            [this, send = link.send](GameCenter& center, const std::string& tag) {
+                return send(center, StockNo(), tag);
+            },
+            std::move(answered), link.busyOff);
+        if (link.series != 0)
+            data.answers = [series = link.series](const KeptReply& reply) { return reply.p2 == series; };
+        data.untagged = link.untagged;
+        if (retryOnDemand)
+            data.retryDelay = KeptSets::kOnDemand;
+        chainSets_[i] = keeps_.Keep(std::move(data));
+    }
+}
+
+void InductionChartUI::RunChain(size_t from) {
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return;
+    const std::string stockNo = StockNo();
+    for (size_t i = from; i < chain_.size(); ++i) {
+        const InductionStep& link = chain_[i];
+        if (!link.held || !link.held(*center, stockNo)) {
+            // Asked: its reply goes on. A step the stock's data pass waits for the keeper's next try when
+            // its request could not go out; one asked every chain goes on with what is held.
+            if (KeptSets::AskNow(chainSets_[i]) || link.held)
+                return;
+        }
+        StepPassed(i);
+    }
+    ChainDone();
+}

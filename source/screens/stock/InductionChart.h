@@ -1,0 +1,150 @@
+// What the induction charts share: the selected stock they show, a declared chain of kept sets asked one
+// after another, and the steps of showing, closing, another stock and the day's reset. Each chart adds its
+// bars, marks, panes and lists through the hooks below.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "datacenter/GameCenter.h"
+#include "datacenter/KeptSets.h"
+#include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/SelectedStock.h"
+#include "ui/CustomUI.h"
+
+class GuardedListBase;
+struct UIMessage;
+
+// One step of an induction chart's request chain.
+struct InductionStep {
+    const char* name;  // the set's name, after the chart's class name
+    int32_t message;   // the reply that answers it
+    KeptToken token;   // the token a 401 renews before the keeper asks the same step again
+    bool (*send)(GameCenter& center, const std::string& stockNo, const std::string& tag);
+    // Whether the stock's data are held already, so the step passes on without asking. Null: the list
+    // carries no stock name, so it is asked for every chain, and a request that cannot go out passes on to
+    // what is held.
+    bool (*held)(const GameCenter& center, const std::string& stockNo) = nullptr;
+    // The reply's p2 that tells this step's reply from the others of its message; 0 takes any.
+    uint64_t series = 0;
+    // The request carries no requester name: the first reply of its message while the set waits answers it.
+    bool untagged = false;
+    // A failure turns the busy mark off (the chain's first request turned it on).
+    bool busyOff = false;
+    // The list the reply fills when it names the stock: a reply filed under another stock goes no further.
+    const GuardedListBase& (*filedIn)(const GameCenter& center) = nullptr;
+};
+
+// The days of K-line and corporate rows the induction charts ask for.
+inline constexpr int32_t kInductionCandleCount = 999;
+
+// A step's data are held when the list holds more than `Above` records of the stock.
+template <auto List, size_t Above = 0>
+bool InductionHeldAbove(const GameCenter& center, const std::string& stockNo) {
+    return chartkit::HeldFor(center.*List, stockNo) > Above;
+}
+
+// The steps several charts share. The stock's daily K-line rows, 999 of them: a list of no more than
+// `HeldAbove` rows was asked short by another screen and is asked again in full; its failure takes the busy
+// mark down (it put it up).
+template <size_t HeldAbove>
+constexpr InductionStep InductionCandleStep() {
+    return {.name = "K-line rows",
+            .message = GameCenter::kMsgCandleChart,
+            .token = KeptToken::kData,
+            .send =
+                [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
+                    return center.RequestCandleChart10001a(stockNo, kInductionCandleCount, true, false, tag);
+                },
+            .held = &InductionHeldAbove<&GameCenter::candleChartList1, HeldAbove>,
+            .series = 1,
+            .busyOff = true};
+}
+
+// The stock's corporate rows of as many days.
+constexpr InductionStep InductionCorporateStep(bool busyOff = false) {
+    return {.name = "corporate rows",
+            .message = GameCenter::kMsgCorporateData,
+            .token = KeptToken::kData,
+            .send =
+                [](GameCenter& center, const std::string& stockNo, const std::string& tag) {
+                    return center.RequestCorporateData10002a(stockNo, kInductionCandleCount, true, tag);
+                },
+            .held = &InductionHeldAbove<&GameCenter::corporateList1>,
+            .busyOff = busyOff};
+}
+
+// The high/low match of the stock. The list carries no stock name and a change of stock does not empty it:
+// one held could be another stock's, so it is asked again for every chain. The request names no requester,
+// so its first reply while the set waits answers it.
+constexpr InductionStep InductionHighLowMatchStep(const char* name) {
+    return {
+        .name = name,
+        .message = GameCenter::kMsgDataMarrowinHighLowMatch,
+        .token = KeptToken::kData,
+        .send = [](GameCenter& center, const std::string& stockNo,
+                   const std::string&) { return center.RequestDataMarrowinHighLowMatch({stockNo}, true); },
+        .untagged = true};
+}
+
+class InductionChartUI : public CustomUI, public SelectedStock::Client {
+public:
+    ~InductionChartUI() override;
+
+    // Releases the sets, then the chart's own closing (ChartClosed).
+    void OnClose() override;
+    // Shown with its controls complete, the chart starts afresh: the chain again, then ChartShown.
+    void OnVisibleChanged(bool visible) override;
+    // Hidden, the chart leaves every message to the others. Shown, the day's reset starts the chain again
+    // (then DayReset), and ChartMessage says which messages the chart takes.
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    // Hidden, the chart leaves the notices; showing it again starts it afresh. Another stock starts the
+    // chain again (then StockChanged); the other notices go to StockNotice.
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+
+    SelectedStock* GetStock() const { return stock; }
+
+protected:
+    explicit InductionChartUI(SelectedStock* stock);
+
+    // The model's stock number, empty without a model or a stock.
+    std::string StockNo() const;
+
+    // ---- The chart's parts of the shared steps ----
+    virtual void ChartShown() = 0;
+    virtual void ChartClosed() = 0;
+    virtual void StockChanged() = 0;
+    virtual void StockNotice(SelectedStock::Change change) = 0;
+    virtual void DayReset() {}
+    // Whether the chart takes `message` while it shows (its sets' replies, its wheel, its feeds).
+    virtual bool ChartMessage(const UIMessage& message) = 0;
+
+    // ---- The chain ----
+    // States a kept set per step of `chain` (which outlives the chart), asked on demand only, in place of
+    // the sets before: a layout made again states them again. A step's reply goes on to the next while the
+    // chart shows its stock and no new start is due; a failure (not a 401) is shown in the chart's box. With
+    // `retryOnDemand` a failed step waits for the chain's next start rather than asking again by itself.
+    void KeepChain(std::span<const InductionStep> chain, bool retryOnDemand);
+    // Runs the chain from step `from`: a step whose data are held passes on at once, the first that is not
+    // is asked, and after the last ChainDone builds the chart.
+    virtual void RunChain(size_t from);
+    virtual void ChainDone() = 0;
+    // Step `step` passed, held or answered, before the next is asked.
+    virtual void StepPassed(size_t) {}
+    // A show, another stock or the day's reset: the next update starts the chain, once however many came.
+    void RestartChain() { chainStart_ = true; }
+    // Whether a start is due, taking it.
+    bool TakeChainStart();
+
+    SelectedStock* stock = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription;
+    // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
+    // one frame start the chain once.
+    bool chainStart_ = false;
+    std::span<const InductionStep> chain_;
+    std::vector<KeepId> chainSets_;
+    KeptSets keeps_{this};
+};
