@@ -11,8 +11,8 @@ have their data (no loading notice drawn, up to LOADING_LIMIT): every stop at FU
 at the others (INSIDE_PAGES are left out there). Each capture is checked as a person would look at it: every
 visible control of the shown screens lies inside the window and overlaps no other control of its screen
 (backgrounds and deliberate overlays excepted, by name, in the tables below), no panel still shows its loading
-notice, the page area is not blank, and dialogs and message boxes are centred in the window. The captures are kept beside the test program
-as terminal-<size>-<stop>.png. Finally the idle watch-list page's processor share is measured and a SIGTERM closes
+notice, the page area is not blank, and dialogs and message boxes are centred in the window. The captures are
+kept beside the test program as terminal-<size>-<stop>.png. Finally the idle watch-list page's processor share is measured and a SIGTERM closes
 the terminal cleanly with the profile and preference.xml saved.
 
 Adding a page to the tour is one line of TOUR (or of POPUPS for a pop-up of the main frame).
