@@ -1,6 +1,7 @@
 // Label layout (split, wrap, truncate, scale, auto size, follower), caption drawing and the bit label.
 #include "controls/VCLabel.h"
 
+#include "controls/CaptionWatch.h"
 #include "controls/ControlMath.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCProperty.h"
@@ -238,6 +239,8 @@ void VCLabel::PlaceFollower() {
 void VCLabel::Draw() {
     if (caption.empty())
         return;
+    if (CaptionWatch* watch = CaptionWatch::Current())
+        watch->Note(*this);
     Update();
     DrawCaption();
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/CaptionWatch.h"
+#include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPropertyTable.h"
 #include "foundation/DataNode.h"
@@ -14,6 +16,7 @@
 #include "support/RenderScene.h"
 #include "support/TestSupport.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -84,6 +87,58 @@ TEST(ControlDumpTest, ListsShownScreensAndTheirShownControlsAsReadableJson) {
         EXPECT_EQ(control.FindChild("type")->value, "VC_Edit");
     }
     EXPECT_TRUE(sawEdit) << text;
+}
+
+// The labels a frame drew with the watched caption: a shown one, a hidden template drawn by hand (as the
+// panels draw their loading notices) and one no screen lists; none once the next frame begins and draws none.
+TEST(ControlDumpTest, NamesTheLabelsTheFrameDrewWithTheWatchedCaption) {
+    rendercheck::RenderScene scene(1280, 720);
+    ASSERT_EQ(scene.Failure(), "");
+    auto* shown = new QuotedNameUI();
+    ASSERT_TRUE(shown->Open(true));
+    shown->SetVisible(true);
+    auto label = [shown](const char* name) {
+        return static_cast<VCLabel*>(shown->GetControls()->FindObject(name)->GetComponent());
+    };
+    VCLabel* history = label("HistoryLabel");
+    VCLabel* name = label("NameLabel");
+    ASSERT_FALSE(name->visible);
+    history->caption = name->caption = "loading";
+    VCLabel loose;
+    loose.caption = "loading";
+    loose.width = loose.height = 10;
+
+    CaptionWatch watch;
+    CaptionWatch::SetCurrent(&watch);
+    watch.Begin("loading");
+    scene.Draw();
+    kit::DrawPlaced(name, 30, 40);
+    loose.Draw();
+    const std::string text = ControlDumpText(*scene.Manager());
+    watch.Begin("loading");
+    const std::string next = ControlDumpText(*scene.Manager());
+    CaptionWatch::SetCurrent(nullptr);
+
+    DataNode root;
+    ASSERT_TRUE(JsonDoc(&root).Parse(text)) << text;
+    std::vector<std::string> seen;
+    for (DataNode* notice : ArrayRun(root, "notices")) {
+        std::vector<std::string> rect;
+        for (DataNode* value : ArrayRun(*notice, "rect"))
+            rect.push_back(value->value);
+        EXPECT_EQ(notice->FindChild("caption")->value, "loading");
+        seen.push_back(JsonUnescape(notice->FindChild("screen")->value) + "." +
+                       notice->FindChild("control")->value + " " + rect[0] + "," + rect[1]);
+    }
+    const auto at = [](const VisualComponent* c) {
+        return std::to_string(c->left) + "," + std::to_string(c->top);
+    };
+    EXPECT_EQ(seen, (std::vector<std::string>{"Quoted\"Name\\UI.HistoryLabel " + at(history),
+                                              "Quoted\"Name\\UI.NameLabel 30,40", ". 0,0"}))
+        << text;
+    DataNode after;
+    ASSERT_TRUE(JsonDoc(&after).Parse(next)) << next;
+    EXPECT_TRUE(ArrayRun(after, "notices").empty()) << next;
 }
 
 TEST(ControlDumpTest, WritesTheFileWholeAndReportsAFolderItCannotWrite) {

@@ -6,12 +6,13 @@ Each window size of SIZES runs side by side with the others, split into parts (P
 on its own Xvfb display, with its own profile and its own scope of the simulator's services. The login screen comes up without WebKitGTK or FFmpeg
 in the process; the test member signs in by synthetic typing and reaches the main frame. Then, at the window's
 size and again after a live resize of the window, the tour opens every enabled menu page, the settings entries,
-the screenshot box and the main frame's pop-ups, and takes the terminal's own capture (F12) of each: every stop at
-FULL_SIZE, each page's opening stop at the others (INSIDE_PAGES are left out there). Each capture is checked as a
-person would look at it: every visible control of the shown screens lies inside the window and overlaps no other
-control of its screen (backgrounds and deliberate overlays excepted, by name, in the tables below), the page area
-is not blank, and dialogs and message boxes are centred in the window. The captures are kept beside the test program
-as terminal-<size>-<stop>.png. Finally the idle watch-list page's processor share is measured and a SIGTERM closes
+the screenshot box and the main frame's pop-ups, and takes the terminal's own capture (F12) of each, once its panels
+have their data (no loading notice drawn, up to LOADING_LIMIT): every stop at FULL_SIZE, each page's opening stop
+at the others (INSIDE_PAGES are left out there). Each capture is checked as a person would look at it: every
+visible control of the shown screens lies inside the window and overlaps no other control of its screen
+(backgrounds and deliberate overlays excepted, by name, in the tables below), no panel still shows its loading
+notice, the page area is not blank, and dialogs and message boxes are centred in the window. The captures are
+kept beside the test program as terminal-<size>-<stop>.png. Finally the idle watch-list page's processor share is measured and a SIGTERM closes
 the terminal cleanly with the profile and preference.xml saved.
 
 Adding a page to the tour is one line of TOUR (or of POPUPS for a pop-up of the main frame).
@@ -46,6 +47,10 @@ SIZES = [(1280, 720, (1600, 900)), (1600, 900, (1440, 900)), (1920, 1010, None)]
 FULL_SIZE = (1920, 1010)
 HEAVY_LIBRARIES = ("mt_webkit.so", "libwebkit2gtk", "libgtk-3", "mt_media.so", "libavcodec", "libavformat")
 IDLE_CPU_LIMIT = 0.03
+# How long a stop's panels may go on showing their loading notice once its screen showed: the simulator answers at
+# once, and a page's chained replies took up to a few seconds in a loaded two-core run of the whole tour; a panel
+# still loading after this never fills, and fails its stop.
+LOADING_LIMIT = 10.0
 
 # Controls that may reach past the window and lie under others: the backgrounds of every screen (its BasePanel,
 # its BgPanel and a dialog's BoardPanel) and those of each screen class; None: every control of the screen is a
@@ -743,6 +748,7 @@ class Terminal:
                 print("starting the terminal again", file=sys.stderr)
         self.failures = []
         self.role = SIGN_IN_ROLE
+        self.loading_wait = 0.0  # how long the last settle waited for loading notices to go
 
     def report_no_window(self):
         try:
@@ -866,6 +872,12 @@ class Terminal:
         # A look comes at the next frame, a capture only after a whole frame is drawn: the wait before the capture
         # leaves the screen the time a capturing look used to, for its animations and the data it asked for.
         time.sleep(1.0)
+        # Then the data of its panels: the capture waits until no loading notice shows, up to the limit (check
+        # fails a stop whose capture still shows one).
+        started = time.monotonic()
+        while loading_notices(self.look()) and time.monotonic() < started + LOADING_LIMIT:
+            time.sleep(0.25)
+        self.loading_wait = time.monotonic() - started
         return self.capture()
 
     def click(self, dump, class_name, control_name, at=(0.5, 0.5), clicks=1):
@@ -935,6 +947,10 @@ class Terminal:
         if list(captured) != [width, height]:
             self.failures.append(f"{stop}: capture {captured[0]}x{captured[1]}, window {width}x{height}")
         self.failures += [f"{size_name} {stop}: {fault}" for fault in layout_faults(dump)]
+        loading = loading_notices(dump)
+        if loading:
+            self.failures.append(f"{size_name} {stop}: still loading {LOADING_LIMIT:.0f} s after the screen showed: "
+                                 + ", ".join(loading))
         area = page_area(dump)
         if area and deviation(self.capture_path, area) < 0.02:
             self.failures.append(f"{size_name} {stop}: the page area {area} is blank")
@@ -974,6 +990,13 @@ def may_show_no_rows(stop):
     minute = now.tm_hour * 60 + now.tm_min
     first, last = EMPTY_AT_TIMES[stop]
     return now.tm_wday < 5 and first <= minute <= last
+
+
+def loading_notices(dump):
+    """The loading notices the frame the dump follows drew, each as screen class and control name (a label no
+    shown screen lists, by its place)."""
+    return sorted({f"{n['screen']}.{n['control']}" if n["control"] else f"a label at {n['rect'][:2]}"
+                   for n in dump.get("notices", [])})
 
 
 def rows_shown(dump, picture):
@@ -1016,8 +1039,9 @@ def visit(terminal, dump, stops, size_name, every_stop):
             condition = (lambda shown: lambda d: shown(d) and rows_shown(d, terminal.capture_path))(condition)
         dump = terminal.settle(condition, stop, picture=picture)
         terminal.check(dump, stop, expected if dialog else None, size_name)
-        # Each stop's time, so a run that grows longer shows where.
-        print(f"{size_name} {stop}: {time.monotonic() - started:.1f} s", flush=True)
+        # Each stop's time and what of it its panels took to load, so a run that grows longer shows where.
+        print(f"{size_name} {stop}: {time.monotonic() - started:.1f} s, {terminal.loading_wait:.1f} s loading",
+              flush=True)
     return dump
 
 

@@ -184,6 +184,22 @@ print('ok')
         assert.deepEqual(listing.Data.find((row) => row[0] === '5347'), ['5347', '世界', '20261130', '2', '0']);
     });
 
+    check('member: the first report of the daily course links a page of its title over its text', async () => {
+        const scope = newScope('daily');
+        const signedIn = await login(scope);
+        const reply = await member(scope, 'ZRK_O_75', { memberToken: signedIn.memberToken,
+            groupCourseId: '20240722081671' });
+        assert.equal(reply.result, '0');
+        const first = reply.researchList[0];
+        const link = new URL(first.link);
+        const page = await request(ports.https, `${link.pathname}${link.search}`, { secure: true });
+        assert.equal(page.status, 200);
+        assert.match(page.headers['content-type'], /^text\/html; charset=utf-8/);
+        const html = page.body.toString('utf8');
+        assert.ok(html.includes(`<h1>${first.title}</h1>`), html);
+        assert.ok((html.match(/<p>[^<]{20,}<\/p>/g) ?? []).length >= 2, html);
+    });
+
     check('member: the watch groups start with 3, 4, 2, 0, 1 and 40 stocks, the forty with the quote fixtures', async () => {
         const scope = newScope('groups');
         const signedIn = await login(scope);

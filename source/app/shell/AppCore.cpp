@@ -30,6 +30,7 @@
 #include "app/shell/AppShellServices.h"
 #include "app/shell/ControlDump.h"
 #include "app/shell/DailyReset.h"
+#include "controls/CaptionWatch.h"
 #include "controls/VCContainer.h"
 #include "controls/VCEdit.h"
 #include "datacenter/GameCenter.h"
@@ -65,6 +66,7 @@
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
 #include "ui/SidePanel.h"
+#include "ui/TextIds.h"
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
 
@@ -89,6 +91,8 @@ struct Core {
     std::unique_ptr<glesDisplay> display;
     std::unique_ptr<VCBitmapCache> bitmapCache;
     std::unique_ptr<CustomUIManager> manager;
+    // While the control dump is asked for: the loading notices each drawn frame shows.
+    std::unique_ptr<CaptionWatch> loadingWatch;
     std::unique_ptr<TextClipboardImp> clipboard;
     std::unique_ptr<HTTPConnectionImp> connection;
     std::unique_ptr<UserProfile> profile;
@@ -401,8 +405,11 @@ bool AppCreateContext(int32_t width, int32_t height, const std::string& workingD
 
     core.manager = std::make_unique<CustomUIManager>();
     core.manager->Resize(width, height);
-    if (const char* dump = std::getenv(kControlDumpVariable); dump && *dump)
+    if (const char* dump = std::getenv(kControlDumpVariable); dump && *dump) {
         std::signal(ControlDumpSignal(), &AskForControlDump);
+        core.loadingWatch = std::make_unique<CaptionWatch>();
+        CaptionWatch::SetCurrent(core.loadingWatch.get());
+    }
     VCContainer* container = core.manager->GetContainer();
     container->focusCallback = [report = container->focusCallback](VisualComponent* control) {
         if (report)
@@ -518,6 +525,8 @@ void AppShutdown() {
     core.focusedEdit = nullptr;
     core.focusedEditLife.reset();
     core.manager.reset();
+    CaptionWatch::SetCurrent(nullptr);
+    core.loadingWatch.reset();
     ClearUIPrototypes();
     SetCurrentBitmapCache(nullptr);
     core.bitmapCache.reset();
@@ -571,6 +580,9 @@ bool AppDrawFrame() {
     if (drawn) {
         core.display->Clear(0xff000000u);
         core.display->BeginDraw();
+        // The text is read each frame: the language may change while the program runs.
+        if (core.loadingWatch)
+            core.loadingWatch->Begin(texts::Of(texts::kLoading));
         core.manager->Draw();
         core.display->EndDraw();
         // Taken out first: a screen that hears of its capture may ask for the next one.

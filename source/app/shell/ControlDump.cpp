@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "controls/CaptionWatch.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
@@ -56,6 +58,39 @@ void AppendControls(const UI& screen, std::string& out) {
     out += "]";
 }
 
+// The shown screen and the name of the control a drawn label is, or empty texts for a label no shown screen
+// lists (one a screen made for itself).
+std::pair<const UI*, std::string> OwnerOf(const UIManager& manager, const VCLabel* label) {
+    for (UI* screen : manager.Snapshot()) {
+        if (!screen || !Shown(screen))
+            continue;
+        VCObjectList* controls = screen->GetControls();
+        for (int32_t i = 0; controls && i < controls->GetObjectCount(); ++i) {
+            VCPropertyTable* table = controls->GetObject(i);
+            if (table && table->GetComponent() == label)
+                return {screen, table->GetName()};
+        }
+    }
+    return {nullptr, {}};
+}
+
+void AppendNotices(const UIManager& manager, std::string& out) {
+    out += "\"notices\":[";
+    if (const CaptionWatch* watch = CaptionWatch::Current()) {
+        bool first = true;
+        for (const CaptionWatch::Drawn& drawn : watch->GetDrawn()) {
+            const auto [screen, name] = OwnerOf(manager, drawn.label);
+            out += first ? "\n  " : ",\n  ";
+            first = false;
+            out += "{\"screen\":" + Quoted(screen ? screen->GetClassName() : "") +
+                   ",\"control\":" + Quoted(name) + ",\"caption\":" + Quoted(drawn.caption) + ",\"rect\":[" +
+                   std::to_string(drawn.rect[0]) + "," + std::to_string(drawn.rect[1]) + "," +
+                   std::to_string(drawn.rect[2]) + "," + std::to_string(drawn.rect[3]) + "]}";
+        }
+    }
+    out += "]";
+}
+
 }  // namespace
 
 std::string ControlDumpText(const UIManager& manager) {
@@ -74,7 +109,9 @@ std::string ControlDumpText(const UIManager& manager) {
         AppendControls(*screen, out);
         out += "}";
     }
-    out += "\n]}\n";
+    out += "\n],";
+    AppendNotices(manager, out);
+    out += "}\n";
     return out;
 }
 

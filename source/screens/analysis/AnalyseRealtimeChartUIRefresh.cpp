@@ -196,10 +196,14 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
             ClearDescription();
             crosshairActive = false;
             SetNoDataCaptions(texts::kLoading);
-            if (!Symbol().empty())
+            if (!Symbol().empty()) {
                 RefreshLiveMinute();
-            else
+            } else {
+                // No stock: the scales of the one before go with its minutes and flows.
+                RebuildMinuteRecords();
+                RescaleFlows();
                 SetNoDataCaptions(texts::kNoData);
+            }
             break;
         case SelectedStock::Change::kQuote:
         case SelectedStock::Change::kTicks:

@@ -96,6 +96,8 @@ public:
     void RefreshPresetTags();
     // Rows for a plain list of numbers (a watch group).
     void SetStockList(const std::vector<std::string>& stockNos);
+    // No rows, and the notice in place of the no-data text (why the list is empty) until rows are set again.
+    void ShowNoStocks(std::string notice);
     // Marks the rows in the visible band and selects the remembered (or first) shown row.
     void UpdateVisibleRows();
     // The five-button filter strip, then sort and filter again.
@@ -372,6 +374,7 @@ protected:
     int32_t filterLow_ = 0;
     int32_t filterHigh_ = 0;
     std::string scrollStockNo_;
+    std::string emptyNotice_;  // said by the empty list in place of the no-data text; cleared with the rows
     int32_t scrollRowIndex_ = 0;
     std::vector<MyStockInfo*> rows_;  // owned; deleted in ClearRows
     // Index of the row under the pointer at the last press, -1 for none; an index, so ClearRows cannot

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -181,6 +182,7 @@ void ViewStockUI::ClearRows() {
     touchedRow_ = -1;
     matchSymbols_.clear();
     pending_.match = false;
+    emptyNotice_.clear();
 }
 
 void ViewStockUI::ClearSubscriptions() {
@@ -196,7 +198,7 @@ void ViewStockUI::UpdateVisibleRows() {
     kit::Show(c_.noDataPanel, false);
     kit::Show(c_.noDataLabel, false);
     if (c_.noDataLabel)
-        c_.noDataLabel->caption = c_.noDataLabel->hint;
+        c_.noDataLabel->caption = emptyNotice_.empty() ? c_.noDataLabel->hint : emptyNotice_;
     const int32_t offset = GetScrollPosition();
     const int32_t listHeight = c_.listPanel ? c_.listPanel->height : 0;
     int32_t shownCount = 0;
@@ -332,6 +334,13 @@ void ViewStockUI::SetStockList(const std::vector<std::string>& stockNos) {
         missing += stockNo;
     }
     center->RequestSkelvarStockBySymbol95(missing, false);
+}
+
+void ViewStockUI::ShowNoStocks(std::string notice) {
+    SetStockList({});
+    emptyNotice_ = std::move(notice);
+    if (c_.noDataLabel)
+        c_.noDataLabel->caption = emptyNotice_;
 }
 
 void ViewStockUI::RequestRowQuotes() {

@@ -111,6 +111,11 @@ bool TopLegalUI::ListInMode(int32_t list, int32_t mode) {
     }
 }
 
+bool TopLegalUI::MainForceOffered() {
+    const GameCenter* center = TopLegalCenter();
+    return center && center->serverRole == kTopLegalMainForceRole;
+}
+
 VCScrollBar* TopLegalUI::GetListScrollBar(int32_t list) const {
     if (list < 0 || list >= kListCount)
         return nullptr;
@@ -138,6 +143,7 @@ void TopLegalUI::OnCreate(UIBindings* bindings) {
     nameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
     difLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DifLabel"));
     volLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "VolLabel"));
+    noticeLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoticeLabel"));
     linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
     kit::BindFamily(this, captionLabels_, "CaptionLabel");
     kit::ShowAll(captionLabels_, false);
@@ -551,7 +557,7 @@ void TopLegalUI::RunCountdowns(float dt) {
         }
     }
     // The main-force lists belong to one service role.
-    if (center->serverRole != kTopLegalMainForceRole)
+    if (!MainForceOffered())
         return;
     if (kit::RunsOut(countdowns_[2], dt)) {
         if (center->brokerStrategyListD101.Size() > 0) {

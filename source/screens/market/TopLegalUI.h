@@ -81,6 +81,9 @@ public:
     RowRef RowAt(int32_t x, int32_t y) const;
     // The lists the mode shows: 0 to 3, 4 and 5, or 6 and 7.
     static bool ListInMode(int32_t list, int32_t mode);
+    // Whether the member's role is offered the main-force lists: another role never asks for them, and its
+    // empty lists say so (NoticeLabel).
+    static bool MainForceOffered();
 
 private:
     // ---- Binding and modes (TopLegalUI.cpp) ----
@@ -165,6 +168,7 @@ private:
     VCLabel* nameLabel_ = nullptr;
     VCLabel* difLabel_ = nullptr;
     VCLabel* volLabel_ = nullptr;
+    VCLabel* noticeLabel_ = nullptr;  // optional template: why the main-force lists are empty
     std::array<VCLabel*, 4> numLabels_ = {};
     std::array<VisualComponent*, 4> nameButtons_ = {};
     std::array<VCLabel*, 4> captionLabels_ = {};

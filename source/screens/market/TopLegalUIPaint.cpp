@@ -99,6 +99,10 @@ void TopLegalUI::DrawDetailPanel(VisualComponent* sender, const VCEventArgs&) {
     const int32_t columnSet = list <= 5 ? kTopLegalNetNumbers : list == 6 ? kTopLegalRatioNumbers
                                                                           : kTopLegalAmountNumbers;
     DrawRows(sender, list, dx, columnSet);
+    // Another role's main-force lists stay empty: the panel says why instead of showing its headers alone.
+    if (noticeLabel_ && list >= 6 && lists_[static_cast<size_t>(list)].empty() && !MainForceOffered())
+        kit::DrawPlaced(noticeLabel_, sender->left + (sender->width - noticeLabel_->width) / 2,
+                        sender->top + (sender->height - noticeLabel_->height) / 3);
 }
 
 void TopLegalUI::DrawRows(VisualComponent* panel, int32_t list, int32_t dx, int32_t columnSet) {

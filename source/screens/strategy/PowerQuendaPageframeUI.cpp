@@ -11,6 +11,7 @@
 #include "screens/lists/ViewStockUI.h"
 #include "ui/ScrollController.h"
 #include "ui/ShellServices.h"
+#include "ui/TextIds.h"
 
 #include <algorithm>
 #include <string_view>
@@ -311,6 +312,15 @@ void PowerQuendaFilterPageframeUI::BuildPages() {
         page->name = record->title;
         page->id = record->id;
         pages_.push_back(std::move(page));
+    }
+}
+
+void PowerQuendaFilterPageframeUI::LoadGroups() {
+    PowerQuendaPageframeUI::LoadGroups();
+    // No page asks for rows: the rows of a tactic the member deleted go, and the empty page says why.
+    if (pages_.empty()) {
+        if (ViewStockUI* panel = GetStockPanel())
+            panel->ShowNoStocks(texts::Of(kNoTacticsText));
     }
 }
 

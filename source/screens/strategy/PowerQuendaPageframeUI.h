@@ -87,8 +87,13 @@ public:
     // Made by class name, so the frame does not depend on the editor's header.
     static constexpr const char* kEditorClass = "FilterEditUI";
 
+    // Said by the empty list of a member without saved tactics: how to make one.
+    static constexpr int32_t kNoTacticsText = 9106;
+
     PowerQuendaFilterPageframeUI();
 
+    // Without tactics, the list empties and says how to make one.
+    void LoadGroups() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OpenPage(PageEntry* page) override;

@@ -1,10 +1,12 @@
 // The web view bridge on a real WebKitGTK view under Xvfb, with pages served by the simulator: pages load and
-// report, the navigation policy, script messages, the rectangle and the cookies cleared at every show.
+// report, the navigation policy, script messages, https pages the transfers' trust store vouches for, the
+// rectangle and the cookies cleared at every show.
 #include "app/platform/WebViewDialogImp.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,6 +168,31 @@ TEST_F(WebViewDialogImpTest, ATextPostedByThePageReachesTheMessageHook) {
     ASSERT_TRUE(bridge.OpenUrl(Web("/web/post?message=go_back").c_str(), false));
     ASSERT_TRUE(PumpUntil([&] { return !heard.messages.empty(); }));
     EXPECT_EQ(heard.messages, std::vector<std::string>{"go_back"});
+}
+
+// WebKit reads the system's trust store alone: an https page shows when the store the terminal's own
+// transfers honour (SSL_CERT_FILE) vouches for its host's certificate, as those transfers would read the
+// page; without that store it is refused and WebKit's error page shows instead.
+TEST_F(WebViewDialogImpTest, AnHttpsPageShowsWhenTheTransfersTrustStoreVouchesForItsHost) {
+    const char* kept = std::getenv("SSL_CERT_FILE");
+    const std::string before = kept ? kept : "";
+    const std::string https = "https://127.0.0.1:" + std::to_string(testsupport::Simulator::Port("https"));
+
+    unsetenv("SSL_CERT_FILE");
+    ASSERT_TRUE(bridge.OpenUrl((https + "/web/post?message=untrusted").c_str(), false));
+    EXPECT_TRUE(PumpUntil([&] { return LoadedContaining("message=untrusted"); }));
+    for (int i = 0; i < 200; ++i)
+        bridge.Pump();
+    EXPECT_TRUE(heard.messages.empty());
+
+    setenv("SSL_CERT_FILE", testsupport::Simulator::CaFile().c_str(), 1);
+    ASSERT_TRUE(bridge.OpenUrl((https + "/web/post?message=trusted").c_str(), false));
+    EXPECT_TRUE(PumpUntil([&] { return !heard.messages.empty(); }));
+    EXPECT_EQ(heard.messages, std::vector<std::string>{"trusted"});
+    if (kept)
+        setenv("SSL_CERT_FILE", before.c_str(), 1);
+    else
+        unsetenv("SSL_CERT_FILE");
 }
 
 TEST_F(WebViewDialogImpTest, EveryShowStartsWithoutCookies) {

@@ -67,6 +67,7 @@ public:
     using AnalyseRealtimeChartUI::ema5Requested;
     using AnalyseRealtimeChartUI::ema5Series;
     using AnalyseRealtimeChartUI::fivePriceSubscription;
+    using AnalyseRealtimeChartUI::flowMaxima;
     using AnalyseRealtimeChartUI::flowRecords;
     using AnalyseRealtimeChartUI::flowReloadCountdown;
     using AnalyseRealtimeChartUI::limitBottom;

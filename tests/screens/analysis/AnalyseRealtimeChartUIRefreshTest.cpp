@@ -124,6 +124,36 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NoMinutesAfterAStockChangeShowTheNoDat
     EXPECT_EQ(Caption(1), Text(87));
 }
 
+// A list left without stocks selects none: the price axis and the flow panes lose the stock before's scales
+// with its minutes and flows, as the model clears its figures, and read as for a stock without minutes.
+TEST_F(AnalyseRealtimeChartUIRefreshTest, NoStockTakesTheScalesOfTheStockBeforeAway) {
+    OpenPanel();
+    SelectedStock::LargeTradeMinute minute;
+    minute.time = "202611300900";
+    minute.value0 = minute.value1 = minute.value2 = minute.value3 = 4000;
+    owner.largeTradeSeries_.assign(3, minute);
+    owner.Notify(SelectedStock::Change::kLargeTrades);
+    Frames(3);
+    ASSERT_FALSE(panel->minuteRecords.empty());
+    ASSERT_NE(panel->priceLabels.front().text, "0");
+    ASSERT_NE(panel->flowMaxima, (std::array<int64_t, 6>{}));
+
+    owner.SetStock("");
+    owner.minuteBars_.clear();
+    owner.largeTradeSeries_.clear();
+    owner.referencePrice_ = owner.limitUpPrice_ = owner.limitDownPrice_ = 0.0f;
+    owner.highPrice_ = owner.lowPrice_ = 0.0f;
+    owner.lastMatchTime_.clear();
+    owner.Notify(SelectedStock::Change::kStock);
+    Frames(2);
+    ASSERT_EQ(panel->priceLabels.size(), 11u);
+    for (const AxisLabel& label : panel->priceLabels)
+        EXPECT_EQ(label.text, "0");
+    EXPECT_EQ(panel->flowMaxima, (std::array<int64_t, 6>{}));
+    EXPECT_EQ(panel->volumeAxisMax, 0);
+    EXPECT_EQ(Caption(0), Text(88));
+}
+
 TEST_F(AnalyseRealtimeChartUIRefreshTest, RepliesForTheStockShownBeforeAChangeBuildNothingAndItsOwnBarsAreAskedFor) {
     OpenPanel();
     Frames(5);

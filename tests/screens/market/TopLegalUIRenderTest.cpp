@@ -1,6 +1,7 @@
-// The institutional ranking page drawn through OpenGL (OSMesa) in the main frame's page area, on its net lists
-// with live quotes: a rising stock's price in red, a falling one's in green, the limit-up marker, the rows' text
-// in both panels, and every shown control on the page. The frame is written as a PNG for a look by eye.
+// The institutional ranking page drawn through OpenGL (OSMesa) in the main frame's page area, on its net
+// lists with live quotes: a rising stock's price in red, a falling one's in green, the limit-up marker, the
+// rows' text in both panels, and every shown control on the page; the main-force lists' notice under a role
+// they are not offered to. The frames are written as PNGs for a look by eye.
 #include "screens/market/TopLegalUI.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,47 @@ TEST(TopLegalUIRenderTest, TheNetListsShowTheirRowsInTheQuotesColours) {
     LumeriStockRegistry::Instance().Clear();
     StockPreset::Table().Clear();
     SetPageHost(nullptr);
+}
+
+// The main-force lists belong to one role: under another, each of the two lists says so where its rows would
+// stand instead of showing its headers alone; the role's own lists, empty while they are asked for, say
+// nothing.
+TEST(TopLegalUIRenderTest, MainForceListsOfAnotherRoleSayWhyTheyAreEmpty) {
+    const int32_t width = 1920, height = 1010;
+    for (const int32_t role : {6, 3}) {
+        SCOPED_TRACE("role " + std::to_string(role));
+        RenderScene scene(width, height);
+        ASSERT_EQ(scene.Failure(), "");
+        screenhost::FrameAreaHost host(width, height);
+        SetPageHost(&host);
+        HTTPConnection connection;  // requests are queued, never transferred
+        GameCenter center{&connection};
+        center.serverRole = role;
+        auto* page = new TopLegalUI(3, 0);  // the manager deletes it
+        ASSERT_TRUE(page->Open(false));
+        host.ShowPage(*page, true);
+        scene.Manager()->Update(0.05f);
+        ASSERT_TRUE(page->GetRows(6).empty());
+        const std::vector<uint32_t> frame = scene.Draw();
+        EXPECT_TRUE(
+            SaveFrame(frame, width, height,
+                      FrameName("rankings", "main-force-role" + std::to_string(role), width, height)));
+        int32_t x = 0, y = 0;
+        page->GetPosition(x, y);
+        for (const int32_t list : {6, 7}) {
+            const VisualComponent* p = page->GetListPanel(list);
+            const Rect middle{x + p->left, y + p->top + p->height / 4, x + p->left + p->width,
+                              y + p->top + p->height / 2};
+            const int light = CountLight(frame, width, middle, 0x60);
+            if (role == 6)
+                EXPECT_GT(light, 40) << list;
+            else
+                EXPECT_EQ(light, 0) << list;
+        }
+        page->Close();
+        scene.Manager()->Update(0.0f);
+        SetPageHost(nullptr);
+    }
 }
 
 }  // namespace

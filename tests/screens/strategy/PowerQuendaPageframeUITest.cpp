@@ -532,7 +532,8 @@ TEST_F(PowerQuendaPageframeUITest, TheFilterFramesPagesAreTheMembersTacticsReloa
         EXPECT_EQ(connection.TakeAsked(),
                   std::vector<std::string>{std::string("KSV_O_63 tacticsId=") + c.reopened});
 
-        // Without tactics there is no page and nothing more is asked; the rows stay.
+        // Without tactics there is no page and nothing more is asked; the deleted tactic's rows go and the
+        // empty list says how to make one.
         SetTactics({});
         frame->OnChildClosed(&editor, kResultOk);
         Frame();
@@ -541,7 +542,11 @@ TEST_F(PowerQuendaPageframeUITest, TheFilterFramesPagesAreTheMembersTacticsReloa
         EXPECT_EQ(frame->GetCurrentPage(), nullptr);
         Frame();
         EXPECT_EQ(connection.TakeAsked(), std::vector<std::string>{"KSV_O_102"});
-        EXPECT_FALSE(Rows(*frame).empty());
+        EXPECT_TRUE(Rows(*frame).empty());
+        const VCLabel* notice = kit::Find<VCLabel>(frame->GetStockPanel(), "NoDataLabel");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->visible);
+        EXPECT_EQ(notice->caption, QuendaText(PowerQuendaFilterPageframeUI::kNoTacticsText));
         frame->Close();
         manager->Update(0.0f);
     }

@@ -1,5 +1,7 @@
 // The scout, volume and Quenda layouts drawn off-screen at the end-to-end test's window sizes: every shown
-// control inside the page, none over another, every caption fitting its control, and text on the page.
+// control inside the page, none over another, every caption fitting its control, and text on the page; the
+// tactics frame of a member without tactics with its notice.
+#include "screens/strategy/PowerQuendaPageframeUI.h"
 #include "screens/strategy/ScoutPageframeUI.h"
 #include "screens/strategy/VolumePageframeUI.h"
 
@@ -7,13 +9,17 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "../ScreenHostFixture.h"
 #include "controls/VCButton.h"
+#include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
 #include "net/FinancialDrexoStomp.h"
-#include "../ScreenHostFixture.h"
 #include "screens/Screens.h"
+#include "screens/lists/ViewStockUI.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
@@ -83,6 +89,54 @@ TEST_P(StrategyLayoutRenderTest, EveryShownControlLiesInsideThePageApartFromTheO
     scene.Manager()->Update(0.0f);
     FinancialDrexoStomp::DestroyPool();
     SetPageHost(nullptr);
+}
+
+// A member without saved tactics sees, where the list's rows would stand, how to make one: the notice shown
+// in the list, its text drawn within its label, at the smallest and the largest window.
+TEST(StrategyTacticsNoticeRenderTest, TheTacticsFrameWithoutTacticsSaysHowToMakeOne) {
+    for (const auto& [width, height] : {std::pair<int32_t, int32_t>{1280, 720}, {1920, 1010}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        RenderScene scene(width, height);
+        ASSERT_EQ(scene.Failure(), "");
+        StrategyPageHost host(width, height);
+        SetPageHost(&host);
+        GameCenter center{nullptr};  // its member tactics list is empty
+        FinancialDrexoStomp::CreatePool();
+        RegisterScreens();
+        auto* frame = new PowerQuendaFilterPageframeUI();  // the manager deletes it
+        ASSERT_TRUE(frame->Open(false));
+        frame->SetHomePosition(0, host.Top());
+        frame->SetVisible(true);
+        scene.Manager()->Update(0.0f);
+        frame->LoadGroups();  // as the member's tactics reply builds the pages
+        scene.Manager()->Update(0.0f);
+        const std::vector<uint32_t> pixels = scene.Draw();
+        EXPECT_TRUE(
+            SaveFrame(pixels, width, height,
+                      FrameName("strategy-no-tactics", "PowerQuendaFilterPageframeUI", width, height)));
+
+        ViewStockUI* list = frame->GetStockPanel();
+        ASSERT_NE(list, nullptr);
+        auto* notice = kit::Find<VCLabel>(list, "NoDataLabel");
+        const VisualComponent* rows = kit::Find(list, "StockListPanel");
+        ASSERT_NE(notice, nullptr);
+        ASSERT_NE(rows, nullptr);
+        EXPECT_TRUE(notice->visible);
+        std::string text;
+        EXPECT_EQ(notice->caption, GetText(text, PowerQuendaFilterPageframeUI::kNoTacticsText));
+        EXPECT_TRUE(Inside(Extent(notice), Extent(const_cast<VisualComponent*>(rows))))
+            << Extent(notice) << " in " << Extent(const_cast<VisualComponent*>(rows));
+        notice->canvas.font = notice->font;
+        int32_t textWidth = 0, textHeight = 0;
+        ASSERT_TRUE(notice->canvas.TextExtent(notice->caption, &textWidth, &textHeight));
+        EXPECT_LE(textWidth, notice->width);
+        EXPECT_GT(CountLight(pixels, width, Extent(notice), 0x60), 20);
+
+        frame->Close();
+        scene.Manager()->Update(0.0f);
+        FinancialDrexoStomp::DestroyPool();
+        SetPageHost(nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -93,13 +93,23 @@ function showcaseItem(item, n, origin) {
 }
 
 // The daily information page's course group: a report with a page link, one with a PDF and one without a
-// link (its address is asked for with ZRK_O_66), in turn.
+// link (its address is asked for with ZRK_O_66), in turn. A report's page is its title over its text, as the
+// service's report pages are.
 const DAILY_COURSE = '20240722081671';
+
+function reportPage(out) {
+    const stock = named(out.stocks);
+    return `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${out.title}</title></head><body>`
+        + `<h1>${out.title}</h1><p>${out.researchTime}</p>`
+        + `<p>${stock}本季營收較上季成長，毛利率維持高檔；法人近五日合計買超，成交量放大。</p>`
+        + `<p>展望下季，產品組合改善與新產能開出可望支撐獲利，惟需留意匯率與終端需求變化。</p></body></html>`;
+}
 
 function dailyReport(n, origin) {
     const out = report(DAILY_COURSE, n, origin);
     if (n % 3 === 1) {
-        out.link = `${origin ?? FALLBACK_ORIGIN}/text?type=text/html&body=${encodeURIComponent(`<h1>${out.title}</h1>`)}`;
+        out.link = `${origin ?? FALLBACK_ORIGIN}/text?type=${encodeURIComponent('text/html; charset=utf-8')}`
+            + `&body=${encodeURIComponent(reportPage(out))}`;
     } else if (n % 3 === 0) {
         out.link = '';
     }

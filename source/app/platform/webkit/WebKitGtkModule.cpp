@@ -6,6 +6,11 @@
 #include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------------------
@@ -124,6 +129,8 @@ private:
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data);
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+    static gboolean OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
+                                GTlsCertificateFlags errors, gpointer data);
     static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
     static void OnViewClose(WebKitWebView* view, gpointer data);
     static gboolean OnWindowDelete(GtkWidget* window, GdkEvent*, gpointer data);
@@ -140,6 +147,7 @@ private:
     WebKitUserContentManager* content_ = nullptr;  // one reference
     GtkWidget* popupWindow_ = nullptr;
     WebKitWebView* popupView_ = nullptr;
+    std::vector<std::string> trustedHosts_;  // "host#port" allowed through the transfers' trust store
 };
 
 // Hides at once and destroys on the next iteration, so a view may be dropped from inside its own signal.
@@ -192,6 +200,49 @@ void GtkWebView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
         return;
     const char* uri = webkit_web_view_get_uri(view);
     static_cast<GtkWebView*>(data)->client_->PageLoaded(uri ? uri : "");
+}
+
+// Whether the trust store the terminal's own transfers honour (SSL_CERT_FILE, as OpenSSL reads it) vouches
+// for the certificate a host showed: WebKit reads the system's store alone.
+bool TransfersTrust(GTlsCertificate* certificate, const char* host, int port) {
+    const char* file = std::getenv("SSL_CERT_FILE");
+    if (!file || !*file || !certificate || !host)
+        return false;
+    GTlsDatabase* store = g_tls_file_database_new(file, nullptr);
+    if (!store)
+        return false;
+    GSocketConnectable* identity = g_network_address_new(host, static_cast<guint16>(port > 0 ? port : 443));
+    const GTlsCertificateFlags faults =
+        g_tls_database_verify_chain(store, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER, identity,
+                                    nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, nullptr);
+    g_object_unref(identity);
+    g_object_unref(store);
+    return faults == 0;
+}
+
+gboolean GtkWebView::OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
+                                 GTlsCertificateFlags, gpointer data) {
+    auto* self = static_cast<GtkWebView*>(data);
+    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+    if (!parsed)
+        return FALSE;
+    const char* host = g_uri_get_host(parsed);
+    // A host allowed once that fails again is not asked for again: its error page shows.
+    const std::string allowed = std::string(host ? host : "") + "#" + std::to_string(g_uri_get_port(parsed));
+    const bool again = std::find(self->trustedHosts_.begin(), self->trustedHosts_.end(), allowed) !=
+                       self->trustedHosts_.end();
+    const bool trusted = !again && TransfersTrust(certificate, host, g_uri_get_port(parsed));
+    if (trusted) {
+        self->trustedHosts_.push_back(allowed);
+        // Allowed for the host from now on, and the page asked for again.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
+                                                          host);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        webkit_web_view_load_uri(view, uri);
+    }
+    g_uri_unref(parsed);
+    return trusted ? TRUE : FALSE;  // FALSE: WebKit shows its own error page
 }
 
 void GtkWebView::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -298,6 +349,7 @@ void GtkWebView::Show(bool ownWindow, const int32_t rect[4]) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_));
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), this);
     g_signal_connect(view_, "close", G_CALLBACK(OnViewClose), this);
     if (options_.scriptMayOpenWindows)
         g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
