@@ -1183,9 +1183,6 @@ def run_one_size(program, index, part, state, ports):
     # Every feed subscription gets the topic's snapshot (the index strip, the rows' quotes), and nothing streams
     # after it, so the page at rest stays at rest.
     post("/feeds", {"path": scope, "snapshots": True, "rate": 0})
-    # The scope answers from the simulator's market alone, as make run's does, so one stock's figures agree from
-    # page to page in the captures.
-    post("/service/market", {"path": scope, "on": True})
     # The futures chips page charts the market's chips on the index's days, not the readers' fixture rows.
     post("/service/marketChips", {"path": scope, "on": True})
     # The Hollin bond tables of pages 22 and 23 list their bonds.
