@@ -32,9 +32,9 @@ constexpr float kGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 constexpr size_t kBollingerColour = 12;
 constexpr size_t kKeltnerColour = 13;
 
-using chartkit::AddRect;
-using chartkit::Rgba8;
-using chartkit::Whole;
+using charts::AddRect;
+using charts::Rgba8;
+using charts::Whole;
 
 constexpr Rgba8 kProfile{138, 164, 234, 128};
 constexpr Rgba8 kProfileHovered{138, 164, 234, 255};
@@ -45,13 +45,6 @@ uint8_t ByteOf(float channel) {
 
 ChartColoredVertex Vertex(float x, float y, Rgba8 c) {
     return {x, y, c.r, c.g, c.b, c.a};
-}
-
-// A borrowed control drawn where the painter puts it; it keeps that place, as the painters' next use expects.
-void DrawAt(VisualComponent* control, int32_t left, int32_t top) {
-    control->left = left;
-    control->top = top;
-    control->Draw();
 }
 
 std::vector<std::string> SplitKeepingEmpty(const std::string& text) {
@@ -290,7 +283,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 label->color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
                 const int32_t step = stacked * label->height;
                 drawDots();
-                DrawAt(label, Whole(x) - label->width / 2, eventsAbove ? base - step : base + step);
+                charts::DrawAt(label, Whole(x) - label->width / 2, eventsAbove ? base - step : base + step);
                 ++stacked;
             }
             eventsAbove = !eventsAbove;
@@ -302,7 +295,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             GLSetColor(kGridGrey);
             GLDrawLine(x, T, x, bottomEdge, 1.0f);
             dateLabel_->caption = b.axisLabel;
-            DrawAt(dateLabel_, Whole(x) - dateLabel_->width / 2, volumePanel_->top + volumePanel_->height);
+            charts::DrawAt(dateLabel_, Whole(x) - dateLabel_->width / 2, volumePanel_->top + volumePanel_->height);
             sinceSeparator = 0.0f;
         }
     };

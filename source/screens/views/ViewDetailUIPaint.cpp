@@ -17,6 +17,7 @@
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/charts/CandlePane.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -61,17 +62,6 @@ void DetailAddRect(std::vector<ChartColoredVertex>& out, float x, float y, float
         out.push_back(corners[i]);
 }
 
-// Places a shared label or button, draws it clipped to itself and turns the clip off again, so nothing the
-// painter draws after it is cut to the control's rectangle. The control stays where it was drawn.
-void DrawPlaced(VisualComponent* control, int32_t left, int32_t top) {
-    control->left = left;
-    control->top = top;
-    const int32_t clip[4] = {0, 0, control->width, control->height};
-    control->canvas.SetClip(clip);
-    control->Draw();
-    control->canvas.SetClip(nullptr);
-}
-
 // The page's background shade, for captions on light tags.
 constexpr VCColor kDarkText{0.063f, 0.078f, 0.094f, 1.0f};
 
@@ -108,7 +98,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             numLabel_->caption = label.text;
             GLSetColor(kGridGrey);
             GLDrawLine(L, T + static_cast<float>(label.y), L + W, T + static_cast<float>(label.y), 1.0f);
-            DrawPlaced(numLabel_, labelLeft, gridTop + label.y);
+            charts::DrawAtClipped(numLabel_, labelLeft, gridTop + label.y);
         }
         numLabel_->left = labelLeft;
         numLabel_->top = labelTop;
@@ -180,7 +170,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         pane.AddOverlay(std::move(overlay));
     };
     const DetailRgba8 fillBytes = BytesOf(seriesColours_[kBandColour], 32);
-    const chartkit::Rgba8 bandFill{fillBytes.r, fillBytes.g, fillBytes.b, fillBytes.a};
+    const charts::Rgba8 bandFill{fillBytes.r, fillBytes.g, fillBytes.b, fillBytes.a};
     auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate, int32_t colour,
                     CheckBox box) {
         if (IsOverlayOn(box))
@@ -247,7 +237,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 button->caption = tagName;
                 button->color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
                 button->font.textColor = IsLight(colour) ? kDarkText : tagText[static_cast<size_t>(number)];
-                DrawPlaced(button, chartPanel_->left + static_cast<int32_t>(x) - button->width / 2,
+                charts::DrawAtClipped(button, chartPanel_->left + static_cast<int32_t>(x) - button->width / 2,
                            chartPanel_->top + baseY + (tagAbove ? -step : step));
                 ++stacked;
             }
@@ -259,7 +249,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             GLSetColor(kGridGrey);
             GLDrawLine(L + x, T, L + x, T + H, 1.0f);
             dateLabel_->caption = bar->axisLabel;
-            DrawPlaced(dateLabel_, chartPanel_->left + static_cast<int32_t>(x) - dateLabel_->width / 2,
+            charts::DrawAtClipped(dateLabel_, chartPanel_->left + static_cast<int32_t>(x) - dateLabel_->width / 2,
                        volumePanel_->top + volumePanel_->height);
             sinceMark = 0.0f;
         }
@@ -320,7 +310,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 static_cast<int32_t>(std::clamp(vy, -1e6f, 1e6f)) - (high ? markLabel_->height : 0);
             markLabel_->caption.clear();
             AppendTextFloat(markLabel_->caption, value);
-            DrawPlaced(markLabel_, chartPanel_->left + m - halfMark, chartPanel_->top + labelY);
+            charts::DrawAtClipped(markLabel_, chartPanel_->left + m - halfMark, chartPanel_->top + labelY);
             chartPanel_->canvas.color =
                 high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
             chartPanel_->canvas.MoveTo(m - halfMark, labelY);
@@ -344,10 +334,10 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                                              chartPanel_->left + chartPanel_->width - xPanel_->width));
     const int32_t closeTop =
         chartPanel_->top + static_cast<int32_t>(std::clamp(yc, -1e6f, 1e6f)) - yPanel_->height / 2;
-    DrawPlaced(xPanel_, boxLeft, volumeBottom);
-    DrawPlaced(xLabel_, boxLeft, volumeBottom + xPanel_->height - xLabel_->height);
-    DrawPlaced(yPanel_, chartPanel_->left + chartPanel_->width, closeTop);
-    DrawPlaced(yLabel_, chartPanel_->left + chartPanel_->width, closeTop);
+    charts::DrawAtClipped(xPanel_, boxLeft, volumeBottom);
+    charts::DrawAtClipped(xLabel_, boxLeft, volumeBottom + xPanel_->height - xLabel_->height);
+    charts::DrawAtClipped(yPanel_, chartPanel_->left + chartPanel_->width, closeTop);
+    charts::DrawAtClipped(yLabel_, chartPanel_->left + chartPanel_->width, closeTop);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -370,7 +360,7 @@ void ViewDetailUI::PaintNetFlow(VisualComponent* sender, const VCEventArgs&) {
         GLSetColor(kStripGrey);
         GLDrawLine(L, T + static_cast<float>(lineY), L + W, T + static_cast<float>(lineY), 1.0f);
         numLabel_->caption = text;
-        DrawPlaced(numLabel_, numLabel_->left, netFlowPanel_->top + lineY - numLabel_->height / 2);
+        charts::DrawAtClipped(numLabel_, numLabel_->left, netFlowPanel_->top + lineY - numLabel_->height / 2);
     };
     std::string text;
     gridLine(0, FormatTextArgs(text, "%.0f", top));

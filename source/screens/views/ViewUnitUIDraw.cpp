@@ -16,6 +16,7 @@
 #include "screens/stock/StockInfo.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ChartDraw.h"
+#include "ui/ScreenKit.h"
 #include "ui/MarketPalette.h"
 #include "ui/charts/CandlePane.h"
 
@@ -66,25 +67,11 @@ void ColourOf(const ColorValue& value, float out[4]) {
     out[3] = value.alpha;
 }
 
-// Draws the control with its top-left at (left, top), clipped to itself, and puts it back.
-void UnitDrawControlAt(VisualComponent* control, int32_t left, int32_t top) {
-    const int32_t oldLeft = control->left, oldTop = control->top;
-    control->left = left;
-    control->top = top;
-    const int32_t clip[4] = {0, 0, control->width, control->height};
-    control->canvas.SetClip(clip);
-    control->Draw();
-    // The clip is the display's: the panel's own drawing around the labels stays unclipped.
-    control->canvas.SetClip(nullptr);
-    control->left = oldLeft;
-    control->top = oldTop;
-}
-
 // One use of a label that is reused for every text of its kind; its caption is emptied again so the
 // container's own pass draws nothing of it.
 void UnitDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
     label->caption = text;
-    UnitDrawControlAt(label, left, top);
+    kit::DrawPlacedClipped(label, left, top);
     label->caption.clear();
 }
 
@@ -293,12 +280,12 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
     // Left where they were drawn: the crosshair's date box is read back by where it stands.
     xPanel_->left = boxLeft;
     xPanel_->top = boxTop;
-    UnitDrawControlAt(xPanel_, boxLeft, boxTop);
+    kit::DrawPlacedClipped(xPanel_, boxLeft, boxTop);
     if (auto* label = dynamic_cast<VCLabel*>(xLabel_)) {
         label->caption = bar.shortDate;
         label->left = boxLeft;
         label->top = boxTop + xPanel_->height - xLabel_->height;
-        UnitDrawControlAt(label, label->left, label->top);
+        kit::DrawPlacedClipped(label, label->left, label->top);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "controls/VisualComponent.h"
 
-namespace chartkit {
+namespace charts {
 
 void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c) {
     for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom},
@@ -27,4 +27,13 @@ void DrawAt(VisualComponent* control, int32_t left, int32_t top) {
     control->Draw();
 }
 
-}  // namespace chartkit
+void DrawAtClipped(VisualComponent* control, int32_t left, int32_t top) {
+    control->left = left;
+    control->top = top;
+    const int32_t clip[4] = {0, 0, control->width, control->height};
+    control->canvas.SetClip(clip);
+    control->Draw();
+    control->canvas.SetClip(nullptr);
+}
+
+}  // namespace charts

@@ -17,7 +17,7 @@ struct PriceAxisLabel {
     int32_t y = 0;
 };
 
-namespace chartkit {
+namespace charts {
 
 // A vertex colour's bytes.
 struct Rgba8 {
@@ -44,5 +44,8 @@ int32_t Whole(double value);
 // A chart label moved to where the painter puts it and drawn; it keeps that place, as the painter's next
 // placement reads it (an axis label below its moved panel). To draw and put back, kit::DrawPlaced.
 void DrawAt(VisualComponent* control, int32_t left, int32_t top);
+// The same cut at the control's own edges; the clip is the display's, so it is turned off again after and
+// nothing the painter draws next is cut to the control.
+void DrawAtClipped(VisualComponent* control, int32_t left, int32_t top);
 
-}  // namespace chartkit
+}  // namespace charts
