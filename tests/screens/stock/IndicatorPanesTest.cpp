@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ struct IndicatorCase {
     std::function<void(IndicatorBar&)> fill;
     std::vector<Expected> lines;
 };
+
+void PrintTo(const IndicatorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IndicatorPanesLineTest : public IndicatorPanesTest,
                                public ::testing::WithParamInterface<IndicatorCase> {};
