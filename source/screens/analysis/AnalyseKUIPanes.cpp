@@ -45,53 +45,28 @@ constexpr SubChartPane kSubChartPanes[14] = {
 
 AnalyseKUI::PaneScale AnalyseKUI::GetPaneScale(int32_t type, int32_t height) const {
     PaneScale s;
-    bool wholeZero = false;  // the zero line in whole numbers, truncating
-    switch (type) {
-        case 0:
-            s.top = volumeTop_;
-            break;
-        case 1:
-            s.top = kdTop_, s.bottom = kdBottom_;
-            break;
-        case 2:
-            s.top = macdTop_, s.bottom = macdBottom_;
-            break;
-        case 3:
-            s.top = rsiTop_, s.bottom = rsiBottom_;
-            break;
-        case 4:
-            s.top = dmiTop_, s.bottom = dmiBottom_;
-            break;
-        case 5:
-            s.top = corporate2Top_, s.bottom = corporate2Bottom_, wholeZero = true;
-            break;
-        case 6:
-            s.top = corporate3Top_, s.bottom = corporate3Bottom_, wholeZero = true;
-            break;
-        case 7:
-            s.top = corporate4Top_, s.bottom = corporate4Bottom_;
-            break;
-        case 8:
-            s.top = corporate1Top_, s.bottom = corporate1Bottom_, wholeZero = true;
-            break;
-        case 9:
-            s.top = atrTop_, s.bottom = atrBottom_;
-            break;
-        case 10:
-            s.top = biasTop_, s.bottom = biasBottom_;
-            break;
-        case 11:
-            s.top = priceTop_, s.bottom = priceBottom_;
-            break;
-        case 12:
-            s.top = indicatorFigureTop_, s.bottom = indicatorFigureBottom_;
-            break;
-        case 13:
-            s.top = candleFigureTop_;
-            break;
-        default:
-            return s;
-    }
+    if (type < 0 || type > 13)
+        return s;
+    // The ranges of the types in their order; the candle figure's columns stand on 0.
+    const std::pair<double, double> ranges[14] = {
+        {static_cast<double>(volumeTop_), 0.0},
+        {kdTop_, kdBottom_},
+        {macdTop_, macdBottom_},
+        {rsiTop_, rsiBottom_},
+        {dmiTop_, dmiBottom_},
+        {static_cast<double>(corporate2Top_), static_cast<double>(corporate2Bottom_)},
+        {static_cast<double>(corporate3Top_), static_cast<double>(corporate3Bottom_)},
+        {static_cast<double>(corporate4Top_), static_cast<double>(corporate4Bottom_)},
+        {static_cast<double>(corporate1Top_), static_cast<double>(corporate1Bottom_)},
+        {atrTop_, atrBottom_},
+        {biasTop_, biasBottom_},
+        {priceTop_, priceBottom_},
+        {static_cast<double>(indicatorFigureTop_), static_cast<double>(indicatorFigureBottom_)},
+        {static_cast<double>(candleFigureTop_), 0.0}};
+    s.top = ranges[type].first;
+    s.bottom = ranges[type].second;
+    // The figures that reach the int32 limits place their zero line in whole numbers, truncating.
+    const bool wholeZero = charts::IndicatorPaneOf(kSubChartPanes[type].indicator).wholeFigures;
     // An inverted range (the DMI pane without a positive value) is as unusable as a flat one.
     s.ranged = std::isfinite(s.top) && std::isfinite(s.bottom) && s.top > s.bottom;
     if (!s.ranged)
