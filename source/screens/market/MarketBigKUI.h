@@ -182,15 +182,9 @@ public:
     // Index page, panes 5 to 7: the signed histogram of institutional figure k (1 to 3) of the window.
     void PaintInstitutionalPane(VisualComponent* panel, int32_t k);
     // The eight indicator panes both pages share (MarketBigKUIPanes.cpp); the dispatch calls them while the
-    // series holds bars.
+    // series holds bars. The table's panes: false when pane paneIndex_ is not one of them.
     void PaintVolumePane(VisualComponent* panel);
-    void PaintKdPane(VisualComponent* panel);
-    void PaintMacdPane(VisualComponent* panel);
-    void PaintRsiPane(VisualComponent* panel);
-    void PaintDmiPane(VisualComponent* panel);
-    void PaintAtrPane(VisualComponent* panel);
-    void PaintBiasPane(VisualComponent* panel);
-    void PaintBreakoutPane(VisualComponent* panel);
+    bool PaintTablePane(VisualComponent* panel);
     // An overlay takes part in the scale and the chart while its check box is both shown and checked.
     bool OverlayOn(CheckBox box) const;
 

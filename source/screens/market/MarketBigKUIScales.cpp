@@ -202,39 +202,16 @@ void BigKLinePage::PaintIndicatorPane(VisualComponent* sender, const VCEventArgs
     numLabel_->left = sender->left + sender->width;
     numLabel_->top = sender->top - numLabel_->height / 2;
     numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    switch (paneIndex_) {
-        case 0:
-            PaintVolumePane(sender);
-            break;
-        case 1:
-            PaintKdPane(sender);
-            break;
-        case 2:
-            PaintMacdPane(sender);
-            break;
-        case 3:
-            PaintRsiPane(sender);
-            break;
-        case 4:
-            PaintDmiPane(sender);
-            break;
-        case 8:
-            PaintAtrPane(sender);
-            break;
-        case 9:
-            PaintBiasPane(sender);
-            break;
-        case 10:
-            PaintBreakoutPane(sender);
-            break;
-        default: {
-            // Panes 5 to 7 are the index page's institutional figures; the futures page has none.
-            const int32_t k = paneIndex_ - kScaleInstitutionalPaneFirst + 1;
-            if (IsIndexPage() && k >= 1 && k <= 3)
-                PaintInstitutionalPane(sender, k);
-            break;
-        }
+    if (paneIndex_ == 0) {
+        PaintVolumePane(sender);
+        return;
     }
+    if (PaintTablePane(sender))
+        return;
+    // Panes 5 to 7 are the index page's institutional figures; the futures page has none.
+    const int32_t k = paneIndex_ - kScaleInstitutionalPaneFirst + 1;
+    if (IsIndexPage() && k >= 1 && k <= 3)
+        PaintInstitutionalPane(sender, k);
 }
 
 void BigKLinePage::PaintInstitutionalPane(VisualComponent* panel, int32_t k) {

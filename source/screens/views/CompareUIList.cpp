@@ -5,6 +5,7 @@
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
+#include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
 #include "graphics/ShapeDisplay.h"
 #include "screens/stock/StockSearch.h"

@@ -29,6 +29,10 @@
 #include "ui/ScreenKit.h"
 #include "ui/TimePickUI.h"
 
+namespace charts {
+enum class Indicator : int32_t;
+}
+
 class StockInfo;
 class UI_ScrollCtrl;
 class VCButton;
@@ -220,12 +224,8 @@ public:
     // The pane of subChartType_ (0 volume, 1 KD, 2 MACD, 3 RSI, 4 DMI, 5-8 the institutional figures).
     void PaintSubCharts(VisualComponent* panel);
     void PaintVolumePane(VisualComponent* panel);
-    void PaintKdPane(VisualComponent* panel);
-    void PaintMacdPane(VisualComponent* panel);
-    void PaintRsiPane(VisualComponent* panel);
-    void PaintDmiPane(VisualComponent* panel);
-    // Figure 0-3 (corporate1 .. corporate4); the fourth also draws corporate5 as a line on its range.
-    void PaintCorporate(VisualComponent* panel, int32_t figure);
+    // A pane of the indicator table on the range from `top` to `bottom`.
+    void PaintTablePane(VisualComponent* panel, charts::Indicator indicator, double top, double bottom);
 
     // What the painters read, set at once (tests and benchmarks); the window's first bar goes to the scroll
     // bar.

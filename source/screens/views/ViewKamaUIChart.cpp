@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/IndicatorPanes.h"
 #include "ui/ChartDraw.h"
 #include "ui/TextIds.h"
 #include "ui/charts/CandlePane.h"
@@ -37,20 +37,8 @@ enum : int32_t {
     kKamaColourForeign = 7015,
     kKamaColourCredit = 7016,
     kKamaColourFinancing = 7017,
-    kKamaColourK = 7018,
-    kKamaColourD = 7019,
-    kKamaColourDif = 7020,
-    kKamaColourSignal = 7021,
-    kKamaColourRsi5 = 7023,
-    kKamaColourRsi10 = 7024,
-    kKamaColourPlusDi = 7025,
-    kKamaColourMinusDi = 7026,
-    kKamaColourAdx = 7027,
-    kKamaColourCorporate5 = 7028,
     kKamaColourMainForce = 7031,
 };
-
-constexpr double kKamaNoValue = std::numeric_limits<double>::quiet_NaN();
 
 uint8_t KamaChartByte(float channel) {
     return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
@@ -307,60 +295,36 @@ void ViewKamaUI::PaintNetFlow(VisualComponent* panel) {
         }
         return;
     }
-    charts::IndicatorPane pane(
-        charts::PaneLook::kPage,
-        KamaSubPaneFrame(panel, ChartWindow(), ranges_.netFlowTop, ranges_.netFlowBottom),
-        static_cast<int64_t>(bars_.size()));
-    pane.SetValueLabel(numLabel_);
-    pane.SetReach(charts::BarReach::kOverChart);
-    // The tops are whole tens, so whole labels show them as they are.
-    pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kWhole);
-    pane.AddLine({charts::PaneStyle::kSignedBars, ColorValue{}, [this](int64_t index) {
-                      return static_cast<double>(bars_[static_cast<size_t>(index)].screenFigure2);
-                  }});
-    pane.Paint(panel);
+    PaintTablePane(panel, charts::Indicator::kNetFlow, ranges_.netFlowTop, ranges_.netFlowBottom);
 }
 
 void ViewKamaUI::PaintSubCharts(VisualComponent* panel) {
     if (!panel || panel != volumePanel_ || !ControlsComplete() || bars_.empty())
         return;
-    switch (subChartType_) {
-        case 0:
-            PaintVolumePane(panel);
-            return;
-        case 1:
-            PaintKdPane(panel);
-            return;
-        case 2:
-            PaintMacdPane(panel);
-            return;
-        case 3:
-            PaintRsiPane(panel);
-            return;
-        case 4:
-            PaintDmiPane(panel);
-            return;
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-            PaintCorporate(panel, subChartType_ - 5);
-            return;
-        default:
-            return;
+    if (subChartType_ == 0) {
+        PaintVolumePane(panel);
+        return;
     }
+    if (subChartType_ < 1 || subChartType_ > 8)
+        return;
+    // The table's pane of each type after the volume, on its range; the first three figures place their zero
+    // line in whole numbers, the fourth draws the fifth as a line on its range.
+    static constexpr charts::Indicator kPanes[8] = {charts::Indicator::kKd,      charts::Indicator::kMacd,
+                                                    charts::Indicator::kRsi,     charts::Indicator::kDmi,
+                                                    charts::Indicator::kFigure1, charts::Indicator::kFigure2,
+                                                    charts::Indicator::kFigure3, charts::Indicator::kFigure4};
+    const kama::ViewRanges& r = ranges_;
+    const std::pair<double, double> ranges[8] = {{r.kdTop, r.kdBottom},
+                                                 {r.macdTop, r.macdBottom},
+                                                 {r.rsiTop, r.rsiBottom},
+                                                 {r.dmiTop, r.dmiBottom},
+                                                 {r.corporateTop[0], r.corporateBottom[0]},
+                                                 {r.corporateTop[1], r.corporateBottom[1]},
+                                                 {r.corporateTop[2], r.corporateBottom[2]},
+                                                 {r.corporateTop[3], r.corporateBottom[3]}};
+    const size_t k = static_cast<size_t>(subChartType_ - 1);
+    PaintTablePane(panel, kPanes[k], ranges[k].first, ranges[k].second);
 }
-
-namespace {
-
-// A line of a pane through one float cell of the bars.
-charts::PaneLine KamaSegments(const kama::Bars& bars, const ColorValue& colour, float IndicatorBar::*member) {
-    return {charts::PaneStyle::kSegments, colour, [&bars, member](int64_t index) {
-                return static_cast<double>(bars[static_cast<size_t>(index)].*member);
-            }};
-}
-
-}  // namespace
 
 void ViewKamaUI::PaintVolumePane(VisualComponent* panel) {
     const int64_t count = static_cast<int64_t>(bars_.size());
@@ -382,112 +346,18 @@ void ViewKamaUI::PaintVolumePane(VisualComponent* panel) {
                    bars_[static_cast<size_t>(index - 1)].close;
         };
         pane.AddLine(std::move(volume));
-        const std::pair<float IndicatorBar::*, bool> means[6] = {
-            {&IndicatorBar::volSma5, SwitchOn(shortCheckBox_)},
-            {&IndicatorBar::volSma10, SwitchOn(shortCheckBox_)},
-            {&IndicatorBar::volSma20, SwitchOn(shortCheckBox_)},
-            {&IndicatorBar::volSma60, SwitchOn(longCheckBox_)},
-            {&IndicatorBar::volSma120, SwitchOn(longCheckBox_)},
-            {&IndicatorBar::volSma240, SwitchOn(longCheckBox_)}};
-        for (int32_t k = 0; k < 6; ++k) {
-            if (!means[k].second)
-                continue;
-            const auto member = means[k].first;
-            // A mean still short of its period (0) is no point; the line joins its neighbours.
-            pane.AddLine(
-                {charts::PaneStyle::kSegments, LineColor(kKamaColourMa5 + k), [this, member](int64_t index) {
-                     const float v = bars_[static_cast<size_t>(index)].*member;
-                     return v > 0.0f ? static_cast<double>(v) : kKamaNoValue;
-                 }});
-        }
+        charts::AddVolumeAverages(pane, bars_, lineColors_, SwitchOn(shortCheckBox_),
+                                  SwitchOn(longCheckBox_));
     }
     pane.Paint(panel);
 }
 
-void ViewKamaUI::PaintKdPane(VisualComponent* panel) {
-    charts::IndicatorPane pane(charts::PaneLook::kPage,
-                               KamaSubPaneFrame(panel, ChartWindow(), ranges_.kdTop, ranges_.kdBottom),
+void ViewKamaUI::PaintTablePane(VisualComponent* panel, charts::Indicator indicator, double top,
+                                double bottom) {
+    charts::IndicatorPane pane(charts::PaneLook::kPage, KamaSubPaneFrame(panel, ChartWindow(), top, bottom),
                                static_cast<int64_t>(bars_.size()));
     pane.SetValueLabel(numLabel_);
     pane.SetReach(charts::BarReach::kOverChart);
-    pane.SetScale(charts::PaneScale::kBanded, charts::PaneLabels::kDecimals);
-    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourK), &IndicatorBar::k9));
-    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourD), &IndicatorBar::d9));
-    pane.Paint(panel);
-}
-
-void ViewKamaUI::PaintMacdPane(VisualComponent* panel) {
-    charts::IndicatorPane pane(charts::PaneLook::kPage,
-                               KamaSubPaneFrame(panel, ChartWindow(), ranges_.macdTop, ranges_.macdBottom),
-                               static_cast<int64_t>(bars_.size()));
-    pane.SetValueLabel(numLabel_);
-    pane.SetReach(charts::BarReach::kOverChart);
-    pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kDecimals);
-    pane.AddLine({charts::PaneStyle::kSignedBars, ColorValue{}, [this](int64_t index) {
-                      return static_cast<double>(bars_[static_cast<size_t>(index)].osc);
-                  }});
-    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourSignal), &IndicatorBar::macd));
-    // DIF is the signal plus the histogram.
-    pane.AddLine({charts::PaneStyle::kSegments, LineColor(kKamaColourDif), [this](int64_t index) {
-                      const IndicatorBar& b = bars_[static_cast<size_t>(index)];
-                      return static_cast<double>(b.macd + b.osc);
-                  }});
-    pane.Paint(panel);
-}
-
-void ViewKamaUI::PaintRsiPane(VisualComponent* panel) {
-    charts::IndicatorPane pane(charts::PaneLook::kPage,
-                               KamaSubPaneFrame(panel, ChartWindow(), ranges_.rsiTop, ranges_.rsiBottom),
-                               static_cast<int64_t>(bars_.size()));
-    pane.SetValueLabel(numLabel_);
-    pane.SetReach(charts::BarReach::kOverChart);
-    pane.SetScale(charts::PaneScale::kBanded, charts::PaneLabels::kDecimals);
-    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourRsi5), &IndicatorBar::rsi5));
-    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourRsi10), &IndicatorBar::rsi10));
-    pane.Paint(panel);
-}
-
-void ViewKamaUI::PaintDmiPane(VisualComponent* panel) {
-    charts::IndicatorPane pane(charts::PaneLook::kPage,
-                               KamaSubPaneFrame(panel, ChartWindow(), ranges_.dmiTop, ranges_.dmiBottom),
-                               static_cast<int64_t>(bars_.size()));
-    pane.SetValueLabel(numLabel_);
-    pane.SetReach(charts::BarReach::kOverChart);
-    pane.SetScale(charts::PaneScale::kBanded, charts::PaneLabels::kDecimals);
-    // A bar before the index has any value is passed over like one off the chart.
-    pane.SetSkipped([this](int64_t index) {
-        const IndicatorBar& b = bars_[static_cast<size_t>(index)];
-        return !(b.plusDi14 > 0.0f) && !(b.minusDi14 > 0.0f) && !(b.adx14 > 0.0f);
-    });
-    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourPlusDi), &IndicatorBar::plusDi14));
-    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourMinusDi), &IndicatorBar::minusDi14));
-    pane.AddLine(KamaSegments(bars_, LineColor(kKamaColourAdx), &IndicatorBar::adx14));
-    pane.Paint(panel);
-}
-
-void ViewKamaUI::PaintCorporate(VisualComponent* panel, int32_t figure) {
-    if (figure < 0 || figure > 3)
-        return;
-    const size_t f = static_cast<size_t>(figure);
-    charts::IndicatorPane pane(
-        charts::PaneLook::kPage,
-        KamaSubPaneFrame(panel, ChartWindow(), ranges_.corporateTop[f], ranges_.corporateBottom[f]),
-        static_cast<int64_t>(bars_.size()));
-    pane.SetValueLabel(numLabel_);
-    pane.SetReach(charts::BarReach::kOverChart);
-    pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kWhole);
-    // The first three place their zero line in whole numbers (64 bits); the fourth in floating point.
-    pane.SetWholeFigures(figure < 3);
-    static constexpr int32_t IndicatorBar::*kFigures[4] = {
-        &IndicatorBar::screenCount1, &IndicatorBar::screenCount2, &IndicatorBar::screenCount3,
-        &IndicatorBar::screenCount4};
-    const auto member = kFigures[f];
-    pane.AddLine({charts::PaneStyle::kSignedBars, ColorValue{}, [this, member](int64_t index) {
-                      return static_cast<double>(bars_[static_cast<size_t>(index)].*member);
-                  }});
-    if (figure == 3)
-        pane.AddLine({charts::PaneStyle::kSegments, LineColor(kKamaColourCorporate5), [this](int64_t index) {
-                          return static_cast<double>(bars_[static_cast<size_t>(index)].screenCount5);
-                      }});
+    charts::FeedIndicatorPane(pane, indicator, bars_, lineColors_);
     pane.Paint(panel);
 }

@@ -17,11 +17,10 @@ namespace charts {
 
 namespace {
 
-// Grid and separator greys, each as its screen has always set it (0.298f and 76/255 give the same byte).
+// Grid greys; the separators' grey is the look's, each as its screen has always set it (0.298f and 76/255
+// give the same byte).
 constexpr float kIndicatorGridGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 const VCColor kIndicatorCanvasGrey{0.3f, 0.3f, 0.3f, 1.0f};
-constexpr float kIndicatorPanelSeparator[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
-constexpr float kIndicatorPageSeparator[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 const VCColor kIndicatorLabelWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 constexpr int32_t kIndicatorDecimalText = 9;
@@ -80,7 +79,7 @@ void IndicatorAddRect(std::vector<ChartColoredVertex>& out, float left, float to
 
 }  // namespace
 
-IndicatorPane::IndicatorPane(PaneLook look, const PaneFrame& frame, int64_t barCount)
+IndicatorPane::IndicatorPane(const PaneLook& look, const PaneFrame& frame, int64_t barCount)
     : look_(look), frame_(frame), barCount_(barCount) {}
 
 void IndicatorPane::SetScale(PaneScale scale, PaneLabels labels) {
@@ -100,10 +99,8 @@ void IndicatorPane::SetCursor(float x, const ColorValue& colour) {
 }
 
 bool IndicatorPane::Ranged() const {
-    if (look_ == PaneLook::kPanel)
+    if (look_.frameRange)
         return frame_.Ranged();
-    // The page draws on any range that is not flat, its whole figures on whole tops that differ, its columns
-    // under a top above 0.
     if (scale_ == PaneScale::kUnsigned || scale_ == PaneScale::kQuarters)
         return frame_.valueTop > 0.0;
     if (frame_.valueTop == frame_.valueBottom)
@@ -124,13 +121,13 @@ std::string IndicatorPane::LabelText(double value) const {
     case PaneLabels::kThreeDecimals:
         return IndicatorPrinted("%.03f", value);
     case PaneLabels::kWhole:
-        return look_ == PaneLook::kPanel ? std::to_string(IndicatorWide(value))
-                                         : std::to_string(IndicatorNarrow(value));
+        return look_.wideWholes ? std::to_string(IndicatorWide(value))
+                                : std::to_string(IndicatorNarrow(value));
     case PaneLabels::kTableDecimal: return GetText(text, kIndicatorDecimalText, value);
     case PaneLabels::kTableWhole:
-        return GetText(text, kIndicatorWholeText,
-                       look_ == PaneLook::kPanel ? static_cast<int32_t>(IndicatorWide(value))
-                                                 : IndicatorNarrow(value));
+        return GetText(
+            text, kIndicatorWholeText,
+            look_.wideWholes ? static_cast<int32_t>(IndicatorWide(value)) : IndicatorNarrow(value));
     }
     return text;
 }
@@ -143,13 +140,13 @@ void IndicatorPane::ZeroDepths(const PaneFrame& frame, double& zero, double& bel
     below = 0.0;
     if (wholeFigures_) {
         // The figures reach the int32 limits, so their products are taken in 64 bits, truncating.
-        const int64_t t = look_ == PaneLook::kPanel ? IndicatorWide(top) : IndicatorNarrow(top);
-        const int64_t b = look_ == PaneLook::kPanel ? IndicatorWide(bottom) : IndicatorNarrow(bottom);
+        const int64_t t = look_.wideWholes ? IndicatorWide(top) : IndicatorNarrow(top);
+        const int64_t b = look_.wideWholes ? IndicatorWide(bottom) : IndicatorNarrow(bottom);
         if (t == b)
             return;
         zero = static_cast<double>(t * rows / (t - b));
         below = static_cast<double>(-b * rows / (t - b));
-        if (look_ == PaneLook::kPage) {
+        if (look_.pixelRows) {
             zero = static_cast<int32_t>(zero);
             below = static_cast<int32_t>(below);
         }
@@ -157,8 +154,7 @@ void IndicatorPane::ZeroDepths(const PaneFrame& frame, double& zero, double& bel
     }
     zero = top * height / (top - bottom);
     below = -bottom * height / (top - bottom);
-    // The page keeps both in whole pixels.
-    if (look_ == PaneLook::kPage) {
+    if (look_.pixelRows) {
         zero = IndicatorNarrow(zero);
         below = IndicatorNarrow(below);
     }
@@ -179,7 +175,7 @@ void IndicatorPane::GridLevel(VisualComponent* panel, const PaneFrame& frame, do
     if (!valueLabel_)
         return;
     valueLabel_->caption = text;
-    if (look_ == PaneLook::kPanel) {
+    if (!look_.clippedLabels) {
         valueLabel_->top =
             static_cast<int32_t>(IndicatorWide(frame.top + static_cast<float>(offset))) - valueLabel_->height / 2;
         valueLabel_->Draw();
@@ -197,9 +193,9 @@ void IndicatorPane::PaintGrid(VisualComponent* panel, const PaneFrame& frame) co
     const bool ranged = Ranged();
     const double top = frame.valueTop, bottom = frame.valueBottom;
     const int32_t height = static_cast<int32_t>(frame.height);
-    // The page draws its banded, signed and unsigned grids through the panel's canvas.
+    // A look's canvas grid strokes the banded, signed and unsigned grids.
     const bool canvas =
-        canvasGrid_ >= 0 ? canvasGrid_ == 1 : look_ == PaneLook::kPage && scale_ != PaneScale::kHalves;
+        canvasGrid_ >= 0 ? canvasGrid_ == 1 : look_.canvasGrid && scale_ != PaneScale::kHalves;
     switch (scale_) {
     case PaneScale::kBanded:
         GridLevel(panel, frame, 0.0, LabelText(top), canvas);
@@ -230,7 +226,7 @@ void IndicatorPane::PaintGrid(VisualComponent* panel, const PaneFrame& frame) co
             std::string text;
             if (canvas)
                 text = std::to_string(static_cast<int32_t>(IndicatorWide(top) - int64_t{k} * IndicatorWide(top) / 2));
-            else if (look_ == PaneLook::kPanel)
+            else if (look_.wideWholes)
                 text = std::to_string(IndicatorWide(top - top * k / 2.0));
             else
                 text = std::to_string(IndicatorNarrow(top - top * k / 2.0));
@@ -267,31 +263,29 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
         IndicatorSetColour(cursorColour_);
         GLDrawLine(cursorX_, panelTop, cursorX_, panelBottom, 1.0f);
     };
-    if (look_ == PaneLook::kPanel && !(frame.height > 0.0f)) {
+    if (look_.frameRange && !(frame.height > 0.0f)) {
         cursor();
         return;
     }
-    if (needsRange_ && !(look_ == PaneLook::kPanel ? frame.Ranged() : frame.valueTop > frame.valueBottom)) {
+    if (needsRange_ && !(look_.frameRange ? frame.Ranged() : frame.valueTop > frame.valueBottom)) {
         cursor();
         return;
     }
     PaintGrid(panel, frame);
 
     const bool ranged = Ranged();
-    // The panel's halves scale and the page's columns keep their separators on a flat range; every other
-    // scale stops at its grid.
-    const bool walkFlat = look_ == PaneLook::kPanel ? scale_ == PaneScale::kHalves : scale_ == PaneScale::kUnsigned;
-    if (!ranged && !walkFlat) {
+    // One scale keeps its separators on a flat range; every other scale stops at its grid.
+    if (!ranged && scale_ != look_.flatWalk) {
         cursor();
         return;
     }
     double zero = 0.0, below = 0.0;
     if (ranged)
         ZeroDepths(frame, zero, below);
-    const float* separator = look_ == PaneLook::kPanel ? kIndicatorPanelSeparator : kIndicatorPageSeparator;
+    const float separator[4] = {look_.separatorGrey, look_.separatorGrey, look_.separatorGrey, 1.0f};
     const float half = 0.375f * frame.barWidth;
-    // The page's rows: its decimal scales in single precision, its whole-number scales in doubles added to
-    // the pane's top in single precision.
+    // Single-precision rows: the decimal scales in single precision, the whole-number scales in doubles added
+    // to the pane's top in single precision.
     const bool pageDoubles =
         scale_ == PaneScale::kUnsigned || scale_ == PaneScale::kQuarters || labels_ == PaneLabels::kWhole;
     auto pageRow = [&](double value) {
@@ -354,7 +348,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
     auto column = [&](const PaneLine& line, int64_t index, int32_t slot, float x, double value) {
         const palette::Colour& colour = palette::SignColour(line.tone ? line.tone(index, slot) : 0.0);
         const double top = frame.valueTop;
-        if (look_ == PaneLook::kPanel) {
+        if (!look_.pixelRows) {
             const double drop = line.exactColumn
                                     ? top - value
                                     : static_cast<double>(IndicatorWide(top) - IndicatorWide(value));
@@ -380,7 +374,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
     auto box = [&](const PaneLine& line, int64_t index, int32_t slot, float x, double value) {
         const double base = line.base ? line.base(index) : std::nan("");
         const palette::Colour& colour = palette::SignColour(line.tone ? line.tone(index, slot) : 0.0);
-        if (look_ == PaneLook::kPanel) {
+        if (!look_.pixelRows) {
             const double span = frame.valueTop - frame.valueBottom;
             const double ya = (frame.valueTop - value) * frame.height / span;
             const double yb = (frame.valueTop - base) * frame.height / span;
@@ -412,7 +406,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
             case PaneStyle::kLine: {
                 // A line on a scale of its own runs from its top down to 0.
                 const bool own = !std::isnan(line.ownTop);
-                if (look_ == PaneLook::kPanel) {
+                if (!look_.pixelRows) {
                     const double y =
                         own ? frame.top + (line.ownTop - value) * frame.height / line.ownTop : frame.Y(value);
                     if (std::isfinite(y))
@@ -426,7 +420,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
             }
             case PaneStyle::kSegments:
                 segments[k].Add(line.colour, x,
-                                look_ == PaneLook::kPanel ? static_cast<float>(frame.Y(value)) : pageRow(value));
+                                look_.pixelRows ? pageRow(value) : static_cast<float>(frame.Y(value)));
                 break;
             case PaneStyle::kColumns:
                 column(line, index, slot, x, value);
@@ -435,10 +429,10 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
                 box(line, index, slot, x, value);
                 break;
             case PaneStyle::kSignedBars:
-                if (look_ == PaneLook::kPanel)
-                    panelBar(x, value);
-                else
+                if (look_.pixelRows)
                     pageBar(centre, value);
+                else
+                    panelBar(x, value);
                 break;
             }
         }
@@ -455,10 +449,8 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
 
     if (!histogram.empty())
         GLDrawColoredTriangles(histogram);
-    // A strip needs two points to show; the panel's look has always asked for one.
-    const size_t fewest = look_ == PaneLook::kPanel ? 1 : 2;
     for (size_t k = 0; k < lines_.size(); ++k) {
-        if (lines_[k].style != PaneStyle::kLine || strips[k].size() < fewest)
+        if (lines_[k].style != PaneStyle::kLine || strips[k].size() < look_.fewestStripPoints)
             continue;
         IndicatorSetColour(lines_[k].colour);
         GLDrawLineStrip(strips[k], 1.0f);
@@ -467,7 +459,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
 }
 
 void AddBreakoutSteps(IndicatorPane& pane, std::function<double(int64_t)> close,
-                      std::function<int32_t(int64_t)> state) {
+                      std::function<int32_t(int64_t)> state, bool flatReversalShows) {
     PaneLine step{PaneStyle::kBoxes, {}, close};
     step.base = [close](int64_t index) { return index > 0 ? close(index - 1) : std::nan(""); };
     step.tone = [state](int64_t index, int32_t) { return state(index); };
@@ -486,6 +478,7 @@ void AddBreakoutSteps(IndicatorPane& pane, std::function<double(int64_t)> close,
     reversal.tone = [state](int64_t index, int32_t) {
         return index > 0 && state(index - 1) > 0 ? 1.0 : -1.0;
     };
+    reversal.flatBoxShows = flatReversalShows;
     pane.AddLine(std::move(reversal));
 }
 

@@ -3,6 +3,7 @@
 // histograms and the cursor line. It holds no data of its own beyond what one paint is fed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -18,16 +19,6 @@ class VCLabel;
 class VisualComponent;
 
 namespace charts {
-
-// How a pane strokes. Each screen keeps the look it always had, so its pictures stay as they were.
-enum class PaneLook {
-    // The analysis panel's: GL grid lines, unclipped labels, rows worked in doubles, the histogram and the
-    // lines gathered over the walk and drawn after it; nothing below a legend that leaves no height.
-    kPanel,
-    // The detail page's: canvas grid lines on the banded and signed scales, labels clipped to themselves,
-    // single-precision rows, histogram bars in whole canvas pixels drawn as the walk goes.
-    kPage,
-};
 
 // The grid and value labels of a pane.
 enum class PaneScale {
@@ -54,6 +45,51 @@ enum class PaneStyle {
     kColumns,     // a column from the pane's bottom up to the value, in the colour of its tone's sign
     kBoxes,       // a box between the value and the base, in the colour of its tone's sign
 };
+
+// How a pane strokes: the choices a screen's pictures have always been drawn with, passed by the screen. The
+// analysis panel's and the detail page's looks are the two in use.
+struct PaneLook {
+    // Whole numbers truncate to 64 bits, or to 32.
+    bool wideWholes = true;
+    // Rows in single precision and the zero line in whole pixels; histogram bars filled in whole canvas
+    // pixels and boxes and columns filled as the walk goes, a column kept inside the pane. Otherwise rows are
+    // worked in doubles and the histogram, boxes and columns gathered over the walk and drawn after it.
+    bool pixelRows = false;
+    // The banded, signed and unsigned grids stroked through the panel's canvas rather than in GL.
+    bool canvasGrid = false;
+    // Grid labels clipped to themselves.
+    bool clippedLabels = false;
+    // A range counts as the frame judges it, and nothing is drawn below a legend that leaves no height.
+    // Otherwise any range that is not flat counts, whole figures on whole tops that differ, columns under a
+    // top above 0.
+    bool frameRange = true;
+    // The scale whose flat range still walks the bars for their separators.
+    PaneScale flatWalk = PaneScale::kHalves;
+    // The month separators' grey.
+    float separatorGrey = 76 / 255.0f;
+    // The fewest points a line strip is drawn with.
+    size_t fewestStripPoints = 1;
+    // How the screen's indicator lines through their cells stroke: strips after the walk, or segments.
+    PaneStyle trace = PaneStyle::kLine;
+
+    // The analysis panel's look: GL grid lines, unclipped labels, rows worked in doubles.
+    static const PaneLook kPanel;
+    // The detail page's look: canvas grid lines, labels clipped to themselves, single-precision rows.
+    static const PaneLook kPage;
+
+    bool operator==(const PaneLook&) const = default;
+};
+
+inline constexpr PaneLook PaneLook::kPanel{};
+inline constexpr PaneLook PaneLook::kPage{.wideWholes = false,
+                                          .pixelRows = true,
+                                          .canvasGrid = true,
+                                          .clippedLabels = true,
+                                          .frameRange = false,
+                                          .flatWalk = PaneScale::kUnsigned,
+                                          .separatorGrey = 0.298f,
+                                          .fewestStripPoints = 2,
+                                          .trace = PaneStyle::kSegments};
 
 // One line of a pane: its value at each bar of the series (NaN where it has none, which the line bridges),
 // its colour (the histograms take the market's) and its style. A column's or a box's tone is the change its
@@ -83,7 +119,9 @@ struct PaneLine {
 class IndicatorPane {
 public:
     // `barCount` is the series' length; the frame's window indexes it.
-    IndicatorPane(PaneLook look, const PaneFrame& frame, int64_t barCount);
+    IndicatorPane(const PaneLook& look, const PaneFrame& frame, int64_t barCount);
+
+    const PaneLook& Look() const { return look_; }
 
     void SetScale(PaneScale scale, PaneLabels labels);
     // A signed scale of whole figures (counts that reach the int32 limits): its zero line is found in whole
@@ -91,8 +129,8 @@ public:
     void SetWholeFigures(bool whole) { wholeFigures_ = whole; }
     // Without a range the pane draws no grid either, only its legend and the cursor.
     void SetNeedsRange(bool needs) { needsRange_ = needs; }
-    // The page strokes its banded, signed and unsigned grids through the panel's canvas unless told not to;
-    // an unsigned grid through the canvas halves its top in whole numbers, one in GL in doubles.
+    // The grid through the canvas or in GL, in place of the look's choice; an unsigned grid through the
+    // canvas halves its top in whole numbers, one in GL in doubles.
     void SetCanvasGrid(bool canvas) { canvasGrid_ = canvas ? 1 : 0; }
     void SetReach(BarReach reach) { reach_ = reach; }
     // The label moved along the grid lines to show their values; none draws no values.
@@ -148,8 +186,9 @@ private:
 
 // The breakout pane's boxes: each bar's step from the close before it in the colour of its breakout state,
 // and where the state reverses past the close two bars back, also the step it reversed, in that step's
-// colour. `close` and `state` read the bar of a series index.
+// colour. `close` and `state` read the bar of a series index. A reversal between level closes shows a box a
+// pixel high unless told not to.
 void AddBreakoutSteps(IndicatorPane& pane, std::function<double(int64_t index)> close,
-                      std::function<int32_t(int64_t index)> state);
+                      std::function<int32_t(int64_t index)> state, bool flatReversalShows = true);
 
 }  // namespace charts
