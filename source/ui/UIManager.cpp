@@ -131,31 +131,33 @@ bool UIManager::SendMessage(int32_t id, uint64_t p1, uint64_t p2, UI* first) {
 }
 
 bool UIManager::OfferToScreens(const UIMessage& message) {
-    bool handled = false;
+    bool anyHandled = false;
+    // Whether the offer ends here: at the first screen that handles it, unless it is for every screen.
+    const auto offer = [&](UI* ui) {
+        bool handled = false;
+        ui->OnMessage(message, &handled);
+        anyHandled = anyHandled || handled;
+        return handled && !message.everyScreen;
+    };
     UI* first = message.target;
     // A screen that closed (or was never loaded here) is not offered anything; it may be gone already.
     if (first && Contains(first)) {
-        first->OnMessage(message, &handled);
-        if (handled)
+        if (offer(first))
             return true;
     } else {
         first = nullptr;
     }
     UI* current = currentUI_;
-    if (current && current != first && !current->IsClosing()) {
-        current->OnMessage(message, &handled);
-        if (handled)
-            return true;
-    }
+    if (current && current != first && !current->IsClosing() && offer(current))
+        return true;
     // A screen loaded during this dispatch is not in the copy; one closed during it is skipped.
     for (UI* ui : Snapshot()) {
         if (ui == first || ui == current || ui->IsClosing())
             continue;
-        ui->OnMessage(message, &handled);
-        if (handled)
+        if (offer(ui))
             return true;
     }
-    return false;
+    return anyHandled;
 }
 
 void UIManager::Update(float dt) {
@@ -534,34 +536,48 @@ CustomUIManager::~CustomUIManager() {
     currentManager.compare_exchange_strong(self, nullptr);
 }
 
-void BroadcastMessage(int32_t id, uint64_t p1, uint64_t p2, int32_t managerIndex, UI* target) {
+namespace {
+
+UIMessage KeyTextMessage(int32_t id, const std::string& text, uint64_t p2, UI* target) {
+    UIMessage message{id, 0, p2, target, nullptr};
+    message.text = std::make_shared<const std::string>(text);
+    message.p1 = reinterpret_cast<uintptr_t>(message.text->c_str());
+    return message;
+}
+
+void PostToManagers(const UIMessage& message, int32_t managerIndex) {
     ManagerRegistry& registry = Registry();
     RefMutexLock lock(registry.mutex);
     for (CustomUIManager* manager : registry.managers) {
         if (managerIndex < 0 || manager->InstanceNumber() == managerIndex)
-            manager->PostMessage(id, p1, p2, target);
+            manager->PostMessage(message);
     }
+}
+
+}  // namespace
+
+void BroadcastMessage(int32_t id, uint64_t p1, uint64_t p2, int32_t managerIndex, UI* target) {
+    PostToManagers(UIMessage{id, p1, p2, target, nullptr}, managerIndex);
 }
 
 void BroadcastText(int32_t id, const std::string& text, uint64_t p2, int32_t managerIndex, UI* target) {
     UIMessage message{id, 0, p2, target, nullptr};
     message.text = std::make_shared<const std::string>(text);
-    ManagerRegistry& registry = Registry();
-    RefMutexLock lock(registry.mutex);
-    for (CustomUIManager* manager : registry.managers) {
-        if (managerIndex < 0 || manager->InstanceNumber() == managerIndex)
-            manager->PostMessage(message);
-    }
+    PostToManagers(message, managerIndex);
 }
 
 void BroadcastKeyText(int32_t id, const std::string& text, uint64_t p2, int32_t managerIndex, UI* target) {
-    UIMessage message{id, 0, p2, target, nullptr};
-    message.text = std::make_shared<const std::string>(text);
-    message.p1 = reinterpret_cast<uintptr_t>(message.text->c_str());
-    ManagerRegistry& registry = Registry();
-    RefMutexLock lock(registry.mutex);
-    for (CustomUIManager* manager : registry.managers) {
-        if (managerIndex < 0 || manager->InstanceNumber() == managerIndex)
-            manager->PostMessage(message);
-    }
+    PostToManagers(KeyTextMessage(id, text, p2, target), managerIndex);
+}
+
+void BroadcastFeedNotice(int32_t id, uint64_t p1, uint64_t p2) {
+    UIMessage message{id, p1, p2, nullptr, nullptr};
+    message.everyScreen = true;
+    PostToManagers(message, -1);
+}
+
+void BroadcastFeedKeyNotice(int32_t id, const std::string& key, uint64_t p2) {
+    UIMessage message = KeyTextMessage(id, key, p2, nullptr);
+    message.everyScreen = true;
+    PostToManagers(message, -1);
 }

@@ -208,3 +208,7 @@ void BroadcastText(int32_t id, const std::string& text, uint64_t p2, int32_t man
 // The same, with p1 the address of the characters of that copy: for messages that carry a key text (a live
 // record's subscription id) which the receivers compare with their own, valid as long as the message.
 void BroadcastKeyText(int32_t id, const std::string& text, uint64_t p2, int32_t managerIndex, UI* target);
+// A live feed's notice in every manager, offered to each of its screens (UIMessage::everyScreen); the second
+// carries a key text as BroadcastKeyText does.
+void BroadcastFeedNotice(int32_t id, uint64_t p1, uint64_t p2);
+void BroadcastFeedKeyNotice(int32_t id, const std::string& key, uint64_t p2);

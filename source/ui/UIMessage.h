@@ -17,6 +17,9 @@ struct UIMessage {
     // A text the message carries (a server notice, a reply's message): the message's own copy, shared by the
     // copies queued in several windows, so it stays valid however long the message waits.
     std::shared_ptr<const std::string> text;
+    // A live feed's notice: offered to every screen however many handle it, since the screens that subscribe
+    // one topic share its subscription id and one taking the notice must not keep it from the others.
+    bool everyScreen = false;
 };
 
 // The ids the screen framework itself sends or handles, and those the shell sends to the screens of its

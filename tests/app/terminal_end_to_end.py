@@ -51,10 +51,6 @@ IDLE_CPU_LIMIT = 0.03
 # once, and a page's chained replies took up to a few seconds in a loaded two-core run of the whole tour; a panel
 # still loading after this never fills, and fails its stop.
 LOADING_LIMIT = 10.0
-# Loading notices that are a known fault of the terminal, reported at each stop but not failing it: the overview's
-# index charts now and then stay empty when the overview shows again after the big K-line pages, in a tour after a
-# live resize (about one such tour in two; the cause is not found yet).
-KNOWN_LOADING = {"MarketUI.EmptyLabel"}
 
 # Controls that may reach past the window and lie under others: the backgrounds of every screen (its BasePanel,
 # its BgPanel and a dialog's BoardPanel) and those of each screen class; None: every control of the screen is a
@@ -952,11 +948,6 @@ class Terminal:
             self.failures.append(f"{stop}: capture {captured[0]}x{captured[1]}, window {width}x{height}")
         self.failures += [f"{size_name} {stop}: {fault}" for fault in layout_faults(dump)]
         loading = loading_notices(dump)
-        known = [name for name in loading if name in KNOWN_LOADING]
-        if known:
-            print(f"{size_name} {stop}: known fault, still loading {LOADING_LIMIT:.0f} s after the screen showed: "
-                  + ", ".join(known), flush=True)
-        loading = [name for name in loading if name not in KNOWN_LOADING]
         if loading:
             self.failures.append(f"{size_name} {stop}: still loading {LOADING_LIMIT:.0f} s after the screen showed: "
                                  + ", ".join(loading))

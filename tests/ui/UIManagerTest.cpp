@@ -428,6 +428,31 @@ TEST_F(UIManagerScreensTest, DispatchAsksTheTargetThenTheCurrentScreenThenTheOth
     }
 }
 
+// Screens that subscribe one topic share its subscription id: a feed's notice that one of them takes still
+// reaches the others (the overview's index chart behind the contribution pop-up), while any other message
+// stops at the screen that handles it.
+TEST_F(UIManagerScreensTest, AFeedsNoticeReachesEveryScreenHoweverManyHandleIt) {
+    LogScreen* popup = Load("popup", Panels(), &log);
+    LogScreen* overview = Load("overview", Panels(), &log);
+    popup->SetActive(true);
+    std::vector<std::string> keys;
+    popup->onMessage = [](const UIMessage&) { return true; };
+    overview->onMessage = [&keys](const UIMessage& message) {
+        if (message.text)
+            keys.push_back(*message.text);
+        return true;
+    };
+    BroadcastFeedKeyNotice(41, "sub-101", 0);
+    BroadcastFeedNotice(42, 0, 0);
+    BroadcastKeyText(43, "sub-101", 0, -1, nullptr);
+    manager->TakeDirtyFlag(true);
+    manager->Update(0.0f);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"popup message 41", "overview message 41", "popup message 42",
+                                                    "overview message 42", "popup message 43"}));
+    EXPECT_EQ(keys, std::vector<std::string>{"sub-101"});
+    EXPECT_TRUE(manager->TakeDirtyFlag(true));
+}
+
 TEST_F(UIManagerScreensTest, QueuedMessagesKeepTheirTextAndSkipATargetThatIsGone) {
     LogScreen* keeper = Load("keeper", Panels(), &log);
     LogScreen* gone = Load("gone", Panels(), &log);

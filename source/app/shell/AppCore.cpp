@@ -298,11 +298,11 @@ bool StompOnline() {
 }
 
 void StompBroadcast(int32_t id, uint64_t p1, uint64_t p2) {
-    BroadcastMessage(id, p1, p2, -1, nullptr);
+    BroadcastFeedNotice(id, p1, p2);
 }
 
 void StompBroadcastText(int32_t id, const std::string& text, uint64_t p2) {
-    BroadcastKeyText(id, text, p2, -1, nullptr);
+    BroadcastFeedKeyNotice(id, text, p2);
 }
 
 // A feed URL where the connection's host rewrite sends the services (MT_SERVICE_REWRITE, or a test's): the
