@@ -302,6 +302,9 @@ void LumeriStockRegistry::HandleMessage(std::string_view subscriptionId, std::st
         for (auto at = first; at != last; ++at)
             at->second->changes.fetch_or(change, std::memory_order_acq_rel);
     }
-    // The message carries its own copy of the key, so it outlives a Clear that drops the record.
-    GetMessagePort().PostKey(message, key, route == Route::kQuote ? 1 : 0, MessagePort::kEveryWindow);
+    // Quotes and summaries arrive many times a second for every subscribed stock and reach only the
+    // watches of their symbol; the rarer bodies are still announced to every window. The message carries
+    // its own copy of the key, so it outlives a Clear that drops the record.
+    if (message != kMsgQuote)
+        GetMessagePort().PostKey(message, key, 0, MessagePort::kEveryWindow);
 }

@@ -53,10 +53,11 @@ private:
 
 class LumeriStockRegistry {
 public:
-    // UI messages, broadcast to every window. The message owns a copy of the record's key ("sub-" + symbol)
-    // in UIMessage::text and p1 points at its characters; screens compare it with their subscription id. It
-    // stays readable however long the message waits, even after the registry is cleared. p2 is 1 for a quote,
-    // else 0.
+    // The changes of a record, one per kind of body. A quote (kMsgQuote) reaches only the watches of its
+    // symbol; the others are also broadcast to every window as UI messages. Such a message owns a copy of
+    // the record's key ("sub-" + symbol) in UIMessage::text and p1 points at its characters; screens compare
+    // it with their subscription id. It stays readable however long the message waits, even after the
+    // registry is cleared.
     static constexpr int32_t kMsgQuote = 40;
     static constexpr int32_t kMsgHistoryPage = 41;
     static constexpr int32_t kMsgSellBuy = 42;
@@ -110,8 +111,8 @@ public:
     // A copy of the symbol's rows; the vector stays as it was for an unknown symbol.
     void CopyRows(std::string_view symbol, std::vector<MatchRow>& out);
     // One live body or snapshot: finds the symbol (from the id "sub-" + symbol, or the body's "symbol" for
-    // history pages and sell/buy counts), stores the body by destination, marks the symbol's watches and
-    // broadcasts the change for the screens that hold no watch.
+    // history pages and sell/buy counts), stores the body by destination, marks the symbol's watches and,
+    // but for a quote, broadcasts the change for the screens that hold no watch.
     void HandleMessage(std::string_view subscriptionId, std::string_view destination, std::string_view body);
 
     // The day's quote snapshot of a stock (a quote node of the market's match list), kept until another

@@ -61,11 +61,13 @@ struct RouteCase {
     std::function<std::string()> destination;  // texts come from the table loaded in the fixture
     std::string body;
     int32_t message;
-    uint64_t p2;
+    uint64_t liveQuote;  // 1: a quote body, which marks the watches with kLiveQuoteChange as well
     std::function<std::string(const LumeriStock&)> stored;
     std::string expected;
 };
 
+// Every body marks the symbol's watches with its change; all but quotes (and summaries, which change the
+// quote) are also announced to the windows with the key.
 TEST_F(LumeriStockRegistryTest, BodiesAreStoredByDestinationAndAnnouncedWithTheKey) {
     const std::string quote = R"({"content":"{\"match\":\"586,3,1,0.5,20240305093001,585,586\"}"})";
     const std::string sellBuy = R"({"symbol":"2330","sell":"12","buy":"34"})";
@@ -111,16 +113,25 @@ TEST_F(LumeriStockRegistryTest, BodiesAreStoredByDestinationAndAnnouncedWithTheK
     };
     ASSERT_FALSE(Text(4101).empty());
     ASSERT_EQ(Text(3201).size(), 10u);
+    QuoteWatch watch;
+    watch.Watch(registry_, "2330");
     for (const RouteCase& c : cases) {
         registry_.Clear();
         registry_.HandleMessage("sub-2330", c.destination(), c.body);
+        EXPECT_EQ(watch.Take(), LumeriStockRegistry::ChangeOf(c.message) |
+                                    (c.liveQuote ? LumeriStockRegistry::kLiveQuoteChange : 0u))
+            << c.name;
         const std::vector<UIMessage> messages = Messages();
-        ASSERT_EQ(messages.size(), 1u) << c.name;
-        EXPECT_EQ(messages[0].id, c.message) << c.name;
-        EXPECT_EQ(messages[0].p2, c.p2) << c.name;
-        ASSERT_TRUE(messages[0].text) << c.name;
-        EXPECT_EQ(*messages[0].text, "sub-2330") << c.name;
-        EXPECT_EQ(messages[0].p1, reinterpret_cast<uintptr_t>(messages[0].text->c_str())) << c.name;
+        if (c.message == LumeriStockRegistry::kMsgQuote) {
+            EXPECT_TRUE(messages.empty()) << c.name;
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << c.name;
+            EXPECT_EQ(messages[0].id, c.message) << c.name;
+            EXPECT_EQ(messages[0].p2, 0u) << c.name;
+            ASSERT_TRUE(messages[0].text) << c.name;
+            EXPECT_EQ(*messages[0].text, "sub-2330") << c.name;
+            EXPECT_EQ(messages[0].p1, reinterpret_cast<uintptr_t>(messages[0].text->c_str())) << c.name;
+        }
         EXPECT_EQ(registry_.Size(), 1u) << c.name;
         const RefPtr<LumeriStock> record = registry_.Find("2330");
         ASSERT_TRUE(record) << c.name;
@@ -152,9 +163,14 @@ TEST_F(LumeriStockRegistryTest, TheSymbolComesFromTheBodyOrTheId) {
         const RefPtr<LumeriStock> record = registry_.Find(c.symbol);
         ASSERT_TRUE(record) << c.body;
         EXPECT_EQ(record->key, std::string("sub-") + c.symbol);
+        // Quotes reach the watches only; the other bodies are announced with the key.
         const std::vector<UIMessage> messages = Messages();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(*messages[0].text, std::string("sub-") + c.symbol);
+        if (c.destinationText == 0) {
+            EXPECT_TRUE(messages.empty()) << c.body;
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(*messages[0].text, std::string("sub-") + c.symbol);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The stock and convertible-bond quote feeds against the simulator: quotes decoded into the live stock
-// registry and announced to the screens with the subscription id, the twin pools, unsubscribing.
+// registry and marked on the watches of their symbol (not broadcast to the windows), the twin pools,
+// unsubscribing.
 #include "net/LumeriStockStomp.h"
 
 #include "net/FeedTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,14 +81,24 @@ protected:
         manager_->Update(0);
     }
 
-    // The quote messages (id 40) the screens received for a subscription id.
-    std::vector<UIMessage> Quotes(const std::string& id) const {
-        std::vector<UIMessage> out;
+    // Whether a quote message reached the windows at all: quotes go to the watches only.
+    bool QuoteBroadcast() const {
         for (const UIMessage& message : manager_->received) {
-            if (message.id == LumeriStockRegistry::kMsgQuote && message.text && *message.text == id)
-                out.push_back(message);
+            if (message.id == LumeriStockRegistry::kMsgQuote)
+                return true;
         }
-        return out;
+        return false;
+    }
+
+    // Whether a live quote was marked on the watch since the last look.
+    static bool Quoted(QuoteWatch& watch) {
+        return (watch.Take() & LumeriStockRegistry::kLiveQuoteChange) != 0;
+    }
+
+    // The record's last match, read under the registry's lock.
+    static std::string Match(LumeriStock& record) {
+        RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
+        return record.match;
     }
 
     std::unique_ptr<feedtest::FeedEnvironment> env_;
@@ -96,7 +108,11 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Feed, LumeriStockStompTest, testing::ValuesIn(kPools),
                          [](const testing::TestParamInfo<Pool>& info) { return info.param.name; });
 
-TEST_P(LumeriStockStompTest, QuotesReachTheRegistryAndTheScreensWithTheSubscriptionId) {
+TEST_P(LumeriStockStompTest, QuotesReachTheRegistryAndTheWatchesOfTheirSymbol) {
+    QuoteWatch watch;
+    watch.Watch("2330");
+    QuoteWatch other;
+    other.Watch("2317");
     std::string id;
     bool first = true;
     bool firstResult = true;
@@ -110,11 +126,9 @@ TEST_P(LumeriStockStompTest, QuotesReachTheRegistryAndTheScreensWithTheSubscript
     }));
     EXPECT_FALSE(firstResult) << "the call that sends the SUBSCRIBE answers false";
     EXPECT_EQ(id, "sub-2330");
-    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return !Quotes("sub-2330").empty(); }));
-
-    const UIMessage snapshot = Quotes("sub-2330")[0];
-    EXPECT_EQ(snapshot.p2, 1u) << "a quote";
-    EXPECT_EQ(snapshot.p1, reinterpret_cast<uintptr_t>(snapshot.text->c_str())) << "p1 points at the key";
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return Quoted(watch); }));
+    EXPECT_FALSE(Quoted(other)) << "another symbol's watch";
+    EXPECT_FALSE(QuoteBroadcast()) << "a quote is not broadcast to the windows";
     RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().Find("2330");
     ASSERT_TRUE(record);
     double high = 0;
@@ -137,7 +151,10 @@ TEST_P(LumeriStockStompTest, QuotesReachTheRegistryAndTheScreensWithTheSubscript
                                  "{\"destination\":\"/topic/quote.2330\",\"path\":\"" + env_->Path() +
                                      "\",\"body\":\"" + JsonEscape(body) + "\"}"),
               "{\"delivered\":1}");
-    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return Quotes("sub-2330").size() == 2; }));
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] {
+        return Match(*record) == "612.00,5,100,3060,20240506093000,611.50,612.50,77";
+    }));
+    EXPECT_TRUE(Quoted(watch));
     {
         RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
         EXPECT_EQ(record->match, "612.00,5,100,3060,20240506093000,611.50,612.50,77");
@@ -150,9 +167,13 @@ TEST_P(LumeriStockStompTest, QuotesReachTheRegistryAndTheScreensWithTheSubscript
     }
 
     ASSERT_EQ(env_->Tick(2), 2);
-    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return Quotes("sub-2330").size() == 4; }));
-    RefMutexLock lock(LumeriStockRegistry::Instance().Mutex());
-    EXPECT_NE(record->match.rfind(",77"), record->match.size() - 3) << "the live quotes replaced it";
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] {
+        const std::string match = Match(*record);
+        return match.rfind(",77") != match.size() - 3;
+    })) << "the live quotes replace it";
+    EXPECT_TRUE(Quoted(watch));
+    EXPECT_FALSE(Quoted(other));
+    EXPECT_FALSE(QuoteBroadcast());
 }
 
 TEST_P(LumeriStockStompTest, UnsubscribeFreesTheRoomAndASecondSubscribeSendsAgain) {
@@ -181,33 +202,36 @@ TEST_P(LumeriStockStompTest, UnsubscribeFreesTheRoomAndASecondSubscribeSendsAgai
 }
 
 TEST_P(LumeriStockStompTest, EveryClientComesBackWithItsSymbolsAfterTheSimulatorDrops) {
+    // One watch per symbol; a round is complete once every watch has heard a quote.
+    std::vector<QuoteWatch> watches(31);
+    std::vector<bool> heard(watches.size(), false);
+    const auto everyQuoted = [&] {
+        for (size_t i = 0; i < watches.size(); ++i)
+            heard[i] = Quoted(watches[i]) || heard[i];
+        return std::find(heard.begin(), heard.end(), false) == heard.end();
+    };
     for (int i = 0; i < 31; ++i) {
         std::string id;
         const std::string symbol = std::to_string(3001 + i);
+        watches[static_cast<size_t>(i)].Watch(symbol);
         ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return GetParam().subscribe(symbol, id); })) << symbol;
     }
     EXPECT_EQ(GetParam().client(1)->SubscriptionCount(), 1u);
     ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return env_->Subscribes().size() == 31; }));
 
-    const auto quotes = [&] {
-        size_t count = 0;
-        for (const UIMessage& message : manager_->received)
-            count += message.id == LumeriStockRegistry::kMsgQuote ? 1 : 0;
-        return count;
-    };
-    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return quotes() == 31; })) << "the snapshots";
-    manager_->received.clear();
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, everyQuoted)) << "the snapshots";
+    heard.assign(watches.size(), false);
     ASSERT_EQ(env_->Drop(), 2);
     // Back by themselves, subscribed again, each symbol with a fresh snapshot.
-    ASSERT_TRUE(feedtest::Pump([&] { Frame(0.1f); }, [&] { return quotes() == 31; }));
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(0.1f); }, everyQuoted));
     EXPECT_EQ(env_->OpenConnections(), 2);
     EXPECT_EQ(env_->Subscribes().size(), 62u);
     EXPECT_EQ(GetParam().client(0)->SubscriptionCount(), 30u) << "a lost connection keeps the symbols";
 
-    manager_->received.clear();
+    heard.assign(watches.size(), false);
     ASSERT_EQ(env_->Tick(), 31);
-    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] { return quotes() == 31; }));
-    EXPECT_EQ(Quotes("sub-3031").size(), 1u);
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, everyQuoted));
+    EXPECT_FALSE(QuoteBroadcast());
 }
 
 TEST(LumeriStockStompPoolsTest, TheTwinsKeepTheirOwnPools) {

@@ -143,6 +143,7 @@ void ConvertibleBondBeforeUI::Update(float dt) {
     if (kit::RunsOut(strategyRequestCountdown_, dt))
         KeptSets::AskNow(strategySet_);
 
+    TakeWatchedQuotes();
     // Only the rows on screen at the last paint subscribe and queue their bonds, in displayed order; a row
     // the parity filter dropped is on screen no more.
     for (auto& owned : rows_) {
@@ -150,6 +151,7 @@ void ConvertibleBondBeforeUI::Update(float dt) {
         if (!row.visible || !row.included)
             continue;
         if (row.stockSubscriptionId.empty()) {
+            row.stockWatch.Watch(row.stockId);
             if (StageSubscriber()(row.stockId, row.stockSubscriptionId)) {
                 // Already subscribed (by another row or earlier): the quote is there now.
                 if (row.UpdateStockQuote()) {
@@ -189,6 +191,23 @@ void ConvertibleBondBeforeUI::Update(float dt) {
     }
 }
 
+void ConvertibleBondBeforeUI::TakeWatchedQuotes() {
+    // A quote of a row whose subscription is being made again is dropped: the new one reads the record.
+    const uint32_t quoted = LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote);
+    bool dropped = false;
+    for (auto& owned : rows_) {
+        ConvertibleBondStrategyRow& row = *owned;
+        if (!(row.stockWatch.Take() & quoted) || row.stockSubscriptionId.empty())
+            continue;
+        row.UpdateStockQuote();
+        row.matchDelay = kStageQuoteDelay;
+        row.ComputeParity();
+        dropped = ApplyLiveFilter(row) || dropped;
+    }
+    if (dropped)
+        resortCountdown_ = kStageResortDelay;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Messages
 
@@ -197,22 +216,6 @@ void ConvertibleBondBeforeUI::OnMessage(const UIMessage& message, bool* handled)
     if (!IsVisible() || !ControlsComplete())
         return;
     switch (message.id) {
-        case LumeriStockRegistry::kMsgQuote: {
-            const std::string id = message.text ? *message.text : std::string();
-            bool dropped = false;
-            for (auto& owned : rows_) {
-                ConvertibleBondStrategyRow& row = *owned;
-                if (id.empty() || row.stockSubscriptionId != id)
-                    continue;
-                row.UpdateStockQuote();
-                row.matchDelay = kStageQuoteDelay;
-                row.ComputeParity();
-                dropped = ApplyLiveFilter(row) || dropped;
-            }
-            if (dropped)
-                resortCountdown_ = kStageResortDelay;
-            break;
-        }
         case LumeriStockStomp::kMsgError:
             LumeriStockStomp::ResetAll();
             for (auto& row : rows_)

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/lists/ViewPageframeUI.h"
 
 class VCButton;
@@ -69,6 +70,7 @@ struct ConvertibleBondStrategyRow {
     double stockLow = 0.0;
     double stockPrice = 0.0;
     std::string stockSubscriptionId;
+    QuoteWatch stockWatch;  // the stock's quotes, taken on the page's next frame
     float staleSeconds = 0.0f;
     float matchDelay = 0.0f;
     bool quoteSeen = false;
@@ -158,6 +160,8 @@ public:
     void ApplyBuildFilter(ConvertibleBondStrategyRow& row) const;
     // A later stock quote under an A104 code: true when it dropped the row.
     bool ApplyLiveFilter(ConvertibleBondStrategyRow& row);
+    // The stock quotes the rows watch, applied once per frame.
+    void TakeWatchedQuotes();
 
     // ---- Choices ----
     void SelectStrategy(const VisualComponent* button);

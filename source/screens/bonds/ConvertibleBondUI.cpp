@@ -170,6 +170,7 @@ void ConvertibleBondUI::Update(float dt) {
         return;
     if (kit::RunsOut(reloadCountdown_, dt))
         ReloadSymbolSet();
+    TakeWatchedQuotes();
     for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
         if (row->visible && !UpdateRow(*row, dt))
             break;
@@ -198,6 +199,7 @@ bool ConvertibleBondUI::UpdateRow(ConvertibleBondRow& row, float dt) {
                 row.stockSubscriptionId.clear();
         }
     } else {
+        row.stockWatch.Watch(row.stockId);
         if (CbPageStockSubscriber()(row.stockId, row.stockSubscriptionId)) {
             row.UpdateStockQuote();
             row.ComputeMarks();
@@ -210,6 +212,17 @@ bool ConvertibleBondUI::UpdateRow(ConvertibleBondRow& row, float dt) {
             row.UpdateFuturesQuote();
     }
     return true;
+}
+
+void ConvertibleBondUI::TakeWatchedQuotes() {
+    // A quote of a row whose subscription is being made again is dropped: the new one reads the record.
+    const uint32_t quoted = LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote);
+    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
+        if ((row->stockWatch.Take() & quoted) && !row->stockSubscriptionId.empty()) {
+            row->UpdateStockQuote();
+            row->matchDelay = bonds::kMatchDelay;
+        }
+    }
 }
 
 std::string ConvertibleBondUI::MatchBody(const std::set<std::string>& ids) {
@@ -262,14 +275,6 @@ void ConvertibleBondUI::OnMessage(const UIMessage& message, bool* handled) {
         case LumeriFutureStomp::kMsgError:
             for (const std::unique_ptr<ConvertibleBondRow>& row : rows_)
                 row->futuresSubscriptionId.clear();
-            break;
-        case LumeriStockRegistry::kMsgQuote:
-            for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
-                if (!id.empty() && row->stockSubscriptionId == id) {
-                    row->UpdateStockQuote();
-                    row->matchDelay = bonds::kMatchDelay;
-                }
-            }
             break;
         case LumeriStockStomp::kMsgError:
             LumeriStockStomp::ResetAll();

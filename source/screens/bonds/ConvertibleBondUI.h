@@ -143,6 +143,8 @@ protected:
     void StartCycle();
     // One frame of a visible row's feeds; false when a full batch stops the row pass.
     bool UpdateRow(ConvertibleBondRow& row, float dt);
+    // The stock quotes the rows watch, applied once per frame.
+    void TakeWatchedQuotes();
     // The waiting bonds go out as one batch of their own: a refused batch is asked again itself.
     void SendPendingMatches();
     // A batch's reply: the first builds the rows, later ones update their bond prices.

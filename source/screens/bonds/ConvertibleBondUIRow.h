@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "net/LumeriStockRegistry.h"
+
 class LumeriStock;
 struct ConvertibleBondFields;
 
@@ -73,6 +75,7 @@ struct ConvertibleBondRow {
     int32_t stockTotalVolume = 0;
     std::string stockChangeText = "-";
     std::string stockSubscriptionId;
+    QuoteWatch stockWatch;  // the stock's quotes, taken on the page's next frame
     std::string stockTopic;
     float staleSeconds = 0;
     float matchDelay = 0;

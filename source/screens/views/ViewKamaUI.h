@@ -410,7 +410,10 @@ private:
     // A reply of a set for the stock charted now, while the view shows.
     bool TakesReplyFor(const GuardedListBase& list) const;
     void OnRequestFailed(int32_t status);
-    void OnQuote(const UIMessage& message);
+    // The quotes of the open page's rows, taken once per frame; a row's quote also updates the chart of the
+    // selected one.
+    void TakeWatchedQuotes();
+    void ApplyQuote(StockInfo* row);
     // The cursor's and the pending legend's bar indices dropped when they no longer name a bar.
     void RecheckBarIndices();
     enum RequestSet : size_t {

@@ -193,8 +193,10 @@ void ViewKamaUI::Update(float dt) {
     UpdateStrip();
     if (selectedRow_)
         UpdateChartRequests(dt);
-    if (currentPage_)
+    if (currentPage_) {
+        TakeWatchedQuotes();
         UpdateRows(dt);
+    }
     if (pendingLegendBar_ >= 0) {
         const int32_t k = pendingLegendBar_;
         pendingLegendBar_ = -1;
@@ -273,6 +275,7 @@ void ViewKamaUI::UpdateRows(float dt) {
             // The id is kept however the call ends: the ageing below renews a subscription that never
             // delivers. The flag then says whether this subscription brought a quote: the row's first
             // reading, made when the row was, counts for none.
+            row->quoteWatch.Watch(row->stockNo);
             std::string id;
             if (kamaStockSubscriber(row->stockNo, id))
                 row->RefreshQuote();
@@ -318,9 +321,6 @@ void ViewKamaUI::OnMessage(const UIMessage& message, bool* handled) {
             break;
         case LumeriFutureStomp::kMsgError:
             stripSubscriptionIds_[2].clear();
-            break;
-        case LumeriStockRegistry::kMsgQuote:
-            OnQuote(message);
             break;
         case LumeriStockRegistry::kMsgSellBuy: {
             const std::string id = KamaLiveIdText(message);
@@ -399,15 +399,16 @@ void ViewKamaUI::OnMessage(const UIMessage& message, bool* handled) {
     ViewGroupUI::OnMessage(message, handled);
 }
 
-void ViewKamaUI::OnQuote(const UIMessage& message) {
-    const std::string id = KamaLiveIdText(message);
-    if (id.empty())
-        return;
-    const auto found = std::find_if(stockRows_.begin(), stockRows_.end(),
-                                    [&id](const StockInfo* r) { return r->quoteSubscriptionId == id; });
-    if (found == stockRows_.end())
-        return;
-    StockInfo* row = *found;
+void ViewKamaUI::TakeWatchedQuotes() {
+    // A quote of a row whose subscription is being made again is dropped: the new one reads the record.
+    const uint32_t quoted = LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote);
+    for (StockInfo* row : stockRows_) {
+        if ((row->quoteWatch.Take() & quoted) && !row->quoteSubscriptionId.empty())
+            ApplyQuote(row);
+    }
+}
+
+void ViewKamaUI::ApplyQuote(StockInfo* row) {
     row->RefreshQuote();
     row->kamaSellBuyCountdown = 0.1f;
     if (row != selectedRow_)

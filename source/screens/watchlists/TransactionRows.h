@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "net/LumeriStockRegistry.h"
+
 class GameCenter;
 
 namespace trading {
@@ -18,7 +20,8 @@ struct HoldingRow {
     int32_t height = 0;
     std::string code;
     std::string name;
-    std::string subId;  // the row's quote subscription; empty while not subscribed
+    std::string subId;      // the row's quote subscription; empty while not subscribed
+    QuoteWatch quoteWatch;  // the stock's quotes, taken on the screen's next frame
     double price = 0.0;
     double value = 0.0;
     int32_t shares = 0;
@@ -38,6 +41,7 @@ struct OrderRow {
     std::string symbol;
     std::string stockName;
     std::string subId;
+    QuoteWatch quoteWatch;
     std::string ex;
     std::string ot;
     std::string tif;

@@ -314,12 +314,16 @@ void TransactionUI::Update(float dt) {
     const Feeds& feeds = CurrentFeeds();
     GameCenter* center = GameCenter::Instance();
 
+    TakeWatchedQuotes();
     if (!quoteSubId.empty()) {
         if (!exchange.empty() && sellBuyCountdown > 0.0f && kit::RunsOut(sellBuyCountdown, dt) && center)
             center->RequestSellBuyOfSymbol(stockCode, false, "TransactionUI");
-    } else if (!stockCode.empty() && feeds.subscribeQuote(stockCode, quoteSubId)) {
-        quoteSymbol_ = stockCode;
-        UpdateQuote();
+    } else if (!stockCode.empty()) {
+        quoteWatch_.Watch(stockCode);
+        if (feeds.subscribeQuote(stockCode, quoteSubId)) {
+            quoteSymbol_ = stockCode;
+            UpdateQuote();
+        }
     }
     if (depthSubId.empty() && !stockCode.empty() && feeds.subscribeDepth(stockCode, depthSubId)) {
         depthSymbol_ = stockCode;
@@ -337,7 +341,10 @@ void TransactionUI::Update(float dt) {
 
     bool holdingQuoted = false;
     for (const auto& row : holdingRows) {
-        if (row->subId.empty() && feeds.subscribeQuote(row->code, row->subId)) {
+        if (!row->subId.empty())
+            continue;
+        row->quoteWatch.Watch(row->code);
+        if (feeds.subscribeQuote(row->code, row->subId)) {
             UpdateHoldingQuote(*row);
             holdingQuoted = true;
         }
@@ -345,7 +352,10 @@ void TransactionUI::Update(float dt) {
     if (holdingQuoted)
         WriteTotals();
     for (const auto& row : orderRows) {
-        if (row->subId.empty() && feeds.subscribeQuote(row->symbol, row->subId))
+        if (!row->subId.empty())
+            continue;
+        row->quoteWatch.Watch(row->symbol);
+        if (feeds.subscribeQuote(row->symbol, row->subId))
             UpdateOrderQuote(*row);
     }
 
@@ -651,19 +661,6 @@ void TransactionUI::OnMessage(const UIMessage& message, bool* handled) {
     const std::string id = message.text ? *message.text : std::string();
     const auto status = static_cast<int32_t>(static_cast<int64_t>(message.p1));
     switch (message.id) {
-        case LumeriStockRegistry::kMsgQuote:
-            if (!id.empty() && id == quoteSubId)
-                UpdateQuote();
-            for (const auto& row : holdingRows) {
-                if (!id.empty() && row->subId == id)
-                    UpdateHoldingQuote(*row);
-            }
-            WriteTotals();
-            for (const auto& row : orderRows) {
-                if (!id.empty() && row->subId == id)
-                    UpdateOrderQuote(*row);
-            }
-            break;
         case LumeriStockStomp::kMsgError:
             quoteSubId.clear();
             for (const auto& row : holdingRows)
@@ -707,6 +704,26 @@ void TransactionUI::OnMessage(const UIMessage& message, bool* handled) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Quote and depth of the chosen stock
+
+void TransactionUI::TakeWatchedQuotes() {
+    // A quote taken while its subscription is being made again is dropped: the new one reads the record.
+    const uint32_t quoted = LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote);
+    if ((quoteWatch_.Take() & quoted) && !quoteSubId.empty())
+        UpdateQuote();
+    bool holdingQuoted = false;
+    for (const auto& row : holdingRows) {
+        if ((row->quoteWatch.Take() & quoted) && !row->subId.empty()) {
+            UpdateHoldingQuote(*row);
+            holdingQuoted = true;
+        }
+    }
+    if (holdingQuoted)
+        WriteTotals();
+    for (const auto& row : orderRows) {
+        if ((row->quoteWatch.Take() & quoted) && !row->subId.empty())
+            UpdateOrderQuote(*row);
+    }
+}
 
 void TransactionUI::UpdateQuote() {
     QuoteValues quote;

@@ -85,6 +85,8 @@ public:
 
     // ---- Quote and ladder ----
     void UpdateQuote();
+    // The quotes the ticket and the table rows watch, applied once per frame.
+    void TakeWatchedQuotes();
     void UpdateDepth();
 
     // ---- Tables ----
@@ -217,6 +219,7 @@ private:
     std::array<VCLabel*, 4> cellLabels_{};   // the same columns' cells
     std::string depthSymbol_;                // the stock whose depth is subscribed
     std::string quoteSymbol_;                // the stock whose quote is subscribed
+    QuoteWatch quoteWatch_;                  // the ticket stock's quotes, taken on the next frame
     enum ChainStep : size_t { kInventoryStep, kPositionsStep, kOrdersStep, kChainSteps };
     std::array<KeepId, kChainSteps> chainSets_{};
     KeptSets keeps_{this};

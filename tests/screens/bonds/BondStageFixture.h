@@ -120,6 +120,15 @@ protected:
         page->SetVisible(true);
         return page;
     }
+    // Live quotes of the stocks as the feed delivers them: the registry marks the watches of each symbol,
+    // and the page takes them on its next frame.
+    template <class Page>
+    void Quotes(Page* page, std::initializer_list<const char*> stockIds) {
+        for (const char* stockId : stockIds)
+            LumeriStockRegistry::Instance().HandleMessage(std::string("sub-") + stockId,
+                                                          std::string("/topic/quote.") + stockId, "{}");
+        page->Update(0.0f);
+    }
     template <class Page>
     void Frames(Page* page, int count, float dt = 0.05f) {
         for (int i = 0; i < count; ++i)

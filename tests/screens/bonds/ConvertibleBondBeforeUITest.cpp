@@ -150,13 +150,11 @@ TEST_F(ConvertibleBondBeforeUITest, ALaterQuoteBelowEightyDropsARowForGoodAndThe
     ASSERT_NE(dropped, nullptr);
     ASSERT_EQ(dropped->stockSubscriptionId, "sub-1101");
     SetStockPrice("1101", 70.0);
-    auto id = std::make_shared<std::string>("sub-1101");
-    bool handled = false;
-    page->OnMessage(UIMessage{LumeriStockRegistry::kMsgQuote, 0, 1, nullptr, id}, &handled);
+    Quotes(page, {"1101"});
     EXPECT_FALSE(dropped->included);
     // Back above eighty it stays out; the re-sort a tenth later lays the other row at the top.
     SetStockPrice("1101", 95.0);
-    page->OnMessage(UIMessage{LumeriStockRegistry::kMsgQuote, 0, 1, nullptr, id}, &handled);
+    Quotes(page, {"1101"});
     EXPECT_FALSE(dropped->included);
     Frames(page, 3);
     for (auto& row : page->GetRows()) {
@@ -179,17 +177,14 @@ TEST_F(ConvertibleBondBeforeUITest, ARowTheFilterDroppedNeitherSubscribesNorAsks
         row->visible = true;
     Frames(page, 1);  // the rows subscribe
     SetStockPrice("1101", 70.0);
-    bool handled = false;
-    for (const char* id : {"sub-1101", "sub-1102"})
-        page->OnMessage(
-            UIMessage{LumeriStockRegistry::kMsgQuote, 0, 1, nullptr, std::make_shared<std::string>(id)},
-            &handled);
+    Quotes(page, {"1101", "1102"});
     for (auto& row : page->GetRows())
         ASSERT_EQ(row->included, row->bondId == "11021") << row->bondId;
     connection.Clear();
     g_stageSubscribed.clear();
     Frames(page, 3);  // the quotes' match delays run out
     EXPECT_EQ(page->GetPendingMatchSymbols(), (std::set<std::string>{"11021"}));
+    bool handled = false;
     page->OnMessage(UIMessage{PageHost::kMsgFeedsClosed, 0, 0, nullptr, nullptr}, &handled);
     Frames(page, 25);
     EXPECT_EQ(g_stageSubscribed, std::vector<std::string>{"1102"});

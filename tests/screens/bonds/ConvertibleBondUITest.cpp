@@ -735,25 +735,40 @@ TEST_F(ConvertibleBondPageTest, TheStockListViewTakesTheBondsWithTheirPriceTexts
     SetPageHost(&host);
 }
 
-TEST_F(ConvertibleBondPageTest, LiveMessagesRefreshTheirRowsAndFeedErrorsDropTheSubscriptions) {
+// A stock quote reaches, on the page's next frame, the rows whose bonds convert into that stock and no row
+// of another stock.
+TEST_F(ConvertibleBondPageTest, AQuoteReachesOnlyTheRowsOfItsStockAndFeedErrorsDropTheSubscriptions) {
     LoadSampleBonds();
     ConvertibleBondUI* page = OpenPage();
     AnswerFirstMatch(page);
     Frames(page, 1, 0.5f);
     for (const auto& row : page->GetRows())
         EXPECT_EQ(row->stockSubscriptionId, "sub-" + row->stockId);
-    RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate("3017");
-    record->match = "650.00,5,900,640.00,20261209095900,649.00,650.00";
-    record->bullBearRefPx = "700,600,620";
-    UIMessage quote;
-    quote.id = LumeriStockRegistry::kMsgQuote;
-    quote.text = std::make_shared<const std::string>("sub-3017");
-    bool handled = false;
-    page->OnMessage(quote, &handled);
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    for (const char* stockId : {"3017", "3324"}) {
+        RefPtr<LumeriStock> record = registry.GetOrCreate(stockId);
+        record->match = "650.00,5,900,640.00,20261209095900,649.00,650.00";
+        record->bullBearRefPx = "700,600,620";
+    }
+    Row* other = nullptr;
+    for (const auto& row : page->GetRows()) {
+        if (row->cbId == "33241")
+            other = row.get();
+    }
+    ASSERT_NE(other, nullptr);
+    other->matchDelay = 7.0f;
+    const double otherPrice = other->stockPrice;
+    registry.HandleMessage("sub-3017", "/topic/quote.3017", "{}");
+    registry.HandleMessage("sub-9999", "/topic/quote.9999", "{}");
+    Frames(page, 1, 0.0f);
     const Row* row = RowOf(*page, "30171");
+    ASSERT_NE(row, nullptr);
     EXPECT_DOUBLE_EQ(row->stockPrice, 650.0);
     EXPECT_FLOAT_EQ(row->parity, static_cast<float>(650.0 * 100.0 / 602.0));
     EXPECT_FLOAT_EQ(row->matchDelay, 0.1f);
+    EXPECT_DOUBLE_EQ(other->stockPrice, otherPrice);
+    EXPECT_FLOAT_EQ(other->matchDelay, 7.0f);
+    bool handled = false;
     UIMessage error;
     error.id = LumeriStockStomp::kMsgError;
     page->OnMessage(error, &handled);

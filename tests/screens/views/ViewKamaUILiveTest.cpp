@@ -129,6 +129,11 @@ protected:
     static void Press(ViewKamaUI* view, int32_t mode) {
         view->SelectBarMode(kit::Find(view, "DateTimeButton" + std::to_string(mode)));
     }
+    // A live quote of the stock as the feed delivers it: the watches of its symbol hear it, and the view
+    // takes it on its next frame.
+    static void Quote(const std::string& stockNo) {
+        LumeriStockRegistry::Instance().HandleMessage("sub-" + stockNo, "/topic/quote." + stockNo, "{}");
+    }
     static bool Offer(ViewKamaUI* view, const UIMessage& message) {
         bool handled = false;
         view->OnMessage(message, &handled);
@@ -322,7 +327,7 @@ TEST_F(ViewKamaUILiveTest, ARowWithoutQuotesRenewsItsSubscriptionEveryTenSeconds
     EXPECT_EQ(view->GetStockRows()[0]->quoteSubscriptionId, "sub-" + view->GetStockRows()[0]->stockNo);
 
     // A quote of 2317 refreshes its row: its subscription stays, 2330's is renewed again.
-    EXPECT_FALSE(Offer(view, KamaMessage(LumeriStockRegistry::kMsgQuote, "sub-2317")));
+    Quote("2317");
     for (int i = 0; i < 205; ++i)
         Frame(view, 0.1f);
     int renewed2330 = 0, renewed2317 = 0;
@@ -345,15 +350,21 @@ TEST_F(ViewKamaUILiveTest, AQuoteArmsTheRowsSellBuyAskAtATenthOfASecond) {
     Frame(view, 1.0f);
     EXPECT_EQ(connection.Count("api/stock/sellBuy/2317"), 1);  // idle until a quote comes
 
-    Offer(view, KamaMessage(LumeriStockRegistry::kMsgQuote, "sub-2317"));
+    // The quote reaches 2317's row only.
+    StockInfo* other = view->GetStockRows()[0];
+    other->kamaSellBuyCountdown = 7.0f;
+    Quote("2317");
+    Frame(view, 0.0f);
     EXPECT_FLOAT_EQ(row->kamaSellBuyCountdown, 0.1f);
+    EXPECT_FLOAT_EQ(other->kamaSellBuyCountdown, 7.0f);
     row->exchange = "TSE";
     Frame(view, 0.05f);
     EXPECT_EQ(connection.Count("api/stock/sellBuy/2317"), 1);
     Frame(view, 0.06f);
     EXPECT_EQ(connection.Count("api/stock/sellBuy/2317"), 2);
     // A row out of sight does not ask.
-    Offer(view, KamaMessage(LumeriStockRegistry::kMsgQuote, "sub-2317"));
+    Quote("2317");
+    Frame(view, 0.0f);
     row->exchange = "TSE";
     row->visible = false;
     Frame(view, 0.2f);

@@ -14,6 +14,7 @@
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/UserProfile.h"
+#include "net/LumeriStockRegistry.h"
 #include "screens/QueuedConnection.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/watchlists/TransactionDeleteUI.h"
@@ -404,6 +405,54 @@ TEST_F(TransactionUITest, AStockChangeGivesUpTheOldStocksTicketFeeds) {
     host.manager->Update(0.016f);
     screen->SelectStock("2317");
     EXPECT_EQ(FakeFeeds::unsubscribed, (std::vector<std::string>{"depth 2303", "quote 2303", "depth 2330"}));
+}
+
+// A quote reaches, on the screen's next frame, the ticket and the table rows of its own stock and nothing
+// else: the holding of 2330 moves with 2330's quotes, the 2317 ticket with 2317's, and the holdings' totals
+// follow the holding.
+TEST_F(TransactionUITest, AQuoteReachesOnlyTheTicketAndTheRowsOfItsStock) {
+    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
+    registry.Clear();
+    AddPool("2330", "台積電", 1000, 600000.0, 600.0);
+    AddPool("2317", "鴻海", 0, 0.0, 100.0);
+    Open("2317", 0, -1.0f);
+    FinishChain();
+    host.manager->Update(0.016f);
+    ASSERT_EQ(screen->holdingRows.size(), 1u);
+    const trading::HoldingRow& holding = *screen->holdingRows[0];
+    ASSERT_EQ(holding.subId, "sub-2330");
+    ASSERT_EQ(screen->quoteSubId, "sub-2317");
+    const auto setLast = [&](const char* symbol, const char* price) {
+        RefPtr<LumeriStock> record = registry.GetOrCreate(symbol);
+        RefMutexLock lock(registry.Mutex());
+        record->match = std::string(price) + ",5,900,0,20261209095900,0,0";
+        record->bullBearRefPx = "700,50,100";
+    };
+    setLast("2330", "650.00");
+    setLast("2317", "101.50");
+    const double holdingBefore = holding.price;
+    const float ticketBefore = screen->lastPrice;
+    ASSERT_NE(holdingBefore, 650.0);
+    ASSERT_NE(ticketBefore, 101.5f);
+    struct Case {
+        const char* symbol;
+        double holdingPrice;
+        float ticketLast;
+    };
+    const Case cases[] = {
+        {"9999", holdingBefore, ticketBefore},
+        {"2330", 650.0, ticketBefore},
+        {"2317", 650.0, 101.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        registry.HandleMessage(std::string("sub-") + c.symbol, std::string("/topic/quote.") + c.symbol, "{}");
+        host.manager->Update(0.016f);
+        EXPECT_DOUBLE_EQ(holding.price, c.holdingPrice);
+        EXPECT_DOUBLE_EQ(screen->totals.value, 1000.0 * c.holdingPrice);
+        EXPECT_FLOAT_EQ(screen->lastPrice, c.ticketLast);
+    }
+    registry.Clear();
 }
 
 TEST_F(TransactionUITest, AHoldingTapPreparesASellButADragDoesNot) {

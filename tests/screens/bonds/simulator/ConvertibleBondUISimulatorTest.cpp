@@ -186,11 +186,7 @@ TEST_F(ConvertibleBondUISimulatorTest, LiveStockQuotesMoveTheFiguresAndQueueTheB
     EXPECT_FLOAT_EQ(tsmc->parity, static_cast<float>(tsmc->stockPrice * 100.0 / tsmc->conversionPrice));
     // A quote of the stock re-queues its bonds.
     window.messages.clear();
-    UIMessage quote;
-    quote.id = LumeriStockRegistry::kMsgQuote;
-    quote.text = std::make_shared<const std::string>("sub-2330");
-    bool handled = false;
-    page->OnMessage(quote, &handled);
+    LumeriStockRegistry::Instance().HandleMessage("sub-2330", "/topic/quote.2330", "{}");
     const size_t queued = MatchBodies().size();
     ASSERT_TRUE(RunPage([&] { return MatchBodies().size() > queued; }));
     // Both bonds of the stock, the plain list's and the table's.

@@ -235,12 +235,18 @@ TEST_F(TopStockUISimulatorTest, RowsFollowTheFeedAndSubscribeAgainAfterItsErrorA
     ASSERT_TRUE(RunPopup(
         [&] { return std::find(heard.begin(), heard.end(), LumeriStockStomp::kMsgError) != heard.end(); }));
     ASSERT_TRUE(RunPopup([&] { return AllSubscribed(); })) << State();
-    heard.clear();
+    // Quotes reach the watches of their symbols only; three of the four rows' stocks hearing one will do.
+    std::vector<QuoteWatch> watches(popup->GetRows().size());
+    std::vector<bool> quoted(watches.size(), false);
+    for (size_t i = 0; i < watches.size(); ++i)
+        watches[i].Watch(popup->GetRows()[i].code);
     int frames = 0;
     ASSERT_TRUE(RunPopup([&] {
         if (frames++ % 50 == 0)
             testsupport::Simulator::Control("POST", "/feeds/tick", R"({"path":")" + scope + R"("})");
-        return std::count(heard.begin(), heard.end(), LumeriStockRegistry::kMsgQuote) >= 3;
+        for (size_t i = 0; i < watches.size(); ++i)
+            quoted[i] = (watches[i].Take() & LumeriStockRegistry::kLiveQuoteChange) || quoted[i];
+        return std::count(quoted.begin(), quoted.end(), true) >= 3;
     })) << State();
     RunPopup([] { return true; });
     ExpectChangeOfRecord("2330");

@@ -234,11 +234,21 @@ TEST_F(ViewBrowseUIFeedTest, RowsScrolledAwayGiveUpOnlySymbolsNobodyElseOnThePag
     RunFor(0.5f);
     const std::string lastTexts = Find(0, "2303")->priceText;
     EXPECT_EQ(Find(0, "2303")->quoteSubscriptionId, "");
-    heard.clear();
+    // Quotes reach the watches of their symbols only: one each tells which symbols the feed still sends.
+    QuoteWatch shown, twin, lone;
+    shown.Watch("2330");
+    twin.Watch("2454");
+    lone.Watch("2303");
+    const uint32_t quoted = LumeriStockRegistry::kLiveQuoteChange;
+    bool shownQuoted = false, twinQuoted = false;
     ASSERT_TRUE(Tick());
-    ASSERT_TRUE(RunPage([&] { return Heard(40, "sub-2330") > 0 && Heard(40, "sub-2454") > 0; }));
+    ASSERT_TRUE(RunPage([&] {
+        shownQuoted = (shown.Take() & quoted) || shownQuoted;
+        twinQuoted = (twin.Take() & quoted) || twinQuoted;
+        return shownQuoted && twinQuoted;
+    }));
     RunFor(0.3f);
-    EXPECT_EQ(Heard(40, "sub-2303"), 0u) << "the lone row's symbol was dropped";
+    EXPECT_FALSE(lone.Take() & quoted) << "the lone row's symbol was dropped";
     EXPECT_EQ(Find(0, "2303")->priceText, lastTexts);
 
     // The page's own quote still follows the feed: its price is the record's newest.

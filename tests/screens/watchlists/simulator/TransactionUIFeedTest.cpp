@@ -214,13 +214,6 @@ protected:
         trading->OrderPress(x, y);
         trading->OrderRelease(x, y);
     }
-    size_t QuoteMessages(const std::string& id) {
-        size_t count = 0;
-        for (const UIMessage& message : window.messages)
-            count +=
-                message.id == LumeriStockRegistry::kMsgQuote && message.text && *message.text == id ? 1 : 0;
-        return count;
-    }
     const trading::OrderRow* OrderRow(TransactionUI* trading, const std::string& oid) {
         for (const auto& row : trading->orderRows)
             if (row->oid == oid)
@@ -266,12 +259,16 @@ TEST_F(TransactionUIFeedTest, TheQuoteAndTheLadderFollowTheFeedsOfTheChosenStock
         return quote->ParseLastMatch(price, volume, total, open, time, bid, ask) ? static_cast<float>(price)
                                                                                  : -1.0f;
     };
-    const size_t before = QuoteMessages("sub-2330");
+    QuoteWatch heard;
+    heard.Watch("2330");
+    bool quoted = false;
     ASSERT_NE(
         testsupport::Simulator::Control("POST", "/feeds/tick", R"({"path":")" + scope + R"(","rounds":3})"),
         "{\"delivered\":0}");
-    ASSERT_TRUE(
-        Run([&] { return QuoteMessages("sub-2330") >= before + 3 && trading->lastPrice == lastOfRecord(); }));
+    ASSERT_TRUE(Run([&] {
+        quoted = (heard.Take() & LumeriStockRegistry::kLiveQuoteChange) || quoted;
+        return quoted && trading->lastPrice == lastOfRecord();
+    }));
 
     // Known levels on the depth topic: the totals round each level, the longest bar is the largest level
     // (a bid truncated, an ask rounded).
