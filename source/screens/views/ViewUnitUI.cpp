@@ -71,7 +71,18 @@ void ViewUnitUI::SetQuoteLine(std::vector<std::string> lines) {
     if (!realTimeViewer_)
         return;
     realTimeViewer_->source = std::move(lines);
-    intradaykit::ReformatUnwrapped(*realTimeViewer_, realTimeViewerFontSize_, kSmallestLegendFont);
+    FitQuoteLine();
+}
+
+void ViewUnitUI::FitQuoteLine() {
+    VCHTMLViewer& line = *realTimeViewer_;
+    intradaykit::ReformatUnwrapped(line, realTimeViewerFontSize_, kSmallestLegendFont);
+    // A cell lower than the tile's design gives the line less height than the window's font needs: its
+    // foot was cut off.
+    while (line.contentHeight > line.height && line.font.size > kSmallestLegendFont) {
+        --line.font.size;
+        line.Reformat(false, 0);
+    }
 }
 
 void ViewUnitUI::SetSubscriber(Subscriber subscriber) {
@@ -724,7 +735,7 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
 
     for (VCHTMLViewer* viewer : {nameViewer_, fundsViewer_, volumeViewer_})
         viewer->Reformat(false, 0);
-    intradaykit::ReformatUnwrapped(*realTimeViewer_, realTimeViewerFontSize_, kSmallestLegendFont);
+    FitQuoteLine();
     intradaykit::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
 
     // The layout now stands at the origin: the home position applies from here.

@@ -151,6 +151,8 @@ protected:
     void SetAverageLegend(std::vector<std::string> lines);
     // The live quote line, in a smaller font where it would wrap: it ends where the price axis begins.
     void SetQuoteLine(std::vector<std::string> lines);
+    // The quote line's font: the layout's, smaller where the line would wrap or overflow its height.
+    void FitQuoteLine();
     // The tile's stock while it may be read: set, and the tile not closing.
     StockInfo* LiveStock() const;
 

@@ -317,8 +317,9 @@ TEST_F(ViewExpUnitUITest, TheQuoteLineShowsAnIndexLevelToTheHundredth) {
     }
 }
 
-// Every tile's quote line ends where its price axis begins and stays one line: a long quote in a narrow cell
-// takes a smaller font instead of reaching over the axis labels or wrapping under the averages.
+// Every tile's quote line ends where its price axis begins and stays whole: a long quote in a narrow or low
+// cell takes a smaller font instead of reaching over the axis labels, wrapping under the averages or losing
+// its foot.
 TEST_F(ViewExpUnitUITest, TheQuoteLineEndsBeforeThePriceAxisAndStaysOneLine) {
     SetIndexQuote(22879.49, 3.5e11, "20261130100000", 22817.35);
     SetFuturesQuote(22825, 746190, "20261130100000", "20000,25000,22850");
@@ -356,6 +357,9 @@ TEST_F(ViewExpUnitUITest, TheQuoteLineEndsBeforeThePriceAxisAndStaysOneLine) {
         line->width = width;
         line->Reformat(false, 0);
         EXPECT_GE(line->font.size, 9);
+        // Nor is its foot cut off by its height: a line too high for its box takes the smallest font.
+        EXPECT_TRUE(line->contentHeight <= line->height || line->font.size == 9)
+            << line->contentHeight << " in " << line->height << " at " << line->font.size;
         tile->Close();
         manager->Update(0.0f);
     }
