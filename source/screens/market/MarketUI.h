@@ -7,6 +7,7 @@
 //   MarketUIFigures.cpp  the institutional figures, the stock-futures list and the contribution lists
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -365,6 +366,9 @@ private:
     KeptSets keeps_{this};
     KeepId kept_[kRequestCount] = {};
     bool futuresRankingHeld_ = false;  // the ranking arrived since the show or the day's reset
+    // The rows quoted at the last frame's count: a row's first quote sorts the rows at once.
+    std::ptrdiff_t weightsQuoted_ = 0;
+    std::ptrdiff_t futuresQuoted_ = 0;
     // Made by class name: the popup belongs to the industry area.
     PopupSlot<CustomUI> contributionPopup_{this, [] { return CreateCustomUIByClassName("ContributionUI"); }};
     PopupSlot<TopStockUI> topStockPopup_{this};

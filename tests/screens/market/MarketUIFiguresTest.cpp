@@ -148,16 +148,19 @@ TEST_F(MarketUIFiguresTest, FuturesRowsFollowTheRankingAndTheirLiveRecords) {
     EXPECT_EQ(overview->GetFuturesRows()[1].futuresSymbol, prefix + "DHF");
     EXPECT_EQ(overview->GetFuturesRows()[2].stockName, "Unnamed");
 
-    overview->Update(0.01f);  // subscribes the rows and reads their quotes
-    EXPECT_EQ(overview->GetFuturesRows()[0].subscriptionId, "sub " + prefix + "CDF");
-    EXPECT_DOUBLE_EQ(overview->GetFuturesRows()[0].referencePrice, 1000.0);
-    EXPECT_FLOAT_EQ(overview->GetFuturesRows()[0].changePercent, 1.0f);
-    EXPECT_EQ(overview->GetFuturesRows()[1].volume, 900);
+    // The frame subscribes the rows and reads their quotes; the rows' first quotes order them at once, the
+    // largest volume first, without waiting for the second's ordering.
+    overview->Update(0.01f);
+    ASSERT_EQ(overview->GetFuturesRows()[0].code, "DHF");
+    EXPECT_EQ(overview->GetFuturesRows()[0].volume, 900);
+    EXPECT_EQ(overview->GetFuturesRows()[1].subscriptionId, "sub " + prefix + "CDF");
+    EXPECT_DOUBLE_EQ(overview->GetFuturesRows()[1].referencePrice, 1000.0);
+    EXPECT_FLOAT_EQ(overview->GetFuturesRows()[1].changePercent, 1.0f);
     // Without a record the row is not quoted: its figures are not known.
     EXPECT_EQ(overview->GetFuturesRows()[2].volume, 0);
     EXPECT_FALSE(overview->GetFuturesRows()[2].quoted);
 
-    // The second's ordering puts the largest volume first and refills the list, four items a row.
+    // The second's ordering keeps the largest volume first and refills the list, four items a row.
     overview->Update(1.0f);
     EXPECT_EQ(overview->GetFuturesRows()[0].code, "DHF");
     VCListBox* list = overview->GetFutureListBox();

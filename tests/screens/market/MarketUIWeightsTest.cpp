@@ -182,7 +182,8 @@ TEST_F(MarketUIWeightsTest, TheColumnsSkipHiddenStocksAndBarsAreNotClamped) {
 }
 
 // A stock whose quote has not come yet draws the loading text and no bar, never a 0.00% that reads as a real
-// change; the frame's loading watch sees it until the quote comes.
+// change; the frame's loading watch sees it until the quote comes, and the quote puts the stock in its place
+// at once, not at the next second's ordering.
 TEST_F(MarketUIWeightsTest, AStockWithoutItsQuoteSaysItLoadsUntilTheQuoteComes) {
     markettest::g_now = markettest::MarketTime(10, 0);
     Record("2330", 100, 103);
@@ -197,18 +198,20 @@ TEST_F(MarketUIWeightsTest, AStockWithoutItsQuoteSaysItLoadsUntilTheQuoteComes) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.quoted) {
-            Record("1101", 100, 100);
+            Record("1101", 100, 105);
             LumeriStockRegistry::Instance().HandleMessage("sub-1101", "/topic/quote.1101", "{}");
             manager->Update(0.1f);
+            EXPECT_EQ(overview->GetWeightStocks().front().symbol, "1101");
         }
         watch.Begin(loading);
         Paint(overview->GetWeightStockPanel());
         EXPECT_TRUE(Drew("+3.00%"));
-        EXPECT_EQ(Drew("0.00%"), c.quoted);
+        EXPECT_EQ(Drew("+5.00%"), c.quoted);
+        EXPECT_FALSE(Drew("0.00%"));
         EXPECT_EQ(Drew(loading), !c.quoted);
         EXPECT_EQ(watch.GetDrawn().empty(), c.quoted);
-        // Only the gainer's bars (left row 0, and the foot of the right column's walk).
-        EXPECT_EQ(FillsOf(palette::kRise).size(), 2u);
+        // Only the gainers' bars, each in both columns' walks: none for a stock without its quote.
+        EXPECT_EQ(FillsOf(palette::kRise).size(), c.quoted ? 4u : 2u);
         EXPECT_TRUE(FillsOf(palette::kFall).empty());
     }
     CaptionWatch::SetCurrent(nullptr);
