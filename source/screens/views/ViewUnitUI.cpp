@@ -34,8 +34,8 @@ constexpr int32_t kUnitTextFirstColour = 7001;
 // The averages' legend takes a smaller font in a narrow tile, but no smaller than this.
 constexpr int32_t kSmallestLegendFont = 9;
 
-using tilekit::kPeriodMinutes;
-using tilekit::SetLines;
+using kit::kPeriodMinutes;
+using kit::SetLines;
 
 ViewUnitUI::Subscriber& StockSubscriber() {
     static ViewUnitUI::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
@@ -64,7 +64,7 @@ void ViewUnitUI::SetAverageLegend(std::vector<std::string> lines) {
     if (!priceViewer_)
         return;
     priceViewer_->source = std::move(lines);
-    intradaykit::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
+    charts::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
 }
 
 void ViewUnitUI::SetQuoteLine(std::vector<std::string> lines) {
@@ -76,7 +76,7 @@ void ViewUnitUI::SetQuoteLine(std::vector<std::string> lines) {
 
 void ViewUnitUI::FitQuoteLine() {
     VCHTMLViewer& line = *realTimeViewer_;
-    intradaykit::ReformatUnwrapped(line, realTimeViewerFontSize_, kSmallestLegendFont);
+    charts::ReformatUnwrapped(line, realTimeViewerFontSize_, kSmallestLegendFont);
     // A cell lower than the tile's design gives the line less height than the window's font needs: its
     // foot was cut off.
     while (line.contentHeight > line.height && line.font.size > kSmallestLegendFont) {
@@ -736,7 +736,7 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
     for (VCHTMLViewer* viewer : {nameViewer_, fundsViewer_, volumeViewer_})
         viewer->Reformat(false, 0);
     FitQuoteLine();
-    intradaykit::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
+    charts::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
 
     // The layout now stands at the origin: the home position applies from here.
     GetControls()->ClearOffset();
