@@ -109,6 +109,8 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     shineCenterPanel = hidden(kit::Find(this, "ShineCenterPanel"));
     beanPanel = hidden(kit::Find(this, "BeanPanel"));
     description = kit::Bind<VCHTMLViewer>(this, "Description");
+    if (description)
+        descriptionFontSize = description->font.size;
     fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel, this, &Self::PaintFivePrice, kHandlerPaint);
     depthTemplates = charts::FindDepthTemplates(this);

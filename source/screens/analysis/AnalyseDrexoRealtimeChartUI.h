@@ -260,6 +260,7 @@ protected:
     VisualComponent* shineCenterPanel = nullptr;
     VisualComponent* beanPanel = nullptr;
     VCHTMLViewer* description = nullptr;
+    int32_t descriptionFontSize = 0;  // the layout's; a narrow panel draws its headline smaller
     VisualComponent* fivePricePanel = nullptr;
     // The five-price panel's templates: GreenPanel, RedPanel, the bars, the rate and title labels.
     DepthPanelControls depthTemplates;

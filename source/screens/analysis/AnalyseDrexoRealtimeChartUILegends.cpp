@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int32_t kSmallestHeadlineFont = 9;
 constexpr int32_t kLegendVolumeText = 270;
 constexpr int32_t kLegendAverageVolumeText = 271;
 constexpr int32_t kLegendVolumeRatioText = 272;
@@ -94,7 +95,9 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     if (IsOn(todayCheckBoxes[kSeriesEma30]) && charts::LineValueAt(ema30Series, time, value))
         lines.push_back(
             FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", DrexoLegendFigure(value)));
-    description->Reformat(false, 0);
+    // Beside the page's extra buttons the headline wrapped in a narrow window: it takes a smaller font
+    // instead.
+    charts::ReformatUnwrapped(*description, descriptionFontSize, kSmallestHeadlineFont);
 
     // The flow minute under the cross-hair (the newest while it is off), its legends and line.
     if (selectedFlow >= 0 && selectedFlow < static_cast<int32_t>(flowMinutes.size())) {

@@ -67,6 +67,8 @@ public:
     const DepthBook& GetDepth() const { return depth_; }
     const std::string& GetSubscription() const { return fivePriceSubscription_; }
     const std::array<int64_t, kBandCount>& GetBandScales() const { return bandScales_; }
+    // The width the minute lines took in the last painting: the bands' width less the scale labels' column.
+    int32_t GetBandPlotWidth() const { return bandPlotWidth_; }
     const std::vector<LargeTradeMinute>& GetMinutes() const { return minutes_; }
     bool IsDetailListStale() const { return detailListStale_; }
     HTMLDocument* GetTitleDocument(int32_t band) const {
@@ -88,6 +90,7 @@ private:
     std::vector<LargeTradeMinute> minutes_;
     // The model's running sums are 64-bit, so their scales are too.
     std::array<int64_t, kBandCount> bandScales_{};
+    int32_t bandPlotWidth_ = 0;
     std::array<std::unique_ptr<HTMLDocument>, kBandCount> titleDocuments_;
     std::string fivePriceSubscription_;
     DepthBook depth_;

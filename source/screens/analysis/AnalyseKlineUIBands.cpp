@@ -101,21 +101,35 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
         return;
     const float left = static_cast<float>(bandPanel_->left);
     const float top = static_cast<float>(bandPanel_->top);
-    const float width = static_cast<float>(bandPanel_->width);
     const float q = static_cast<float>(bandPanel_->height) / kBandCount;
     const float h = static_cast<float>(titleViewer_->height);
     const float half = (q - h) / 2.0f;
     GLSetColor(kGrey);
     GLDrawLine(left, top, left, top + static_cast<float>(bandPanel_->height), 1.0f);
 
-    // The scale labels end at the bands' right edge, clear of the titles at the left (the label's own place is
-    // the chart's value column, beside the bands). Right-aligned over half the width, as the label's own width
-    // scales with the window and its font does not.
+    // The scale labels stand in their own column at the bands' right edge, as wide as the widest of them (the
+    // label's own width scales with the window and its font does not): drawn over the lines, a full bar
+    // covered them and the grid line struck them through. The lines and the minutes end before the column.
+    int32_t column = 0;
+    numLabel_->canvas.font = numLabel_->font;
+    for (int64_t scale : bandScales_) {
+        int32_t textWidth = 0, textHeight = 0;
+        if (numLabel_->canvas.TextExtent(NumberText(-scale), &textWidth, &textHeight))
+            column = std::max(column, textWidth);
+    }
+    int32_t gap = 0, gapHeight = 0;
+    if (column > 0 && numLabel_->canvas.TextExtent("0", &gap, &gapHeight))
+        column += gap / 2;
+    if (column <= 0)  // nothing to measure with: the label's own width
+        column = numLabel_->width;
+    column = std::min(column, bandPanel_->width / 2);
+    bandPlotWidth_ = bandPanel_->width - column;
+    const float width = static_cast<float>(bandPlotWidth_);
     const int32_t numberWidth = numLabel_->width;
     const int32_t numberAlignment = numLabel_->font.horizontalAlignment;
-    numLabel_->width = std::max(numberWidth, bandPanel_->width / 2);
+    numLabel_->width = column;
     numLabel_->font.horizontalAlignment = kAlignRight;
-    const int32_t scaleLeft = bandPanel_->left + bandPanel_->width - numLabel_->width;
+    const int32_t scaleLeft = bandPanel_->left + bandPlotWidth_;
     HTMLDocument* own = titleViewer_->GetDocument();
     const VCColor numberColour = numLabel_->font.textColor;
     numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);

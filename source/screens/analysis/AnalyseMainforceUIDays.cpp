@@ -56,9 +56,12 @@ void AnalyseMainforceUI::BuildDays() {
     days.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    // Lists filed for another stock (a reply that came late) are not read.
-    if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0) {
-        const bool indicators = charts::HeldFor(center->indicatorList, stockNo) > 0;
+    // Lists filed for another stock (a reply that came late) are not read. The chain ends here: without
+    // indicator rows for the stock the days would be charts of zeros, so the panel says it has no data.
+    GetText(noDataLabel->caption, texts::kNoData);
+    if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0 &&
+        charts::HeldFor(center->indicatorList, stockNo) > 0) {
+        bool joined = false;  // some day found its indicator row
         int32_t previousYear = 0, previousMonth = 0;
         // The reply reader files the rows newest first; the days run oldest first.
         for (size_t i = center->candleChartList1.Size(); i-- > 0;) {
@@ -73,8 +76,8 @@ void AnalyseMainforceUI::BuildDays() {
             record.axisLabel = charts::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
             GetText(record.shortDate, texts::kMonthDay, month, day);
             record.close = std::isfinite(row->close) ? row->close : 0.0f;
-            if (const RefPtr<datacenter::IndicatorData> figures =
-                    indicators ? center->indicatorList.Find(row->date) : RefPtr<datacenter::IndicatorData>()) {
+            if (const RefPtr<datacenter::IndicatorData> figures = center->indicatorList.Find(row->date)) {
+                joined = true;
                 ParseInt(figures->text3, record.creditFigure);
                 ParseInt(figures->text4, record.selfFigure);
                 record.foreignA = static_cast<float>(figures->num6);
@@ -82,6 +85,8 @@ void AnalyseMainforceUI::BuildDays() {
             }
             days.push_back(std::move(record));
         }
+        if (!joined)
+            days.clear();
     }
 
     std::vector<std::string> cells;

@@ -20,6 +20,7 @@
 #include "globalfunc/MarketRules.h"
 #include "globalfunc/NumberFormat.h"
 #include "globalfunc/Rounding.h"
+#include "graphics/ShapeDisplay.h"
 #include "net/LumeriStock.h"
 #include "net/NyrelStockStompClient.h"
 #include "ui/MarketPalette.h"
@@ -341,6 +342,16 @@ std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, 
     return cells;
 }
 
+int32_t SmallestTradeListFontSize() {
+    float x = 1.0f, y = 1.0f;
+    if (ShapeDisplay* display = GetCurrentDisplay())
+        display->GetTextScale(x, y);
+    if (!(y > 0.0f) || y >= 1.0f)
+        return kTradeListSmallestFont;
+    // A hair under the quotient: 8 at two thirds is 12, not 13.
+    return static_cast<int32_t>(std::ceil(static_cast<double>(kTradeListSmallestFont) / y - 1e-3));
+}
+
 void FitTradeListColumns(VCListBox& list, int32_t fontSize) {
     const int32_t bar = list.verticalBar ? list.verticalBar->width : 0;
     const int32_t room = std::max(0, list.width - bar);
@@ -355,6 +366,11 @@ void FitTradeListColumns(VCListBox& list, int32_t fontSize) {
     const int32_t padding = 2 * std::max(0, list.textPadding);
     int32_t needs[kTradeListCells] = {};
     int32_t total = 0;
+    // The bid and ask columns go first when the six do not fit at the smallest font: squeezed, the texts ran
+    // into each other and the size class was cut.
+    bool withQuotes = true;
+    auto shown = [&withQuotes](int32_t i) { return withQuotes || (i != 1 && i != 2); };
+    const int32_t smallest = SmallestTradeListFontSize();
     list.font.size = std::max(fontSize, 1);
     for (;;) {
         list.canvas.font = list.font;
@@ -367,14 +383,21 @@ void FitTradeListColumns(VCListBox& list, int32_t fontSize) {
             needs[i] = 0;
             for (const std::string& sample : samples[i]) {
                 int32_t width = 0, height = 0;
-                if (list.canvas.TextExtent(sample, &width, &height))
+                if (shown(i) && list.canvas.TextExtent(sample, &width, &height))
                     needs[i] = std::max(needs[i], width + gap);
             }
             total += needs[i];
         }
-        if (total <= room || list.font.size <= kTradeListSmallestFont)
+        if (total <= room)
             break;
-        --list.font.size;
+        if (list.font.size > smallest) {
+            --list.font.size;
+        } else if (withQuotes) {
+            withQuotes = false;
+            list.font.size = std::max(fontSize, 1);
+        } else {
+            break;
+        }
     }
     list.columnWidths.assign(kTradeListCells, 0);
     if (total <= 0) {
@@ -389,13 +412,14 @@ void FitTradeListColumns(VCListBox& list, int32_t fontSize) {
                 static_cast<int32_t>(int64_t{needs[i]} * room / total);
         return;
     }
-    // The room left over goes to the five columns after the time, the last taking the rounding.
+    // The room left over goes to the shown columns after the time, the last taking the rounding.
+    const int32_t sharing = withQuotes ? kTradeListCells - 1 : kTradeListCells - 3;
     const int32_t spare = room - total;
-    const int32_t share = spare / (kTradeListCells - 1);
+    const int32_t share = spare / sharing;
     list.columnWidths[0] = needs[0];
     for (int32_t i = 1; i < kTradeListCells; ++i)
-        list.columnWidths[static_cast<size_t>(i)] = needs[i] + share;
-    list.columnWidths.back() += spare - share * (kTradeListCells - 1);
+        list.columnWidths[static_cast<size_t>(i)] = shown(i) ? needs[i] + share : 0;
+    list.columnWidths.back() += spare - share * sharing;
 }
 
 void TradeListFit::operator()(VCListBox& list) {
@@ -410,6 +434,9 @@ void PaintTradeListCell(VisualComponent* sender, const VCEventArgs& args, const 
     auto* list = dynamic_cast<VCListBox*>(sender);
     const auto* rect = static_cast<const int32_t*>(args.data);
     if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+        return;
+    // A column the fit left out (a narrow list's bid and ask) draws nothing, not even a sliver.
+    if (rect[2] <= rect[0])
         return;
     const std::string& cell = list->items[static_cast<size_t>(args.key)];
     VCCanvas& canvas = list->canvas;

@@ -88,9 +88,13 @@ std::string TradeListCell(bool limit, char colour, const std::string& text);
 std::vector<std::string> BuildTradeListCells(const std::vector<MatchRow>& rows, const QuoteReference& quote);
 // Time, bid, ask, price, volume and size class share the list's width beside its vertical bar: each takes
 // what its widest text needs at the list's font and the room left over is shared out. A list too narrow for
-// them at `fontSize` (the layout's) takes a smaller font, a pixel at a time down to kTradeListSmallestFont;
-// below that the columns share what there is in the same proportions.
+// them at `fontSize` (the layout's) takes a smaller font, a pixel at a time down to
+// SmallestTradeListFontSize(); below that it leaves out the bid and ask (width 0) and fits the other four the
+// same way, and only a list too narrow even for those shares what there is in the same proportions.
 inline constexpr int32_t kTradeListSmallestFont = 8;
+// The smallest font size a trade list takes: one drawn kTradeListSmallestFont pixels high at the current
+// display's text scale (a window smaller than the design draws its text smaller).
+int32_t SmallestTradeListFontSize();
 void FitTradeListColumns(VCListBox& list, int32_t fontSize);
 
 // Fits a panel's trade list with the font size the layout gave it, remembered from the first fit of that

@@ -273,7 +273,7 @@ void ViewExpUnitUI::ShowQuoteLine(const char* colour, float price, const std::st
     priceText = kit::LevelText(nameTextId, price);
     GetText(coloured, kTextColoured, colour, priceText);
     // The coloured price and the day's figure side by side; the shared two-part text takes a colour first.
-    SetLines(realTimeViewer_, {"<p align=\"right\"><b>", coloured + " " + figure, "</b></p>"});
+    SetQuoteLine({"<p align=\"right\"><b>", coloured + " " + figure, "</b></p>"});
 }
 
 void ViewExpUnitUI::UpdateRealTimeText() {

@@ -188,8 +188,8 @@ void ViewTxfUnitUI::UpdateRealTimeText() {
     GetText(lots, kTxfUnitTextLots);
     if (!(reference > 0.0)) {
         // Without a reference there is no change to show: the whole price would pass for one.
-        SetLines(realTimeViewer_, {"<p align=\"right\"><b>",
-                                   std::string(kTxfUnitNoValue) + " " + contracts + lots, "</b></p>"});
+        SetQuoteLine(
+            {"<p align=\"right\"><b>", std::string(kTxfUnitNoValue) + " " + contracts + lots, "</b></p>"});
         return;
     }
     double change = match.price - reference;

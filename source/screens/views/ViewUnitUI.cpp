@@ -67,6 +67,24 @@ void ViewUnitUI::SetAverageLegend(std::vector<std::string> lines) {
     charts::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
 }
 
+void ViewUnitUI::SetQuoteLine(std::vector<std::string> lines) {
+    if (!realTimeViewer_)
+        return;
+    realTimeViewer_->source = std::move(lines);
+    FitQuoteLine();
+}
+
+void ViewUnitUI::FitQuoteLine() {
+    VCHTMLViewer& line = *realTimeViewer_;
+    charts::ReformatUnwrapped(line, realTimeViewerFontSize_, kSmallestLegendFont);
+    // A cell lower than the tile's design gives the line less height than the window's font needs: its
+    // foot was cut off.
+    while (line.contentHeight > line.height && line.font.size > kSmallestLegendFont) {
+        --line.font.size;
+        line.Reformat(false, 0);
+    }
+}
+
 void ViewUnitUI::SetSubscriber(Subscriber subscriber) {
     StockSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
 }
@@ -113,6 +131,8 @@ void ViewUnitUI::OnCreate(UIBindings* bindings) {
     typeListBox_ = kit::Bind<VCListBox>(this, "TypeListBox", &ViewUnitUI::OnTypeListPick, kHandlerMouseDown);
     nameViewer_ = kit::Bind<VCHTMLViewer>(this, "NameViewer", &ViewUnitUI::OnNameLink, kHandlerLink);
     realTimeViewer_ = kit::Bind<VCHTMLViewer>(this, "RealTimeViewer");
+    if (realTimeViewer_)
+        realTimeViewerFontSize_ = realTimeViewer_->font.size;
     priceViewer_ = kit::Bind<VCHTMLViewer>(this, "PriceViewer");
     if (priceViewer_)
         priceViewerFontSize_ = priceViewer_->font.size;
@@ -713,8 +733,9 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
     scrollBar_->width = std::max(0, bgPanel_->width - (2 * m + scrollBar_->left));
     scrollBar_->pageSize = std::max(1, chartPanel_->width);
 
-    for (VCHTMLViewer* viewer : {nameViewer_, realTimeViewer_, fundsViewer_, volumeViewer_})
+    for (VCHTMLViewer* viewer : {nameViewer_, fundsViewer_, volumeViewer_})
         viewer->Reformat(false, 0);
+    FitQuoteLine();
     charts::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
 
     // The layout now stands at the origin: the home position applies from here.
@@ -732,8 +753,6 @@ void ViewUnitUI::LayoutPanels() {
     mainPanels_[6]->width = w;
     volumeViewer_->width = w;
     priceViewer_->width = w;
-    // The quote line ends where the name line's buttons do, so its right-aligned numbers line up with them.
-    realTimeViewer_->width = std::max(0, Right(deleteButton_) - realTimeViewer_->left);
     const bool withFunds = fundsPanel_->visible;
     if (withFunds)
         fundsViewer_->width = w;
@@ -744,6 +763,9 @@ void ViewUnitUI::LayoutPanels() {
     for (VCPanel* panel : {chartPanel_, fundsPanel_, volumePanel_})
         panel->width = x;
     numLabel_->left = Right(b) - numLabel_->width;
+    // The quote line ends where the price axis begins, over the chart's right edge: its right-aligned
+    // numbers stood over the axis labels before.
+    realTimeViewer_->width = std::max(0, numLabel_->left - realTimeViewer_->left);
     if (withFunds) {
         chartPanel_->height = free / 2;
         fundsPanel_->height = free / 4;

@@ -149,6 +149,10 @@ public:
 protected:
     // The averages' legend line, in a smaller font where it would wrap in a narrow tile.
     void SetAverageLegend(std::vector<std::string> lines);
+    // The live quote line, in a smaller font where it would wrap: it ends where the price axis begins.
+    void SetQuoteLine(std::vector<std::string> lines);
+    // The quote line's font: the layout's, smaller where the line would wrap or overflow its height.
+    void FitQuoteLine();
     // The tile's stock while it may be read: set, and the tile not closing.
     StockInfo* LiveStock() const;
 
@@ -219,7 +223,8 @@ protected:
     VCHTMLViewer* nameViewer_ = nullptr;
     VCHTMLViewer* realTimeViewer_ = nullptr;
     VCHTMLViewer* priceViewer_ = nullptr;
-    int32_t priceViewerFontSize_ = 0;  // the layout's; a narrow tile draws its averages smaller
+    int32_t priceViewerFontSize_ = 0;     // the layout's; a narrow tile draws its averages smaller
+    int32_t realTimeViewerFontSize_ = 0;  // the layout's; a narrow tile draws its quote line smaller
     VCHTMLViewer* fundsViewer_ = nullptr;
     VCHTMLViewer* volumeViewer_ = nullptr;
 

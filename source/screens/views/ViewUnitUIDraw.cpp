@@ -200,8 +200,8 @@ void ViewUnitUI::UpdateRealTimeText() {
     const double price = std::isfinite(item->lastPrice) ? item->lastPrice : 0.0;
     std::string line;
     GetText(line, kTextLiveQuote, colour, item->totalVolume, price);
-    // Right-aligned, so its numbers end under the name line's buttons.
-    UnitSetLines(realTimeViewer_, {"<p align=\"right\"><b>", line, "</b></p>"});
+    // Right-aligned, so its numbers end over the chart's right edge.
+    SetQuoteLine({"<p align=\"right\"><b>", line, "</b></p>"});
 }
 
 // ---------------------------------------------------------------------------------------------------------

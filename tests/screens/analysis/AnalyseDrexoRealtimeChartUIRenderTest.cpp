@@ -11,6 +11,8 @@
 #include <string>
 
 #include "controls/VCButton.h"
+#include "controls/html/VCHTMLViewer.h"
+#include "graphics/ShapeDisplay.h"
 #include "screens/analysis/AnalyseDrexoRealtimeChartUIFixture.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -166,6 +168,23 @@ TEST_P(DrexoRenderTest, ALiveDayLiesOnThePanelAndItsPanesAreNotBlank) {
                                           : panel->minRatioPanel;
         EXPECT_GT(CountLight(frame, c.width, Extent(lower), 120), 100);
     }
+    // The headline, the CDP levels and the averages keep a line each: a narrow panel takes a smaller font (no
+    // smaller than 9) rather than wrap the headline under itself. Text scaled with the window, as the
+    // terminal draws it.
+    const float textScale = static_cast<float>(c.width) / 1920.0f;
+    GetCurrentDisplay()->SetTextScale(textScale, textScale);
+    panel->RefreshLegend();
+    VCHTMLViewer* headline = kit::Find<VCHTMLViewer>(panel, "Description");
+    ASSERT_NE(headline, nullptr);
+    const int32_t lines = headline->LineCount();
+    const int32_t width = headline->width;
+    headline->width = 100000;
+    headline->Reformat(false, 0);
+    EXPECT_EQ(lines, headline->LineCount());
+    headline->width = width;
+    headline->Reformat(false, 0);
+    EXPECT_GE(headline->font.size, 9);
+    GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, DrexoRenderTest,

@@ -158,6 +158,14 @@ TEST_P(AnalyseKlineUIFormSizeTest, ChartBandsAndLevelsShowInsideThePanel) {
         EXPECT_GT(Count(frame, c.width, area, IsRed), 20);
         EXPECT_GT(Count(frame, c.width, area, IsGreen), 20);
     }
+    // The scale labels have their own column at the bands' right: no minute line runs under them, and they
+    // are written there.
+    const int32_t plot = panel->GetBandPlotWidth();
+    ASSERT_GT(plot, (bands.right - bands.left) * 3 / 4);
+    ASSERT_LT(plot, bands.right - bands.left);
+    const Rect scaleColumn{bands.left + plot, bands.top, bands.right, bands.bottom};
+    EXPECT_EQ(Count(frame, c.width, scaleColumn, candle), 0);
+    EXPECT_GT(CountLight(frame, c.width, scaleColumn, 128), 4 * 20);
     // The trade list's six columns fit beside its scroll bar, the time's wide enough for its text.
     auto* list = kit::Find<VCListBox>(panel, "DetailListBox");
     ASSERT_EQ(list->columnWidths.size(), 6u);
@@ -192,7 +200,7 @@ TEST_F(AnalyseKlineUIPaintTest, AMinuteWithoutTheFirstValueDrawsNothingInTheTopT
     EXPECT_TRUE(SaveFrame(frame, 1600, 900, FrameName("kline-five-bands", "panel", 1600, 900)));
 
     VisualComponent* big = kit::Find(panel, "BigPanel");
-    const double perSecond = static_cast<double>(big->width) / 16200.0;
+    const double perSecond = static_cast<double>(panel->GetBandPlotWidth()) / 16200.0;
     const int64_t q = big->height / AnalyseKlineUI::kBandCount;
     auto column = [&](int32_t seconds, int32_t band) {
         const int64_t x = big->left + static_cast<int64_t>((seconds + 0.5) * perSecond);

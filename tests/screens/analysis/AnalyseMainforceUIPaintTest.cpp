@@ -5,8 +5,10 @@
 
 #include <cmath>
 
+#include "controls/CaptionWatch.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
+#include "ui/TextIds.h"
 
 // The file's own scope: the fixture namespaces it opens stay out of the files it is built with.
 namespace analysemainforceuipainttest {
@@ -100,6 +102,64 @@ TEST_P(AnalyseMainforceUIPaintTest, ChartsShowTheirFiguresInsideThePanel) {
     }
     EXPECT_EQ(outside, 0) << board << where;
 
+    panel->Close();
+    scene.Manager()->Update(0.0f);
+    SetPageHost(nullptr);
+}
+
+// Until the rows come the charts draw the loading notice; a chain that ended without a day joined to its
+// indicator row draws the no-data notice in place of charts of zeros.
+TEST(AnalyseMainforceUINoticeTest, ThePanelSaysItLoadsUntilItsRowsComeAndNoDataWhenTheAnswerIsEmpty) {
+    paneltest::LoadTexts();
+    rendercheck::RenderScene scene(1280, 720);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    GameCenter center{nullptr};
+    OwnerProbe owner;
+    owner.SetStock("2330");
+    auto* panel = new PanelProbe(&owner);  // the manager deletes it
+    ASSERT_TRUE(panel->Open(false));
+    panel->RequestResize(789, 600);
+    panel->SetHomePosition(485, 106);
+    panel->SetVisible(true);
+
+    std::vector<DayRow> withoutFigures = Weekdays(40);
+    for (DayRow& row : withoutFigures)
+        row.hasFigures = false;
+    std::string loading, noData;
+    GetText(loading, texts::kLoading);
+    GetText(noData, texts::kNoData);
+    const struct {
+        const char* name;
+        std::vector<DayRow> rows;
+        bool built;                 // the chain ended: the lists answered
+        const std::string* notice;  // the caption drawn over the charts, or null when they show days
+    } cases[] = {
+        {"rows not come yet", {}, false, &loading},
+        {"K-line rows without indicator rows", withoutFigures, true, &noData},
+        {"no K-line rows", {}, true, &noData},
+        {"both lists", Weekdays(40, {5, -3, 2, 1.5f}), true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillLists(center, c.rows);
+        owner.Notify(SelectedStock::Change::kStock);  // starts the chain afresh: the panel waits for its rows
+        if (c.built)
+            panel->BuildDays();
+        CaptionWatch watch;
+        watch.Begin(c.notice ? *c.notice : loading);
+        CaptionWatch::SetCurrent(&watch);
+        scene.Draw();
+        CaptionWatch::SetCurrent(nullptr);
+        if (c.notice) {
+            EXPECT_TRUE(panel->days.empty());
+            EXPECT_FALSE(watch.GetDrawn().empty());
+        } else {
+            EXPECT_EQ(panel->days.size(), 40u);
+            EXPECT_TRUE(watch.GetDrawn().empty());
+        }
+    }
     panel->Close();
     scene.Manager()->Update(0.0f);
     SetPageHost(nullptr);

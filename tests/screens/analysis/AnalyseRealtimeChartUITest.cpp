@@ -216,6 +216,46 @@ TEST(AnalyseRealtimeChartUITradeListTest, ANarrowTradeListTakesASmallerFontAndIt
     }
 }
 
+// In a window drawn at two thirds of the design (1280 wide), a list beside a strategy page keeps a font drawn
+// 8 pixels high: too narrow for six columns at it, it leaves out the bid and ask, and each other column holds
+// its widest text; a list wide enough keeps all six.
+TEST(AnalyseRealtimeChartUITradeListTest, AListTooNarrowForSixColumnsLeavesOutTheBidAndAsk) {
+    rendercheck::RenderScene scene(1280, 720);
+    ASSERT_EQ(scene.Failure(), "");
+    const float textScale = 1280.0f / 1920.0f;
+    GetCurrentDisplay()->SetTextScale(textScale, textScale);
+    std::string large, extraLarge;
+    GetText(large, 161);
+    GetText(extraLarge, 169);
+    const struct {
+        int32_t width;
+        bool quotes;  // the bid and ask shown
+    } cases[] = {{400, true}, {172, false}, {400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        VCListBox list;
+        list.font.size = 12;
+        list.textPadding = 2;
+        list.width = c.width;
+        FitTradeListColumns(list, 12);
+        ASSERT_EQ(list.columnWidths.size(), 6u);
+        EXPECT_GE(static_cast<float>(list.font.size) * textScale, kTradeListSmallestFont - 0.01f);
+        EXPECT_EQ(list.columnWidths[1] > 0, c.quotes);
+        EXPECT_EQ(list.columnWidths[2] > 0, c.quotes);
+        EXPECT_LE(list.GetTotalColumnWidth(), c.width);
+        list.canvas.font = list.font;
+        const std::pair<int32_t, std::string> widest[] = {
+            {0, "13:29:50"}, {3, "888.5"}, {4, "8888"}, {5, large}, {5, extraLarge}};
+        for (const auto& [column, text] : widest) {
+            int32_t textWidth = 0, textHeight = 0;
+            ASSERT_TRUE(list.canvas.TextExtent(text, &textWidth, &textHeight));
+            EXPECT_LE(textWidth + 2 * list.textPadding, list.columnWidths[static_cast<size_t>(column)])
+                << text;
+        }
+    }
+    GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
+}
+
 // The frame's panel rectangle: its base panel at design size scaled to the window. A strategy page that
 // keeps its groups and the stock list beside the panel gives it 860 of the 1920 design pixels instead of
 // 1184.
@@ -293,15 +333,22 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
         const VisualComponent* pane = kit::Find(panel, name);
         EXPECT_EQ(pane->top + pane->height, layout.board->top + layout.board->height) << name;
     }
-    // A trade's six cells fit beside the list's scroll bar, each holding its widest text with its padding on
-    // both sides, at the layout's font or the smaller one a narrow list takes.
+    // A trade's cells fit beside the list's scroll bar, each holding its widest text with its padding on both
+    // sides, at the layout's font or a smaller one drawn no less than 8 pixels high; a list too narrow for
+    // six columns at that leaves out the bid and ask, never a panel at its design width.
     ASSERT_EQ(trades->GetColumnCount(), 6);
     const int32_t bar = trades->verticalBar ? trades->verticalBar->width : 0;
     EXPECT_LE(trades->GetTotalColumnWidth(), trades->width - bar);
     EXPECT_GE(trades->font.size, kTradeListSmallestFont);
+    EXPECT_GE(static_cast<float>(trades->font.size) * textScale, kTradeListSmallestFont - 0.01f);
     EXPECT_LE(trades->font.size, 12);
+    const bool quotesLeftOut = trades->columnWidths[1] == 0 && trades->columnWidths[2] == 0;
+    if (c.designWidth == 1184)
+        EXPECT_FALSE(quotesLeftOut);
     trades->canvas.font = trades->font;
     for (size_t i = 0; i < widest.size(); ++i) {
+        if (quotesLeftOut && (i == 1 || i == 2))
+            continue;
         int32_t textWidth = 0, textHeight = 0;
         ASSERT_TRUE(
             trades->canvas.TextExtent(i == 0 ? widest[i] : widest[i].substr(2), &textWidth, &textHeight));

@@ -11,6 +11,7 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCPanel.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "globalfunc/ChartAxis.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/views/IndexUnitFixture.h"
@@ -311,6 +312,54 @@ TEST_F(ViewExpUnitUITest, TheQuoteLineShowsAnIndexLevelToTheHundredth) {
         ViewExpUnitUI* tile = c.futures ? MakeUnit<ViewTxfUnitUI>(c.code) : MakeUnit<ViewExpUnitUI>(c.code);
         tile->Update(0.0f);
         EXPECT_NE(RealTimeLine(tile).find(c.shown), std::string::npos) << RealTimeLine(tile);
+        tile->Close();
+        manager->Update(0.0f);
+    }
+}
+
+// Every tile's quote line ends where its price axis begins and stays whole: a long quote in a narrow or low
+// cell takes a smaller font instead of reaching over the axis labels, wrapping under the averages or losing
+// its foot.
+TEST_F(ViewExpUnitUITest, TheQuoteLineEndsBeforeThePriceAxisAndStaysOneLine) {
+    SetIndexQuote(22879.49, 3.5e11, "20261130100000", 22817.35);
+    SetFuturesQuote(22825, 746190, "20261130100000", "20000,25000,22850");
+    item.lastPrice = 1085.0;
+    item.totalVolume = 12345678;
+    item.changeRate = 2.31f;
+    enum Unit { kStock, kIndex, kFutures };
+    const struct {
+        Unit unit;
+        int32_t width, height;  // the block view's cell
+    } cases[] = {{kStock, 478, 300}, {kStock, 398, 264},   {kIndex, 478, 300},
+                 {kIndex, 318, 186}, {kFutures, 478, 300}, {kFutures, 318, 186}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.unit) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        ViewUnitUI* tile = c.unit == kStock ? static_cast<ViewUnitUI*>(MakeTile())
+                           : c.unit == kIndex
+                               ? static_cast<ViewUnitUI*>(MakeUnit<ViewExpUnitUI>(ViewExpUnitUI::kCodeListed))
+                               : MakeUnit<ViewTxfUnitUI>(ViewTxfUnitUI::kCodeFutures);
+        tile->RequestResize(c.width, c.height);
+        tile->Update(0.0f);  // a unit quotes its record
+        if (c.unit == kStock)
+            tile->UpdateRealTimeText();
+        auto* line = kit::Find<VCHTMLViewer>(tile, "RealTimeViewer");
+        const VisualComponent* chart = kit::Find(tile, "ChartPanel");
+        const VisualComponent* axis = kit::Find(tile, "NumLabel");
+        ASSERT_FALSE(line->source.empty());
+        EXPECT_LE(line->left + line->width, chart->left + chart->width);
+        EXPECT_LE(line->left + line->width, axis->left);
+        // As many lines as the text makes where nothing wraps.
+        const int32_t lines = line->LineCount();
+        const int32_t width = line->width;
+        line->width = 100000;
+        line->Reformat(false, 0);
+        EXPECT_EQ(lines, line->LineCount()) << RealTimeLine(tile);
+        line->width = width;
+        line->Reformat(false, 0);
+        EXPECT_GE(line->font.size, 9);
+        // Nor is its foot cut off by its height: a line too high for its box takes the smallest font.
+        EXPECT_TRUE(line->contentHeight <= line->height || line->font.size == 9)
+            << line->contentHeight << " in " << line->height << " at " << line->font.size;
         tile->Close();
         manager->Update(0.0f);
     }
