@@ -140,31 +140,21 @@ function ymd(ms) {
     return `${t.getUTCFullYear()}${two(t.getUTCMonth() + 1)}${two(t.getUTCDate())}`;
 }
 
-function isWeekday(ms) {
-    const day = new Date(ms).getUTCDay();
-    return day !== 0 && day !== 6;
-}
-
-// The trading day the quotes show at a moment and its minutes traded: today from 09:01 on a weekday (up to
-// 13:30), else the whole of the trading day before. `dayMs` is that date at 00:00 UTC.
+// The trading day the quotes show at a moment and its minutes traded: today from 09:01 on a trading day of the
+// market's calendar (up to 13:30), else the whole of the trading day before. `dayMs` is that date at 00:00 UTC.
 function session(ms = clock.now()) {
     const t = clock.taipei(ms);
     let dayMs = Date.UTC(t.year, t.month - 1, t.day);
     const minutes = t.hour * 60 + t.minute - 9 * 60;
-    if (isWeekday(dayMs) && minutes >= 1) return { date: ymd(dayMs), dayMs, minutes: Math.min(SESSION_MINUTES, minutes) };
-    do dayMs -= DAY_MS; while (!isWeekday(dayMs));
+    if (clock.isTradingDate(dayMs) && minutes >= 1)
+        return { date: ymd(dayMs), dayMs, minutes: Math.min(SESSION_MINUTES, minutes) };
+    dayMs = clock.previousTradingDate(dayMs);
     return { date: ymd(dayMs), dayMs, minutes: SESSION_MINUTES };
 }
 
 // The `count` trading days before the session's day, oldest first, as { date, ms }.
 function daysBefore(dayMs, count) {
-    const days = [];
-    let ms = dayMs;
-    while (days.length < count) {
-        ms -= DAY_MS;
-        if (isWeekday(ms)) days.push({ date: ymd(ms), ms });
-    }
-    return days.reverse();
+    return clock.tradingDatesBefore(dayMs, count).map((ms) => ({ date: ymd(ms), ms })).reverse();
 }
 
 function hhmmAfterNine(minutes) {
