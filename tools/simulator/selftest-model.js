@@ -84,11 +84,25 @@ function checkStatements(symbol, quarters, months, sums) {
     for (let i = 1; i < months.length; ++i) {
         assert.equal(months[i][0], previousMonth(months[i - 1][0]), where(`no month missing before ${months[i - 1][0]}`));
     }
+    // Column 3 is the month-on-month growth, 5 the year-on-year growth over the same month a year earlier (6), 2
+    // the year-to-date revenue and 4 its growth over the same months a year earlier.
     const byMonth = new Map(months.map((row) => [row[0], Number(row[1])]));
+    const yearToDate = (key) => {
+        const months = Array.from({ length: Number(key.slice(4)) }, (_, m) => `${key.slice(0, 4)}${String(m + 1).padStart(2, '0')}`);
+        return months.every((k) => byMonth.has(k)) ? months.reduce((sum, k) => sum + byMonth.get(k), 0) : null;
+    };
     for (const row of months) {
         const before = byMonth.get(previousMonth(row[0]));
         if (before) near(Number(row[3]), (Number(row[1]) / before - 1) * 100, 0.002, where(`${row[0]} month growth`), 0.006);
         near(Number(row[5]), (Number(row[1]) / Number(row[6]) - 1) * 100, 0.002, where(`${row[0]} year growth`), 0.006);
+        const yearAgo = `${Number(row[0].slice(0, 4)) - 1}${row[0].slice(4)}`;
+        if (byMonth.has(yearAgo)) near(Number(row[6]), byMonth.get(yearAgo), 1e-9, where(`${row[0]} a year earlier`));
+        const [ytd, ytdAgo] = [yearToDate(row[0]), yearToDate(yearAgo)];
+        // Each month is rounded to whole thousands on its own: up to half a thousand a month apart.
+        if (ytd !== null) near(Number(row[2]), ytd, 1e-9, where(`${row[0]} year to date`), Number(row[0].slice(4)));
+        if (ytd !== null && ytdAgo !== null) {
+            near(Number(row[4]), (ytd / ytdAgo - 1) * 100, 0.002, where(`${row[0]} year-to-date growth`), 0.006);
+        }
     }
     for (const q of quarters) {
         const y = q[0].slice(0, 4);
