@@ -50,7 +50,8 @@ function set(time, running = false) {
 // Weekdays on which the market is closed, as the data API's trading-day call reports them: the New Year, the
 // Lunar New Year's week with the days before it that trade no shares, 228, Children's and Tomb-sweeping days,
 // Labour day, the Dragon Boat and Mid-Autumn festivals, Teachers', National, Retrocession and Constitution days,
-// each on its observed weekday, from 2023 to the New Year of 2027 (every series reaches back into 2023).
+// each on its observed weekday, from 2023 to the New Year of 2027 (the longest series, 999 days, reaches back to
+// October 2022, after that year's last holiday).
 const HOLIDAYS = new Set([
     '2023-01-02', '2023-01-18', '2023-01-19', '2023-01-20', '2023-01-23', '2023-01-24', '2023-01-25', '2023-01-26',
     '2023-01-27', '2023-02-27', '2023-02-28', '2023-04-03', '2023-04-04', '2023-04-05', '2023-05-01', '2023-06-22',
