@@ -179,10 +179,30 @@ function narrowMinute(k, previous, random) {
 
 // The stock's day at the simulator's clock: reference, limits, the minute bars so far and the quote they make.
 // Null for a symbol that is no preset stock or ETF.
+// The newest model made of each stock and day: the market's replies (the breadth, the indices, the rankings) walk
+// every stock of the table per request, and making each day afresh kept the service busy for most of a second per
+// reply, long enough, with a few terminals asking, to leave their panels waiting. A model is made again once its
+// day has traded another minute; it is frozen, so no caller can change what the next one is handed.
+const models = new Map();
+const MAX_MODELS = 4000;
+
 function model(symbol, ms = clock.now()) {
     if (!isKnown(symbol)) return null;
-    const etf = Object.hasOwn(ETFS, symbol);
     const s = session(ms);
+    const key = `${symbol}/${s.date}`;
+    let made = models.get(key);
+    if (!made || made.bars.length !== s.minutes && !made.suspended) {
+        if (models.size >= MAX_MODELS) models.clear();
+        made = makeModel(symbol, s);
+        made.bars.forEach(Object.freeze);
+        Object.freeze(made.bars);
+        models.set(key, Object.freeze(made));
+    }
+    return made;
+}
+
+function makeModel(symbol, s) {
+    const etf = Object.hasOwn(ETFS, symbol);
     const reference = referenceOf(symbol);
     const noLimit = symbol === NO_LIMIT;
     const limitUp = noLimit ? NO_LIMIT_UP : onTick(reference * 1.1, etf, 'floor');
