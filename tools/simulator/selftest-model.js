@@ -12,7 +12,7 @@
 // rankings and the trade sides sums of those daily rows, each on its side.
 // Breadth and lists: every bucket member's change in the bucket's range and the counts their numbers, no
 // reference price of 0, industries rising in the long ranking and falling in the short one (none in both) with
-// their own members, real industry names in the summaries, news rows whole and dated on weekdays, the largest
+// their own members, real industry names in the summaries, news rows whole and dated on trading days, the largest
 // holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
 // under their stocks, a stock's signals dated on its trading days at its own closes.
 // Indices: the live rows, minute bars and K-lines of the listed and over-the-counter index the stocks' market value
@@ -33,6 +33,7 @@ const assert = require('assert/strict');
 const https = require('https');
 const zlib = require('zlib');
 const { seal } = require('./selftest-services');
+const calendar = require('./lib/marketClock');
 
 const DATA_APP = { appId: '12345678901234567', appSecret: '5f1a7c03e9b2d4f6a0c8e1b3d5f7092a' };
 const FORM = { 'Content-Type': 'application/x-www-form-urlencoded' };
@@ -83,11 +84,25 @@ function checkStatements(symbol, quarters, months, sums) {
     for (let i = 1; i < months.length; ++i) {
         assert.equal(months[i][0], previousMonth(months[i - 1][0]), where(`no month missing before ${months[i - 1][0]}`));
     }
+    // Column 3 is the month-on-month growth, 5 the year-on-year growth over the same month a year earlier (6), 2
+    // the year-to-date revenue and 4 its growth over the same months a year earlier.
     const byMonth = new Map(months.map((row) => [row[0], Number(row[1])]));
+    const yearToDate = (key) => {
+        const months = Array.from({ length: Number(key.slice(4)) }, (_, m) => `${key.slice(0, 4)}${String(m + 1).padStart(2, '0')}`);
+        return months.every((k) => byMonth.has(k)) ? months.reduce((sum, k) => sum + byMonth.get(k), 0) : null;
+    };
     for (const row of months) {
         const before = byMonth.get(previousMonth(row[0]));
         if (before) near(Number(row[3]), (Number(row[1]) / before - 1) * 100, 0.002, where(`${row[0]} month growth`), 0.006);
         near(Number(row[5]), (Number(row[1]) / Number(row[6]) - 1) * 100, 0.002, where(`${row[0]} year growth`), 0.006);
+        const yearAgo = `${Number(row[0].slice(0, 4)) - 1}${row[0].slice(4)}`;
+        if (byMonth.has(yearAgo)) near(Number(row[6]), byMonth.get(yearAgo), 1e-9, where(`${row[0]} a year earlier`));
+        const [ytd, ytdAgo] = [yearToDate(row[0]), yearToDate(yearAgo)];
+        // Each month is rounded to whole thousands on its own: up to half a thousand a month apart.
+        if (ytd !== null) near(Number(row[2]), ytd, 1e-9, where(`${row[0]} year to date`), Number(row[0].slice(4)));
+        if (ytd !== null && ytdAgo !== null) {
+            near(Number(row[4]), (ytd / ytdAgo - 1) * 100, 0.002, where(`${row[0]} year-to-date growth`), 0.006);
+        }
     }
     for (const q of quarters) {
         const y = q[0].slice(0, 4);
@@ -315,13 +330,13 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             for (const period of await data('realtime/mainSectorSummary')) {
                 assert.ok(period.summary.every((i) => industries.has(i.code)), `${period.days} days: real industries`);
             }
-            // Every news row has its source and a Taipei time on a weekday.
+            // Every news row has its source and a Taipei time on a trading day.
             for (const key of ['all', '2330']) {
                 for (const row of await data(`news/${key}/20`)) {
                     assert.equal(row.length, 5, `${key} news row ${row.join(',')}`);
                     assert.ok(row[3] && /^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:00\+08:00$/.test(row[4]), row.join(','));
-                    assert.ok(![0, 6].includes(new Date(`${row[4].slice(0, 10)}T12:00:00Z`).getUTCDay()),
-                        `${row[4]} is a weekday`);
+                    assert.ok(calendar.isTradingDate(Date.parse(`${row[4].slice(0, 10)}T00:00:00Z`)),
+                        `${row[4]} is a trading day`);
                 }
             }
             // A stock's Marrowin signals are dated on its trading days at its own closes.
@@ -703,7 +718,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const listed = new Date(`${b['主辦券商']}T00:00:00Z`);
                 const maturity = new Date(`${b['到期日期']}T00:00:00Z`);
                 for (const day of [listed, maturity, new Date(`${b['賣回日期']}T00:00:00Z`)]) {
-                    assert.ok(![0, 6].includes(day.getUTCDay()), at(`${day.toISOString()} is a weekday`));
+                    assert.ok(calendar.isTradingDate(day.getTime()), at(`${day.toISOString()} is a trading day`));
                 }
                 const left = Number(b['剩餘天數']);
                 assert.equal(left, Math.round((maturity - today) / 86400000), at('days to maturity'));
@@ -747,6 +762,58 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         } finally {
             await control(ports, 'POST', '/service/reset', { path: scope });
             token = null;
+        }
+    });
+
+    // On a simulator of its own whose clock stands just after holidays (the series then reach over them), on a
+    // holiday (the quotes' day is then the trading day before) and before the session after the Lunar New Year.
+    check('model: every date a scope of the market serves is a trading day of the market calendar', async () => {
+        const started = await spawnSimulator(['--market-fixtures']);
+        const saved = { ports, scope, token };
+        ({ ports } = started);
+        scope = '/';
+        token = null;
+        const dated = (text, what) => {
+            const m = /^([0-9]{4})[-/]?([0-9]{2})[-/]?([0-9]{2})/.exec(String(text));
+            assert.ok(m, `${what}: ${text} is a date`);
+            assert.ok(calendar.isTradingDate(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3]))),
+                `${what}: ${text} is a trading day`);
+        };
+        try {
+            for (const [time, today, trading, quotesDay] of [
+                ['2026-10-27 10:00', '2026-10-27', '1', '20261027'],
+                ['2026-10-26 10:00', '2026-10-26', '0', '20261023'],
+                ['2026-02-23 08:30', '2026-02-23', '1', '20260211'],
+            ]) {
+                const at = (what) => `${time} ${what}`;
+                assert.equal((await control(ports, 'POST', '/clock', { time })).status, 200);
+                assert.deepEqual(await data('isTradingDay'), { isTradingDay: trading, date: today }, at('trading day'));
+                for (const symbol of ['2330', '2317', '0050', 'IX0001']) {
+                    const days = await data(`data/BU1-10001a/${symbol}/999`);
+                    assert.ok(days.length >= 240, at(`${symbol} day bars`));
+                    days.forEach((row) => dated(row[0], at(`${symbol} day bar`)));
+                    if (symbol === 'IX0001') continue;
+                    assert.ok(days[days.length - 1][0].replace(/[^0-9]/g, '') < quotesDay, at(`${symbol} ends before the quotes' day`));
+                    for (const code of ['BU1-10002a', 'BU1-12189a', 'BU1-10021a']) {
+                        (await data(`data/${code}/${symbol}/60`)).forEach((row) => dated(row[0], at(`${symbol} ${code}`)));
+                    }
+                    const minutes = await data(`stock/mkHistory/5/${symbol}`);
+                    assert.ok(minutes.length > 0 && minutes[minutes.length - 1].date === quotesDay, at(`${symbol} minutes`));
+                    minutes.forEach((bar) => dated(bar.date, at(`${symbol} 5-minute bar`)));
+                    const newest = days[days.length - 1][0].replace(/[^0-9]/g, '');
+                    for (const day of await data(`realtime/priceVolumeSum/${symbol}/${newest}/3`)) {
+                        dated(day.date, at(`${symbol} price-volume day`));
+                    }
+                }
+                for (const [code, symbol] of [['BU1-10012a', 'TXF'], ['BU1-10003a', 'Y9999']]) {
+                    (await data(`data/${code}/${symbol}/250`)).forEach((row) => dated(row[0], at(code)));
+                }
+                for (const row of await data('news/all/40')) dated(row[4], at('news'));
+            }
+        } finally {
+            ({ ports, scope, token } = saved);
+            started.child.kill('SIGTERM');
+            await exited(started.child, 5000).catch(() => started.child.kill('SIGKILL'));
         }
     });
 

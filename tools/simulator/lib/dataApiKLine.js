@@ -7,6 +7,7 @@
 'use strict';
 
 const stockQuotes = require('./stockQuotes');
+const clock = require('./marketClock');
 const detailFixtures = require('./detailFixtures');
 const { generator } = require('./seeded');
 const marketSeries = require('./marketSeries');
@@ -23,15 +24,14 @@ function two(n) {
     return String(n).padStart(2, '0');
 }
 
-// The n-th trading day (weekdays only) counted back from 2026-11-30, as YYYYMMDD.
-function tradingDay(back) {
-    const day = new Date(Date.UTC(2026, 10, 30));
-    let left = back;
-    while (left > 0 || day.getUTCDay() === 0 || day.getUTCDay() === 6) {
-        day.setUTCDate(day.getUTCDate() - 1);
-        if (day.getUTCDay() !== 0 && day.getUTCDay() !== 6) left -= 1;
-    }
-    return `${day.getUTCFullYear()}${two(day.getUTCMonth() + 1)}${two(day.getUTCDate())}`;
+// The `count` trading days of the market calendar up to 2026-11-30, oldest first, as YYYYMMDD.
+function tradingDays(count) {
+    const newest = Date.UTC(2026, 10, 30);
+    const days = count > 0 ? [newest, ...clock.tradingDatesBefore(newest, count - 1)] : [];
+    return days.reverse().map((ms) => {
+        const day = new Date(ms);
+        return `${day.getUTCFullYear()}${two(day.getUTCMonth() + 1)}${two(day.getUTCDate())}`;
+    });
 }
 
 // Where each form keeps its date, prices and volume, and how wide its rows are at least.
@@ -196,10 +196,11 @@ function series(dataset, symbol, count) {
     }
     const last = { close: 20 + random() * 600 };
     const out = [];
+    const dates = tradingDays(rows);
     for (let i = 0; i < rows; ++i) {
         let width = layout.min + 2;
         if (rows === FIXTURE_COUNT) width = [layout.min, layout.min - 1, layout.min + 2][i];
-        out.push(bar(layout, width, symbol, tradingDay(rows - 1 - i), random, last));
+        out.push(bar(layout, width, symbol, dates[i], random, last));
     }
     return out;
 }
@@ -319,4 +320,4 @@ function dayDates(symbol, count) {
     return series('BU1-10001a', symbol, count).map((row) => row[layout.date]);
 }
 
-module.exports = { handle, series, dayDates, generator, tradingDay, marketIndexSeries, LAYOUTS, DATASETS, SIDE_FILTERED };
+module.exports = { handle, series, dayDates, generator, tradingDays, marketIndexSeries, LAYOUTS, DATASETS, SIDE_FILTERED };

@@ -128,8 +128,7 @@ const GROUP_SHARES = [0.3, 0.25, 0.25, 0.2];
 
 function seededLargeTrades(model, role) {
     const random = generator(`large/${role}/${model.symbol}/${model.date}`);
-    const previous = new Date(model.dayMs);
-    do previous.setUTCDate(previous.getUTCDate() - 1); while (previous.getUTCDay() === 0 || previous.getUTCDay() === 6);
+    const previous = new Date(marketClock.previousTradingDate(model.dayMs));
     const yesterday = `${previous.getUTCFullYear()}${String(previous.getUTCMonth() + 1).padStart(2, '0')}` +
         String(previous.getUTCDate()).padStart(2, '0');
     const minutes = [{ date: yesterday, hhmm: '1259', lots: 400 }, { date: model.date, hhmm: '0858', lots: 40 }];

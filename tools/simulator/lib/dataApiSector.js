@@ -7,6 +7,7 @@
 const { generator } = require('./dataApiKLine');
 const brokerTop15 = require('./brokerTop15');
 const stockQuotes = require('./stockQuotes');
+const clock = require('./marketClock');
 
 // The sectors and their member stocks; an unknown sector has no members.
 const SECTORS = {
@@ -190,11 +191,11 @@ function priceVolumeSums(symbol) {
     return out;
 }
 
-// The eight-digit date `days` calendar days before an eight-digit date.
+// The eight-digit date `days` trading days before an eight-digit date.
 function daysBefore(date, days) {
-    const at = new Date(Date.UTC(Number(date.slice(0, 4)), Number(date.slice(4, 6)) - 1, Number(date.slice(6, 8))));
-    at.setUTCDate(at.getUTCDate() - days);
-    return at.toISOString().slice(0, 10).replace(/-/g, '');
+    const at = Date.UTC(Number(date.slice(0, 4)), Number(date.slice(4, 6)) - 1, Number(date.slice(6, 8)));
+    const ms = days > 0 ? clock.tradingDatesBefore(at, days)[days - 1] : at;
+    return new Date(ms).toISOString().slice(0, 10).replace(/-/g, '');
 }
 
 // One profile per day from the date backwards (at most three): {date, price: [...], volume: [...]}.

@@ -7,6 +7,7 @@
 'use strict';
 
 const stockQuotes = require('./stockQuotes');
+const clock = require('./marketClock');
 const earlierMinutes = require('./earlierMinutes');
 const { generator } = require('./seeded');
 
@@ -19,7 +20,6 @@ const HISTORY_DAYS = 3;
 // periods; a 30-minute chart of 60 bars then starts weeks ago.
 const EARLIER_DAYS = 20;
 const HISTORY_PERIODS = [5, 15, 30, 60];
-const DAY_MS = 86400000;
 // 13:31 in UTC+8 as the offset of a day's 00:00 UTC: a moment after the whole session.
 const AFTER_CLOSE_MS = (13 * 60 + 31 - 8 * 60) * 60000;
 // The flow minute (its start, as the service keys it) the service never sent.
@@ -39,11 +39,6 @@ const two = (n) => String(n).padStart(2, '0');
 function hhmmAfterNine(minutes) {
     const total = 9 * 60 + minutes;
     return `${two(Math.floor(total / 60))}${two(total % 60)}`;
-}
-
-function isWeekday(ms) {
-    const day = new Date(ms).getUTCDay();
-    return day !== 0 && day !== 6;
 }
 
 // The 1-minute bars merged into `period`-minute bars keyed by their last minute, the last one cut at the
@@ -86,11 +81,8 @@ function minuteHistory(symbol, period) {
         return null;
     const today = stockQuotes.model(symbol);
     if (!today) return null;
-    const days = [];
-    for (let ms = today.dayMs; days.length < HISTORY_DAYS - 1;) {
-        ms -= DAY_MS;
-        if (isWeekday(ms)) days.unshift(stockQuotes.model(symbol, ms + AFTER_CLOSE_MS));
-    }
+    const days = clock.tradingDatesBefore(today.dayMs, HISTORY_DAYS - 1).reverse()
+        .map((ms) => stockQuotes.model(symbol, ms + AFTER_CLOSE_MS));
     days.push(today);
     return days.flatMap((day) => mergeBars(day.bars, period));
 }

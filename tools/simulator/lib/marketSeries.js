@@ -6,6 +6,7 @@
 
 const indexUnits = require('./indexUnits');
 const stockQuotes = require('./stockQuotes');
+const clock = require('./marketClock');
 const { generator } = require('./seeded');
 
 const MARKET_SYMBOL = 'IX0001';
@@ -18,19 +19,16 @@ function two(n) {
     return String(n).padStart(2, '0');
 }
 
-// The trading days (weekdays) oldest first, the newest 2026-11-30; in a scope of the market (`market`) the newest
-// is the day before the quotes' day, where the stocks' and the index's day bars end (lib/marketIndex.js), so the
-// series that join the index's K-line by date find its days.
+// The market calendar's trading days oldest first, the newest 2026-11-30; in a scope of the market (`market`) the
+// newest is the day before the quotes' day, where the stocks' and the index's day bars end (lib/marketIndex.js), so
+// the series that join the index's K-line by date find its days.
 function tradingDays(count, market = false) {
-    const out = [];
-    const day = new Date(market ? stockQuotes.session().dayMs - 86400000 : Date.UTC(2026, 10, 30));
-    while (out.length < count) {
-        if (day.getUTCDay() !== 0 && day.getUTCDay() !== 6) {
-            out.push(`${day.getUTCFullYear()}${two(day.getUTCMonth() + 1)}${two(day.getUTCDate())}`);
-        }
-        day.setUTCDate(day.getUTCDate() - 1);
-    }
-    return out.reverse();
+    const newest = market ? clock.previousTradingDate(stockQuotes.session().dayMs) : Date.UTC(2026, 10, 30);
+    const days = count > 0 ? [newest, ...clock.tradingDatesBefore(newest, count - 1)] : [];
+    return days.reverse().map((ms) => {
+        const day = new Date(ms);
+        return `${day.getUTCFullYear()}${two(day.getUTCMonth() + 1)}${two(day.getUTCDate())}`;
+    });
 }
 
 // Every day's index bar, surprise and profit figures, computed once.

@@ -140,31 +140,21 @@ function ymd(ms) {
     return `${t.getUTCFullYear()}${two(t.getUTCMonth() + 1)}${two(t.getUTCDate())}`;
 }
 
-function isWeekday(ms) {
-    const day = new Date(ms).getUTCDay();
-    return day !== 0 && day !== 6;
-}
-
-// The trading day the quotes show at a moment and its minutes traded: today from 09:01 on a weekday (up to
-// 13:30), else the whole of the trading day before. `dayMs` is that date at 00:00 UTC.
+// The trading day the quotes show at a moment and its minutes traded: today from 09:01 on a trading day of the
+// market's calendar (up to 13:30), else the whole of the trading day before. `dayMs` is that date at 00:00 UTC.
 function session(ms = clock.now()) {
     const t = clock.taipei(ms);
     let dayMs = Date.UTC(t.year, t.month - 1, t.day);
     const minutes = t.hour * 60 + t.minute - 9 * 60;
-    if (isWeekday(dayMs) && minutes >= 1) return { date: ymd(dayMs), dayMs, minutes: Math.min(SESSION_MINUTES, minutes) };
-    do dayMs -= DAY_MS; while (!isWeekday(dayMs));
+    if (clock.isTradingDate(dayMs) && minutes >= 1)
+        return { date: ymd(dayMs), dayMs, minutes: Math.min(SESSION_MINUTES, minutes) };
+    dayMs = clock.previousTradingDate(dayMs);
     return { date: ymd(dayMs), dayMs, minutes: SESSION_MINUTES };
 }
 
 // The `count` trading days before the session's day, oldest first, as { date, ms }.
 function daysBefore(dayMs, count) {
-    const days = [];
-    let ms = dayMs;
-    while (days.length < count) {
-        ms -= DAY_MS;
-        if (isWeekday(ms)) days.push({ date: ymd(ms), ms });
-    }
-    return days.reverse();
+    return clock.tradingDatesBefore(dayMs, count).map((ms) => ({ date: ymd(ms), ms })).reverse();
 }
 
 function hhmmAfterNine(minutes) {
@@ -189,10 +179,30 @@ function narrowMinute(k, previous, random) {
 
 // The stock's day at the simulator's clock: reference, limits, the minute bars so far and the quote they make.
 // Null for a symbol that is no preset stock or ETF.
+// The newest model made of each stock and day: the market's replies (the breadth, the indices, the rankings) walk
+// every stock of the table per request, and making each day afresh kept the service busy for most of a second per
+// reply, long enough, with a few terminals asking, to leave their panels waiting. A model is made again once its
+// day has traded another minute; it is frozen, so no caller can change what the next one is handed.
+const models = new Map();
+const MAX_MODELS = 4000;
+
 function model(symbol, ms = clock.now()) {
     if (!isKnown(symbol)) return null;
-    const etf = Object.hasOwn(ETFS, symbol);
     const s = session(ms);
+    const key = `${symbol}/${s.date}`;
+    let made = models.get(key);
+    if (!made || made.bars.length !== s.minutes && !made.suspended) {
+        if (models.size >= MAX_MODELS) models.clear();
+        made = makeModel(symbol, s);
+        made.bars.forEach(Object.freeze);
+        Object.freeze(made.bars);
+        models.set(key, Object.freeze(made));
+    }
+    return made;
+}
+
+function makeModel(symbol, s) {
+    const etf = Object.hasOwn(ETFS, symbol);
     const reference = referenceOf(symbol);
     const noLimit = symbol === NO_LIMIT;
     const limitUp = noLimit ? NO_LIMIT_UP : onTick(reference * 1.1, etf, 'floor');

@@ -5,9 +5,9 @@
 'use strict';
 
 const stockQuotes = require('./stockQuotes');
+const clock = require('./marketClock');
 const { generator } = require('./seeded');
 
-const DAY_MS = 86400000;
 const TAIPEI_OFFSET_MS = 8 * 3600 * 1000;
 const SESSION_MINUTES = 270;
 const MAX_CACHED_DAYS = 4000;
@@ -47,22 +47,14 @@ function ymd(ms) {
     return `${t.getUTCFullYear()}${two(t.getUTCMonth() + 1)}${two(t.getUTCDate())}`;
 }
 
-function isWeekday(ms) {
-    const day = new Date(ms).getUTCDay();
-    return day !== 0 && day !== 6;
-}
-
 // The days a list spans, newest first: the quotes' day (today once its session opened, else the trading day
 // before) with the minutes traded so far, then the trading days of the day bars before it. `back` counts days
 // back from the quotes' day.
 function listDays(count) {
     const session = stockQuotes.session();
     const days = [{ date: session.date, dayMs: session.dayMs, minutes: session.minutes, back: 0 }];
-    let ms = session.dayMs;
-    while (days.length < count) {
-        ms -= DAY_MS;
-        if (isWeekday(ms)) days.push({ date: ymd(ms), dayMs: ms, minutes: SESSION_MINUTES, back: days.length });
-    }
+    for (const ms of clock.tradingDatesBefore(session.dayMs, count - 1))
+        days.push({ date: ymd(ms), dayMs: ms, minutes: SESSION_MINUTES, back: days.length });
     return days;
 }
 

@@ -96,7 +96,8 @@ TEST_F(MarketPlexaUIChainTest, TheChainJoinsTheDaysAllThreeListsHoldAndAShowingR
     EXPECT_EQ(points.size(), profitDays);
     for (const MarketDayPoint& point : points)
         EXPECT_TRUE(center.netProfileList.Find(point.date)) << point.date;
-    EXPECT_EQ(points.front().date, "20230201");
+    // 999 trading days of the market calendar, its holidays left out, end on 2026-11-30.
+    EXPECT_EQ(points.front().date, "20221026");
     EXPECT_EQ(points.back().date, "20261130");
     EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
                                [](const MarketDayPoint& a, const MarketDayPoint& b) { return a.date < b.date; }));
