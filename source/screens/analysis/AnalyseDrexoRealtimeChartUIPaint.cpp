@@ -57,7 +57,7 @@ void DrexoLabelAt(VCLabel* label, const std::string& text, int32_t left, int32_t
     }
     if (colour)
         label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
-    intradaykit::DrawTextAt(label, text, left, top);
+    charts::DrawTextAt(label, text, left, top);
 }
 
 // A legend document drawn with the pane's legend viewer, which then takes its own document back.
@@ -95,7 +95,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     charts::IntradayChart chart;
     chart.SetRect(left, static_cast<float>(y0), w, static_cast<float>(hv));
     chart.SetWindow(priceMax, priceMin, basePrice);
-    intradaykit::PaintAxisGrids(chart, priceAxisMarks, timeAxisMarks, IsOn(modeButton), numLabel, dateLabel,
+    charts::PaintAxisGrids(chart, priceAxisMarks, timeAxisMarks, IsOn(modeButton), numLabel, dateLabel,
                                 bottom + xPanel->height - dateLabel->height);
     // The base line: the middle of the automatic range, when its switch is on.
     if (!IsOn(modeButton) && IsOn(todayCheckBoxes[kSeriesBase]) && hv > 0) {
@@ -142,7 +142,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
 
     // The line and its shading change colour at the centre price in both scale modes.
     chart.SetWindow(priceMax, priceMin, centrePrice);
-    const charts::MinuteSeries series = intradaykit::SeriesOf(minutePoints, &livePoint);
+    const charts::MinuteSeries series = charts::SeriesOf(minutePoints, &livePoint);
     const IntradayCloseLine line = chart.PaintCloseLine(series);
     const MinuteRecord& newest = livePoint.time >= 0 ? livePoint : minutePoints.back();
     if (line.drawn && IsTradingTime() && newest.time < kDaySeconds && IsNowAtOrAfter(9, 0) &&
@@ -162,10 +162,10 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         if (!IsOn(todayCheckBoxes[static_cast<size_t>(box)]) || ema->empty())
             continue;
         GLSetColor(BoxColourOf(todayCheckBoxes[static_cast<size_t>(box)]).data());
-        GLDrawLineStrip(intradaykit::LinePoints(chart, *ema, left, perSecond), 1.0f);
+        GLDrawLineStrip(charts::LinePoints(chart, *ema, left, perSecond), 1.0f);
     }
     chart.PaintExtremes(series, highPointIndex, lowPointIndex, {markLabel->width, markLabel->height},
-                        intradaykit::LabelPainter(markLabel));
+                        charts::LabelPainter(markLabel));
 
     // The alert marks.
     const int32_t beanHeight = beanPanel->height;
@@ -210,7 +210,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
 
     if (!crosshairMode || crosshairPointX < 0 || crosshairPointY < 0)
         return;
-    intradaykit::PaintCrosshair(chart, left + static_cast<float>(crosshairPointX),
+    charts::PaintCrosshair(chart, left + static_cast<float>(crosshairPointX),
                                 static_cast<float>(y0 + crosshairPointY), static_cast<float>(sender->top),
                                 bottom, {xPanel, xLabel, yPanel, yLabel});
 }
@@ -219,7 +219,7 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const
     if (!sender || !ControlsComplete() || minutePoints.empty() || minuteVolumeMax <= 0 ||
         cumulativeVolumeMax <= 0)
         return;
-    charts::IntradayChart().PaintVolume(intradaykit::SeriesOf(minutePoints, &livePoint), minuteVolumeMax,
+    charts::IntradayChart().PaintVolume(charts::SeriesOf(minutePoints, &livePoint), minuteVolumeMax,
                                         sender->left, sender->top, sender->width, sender->height);
 }
 
@@ -236,7 +236,7 @@ void AnalyseDrexoRealtimeChartUI::PaintFivePrice(VisualComponent* sender, const 
     DepthPanelControls controls = depthTemplates;
     controls.panel = fivePricePanel;
     DepthBook book{bidLevels, askLevels, bidTotal, askTotal, depthVolumeMax};
-    intradaykit::PaintFivePrice(controls, book, stock, referencePrice);
+    charts::PaintFivePrice(controls, book, stock, referencePrice);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintDetailItem(VisualComponent* sender, const VCEventArgs& args) {
@@ -270,8 +270,8 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderItem(VisualComponent* sender, c
 // ---------------------------------------------------------------------------------------------------------
 // The lower panes
 
-intradayflow::PaneControls AnalyseDrexoRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    intradayflow::PaneControls controls;
+charts::PaneControls AnalyseDrexoRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
+    charts::PaneControls controls;
     controls.pane = pane;
     controls.priceLeft = realTimePanel->left;
     controls.title = largeNameLabel;
@@ -286,16 +286,16 @@ intradayflow::PaneControls AnalyseDrexoRealtimeChartUI::FlowPaneOf(VisualCompone
 void AnalyseDrexoRealtimeChartUI::PaintLargeOrders(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    intradayflow::PaintLargeOrders(FlowPaneOf(sender), flowMinutes, flowScales,
+    charts::PaintLargeOrders(FlowPaneOf(sender), flowMinutes, flowScales,
                                    {largeOrderDocuments[0].get(), largeOrderDocuments[1].get(),
                                     largeOrderDocuments[2].get(), largeOrderDocuments[4].get()},
-                                   intradayflow::StepsAreDifferences());
+                                   charts::StepsAreDifferences());
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintNetFunds(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    intradayflow::PaintNetFunds(FlowPaneOf(sender), flowMinutes, flowScales,
+    charts::PaintNetFunds(FlowPaneOf(sender), flowMinutes, flowScales,
                                 {netFundDocuments[0].get(), netFundDocuments[1].get()});
 }
 
@@ -449,8 +449,8 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
         if (k == 0) {
             buyShare = share(a1, a1 + b1);
             sellShare = share(b1, a1 + b1);
-            green->width = intradaykit::TruncToInt(sellShare * w);
-            red->width = intradaykit::TruncToInt(buyShare * w);
+            green->width = charts::TruncToInt(sellShare * w);
+            red->width = charts::TruncToInt(buyShare * w);
             red->left = left0 + green->width;
         } else {
             buyShare = share(k == 1 ? a1 : a2, buyCount);
@@ -458,8 +458,8 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
             GLSetColor(kDrexoGrid);
             GLFillRect(static_cast<float>(left0), static_cast<float>(top), static_cast<float>(w),
                        static_cast<float>(red->height));
-            green->width = intradaykit::TruncToInt(std::fabs(sellShare) * w / 2);
-            red->width = intradaykit::TruncToInt(std::fabs(buyShare) * w / 2);
+            green->width = charts::TruncToInt(std::fabs(sellShare) * w / 2);
+            red->width = charts::TruncToInt(std::fabs(buyShare) * w / 2);
             red->left = redRight - red->width;
         }
         green->Draw();

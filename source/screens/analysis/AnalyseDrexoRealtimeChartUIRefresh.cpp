@@ -17,7 +17,7 @@
 #include "ui/TextIds.h"
 
 void AnalyseDrexoRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    intradayframe::SetCaptions(noDataLabels, textId);
+    charts::SetCaptions(noDataLabels, textId);
 }
 
 void AnalyseDrexoRealtimeChartUI::ClearDocuments() {
@@ -33,7 +33,7 @@ void AnalyseDrexoRealtimeChartUI::ClearDocuments() {
 }
 
 void AnalyseDrexoRealtimeChartUI::ClearDescription() {
-    intradayframe::ClearViewer(description);
+    charts::ClearViewer(description);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -54,13 +54,13 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
         RefreshLegend();
         LayoutMarkLevels();
     }
-    intradayframe::AdvanceBlink(blinkPhase, dt);
+    charts::AdvanceBlink(blinkPhase, dt);
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
     GameCenter* center = GameCenter::Instance();
 
-    if (intradaykit::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscriptionId,
+    if (charts::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscriptionId,
                                   fivePricePending))
         LoadFivePrice();
     if (std::exchange(volumeAverageAsk_, false) && center) {
@@ -71,15 +71,15 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
     }
     // The buy/sell minutes are asked for the days of today's points, so they wait for the points.
     if (!minutePoints.empty())
-        intradayframe::TakeAsk(sellBuyAsk_, sellBuySet_);
+        charts::TakeAsk(sellBuyAsk_, sellBuySet_);
     if (std::exchange(candleAsk_, false) && center) {
-        if (intradaykit::DayBarsHeldFor(symbol))
+        if (charts::DayBarsHeldFor(symbol))
             LoadDailyCandles();
         else
             KeptSets::AskNow(candleSet_);
     }
-    intradayframe::TakeAsk(minute5Ask_, minute5Set_, &minute5Requested);
-    intradayframe::TakeAsk(minute30Ask_, minute30Set_, &minute30Requested);
+    charts::TakeAsk(minute5Ask_, minute5Set_, &minute5Requested);
+    charts::TakeAsk(minute30Ask_, minute30Set_, &minute30Requested);
     if (kit::RunsOut(flowReloadCountdown, dt))
         LoadSellBuyFlow();
     if (std::exchange(ticksDirty, false))
@@ -150,19 +150,19 @@ void AnalyseDrexoRealtimeChartUI::KeepRequestSets() {
         return center.RequestDrexoVolumeAverage(Symbol(), true, tag);
     };
     volumeAverageSet_ = keeps_.Keep(
-        intradayframe::HeardWhileShown(std::move(averages), *this, [this] { LoadVolumeAverage(); }));
+        charts::HeardWhileShown(std::move(averages), *this, [this] { LoadVolumeAverage(); }));
 
     // A failed day-bar reply is asked again after the set's retry delay (5 s).
-    candleSet_ = keeps_.Keep(intradayframe::HeardWhileShown(
-        intradaykit::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
+    candleSet_ = keeps_.Keep(charts::HeardWhileShown(
+        charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
             if (!candleAsk_)
                 LoadDailyCandles();
         }));
-    sellBuySet_ = keeps_.Keep(intradayframe::HeardWhileShown(
-        intradaykit::SellBuyRequest(name, symbol, &minutePoints), *this, [this] { LoadSellBuyFlow(); }));
+    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(
+        charts::SellBuyRequest(name, symbol, &minutePoints), *this, [this] { LoadSellBuyFlow(); }));
     for (const int32_t period : {5, 30}) {
         (period == 5 ? minute5Set_ : minute30Set_) = keeps_.Keep(
-            intradayframe::HeardWhileShown(intradayframe::MinuteHistoryRequest(name, symbol, period), *this,
+            charts::HeardWhileShown(charts::MinuteHistoryRequest(name, symbol, period), *this,
                                            [this, period] { LoadMinuteBars(period); }));
     }
 }
@@ -174,7 +174,7 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
     // Hidden, the panel takes nothing: the alert notices and feed updates belong to the panels that show.
     if (!IsVisible() || !ControlsComplete())
         return;
-    if (intradayframe::TakeSharedMessage(message, fivePriceSubscriptionId, fivePricePending))
+    if (charts::TakeSharedMessage(message, fivePriceSubscriptionId, fivePricePending))
         *handled = true;
     switch (message.id) {
         case GameCenter::kMsgDrexoVolumeAverage:
@@ -206,7 +206,7 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
             ClearDocuments();
             volumeAverageAsk_ = false;
             flowReloadCountdown = 0.0f;
-            SetNoDataCaptions(intradayframe::DayResetCaption());
+            SetNoDataCaptions(charts::DayResetCaption());
             break;
         default:
             break;
@@ -261,13 +261,13 @@ void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
             const std::vector<SelectedStock::MinuteBar>& bars = changed.GetMinuteBars();
             if (!bars.empty()) {
                 // A minute that closes a 5- or 30-minute bar asks for that history again.
-                intradayframe::AskHistoriesAfter(bars.back().secondsFrom0900, minute5Requested,
+                charts::AskHistoriesAfter(bars.back().secondsFrom0900, minute5Requested,
                                                  minute30Requested, minute5Ask_, minute30Ask_);
                 pointsDirty = true;
                 sellBuyAsk_ = true;
                 flowReloadCountdown = kNextFrame;
             } else {
-                intradayframe::ShowChartsEmpty(noDataLabels);
+                charts::ShowChartsEmpty(noDataLabels);
             }
             break;
         }

@@ -14,7 +14,7 @@
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
 
-namespace chartkit {
+namespace charts {
 
 int32_t Status(const UIMessage& message) {
     return static_cast<int32_t>(static_cast<int64_t>(message.p1));
@@ -111,4 +111,4 @@ void DrawDateAxisMark(float& since, float barWidth, const std::string& axisLabel
     since = 0.0f;
 }
 
-}  // namespace chartkit
+}  // namespace charts

@@ -14,7 +14,7 @@ struct UIMessage;
 class VCLabel;
 class VisualComponent;
 
-namespace chartkit {
+namespace charts {
 
 // ---- Requests and replies ----
 
@@ -80,4 +80,4 @@ void DrawPriceLevel(const VisualComponent& chart, float left, float y, const flo
 void DrawDateAxisMark(float& since, float barWidth, const std::string& axisLabel, float x, float top,
                       float bottom, int32_t labelTop, const float colour[4], VCLabel* dateLabel);
 
-}  // namespace chartkit
+}  // namespace charts

@@ -40,7 +40,7 @@ constexpr size_t kKitMinuteKeyLength = 12;  // yyyymmddhhmm
 
 }  // namespace
 
-namespace intradaykit {
+namespace charts {
 
 const char* const kCdpLegendFormats[kCdpLevelCount] = {
     "<font color=\"#FF0019\">AH: %.02f ", "<font color=\"#FF8E2B\">NH: %.02f ",
@@ -315,7 +315,7 @@ KeptData SellBuyRequest(const std::string& owner, std::function<std::string()> s
     sellBuy.send = [symbol = std::move(symbol), records](GameCenter& center, const std::string& tag) {
         std::string from, to;
         return !records->empty() &&
-               intradayflow::SellBuySpan(records->front().label, records->back().label, from, to) &&
+               charts::SellBuySpan(records->front().label, records->back().label, from, to) &&
                center.RequestSellBuyMinutes(from, to, symbol(), true, false, tag);
     };
     return sellBuy;
@@ -475,4 +475,4 @@ charts::ChartTextPainter LabelPainter(VCLabel* label) {
     };
 }
 
-}  // namespace intradaykit
+}  // namespace charts

@@ -9,7 +9,7 @@
 #include "controls/VisualComponent.h"
 #include "globalfunc/ChartAxis.h"
 
-namespace chartkit {
+namespace charts {
 
 namespace {
 
@@ -97,7 +97,7 @@ bool ClickPlacesCrosshair(bool& crosshairOn, bool& windowHeld) {
     return false;
 }
 
-}  // namespace chartkit
+}  // namespace charts
 
 namespace charts {
 
@@ -111,7 +111,7 @@ void BarChartStack::SetWindow(int32_t visibleCount, float barWidth) {
 }
 
 void BarChartStack::FitWidth(int32_t paneWidth) {
-    barWidth_ = chartkit::BarWidthOf(paneWidth, visibleCount_);
+    barWidth_ = charts::BarWidthOf(paneWidth, visibleCount_);
 }
 
 void BarChartStack::Place(int32_t bars, int32_t defaultCount, int32_t paneWidth) {
@@ -119,7 +119,7 @@ void BarChartStack::Place(int32_t bars, int32_t defaultCount, int32_t paneWidth)
     if (visibleCount_ < 1)
         visibleCount_ = defaultCount;
     visibleCount_ = std::min(visibleCount_, bars);
-    barWidth_ = chartkit::BarWidthOf(paneWidth, visibleCount_);
+    barWidth_ = charts::BarWidthOf(paneWidth, visibleCount_);
     if (!scrollBar_)
         return;
     scrollBar_->max = std::max(bars - visibleCount_, 0);
@@ -128,7 +128,7 @@ void BarChartStack::Place(int32_t bars, int32_t defaultCount, int32_t paneWidth)
 
 void BarChartStack::ShowRange(int32_t first, int32_t last, int32_t bars, int32_t paneWidth) {
     visibleCount_ = last - first + 1;
-    barWidth_ = chartkit::BarWidthOf(paneWidth, visibleCount_);
+    barWidth_ = charts::BarWidthOf(paneWidth, visibleCount_);
     if (scrollBar_) {
         scrollBar_->max = std::max(0, bars - visibleCount_);
         scrollBar_->position = std::min(first, scrollBar_->max);
@@ -139,13 +139,13 @@ void BarChartStack::ShowRange(int32_t first, int32_t last, int32_t bars, int32_t
 bool BarChartStack::Zoom(int32_t bars, float notches, int32_t paneWidth) {
     if (bars <= 0 || !scrollBar_)
         return false;
-    chartkit::ZoomBarWindow(bars, notches, paneWidth, *scrollBar_, visibleCount_, barWidth_);
+    charts::ZoomBarWindow(bars, notches, paneWidth, *scrollBar_, visibleCount_, barWidth_);
     held_ = true;
     return true;
 }
 
 void BarChartStack::FollowScrollBar() {
-    held_ = scrollBar_ && chartkit::HeldAfterScroll(*scrollBar_);
+    held_ = scrollBar_ && charts::HeldAfterScroll(*scrollBar_);
 }
 
 bool BarChartStack::SlotOnPane(int32_t slot, float paneWidth, float slack) const {

@@ -14,7 +14,7 @@
 class VCScrollBar;
 class VisualComponent;
 
-namespace chartkit {
+namespace charts {
 
 // ---- The window ----
 
@@ -110,7 +110,7 @@ std::optional<int32_t> SlotAt(float x, float barWidth, int32_t visibleCount, int
 // again (false: the caller shows the newest bar); with it off, true: the caller places it at the click.
 bool ClickPlacesCrosshair(bool& crosshairOn, bool& windowHeld);
 
-}  // namespace chartkit
+}  // namespace charts
 
 namespace charts {
 
@@ -153,7 +153,7 @@ public:
     bool SlotOnPane(int32_t slot, float paneWidth, float slack = 0.0f) const;
     // The series index of slot `slot`.
     int64_t BarAt(int32_t slot) const { return int64_t{FirstBar()} + slot; }
-    // The slot under `x` on a pane `paneWidth` wide, as chartkit::SlotAt but never before the window's first
+    // The slot under `x` on a pane `paneWidth` wide, as charts::SlotAt but never before the window's first
     // slot and passing over slots wholly off the pane; none right of every slot.
     std::optional<int32_t> PointedSlot(float x, float paneWidth) const;
 
