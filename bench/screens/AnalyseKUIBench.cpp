@@ -37,7 +37,6 @@ class Panel : public AnalyseKUI {
 public:
     using AnalyseKUI::AnalyseKUI;
     using AnalyseKUI::funcButtons_;
-    using AnalyseKUI::visibleCount_;
 };
 
 // Before the session on a trading day: no live bar and no minute polls, only drawing.
@@ -74,9 +73,9 @@ void BM_KLinePanelWithOverlaysAndPane(benchmark::State& state) {
     for (const char* name : {"ShortCheckBox", "Boll1CheckBox", "SarCheckBox"})
         static_cast<VCCheckBox*>(kit::Find(panel, name))->checked = true;
     panel->LoadSeries();
-    panel->ZoomBy(static_cast<float>(panel->visibleCount_ - kVisibleBars));
+    panel->ZoomBy(static_cast<float>(panel->GetVisibleCount() - kVisibleBars));
     panel->SelectSubChart(panel->funcButtons_[kMacdPane], VCEventArgs{});
-    if (panel->GetBars().size() != static_cast<size_t>(kDays) || panel->visibleCount_ != kVisibleBars) {
+    if (panel->GetBars().size() != static_cast<size_t>(kDays) || panel->GetVisibleCount() != kVisibleBars) {
         state.SkipWithError("the series or the window is not as set");
         return;
     }

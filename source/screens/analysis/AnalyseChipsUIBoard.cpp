@@ -18,13 +18,13 @@
 #include "globalfunc/Geometry.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
-#include "screens/stock/BarChartWindow.h"
 #include "screens/stock/DayBarRecords.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 

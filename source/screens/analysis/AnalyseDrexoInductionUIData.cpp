@@ -17,10 +17,10 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/BarChartWindow.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
 #include "ui/TextIds.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 

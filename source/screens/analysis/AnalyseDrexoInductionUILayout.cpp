@@ -18,8 +18,8 @@
 #include "foundation/UserProfile.h"
 #include "foundation/ValueText.h"
 #include "screens/stock/AnalysisPanelKit.h"
-#include "screens/stock/BarChartWindow.h"
 #include "ui/ScrollController.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 

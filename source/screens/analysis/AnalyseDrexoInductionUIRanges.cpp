@@ -12,7 +12,7 @@
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
-#include "screens/stock/BarChartWindow.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 

@@ -82,7 +82,7 @@ std::string AnalyseKUI::StockNo() const {
 }
 
 int32_t AnalyseKUI::FirstVisibleBar() const {
-    return scrollBar0_ ? scrollBar0_->position : 0;
+    return stack_.FirstBar();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -99,6 +99,7 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
 
     bgPanel_ = kit::Bind(this, "BgPanel");
     scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnWindowScroll, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0_);
     scrollBar2_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
     scrollBar3_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
     for (size_t i = 0; i < 2; ++i) {
@@ -352,7 +353,7 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
     volumePanel_->top = paneTop;
     guideScrollBar_->top = paneTop;
 
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(std::max(1, visibleCount_));
+    stack_.FitWidth(chartPanel_->width);
     UpdateView();
     ShowLastBarLegend();
     SetSize(bgPanel_->width, bgPanel_->height);
@@ -376,9 +377,8 @@ void AnalyseKUI::ResetView() {
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
         ClearViewer(viewer);
     reloadPending_ = false;
-    cursorVisible_ = false;
+    stack_.DropCursor();
     selectedBar_ = -1;
-    cursorSlot_ = -1;
     const size_t mode = static_cast<size_t>(std::clamp(barMode_, 0, kModeCount - 1));
     SelectBarMode(dateTimeButtons_[mode], VCEventArgs{});
     GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
@@ -409,11 +409,7 @@ void AnalyseKUI::ApplyDateRange(const std::string& startText, const std::string&
     // A range not found whole, or running backwards, leaves the window as it is.
     if (first < 0 || last < first)
         return;
-    visibleCount_ = last - first + 1;
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar0_->max = std::max(0, static_cast<int32_t>(bars_.size()) - visibleCount_);
-    scrollBar0_->position = std::min(first, scrollBar0_->max);
-    holdPosition_ = true;
+    stack_.ShowRange(first, last, static_cast<int32_t>(bars_.size()), chartPanel_->width);
     RecheckBarIndices();
     UpdateView();
 }

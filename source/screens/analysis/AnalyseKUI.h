@@ -27,6 +27,7 @@
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TimePickUI.h"
+#include "ui/charts/BarChartStack.h"
 
 #include <array>
 #include <cstdint>
@@ -257,8 +258,8 @@ public:
     SelectedStock* GetStock() const { return stock_; }
     const std::vector<IndicatorBar>& GetBars() const { return bars_; }
     int32_t GetBarMode() const { return barMode_; }
-    int32_t GetVisibleCount() const { return visibleCount_; }
-    float GetBarWidth() const { return barWidth_; }
+    int32_t GetVisibleCount() const { return stack_.VisibleCount(); }
+    float GetBarWidth() const { return stack_.BarWidth(); }
     // The index of the first visible bar (the window scroll bar's position), 0 without the bar.
     int32_t FirstVisibleBar() const;
 
@@ -322,15 +323,12 @@ protected:
     std::vector<IndicatorBar> bars_;  // oldest first
     std::vector<PriceLevel> priceLevels_;
     int32_t profileMaxVolume_ = 0;
-    float barWidth_ = kDefaultBarWidth;
-    int32_t visibleCount_ = kDefaultVisibleCount;
-    bool holdPosition_ = false;
+    // The window over the bars and the cursor's slot, shared by the chart and its panes.
+    charts::BarChartStack stack_{kDefaultVisibleCount, kDefaultBarWidth};
     int32_t pointerX_ = 0;
     int32_t pointerY_ = 0;
     int32_t cursorX_ = 0;
     int32_t cursorY_ = 0;
-    bool cursorVisible_ = false;
-    int32_t cursorSlot_ = -1;  // window slot of the cursor's bar, -1 none
     // The series index whose legend the next update shows, -1 none. An index rather than a pointer: a
     // rebuild or an append reallocates the bars, so it is checked against the series wherever it is read.
     int32_t selectedBar_ = -1;

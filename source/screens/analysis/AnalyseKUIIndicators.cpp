@@ -79,8 +79,7 @@ void AnalyseKUI::ComputeLastBarIndicators() {
 
 bool AnalyseKUI::IsSlotVisible(int32_t slot) const {
     const float width = chartPanel_ ? static_cast<float>(chartPanel_->width) : 0.0f;
-    const float x = (static_cast<float>(slot) + 0.5f) * barWidth_;
-    return !(x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > width);
+    return stack_.SlotOnPane(slot, width);
 }
 
 void AnalyseKUI::UpdateView() {
@@ -120,7 +119,7 @@ void AnalyseKUI::UpdateView() {
     const bool profileOn = IsCheckOn(kVolumeCheck);
 
     bool any = false;
-    for (int32_t slot = 0; slot < visibleCount_; ++slot) {
+    for (int32_t slot = 0; slot < stack_.VisibleCount(); ++slot) {
         const int64_t index = first + slot;
         if (index < 0 || index >= count || !IsSlotVisible(slot))
             continue;

@@ -29,7 +29,7 @@ using charts::Whole;
 void AnalyseKUI::PaintHighLowMarks(int32_t reserved) {
     const float R = priceTop_ - priceBottom_;
     const float H = static_cast<float>(chartPanel_->height - reserved);
-    if (visibleCount_ <= 0 || !(R > 0.0f) || !std::isfinite(R) || !(H > 0.0f))
+    if (stack_.VisibleCount() <= 0 || !(R > 0.0f) || !std::isfinite(R) || !(H > 0.0f))
         return;
     const int32_t panelWidth = chartPanel_->width;
     const float W = static_cast<float>(panelWidth);
@@ -39,13 +39,13 @@ void AnalyseKUI::PaintHighLowMarks(int32_t reserved) {
     const int64_t first = FirstVisibleBar();
     const int64_t count = static_cast<int64_t>(bars_.size());
 
-    for (int32_t i = 0; i < visibleCount_; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount(); ++i) {
         if (i != highestSlot_ && i != lowestSlot_)
             continue;
         const int64_t index = first + i;
-        const float xr = (static_cast<float>(i) + 0.5f) * barWidth_;
+        const float xr = stack_.SlotCentre(i);
         // Unlike the candles, no half-pixel allowance on the right.
-        if (index < 0 || index >= count || xr + barWidth_ / 2.0f < 0.0f || xr - barWidth_ / 2.0f > W)
+        if (index < 0 || index >= count || !stack_.SlotOnPane(i, W))
             continue;
         const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         // The label stays whole inside the panel, however near the edge its bar stands.
@@ -71,17 +71,16 @@ void AnalyseKUI::PaintHighLowMarks(int32_t reserved) {
 }
 
 bool AnalyseKUI::CursorOffset(float& x) const {
-    if (!cursorVisible_)
+    const int32_t slot = stack_.CursorSlot();
+    if (!stack_.CursorOn())
         return false;
     // The window may have moved since the cursor was placed: a slot outside the window or the series draws
     // nothing (the next zoom, scroll or rebuild drops it).
-    const int64_t index = int64_t{FirstVisibleBar()} + cursorSlot_;
-    if (cursorSlot_ < 0 || cursorSlot_ >= visibleCount_ || index < 0 ||
-        index >= static_cast<int64_t>(bars_.size()))
+    const int64_t index = stack_.BarAt(slot);
+    if (slot < 0 || slot >= stack_.VisibleCount() || index < 0 || index >= static_cast<int64_t>(bars_.size()))
         return false;
-    x = (static_cast<float>(cursorSlot_) + 0.5f) * barWidth_;
-    return !(x + barWidth_ / 2.0f < 0.0f ||
-             x - barWidth_ / 2.0f > static_cast<float>(chartPanel_->width) + 0.5f);
+    x = stack_.SlotCentre(slot);
+    return stack_.SlotOnPane(slot, static_cast<float>(chartPanel_->width), 0.5f);
 }
 
 void AnalyseKUI::PaintCursorTags(int32_t reserved, float closeOffset) {

@@ -130,24 +130,14 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         noDataLabel_->height = rect[3];
         return;
     }
-    if (!ranged || !(barWidth_ > 0.0f))
+    if (!ranged || !(stack_.BarWidth() > 0.0f))
         return;
 
     const ColorValue& fillColour = lineColors_[kBollingerColour];
     const Rgba8 bandFill{static_cast<uint8_t>(ByteOf(fillColour.red)), static_cast<uint8_t>(ByteOf(fillColour.green)),
                          static_cast<uint8_t>(ByteOf(fillColour.blue)), 32};
     const int64_t count = static_cast<int64_t>(bars_.size());
-    charts::PaneFrame frame;
-    frame.left = L;
-    frame.top = T;
-    frame.width = W;
-    frame.height = H;
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleCount_;
-    frame.barWidth = barWidth_;
-    frame.chartWidth = W;
-    frame.valueTop = priceTop_;
-    frame.valueBottom = priceBottom_;
+    const charts::PaneFrame frame = stack_.FrameAt(L, T, W, H, W, priceTop_, priceBottom_);
     charts::CandlePane pane(charts::CandleLook::kPanel, frame, count, [this](int64_t index) {
         const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
@@ -253,7 +243,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         const float x = L + frame.SlotCentre(slot);
         const float ys = T + static_cast<float>((static_cast<double>(priceTop_) - sar) * H / R);
         // Three quarters of a bar, but never more than a dot: on wide bars a larger square covers the candle.
-        const int32_t side = std::min(Whole(0.75f * barWidth_), kSarDotMost);
+        const int32_t side = std::min(Whole(0.75f * frame.barWidth), kSarDotMost);
         dotPanel_->width = dotPanel_->height = side;
         dotPanel_->left = Whole(x - 0.5f * static_cast<float>(side));
         dotPanel_->top = Whole(ys - 0.5f * static_cast<float>(side));
@@ -289,7 +279,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             eventsAbove = !eventsAbove;
         }
         // Month and year starts, never closer together than a time label's width.
-        sinceSeparator += barWidth_;
+        sinceSeparator += frame.barWidth;
         if (!b.axisLabel.empty() && sinceSeparator >= static_cast<float>(dateLabel_->width)) {
             drawDots();
             GLSetColor(kGridGrey);
@@ -329,11 +319,11 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     float cursorOffset = 0.0f;
     const bool cursorShown = CursorOffset(cursorOffset);
     const float cursorClose =
-        cursorShown ? bars_[static_cast<size_t>(int64_t{FirstVisibleBar()} + cursorSlot_)].close : 0.0f;
+        cursorShown ? bars_[static_cast<size_t>(stack_.BarAt(stack_.CursorSlot()))].close : 0.0f;
     // Over the chart only; over the pane the indicator pane draws the line, as the pane's panel is drawn
     // after this one and would cover it. Across at the bar's close, not at the pointer's height.
     if (cursorShown)
-        pane.SetCrossHair(cursorSlot_, bottomEdge, cursorClose, lineColors_[kCursorColour]);
+        pane.SetCrossHair(stack_.CursorSlot(), bottomEdge, cursorClose, lineColors_[kCursorColour]);
     pane.Paint();
     if (cursorShown)
         PaintCursorTags(reserved, pane.LevelOffset(cursorClose));

@@ -108,19 +108,10 @@ void AnalyseKUI::PaintSubCharts(VisualComponent* sender, const VCEventArgs&) {
 // The selected pane: the volume and the candle figure fed here, every other one from the indicator table
 
 void AnalyseKUI::PaintIndicatorPane(VisualComponent* panel) {
-    charts::PaneFrame frame;
-    frame.left = static_cast<float>(panel->left);
-    frame.top = static_cast<float>(panel->top);
-    frame.width = static_cast<float>(panel->width);
-    frame.height = static_cast<float>(panel->height);
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleCount_;
-    frame.barWidth = barWidth_;
-    frame.dateWidth = static_cast<float>(dateLabel_->width);
-    frame.chartWidth = static_cast<float>(chartPanel_->width);
     const AnalyseKUI::PaneScale range = GetPaneScale(subChartType_, 0);
-    frame.valueTop = range.top;
-    frame.valueBottom = range.bottom;
+    const charts::PaneFrame frame =
+        stack_.FrameOver(*panel, static_cast<float>(chartPanel_->width), range.top, range.bottom,
+                         static_cast<float>(dateLabel_->width));
 
     using charts::PaneLabels;
     using charts::PaneLine;

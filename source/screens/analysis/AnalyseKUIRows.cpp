@@ -98,7 +98,9 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
     if (mode < 0)
         return;
     barMode_ = mode;
-    barWidth_ = kDefaultBarWidth;
+    // A new mode starts from the default window that follows the newest bars.
+    stack_.SetWindow(kDefaultVisibleCount, kDefaultBarWidth);
+    stack_.SetHeld(false);
     volumeTop_ = 0;
     priceLabels_.clear();
     bars_.clear();
@@ -128,8 +130,6 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
 
     restoreButton_->Show();
     reloadPending_ = false;
-    holdPosition_ = false;
-    visibleCount_ = kDefaultVisibleCount;
 
     checkRow_.clear();
     functionRow_.clear();

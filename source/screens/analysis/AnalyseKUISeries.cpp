@@ -100,27 +100,14 @@ void AnalyseKUI::LoadSeries() {
     }
 
     const int32_t count = static_cast<int32_t>(bars_.size());
-    // Never an empty window: a count left at 0 takes the default again.
-    if (visibleCount_ < 1)
-        visibleCount_ = kDefaultVisibleCount;
-    visibleCount_ = std::min(visibleCount_, count);
-    if (chartPanel_)
-        barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-
-    const int32_t hidden = count - visibleCount_;
+    stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);
+    const int32_t hidden = count - stack_.VisibleCount();
     if (guideScrollBar_) {
         guideScrollBar_->max = hidden;
         guideScrollBar_->position = hidden;
         if (guideScrollBar_->dragBar)
-            guideScrollBar_->dragBar->width =
-                static_cast<int32_t>(static_cast<int64_t>(guideScrollBar_->width) * visibleCount_ / count);
-    }
-    if (scrollBar0_) {
-        scrollBar0_->max = std::max(hidden, 0);
-        if (holdPosition_)
-            scrollBar0_->position = std::clamp(scrollBar0_->position, 0, scrollBar0_->max);
-        else
-            scrollBar0_->position = scrollBar0_->max;
+            guideScrollBar_->dragBar->width = static_cast<int32_t>(
+                static_cast<int64_t>(guideScrollBar_->width) * stack_.VisibleCount() / count);
     }
     RecheckBarIndices();
     UpdateView();
@@ -130,13 +117,7 @@ void AnalyseKUI::RecheckBarIndices() {
     const int64_t count = static_cast<int64_t>(bars_.size());
     if (selectedBar_ < 0 || selectedBar_ >= count)
         selectedBar_ = -1;
-    if (cursorSlot_ >= 0) {
-        const int64_t at = int64_t{FirstVisibleBar()} + cursorSlot_;
-        if (cursorSlot_ >= visibleCount_ || at < 0 || at >= count) {
-            cursorSlot_ = -1;
-            cursorVisible_ = false;
-        }
-    }
+    stack_.KeepCursorWithin(count);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -431,18 +412,18 @@ void AnalyseKUI::BuildTickLadder(float dayHigh, float dayLow) {
 
 void AnalyseKUI::PlaceCursor() {
     RecheckBarIndices();
-    if (cursorSlot_ < 0) {
+    if (stack_.CursorSlot() < 0) {
         selectedBar_ = -1;
         return;
     }
-    selectedBar_ = FirstVisibleBar() + cursorSlot_;
+    selectedBar_ = static_cast<int32_t>(stack_.BarAt(stack_.CursorSlot()));
     const IndicatorBar& bar = bars_[static_cast<size_t>(selectedBar_)];
     if (yLabel_)
         GetText(yLabel_->caption, texts::kOneDecimal, static_cast<double>(bar.close));
     if (xLabel_)
         // Minute bars drop the year and its slash.
         xLabel_->caption = bar.pickDate.size() >= 11 ? bar.pickDate.substr(5) : bar.pickDate;
-    cursorX_ = static_cast<int32_t>((static_cast<float>(cursorSlot_) + 0.5f) * barWidth_);
+    cursorX_ = static_cast<int32_t>(stack_.SlotCentre(stack_.CursorSlot()));
     const float range = priceTop_ - priceBottom_;
     const float height = chartPanel_ ? static_cast<float>(chartPanel_->height) : 0.0f;
     const float y = range > 0.0f ? (priceTop_ - bar.close) * height / range : height / 2.0f;

@@ -5,23 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "controls/VCButton.h"
 #include "controls/VCContainer.h"
 #include "controls/VCScrollBar.h"
 #include "ui/UIManager.h"
 
-namespace {
-
-constexpr int32_t kFewestZoomedBars = 10;
-
-}  // namespace
-
 void AnalyseKUI::OnWindowScroll(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
     // Back at the end, the next rebuild follows the newest bars again.
-    holdPosition_ = scrollBar0_->position < scrollBar0_->max;
+    stack_.FollowScrollBar();
     guideScrollBar_->position = scrollBar0_->position;
     RecheckBarIndices();
     UpdateView();
@@ -60,34 +55,22 @@ void AnalyseKUI::ZoomBy(float delta) {
     const int32_t n = static_cast<int32_t>(bars_.size());
     if (n == 0 || !ControlsComplete() || !std::isfinite(delta))
         return;
-    const int32_t first = scrollBar0_->position;
-    const int32_t old = visibleCount_;
     // Each whole unit of delta is one bar: a positive one shows fewer, wider bars.
-    const double wanted = std::trunc(static_cast<double>(old) - static_cast<double>(delta));
-    int32_t shown = static_cast<int32_t>(std::clamp(wanted, 0.0, static_cast<double>(INT32_MAX)));
-    if (shown > n)
-        shown = n;
-    else if (shown < kFewestZoomedBars)
-        shown = std::min(kFewestZoomedBars, n);
-    visibleCount_ = std::max(1, shown);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar0_->max = std::max(0, n - visibleCount_);
-    // The window keeps its last bar where it can.
-    scrollBar0_->position = std::clamp(first + old - visibleCount_, 0, scrollBar0_->max);
-    guideScrollBar_->max = n - visibleCount_;
-    guideScrollBar_->position = scrollBar0_->position;
+    stack_.Zoom(n, delta, chartPanel_->width);
+    const int32_t shown = stack_.VisibleCount();
+    guideScrollBar_->max = n - shown;
+    guideScrollBar_->position = stack_.FirstBar();
     if (VCDragBar* thumb = guideScrollBar_->dragBar) {
-        thumb->width = static_cast<int32_t>(int64_t{guideScrollBar_->width} * visibleCount_ / n);
+        thumb->width = static_cast<int32_t>(int64_t{guideScrollBar_->width} * shown / n);
         // The whole series in view: the guide takes the thumb's colour, so no track shows beside it.
-        guideScrollBar_->color = n == visibleCount_ ? thumb->color : VCColor(0.0f, 0.0f, 0.0f, 0.0f);
+        guideScrollBar_->color = n == shown ? thumb->color : VCColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
-    holdPosition_ = true;
     RecheckBarIndices();
     UpdateView();
 }
 
 void AnalyseKUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (cursorVisible_) {
+    if (stack_.CursorOn()) {
         pointerX_ = args.x;
         pointerY_ = args.y;
         SelectBarAt();
@@ -97,10 +80,7 @@ void AnalyseKUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
 }
 
 void AnalyseKUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (cursorVisible_) {
-        cursorVisible_ = false;
-        cursorSlot_ = -1;
-        holdPosition_ = false;
+    if (!stack_.ClickPlacesCursor()) {
         ShowLastBarLegend();
         return;
     }
@@ -110,37 +90,19 @@ void AnalyseKUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
 }
 
 void AnalyseKUI::SelectBarAt() {
-    if (bars_.empty() || visibleCount_ <= 0 || !ControlsComplete())
+    if (bars_.empty() || stack_.VisibleCount() <= 0 || !ControlsComplete())
         return;
-    const float w = barWidth_;
-    const float width = static_cast<float>(chartPanel_->width);
-    const float x = static_cast<float>(pointerX_);
-    const int64_t first = FirstVisibleBar();
-    int32_t slot = -1;
-    for (int32_t k = 0; k < visibleCount_; ++k) {
-        const float centre = (static_cast<float>(k) + 0.5f) * w;
-        const float left = centre - w / 2.0f, right = centre + w / 2.0f;
-        if (right < 0.0f || left > width)
-            continue;
-        if (left < x && x < right) {
-            slot = k;
-            break;
-        }
-        if (x < left) {
-            // In the gap left of a slot: the bar before it, or the first slot at the series' start.
-            slot = first + k >= 1 ? std::max(0, k - 1) : 0;
-            break;
-        }
-    }
-    if (slot < 0)
+    const std::optional<int32_t> slot =
+        stack_.PointedSlot(static_cast<float>(pointerX_), static_cast<float>(chartPanel_->width));
+    if (!slot)
         return;
-    cursorSlot_ = slot;
+    stack_.SetCursor(stack_.CursorOn(), *slot);
     PlaceCursor();
     // A slot past the series' end picks nothing.
-    if (cursorSlot_ < 0)
+    if (stack_.CursorSlot() < 0)
         return;
-    cursorVisible_ = true;
-    holdPosition_ = true;
+    stack_.SetCursor(true, *slot);
+    stack_.SetHeld(true);
 }
 
 void AnalyseKUI::ShowLastBarLegend() {
@@ -148,7 +110,7 @@ void AnalyseKUI::ShowLastBarLegend() {
         return;
     const int64_t newest = static_cast<int64_t>(bars_.size()) - 1;
     // The cursor's legend stays while it holds an older bar.
-    if (cursorVisible_ && cursorSlot_ >= 0 && int64_t{FirstVisibleBar()} + cursorSlot_ != newest)
+    if (stack_.CursorOn() && stack_.CursorSlot() >= 0 && stack_.BarAt(stack_.CursorSlot()) != newest)
         return;
     const size_t index = static_cast<size_t>(newest);
     UpdateLegends(bars_[index], index > 0 ? &bars_[index - 1] : nullptr);

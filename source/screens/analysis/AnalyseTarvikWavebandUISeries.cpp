@@ -17,8 +17,8 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/BarChartWindow.h"
 #include "ui/TextIds.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 

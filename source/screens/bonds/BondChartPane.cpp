@@ -18,9 +18,9 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelKit.h"
-#include "screens/stock/BarChartWindow.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 

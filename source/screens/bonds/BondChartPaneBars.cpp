@@ -12,9 +12,9 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/BarChartWindow.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 

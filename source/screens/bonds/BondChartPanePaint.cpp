@@ -13,8 +13,8 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/BarChartWindow.h"
 #include "ui/ChartDraw.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "foundation/StringPreset.h"
 #include "screens/bonds/BondChartPane.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/BarChartWindow.h"
 #include "ui/ChartDraw.h"
 #include "ui/TextIds.h"
+#include "ui/charts/BarChartStack.h"
 #include "ui/charts/IndicatorPane.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/bonds/BondChartPane.h"
-#include "screens/stock/BarChartWindow.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 

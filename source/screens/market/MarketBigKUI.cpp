@@ -121,7 +121,7 @@ std::unique_ptr<UI> MarketFutureBigKUI::New() const {
 }
 
 int32_t BigKLinePage::FirstVisibleBar() const {
-    return scrollBar_ ? std::max(0, scrollBar_->position) : 0;
+    return stack_.FirstBar();
 }
 
 double BigKLinePage::Institutional(size_t i, int32_t k) const {
@@ -160,11 +160,10 @@ void BigKLinePage::OnVisibleChanged(bool visible) {
     SetSize(bgPanel_->width, bgPanel_->height);
     reloadPending_ = true;
     ResetLayout();
-    crosshairOn_ = false;
+    stack_.DropCursor();
     realtimeCrosshairOn_ = false;
-    crosshairBarIndex_ = -1;
     realtimeCrosshairIndex_ = -1;
-    userScrolled_ = false;
+    stack_.SetHeld(false);
     pendingCrosshairBar_ = -1;
     pendingRealtimeBar_ = -1;
 }
@@ -231,7 +230,7 @@ void MarketFutureBigKUI::SetupSource(int32_t) {
 void BigKLinePage::ResetLayout() {
     if (!ControlsBound())
         return;
-    const int32_t keep = fullChartPanel_->visible ? visibleBarCount_ / 2 : visibleBarCount_;
+    const int32_t keep = fullChartPanel_->visible ? stack_.VisibleCount() / 2 : stack_.VisibleCount();
     kit::ShowAll({fullBgBasePanel_, fullBgPanel_, fullRealPanel_, fullRealVolumePanel_, fullListBox_,
                   fullChartPanel_, fullVolumePanel_, halfRealPanel_, halfChartPanel_},
                  false);
@@ -299,19 +298,20 @@ void BigKLinePage::SelectType(VisualComponent* sender) {
         }
     }
     if (type >= 0) {
-        userScrolled_ = false;
+        stack_.SetHeld(false);
         EmptyBars();
         typeButtons_[static_cast<size_t>(type)]->down = true;
-        barWidth_ = static_cast<float>(chartPanel_->width) / 45.0f;
+        stack_.SetWindow(stack_.VisibleCount(), static_cast<float>(chartPanel_->width) / 45.0f);
         kit::Show(lockButton_, false);
-        crosshairOn_ = false;
+        stack_.SetCursor(false, stack_.CursorSlot());
         kit::ShowAll(minuteButtons_, false);
         kit::ShowAll(funcButtons_, false);
         kit::ShowAll(checkBoxes_, false);
         kit::Show(chartPanel_, false);
         if (!IsIndexPage())
             ArmMinuteCountdowns(kBigKFirstRequest);
-        visibleBarCount_ = savedVisibleBarCount_ > 0 ? savedVisibleBarCount_ : kDefaultVisibleBars;
+        stack_.SetWindow(savedVisibleBarCount_ > 0 ? savedVisibleBarCount_ : kDefaultVisibleBars,
+                         stack_.BarWidth());
         savedVisibleBarCount_ = 0;
         loadedTypeIndex_ = type;
         const int32_t spacing = leftPanel_->left / 4;
@@ -530,7 +530,7 @@ void BigKLinePage::SelectMinute(VisualComponent* sender) {
     reloadPending_ = true;
     EmptyBars();
     if (!IsIndexPage()) {
-        userScrolled_ = false;
+        stack_.SetHeld(false);
         int32_t length = 0;
         ParseInt(button->caption, length);
         minuteBarLength_ = length;
@@ -582,15 +582,8 @@ void BigKLinePage::ReloadBars() {
         ComputeIndicatorSeries();
         RefreshNewestBarTexts();
         const int32_t n = static_cast<int32_t>(bars_.size());
-        if (n < visibleBarCount_)
-            visibleBarCount_ = n;
-        // Never 0 here (the series is not empty), so the division below stays finite.
-        visibleBarCount_ = std::max(1, visibleBarCount_);
-        barWidth_ = static_cast<float>(ShownChartPanel()->width) / static_cast<float>(visibleBarCount_);
-        const int32_t maximum = std::max(0, n - visibleBarCount_);
-        scrollBar_->max = maximum;
-        if (!userScrolled_ || scrollBar_->position > maximum)
-            scrollBar_->position = maximum;
+        // One bar at least: an emptied window shows the newest bar.
+        stack_.Place(n, 1, ShownChartPanel()->width);
     }
     UpdateValueScale();
 }
@@ -599,7 +592,7 @@ void BigKLinePage::RefreshNewestBarTexts() {
     if (bars_.empty() || loadedTypeIndex_ < 0 || loadedTypeIndex_ > 3)
         return;
     const int32_t n = static_cast<int32_t>(bars_.size());
-    if (crosshairOn_ && FirstVisibleBar() + crosshairBarIndex_ < n - 1)
+    if (stack_.CursorOn() && FirstVisibleBar() + stack_.CursorSlot() < n - 1)
         return;
     const IndicatorBar* previous = n >= 2 ? &bars_[static_cast<size_t>(n - 2)] : nullptr;
     DescribeChartBar(bars_.back(), previous);

@@ -40,6 +40,7 @@
 #include "globalfunc/Geometry.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
+#include "ui/charts/BarChartStack.h"
 
 template <class T>
 class GuardedList;
@@ -107,13 +108,13 @@ public:
     int32_t GetMinuteIndex() const { return minuteIndex_; }
     float GetMinuteCountdown(int32_t k) const { return minuteCountdowns_[static_cast<size_t>(k)]; }
     bool IsReloadPending() const { return reloadPending_; }
-    bool IsUserScrolled() const { return userScrolled_; }
+    bool IsUserScrolled() const { return stack_.Held(); }
     const std::vector<IndicatorBar>& GetBars() const { return bars_; }
     const std::vector<IndicatorBar>& GetTradeRows() const { return tradeRows_; }
     const std::vector<IndicatorBar>& GetIntradayBars() const { return intradayBars_; }
-    int32_t GetVisibleBarCount() const { return visibleBarCount_; }
+    int32_t GetVisibleBarCount() const { return stack_.VisibleCount(); }
     int32_t GetSavedVisibleBarCount() const { return savedVisibleBarCount_; }
-    float GetBarWidth() const { return barWidth_; }
+    float GetBarWidth() const { return stack_.BarWidth(); }
     int32_t GetPendingCrosshairBar() const { return pendingCrosshairBar_; }
     int32_t GetPendingRealtimeBar() const { return pendingRealtimeBar_; }
     const ColorValue& GetChartColour(int32_t k) const { return chartColours_[static_cast<size_t>(k)]; }
@@ -271,22 +272,19 @@ protected:
     int32_t chartTypeAsked_ = 1;
     int32_t minutesAsked_ = 1;
     bool reloadPending_ = false;
-    bool userScrolled_ = false;
     std::vector<IndicatorBar> bars_;
     std::vector<IndicatorBar> intradayBars_;
     std::vector<IndicatorBar> tradeRows_;
     // Index page, day, week and month bars: the three institutional figures per bar of the history, in the
     // order of bars_ (shorter when the live merge appended a bar).
     std::vector<std::array<double, 3>> institutional_;
-    int32_t visibleBarCount_ = kDefaultVisibleBars;
+    // The window over the bars and the K-line crosshair's slot, shared by the chart and its panes.
+    charts::BarChartStack stack_{kDefaultVisibleBars, 0.0f};
     int32_t savedVisibleBarCount_ = 0;
-    float barWidth_ = 0.0f;
 
-    // K-line crosshair; the bar index counts from the first visible bar, -1 none.
-    bool crosshairOn_ = false;
+    // Where the K-line crosshair (the stack's cursor) is drawn.
     int32_t crosshairX_ = 0;
     int32_t crosshairY_ = 0;
-    int32_t crosshairBarIndex_ = -1;
     float crosshairValue_ = 0.0f;
     std::string crosshairDateText_;
     // Real-time crosshair; the index counts within intradayBars_.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "controls/VCButton.h"
 #include "controls/VCScrollBar.h"
@@ -21,7 +22,7 @@ constexpr int32_t kInputMinuteSeconds = 60;
 // K-line crosshair
 
 void BigKLinePage::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!crosshairOn_)
+    if (!stack_.CursorOn())
         return;
     pointerInPanel_[0] = args.x;
     pointerInPanel_[1] = args.y;
@@ -29,9 +30,7 @@ void BigKLinePage::OnChartPointerMove(VisualComponent*, const VCEventArgs& args)
 }
 
 void BigKLinePage::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (crosshairOn_) {
-        crosshairOn_ = false;
-        userScrolled_ = false;
+    if (!stack_.ClickPlacesCursor()) {
         if (IsIndexPage())
             pendingCrosshairBar_ = -1;
         RefreshNewestBarTexts();
@@ -47,30 +46,31 @@ void BigKLinePage::PickChartBar() {
         kit::Show(lockButton_, false);
         return;
     }
-    if (visibleBarCount_ <= 0 || !(barWidth_ > 0.0f) || !std::isfinite(barWidth_))
+    const float w = stack_.BarWidth();
+    if (stack_.VisibleCount() <= 0 || !(w > 0.0f) || !std::isfinite(w))
         return;
+    // Only a slot whose bar lies strictly under the pointer: an edge between two bars picks neither.
     const auto x = static_cast<float>(pointerInPanel_[0]);
-    for (int32_t i = 0; i < visibleBarCount_; ++i) {
-        const float c = (static_cast<float>(i) + 0.5f) * barWidth_;
-        if (c - barWidth_ / 2.0f < x && x < c + barWidth_ / 2.0f) {
-            // A slot past the series' end (a view wider than the bars left) holds no bar to snap to.
-            if (int64_t{FirstVisibleBar()} + i >= static_cast<int64_t>(bars_.size()))
-                return;
-            crosshairOn_ = true;
-            crosshairBarIndex_ = i;
-            SetChartCrosshair(i);
-            return;
-        }
-    }
+    const std::optional<int32_t> slot = charts::SlotAt(x, w, stack_.VisibleCount(), stack_.FirstBar());
+    if (!slot || *slot < 0)
+        return;
+    const float centre = stack_.SlotCentre(*slot);
+    if (!(centre - w / 2.0f < x && x < centre + w / 2.0f))
+        return;
+    // A slot past the series' end (a view wider than the bars left) holds no bar to snap to.
+    if (stack_.BarAt(*slot) >= static_cast<int64_t>(bars_.size()))
+        return;
+    stack_.SetCursor(true, *slot);
+    SetChartCrosshair(*slot);
 }
 
 void BigKLinePage::SetChartCrosshair(int32_t barIndex) {
-    const int64_t index = int64_t{FirstVisibleBar()} + barIndex;
+    const int64_t index = stack_.BarAt(barIndex);
     if (barIndex < 0 || index >= static_cast<int64_t>(bars_.size()))
         return;
     const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
     pendingCrosshairBar_ = static_cast<int32_t>(index);
-    crosshairX_ = charts::Whole(std::trunc((static_cast<float>(barIndex) + 0.5f) * barWidth_));
+    crosshairX_ = charts::Whole(std::trunc(stack_.SlotCentre(barIndex)));
     const float range = valueMax_ - valueMin_;
     const int32_t height = chartPanel_ ? chartPanel_->height : 0;
     // A flat or unset scale has no height for the close: the line sits on the top.
@@ -175,17 +175,10 @@ void BigKLinePage::ZoomChart(VisualComponent* panel, int32_t x, int32_t y, int32
     // The index page zooms by the delta's notches in floats, the futures page by whole notches.
     const float notches =
         IsIndexPage() ? static_cast<float>(delta100) / 100.0f : static_cast<float>(delta100 / 100);
-    const charts::DayWindow window =
-        charts::ZoomDayWindow(n, visibleBarCount_, scrollBar_->position, notches);
-    if (window.visibleCount <= 0)
+    if (!stack_.Zoom(n, notches, panel->width))
         return;
-    visibleBarCount_ = window.visibleCount;
-    barWidth_ = static_cast<float>(panel->width) / static_cast<float>(visibleBarCount_);
-    scrollBar_->max = window.maximum;
-    scrollBar_->position = window.position;
-    userScrolled_ = true;
     UpdateValueScale();
-    if (crosshairOn_) {
+    if (stack_.CursorOn()) {
         pointerInPanel_[0] = x - panel->left;
         pointerInPanel_[1] = y - panel->top;
         PickChartBar();
@@ -193,7 +186,7 @@ void BigKLinePage::ZoomChart(VisualComponent* panel, int32_t x, int32_t y, int32
 }
 
 void BigKLinePage::OnScrollBarChange(VisualComponent*, const VCEventArgs&) {
-    userScrolled_ = scrollBar_ && scrollBar_->position < scrollBar_->max;
+    stack_.FollowScrollBar();
     UpdateValueScale();
 }
 
@@ -204,6 +197,6 @@ void BigKLinePage::OnIndicatorCheck(VisualComponent*, const VCEventArgs&) {
 
 void BigKLinePage::OnLockButton(VisualComponent*, const VCEventArgs&) {
     kit::Show(lockButton_, false);
-    crosshairOn_ = false;
+    stack_.SetCursor(false, stack_.CursorSlot());
     SendMessage(kMsgInputLock, 0, 0);
 }

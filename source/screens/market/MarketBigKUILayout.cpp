@@ -108,6 +108,7 @@ void BigKLinePage::OnCreate(UIBindings* bindings) {
     matchListBox_ = kit::Bind<VCListBox>(this, "MatchListBox");
     fullListBox_ = kit::Hidden(kit::Bind<VCListBox>(this, "FullListBox"));
     scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollBarChange, kHandlerChange);
+    stack_.SetScrollBar(scrollBar_);
     kit::Bind(this, "LeftLabel");
     kit::Bind(this, "RightLabel");
     for (const char* name : {"ShinePanel", "ShineCenterPanel", "EmptyMinuteLabel", "NameLabel"})
@@ -342,7 +343,7 @@ void BigKLinePage::ShowFullRealtime() {
     if (!ControlsBound())
         return;
     if (fullChartPanel_->visible)
-        visibleBarCount_ /= 2;
+        stack_.SetWindow(stack_.VisibleCount() / 2, stack_.BarWidth());
     kit::ShowAll({fullBgBasePanel_, fullBgPanel_}, true);
     kit::ShowAll({fullRealPanel_, fullRealVolumePanel_, static_cast<VisualComponent*>(fullListBox_),
                   fullChartPanel_, fullVolumePanel_, halfRealPanel_, halfChartPanel_},
@@ -380,7 +381,7 @@ void BigKLinePage::ShowFullRealtime() {
 void BigKLinePage::ShowFullChart() {
     if (!ControlsBound())
         return;
-    const int32_t n = visibleBarCount_;
+    const int32_t n = stack_.VisibleCount();
     const int32_t shift = fullChartPanel_->visible ? 0 : 1;
     kit::ShowAll({fullBgBasePanel_, fullBgPanel_}, true);
     kit::ShowAll({fullRealPanel_, fullRealVolumePanel_, static_cast<VisualComponent*>(fullListBox_),

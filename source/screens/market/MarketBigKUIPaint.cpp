@@ -64,18 +64,8 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     }
     dateLabel_->top = sender->top + sender->height;
 
-    if (ranged && visibleBarCount_ > 0 && barWidth_ > 0.0f) {
-        charts::PaneFrame frame;
-        frame.left = L;
-        frame.top = T;
-        frame.width = W;
-        frame.height = H;
-        frame.firstBar = FirstVisibleBar();
-        frame.visibleCount = visibleBarCount_;
-        frame.barWidth = barWidth_;
-        frame.chartWidth = W;
-        frame.valueTop = valueMax_;
-        frame.valueBottom = valueMin_;
+    if (ranged && stack_.VisibleCount() > 0 && stack_.BarWidth() > 0.0f) {
+        const charts::PaneFrame frame = stack_.FrameAt(L, T, W, H, W, valueMax_, valueMin_);
         const int64_t count = static_cast<int64_t>(bars_.size());
         // The pane reads only bars inside the series, so a window left past its end draws what there is.
         charts::CandlePane pane(charts::CandleLook::kPanel, frame, count, [this](int64_t index) {
@@ -144,7 +134,7 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         hooks.beforeBar = [&](int64_t index, int32_t slot) {
             const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
             const float xc = frame.SlotCentre(slot);
-            sinceDate += barWidth_;
+            sinceDate += stack_.BarWidth();
             const std::string& mark = bar.note.empty() ? bar.axisLabel : bar.note;
             if (!mark.empty() && sinceDate >= static_cast<float>(dateLabel_->width)) {
                 GLSetColor(kPaintDateGrey);
@@ -156,10 +146,11 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 sinceDate = 0.0f;
             }
             if (sarOn && bar.sar > 0.0 && std::isfinite(bar.sar)) {
-                const float side = 0.75f * barWidth_;
+                const float side = 0.75f * stack_.BarWidth();
                 dotPanel_->width = dotPanel_->height = charts::Whole(side);
-                kit::DrawPlaced(dotPanel_, charts::Whole(L + xc - 0.375f * barWidth_),
-                                charts::Whole(T + dy(static_cast<float>(bar.sar)) - 0.375f * barWidth_));
+                kit::DrawPlaced(
+                    dotPanel_, charts::Whole(L + xc - 0.375f * stack_.BarWidth()),
+                    charts::Whole(T + dy(static_cast<float>(bar.sar)) - 0.375f * stack_.BarWidth()));
             }
         };
         // Over the candles and overlays: the highest high and the lowest low, their labels kept inside the
@@ -167,9 +158,9 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         hooks.over = [&] {
             const int32_t w2 = markLabel_->width / 2;
             const int32_t first = FirstVisibleBar();
-            for (int32_t i = 0; i < visibleBarCount_ && int64_t{first} + i < count; ++i) {
-                const float xc = (static_cast<float>(i) + 0.5f) * barWidth_;
-                if (xc - barWidth_ / 2.0f > W)
+            for (int32_t i = 0; i < stack_.VisibleCount() && int64_t{first} + i < count; ++i) {
+                const float xc = stack_.SlotCentre(i);
+                if (xc - stack_.BarWidth() / 2.0f > W)
                     break;
                 const bool high = i == highestBarIndex_;
                 if (!high && i != lowestBarIndex_)
@@ -194,7 +185,7 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     }
 
     // ---- Crosshair: across the chart and down through the panes to the page's bottom edge ----
-    if (!crosshairOn_ || crosshairX_ < 0 || crosshairY_ < 0)
+    if (!stack_.CursorOn() || crosshairX_ < 0 || crosshairY_ < 0)
         return;
     canvas.color = VCColor(248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f);
     canvas.MoveTo(crosshairX_, 0);

@@ -98,7 +98,7 @@ void BigKLinePage::UpdateValueScale() {
     // The window never reaches past the series, whatever the view state says.
     const int32_t first = FirstVisibleBar();
     const int32_t count = static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX));
-    for (int32_t i = 0; i < visibleBarCount_ && first + i < count; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount() && first + i < count; ++i) {
         const IndicatorBar& b = bars_[static_cast<size_t>(first + i)];
         if (!minute || i > 0) {
             // Strict comparisons: the earliest of equal bars is the mark.
@@ -243,7 +243,7 @@ void BigKLinePage::PaintInstitutionalPane(VisualComponent* panel, int32_t k) {
     numLabel_->caption = "0";
     numLabel_->top = panel->top + zero - numLabel_->height / 2;
     numLabel_->Draw();
-    if (visibleBarCount_ <= 0 || !(barWidth_ > 0.0f))
+    if (stack_.VisibleCount() <= 0 || !(stack_.BarWidth() > 0.0f))
         return;
 
     const float L = static_cast<float>(panel->left);
@@ -254,9 +254,9 @@ void BigKLinePage::PaintInstitutionalPane(VisualComponent* panel, int32_t k) {
     float sinceDate = static_cast<float>(dateLabel_->width);
     const int32_t first = FirstVisibleBar();
     const int32_t count = static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX));
-    for (int32_t i = 0; i < visibleBarCount_ && first + i < count; ++i) {
-        const float xc = (static_cast<float>(i) + 0.5f) * barWidth_;
-        if (xc - barWidth_ * 0.5f > W)
+    for (int32_t i = 0; i < stack_.VisibleCount() && first + i < count; ++i) {
+        const float xc = stack_.SlotCentre(i);
+        if (xc - stack_.BarWidth() * 0.5f > W)
             break;
         const double v = Institutional(static_cast<size_t>(first + i), k);
         float h = 0.0f, t = y0;
@@ -269,9 +269,9 @@ void BigKLinePage::PaintInstitutionalPane(VisualComponent* panel, int32_t k) {
             colour = charts::kFall;
         }
         if (h > 0.0f && std::isfinite(h))
-            charts::AddRect(rects, L + xc - 0.375f * barWidth_, T + t, L + xc + 0.375f * barWidth_,
-                              T + t + h, colour);
-        sinceDate += barWidth_;
+            charts::AddRect(rects, L + xc - 0.375f * stack_.BarWidth(), T + t,
+                              L + xc + 0.375f * stack_.BarWidth(), T + t + h, colour);
+        sinceDate += stack_.BarWidth();
         if (!bars_[static_cast<size_t>(first + i)].axisLabel.empty() &&
             sinceDate >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kScaleDateGrey);

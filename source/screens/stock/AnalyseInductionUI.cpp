@@ -21,11 +21,11 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
-#include "screens/stock/BarChartWindow.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace {
 

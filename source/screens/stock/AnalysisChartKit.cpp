@@ -16,12 +16,6 @@
 
 namespace charts {
 
-namespace {
-
-constexpr int32_t kFewestZoomedDays = 10;
-
-}  // namespace
-
 int32_t Status(const UIMessage& message) {
     return static_cast<int32_t>(static_cast<int64_t>(message.p1));
 }
@@ -115,21 +109,6 @@ void DrawDateAxisMark(float& since, float barWidth, const std::string& axisLabel
     dateLabel->caption = axisLabel;
     kit::DrawPlaced(dateLabel, Whole(x) - dateLabel->width / 2, labelTop);
     since = 0.0f;
-}
-
-DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, float delta) {
-    DayWindow window;
-    if (days <= 0)
-        return window;
-    const double wanted = std::isfinite(delta) ? std::trunc(static_cast<double>(oldCount) - delta) : oldCount;
-    int32_t shown = static_cast<int32_t>(std::clamp(wanted, 0.0, static_cast<double>(days)));
-    if (shown < kFewestZoomedDays)
-        shown = std::min(kFewestZoomedDays, days);
-    window.visibleCount = shown;
-    window.maximum = std::max(0, days - shown);
-    window.position = static_cast<int32_t>(
-        std::clamp(int64_t{oldPosition} + oldCount - shown, int64_t{0}, int64_t{window.maximum}));
-    return window;
 }
 
 }  // namespace charts

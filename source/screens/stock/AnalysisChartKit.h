@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/GuardedList.h"
+#include "ui/charts/BarChartStack.h"
 #include "ui/charts/ChartKit.h"
 
 struct UIMessage;
@@ -78,16 +79,5 @@ void DrawPriceLevel(const VisualComponent& chart, float left, float y, const flo
 // `bottom` and its label centred under the chart at `labelTop`.
 void DrawDateAxisMark(float& since, float barWidth, const std::string& axisLabel, float x, float top,
                       float bottom, int32_t labelTop, const float colour[4], VCLabel* dateLabel);
-
-// ---- The window of days ----
-
-struct DayWindow {
-    int32_t visibleCount = 0;
-    int32_t position = 0;  // the first visible day
-    int32_t maximum = 0;   // the scroll bar's maximum
-};
-// The wheel's new window over `days` days: `delta` (the wheel's p2 / 100) days fewer, at least 10 but never
-// more than there are, keeping the days right of the window as they were.
-DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, float delta);
 
 }  // namespace charts

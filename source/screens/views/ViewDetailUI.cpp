@@ -120,6 +120,7 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
     // The controls bound hidden wait for the period, the cross-hair or the painters to place them.
     bgPanel_ = kit::Bind(this, "BgPanel");
     scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &ViewDetailUI::OnScroll, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0_);
     scrollBar2_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
     scrollBar3_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
     nonePanel_ = kit::Hidden(kit::Bind(this, "NonePanel"));
@@ -375,8 +376,8 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     period_ = index;
     barsAnswered_ = false;
 
-    cursorShown_ = false;
-    barWidth_ = 2.0f * static_cast<float>(trianglePanel_->width);
+    stack_.SetCursor(false, stack_.CursorSlot());
+    stack_.SetWindow(stack_.VisibleCount(), 2.0f * static_cast<float>(trianglePanel_->width));
     volumeTop_ = 0;
     priceLabels_.clear();
     bars_.clear();
@@ -391,11 +392,11 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
         box->Hide();
     }
 
-    holdPosition_ = false;
+    stack_.SetHeld(false);
     // A chain still under way for the period before goes no further.
     chainStart_ = chainRunning_ = false;
     flowAsk_ = false;
-    visibleCount_ = kDefaultVisibleCount;
+    stack_.SetWindow(kDefaultVisibleCount, stack_.BarWidth());
     typeSlots_.clear();
     checkSlots_.clear();
 
@@ -571,7 +572,7 @@ void ViewDetailUI::ArrangePanes() {
 // Input
 
 void ViewDetailUI::OnScroll(VisualComponent*, const VCEventArgs&) {
-    holdPosition_ = scrollBar0_->position < scrollBar0_->max;
+    stack_.FollowScrollBar();
     guideScrollBar_->position = scrollBar0_->position;
     ComputeScales();
 }
@@ -582,7 +583,7 @@ void ViewDetailUI::OnGuideScroll(VisualComponent*, const VCEventArgs&) {
 }
 
 void ViewDetailUI::OnPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (cursorShown_) {
+    if (stack_.CursorOn()) {
         cursorX_ = args.x;
         cursorY_ = args.y;
         MoveCrossHair();
@@ -592,9 +593,9 @@ void ViewDetailUI::OnPointerMove(VisualComponent*, const VCEventArgs& args) {
 }
 
 void ViewDetailUI::OnPointerTap(VisualComponent*, const VCEventArgs& args) {
-    if (cursorShown_) {
-        cursorShown_ = false;
-        holdPosition_ = false;
+    if (stack_.CursorOn()) {
+        stack_.SetCursor(false, stack_.CursorSlot());
+        stack_.SetHeld(false);
         ShowLatestLegends();
         return;
     }
@@ -728,13 +729,9 @@ void ViewDetailUI::ApplyDateRange(const std::string& startKey, const std::string
     // A range that matches no bar, or ends before it starts, keeps the window as it is.
     if (first < 0 || last < first)
         return;
-    visibleCount_ = last - first + 1;
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar0_->max = std::max(0, static_cast<int32_t>(bars_.size()) - visibleCount_);
-    scrollBar0_->position = std::min(first, scrollBar0_->max);
+    stack_.ShowRange(first, last, static_cast<int32_t>(bars_.size()), chartPanel_->width);
     guideScrollBar_->max = scrollBar0_->max;
     guideScrollBar_->position = scrollBar0_->position;
-    holdPosition_ = true;
     ComputeScales();
 }
 
@@ -742,7 +739,7 @@ void ViewDetailUI::ApplyDateRange(const std::string& startKey, const std::string
 // State
 
 int32_t ViewDetailUI::FirstVisibleBar() const {
-    return scrollBar0_ ? scrollBar0_->position : 0;
+    return stack_.FirstBar();
 }
 
 bool ViewDetailUI::IsCheckPlaced(CheckBox which) const {

@@ -21,6 +21,7 @@
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TimePickUI.h"
+#include "ui/charts/BarChartStack.h"
 
 #include <array>
 #include <cstdint>
@@ -92,7 +93,6 @@ public:
 
     static constexpr int32_t kSeriesColourCount = 32;
     static constexpr int32_t kDefaultVisibleCount = 120;
-    static constexpr int32_t kFewestZoomedBars = 10;
     static constexpr int32_t kBarRequestCount = 999;
     // A minute period's bars are asked again this long after each reply in the trading hours of a trading day.
     static constexpr float kMinutePollSeconds = 15.0f;
@@ -225,15 +225,15 @@ public:
     int32_t GetPeriod() const { return period_; }
     int32_t GetSubChart() const { return subChart_; }
     const std::vector<IndicatorBar>& GetBars() const { return bars_; }
-    int32_t GetVisibleCount() const { return visibleCount_; }
-    float GetBarWidth() const { return barWidth_; }
+    int32_t GetVisibleCount() const { return stack_.VisibleCount(); }
+    float GetBarWidth() const { return stack_.BarWidth(); }
     // The index of the first visible bar (the main scroll bar's position), 0 without the bar.
     int32_t FirstVisibleBar() const;
     bool IsCheckPlaced(CheckBox which) const;
     // Placed for the period and checked.
     bool IsOverlayOn(CheckBox which) const;
     const std::string& GetSubscriptionId() const { return subscriptionId_; }
-    bool IsCursorShown() const { return cursorShown_; }
+    bool IsCursorShown() const { return stack_.CursorOn(); }
 
 protected:
     static Subscriber CurrentSubscriber();
@@ -328,16 +328,13 @@ protected:
     bool rebuildPending_ = false;
     bool barsAnswered_ = false;       // the shown period's bars were built from an answer, even an empty one
     std::vector<IndicatorBar> bars_;  // oldest first
-    float barWidth_ = 0.0f;
-    int32_t visibleCount_ = 0;
-    bool holdPosition_ = false;
+    // The window over the bars and the cross-hair's slot, shared by the chart and its panes.
+    charts::BarChartStack stack_{0, 0.0f};
     int32_t cursorX_ = 0;
     int32_t cursorY_ = 0;
     // The cross-hair in chart-panel pixels: the bar's centre and its close on the price scale.
     int32_t cursorPointX_ = 0;
     int32_t cursorPointY_ = 0;
-    bool cursorShown_ = false;
-    int32_t cursorIndex_ = 0;  // from the first visible bar
     // The series index whose legend the next update rebuilds, -1 none; checked against the series when used,
     // since a rebuild or a live append may have changed it meanwhile.
     int32_t legendBar_ = -1;

@@ -294,23 +294,23 @@ void ViewDetailUI::ShowLatestLegends() {
         return;
     const int64_t newest = static_cast<int64_t>(bars_.size()) - 1;
     // The cross-hair on an older bar keeps that bar's legends.
-    if (cursorShown_ && static_cast<int64_t>(FirstVisibleBar()) + cursorIndex_ < newest)
+    if (stack_.CursorOn() && static_cast<int64_t>(FirstVisibleBar()) + stack_.CursorSlot() < newest)
         return;
     BuildLegends(&bars_.back(), bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr);
 }
 
 void ViewDetailUI::MoveCrossHair() {
-    if (bars_.empty() || visibleCount_ <= 0)
+    if (bars_.empty() || stack_.VisibleCount() <= 0)
         return;
     const int64_t first = FirstVisibleBar();
-    const float half = 0.5f * barWidth_;
+    const float half = 0.5f * stack_.BarWidth();
     const float chartWidth = chartPanel_ ? static_cast<float>(chartPanel_->width) : 0.0f;
     const float x = static_cast<float>(cursorX_);
-    for (int32_t i = 0; i < visibleCount_; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount(); ++i) {
         const int64_t index = first + i;
         if (index < 0 || index >= static_cast<int64_t>(bars_.size()))
             break;
-        const float c = (static_cast<float>(i) + 0.5f) * barWidth_;
+        const float c = (static_cast<float>(i) + 0.5f) * stack_.BarWidth();
         if (c + half < 0.0f || c - half > chartWidth)
             continue;
         int32_t hitSlot = 0;
@@ -332,7 +332,6 @@ void ViewDetailUI::MoveCrossHair() {
             continue;
         }
         const IndicatorBar& bar = bars_[static_cast<size_t>(hitBar)];
-        cursorIndex_ = hitSlot;
         legendBar_ = static_cast<int32_t>(hitBar);
         cursorPointX_ = static_cast<int32_t>(c);
         const float range = priceTop_ - priceBottom_;
@@ -340,8 +339,8 @@ void ViewDetailUI::MoveCrossHair() {
                             ? static_cast<float>(chartPanel_->height) * (priceTop_ - bar.close) / range
                             : 0.0f;
         cursorPointY_ = std::isfinite(y) && std::fabs(y) < 1e9f ? static_cast<int32_t>(y) : 0;
-        cursorShown_ = true;
-        holdPosition_ = true;
+        stack_.SetCursor(true, hitSlot);
+        stack_.SetHeld(true);
         if (xLabel_)
             xLabel_->caption = bar.shortDate;
         if (yLabel_)

@@ -107,7 +107,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const float range = priceTop_ - priceBottom_;
     // Without a range no price has a place; the scales always give one for a series, so this is a page
     // that has not scaled yet.
-    if (bars_.empty() || !(range > 0.0f) || !std::isfinite(range) || !(barWidth_ > 0.0f))
+    if (bars_.empty() || !(range > 0.0f) || !std::isfinite(range) || !(stack_.BarWidth() > 0.0f))
         return;
     auto y = [&](float value) { return (priceTop_ - value) * H / range; };
     const int32_t first = FirstVisibleBar();
@@ -117,8 +117,8 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         const int64_t index = static_cast<int64_t>(first) + i;
         if (i < 0 || index < 0 || index >= count)
             return nullptr;
-        const float x = (static_cast<float>(i) + 0.5f) * barWidth_;
-        if (x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > W + slack)
+        const float x = (static_cast<float>(i) + 0.5f) * stack_.BarWidth();
+        if (x + stack_.BarWidth() / 2.0f < 0.0f || x - stack_.BarWidth() / 2.0f > W + slack)
             return nullptr;
         return &bars_[static_cast<size_t>(index)];
     };
@@ -129,8 +129,8 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     frame.width = W;
     frame.height = H;
     frame.firstBar = first;
-    frame.visibleCount = visibleCount_;
-    frame.barWidth = barWidth_;
+    frame.visibleCount = stack_.VisibleCount();
+    frame.barWidth = stack_.BarWidth();
     frame.chartWidth = W;
     frame.valueTop = priceTop_;
     frame.valueBottom = priceBottom_;
@@ -244,7 +244,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             tagAbove = !tagAbove;
         }
         // Month and year starts, each at least a date label's width after the last one marked.
-        sinceMark += barWidth_;
+        sinceMark += stack_.BarWidth();
         if (!bar->axisLabel.empty() && sinceMark >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kGridGrey);
             GLDrawLine(L + x, T, L + x, T + H, 1.0f);
@@ -293,7 +293,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     hooks.over = [&] {
         chartPanel_->canvas.SetClip(nullptr);
         const int32_t halfMark = markLabel_->width / 2;
-        for (int32_t i = 0; i < visibleCount_; ++i) {
+        for (int32_t i = 0; i < stack_.VisibleCount(); ++i) {
             if (i != highIndex_ && i != lowIndex_)
                 continue;
             const IndicatorBar* bar = barAt(i, 0.0f);
@@ -304,7 +304,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             const float vy = y(value);
             if (!std::isfinite(vy))
                 continue;
-            const int32_t x = static_cast<int32_t>((static_cast<float>(i) + 0.5f) * barWidth_);
+            const int32_t x = static_cast<int32_t>((static_cast<float>(i) + 0.5f) * stack_.BarWidth());
             const int32_t m = std::max(halfMark, std::min(x, chartPanel_->width - halfMark));
             const int32_t labelY =
                 static_cast<int32_t>(std::clamp(vy, -1e6f, 1e6f)) - (high ? markLabel_->height : 0);
@@ -318,11 +318,11 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         }
     };
     // The cross-hair through the chart and the sub-chart, with its date below and its close at the right.
-    const IndicatorBar* cursorBar = cursorShown_ ? barAt(cursorIndex_, 0.5f) : nullptr;
+    const IndicatorBar* cursorBar = stack_.CursorOn() ? barAt(stack_.CursorSlot(), 0.5f) : nullptr;
     const bool crossShown = cursorBar && std::isfinite(cursorBar->close);
     const int32_t volumeBottom = volumePanel_->top + volumePanel_->height;
     if (crossShown)
-        pane.SetCrossHair(cursorIndex_, static_cast<float>(volumeBottom), cursorBar->close,
+        pane.SetCrossHair(stack_.CursorSlot(), static_cast<float>(volumeBottom), cursorBar->close,
                           seriesColours_[kCrossHairColour]);
     pane.SetHooks(std::move(hooks));
     pane.Paint();
@@ -366,27 +366,28 @@ void ViewDetailUI::PaintNetFlow(VisualComponent* sender, const VCEventArgs&) {
     gridLine(0, FormatTextArgs(text, "%.0f", top));
     gridLine(H, FormatTextArgs(text, "%.0f", bottom));
     // The scales give a symmetric range; anything else has no zero line to stand columns on.
-    if (!(top > 0.0f) || !(bottom < 0.0f) || !std::isfinite(top - bottom) || !(barWidth_ > 0.0f))
+    if (!(top > 0.0f) || !(bottom < 0.0f) || !std::isfinite(top - bottom) || !(stack_.BarWidth() > 0.0f))
         return;
     const int32_t z = static_cast<int32_t>(top * static_cast<float>(H) / (top - bottom));
     gridLine(z, "0");
 
     const int32_t first = FirstVisibleBar();
     const float chartWidth = static_cast<float>(chartPanel_->width);
-    const float columnWidth = static_cast<float>(static_cast<int32_t>(0.75f * barWidth_));
+    const float columnWidth = static_cast<float>(static_cast<int32_t>(0.75f * stack_.BarWidth()));
     const float below = -bottom * static_cast<float>(H) / (top - bottom);
     float sinceMark = static_cast<float>(dateLabel_->width);
-    for (int32_t i = 0; i < visibleCount_; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount(); ++i) {
         const int64_t index = static_cast<int64_t>(first) + i;
         if (index < 0 || index >= static_cast<int64_t>(bars_.size()))
             break;
-        const float x = (static_cast<float>(i) + 0.5f) * barWidth_;
-        if (x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > chartWidth + 0.5f)
+        const float x = (static_cast<float>(i) + 0.5f) * stack_.BarWidth();
+        if (x + stack_.BarWidth() / 2.0f < 0.0f || x - stack_.BarWidth() / 2.0f > chartWidth + 0.5f)
             continue;
         const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
         const float flow = bar.screenFigure2;
         const float columnLeft =
-            L + static_cast<float>(static_cast<int32_t>(x - static_cast<int32_t>(0.375f * barWidth_)));
+            L +
+            static_cast<float>(static_cast<int32_t>(x - static_cast<int32_t>(0.375f * stack_.BarWidth())));
         // A flow past the range (the scales cap it at 100) stops at the strip's edge.
         if (flow > 0.0f && std::isfinite(flow)) {
             const float height = std::min(static_cast<float>(z), std::floor(flow * static_cast<float>(z) / top));
@@ -397,7 +398,7 @@ void ViewDetailUI::PaintNetFlow(VisualComponent* sender, const VCEventArgs&) {
             GLSetColor(kDetailGreen);
             GLFillRect(columnLeft, T + static_cast<float>(z), columnWidth, height);
         }
-        sinceMark += barWidth_;
+        sinceMark += stack_.BarWidth();
         if (!bar.axisLabel.empty() && sinceMark >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kGridGrey);
             GLDrawLine(L + x, T, L + x, T + static_cast<float>(H), 1.0f);

@@ -418,25 +418,15 @@ void ViewDetailUI::OnWheelMessage(const UIMessage& message, bool* handled) {
     const int32_t n = static_cast<int32_t>(bars_.size());
     if (n == 0)
         return;
-    const int32_t oldCount = visibleCount_;
-    const int32_t oldPosition = scrollBar0_->position;
     const int64_t delta = static_cast<int64_t>(message.p2) / 100;  // signed: p2 carries delta x 100
-    int64_t v = std::max<int64_t>(0, int64_t{visibleCount_} - delta);
-    if (v > n)
-        v = n;
-    else if (v <= kFewestZoomedBars - 1)
-        v = kFewestZoomedBars;
-    visibleCount_ = static_cast<int32_t>(std::min<int64_t>(v, n));
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar0_->max = std::max(0, n - visibleCount_);
-    // The newest bar in view stays where it was.
-    scrollBar0_->position = std::clamp(oldPosition + oldCount - visibleCount_, 0, scrollBar0_->max);
-    guideScrollBar_->max = n - visibleCount_;
+    // Whole notches only; the newest bar in view stays where it was.
+    stack_.Zoom(n, static_cast<float>(delta), chartPanel_->width);
+    guideScrollBar_->max = n - stack_.VisibleCount();
     guideScrollBar_->position = scrollBar0_->position;
     if (guideScrollBar_->dragBar)
         guideScrollBar_->dragBar->width =
-            static_cast<int32_t>(int64_t{guideScrollBar_->width} * visibleCount_ / n);
-    holdPosition_ = true;
+            static_cast<int32_t>(int64_t{guideScrollBar_->width} * stack_.VisibleCount() / n);
+    stack_.SetHeld(true);
     ComputeScales();
     VCEventArgs args;
     args.x = point[0] - over->left;

@@ -83,11 +83,11 @@ void ViewDetailUI::ComputeScales() {
 
     // The bars in view: inside the series and with their left edge not right of the chart.
     std::vector<const IndicatorBar*> taken;
-    for (int32_t i = 0; i < visibleCount_; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount(); ++i) {
         const int64_t index = static_cast<int64_t>(first) + i;
         if (index < 0 || index >= static_cast<int64_t>(bars_.size()))
             continue;
-        if (static_cast<float>(i) * barWidth_ > chartWidth)
+        if (static_cast<float>(i) * stack_.BarWidth() > chartWidth)
             continue;
         taken.push_back(&bars_[static_cast<size_t>(index)]);
     }

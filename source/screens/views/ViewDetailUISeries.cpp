@@ -114,24 +114,14 @@ void ViewDetailUI::RebuildBars() {
     }
 
     // Never zero bars in view: a page that had none yet shows the default count.
-    if (visibleCount_ < 1)
-        visibleCount_ = kDefaultVisibleCount;
-    visibleCount_ = std::min(visibleCount_, count);
-    barWidth_ =
-        chartPanel_ ? static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_) : 0.0f;
-
-    const int32_t maximum = std::max(0, count - visibleCount_);
+    stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);
+    const int32_t maximum = std::max(0, count - stack_.VisibleCount());
     if (guideScrollBar_) {
         guideScrollBar_->max = maximum;
         guideScrollBar_->position = maximum;
         if (guideScrollBar_->dragBar)
-            guideScrollBar_->dragBar->width =
-                static_cast<int32_t>(static_cast<int64_t>(guideScrollBar_->width) * visibleCount_ / count);
-    }
-    if (scrollBar0_) {
-        const int32_t old = scrollBar0_->position;
-        scrollBar0_->max = maximum;
-        scrollBar0_->position = holdPosition_ ? std::clamp(old, 0, maximum) : maximum;
+            guideScrollBar_->dragBar->width = static_cast<int32_t>(
+                static_cast<int64_t>(guideScrollBar_->width) * stack_.VisibleCount() / count);
     }
     RecheckBarIndices();
     ComputeScales();
@@ -141,13 +131,13 @@ void ViewDetailUI::RecheckBarIndices() {
     const int64_t count = static_cast<int64_t>(bars_.size());
     if (legendBar_ < 0 || legendBar_ >= count)
         legendBar_ = -1;
-    if (cursorShown_) {
-        const int64_t at = static_cast<int64_t>(FirstVisibleBar()) + cursorIndex_;
+    if (stack_.CursorOn()) {
+        const int64_t at = static_cast<int64_t>(FirstVisibleBar()) + stack_.CursorSlot();
         if (at < 0 || at >= count)
-            cursorShown_ = false;
+            stack_.SetCursor(false, stack_.CursorSlot());
     }
-    if (!cursorShown_)
-        cursorIndex_ = 0;
+    if (!stack_.CursorOn())
+        stack_.SetCursor(stack_.CursorOn(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -66,8 +66,8 @@ void ViewDetailUI::PaintVolume(VisualComponent* panel) {
     frame.width = static_cast<float>(panel->width);
     frame.height = static_cast<float>(panel->height);
     frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleCount_;
-    frame.barWidth = barWidth_;
+    frame.visibleCount = stack_.VisibleCount();
+    frame.barWidth = stack_.BarWidth();
     frame.dateWidth = dateLabel_ ? static_cast<float>(dateLabel_->width) : 0.0f;
     frame.chartWidth =
         chartPanel_ ? static_cast<float>(chartPanel_->width) : static_cast<float>(panel->width);
@@ -111,8 +111,8 @@ void ViewDetailUI::PaintIndicatorChart(VisualComponent* panel) {
     frame.width = static_cast<float>(panel->width);
     frame.height = static_cast<float>(panel->height);
     frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleCount_;
-    frame.barWidth = barWidth_;
+    frame.visibleCount = stack_.VisibleCount();
+    frame.barWidth = stack_.BarWidth();
     frame.dateWidth = dateLabel_ ? static_cast<float>(dateLabel_->width) : 0.0f;
     frame.chartWidth =
         chartPanel_ ? static_cast<float>(chartPanel_->width) : static_cast<float>(panel->width);

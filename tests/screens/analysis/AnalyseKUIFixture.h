@@ -34,7 +34,6 @@ public:
     using AnalyseKUI::atrTop_;
     using AnalyseKUI::barMode_;
     using AnalyseKUI::bars_;
-    using AnalyseKUI::barWidth_;
     using AnalyseKUI::biasBottom_;
     using AnalyseKUI::biasTop_;
     using AnalyseKUI::candleFigureTop_;
@@ -45,8 +44,6 @@ public:
     using AnalyseKUI::checkRow_;
     using AnalyseKUI::corporate1Bottom_;
     using AnalyseKUI::corporate1Top_;
-    using AnalyseKUI::cursorSlot_;
-    using AnalyseKUI::cursorVisible_;
     using AnalyseKUI::dateTimeButtons_;
     using AnalyseKUI::dmiBottom_;
     using AnalyseKUI::dmiTop_;
@@ -54,7 +51,6 @@ public:
     using AnalyseKUI::funcButtons_;
     using AnalyseKUI::functionRow_;
     using AnalyseKUI::highestSlot_;
-    using AnalyseKUI::holdPosition_;
     using AnalyseKUI::kdBottom_;
     using AnalyseKUI::kdTop_;
     using AnalyseKUI::lineColors_;
@@ -75,14 +71,14 @@ public:
     using AnalyseKUI::selectedBar_;
     using AnalyseKUI::seriesHigh_;
     using AnalyseKUI::seriesLow_;
+    using AnalyseKUI::stack_;
     using AnalyseKUI::stepSets_;
-    using AnalyseKUI::visibleCount_;
     using AnalyseKUI::volumeTop_;
 
     // Shows every bar of the series in the window, from the first.
     void ShowAll() {
-        visibleCount_ = static_cast<int32_t>(bars_.size());
-        barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+        const auto count = static_cast<int32_t>(bars_.size());
+        stack_.SetWindow(count, static_cast<float>(chartPanel_->width) / static_cast<float>(count));
         scrollBar0_->max = 0;
         scrollBar0_->position = 0;
     }

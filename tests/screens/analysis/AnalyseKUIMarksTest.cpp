@@ -112,8 +112,8 @@ TEST_P(AnalyseKUIMarksTest, MarksAndCursorStayInsideTheChartAtEveryEdge) {
     click.x = chartPanel->width - 2;
     click.y = chartPanel->height / 2;
     panel->OnChartDoubleClick(kit::Find(panel, "MousePanel"), click);
-    ASSERT_TRUE(panel->cursorVisible_);
-    ASSERT_EQ(panel->cursorSlot_, 39);
+    ASSERT_TRUE(panel->stack_.CursorOn());
+    ASSERT_EQ(panel->stack_.CursorSlot(), 39);
 
     const std::vector<uint32_t> frame = scene->Draw();
     EXPECT_TRUE(SaveFrame(frame, size.width, size.height, FrameName("kline-marks", "panel", size.width, size.height)));

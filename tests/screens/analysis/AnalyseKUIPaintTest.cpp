@@ -185,14 +185,13 @@ TEST_F(AnalyseKUICursorPaintTest, TheCursorLineShowsThroughTheChartAndThePane) {
     scene.Manager()->Update(0.0f);
     panel->LoadSeries();
     ASSERT_EQ(panel->GetBars().size(), 300u);
-    panel->cursorVisible_ = true;
-    panel->cursorSlot_ = panel->visibleCount_ / 2;
+    panel->stack_.SetCursor(true, panel->stack_.VisibleCount() / 2);
     const ColorValue& colour = panel->lineColors_[28];
     const int r = static_cast<int>(colour.red * 255.0f + 0.5f), g = static_cast<int>(colour.green * 255.0f + 0.5f),
               b = static_cast<int>(colour.blue * 255.0f + 0.5f);
-    const int64_t x =
-        panel->chartPanel_->left +
-        static_cast<int64_t>((static_cast<float>(panel->cursorSlot_) + 0.5f) * panel->barWidth_);
+    const int64_t x = panel->chartPanel_->left +
+                      static_cast<int64_t>((static_cast<float>(panel->stack_.CursorSlot()) + 0.5f) *
+                                           panel->stack_.BarWidth());
     // Cursor pixels of a column of the panel's rows, one pixel either side of the line.
     auto lineRows = [&](const std::vector<uint32_t>& frame, const Rect& area) {
         int rows = 0;

@@ -177,8 +177,8 @@ void FillSeries(PaneProbe& panel) {
         panel.bars_.push_back(bar);
     }
     panel.ComputeIndicators();
-    panel.barWidth_ = static_cast<float>(panel.chartPanel_->width) / static_cast<float>(panel.visibleCount_);
-    panel.scrollBar0_->max = static_cast<int32_t>(panel.bars_.size()) - panel.visibleCount_;
+    panel.stack_.FitWidth(panel.chartPanel_->width);
+    panel.scrollBar0_->max = static_cast<int32_t>(panel.bars_.size()) - panel.stack_.VisibleCount();
     panel.scrollBar0_->position = panel.scrollBar0_->max;
     panel.UpdateView();
 }

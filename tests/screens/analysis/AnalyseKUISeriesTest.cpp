@@ -280,40 +280,39 @@ TEST_F(AnalyseKUISeriesTest, ASeriesShorterThanTheWindowFitsItAndStaleIndicesAre
         dates.push_back("202511" + std::string(day < 10 ? "0" : "") + std::to_string(day));
     FillNewestFirst(center.candleChartList1, dates);
     panel->barMode_ = AnalyseKUI::kModeDay;
-    panel->visibleCount_ = 60;
+    panel->stack_.SetWindow(60, panel->stack_.BarWidth());
     panel->selectedBar_ = 45;
-    panel->cursorSlot_ = 40;
-    panel->cursorVisible_ = true;
+    panel->stack_.SetCursor(true, 40);
     panel->LoadSeries();
-    EXPECT_EQ(panel->visibleCount_, 30);
+    EXPECT_EQ(panel->stack_.VisibleCount(), 30);
     EXPECT_EQ(panel->scrollBar0_->max, 0);
     EXPECT_EQ(panel->scrollBar0_->position, 0);
-    EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->chartPanel_->width) / 30.0f);
+    EXPECT_FLOAT_EQ(panel->stack_.BarWidth(), static_cast<float>(panel->chartPanel_->width) / 30.0f);
     EXPECT_EQ(panel->selectedBar_, -1);
-    EXPECT_EQ(panel->cursorSlot_, -1);
-    EXPECT_FALSE(panel->cursorVisible_);
+    EXPECT_EQ(panel->stack_.CursorSlot(), -1);
+    EXPECT_FALSE(panel->stack_.CursorOn());
     EXPECT_FLOAT_EQ(panel->seriesHigh_, 80.0f);
     EXPECT_FLOAT_EQ(panel->seriesLow_, 48.0f);
 
     // A window kept back by the user stays where it was, within the new range.
-    panel->visibleCount_ = 10;
-    panel->holdPosition_ = true;
+    panel->stack_.SetWindow(10, panel->stack_.BarWidth());
+    panel->stack_.SetHeld(true);
     panel->scrollBar0_->position = 5;
     panel->LoadSeries();
     EXPECT_EQ(panel->scrollBar0_->max, 20);
     EXPECT_EQ(panel->scrollBar0_->position, 5);
-    panel->holdPosition_ = false;
+    panel->stack_.SetHeld(false);
     panel->LoadSeries();
     EXPECT_EQ(panel->scrollBar0_->position, 20);
 
     // The cursor's bar is read through the window; a slot past the series reads nothing.
-    panel->cursorSlot_ = 9;
+    panel->stack_.SetCursor(panel->stack_.CursorOn(), 9);
     panel->PlaceCursor();
     EXPECT_EQ(panel->selectedBar_, 29);
-    panel->cursorSlot_ = 10;
+    panel->stack_.SetCursor(panel->stack_.CursorOn(), 10);
     panel->PlaceCursor();
     EXPECT_EQ(panel->selectedBar_, -1);
-    EXPECT_EQ(panel->cursorSlot_, -1);
+    EXPECT_EQ(panel->stack_.CursorSlot(), -1);
 }
 
 }  // namespace analysekuiseriestest

@@ -17,7 +17,7 @@ protected:
     void Window(int32_t count, int32_t shown, int32_t back) {
         panel->bars_.assign(static_cast<size_t>(count), Bar(10.0f, 11.0f, 9.0f, 10.5f, 100));
         panel->ShowAll();
-        panel->visibleCount_ = shown;
+        panel->stack_.SetWindow(shown, panel->stack_.BarWidth());
         panel->scrollBar0_->max = std::max(0, count - shown);
         panel->scrollBar0_->position = std::max(0, count - shown - back);
     }
@@ -48,11 +48,12 @@ TEST_F(AnalyseKUIWindowTest, TheWheelZoomsBetweenTenBarsAndTheWholeSeriesKeeping
         SCOPED_TRACE(c.name);
         Window(c.count, c.shown, c.back);
         panel->ZoomBy(c.delta);
-        EXPECT_EQ(panel->visibleCount_, c.wantShown);
+        EXPECT_EQ(panel->stack_.VisibleCount(), c.wantShown);
         EXPECT_EQ(panel->scrollBar0_->position, c.wantFirst);
         EXPECT_EQ(panel->scrollBar0_->max, c.count - c.wantShown);
-        EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->chartPanel_->width) / c.wantShown);
-        EXPECT_TRUE(panel->holdPosition_);
+        EXPECT_FLOAT_EQ(panel->stack_.BarWidth(),
+                        static_cast<float>(panel->chartPanel_->width) / c.wantShown);
+        EXPECT_TRUE(panel->stack_.Held());
         // The guide takes its thumb's colour exactly when the window holds the whole series.
         auto* guide = static_cast<VCScrollBar*>(kit::Find(panel, "GuideScrollBar"));
         ASSERT_NE(guide->dragBar, nullptr);
@@ -64,18 +65,16 @@ TEST_F(AnalyseKUIWindowTest, TheWheelZoomsBetweenTenBarsAndTheWholeSeriesKeeping
 TEST_F(AnalyseKUIWindowTest, AZoomDropsACursorWhoseSlotLeavesTheWindow) {
     OpenPanel();
     Window(300, 60, 0);
-    panel->cursorVisible_ = true;
-    panel->cursorSlot_ = 50;
+    panel->stack_.SetCursor(true, 50);
     panel->ZoomBy(20.0f);  // 40 slots: slot 50 is gone
-    EXPECT_EQ(panel->cursorSlot_, -1);
-    EXPECT_FALSE(panel->cursorVisible_);
+    EXPECT_EQ(panel->stack_.CursorSlot(), -1);
+    EXPECT_FALSE(panel->stack_.CursorOn());
 
     Window(300, 60, 0);
-    panel->cursorVisible_ = true;
-    panel->cursorSlot_ = 5;
+    panel->stack_.SetCursor(true, 5);
     panel->ZoomBy(-10.0f);
-    EXPECT_EQ(panel->cursorSlot_, 5) << "a slot still in the window stays";
-    EXPECT_TRUE(panel->cursorVisible_);
+    EXPECT_EQ(panel->stack_.CursorSlot(), 5) << "a slot still in the window stays";
+    EXPECT_TRUE(panel->stack_.CursorOn());
 }
 
 }  // namespace analysekuiwindowtest

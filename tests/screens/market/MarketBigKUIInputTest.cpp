@@ -45,11 +45,11 @@ protected:
     template <class P>
     void Zoom(P* page, int32_t bars, int32_t visible, int32_t position, int32_t delta100) {
         page->bars_ = Series(bars);
-        page->visibleBarCount_ = visible;
+        page->stack_.SetWindow(visible, page->stack_.BarWidth());
         auto* scroll = kit::Find<VCScrollBar>(page, "ScrollBar");
         scroll->max = std::max(0, bars - visible);
         scroll->position = position;
-        page->userScrolled_ = false;
+        page->stack_.SetHeld(false);
         VisualComponent* chart = kit::Find(page, "ChartPanel");
         page->ZoomChart(chart, chart->left + 5, chart->top + 5, delta100);
     }
@@ -75,32 +75,31 @@ TEST_F(MarketBigKUIInputTest, TheWheelZoomKeepsTheBarsRightOfTheView) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Zoom(index, c.bars, c.visible, c.position, c.delta100);
-        EXPECT_EQ(index->visibleBarCount_, c.shown);
+        EXPECT_EQ(index->stack_.VisibleCount(), c.shown);
         EXPECT_EQ(scroll->position, c.newPosition);
         EXPECT_EQ(scroll->max, c.max);
-        EXPECT_TRUE(index->userScrolled_);
-        EXPECT_FLOAT_EQ(index->barWidth_, static_cast<float>(kit::Find(index, "ChartPanel")->width) /
-                                              static_cast<float>(c.shown));
+        EXPECT_TRUE(index->stack_.Held());
+        EXPECT_FLOAT_EQ(index->stack_.BarWidth(), static_cast<float>(kit::Find(index, "ChartPanel")->width) /
+                                                      static_cast<float>(c.shown));
     }
     // The futures page counts whole notches only.
     Zoom(futures, 300, 60, 240, 150);
-    EXPECT_EQ(futures->visibleBarCount_, 59);
+    EXPECT_EQ(futures->stack_.VisibleCount(), 59);
     Zoom(futures, 300, 60, 240, -150);
-    EXPECT_EQ(futures->visibleBarCount_, 61);
+    EXPECT_EQ(futures->stack_.VisibleCount(), 61);
     // An empty series is left as it is.
     index->bars_.clear();
-    index->visibleBarCount_ = 42;
+    index->stack_.SetWindow(42, index->stack_.BarWidth());
     VisualComponent* chart = kit::Find(index, "ChartPanel");
     index->ZoomChart(chart, 0, 0, 500);
-    EXPECT_EQ(index->visibleBarCount_, 42);
+    EXPECT_EQ(index->stack_.VisibleCount(), 42);
 }
 
 TEST_F(MarketBigKUIInputTest, TheKLineCrosshairSnapsToASlotAndNotToItsBoundary) {
     auto* page = Show(new IndexLive(MarketBigKUI::kListedIndex));
     page->bars_ = Series(20);
     page->bars_[13].pickDate = "2026/12/14 10:31";
-    page->visibleBarCount_ = 10;
-    page->barWidth_ = 10.0f;
+    page->stack_.SetWindow(10, 10.0f);
     page->valueMax_ = 110.0f;
     page->valueMin_ = 90.0f;
     kit::Find<VCScrollBar>(page, "ScrollBar")->position = 10;
@@ -110,13 +109,13 @@ TEST_F(MarketBigKUIInputTest, TheKLineCrosshairSnapsToASlotAndNotToItsBoundary) 
     // Exactly on the boundary of slots 2 and 3: nothing.
     args.x = 30;
     page->OnChartDoubleClick(chart, args);
-    EXPECT_FALSE(page->crosshairOn_);
+    EXPECT_FALSE(page->stack_.CursorOn());
     // Inside slot 3: bar 13, its date from the month on.
     args.x = 35;
     args.y = 7;
     page->OnChartDoubleClick(chart, args);
-    ASSERT_TRUE(page->crosshairOn_);
-    EXPECT_EQ(page->crosshairBarIndex_, 3);
+    ASSERT_TRUE(page->stack_.CursorOn());
+    EXPECT_EQ(page->stack_.CursorSlot(), 3);
     EXPECT_EQ(page->crosshairX_, 35);
     EXPECT_EQ(page->crosshairDateText_, "12/14 10:31");
     EXPECT_FLOAT_EQ(page->crosshairValue_, page->bars_[13].close);
@@ -125,17 +124,17 @@ TEST_F(MarketBigKUIInputTest, TheKLineCrosshairSnapsToASlotAndNotToItsBoundary) 
     // A move follows; a day bar keeps its whole date.
     args.x = 52;
     page->OnChartPointerMove(chart, args);
-    EXPECT_EQ(page->crosshairBarIndex_, 5);
+    EXPECT_EQ(page->stack_.CursorSlot(), 5);
     EXPECT_EQ(page->crosshairDateText_, "2026/12/14");
     // Beyond the last slot: it stays where it was.
     args.x = 1000;
     page->OnChartPointerMove(chart, args);
-    EXPECT_EQ(page->crosshairBarIndex_, 5);
+    EXPECT_EQ(page->stack_.CursorSlot(), 5);
     // A double click anywhere turns it off and hands the view back.
-    page->userScrolled_ = true;
+    page->stack_.SetHeld(true);
     page->OnChartDoubleClick(chart, args);
-    EXPECT_FALSE(page->crosshairOn_);
-    EXPECT_FALSE(page->userScrolled_);
+    EXPECT_FALSE(page->stack_.CursorOn());
+    EXPECT_FALSE(page->stack_.Held());
 }
 
 TEST_F(MarketBigKUIInputTest, TheRealtimeCrosshairSnapsToAMinuteOnThePanelOnShow) {
@@ -209,7 +208,7 @@ TEST_F(MarketBigKUIInputTest, TheScrollBarAtItsEndHandsTheViewBackToTheNewestBar
     for (int32_t position : {10, 40}) {
         scroll->position = position;
         page->OnScrollBarChange(scroll, args);
-        EXPECT_EQ(page->userScrolled_, position < 40) << position;
+        EXPECT_EQ(page->stack_.Held(), position < 40) << position;
     }
 }
 

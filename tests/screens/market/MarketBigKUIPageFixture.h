@@ -26,11 +26,9 @@ public:
     using BigKLinePage::atrRangeMax_;
     using BigKLinePage::atrRangeMin_;
     using BigKLinePage::bars_;
-    using BigKLinePage::barWidth_;
     using BigKLinePage::biasRangeMax_;
     using BigKLinePage::biasRangeMin_;
     using BigKLinePage::chartColours_;
-    using BigKLinePage::crosshairOn_;
     using BigKLinePage::crosshairX_;
     using BigKLinePage::crosshairY_;
     using BigKLinePage::dmiRangeMax_;
@@ -48,9 +46,9 @@ public:
     using BigKLinePage::paneIndex_;
     using BigKLinePage::rsiRangeMax_;
     using BigKLinePage::rsiRangeMin_;
+    using BigKLinePage::stack_;
     using BigKLinePage::valueMax_;
     using BigKLinePage::valueMin_;
-    using BigKLinePage::visibleBarCount_;
     using BigKLinePage::volumeScaleMax_;
     using Page::Page;
 };
@@ -107,9 +105,9 @@ protected:
     template <class P>
     void View(P* page, std::vector<IndicatorBar> series) {
         page->bars_ = std::move(series);
-        page->visibleBarCount_ = static_cast<int32_t>(page->bars_.size());
+        const auto count = static_cast<int32_t>(page->bars_.size());
         VisualComponent* chart = kit::Find(page, "ChartPanel");
-        page->barWidth_ = static_cast<float>(chart->width) / static_cast<float>(page->visibleBarCount_);
+        page->stack_.SetWindow(count, static_cast<float>(chart->width) / static_cast<float>(count));
         kit::Find<VCScrollBar>(page, "ScrollBar")->position = 0;
         page->UpdateValueScale();
     }

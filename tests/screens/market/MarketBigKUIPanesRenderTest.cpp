@@ -85,9 +85,8 @@ void DrawEveryPane(const char* screen, int32_t width, int32_t height) {
         page->institutional_.push_back(
             {80.0 * std::sin(i * 0.5), -40.0 * std::cos(i * 0.3), 15.0 * std::sin(i * 0.2)});
     page->ComputeIndicatorSeries();
-    page->visibleBarCount_ = 120;
     VisualComponent* chart = kit::Find(page, "ChartPanel");
-    page->barWidth_ = static_cast<float>(chart->width) / 120.0f;
+    page->stack_.SetWindow(120, static_cast<float>(chart->width) / 120.0f);
     kit::Find<VCScrollBar>(page, "ScrollBar")->position = static_cast<int32_t>(page->bars_.size()) - 120;
     page->UpdateValueScale();
 

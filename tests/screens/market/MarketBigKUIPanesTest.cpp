@@ -237,8 +237,10 @@ TEST_F(MarketBigKUIPanesTest, MacdBoxesHangFromTheZeroLineOnAHundredPixelPane) {
     PaintPane(page);
     const float top = static_cast<float>(pane->top);
     // Left of the first centre and right of the second, clear of the two lines between the centres.
-    const float x0 = static_cast<float>(pane->left) + 0.5f * page->barWidth_ - 0.2f * page->barWidth_;
-    const float x1 = static_cast<float>(pane->left) + 1.5f * page->barWidth_ + 0.2f * page->barWidth_;
+    const float x0 =
+        static_cast<float>(pane->left) + 0.5f * page->stack_.BarWidth() - 0.2f * page->stack_.BarWidth();
+    const float x1 =
+        static_cast<float>(pane->left) + 1.5f * page->stack_.BarWidth() + 0.2f * page->stack_.BarWidth();
     for (float row : {27.0f, 48.0f})
         EXPECT_TRUE(Is(x0, top + row, kRise)) << Dump(x0, top + row);
     for (float row : {22.0f, 53.0f})
@@ -428,7 +430,8 @@ TEST_F(MarketBigKUIPanesTest, DegenerateDaysDrawAndDescribeInEveryPaneOfBothPage
                     page->DescribeBar(bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
                 }
                 // A window of no bars draws from the start values.
-                index->visibleBarCount_ = futures->visibleBarCount_ = 0;
+                index->stack_.SetWindow(0, index->stack_.BarWidth());
+                futures->stack_.SetWindow(0, futures->stack_.BarWidth());
                 index->UpdateValueScale();
                 futures->UpdateValueScale();
                 PaintPane(index);

@@ -20,10 +20,7 @@ template <class Page>
 class LiveProbe : public Page {
 public:
     using BigKLinePage::bars_;
-    using BigKLinePage::barWidth_;
-    using BigKLinePage::crosshairBarIndex_;
     using BigKLinePage::crosshairDateText_;
-    using BigKLinePage::crosshairOn_;
     using BigKLinePage::crosshairValue_;
     using BigKLinePage::crosshairX_;
     using BigKLinePage::crosshairY_;
@@ -55,11 +52,10 @@ public:
     using BigKLinePage::realtimeCrosshairX_;
     using BigKLinePage::realtimeCrosshairY_;
     using BigKLinePage::referencePrice_;
+    using BigKLinePage::stack_;
     using BigKLinePage::tradeRows_;
-    using BigKLinePage::userScrolled_;
     using BigKLinePage::valueMax_;
     using BigKLinePage::valueMin_;
-    using BigKLinePage::visibleBarCount_;
     using Page::Page;
 };
 using IndexLive = LiveProbe<MarketBigKUI>;

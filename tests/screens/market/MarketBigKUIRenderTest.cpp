@@ -75,7 +75,7 @@ protected:
     template <class P>
     float CentreX(const P* page, int32_t i) const {
         return static_cast<float>(kit::Find(page, "ChartPanel")->left) +
-               (static_cast<float>(i) + 0.5f) * page->barWidth_;
+               (static_cast<float>(i) + 0.5f) * page->stack_.BarWidth();
     }
     template <class P>
     float PriceY(const P* page, float v) const {
@@ -108,8 +108,9 @@ TEST_F(MarketBigKUIRenderTest, CandlesRiseRedFallGreenAndAFlatOneIsAWhiteLineOne
         const Rgb want = bar.close > bar.open ? kRenderRise : kRenderFall;
         EXPECT_TRUE(Is(x - 20, bodyY, want)) << Dump(x - 20, bodyY);
         // Past three quarters of the slot the body has ended.
-        const int past = static_cast<int>(x - 0.45f * page->barWidth_);
-        EXPECT_TRUE(Is(past, bodyY, kRenderBlack)) << Dump(past, bodyY) << " bar width " << page->barWidth_;
+        const int past = static_cast<int>(x - 0.45f * page->stack_.BarWidth());
+        EXPECT_TRUE(Is(past, bodyY, kRenderBlack))
+            << Dump(past, bodyY) << " bar width " << page->stack_.BarWidth();
     }
     // Open equal to close: a white body of one pixel, and a white wick from the high to the low.
     const int x = static_cast<int>(CentreX(page, 2)) - 20;
@@ -140,7 +141,7 @@ TEST_F(MarketBigKUIRenderTest, TheBandIsFilledBetweenItsLinesInItsColourAtAnEigh
                    static_cast<int>(std::lround(static_cast<int>(c.green * 255) * 32 / 255.0)),
                    static_cast<int>(std::lround(static_cast<int>(c.blue * 255) * 32 / 255.0))};
     // Between two candles (the slot's edge), halfway from the upper line to the middle one.
-    const int x = static_cast<int>(CentreX(page, 2) + 0.5f * page->barWidth_);
+    const int x = static_cast<int>(CentreX(page, 2) + 0.5f * page->stack_.BarWidth());
     const int inside = static_cast<int>(PriceY(page, 105.0f));
     EXPECT_TRUE(Is(x, inside, fill, 3)) << Dump(x, inside);
     const int outside = static_cast<int>(PriceY(page, 111.0f));
@@ -179,8 +180,10 @@ TEST_F(MarketBigKUIRenderTest, SarDotsStandWhereTheSarHasAValueAndOnlyWhileTheir
         // A dot is three quarters of a slot wide.
         if (on) {
             const int y = static_cast<int>(PriceY(page, static_cast<float>(series[3].sar)));
-            EXPECT_TRUE(Is(static_cast<int>(CentreX(page, 3) + 0.3f * page->barWidth_), y, dotColour));
-            EXPECT_FALSE(Is(static_cast<int>(CentreX(page, 3) + 0.45f * page->barWidth_), y, dotColour));
+            EXPECT_TRUE(
+                Is(static_cast<int>(CentreX(page, 3) + 0.3f * page->stack_.BarWidth()), y, dotColour));
+            EXPECT_FALSE(
+                Is(static_cast<int>(CentreX(page, 3) + 0.45f * page->stack_.BarWidth()), y, dotColour));
         }
     }
 }
@@ -197,8 +200,8 @@ TEST_F(MarketBigKUIRenderTest, TheInstitutionalPaneStandsRedAboveAndGreenBelowIt
     Paint(page, &BigKLinePage::PaintIndicatorPane, "VolumePanel");
     const VisualComponent* pane = kit::Find(page, "VolumePanel");
     const int h = pane->height;
-    const int x0 = pane->left + static_cast<int>(0.5f * page->barWidth_) - 10;
-    const int x1 = pane->left + static_cast<int>(1.5f * page->barWidth_) - 10;
+    const int x0 = pane->left + static_cast<int>(0.5f * page->stack_.BarWidth()) - 10;
+    const int x1 = pane->left + static_cast<int>(1.5f * page->stack_.BarWidth()) - 10;
     // 2500 fills the upper half; -1000 reaches a fifth of the height below the middle.
     EXPECT_TRUE(Is(x0, pane->top + 3, kRenderRise)) << Dump(x0, pane->top + 3);
     EXPECT_TRUE(Is(x0, pane->top + h / 2 - 3, kRenderRise)) << Dump(x0, pane->top + h / 2 - 3);

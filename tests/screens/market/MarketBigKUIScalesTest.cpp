@@ -242,7 +242,7 @@ TEST_F(MarketBigKUIScalesTest, TheWindowFollowsTheScrollBarAndAZeroVolumeWindowS
     View(page, bars);
     ASSERT_EQ(page->volumeScaleMax_, 12);
     // The last three bars in view: none traded. The volume scale stays, but the marks are this window's own.
-    page->visibleBarCount_ = 3;
+    page->stack_.SetWindow(3, page->stack_.BarWidth());
     kit::Find<VCScrollBar>(page, "ScrollBar")->position = 1;
     page->UpdateValueScale();
     EXPECT_EQ(page->volumeScaleMax_, 12);
@@ -250,7 +250,7 @@ TEST_F(MarketBigKUIScalesTest, TheWindowFollowsTheScrollBarAndAZeroVolumeWindowS
     EXPECT_EQ(page->lowestBarIndex_, 1);
     EXPECT_FLOAT_EQ(page->valueMax_, 100.0f + NiceAxisStep(20.0f) / 2.0f);
     // A view state past the series end reads only the bars there are.
-    page->visibleBarCount_ = 10;
+    page->stack_.SetWindow(10, page->stack_.BarWidth());
     kit::Find<VCScrollBar>(page, "ScrollBar")->position = 3;
     page->UpdateValueScale();
     EXPECT_EQ(page->highestBarIndex_, 0);

@@ -37,16 +37,15 @@ public:
     using ViewDetailUI::checkSlots_;
     using ViewDetailUI::flowAsk_;
     using ViewDetailUI::flowSet_;
-    using ViewDetailUI::holdPosition_;
     using ViewDetailUI::kStepMonthCandle;
     using ViewDetailUI::LayoutCheckRow;
     using ViewDetailUI::minuteAsk_;
     using ViewDetailUI::minuteSets_;
     using ViewDetailUI::rebuildPending_;
+    using ViewDetailUI::stack_;
     using ViewDetailUI::stepSets_;
     using ViewDetailUI::timePicker_;
     using ViewDetailUI::typeSlots_;
-    using ViewDetailUI::visibleCount_;
 };
 
 using RecordingConnection = screenhost::QueuedConnection;

@@ -59,8 +59,8 @@ protected:
         page.bars_[0].shortDate = "05/01";
         page.bars_[1].shortDate = "05/02";
         page.bars_[2].shortDate = "05/05";
-        page.visibleCount_ = 3;
-        page.barWidth_ = 200.0f;
+        page.stack_.SetWindow(3, page.stack_.BarWidth());
+        page.stack_.SetWindow(page.stack_.VisibleCount(), 200.0f);
         page.scroll.position = 0;
     }
 
@@ -178,13 +178,13 @@ TEST_F(ViewDetailUILegendsTest, LatestLegendsFollowTheNewestBarUnlessTheCrossHai
     page.ShowLatestLegends();
     EXPECT_NE(page.Legend(0).find("05/05|"), std::string::npos);
 
-    page.cursorShown_ = true;
-    page.cursorIndex_ = 1;
+    page.stack_.SetCursor(true, page.stack_.CursorSlot());
+    page.stack_.SetCursor(page.stack_.CursorOn(), 1);
     page.bars_.back().shortDate = "05/06";  // a live quote changed the newest bar
     page.ShowLatestLegends();
     EXPECT_NE(page.Legend(0).find("05/05|"), std::string::npos);
 
-    page.cursorIndex_ = 2;
+    page.stack_.SetCursor(page.stack_.CursorOn(), 2);
     page.ShowLatestLegends();
     EXPECT_NE(page.Legend(0).find("05/06|"), std::string::npos);
 
@@ -216,12 +216,12 @@ TEST_F(ViewDetailUILegendsTest, CrossHairTakesTheBarUnderThePointerAndTheOneRigh
         page.scroll.position = c.first;
         page.priceTop_ = 14.0f;
         page.priceBottom_ = 8.0f;
-        page.cursorShown_ = false;
+        page.stack_.SetCursor(false, page.stack_.CursorSlot());
         page.cursorX_ = c.x;
         page.MoveCrossHair();
-        EXPECT_TRUE(page.cursorShown_);
-        EXPECT_TRUE(page.holdPosition_);
-        EXPECT_EQ(page.cursorIndex_, c.slot);
+        EXPECT_TRUE(page.stack_.CursorOn());
+        EXPECT_TRUE(page.stack_.Held());
+        EXPECT_EQ(page.stack_.CursorSlot(), c.slot);
         EXPECT_EQ(page.legendBar_, c.bar);
         EXPECT_EQ(page.cursorPointX_, c.pointX);
         const IndicatorBar& bar = page.bars_[static_cast<size_t>(c.bar)];
@@ -232,9 +232,9 @@ TEST_F(ViewDetailUILegendsTest, CrossHairTakesTheBarUnderThePointerAndTheOneRigh
     }
 
     page.bars_.clear();
-    page.cursorShown_ = false;
+    page.stack_.SetCursor(false, page.stack_.CursorSlot());
     page.MoveCrossHair();
-    EXPECT_FALSE(page.cursorShown_);
+    EXPECT_FALSE(page.stack_.CursorOn());
 }
 
 TEST_F(ViewDetailUILegendsTest, PriceTipShowsTheLevelUnderThePointerAwayFromIt) {

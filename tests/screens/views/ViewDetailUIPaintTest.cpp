@@ -43,7 +43,6 @@ Rgb RgbOf(const ColorValue& c) {
 class PaintProbe : public ViewDetailUI {
 public:
     using ViewDetailUI::bars_;
-    using ViewDetailUI::barWidth_;
     using ViewDetailUI::checkBoxes_;
     using ViewDetailUI::cursorX_;
     using ViewDetailUI::guideBottom_;
@@ -54,8 +53,8 @@ public:
     using ViewDetailUI::priceLevels_;
     using ViewDetailUI::priceTop_;
     using ViewDetailUI::seriesColours_;
+    using ViewDetailUI::stack_;
     using ViewDetailUI::subRanges_;
-    using ViewDetailUI::visibleCount_;
 };
 
 IndicatorBar Candle(float open, float high, float low, float close) {
@@ -97,8 +96,10 @@ protected:
     // Every bar of the series in view across the chart, then scaled as the page scales them.
     void Show(std::vector<IndicatorBar> series) {
         page->bars_ = std::move(series);
-        page->visibleCount_ = static_cast<int32_t>(page->bars_.size());
-        page->barWidth_ = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount_);
+        page->stack_.SetWindow(static_cast<int32_t>(page->bars_.size()), page->stack_.BarWidth());
+        page->stack_.SetWindow(
+            page->stack_.VisibleCount(),
+            static_cast<float>(chart->width) / static_cast<float>(page->stack_.VisibleCount()));
         At<VCScrollBar>(page, "ScrollBar0")->position = 0;
         page->ComputeScales();
     }
@@ -125,7 +126,7 @@ protected:
         return Is(column, y, want) || Is(column - 1, y, want);
     }
     float CentreX(int32_t i) const {
-        return static_cast<float>(chart->left) + (static_cast<float>(i) + 0.5f) * page->barWidth_;
+        return static_cast<float>(chart->left) + (static_cast<float>(i) + 0.5f) * page->stack_.BarWidth();
     }
     float PriceY(float v) const {
         return static_cast<float>(chart->top) + (page->priceTop_ - v) * static_cast<float>(chart->height) /
@@ -159,7 +160,7 @@ TEST_F(ViewDetailUIPaintTest, CandlesAreRedWhenTheyRoseGreenWhenTheyFellAndWhite
         const Rgb want = bar.close > bar.open ? kRising : kFalling;
         // Beside the wick inside the body, and past the body's three quarters of the slot nothing of it.
         EXPECT_TRUE(Is(x - 20, bodyY, want)) << Dump(x - 20, bodyY);
-        EXPECT_FALSE(Is(static_cast<int>(x - 0.45f * page->barWidth_), bodyY, want));
+        EXPECT_FALSE(Is(static_cast<int>(x - 0.45f * page->stack_.BarWidth()), bodyY, want));
         // The wick reaches from the high to the low.
         EXPECT_TRUE(LineAt(CentreX(i) + 0.5f, static_cast<int>(PriceY(bar.high)) + 2, want));
         EXPECT_TRUE(LineAt(CentreX(i) + 0.5f, static_cast<int>(PriceY(bar.low)) - 2, want));
@@ -178,7 +179,8 @@ TEST_F(ViewDetailUIPaintTest, MonthStartsAreMarkedAtLeastADateLabelWidthApart) {
     std::vector<IndicatorBar> series(60, Candle(100, 100, 100, 100));
     Show(series);
     const VCLabel* date = At<VCLabel>(page, "DateLabel");
-    const int32_t slots = static_cast<int32_t>(std::ceil(static_cast<float>(date->width) / page->barWidth_));
+    const int32_t slots =
+        static_cast<int32_t>(std::ceil(static_cast<float>(date->width) / page->stack_.BarWidth()));
     ASSERT_GE(slots, 2) << "the label must span more than one bar for the spacing to show";
     const struct {
         int32_t bar;
@@ -313,7 +315,9 @@ TEST_F(ViewDetailUIPaintTest, NetFlowColumnsStandOnTheZeroLineInProportionToTheR
     Paint(&ViewDetailUI::PaintNetFlow, "NetFlowPanel");
     const int top = strip->top;
     const int z = top + 50;
-    auto column = [&](int32_t i) { return static_cast<int>(strip->left + (i + 0.5f) * page->barWidth_); };
+    auto column = [&](int32_t i) {
+        return static_cast<int>(strip->left + (i + 0.5f) * page->stack_.BarWidth());
+    };
     // 20 of 40: 25 pixels up to the zero line.
     EXPECT_TRUE(Is(column(0), z - 1, kRising)) << Dump(column(0), z - 1);
     EXPECT_TRUE(Is(column(0), z - 25, kRising));
@@ -331,7 +335,7 @@ TEST_F(ViewDetailUIPaintTest, NetFlowColumnsStandOnTheZeroLineInProportionToTheR
     EXPECT_TRUE(Is(column(4), top + 99, kFalling));
     EXPECT_FALSE(Is(column(4), top + 100, kFalling));
     // The zero line between two columns.
-    const int gap = static_cast<int>(strip->left + page->barWidth_);
+    const int gap = static_cast<int>(strip->left + page->stack_.BarWidth());
     EXPECT_TRUE(Is(gap, z, kGrid, 3) || Is(gap, z - 1, kGrid, 3)) << Dump(gap, z);
 }
 
@@ -443,10 +447,11 @@ TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideT
         page->checkBoxes_[static_cast<size_t>(box)]->checked = true;
     page->bars_ = BusySeries();
     const VCPanel* chart = kit::Find<VCPanel>(page, "ChartPanel");
-    page->visibleCount_ = ViewDetailUI::kDefaultVisibleCount;
-    page->barWidth_ = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount_);
+    page->stack_.SetWindow(ViewDetailUI::kDefaultVisibleCount, page->stack_.BarWidth());
+    page->stack_.SetWindow(page->stack_.VisibleCount(), static_cast<float>(chart->width) /
+                                                            static_cast<float>(page->stack_.VisibleCount()));
     auto* scroll = kit::Find<VCScrollBar>(page, "ScrollBar0");
-    scroll->max = static_cast<int32_t>(page->bars_.size()) - page->visibleCount_;
+    scroll->max = static_cast<int32_t>(page->bars_.size()) - page->stack_.VisibleCount();
     scroll->position = scroll->max;
     page->ComputeScales();
     page->ShowLatestLegends();
@@ -480,9 +485,10 @@ TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideT
     page->bars_ = BusySeries();
     for (size_t i = 0; i < page->bars_.size(); ++i)
         page->bars_[i].screenFigure2 = 45.0f * std::sin(static_cast<float>(i) * 0.21f);
-    page->visibleCount_ = ViewDetailUI::kDefaultVisibleCount;
-    page->barWidth_ = static_cast<float>(chart->width) / static_cast<float>(page->visibleCount_);
-    scroll->max = static_cast<int32_t>(page->bars_.size()) - page->visibleCount_;
+    page->stack_.SetWindow(ViewDetailUI::kDefaultVisibleCount, page->stack_.BarWidth());
+    page->stack_.SetWindow(page->stack_.VisibleCount(), static_cast<float>(chart->width) /
+                                                            static_cast<float>(page->stack_.VisibleCount()));
+    scroll->max = static_cast<int32_t>(page->bars_.size()) - page->stack_.VisibleCount();
     scroll->position = scroll->max;
     page->ComputeScales();
     const std::vector<uint32_t> flowFrame = scene.Draw();

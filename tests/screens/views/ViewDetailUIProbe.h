@@ -54,6 +54,7 @@ public:
         chart.top = 40;
         chartPanel_ = &chart;
         scrollBar0_ = &scroll;
+        stack_.SetScrollBar(&scroll);
         guide.width = 500;
         guideScrollBar_ = &guide;
         for (size_t k = 0; k < boxes.size(); ++k)
@@ -84,17 +85,13 @@ public:
     }
 
     using ViewDetailUI::bars_;
-    using ViewDetailUI::barWidth_;
-    using ViewDetailUI::cursorIndex_;
     using ViewDetailUI::cursorPointX_;
     using ViewDetailUI::cursorPointY_;
-    using ViewDetailUI::cursorShown_;
     using ViewDetailUI::cursorX_;
     using ViewDetailUI::flowAsk_;
     using ViewDetailUI::guideBottom_;
     using ViewDetailUI::guideTop_;
     using ViewDetailUI::highIndex_;
-    using ViewDetailUI::holdPosition_;
     using ViewDetailUI::legendBar_;
     using ViewDetailUI::lowIndex_;
     using ViewDetailUI::maxLevelVolume_;
@@ -105,9 +102,9 @@ public:
     using ViewDetailUI::priceLabels_;
     using ViewDetailUI::priceLevels_;
     using ViewDetailUI::priceTop_;
+    using ViewDetailUI::stack_;
     using ViewDetailUI::subChart_;
     using ViewDetailUI::subRanges_;
-    using ViewDetailUI::visibleCount_;
     using ViewDetailUI::volumeTop_;
 
     VCPanel chart;

@@ -470,7 +470,7 @@ TEST_F(ViewDetailUIRequestsTest, TheWheelZoomsAroundTheNewestVisibleBarOverTheCh
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bars << " bars, " << c.visible << " shown, delta " << c.delta);
         page->bars_ = DayBars(c.bars);
-        page->visibleCount_ = c.visible;
+        page->stack_.SetWindow(c.visible, page->stack_.BarWidth());
         scroll->max = c.bars - c.visible;
         scroll->position = std::max(0, c.bars - c.visible - 20);  // scrolled back a little where it can be
         const int32_t newest = scroll->position + c.visible;
@@ -486,12 +486,12 @@ TEST_F(ViewDetailUIRequestsTest, TheWheelZoomsAroundTheNewestVisibleBarOverTheCh
         if (newest - c.expected >= 0 && newest <= c.bars)
             EXPECT_EQ(scroll->position + page->GetVisibleCount(), newest);
         EXPECT_EQ(guide->position, scroll->position);
-        EXPECT_TRUE(page->holdPosition_);
+        EXPECT_TRUE(page->stack_.Held());
     }
     // The guide, shown in place of the sub-chart, zooms as the chart does.
     page->SelectSubChartIndex(ViewDetailUI::kTypeGuide);
     page->bars_ = DayBars(300);
-    page->visibleCount_ = 120;
+    page->stack_.SetWindow(120, page->stack_.BarWidth());
     scroll->max = 180;
     scroll->position = 180;
     int32_t onGuide[2] = {guide->left + guide->width / 2, guide->top + guide->height / 2};

@@ -16,9 +16,10 @@ class ViewDetailUIScalesTest : public ::testing::Test, public screenhost::Screen
 protected:
     // Every bar of the series in view, from the first.
     void ShowAll() {
-        page.visibleCount_ = static_cast<int32_t>(page.bars_.size());
-        page.barWidth_ = static_cast<float>(detailprobe::DetailProbe::kChartWidth) /
-                         static_cast<float>(page.visibleCount_);
+        page.stack_.SetWindow(static_cast<int32_t>(page.bars_.size()), page.stack_.BarWidth());
+        page.stack_.SetWindow(page.stack_.VisibleCount(),
+                              static_cast<float>(detailprobe::DetailProbe::kChartWidth) /
+                                  static_cast<float>(page.stack_.VisibleCount()));
         page.scroll.max = 0;
         page.scroll.position = 0;
     }
@@ -216,14 +217,14 @@ TEST_F(ViewDetailUIScalesTest, NothingInViewKeepsTheRangesAndStillGivesSixLabels
     page.ComputeScales();
     const float top = page.priceTop_;
     const int32_t volumeTop = page.volumeTop_;
-    page.visibleCount_ = 0;
+    page.stack_.SetWindow(0, page.stack_.BarWidth());
     page.ComputeScales();
     EXPECT_EQ(page.priceTop_, top);
     EXPECT_EQ(page.volumeTop_, volumeTop);
     EXPECT_EQ(page.priceLabels_.size(), 6u);
 
     // A first visible bar past the series reads nothing.
-    page.visibleCount_ = 1;
+    page.stack_.SetWindow(1, page.stack_.BarWidth());
     page.scroll.position = 5;
     page.ComputeScales();
     EXPECT_EQ(page.priceTop_, top);

@@ -570,16 +570,16 @@ TEST_F(ViewDetailUISeriesTest, ARebuildFitsTheWindowAndDropsIndicesPastTheNewSer
     FillNewestFirst(center.candleChartList1, {"20250501", "20250502", "20250505"}, 50.0f, 100);
     g_now = MarketTime(8, 0);
     page.period_ = ViewDetailUI::kPeriodDay;
-    page.visibleCount_ = 120;
+    page.stack_.SetWindow(120, page.stack_.BarWidth());
     page.legendBar_ = 40;  // from a longer series shown before
-    page.cursorShown_ = true;
-    page.cursorIndex_ = 30;
+    page.stack_.SetCursor(true, page.stack_.CursorSlot());
+    page.stack_.SetCursor(page.stack_.CursorOn(), 30);
     page.RebuildBars();
     ASSERT_EQ(page.bars_.size(), 3u);
-    EXPECT_EQ(page.visibleCount_, 3);
-    EXPECT_FLOAT_EQ(page.barWidth_, detailprobe::DetailProbe::kChartWidth / 3.0f);
+    EXPECT_EQ(page.stack_.VisibleCount(), 3);
+    EXPECT_FLOAT_EQ(page.stack_.BarWidth(), detailprobe::DetailProbe::kChartWidth / 3.0f);
     EXPECT_EQ(page.legendBar_, -1);
-    EXPECT_FALSE(page.cursorShown_);
+    EXPECT_FALSE(page.stack_.CursorOn());
     EXPECT_EQ(page.scroll.max, 0);
     EXPECT_EQ(page.guide.position, 0);
     EXPECT_EQ(page.guideTop_, 51.0f);
@@ -593,9 +593,9 @@ TEST_F(ViewDetailUISeriesTest, ARebuildFitsTheWindowAndDropsIndicesPastTheNewSer
         record->open = record->high = record->low = 50.0f;
         center.candleChartList1.Add(record);
     }
-    page.visibleCount_ = 0;
+    page.stack_.SetWindow(0, page.stack_.BarWidth());
     page.RebuildBars();
-    EXPECT_EQ(page.visibleCount_, 2);
+    EXPECT_EQ(page.stack_.VisibleCount(), 2);
     EXPECT_GT(page.guideTop_, page.guideBottom_);
 }
 

@@ -34,13 +34,12 @@ constexpr Rgb kWhite{255, 255, 255};
 class SubChartProbe : public ViewDetailUI {
 public:
     using ViewDetailUI::bars_;
-    using ViewDetailUI::barWidth_;
     using ViewDetailUI::priceBottom_;
     using ViewDetailUI::priceTop_;
     using ViewDetailUI::seriesColours_;
+    using ViewDetailUI::stack_;
     using ViewDetailUI::subChart_;
     using ViewDetailUI::subRanges_;
-    using ViewDetailUI::visibleCount_;
     using ViewDetailUI::volumeTop_;
 };
 
@@ -73,8 +72,9 @@ protected:
         panel_->height = kPanelHeight;
         const auto n = static_cast<int32_t>(series.size());
         page->bars_ = std::move(series);
-        page->visibleCount_ = count;
-        page->barWidth_ = static_cast<float>(At(page, "ChartPanel")->width) / static_cast<float>(count);
+        page->stack_.SetWindow(count, page->stack_.BarWidth());
+        page->stack_.SetWindow(page->stack_.VisibleCount(),
+                               static_cast<float>(At(page, "ChartPanel")->width) / static_cast<float>(count));
         auto* scroll = At<VCScrollBar>(page, "ScrollBar0");
         scroll->max = std::max(0, n - count);
         scroll->position = first;
@@ -104,7 +104,7 @@ protected:
     }
     // The centre of window slot i in frame pixels.
     int CentreX(const SubChartProbe* page, int32_t i) const {
-        return panel_->left + static_cast<int>((static_cast<float>(i) + 0.5f) * page->barWidth_);
+        return panel_->left + static_cast<int>((static_cast<float>(i) + 0.5f) * page->stack_.BarWidth());
     }
     // Pixels of the colour anywhere in the frame, as (x, y).
     std::vector<std::pair<int, int>> PixelsOf(Rgb colour) const {
@@ -162,7 +162,8 @@ TEST_F(ViewDetailUISubChartsTest, VolumeBarsStandOnTheBottomInTheColourOfTheirMo
             EXPECT_TRUE(Near(Pixel(x, kPanelTop + kPanelHeight - 2), c.colours[static_cast<size_t>(i)]));
             EXPECT_TRUE(Near(Pixel(x, barTop - 3), kBlack));
             // A quarter of a bar's width from its edge lies outside its body.
-            EXPECT_TRUE(Near(Pixel(x + static_cast<int>(0.45f * page->barWidth_), barTop + 3), kBlack));
+            EXPECT_TRUE(
+                Near(Pixel(x + static_cast<int>(0.45f * page->stack_.BarWidth()), barTop + 3), kBlack));
         }
         page->Close();
         manager->Update(0.0f);
@@ -380,7 +381,7 @@ TEST_F(ViewDetailUISubChartsTest, EachIndicatorChartDrawsItsCellsInItsColoursOnI
             const Rgb want = p.colour.entry >= 0
                                  ? Bytes(page->seriesColours_[static_cast<size_t>(p.colour.entry)])
                                  : p.colour.fixed;
-            const int x = CentreX(page, p.slot) + static_cast<int>(p.shift * page->barWidth_);
+            const int x = CentreX(page, p.slot) + static_cast<int>(p.shift * page->stack_.BarWidth());
             const int y = kPanelTop + static_cast<int>((c.top - p.value) * kPanelHeight / (c.top - bottom));
             // A line of one pixel at a fractional height lies in the row of the value or beside it.
             bool seen = false;

@@ -236,7 +236,7 @@ TEST_F(ViewDetailUITest, ADateRangeShowsItsBarsAndOneMatchingNoBarKeepsTheWindow
     page->bars_ = DayBars(40);  // 2026/11/01 .. 2026/12/10
     auto* scroll = At<VCScrollBar>(page, "ScrollBar0");
     auto* chart = At<VCPanel>(page, "ChartPanel");
-    page->visibleCount_ = 40;
+    page->stack_.SetWindow(40, page->stack_.BarWidth());
     scroll->max = 0;
     scroll->position = 0;
     struct Case {
@@ -268,7 +268,7 @@ TEST_F(ViewDetailUITest, ADateRangeShowsItsBarsAndOneMatchingNoBarKeepsTheWindow
         EXPECT_FLOAT_EQ(page->GetBarWidth(), static_cast<float>(chart->width) / static_cast<float>(c.visible));
         EXPECT_LE(page->FirstVisibleBar() + page->GetVisibleCount(),
                   static_cast<int32_t>(page->bars_.size()));
-        EXPECT_TRUE(page->holdPosition_);
+        EXPECT_TRUE(page->stack_.Held());
     }
 }
 

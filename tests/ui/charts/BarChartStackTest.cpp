@@ -1,5 +1,6 @@
-// The window of bars the induction charts scroll and zoom: placing it over freshly read bars, the wheel's
-// zoom, the bars that lie on the pane, the extreme slots, the scales and the slot under the crosshair.
+// The window of bars the charts scroll and zoom: placing it over freshly read bars, the wheel's zoom, the
+// bars that lie on the pane, the extreme slots, the scales, the slot under the crosshair, and the stack that
+// keeps one window and one cursor for a K-line chart's panes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,12 +10,13 @@
 #include <vector>
 
 #include "controls/VCScrollBar.h"
-#include "screens/stock/BarChartWindow.h"
+#include "controls/VisualComponent.h"
+#include "ui/charts/BarChartStack.h"
 
-namespace barchartwindowtest {
+namespace barchartstacktest {
 
 // Freshly read bars: the window shows the newest ones unless the user holds it where it still fits.
-TEST(BarChartWindowTest, ThePlacedWindowFollowsTheNewestBarsUnlessHeld) {
+TEST(BarChartStackTest, ThePlacedWindowFollowsTheNewestBarsUnlessHeld) {
     struct Case {
         int32_t bars, wanted;
         bool held;
@@ -50,7 +52,7 @@ TEST(BarChartWindowTest, ThePlacedWindowFollowsTheNewestBarsUnlessHeld) {
 
 // The wheel zooms around the newest bars of the window: the bars right of it stay right of it, never fewer
 // than ten shown (all of a shorter series), never more than there are.
-TEST(BarChartWindowTest, TheWheelZoomKeepsTheBarsRightOfTheWindow) {
+TEST(BarChartStackTest, TheWheelZoomKeepsTheBarsRightOfTheWindow) {
     struct Case {
         int32_t bars, visible, position;
         float days;
@@ -90,7 +92,7 @@ TEST(BarChartWindowTest, TheWheelZoomKeepsTheBarsRightOfTheWindow) {
 }
 
 // Only bars that exist and lie (at least in part) on the pane are taken, each with its slot and index.
-TEST(BarChartWindowTest, OnlyBarsOnThePaneAndInTheSeriesAreTaken) {
+TEST(BarChartStackTest, OnlyBarsOnThePaneAndInTheSeriesAreTaken) {
     struct Case {
         size_t bars;
         int32_t first, visible;
@@ -113,7 +115,7 @@ TEST(BarChartWindowTest, OnlyBarsOnThePaneAndInTheSeriesAreTaken) {
 }
 
 // The first of equal extremes wins; a window that sets none keeps the slots the extremes started with.
-TEST(BarChartWindowTest, ExtremeSlotsTakeTheFirstOfEqualBarsAndKeepTheirStart) {
+TEST(BarChartStackTest, ExtremeSlotsTakeTheFirstOfEqualBarsAndKeepTheirStart) {
     charts::ExtremeSlots extremes;
     const float highs[] = {10.0f, 12.0f, 12.0f, 11.0f};
     const float lows[] = {9.0f, 8.0f, 7.0f, 7.0f};
@@ -130,7 +132,7 @@ TEST(BarChartWindowTest, ExtremeSlotsTakeTheFirstOfEqualBarsAndKeepTheirStart) {
 
 // The volume axis ends one unit above the largest volume: 100 lots below a thousand, 1000 from there; a
 // negative volume reads as none, and the largest volumes neither overflow nor pass an int32_t axis's ceiling.
-TEST(BarChartWindowTest, TheVolumeAxisEndsOneUnitAboveTheLargestVolume) {
+TEST(BarChartStackTest, TheVolumeAxisEndsOneUnitAboveTheLargestVolume) {
     const std::pair<int64_t, int64_t> cases[] = {{0, 100},
                                                  {99, 100},
                                                  {100, 200},
@@ -155,7 +157,7 @@ TEST(BarChartWindowTest, TheVolumeAxisEndsOneUnitAboveTheLargestVolume) {
 }
 
 // The price span is centred on the window's prices and covers them.
-TEST(BarChartWindowTest, ThePriceSpanIsCentredOnThePricesAndCoversThem) {
+TEST(BarChartStackTest, ThePriceSpanIsCentredOnThePricesAndCoversThem) {
     const std::pair<float, float> cases[] = {{12.0f, 10.0f}, {105.5f, 98.2f}, {0.9f, 0.85f}, {50.0f, 50.0f}};
     for (const auto& [max, min] : cases) {
         const charts::AxisSpan span = charts::NiceSpanAround(max, min);
@@ -168,7 +170,7 @@ TEST(BarChartWindowTest, ThePriceSpanIsCentredOnThePricesAndCoversThem) {
 // The crosshair's slot: the bar under the pointer; an edge between two bars belongs to the right one; left
 // of the window the bar before its first, which for a scrolled window is the bar just left of it (-1) and for
 // one that starts the series the first bar; right of every bar none.
-TEST(BarChartWindowTest, TheCrosshairFindsTheBarUnderThePointer) {
+TEST(BarChartStackTest, TheCrosshairFindsTheBarUnderThePointer) {
     struct Case {
         float x;
         int32_t first;
@@ -191,7 +193,7 @@ TEST(BarChartWindowTest, TheCrosshairFindsTheBarUnderThePointer) {
 
 // A double click turns an active crosshair off and lets the window follow the newest bars; an inactive one
 // is left for the caller to place.
-TEST(BarChartWindowTest, ADoubleClickTurnsAnActiveCrosshairOff) {
+TEST(BarChartStackTest, ADoubleClickTurnsAnActiveCrosshairOff) {
     bool on = true, held = true;
     EXPECT_FALSE(charts::ClickPlacesCrosshair(on, held));
     EXPECT_FALSE(on);
@@ -203,4 +205,181 @@ TEST(BarChartWindowTest, ADoubleClickTurnsAnActiveCrosshairOff) {
     EXPECT_TRUE(held);
 }
 
-}  // namespace barchartwindowtest
+// ---- The stack ----
+
+// Fresh bars: the count emptied takes the default, never more than the bars; the scroll bar at the newest
+// unless held, and a held position kept within the new range.
+TEST(BarChartStackTest, FreshBarsPlaceTheWindowAtTheNewestUnlessHeld) {
+    struct Case {
+        int32_t count;  // before
+        bool held;
+        int32_t position;  // before
+        int32_t bars;
+        int32_t countAfter, max, positionAfter;
+    };
+    const Case cases[] = {
+        {60, false, 10, 200, 60, 140, 140},  // to the newest
+        {60, true, 10, 200, 60, 140, 10},    // held where it is
+        {60, true, 180, 100, 60, 40, 40},    // held past the new end: at the end
+        {60, true, -4, 100, 60, 40, 0},      // held before the start: at the start
+        {0, false, 0, 200, 45, 155, 155},    // an emptied count: the default
+        {60, false, 0, 30, 30, 0, 0},        // fewer bars than shown: all of them
+    };
+    for (const Case& c : cases) {
+        VCScrollBar bar;
+        bar.max = 1000;
+        bar.position = c.position;
+        charts::BarChartStack stack(c.count, 1.0f);
+        stack.SetScrollBar(&bar);
+        stack.SetHeld(c.held);
+        stack.Place(c.bars, 45, 600);
+        EXPECT_EQ(stack.VisibleCount(), c.countAfter) << c.count << " of " << c.bars;
+        EXPECT_FLOAT_EQ(stack.BarWidth(), 600.0f / static_cast<float>(c.countAfter));
+        EXPECT_EQ(bar.max, c.max) << c.count << " of " << c.bars;
+        EXPECT_EQ(stack.FirstBar(), c.positionAfter) << c.count << " of " << c.bars;
+        EXPECT_EQ(stack.Held(), c.held);
+    }
+}
+
+// The wheel and a date range hold the window; the scroll bar moved back to the newest bars lets it follow
+// them again. Without a scroll bar or bars the wheel leaves the window alone.
+TEST(BarChartStackTest, ZoomAndRangeHoldTheWindowUntilScrolledBackToTheNewest) {
+    VCScrollBar bar;
+    charts::BarChartStack stack(60, 10.0f);
+    EXPECT_FALSE(stack.Zoom(100, 10.0f, 600)) << "no scroll bar";
+    EXPECT_EQ(stack.FirstBar(), 0);
+    stack.SetScrollBar(&bar);
+    stack.Place(100, 60, 600);
+    EXPECT_FALSE(stack.Zoom(0, 10.0f, 600)) << "no bars";
+    EXPECT_FALSE(stack.Held());
+
+    ASSERT_TRUE(stack.Zoom(100, 10.0f, 600));
+    EXPECT_EQ(stack.VisibleCount(), 50);
+    EXPECT_EQ(stack.FirstBar(), 50) << "the newest bar stays the window's last";
+    EXPECT_FLOAT_EQ(stack.BarWidth(), 12.0f);
+    EXPECT_TRUE(stack.Held());
+
+    bar.position = bar.max;
+    stack.FollowScrollBar();
+    EXPECT_FALSE(stack.Held());
+
+    stack.ShowRange(20, 39, 100, 600);
+    EXPECT_EQ(stack.VisibleCount(), 20);
+    EXPECT_EQ(stack.FirstBar(), 20);
+    EXPECT_EQ(bar.max, 80);
+    EXPECT_FLOAT_EQ(stack.BarWidth(), 30.0f);
+    EXPECT_TRUE(stack.Held());
+    stack.ShowRange(95, 99, 100, 600);
+    EXPECT_EQ(stack.FirstBar(), 95);
+    stack.ShowRange(0, 99, 100, 600);
+    EXPECT_EQ(stack.FirstBar(), 0) << "the whole series";
+
+    stack.SetWindow(7, 3.0f);
+    stack.FitWidth(70);
+    EXPECT_FLOAT_EQ(stack.BarWidth(), 10.0f);
+    stack.SetWindow(0, 3.0f);
+    stack.FitWidth(70);
+    EXPECT_FLOAT_EQ(stack.BarWidth(), 70.0f) << "an empty window measures one slot";
+}
+
+// The pointer's slot: the bar under it, the bar left of a gap, never before the window's first slot, none
+// right of every slot; slots wholly off the pane are passed over.
+TEST(BarChartStackTest, ThePointerPicksTheSlotUnderIt) {
+    struct Case {
+        float x;
+        int32_t first;
+        float paneWidth;
+        std::optional<int32_t> slot;
+    };
+    const Case cases[] = {
+        {25.0f, 0, 40.0f, 2},             // inside slot 2 (20 to 30)
+        {20.0f, 0, 40.0f, 2},             // the edge between slots 1 and 2
+        {-3.0f, 5, 40.0f, 0},             // left of a scrolled window: its first slot
+        {-3.0f, 0, 40.0f, 0},             // left of a window that starts the series
+        {39.5f, 0, 40.0f, 3},             // the last slot
+        {40.0f, 0, 40.0f, std::nullopt},  // right of every slot
+        {35.0f, 0, 25.0f, std::nullopt},  // slot 3 lies off a narrower pane
+    };
+    for (const Case& c : cases) {
+        VCScrollBar bar;
+        bar.max = 100;
+        bar.position = c.first;
+        charts::BarChartStack stack(4, 10.0f);
+        stack.SetScrollBar(&bar);
+        EXPECT_EQ(stack.PointedSlot(c.x, c.paneWidth), c.slot) << "x " << c.x << " from " << c.first;
+    }
+    charts::BarChartStack empty(0, 10.0f);
+    EXPECT_EQ(empty.PointedSlot(5.0f, 40.0f), std::nullopt);
+
+    charts::BarChartStack stack(4, 10.0f);
+    EXPECT_TRUE(stack.SlotOnPane(3, 30.0f));
+    EXPECT_FALSE(stack.SlotOnPane(3, 29.5f)) << "slot 3 starts at 30";
+    EXPECT_TRUE(stack.SlotOnPane(3, 29.5f, 0.5f));
+}
+
+// The cursor names a slot only while it holds a bar of the series inside the window; a double click puts an
+// active cursor away and lets the window follow the newest bars, and leaves an inactive one to be placed.
+TEST(BarChartStackTest, TheCursorKeepsOnlyASlotThatHoldsABar) {
+    struct Case {
+        int32_t first, slot;
+        int64_t bars;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0, 9, 10, true},    // the newest bar
+        {0, 10, 30, false},  // past the window
+        {5, 5, 10, false},   // past the series
+    };
+    for (const Case& c : cases) {
+        VCScrollBar bar;
+        bar.max = 100;
+        bar.position = c.first;
+        charts::BarChartStack stack(10, 10.0f);
+        stack.SetScrollBar(&bar);
+        stack.SetCursor(true, c.slot);
+        EXPECT_EQ(stack.KeepCursorWithin(c.bars), c.kept) << c.first << " + " << c.slot;
+        EXPECT_EQ(stack.CursorOn(), c.kept);
+        EXPECT_EQ(stack.CursorSlot(), c.kept ? c.slot : -1);
+    }
+
+    charts::BarChartStack stack(10, 10.0f);
+    EXPECT_FALSE(stack.KeepCursorWithin(10)) << "no slot names no bar";
+
+    stack.SetCursor(true, 4);
+    stack.SetHeld(true);
+    EXPECT_FALSE(stack.ClickPlacesCursor());
+    EXPECT_FALSE(stack.CursorOn());
+    EXPECT_EQ(stack.CursorSlot(), -1);
+    EXPECT_FALSE(stack.Held());
+    stack.SetHeld(true);
+    EXPECT_TRUE(stack.ClickPlacesCursor());
+    EXPECT_TRUE(stack.Held());
+}
+
+// Every pane's frame carries the one window: its first bar, count and width, over the pane's own rectangle.
+TEST(BarChartStackTest, EachPaneFrameCarriesTheWindow) {
+    VCScrollBar bar;
+    bar.max = 100;
+    bar.position = 42;
+    charts::BarChartStack stack(30, 20.0f);
+    stack.SetScrollBar(&bar);
+    VisualComponent panel;
+    panel.left = 5;
+    panel.top = 300;
+    panel.width = 600;
+    panel.height = 120;
+    const charts::PaneFrame frame = stack.FrameOver(panel, 590.0f, 80.0, -20.0, 64.0f);
+    EXPECT_EQ(frame.left, 5.0f);
+    EXPECT_EQ(frame.top, 300.0f);
+    EXPECT_EQ(frame.Right(), 605.0f);
+    EXPECT_EQ(frame.Bottom(), 420.0f);
+    EXPECT_EQ(frame.firstBar, 42);
+    EXPECT_EQ(frame.visibleCount, 30);
+    EXPECT_EQ(frame.barWidth, 20.0f);
+    EXPECT_EQ(frame.chartWidth, 590.0f);
+    EXPECT_EQ(frame.dateWidth, 64.0f);
+    EXPECT_EQ(frame.valueTop, 80.0);
+    EXPECT_EQ(frame.valueBottom, -20.0);
+}
+
+}  // namespace barchartstacktest
