@@ -39,7 +39,7 @@ TEST_F(AnalyseKUIRequestsTest, TheDayChainAsksOnceForEachSeriesAndALoadedChainSe
     const size_t logged = Logged().size();
     EXPECT_EQ(logged, std::size(kDayChain));
     // The window ends at the newest bar, which the day chart's last record gives.
-    EXPECT_EQ(panel->scrollBar0_->position + panel->visibleCount_, static_cast<int32_t>(panel->bars_.size()));
+    EXPECT_EQ(panel->scrollBar0_->position + panel->stack_.VisibleCount(), static_cast<int32_t>(panel->bars_.size()));
 
     // Shown again, the panel empties its bars; every list is loaded, so the chain is skipped to the rebuild.
     panel->SetVisible(false);
