@@ -60,31 +60,31 @@ void AnalyseLegalUI::OnCreate(UIBindings* bindings) {
     // Every other part of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required;
     BindDayChart(required);
-    for (size_t i = 0; i < dateButtons.size(); ++i)
-        dateButtons[i] =
+    for (size_t i = 0; i < dateButtons_.size(); ++i)
+        dateButtons_[i] =
             kit::Bind<VCButton>(this, "DateButton" + std::to_string(i), &Self::OnDateButton, kHandlerClick);
-    for (size_t i = 0; i < funcButtons.size(); ++i)
-        funcButtons[i] =
+    for (size_t i = 0; i < funcButtons_.size(); ++i)
+        funcButtons_[i] =
             kit::Bind<VCButton>(this, "FuncButton" + std::to_string(i), &Self::OnFuncButton, kHandlerClick);
-    fundsListBox = kit::Bind<VCListBox>(this, "FundsListBox", &Self::PaintFundCell, kHandlerItemDraw);
-    kit::BindHandler(fundsListBox, this, &DayKLinePanel::PaintTableHeader, kHandlerLinkHover);
-    description = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "Description"));
+    fundsListBox_ = kit::Bind<VCListBox>(this, "FundsListBox", &Self::PaintFundCell, kHandlerItemDraw);
+    kit::BindHandler(fundsListBox_, this, &DayKLinePanel::PaintTableHeader, kHandlerLinkHover);
+    description_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "Description"));
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
-    if (fundsListBox)
-        AddWheelTarget(fundsListBox, fundsListBox->verticalBar);
-    required.emplace_back("FundsListBox", fundsListBox);
-    required.emplace_back("Description", description);
-    kit::RequireAll(required, "DateButton", dateButtons);
-    kit::RequireAll(required, "FuncButton", funcButtons);
+    if (fundsListBox_)
+        AddWheelTarget(fundsListBox_, fundsListBox_->verticalBar);
+    required.emplace_back("FundsListBox", fundsListBox_);
+    required.emplace_back("Description", description_);
+    kit::RequireAll(required, "DateButton", dateButtons_);
+    kit::RequireAll(required, "FuncButton", funcButtons_);
     if (RequireControls(required))
         KeepChainSets();
 }
 
 void AnalyseLegalUI::OnClose() {
     keeps_.ReleaseAll();
-    rows.clear();
-    pendingSummaryRow = -1;
+    rows_.clear();
+    pendingSummaryRow_ = -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -94,12 +94,12 @@ void AnalyseLegalUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
     if (!ControlsComplete())
         return;
-    LayoutDayChart({detailListBox, fundsListBox, description});
-    kit::FitDayTableColumns(*fundsListBox);
-    description->Update();
-    description->height = description->contentHeight;
-    fundsListBox->top = LegalBottom(description);
-    fundsListBox->height = std::max(0, LegalBottom(bgPanel) - fundsListBox->top);
+    LayoutDayChart({detailListBox_, fundsListBox_, description_});
+    kit::FitDayTableColumns(*fundsListBox_);
+    description_->Update();
+    description_->height = description_->contentHeight;
+    fundsListBox_->top = LegalBottom(description_);
+    fundsListBox_->height = std::max(0, LegalBottom(bgPanel_) - fundsListBox_->top);
     FinishDayChartLayout();
 }
 
@@ -110,14 +110,14 @@ void AnalyseLegalUI::OnVisibleChanged(bool visible) {
     DayKLinePanel::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    for (size_t i = 0; i < dateButtons.size(); ++i)
-        dateButtons[i]->down = static_cast<int32_t>(i) == mode;
+    for (size_t i = 0; i < dateButtons_.size(); ++i)
+        dateButtons_[i]->down = static_cast<int32_t>(i) == mode_;
 }
 
 void AnalyseLegalUI::ClearStockTexts() {
-    fundsListBox->SetItems({});
-    description->source.clear();
-    description->Reformat(false, 0);
+    fundsListBox_->SetItems({});
+    description_->source.clear();
+    description_->Reformat(false, 0);
 }
 
 bool AnalyseLegalUI::IsChainReply(int32_t id) const {
@@ -141,7 +141,7 @@ void AnalyseLegalUI::KeepChainSets() {
         // Only a reply filed for the stock and mode shown goes on; hidden, the panel waits to be shown again.
         candles.changed = [this, m] {
             GameCenter* center = GameCenter::Instance();
-            if (IsVisible() && !chainStart_ && m == mode && center &&
+            if (IsVisible() && !chainStart_ && m == mode_ && center &&
                 charts::HeldFor(LegalCandles(*center, m), StockNo()) > 0)
                 m == kDay ? AskCorporate() : AskFunds();
         };
@@ -183,12 +183,12 @@ void AnalyseLegalUI::AskFirstStep() {
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)
         return RebuildFromData();
-    const size_t held = charts::HeldFor(LegalCandles(*center, mode), stockNo);
+    const size_t held = charts::HeldFor(LegalCandles(*center, mode_), stockNo);
     // Another screen may have asked the daily bars short: those are asked again in full.
-    if (mode == kDay ? held > kLegalShortDayChart : held > 0)
-        mode == kDay ? AskCorporate() : AskFunds();
+    if (mode_ == kDay ? held > kLegalShortDayChart : held > 0)
+        mode_ == kDay ? AskCorporate() : AskFunds();
     else
-        KeptSets::AskNow(candleSets_[mode]);
+        KeptSets::AskNow(candleSets_[mode_]);
 }
 
 void AnalyseLegalUI::AskCorporate() {
@@ -211,23 +211,23 @@ void AnalyseLegalUI::AskFunds() {
 // Buttons and tables
 
 void AnalyseLegalUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
-    for (size_t i = 0; i < dateButtons.size(); ++i) {
-        dateButtons[i]->down = dateButtons[i] == sender;
-        if (dateButtons[i] == sender)
-            mode = static_cast<int32_t>(i);
+    for (size_t i = 0; i < dateButtons_.size(); ++i) {
+        dateButtons_[i]->down = dateButtons_[i] == sender;
+        if (dateButtons_[i] == sender)
+            mode_ = static_cast<int32_t>(i);
     }
     // The rows of the previous period stay on screen until the chain rebuilds them.
-    visibleCount =
-        rows.empty() ? kShownBars : std::min<int32_t>(kShownBars, static_cast<int32_t>(rows.size()));
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(std::max(1, visibleCount));
+    visibleCount_ =
+        rows_.empty() ? kShownBars : std::min<int32_t>(kShownBars, static_cast<int32_t>(rows_.size()));
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(std::max(1, visibleCount_));
     chainStart_ = true;
 }
 
 void AnalyseLegalUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
-    for (VCButton* button : funcButtons)
+    for (VCButton* button : funcButtons_)
         button->down = button == sender;
-    const bool funds = sender == funcButtons[1];
-    detailListBox->visible = !funds;
-    fundsListBox->visible = funds;
-    description->visible = funds;
+    const bool funds = sender == funcButtons_[1];
+    detailListBox_->visible = !funds;
+    fundsListBox_->visible = funds;
+    description_->visible = funds;
 }

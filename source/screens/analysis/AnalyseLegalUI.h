@@ -50,14 +50,14 @@ public:
     explicit AnalyseLegalUI(SelectedStock* stock = nullptr);
     ~AnalyseLegalUI() override;
 
-    PANEL_CLASS(AnalyseLegalUI, stock)
+    PANEL_CLASS(AnalyseLegalUI, stock_)
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void OnVisibleChanged(bool visible) override;
     void OnResize(int32_t width, int32_t height) override;
 
-    size_t RowCount() const override { return rows.size(); }
-    const DayChartRow* DayRow(size_t index) const override { return &rows[index]; }
+    size_t RowCount() const override { return rows_.size(); }
+    const DayChartRow* DayRow(size_t index) const override { return &rows_[index]; }
 
     // ---- Rows, tables and texts (AnalyseLegalUIRows.cpp) ----
     void RebuildFromData();
@@ -74,11 +74,15 @@ public:
     void PaintFundCell(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- State, for the owner and the tests ----
-    const std::vector<LegalRow>& GetRows() const { return rows; }
-    int32_t GetMode() const { return mode; }
+    const std::vector<LegalRow>& GetRows() const { return rows_; }
+    int32_t GetMode() const { return mode_; }
+    const std::array<VCButton*, 3>& GetDateButtons() const { return dateButtons_; }
+    const std::array<VCButton*, 2>& GetFuncButtons() const { return funcButtons_; }
+    VCListBox* GetFundsListBox() const { return fundsListBox_; }
+    VCHTMLViewer* GetDescriptionViewer() const { return description_; }
 
 protected:
-    void ClearRows() override { rows.clear(); }
+    void ClearRows() override { rows_.clear(); }
     void ClearStockTexts() override;
     bool IsChainReply(int32_t id) const override;
     void KeepChainSets();
@@ -92,14 +96,17 @@ protected:
     const LegalRow* RowInSlot(int32_t slot) const;
     void PaintBand(VisualComponent* panel, int32_t band, int32_t top, int32_t height);
 
-    // ---- Controls of this panel (the layout's) ----
-    std::array<VCButton*, 3> dateButtons{};
-    std::array<VCButton*, 2> funcButtons{};
-    VCListBox* fundsListBox = nullptr;
-    VCHTMLViewer* description = nullptr;
+private:
+    friend struct AnalyseLegalUITestPeer;
 
-    std::vector<LegalRow> rows;  // oldest first
-    int32_t mode = kDay;
+    // ---- Controls of this panel (the layout's) ----
+    std::array<VCButton*, 3> dateButtons_{};
+    std::array<VCButton*, 2> funcButtons_{};
+    VCListBox* fundsListBox_ = nullptr;
+    VCHTMLViewer* description_ = nullptr;
+
+    std::vector<LegalRow> rows_;  // oldest first
+    int32_t mode_ = kDay;
 
     KeepId candleSets_[3] = {KeepId::kNone, KeepId::kNone, KeepId::kNone};
     KeepId corporateSet_ = KeepId::kNone;

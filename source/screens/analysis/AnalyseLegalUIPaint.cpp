@@ -40,26 +40,26 @@ VCColor LegalColour(const float c[4]) {
 
 const LegalRow* AnalyseLegalUI::RowInSlot(int32_t slot) const {
     const int64_t index = int64_t{WindowStart()} + slot;
-    if (slot < 0 || slot >= visibleCount || index < 0 || index >= static_cast<int64_t>(rows.size()))
+    if (slot < 0 || slot >= visibleCount_ || index < 0 || index >= static_cast<int64_t>(rows_.size()))
         return nullptr;
-    return &rows[static_cast<size_t>(index)];
+    return &rows_[static_cast<size_t>(index)];
 }
 
 void AnalyseLegalUI::ComputeScales() {
-    if (rows.empty() || !ControlsComplete())
+    if (rows_.empty() || !ControlsComplete())
         return;
     const DayChartWindow window = Window();
-    const DayRowInSlot rowInSlot = RowsInWindow(rows, window);
+    const DayRowInSlot rowInSlot = RowsInWindow(rows_, window);
     DayPriceScale scale = ScaleDayPrices(window, rowInSlot);
-    priceTop = scale.top;
-    priceBottom = scale.bottom;
-    highIndex = scale.highIndex;
-    lowIndex = scale.lowIndex;
-    axisLabels = std::move(scale.labels);
+    priceTop_ = scale.top;
+    priceBottom_ = scale.bottom;
+    highIndex_ = scale.highIndex;
+    lowIndex_ = scale.lowIndex;
+    axisLabels_ = std::move(scale.labels);
     int64_t most[kBandCount], least[kBandCount];
     std::fill(std::begin(most), std::end(most), -99999999);
     std::fill(std::begin(least), std::end(least), 99999999);
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const LegalRow* row = RowInSlot(i);
         if (!row)
             break;
@@ -73,8 +73,8 @@ void AnalyseLegalUI::ComputeScales() {
     for (size_t c = 0; c < kBandCount; ++c) {
         // A window without a row leaves the start values; their absolute values bound nothing.
         const int64_t m = most[c] < least[c] ? 0 : std::max(std::llabs(most[c]), std::llabs(least[c]));
-        bandMax[c] = static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max()));
-        bandMin[c] = -bandMax[c];
+        bandMax_[c] = static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max()));
+        bandMin_[c] = -bandMax_[c];
     }
 }
 
@@ -82,26 +82,26 @@ void AnalyseLegalUI::ComputeScales() {
 // The bands
 
 void AnalyseLegalUI::PaintBands(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != bigPanel)
+    if (!ControlsComplete() || sender != bigPanel_)
         return;
-    VisualComponent* panel = bigPanel;
-    const int32_t S = std::max(0, (panel->height - dateLabel->height) / 3);
-    const int32_t T = largeNameLabel->height;
+    VisualComponent* panel = bigPanel_;
+    const int32_t S = std::max(0, (panel->height - dateLabel_->height) / 3);
+    const int32_t T = largeNameLabel_->height;
     for (int32_t k = 0; k < kBandCount; ++k)
         PaintBand(panel, k, k * S + T, S - T);
-    if (rows.empty())
+    if (rows_.empty())
         return;
     DrawBandTitlesAndCrossHair(panel, S);
 }
 
 void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top, int32_t height) {
-    if (rows.empty()) {
-        kit::DrawOver(emptyLabel, panel);
+    if (rows_.empty()) {
+        kit::DrawOver(emptyLabel_, panel);
         return;
     }
     panel->canvas.SetClip(nullptr);
-    const int32_t most = bandMax[static_cast<size_t>(band)];
-    const int32_t least = bandMin[static_cast<size_t>(band)];
+    const int32_t most = bandMax_[static_cast<size_t>(band)];
+    const int32_t least = bandMin_[static_cast<size_t>(band)];
     panel->canvas.color = LegalColour(kLegalBandGrey);
     std::string text;
     for (int32_t j = 0; j < 3; ++j) {
@@ -109,8 +109,8 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
         panel->canvas.MoveTo(0, y);
         panel->canvas.LineTo(panel->width, y);
         const int64_t value = j == 0 ? most : j == 1 ? (int64_t{most} - least) / 2 + least : least;
-        numLabel->caption = GetText(text, texts::kInteger, value);
-        kit::DrawPlaced(numLabel, numLabel->left, panel->top + y - numLabel->height / 2);
+        numLabel_->caption = GetText(text, texts::kInteger, value);
+        kit::DrawPlaced(numLabel_, numLabel_->left, panel->top + y - numLabel_->height / 2);
     }
     if (most == least)
         return;
@@ -121,8 +121,8 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
     const float middle = static_cast<float>(panel->top + top + half);
     const DayChartWindow window = Window();
     std::vector<ChartColoredVertex> bars;
-    float accumulated = static_cast<float>(dateLabel->width);
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    float accumulated = static_cast<float>(dateLabel_->width);
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const LegalRow* row = RowInSlot(i);
         if (!row)
             break;
@@ -134,18 +134,18 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
         const int64_t b = v > 0 ? int64_t{v} * half / most : v < 0 ? int64_t{v} * half / least : 0;
         if (b > 0) {
             const float h = static_cast<float>(b);
-            charts::AddRect(bars, x - 0.375f * barWidth, v > 0 ? middle - h : middle, x + 0.375f * barWidth,
-                              v > 0 ? middle : middle + h, palette::SignColour(v));
+            charts::AddRect(bars, x - 0.375f * barWidth_, v > 0 ? middle - h : middle,
+                              x + 0.375f * barWidth_, v > 0 ? middle : middle + h, palette::SignColour(v));
         }
-        accumulated += barWidth;
-        if (!row->axisLabel.empty() && accumulated >= static_cast<float>(dateLabel->width)) {
+        accumulated += barWidth_;
+        if (!row->axisLabel.empty() && accumulated >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kLegalChartGrey);
             GLDrawLine(x, static_cast<float>(panel->top + top), x,
                        static_cast<float>(panel->top + top + height), 1.0f);
             // Only the last band carries the date labels; the others' lines follow every marked row.
             if (band == kBandCount - 1) {
-                dateLabel->caption = row->axisLabel;
-                charts::DrawAt(dateLabel, charts::Whole(x - dateLabel->width / 2.0f),
+                dateLabel_->caption = row->axisLabel;
+                charts::DrawAt(dateLabel_, charts::Whole(x - dateLabel_->width / 2.0f),
                                  panel->top + top + height);
                 accumulated = 0.0f;
             }
@@ -153,8 +153,8 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
     }
     GLDrawColoredTriangles(bars);
     panel->canvas.SetClip(nullptr);
-    if (band == kBandCount - 1 && hoverActive && hoverX >= 0 && hoverY >= 0) {
-        DrawDayHoverDate(ChartControls(), panel, hoverX);
+    if (band == kBandCount - 1 && hoverActive_ && hoverX_ >= 0 && hoverY_ >= 0) {
+        DrawDayHoverDate(ChartControls(), panel, hoverX_);
     }
 }
 

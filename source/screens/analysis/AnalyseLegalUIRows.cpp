@@ -142,26 +142,26 @@ std::string LegalBandTitle(int32_t band, const LegalRow& row) {
 // Rows
 
 void AnalyseLegalUI::LoadRows() {
-    rows.clear();
+    rows_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (!center || stockNo.empty())
         return;
-    GuardedList<datacenter::CandleChartData>& list = mode == kWeek    ? center->candleChartList2
-                                                     : mode == kMonth ? center->candleChartList3
-                                                                      : center->candleChartList1;
+    GuardedList<datacenter::CandleChartData>& list = mode_ == kWeek    ? center->candleChartList2
+                                                     : mode_ == kMonth ? center->candleChartList3
+                                                                       : center->candleChartList1;
     // Lists filed for another stock (a reply that came late) are not read.
     if (charts::HeldFor(list, stockNo) == 0)
         return;
-    const bool corporate = mode == kDay && charts::HeldFor(center->corporateList1, stockNo) > 0;
+    const bool corporate = mode_ == kDay && charts::HeldFor(center->corporateList1, stockNo) > 0;
     int32_t previousYear = 0, previousMonth = 0;
     // The reply reader files the bars newest first; the rows run oldest first.
     for (size_t i = list.Size(); i-- > 0;) {
         const RefPtr<datacenter::CandleChartData> record = list.At(i);
         LegalRow row;
-        if (!record || !ReadLegalRow(row, *record, mode, previousYear, previousMonth))
+        if (!record || !ReadLegalRow(row, *record, mode_, previousYear, previousMonth))
             continue;
-        if (mode == kDay) {
+        if (mode_ == kDay) {
             row.ma5 = FiniteOr0(record->figure1);
             row.ma20 = FiniteOr0(record->figure3);
             row.ma60 = FiniteOr0(record->figure4);
@@ -173,14 +173,14 @@ void AnalyseLegalUI::LoadRows() {
                 row.thirdNet = figures->figure18;
                 row.totalNet = figures->figure45;
             }
-            rows.push_back(std::move(row));
+            rows_.push_back(std::move(row));
         } else {
             row.totalNet = record->figure7;
             row.firstNet = record->figure8;
             row.secondNet = record->figure9;
             row.thirdNet = record->figure10;
-            rows.push_back(std::move(row));
-            ComputeLegalAverages(rows, rows.size() - 1);
+            rows_.push_back(std::move(row));
+            ComputeLegalAverages(rows_, rows_.size() - 1);
         }
     }
     MergeLiveQuote();
@@ -189,18 +189,18 @@ void AnalyseLegalUI::LoadRows() {
 void AnalyseLegalUI::RebuildFromData() {
     if (!ControlsComplete())
         return;
-    detailListBox->SetItems({});
+    detailListBox_->SetItems({});
     LoadRows();
-    pendingSummaryRow = -1;
-    if (rows.empty()) {
-        hoverActive = false;
-        hoverX = hoverY = -1;
+    pendingSummaryRow_ = -1;
+    if (rows_.empty()) {
+        hoverActive_ = false;
+        hoverX_ = hoverY_ = -1;
         return;
     }
     std::vector<std::string> cells;
-    cells.reserve(rows.size() * kTableColumns);
-    for (size_t i = rows.size(); i-- > 0;) {
-        const LegalRow& row = rows[i];
+    cells.reserve(rows_.size() * kTableColumns);
+    for (size_t i = rows_.size(); i-- > 0;) {
+        const LegalRow& row = rows_[i];
         if (!row.fromReply)
             continue;
         cells.push_back(row.dateText);
@@ -210,57 +210,57 @@ void AnalyseLegalUI::RebuildFromData() {
         // Three nets near the int32 range would overflow their sum.
         cells.push_back(LegalText(texts::kInteger, int64_t{row.firstNet} + row.secondNet + row.thirdNet));
     }
-    detailListBox->SetItems(cells);
+    detailListBox_->SetItems(cells);
     ShowFunds(BuildLegalFunds());
-    GetScrollCtrl()->SetTarget(detailListBox->verticalBar, false);
+    GetScrollCtrl()->SetTarget(detailListBox_->verticalBar, false);
 
-    const int32_t n = static_cast<int32_t>(rows.size());
+    const int32_t n = static_cast<int32_t>(rows_.size());
     // A window of 0 slots (a period without rows before) grows back to the rows that arrived.
-    visibleCount = std::clamp(visibleCount, 1, n);
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
-    scrollBar->max = std::max(n - visibleCount, 0);
-    scrollBar->position = scrollBar->max;
-    hoverX = hoverY = -1;
-    hoverActive = false;
-    hoverIndex = -1;
+    visibleCount_ = std::clamp(visibleCount_, 1, n);
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar_->max = std::max(n - visibleCount_, 0);
+    scrollBar_->position = scrollBar_->max;
+    hoverX_ = hoverY_ = -1;
+    hoverActive_ = false;
+    hoverIndex_ = -1;
     RefreshLatestSummary();
     ComputeScales();
 }
 
 void AnalyseLegalUI::ShowFunds(const LegalFunds& funds) {
-    fundsListBox->SetItems(funds.cells);
-    description->source.assign(1, funds.summary);
-    description->Reformat(false, 0);
-    description->height = description->contentHeight;
-    const int32_t bottom = bgPanel->top + bgPanel->height;
-    fundsListBox->top = description->top + description->height;
-    fundsListBox->height = std::max(0, bottom - fundsListBox->top);
+    fundsListBox_->SetItems(funds.cells);
+    description_->source.assign(1, funds.summary);
+    description_->Reformat(false, 0);
+    description_->height = description_->contentHeight;
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    fundsListBox_->top = description_->top + description_->height;
+    fundsListBox_->height = std::max(0, bottom - fundsListBox_->top);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The live quote
 
 void AnalyseLegalUI::MergeLiveQuote() {
-    if (rows.empty() || !IsNowAtOrAfter(9, 0))
+    if (rows_.empty() || !IsNowAtOrAfter(9, 0))
         return;
     charts::LiveMatch live;
     if (!charts::ReadLiveMatch(StockNo(), live))
         return;
     const std::string today = LegalText(texts::kDate, live.year, live.month, live.day);
-    LegalRow& newest = rows.back();
+    LegalRow& newest = rows_.back();
     int32_t year = 0, month = 0, day = 0;
     const bool dated = std::sscanf(newest.dateKey.c_str(), "%04d/%02d/%02d", &year, &month, &day) == 3;
     bool same = false;
-    if (mode == kDay)
+    if (mode_ == kDay)
         same = newest.dateKey == today;
-    else if (mode == kWeek)
+    else if (mode_ == kWeek)
         // Week numbers only: a match in early January after a bar of late December makes a new bar.
         same = dated && WeekOfYear(year, month, day) == WeekOfYear(live.year, live.month, live.day);
     else
         same = dated && year == live.year && month == live.month;
     if (same) {
         newest.close = live.price;
-        if (mode == kDay) {
+        if (mode_ == kDay) {
             newest.high = live.high;
             newest.low = live.low;
         } else {
@@ -274,24 +274,24 @@ void AnalyseLegalUI::MergeLiveQuote() {
         LegalRow row;
         FillLiveRow(row, live);
         row.longDateText = LegalText(kTextLongDate, live.year, live.month, live.day);
-        rows.push_back(std::move(row));
+        rows_.push_back(std::move(row));
         KeepNewestInView();
     }
     // Day rows carry the service's averages; the merged bar's own are recomputed from the closes.
-    ComputeLegalAverages(rows, rows.size() - 1);
+    ComputeLegalAverages(rows_, rows_.size() - 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Summaries
 
 void AnalyseLegalUI::BuildSummary(size_t index, bool withPrevious) {
-    if (index >= rows.size() || !ControlsComplete())
+    if (index >= rows_.size() || !ControlsComplete())
         return;
-    const LegalRow& row = rows[index];
-    const LegalRow* previous = withPrevious && index > 0 ? &rows[index - 1] : nullptr;
+    const LegalRow& row = rows_[index];
+    const LegalRow* previous = withPrevious && index > 0 ? &rows_[index - 1] : nullptr;
     const std::string line = DayBarSummary(row, previous);
-    descriptionViewer->source.assign(1, line);
-    descriptionViewer->Reformat(false, 0);
+    descriptionViewer_->source.assign(1, line);
+    descriptionViewer_->Reformat(false, 0);
     for (int32_t k = 0; k < kBandCount; ++k)
         SetBandTitle(static_cast<size_t>(k), LegalBandTitle(k, row));
 }

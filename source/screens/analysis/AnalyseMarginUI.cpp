@@ -81,8 +81,8 @@ void AnalyseMarginUI::OnCreate(UIBindings* bindings) {
 
 void AnalyseMarginUI::OnClose() {
     keeps_.ReleaseAll();
-    rows.clear();
-    pendingSummaryRow = -1;
+    rows_.clear();
+    pendingSummaryRow_ = -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -92,8 +92,8 @@ void AnalyseMarginUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
     if (!ControlsComplete())
         return;
-    LayoutDayChart({detailListBox});
-    descriptionViewer->Update();
+    LayoutDayChart({detailListBox_});
+    descriptionViewer_->Update();
     FinishDayChartLayout();
 }
 
@@ -102,7 +102,7 @@ void AnalyseMarginUI::OnResize(int32_t width, int32_t height) {
 
 void AnalyseMarginUI::ClearStockTexts() {
     // The table of the stock left behind goes with its rows.
-    detailListBox->SetItems({});
+    detailListBox_->SetItems({});
 }
 
 void AnalyseMarginUI::KeepChainSets() {
@@ -165,9 +165,9 @@ void AnalyseMarginUI::AskCorporate() {
 void AnalyseMarginUI::LoadRows() {
     if (!ControlsComplete())
         return;
-    detailListBox->SetItems({});
-    rows.clear();
-    pendingSummaryRow = -1;
+    detailListBox_->SetItems({});
+    rows_.clear();
+    pendingSummaryRow_ = -1;
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     // Lists filed for another stock (a reply that came late) are not read.
@@ -206,34 +206,34 @@ void AnalyseMarginUI::LoadRows() {
                 row.band3 = figures->figure33;
             }
             row.fromReply = true;
-            rows.push_back(std::move(row));
+            rows_.push_back(std::move(row));
         }
     }
     std::vector<std::string> cells;
-    cells.reserve(rows.size() * kTableColumns);
-    for (size_t i = rows.size(); i-- > 0;) {
-        const MarginRow& row = rows[i];
+    cells.reserve(rows_.size() * kTableColumns);
+    for (size_t i = rows_.size(); i-- > 0;) {
+        const MarginRow& row = rows_[i];
         cells.push_back(row.dateText);
         for (int32_t figure : {row.detail1, row.detail2, row.detail3, row.detail4})
             cells.push_back(MarginText(texts::kInteger, figure));
     }
-    detailListBox->SetItems(cells);
-    GetScrollCtrl()->SetTarget(detailListBox->verticalBar, false);
+    detailListBox_->SetItems(cells);
+    GetScrollCtrl()->SetTarget(detailListBox_->verticalBar, false);
     MergeLiveQuote();
-    if (rows.empty()) {
-        hoverActive = false;
-        hoverX = hoverY = -1;
+    if (rows_.empty()) {
+        hoverActive_ = false;
+        hoverX_ = hoverY_ = -1;
         return;
     }
-    const int32_t n = static_cast<int32_t>(rows.size());
+    const int32_t n = static_cast<int32_t>(rows_.size());
     // A window of 0 slots grows back to the rows that arrived.
-    visibleCount = std::clamp(visibleCount, 1, n);
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
-    scrollBar->max = std::max(n - visibleCount, 0);
-    scrollBar->position = scrollBar->max;
-    hoverX = hoverY = -1;
-    hoverActive = false;
-    hoverIndex = -1;
+    visibleCount_ = std::clamp(visibleCount_, 1, n);
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar_->max = std::max(n - visibleCount_, 0);
+    scrollBar_->position = scrollBar_->max;
+    hoverX_ = hoverY_ = -1;
+    hoverActive_ = false;
+    hoverIndex_ = -1;
     // After the cross-hair is off: a hovered day of the old rows must not keep the newest day's summary away.
     RefreshLatestSummary();
     ComputeScales();
@@ -243,13 +243,13 @@ void AnalyseMarginUI::LoadRows() {
 // The live quote
 
 void AnalyseMarginUI::MergeLiveQuote() {
-    if (rows.empty() || !IsNowAtOrAfter(9, 0))
+    if (rows_.empty() || !IsNowAtOrAfter(9, 0))
         return;
     charts::LiveMatch live;
     if (!charts::ReadLiveMatch(StockNo(), live))
         return;
     const std::string today = MarginText(texts::kDate, live.year, live.month, live.day);
-    MarginRow& newest = rows.back();
+    MarginRow& newest = rows_.back();
     if (newest.dateKey == today) {
         newest.close = live.price;
         newest.high = live.high;
@@ -257,22 +257,22 @@ void AnalyseMarginUI::MergeLiveQuote() {
     } else {
         MarginRow row;
         FillLiveRow(row, live);
-        rows.push_back(std::move(row));
+        rows_.push_back(std::move(row));
         KeepNewestInView();
     }
-    ComputeDayAverages(rows, rows.size() - 1);
+    ComputeDayAverages(rows_, rows_.size() - 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Summaries
 
 void AnalyseMarginUI::BuildSummary(size_t index, bool withPrevious) {
-    if (index >= rows.size() || !ControlsComplete())
+    if (index >= rows_.size() || !ControlsComplete())
         return;
-    const MarginRow& row = rows[index];
-    descriptionViewer->source.assign(
-        1, DayBarSummary(row, withPrevious && index > 0 ? &rows[index - 1] : nullptr));
-    descriptionViewer->Reformat(false, 0);
+    const MarginRow& row = rows_[index];
+    descriptionViewer_->source.assign(
+        1, DayBarSummary(row, withPrevious && index > 0 ? &rows_[index - 1] : nullptr));
+    descriptionViewer_->Reformat(false, 0);
     for (int32_t k = 0; k < kBandCount; ++k)
         SetBandTitle(static_cast<size_t>(k), MarginBandTitle(k, row));
 }

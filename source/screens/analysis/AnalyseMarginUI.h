@@ -34,13 +34,13 @@ public:
     explicit AnalyseMarginUI(SelectedStock* stock = nullptr);
     ~AnalyseMarginUI() override;
 
-    PANEL_CLASS(AnalyseMarginUI, stock)
+    PANEL_CLASS(AnalyseMarginUI, stock_)
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void OnResize(int32_t width, int32_t height) override;
 
-    size_t RowCount() const override { return rows.size(); }
-    const DayChartRow* DayRow(size_t index) const override { return &rows[index]; }
+    size_t RowCount() const override { return rows_.size(); }
+    const DayChartRow* DayRow(size_t index) const override { return &rows_[index]; }
 
     // ---- Rows and texts (AnalyseMarginUI.cpp) ----
     void LoadRows();
@@ -52,10 +52,10 @@ public:
     void PaintBands(VisualComponent* sender, const VCEventArgs& args) override;
 
     // ---- State, for the owner and the tests ----
-    const std::vector<MarginRow>& GetRows() const { return rows; }
+    const std::vector<MarginRow>& GetRows() const { return rows_; }
 
 protected:
-    void ClearRows() override { rows.clear(); }
+    void ClearRows() override { rows_.clear(); }
     void ClearStockTexts() override;
     void KeepChainSets();
     // The chain: the daily K-line rows, then the corporate rows, then the rows.
@@ -66,7 +66,8 @@ protected:
     const MarginRow* RowInSlot(int32_t slot) const;
     void PaintBand(VisualComponent* panel, int32_t band, int32_t top, int32_t height);
 
-    std::vector<MarginRow> rows;  // oldest first
+private:
+    std::vector<MarginRow> rows_;  // oldest first
 
     KeepId candleSet_ = KeepId::kNone;
     KeepId corporateSet_ = KeepId::kNone;

@@ -52,23 +52,23 @@ void MarginBandRange(const std::vector<int32_t>& values, int32_t& most, int32_t&
 
 const MarginRow* AnalyseMarginUI::RowInSlot(int32_t slot) const {
     const int64_t index = int64_t{WindowStart()} + slot;
-    if (slot < 0 || slot >= visibleCount || index < 0 || index >= static_cast<int64_t>(rows.size()))
+    if (slot < 0 || slot >= visibleCount_ || index < 0 || index >= static_cast<int64_t>(rows_.size()))
         return nullptr;
-    return &rows[static_cast<size_t>(index)];
+    return &rows_[static_cast<size_t>(index)];
 }
 
 void AnalyseMarginUI::ComputeScales() {
-    if (rows.empty() || !ControlsComplete())
+    if (rows_.empty() || !ControlsComplete())
         return;
     const DayChartWindow window = Window();
-    DayPriceScale scale = ScaleDayPrices(window, RowsInWindow(rows, window));
-    priceTop = scale.top;
-    priceBottom = scale.bottom;
-    highIndex = scale.highIndex;
-    lowIndex = scale.lowIndex;
-    axisLabels = std::move(scale.labels);
+    DayPriceScale scale = ScaleDayPrices(window, RowsInWindow(rows_, window));
+    priceTop_ = scale.top;
+    priceBottom_ = scale.bottom;
+    highIndex_ = scale.highIndex;
+    lowIndex_ = scale.lowIndex;
+    axisLabels_ = std::move(scale.labels);
     std::vector<int32_t> values[kBandCount];
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const MarginRow* row = RowInSlot(i);
         if (!row)
             break;
@@ -78,22 +78,22 @@ void AnalyseMarginUI::ComputeScales() {
             values[k].push_back(row->*kMarginBands[k]);
     }
     for (size_t k = 0; k < kBandCount; ++k)
-        MarginBandRange(values[k], bandMax[k], bandMin[k]);
+        MarginBandRange(values[k], bandMax_[k], bandMin_[k]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The bands
 
 void AnalyseMarginUI::PaintBands(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != bigPanel)
+    if (!ControlsComplete() || sender != bigPanel_)
         return;
-    VisualComponent* panel = bigPanel;
-    if (rows.empty()) {
-        kit::DrawOver(emptyLabel, panel);
+    VisualComponent* panel = bigPanel_;
+    if (rows_.empty()) {
+        kit::DrawOver(emptyLabel_, panel);
         return;
     }
-    const int32_t m = std::max(0, (panel->height - dateLabel->height) / 3);
-    const int32_t t = largeNameLabel->height;
+    const int32_t m = std::max(0, (panel->height - dateLabel_->height) / 3);
+    const int32_t t = largeNameLabel_->height;
     for (int32_t k = 0; k < kBandCount; ++k)
         PaintBand(panel, k, k * m + t, std::max(0, m - t));
     DrawBandTitlesAndCrossHair(panel, m);
@@ -101,8 +101,8 @@ void AnalyseMarginUI::PaintBands(VisualComponent* sender, const VCEventArgs&) {
 
 void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top, int32_t height) {
     panel->canvas.SetClip(nullptr);
-    const int32_t most = bandMax[static_cast<size_t>(band)];
-    const int32_t least = bandMin[static_cast<size_t>(band)];
+    const int32_t most = bandMax_[static_cast<size_t>(band)];
+    const int32_t least = bandMin_[static_cast<size_t>(band)];
     panel->canvas.color =
         VCColor(kMarginBandGrey[0], kMarginBandGrey[1], kMarginBandGrey[2], kMarginBandGrey[3]);
     std::string text;
@@ -111,9 +111,9 @@ void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t to
         panel->canvas.MoveTo(0, j == 2 ? top + height : y);
         panel->canvas.LineTo(panel->width, j == 2 ? top + height : y);
         const int64_t value = j == 0 ? most : j == 1 ? (int64_t{most} - least) / 2 + least : least;
-        numLabel->caption = GetText(text, texts::kInteger, value);
-        kit::DrawPlaced(numLabel, numLabel->left,
-                        panel->top + (j == 2 ? top + height : y) - numLabel->height / 2);
+        numLabel_->caption = GetText(text, texts::kInteger, value);
+        kit::DrawPlaced(numLabel_, numLabel_->left,
+                        panel->top + (j == 2 ? top + height : y) - numLabel_->height / 2);
     }
     if (most == least)
         return;
@@ -123,9 +123,9 @@ void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t to
     const float L = static_cast<float>(panel->left);
     const float bottom = static_cast<float>(panel->top + top + height);
     std::vector<ChartColoredVertex> bars;
-    float accumulated = static_cast<float>(dateLabel->width);
+    float accumulated = static_cast<float>(dateLabel_->width);
     const bool lastBand = band == kBandCount - 1;
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const MarginRow* row = RowInSlot(i);
         if (!row)
             break;
@@ -136,16 +136,16 @@ void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t to
         // In 64 bits: a balance near the int32 range times the band's height would overflow.
         const int64_t b = (int64_t{v} - least) * height / (int64_t{most} - least);
         if (b > 0)
-            charts::AddRect(bars, x - 0.375f * barWidth, bottom - static_cast<float>(b),
-                              x + 0.375f * barWidth, bottom, kMarginBarColour);
-        accumulated += barWidth;
-        if (!row->axisLabel.empty() && accumulated >= static_cast<float>(dateLabel->width)) {
+            charts::AddRect(bars, x - 0.375f * barWidth_, bottom - static_cast<float>(b),
+                              x + 0.375f * barWidth_, bottom, kMarginBarColour);
+        accumulated += barWidth_;
+        if (!row->axisLabel.empty() && accumulated >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kMarginDateGrey);
             GLDrawLine(x, static_cast<float>(panel->top + top), x, bottom, 1.0f);
             // Only the last band carries the date labels; the others' lines follow every marked row.
             if (lastBand) {
-                dateLabel->caption = row->axisLabel;
-                charts::DrawAt(dateLabel, charts::Whole(x - dateLabel->width / 2.0f),
+                dateLabel_->caption = row->axisLabel;
+                charts::DrawAt(dateLabel_, charts::Whole(x - dateLabel_->width / 2.0f),
                                  charts::Whole(bottom));
                 accumulated = 0.0f;
             }
@@ -153,12 +153,12 @@ void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t to
     }
     GLDrawColoredTriangles(bars);
     panel->canvas.SetClip(nullptr);
-    if (lastBand && hoverActive && hoverX >= 0 && hoverY >= 0)
-        DrawDayHoverDate(ChartControls(), panel, hoverX);
+    if (lastBand && hoverActive_ && hoverX_ >= 0 && hoverY_ >= 0)
+        DrawDayHoverDate(ChartControls(), panel, hoverX_);
 }
 
 void AnalyseMarginUI::SetHoverCaptions(const DayChartRow& row) {
-    xLabel->caption = row.dateText;
+    xLabel_->caption = row.dateText;
     std::string text;
-    yLabel->caption = GetText(text, texts::kOneDecimal, static_cast<double>(row.close));
+    yLabel_->caption = GetText(text, texts::kOneDecimal, static_cast<double>(row.close));
 }

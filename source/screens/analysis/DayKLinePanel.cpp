@@ -27,13 +27,13 @@ constexpr float kDayPanelCrossColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.
 
 }  // namespace
 
-DayKLinePanel::DayKLinePanel(SelectedStock* selected) : stock(selected) {
-    for (auto& colour : palette)
+DayKLinePanel::DayKLinePanel(SelectedStock* selected) : stock_(selected) {
+    for (auto& colour : palette_)
         colour = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (auto& document : titleDocuments)
+    for (auto& document : titleDocuments_)
         document = std::make_unique<HTMLDocument>();
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 // The title label lends a title document only while it lays out or draws it, never past that.
@@ -43,13 +43,12 @@ bool DayKLinePanel::Open(bool activate) {
     return kit::OpenWhenComplete(*this, activate);
 }
 
-
 std::string DayKLinePanel::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 int32_t DayKLinePanel::WindowStart() const {
-    return scrollBar ? scrollBar->position : 0;
+    return scrollBar_ ? scrollBar_->position : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -71,20 +70,20 @@ void DayKLinePanel::OnVisibleChanged(bool visible) {
     if (!visible || !ControlsComplete())
         return;
     ResetForStock();
-    scrollBar->pageSize = chartPanel->width / 10;
+    scrollBar_->pageSize = chartPanel_->width / 10;
 }
 
 void DayKLinePanel::ResetForStock() {
     chainStart_ = true;
     ClearRows();
-    visibleCount = kShownBars;
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
-    scrollBar->max = scrollBar->position = 0;
-    hoverX = hoverY = -1;
-    hoverIndex = -1;
-    hoverActive = false;
-    pendingSummaryRow = -1;
-    GetText(emptyLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    visibleCount_ = kShownBars;
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar_->max = scrollBar_->position = 0;
+    hoverX_ = hoverY_ = -1;
+    hoverIndex_ = -1;
+    hoverActive_ = false;
+    pendingSummaryRow_ = -1;
+    GetText(emptyLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 bool DayKLinePanel::IsChainReply(int32_t id) const {
@@ -116,8 +115,8 @@ void DayKLinePanel::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change
     if (change == SelectedStock::Change::kStock) {
         ResetForStock();
         ClearStockTexts();
-        descriptionViewer->source.clear();
-        descriptionViewer->Reformat(false, 0);
+        descriptionViewer_->source.clear();
+        descriptionViewer_->Reformat(false, 0);
     } else if (change == SelectedStock::Change::kQuote && RowCount() > 0) {
         MergeLiveQuote();
         // The merged bar may be new, or reach past the window's price range.
@@ -137,38 +136,38 @@ void DayKLinePanel::FillLiveRow(DayChartRow& row, const charts::LiveMatch& live)
 }
 
 void DayKLinePanel::KeepNewestInView() {
-    if (!ControlsComplete() || visibleCount <= 0)
+    if (!ControlsComplete() || visibleCount_ <= 0)
         return;
     const int32_t n = static_cast<int32_t>(RowCount());
-    const bool atNewest = scrollBar->position >= scrollBar->max;
-    scrollBar->max = std::max(n - visibleCount, 0);
+    const bool atNewest = scrollBar_->position >= scrollBar_->max;
+    scrollBar_->max = std::max(n - visibleCount_, 0);
     if (atNewest)
-        scrollBar->position = scrollBar->max;
+        scrollBar_->position = scrollBar_->max;
 }
 
 void DayKLinePanel::LayoutDayChart(std::initializer_list<VisualComponent*> tables) {
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = bgPanel->top + bgPanel->height;
-    scrollBar->top = bottom - scrollBar->height;
-    bigBasePanel->height = std::max(0, scrollBar->top - bigBasePanel->top);
-    bigPanel->height = std::max(0, scrollBar->top - bigPanel->top);
-    detailBasePanel->height = std::max(0, bottom - detailBasePanel->top);
-    detailListBox->height = std::max(0, bottom - detailListBox->top);
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    scrollBar_->top = bottom - scrollBar_->height;
+    bigBasePanel_->height = std::max(0, scrollBar_->top - bigBasePanel_->top);
+    bigPanel_->height = std::max(0, scrollBar_->top - bigPanel_->top);
+    detailBasePanel_->height = std::max(0, bottom - detailBasePanel_->top);
+    detailListBox_->height = std::max(0, bottom - detailListBox_->top);
     // The table column reaches the panel's right edge, whatever rounding the scaling left.
-    const int32_t right = bgPanel->left + bgPanel->width;
+    const int32_t right = bgPanel_->left + bgPanel_->width;
     const int32_t margin = std::max(
-        0, detailBasePanel->left + detailBasePanel->width - (detailListBox->left + detailListBox->width));
-    detailBasePanel->width = std::max(0, right - detailBasePanel->left);
+        0, detailBasePanel_->left + detailBasePanel_->width - (detailListBox_->left + detailListBox_->width));
+    detailBasePanel_->width = std::max(0, right - detailBasePanel_->left);
     for (VisualComponent* table : tables)
         table->width = std::max(0, right - margin - table->left);
-    kit::FitDayTableColumns(*detailListBox);
+    kit::FitDayTableColumns(*detailListBox_);
 }
 
 void DayKLinePanel::FinishDayChartLayout() {
     // A window of no bars yet counts as one slot.
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(std::max(1, visibleCount));
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(std::max(1, visibleCount_));
     ComputeScales();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -183,55 +182,55 @@ void DayKLinePanel::BindDayChart(kit::Required& required) {
         kit::BindHandler(control, this, painter, kHandlerPaint);
         return control;
     };
-    bgPanel = kit::Bind(this, "BgPanel");
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    yPanel = Hidden(kit::Bind(this, "YPanel"));
-    chartPanel = chart("ChartPanel", &Self::PaintChart);
-    trianglePanel = Hidden(kit::Bind<VCBitPanel>(this, "TrianglePanel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    emptyLabel = Hidden(kit::Bind<VCLabel>(this, "EmptyLabel"));
-    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    descriptionViewer = kit::Bind<VCHTMLViewer>(this, "DescriptionViewer");
-    bigBasePanel = kit::Bind(this, "BigBasePanel");
-    bigPanel = chart("BigPanel", &Self::PaintBandPanel);
-    largeNameLabel = Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
-    detailBasePanel = kit::Bind(this, "DetailBasePanel");
-    detailListBox = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnTableTouchDown, kHandlerMouseDown);
-    kit::BindHandler(detailListBox, this, &Self::OnTableTouchMove, kHandlerMouseMove);
-    kit::BindHandler(detailListBox, this, &Self::OnTableTouchUp, kHandlerMouseUp);
-    kit::BindHandler(detailListBox, this, &Self::PaintDetailCell, kHandlerItemDraw);
-    kit::BindHandler(detailListBox, this, &Self::PaintTableHeader, kHandlerLinkHover);
-    scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollBarChange, kHandlerChange);
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    chartPanel_ = chart("ChartPanel", &Self::PaintChart);
+    trianglePanel_ = Hidden(kit::Bind<VCBitPanel>(this, "TrianglePanel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    emptyLabel_ = Hidden(kit::Bind<VCLabel>(this, "EmptyLabel"));
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    descriptionViewer_ = kit::Bind<VCHTMLViewer>(this, "DescriptionViewer");
+    bigBasePanel_ = kit::Bind(this, "BigBasePanel");
+    bigPanel_ = chart("BigPanel", &Self::PaintBandPanel);
+    largeNameLabel_ = Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
+    detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
+    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnTableTouchDown, kHandlerMouseDown);
+    kit::BindHandler(detailListBox_, this, &Self::OnTableTouchMove, kHandlerMouseMove);
+    kit::BindHandler(detailListBox_, this, &Self::OnTableTouchUp, kHandlerMouseUp);
+    kit::BindHandler(detailListBox_, this, &Self::PaintDetailCell, kHandlerItemDraw);
+    kit::BindHandler(detailListBox_, this, &Self::PaintTableHeader, kHandlerLinkHover);
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollBarChange, kHandlerChange);
     std::string text;
-    for (size_t k = 0; k < palette.size(); ++k) {
+    for (size_t k = 0; k < palette_.size(); ++k) {
         const ColorValue colour =
             ParseColorText(GetText(text, kDayPanelPaletteText + static_cast<int32_t>(k)));
-        palette[k] = {colour.red, colour.green, colour.blue, colour.alpha};
+        palette_[k] = {colour.red, colour.green, colour.blue, colour.alpha};
     }
-    if (detailListBox)
-        AddWheelTarget(detailListBox, detailListBox->verticalBar);
+    if (detailListBox_)
+        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
     const std::pair<const char*, const void*> bound[] = {
-        {"BgPanel", bgPanel},
-        {"XPanel", xPanel},
-        {"YPanel", yPanel},
-        {"ChartPanel", chartPanel},
-        {"TrianglePanel", trianglePanel},
-        {"XLabel", xLabel},
-        {"YLabel", yLabel},
-        {"EmptyLabel", emptyLabel},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"MarkLabel", markLabel},
-        {"DescriptionViewer", descriptionViewer},
-        {"BigBasePanel", bigBasePanel},
-        {"BigPanel", bigPanel},
-        {"LargeNameLabel", largeNameLabel},
-        {"DetailBasePanel", detailBasePanel},
-        {"DetailListBox", detailListBox},
-        {"ScrollBar", scrollBar},
+        {"BgPanel", bgPanel_},
+        {"XPanel", xPanel_},
+        {"YPanel", yPanel_},
+        {"ChartPanel", chartPanel_},
+        {"TrianglePanel", trianglePanel_},
+        {"XLabel", xLabel_},
+        {"YLabel", yLabel_},
+        {"EmptyLabel", emptyLabel_},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"MarkLabel", markLabel_},
+        {"DescriptionViewer", descriptionViewer_},
+        {"BigBasePanel", bigBasePanel_},
+        {"BigPanel", bigPanel_},
+        {"LargeNameLabel", largeNameLabel_},
+        {"DetailBasePanel", detailBasePanel_},
+        {"DetailListBox", detailListBox_},
+        {"ScrollBar", scrollBar_},
     };
     for (const auto& control : bound)
         required.push_back(control);
@@ -242,19 +241,20 @@ void DayKLinePanel::BindDayChart(kit::Required& required) {
 
 DayChartWindow DayKLinePanel::Window() const {
     DayChartWindow window;
-    window.visibleCount = visibleCount;
+    window.visibleCount = visibleCount_;
     window.start = WindowStart();
     window.rowCount = RowCount();
-    window.barWidth = barWidth;
-    window.width = chartPanel ? chartPanel->width : 0;
-    window.height = chartPanel ? chartPanel->height : 0;
-    window.priceTop = priceTop;
-    window.priceBottom = priceBottom;
+    window.barWidth = barWidth_;
+    window.width = chartPanel_ ? chartPanel_->width : 0;
+    window.height = chartPanel_ ? chartPanel_->height : 0;
+    window.priceTop = priceTop_;
+    window.priceBottom = priceBottom_;
     return window;
 }
 
 DayChartControls DayKLinePanel::ChartControls() const {
-    return {chartPanel, trianglePanel, numLabel, dateLabel, markLabel, xPanel, xLabel, yPanel, yLabel};
+    return {chartPanel_, trianglePanel_, numLabel_, dateLabel_, markLabel_,
+            xPanel_,     xLabel_,        yPanel_,   yLabel_};
 }
 
 namespace {
@@ -271,16 +271,16 @@ DayRowInSlot DayPanelRows(const DayKLinePanel& panel, const DayChartWindow& wind
 }  // namespace
 
 void DayKLinePanel::PaintChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != chartPanel)
+    if (!ControlsComplete() || sender != chartPanel_)
         return;
     if (RowCount() == 0) {
-        kit::DrawOver(emptyLabel, chartPanel);
+        kit::DrawOver(emptyLabel_, chartPanel_);
         return;
     }
     const DayChartWindow window = Window();
-    const DayPriceScale scale{priceTop, priceBottom, highIndex, lowIndex, axisLabels};
-    PaintDayKLine(ChartControls(), window, DayPanelRows(*this, window), scale, palette,
-                  {hoverActive, hoverX, hoverY}, texts::kOneDecimal);
+    const DayPriceScale scale{priceTop_, priceBottom_, highIndex_, lowIndex_, axisLabels_};
+    PaintDayKLine(ChartControls(), window, DayPanelRows(*this, window), scale, palette_,
+                  {hoverActive_, hoverX_, hoverY_}, texts::kOneDecimal);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -290,54 +290,54 @@ void DayKLinePanel::HoverFromPointer() {
     if (RowCount() == 0 || !ControlsComplete())
         return;
     const DayChartWindow window = Window();
-    const int32_t found = DayHoverSlot(window, DayPanelRows(*this, window), static_cast<float>(pointerX));
+    const int32_t found = DayHoverSlot(window, DayPanelRows(*this, window), static_cast<float>(pointerX_));
     if (found == -1)
         return;
-    hoverIndex = found;
+    hoverIndex_ = found;
     SetHoverBar();
-    hoverActive = true;
+    hoverActive_ = true;
 }
 
 void DayKLinePanel::SetHoverBar() {
-    const int64_t index = int64_t{WindowStart()} + hoverIndex;
+    const int64_t index = int64_t{WindowStart()} + hoverIndex_;
     if (index < 0 || index >= static_cast<int64_t>(RowCount()))
         return;
     const DayChartRow& row = *DayRow(static_cast<size_t>(index));
-    pendingSummaryRow = static_cast<int32_t>(index);
-    hoverX = charts::Whole((hoverIndex + 0.5) * barWidth);
-    hoverY = charts::Whole(Window().PriceY(row.close));
+    pendingSummaryRow_ = static_cast<int32_t>(index);
+    hoverX_ = charts::Whole((hoverIndex_ + 0.5) * barWidth_);
+    hoverY_ = charts::Whole(Window().PriceY(row.close));
     SetHoverCaptions(row);
 }
 
 void DayKLinePanel::SetHoverCaptions(const DayChartRow& row) {
-    xLabel->caption = row.dateKey;
+    xLabel_->caption = row.dateKey;
     std::string text;
-    yLabel->caption = FormatTextArgs(text, "%.02f", static_cast<double>(row.close));
+    yLabel_->caption = FormatTextArgs(text, "%.02f", static_cast<double>(row.close));
 }
 
 void DayKLinePanel::ZoomBy(float delta) {
     const int32_t n = static_cast<int32_t>(RowCount());
     if (n == 0 || !ControlsComplete())
         return;
-    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount, scrollBar->position, delta);
-    visibleCount = std::max(1, window.visibleCount);
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
-    scrollBar->max = window.maximum;
-    scrollBar->position = window.position;
+    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount_, scrollBar_->position, delta);
+    visibleCount_ = std::max(1, window.visibleCount);
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar_->max = window.maximum;
+    scrollBar_->position = window.position;
     ComputeScales();
 }
 
 bool DayKLinePanel::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
-    VisualComponent* hit = kit::PaneUnderWheel(*this, message, {chartPanel, bigPanel}, x, y);
+    VisualComponent* hit = kit::PaneUnderWheel(*this, message, {chartPanel_, bigPanel_}, x, y);
     if (!hit)
         return false;
     if (RowCount() == 0)
         return true;
     ZoomBy(kit::WheelDays(message));
-    if (hoverActive) {
-        pointerX = x;
-        pointerY = y;
+    if (hoverActive_) {
+        pointerX_ = x;
+        pointerY_ = y;
         HoverFromPointer();
     }
     return true;
@@ -348,21 +348,21 @@ void DayKLinePanel::OnScrollBarChange(VisualComponent*, const VCEventArgs&) {
 }
 
 void DayKLinePanel::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (hoverActive) {
-        hoverActive = false;
+    if (hoverActive_) {
+        hoverActive_ = false;
         RefreshLatestSummary();
         return;
     }
-    pointerX = args.x;
-    pointerY = args.y;
+    pointerX_ = args.x;
+    pointerY_ = args.y;
     HoverFromPointer();
 }
 
 void DayKLinePanel::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
-    if (!hoverActive)
+    if (!hoverActive_)
         return;
-    pointerX = args.x;
-    pointerY = args.y;
+    pointerX_ = args.x;
+    pointerY_ = args.y;
     HoverFromPointer();
 }
 
@@ -373,41 +373,42 @@ void DayKLinePanel::RefreshLatestSummary() {
     const size_t n = RowCount();
     if (n == 0)
         return;
-    if (hoverActive && hoverIndex >= 0 && int64_t{WindowStart()} + hoverIndex != static_cast<int64_t>(n) - 1)
+    if (hoverActive_ && hoverIndex_ >= 0 &&
+        int64_t{WindowStart()} + hoverIndex_ != static_cast<int64_t>(n) - 1)
         return;
     BuildSummary(n - 1, n > 1);
 }
 
 void DayKLinePanel::BuildPendingSummary() {
-    if (pendingSummaryRow < 0)
+    if (pendingSummaryRow_ < 0)
         return;
-    const int32_t row = pendingSummaryRow;
-    pendingSummaryRow = -1;
+    const int32_t row = pendingSummaryRow_;
+    pendingSummaryRow_ = -1;
     if (static_cast<size_t>(row) < RowCount())
-        BuildSummary(static_cast<size_t>(row), row >= 1 && hoverIndex >= 1);
+        BuildSummary(static_cast<size_t>(row), row >= 1 && hoverIndex_ >= 1);
 }
 
 void DayKLinePanel::SetBandTitle(size_t band, const std::string& title) {
-    HTMLDocument* own = largeNameLabel->GetDocument();
-    largeNameLabel->SetDocument(titleDocuments[band].get(), true);
-    largeNameLabel->source = {"<b>", title, "</b>"};
-    largeNameLabel->Reformat(false, 0);
-    largeNameLabel->SetDocument(own, true);
+    HTMLDocument* own = largeNameLabel_->GetDocument();
+    largeNameLabel_->SetDocument(titleDocuments_[band].get(), true);
+    largeNameLabel_->source = {"<b>", title, "</b>"};
+    largeNameLabel_->Reformat(false, 0);
+    largeNameLabel_->SetDocument(own, true);
 }
 
 void DayKLinePanel::DrawBandTitlesAndCrossHair(VisualComponent* panel, int32_t step) {
-    for (size_t k = 0; k < titleDocuments.size(); ++k) {
-        largeNameLabel->top = panel->top + static_cast<int32_t>(k) * step;
-        HTMLDocument* own = largeNameLabel->GetDocument();
-        largeNameLabel->SetDocument(titleDocuments[k].get(), true);
-        largeNameLabel->Update();
-        largeNameLabel->Draw();
-        largeNameLabel->SetDocument(own, true);
+    for (size_t k = 0; k < titleDocuments_.size(); ++k) {
+        largeNameLabel_->top = panel->top + static_cast<int32_t>(k) * step;
+        HTMLDocument* own = largeNameLabel_->GetDocument();
+        largeNameLabel_->SetDocument(titleDocuments_[k].get(), true);
+        largeNameLabel_->Update();
+        largeNameLabel_->Draw();
+        largeNameLabel_->SetDocument(own, true);
     }
-    if (!hoverActive || hoverX < 0 || hoverY < 0)
+    if (!hoverActive_ || hoverX_ < 0 || hoverY_ < 0)
         return;
     GLSetColor(kDayPanelCrossColour);
-    const float x = static_cast<float>(panel->left + hoverX);
+    const float x = static_cast<float>(panel->left + hoverX_);
     GLDrawLine(x, static_cast<float>(panel->top), x, static_cast<float>(panel->top + panel->height), 1.0f);
 }
 

@@ -76,7 +76,7 @@ public:
     void PaintDetailCell(VisualComponent* sender, const VCEventArgs& args);
     void PaintTableHeader(VisualComponent* sender, const VCEventArgs& args);
 
-    int32_t GetVisibleCount() const { return visibleCount; }
+    int32_t GetVisibleCount() const { return visibleCount_; }
     int32_t WindowStart() const;
 
 protected:
@@ -116,43 +116,46 @@ protected:
     virtual void SetHoverCaptions(const DayChartRow& row);
     bool OnWheel(const UIMessage& message);
 
-    // ---- Controls (the layout's) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VisualComponent* chartPanel = nullptr;
-    VCBitPanel* trianglePanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* emptyLabel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VCHTMLViewer* descriptionViewer = nullptr;
-    VisualComponent* bigBasePanel = nullptr;
-    VisualComponent* bigPanel = nullptr;
-    VCHTMLViewer* largeNameLabel = nullptr;
-    VisualComponent* detailBasePanel = nullptr;
-    VCListBox* detailListBox = nullptr;
-    VCScrollBar* scrollBar = nullptr;
+    // ---- Controls (the layout's) and chart state the two panels read and set as well ----
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* chartPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* emptyLabel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCHTMLViewer* descriptionViewer_ = nullptr;
+    VisualComponent* bigPanel_ = nullptr;
+    VCHTMLViewer* largeNameLabel_ = nullptr;
+    VCListBox* detailListBox_ = nullptr;
+    VCScrollBar* scrollBar_ = nullptr;
 
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
-    std::array<std::unique_ptr<HTMLDocument>, kBandCount> titleDocuments;
-    int32_t pointerX = 0, pointerY = 0;
-    int32_t hoverX = -1, hoverY = -1;
-    int32_t hoverIndex = -1;
+    SelectedStock* stock_ = nullptr;  // not owned
+    int32_t hoverX_ = -1, hoverY_ = -1;
+    int32_t hoverIndex_ = -1;
     // The row whose summary the next update builds, as an index checked against the rows then: a rebuild in
     // between may have shortened them.
-    int32_t pendingSummaryRow = -1;
-    int32_t visibleCount = kShownBars;
-    float barWidth = 0.0f;
-    float priceTop = 0.0f, priceBottom = 0.0f;
-    int32_t highIndex = 0, lowIndex = 0;
-    std::array<int32_t, kBandCount> bandMax{}, bandMin{};
-    std::vector<PriceAxisLabel> axisLabels;
-    bool hoverActive = false;
-    DayChartPalette palette{};
+    int32_t pendingSummaryRow_ = -1;
+    int32_t visibleCount_ = kShownBars;
+    float barWidth_ = 0.0f;
+    float priceTop_ = 0.0f, priceBottom_ = 0.0f;
+    int32_t highIndex_ = 0, lowIndex_ = 0;
+    std::array<int32_t, kBandCount> bandMax_{}, bandMin_{};
+    std::vector<PriceAxisLabel> axisLabels_;
+    bool hoverActive_ = false;
     // Set by a show, a stock change or the day's reset and taken by the next update.
     bool chainStart_ = false;
+
+private:
+    // ---- Controls and state of the shared chart alone ----
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCBitPanel* trianglePanel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VisualComponent* bigBasePanel_ = nullptr;
+    VisualComponent* detailBasePanel_ = nullptr;
+    SelectedStock::Subscription stockSubscription_;
+    std::array<std::unique_ptr<HTMLDocument>, kBandCount> titleDocuments_;
+    int32_t pointerX_ = 0, pointerY_ = 0;
+    DayChartPalette palette_{};
 };

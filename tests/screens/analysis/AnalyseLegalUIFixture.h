@@ -21,6 +21,11 @@
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
 
+// What the tests set by hand: the period mode a date button would leave.
+struct AnalyseLegalUITestPeer {
+    static void SetMode(AnalyseLegalUI& panel, int32_t mode) { panel.mode_ = mode; }
+};
+
 namespace legaltest {
 
 using OwnerProbe = paneltest::StockProbe;
@@ -28,24 +33,17 @@ using OwnerProbe = paneltest::StockProbe;
 class PanelProbe : public AnalyseLegalUI {
 public:
     using AnalyseLegalUI::AnalyseLegalUI;
-    using AnalyseLegalUI::bandMax;
-    using AnalyseLegalUI::barWidth;
+    using AnalyseLegalUI::bandMax_;
+    using AnalyseLegalUI::barWidth_;
     using AnalyseLegalUI::chainStart_;
-    using AnalyseLegalUI::chartPanel;
-    using AnalyseLegalUI::dateButtons;
-    using AnalyseLegalUI::description;
-    using AnalyseLegalUI::descriptionViewer;
-    using AnalyseLegalUI::detailListBox;
-    using AnalyseLegalUI::funcButtons;
-    using AnalyseLegalUI::fundsListBox;
-    using AnalyseLegalUI::hoverActive;
-    using AnalyseLegalUI::hoverIndex;
-    using AnalyseLegalUI::mode;
-    using AnalyseLegalUI::pendingSummaryRow;
-    using AnalyseLegalUI::pointerX;
-    using AnalyseLegalUI::rows;
-    using AnalyseLegalUI::scrollBar;
-    using AnalyseLegalUI::visibleCount;
+    using AnalyseLegalUI::chartPanel_;
+    using AnalyseLegalUI::descriptionViewer_;
+    using AnalyseLegalUI::detailListBox_;
+    using AnalyseLegalUI::hoverActive_;
+    using AnalyseLegalUI::hoverIndex_;
+    using AnalyseLegalUI::pendingSummaryRow_;
+    using AnalyseLegalUI::scrollBar_;
+    using AnalyseLegalUI::visibleCount_;
 };
 
 // The market clock the tests pin: the K-line panel's (UTC+8 date and time).
@@ -170,7 +168,7 @@ protected:
         paneltest::SetLiveMatch("2330", match, highLow, today, preOpen);
     }
     void Rebuild(int32_t mode) {
-        panel->mode = mode;
+        AnalyseLegalUITestPeer::SetMode(*panel, mode);
         panel->RebuildFromData();
     }
 };

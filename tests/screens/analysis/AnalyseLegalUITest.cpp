@@ -44,17 +44,17 @@ TEST_F(AnalyseLegalUITest, DayRowsJoinTheCorporateRowsAndTheTableListsThemNewest
     FillBars(center, AnalyseLegalUI::kDay, bars);
     OpenPanel();
     Rebuild(AnalyseLegalUI::kDay);
-    ASSERT_EQ(panel->rows.size(), 3u);
-    EXPECT_EQ(panel->rows[0].firstNet, 13);
-    EXPECT_EQ(panel->rows[0].secondNet, -4);
-    EXPECT_EQ(panel->rows[1].firstNet, 0);
-    EXPECT_TRUE(panel->rows[1].fromReply);
+    ASSERT_EQ(panel->GetRows().size(), 3u);
+    EXPECT_EQ(panel->GetRows()[0].firstNet, 13);
+    EXPECT_EQ(panel->GetRows()[0].secondNet, -4);
+    EXPECT_EQ(panel->GetRows()[1].firstNet, 0);
+    EXPECT_TRUE(panel->GetRows()[1].fromReply);
     const char* labels[] = {"12", "", "2026"};
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(panel->rows[i].axisLabel, labels[i]) << i;
-    EXPECT_EQ(panel->rows[2].dateKey, "2026/01/02");
+        EXPECT_EQ(panel->GetRows()[i].axisLabel, labels[i]) << i;
+    EXPECT_EQ(panel->GetRows()[2].dateKey, "2026/01/02");
 
-    const std::vector<std::string>& cells = panel->detailListBox->items;
+    const std::vector<std::string>& cells = panel->detailListBox_->items;
     ASSERT_EQ(cells.size(), 15u);
     // The sum of nets near the int32 range is exact.
     const std::vector<std::string> newest = {"01/02", "-2000000000", "-2000000000", "1", "-3999999999"};
@@ -62,8 +62,8 @@ TEST_F(AnalyseLegalUITest, DayRowsJoinTheCorporateRowsAndTheTableListsThemNewest
     const std::vector<std::string> oldest = {"12/30", "13", "-4", "7", "16"};
     EXPECT_EQ(std::vector<std::string>(cells.begin() + 10, cells.end()), oldest);
     // The window never holds more slots than rows.
-    EXPECT_EQ(panel->visibleCount, 3);
-    EXPECT_EQ(panel->scrollBar->position, 0);
+    EXPECT_EQ(panel->visibleCount_, 3);
+    EXPECT_EQ(panel->scrollBar_->position, 0);
 }
 
 // Week and month rows carry their own nets and average the closes over 5, 20 and 60 rows, 0 while fewer rows
@@ -82,21 +82,21 @@ TEST_F(AnalyseLegalUITest, WeekAndMonthRowsAverageTheirClosesAndMarkTheirAxis) {
         if (!panel)
             OpenPanel();
         Rebuild(mode);
-        ASSERT_EQ(panel->rows.size(), 61u);
-        const LegalRow& fifth = panel->rows[4];
+        ASSERT_EQ(panel->GetRows().size(), 61u);
+        const LegalRow& fifth = panel->GetRows()[4];
         EXPECT_FLOAT_EQ(fifth.ma5, 3.0f);  // closes 1 to 5
         EXPECT_EQ(fifth.ma20, 0.0f);
-        EXPECT_EQ(panel->rows[3].ma5, 0.0f);
-        EXPECT_FLOAT_EQ(panel->rows[19].ma20, 10.5f);
-        EXPECT_EQ(panel->rows[58].ma60, 0.0f);
-        EXPECT_FLOAT_EQ(panel->rows[59].ma60, 30.5f);
-        EXPECT_FLOAT_EQ(panel->rows[60].ma60, 31.5f);
-        EXPECT_EQ(panel->rows[7].firstNet, 7);
-        EXPECT_EQ(panel->rows[7].secondNet, -7);
-        EXPECT_EQ(panel->rows[7].thirdNet, 14);
-        EXPECT_EQ(panel->rows[0].axisLabel, mode == AnalyseLegalUI::kMonth ? "2021" : "01");
-        EXPECT_EQ(panel->rows[1].axisLabel, mode == AnalyseLegalUI::kMonth ? "" : "02");
-        EXPECT_EQ(panel->rows[12].axisLabel, "2022");
+        EXPECT_EQ(panel->GetRows()[3].ma5, 0.0f);
+        EXPECT_FLOAT_EQ(panel->GetRows()[19].ma20, 10.5f);
+        EXPECT_EQ(panel->GetRows()[58].ma60, 0.0f);
+        EXPECT_FLOAT_EQ(panel->GetRows()[59].ma60, 30.5f);
+        EXPECT_FLOAT_EQ(panel->GetRows()[60].ma60, 31.5f);
+        EXPECT_EQ(panel->GetRows()[7].firstNet, 7);
+        EXPECT_EQ(panel->GetRows()[7].secondNet, -7);
+        EXPECT_EQ(panel->GetRows()[7].thirdNet, 14);
+        EXPECT_EQ(panel->GetRows()[0].axisLabel, mode == AnalyseLegalUI::kMonth ? "2021" : "01");
+        EXPECT_EQ(panel->GetRows()[1].axisLabel, mode == AnalyseLegalUI::kMonth ? "" : "02");
+        EXPECT_EQ(panel->GetRows()[12].axisLabel, "2022");
     }
 }
 
@@ -144,11 +144,11 @@ TEST_F(AnalyseLegalUITest, LiveMatchUpdatesOrAppendsTheNewestBar) {
         if (!panel)
             OpenPanel();
         Rebuild(c.mode);
-        ASSERT_EQ(panel->rows.size(), c.rows);
-        const LegalRow& newest = panel->rows.back();
+        ASSERT_EQ(panel->GetRows().size(), c.rows);
+        const LegalRow& newest = panel->GetRows().back();
         EXPECT_FLOAT_EQ(newest.close, c.newestClose);
         // The table lists the replied bars only.
-        EXPECT_EQ(panel->detailListBox->items.size(), 10u);
+        EXPECT_EQ(panel->detailListBox_->items.size(), 10u);
         if (c.rows == 3) {
             EXPECT_FALSE(newest.fromReply);
             EXPECT_FLOAT_EQ(newest.open, 79.0f);
@@ -230,7 +230,7 @@ TEST_F(AnalyseLegalUITest, SummaryOfTheNewestBar) {
     FillBars(center, AnalyseLegalUI::kDay, bars);
     OpenPanel();
     Rebuild(AnalyseLegalUI::kDay);
-    const std::string summary = Joined(panel->descriptionViewer->source);
+    const std::string summary = Joined(panel->descriptionViewer_->source);
     ASSERT_EQ(summary.rfind("<b>", 0), 0u);
     const size_t at = summary.find("<font color=\"#e13b3b\">+");
     ASSERT_NE(at, std::string::npos) << summary;
@@ -242,7 +242,7 @@ TEST_F(AnalyseLegalUITest, SummaryOfTheNewestBar) {
     bars = LegalWeekdays(2);
     FillBars(center, AnalyseLegalUI::kDay, bars);
     Rebuild(AnalyseLegalUI::kDay);
-    const std::string flat = Joined(panel->descriptionViewer->source);
+    const std::string flat = Joined(panel->descriptionViewer_->source);
     EXPECT_NE(flat.find("<font color=\"#ffffff\">2.00</font>"), std::string::npos) << flat;
     EXPECT_EQ(flat.find("MA"), std::string::npos);
 }
@@ -255,16 +255,16 @@ TEST_F(AnalyseLegalUITest, DeferredSummaryIsCheckedAfterARebuild) {
     OpenPanel();
     Rebuild(AnalyseLegalUI::kDay);
     VCEventArgs press;
-    press.x = panel->chartPanel->width - 1;
+    press.x = panel->chartPanel_->width - 1;
     press.y = 10;
-    panel->OnChartDoubleClick(panel->chartPanel, press);
-    ASSERT_TRUE(panel->hoverActive);
-    ASSERT_EQ(panel->pendingSummaryRow, 39);
+    panel->OnChartDoubleClick(panel->chartPanel_, press);
+    ASSERT_TRUE(panel->hoverActive_);
+    ASSERT_EQ(panel->pendingSummaryRow_, 39);
     FillBars(center, AnalyseLegalUI::kDay, LegalWeekdays(3));
     Rebuild(AnalyseLegalUI::kDay);
     panel->Update(0.0f);
-    EXPECT_EQ(panel->pendingSummaryRow, -1);
-    const std::string summary = Joined(panel->descriptionViewer->source);
+    EXPECT_EQ(panel->pendingSummaryRow_, -1);
+    const std::string summary = Joined(panel->descriptionViewer_->source);
     EXPECT_NE(summary.find("01/07"), std::string::npos) << summary;  // the newest of the three rows
 }
 
@@ -274,42 +274,42 @@ TEST_F(AnalyseLegalUITest, WindowZoomsWithinTheRowsAndGrowsBack) {
     FillBars(center, AnalyseLegalUI::kDay, LegalWeekdays(100));
     OpenPanel();
     Rebuild(AnalyseLegalUI::kDay);
-    ASSERT_EQ(panel->visibleCount, 60);
-    ASSERT_EQ(panel->scrollBar->position, 40);
+    ASSERT_EQ(panel->visibleCount_, 60);
+    ASSERT_EQ(panel->scrollBar_->position, 40);
     panel->ZoomBy(100.0f);
-    EXPECT_EQ(panel->visibleCount, 10);
-    EXPECT_EQ(panel->scrollBar->position, 90);
+    EXPECT_EQ(panel->visibleCount_, 10);
+    EXPECT_EQ(panel->scrollBar_->position, 90);
     panel->ZoomBy(-500.0f);
-    EXPECT_EQ(panel->visibleCount, 100);
-    EXPECT_EQ(panel->scrollBar->position, 0);
+    EXPECT_EQ(panel->visibleCount_, 100);
+    EXPECT_EQ(panel->scrollBar_->position, 0);
 
     FillBars(center, AnalyseLegalUI::kDay, {});
     Rebuild(AnalyseLegalUI::kDay);
-    EXPECT_TRUE(panel->rows.empty());
-    EXPECT_TRUE(std::isfinite(panel->barWidth));
+    EXPECT_TRUE(panel->GetRows().empty());
+    EXPECT_TRUE(std::isfinite(panel->barWidth_));
     FillBars(center, AnalyseLegalUI::kDay, LegalWeekdays(70));
     Rebuild(AnalyseLegalUI::kDay);
-    EXPECT_EQ(panel->visibleCount, 70);
-    EXPECT_FLOAT_EQ(panel->barWidth, static_cast<float>(panel->chartPanel->width) / 70.0f);
+    EXPECT_EQ(panel->visibleCount_, 70);
+    EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->chartPanel_->width) / 70.0f);
 }
 
 // The period buttons mark the chosen one and switch the rows the next rebuild makes; the function buttons
 // show either table.
 TEST_F(AnalyseLegalUITest, ButtonsPickThePeriodAndTheTable) {
     OpenPanel();
-    panel->OnDateButton(panel->dateButtons[2], VCEventArgs{});
-    EXPECT_EQ(panel->mode, AnalyseLegalUI::kMonth);
-    EXPECT_FALSE(panel->dateButtons[0]->down);
-    EXPECT_TRUE(panel->dateButtons[2]->down);
+    panel->OnDateButton(panel->GetDateButtons()[2], VCEventArgs{});
+    EXPECT_EQ(panel->GetMode(), AnalyseLegalUI::kMonth);
+    EXPECT_FALSE(panel->GetDateButtons()[0]->down);
+    EXPECT_TRUE(panel->GetDateButtons()[2]->down);
     EXPECT_TRUE(panel->chainStart_);
-    panel->OnFuncButton(panel->funcButtons[1], VCEventArgs{});
-    EXPECT_TRUE(panel->fundsListBox->visible);
-    EXPECT_TRUE(panel->description->visible);
-    EXPECT_FALSE(panel->detailListBox->visible);
-    EXPECT_TRUE(panel->funcButtons[1]->down);
-    panel->OnFuncButton(panel->funcButtons[0], VCEventArgs{});
-    EXPECT_FALSE(panel->fundsListBox->visible);
-    EXPECT_TRUE(panel->detailListBox->visible);
+    panel->OnFuncButton(panel->GetFuncButtons()[1], VCEventArgs{});
+    EXPECT_TRUE(panel->GetFundsListBox()->visible);
+    EXPECT_TRUE(panel->GetDescriptionViewer()->visible);
+    EXPECT_FALSE(panel->detailListBox_->visible);
+    EXPECT_TRUE(panel->GetFuncButtons()[1]->down);
+    panel->OnFuncButton(panel->GetFuncButtons()[0], VCEventArgs{});
+    EXPECT_FALSE(panel->GetFundsListBox()->visible);
+    EXPECT_TRUE(panel->detailListBox_->visible);
 }
 
 }  // namespace analyselegaluitest

@@ -23,18 +23,17 @@ namespace margintest {
 class PanelProbe : public AnalyseMarginUI {
 public:
     using AnalyseMarginUI::AnalyseMarginUI;
-    using AnalyseMarginUI::bandMax;
-    using AnalyseMarginUI::bandMin;
-    using AnalyseMarginUI::barWidth;
-    using AnalyseMarginUI::chartPanel;
-    using AnalyseMarginUI::descriptionViewer;
-    using AnalyseMarginUI::detailListBox;
-    using AnalyseMarginUI::hoverActive;
-    using AnalyseMarginUI::hoverIndex;
-    using AnalyseMarginUI::pendingSummaryRow;
-    using AnalyseMarginUI::rows;
-    using AnalyseMarginUI::scrollBar;
-    using AnalyseMarginUI::visibleCount;
+    using AnalyseMarginUI::bandMax_;
+    using AnalyseMarginUI::bandMin_;
+    using AnalyseMarginUI::barWidth_;
+    using AnalyseMarginUI::chartPanel_;
+    using AnalyseMarginUI::descriptionViewer_;
+    using AnalyseMarginUI::detailListBox_;
+    using AnalyseMarginUI::hoverActive_;
+    using AnalyseMarginUI::hoverIndex_;
+    using AnalyseMarginUI::pendingSummaryRow_;
+    using AnalyseMarginUI::scrollBar_;
+    using AnalyseMarginUI::visibleCount_;
 };
 
 using klinetest::g_now;

@@ -73,10 +73,10 @@ TEST_P(AnalyseMarginUIPaintTest, ChartAndBandsShowTheirFiguresInsideThePanel) {
     panel->SetVisible(true);
     scene.Manager()->Update(0.0f);
     panel->LoadRows();
-    ASSERT_EQ(panel->rows.size(), 80u);
+    ASSERT_EQ(panel->GetRows().size(), 80u);
     VisualComponent* bigPanel = kit::Find(panel, "BigPanel");
     VCEventArgs args;
-    args.x = panel->chartPanel->width / 3;
+    args.x = panel->chartPanel_->width / 3;
     args.y = 4;
     panel->OnChartDoubleClick(bigPanel, args);
     const std::vector<uint32_t> frame = scene.Draw();
@@ -89,7 +89,7 @@ TEST_P(AnalyseMarginUIPaintTest, ChartAndBandsShowTheirFiguresInsideThePanel) {
     EXPECT_EQ(layout.board->width, width);
     EXPECT_EQ(layout.board->height, height);
 
-    const Rect chart = Extent(panel->chartPanel);
+    const Rect chart = Extent(panel->chartPanel_);
     EXPECT_GT(CountWhere(frame, c.width, chart, &IsCandle), 45 * 10);
     // The bands one above the other under their titles; the third has no bar.
     const Rect bands = Extent(bigPanel);

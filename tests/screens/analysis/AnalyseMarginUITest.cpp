@@ -44,8 +44,8 @@ TEST_F(AnalyseMarginUITest, DaysJoinTheirMarginFiguresAndTheTableListsThemNewest
     FillDays(center, days);
     OpenPanel();
     panel->LoadRows();
-    ASSERT_EQ(panel->rows.size(), 3u);
-    const MarginRow& first = panel->rows[0];
+    ASSERT_EQ(panel->GetRows().size(), 3u);
+    const MarginRow& first = panel->GetRows()[0];
     EXPECT_EQ(first.detail1, 120);
     EXPECT_EQ(first.detail2, 7);
     EXPECT_EQ(first.detail3, -30);
@@ -53,7 +53,7 @@ TEST_F(AnalyseMarginUITest, DaysJoinTheirMarginFiguresAndTheTableListsThemNewest
     EXPECT_EQ(first.band1, 2400);
     EXPECT_EQ(first.band2, 300);
     EXPECT_EQ(first.band3, 900);
-    const MarginRow& missing = panel->rows[1];
+    const MarginRow& missing = panel->GetRows()[1];
     EXPECT_EQ(missing.detail2, 8);  // from the K-line record
     EXPECT_EQ(
         missing.detail1 | missing.detail3 | missing.detail4 | missing.band1 | missing.band2 | missing.band3,
@@ -61,19 +61,19 @@ TEST_F(AnalyseMarginUITest, DaysJoinTheirMarginFiguresAndTheTableListsThemNewest
     EXPECT_TRUE(missing.fromReply);
     const char* labels[] = {"12", "", "2026"};
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(panel->rows[i].axisLabel, labels[i]) << i;
-    EXPECT_EQ(panel->rows[2].dateKey, "2026/01/02");
+        EXPECT_EQ(panel->GetRows()[i].axisLabel, labels[i]) << i;
+    EXPECT_EQ(panel->GetRows()[2].dateKey, "2026/01/02");
 
-    const std::vector<std::string>& cells = panel->detailListBox->items;
+    const std::vector<std::string>& cells = panel->detailListBox_->items;
     ASSERT_EQ(cells.size(), 15u);
     const std::vector<std::string> newest = {"01/02", "-2000000000", "-9", "40", "2147483647"};
     EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.begin() + 5), newest);
     const std::vector<std::string> oldest = {"12/30", "120", "7", "-30", "5000"};
     EXPECT_EQ(std::vector<std::string>(cells.begin() + 10, cells.end()), oldest);
     // Fewer days than the window: the window holds them all, the newest at the right.
-    EXPECT_EQ(panel->visibleCount, 3);
-    EXPECT_EQ(panel->scrollBar->position, 0);
-    EXPECT_EQ(panel->scrollBar->max, 0);
+    EXPECT_EQ(panel->visibleCount_, 3);
+    EXPECT_EQ(panel->scrollBar_->position, 0);
+    EXPECT_EQ(panel->scrollBar_->max, 0);
 }
 
 // A band's range is over its values above 0: the smallest is its base, the span is made even; a band with no
@@ -103,15 +103,15 @@ TEST_F(AnalyseMarginUITest, BandRangesAreOverThePositiveValues) {
     FillDays(center, MarginWeekdays(80));
     OpenPanel();
     panel->LoadRows();
-    ASSERT_EQ(panel->visibleCount, 60);
+    ASSERT_EQ(panel->visibleCount_, 60);
     // Days 21 to 80 are visible: balances 2100 to 8000, shorts 210 to 800, limits left 920 to 979 (an odd
     // span: raised).
-    EXPECT_EQ(panel->bandMax[0], 8000);
-    EXPECT_EQ(panel->bandMin[0], 2100);
-    EXPECT_EQ(panel->bandMax[1], 800);
-    EXPECT_EQ(panel->bandMin[1], 210);
-    EXPECT_EQ(panel->bandMax[2], 980);
-    EXPECT_EQ(panel->bandMin[2], 920);
+    EXPECT_EQ(panel->bandMax_[0], 8000);
+    EXPECT_EQ(panel->bandMin_[0], 2100);
+    EXPECT_EQ(panel->bandMax_[1], 800);
+    EXPECT_EQ(panel->bandMin_[1], 210);
+    EXPECT_EQ(panel->bandMax_[2], 980);
+    EXPECT_EQ(panel->bandMin_[2], 920);
 }
 
 // A band title carries the day's figure coloured by its sign, or only its name for a day the live quote
@@ -160,11 +160,11 @@ TEST_F(AnalyseMarginUITest, LiveMatchUpdatesOrAppendsTheNewestDay) {
         if (!panel)
             OpenPanel();
         panel->LoadRows();
-        ASSERT_EQ(panel->rows.size(), c.rows);
-        const MarginRow& newest = panel->rows.back();
+        ASSERT_EQ(panel->GetRows().size(), c.rows);
+        const MarginRow& newest = panel->GetRows().back();
         EXPECT_FLOAT_EQ(newest.close, c.newestClose);
         // The table lists the replied days only.
-        EXPECT_EQ(panel->detailListBox->items.size(), 30u);
+        EXPECT_EQ(panel->detailListBox_->items.size(), 30u);
         if (c.rows == 7) {
             EXPECT_FALSE(newest.fromReply);
             EXPECT_FLOAT_EQ(newest.open, 79.0f);
@@ -173,7 +173,7 @@ TEST_F(AnalyseMarginUITest, LiveMatchUpdatesOrAppendsTheNewestDay) {
             EXPECT_EQ(newest.band1, 0);
             EXPECT_EQ(MarginBandTitle(0, newest), TextOf(601));
             // The appended day is in view: the window keeps the newest day at its right edge.
-            EXPECT_EQ(panel->scrollBar->position + panel->visibleCount, 7);
+            EXPECT_EQ(panel->scrollBar_->position + panel->visibleCount_, 7);
         } else if (c.newestClose == 80.0f) {
             EXPECT_TRUE(newest.fromReply);
             EXPECT_FLOAT_EQ(newest.high, 81.0f);
@@ -205,8 +205,8 @@ TEST_F(AnalyseMarginUITest, SummaryFollowsTheCrossHair) {
     }
     OpenPanel();
     panel->LoadRows();
-    const std::string newest = Joined(panel->descriptionViewer->source);
-    EXPECT_NE(newest.find(panel->rows.back().dateText), std::string::npos) << newest;
+    const std::string newest = Joined(panel->descriptionViewer_->source);
+    EXPECT_NE(newest.find(panel->GetRows().back().dateText), std::string::npos) << newest;
     EXPECT_NE(newest.find("<font color=\"#e13b3b\">+1.00(+3.45%)"), std::string::npos) << newest;
     EXPECT_NE(newest.find(TextOf(7201, TextOf(7001), 5, TextOf(1), 28.0)), std::string::npos) << newest;
     EXPECT_NE(newest.find(TextOf(7201, TextOf(7003), 20, TextOf(3), 20.5)), std::string::npos) << newest;
@@ -214,18 +214,18 @@ TEST_F(AnalyseMarginUITest, SummaryFollowsTheCrossHair) {
     VCEventArgs press;
     press.x = 1;
     press.y = 10;
-    panel->OnChartDoubleClick(panel->chartPanel, press);
-    ASSERT_TRUE(panel->hoverActive);
-    EXPECT_EQ(panel->hoverIndex, 0);
-    EXPECT_EQ(panel->pendingSummaryRow, 0);
+    panel->OnChartDoubleClick(panel->chartPanel_, press);
+    ASSERT_TRUE(panel->hoverActive_);
+    EXPECT_EQ(panel->hoverIndex_, 0);
+    EXPECT_EQ(panel->pendingSummaryRow_, 0);
     panel->Update(0.0f);
-    const std::string oldest = Joined(panel->descriptionViewer->source);
-    EXPECT_NE(oldest.find(panel->rows.front().dateText), std::string::npos) << oldest;
+    const std::string oldest = Joined(panel->descriptionViewer_->source);
+    EXPECT_NE(oldest.find(panel->GetRows().front().dateText), std::string::npos) << oldest;
     EXPECT_EQ(oldest.find("%)"), std::string::npos) << oldest;
 
-    panel->OnChartDoubleClick(panel->chartPanel, press);
-    EXPECT_FALSE(panel->hoverActive);
-    EXPECT_EQ(Joined(panel->descriptionViewer->source), newest);
+    panel->OnChartDoubleClick(panel->chartPanel_, press);
+    EXPECT_FALSE(panel->hoverActive_);
+    EXPECT_EQ(Joined(panel->descriptionViewer_->source), newest);
 }
 
 // A hovered day's summary waits for the next update, which checks it against the rows then: a rebuild that
@@ -235,16 +235,16 @@ TEST_F(AnalyseMarginUITest, DeferredSummaryIsCheckedAfterARebuild) {
     OpenPanel();
     panel->LoadRows();
     VCEventArgs press;
-    press.x = panel->chartPanel->width - 1;
+    press.x = panel->chartPanel_->width - 1;
     press.y = 10;
-    panel->OnChartDoubleClick(panel->chartPanel, press);
-    ASSERT_TRUE(panel->hoverActive);
-    ASSERT_EQ(panel->pendingSummaryRow, 39);
+    panel->OnChartDoubleClick(panel->chartPanel_, press);
+    ASSERT_TRUE(panel->hoverActive_);
+    ASSERT_EQ(panel->pendingSummaryRow_, 39);
     FillDays(center, MarginWeekdays(3));
     panel->LoadRows();
     panel->Update(0.0f);
-    EXPECT_EQ(panel->pendingSummaryRow, -1);
-    const std::string summary = Joined(panel->descriptionViewer->source);
+    EXPECT_EQ(panel->pendingSummaryRow_, -1);
+    const std::string summary = Joined(panel->descriptionViewer_->source);
     EXPECT_NE(summary.find("01/07"), std::string::npos) << summary;  // the newest of the three days
 }
 
@@ -254,23 +254,23 @@ TEST_F(AnalyseMarginUITest, WindowZoomsWithinTheRowsAndGrowsBack) {
     FillDays(center, MarginWeekdays(100));
     OpenPanel();
     panel->LoadRows();
-    ASSERT_EQ(panel->visibleCount, 60);
-    ASSERT_EQ(panel->scrollBar->position, 40);
+    ASSERT_EQ(panel->visibleCount_, 60);
+    ASSERT_EQ(panel->scrollBar_->position, 40);
     panel->ZoomBy(100.0f);
-    EXPECT_EQ(panel->visibleCount, 10);
-    EXPECT_EQ(panel->scrollBar->position, 90);
+    EXPECT_EQ(panel->visibleCount_, 10);
+    EXPECT_EQ(panel->scrollBar_->position, 90);
     panel->ZoomBy(-500.0f);
-    EXPECT_EQ(panel->visibleCount, 100);
-    EXPECT_EQ(panel->scrollBar->position, 0);
+    EXPECT_EQ(panel->visibleCount_, 100);
+    EXPECT_EQ(panel->scrollBar_->position, 0);
 
     FillDays(center, {});
     panel->LoadRows();
-    EXPECT_TRUE(panel->rows.empty());
-    EXPECT_TRUE(std::isfinite(panel->barWidth));
+    EXPECT_TRUE(panel->GetRows().empty());
+    EXPECT_TRUE(std::isfinite(panel->barWidth_));
     FillDays(center, MarginWeekdays(70));
     panel->LoadRows();
-    EXPECT_EQ(panel->visibleCount, 70);
-    EXPECT_FLOAT_EQ(panel->barWidth, static_cast<float>(panel->chartPanel->width) / 70.0f);
+    EXPECT_EQ(panel->visibleCount_, 70);
+    EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->chartPanel_->width) / 70.0f);
 }
 
 // Lists filed for another stock (a late reply) are not read: the panel stays empty.
@@ -278,8 +278,8 @@ TEST_F(AnalyseMarginUITest, ListsOfAnotherStockGiveNoRows) {
     FillDays(center, MarginWeekdays(10), "2317");
     OpenPanel();
     panel->LoadRows();
-    EXPECT_TRUE(panel->rows.empty());
-    EXPECT_TRUE(panel->detailListBox->items.empty());
+    EXPECT_TRUE(panel->GetRows().empty());
+    EXPECT_TRUE(panel->detailListBox_->items.empty());
 }
 
 }  // namespace analysemarginuitest

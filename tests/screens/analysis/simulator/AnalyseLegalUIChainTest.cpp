@@ -31,7 +31,7 @@ protected:
     void Settle() { SettleFrames(); }
     std::string Summary() const {
         std::string out;
-        for (const std::string& line : panel->description->source)
+        for (const std::string& line : panel->GetDescriptionViewer()->source)
             out += line;
         return out;
     }
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(AnalyseLegalUIChainTest, TheDayChainBuildsRowsTablesAndFundsAndAHeldChainSendsNothing) {
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->rows.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetRows().empty(); }));
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2454/999"), 1);
     EXPECT_EQ(Sent("BU1-10002a/2454/999"), 1);
@@ -47,19 +47,20 @@ TEST_F(AnalyseLegalUIChainTest, TheDayChainBuildsRowsTablesAndFundsAndAHeldChain
     EXPECT_EQ(Logged().size(), 3u);
 
     // Every bar has the service's nets, whose sum the service sends as well.
-    ASSERT_EQ(panel->rows.size(), center.candleChartList1.Size());
+    ASSERT_EQ(panel->GetRows().size(), center.candleChartList1.Size());
     int32_t withNets = 0;
-    for (const LegalRow& row : panel->rows) {
+    for (const LegalRow& row : panel->GetRows()) {
         EXPECT_EQ(row.totalNet, row.firstNet + row.secondNet + row.thirdNet) << row.dateKey;
         withNets += row.firstNet != 0 ? 1 : 0;
     }
-    EXPECT_GT(withNets, static_cast<int32_t>(panel->rows.size()) / 2);
-    EXPECT_EQ(panel->detailListBox->items.size(), panel->rows.size() * AnalyseLegalUI::kTableColumns);
-    EXPECT_EQ(panel->scrollBar->position + panel->visibleCount, static_cast<int32_t>(panel->rows.size()));
+    EXPECT_GT(withNets, static_cast<int32_t>(panel->GetRows().size()) / 2);
+    EXPECT_EQ(panel->detailListBox_->items.size(), panel->GetRows().size() * AnalyseLegalUI::kTableColumns);
+    EXPECT_EQ(panel->scrollBar_->position + panel->visibleCount_,
+              static_cast<int32_t>(panel->GetRows().size()));
 
     // 25 funds: the first 20 are listed; the names reach the summary escaped, never as markup.
     ASSERT_EQ(center.stockFundHoldingsList.Size(), 25u);
-    ASSERT_EQ(panel->fundsListBox->items.size(), 100u);
+    ASSERT_EQ(panel->GetFundsListBox()->items.size(), 100u);
     const std::string summary = Summary();
     EXPECT_EQ(summary.find("<科技>"), std::string::npos) << summary;
     EXPECT_EQ(summary.find("成長&價值"), std::string::npos) << summary;
@@ -67,19 +68,19 @@ TEST_F(AnalyseLegalUIChainTest, TheDayChainBuildsRowsTablesAndFundsAndAHeldChain
     // Shown again: every list is held for the stock, so the chain goes straight to the rows.
     panel->SetVisible(false);
     panel->SetVisible(true);
-    ASSERT_TRUE(panel->rows.empty());
-    ASSERT_TRUE(RunPanel([&] { return !panel->rows.empty(); }));
+    ASSERT_TRUE(panel->GetRows().empty());
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetRows().empty(); }));
     Settle();
     EXPECT_EQ(Logged().size(), 3u);
 
     // The week button asks for the weekly bars only; their rows carry the service's weekly nets.
-    panel->OnDateButton(panel->dateButtons[1], VCEventArgs{});
-    ASSERT_TRUE(RunPanel([&] { return !panel->rows.empty() && center.candleChartList2.Size() > 0; }));
+    panel->OnDateButton(panel->GetDateButtons()[1], VCEventArgs{});
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetRows().empty() && center.candleChartList2.Size() > 0; }));
     Settle();
     EXPECT_EQ(Sent("BU1-12181a/2454/999"), 1);
     EXPECT_EQ(Logged().size(), 4u);
     int32_t weeksWithNets = 0;
-    for (const LegalRow& row : panel->rows)
+    for (const LegalRow& row : panel->GetRows())
         weeksWithNets += row.firstNet != 0 || row.thirdNet != 0 ? 1 : 0;
     EXPECT_GT(weeksWithNets, 0);
 }
@@ -89,7 +90,7 @@ TEST_F(AnalyseLegalUIChainTest, AShortDailyListIsAskedAgainInFull) {
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCandleChart));
     ASSERT_EQ(center.candleChartList1.Size(), 30u);
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return panel->rows.size() > 30; }));
+    ASSERT_TRUE(RunPanel([&] { return panel->GetRows().size() > 30; }));
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2454/999"), 1);
 }
@@ -98,12 +99,12 @@ TEST_F(AnalyseLegalUIChainTest, A401RenewsTheTokenAndTheStepIsAskedAgain) {
     const std::string firstToken = center.dataToken;
     AddRule(R"("route":"BU1-10032a","status":401,"times":1)");
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->rows.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetRows().empty(); }));
     Settle();
     EXPECT_NE(center.dataToken, firstToken);
     EXPECT_EQ(Sent("BU1-10002a/2454/999"), 1);
     EXPECT_EQ(Sent("BU1-10032a/2454/1"), 2);
-    EXPECT_EQ(panel->fundsListBox->items.size(), 100u);
+    EXPECT_EQ(panel->GetFundsListBox()->items.size(), 100u);
 }
 
 TEST_F(AnalyseLegalUIChainTest, AStockChangeInMidChainDropsTheFirstStocksReply) {
@@ -112,17 +113,17 @@ TEST_F(AnalyseLegalUIChainTest, AStockChangeInMidChainDropsTheFirstStocksReply) 
     ASSERT_TRUE(RunPanel([&] { return Sent("BU1-10002a/2454/999") == 1; }));
     owner.SetStock("2330");
     owner.Notify(SelectedStock::Change::kStock);
-    ASSERT_TRUE(RunPanel([&] { return !panel->rows.empty() && center.corporateList1.name == "2330"; }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetRows().empty() && center.corporateList1.name == "2330"; }));
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2330/999"), 1);
     EXPECT_EQ(Sent("BU1-10032a/2454/1"), 0);
     // The late reply for 2454 leaves the shared list as 2330's: the rows are 2330's, joined with 2330's
     // corporate rows as the service sends them.
-    EXPECT_EQ(panel->rows.size(), center.candleChartList1.Size());
+    EXPECT_EQ(panel->GetRows().size(), center.candleChartList1.Size());
     const int32_t replies = window.Count(GameCenter::kMsgCorporateData);
     ASSERT_TRUE(center.RequestCorporateData10002a("2330", 999, false, "test"));
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCorporateData, replies + 1));
-    const LegalRow& newest = panel->rows.back();
+    const LegalRow& newest = panel->GetRows().back();
     std::string date = newest.dateKey;
     std::erase(date, '/');
     const RefPtr<datacenter::CorporateData> figures = center.corporateList1.Find(date);

@@ -23,7 +23,7 @@ protected:
         AnalysisPanelChainFixture::SetUp();
         owner.SetStock("2454");
     }
-    bool Built() const { return !panel->rows.empty(); }
+    bool Built() const { return !panel->GetRows().empty(); }
 };
 
 // The service's margin figures hang together: each day's changes are the balances' differences from the day
@@ -35,7 +35,7 @@ TEST_F(AnalyseMarginUIChainTest, TheChainBuildsTheDaysAndAHeldChainSendsNothing)
     EXPECT_EQ(Sent("BU1-10001a/2454/999"), 1);
     EXPECT_EQ(Sent("BU1-10002a/2454/999"), 1);
     EXPECT_EQ(Logged().size(), 2u);
-    const std::vector<MarginRow>& rows = panel->rows;
+    const std::vector<MarginRow>& rows = panel->GetRows();
     ASSERT_EQ(rows.size(), center.candleChartList1.Size());
     ASSERT_GT(rows.size(), 60u);
     for (size_t i = 1; i < rows.size(); ++i) {
@@ -48,14 +48,14 @@ TEST_F(AnalyseMarginUIChainTest, TheChainBuildsTheDaysAndAHeldChainSendsNothing)
         EXPECT_EQ(rows[i].band3 + rows[i].band2, rows[i - 1].band3 + rows[i - 1].band2);
         EXPECT_GT(rows[i].band3, 0);
     }
-    EXPECT_EQ(panel->detailListBox->items.size(), rows.size() * AnalyseMarginUI::kTableColumns);
-    EXPECT_EQ(panel->visibleCount, AnalyseMarginUI::kShownBars);
-    EXPECT_EQ(panel->scrollBar->position + panel->visibleCount, static_cast<int32_t>(rows.size()));
+    EXPECT_EQ(panel->detailListBox_->items.size(), rows.size() * AnalyseMarginUI::kTableColumns);
+    EXPECT_EQ(panel->visibleCount_, AnalyseMarginUI::kShownBars);
+    EXPECT_EQ(panel->scrollBar_->position + panel->visibleCount_, static_cast<int32_t>(rows.size()));
 
     // Shown again: both lists are held for the stock, so the chain goes straight to the rows.
     panel->SetVisible(false);
     panel->SetVisible(true);
-    ASSERT_TRUE(panel->rows.empty());
+    ASSERT_TRUE(panel->GetRows().empty());
     ASSERT_TRUE(RunFrames([&] { return Built(); }));
     SettleFrames();
     EXPECT_EQ(Logged().size(), 2u);
@@ -66,7 +66,7 @@ TEST_F(AnalyseMarginUIChainTest, AShortDailyListIsAskedAgainInFull) {
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCandleChart));
     ASSERT_EQ(center.candleChartList1.Size(), 30u);
     OpenPanel();
-    ASSERT_TRUE(RunFrames([&] { return panel->rows.size() > 30; }));
+    ASSERT_TRUE(RunFrames([&] { return panel->GetRows().size() > 30; }));
     SettleFrames();
     EXPECT_EQ(Sent("BU1-10001a/2454/999"), 1);
 }
@@ -75,7 +75,7 @@ TEST_F(AnalyseMarginUIChainTest, A401RenewsTheTokenAndTheStepIsAskedAgain) {
     const std::string firstToken = center.dataToken;
     AddRule(R"("route":"BU1-10002a","status":401,"times":1)");
     OpenPanel();
-    ASSERT_TRUE(RunFrames([&] { return Built() && panel->rows.back().band1 != 0; }));
+    ASSERT_TRUE(RunFrames([&] { return Built() && panel->GetRows().back().band1 != 0; }));
     SettleFrames();
     EXPECT_NE(center.dataToken, firstToken);
     EXPECT_EQ(Sent("BU1-10001a/2454/999"), 1);
@@ -95,7 +95,7 @@ TEST_F(AnalyseMarginUIChainTest, AStockChangeInMidChainStartsOverForTheNewStock)
     const int32_t replies = window.Count(GameCenter::kMsgCorporateData);
     ASSERT_TRUE(center.RequestCorporateData10002a("2330", 999, false, "test"));
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCorporateData, replies + 1));
-    const MarginRow& newest = panel->rows.back();
+    const MarginRow& newest = panel->GetRows().back();
     std::string date = newest.dateKey;
     std::erase(date, '/');
     const RefPtr<datacenter::CorporateData> figures = center.corporateList1.Find(date);
