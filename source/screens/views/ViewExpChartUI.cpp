@@ -71,9 +71,9 @@ ViewExpChartUI::ViewExpChartUI() = default;
 ViewExpChartUI::~ViewExpChartUI() = default;
 
 void ViewExpChartUI::SetIndex(int32_t textId) {
-    nameTextId = textId;
+    nameTextId_ = textId;
     subscriptionId_.clear();
-    GetText(quoteSymbol, textId + 2);
+    GetText(quoteSymbol_, textId + 2);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -81,11 +81,11 @@ void ViewExpChartUI::SetIndex(int32_t textId) {
 
 void ViewExpChartUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (!subscriptionId_.empty() || quoteSymbol.empty())
+    if (!subscriptionId_.empty() || quoteSymbol_.empty())
         return;
     // Updates come as messages once subscribed: there is no polling.
     std::string id;
-    const bool subscribed = ExpChartCurrentSubscriber()(quoteSymbol, id);
+    const bool subscribed = ExpChartCurrentSubscriber()(quoteSymbol_, id);
     subscriptionId_ = id;
     if (subscribed) {
         BuildSeries();
@@ -97,19 +97,20 @@ void ViewExpChartUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
     switch (message.id) {
-    case NyrelExponentStompClient::kMsgError:
-        subscriptionId_.clear();
-        *handled = true;
-        return;
-    case NyrelExponentStompClient::kMsgIndex:
-        if (!subscriptionId_.empty() && message.text && *message.text == subscriptionId_) {
-            BuildSeries();
-            AfterRebuild();
+        case NyrelExponentStompClient::kMsgError:
+            subscriptionId_.clear();
             *handled = true;
             return;
-        }
-        break;
-    default: break;
+        case NyrelExponentStompClient::kMsgIndex:
+            if (!subscriptionId_.empty() && message.text && *message.text == subscriptionId_) {
+                BuildSeries();
+                AfterRebuild();
+                *handled = true;
+                return;
+            }
+            break;
+        default:
+            break;
     }
     ViewChartUI::OnMessage(message, handled);
 }
@@ -149,16 +150,17 @@ void ViewExpChartUI::ShowNameLine(int32_t fontSize, double price, double change,
     const char* colour = palette::kFlat.html;
     const std::string changeText = ChangeText(change, percent, &colour);
     std::string name, priceText;
-    GetText(name, nameTextId);
-    priceText = kit::LevelText(nameTextId, price);
-    const std::string text = FormatNameLine(fontSize, ShortName(name, nameTextId), colour, priceText, changeText);
+    GetText(name, nameTextId_);
+    priceText = kit::LevelText(nameTextId_, price);
+    const std::string text =
+        FormatNameLine(fontSize, ShortName(name, nameTextId_), colour, priceText, changeText);
     SetNameLines({"<b>", text + tail, "</b>"});
 }
 
 void ViewExpChartUI::UpdateNameText() {
-    if (nameTextId < 1 || !nameViewer_)
+    if (nameTextId_ < 1 || !nameViewer_)
         return;
-    RefPtr<SubscribedExponent> record = CurrentFinder()(quoteSymbol);
+    RefPtr<SubscribedExponent> record = CurrentFinder()(quoteSymbol_);
     double price = 0.0, change = 0.0, percent = 0.0, value = 0.0;
     int32_t part1 = 0;
     std::string time;
@@ -176,7 +178,8 @@ void ViewExpChartUI::UpdateNameText() {
 // ---------------------------------------------------------------------------------------------------------
 // Series and range
 
-bool ViewExpChartUI::WholePercentRange(double high, double low, double reference, float& maxOut, float& minOut) {
+bool ViewExpChartUI::WholePercentRange(double high, double low, double reference, float& maxOut,
+                                       float& minOut) {
     maxOut = kUnsetMax;
     minOut = kUnsetMin;
     if (!std::isfinite(high) || !std::isfinite(low) || !std::isfinite(reference) || reference <= 0.0 ||
@@ -200,7 +203,7 @@ bool ViewExpChartUI::WholePercentRange(double high, double low, double reference
 }
 
 void ViewExpChartUI::BuildSeries() {
-    RefPtr<SubscribedExponent> record = CurrentFinder()(quoteSymbol);
+    RefPtr<SubscribedExponent> record = CurrentFinder()(quoteSymbol_);
     if (!record || record->IsQuoteEmpty())
         return;
     series_.clear();
@@ -268,5 +271,5 @@ void ViewExpChartUI::BuildSeries() {
         }
     }
     WholePercentRange(high, low, previousClose, maxValue_, minValue_);
-    referencePrice = FiniteOr0(previousClose);
+    referencePrice_ = FiniteOr0(previousClose);
 }

@@ -27,9 +27,9 @@ public:
     // The text-table id of the index name (3001 the exchange index, 3004 the over-the-counter index); the
     // symbol is the text two entries further.
     virtual void SetIndex(int32_t textId);
-    int32_t GetIndex() const { return nameTextId; }
-    const std::string& GetQuoteSymbol() const { return quoteSymbol; }
-    double GetReferencePrice() const { return referencePrice; }
+    int32_t GetIndex() const { return nameTextId_; }
+    const std::string& GetQuoteSymbol() const { return quoteSymbol_; }
+    double GetReferencePrice() const { return referencePrice_; }
 
     void Update(float dt) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
@@ -46,11 +46,12 @@ public:
     static bool WholePercentRange(double high, double low, double reference, float& maxOut, float& minOut);
 
 protected:
-    float PaintReference() const override { return static_cast<float>(referencePrice); }
+    float PaintReference() const override { return static_cast<float>(referencePrice_); }
     // The name line from the name, price, change and the trailing figure.
     void ShowNameLine(int32_t fontSize, double price, double change, double percent, const std::string& tail);
 
-    int32_t nameTextId = 0;
-    std::string quoteSymbol;
-    double referencePrice = 0.0;
+    // Set by the futures tile as well.
+    int32_t nameTextId_ = 0;
+    std::string quoteSymbol_;
+    double referencePrice_ = 0.0;
 };

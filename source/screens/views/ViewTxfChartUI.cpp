@@ -57,11 +57,11 @@ ViewTxfChartUI::ViewTxfChartUI() = default;
 ViewTxfChartUI::~ViewTxfChartUI() = default;
 
 void ViewTxfChartUI::SetIndex(int32_t textId) {
-    nameTextId = textId;
+    nameTextId_ = textId;
     subscriptionId_.clear();
-    GetText(quoteSymbol, textId + kQuoteSymbolOffset);
-    barSubscriptionId.clear();
-    GetText(barSymbol, textId + kBarSymbolOffset);
+    GetText(quoteSymbol_, textId + kQuoteSymbolOffset);
+    barSubscriptionId_.clear();
+    GetText(barSymbol_, textId + kBarSymbolOffset);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -69,23 +69,23 @@ void ViewTxfChartUI::SetIndex(int32_t textId) {
 
 void ViewTxfChartUI::Update(float dt) {
     CustomUI::Update(dt);
-    if (quoteSymbol.empty())
+    if (quoteSymbol_.empty())
         return;
     if (subscriptionId_.empty()) {
         std::string id;
-        if (TxfChartSubscriber()(quoteSymbol, id))
+        if (TxfChartSubscriber()(quoteSymbol_, id))
             UpdateQuote();
         subscriptionId_ = id;
         return;
     }
     // The bars wait for the quote's reference: without it there is no middle to draw them about.
-    if (barSubscriptionId.empty() && referencePrice > 0.0 && !barSymbol.empty()) {
+    if (barSubscriptionId_.empty() && referencePrice_ > 0.0 && !barSymbol_.empty()) {
         std::string id;
-        if (TxfChartSubscriber()(barSymbol, id)) {
+        if (TxfChartSubscriber()(barSymbol_, id)) {
             BuildSeries();
             AfterRebuild();
         }
-        barSubscriptionId = id;
+        barSubscriptionId_ = id;
     }
 }
 
@@ -96,26 +96,27 @@ void ViewTxfChartUI::OnMessage(const UIMessage& message, bool* handled) {
         return !id.empty() && message.text && *message.text == id;
     };
     switch (message.id) {
-    case LumeriFutureStomp::kMsgError:
-        subscriptionId_.clear();
-        barSubscriptionId.clear();
-        break;
-    case LumeriFutureStomp::kMsgMainQuote:
-        if (carries(barSubscriptionId)) {
-            BuildSeries();
-            AfterRebuild();
-            *handled = true;
-            return;
-        }
-        break;
-    case LumeriFutureStomp::kMsgQuote:
-        if (carries(subscriptionId_))
-            UpdateQuote();
-        break;
-    case kMsgDayReset:
-        barSubscriptionId.clear();
-        break;
-    default: break;
+        case LumeriFutureStomp::kMsgError:
+            subscriptionId_.clear();
+            barSubscriptionId_.clear();
+            break;
+        case LumeriFutureStomp::kMsgMainQuote:
+            if (carries(barSubscriptionId_)) {
+                BuildSeries();
+                AfterRebuild();
+                *handled = true;
+                return;
+            }
+            break;
+        case LumeriFutureStomp::kMsgQuote:
+            if (carries(subscriptionId_))
+                UpdateQuote();
+            break;
+        case kMsgDayReset:
+            barSubscriptionId_.clear();
+            break;
+        default:
+            break;
     }
     ViewExpChartUI::OnMessage(message, handled);
 }
@@ -124,9 +125,9 @@ void ViewTxfChartUI::OnMessage(const UIMessage& message, bool* handled) {
 // Quote, name line and range
 
 bool ViewTxfChartUI::ShowQuoteLine(double& reference, double& high, double& low) {
-    if (nameTextId < 1)
+    if (nameTextId_ < 1)
         return false;
-    RefPtr<SubscribedFuture> record = TxfChartFinder()(quoteSymbol);
+    RefPtr<SubscribedFuture> record = TxfChartFinder()(quoteSymbol_);
     if (!record || record->IsQuoteEmpty())
         return false;
     double a = 0.0, b = 0.0;
@@ -164,7 +165,7 @@ void ViewTxfChartUI::UpdateQuote() {
     double reference = 0.0, high = 0.0, low = 0.0;
     if (!ShowQuoteLine(reference, high, low))
         return;
-    referencePrice = reference;
+    referencePrice_ = reference;
     if (reference <= 0.0)
         return;
     const double dHigh = std::fabs(high - reference), dLow = std::fabs(reference - low);
@@ -172,7 +173,8 @@ void ViewTxfChartUI::UpdateQuote() {
         WholePercentRange(high, low, reference, maxValue_, minValue_);
         return;
     }
-    // A day whose high equals its low says nothing of the range: the last one stays, 1 % either way before any.
+    // A day whose high equals its low says nothing of the range: the last one stays, 1 % either way before
+    // any.
     if (!(maxValue_ > minValue_)) {
         maxValue_ = static_cast<float>(reference * 1.01);
         minValue_ = static_cast<float>(reference * 0.99);
@@ -183,7 +185,7 @@ void ViewTxfChartUI::UpdateQuote() {
 // Series and painting
 
 void ViewTxfChartUI::BuildSeries() {
-    RefPtr<SubscribedFuture> record = TxfChartFinder()(barSymbol);
+    RefPtr<SubscribedFuture> record = TxfChartFinder()(barSymbol_);
     if (!record)
         return;
     const std::vector<FutureKBar> rows = record->kbars;
@@ -191,11 +193,12 @@ void ViewTxfChartUI::BuildSeries() {
     for (const FutureKBar& row : rows) {
         int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
         // A row shorter than its cuts is no minute.
-        if (!TxfChartDigits(row.date, 0, 4, year) || !TxfChartDigits(row.date, 4, 2, month) || !TxfChartDigits(row.date, 6, 2, day) ||
-            !TxfChartDigits(row.hhmm, 0, 2, hour) || !TxfChartDigits(row.hhmm, 2, 2, minute))
+        if (!TxfChartDigits(row.date, 0, 4, year) || !TxfChartDigits(row.date, 4, 2, month) ||
+            !TxfChartDigits(row.date, 6, 2, day) || !TxfChartDigits(row.hhmm, 0, 2, hour) ||
+            !TxfChartDigits(row.hhmm, 2, 2, minute))
             continue;
-        const int64_t x =
-            MarketEpochSeconds(year, month, day, hour, minute, 0) - MarketEpochSeconds(year, month, day, 8, 45, 0);
+        const int64_t x = MarketEpochSeconds(year, month, day, hour, minute, 0) -
+                          MarketEpochSeconds(year, month, day, 8, 45, 0);
         IndicatorBar& bar = series_.emplace_back();
         bar.seconds = static_cast<int32_t>(x);
         if (row.hhmm.compare(2, 2, "00") == 0)

@@ -26,8 +26,8 @@ public:
 
     // The futures name (3007): the quote symbol is the text two entries further, the bar symbol five.
     void SetIndex(int32_t textId) override;
-    const std::string& GetBarSymbol() const { return barSymbol; }
-    const std::string& GetBarSubscriptionId() const { return barSubscriptionId; }
+    const std::string& GetBarSymbol() const { return barSymbol_; }
+    const std::string& GetBarSubscriptionId() const { return barSubscriptionId_; }
 
     void Update(float dt) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
@@ -44,6 +44,7 @@ protected:
     // Steps shared by UpdateQuote and UpdateNameText; false without a quote. Sets the day's figures.
     bool ShowQuoteLine(double& reference, double& high, double& low);
 
-    std::string barSubscriptionId;
-    std::string barSymbol;
+private:
+    std::string barSubscriptionId_;
+    std::string barSymbol_;
 };
