@@ -65,16 +65,17 @@ public:
 protected:
     // The bindings both screens share; false when the layout lacks one.
     bool BindNewsControls(UIBindings* bindings);
-    // The news request as a kept set: its reply (and only its) fills the list; the data centre renews the token
-    // after a 401 and asks again.
+    // The news request as a kept set: its reply (and only its) fills the list; the data centre renews the
+    // token after a 401 and asks again.
     void KeepNewsSet();
 
     VisualComponent* bgPanel_ = nullptr;
     VisualComponent* expPanel_ = nullptr;
     VCListBox* newsList_ = nullptr;
-    std::vector<std::string> links_;
 
 private:
+    std::vector<std::string> links_;
+
     KeepId newsSet_ = KeepId::kNone;
     KeptSets keeps_{&keeps_};  // last: the set goes before anything its callbacks read
 };

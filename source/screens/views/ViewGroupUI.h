@@ -66,6 +66,7 @@ public:
 
     const std::vector<std::unique_ptr<GroupViewPage>>& GetPages() const { return pages_; }
     GroupViewPage* GetCurrentPage() const { return currentPage_; }
+    VCButton* GetGroupOpenButton() const { return groupOpenButton_; }
     const std::string& GetCurrentPageId() const { return currentPageId_; }
     // The pool text of a save the service has not answered yet.
     const std::string& GetPendingPoolText() const { return groupSave_.GetPendingPoolText(); }
@@ -74,8 +75,6 @@ public:
 protected:
     VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout, each optional
     VCButton* groupButton_ = nullptr;
-    VCButton* groupOpenButton_ = nullptr;
-    VCButton* editButton_ = nullptr;
     VCListBox* groupListBox_ = nullptr;
     std::vector<std::unique_ptr<GroupViewPage>> pages_;
     GroupViewPage* currentPage_ = nullptr;  // one of pages_, or null
@@ -88,7 +87,6 @@ protected:
     // A group-save reply (message 96): true when it answered this view's save, "saved" (text 252) shown when
     // the service took it; another screen's reply is left to that screen.
     bool TakeGroupSaveReply(const UIMessage& message);
-    watchgroups::GroupSave groupSave_;
 
 private:
     void OnEditClick(VisualComponent* sender, const VCEventArgs& args);
@@ -96,4 +94,8 @@ private:
     void OnGroupListPick(VisualComponent* sender, const VCEventArgs& args);
     // The list is as tall as its pages, cut to end at the background panel's bottom edge.
     void FitGroupList();
+
+    VCButton* groupOpenButton_ = nullptr;
+    VCButton* editButton_ = nullptr;
+    watchgroups::GroupSave groupSave_;
 };

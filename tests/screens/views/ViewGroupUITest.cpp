@@ -47,7 +47,7 @@ public:
 
     VCListBox* List() const { return groupListBox_; }
     VCButton* GroupButton() const { return groupButton_; }
-    VCButton* OpenButton() const { return groupOpenButton_; }
+    VCButton* OpenButton() const { return GetGroupOpenButton(); }
 
     std::vector<std::string> calls;
     std::vector<std::string> shown;
