@@ -73,10 +73,12 @@ protected:
     void KeepPageSet(const PageEntry* page);
     void ReleasePageSet();
 
-    VCLabel* updateLabel_ = nullptr;
-    KeepId pageSet_ = KeepId::kNone;
     // The tactic and star frames reopen, on show, the page shown when they were hidden.
     bool keepsPageOnShow_ = false;
+
+private:
+    VCLabel* updateLabel_ = nullptr;
+    KeepId pageSet_ = KeepId::kNone;
 };
 
 // The member's screening tactics, one page each; the EditButton opens their editor, and its closing reloads

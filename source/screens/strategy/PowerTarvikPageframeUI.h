@@ -1,5 +1,5 @@
-// The Tarvik strategy frames: the service's signal, bull/bear and joker strategies one per tab with the market
-// sentiment bar above the list, and its subclass for the long/short stock pools.
+// The Tarvik strategy frames: the service's signal, bull/bear and joker strategies one per tab with the
+// market sentiment bar above the list, and its subclass for the long/short stock pools.
 #pragma once
 
 #include "screens/strategy/StrategyPageframeUI.h"
@@ -101,6 +101,7 @@ protected:
     // Keeps the page's request alone anew, asked `firstDelay` from now.
     void KeepPageRequest(float firstDelay);
 
+private:
     VisualComponent* groupMarkPanel_ = nullptr;
     VCButton* tomorrowButton_ = nullptr;
     VCButton* settingButton_ = nullptr;
