@@ -71,26 +71,26 @@ bool MarketInductStampHolds(const MarketInductionUI::ListStamp& stamp, const Gua
 
 void MarketInductionUI::TakeCandles() {
     if (const GameCenter* center = GameCenter::Instance())
-        candleStamp = futures ? MarketInductStampOf(center->txfCandleList1)
-                              : MarketInductStampOf(center->marketChartList1);
+        candleStamp_ = futures_ ? MarketInductStampOf(center->txfCandleList1)
+                                : MarketInductStampOf(center->marketChartList1);
 }
 
 void MarketInductionUI::TakeMarks() {
     if (const GameCenter* center = GameCenter::Instance())
-        marksStamp = MarketInductStampOf(center->marrowinHighLowList);
+        marksStamp_ = MarketInductStampOf(center->marrowinHighLowList);
 }
 
 bool MarketInductionUI::CandlesHeld() const {
     const GameCenter* center = GameCenter::Instance();
     if (!center)
         return false;
-    return futures ? MarketInductStampHolds(candleStamp, center->txfCandleList1)
-                   : MarketInductStampHolds(candleStamp, center->marketChartList1);
+    return futures_ ? MarketInductStampHolds(candleStamp_, center->txfCandleList1)
+                    : MarketInductStampHolds(candleStamp_, center->marketChartList1);
 }
 
 bool MarketInductionUI::MarksHeld() const {
     const GameCenter* center = GameCenter::Instance();
-    return center && marksStamp.size > 0 && MarketInductStampHolds(marksStamp, center->marrowinHighLowList);
+    return center && marksStamp_.size > 0 && MarketInductStampHolds(marksStamp_, center->marrowinHighLowList);
 }
 
 RefPtr<SubscribedExponent> MarketInductionUI::FindIndex(const std::string& topic) {
@@ -112,8 +112,8 @@ void RegisterMarketInductionScreens() {
 MarketInductionUI::MarketInductionUI(const std::string& instrument) : MarketInductionUI(instrument, false) {}
 
 MarketInductionUI::MarketInductionUI(const std::string& instrument, bool isFutures)
-    : AnalyseInductionUI(nullptr), futures(isFutures) {
-    if (!futures) {
+    : AnalyseInductionUI(nullptr), futures_(isFutures) {
+    if (!futures_) {
         // The institutional figures come in units of 1; their grid reads in 100 millions and pane 9 has no
         // usage line.
         figureLabels = [](double value) {
@@ -123,21 +123,21 @@ MarketInductionUI::MarketInductionUI(const std::string& instrument, bool isFutur
         corp23Line = false;
     }
     // The futures' constructor sets its own code, with its own feed.
-    if (!futures)
+    if (!futures_)
         SetCode(instrument);
 }
 
 MarketInductionUI::~MarketInductionUI() = default;
 
 void MarketInductionUI::SetCode(const std::string& instrument) {
-    code = instrument;
-    if (code == kMarketInductListed)
-        GetText(feedSymbol, kMarketInductListedFeed);
-    else if (code == kMarketInductCounter)
-        GetText(feedSymbol, kMarketInductCounterFeed);
+    code_ = instrument;
+    if (code_ == kMarketInductListed)
+        GetText(feedSymbol_, kMarketInductListedFeed);
+    else if (code_ == kMarketInductCounter)
+        GetText(feedSymbol_, kMarketInductCounterFeed);
     // Another index's marks and bars are not this one's.
-    candleStamp = {};
-    marksStamp = {};
+    candleStamp_ = {};
+    marksStamp_ = {};
 }
 
 MarketTxfInductionUI::MarketTxfInductionUI(const std::string& instrument)
@@ -148,31 +148,31 @@ MarketTxfInductionUI::MarketTxfInductionUI(const std::string& instrument)
 MarketTxfInductionUI::~MarketTxfInductionUI() = default;
 
 void MarketTxfInductionUI::SetCode(const std::string& instrument) {
-    code = instrument;
-    GetText(feedSymbol, kMarketInductFuturesFeed);
+    code_ = instrument;
+    GetText(feedSymbol_, kMarketInductFuturesFeed);
     // Only this screen's own marks are forgotten: the shared list keeps what other screens asked for.
-    candleStamp = {};
-    marksStamp = {};
+    candleStamp_ = {};
+    marksStamp_ = {};
 }
 
 void MarketInductionUI::ReadLastPrice() {
-    RefPtr<SubscribedExponent> record = FindIndex(feedSymbol);
+    RefPtr<SubscribedExponent> record = FindIndex(feedSymbol_);
     double value = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
     int32_t part1 = 0;
     std::string time;
     if (record && !record->IsQuoteEmpty() &&
         record->GetLatest(value, change, percent, part1, turnover, time) && std::isfinite(value))
-        lastPrice = static_cast<float>(value);
+        lastPrice_ = static_cast<float>(value);
 }
 
 void MarketTxfInductionUI::ReadLastPrice() {
-    RefPtr<SubscribedFuture> record = FindFuture(feedSymbol);
+    RefPtr<SubscribedFuture> record = FindFuture(feedSymbol_);
     double price = 0.0, open = 0.0, bid = 0.0, ask = 0.0;
     int32_t volume = 0, contracts = 0;
     std::string time;
     if (record && record->SubscribedStock::GetLastMatch(price, volume, contracts, open, time, bid, ask) &&
         std::isfinite(price))
-        lastPrice = static_cast<float>(price);
+        lastPrice_ = static_cast<float>(price);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -183,7 +183,7 @@ void MarketInductionUI::KeepRequestSets() {
     keeps_.ReleaseAll();
     auto step = [this](void (MarketInductionUI::*next)()) {
         return [this, next] {
-            if (IsVisible() && !chainStart_ && !code.empty())
+            if (IsVisible() && !chainStart_ && !code_.empty())
                 (this->*next)();
         };
     };
@@ -194,39 +194,39 @@ void MarketInductionUI::KeepRequestSets() {
     };
 
     // The K-line reply is this screen's at the moment it lands: it is stamped before the next step.
-    auto candlesIn = [this, next = step(futures ? &MarketInductionUI::AskIndexMarks
-                                                : &MarketInductionUI::AskIndexCorporate)] {
+    auto candlesIn = [this, next = step(futures_ ? &MarketInductionUI::AskIndexMarks
+                                                 : &MarketInductionUI::AskIndexCorporate)] {
         TakeCandles();
         next();
     };
-    KeptData candles = futures ? keep(
-                                     "futures K-line rows", GameCenter::kMsgTxfCandle, KeptToken::kData,
-                                     [](GameCenter& center, const std::string& tag) {
-                                         return center.RequestTxfCandle304988a(true, tag);
-                                     },
-                                     candlesIn, true)
-                               : keep(
-                                     "index K-line rows", GameCenter::kMsgMarketChart, KeptToken::kData,
-                                     [this](GameCenter& center, const std::string& tag) {
-                                         return center.RequestMarketChart10001a(code, kMarketInductCandles,
-                                                                                true, false, tag);
-                                     },
-                                     candlesIn, true);
+    KeptData candles = futures_ ? keep(
+                                      "futures K-line rows", GameCenter::kMsgTxfCandle, KeptToken::kData,
+                                      [](GameCenter& center, const std::string& tag) {
+                                          return center.RequestTxfCandle304988a(true, tag);
+                                      },
+                                      candlesIn, true)
+                                : keep(
+                                      "index K-line rows", GameCenter::kMsgMarketChart, KeptToken::kData,
+                                      [this](GameCenter& center, const std::string& tag) {
+                                          return center.RequestMarketChart10001a(code_, kMarketInductCandles,
+                                                                                 true, false, tag);
+                                      },
+                                      candlesIn, true);
     candles.answers = [](const KeptReply& reply) { return reply.p2 == 1; };
-    indexSets[kCandleStep] = keeps_.Keep(std::move(candles));
+    indexSets_[kCandleStep] = keeps_.Keep(std::move(candles));
 
-    if (!futures)
-        indexSets[kCorporateStep] = keeps_.Keep(keep(
+    if (!futures_)
+        indexSets_[kCorporateStep] = keeps_.Keep(keep(
             "index institutional rows", GameCenter::kMsgCorporateData, KeptToken::kData,
             [this](GameCenter& center, const std::string& tag) {
-                return center.RequestCorporateData10002a(code, kMarketInductCandles, true, tag);
+                return center.RequestCorporateData10002a(code_, kMarketInductCandles, true, tag);
             },
             step(&MarketInductionUI::AskIndexMarks), false));
 
-    indexSets[kHighLowStep] = keeps_.Keep(keep(
+    indexSets_[kHighLowStep] = keeps_.Keep(keep(
         "high/low marks", GameCenter::kMsgMarrowinHighLow, KeptToken::kMarrowin,
         [this](GameCenter& center, const std::string& tag) {
-            return center.RequestMarrowinHighLow(code, true, tag);
+            return center.RequestMarrowinHighLow(code_, true, tag);
         },
         [this, next = step(&MarketInductionUI::LoadChartData)] {
             TakeMarks();
@@ -239,21 +239,21 @@ void MarketInductionUI::AskIndexCandles() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    if (CandlesHeld() && candleStamp.size > 0) {
-        if (futures)
+    if (CandlesHeld() && candleStamp_.size > 0) {
+        if (futures_)
             AskIndexMarks();
         else
             AskIndexCorporate();
     } else {
-        KeptSets::AskNow(indexSets[kCandleStep]);
+        KeptSets::AskNow(indexSets_[kCandleStep]);
     }
 }
 
 void MarketInductionUI::AskIndexCorporate() {
     // The reply files an index's rows under its code, so a list named with the other index is asked again.
     GameCenter* center = GameCenter::Instance();
-    if (center && charts::HeldFor(center->corporateList1, code) == 0)
-        KeptSets::AskNow(indexSets[kCorporateStep]);
+    if (center && charts::HeldFor(center->corporateList1, code_) == 0)
+        KeptSets::AskNow(indexSets_[kCorporateStep]);
     else
         AskIndexMarks();
 }
@@ -262,7 +262,7 @@ void MarketInductionUI::AskIndexCorporate() {
 void MarketInductionUI::AskIndexMarks() {
     if (MarksHeld())
         LoadChartData();
-    else if (!KeptSets::AskNow(indexSets[kHighLowStep]))
+    else if (!KeptSets::AskNow(indexSets_[kHighLowStep]))
         LoadChartData();
 }
 
@@ -272,15 +272,15 @@ void MarketInductionUI::AskIndexMarks() {
 void MarketInductionUI::Update(float dt) {
     // The stock panel's update builds the pending summary; it sends nothing without a stock.
     AnalyseInductionUI::Update(dt);
-    if (!ControlsComplete() || code.empty())
+    if (!ControlsComplete() || code_.empty())
         return;
     if (TakeChainStart())
         AskIndexCandles();
-    if (subscriptionId.empty() && !feedSymbol.empty()) {
+    if (subscriptionId_.empty() && !feedSymbol_.empty()) {
         std::string id;
-        const bool ready = futures ? MarketInductFutureFeed::SubscribeFutureTopic(feedSymbol, id)
-                                   : indexchart::SubscribeIndexTopic(feedSymbol, id);
-        subscriptionId = id;
+        const bool ready = futures_ ? MarketInductFutureFeed::SubscribeFutureTopic(feedSymbol_, id)
+                                    : indexchart::SubscribeIndexTopic(feedSymbol_, id);
+        subscriptionId_ = id;
         if (ready) {
             ReadLastPrice();
             UpdateLiveQuote();
@@ -294,18 +294,18 @@ void MarketInductionUI::OnMessage(const UIMessage& message, bool* handled) {
         CustomUI::OnMessage(message, handled);
         return;
     }
-    const int32_t update = futures ? LumeriFutureStomp::kMsgQuote : NyrelExponentStompClient::kMsgIndex;
-    const int32_t lost = futures ? LumeriFutureStomp::kMsgError : NyrelExponentStompClient::kMsgError;
+    const int32_t update = futures_ ? LumeriFutureStomp::kMsgQuote : NyrelExponentStompClient::kMsgIndex;
+    const int32_t lost = futures_ ? LumeriFutureStomp::kMsgError : NyrelExponentStompClient::kMsgError;
     const std::string id = message.text ? *message.text : std::string();
     bool taken = false;
     if (message.id == update) {
-        if (!id.empty() && id == subscriptionId) {
+        if (!id.empty() && id == subscriptionId_) {
             ReadLastPrice();
             UpdateLiveQuote();
             RefreshSummary();
         }
     } else if (message.id == lost) {
-        subscriptionId.clear();
+        subscriptionId_.clear();
     } else if (message.id == GameCenter::kMsgMarketChart || message.id == GameCenter::kMsgTxfCandle) {
         taken = true;  // the kept sets hear their own replies
     }
@@ -322,14 +322,14 @@ void MarketInductionUI::OnVisibleChanged(bool visible) {
     // Each show asks the K-lines again (and the futures their marks): what this screen's replies left is
     // forgotten, not the shared lists, which other screens may be showing.
     if (visible) {
-        candleStamp = {};
-        if (futures)
-            marksStamp = {};
+        candleStamp_ = {};
+        if (futures_)
+            marksStamp_ = {};
     }
     AnalyseInductionUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    GetText(noDataLabel->caption, code.empty() ? texts::kNoData : texts::kLoading);
+    GetText(noDataLabel->caption, code_.empty() ? texts::kNoData : texts::kLoading);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -352,7 +352,7 @@ void MarketInductionUI::OnResize(int32_t width, int32_t height) {
     for (size_t i = 0; i < funcButtons.size(); ++i) {
         VCButton* button = funcButtons[i];
         button->top = filterPanel->top - (3 * button->height) / 2;
-        if (futures && i >= 4 && i <= 6) {
+        if (futures_ && i >= 4 && i <= 6) {
             button->Hide();
             continue;
         }

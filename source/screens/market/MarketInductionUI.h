@@ -36,7 +36,7 @@ public:
     ~MarketInductionUI() override;
 
     const char* GetClassName() const override { return "MarketInductionUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<MarketInductionUI>(code); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<MarketInductionUI>(code_); }
     std::string GetLayoutName() const override { return "marketinductionui.xml"; }
 
     void Update(float dt) override;
@@ -63,10 +63,10 @@ public:
     static std::string MarketNetFigure(int32_t value);
 
     // ---- State, for the owner and the tests ----
-    const std::string& GetCode() const { return code; }
-    const std::string& GetFeedSymbol() const { return feedSymbol; }
-    const std::string& GetSubscriptionId() const { return subscriptionId; }
-    float GetLastPriceValue() const { return lastPrice; }
+    const std::string& GetCode() const { return code_; }
+    const std::string& GetFeedSymbol() const { return feedSymbol_; }
+    const std::string& GetSubscriptionId() const { return subscriptionId_; }
+    float GetLastPriceValue() const { return lastPrice_; }
 
 protected:
     // The futures screen's constructor.
@@ -89,15 +89,18 @@ protected:
     static RefPtr<SubscribedExponent> FindIndex(const std::string& topic);
     static RefPtr<SubscribedFuture> FindFuture(const std::string& topic);
 
-    std::string code;
-    std::string feedSymbol;
-    std::string subscriptionId;
-    float lastPrice = 0.0f;
-    const bool futures = false;
-    ListStamp candleStamp;
-    ListStamp marksStamp;
+    // Read by the futures screen as well.
+    std::string code_;
+    std::string feedSymbol_;
+    float lastPrice_ = 0.0f;
+    ListStamp candleStamp_;
+    ListStamp marksStamp_;
+
+private:
+    std::string subscriptionId_;
+    const bool futures_ = false;
     enum IndexStep : int32_t { kCandleStep, kCorporateStep, kHighLowStep, kIndexStepCount };
-    std::array<KeepId, kIndexStepCount> indexSets{};
+    std::array<KeepId, kIndexStepCount> indexSets_{};
 };
 
 class MarketTxfInductionUI : public MarketInductionUI {
@@ -109,7 +112,7 @@ public:
     ~MarketTxfInductionUI() override;
 
     const char* GetClassName() const override { return "MarketTxfInductionUI"; }
-    std::unique_ptr<UI> New() const override { return std::make_unique<MarketTxfInductionUI>(code); }
+    std::unique_ptr<UI> New() const override { return std::make_unique<MarketTxfInductionUI>(code_); }
     std::string GetLayoutName() const override { return "markettxfinductionui.xml"; }
 
     void LoadChartData() override;

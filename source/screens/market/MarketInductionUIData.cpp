@@ -93,7 +93,7 @@ void MarketDataMergeDay(std::vector<InductionBar>& bars, const QuoteStamp& at, f
 void MarketInductionUI::LoadChartData() {
     bars.clear();
     GameCenter* center = GameCenter::Instance();
-    if (!center || code.empty())
+    if (!center || code_.empty())
         return;
     const GuardedList<datacenter::MarketChartData>& list = center->marketChartList1;
     // The index K-lines are filed without a name: a list the other index (or another screen) refilled since
@@ -102,7 +102,7 @@ void MarketInductionUI::LoadChartData() {
         RestartChain();
         return;
     }
-    const bool corporateHeld = charts::HeldFor(center->corporateList1, code) > 0;
+    const bool corporateHeld = charts::HeldFor(center->corporateList1, code_) > 0;
     int32_t previousYear = 0, previousMonth = 0;
     for (size_t index = list.Size(); index-- > 0;) {
         RefPtr<datacenter::MarketChartData> record = list.At(index);
@@ -124,13 +124,13 @@ void MarketInductionUI::LoadChartData() {
         }
         bars.push_back(std::move(bar));
     }
-    FinishChartData(MarksHeld() ? &center->marrowinHighLowList : nullptr, lastPrice, kMarketWindowBars);
+    FinishChartData(MarksHeld() ? &center->marrowinHighLowList : nullptr, lastPrice_, kMarketWindowBars);
 }
 
 void MarketTxfInductionUI::LoadChartData() {
     bars.clear();
     GameCenter* center = GameCenter::Instance();
-    if (!center || code.empty())
+    if (!center || code_.empty())
         return;
     const GuardedList<datacenter::TXFCandleData>& list = center->txfCandleList1;
     int32_t previousYear = 0, previousMonth = 0;
@@ -162,7 +162,7 @@ void MarketTxfInductionUI::LoadChartData() {
         bar.dayVolume = record->figure7;
         bars.push_back(std::move(bar));
     }
-    FinishChartData(MarksHeld() ? &center->marrowinHighLowList : nullptr, lastPrice, kMarketWindowBars);
+    FinishChartData(MarksHeld() ? &center->marrowinHighLowList : nullptr, lastPrice_, kMarketWindowBars);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -171,7 +171,7 @@ void MarketTxfInductionUI::LoadChartData() {
 bool MarketInductionUI::UpdateLiveQuote() {
     if (bars.empty() || !IsNowAtOrAfter(9, 0))
         return false;
-    RefPtr<SubscribedExponent> record = FindIndex(feedSymbol);
+    RefPtr<SubscribedExponent> record = FindIndex(feedSymbol_);
     if (!record || record->IsQuoteEmpty())
         return false;
     double value = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
@@ -197,7 +197,7 @@ bool MarketTxfInductionUI::UpdateLiveQuote() {
     // The futures trade from 08:45.
     if (bars.empty() || !IsNowAtOrAfter(8, 45))
         return false;
-    RefPtr<SubscribedFuture> record = FindFuture(feedSymbol);
+    RefPtr<SubscribedFuture> record = FindFuture(feedSymbol_);
     if (!record)
         return false;
     double price = 0.0, open = 0.0, bid = 0.0, ask = 0.0;
