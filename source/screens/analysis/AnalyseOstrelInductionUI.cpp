@@ -72,7 +72,7 @@ AnalyseOstrelInductionUI::ChartSplit AnalyseOstrelInductionUI::SplitOf(int32_t f
 AnalyseOstrelInductionUI::~AnalyseOstrelInductionUI() = default;
 
 bool AnalyseOstrelInductionUI::InformationShown() const {
-    return informationButton && informationButton->visible;
+    return informationButton_ && informationButton_->visible;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -81,13 +81,13 @@ bool AnalyseOstrelInductionUI::InformationShown() const {
 void AnalyseOstrelInductionUI::OnCreate(UIBindings* bindings) {
     AnalyseInductionUI::OnCreate(bindings);
     using Self = AnalyseOstrelInductionUI;
-    informationButton =
+    informationButton_ =
         kit::Hidden(kit::Bind<VCButton>(this, "InformationButton", &Self::OnInformationButton));
     for (VCButton* button : filterButtons)
         kit::BindHandler(button, this, &Self::SelectOstrelFilter);
     kit::BindHandler(groupListBox, this, &Self::OnOstrelGroupSelect, kHandlerMouseDown);
-    if (!informationButton) {
-        kit::Required required = {{"InformationButton", informationButton}};
+    if (!informationButton_) {
+        kit::Required required = {{"InformationButton", informationButton_}};
         RequireControls(required);
     }
 }
@@ -98,17 +98,17 @@ void AnalyseOstrelInductionUI::OnCreate(UIBindings* bindings) {
 void AnalyseOstrelInductionUI::OnVisibleChanged(bool visible) {
     AnalyseInductionUI::OnVisibleChanged(visible);
     if (visible && ControlsComplete()) {
-        kit::Show(informationButton, false);
-        topLevelShares.clear();
-        ostrelGroups.clear();
+        kit::Show(informationButton_, false);
+        topLevelShares_.clear();
+        ostrelGroups_.clear();
     }
 }
 
 void AnalyseOstrelInductionUI::OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) {
     AnalyseInductionUI::OnSelectedStockChanged(changed, change);
     if (IsVisible() && ControlsComplete() && change == SelectedStock::Change::kStock) {
-        kit::Show(informationButton, false);
-        topLevelShares.clear();
+        kit::Show(informationButton_, false);
+        topLevelShares_.clear();
     }
 }
 
@@ -118,7 +118,7 @@ void AnalyseOstrelInductionUI::OnResize(int32_t width, int32_t height) {
         return;
     // The button ends the switch row, which the layout moves with the chart's height; standing on the row's
     // foot, its extra height takes from the date labels' room above rather than from the panes below.
-    informationButton->top = fullButton->top + fullButton->height - informationButton->height;
+    informationButton_->top = fullButton->top + fullButton->height - informationButton_->height;
     SelectOstrelFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, kFilterCount - 1))], {});
 }
 
@@ -144,7 +144,7 @@ void AnalyseOstrelInductionUI::OnInformationButton(VisualComponent*, const VCEve
 
 void AnalyseOstrelInductionUI::KeepRequestSets() {
     KeepChain(kOstrelInductionChain, true);
-    ostrelHistorySet = keeps_.Keep(ChainSet(
+    ostrelHistorySet_ = keeps_.Keep(ChainSet(
         "Veldran history", GameCenter::kMsgVeldranHistory, KeptToken::kData,
         [this](GameCenter& center, const std::string& tag) {
             return center.RequestVeldranInductionHistory(StockNo(), tag, true);
@@ -170,7 +170,7 @@ void AnalyseOstrelInductionUI::AskOstrelHistory() {
         if (charts::FiledForOther(center->strategyHistoryList1, StockNo()))
             center->strategyHistoryList1.Clear();
     }
-    KeptSets::AskNow(ostrelHistorySet);
+    KeptSets::AskNow(ostrelHistorySet_);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -105,8 +105,9 @@ public:
 
     // ---- State, for the tests ----
     // Bar i's top-level share, 0 for a bar without one (today's live bar).
-    float TopLevelShare(size_t i) const { return i < topLevelShares.size() ? topLevelShares[i] : 0.0f; }
-    const std::vector<OstrelGroupEntry>& GetOstrelGroups() const { return ostrelGroups; }
+    float TopLevelShare(size_t i) const { return i < topLevelShares_.size() ? topLevelShares_[i] : 0.0f; }
+    const std::vector<OstrelGroupEntry>& GetOstrelGroups() const { return ostrelGroups_; }
+    VCButton* GetInformationButton() const { return informationButton_; }
     bool InformationShown() const;
 
 protected:
@@ -118,12 +119,15 @@ protected:
     void ChainDone() override;
     void AskOstrelHistory();
 
-    VCButton* informationButton = nullptr;
-    // By bar index, as `bars`; shorter when the live quote appended a bar.
-    std::vector<float> topLevelShares;
-    std::vector<OstrelGroupEntry> ostrelGroups;
+private:
+    friend struct AnalyseOstrelInductionUITestPeer;
 
-    KeepId ostrelHistorySet = KeepId::kNone;
+    VCButton* informationButton_ = nullptr;
+    // By bar index, as `bars`; shorter when the live quote appended a bar.
+    std::vector<float> topLevelShares_;
+    std::vector<OstrelGroupEntry> ostrelGroups_;
+
+    KeepId ostrelHistorySet_ = KeepId::kNone;
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

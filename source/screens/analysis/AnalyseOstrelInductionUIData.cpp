@@ -122,11 +122,11 @@ void AnalyseOstrelInductionUI::LoadChartData() {
     if (ControlsComplete()) {
         // An empty stock counts as named by the alert text.
         PageHost* host = GetHost();
-        kit::Show(informationButton, stockNo.empty() || (host && host->AlertTextContains(stockNo)));
+        kit::Show(informationButton_, stockNo.empty() || (host && host->AlertTextContains(stockNo)));
     }
     // The K-line column 42 and the indicator list are not this chart's.
     ReadCandleBars(false);
-    topLevelShares.clear();
+    topLevelShares_.clear();
     GameCenter* center = GameCenter::Instance();
     const bool holdingsHeld =
         center && !bars.empty() && !charts::FiledForOther(center->shareHoldingDistributionList, stockNo);
@@ -141,7 +141,7 @@ void AnalyseOstrelInductionUI::LoadChartData() {
             dates.push_back(record ? record->keyText : std::string());
             shares.push_back(record ? TopLevelShareOf(*record) : 0.0f);
         }
-        topLevelShares = MatchWeeks(days, dates, shares);
+        topLevelShares_ = MatchWeeks(days, dates, shares);
     }
     // Marks answered for another stock give this one no levels and no marks.
     const bool marksOfStock = center && !charts::FiledForOther(center->dataHighLowList, StockNo());
@@ -400,9 +400,9 @@ void AnalyseOstrelInductionUI::SelectOstrelFilter(VisualComponent* sender, const
     filterIndex = index;
     if (PlaceRowList(index))
         return;
-    ostrelGroups = OstrelFilterGroups(index);
+    ostrelGroups_ = OstrelFilterGroups(index);
     std::vector<std::string> names;
-    for (const OstrelGroupEntry& entry : ostrelGroups)
+    for (const OstrelGroupEntry& entry : ostrelGroups_)
         names.push_back(entry.name);
     groupListBox->SetItems(names);
     groupListBox->height = static_cast<int32_t>(names.size()) * groupListBox->itemHeight;
@@ -418,10 +418,10 @@ void AnalyseOstrelInductionUI::OnOstrelGroupSelect(VisualComponent*, const VCEve
     groupListBox->Hide();
     openButton->down = false;
     // A press outside the entries picks nothing: the rows stay as they were.
-    if (picked < 0 || picked >= static_cast<int32_t>(ostrelGroups.size()) ||
+    if (picked < 0 || picked >= static_cast<int32_t>(ostrelGroups_.size()) ||
         picked >= static_cast<int32_t>(groupListBox->items.size()))
         return;
-    const OstrelGroupEntry& group = ostrelGroups[static_cast<size_t>(picked)];
+    const OstrelGroupEntry& group = ostrelGroups_[static_cast<size_t>(picked)];
     strategyButton->caption = groupListBox->items[static_cast<size_t>(picked)];
     for (InductionItem& row : rows)
         row.shown = row.title == group.key;

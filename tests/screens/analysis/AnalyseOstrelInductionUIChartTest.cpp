@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/VCButton.h"
+#include "screens/analysis/AnalyseOstrelInductionUITestPeer.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
 
@@ -35,7 +36,7 @@ public:
 
     void Load(std::vector<InductionBar> series) {
         bars = std::move(series);
-        topLevelShares.assign(bars.size(), 0.0f);
+        AnalyseOstrelInductionUITestPeer::SetTopLevelShares(*this, std::vector<float>(bars.size(), 0.0f));
         FinishOstrelChart(nullptr);
     }
 };

@@ -17,6 +17,7 @@
 #include "datacenter/StrategyRecords.h"
 #include "foundation/UserProfile.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/analysis/AnalyseOstrelInductionUITestPeer.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
 #include "support/RenderChecks.h"
@@ -34,7 +35,6 @@ public:
     using AnalyseOstrelInductionUI::filterButtons;
     using AnalyseOstrelInductionUI::fullButton;
     using AnalyseOstrelInductionUI::fullChartPanel;
-    using AnalyseOstrelInductionUI::informationButton;
     using AnalyseOstrelInductionUI::itemListPanel;
     using AnalyseOstrelInductionUI::rows;
     using AnalyseOstrelInductionUI::volumePanel;
@@ -42,7 +42,7 @@ public:
     // The bars and their shares as a load leaves them, without the data centre.
     void Load(std::vector<InductionBar> series, std::vector<float> shares) {
         bars = std::move(series);
-        topLevelShares = std::move(shares);
+        AnalyseOstrelInductionUITestPeer::SetTopLevelShares(*this, std::move(shares));
         FinishOstrelChart(nullptr);
     }
 };
@@ -128,7 +128,7 @@ TEST_P(OstrelInductionRenderTest, ChartSharePaneAndRowsLieOnThePanelAndDraw) {
     std::vector<float> shares;
     OstrelRenderBars(c.swinging, bars, shares);
     panel->Load(std::move(bars), std::move(shares));
-    kit::Show(panel->informationButton, true);
+    kit::Show(panel->GetInformationButton(), true);
     const char* kinds[] = {"20240528", "20240527", "20240527", "20240520", "20240514"};
     for (size_t i = 0; i < std::size(kinds); ++i) {
         RefPtr<datacenter::StrategyHistory> record = MakeRef<datacenter::StrategyHistory>();
@@ -162,7 +162,7 @@ TEST_P(OstrelInductionRenderTest, ChartSharePaneAndRowsLieOnThePanelAndDraw) {
         // The controls shared with the stock panel keep that panel's layout; the button this panel adds lies
         // on the panel, clear of the charts and of every other control shown.
         const Rect board = Extent(kit::Find(panel, "BgPanel"));
-        const Rect button = Extent(panel->informationButton);
+        const Rect button = Extent(panel->GetInformationButton());
         EXPECT_TRUE(Inside(button, board)) << button;
         const char* neighbours[] = {"ChartPanel",   "VolumePanel",      "FullButton",     "BitCheckBox2",
                                     "BitCheckBox3", "BitCheckBox4",     "BitCheckBox5",   "BitCheckBox6",

@@ -30,7 +30,6 @@ public:
     using AnalyseOstrelInductionUI::bars;
     using AnalyseOstrelInductionUI::filterButtons;
     using AnalyseOstrelInductionUI::groupListBox;
-    using AnalyseOstrelInductionUI::informationButton;
     using AnalyseOstrelInductionUI::rows;
 };
 
@@ -285,7 +284,7 @@ TEST_F(AnalyseOstrelInductionUITest, TheInformationButtonFollowsTheAlertText) {
     owner.Notify(SelectedStock::Change::kStock);
     EXPECT_FALSE(panel->InformationShown());
 
-    panel->OnInformationButton(panel->informationButton, {});
+    panel->OnInformationButton(panel->GetInformationButton(), {});
     ASSERT_FALSE(alertHost.calls.empty());
     EXPECT_EQ(alertHost.calls.back(), "information 2330");
 }
