@@ -68,39 +68,39 @@ void AnalyseDrexoScoutUI::OnCreate(UIBindings* bindings) {
     AnalyseDrexoChartUI::OnCreate(bindings);
     using Self = AnalyseDrexoScoutUI;
     // The three tabs replace the chart's two-way switch on the first two buttons.
-    kit::BindFamily(this, scoutMenuButtons, "MenuButton", &Self::OnScoutMenuButton);
-    itemListPanel = kit::Bind(this, "ItemListPanel", &Self::DrawScoutRows, kHandlerPaint);
-    triggerBoardPanel = kit::Hidden(kit::Bind(this, "TriggerBoardPanel"));
-    rowTemplates.triggerPanel = kit::Hidden(kit::Bind(this, "TriggerPanel"));
-    rowTemplates.linePanel = kit::Hidden(kit::Bind(this, "LinePanel"));
-    rowTemplates.triggerLabel = kit::Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
-    rowTemplates.nameLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    rowTemplates.scoutLabel = kit::Hidden(kit::Bind<VCLabel>(this, "ScoutLabel"));
-    rowTemplates.timeLabel = kit::Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    rowTemplates.messageLabel = kit::Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
-    rowTemplates.priceLabel = kit::Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    rowTemplates.stateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
-    rowTemplates.decLabel = kit::Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
-    noneLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    scrollBar1 = kit::Bind<VCScrollBar>(this, "ScrollBar1");
-    if (itemListPanel && scrollBar1)
-        AddWheelTarget(itemListPanel, scrollBar1);
+    kit::BindFamily(this, scoutMenuButtons_, "MenuButton", &Self::OnScoutMenuButton);
+    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::DrawScoutRows, kHandlerPaint);
+    triggerBoardPanel_ = kit::Hidden(kit::Bind(this, "TriggerBoardPanel"));
+    rowTemplates_.triggerPanel = kit::Hidden(kit::Bind(this, "TriggerPanel"));
+    rowTemplates_.linePanel = kit::Hidden(kit::Bind(this, "LinePanel"));
+    rowTemplates_.triggerLabel = kit::Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
+    rowTemplates_.nameLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    rowTemplates_.scoutLabel = kit::Hidden(kit::Bind<VCLabel>(this, "ScoutLabel"));
+    rowTemplates_.timeLabel = kit::Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
+    rowTemplates_.messageLabel = kit::Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
+    rowTemplates_.priceLabel = kit::Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    rowTemplates_.stateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
+    rowTemplates_.decLabel = kit::Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    noneLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
+    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
+    if (itemListPanel_ && scrollBar1_)
+        AddWheelTarget(itemListPanel_, scrollBar1_);
 
-    kit::Required required = {{"ItemListPanel", itemListPanel},
-                              {"TriggerBoardPanel", triggerBoardPanel},
-                              {"TriggerPanel", rowTemplates.triggerPanel},
-                              {"LinePanel", rowTemplates.linePanel},
-                              {"TriggerLabel", rowTemplates.triggerLabel},
-                              {"NameLabel", rowTemplates.nameLabel},
-                              {"ScoutLabel", rowTemplates.scoutLabel},
-                              {"TimeLabel", rowTemplates.timeLabel},
-                              {"MessageLabel", rowTemplates.messageLabel},
-                              {"PriceLabel", rowTemplates.priceLabel},
-                              {"StateLabel", rowTemplates.stateLabel},
-                              {"DecLabel", rowTemplates.decLabel},
-                              {"NoneLabel", noneLabel},
-                              {"ScrollBar1", scrollBar1}};
-    kit::RequireAll(required, "MenuButton", scoutMenuButtons);
+    kit::Required required = {{"ItemListPanel", itemListPanel_},
+                              {"TriggerBoardPanel", triggerBoardPanel_},
+                              {"TriggerPanel", rowTemplates_.triggerPanel},
+                              {"LinePanel", rowTemplates_.linePanel},
+                              {"TriggerLabel", rowTemplates_.triggerLabel},
+                              {"NameLabel", rowTemplates_.nameLabel},
+                              {"ScoutLabel", rowTemplates_.scoutLabel},
+                              {"TimeLabel", rowTemplates_.timeLabel},
+                              {"MessageLabel", rowTemplates_.messageLabel},
+                              {"PriceLabel", rowTemplates_.priceLabel},
+                              {"StateLabel", rowTemplates_.stateLabel},
+                              {"DecLabel", rowTemplates_.decLabel},
+                              {"NoneLabel", noneLabel_},
+                              {"ScrollBar1", scrollBar1_}};
+    kit::RequireAll(required, "MenuButton", scoutMenuButtons_);
     // The chart's own controls were checked first; a missing list control closes the panel as well.
     SetControlsComplete(ControlsComplete() && kit::AllBound(*this, required));
 }
@@ -114,10 +114,10 @@ void AnalyseDrexoScoutUI::SelectScoutMenu(VisualComponent* button) {
         return;
     // The chart's switch presses and shows the first two tabs' lists (none for the third button).
     SelectMenu(button);
-    const bool scoutTab = button == scoutMenuButtons[2];
-    scoutMenuButtons[2]->down = scoutTab;
-    kit::ShowAll({itemListPanel, static_cast<VisualComponent*>(scrollBar1)}, scoutTab);
-    kit::Show(noneLabel, scoutTab && scoutRows.empty());
+    const bool scoutTab = button == scoutMenuButtons_[2];
+    scoutMenuButtons_[2]->down = scoutTab;
+    kit::ShowAll({itemListPanel_, static_cast<VisualComponent*>(scrollBar1_)}, scoutTab);
+    kit::Show(noneLabel_, scoutTab && scoutRows_.empty());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -125,17 +125,17 @@ void AnalyseDrexoScoutUI::SelectScoutMenu(VisualComponent* button) {
 
 void AnalyseDrexoScoutUI::ResetScoutTopics() {
     const std::string symbol = Symbol();
-    poolTopic = symbol.empty() ? std::string() : kPoolTopicPrefix + symbol;
-    emptyPoolTopic = symbol.empty() ? std::string() : kEmptyPoolTopicPrefix + symbol;
-    poolBody.clear();
-    emptyPoolBody.clear();
-    poolSubscriptionId.clear();
-    emptyPoolSubscriptionId.clear();
+    poolTopic_ = symbol.empty() ? std::string() : kPoolTopicPrefix + symbol;
+    emptyPoolTopic_ = symbol.empty() ? std::string() : kEmptyPoolTopicPrefix + symbol;
+    poolBody_.clear();
+    emptyPoolBody_.clear();
+    poolSubscriptionId_.clear();
+    emptyPoolSubscriptionId_.clear();
     // The rows of the stock before are no longer this stock's: the list waits for the new bodies.
     if (ControlsComplete())
         BuildScoutRows();
     else
-        scoutRows.clear();
+        scoutRows_.clear();
 }
 
 void AnalyseDrexoScoutUI::OnVisibleChanged(bool visible) {
@@ -143,7 +143,7 @@ void AnalyseDrexoScoutUI::OnVisibleChanged(bool visible) {
     if (!visible || !ControlsComplete())
         return;
     ResetScoutTopics();
-    SelectScoutMenu(scoutMenuButtons[0]);
+    SelectScoutMenu(scoutMenuButtons_[0]);
 }
 
 bool AnalyseDrexoScoutUI::SubscribeScoutTopic(const std::string& topic, std::string& subscriptionId,
@@ -163,18 +163,18 @@ void AnalyseDrexoScoutUI::Update(float dt) {
     AnalyseDrexoChartUI::Update(dt);
     if (!ControlsComplete() || Symbol().empty())
         return;
-    if (SubscribeScoutTopic(poolTopic, poolSubscriptionId, poolBody))
+    if (SubscribeScoutTopic(poolTopic_, poolSubscriptionId_, poolBody_))
         BuildScoutRows();
-    if (SubscribeScoutTopic(emptyPoolTopic, emptyPoolSubscriptionId, emptyPoolBody))
+    if (SubscribeScoutTopic(emptyPoolTopic_, emptyPoolSubscriptionId_, emptyPoolBody_))
         BuildScoutRows();
 }
 
 bool AnalyseDrexoScoutUI::TakeScoutMessage(int64_t subscription) {
     const std::string id = "sub-" + std::to_string(subscription);
-    if (!poolSubscriptionId.empty() && id == poolSubscriptionId)
-        AssignJsonText(FinancialDrexoStomp::GetLastBody(poolTopic), poolBody, false);
-    else if (!emptyPoolSubscriptionId.empty() && id == emptyPoolSubscriptionId)
-        AssignJsonText(FinancialDrexoStomp::GetLastBody(emptyPoolTopic), emptyPoolBody, false);
+    if (!poolSubscriptionId_.empty() && id == poolSubscriptionId_)
+        AssignJsonText(FinancialDrexoStomp::GetLastBody(poolTopic_), poolBody_, false);
+    else if (!emptyPoolSubscriptionId_.empty() && id == emptyPoolSubscriptionId_)
+        AssignJsonText(FinancialDrexoStomp::GetLastBody(emptyPoolTopic_), emptyPoolBody_, false);
     else
         return false;
     BuildScoutRows();
@@ -195,8 +195,8 @@ void AnalyseDrexoScoutUI::OnMessage(const UIMessage& message, bool* handled) {
         case FinancialDrexoStomp::kMsgError:
         case kMsgDayReset:
             // The next update subscribes again and takes the bodies the feed kept.
-            poolSubscriptionId.clear();
-            emptyPoolSubscriptionId.clear();
+            poolSubscriptionId_.clear();
+            emptyPoolSubscriptionId_.clear();
             break;
         default:
             break;
@@ -215,11 +215,11 @@ void AnalyseDrexoScoutUI::OnResize(int32_t width, int32_t height) {
     if (!ControlsComplete())
         return;
     const int32_t bottom = bgPanel->top + bgPanel->height;
-    kit::StretchDownTo(bottom, {itemListPanel, static_cast<VisualComponent*>(scrollBar1)});
+    kit::StretchDownTo(bottom, {itemListPanel_, static_cast<VisualComponent*>(scrollBar1_)});
     // The list's scroll range follows its new height.
-    const int32_t content = scoutRows.empty() ? 0 : scoutRows.back().top + scoutRows.back().height;
-    scrollBar1->max = std::max(0, content - itemListPanel->height);
-    scrollBar1->position = std::clamp(scrollBar1->position, 0, scrollBar1->max);
+    const int32_t content = scoutRows_.empty() ? 0 : scoutRows_.back().top + scoutRows_.back().height;
+    scrollBar1_->max = std::max(0, content - itemListPanel_->height);
+    scrollBar1_->position = std::clamp(scrollBar1_->position, 0, scrollBar1_->max);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -284,7 +284,7 @@ std::vector<ScoutRow> AnalyseDrexoScoutUI::RowsOf(const std::string& pool, const
 }
 
 void AnalyseDrexoScoutUI::BuildScoutRows() {
-    scoutRows = RowsOf(poolBody, emptyPoolBody);
+    scoutRows_ = RowsOf(poolBody_, emptyPoolBody_);
     if (!ControlsComplete())
         return;
     LayoutScoutRows();
@@ -294,29 +294,29 @@ void AnalyseDrexoScoutUI::LayoutScoutRows() {
     if (!ControlsComplete())
         return;
     int32_t y = 0;
-    for (size_t i = 0; i < scoutRows.size(); ++i) {
-        ScoutRow& row = scoutRows[i];
+    for (size_t i = 0; i < scoutRows_.size(); ++i) {
+        ScoutRow& row = scoutRows_[i];
         row.top = y;
-        row.height = triggerBoardPanel->height;
-        row.startsDate = i == 0 || row.date != scoutRows[i - 1].date;
-        y += triggerBoardPanel->height;
+        row.height = triggerBoardPanel_->height;
+        row.startsDate = i == 0 || row.date != scoutRows_[i - 1].date;
+        y += triggerBoardPanel_->height;
     }
-    scrollBar1->max = std::max(0, y - itemListPanel->height);
-    scrollBar1->position = 0;
+    scrollBar1_->max = std::max(0, y - itemListPanel_->height);
+    scrollBar1_->position = 0;
     // The note belongs to the scout tab: the other tabs never show it.
-    kit::Show(noneLabel, scoutRows.empty() && itemListPanel->visible);
+    kit::Show(noneLabel_, scoutRows_.empty() && itemListPanel_->visible);
 }
 
 void AnalyseDrexoScoutUI::DrawScoutRows(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    const int32_t scrolled = scrollBar1->position;
+    const int32_t scrolled = scrollBar1_->position;
     std::string state;
-    for (const ScoutRow& row : scoutRows) {
+    for (const ScoutRow& row : scoutRows_) {
         const int32_t dy = row.top - scrolled;
         if (dy >= sender->height || dy + row.height <= 0)
             continue;
         GetText(state, kScoutStateText, row.rank, row.typeLabel);
-        PaintScoutRow(rowTemplates, row, dy, &state);
+        PaintScoutRow(rowTemplates_, row, dy, &state);
     }
 }

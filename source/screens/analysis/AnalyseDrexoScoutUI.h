@@ -47,7 +47,21 @@ public:
     void DrawScoutRows(VisualComponent* sender, const VCEventArgs& args);
     void OnScoutMenuButton(VisualComponent* sender, const VCEventArgs& args);
 
-    const std::vector<ScoutRow>& GetScoutRows() const { return scoutRows; }
+    const std::vector<ScoutRow>& GetScoutRows() const { return scoutRows_; }
+    const std::string& GetPoolSubscriptionId() const { return poolSubscriptionId_; }
+    const std::string& GetPoolTopic() const { return poolTopic_; }
+    const std::string& GetPoolBody() const { return poolBody_; }
+    const std::string& GetEmptyPoolSubscriptionId() const { return emptyPoolSubscriptionId_; }
+    const std::string& GetEmptyPoolTopic() const { return emptyPoolTopic_; }
+    const std::string& GetEmptyPoolBody() const { return emptyPoolBody_; }
+
+    // ---- Controls (the layout's), for the tests ----
+    const std::array<VCButton*, kScoutMenuCount>& GetScoutMenuButtons() const { return scoutMenuButtons_; }
+    VisualComponent* GetItemListPanel() const { return itemListPanel_; }
+    VisualComponent* GetTriggerBoardPanel() const { return triggerBoardPanel_; }
+    const ScoutRowTemplates& GetRowTemplates() const { return rowTemplates_; }
+    VCLabel* GetNoneLabel() const { return noneLabel_; }
+    VCScrollBar* GetScrollBar1() const { return scrollBar1_; }
 
 protected:
     // Both topics for the stock shown, unsubscribed and without bodies (the next update subscribes).
@@ -57,20 +71,23 @@ protected:
     // Whether a feed message belongs to one of the two topics; reads that topic's body again when it does.
     bool TakeScoutMessage(int64_t subscription);
 
-    std::array<VCButton*, kScoutMenuCount> scoutMenuButtons{};
-    VisualComponent* itemListPanel = nullptr;
-    VisualComponent* triggerBoardPanel = nullptr;
-    ScoutRowTemplates rowTemplates;
-    VCLabel* noneLabel = nullptr;
-    VCScrollBar* scrollBar1 = nullptr;
+private:
+    friend struct AnalyseDrexoScoutUITestPeer;
 
-    std::string poolSubscriptionId;
-    std::string poolTopic;
-    std::string poolBody;
-    std::string emptyPoolSubscriptionId;
-    std::string emptyPoolTopic;
-    std::string emptyPoolBody;
-    std::vector<ScoutRow> scoutRows;  // newest first
+    std::array<VCButton*, kScoutMenuCount> scoutMenuButtons_{};
+    VisualComponent* itemListPanel_ = nullptr;
+    VisualComponent* triggerBoardPanel_ = nullptr;
+    ScoutRowTemplates rowTemplates_;
+    VCLabel* noneLabel_ = nullptr;
+    VCScrollBar* scrollBar1_ = nullptr;
+
+    std::string poolSubscriptionId_;
+    std::string poolTopic_;
+    std::string poolBody_;
+    std::string emptyPoolSubscriptionId_;
+    std::string emptyPoolTopic_;
+    std::string emptyPoolBody_;
+    std::vector<ScoutRow> scoutRows_;  // newest first
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -10,6 +10,7 @@
 #include "controls/VCLabel.h"
 #include "graphics/VCBitmapCache.h"
 #include "screens/analysis/AnalyseDrexoRealtimeChartUIFixture.h"
+#include "screens/analysis/AnalyseDrexoScoutUITestPeer.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
@@ -44,10 +45,6 @@ struct ScoutPictures {
 class ScoutRenderProbe : public AnalyseDrexoScoutUI {
 public:
     using AnalyseDrexoScoutUI::AnalyseDrexoScoutUI;
-    using AnalyseDrexoScoutUI::itemListPanel;
-    using AnalyseDrexoScoutUI::poolBody;
-    using AnalyseDrexoScoutUI::rowTemplates;
-    using AnalyseDrexoScoutUI::scoutMenuButtons;
 };
 
 class ScoutRenderTest : public testing::TestWithParam<ScoutRenderCase> {
@@ -129,12 +126,12 @@ TEST_P(ScoutRenderTest, TheScoutTabListsTheSignalsInTheirChangesColours) {
     scene.Manager()->Update(0.0f);
     panel->Update(0.016f);
     // The newest signal rose, the one before fell; the day before holds one more.
-    panel->poolBody =
+    AnalyseDrexoScoutUITestPeer::PoolBody(*panel) =
         R"({"stocks":[{"time":"2026-11-30 10:05:00","price":"51.20","pxSpread":"1.20","pxSpreadRate":"2.40","type":"long30"},)"
         R"({"time":"2026-11-30 09:40:00","price":"49.10","pxSpread":"-0.90","pxSpreadRate":"-1.80","type":"short60"},)"
         R"({"time":"2026-11-27 13:10:00","price":"50.00","pxSpread":"0.00","pxSpreadRate":"0.00","type":"long15"}]})";
     panel->BuildScoutRows();
-    panel->SelectScoutMenu(panel->scoutMenuButtons[2]);
+    panel->SelectScoutMenu(panel->GetScoutMenuButtons()[2]);
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("drexo-scout", "panel", c.width, c.height)));
     ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), LayoutOf(panel), c.width, c.height));
@@ -144,10 +141,10 @@ TEST_P(ScoutRenderTest, TheScoutTabListsTheSignalsInTheirChangesColours) {
     // The signal column names the pool's side, not the letters that count it: the last row drawn is the day
     // before's long signal.
     EXPECT_EQ(rows[2].label, "l");
-    EXPECT_EQ(panel->rowTemplates.scoutLabel->caption, "資金池多方");
+    EXPECT_EQ(panel->GetRowTemplates().scoutLabel->caption, "資金池多方");
     // Each row's price where the template stands, moved down by the row's place in the list.
     auto priceArea = [&](const ScoutRow& row) {
-        const VCLabel* price = panel->rowTemplates.priceLabel;
+        const VCLabel* price = panel->GetRowTemplates().priceLabel;
         const int64_t top = price->top + row.top;
         return Rect{price->left, top, price->left + price->width, top + price->height};
     };
@@ -156,7 +153,7 @@ TEST_P(ScoutRenderTest, TheScoutTabListsTheSignalsInTheirChangesColours) {
     EXPECT_GT(CountWhere(frame, c.width, priceArea(rows[1]), &ScoutGreen), 5);
     EXPECT_EQ(CountWhere(frame, c.width, priceArea(rows[1]), &ScoutRed), 0);
     // Two date headings: text where the heading of each date stands.
-    const VCLabel* heading = panel->rowTemplates.triggerLabel;
+    const VCLabel* heading = panel->GetRowTemplates().triggerLabel;
     for (const size_t i : {size_t{0}, size_t{2}}) {
         const int64_t top = heading->top + rows[i].top;
         EXPECT_GT(

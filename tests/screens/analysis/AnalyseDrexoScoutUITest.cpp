@@ -15,6 +15,7 @@
 #include "controls/VCScrollBar.h"
 #include "net/FinancialDrexoStomp.h"
 #include "screens/analysis/AnalyseDrexoRealtimeChartUIFixture.h"
+#include "screens/analysis/AnalyseDrexoScoutUITestPeer.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/AnalysisScreens.h"
 #include "screens/stock/AnalysisPanelFactory.h"
@@ -55,18 +56,6 @@ public:
     using AnalyseDrexoScoutUI::bigRatioPanel;
     using AnalyseDrexoScoutUI::buySellListBox;
     using AnalyseDrexoScoutUI::detailListBox;
-    using AnalyseDrexoScoutUI::emptyPoolBody;
-    using AnalyseDrexoScoutUI::emptyPoolSubscriptionId;
-    using AnalyseDrexoScoutUI::emptyPoolTopic;
-    using AnalyseDrexoScoutUI::itemListPanel;
-    using AnalyseDrexoScoutUI::noneLabel;
-    using AnalyseDrexoScoutUI::poolBody;
-    using AnalyseDrexoScoutUI::poolSubscriptionId;
-    using AnalyseDrexoScoutUI::poolTopic;
-    using AnalyseDrexoScoutUI::rowTemplates;
-    using AnalyseDrexoScoutUI::scoutMenuButtons;
-    using AnalyseDrexoScoutUI::scrollBar1;
-    using AnalyseDrexoScoutUI::triggerBoardPanel;
 };
 
 class AnalyseDrexoScoutRows : public ::testing::Test {
@@ -203,8 +192,8 @@ TEST_F(AnalyseDrexoScoutUITest, TheAreaMakesItOnTheModelWithItsOwnLayout) {
 TEST_F(AnalyseDrexoScoutUITest, EachTabShowsItsListsAndOnlyTheScoutTabShowsTheEmptyNote) {
     OpenScout();
     ASSERT_TRUE(scout->ControlsComplete());
-    EXPECT_EQ(scout->poolTopic, "/topic/poolHistoryDaily.2330");
-    EXPECT_EQ(scout->emptyPoolTopic, "/topic/poolEmptyHistoryDaily.2330");
+    EXPECT_EQ(scout->GetPoolTopic(), "/topic/poolHistoryDaily.2330");
+    EXPECT_EQ(scout->GetEmptyPoolTopic(), "/topic/poolEmptyHistoryDaily.2330");
     const struct {
         size_t tab;
         bool withRows;
@@ -216,24 +205,25 @@ TEST_F(AnalyseDrexoScoutUITest, EachTabShowsItsListsAndOnlyTheScoutTabShowsTheEm
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "tab " << c.tab << (c.withRows ? " with rows" : " without rows"));
-        scout->poolBody = c.withRows ? Body({Entry("2024-05-06 09:10:00", "long30")}) : std::string();
+        AnalyseDrexoScoutUITestPeer::PoolBody(*scout) =
+            c.withRows ? Body({Entry("2024-05-06 09:10:00", "long30")}) : std::string();
         scout->BuildScoutRows();
-        scout->SelectScoutMenu(scout->scoutMenuButtons[c.tab]);
-        for (size_t i = 0; i < scout->scoutMenuButtons.size(); ++i)
-            EXPECT_EQ(scout->scoutMenuButtons[i]->down, i == c.tab);
+        scout->SelectScoutMenu(scout->GetScoutMenuButtons()[c.tab]);
+        for (size_t i = 0; i < scout->GetScoutMenuButtons().size(); ++i)
+            EXPECT_EQ(scout->GetScoutMenuButtons()[i]->down, i == c.tab);
         EXPECT_EQ(scout->detailListBox->visible, c.detail);
         EXPECT_EQ(scout->bigRatioPanel->visible, c.summary);
         EXPECT_EQ(scout->buySellListBox->visible, c.summary);
-        EXPECT_EQ(scout->itemListPanel->visible, c.scoutList);
-        EXPECT_EQ(scout->scrollBar1->visible, c.scoutList);
-        EXPECT_EQ(scout->noneLabel->visible, c.note);
+        EXPECT_EQ(scout->GetItemListPanel()->visible, c.scoutList);
+        EXPECT_EQ(scout->GetScrollBar1()->visible, c.scoutList);
+        EXPECT_EQ(scout->GetNoneLabel()->visible, c.note);
     }
     // Emptied while the scout tab shows, the list tells so.
-    scout->SelectScoutMenu(scout->scoutMenuButtons[2]);
-    EXPECT_FALSE(scout->noneLabel->visible);
-    scout->poolBody.clear();
+    scout->SelectScoutMenu(scout->GetScoutMenuButtons()[2]);
+    EXPECT_FALSE(scout->GetNoneLabel()->visible);
+    AnalyseDrexoScoutUITestPeer::PoolBody(*scout).clear();
     scout->BuildScoutRows();
-    EXPECT_TRUE(scout->noneLabel->visible);
+    EXPECT_TRUE(scout->GetNoneLabel()->visible);
 }
 
 TEST_F(AnalyseDrexoScoutUITest, RowsTakeOneHeadingPerDateAndTheListScrollsOverThem) {
@@ -245,12 +235,12 @@ TEST_F(AnalyseDrexoScoutUITest, RowsTakeOneHeadingPerDateAndTheListScrollsOverTh
     std::string body = R"({"stocks":[)";
     for (size_t i = 0; i < entries.size(); ++i)
         body += (i ? "," : "") + entries[i];
-    scout->poolBody = body + "]}";
-    scout->scrollBar1->position = 5;
+    AnalyseDrexoScoutUITestPeer::PoolBody(*scout) = body + "]}";
+    scout->GetScrollBar1()->position = 5;
     scout->BuildScoutRows();
     const std::vector<ScoutRow>& rows = scout->GetScoutRows();
     ASSERT_EQ(rows.size(), 31u);
-    const int32_t h = scout->triggerBoardPanel->height;
+    const int32_t h = scout->GetTriggerBoardPanel()->height;
     ASSERT_GT(h, 0);
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].top, static_cast<int32_t>(i) * h);
@@ -259,26 +249,26 @@ TEST_F(AnalyseDrexoScoutUITest, RowsTakeOneHeadingPerDateAndTheListScrollsOverTh
     // The newest signal of the day carries a letter for each one of the day.
     EXPECT_EQ(rows[0].label, std::string(30, 'l'));
     EXPECT_EQ(rows[29].label, "l");
-    EXPECT_EQ(scout->scrollBar1->max, std::max(0, 31 * h - scout->itemListPanel->height));
-    EXPECT_EQ(scout->scrollBar1->position, 0);
+    EXPECT_EQ(scout->GetScrollBar1()->max, std::max(0, 31 * h - scout->GetItemListPanel()->height));
+    EXPECT_EQ(scout->GetScrollBar1()->position, 0);
     // Stretched with the panel, the list ends at the background's bottom and its range follows.
     scout->RequestResize(1184, 1000);
-    EXPECT_EQ(scout->itemListPanel->top + scout->itemListPanel->height,
+    EXPECT_EQ(scout->GetItemListPanel()->top + scout->GetItemListPanel()->height,
               scout->bgPanel->top + scout->bgPanel->height);
-    EXPECT_EQ(scout->scrollBar1->top + scout->scrollBar1->height,
+    EXPECT_EQ(scout->GetScrollBar1()->top + scout->GetScrollBar1()->height,
               scout->bgPanel->top + scout->bgPanel->height);
-    EXPECT_EQ(scout->scrollBar1->max,
-              std::max(0, 31 * scout->triggerBoardPanel->height - scout->itemListPanel->height));
+    EXPECT_EQ(scout->GetScrollBar1()->max,
+              std::max(0, 31 * scout->GetTriggerBoardPanel()->height - scout->GetItemListPanel()->height));
 }
 
 TEST_F(AnalyseDrexoScoutUITest, FeedMessagesAreTakenForItsOwnTopicsOnlyAndOnlyWhileItShows) {
     OpenScout();
-    scout->poolSubscriptionId = "sub-7";
-    scout->emptyPoolSubscriptionId = "sub-8";
+    AnalyseDrexoScoutUITestPeer::PoolSubscriptionId(*scout) = "sub-7";
+    AnalyseDrexoScoutUITestPeer::EmptyPoolSubscriptionId(*scout) = "sub-8";
     FinancialDrexoStomp feed;
     // The feed keeps each topic's last body; a message names the subscription it came on.
-    feed.HandleMessage("sub-7", scout->poolTopic, Body({Entry("2024-05-06 09:10:00", "long30")}));
-    feed.HandleMessage("sub-8", scout->emptyPoolTopic, Body({Entry("2024-05-06 09:40:00", "short30")}));
+    feed.HandleMessage("sub-7", scout->GetPoolTopic(), Body({Entry("2024-05-06 09:10:00", "long30")}));
+    feed.HandleMessage("sub-8", scout->GetEmptyPoolTopic(), Body({Entry("2024-05-06 09:40:00", "short30")}));
     const struct {
         const char* name;
         bool shown;
@@ -295,38 +285,38 @@ TEST_F(AnalyseDrexoScoutUITest, FeedMessagesAreTakenForItsOwnTopicsOnlyAndOnlyWh
         SCOPED_TRACE(c.name);
         scout->SetVisible(c.shown);
         // Showing starts afresh: the ids are the panel's again for the case.
-        scout->poolSubscriptionId = "sub-7";
-        scout->emptyPoolSubscriptionId = "sub-8";
+        AnalyseDrexoScoutUITestPeer::PoolSubscriptionId(*scout) = "sub-7";
+        AnalyseDrexoScoutUITestPeer::EmptyPoolSubscriptionId(*scout) = "sub-8";
         EXPECT_EQ(OfferScout(FinancialDrexoStomp::kMsgData, c.subscription), c.handled);
         EXPECT_EQ(scout->GetScoutRows().size(), c.rows);
     }
     for (const int32_t id :
          {static_cast<int32_t>(FinancialDrexoStomp::kMsgError), static_cast<int32_t>(kMsgDayReset)}) {
         SCOPED_TRACE(id);
-        scout->poolSubscriptionId = "sub-7";
-        scout->emptyPoolSubscriptionId = "sub-8";
+        AnalyseDrexoScoutUITestPeer::PoolSubscriptionId(*scout) = "sub-7";
+        AnalyseDrexoScoutUITestPeer::EmptyPoolSubscriptionId(*scout) = "sub-8";
         OfferScout(id);
-        EXPECT_TRUE(scout->poolSubscriptionId.empty());
-        EXPECT_TRUE(scout->emptyPoolSubscriptionId.empty());
+        EXPECT_TRUE(scout->GetPoolSubscriptionId().empty());
+        EXPECT_TRUE(scout->GetEmptyPoolSubscriptionId().empty());
     }
 }
 
 TEST_F(AnalyseDrexoScoutUITest, AStockChangeTakesTheNewStocksTopicsAndDropsTheRowsBefore) {
     OpenScout();
-    scout->poolSubscriptionId = "sub-7";
-    scout->poolBody = Body({Entry("2024-05-06 09:10:00", "long30")});
+    AnalyseDrexoScoutUITestPeer::PoolSubscriptionId(*scout) = "sub-7";
+    AnalyseDrexoScoutUITestPeer::PoolBody(*scout) = Body({Entry("2024-05-06 09:10:00", "long30")});
     scout->BuildScoutRows();
     ASSERT_EQ(scout->GetScoutRows().size(), 1u);
     owner.SetStock("2317");
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_EQ(scout->poolTopic, "/topic/poolHistoryDaily.2317");
-    EXPECT_EQ(scout->emptyPoolTopic, "/topic/poolEmptyHistoryDaily.2317");
-    EXPECT_TRUE(scout->poolSubscriptionId.empty());
-    EXPECT_TRUE(scout->poolBody.empty());
+    EXPECT_EQ(scout->GetPoolTopic(), "/topic/poolHistoryDaily.2317");
+    EXPECT_EQ(scout->GetEmptyPoolTopic(), "/topic/poolEmptyHistoryDaily.2317");
+    EXPECT_TRUE(scout->GetPoolSubscriptionId().empty());
+    EXPECT_TRUE(scout->GetPoolBody().empty());
     EXPECT_TRUE(scout->GetScoutRows().empty());
     // Without the feed the subscription fails and is tried again at the next update.
     scout->Update(0.016f);
-    EXPECT_TRUE(scout->poolSubscriptionId.empty());
+    EXPECT_TRUE(scout->GetPoolSubscriptionId().empty());
 }
 
 }  // namespace drexoscouttest

@@ -21,10 +21,6 @@ namespace {
 class ScoutFeedProbe : public AnalyseDrexoScoutUI {
 public:
     using AnalyseDrexoScoutUI::AnalyseDrexoScoutUI;
-    using AnalyseDrexoScoutUI::emptyPoolSubscriptionId;
-    using AnalyseDrexoScoutUI::emptyPoolTopic;
-    using AnalyseDrexoScoutUI::poolSubscriptionId;
-    using AnalyseDrexoScoutUI::poolTopic;
 };
 
 class AnalyseDrexoScoutUIFeedTest
@@ -39,7 +35,7 @@ protected:
         owner.SetStock("2330");
     }
     bool Subscribed() const {
-        return !panel->poolSubscriptionId.empty() && !panel->emptyPoolSubscriptionId.empty();
+        return !panel->GetPoolSubscriptionId().empty() && !panel->GetEmptyPoolSubscriptionId().empty();
     }
     bool Lists(const std::string& price) const {
         const std::vector<ScoutRow>& rows = panel->GetScoutRows();
@@ -62,8 +58,8 @@ protected:
 TEST_F(AnalyseDrexoScoutUIFeedTest, ShownItSubscribesBothPoolTopicsAndListsTheirSignalsNewestFirst) {
     OpenPanel();
     ASSERT_TRUE(RunFeed([&] { return Subscribed() && !panel->GetScoutRows().empty(); }));
-    EXPECT_EQ(panel->poolTopic, "/topic/poolHistoryDaily.2330");
-    EXPECT_EQ(panel->emptyPoolTopic, "/topic/poolEmptyHistoryDaily.2330");
+    EXPECT_EQ(panel->GetPoolTopic(), "/topic/poolHistoryDaily.2330");
+    EXPECT_EQ(panel->GetEmptyPoolTopic(), "/topic/poolEmptyHistoryDaily.2330");
     // Both snapshots are in: let the second one land too.
     ASSERT_TRUE(RunFeed([&] {
         const std::vector<ScoutRow>& rows = panel->GetScoutRows();
@@ -87,17 +83,17 @@ TEST_F(AnalyseDrexoScoutUIFeedTest, ShownItSubscribesBothPoolTopicsAndListsTheir
         }
     }
     // Each topic is subscribed once, however many frames run.
-    const std::string first = panel->poolSubscriptionId;
+    const std::string first = panel->GetPoolSubscriptionId();
     ASSERT_TRUE(RunFeed([] { return true; }));
-    EXPECT_EQ(panel->poolSubscriptionId, first);
+    EXPECT_EQ(panel->GetPoolSubscriptionId(), first);
 }
 
 TEST_F(AnalyseDrexoScoutUIFeedTest,
        HiddenItLeavesEvenItsOwnTopicsMessagesAndShowingAgainListsWhatTheFeedKept) {
     OpenPanel();
     ASSERT_TRUE(RunFeed([&] { return Subscribed() && !panel->GetScoutRows().empty(); }));
-    const std::string topic = panel->poolTopic;
-    const int64_t subscription = std::stoll(panel->poolSubscriptionId.substr(4));
+    const std::string topic = panel->GetPoolTopic();
+    const int64_t subscription = std::stoll(panel->GetPoolSubscriptionId().substr(4));
     panel->SetVisible(false);
     Publish(topic, R"({"stocks":[{"stockNo":"2330","time":"2026/11/30 09:59:30","price":"777.00",)"
                    R"("pxSpread":"12.00","pxSpreadRate":"1.57","type":"long30"}]})");
