@@ -113,7 +113,8 @@ protected:
     void FinishLoad();
     // A member-service request kept for the page, asked by AskNow: `changed` hears its own reply only, a
     // failure is shown while the page is.
-    KeepId KeepRequest(const char* what, int32_t message, std::function<bool(GameCenter&, const std::string&)> send,
+    KeepId KeepRequest(const char* what, int32_t message,
+                       std::function<bool(GameCenter&, const std::string&)> send,
                        std::function<void()> changed);
     // The web view placed on GridPanel with the document filter installed, showing the address.
     void ShowAddress(const std::string& url);
@@ -124,22 +125,23 @@ protected:
     void StretchToBottom();
 
     VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout, each optional
-    VCListBox* titleListBox_ = nullptr;
     VisualComponent* itemListPanel_ = nullptr;
     VisualComponent* linePanel_ = nullptr;
-    VCLabel* contentLabel_ = nullptr;
     VCButton* updateButton_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
     VCScrollBar* scrollBar_ = nullptr;
-    VCLabel* titleLabel_ = nullptr;
     VisualComponent* gridPanel_ = nullptr;
+
+private:
+    VCListBox* titleListBox_ = nullptr;
+    VCLabel* contentLabel_ = nullptr;
+    VCLabel* titleLabel_ = nullptr;
 
     std::vector<std::unique_ptr<InformationItem>> items_;
     InformationItem* pressedItem_ = nullptr;  // not owned: one of items_, or null
     InformationItem* openedItem_ = nullptr;   // not owned: one of items_, or null
     bool nextPage_ = false;
 
-private:
     // The item the latest research address request is for, and the address that answered it: it opens only
     // while that item is still the opened one.
     std::string addressItemId_;
@@ -147,6 +149,5 @@ private:
     bool addressPending_ = false;
     KeepId addressSet_ = KeepId::kNone;
 
-protected:
     KeptSets keeps_{&keeps_};  // last: the sets go before anything their callbacks read
 };
