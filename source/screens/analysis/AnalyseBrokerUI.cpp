@@ -248,7 +248,7 @@ void AnalyseBrokerUI::AskCandles() {
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)
         return;
-    if (chartkit::HeldFor(center->candleChartList1, stockNo) > kBrokerShortDayChart)
+    if (charts::HeldFor(center->candleChartList1, stockNo) > kBrokerShortDayChart)
         AskBrokerRows();
     else
         KeptSets::AskNow(candleSet_);
@@ -275,7 +275,7 @@ void AnalyseBrokerUI::OnCandlesAnswered() {
     // Hidden, or about to start again, the panel waits; a list filed for another stock goes no further.
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        chartkit::FiledForOther(center->candleChartList1, StockNo()))
+        charts::FiledForOther(center->candleChartList1, StockNo()))
         return;
     AskBrokerRows();
 }
@@ -360,11 +360,11 @@ void AnalyseBrokerUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chan
 
 bool AnalyseBrokerUI::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
-    if (!panelkit::PaneUnderWheel(*this, message, {chartPanel, volumePanel}, x, y))
+    if (!kit::PaneUnderWheel(*this, message, {chartPanel, volumePanel}, x, y))
         return false;
     if (days.empty())
         return true;
-    ZoomBy(panelkit::WheelDays(message));
+    ZoomBy(kit::WheelDays(message));
     if (crossShown) {
         cursorPointX = x;
         cursorPointY = y;

@@ -45,7 +45,7 @@ void AnalyseBrokerUI::BuildDays() {
     pendingHeaderDay = -1;
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (center && !stockNo.empty() && chartkit::HeldFor(center->candleChartList1, stockNo) > 0) {
+    if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0) {
         // The broker's first row of each date, when the rows held are its rows in this stock.
         std::unordered_map<std::string, const datacenter::BrokerTradeRow*> rowOfDate;
         const std::string broker = BrokerCode();
@@ -58,12 +58,12 @@ void AnalyseBrokerUI::BuildDays() {
             const RefPtr<datacenter::CandleChartData> row = center->candleChartList1.At(i);
             if (!row || row->date.size() < 8)
                 continue;
-            const int32_t year = chartkit::IntAt(row->date, 0, 4);
-            const int32_t month = chartkit::IntAt(row->date, 4, 2);
-            const int32_t day = chartkit::IntAt(row->date, 6, 2);
+            const int32_t year = charts::IntAt(row->date, 0, 4);
+            const int32_t month = charts::IntAt(row->date, 4, 2);
+            const int32_t day = charts::IntAt(row->date, 6, 2);
             BrokerDay record;
             record.date = row->date;
-            record.axisLabel = chartkit::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
+            record.axisLabel = charts::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
             record.shortDate = Text(texts::kMonthDay, month, day);
             record.longDate = Text(texts::kDate, year, month, day);
             record.pickDate = record.longDate;
@@ -105,8 +105,8 @@ void AnalyseBrokerUI::BuildDays() {
 void AnalyseBrokerUI::AppendLiveDay() {
     if (days.empty() || !IsNowAtOrAfter(9, 0))
         return;
-    chartkit::LiveMatch live;
-    if (!chartkit::ReadLiveMatch(StockNo(), live))
+    charts::LiveMatch live;
+    if (!charts::ReadLiveMatch(StockNo(), live))
         return;
     const std::string today = Text(texts::kDate, live.year, live.month, live.day);
     BrokerDay& newest = days.back();
@@ -236,7 +236,7 @@ void AnalyseBrokerUI::ComputeRanges() {
         FormatTextArgs(label.text, format, chartTop - i * step);
         if (label.text.size() > kBrokerCellBytes)
             label.text.resize(kBrokerCellBytes);
-        label.y = range > 0.0 ? chartkit::Whole(chartPanel->height * i * step / range) : 0;
+        label.y = range > 0.0 ? charts::Whole(chartPanel->height * i * step / range) : 0;
     }
 
     const uint32_t unit = volumeHigh >= 1000u ? 1000u : 100u;
@@ -255,7 +255,7 @@ void AnalyseBrokerUI::ZoomBy(float delta) {
     const int32_t n = static_cast<int32_t>(days.size());
     if (n == 0 || !ControlsComplete())
         return;
-    const chartkit::DayWindow window = chartkit::ZoomDayWindow(n, visibleCount, scrollBar0->position, delta);
+    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount, scrollBar0->position, delta);
     visibleCount = std::max(1, window.visibleCount);
     barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
     scrollBar0->max = window.maximum;
@@ -316,9 +316,9 @@ void AnalyseBrokerUI::SelectBar() {
     pendingHeaderDay = index;
     GetText(yLabel->caption, texts::kOneDecimal, static_cast<double>(d.close));
     xLabel->caption = d.longDate;
-    crossX = chartkit::Whole((crossIndex + 0.5) * barWidth);
+    crossX = charts::Whole((crossIndex + 0.5) * barWidth);
     const double range = static_cast<double>(chartTop) - chartBottom;
-    crossY = range > 0.0 ? chartkit::Whole((chartTop - d.close) * chartPanel->height / range) : 0;
+    crossY = range > 0.0 ? charts::Whole((chartTop - d.close) * chartPanel->height / range) : 0;
 }
 
 void AnalyseBrokerUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {

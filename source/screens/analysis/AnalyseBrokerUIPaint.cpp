@@ -69,7 +69,7 @@ void AnalyseBrokerUI::PaintDaySeparators(VisualComponent* panel, float top, floa
         GLDrawLine(x, top, x, bottom, 1.0f);
         if (labelled) {
             dateLabel->caption = d.axisLabel;
-            chartkit::DrawAt(dateLabel, chartkit::Whole(x - static_cast<float>(dateLabel->width) / 2.0f),
+            charts::DrawAt(dateLabel, charts::Whole(x - static_cast<float>(dateLabel->width) / 2.0f),
                              chartPanel->top + chartPanel->height);
             GLSetColor(kBrokerGridGrey);
         }
@@ -100,7 +100,7 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
         GLSetColor(kBrokerGridGrey);
         GLDrawLine(L, T + static_cast<float>(label.y), L + W, T + static_cast<float>(label.y), 1.0f);
         numLabel->caption = label.text;
-        chartkit::DrawAt(numLabel, numLabel->left, chartPanel->top + label.y - numLabel->height / 2);
+        charts::DrawAt(numLabel, numLabel->left, chartPanel->top + label.y - numLabel->height / 2);
     }
 
     std::vector<ChartColoredVertex> candles;
@@ -118,8 +118,8 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
         const float yOpen = y(d.open), yClose = y(d.close);
         const float bodyTop = std::min(yOpen, yClose);
         const float body = std::max(1.0f, std::fabs(yOpen - yClose));
-        chartkit::AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyTop + body, colour);
-        chartkit::AddRect(candles, x - 0.5f, y(d.high), x + 0.5f, y(d.low), colour);
+        charts::AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyTop + body, colour);
+        charts::AddRect(candles, x - 0.5f, y(d.high), x + 0.5f, y(d.low), colour);
         if (i == highIndex)
             markSlot[0] = i;
         else if (i == lowIndex)
@@ -142,9 +142,9 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
         const BrokerDay& d = days[static_cast<size_t>(index)];
         const float x = L + SlotCentre(markSlot[k]);
         GetText(markLabel->caption, texts::kOneDecimal, static_cast<double>(k == 0 ? d.high : d.low));
-        const int32_t left = chartkit::Whole(x - static_cast<float>(markLabel->width) / 2.0f);
-        const int32_t top = k == 0 ? chartkit::Whole(y(d.high)) - markLabel->height : chartkit::Whole(y(d.low));
-        chartkit::DrawAt(markLabel, left, top);
+        const int32_t left = charts::Whole(x - static_cast<float>(markLabel->width) / 2.0f);
+        const int32_t top = k == 0 ? charts::Whole(y(d.high)) - markLabel->height : charts::Whole(y(d.low));
+        charts::DrawAt(markLabel, left, top);
         GLSetColor(k == 0 ? kHighMark : kLowMark);
         GLDrawRectOutline(static_cast<float>(left), static_cast<float>(top), static_cast<float>(markLabel->width),
                           static_cast<float>(markLabel->height), 1.0f);
@@ -158,11 +158,11 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
     GLDrawLine(L, T + static_cast<float>(crossY), L + W, T + static_cast<float>(crossY), 1.0f);
     const int32_t left = std::clamp(chartPanel->left + crossX - xPanel->width / 2, chartPanel->left,
                                     std::max(chartPanel->left, chartPanel->left + chartPanel->width - xPanel->width));
-    chartkit::DrawAt(xPanel, left, chartPanel->top + chartPanel->height);
-    chartkit::DrawAt(xLabel, left, xPanel->top + xPanel->height - xLabel->height);
+    charts::DrawAt(xPanel, left, chartPanel->top + chartPanel->height);
+    charts::DrawAt(xLabel, left, xPanel->top + xPanel->height - xLabel->height);
     const int32_t yTop = chartPanel->top + crossY - yPanel->height / 2;
-    chartkit::DrawAt(yPanel, chartPanel->left + chartPanel->width, yTop);
-    chartkit::DrawAt(yLabel, chartPanel->left + chartPanel->width, yTop);
+    charts::DrawAt(yPanel, chartPanel->left + chartPanel->width, yTop);
+    charts::DrawAt(yLabel, chartPanel->left + chartPanel->width, yTop);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -182,10 +182,10 @@ void AnalyseBrokerUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&)
     const int32_t sub = half - c - numLabel->height / 2;
     if (documents[0] && documents[1]) {
         viewer->SetDocument(documents[0].get(), true);
-        chartkit::DrawAt(viewer, viewer->left, volumePanel->top);
+        charts::DrawAt(viewer, viewer->left, volumePanel->top);
         PaintVolumeBars(c, sub);
         viewer->SetDocument(documents[1].get(), true);
-        chartkit::DrawAt(viewer, viewer->left, volumePanel->top + half);
+        charts::DrawAt(viewer, viewer->left, volumePanel->top + half);
         if (BrokerCode().empty())
             PaintNoBrokerNotice(half);
         else
@@ -217,7 +217,7 @@ void AnalyseBrokerUI::PaintVolumeBars(int32_t offset, int32_t sub) {
         GLSetColor(kPaneGrey);
         GLDrawLine(L, static_cast<float>(lineY), L + W, static_cast<float>(lineY), 1.0f);
         GetText(numLabel->caption, 16, static_cast<int32_t>(volumeTop - k * volumeTop * 0.5));
-        chartkit::DrawAt(numLabel, numLabel->left, lineY - numLabel->height / 2);
+        charts::DrawAt(numLabel, numLabel->left, lineY - numLabel->height / 2);
     }
     std::vector<ChartColoredVertex> bars;
     const float bottom = static_cast<float>(top + offset + sub);
@@ -232,7 +232,7 @@ void AnalyseBrokerUI::PaintVolumeBars(int32_t offset, int32_t sub) {
         const float x = L + SlotCentre(i);
         const float barTop =
             static_cast<float>(top + offset + (static_cast<double>(volumeTop) - d.volume) * sub / volumeTop);
-        chartkit::AddRect(bars, x - 0.375f * barWidth, barTop, x + 0.375f * barWidth, bottom,
+        charts::AddRect(bars, x - 0.375f * barWidth, barTop, x + 0.375f * barWidth, bottom,
                           palette::SignColour(change));
     }
     PaintDaySeparators(volumePanel, static_cast<float>(top + offset), bottom, false);
@@ -249,7 +249,7 @@ void AnalyseBrokerUI::PaintNetBars(int32_t offset, int32_t sub) {
         GLSetColor(kPaneGrey);
         GLDrawLine(L, static_cast<float>(top + at), L + W, static_cast<float>(top + at), 1.0f);
         GetText(numLabel->caption, 16, value);
-        chartkit::DrawAt(numLabel, numLabel->left, top + at - numLabel->height / 2);
+        charts::DrawAt(numLabel, numLabel->left, top + at - numLabel->height / 2);
     };
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     // No net in the window (no trade of the broker, or trades that all net 0): the zero line alone.
@@ -274,13 +274,13 @@ void AnalyseBrokerUI::PaintNetBars(int32_t offset, int32_t sub) {
         const int64_t net = int64_t{d.boughtLots} - d.soldLots;
         if (net == 0)
             continue;
-        const int32_t h = net > 0 ? chartkit::Whole(net * zero / netTop) : chartkit::Whole(net * below / netBottom);
+        const int32_t h = net > 0 ? charts::Whole(net * zero / netTop) : charts::Whole(net * below / netBottom);
         const int32_t barTop = net > 0 ? offset + static_cast<int32_t>(zero - h) : offset + static_cast<int32_t>(zero);
         if (h <= 0)
             continue;
         const float x = L + SlotCentre(i);
-        chartkit::AddRect(bars, x - 0.375f * barWidth, static_cast<float>(top + barTop), x + 0.375f * barWidth,
-                          static_cast<float>(top + barTop + h), net > 0 ? chartkit::kRise : chartkit::kFall);
+        charts::AddRect(bars, x - 0.375f * barWidth, static_cast<float>(top + barTop), x + 0.375f * barWidth,
+                          static_cast<float>(top + barTop + h), net > 0 ? charts::kRise : charts::kFall);
     }
     PaintDaySeparators(volumePanel, static_cast<float>(top + offset), static_cast<float>(top + offset + sub), false);
     GLDrawColoredTriangles(bars);

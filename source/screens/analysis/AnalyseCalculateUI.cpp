@@ -162,7 +162,7 @@ void AnalyseCalculateUI::KeepSets() {
         GameCenter* center = GameCenter::Instance();
         // A reply for a stock no longer shown goes no further.
         if (IsVisible() && ControlsComplete() && center &&
-            !chartkit::FiledForOther(center->candleChartList1, StockNo()))
+            !charts::FiledForOther(center->candleChartList1, StockNo()))
             dividendDelay_ = kCalculateStepDelay;
     };
     candles.failed = failed;
@@ -178,7 +178,7 @@ void AnalyseCalculateUI::KeepSets() {
     dividends.changed = [this] {
         GameCenter* center = GameCenter::Instance();
         if (IsVisible() && ControlsComplete() && center &&
-            !chartkit::FiledForOther(center->seasonDividendList, StockNo()))
+            !charts::FiledForOther(center->seasonDividendList, StockNo()))
             RunCalculation();
     };
     dividends.failed = failed;
@@ -198,8 +198,8 @@ void AnalyseCalculateUI::OnResize(int32_t width, int32_t height) {
     kit::FillRequestedRect(*this, bgPanel_);
     excelListBox_->height = std::max(0, bgPanel_->top + bgPanel_->height - excelListBox_->top);
     // The columns keep to the tables' scaled widths, the purchases' beside their scroll bar.
-    panelkit::FitTableColumns(*excelListBox_, {0.25f, 0.25f, 0.25f, 0.25f});
-    panelkit::FitTableColumns(*retryListBox_, {0.5f, 0.5f});
+    kit::FitTableColumns(*excelListBox_, {0.25f, 0.25f, 0.25f, 0.25f});
+    kit::FitTableColumns(*retryListBox_, {0.5f, 0.5f});
     SetSize(bgPanel_->width, bgPanel_->height);
 }
 
@@ -238,7 +238,7 @@ void AnalyseCalculateUI::AskCandles() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    if (chartkit::HeldFor(center->candleChartList1, StockNo()) > kCalculateShortDayList)
+    if (charts::HeldFor(center->candleChartList1, StockNo()) > kCalculateShortDayList)
         dividendDelay_ = std::max(dividendDelay_, 1e-6f);  // runs out in this same update
     else
         KeptSets::AskNow(candleSet_);
@@ -248,7 +248,7 @@ void AnalyseCalculateUI::AskDividends() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    if (chartkit::HeldFor(center->seasonDividendList, StockNo()) > 0)
+    if (charts::HeldFor(center->seasonDividendList, StockNo()) > 0)
         RunCalculation();
     else
         KeptSets::AskNow(dividendSet_);
@@ -364,16 +364,16 @@ void AnalyseCalculateUI::RunCalculation() {
     std::vector<PlanBar> bars;
     const std::string stockNo = StockNo();
     // A late reply for the stock shown before refiled the daily bars: the chain asks for this stock's again.
-    if (center && chartkit::FiledForOther(center->candleChartList1, stockNo)) {
+    if (center && charts::FiledForOther(center->candleChartList1, stockNo)) {
         restartPending_ = true;
         return;
     }
     if (center) {
         std::string today;
         GetTodayText(today);
-        if (chartkit::HeldFor(center->seasonDividendList, stockNo) > 0)
+        if (charts::HeldFor(center->seasonDividendList, stockNo) > 0)
             dividends = CollectDividendEntries(center->seasonDividendList, std::atoi(today.c_str()));
-        if (chartkit::HeldFor(center->candleChartList1, stockNo) > 0)
+        if (charts::HeldFor(center->candleChartList1, stockNo) > 0)
             bars = CollectPlanBars(center->candleChartList1);
     }
     if (!bars.empty() && std::isfinite(bars.back().close))

@@ -374,7 +374,7 @@ void AnalyseChipsUI::UpdateScales() {
     const float mid = (hi + lo) / 2.0f;
     priceTop = mid + span / 2.0f;
     priceBottom = mid - span / 2.0f;
-    volumeAxisMax = chartkit::VolumeAxisTopWithin(maxVolume);
+    volumeAxisMax = charts::VolumeAxisTopWithin(maxVolume);
     // 0 when the broker did not trade in the window: the net pane then shows its zero line only.
     netAxisMax = anyNet ? maxNet : 0;
 }

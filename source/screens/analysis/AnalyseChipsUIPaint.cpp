@@ -21,12 +21,12 @@ constexpr float kCrossHair[4] = {0.973f, 0.788f, 0.110f, 1.0f};
 constexpr float kHighOutline[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kLowOutline[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 
-using chartkit::AddRect;
-constexpr chartkit::Rgba8 kChipsFall = chartkit::kFall;
-constexpr chartkit::Rgba8 kChipsRise = chartkit::kRise;
-using chartkit::Rgba8;
-using chartkit::Whole;
-constexpr Rgba8 kFlat = chartkit::kUnchanged;
+using charts::AddRect;
+constexpr charts::Rgba8 kChipsFall = charts::kFall;
+constexpr charts::Rgba8 kChipsRise = charts::kRise;
+using charts::Rgba8;
+using charts::Whole;
+constexpr Rgba8 kFlat = charts::kUnchanged;
 
 uint8_t TintByte(float channel) {
     return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);

@@ -178,7 +178,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     for (size_t j = 0; j < funcButtons.size(); ++j) {
         funcButtons[j] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(j), &Self::SelectFunction);
         if (j > 0 && funcButtons[j])
-            funcStrip.push_back(buttonrow::Entry{0, 0, funcButtons[j]});
+            funcStrip.push_back(kit::Entry{0, 0, funcButtons[j]});
     }
     funcSelectButton = kit::Bind<VCButton>(this, "FuncSelectButton", &Self::OnFuncSelectButton);
     funcOpenButton = kit::Bind<VCButton>(this, "FuncOpenButton");
@@ -339,7 +339,7 @@ void AnalyseDrexoInductionUI::KeepChainSets() {
     auto keep = [this](const char* what, int32_t message,
                        std::function<bool(GameCenter&, const std::string&)> send,
                        std::function<void()> changed, bool busyOff) {
-        return panelkit::ChainStep(*this, what, message, KeptToken::kData, std::move(send),
+        return kit::ChainStep(*this, what, message, KeptToken::kData, std::move(send),
                                    std::move(changed), busyOff);
     };
 
@@ -506,17 +506,17 @@ void AnalyseDrexoInductionUI::UpdateMultiPanels(float dt) {
             if (center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31))
                 multiTimers[k] = kInductionMinuteRefresh;
         } else if (kind == kDailyKind) {
-            if (center && chartkit::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)
+            if (center && charts::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)
                 BuildChartData();
             else
                 KeptSets::AskNow(chainSets_[kDrexoCandleStep]);
         } else if (kind == 6) {
-            if (center && chartkit::HeldFor(center->candleChartList2, StockNo()) > 0)
+            if (center && charts::HeldFor(center->candleChartList2, StockNo()) > 0)
                 BuildSeries12181a();
             else
                 KeptSets::AskNow(series12181aSet_);
         } else if (kind == 7) {
-            if (center && chartkit::HeldFor(center->candleChartList3, StockNo()) > 0)
+            if (center && charts::HeldFor(center->candleChartList3, StockNo()) > 0)
                 BuildSeries12179a();
             else
                 KeptSets::AskNow(series12179aSet_);
@@ -570,11 +570,11 @@ void AnalyseDrexoInductionUI::StockNotice(SelectedStock::Change change) {
 bool AnalyseDrexoInductionUI::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
     VisualComponent* pane =
-        panelkit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y);
+        kit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y);
     if (pane) {
         if (bars.empty())
             return true;
-        chartkit::ZoomBarWindow(static_cast<int32_t>(bars.size()), panelkit::WheelDays(message),
+        charts::ZoomBarWindow(static_cast<int32_t>(bars.size()), kit::WheelDays(message),
                                 chartPanel->width, *scrollBar0, visibleBarCount, barWidth);
         viewHeld = true;
         ComputeRanges();
@@ -586,8 +586,8 @@ bool AnalyseDrexoInductionUI::OnWheel(const UIMessage& message) {
         return true;
     }
     for (size_t k = 0; k < mainPanels.size(); ++k) {
-        if (panelkit::PaneUnderWheel(*this, message, {mainPanels[k], subPanels[k]}, x, y)) {
-            ZoomMultiPanel(static_cast<int32_t>(k), static_cast<int32_t>(panelkit::WheelDays(message)));
+        if (kit::PaneUnderWheel(*this, message, {mainPanels[k], subPanels[k]}, x, y)) {
+            ZoomMultiPanel(static_cast<int32_t>(k), static_cast<int32_t>(kit::WheelDays(message)));
             return false;
         }
     }

@@ -391,7 +391,7 @@ protected:
     int32_t logIndex = 0;
     int32_t strategyIndex = 0;
     std::vector<StrategyEntry> strategyEntries;
-    buttonrow::Row funcStrip;  // FuncButton1 .. FuncButton14
+    kit::Row funcStrip;  // FuncButton1 .. FuncButton14
     std::array<TopicSlot, kTopicCount> topics{};
     std::vector<DrexoTriggerItem> kamaItems;
     std::vector<DrexoTriggerItem> infantryItems;

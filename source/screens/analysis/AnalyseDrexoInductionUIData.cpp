@@ -170,7 +170,7 @@ void AnalyseDrexoInductionUI::BuildChartData() {
     if (!bars.empty()) {
         MarkTriggerBars();
         // Marks answered for another stock give this one no pressure, support or marks.
-        if (center && !chartkit::FiledForOther(center->dataHighLowList, StockNo())) {
+        if (center && !charts::FiledForOther(center->dataHighLowList, StockNo())) {
             const GuardedList<datacenter::HighLow>& marks = center->dataHighLowList;
             const HighLowLevels levels = NearestHighLowLevels(marks, stock ? stock->GetLastPrice() : 0.0f);
             pressurePrice = levels.resistance;
@@ -188,7 +188,7 @@ void AnalyseDrexoInductionUI::BuildChartData() {
         ComputeBarIndicators();
         ComputeIndicatorSeries(multiBars[kDailyKind]);
 
-        chartkit::PlaceBarWindow(static_cast<int32_t>(bars.size()), ChartPointCount(), viewHeld,
+        charts::PlaceBarWindow(static_cast<int32_t>(bars.size()), ChartPointCount(), viewHeld,
                                  chartPanel ? chartPanel->width : 0, scrollBar0, visibleBarCount, barWidth);
         ComputeRanges();
         SummarizeLastBar();

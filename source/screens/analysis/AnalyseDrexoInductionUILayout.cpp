@@ -71,7 +71,7 @@ int32_t LayoutIndexOf(const Family& family, const VisualComponent* control) {
 // Layout
 
 void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
-    panelkit::ScaleToHintedDesign(*this, bgPanel, width, height);
+    kit::ScaleToHintedDesign(*this, bgPanel, width, height);
     if (!ControlsComplete())
         return;
     kit::FillRequestedRect(*this, bgPanel);
@@ -113,12 +113,12 @@ void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
     }
     const int32_t gap = (funcButtons[0]->left - bgPanel->left) / 2;
     int32_t running = 0;
-    for (buttonrow::Entry& entry : funcStrip) {
+    for (kit::Entry& entry : funcStrip) {
         entry.x = running;
         entry.width = entry.control ? entry.control->width : 0;
         running += gap + entry.width;
     }
-    const bool overflows = buttonrow::FitScrollBar(*scrollBar2, running, bottomPanel->width);
+    const bool overflows = kit::FitScrollBar(*scrollBar2, running, bottomPanel->width);
     leftButton->Hide();
     rightButton->Hide();
     if (UI_ScrollCtrl* scroller = GetScrollCtrl())
@@ -151,7 +151,7 @@ void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
 
     const VCEventArgs none{};
     SelectFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, 1))], none);
-    barWidth = chartkit::BarWidthOf(chartPanel->width, visibleBarCount);
+    barWidth = charts::BarWidthOf(chartPanel->width, visibleBarCount);
     ComputeRanges();
     SummarizeLastBar();
     LayoutTriggerItems();
@@ -200,7 +200,7 @@ void AnalyseDrexoInductionUI::UpdatePagingButtons() {
 // The chart: crosshair, scrolling, full screen and the display switches
 
 void AnalyseDrexoInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!chartkit::ClickPlacesCrosshair(cursorShown, viewHeld)) {
+    if (!charts::ClickPlacesCrosshair(cursorShown, viewHeld)) {
         SummarizeLastBar();
         return;
     }
@@ -220,7 +220,7 @@ void AnalyseDrexoInductionUI::OnChartPointerMove(VisualComponent*, const VCEvent
 void AnalyseDrexoInductionUI::OnChartScroll(VisualComponent*, const VCEventArgs&) {
     if (!scrollBar0)
         return;
-    viewHeld = chartkit::HeldAfterScroll(*scrollBar0);
+    viewHeld = charts::HeldAfterScroll(*scrollBar0);
     ComputeRanges();
 }
 
@@ -321,7 +321,7 @@ void AnalyseDrexoInductionUI::OnFuncStripPointerUp(VisualComponent*, const VCEve
     }
     if (!scrollBar2)
         return;
-    const buttonrow::Entry* entry = buttonrow::EntryAt(funcStrip, args.x, scrollBar2->position);
+    const kit::Entry* entry = kit::EntryAt(funcStrip, args.x, scrollBar2->position);
     if (!entry || !entry->control)
         return;
     if (auto* button = dynamic_cast<VCButton*>(entry->control))

@@ -49,7 +49,7 @@ void MultiSetColour(const ColorValue& c) {
 
 // A float pixel offset truncated, never casting a value that is not a number.
 int32_t MultiWhole(double value) {
-    return chartkit::Whole(value);
+    return charts::Whole(value);
 }
 
 // The first index of the window and how many bars it really holds: the caller keeps position + count within
@@ -69,7 +69,7 @@ bool MultiWindow(const std::vector<IndicatorBar>& series, const VCScrollBar* bar
 void ReadMultiKLines(const GuardedList<datacenter::CandleChartData>& list, const std::string& stockNo,
                      std::vector<IndicatorBar>& series) {
     series.clear();
-    if (chartkit::FiledForOther(list, stockNo))
+    if (charts::FiledForOther(list, stockNo))
         return;
     std::string previousDate;
     for (size_t i = list.Size(); i-- > 0;) {
@@ -414,13 +414,13 @@ void AnalyseDrexoInductionUI::PaintMultiCandles(VisualComponent* panel,
         const IndicatorBar& bar = series[f.first + static_cast<size_t>(i)];
         const float x = f.X(i);
         // Only a rise is red here: a flat candle is drawn green.
-        const chartkit::Rgba8 colour = bar.close > bar.open ? chartkit::kRise : chartkit::kFall;
+        const charts::Rgba8 colour = bar.close > bar.open ? charts::kRise : charts::kFall;
         const float oy = f.Y(bar.open), cy = f.Y(bar.close);
         const float bodyTop = std::min(oy, cy);
         const float bodyHeight = oy == cy ? 1.0f : std::fabs(oy - cy);
         if (std::isfinite(bodyTop) && std::isfinite(bodyHeight)) {
-            chartkit::AddRect(items, x - half, bodyTop, x + half, bodyTop + bodyHeight, colour);
-            chartkit::AddRect(items, x - 0.5f, f.Y(bar.high), x + 0.5f, f.Y(bar.low), colour);
+            charts::AddRect(items, x - half, bodyTop, x + half, bodyTop + bodyHeight, colour);
+            charts::AddRect(items, x - 0.5f, f.Y(bar.high), x + 0.5f, f.Y(bar.low), colour);
         }
         if (!mDateLabel)
             continue;
@@ -465,13 +465,13 @@ void AnalyseDrexoInductionUI::PaintMultiMacd(VisualComponent* panel, const std::
             const int32_t h = MultiWhole(zero * v / max);
             if (h > 0) {
                 const float y = f.top + static_cast<float>(MultiWhole(zero - static_cast<float>(h)));
-                chartkit::AddRect(items, x - half, y, x + half, y + static_cast<float>(h), chartkit::kRise);
+                charts::AddRect(items, x - half, y, x + half, y + static_cast<float>(h), charts::kRise);
             }
         } else if (v < 0.0f && min != 0.0f) {
             const int32_t h = MultiWhole(zero * v / min);
             if (h > 0) {
                 const float y = f.top + static_cast<float>(MultiWhole(zero));
-                chartkit::AddRect(items, x - half, y, x + half, y + static_cast<float>(h), chartkit::kFall);
+                charts::AddRect(items, x - half, y, x + half, y + static_cast<float>(h), charts::kFall);
             }
         }
         if (max != 0.0f) {
@@ -502,7 +502,7 @@ void AnalyseDrexoInductionUI::PaintMultiVolume(VisualComponent* panel,
         const float x = f.X(i);
         const float y = f.Y(static_cast<float>(bar.volume));
         if (std::isfinite(y))
-            chartkit::AddRect(items, x - half, y, x + half, f.top + height, palette::SignColour(change));
+            charts::AddRect(items, x - half, y, x + half, f.top + height, palette::SignColour(change));
     }
     const MultiPanelClip clip(panel);
     if (!items.empty())

@@ -78,7 +78,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     for (const GridLine& line : gridLines) {
         numLabel->caption = line.label;
         const int32_t d = chartPanel->height > 0
-                              ? chartkit::Whole(static_cast<double>(line.offset) * plotH / chartPanel->height)
+                              ? charts::Whole(static_cast<double>(line.offset) * plotH / chartPanel->height)
                               : 0;
         GLSetColor(kPaintGridGrey);
         GLDrawLine(left, top + static_cast<float>(d), left + static_cast<float>(sender->width),
@@ -134,14 +134,14 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
             if (bar.longMark) {
                 triggerButton->down = true;
                 kit::DrawPlaced(
-                    triggerButton, chartkit::Whole(x - static_cast<float>(triggerButton->width / 2)),
-                    chartkit::Whole(y(bar.low) + 2.0f * static_cast<float>(triggerButton->height)));
+                    triggerButton, charts::Whole(x - static_cast<float>(triggerButton->width / 2)),
+                    charts::Whole(y(bar.low) + 2.0f * static_cast<float>(triggerButton->height)));
             }
             if (bar.shortMark) {
                 triggerButton->down = false;
                 kit::DrawPlaced(
-                    triggerButton, chartkit::Whole(x - static_cast<float>(triggerButton->width / 2)),
-                    chartkit::Whole(y(bar.high) - 2.0f * static_cast<float>(triggerButton->height)));
+                    triggerButton, charts::Whole(x - static_cast<float>(triggerButton->width / 2)),
+                    charts::Whole(y(bar.high) - 2.0f * static_cast<float>(triggerButton->height)));
             }
         }
         // The window's highest and lowest bar, labelled and framed.
@@ -150,9 +150,9 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
             const float value = high ? bar.high : bar.low;
             std::string text;
             markLabel->caption = GetText(text, kPaintPriceText, static_cast<double>(value));
-            const int32_t labelLeft = chartkit::Whole(x - static_cast<float>(markLabel->width / 2));
+            const int32_t labelLeft = charts::Whole(x - static_cast<float>(markLabel->width / 2));
             const int32_t labelTop =
-                chartkit::Whole(high ? y(value) - static_cast<float>(markLabel->height) : y(value));
+                charts::Whole(high ? y(value) - static_cast<float>(markLabel->height) : y(value));
             kit::DrawPlaced(markLabel, labelLeft, labelTop);
             GLSetColor(high ? kPaintHighOutline : kPaintLowOutline);
             GLDrawRectOutline(static_cast<float>(labelLeft), static_cast<float>(labelTop),
@@ -163,7 +163,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
             if (!PaintSwitchOn(bitCheckBoxes[average.box]) || index != count - average.period)
                 continue;
             const ColorValue& c = colors[average.colour];
-            const chartkit::Rgba8 bytes{static_cast<uint8_t>(std::clamp(c.red, 0.0f, 1.0f) * 255),
+            const charts::Rgba8 bytes{static_cast<uint8_t>(std::clamp(c.red, 0.0f, 1.0f) * 255),
                                         static_cast<uint8_t>(std::clamp(c.green, 0.0f, 1.0f) * 255),
                                         static_cast<uint8_t>(std::clamp(c.blue, 0.0f, 1.0f) * 255), 255};
             const float markLeft = x - static_cast<float>(trianglePanel->width / 2);
@@ -175,7 +175,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
                  {markLeft + markWidth, panelBottom, bytes.r, bytes.g, bytes.b, bytes.a}});
         }
         // The date axis: month and year starts, a date label's width apart at least.
-        chartkit::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
+        charts::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
                                    sender->top + sender->height, kPaintGridGrey, dateLabel);
     };
     pane.SetHooks(std::move(hooks));
@@ -188,7 +188,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
         if (!PaintSwitchOn(bitCheckBoxes[box]) || !(priceMin < level && level < priceMax))
             continue;
         std::string text;
-        chartkit::DrawPriceLevel(*sender, left, y(level), kPaintLevelColour, kPaintLevelDashes, supportPanel,
+        charts::DrawPriceLevel(*sender, left, y(level), kPaintLevelColour, kPaintLevelDashes, supportPanel,
                                  supportLabel, GetText(text, kPaintPriceText, static_cast<double>(level)));
     }
 
@@ -215,7 +215,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     PaintSetColour(colors[kPaintCursorColour]);
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    chartkit::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel, xLabel, yPanel, yLabel);
+    charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel, xLabel, yPanel, yLabel);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -313,7 +313,7 @@ void AnalyseDrexoInductionUI::PaintFunctionPanes(VisualComponent* sender, const 
 
 void AnalyseDrexoInductionUI::PaintFuncStrip(VisualComponent* sender, const VCEventArgs&) {
     if (sender && scrollBar2)
-        buttonrow::Paint(funcStrip, *sender, scrollBar2->position);
+        kit::Paint(funcStrip, *sender, scrollBar2->position);
 }
 
 void AnalyseDrexoInductionUI::PaintTriggerItems(VisualComponent* sender, const VCEventArgs&) {

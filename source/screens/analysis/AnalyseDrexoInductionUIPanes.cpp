@@ -464,7 +464,7 @@ void AnalyseDrexoInductionUI::PaintFunc4(VisualComponent* panel, int32_t paneTop
         const float distance = v > 0.0f ? middle - y : y - middle;
         const float half = v > 0.0f ? middle : height - middle;
         const double share = half > 0.0f ? 127.0 * distance / half : 0.0;
-        const uint8_t alpha = static_cast<uint8_t>(std::clamp(chartkit::Whole(share), 0, 255));
+        const uint8_t alpha = static_cast<uint8_t>(std::clamp(charts::Whole(share), 0, 255));
         fill.push_back(vertex(left + x, top + y, side, alpha));
         fill.push_back(vertex(left + x, top + middle, side, 0));
         previousX = x;

@@ -63,7 +63,7 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
     if (bars.empty())
         return;
     const float chartWidth = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
-    chartkit::ExtremeSlots extremes;
+    charts::ExtremeSlots extremes;
     InductionRangeAccumulator price;
     int32_t volumeSeen = 0;
     InductionRangeAccumulator directional, compareData, corp5, corp12, corp19, macd, rsi, momentum,
@@ -110,11 +110,11 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
             deviation.Take(bar.openDeviation);
         indicatorMax = std::max(indicatorMax, bar.indicatorValue);
     };
-    chartkit::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleBarCount, barWidth, chartWidth, take);
+    charts::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleBarCount, barWidth, chartWidth, take);
 
     // The price range: a five-line span centred on the window's prices; no visible price keeps it empty.
     if (price.seen) {
-        const chartkit::AxisSpan span = chartkit::NiceSpanAround(price.max, price.min);
+        const charts::AxisSpan span = charts::NiceSpanAround(price.max, price.min);
         priceMax = span.top;
         priceMin = span.bottom;
     } else {
@@ -137,7 +137,7 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
     }
 
     // One unit above the largest volume: 100 below a thousand lots, else 1000.
-    volumeMax = chartkit::VolumeAxisTopWithin(volumeSeen, 2147483000);
+    volumeMax = charts::VolumeAxisTopWithin(volumeSeen, 2147483000);
     highBarIndex = extremes.highSlot;
     lowBarIndex = extremes.lowSlot;
 
@@ -190,7 +190,7 @@ void AnalyseDrexoInductionUI::PlaceCrosshair() {
     if (bars.empty() || visibleBarCount <= 0)
         return;
     const std::optional<int32_t> slot =
-        chartkit::SlotAt(static_cast<float>(cursorPointX), barWidth, visibleBarCount, FirstVisibleBar());
+        charts::SlotAt(static_cast<float>(cursorPointX), barWidth, visibleBarCount, FirstVisibleBar());
     if (!slot)
         return;
     cursorBar = *slot;

@@ -112,7 +112,7 @@ void AnalyseDrexoKamaUI::OnCreate(UIBindings* bindings) {
     mainLabel_ = hidden(kit::Find<VCLabel>(this, "MainLabel"));
     markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
     description_ = kit::Bind<VCHTMLViewer>(this, "Description");
-    depthTemplates_ = intradaykit::FindDepthTemplates(this);
+    depthTemplates_ = charts::FindDepthTemplates(this);
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnFivePriceMouseDown, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
     depthTemplates_.panel = fivePricePanel_;
@@ -262,7 +262,7 @@ void AnalyseDrexoKamaUI::Update(float dt) {
 
 void AnalyseDrexoKamaUI::SubscribeFeeds() {
     const std::string key = Symbol();
-    if (intradaykit::FivePriceDue(GetManager(), key, kamaFivePriceSubscriber, fivePriceId_,
+    if (charts::FivePriceDue(GetManager(), key, kamaFivePriceSubscriber, fivePriceId_,
                                   fivePricePending_))
         RefreshFivePrice();
     if (seriesId_.empty() && kamaTopicSubscriber(seriesTopic_, seriesId_)) {
@@ -305,13 +305,13 @@ void AnalyseDrexoKamaUI::OnMessage(const UIMessage& message, bool* handled) {
         case NyrelStockStompClient::kMsgFivePrice:
         case NyrelStockStompClient::kMsgError:
             // The message owns its id text; a message of another screen's subscription is left to it.
-            if (intradaykit::TakeFivePriceMessage(message, fivePriceId_, fivePricePending_))
+            if (charts::TakeFivePriceMessage(message, fivePriceId_, fivePricePending_))
                 *handled = true;
             break;
         case kMsgWheel: {
             int32_t x = 0, y = 0;
             VisualComponent* pane =
-                panelkit::PaneUnderWheel(*this, message, {realTimePanel_, bigPanel_}, x, y);
+                kit::PaneUnderWheel(*this, message, {realTimePanel_, bigPanel_}, x, y);
             if (pane) {
                 ZoomAt(pane, x, y, static_cast<int64_t>(message.p2));
                 *handled = true;

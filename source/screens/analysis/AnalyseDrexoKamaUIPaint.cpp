@@ -125,7 +125,7 @@ void AnalyseDrexoKamaUI::PaintRealTime(VisualComponent* panel) {
     for (const KamaAxisLabel& label : scales_.priceLabels) {
         GLSetColor(kKamaPriceLine);
         GLDrawLine(x, y + static_cast<float>(label.y), x + w, y + static_cast<float>(label.y), 1.0f);
-        intradaykit::DrawTextAt(numLabel_, label.text, numLabel_->left, numTop + label.y);
+        charts::DrawTextAt(numLabel_, label.text, numLabel_->left, numTop + label.y);
     }
     if (bars_.empty()) {
         kit::DrawOver(noDataLabels_[0], panel);
@@ -158,7 +158,7 @@ void AnalyseDrexoKamaUI::PaintRealTime(VisualComponent* panel) {
         if (!bar.axisText.empty() && gap >= dateWidth) {
             GLSetColor(kKamaHalfHourLine);
             GLDrawLine(x + c, y, x + c, y + h, 1.0f);
-            intradaykit::DrawTextAt(dateLabel_, bar.axisText, static_cast<int32_t>(x + c - dateWidth / 2.0f),
+            charts::DrawTextAt(dateLabel_, bar.axisText, static_cast<int32_t>(x + c - dateWidth / 2.0f),
                                     panel->top + panel->height);
             gap = 0.0f;
         }
@@ -222,7 +222,7 @@ void AnalyseDrexoKamaUI::PaintBig(VisualComponent* panel) {
 void AnalyseDrexoKamaUI::BigGridLine(VisualComponent* panel, float y, const std::string& text) {
     GLSetColor(kKamaGridLine);
     GLDrawLine(static_cast<float>(panel->left), y, static_cast<float>(panel->left + panel->width), y, 1.0f);
-    intradaykit::DrawTextAt(numLabel_, text, numLabel_->left,
+    charts::DrawTextAt(numLabel_, text, numLabel_->left,
                             static_cast<int32_t>(y) - numLabel_->height / 2);
 }
 
@@ -338,7 +338,7 @@ void AnalyseDrexoKamaUI::PaintFivePrice(VisualComponent* panel) {
         kit::DrawOver(noDataLabels_[1], panel);
         return;
     }
-    intradaykit::PaintFivePrice(depthTemplates_, depth_, stock_, refPrice_);
+    charts::PaintFivePrice(depthTemplates_, depth_, stock_, refPrice_);
 }
 
 void AnalyseDrexoKamaUI::DrawTickCell(VisualComponent* sender, const VCEventArgs& args) {

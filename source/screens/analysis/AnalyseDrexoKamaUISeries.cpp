@@ -335,7 +335,7 @@ void AnalyseDrexoKamaUI::BuildBars() {
 void AnalyseDrexoKamaUI::FitWindow() {
     if (bars_.empty()) {
         std::vector<AxisLabel> zero;
-        intradaykit::ZeroPriceLabels(zero, kKamaZeroLabels, realTimePanel_->height);
+        charts::ZeroPriceLabels(zero, kKamaZeroLabels, realTimePanel_->height);
         scales_.priceLabels.clear();
         for (const AxisLabel& label : zero)
             scales_.priceLabels.push_back({label.text, label.position});
@@ -414,7 +414,7 @@ void AnalyseDrexoKamaUI::ApplyCursor() {
     cursorLineX_ = static_cast<int32_t>((static_cast<float>(selectedIndex_) + 0.5f) * barWidth_);
     const double range = scales_.priceMax - scales_.priceMin;
     const double y = range > 0.0 ? (scales_.priceMax - bar.close) * realTimePanel_->height / range : 0.0;
-    cursorLineY_ = intradaykit::TruncToInt(y);
+    cursorLineY_ = charts::TruncToInt(y);
     xLabel_->caption = KamaClockText(bar.timeText);
     GetText(yLabel_->caption, texts::kOneDecimal, static_cast<double>(bar.close));
 }
@@ -486,5 +486,5 @@ void AnalyseDrexoKamaUI::RebuildTickList() {
         return;
     // The model's histogram takes today's ticks first.
     stock_->GetTickVolumes();
-    intradaykit::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
+    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
 }

@@ -111,7 +111,7 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     description = kit::Bind<VCHTMLViewer>(this, "Description");
     fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel, this, &Self::PaintFivePrice, kHandlerPaint);
-    depthTemplates = intradaykit::FindDepthTemplates(this);
+    depthTemplates = charts::FindDepthTemplates(this);
     for (size_t i = 0; i < noDataLabels.size(); ++i)
         noDataLabels[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
     lockButton = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
@@ -239,7 +239,7 @@ void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int3
     ScaleLayout(width, height, designWidth, designHeight);
     if (!ControlsComplete())
         return;
-    const int32_t bottom = intradayframe::FitFrame(*this, FrameOf(), firstAlignedBox);
+    const int32_t bottom = charts::FitFrame(*this, FrameOf(), firstAlignedBox);
     // The three lower panes share one place: the net-funds and volume-ratio panes take the large-order one's
     // height.
     kit::StretchDownTo(
@@ -256,13 +256,13 @@ void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int3
     SetSize(bgPanel->width, bgPanel->height);
 }
 
-intradayframe::FrameControls AnalyseDrexoRealtimeChartUI::FrameOf() const {
+charts::FrameControls AnalyseDrexoRealtimeChartUI::FrameOf() const {
     return {bgPanel,       xPanel,          realTimePanel, realTimeVolumePanel, fullBasePanel,
             fullRealPanel, fullVolumePanel, fullButton,    todayCheckBoxes};
 }
 
 void AnalyseDrexoRealtimeChartUI::LayoutTimeMarks() {
-    timeAxisMarks = intradayframe::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeMarkCount);
+    timeAxisMarks = charts::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeMarkCount);
 }
 
 void AnalyseDrexoRealtimeChartUI::ToggleFullMode() {
@@ -275,7 +275,7 @@ void AnalyseDrexoRealtimeChartUI::ToggleFullMode() {
         // The lower panes' tabs lie under the full-size panes: hidden, so no click reaches them through.
         kit::ShowAll(funcButtons, false);
     }
-    intradayframe::ShowModePanes(FrameOf());
+    charts::ShowModePanes(FrameOf());
     if (!full) {
         kit::ShowAll(funcButtons, true);
         SelectFunction(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
@@ -341,7 +341,7 @@ void AnalyseDrexoRealtimeChartUI::RefreshSeries() {
 // Handlers
 
 bool AnalyseDrexoRealtimeChartUI::IsOn(const VisualComponent* toggle) const {
-    return intradayframe::IsToggleOn(toggle);
+    return charts::IsToggleOn(toggle);
 }
 
 void AnalyseDrexoRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
@@ -385,9 +385,9 @@ void AnalyseDrexoRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& 
 }
 
 void AnalyseDrexoRealtimeChartUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
-    intradayframe::ScrollListTo(detailListBox, false);
+    charts::ScrollListTo(detailListBox, false);
 }
 
 void AnalyseDrexoRealtimeChartUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
-    intradayframe::ScrollListTo(detailListBox, true);
+    charts::ScrollListTo(detailListBox, true);
 }

@@ -216,7 +216,7 @@ protected:
     void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
                     int32_t firstAlignedBox);
     // The controls the panel lays out as the intraday chart panel does.
-    intradayframe::FrameControls FrameOf() const;
+    charts::FrameControls FrameOf() const;
     // The model's stock number, empty without a model or a stock.
     std::string Symbol() const;
     // The model's last match time "yyyy/mm/dd hh:mm:ss", empty when none.
@@ -238,7 +238,7 @@ protected:
     // The newest record of the data centre's large-trading list; null when it is empty.
     static RefPtr<datacenter::LargeTradingData> NewestLargeTrade();
     // The lower panes' controls, with the cross-hair's flow minute while it shows one.
-    intradayflow::PaneControls FlowPaneOf(VisualComponent* pane) const;
+    charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
     // The price pane's value area (below the legend and half a label) in the pane shown.
     int32_t ValueAreaTop(const VisualComponent* pane) const;
 

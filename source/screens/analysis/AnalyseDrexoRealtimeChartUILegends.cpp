@@ -38,13 +38,13 @@ double DrexoLegendFigure(double value) {
 }  // namespace
 
 void AnalyseDrexoRealtimeChartUI::LayOutLegend(HTMLDocument* document, const std::string& text) {
-    intradayflow::LayOut(largeNameLabel, document, text);
+    charts::LayOut(largeNameLabel, document, text);
 }
 
 void AnalyseDrexoRealtimeChartUI::LayOutFlowLegends(int32_t index) {
     // The flow values' steps are drawn and named: each change is the minute's value less the one before.
-    const std::array<std::string, intradayflow::kLegendCount> legends =
-        intradayflow::LegendTexts(flowRecords, index, true);
+    const std::array<std::string, charts::kLegendCount> legends =
+        charts::LegendTexts(flowRecords, index, true);
     for (size_t i = 0; i < largeOrderDocuments.size(); ++i)
         LayOutLegend(largeOrderDocuments[i].get(), legends[i]);
     for (size_t i = 0; i < netFundDocuments.size(); ++i)
@@ -65,17 +65,17 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     const VisualComponent* pane = fullRealPanel->visible ? fullRealPanel : realTimePanel;
     const int32_t area = pane->top + pane->height - std::max(modeButton->height, description->height) -
                          numLabel->height / 2 - realTimePanel->top;
-    crosshairX = intradaykit::TruncToInt((static_cast<double>(p.time) + 0.5) * perSecond);
+    crosshairX = charts::TruncToInt((static_cast<double>(p.time) + 0.5) * perSecond);
     const double range = priceTop - priceBottom;
     const double y = range > 0.0 ? (priceTop - p.close) * area / range : -1.0;
-    crosshairY = std::isfinite(y) ? intradaykit::TruncToInt(y) : -1;
+    crosshairY = std::isfinite(y) ? charts::TruncToInt(y) : -1;
     xLabel->caption = p.label.size() >= 16 ? p.label.substr(11, 5) : std::string();
     GetText(yLabel->caption, texts::kOneDecimal, DrexoLegendFigure(p.close));
 
     std::vector<std::string>& lines = description->source;
     lines.clear();
     lines.push_back("<b>");
-    lines.push_back(intradaykit::HeadlineOf(p, refPrice, kHeadlineBytes - 1));
+    lines.push_back(charts::HeadlineOf(p, refPrice, kHeadlineBytes - 1));
     lines.push_back("<br>");
     std::string text;
     if (IsOn(cdpButton)) {
@@ -88,10 +88,10 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     }
     float value = 0.0f;
     const float time = static_cast<float>(p.time);
-    if (IsOn(todayCheckBoxes[kSeriesEma5]) && intradaykit::LineValueAt(ema5Series, time, value))
+    if (IsOn(todayCheckBoxes[kSeriesEma5]) && charts::LineValueAt(ema5Series, time, value))
         lines.push_back(
             FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", DrexoLegendFigure(value)));
-    if (IsOn(todayCheckBoxes[kSeriesEma30]) && intradaykit::LineValueAt(ema30Series, time, value))
+    if (IsOn(todayCheckBoxes[kSeriesEma30]) && charts::LineValueAt(ema30Series, time, value))
         lines.push_back(
             FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", DrexoLegendFigure(value)));
     description->Reformat(false, 0);
@@ -99,7 +99,7 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     // The flow minute under the cross-hair (the newest while it is off), its legends and line.
     if (crosshairFlowIndex >= 0 && crosshairFlowIndex < static_cast<int32_t>(flowRecords.size())) {
         const FlowRecord& f = flowRecords[static_cast<size_t>(crosshairFlowIndex)];
-        crosshairFlowX = intradaykit::TruncToInt((static_cast<double>(f.time) + 0.5) * perSecond);
+        crosshairFlowX = charts::TruncToInt((static_cast<double>(f.time) + 0.5) * perSecond);
         LayOutFlowLegends(crosshairFlowIndex);
     }
 

@@ -57,7 +57,7 @@ void DrexoLabelAt(VCLabel* label, const std::string& text, int32_t left, int32_t
     }
     if (colour)
         label->font.textColor = VCColor(colour[0], colour[1], colour[2], colour[3]);
-    intradaykit::DrawTextAt(label, text, left, top);
+    charts::DrawTextAt(label, text, left, top);
 }
 
 // A legend document drawn with the pane's legend viewer, which then takes its own document back.
@@ -95,7 +95,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     charts::IntradayChart chart;
     chart.SetRect(left, static_cast<float>(y0), w, static_cast<float>(hv));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
-    intradaykit::PaintAxisGrids(chart, priceAxisMarks, timeAxisMarks, IsOn(modeButton), numLabel, dateLabel,
+    charts::PaintAxisGrids(chart, priceAxisMarks, timeAxisMarks, IsOn(modeButton), numLabel, dateLabel,
                                 bottom + xPanel->height - dateLabel->height);
     // The base line: the middle of the automatic range, when its switch is on.
     if (!IsOn(modeButton) && IsOn(todayCheckBoxes[kSeriesBase]) && hv > 0) {
@@ -142,7 +142,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
 
     // The line and its shading change colour at the centre price in both scale modes.
     chart.SetWindow(priceTop, priceBottom, centrePrice);
-    const charts::MinuteSeries series = intradaykit::SeriesOf(minuteRecords, &liveRecord);
+    const charts::MinuteSeries series = charts::SeriesOf(minuteRecords, &liveRecord);
     const IntradayCloseLine line = chart.PaintCloseLine(series);
     const MinuteRecord& newest = liveRecord.time >= 0 ? liveRecord : minuteRecords.back();
     if (line.drawn && IsTradingTime() && newest.time < kDaySeconds && IsNowAtOrAfter(9, 0) &&
@@ -162,10 +162,10 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         if (!IsOn(todayCheckBoxes[static_cast<size_t>(box)]) || ema->empty())
             continue;
         GLSetColor(BoxColourOf(todayCheckBoxes[static_cast<size_t>(box)]).data());
-        GLDrawLineStrip(intradaykit::LinePoints(chart, *ema, left, perSecond), 1.0f);
+        GLDrawLineStrip(charts::LinePoints(chart, *ema, left, perSecond), 1.0f);
     }
     chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
-                        intradaykit::LabelPainter(markLabel));
+                        charts::LabelPainter(markLabel));
 
     // The alert marks.
     const int32_t beanHeight = beanPanel->height;
@@ -210,7 +210,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
 
     if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
         return;
-    intradaykit::PaintCrosshair(chart, left + static_cast<float>(crosshairX),
+    charts::PaintCrosshair(chart, left + static_cast<float>(crosshairX),
                                 static_cast<float>(y0 + crosshairY), static_cast<float>(sender->top), bottom,
                                 {xPanel, xLabel, yPanel, yLabel});
 }
@@ -218,7 +218,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
 void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete() || minuteRecords.empty() || minuteVolumeMax <= 0 || volumeAxisMax <= 0)
         return;
-    charts::IntradayChart().PaintVolume(intradaykit::SeriesOf(minuteRecords, &liveRecord), minuteVolumeMax,
+    charts::IntradayChart().PaintVolume(charts::SeriesOf(minuteRecords, &liveRecord), minuteVolumeMax,
                                         sender->left, sender->top, sender->width, sender->height);
 }
 
@@ -235,7 +235,7 @@ void AnalyseDrexoRealtimeChartUI::PaintFivePrice(VisualComponent* sender, const 
     DepthPanelControls controls = depthTemplates;
     controls.panel = fivePricePanel;
     DepthBook book{bidLevels, askLevels, bidVolumeTotal, askVolumeTotal, levelVolumeMax};
-    intradaykit::PaintFivePrice(controls, book, stock, refPrice);
+    charts::PaintFivePrice(controls, book, stock, refPrice);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintDetailItem(VisualComponent* sender, const VCEventArgs& args) {
@@ -269,23 +269,23 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderItem(VisualComponent* sender, c
 // ---------------------------------------------------------------------------------------------------------
 // The lower panes
 
-intradayflow::PaneControls AnalyseDrexoRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
+charts::PaneControls AnalyseDrexoRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
     return FlowPane(pane, realTimePanel->left, largeNameLabel, numLabel, noDataLabels[2]);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintLargeOrders(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    intradayflow::PaintLargeOrders(FlowPaneOf(sender), flowRecords, flowScales,
+    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, flowScales,
                                    {largeOrderDocuments[0].get(), largeOrderDocuments[1].get(),
                                     largeOrderDocuments[2].get(), largeOrderDocuments[4].get()},
-                                   intradayflow::StepsAreDifferences());
+                                   charts::StepsAreDifferences());
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintNetFunds(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    intradayflow::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales,
+    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales,
                                 {netFundDocuments[0].get(), netFundDocuments[1].get()});
 }
 
@@ -439,8 +439,8 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
         if (k == 0) {
             buyShare = share(a1, a1 + b1);
             sellShare = share(b1, a1 + b1);
-            green->width = intradaykit::TruncToInt(sellShare * w);
-            red->width = intradaykit::TruncToInt(buyShare * w);
+            green->width = charts::TruncToInt(sellShare * w);
+            red->width = charts::TruncToInt(buyShare * w);
             red->left = left0 + green->width;
         } else {
             buyShare = share(k == 1 ? a1 : a2, buyCount);
@@ -448,8 +448,8 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
             GLSetColor(kDrexoGrid);
             GLFillRect(static_cast<float>(left0), static_cast<float>(top), static_cast<float>(w),
                        static_cast<float>(red->height));
-            green->width = intradaykit::TruncToInt(std::fabs(sellShare) * w / 2);
-            red->width = intradaykit::TruncToInt(std::fabs(buyShare) * w / 2);
+            green->width = charts::TruncToInt(std::fabs(sellShare) * w / 2);
+            red->width = charts::TruncToInt(std::fabs(buyShare) * w / 2);
             red->left = redRight - red->width;
         }
         green->Draw();

@@ -17,7 +17,7 @@
 #include "ui/TextIds.h"
 
 void AnalyseDrexoRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    intradayframe::SetCaptions(noDataLabels, textId);
+    charts::SetCaptions(noDataLabels, textId);
 }
 
 void AnalyseDrexoRealtimeChartUI::ClearDocuments() {
@@ -33,7 +33,7 @@ void AnalyseDrexoRealtimeChartUI::ClearDocuments() {
 }
 
 void AnalyseDrexoRealtimeChartUI::ClearDescription() {
-    intradayframe::ClearViewer(description);
+    charts::ClearViewer(description);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -54,13 +54,13 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
         RefreshLegend();
         LayoutMarkLevels();
     }
-    intradayframe::AdvanceBlink(blinkPhase, dt);
+    charts::AdvanceBlink(blinkPhase, dt);
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
     GameCenter* center = GameCenter::Instance();
 
-    if (intradaykit::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscription,
+    if (charts::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscription,
                                   fivePricePending))
         LoadFivePrice();
     if (std::exchange(volumeAverageAsk_, false) && center) {
@@ -71,15 +71,15 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
     }
     // The buy/sell minutes are asked for the days of today's points, so they wait for the points.
     if (!minuteRecords.empty())
-        intradayframe::TakeAsk(sellBuyAsk_, sellBuySet_);
+        charts::TakeAsk(sellBuyAsk_, sellBuySet_);
     if (std::exchange(candleAsk_, false) && center) {
-        if (intradaykit::DayBarsHeldFor(symbol))
+        if (charts::DayBarsHeldFor(symbol))
             LoadDailyCandles();
         else
             KeptSets::AskNow(candleSet_);
     }
-    intradayframe::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
-    intradayframe::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
+    charts::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
+    charts::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
     if (kit::RunsOut(flowReloadCountdown, dt))
         LoadSellBuyFlow();
     if (std::exchange(tickListPending, false))
@@ -140,19 +140,19 @@ void AnalyseDrexoRealtimeChartUI::KeepRequestSets() {
         return center.RequestDrexoVolumeAverage(Symbol(), true, tag);
     };
     volumeAverageSet_ = keeps_.Keep(
-        intradayframe::HeardWhileShown(std::move(averages), *this, [this] { LoadVolumeAverage(); }));
+        charts::HeardWhileShown(std::move(averages), *this, [this] { LoadVolumeAverage(); }));
 
     // A failed day-bar reply is asked again after the set's retry delay (5 s).
-    candleSet_ = keeps_.Keep(intradayframe::HeardWhileShown(
-        intradaykit::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
+    candleSet_ = keeps_.Keep(charts::HeardWhileShown(
+        charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
             if (!candleAsk_)
                 LoadDailyCandles();
         }));
-    sellBuySet_ = keeps_.Keep(intradayframe::HeardWhileShown(
-        intradaykit::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { LoadSellBuyFlow(); }));
+    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(
+        charts::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { LoadSellBuyFlow(); }));
     for (const int32_t period : {5, 30}) {
         (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(
-            intradayframe::HeardWhileShown(intradayframe::MinuteHistoryRequest(name, symbol, period), *this,
+            charts::HeardWhileShown(charts::MinuteHistoryRequest(name, symbol, period), *this,
                                            [this, period] { LoadMinuteBars(period); }));
     }
 }
@@ -164,7 +164,7 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
     // Hidden, the panel takes nothing: the alert notices and feed updates belong to the panels that show.
     if (!IsVisible() || !ControlsComplete())
         return;
-    if (intradayframe::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
+    if (charts::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
         *handled = true;
     switch (message.id) {
         case GameCenter::kMsgDrexoVolumeAverage:
@@ -188,7 +188,7 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
             detailListBox->SetItems({});
             ClearDocuments();
             volumeAverageAsk_ = false;
-            SetNoDataCaptions(intradayframe::DayResetCaption());
+            SetNoDataCaptions(charts::DayResetCaption());
             break;
         default:
             break;
@@ -229,7 +229,7 @@ void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
             UpdateLivePoint();
             break;
         case SelectedStock::Change::kMinuteBars:
-            intradayframe::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels);
+            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels);
             break;
         case SelectedStock::Change::kNoData:
             SetNoDataCaptions(texts::kNoData);

@@ -101,12 +101,12 @@ void AnalyseDrexoRealtimeChartUI::BuildPriceRanges() {
     const double down = stock ? stock->GetLimitDownPrice() : 0.0;
     const double high = stock ? stock->GetHighPrice() : 0.0;
     const double low = stock ? stock->GetLowPrice() : 0.0;
-    const intradaykit::PriceRanges limits = intradaykit::RangesOf(refPrice, up, down, high, low);
+    const charts::PriceRanges limits = charts::RangesOf(refPrice, up, down, high, low);
     limitTop = limits.limitTop;
     limitBottom = limits.limitBottom;
     // The automatic range is the day's excursion around the centre price; before the first match (centre 0)
     // it stays empty and the panes show only their grid.
-    const intradaykit::PriceRanges around = intradaykit::RangesOf(centrePrice, up, down, high, low);
+    const charts::PriceRanges around = charts::RangesOf(centrePrice, up, down, high, low);
     tightTop = around.tightTop;
     tightBottom = around.tightBottom;
     if (centrePrice > 0.0 && refPrice > 0.0 && (refPrice > tightTop || refPrice < tightBottom)) {
@@ -151,7 +151,7 @@ void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
     minuteRecords.clear();
     volumeRatios.clear();
     if (stock)
-        minuteRecords = intradaykit::MinuteRecordsOf(stock->GetMinuteBars());
+        minuteRecords = charts::MinuteRecordsOf(stock->GetMinuteBars());
     volumeRatios.reserve(minuteRecords.size());
     for (const MinuteRecord& point : minuteRecords)
         volumeRatios.push_back(VolumeRatioOf(point.time, point.cumVolume, volumeAverages));
@@ -159,7 +159,7 @@ void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
     RecheckDrexoIndex(crosshairIndex, minuteRecords.size());
     if (minuteRecords.empty()) {
         noData = true;
-        intradaykit::ZeroPriceLabels(priceAxisMarks, kPriceMarkCount,
+        charts::ZeroPriceLabels(priceAxisMarks, kPriceMarkCount,
                                      realTimePanel ? realTimePanel->height : 0);
         volumeRatioMax = 0.0f;
         volumeAxisMax = 0;
@@ -173,13 +173,13 @@ void AnalyseDrexoRealtimeChartUI::UpdateLivePoint() {
     LayoutScales();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        intradaykit::ZeroPriceLabels(priceAxisMarks, kPriceMarkCount,
+        charts::ZeroPriceLabels(priceAxisMarks, kPriceMarkCount,
                                      realTimePanel ? realTimePanel->height : 0);
         volumeAxisMax = 0;
     } else {
         const float price = stock ? stock->GetLastPrice() : 0.0f;
         const int32_t total = stock ? stock->GetTotalVolume() : 0;
-        intradaykit::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
+        charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
         liveVolumeRatio = volumeRatios.empty() ? 0.0f : volumeRatios.back();
     }
     LayoutScales();
@@ -263,7 +263,7 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
         AxisLabel& mark = priceAxisMarks[static_cast<size_t>(j)];
         mark.text = CutUtf8(std::move(formatted), kCellBytes);
-        mark.position = intradaykit::TruncToInt(offset) + (top ? 0 : h2);
+        mark.position = charts::TruncToInt(offset) + (top ? 0 : h2);
     }
     if (largestCumulative <= 0) {
         volumeAxisMax = 0;
@@ -331,8 +331,8 @@ AnalyseDrexoRealtimeChartUI::AverageScales AnalyseDrexoRealtimeChartUI::AverageS
         cumulative = std::max(cumulative, step.cumulative);
     }
     AverageScales scales;
-    scales.volumeMax = RoundUpToFour(int64_t{intradaykit::TruncToInt(volume)} + 1);
-    scales.cumulativeMax = RoundUpToFour(int64_t{intradaykit::TruncToInt(cumulative)} + 1);
+    scales.volumeMax = RoundUpToFour(int64_t{charts::TruncToInt(volume)} + 1);
+    scales.cumulativeMax = RoundUpToFour(int64_t{charts::TruncToInt(cumulative)} + 1);
     return scales;
 }
 
@@ -352,7 +352,7 @@ void AnalyseDrexoRealtimeChartUI::LoadVolumeAverage() {
 // CDP and EMA lines
 
 void AnalyseDrexoRealtimeChartUI::LoadDailyCandles() {
-    if (intradaykit::DayBeforeCdp(Symbol(), TradeTime(), cdpLevels))
+    if (charts::DayBeforeCdp(Symbol(), TradeTime(), cdpLevels))
         LayoutScales();
 }
 
@@ -383,7 +383,7 @@ void AnalyseDrexoRealtimeChartUI::LoadMinuteBars(int32_t period) {
         return;
     const GuardedList<datacenter::MinK>& list = *center->MinuteKLineList(period);
     const auto step = [&list](int32_t index, float previous) { return EmaStep23(list, index, previous); };
-    if (intradaykit::BuildMinuteEmaLine(list, Symbol(), TradeTime(), step,
+    if (charts::BuildMinuteEmaLine(list, Symbol(), TradeTime(), step,
                                         period == 5 ? ema5Series : ema30Series))
         LayoutScales();
 }
@@ -394,7 +394,7 @@ void AnalyseDrexoRealtimeChartUI::LoadMinuteBars(int32_t period) {
 void AnalyseDrexoRealtimeChartUI::LoadSellBuyFlow() {
     if (buySellListBox)
         buySellListBox->SetItems({});
-    flowRecords = intradayflow::LoadRecords(stock);
+    flowRecords = charts::LoadRecords(stock);
     RecheckDrexoIndex(crosshairFlowIndex, flowRecords.size());
     if (!flowRecords.empty() && buySellListBox) {
         if (const RefPtr<GameCenter::LargeTradingData> newest = NewestLargeTrade()) {
@@ -418,7 +418,7 @@ RefPtr<datacenter::LargeTradingData> AnalyseDrexoRealtimeChartUI::NewestLargeTra
 }
 
 void AnalyseDrexoRealtimeChartUI::ComputeFlowMaxima() {
-    flowScales = intradayflow::Scale(flowRecords, intradayflow::StepsAreDifferences());
+    flowScales = charts::Scale(flowRecords, charts::StepsAreDifferences());
     RefreshLegend();
 }
 
@@ -428,7 +428,7 @@ void AnalyseDrexoRealtimeChartUI::LoadFivePrice() {
 }
 
 void AnalyseDrexoRealtimeChartUI::LoadTradeDetail() {
-    intradaykit::FillTradeList(detailListBox, stock, GetScrollCtrl());
+    charts::FillTradeList(detailListBox, stock, GetScrollCtrl());
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -60,7 +60,7 @@ std::vector<std::string> FinanceDefinition(int32_t index, int32_t& textId) {
 template <class T>
 std::vector<RefPtr<T>> FinanceSnapshot(const GuardedList<T>& list, const std::string& stockNo) {
     std::vector<RefPtr<T>> records;
-    const size_t count = chartkit::HeldFor(list, stockNo);
+    const size_t count = charts::HeldFor(list, stockNo);
     for (size_t i = 0; i < count; ++i)
         records.push_back(list.At(i));
     return records;
@@ -161,7 +161,7 @@ void AnalyseFinanceUI::KeepSets() {
         if (!IsVisible() || !ControlsComplete())
             return;
         GameCenter* center = GameCenter::Instance();
-        const bool none = !center || chartkit::HeldFor(center->performanceList, StockNo()) == 0;
+        const bool none = !center || charts::HeldFor(center->performanceList, StockNo()) == 0;
         kit::Show(noneLabel_, none);
         if (!none)
             AskBasicData();
@@ -245,7 +245,7 @@ void AnalyseFinanceUI::AskPerformance() {
     const std::string stockNo = StockNo();
     if (!center || stockNo.empty())
         return;
-    if (chartkit::HeldFor(center->performanceList, stockNo) == 0)
+    if (charts::HeldFor(center->performanceList, stockNo) == 0)
         KeptSets::AskNow(performanceSet_);
     else
         AskBasicData();
@@ -255,7 +255,7 @@ void AnalyseFinanceUI::AskBasicData() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    if (chartkit::HeldFor(center->basicDataList, StockNo()) == 0)
+    if (charts::HeldFor(center->basicDataList, StockNo()) == 0)
         KeptSets::AskNow(basicDataSet_);
     else
         LoadValues();

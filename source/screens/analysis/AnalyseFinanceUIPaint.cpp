@@ -200,8 +200,8 @@ void AnalyseFinanceUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         std::string text;
         markLabel_->caption = GetText(text, kFinancePointText, v);
         markLabel_->font.textColor = kFinanceSeriesColours[series].Vc();
-        kit::DrawPlaced(markLabel_, chartkit::Whole(left + cx - markLabel_->width / 2.0f),
-                        chartkit::Whole(labelTop));
+        kit::DrawPlaced(markLabel_, charts::Whole(left + cx - markLabel_->width / 2.0f),
+                        charts::Whole(labelTop));
     };
 
     std::vector<ChartColoredVertex> triangles;
@@ -219,7 +219,7 @@ void AnalyseFinanceUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             const float y = yOf(v);
             if (bars) {
                 // Bars stand on the zero line, or hang from it.
-                chartkit::AddRect(triangles, left + cx - w / 4.0f, top + std::min(y, zero),
+                charts::AddRect(triangles, left + cx - w / 4.0f, top + std::min(y, zero),
                                   left + cx + w / 4.0f, top + std::max(y, zero), kFinanceSeriesColours[i]);
                 writeValue(i, v, cx, v > 0.0 ? top + y - markLabel_->height : top + y);
             } else {
@@ -230,7 +230,7 @@ void AnalyseFinanceUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         gap += w;
         if (!point.label.empty() && gap >= dateWidth) {
             dateLabel_->caption = point.label;
-            kit::DrawPlaced(dateLabel_, chartkit::Whole(left + cx - dateWidth / 2.0f), dateLabel_->top);
+            kit::DrawPlaced(dateLabel_, charts::Whole(left + cx - dateWidth / 2.0f), dateLabel_->top);
             gap = 0.0f;
         }
     }

@@ -228,8 +228,8 @@ void AnalyseFluidUI::BuildBarRows() {
     pbrBands.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || chartkit::HeldFor(center->candleChartList1, stockNo) == 0 ||
-        chartkit::HeldFor(center->performanceList, stockNo) == 0) {
+    if (!center || charts::HeldFor(center->candleChartList1, stockNo) == 0 ||
+        charts::HeldFor(center->performanceList, stockNo) == 0) {
         GetText(noDataLabel->caption, texts::kNoData);
         return;
     }
@@ -305,7 +305,7 @@ void AnalyseFluidUI::RunChain(int32_t step) {
         return;
     for (; step < kStepCount; ++step) {
         const FigureChainStep& link = kFluidChain[step];
-        if (chartkit::HeldFor(link.list(*center), stockNo) > link.passAbove)
+        if (charts::HeldFor(link.list(*center), stockNo) > link.passAbove)
             continue;
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         return;
@@ -319,7 +319,7 @@ void AnalyseFluidUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        chartkit::FiledForOther(kFluidChain[step].list(*center), StockNo()))
+        charts::FiledForOther(kFluidChain[step].list(*center), StockNo()))
         return;
     if (step + 1 < kStepCount) {
         RunChain(step + 1);

@@ -83,7 +83,7 @@ void AnalyseFluidUI::PaintOne(VisualComponent* panel, const std::vector<FluidRow
         if (rows[j].label.empty())
             continue;
         dateLabel->caption = rows[j].label;
-        kit::DrawPlaced(dateLabel, chartkit::Whole(x0 + j * xStep - dateLabel->width / 2.0f), T + H);
+        kit::DrawPlaced(dateLabel, charts::Whole(x0 + j * xStep - dateLabel->width / 2.0f), T + H);
     }
     if (!crossShown || crossX < 0 || crossY < 0)
         return;

@@ -85,7 +85,7 @@ public:
     static const std::array<const char*, kCheckBoxCount> kCheckBoxNames;
 
     // One control placed in a horizontally scrolled row: its left edge in row coordinates and its width.
-    using RowEntry = buttonrow::Entry;
+    using RowEntry = kit::Entry;
 
     // One level of the window's price-volume profile; `step` is its height in hundredths of a price unit.
     struct PriceLevel {

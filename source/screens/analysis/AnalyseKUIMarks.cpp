@@ -17,12 +17,12 @@
 
 namespace {
 
-using chartkit::AddRect;
-constexpr chartkit::Rgba8 kMarksFall = chartkit::kFall;
-constexpr chartkit::Rgba8 kMarksRise = chartkit::kRise;
-using chartkit::kUnchanged;
-using chartkit::Rgba8;
-using chartkit::Whole;
+using charts::AddRect;
+constexpr charts::Rgba8 kMarksFall = charts::kFall;
+constexpr charts::Rgba8 kMarksRise = charts::kRise;
+using charts::kUnchanged;
+using charts::Rgba8;
+using charts::Whole;
 
 }  // namespace
 

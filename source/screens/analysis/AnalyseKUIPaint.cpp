@@ -32,9 +32,9 @@ constexpr float kGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 constexpr size_t kBollingerColour = 12;
 constexpr size_t kKeltnerColour = 13;
 
-using chartkit::AddRect;
-using chartkit::Rgba8;
-using chartkit::Whole;
+using charts::AddRect;
+using charts::Rgba8;
+using charts::Whole;
 
 constexpr Rgba8 kProfile{138, 164, 234, 128};
 constexpr Rgba8 kProfileHovered{138, 164, 234, 255};

@@ -236,7 +236,7 @@ void AnalyseKUI::OnStepAnswered(int32_t step) {
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        chartkit::FiledForOther(kKChain[step].list(*center), StockNo()))
+        charts::FiledForOther(kKChain[step].list(*center), StockNo()))
         return;
     const int32_t next = kKChain[step].next;
     if (next == kChainEnd)

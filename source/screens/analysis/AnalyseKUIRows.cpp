@@ -58,7 +58,7 @@ void UpdateArrows(const VCScrollBar& bar, VCButton* left, VCButton* right) {
 
 // The bar fitted to the row; the controller follows it only while there is something to scroll.
 void FitRowBar(VCScrollBar& bar, UI_ScrollCtrl& scroller, int32_t rowWidth, int32_t panelWidth) {
-    scroller.SetTarget(buttonrow::FitScrollBar(bar, rowWidth, panelWidth) ? &bar : nullptr, false);
+    scroller.SetTarget(kit::FitScrollBar(bar, rowWidth, panelWidth) ? &bar : nullptr, false);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ UI_ScrollCtrl* AnalyseKUI::GetFunctionRowScroller() {
 }
 
 bool AnalyseKUI::IsInCheckRow(const VisualComponent* control) const {
-    return buttonrow::Find(checkRow_, control) != nullptr;
+    return kit::Find(checkRow_, control) != nullptr;
 }
 
 bool AnalyseKUI::IsCheckOn(CheckBox which) const {
@@ -213,13 +213,13 @@ void AnalyseKUI::OnCheckBoxClick(VisualComponent*, const VCEventArgs&) {
 
 void AnalyseKUI::PaintCheckRow(VisualComponent* sender, const VCEventArgs&) {
     if (sender && scrollBar3_)
-        buttonrow::PaintBefore(checkRow_, *sender, scrollBar3_->position,
+        kit::PaintBefore(checkRow_, *sender, scrollBar3_->position,
                                RowShownWidth(*sender, rightButtons_[0]));
 }
 
 void AnalyseKUI::PaintFunctionRow(VisualComponent* sender, const VCEventArgs&) {
     if (sender && scrollBar2_)
-        buttonrow::PaintBefore(functionRow_, *sender, scrollBar2_->position,
+        kit::PaintBefore(functionRow_, *sender, scrollBar2_->position,
                                RowShownWidth(*sender, rightButtons_[1]));
 }
 
@@ -236,7 +236,7 @@ void AnalyseKUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
     scroller->TouchUp(args.x, args.y);
     if (!scrollBar3_ || scroller->GetTravelled() > kTapDistance)
         return;
-    if (const RowEntry* entry = buttonrow::EntryAt(checkRow_, args.x, scrollBar3_->position)) {
+    if (const RowEntry* entry = kit::EntryAt(checkRow_, args.x, scrollBar3_->position)) {
         auto* box = static_cast<VCCheckBox*>(entry->control);
         box->checked = !box->checked;
         UpdateView();
@@ -257,7 +257,7 @@ void AnalyseKUI::OnFunctionRowUp(VisualComponent*, const VCEventArgs& args) {
     scroller->TouchUp(args.x, args.y);
     if (!scrollBar2_ || scroller->GetTravelled() > kTapDistance)
         return;
-    if (const RowEntry* entry = buttonrow::EntryAt(functionRow_, args.x, scrollBar2_->position)) {
+    if (const RowEntry* entry = kit::EntryAt(functionRow_, args.x, scrollBar2_->position)) {
         auto* button = static_cast<VCButton*>(entry->control);
         button->down = !button->down;
         SelectSubChart(button, args);

@@ -302,8 +302,8 @@ bool AnalyseKUI::ReadMinuteBars() {
 void AnalyseKUI::MergeLiveQuote() {
     if (bars_.empty() || !IsNowAtOrAfter(9, 0))
         return;
-    chartkit::LiveMatch live;
-    if (chartkit::ReadLiveMatch(StockNo(), live)) {
+    charts::LiveMatch live;
+    if (charts::ReadLiveMatch(StockNo(), live)) {
         const std::string liveDate = Text(texts::kDate, live.year, live.month, live.day);
         if (barMode_ >= 0 && barMode_ < kMinuteModeCount) {
             MergeLiveMinuteBar(kMinuteLengths[static_cast<size_t>(barMode_)], liveDate, live.hour,

@@ -95,7 +95,7 @@ void AnalyseLegalUI::OnResize(int32_t width, int32_t height) {
     if (!ControlsComplete())
         return;
     LayoutDayChart({detailListBox, fundsListBox, description});
-    panelkit::FitDayTableColumns(*fundsListBox);
+    kit::FitDayTableColumns(*fundsListBox);
     description->Update();
     description->height = description->contentHeight;
     fundsListBox->top = LegalBottom(description);
@@ -142,7 +142,7 @@ void AnalyseLegalUI::KeepChainSets() {
         candles.changed = [this, m] {
             GameCenter* center = GameCenter::Instance();
             if (IsVisible() && !chainStart_ && m == mode && center &&
-                chartkit::HeldFor(LegalCandles(*center, m), StockNo()) > 0)
+                charts::HeldFor(LegalCandles(*center, m), StockNo()) > 0)
                 m == kDay ? AskCorporate() : AskFunds();
         };
         candleSets_[m] = keeps_.Keep(std::move(candles));
@@ -157,7 +157,7 @@ void AnalyseLegalUI::KeepChainSets() {
     };
     corporate.changed = [this] {
         GameCenter* center = GameCenter::Instance();
-        if (IsVisible() && !chainStart_ && center && chartkit::HeldFor(center->corporateList1, StockNo()) > 0)
+        if (IsVisible() && !chainStart_ && center && charts::HeldFor(center->corporateList1, StockNo()) > 0)
             AskFunds();
     };
     corporateSet_ = keeps_.Keep(std::move(corporate));
@@ -172,7 +172,7 @@ void AnalyseLegalUI::KeepChainSets() {
     funds.changed = [this] {
         GameCenter* center = GameCenter::Instance();
         if (IsVisible() && !chainStart_ && center &&
-            chartkit::HeldFor(center->stockFundHoldingsList, StockNo()) > 0)
+            charts::HeldFor(center->stockFundHoldingsList, StockNo()) > 0)
             RebuildFromData();
     };
     fundsSet_ = keeps_.Keep(std::move(funds));
@@ -183,7 +183,7 @@ void AnalyseLegalUI::AskFirstStep() {
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)
         return RebuildFromData();
-    const size_t held = chartkit::HeldFor(LegalCandles(*center, mode), stockNo);
+    const size_t held = charts::HeldFor(LegalCandles(*center, mode), stockNo);
     // Another screen may have asked the daily bars short: those are asked again in full.
     if (mode == kDay ? held > kLegalShortDayChart : held > 0)
         mode == kDay ? AskCorporate() : AskFunds();
@@ -193,7 +193,7 @@ void AnalyseLegalUI::AskFirstStep() {
 
 void AnalyseLegalUI::AskCorporate() {
     GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->corporateList1, StockNo()) == 0)
+    if (center && charts::HeldFor(center->corporateList1, StockNo()) == 0)
         KeptSets::AskNow(corporateSet_);
     else
         AskFunds();
@@ -201,7 +201,7 @@ void AnalyseLegalUI::AskCorporate() {
 
 void AnalyseLegalUI::AskFunds() {
     GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->stockFundHoldingsList, StockNo()) == 0)
+    if (center && charts::HeldFor(center->stockFundHoldingsList, StockNo()) == 0)
         KeptSets::AskNow(fundsSet_);
     else
         RebuildFromData();

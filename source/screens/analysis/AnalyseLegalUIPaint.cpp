@@ -134,7 +134,7 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
         const int64_t b = v > 0 ? int64_t{v} * half / most : v < 0 ? int64_t{v} * half / least : 0;
         if (b > 0) {
             const float h = static_cast<float>(b);
-            chartkit::AddRect(bars, x - 0.375f * barWidth, v > 0 ? middle - h : middle, x + 0.375f * barWidth,
+            charts::AddRect(bars, x - 0.375f * barWidth, v > 0 ? middle - h : middle, x + 0.375f * barWidth,
                               v > 0 ? middle : middle + h, palette::SignColour(v));
         }
         accumulated += barWidth;
@@ -145,7 +145,7 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
             // Only the last band carries the date labels; the others' lines follow every marked row.
             if (band == kBandCount - 1) {
                 dateLabel->caption = row->axisLabel;
-                chartkit::DrawAt(dateLabel, chartkit::Whole(x - dateLabel->width / 2.0f),
+                charts::DrawAt(dateLabel, charts::Whole(x - dateLabel->width / 2.0f),
                                  panel->top + top + height);
                 accumulated = 0.0f;
             }

@@ -42,9 +42,9 @@ bool ReadLegalRow(LegalRow& row, const datacenter::CandleChartData& record, int3
                   int32_t& previousYear, int32_t& previousMonth) {
     if (record.date.size() < 8)
         return false;
-    const int32_t year = chartkit::IntAt(record.date, 0, 4);
-    const int32_t month = chartkit::IntAt(record.date, 4, 2);
-    const int32_t day = chartkit::IntAt(record.date, 6, 2);
+    const int32_t year = charts::IntAt(record.date, 0, 4);
+    const int32_t month = charts::IntAt(record.date, 4, 2);
+    const int32_t day = charts::IntAt(record.date, 6, 2);
     if (mode == AnalyseLegalUI::kMonth) {
         // Month bars mark only a change of year, the first bar always.
         if (previousYear == 0 || year != previousYear)
@@ -52,7 +52,7 @@ bool ReadLegalRow(LegalRow& row, const datacenter::CandleChartData& record, int3
         previousYear = year;
         previousMonth = month;
     } else {
-        row.axisLabel = chartkit::MonthBreakLabel(record.date, year, month, previousYear, previousMonth);
+        row.axisLabel = charts::MonthBreakLabel(record.date, year, month, previousYear, previousMonth);
     }
     row.dateText = LegalText(texts::kMonthDay, month, day);
     row.dateKey = LegalText(texts::kDate, year, month, day);
@@ -151,9 +151,9 @@ void AnalyseLegalUI::LoadRows() {
                                                      : mode == kMonth ? center->candleChartList3
                                                                       : center->candleChartList1;
     // Lists filed for another stock (a reply that came late) are not read.
-    if (chartkit::HeldFor(list, stockNo) == 0)
+    if (charts::HeldFor(list, stockNo) == 0)
         return;
-    const bool corporate = mode == kDay && chartkit::HeldFor(center->corporateList1, stockNo) > 0;
+    const bool corporate = mode == kDay && charts::HeldFor(center->corporateList1, stockNo) > 0;
     int32_t previousYear = 0, previousMonth = 0;
     // The reply reader files the bars newest first; the rows run oldest first.
     for (size_t i = list.Size(); i-- > 0;) {
@@ -243,8 +243,8 @@ void AnalyseLegalUI::ShowFunds(const LegalFunds& funds) {
 void AnalyseLegalUI::MergeLiveQuote() {
     if (rows.empty() || !IsNowAtOrAfter(9, 0))
         return;
-    chartkit::LiveMatch live;
-    if (!chartkit::ReadLiveMatch(StockNo(), live))
+    charts::LiveMatch live;
+    if (!charts::ReadLiveMatch(StockNo(), live))
         return;
     const std::string today = LegalText(texts::kDate, live.year, live.month, live.day);
     LegalRow& newest = rows.back();

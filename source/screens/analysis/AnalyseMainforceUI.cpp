@@ -148,7 +148,7 @@ void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
     const int32_t tableMargin = std::max(0, Right(rightBasePanel) - Right(dataListBox));
     dataListBox->width = std::max(0, Right(bgPanel) - tableMargin - dataListBox->left);
     dataListBox->height = std::max(0, T + H - dataListBox->top);
-    panelkit::FitDayTableColumns(*dataListBox);
+    kit::FitDayTableColumns(*dataListBox);
 
     const int32_t strip = forienerBasePanel->height;
     const int32_t dateStrip = dayLabel->height;
@@ -224,7 +224,7 @@ void AnalyseMainforceUI::KeepChainSets() {
     // Only a reply filed for the stock shown goes on; hidden, the panel waits to be shown again.
     candles.changed = [this] {
         GameCenter* center = GameCenter::Instance();
-        if (IsVisible() && !chainStart_ && center && !chartkit::FiledForOther(center->candleChartList1, StockNo()))
+        if (IsVisible() && !chainStart_ && center && !charts::FiledForOther(center->candleChartList1, StockNo()))
             AskIndicators();
     };
     candleSet_ = keeps_.Keep(std::move(candles));
@@ -238,7 +238,7 @@ void AnalyseMainforceUI::KeepChainSets() {
     };
     indicators.changed = [this] {
         GameCenter* center = GameCenter::Instance();
-        if (IsVisible() && !chainStart_ && center && !chartkit::FiledForOther(center->indicatorList, StockNo()))
+        if (IsVisible() && !chainStart_ && center && !charts::FiledForOther(center->indicatorList, StockNo()))
             BuildDays();
     };
     indicatorSet_ = keeps_.Keep(std::move(indicators));
@@ -250,7 +250,7 @@ void AnalyseMainforceUI::AskCandles() {
     if (stockNo.empty() || !center)
         return BuildDays();
     // Only a list held in full for the shown stock spares the request; another stock's is asked again.
-    if (chartkit::HeldFor(center->candleChartList1, stockNo) > kMainforceShortDayChart)
+    if (charts::HeldFor(center->candleChartList1, stockNo) > kMainforceShortDayChart)
         AskIndicators();
     else
         KeptSets::AskNow(candleSet_);
@@ -259,7 +259,7 @@ void AnalyseMainforceUI::AskCandles() {
 void AnalyseMainforceUI::AskIndicators() {
     const std::string stockNo = StockNo();
     GameCenter* center = GameCenter::Instance();
-    if (!stockNo.empty() && center && chartkit::HeldFor(center->indicatorList, stockNo) == 0)
+    if (!stockNo.empty() && center && charts::HeldFor(center->indicatorList, stockNo) == 0)
         KeptSets::AskNow(indicatorSet_);
     else
         BuildDays();
@@ -321,11 +321,11 @@ void AnalyseMainforceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::C
 
 bool AnalyseMainforceUI::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
-    if (!panelkit::PaneUnderWheel(*this, message, {forienerPanel, creditPanel, selfPanel}, x, y))
+    if (!kit::PaneUnderWheel(*this, message, {forienerPanel, creditPanel, selfPanel}, x, y))
         return false;
     if (days.empty())
         return true;
-    ZoomBy(panelkit::WheelDays(message));
+    ZoomBy(kit::WheelDays(message));
     if (cursorShown) {
         cursorPointX = x;
         cursorPointY = y;

@@ -57,20 +57,20 @@ void AnalyseMainforceUI::BuildDays() {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     // Lists filed for another stock (a reply that came late) are not read.
-    if (center && !stockNo.empty() && chartkit::HeldFor(center->candleChartList1, stockNo) > 0) {
-        const bool indicators = chartkit::HeldFor(center->indicatorList, stockNo) > 0;
+    if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0) {
+        const bool indicators = charts::HeldFor(center->indicatorList, stockNo) > 0;
         int32_t previousYear = 0, previousMonth = 0;
         // The reply reader files the rows newest first; the days run oldest first.
         for (size_t i = center->candleChartList1.Size(); i-- > 0;) {
             const RefPtr<datacenter::CandleChartData> row = center->candleChartList1.At(i);
             if (!row || row->date.size() < 8)
                 continue;
-            const int32_t year = chartkit::IntAt(row->date, 0, 4);
-            const int32_t month = chartkit::IntAt(row->date, 4, 2);
-            const int32_t day = chartkit::IntAt(row->date, 6, 2);
+            const int32_t year = charts::IntAt(row->date, 0, 4);
+            const int32_t month = charts::IntAt(row->date, 4, 2);
+            const int32_t day = charts::IntAt(row->date, 6, 2);
             MainforceDay record;
             record.date = row->date;
-            record.axisLabel = chartkit::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
+            record.axisLabel = charts::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
             GetText(record.shortDate, texts::kMonthDay, month, day);
             record.close = std::isfinite(row->close) ? row->close : 0.0f;
             if (const RefPtr<datacenter::IndicatorData> figures =
@@ -182,7 +182,7 @@ void AnalyseMainforceUI::ZoomBy(float delta) {
     const int32_t n = static_cast<int32_t>(days.size());
     if (n == 0 || !ControlsComplete())
         return;
-    const chartkit::DayWindow window = chartkit::ZoomDayWindow(n, visibleCount, scrollBar->position, delta);
+    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount, scrollBar->position, delta);
     visibleCount = std::max(1, window.visibleCount);
     barWidth = static_cast<float>(forienerPanel->width) / static_cast<float>(visibleCount);
     scrollBar->max = window.maximum;
@@ -246,9 +246,9 @@ void AnalyseMainforceUI::ShowCursorInfo() {
     const MainforceDay* day = DayInSlot(cursorIndex);
     if (!day)
         return;
-    cursorX = chartkit::Whole((static_cast<double>(cursorIndex) + 0.5) * barWidth);
+    cursorX = charts::Whole((static_cast<double>(cursorIndex) + 0.5) * barWidth);
     const double range = static_cast<double>(priceTop) - priceBottom;
-    cursorY = range > 0.0 ? chartkit::Whole((priceTop - day->close) * forienerPanel->height / range) : 0;
+    cursorY = range > 0.0 ? charts::Whole((priceTop - day->close) * forienerPanel->height / range) : 0;
     xLabel->caption = day->shortDate;
 
     const std::string lines[kChartCount] = {

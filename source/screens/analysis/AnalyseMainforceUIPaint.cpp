@@ -56,10 +56,10 @@ void AnalyseMainforceUI::PaintGrid(VisualComponent* chart, const std::array<int3
         const int32_t value = left[static_cast<size_t>(k)];
         GetText(lNumLabel->caption, 16, value);
         lNumLabel->font.textColor = palette::SignColour(value).Vc();
-        chartkit::DrawAt(lNumLabel, lNumLabel->left, chart->top + y - lNumLabel->height / 2);
+        charts::DrawAt(lNumLabel, lNumLabel->left, chart->top + y - lNumLabel->height / 2);
         FormatTextArgs(text, priceFormat, static_cast<double>(priceTop - static_cast<float>(k) * priceStep));
         numLabel->caption = text.substr(0, kMainforceCellBytes);
-        chartkit::DrawAt(numLabel, numLabel->left, chart->top + y - numLabel->height / 2);
+        charts::DrawAt(numLabel, numLabel->left, chart->top + y - numLabel->height / 2);
     }
 }
 
@@ -73,7 +73,7 @@ void AnalyseMainforceUI::PaintDaySeparator(VisualComponent* chart, float x, cons
     GLSetColor(kSeparatorGrey);
     GLDrawLine(L + x, static_cast<float>(chart->top), L + x, bottom, 1.0f);
     dayLabel->caption = day.axisLabel;
-    chartkit::DrawAt(dayLabel, chartkit::Whole(L + x - static_cast<float>(dayLabel->width) / 2.0f),
+    charts::DrawAt(dayLabel, charts::Whole(L + x - static_cast<float>(dayLabel->width) / 2.0f),
                      chart->top + chart->height);
     accumulated = 0.0f;
 }
@@ -165,12 +165,12 @@ void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t Mainforce
         const int32_t v = day->*figure;
         if (barsOn && v != 0) {
             // 64-bit products: a figure near the int limit times the half height overflows 32 bits.
-            const int32_t h = chartkit::Whole(static_cast<double>(v) * zeroY / (v > 0 ? M : -M));
+            const int32_t h = charts::Whole(static_cast<double>(v) * zeroY / (v > 0 ? M : -M));
             const int32_t top = v > 0 ? zeroY - h : zeroY;
             if (h > 0)
-                chartkit::AddRect(bars, L + x - 0.375f * barWidth, static_cast<float>(chart->top + top),
+                charts::AddRect(bars, L + x - 0.375f * barWidth, static_cast<float>(chart->top + top),
                                   L + x + 0.375f * barWidth, static_cast<float>(chart->top + top + h),
-                                  v > 0 ? chartkit::kRise : chartkit::kFall);
+                                  v > 0 ? charts::kRise : charts::kFall);
         }
         if (closeOn)
             closeLine.push_back({L + x, MapY(chart, day->close, priceTop, priceBottom)});
@@ -195,8 +195,8 @@ void AnalyseMainforceUI::DrawCursor(VisualComponent* chart) {
     GLDrawLine(x, static_cast<float>(chart->top), x, static_cast<float>(chart->top + chart->height), 1.0f);
     const int32_t left = std::clamp(chart->left + cursorX - xPanel->width / 2, chart->left,
                                     std::max(chart->left, chart->left + chart->width - xPanel->width));
-    chartkit::DrawAt(xPanel, left, chart->top + chart->height);
-    chartkit::DrawAt(xLabel, left, xPanel->top + xPanel->height - xLabel->height);
+    charts::DrawAt(xPanel, left, chart->top + chart->height);
+    charts::DrawAt(xLabel, left, xPanel->top + xPanel->height - xLabel->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------

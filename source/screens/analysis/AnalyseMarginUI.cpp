@@ -119,7 +119,7 @@ void AnalyseMarginUI::KeepChainSets() {
     candles.changed = [this] {
         GameCenter* center = GameCenter::Instance();
         if (IsVisible() && !chainStart_ && center &&
-            chartkit::HeldFor(center->candleChartList1, StockNo()) > 0)
+            charts::HeldFor(center->candleChartList1, StockNo()) > 0)
             AskCorporate();
     };
     candleSet_ = keeps_.Keep(std::move(candles));
@@ -133,7 +133,7 @@ void AnalyseMarginUI::KeepChainSets() {
     };
     corporate.changed = [this] {
         GameCenter* center = GameCenter::Instance();
-        if (IsVisible() && !chainStart_ && center && chartkit::HeldFor(center->corporateList1, StockNo()) > 0)
+        if (IsVisible() && !chainStart_ && center && charts::HeldFor(center->corporateList1, StockNo()) > 0)
             LoadRows();
     };
     corporateSet_ = keeps_.Keep(std::move(corporate));
@@ -145,7 +145,7 @@ void AnalyseMarginUI::AskFirstStep() {
     if (stockNo.empty() || !center)
         return LoadRows();
     // Another screen may have asked the daily bars short: those are asked again in full.
-    if (chartkit::HeldFor(center->candleChartList1, stockNo) > kMarginShortDayChart)
+    if (charts::HeldFor(center->candleChartList1, stockNo) > kMarginShortDayChart)
         AskCorporate();
     else
         KeptSets::AskNow(candleSet_);
@@ -153,7 +153,7 @@ void AnalyseMarginUI::AskFirstStep() {
 
 void AnalyseMarginUI::AskCorporate() {
     GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->corporateList1, StockNo()) == 0)
+    if (center && charts::HeldFor(center->corporateList1, StockNo()) == 0)
         KeptSets::AskNow(corporateSet_);
     else
         LoadRows();
@@ -171,20 +171,20 @@ void AnalyseMarginUI::LoadRows() {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     // Lists filed for another stock (a reply that came late) are not read.
-    if (center && !stockNo.empty() && chartkit::HeldFor(center->candleChartList1, stockNo) > 0) {
+    if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0) {
         GuardedList<datacenter::CandleChartData>& list = center->candleChartList1;
-        const bool corporate = chartkit::HeldFor(center->corporateList1, stockNo) > 0;
+        const bool corporate = charts::HeldFor(center->corporateList1, stockNo) > 0;
         int32_t previousYear = 0, previousMonth = 0;
         // The reply reader files the bars newest first; the rows run oldest first.
         for (size_t i = list.Size(); i-- > 0;) {
             const RefPtr<datacenter::CandleChartData> record = list.At(i);
             if (!record || record->date.size() < 8)
                 continue;
-            const int32_t year = chartkit::IntAt(record->date, 0, 4);
-            const int32_t month = chartkit::IntAt(record->date, 4, 2);
-            const int32_t day = chartkit::IntAt(record->date, 6, 2);
+            const int32_t year = charts::IntAt(record->date, 0, 4);
+            const int32_t month = charts::IntAt(record->date, 4, 2);
+            const int32_t day = charts::IntAt(record->date, 6, 2);
             MarginRow row;
-            row.axisLabel = chartkit::MonthBreakLabel(record->date, year, month, previousYear, previousMonth);
+            row.axisLabel = charts::MonthBreakLabel(record->date, year, month, previousYear, previousMonth);
             row.dateText = MarginText(texts::kMonthDay, month, day);
             row.dateKey = MarginText(texts::kDate, year, month, day);
             row.open = MarginFinite(record->open);
@@ -245,8 +245,8 @@ void AnalyseMarginUI::LoadRows() {
 void AnalyseMarginUI::MergeLiveQuote() {
     if (rows.empty() || !IsNowAtOrAfter(9, 0))
         return;
-    chartkit::LiveMatch live;
-    if (!chartkit::ReadLiveMatch(StockNo(), live))
+    charts::LiveMatch live;
+    if (!charts::ReadLiveMatch(StockNo(), live))
         return;
     const std::string today = MarginText(texts::kDate, live.year, live.month, live.day);
     MarginRow& newest = rows.back();

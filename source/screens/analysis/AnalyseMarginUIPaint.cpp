@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kMarginDateGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
 constexpr float kMarginBandGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-constexpr chartkit::Rgba8 kMarginBarColour = {17, 169, 209, 255};
+constexpr charts::Rgba8 kMarginBarColour = {17, 169, 209, 255};
 constexpr int32_t MarginRow::*kMarginBands[3] = {&MarginRow::band1, &MarginRow::band2, &MarginRow::band3};
 
 }  // namespace
@@ -136,7 +136,7 @@ void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t to
         // In 64 bits: a balance near the int32 range times the band's height would overflow.
         const int64_t b = (int64_t{v} - least) * height / (int64_t{most} - least);
         if (b > 0)
-            chartkit::AddRect(bars, x - 0.375f * barWidth, bottom - static_cast<float>(b),
+            charts::AddRect(bars, x - 0.375f * barWidth, bottom - static_cast<float>(b),
                               x + 0.375f * barWidth, bottom, kMarginBarColour);
         accumulated += barWidth;
         if (!row->axisLabel.empty() && accumulated >= static_cast<float>(dateLabel->width)) {
@@ -145,8 +145,8 @@ void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t to
             // Only the last band carries the date labels; the others' lines follow every marked row.
             if (lastBand) {
                 dateLabel->caption = row->axisLabel;
-                chartkit::DrawAt(dateLabel, chartkit::Whole(x - dateLabel->width / 2.0f),
-                                 chartkit::Whole(bottom));
+                charts::DrawAt(dateLabel, charts::Whole(x - dateLabel->width / 2.0f),
+                                 charts::Whole(bottom));
                 accumulated = 0.0f;
             }
         }

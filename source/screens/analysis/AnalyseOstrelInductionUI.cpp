@@ -167,7 +167,7 @@ void AnalyseOstrelInductionUI::AskOstrelHistory() {
     GameCenter* center = GameCenter::Instance();
     if (center) {
         GuardedListLock lock(center->strategyHistoryList1);
-        if (chartkit::FiledForOther(center->strategyHistoryList1, StockNo()))
+        if (charts::FiledForOther(center->strategyHistoryList1, StockNo()))
             center->strategyHistoryList1.Clear();
     }
     KeptSets::AskNow(ostrelHistorySet);

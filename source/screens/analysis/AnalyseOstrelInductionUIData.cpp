@@ -129,7 +129,7 @@ void AnalyseOstrelInductionUI::LoadChartData() {
     topLevelShares.clear();
     GameCenter* center = GameCenter::Instance();
     const bool holdingsHeld =
-        center && !bars.empty() && !chartkit::FiledForOther(center->shareHoldingDistributionList, stockNo);
+        center && !bars.empty() && !charts::FiledForOther(center->shareHoldingDistributionList, stockNo);
     if (holdingsHeld) {
         std::vector<std::string> days, dates;
         std::vector<float> shares;
@@ -144,7 +144,7 @@ void AnalyseOstrelInductionUI::LoadChartData() {
         topLevelShares = MatchWeeks(days, dates, shares);
     }
     // Marks answered for another stock give this one no levels and no marks.
-    const bool marksOfStock = center && !chartkit::FiledForOther(center->dataHighLowList, StockNo());
+    const bool marksOfStock = center && !charts::FiledForOther(center->dataHighLowList, StockNo());
     FinishOstrelChart(marksOfStock ? &center->dataHighLowList : nullptr);
 }
 
@@ -281,7 +281,7 @@ void AnalyseOstrelInductionUI::PaintTopLevelSharePane(VisualComponent* panel, in
         char text[32];
         std::snprintf(text, sizeof text, "%.02f", static_cast<double>(values[j]));
         numLabel->caption = text;
-        kit::DrawPlaced(numLabel, numLabel->left, chartkit::Whole(y) - numLabel->height / 2);
+        kit::DrawPlaced(numLabel, numLabel->left, charts::Whole(y) - numLabel->height / 2);
     }
     const float r = std::trunc(t - b);
     if (!seen || !(r > 0.0f))

@@ -282,7 +282,7 @@ void AnalysePriceUI::SelectPeriod(int32_t period) {
         if (!stockNo.empty() && center) {
             bool held = false;
             for (int32_t k = 0; k < 3; ++k)
-                held = held || chartkit::HeldFor(center->priceVolumeSumLists[k], stockNo) > 0;
+                held = held || charts::HeldFor(center->priceVolumeSumLists[k], stockNo) > 0;
             if (!held)
                 KeptSets::AskNow(sumSet_);
         }

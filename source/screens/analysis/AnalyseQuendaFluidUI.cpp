@@ -352,9 +352,9 @@ void AnalyseQuendaFluidUI::BuildBarRows() {
         return;
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || chartkit::HeldFor(center->candleChartList1, stockNo) == 0 ||
-        chartkit::HeldFor(center->performanceList, stockNo) == 0 ||
-        chartkit::HeldFor(center->basicDataList, stockNo) == 0) {
+    if (!center || charts::HeldFor(center->candleChartList1, stockNo) == 0 ||
+        charts::HeldFor(center->performanceList, stockNo) == 0 ||
+        charts::HeldFor(center->basicDataList, stockNo) == 0) {
         GetText(noDataLabel->caption, texts::kNoData);
         return;
     }
@@ -387,8 +387,8 @@ void AnalyseQuendaFluidUI::BuildEtfBarRows() {
         return;
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || chartkit::HeldFor(center->candleChartList1, stockNo) == 0 ||
-        chartkit::HeldFor(center->netProfileList, stockNo) == 0)
+    if (!center || charts::HeldFor(center->candleChartList1, stockNo) == 0 ||
+        charts::HeldFor(center->netProfileList, stockNo) == 0)
         return;
     std::map<std::string, QuendaProfile> profiles;
     for (size_t i = 0;; ++i) {
@@ -455,10 +455,10 @@ void AnalyseQuendaFluidUI::BuildCharts() {
 void AnalyseQuendaFluidUI::ComputeEstimates() {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || !ControlsComplete() || chartkit::HeldFor(center->performanceList, stockNo) == 0 ||
-        chartkit::HeldFor(center->seasonDividendList, stockNo) == 0 ||
-        chartkit::HeldFor(center->monthlyRevenueList, stockNo) == 0 ||
-        chartkit::HeldFor(center->basicDataList, stockNo) == 0)
+    if (!center || !ControlsComplete() || charts::HeldFor(center->performanceList, stockNo) == 0 ||
+        charts::HeldFor(center->seasonDividendList, stockNo) == 0 ||
+        charts::HeldFor(center->monthlyRevenueList, stockNo) == 0 ||
+        charts::HeldFor(center->basicDataList, stockNo) == 0)
         return;
     QuendaEstimateInputs in;
     if (const RefPtr<datacenter::BasicData> basic = center->basicDataList.At(0))
@@ -544,7 +544,7 @@ void AnalyseQuendaFluidUI::RunChain(int32_t step) {
         return;
     while (step < kStepCount) {
         const FigureChainStep& link = kQuendaChain[step];
-        if (chartkit::HeldFor(link.list(*center), stockNo) <= link.passAbove) {
+        if (charts::HeldFor(link.list(*center), stockNo) <= link.passAbove) {
             KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
             return;
         }
@@ -568,7 +568,7 @@ void AnalyseQuendaFluidUI::FinishChain(int32_t step) {
 void AnalyseQuendaFluidUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || chainStart_ || resetPending || !center ||
-        chartkit::FiledForOther(kQuendaChain[step].list(*center), StockNo()))
+        charts::FiledForOther(kQuendaChain[step].list(*center), StockNo()))
         return;
     if (step == kStepBasic || step == kStepProfile) {
         FinishChain(step);

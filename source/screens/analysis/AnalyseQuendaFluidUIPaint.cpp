@@ -130,7 +130,7 @@ void AnalyseQuendaFluidUI::PaintItem(const ChartItem& item, int32_t l) {
         if (item.rows[j].label.empty())
             continue;
         dateLabel->caption = item.rows[j].label;
-        const int32_t left = chartkit::Whole(x0 + static_cast<float>(j) * xStep - dateLabel->width / 2.0f);
+        const int32_t left = charts::Whole(x0 + static_cast<float>(j) * xStep - dateLabel->width / 2.0f);
         kit::DrawClipped(dateLabel, fluidListPanel, left - dateLabel->left, T + H - dateLabel->top);
     }
     if (!crossShown || crossX < 0.0f)
@@ -139,7 +139,7 @@ void AnalyseQuendaFluidUI::PaintItem(const ChartItem& item, int32_t l) {
     GLSetColor(kFluidCrossRgba);
     const float cx = x0 + crossX;
     GLDrawLine(cx, static_cast<float>(T), cx, static_cast<float>(T + H), 1.0f);
-    const int32_t boxLeft = chartkit::Whole(x0 + crossX - xPanel->width / 2.0f);
+    const int32_t boxLeft = charts::Whole(x0 + crossX - xPanel->width / 2.0f);
     const int32_t boxTop = T + H;
     kit::DrawClipped(xPanel, fluidListPanel, boxLeft - xPanel->left, boxTop - xPanel->top);
     kit::DrawClipped(xLabel, fluidListPanel, boxLeft + (xPanel->width - xLabel->width) / 2 - xLabel->left,

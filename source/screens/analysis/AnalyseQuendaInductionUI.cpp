@@ -107,7 +107,7 @@ const InductionStep kInductionChain[] = {
          [](const GameCenter& c, const std::string& s) {
              // Rows of the 10016a request (another panel's) leave the 10020a text empty: those are asked
              // again.
-             if (chartkit::HeldFor(c.shareHolderList, s) == 0)
+             if (charts::HeldFor(c.shareHolderList, s) == 0)
                  return false;
              const RefPtr<datacenter::ShareHolder> first = c.shareHolderList.At(0);
              return first && quenda::HoldersFrom10020a(first->altText4);
@@ -443,7 +443,7 @@ void AnalyseQuendaInductionUI::RunChain(size_t from) {
     if (!center || stockNo.empty())
         return;
     if (IsEtf()) {
-        if (chartkit::HeldFor(center->etfShareHoldingList, stockNo) > 0)
+        if (charts::HeldFor(center->etfShareHoldingList, stockNo) > 0)
             RebuildSections();
         else
             KeptSets::AskNow(etfSet_);
@@ -457,7 +457,7 @@ void AnalyseQuendaInductionUI::OnEtfAnswered() {
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center)
         return;
-    if (!IsEtf() || chartkit::FiledForOther(center->etfShareHoldingList, StockNo()))
+    if (!IsEtf() || charts::FiledForOther(center->etfShareHoldingList, StockNo()))
         return;
     RebuildSections();
 }

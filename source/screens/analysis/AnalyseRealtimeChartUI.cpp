@@ -98,7 +98,7 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     for (size_t i = 0; i < todayCheckBoxes.size(); ++i)
         todayCheckBoxes[i] =
             kit::Bind<VCCheckBox>(this, "TodayCheckBox" + std::to_string(i), &Self::OnLegendBox);
-    depthTemplates = intradaykit::FindDepthTemplates(this);
+    depthTemplates = charts::FindDepthTemplates(this);
     fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel, this, &Self::OnFivePricePaint, kHandlerPaint);
     for (size_t i = 0; i < noDataLabels.size(); ++i)
@@ -204,7 +204,7 @@ void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t d
     ScaleLayout(width, height, designWidth, designHeight);
     if (!ControlsComplete())
         return;
-    const int32_t bottom = intradayframe::FitFrame(*this, FrameOf(), firstAlignedBox);
+    const int32_t bottom = charts::FitFrame(*this, FrameOf(), firstAlignedBox);
     // Both lower panes reach the bottom, each from its own top.
     kit::StretchDownTo(bottom, {bigBasePanel, bigPanel, netFundsPanel, detailBasePanel,
                                 static_cast<VisualComponent*>(detailListBox)});
@@ -215,13 +215,13 @@ void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t d
     SetSize(bgPanel->width, bgPanel->height);
 }
 
-intradayframe::FrameControls AnalyseRealtimeChartUI::FrameOf() const {
+charts::FrameControls AnalyseRealtimeChartUI::FrameOf() const {
     return {bgPanel,       xPanel,          realTimePanel, realTimeVolumePanel, fullBasePanel,
             fullRealPanel, fullVolumePanel, fullButton,    todayCheckBoxes};
 }
 
 void AnalyseRealtimeChartUI::LayoutTimeLabels() {
-    timeLabels = intradayframe::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeLabelCount);
+    timeLabels = charts::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeLabelCount);
 }
 
 void AnalyseRealtimeChartUI::FitTradeColumns() {
@@ -239,7 +239,7 @@ void AnalyseRealtimeChartUI::ApplyFullMode() {
         for (VCButton* tab : funcButtons)
             tab->Hide();
     }
-    intradayframe::ShowModePanes(FrameOf());
+    charts::ShowModePanes(FrameOf());
     if (!full) {
         for (VCButton* tab : funcButtons)
             tab->Show();
@@ -274,7 +274,7 @@ void AnalyseRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
 // Handlers
 
 bool AnalyseRealtimeChartUI::IsOn(const VisualComponent* toggle) const {
-    return intradayframe::IsToggleOn(toggle);
+    return charts::IsToggleOn(toggle);
 }
 
 void AnalyseRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
@@ -321,9 +321,9 @@ void AnalyseRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& args)
 }
 
 void AnalyseRealtimeChartUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
-    intradayframe::ScrollListTo(detailListBox, false);
+    charts::ScrollListTo(detailListBox, false);
 }
 
 void AnalyseRealtimeChartUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
-    intradayframe::ScrollListTo(detailListBox, true);
+    charts::ScrollListTo(detailListBox, true);
 }

@@ -135,7 +135,7 @@ public:
     void OnBigPanelPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnNetFundsPaint(VisualComponent* sender, const VCEventArgs& args);
     // The lower panes' controls, with the cross-hair's minute while the pointer shows one.
-    intradayflow::PaneControls FlowPaneOf(VisualComponent* pane) const;
+    charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
     void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
 
@@ -163,7 +163,7 @@ protected:
     void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
                     int32_t firstAlignedBox);
     // The controls the panel lays out as the Drexo real-time chart does.
-    intradayframe::FrameControls FrameOf() const;
+    charts::FrameControls FrameOf() const;
     // The model's stock symbol, empty without a model or a stock.
     std::string Symbol() const;
     const std::string& TradeTime() const;

@@ -18,7 +18,7 @@ std::string AnalyseRealtimeChartUI::TradeCell(bool limit, char colour, const std
 }
 
 void AnalyseRealtimeChartUI::RebuildTradeList() {
-    intradaykit::FillTradeList(detailListBox, stock, GetScrollCtrl());
+    charts::FillTradeList(detailListBox, stock, GetScrollCtrl());
 }
 
 void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
@@ -41,7 +41,7 @@ void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCE
     book.bidTotal = bidVolumeTotal;
     book.askTotal = askVolumeTotal;
     book.largest = levelVolumeMax;
-    intradaykit::PaintFivePrice(controls, book, stock, refPrice);
+    charts::PaintFivePrice(controls, book, stock, refPrice);
 }
 
 void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {

@@ -53,13 +53,13 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
     std::vector<std::string>& lines = description->source;
     lines.clear();
     lines.push_back("<b>");
-    lines.push_back(intradaykit::HeadlineOf(m, refPrice, kHeadlineBytes - 1));
+    lines.push_back(charts::HeadlineOf(m, refPrice, kHeadlineBytes - 1));
     lines.push_back("<br>");
     if (IsOn(cdpButton)) {
         for (int32_t k = 0; k < kCdpCount; ++k) {
             if (cdpValues[static_cast<size_t>(k)] > 0.0f) {
                 std::string text;
-                lines.push_back(FormatTextArgs(text, intradaykit::kCdpLegendFormats[k],
+                lines.push_back(FormatTextArgs(text, charts::kCdpLegendFormats[k],
                                                cdpValues[static_cast<size_t>(k)]));
             }
         }
@@ -68,18 +68,18 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
     float value = 0.0f;
     std::string text;
     const float time = static_cast<float>(m.time);
-    if (IsOn(todayCheckBoxes[kLegendEma5]) && intradaykit::LineValueAt(ema5Series, time, value))
+    if (IsOn(todayCheckBoxes[kLegendEma5]) && charts::LineValueAt(ema5Series, time, value))
         lines.push_back(FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", value));
-    if (IsOn(todayCheckBoxes[kLegendEma30]) && intradaykit::LineValueAt(ema30Series, time, value))
+    if (IsOn(todayCheckBoxes[kLegendEma30]) && charts::LineValueAt(ema30Series, time, value))
         lines.push_back(FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", value));
-    intradaykit::ReformatUnwrapped(*description, descriptionFontSize, kSmallestHeadlineFont);
+    charts::ReformatUnwrapped(*description, descriptionFontSize, kSmallestHeadlineFont);
 
     if (crosshairFlowIndex < 0 || crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
         return;
     const FlowRecord& f = flowRecords[static_cast<size_t>(crosshairFlowIndex)];
     crosshairFlowX = static_cast<int32_t>((static_cast<float>(f.time) + 0.5f) * b + detailXOffset);
-    const std::array<std::string, intradayflow::kLegendCount> legends =
-        intradayflow::LegendTexts(flowRecords, crosshairFlowIndex, intradayflow::StepsAreDifferences());
+    const std::array<std::string, charts::kLegendCount> legends =
+        charts::LegendTexts(flowRecords, crosshairFlowIndex, charts::StepsAreDifferences());
     for (size_t i = 0; i < legends.size(); ++i)
-        intradayflow::LayOut(largeNameLabel, htmlDocs[i].get(), legends[i]);
+        charts::LayOut(largeNameLabel, htmlDocs[i].get(), legends[i]);
 }

@@ -28,8 +28,8 @@ constexpr float kCdpColours[AnalyseRealtimeChartUI::kCdpCount][4] = {{1.0f, 0.0f
                                                                      {0.0f, 1.0f, 0.0f, 1.0f},
                                                                      {0.0f, 0.486275f, 0.0f, 1.0f}};
 
-using intradaykit::DrawTextAt;
-using intradaykit::LabelPainter;
+using charts::DrawTextAt;
+using charts::LabelPainter;
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
 
-    intradaykit::PaintAxisGrids(chart, priceLabels, timeLabels, IsOn(modeButton), numLabel, dateLabel,
+    charts::PaintAxisGrids(chart, priceLabels, timeLabels, IsOn(modeButton), numLabel, dateLabel,
                                 chartBottom + xPanel->height - dateLabel->height);
 
     // No quote yet or a flat range: grid and the no-data label, nothing divided by the range.
@@ -144,7 +144,7 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
         if (!IsOn(todayCheckBoxes[static_cast<size_t>(box)]) || ema->empty())
             continue;
         GLSetColor(boxColour(box).data());
-        GLDrawLineStrip(intradaykit::LinePoints(chart, *ema, left, perSecond), 1.0f);
+        GLDrawLineStrip(charts::LinePoints(chart, *ema, left, perSecond), 1.0f);
     }
 
     // The day's high and low, each tagged once at the first minute that reached it, the tag kept in the pane.
@@ -155,11 +155,11 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
         return;
     const float cx = left + static_cast<float>(crosshairX);
     const float cy = top + static_cast<float>(crosshairY);
-    intradaykit::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
+    charts::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
                                 {xPanel, xLabel, yPanel, yLabel});
 }
 
-intradayflow::PaneControls AnalyseRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
+charts::PaneControls AnalyseRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
     return FlowPane(pane, realTimePanel->left, largeNameLabel, numLabel, noDataLabels[2]);
 }
 
@@ -194,10 +194,10 @@ void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEv
         return;
     FlowScales scales;
     scales.maxima = flowMaxima;
-    intradayflow::PaintLargeOrders(
+    charts::PaintLargeOrders(
         FlowPaneOf(sender), flowRecords, scales,
         {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()},
-        intradayflow::StepsAreDifferences());
+        charts::StepsAreDifferences());
 }
 
 void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
@@ -206,6 +206,6 @@ void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEv
     FlowScales scales;
     scales.netFlowMaxAbs = netFlowMaxAbs;
     scales.netFlowScale = netFlowScale;
-    intradayflow::PaintNetFunds(FlowPaneOf(sender), flowRecords, scales,
+    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, scales,
                                 {htmlDocs[6].get(), htmlDocs[7].get()});
 }

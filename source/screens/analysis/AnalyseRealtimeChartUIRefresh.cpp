@@ -27,7 +27,7 @@ bool IntradayListIsOf(const GuardedList<T>& list, const std::string& symbol) {
 }  // namespace
 
 void AnalyseRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    intradayframe::SetCaptions(noDataLabels, textId);
+    charts::SetCaptions(noDataLabels, textId);
 }
 
 void AnalyseRealtimeChartUI::ClearDocuments() {
@@ -38,7 +38,7 @@ void AnalyseRealtimeChartUI::ClearDocuments() {
 }
 
 void AnalyseRealtimeChartUI::ClearDescription() {
-    intradayframe::ClearViewer(description);
+    charts::ClearViewer(description);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -54,13 +54,13 @@ void AnalyseRealtimeChartUI::Update(float dt) {
         ShowLatestMinute();
         rebuildPending = false;
     }
-    intradayframe::AdvanceBlink(blinkPhase, dt);
+    charts::AdvanceBlink(blinkPhase, dt);
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
     GameCenter* center = GameCenter::Instance();
 
-    if (intradaykit::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscription,
+    if (charts::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscription,
                                   fivePricePending))
         LoadFivePrice();
     if (kit::RunsOut(flowReloadCountdown, dt))
@@ -69,17 +69,17 @@ void AnalyseRealtimeChartUI::Update(float dt) {
     if (sellBuyAsk_ && !minuteRecords.empty()) {
         sellBuyAsk_ = false;
         std::string from, to;
-        if (intradayflow::SellBuySpan(minuteRecords.front().label, minuteRecords.back().label, from, to))
+        if (charts::SellBuySpan(minuteRecords.front().label, minuteRecords.back().label, from, to))
             KeptSets::AskNow(sellBuySet_);
     }
     if (std::exchange(candleAsk_, false) && center) {
-        if (intradaykit::DayBarsHeldFor(symbol))
+        if (charts::DayBarsHeldFor(symbol))
             ComputeCdp();
         else
             KeptSets::AskNow(candleSet_);
     }
-    intradayframe::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
-    intradayframe::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
+    charts::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
+    charts::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
     if (tickListPending) {
         tickListPending = false;
         RebuildTradeList();
@@ -125,13 +125,13 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
     keeps_.ReleaseAll();
     const std::string name = GetClassName();
     auto symbol = [this] { return Symbol(); };
-    candleSet_ = keeps_.Keep(intradayframe::HeardWhileShown(
-        intradaykit::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
+    candleSet_ = keeps_.Keep(charts::HeardWhileShown(
+        charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
             if (!candleAsk_)
                 ComputeCdp();
         }));
-    sellBuySet_ = keeps_.Keep(intradayframe::HeardWhileShown(
-        intradaykit::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { ReloadFlowRecords(); }));
+    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(
+        charts::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { ReloadFlowRecords(); }));
     for (const int32_t period : {5, 30}) {
         // The line is built only from a history filed for the stock shown.
         auto buildLine = [this, period] {
@@ -140,8 +140,8 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
                 return;
             BuildEmaLine(*center->MinuteKLineList(period), period == 5 ? ema5Series : ema30Series);
         };
-        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(intradayframe::HeardWhileShown(
-            intradayframe::MinuteHistoryRequest(name, symbol, period), *this, buildLine));
+        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(charts::HeardWhileShown(
+            charts::MinuteHistoryRequest(name, symbol, period), *this, buildLine));
     }
 }
 
@@ -149,14 +149,14 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
     // Hidden, the panel takes nothing, not even what its base would.
     if (!IsVisible() || !ControlsComplete())
         return;
-    if (intradayframe::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
+    if (charts::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
         *handled = true;
     switch (message.id) {
         case kMsgDayReset:
             ResetDay();
             detailListBox->SetItems({});
             ClearDocuments();
-            SetNoDataCaptions(intradayframe::DayResetCaption());
+            SetNoDataCaptions(charts::DayResetCaption());
             break;
         default:
             break;
@@ -195,7 +195,7 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
             RefreshLiveMinute();
             break;
         case SelectedStock::Change::kMinuteBars:
-            intradayframe::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels);
+            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels);
             break;
         case SelectedStock::Change::kNoData:
             SetNoDataCaptions(texts::kNoData);

@@ -51,7 +51,7 @@ int32_t AnalyseRealtimeChartUI::TradeMinuteSeconds(int32_t hour, int32_t minute,
 }
 
 charts::MinuteSeries AnalyseRealtimeChartUI::MinuteSeriesOf(bool withLive) const {
-    return intradaykit::SeriesOf(minuteRecords, withLive ? &liveRecord : nullptr);
+    return charts::SeriesOf(minuteRecords, withLive ? &liveRecord : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -66,7 +66,7 @@ void AnalyseRealtimeChartUI::BuildPriceRanges() {
     const double l = stock ? stock->GetLowPrice() : 0.0;
     refPrice = r;
     lastTradeLevel = stock ? stock->GetOpenPrice() : 0.0;
-    const intradaykit::PriceRanges ranges = intradaykit::RangesOf(r, u, d, h, l);
+    const charts::PriceRanges ranges = charts::RangesOf(r, u, d, h, l);
     limitTop = ranges.limitTop;
     limitBottom = ranges.limitBottom;
     tightTop = ranges.tightTop;
@@ -85,12 +85,12 @@ void AnalyseRealtimeChartUI::RebuildMinuteRecords() {
     minuteRecords.clear();
     BuildPriceRanges();
     if (stock)
-        minuteRecords = intradaykit::MinuteRecordsOf(stock->GetMinuteBars());
+        minuteRecords = charts::MinuteRecordsOf(stock->GetMinuteBars());
     liveRecord.time = -1;
     RecheckIndex(crosshairIndex, minuteRecords.size());
     const int32_t w = realTimePanel ? realTimePanel->width : 0;
     if (minuteRecords.empty()) {
-        intradaykit::ZeroPriceLabels(priceLabels, kPriceLabelCount,
+        charts::ZeroPriceLabels(priceLabels, kPriceLabelCount,
                                      realTimePanel ? realTimePanel->height : 0);
         volumeAxisMax = 0;
         return;
@@ -106,13 +106,13 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
     liveRecord.time = -1;
     const int32_t w = realTimePanel ? realTimePanel->width : 0;
     if (minuteRecords.empty()) {
-        intradaykit::ZeroPriceLabels(priceLabels, kPriceLabelCount,
+        charts::ZeroPriceLabels(priceLabels, kPriceLabelCount,
                                      realTimePanel ? realTimePanel->height : 0);
         volumeAxisMax = 0;
     } else {
         const float price = stock ? stock->GetLastPrice() : 0.0f;
         const int32_t total = stock ? stock->GetTotalVolume() : 0;
-        intradaykit::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
+        charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
         const int32_t t = liveRecord.time >= 0 ? liveRecord.time : minuteRecords.back().time;
         minuteStep = static_cast<float>(w) / static_cast<float>(std::max(kFewestMinuteSlots, t / 60 + 1));
         seriesWidth = static_cast<float>(w);
@@ -125,13 +125,13 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
 // Order flow
 
 void AnalyseRealtimeChartUI::ReloadFlowRecords() {
-    flowRecords = intradayflow::LoadRecords(stock);
+    flowRecords = charts::LoadRecords(stock);
     RecheckIndex(crosshairFlowIndex, flowRecords.size());
     RescaleFlows();
 }
 
 void AnalyseRealtimeChartUI::RescaleFlows() {
-    const FlowScales scales = intradayflow::Scale(flowRecords, intradayflow::StepsAreDifferences());
+    const FlowScales scales = charts::Scale(flowRecords, charts::StepsAreDifferences());
     flowMaxima = scales.maxima;
     netFlowMaxAbs = scales.netFlowMaxAbs;
     netFlowScale = scales.netFlowScale;
@@ -142,7 +142,7 @@ void AnalyseRealtimeChartUI::RescaleFlows() {
 // CDP
 
 void AnalyseRealtimeChartUI::ComputeCdp() {
-    if (intradaykit::DayBeforeCdp(Symbol(), TradeTime(), cdpValues))
+    if (charts::DayBeforeCdp(Symbol(), TradeTime(), cdpValues))
         UpdateScales();
 }
 
@@ -172,7 +172,7 @@ float AnalyseRealtimeChartUI::MinuteEmaStep(float previous, const GuardedList<da
 
 void AnalyseRealtimeChartUI::BuildEmaLine(const GuardedList<datacenter::MinK>& list, std::deque<SeriesPoint>& line) {
     const auto step = [&list](int32_t index, float previous) { return MinuteEmaStep(previous, list, index); };
-    if (intradaykit::BuildMinuteEmaLine(list, Symbol(), TradeTime(), step, line))
+    if (charts::BuildMinuteEmaLine(list, Symbol(), TradeTime(), step, line))
         UpdateScales();
 }
 

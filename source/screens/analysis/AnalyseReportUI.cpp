@@ -305,7 +305,7 @@ void AnalyseReportUI::AskStep(int32_t step) {
         return;
     for (; step < kStepCount; ++step) {
         const FigureChainStep& link = kReportChain[step];
-        if (chartkit::HeldFor(link.list(*center), stockNo) > link.passAbove)
+        if (charts::HeldFor(link.list(*center), stockNo) > link.passAbove)
             continue;
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         if (step == kDividendStep && IsEtf())
@@ -321,7 +321,7 @@ void AnalyseReportUI::OnStepAnswered(int32_t step) {
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further. An
     // empty weekly list would be asked again: a reply goes on to the next step whatever it held.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || clearPending_ || !center ||
-        chartkit::FiledForOther(kReportChain[step].list(*center), StockNo()))
+        charts::FiledForOther(kReportChain[step].list(*center), StockNo()))
         return;
     if (step + 1 < kStepCount) {
         AskStep(step + 1);
@@ -335,7 +335,7 @@ void AnalyseReportUI::OnEtfDividendAnswered() {
     // The ETF's distributions may land after the refresh; they change the dividend page only.
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || !center ||
-        chartkit::FiledForOther(center->etfDividendList, StockNo()))
+        charts::FiledForOther(center->etfDividendList, StockNo()))
         return;
     BuildDividendTables();
     LayoutPage();

@@ -230,7 +230,7 @@ void AnalyseReportUI::ScaleDividendChart() {
     const std::string stockNo = StockNo();
     if (!annualRows.empty() && center) {
         const RefPtr<datacenter::CandleChartData> bar =
-            chartkit::HeldFor(center->candleChartList1, stockNo) ? center->candleChartList1.At(0) : decltype(center->candleChartList1.At(0))();
+            charts::HeldFor(center->candleChartList1, stockNo) ? center->candleChartList1.At(0) : decltype(center->candleChartList1.At(0))();
         const float close = bar ? bar->close : 0.0f;
         double sum = 0.0;
         int32_t counted = 0;
@@ -251,7 +251,7 @@ void AnalyseReportUI::ScaleDividendChart() {
             data0Labels[2]->caption = annualChartRows.empty() ? "-" : yield(static_cast<float>(annualChartRows[0].value[0]));
             data0Labels[2]->font.textColor = data0Labels[0]->font.textColor;
         } else if (const RefPtr<datacenter::SeasonDividendData> d0 =
-                       chartkit::HeldFor(center->seasonDividendList, stockNo) ? center->seasonDividendList.At(0) : decltype(center->seasonDividendList.At(0))()) {
+                       charts::HeldFor(center->seasonDividendList, stockNo) ? center->seasonDividendList.At(0) : decltype(center->seasonDividendList.At(0))()) {
             std::string quarter = "Q";
             std::string exDate;
             for (size_t q = 4; q-- > 0;) {
@@ -279,7 +279,7 @@ void AnalyseReportUI::ScaleDividendChart() {
                 title0Labels[2]->caption = "(" + d0->text1 + quarter + texts::Of(kTextPaid) + ")";
                 float eps = 0.0f;
                 if (const RefPtr<datacenter::PerformanceSumData> s0 =
-                        chartkit::HeldFor(center->performanceSumList, stockNo) ? center->performanceSumList.At(0) : decltype(center->performanceSumList.At(0))()) {
+                        charts::HeldFor(center->performanceSumList, stockNo) ? center->performanceSumList.At(0) : decltype(center->performanceSumList.At(0))()) {
                     if (s0->Figure(12) != 0.0)
                         eps = static_cast<float>(reportdata::Finite(s0->Figure(14) / s0->Figure(12)));
                 }

@@ -22,7 +22,7 @@ namespace {
 
 using reportdata::Finite;
 using reportdata::NumberCell;
-using chartkit::HeldFor;
+using charts::HeldFor;
 
 constexpr int32_t kTextNoAmount = 8179;
 constexpr int32_t kTextAfterToday = 8180;

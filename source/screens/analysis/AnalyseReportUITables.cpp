@@ -25,7 +25,7 @@ using reportdata::Finite;
 using reportdata::KeyNumber;
 using reportdata::NumberCell;
 using reportdata::QuarterLabel;
-using chartkit::HeldFor;
+using charts::HeldFor;
 using Performance = datacenter::PerformanceData;
 
 constexpr int32_t kTextYearToDate = 8100;

@@ -60,7 +60,7 @@ static_assert(std::size(kShareholderChain) == AnalyseShareholderUI::kStepCount);
 
 // The second request's change text is held once its reply has merged into the holders.
 bool ShareholderChangesHeld(const GameCenter& center, const std::string& stockNo) {
-    if (chartkit::HeldFor(center.shareHolderList, stockNo) == 0 || center.shareHolderSymbol != stockNo)
+    if (charts::HeldFor(center.shareHolderList, stockNo) == 0 || center.shareHolderSymbol != stockNo)
         return false;
     const RefPtr<datacenter::ShareHolder> first = center.shareHolderList.At(0);
     return first && !first->altText4.empty();
@@ -263,7 +263,7 @@ void AnalyseShareholderUI::OnResize(int32_t width, int32_t height) {
          {rightBasePanels[1], rightBasePanels[2], static_cast<VisualComponent*>(distribListBox), listPanel})
         reaching->height = std::max(0, bottom - reaching->top);
     // The six columns share the table's width beside its scroll bar: no column runs past the edge.
-    panelkit::FitTableColumns(*distribListBox, {0.17f, 0.166f, 0.166f, 0.166f, 0.166f, 0.166f});
+    kit::FitTableColumns(*distribListBox, {0.17f, 0.166f, 0.166f, 0.166f, 0.166f, 0.166f});
     // The holders' title columns stand over the row painter's name and four figure columns.
     listTitle->columnWidths.assign(itemLabels.size(), 0);
     listTitle->columnWidths[0] = std::max(0, itemLabels[1]->left - listTitle->left);
@@ -401,7 +401,7 @@ void AnalyseShareholderUI::RunChain(int32_t step) {
         const FigureChainStep& link = kShareholderChain[step];
         const bool held = step == kStepChanges
                               ? ShareholderChangesHeld(*center, stockNo)
-                              : chartkit::HeldFor(link.list(*center), stockNo) > link.passAbove;
+                              : charts::HeldFor(link.list(*center), stockNo) > link.passAbove;
         if (!held) {
             KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
             return;
@@ -416,7 +416,7 @@ void AnalyseShareholderUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        chartkit::FiledForOther(kShareholderChain[step].list(*center), StockNo()))
+        charts::FiledForOther(kShareholderChain[step].list(*center), StockNo()))
         return;
     if (step >= kStepHolders && center->shareHolderSymbol != StockNo())
         return;

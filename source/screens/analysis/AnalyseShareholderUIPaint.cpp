@@ -76,7 +76,7 @@ void AnalyseShareholderUI::PaintDates(VisualComponent* chart, int32_t xBase) {
         if (p.axisLabel.empty() || distance < static_cast<float>(dateLabel->width))
             continue;
         dateLabel->caption = p.axisLabel;
-        chartkit::DrawAt(dateLabel, chartkit::Whole(SlotCentre(i) + xBase - dateLabel->width / 2.0f),
+        charts::DrawAt(dateLabel, charts::Whole(SlotCentre(i) + xBase - dateLabel->width / 2.0f),
                          chart->top + chart->height);
         distance = 0.0f;
     }
@@ -88,8 +88,8 @@ void AnalyseShareholderUI::PaintCrossHair(VisualComponent* chart, int32_t xBase,
         return;
     const int32_t L = chart->left, T = chart->top, H = chart->height;
     if (dateBox) {
-        chartkit::DrawAt(xPanel, hoverX + L - xPanel->width / 2, T + H);
-        chartkit::DrawAt(xLabel, hoverX + L - xLabel->width / 2,
+        charts::DrawAt(xPanel, hoverX + L - xPanel->width / 2, T + H);
+        charts::DrawAt(xLabel, hoverX + L - xLabel->width / 2,
                          xPanel->top + xPanel->height - xLabel->height);
     }
     GLSetColor(kShareholderLine);
@@ -98,7 +98,7 @@ void AnalyseShareholderUI::PaintCrossHair(VisualComponent* chart, int32_t xBase,
     const int32_t left = hoverX > hintWidth / 2 ? L : L + chart->width - hint->width;
     // The caption stands clear above the date row: a text taller than its box is lifted by the excess.
     const int32_t tall = std::max(hint->height, hint->contentHeight) + dateLabel->height / 4;
-    chartkit::DrawAt(hint, left, T + H - tall);
+    charts::DrawAt(hint, left, T + H - tall);
 }
 
 void AnalyseShareholderUI::PaintRatioChart(VisualComponent* sender, const VCEventArgs&) {
@@ -110,10 +110,10 @@ void AnalyseShareholderUI::PaintRatioChart(VisualComponent* sender, const VCEven
         const int32_t y = H * k / 4;
         GetText(lNumLabel->caption, 16, 100 - 25 * k);
         lNumLabel->caption += "%";
-        chartkit::DrawAt(lNumLabel, lNumLabel->left, T + y - lNumLabel->height / 2);
+        charts::DrawAt(lNumLabel, lNumLabel->left, T + y - lNumLabel->height / 2);
         rNumLabel->caption =
             ShareholderPrice(scales.priceTop - k * (scales.priceTop - scales.priceBottom) / 4.0f);
-        chartkit::DrawAt(rNumLabel, rNumLabel->left, T + y - numLabel->height / 2);
+        charts::DrawAt(rNumLabel, rNumLabel->left, T + y - numLabel->height / 2);
     }
     std::vector<ChartColoredVertex> bars;
     std::vector<ChartPoint> closeLine;
@@ -130,7 +130,7 @@ void AnalyseShareholderUI::PaintRatioChart(VisualComponent* sender, const VCEven
         const double yS = H * (100.0 - p.smallPercent[m]) / 100.0;
         auto bar = [&](double y, const palette::Colour& colour) {
             if (y > 0)
-                chartkit::AddRect(bars, x - quarter, static_cast<float>(T + y), x + quarter,
+                charts::AddRect(bars, x - quarter, static_cast<float>(T + y), x + quarter,
                                   static_cast<float>(T + H), colour);
         };
         // The taller bar first, so that the shorter stays visible over it.
@@ -161,12 +161,12 @@ void AnalyseShareholderUI::PaintShareChart(VisualComponent* chart, bool big) {
         const int32_t y = H * k / 4;
         rNumLabel->caption =
             ShareholderLarge(static_cast<double>(top) - k * static_cast<double>(top - bottom) / 4);
-        chartkit::DrawAt(rNumLabel, rNumLabel->left, T + y - rNumLabel->height / 2);
+        charts::DrawAt(rNumLabel, rNumLabel->left, T + y - rNumLabel->height / 2);
         const double change =
             std::trunc(static_cast<double>(bound) - k * 2.0 * static_cast<double>(bound) / 4);
         lNumLabel->caption = ShareholderLarge(change);
         lNumLabel->font.textColor = palette::SignColour(2 - k).Vc();
-        chartkit::DrawAt(lNumLabel, lNumLabel->left, T + y - lNumLabel->height / 2);
+        charts::DrawAt(lNumLabel, lNumLabel->left, T + y - lNumLabel->height / 2);
     }
     const size_t g = static_cast<size_t>(big ? majorGroup : minorGroup);
     std::vector<ChartColoredVertex> bars;
@@ -184,7 +184,7 @@ void AnalyseShareholderUI::PaintShareChart(VisualComponent* chart, bool big) {
         if (d != 0 && bound > 0) {
             const int64_t b = std::min<int64_t>(half, std::llabs(d) * half / bound);
             if (b > 0)
-                chartkit::AddRect(bars, x - quarter, static_cast<float>(d > 0 ? T + half - b : T + half),
+                charts::AddRect(bars, x - quarter, static_cast<float>(d > 0 ? T + half - b : T + half),
                                   x + quarter, static_cast<float>(d > 0 ? T + half : T + half + b),
                                   d > 0 ? palette::kRise : palette::kFall);
         }
@@ -218,7 +218,7 @@ void AnalyseShareholderUI::PaintPieceChart(VisualComponent* sender, const VCEven
     for (int32_t k = 0; k < 5; ++k) {
         rNumLabel->caption =
             ShareholderPrice(scales.ratioTop - k * (scales.ratioTop - scales.ratioBottom) / 4.0f);
-        chartkit::DrawAt(rNumLabel, rNumLabel->left, T + H * k / 4 - rNumLabel->height / 2);
+        charts::DrawAt(rNumLabel, rNumLabel->left, T + H * k / 4 - rNumLabel->height / 2);
     }
     std::vector<ChartPoint> line;
     const int32_t first = FirstVisibleWeek();
@@ -246,11 +246,11 @@ void AnalyseShareholderUI::PaintHolderChart(VisualComponent* sender, const VCEve
             ShareholderLarge(static_cast<double>(scales.holderTop) -
                              k * static_cast<double>(scales.holderTop - scales.holderBottom) / 4);
         lNumLabel->font.textColor = palette::kFlat.Vc();
-        chartkit::DrawAt(lNumLabel, lNumLabel->left, y - rNumLabel->height / 2);
+        charts::DrawAt(lNumLabel, lNumLabel->left, y - rNumLabel->height / 2);
         rNumLabel->caption =
             ShareholderPrice(scales.priceTop - k * (scales.priceTop - scales.priceBottom) / 4.0f);
         rNumLabel->font.textColor = palette::kFlat.Vc();
-        chartkit::DrawAt(rNumLabel, rNumLabel->left, y - rNumLabel->height / 2);
+        charts::DrawAt(rNumLabel, rNumLabel->left, y - rNumLabel->height / 2);
     }
     std::vector<ChartPoint> closeLine, holderLine;
     const int32_t first = FirstVisibleWeek();
@@ -311,7 +311,7 @@ void AnalyseShareholderUI::PaintHolderList(VisualComponent* sender, const VCEven
     for (const std::unique_ptr<HolderRow>& row : holderRows) {
         nameViewer->SetDocument(row->document.get(), true);
         nameViewer->height = row->height;
-        chartkit::DrawAt(nameViewer, nameViewer->left,
+        charts::DrawAt(nameViewer, nameViewer->left,
                          nameTop + row->top + std::max(row->height - row->textHeight, 0) / 2);
         nameViewer->top = nameTop;
         const int32_t offset = row->top + std::max(row->height - itemLabels[0]->height, 0) / 2;
@@ -327,11 +327,11 @@ void AnalyseShareholderUI::PaintHolderList(VisualComponent* sender, const VCEven
                 label->font.textColor = palette::SignColour(value).Vc();
             }
             const int32_t top = label->top;
-            chartkit::DrawAt(label, label->left, top + offset);
+            charts::DrawAt(label, label->left, top + offset);
             label->top = top;
         }
         const int32_t lineTop = listLinePanel->top;
-        chartkit::DrawAt(listLinePanel, listLinePanel->left, lineTop + row->top + row->height);
+        charts::DrawAt(listLinePanel, listLinePanel->left, lineTop + row->top + row->height);
         listLinePanel->top = lineTop;
     }
     nameViewer->SetDocument(previous, true);

@@ -72,11 +72,11 @@ std::vector<ShareholderPeriod> BuildShareholderPeriods(
         const RefPtr<datacenter::CandleChartData> bar = weeks.At(w);
         if (!bar || bar->date.size() < 8 || bar->date.compare(0, 8, oldest->keyText, 0, 8) < 0)
             continue;
-        const int32_t year = chartkit::IntAt(bar->date, 0, 4);
-        const int32_t month = chartkit::IntAt(bar->date, 4, 2);
-        const int32_t day = chartkit::IntAt(bar->date, 6, 2);
+        const int32_t year = charts::IntAt(bar->date, 0, 4);
+        const int32_t month = charts::IntAt(bar->date, 4, 2);
+        const int32_t day = charts::IntAt(bar->date, 6, 2);
         ShareholderPeriod period;
-        period.axisLabel = chartkit::MonthBreakLabel(bar->date, year, month, prevYear, prevMonth);
+        period.axisLabel = charts::MonthBreakLabel(bar->date, year, month, prevYear, prevMonth);
         std::string dateKey;
         GetText(dateKey, 107, year, month, day);
         GetText(period.dateText, 106, month, day);
@@ -370,8 +370,8 @@ void AnalyseShareholderUI::BuildPeriods() {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (!center || !ControlsComplete() || stockNo.empty() ||
-        chartkit::HeldFor(center->shareHoldingDistributionList, stockNo) == 0 ||
-        chartkit::HeldFor(center->candleChartList2, stockNo) == 0)
+        charts::HeldFor(center->shareHoldingDistributionList, stockNo) == 0 ||
+        charts::HeldFor(center->candleChartList2, stockNo) == 0)
         return;
     periods = BuildShareholderPeriods(center->candleChartList2, center->shareHoldingDistributionList,
                                       center->supervisorList);
@@ -415,7 +415,7 @@ void AnalyseShareholderUI::BuildTopHolders() {
     if (!ControlsComplete())
         return;
     const std::string stockNo = StockNo();
-    if (!center || stockNo.empty() || chartkit::HeldFor(center->shareHolderList, stockNo) == 0 ||
+    if (!center || stockNo.empty() || charts::HeldFor(center->shareHolderList, stockNo) == 0 ||
         center->shareHolderSymbol != stockNo) {
         GetText(noDataLabel->caption, texts::kNoData);
         return;

@@ -263,7 +263,7 @@ void AnalyseSupervisorUI::KeepSets() {
         GameCenter* center = GameCenter::Instance();
         // A reply for a stock no longer shown builds nothing.
         if (IsVisible() && ControlsComplete() && center &&
-            !chartkit::FiledForOther(center->supervisorList, StockNo()))
+            !charts::FiledForOther(center->supervisorList, StockNo()))
             BuildHoldingPie();
     };
     // Other failures leave what the panel shows; the set asks again after its retry delay.
@@ -279,7 +279,7 @@ void AnalyseSupervisorUI::KeepSets() {
     basic.changed = [this] {
         GameCenter* center = GameCenter::Instance();
         if (IsVisible() && ControlsComplete() && center &&
-            !chartkit::FiledForOther(center->basicDataList, StockNo()))
+            !charts::FiledForOther(center->basicDataList, StockNo()))
             BuildContentList();
     };
     basicDataSet_ = keeps_.Keep(std::move(basic));
@@ -304,7 +304,7 @@ void AnalyseSupervisorUI::OnResize(int32_t width, int32_t height) {
     leftBasePanel_->height = rightBasePanel_->height = h;
     distribListBox_->top = bgPanel_->top + h - distribListBox_->height;
     // The three cells share the list's scaled width.
-    panelkit::FitTableColumns(*distribListBox_, {0.3f, 0.35f, 0.35f});
+    kit::FitTableColumns(*distribListBox_, {0.3f, 0.35f, 0.35f});
     // The pie centred in the room above the list.
     const int32_t pieTop = std::max(0, (distribListBox_->top - bgPanel_->top - piePanel_->height) / 2);
     piePanel_->top = colorPanel_->top = bgPanel_->top + pieTop;
@@ -365,11 +365,11 @@ void AnalyseSupervisorUI::Refresh() {
     const std::string stockNo = StockNo();
     if (!center)
         return;
-    if (!stockNo.empty() && chartkit::HeldFor(center->supervisorList, stockNo) == 0)
+    if (!stockNo.empty() && charts::HeldFor(center->supervisorList, stockNo) == 0)
         KeptSets::AskNow(holdingsSet_);
     else
         BuildHoldingPie();
-    if (!stockNo.empty() && chartkit::HeldFor(center->basicDataList, stockNo) == 0)
+    if (!stockNo.empty() && charts::HeldFor(center->basicDataList, stockNo) == 0)
         KeptSets::AskNow(basicDataSet_);
     else
         BuildContentList();
@@ -421,7 +421,7 @@ void AnalyseSupervisorUI::BuildHoldingPie() {
     sharesLabel_->caption = "- -";
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!center || chartkit::HeldFor(center->supervisorList, stockNo) == 0) {
+    if (!center || charts::HeldFor(center->supervisorList, stockNo) == 0) {
         kit::ShowAll({sharesTitleLabel_, sharesLabel_}, false);
         return;
     }
@@ -454,7 +454,7 @@ void AnalyseSupervisorUI::BuildContentList() {
     ClearContentItems();
     GameCenter* center = GameCenter::Instance();
     RefPtr<datacenter::BasicData> record;
-    if (center && chartkit::HeldFor(center->basicDataList, StockNo()) > 0)
+    if (center && charts::HeldFor(center->basicDataList, StockNo()) > 0)
         record = center->basicDataList.At(0);
     if (!record)
         contentNoData_ = true;

@@ -327,11 +327,11 @@ bool AnalyseTarvikInductionUI::ChartMessage(const UIMessage& message) {
 
 bool AnalyseTarvikInductionUI::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
-    if (!panelkit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y))
+    if (!kit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y))
         return false;
     if (bars.empty())
         return true;
-    chartkit::ZoomBarWindow(static_cast<int32_t>(bars.size()), panelkit::WheelDays(message),
+    charts::ZoomBarWindow(static_cast<int32_t>(bars.size()), kit::WheelDays(message),
                             chartPanel->width, *scrollBar0, visibleCount, barWidth);
     userScrolled = true;
     ComputeScales();
@@ -347,7 +347,7 @@ bool AnalyseTarvikInductionUI::OnWheel(const UIMessage& message) {
 // Layout
 
 void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
-    panelkit::ScaleToHintedDesign(*this, bgPanel, width, height);
+    kit::ScaleToHintedDesign(*this, bgPanel, width, height);
     if (!ControlsComplete())
         return;
     kit::FillRequestedRect(*this, bgPanel);
@@ -374,7 +374,7 @@ void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
 
     const VCEventArgs none{};
     SelectTriggerFilter(filterButtons[static_cast<size_t>(std::clamp(filterTab, 0, 2))], none);
-    barWidth = chartkit::BarWidthOf(chartPanel->width, visibleCount);
+    barWidth = charts::BarWidthOf(chartPanel->width, visibleCount);
     ComputeScales();
     ShowBarSummary();
     SetSize(bgPanel->width, bgPanel->height);
@@ -384,7 +384,7 @@ void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
 // Input
 
 void AnalyseTarvikInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!chartkit::ClickPlacesCrosshair(cursorActive, userScrolled)) {
+    if (!charts::ClickPlacesCrosshair(cursorActive, userScrolled)) {
         ShowBarSummary();
         return;
     }
@@ -402,7 +402,7 @@ void AnalyseTarvikInductionUI::OnChartPointerMove(VisualComponent*, const VCEven
 }
 
 void AnalyseTarvikInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
-    userScrolled = chartkit::HeldAfterScroll(*scrollBar0);
+    userScrolled = charts::HeldAfterScroll(*scrollBar0);
     ComputeScales();
 }
 

@@ -103,7 +103,7 @@ void AnalyseTarvikInductionUI::BuildBars() {
 
     highLowMarks.clear();
     // Marks answered for another stock give this one no levels and no marks.
-    if (center && !chartkit::FiledForOther(center->dataHighLowList, StockNo())) {
+    if (center && !charts::FiledForOther(center->dataHighLowList, StockNo())) {
         const GuardedList<datacenter::HighLow>& marks = center->dataHighLowList;
         // Without the stock's record there is no price to measure the levels against.
         if (stock && stock->HasStock()) {
@@ -128,16 +128,16 @@ void AnalyseTarvikInductionUI::BuildBars() {
 }
 
 void AnalyseTarvikInductionUI::LayoutWindow() {
-    chartkit::PlaceBarWindow(static_cast<int32_t>(bars.size()), kWindowBars, userScrolled,
+    charts::PlaceBarWindow(static_cast<int32_t>(bars.size()), kWindowBars, userScrolled,
                              chartPanel ? chartPanel->width : 0, scrollBar0, visibleCount, barWidth);
 }
 
 bool AnalyseTarvikInductionUI::UpdateLiveBar() {
     if (bars.empty() || !IsNowAtOrAfter(9, 0))
         return false;
-    chartkit::LiveMatch live;
+    charts::LiveMatch live;
     // A quote that is missing, empty, stale or the pre-opening trial leaves the bars as they are.
-    if (!chartkit::ReadLiveMatch(StockNo(), live))
+    if (!charts::ReadLiveMatch(StockNo(), live))
         return true;
     std::string today;
     GetText(today, texts::kDate, live.year, live.month, live.day);
@@ -234,7 +234,7 @@ void AnalyseTarvikInductionUI::ComputeScales() {
     const float width = static_cast<float>(chartPanel->width);
     int32_t volumeMax = 0;
     // A window whose bars set no extreme keeps the slots it had.
-    chartkit::ExtremeSlots extremes{0.0f, kTarvikNoLow, highestIndex, lowestIndex};
+    charts::ExtremeSlots extremes{0.0f, kTarvikNoLow, highestIndex, lowestIndex};
     float max = 0.0f, min = kTarvikNoLow;
     std::array<float, 3> flowMax{-kTarvikNoFlow, -kTarvikNoFlow, -kTarvikNoFlow};
     std::array<float, 3> flowMin{kTarvikNoFlow, kTarvikNoFlow, kTarvikNoFlow};
@@ -257,13 +257,13 @@ void AnalyseTarvikInductionUI::ComputeScales() {
             flowMin[static_cast<size_t>(f)] = std::min(flowMin[static_cast<size_t>(f)], value);
         }
     };
-    chartkit::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleCount, barWidth, width, take);
+    charts::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleCount, barWidth, width, take);
     highestIndex = extremes.highSlot;
     lowestIndex = extremes.lowSlot;
 
     // A window without a bar, or one whose prices are not numbers, keeps the scales it had.
     if (seen && std::isfinite(max) && std::isfinite(min) && max >= min) {
-        const chartkit::AxisSpan span = chartkit::NiceSpanAround(max, min);
+        const charts::AxisSpan span = charts::NiceSpanAround(max, min);
         priceTop = span.top;
         priceBottom = span.bottom;
         std::string format;
@@ -281,7 +281,7 @@ void AnalyseTarvikInductionUI::ComputeScales() {
     }
 
     // The top of the largest day volume is held within int.
-    volumeTop = chartkit::VolumeAxisTopWithin(volumeMax);
+    volumeTop = charts::VolumeAxisTopWithin(volumeMax);
     for (size_t f = 0; f < 3; ++f) {
         const float m = seen ? std::max(std::fabs(flowMax[f]), std::fabs(flowMin[f])) : kTarvikNoFlow;
         const int32_t whole = static_cast<int32_t>(std::min(m, 2147483520.0f));
@@ -296,7 +296,7 @@ void AnalyseTarvikInductionUI::SelectBarAtCursor() {
     if (bars.empty() || visibleCount <= 0)
         return;
     const std::optional<int32_t> slot =
-        chartkit::SlotAt(static_cast<float>(cursorX), barWidth, visibleCount, FirstVisibleBar());
+        charts::SlotAt(static_cast<float>(cursorX), barWidth, visibleCount, FirstVisibleBar());
     if (!slot)
         return;
     selectedOffset = *slot;

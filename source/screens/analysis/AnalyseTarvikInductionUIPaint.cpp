@@ -50,7 +50,7 @@ void TarvikSetColour(const ColorValue& c) {
     GLSetColor(rgba);
 }
 
-chartkit::Rgba8 TarvikBytes(const ColorValue& c) {
+charts::Rgba8 TarvikBytes(const ColorValue& c) {
     auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
     return {byte(c.red), byte(c.green), byte(c.blue), 255};
 }
@@ -121,7 +121,7 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     for (const TarvikPriceMark& mark : priceAxisMarks) {
         const int32_t d =
             chartPanel->height > 0
-                ? chartkit::Whole(static_cast<double>(mark.position) * plotH / chartPanel->height)
+                ? charts::Whole(static_cast<double>(mark.position) * plotH / chartPanel->height)
                 : 0;
         GLSetColor(kTarvikGridGrey);
         GLDrawLine(left, top + static_cast<float>(d), left + static_cast<float>(sender->width),
@@ -180,7 +180,7 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
             if (!TarvikOn(bitCheckBoxes[average.box]) || index != count - average.period ||
                 !(bar.*(average.cell) > 0.0f))
                 continue;
-            const chartkit::Rgba8 c = TarvikBytes(chartColors[average.colour]);
+            const charts::Rgba8 c = TarvikBytes(chartColors[average.colour]);
             const float markLeft = x - static_cast<float>(trianglePanel->width / 2);
             const float markWidth = static_cast<float>(trianglePanel->width);
             const float markTop = panelBottom - static_cast<float>(trianglePanel->height);
@@ -190,23 +190,23 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
         }
         // The service's icons: type 1 under a rising bar, type 2 over a falling one, as SwitchButton allows.
         if (iconSize > 0) {
-            const int32_t iconLeft = chartkit::Whole(x - static_cast<float>(iconSize / 2));
+            const int32_t iconLeft = charts::Whole(x - static_cast<float>(iconSize / 2));
             if ((switchMode == 0 || switchMode == 1) && bar.close >= bar.open && iconDates1.count(bar.date)) {
-                kit::Placed placed(highLowButton, iconLeft, chartkit::Whole(y(bar.low)));
+                kit::Placed placed(highLowButton, iconLeft, charts::Whole(y(bar.low)));
                 highLowButton->width = highLowButton->height = iconSize;
                 highLowButton->down = false;
                 highLowButton->Draw();
             }
             if ((switchMode == 0 || switchMode == 2) && bar.open >= bar.close && iconDates2.count(bar.date)) {
                 kit::Placed placed(highLowButton, iconLeft,
-                                   chartkit::Whole(y(bar.high) - static_cast<float>(iconSize)));
+                                   charts::Whole(y(bar.high) - static_cast<float>(iconSize)));
                 highLowButton->width = highLowButton->height = iconSize;
                 highLowButton->down = true;
                 highLowButton->Draw();
             }
         }
         // The date axis: month and year starts, a date label's width apart at least.
-        chartkit::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
+        charts::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
                                    sender->top + sender->height, kTarvikGridGrey, dateLabel);
     };
     pane.SetHooks(std::move(hooks));
@@ -219,7 +219,7 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
         if (!TarvikOn(bitCheckBoxes[box]) || !(priceBottom < level && level < priceTop))
             continue;
         // Bare dashes: this chart's levels carry no price box.
-        chartkit::DrawPriceLevel(*sender, left, y(level), kTarvikLevelColour, kTarvikLevelDashes, nullptr,
+        charts::DrawPriceLevel(*sender, left, y(level), kTarvikLevelColour, kTarvikLevelDashes, nullptr,
                                  nullptr, {});
     }
 
@@ -243,7 +243,7 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     TarvikSetColour(chartColors[kTarvikCursorColour]);
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    chartkit::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel, xLabel, yPanel, yLabel);
+    charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel, xLabel, yPanel, yLabel);
 }
 
 // ---------------------------------------------------------------------------------------------------------

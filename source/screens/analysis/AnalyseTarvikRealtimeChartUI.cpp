@@ -98,7 +98,7 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     kit::BindFamily(this, todayCheckBox, "TodayCheckBox", &Self::OnTodayCheckBoxClick);
     kit::BindFamily(this, lastOnCheckBox, "LastonCheckBox", &Self::OnLastOnCheckBoxClick);
     kit::BindFamily(this, todayOnCheckBox, "TodayonCheckBox", &Self::OnTodayOnCheckBoxClick);
-    depthTemplates = intradaykit::FindDepthTemplates(this);
+    depthTemplates = charts::FindDepthTemplates(this);
     fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel, this, &Self::OnFivePricePaint, kHandlerPaint);
     for (size_t i = 0; i < noDataLabel.size(); ++i)
@@ -247,7 +247,7 @@ void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     SetSize(bgPanel->width, bgPanel->height);
 }
 
-intradayframe::FrameControls AnalyseTarvikRealtimeChartUI::FrameOf() const {
+charts::FrameControls AnalyseTarvikRealtimeChartUI::FrameOf() const {
     return {.bgPanel = bgPanel,
             .xPanel = xPanel,
             .realTimePanel = realTimePanel,
@@ -260,7 +260,7 @@ intradayframe::FrameControls AnalyseTarvikRealtimeChartUI::FrameOf() const {
 }
 
 void AnalyseTarvikRealtimeChartUI::LayoutTimeLabels() {
-    timeLabels = intradayframe::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeLabelCount);
+    timeLabels = charts::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeLabelCount);
 }
 
 void AnalyseTarvikRealtimeChartUI::ApplyFullMode() {
@@ -272,7 +272,7 @@ void AnalyseTarvikRealtimeChartUI::ApplyFullMode() {
         // The lower pane's tabs lie under the full-size panes: hidden, so no click reaches them through.
         kit::ShowAll(funcButton, false);
     }
-    intradayframe::ShowModePanes(FrameOf());
+    charts::ShowModePanes(FrameOf());
     if (!full) {
         kit::ShowAll(funcButton, true);
         SelectFuncTab(funcButton[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
@@ -312,7 +312,7 @@ void AnalyseTarvikRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
 // Handlers
 
 bool AnalyseTarvikRealtimeChartUI::IsOn(const VisualComponent* toggle) const {
-    return intradayframe::IsToggleOn(toggle);
+    return charts::IsToggleOn(toggle);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventArgs&) {

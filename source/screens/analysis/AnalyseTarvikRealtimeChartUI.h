@@ -196,11 +196,11 @@ protected:
     const MinuteRecord& DrawnAt(int32_t index) const;
     // The frame's controls as the shared intraday frame takes them; the panel has no switches in FullButton's
     // row (its day and line switches sit on the signal strip).
-    intradayframe::FrameControls FrameOf() const;
+    charts::FrameControls FrameOf() const;
     // The top of the price plot in the pane that draws it.
     int32_t ChartTopOf(const VisualComponent* pane) const;
     // The lower panes' controls, with the cursor's minute while the cross-hair shows one.
-    intradayflow::PaneControls FlowPaneOf(VisualComponent* pane) const;
+    charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel = nullptr;

@@ -80,7 +80,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
 
-    intradaykit::PaintAxisGrids(chart, priceLabels, timeLabels, IsOn(modeButton), numLabel, dateLabel,
+    charts::PaintAxisGrids(chart, priceLabels, timeLabels, IsOn(modeButton), numLabel, dateLabel,
                                 chartBottom + xPanel->height - dateLabel->height);
 
     // No minute yet or a flat range: the grids and the no-data label, nothing divided by the range.
@@ -109,7 +109,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
         level(Level{todayLevelShown[k], todayValues[k]}, kTarvikDayRgb[k]);
 
     // The close line turns colour where it crosses the centre; the shading fades towards the centre line.
-    const charts::MinuteSeries series = intradaykit::SeriesOf(minuteRecords, &liveRecord);
+    const charts::MinuteSeries series = charts::SeriesOf(minuteRecords, &liveRecord);
     const IntradayCloseLine line = chart.PaintCloseLine(series);
 
     // The minute averages at each drawn minute, then the Tarvik EMA lines at their own times.
@@ -132,7 +132,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
         if (!shown || ema->empty())
             continue;
         GLSetColor(TarvikRgb(kTarvikEmaRgb).data());
-        GLDrawLineStrip(intradaykit::LinePoints(chart, *ema, left, perSecond), 1.0f);
+        GLDrawLineStrip(charts::LinePoints(chart, *ema, left, perSecond), 1.0f);
     }
     for (size_t k = 0; k < 3; ++k) {
         if (averages[k].empty())
@@ -142,7 +142,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     }
     chart.PaintAverage(line, palette::kFlat.rgba);
     chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
-                        intradaykit::LabelPainter(markLabel));
+                        charts::LabelPainter(markLabel));
 
     // The selected signals as picture marks at their time and price; a signal without a time of day (the
     // 14:00 summary) or off the day has no place on the pane.
@@ -170,7 +170,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     const float cx = left + static_cast<float>(crosshairX);
     const float cy = static_cast<float>(chartTop + crosshairY);
     GLSetColor(kTarvikCrosshair);
-    intradaykit::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
+    charts::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
                                 {xPanel, xLabel, yPanel, yLabel});
 }
 
@@ -197,23 +197,23 @@ void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const 
 // ---------------------------------------------------------------------------------------------------------
 // The order-flow panes
 
-intradayflow::PaneControls AnalyseTarvikRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
+charts::PaneControls AnalyseTarvikRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
     return FlowPane(pane, realTimePanel->left, largeNameLabel, numLabel, noDataLabel[2]);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    intradayflow::PaintLargeOrders(
+    charts::PaintLargeOrders(
         FlowPaneOf(sender), flowRecords, flowScales,
         {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()},
-        intradayflow::StepsAreDifferences());
+        charts::StepsAreDifferences());
 }
 
 void AnalyseTarvikRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    intradayflow::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales,
+    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales,
                                 {legendDocs[0].get(), legendDocs[1].get()});
 }
 
@@ -273,7 +273,7 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     std::vector<std::string>& lines = descriptionViewer->source;
     lines.clear();
     lines.push_back("<b>");
-    lines.push_back(intradaykit::HeadlineOf(m, refPrice, kHeadlineBytes));
+    lines.push_back(charts::HeadlineOf(m, refPrice, kHeadlineBytes));
     lines.push_back("<br>");
     auto addLegend = [&lines](const std::string& text) { lines.push_back(CutUtf8(text, kHeadlineBytes)); };
     static const char* const kDayFormats[3] = {"<font color=\"#F8C91C\">%s%s: %.02f ",
@@ -306,7 +306,7 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
             const Level& cdp = cdpLevel[static_cast<size_t>(k)];
             if (cdp.shown && cdp.value > 0.0) {
                 std::string text;
-                addLegend(FormatTextArgs(text, intradaykit::kCdpLegendFormats[k], cdp.value));
+                addLegend(FormatTextArgs(text, charts::kCdpLegendFormats[k], cdp.value));
                 added = true;
             }
         }
@@ -317,9 +317,9 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     GetText(dayWord, kTarvikTextDay);
     float value = 0.0f;
     std::string text;
-    if (ema5Shown && intradaykit::LineValueAt(ema5Series, static_cast<float>(m.time), value))
+    if (ema5Shown && charts::LineValueAt(ema5Series, static_cast<float>(m.time), value))
         addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", value));
-    if (ema30Shown && intradaykit::LineValueAt(ema30Series, static_cast<float>(m.time), value))
+    if (ema30Shown && charts::LineValueAt(ema30Series, static_cast<float>(m.time), value))
         addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", value));
     if (ema23Level.shown && ema23Level.value > 0.0)
         addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">%sEMA: %.02f ", dayWord, ema23Level.value));
@@ -346,12 +346,12 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
         return;
     const FlowRecord& flow = flowRecords[static_cast<size_t>(crosshairFlowIndex)];
     crosshairFlowX = static_cast<int32_t>((static_cast<float>(flow.time) + 0.5f) * perSecond);
-    const std::array<std::string, intradayflow::kLegendCount> legends =
-        intradayflow::LegendTexts(flowRecords, crosshairFlowIndex, intradayflow::StepsAreDifferences());
+    const std::array<std::string, charts::kLegendCount> legends =
+        charts::LegendTexts(flowRecords, crosshairFlowIndex, charts::StepsAreDifferences());
     for (size_t i = 0; i < legends.size(); ++i) {
         HTMLDocument* document =
             i < htmlDocs.size() ? htmlDocs[i].get() : legendDocs[i - htmlDocs.size()].get();
-        intradayflow::LayOut(largeNameLabel, document, legends[i]);
+        charts::LayOut(largeNameLabel, document, legends[i]);
     }
 }
 
@@ -443,7 +443,7 @@ void AnalyseTarvikRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, con
     book.bidTotal = bidVolumeTotal;
     book.askTotal = askVolumeTotal;
     book.largest = levelVolumeMax;
-    intradaykit::PaintFivePrice(controls, book, stock, refPrice);
+    charts::PaintFivePrice(controls, book, stock, refPrice);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {

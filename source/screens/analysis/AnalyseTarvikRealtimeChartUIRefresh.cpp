@@ -28,7 +28,7 @@ const std::string& AnalyseTarvikRealtimeChartUI::TradeTime() const {
 }
 
 void AnalyseTarvikRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    intradayframe::SetCaptions(noDataLabel, textId);
+    charts::SetCaptions(noDataLabel, textId);
 }
 
 void AnalyseTarvikRealtimeChartUI::ClearDocuments() {
@@ -44,7 +44,7 @@ void AnalyseTarvikRealtimeChartUI::ClearDocuments() {
 
 void AnalyseTarvikRealtimeChartUI::ClearDescription() {
     for (VCHTMLViewer* viewer : {descriptionViewer, largeNameLabel})
-        intradayframe::ClearViewer(viewer);
+        charts::ClearViewer(viewer);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -63,7 +63,7 @@ void AnalyseTarvikRealtimeChartUI::Update(float dt) {
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
-    if (intradaykit::FivePriceDue(GetManager(), symbol, &SubscribeFivePrice, fivePriceSubscription,
+    if (charts::FivePriceDue(GetManager(), symbol, &SubscribeFivePrice, fivePriceSubscription,
                                   fivePricePending))
         LoadFivePrice();
     if (kit::RunsOut(flowReloadCountdown, dt))
@@ -71,20 +71,20 @@ void AnalyseTarvikRealtimeChartUI::Update(float dt) {
     if (sellBuyAsk_ && !minuteRecords.empty()) {
         sellBuyAsk_ = false;
         std::string from, to;
-        if (intradayflow::SellBuySpan(minuteRecords.front().label, minuteRecords.back().label, from, to))
+        if (charts::SellBuySpan(minuteRecords.front().label, minuteRecords.back().label, from, to))
             KeptSets::AskNow(sellBuySet_);
     }
     if (std::exchange(candleAsk_, false)) {
-        if (intradaykit::DayBarsHeldFor(symbol)) {
+        if (charts::DayBarsHeldFor(symbol)) {
             ComputeDailyLevels();
             ema23Ask_ = true;
         } else {
             KeptSets::AskNow(candleSet_);
         }
     }
-    intradayframe::TakeAsk(ema23Ask_, ema23Set_);
-    intradayframe::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
-    intradayframe::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
+    charts::TakeAsk(ema23Ask_, ema23Set_);
+    charts::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
+    charts::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
     if (tickListPending) {
         tickListPending = false;
         FillTickList();
@@ -147,13 +147,13 @@ void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
     auto symbol = [this] { return Symbol(); };
 
     // The day bars give the levels, then the daily EMA-23 of the day they end on is asked.
-    candleSet_ = keeps_.Keep(intradayframe::HeardWhileShown(
-        intradaykit::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
+    candleSet_ = keeps_.Keep(charts::HeardWhileShown(
+        charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
             ComputeDailyLevels();
             ema23Ask_ = true;
         }));
-    sellBuySet_ = keeps_.Keep(intradayframe::HeardWhileShown(
-        intradaykit::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { ReloadFlowRecords(); }));
+    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(
+        charts::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { ReloadFlowRecords(); }));
 
     // The Tarvik sets travel with the Tarvik token: a 401 renews it and the set asks again once it is held,
     // so a line never stays missing for the rest of the showing.
@@ -165,7 +165,7 @@ void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
     ema23.send = [this](GameCenter& center, const std::string& tag) {
         return center.RequestTarvikEma23(Symbol(), false, tag);
     };
-    ema23Set_ = keeps_.Keep(intradayframe::HeardWhileShown(std::move(ema23), *this, [this] {
+    ema23Set_ = keeps_.Keep(charts::HeardWhileShown(std::move(ema23), *this, [this] {
         ema23Of_ = Symbol();
         ComputeDailyLevels();
     }));
@@ -190,7 +190,7 @@ void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
                 LoadMinuteEmaSeries(center->ema30MinList, ema30Series);
         };
         (period == 5 ? ema5Set_ : ema30Set_) =
-            keeps_.Keep(intradayframe::HeardWhileShown(std::move(ema), *this, buildLine));
+            keeps_.Keep(charts::HeardWhileShown(std::move(ema), *this, buildLine));
     }
 }
 
@@ -201,14 +201,14 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
     // Hidden, the panel takes nothing, not even what its base would.
     if (!IsVisible() || !ControlsComplete())
         return;
-    if (intradayframe::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
+    if (charts::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
         *handled = true;
     switch (message.id) {
         case kMsgDayReset:
             ResetDay();
             detailListBox->SetItems({});
             ClearDocuments();
-            SetNoDataCaptions(intradayframe::DayResetCaption());
+            SetNoDataCaptions(charts::DayResetCaption());
             break;
         default:
             break;
@@ -253,7 +253,7 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
             RefreshLiveMinute();
             break;
         case SelectedStock::Change::kMinuteBars:
-            intradayframe::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabel);
+            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabel);
             break;
         case SelectedStock::Change::kNoData:
             SetNoDataCaptions(texts::kNoData);
@@ -352,16 +352,16 @@ void AnalyseTarvikRealtimeChartUI::LoadFivePrice() {
 }
 
 void AnalyseTarvikRealtimeChartUI::ReloadFlowRecords() {
-    flowRecords = intradayflow::LoadRecords(stock);
+    flowRecords = charts::LoadRecords(stock);
     crosshairFlowIndex = std::clamp(crosshairFlowIndex, -1, static_cast<int32_t>(flowRecords.size()) - 1);
     RescaleFlows();
 }
 
 void AnalyseTarvikRealtimeChartUI::RescaleFlows() {
-    flowScales = intradayflow::Scale(flowRecords, intradayflow::StepsAreDifferences());
+    flowScales = charts::Scale(flowRecords, charts::StepsAreDifferences());
     ShowLatestMinute();
 }
 
 void AnalyseTarvikRealtimeChartUI::FillTickList() {
-    intradaykit::FillTradeList(detailListBox, stock, GetScrollCtrl());
+    charts::FillTradeList(detailListBox, stock, GetScrollCtrl());
 }

@@ -71,8 +71,8 @@ void AnalyseTarvikRealtimeChartUI::BuildPriceRanges() {
     todayOpen = stock ? stock->GetOpenPrice() : 0.0;
     dayHigh = h;
     dayLow = l;
-    const intradaykit::PriceRanges ranges =
-        intradaykit::RangesOf(r, u, stock ? stock->GetLimitDownPrice() : 0.0, h, l);
+    const charts::PriceRanges ranges =
+        charts::RangesOf(r, u, stock ? stock->GetLimitDownPrice() : 0.0, h, l);
     limitTop = ranges.limitTop;
     limitBottom = ranges.limitBottom;
     tightTop = ranges.tightTop;
@@ -85,11 +85,11 @@ void AnalyseTarvikRealtimeChartUI::RebuildMinuteRecords() {
     minuteRecords.clear();
     BuildPriceRanges();
     if (stock)
-        minuteRecords = intradaykit::MinuteRecordsOf(stock->GetMinuteBars());
+        minuteRecords = charts::MinuteRecordsOf(stock->GetMinuteBars());
     liveRecord.time = -1;
     crosshairIndex = std::clamp(crosshairIndex, -1, static_cast<int32_t>(minuteRecords.size()) - 1);
     if (minuteRecords.empty()) {
-        intradaykit::ZeroPriceLabels(priceLabels, kPriceLabelCount,
+        charts::ZeroPriceLabels(priceLabels, kPriceLabelCount,
                                      realTimePanel ? realTimePanel->height : 0);
         volumeAxisMax = 0;
         noData = true;
@@ -105,13 +105,13 @@ void AnalyseTarvikRealtimeChartUI::RefreshLiveMinute() {
     BuildPriceRanges();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        intradaykit::ZeroPriceLabels(priceLabels, kPriceLabelCount,
+        charts::ZeroPriceLabels(priceLabels, kPriceLabelCount,
                                      realTimePanel ? realTimePanel->height : 0);
         volumeAxisMax = 0;
     } else {
         const float price = stock ? stock->GetLastPrice() : 0.0f;
         const int32_t total = stock ? stock->GetTotalVolume() : 0;
-        intradaykit::LiveRecordOf(minuteRecords, TradeTime(), price, total, true, kCellBytes, liveRecord);
+        charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, true, kCellBytes, liveRecord);
         UpdateScales();
     }
     tickListPending = true;
@@ -220,7 +220,7 @@ void AnalyseTarvikRealtimeChartUI::UpdateScales() {
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
         AxisLabel& label = priceLabels[static_cast<size_t>(j)];
         label.text = CutUtf8(std::move(formatted), kCellBytes);
-        label.position = intradaykit::TruncToInt(position);
+        label.position = charts::TruncToInt(position);
     }
     volumeAxisMax = VolumeAxisFor(static_cast<int32_t>(std::min<int64_t>(maxVolume, INT32_MAX)));
     ShowLatestMinute();
@@ -239,11 +239,11 @@ void AnalyseTarvikRealtimeChartUI::ComputeDailyLevels() {
     if (!center || tradeTime.empty())
         return;
     const RefPtr<GameCenter::CandleChartData> bar =
-        intradaykit::DayBeforeBar(center->candleChartList1, Symbol(), tradeTime);
+        charts::DayBeforeBar(center->candleChartList1, Symbol(), tradeTime);
     if (!bar)
         return;
     std::array<float, kCdpCount> cdp{};
-    if (intradaykit::CdpLevelsOf(bar->high, bar->low, bar->close, cdp)) {
+    if (charts::CdpLevelsOf(bar->high, bar->low, bar->close, cdp)) {
         for (size_t k = 0; k < cdp.size(); ++k)
             cdpLevel[k].value = cdp[k];
     }
@@ -285,7 +285,7 @@ void AnalyseTarvikRealtimeChartUI::LoadMinuteEmaSeries(const GuardedList<datacen
         const float value = std::isfinite(record->value) ? record->value : 0.0f;
         int32_t seconds = 0;
         if (!today.empty() && record->key.size() >= kTarvikMinuteKeyLength &&
-            intradaykit::SlashedDate(record->key) == today && TarvikClockSeconds(record->key, 8, seconds)) {
+            charts::SlashedDate(record->key) == today && TarvikClockSeconds(record->key, 8, seconds)) {
             // The line starts at 09:00 with the last value before today.
             if (!started)
                 line.push_back({0.0f, previous});
@@ -346,7 +346,7 @@ void AnalyseTarvikRealtimeChartUI::BuildSignalRows() {
             if (!record || record->origin != datacenter::HistoryOrigin::kTarvik ||
                 record->key.size() < kTarvikMinuteKeyLength)
                 continue;
-            const std::string dateText = intradaykit::SlashedDate(record->key);
+            const std::string dateText = charts::SlashedDate(record->key);
             if (dateText != tradeDate)
                 continue;
             InductionItem row;

@@ -498,14 +498,14 @@ void AnalyseTarvikWavebandUI::OnSelectedStockChanged(SelectedStock& changed, Sel
 
 bool AnalyseTarvikWavebandUI::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
-    VisualComponent* over = panelkit::PaneUnderWheel(*this, message, {chartPanel_, volumePanel_}, x, y);
+    VisualComponent* over = kit::PaneUnderWheel(*this, message, {chartPanel_, volumePanel_}, x, y);
     if (!over)
         return false;
     const int32_t n = static_cast<int32_t>(bars_.size());
     if (n == 0)
         return true;
-    const chartkit::DayWindow window =
-        chartkit::ZoomDayWindow(n, visibleCount_, FirstVisible(), panelkit::WheelDays(message));
+    const charts::DayWindow window =
+        charts::ZoomDayWindow(n, visibleCount_, FirstVisible(), kit::WheelDays(message));
     if (window.visibleCount <= 0)
         return true;
     visibleCount_ = window.visibleCount;

@@ -26,8 +26,8 @@ constexpr float kWavebandGrid[4] = {0.29803923f, 0.29803923f, 0.29803923f, 1.0f}
 constexpr float kWavebandVolumeGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr VCColor kWavebandCellSeparator(0.5f, 0.5f, 0.5f, 0.25f);
 
-chartkit::Rgba8 WavebandChangeColour(float from, float to) {
-    return from < to ? chartkit::kRise : from > to ? chartkit::kFall : chartkit::kUnchanged;
+charts::Rgba8 WavebandChangeColour(float from, float to) {
+    return from < to ? charts::kRise : from > to ? charts::kFall : charts::kUnchanged;
 }
 
 // A mark sprite drawn as a square of `size` at (left, top), its pressed picture for kind 2, then put back.
@@ -82,7 +82,7 @@ void AnalyseTarvikWavebandUI::OnChartPaint(VisualComponent* sender, const VCEven
         uint8_t kind;
     };
     std::vector<Dot> dots;
-    const int32_t S = chartkit::Whole(W);
+    const int32_t S = charts::Whole(W);
     const int32_t first = FirstVisible();
     const int32_t n = static_cast<int32_t>(bars_.size());
     float d = static_cast<float>(dateLabel_->width);
@@ -91,16 +91,16 @@ void AnalyseTarvikWavebandUI::OnChartPaint(VisualComponent* sender, const VCEven
         if (!(0.5f * W + X >= 0.0f && X - 0.5f * W <= static_cast<float>(pane->width) + 0.5f))
             continue;
         const WavebandBar& bar = bars_[static_cast<size_t>(first + i)];
-        const chartkit::Rgba8 colour = WavebandChangeColour(bar.open, bar.close);
+        const charts::Rgba8 colour = WavebandChangeColour(bar.open, bar.close);
         const float bodyTop = std::min(y(bar.open), y(bar.close));
         const float bodyHeight = std::max(1.0f, std::fabs(y(bar.open) - y(bar.close)));
-        chartkit::AddRect(candles, L + X - 0.375f * W, T + bodyTop, L + X + 0.375f * W,
+        charts::AddRect(candles, L + X - 0.375f * W, T + bodyTop, L + X + 0.375f * W,
                           T + bodyTop + bodyHeight, colour);
-        chartkit::AddRect(candles, L + X - 0.5f, T + y(bar.high), L + X + 0.5f, T + y(bar.low), colour);
+        charts::AddRect(candles, L + X - 0.5f, T + y(bar.high), L + X + 0.5f, T + y(bar.low), colour);
 
         // Marks under the low: the filter picks which.
-        const int32_t spriteLeft = chartkit::Whole(L + X - static_cast<float>(S) / 2.0f);
-        const int32_t lowTop = chartkit::Whole(T + y(bar.low));
+        const int32_t spriteLeft = charts::Whole(L + X - static_cast<float>(S) / 2.0f);
+        const int32_t lowTop = charts::Whole(T + y(bar.low));
         const int32_t f = signalFilter_;
         const bool longShown = bar.longMark != 0 && (f == 0 || f == bar.longMark);
         const bool shortShown = bar.shortMark != 0 && (f == 0 || f == bar.shortMark);
@@ -118,7 +118,7 @@ void AnalyseTarvikWavebandUI::OnChartPaint(VisualComponent* sender, const VCEven
             DrawWavebandSprite(hStarButton_, spriteLeft, lowTop, S, bar.shortMark == 2);
         }
         if (bar.shortPending)
-            DrawWavebandSprite(yellowDotButton_, spriteLeft, chartkit::Whole(T + y(bar.high)) - S, S, false);
+            DrawWavebandSprite(yellowDotButton_, spriteLeft, charts::Whole(T + y(bar.high)) - S, S, false);
         if (bar.longState != 0 && bar.ema > 0.0f)
             dots.push_back({L + X, T + y(bar.ema), bar.longState});
 
@@ -126,9 +126,9 @@ void AnalyseTarvikWavebandUI::OnChartPaint(VisualComponent* sender, const VCEven
             const bool high = i == highIndex_;
             const float value = high ? bar.high : bar.low;
             GetText(markLabel_->caption, texts::kOneDecimal, static_cast<double>(value));
-            const int32_t left = chartkit::Whole(L + X) - markLabel_->width / 2;
+            const int32_t left = charts::Whole(L + X) - markLabel_->width / 2;
             const int32_t top =
-                high ? chartkit::Whole(T + y(value)) - markLabel_->height : chartkit::Whole(T + y(value));
+                high ? charts::Whole(T + y(value)) - markLabel_->height : charts::Whole(T + y(value));
             kit::DrawPlaced(markLabel_, left, top);
             pane->canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
             pane->canvas.MoveTo(left - pane->left, top - pane->top);
@@ -140,14 +140,14 @@ void AnalyseTarvikWavebandUI::OnChartPaint(VisualComponent* sender, const VCEven
             GLSetColor(kWavebandGrid);
             GLDrawLine(L + X, T, L + X, T + H, 1.0f);
             dateLabel_->caption = bar.dayStartLabel;
-            kit::DrawPlaced(dateLabel_, chartkit::Whole(L + X) - dateLabel_->width / 2,
+            kit::DrawPlaced(dateLabel_, charts::Whole(L + X) - dateLabel_->width / 2,
                             pane->top + pane->height);
             d = 0.0f;
         }
     }
     GLDrawColoredTriangles(candles);
     for (const Dot& dot : dots)
-        DrawWavebandSprite(emaDotButton_, chartkit::Whole(dot.x) - S / 2, chartkit::Whole(dot.y) - S / 2, S,
+        DrawWavebandSprite(emaDotButton_, charts::Whole(dot.x) - S / 2, charts::Whole(dot.y) - S / 2, S,
                            dot.kind == 2);
 
     // The cross-hair crosses both panes.
@@ -217,10 +217,10 @@ void AnalyseTarvikWavebandUI::PaintVolumeBars(VisualComponent* pane, int32_t off
             continue;
         const size_t index = static_cast<size_t>(first + i);
         const WavebandBar& bar = bars_[index];
-        const chartkit::Rgba8 colour =
-            index == 0 ? chartkit::kUnchanged : WavebandChangeColour(bars_[index - 1].close, bar.close);
+        const charts::Rgba8 colour =
+            index == 0 ? charts::kUnchanged : WavebandChangeColour(bars_[index - 1].close, bar.close);
         const float volume = std::clamp(static_cast<float>(bar.volume), 0.0f, axis);
-        chartkit::AddRect(volumes, L + X - 0.375f * W, base + (axis - volume) * static_cast<float>(h) / axis,
+        charts::AddRect(volumes, L + X - 0.375f * W, base + (axis - volume) * static_cast<float>(h) / axis,
                           L + X + 0.375f * W, base + static_cast<float>(h), colour);
         d += W;
         if (!bar.dayStartLabel.empty() && d >= static_cast<float>(dateLabel_->width)) {

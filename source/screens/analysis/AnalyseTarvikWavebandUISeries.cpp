@@ -88,7 +88,7 @@ void AnalyseTarvikWavebandUI::BuildBars() {
             bar.dayStartLabel = month + "/" + day + " " + hour + ":" + minute;
         previousDay = dayKey;
         bar.crosshairLabel =
-            WavebandText(texts::kMonthDay, chartkit::IntAt(key, 4, 2), chartkit::IntAt(key, 6, 2)) + " " +
+            WavebandText(texts::kMonthDay, charts::IntAt(key, 4, 2), charts::IntAt(key, 6, 2)) + " " +
             hour + ":" + minute;
         bar.open = record->open;
         bar.high = record->high;
@@ -122,8 +122,8 @@ void AnalyseTarvikWavebandUI::UpdateLastBar() {
     refPrice_ = stock_ ? stock_->GetReferencePrice() : 0.0;
     if (bars_.empty() || !IsNowAtOrAfter(9, 0))
         return;
-    chartkit::LiveMatch live;
-    if (!chartkit::ReadLiveMatch(Symbol(), live))
+    charts::LiveMatch live;
+    if (!charts::ReadLiveMatch(Symbol(), live))
         return;
     std::string dateLabel;
     GetText(dateLabel, texts::kDate, live.year, live.month, live.day);
@@ -279,7 +279,7 @@ void AnalyseTarvikWavebandUI::ComputeScales() {
                        priceTop_ - static_cast<float>(i) * (priceTop_ - priceBottom_) / 5.0f);
         label.position = static_cast<int32_t>(int64_t{chartPanel_->height} * i / (kPriceLabelCount - 1));
     }
-    volumeAxisMax_ = chartkit::VolumeAxisTopWithin(largest);
+    volumeAxisMax_ = charts::VolumeAxisTopWithin(largest);
 }
 
 void AnalyseTarvikWavebandUI::PickBarAtPointer() {
@@ -313,7 +313,7 @@ void AnalyseTarvikWavebandUI::PickBarAtPointer() {
     const float range = priceTop_ - priceBottom_;
     crosshairY_ =
         range > 0.0f
-            ? chartkit::Whole((priceTop_ - bar.close) * static_cast<float>(chartPanel_->height) / range)
+            ? charts::Whole((priceTop_ - bar.close) * static_cast<float>(chartPanel_->height) / range)
             : 0;
     crosshairActive_ = true;
     viewPinned_ = true;

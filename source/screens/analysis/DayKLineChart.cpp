@@ -145,9 +145,9 @@ void PaintDayKLine(const DayChartControls& controls, const DayChartWindow& windo
         const float body = std::max(std::fabs(yOpen - yClose), 1.0f);
         const float bodyTop = T + std::min(yOpen, yClose);
         const float barWidth = window.barWidth;
-        chartkit::AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyTop + body,
+        charts::AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyTop + body,
                           colour);
-        chartkit::AddRect(candles, x - 0.5f, T + window.PriceY(row->high), x + 0.5f,
+        charts::AddRect(candles, x - 0.5f, T + window.PriceY(row->high), x + 0.5f,
                           T + window.PriceY(row->low), colour);
         const int64_t index = int64_t{window.start} + i;
         for (size_t k = 0; k < 3; ++k) {
@@ -159,7 +159,7 @@ void PaintDayKLine(const DayChartControls& controls, const DayChartWindow& windo
                 continue;
             const auto& p = palette[kDayChartAverageColours[k]];
             panel->canvas.color = VCColor(p[0], p[1], p[2], p[3]);
-            panel->canvas.MoveTo(chartkit::Whole(c - trianglePanel->width / 2.0f),
+            panel->canvas.MoveTo(charts::Whole(c - trianglePanel->width / 2.0f),
                                  panel->height - trianglePanel->height);
             if (trianglePanel->glyph.bitmap) {
                 panel->canvas.DrawImageSized(trianglePanel->width, trianglePanel->height,
@@ -178,7 +178,7 @@ void PaintDayKLine(const DayChartControls& controls, const DayChartWindow& windo
             GLSetColor(kDayChartGrey);
             GLDrawLine(x, T, x, B, 1.0f);
             dateLabel->caption = row->axisLabel;
-            chartkit::DrawAt(dateLabel, chartkit::Whole(x - dateLabel->width / 2.0f),
+            charts::DrawAt(dateLabel, charts::Whole(x - dateLabel->width / 2.0f),
                              panel->top + panel->height);
             accumulated = 0.0f;
         }
@@ -199,12 +199,12 @@ void PaintDayKLine(const DayChartControls& controls, const DayChartWindow& windo
         if (window.IsSlotSkipped(i) || (i != scale.highIndex && i != scale.lowIndex))
             continue;
         const int32_t mx =
-            std::clamp(chartkit::Whole(window.SlotCentre(i)), half, std::max(half, panel->width - half));
+            std::clamp(charts::Whole(window.SlotCentre(i)), half, std::max(half, panel->width - half));
         const bool high = i == scale.highIndex;
-        const int32_t y = chartkit::Whole(window.PriceY(high ? row->high : row->low));
+        const int32_t y = charts::Whole(window.PriceY(high ? row->high : row->low));
         const int32_t markTop = high ? y - markLabel->height : y;
         markLabel->caption = GetText(text, markText, static_cast<double>(high ? row->high : row->low));
-        chartkit::DrawAt(markLabel, panel->left + mx - half, panel->top + markTop);
+        charts::DrawAt(markLabel, panel->left + mx - half, panel->top + markTop);
         panel->canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
         panel->canvas.MoveTo(mx - half, markTop);
         panel->canvas.DrawRect(markLabel->width, markLabel->height);
@@ -218,9 +218,9 @@ void PaintDayKLine(const DayChartControls& controls, const DayChartWindow& windo
     panel->canvas.MoveTo(0, hover.y);
     panel->canvas.LineTo(panel->width, hover.y);
     DrawDayHoverDate(controls, panel, hover.x);
-    chartkit::DrawAt(controls.yPanel, controls.yPanel->left,
+    charts::DrawAt(controls.yPanel, controls.yPanel->left,
                      panel->top + hover.y - controls.yPanel->height / 2);
-    chartkit::DrawAt(controls.yLabel, controls.yLabel->left,
+    charts::DrawAt(controls.yLabel, controls.yLabel->left,
                      panel->top + hover.y - controls.yPanel->height / 2);
 }
 
@@ -228,8 +228,8 @@ void DrawDayHoverDate(const DayChartControls& controls, VisualComponent* panel, 
     VisualComponent* xPanel = controls.xPanel;
     const int32_t left = std::clamp(controls.chartPanel->left + hoverX - xPanel->width / 2, panel->left,
                                     std::max(panel->left, panel->left + panel->width - xPanel->width));
-    chartkit::DrawAt(xPanel, left, panel->top + panel->height);
-    chartkit::DrawAt(controls.xLabel, left,
+    charts::DrawAt(xPanel, left, panel->top + panel->height);
+    charts::DrawAt(controls.xLabel, left,
                      panel->top + panel->height + xPanel->height - controls.xLabel->height);
 }
 

@@ -126,7 +126,7 @@ void DayKLinePanel::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change
     }
 }
 
-void DayKLinePanel::FillLiveRow(DayChartRow& row, const chartkit::LiveMatch& live) {
+void DayKLinePanel::FillLiveRow(DayChartRow& row, const charts::LiveMatch& live) {
     std::string text;
     row.dateText = GetText(text, texts::kMonthDay, live.month, live.day);
     row.dateKey = GetText(text, texts::kDate, live.year, live.month, live.day);
@@ -161,7 +161,7 @@ void DayKLinePanel::LayoutDayChart(std::initializer_list<VisualComponent*> table
     detailBasePanel->width = std::max(0, right - detailBasePanel->left);
     for (VisualComponent* table : tables)
         table->width = std::max(0, right - margin - table->left);
-    panelkit::FitDayTableColumns(*detailListBox);
+    kit::FitDayTableColumns(*detailListBox);
 }
 
 void DayKLinePanel::FinishDayChartLayout() {
@@ -304,8 +304,8 @@ void DayKLinePanel::SetHoverBar() {
         return;
     const DayChartRow& row = *DayRow(static_cast<size_t>(index));
     pendingSummaryRow = static_cast<int32_t>(index);
-    hoverX = chartkit::Whole((hoverIndex + 0.5) * barWidth);
-    hoverY = chartkit::Whole(Window().PriceY(row.close));
+    hoverX = charts::Whole((hoverIndex + 0.5) * barWidth);
+    hoverY = charts::Whole(Window().PriceY(row.close));
     SetHoverCaptions(row);
 }
 
@@ -319,7 +319,7 @@ void DayKLinePanel::ZoomBy(float delta) {
     const int32_t n = static_cast<int32_t>(RowCount());
     if (n == 0 || !ControlsComplete())
         return;
-    const chartkit::DayWindow window = chartkit::ZoomDayWindow(n, visibleCount, scrollBar->position, delta);
+    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount, scrollBar->position, delta);
     visibleCount = std::max(1, window.visibleCount);
     barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
     scrollBar->max = window.maximum;
@@ -329,12 +329,12 @@ void DayKLinePanel::ZoomBy(float delta) {
 
 bool DayKLinePanel::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
-    VisualComponent* hit = panelkit::PaneUnderWheel(*this, message, {chartPanel, bigPanel}, x, y);
+    VisualComponent* hit = kit::PaneUnderWheel(*this, message, {chartPanel, bigPanel}, x, y);
     if (!hit)
         return false;
     if (RowCount() == 0)
         return true;
-    ZoomBy(panelkit::WheelDays(message));
+    ZoomBy(kit::WheelDays(message));
     if (hoverActive) {
         pointerX = x;
         pointerY = y;

@@ -91,7 +91,7 @@ protected:
     // The rows emptied, the window and cross-hair reset and the chain started from its first step.
     void ResetForStock();
     // A row of today's live match: its dates, the day's open, high and low and the last price as its close.
-    static void FillLiveRow(DayChartRow& row, const chartkit::LiveMatch& live);
+    static void FillLiveRow(DayChartRow& row, const charts::LiveMatch& live);
     // After a row was appended: the scroll range grows, and the window follows when it showed the newest row.
     void KeepNewestInView();
     // The panel filled to its rectangle: the scroll bar at the bottom under the bands, the table column down

@@ -21,7 +21,7 @@
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
-namespace intradayframe {
+namespace charts {
 
 int32_t FitFrame(UI& panel, const FrameControls& frame, int32_t firstAligned) {
     kit::FillRequestedRect(panel, frame.bgPanel);
@@ -188,7 +188,7 @@ bool TakeSharedMessage(const UIMessage& message, std::string& subscription, bool
     switch (message.id) {
         case NyrelStockStompClient::kMsgFivePrice:
         case NyrelStockStompClient::kMsgError:
-            return intradaykit::TakeFivePriceMessage(message, subscription, pending);
+            return charts::TakeFivePriceMessage(message, subscription, pending);
         case GameCenter::kMsgCandleChart:
             return message.p2 == 1;
         default:
@@ -196,4 +196,4 @@ bool TakeSharedMessage(const UIMessage& message, std::string& subscription, bool
     }
 }
 
-}  // namespace intradayframe
+}  // namespace charts

@@ -28,7 +28,7 @@ class VCListBox;
 class VisualComponent;
 struct UIMessage;
 
-namespace intradayframe {
+namespace charts {
 
 // The controls both panels lay out alike.
 struct FrameControls {
@@ -104,4 +104,4 @@ KeptData MinuteHistoryRequest(const std::string& owner, std::function<std::strin
 // which their own set hears; the week and month series' are other screens'. True: handled.
 bool TakeSharedMessage(const UIMessage& message, std::string& subscription, bool& pending);
 
-}  // namespace intradayframe
+}  // namespace charts

@@ -151,7 +151,7 @@ void AnalyseCBInductionUI::RunLastStepSoon() {
 }
 
 void AnalyseCBInductionUI::KeepScreenSets() {
-    logicSet_ = keeps_.Keep(panelkit::ChainStep(
+    logicSet_ = keeps_.Keep(kit::ChainStep(
         *this, "bond logic", GameCenter::kMsgOrvathBondLogic, KeptToken::kOrvath,
         [this](GameCenter& center, const std::string& tag) {
             return !bondCode.empty() && center.RequestOrvathBondLogic(bondCode, tag, true);
@@ -194,7 +194,7 @@ void AnalyseCBInductionUI::UpdateScreen(float dt) {
 bool AnalyseCBInductionUI::OnScreenMessage(const UIMessage& message) {
     switch (message.id) {
         case GameCenter::kMsgOrvathToken:
-            if (chartkit::Status(message) == 0 && !strategy)
+            if (charts::Status(message) == 0 && !strategy)
                 logicCountdown = kInductionAfterOrvathToken;
             return false;
         case GameCenter::kMsgOrvathBondLogic:

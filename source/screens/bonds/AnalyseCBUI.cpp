@@ -81,7 +81,7 @@ void AnalyseCBUI::AfterBarsRebuilt() {
 }
 
 void AnalyseCBUI::KeepScreenSets() {
-    bondCandleSet_ = keeps_.Keep(panelkit::ChainStep(
+    bondCandleSet_ = keeps_.Keep(kit::ChainStep(
         *this, "bond K-line rows", GameCenter::kMsgBondCandleChart, KeptToken::kData,
         [this](GameCenter& center, const std::string& tag) {
             return !bondCode.empty() &&
@@ -98,7 +98,7 @@ void AnalyseCBUI::AskBondCandles() {
     GameCenter* center = GameCenter::Instance();
     // The bond's series waits for the stock's full K-line: a short one was asked by another screen.
     if (!center || bondCode.empty() ||
-        chartkit::HeldFor(center->candleChartList1, StockNo()) <= kShortCandleList)
+        charts::HeldFor(center->candleChartList1, StockNo()) <= kShortCandleList)
         return;
     KeptSets::AskNow(bondCandleSet_);
 }
@@ -146,7 +146,7 @@ bool AnalyseCBUI::OnScreenMessage(const UIMessage& message) {
             subscriptionId.clear();
             return false;
         case GameCenter::kMsgOrvathToken:
-            if (chartkit::Status(message) == 0)
+            if (charts::Status(message) == 0)
                 descriptionCountdown = kCbAfterOrvathToken;
             return false;
         case GameCenter::kMsgBondCandleChart:

@@ -191,12 +191,12 @@ void BondChartPanel::ChartClosed() {
 // Layout
 
 void BondChartPanel::OnResize(int32_t width, int32_t height) {
-    panelkit::ScaleToHintedDesign(*this, bgPanel, width, height);
+    kit::ScaleToHintedDesign(*this, bgPanel, width, height);
     if (!ControlsComplete())
         return;
     kit::FillRequestedRect(*this, bgPanel);
     LayoutPanel();
-    barWidth = chartkit::BarWidthOf(BondPaneWidth(ShownChartPanel()), visibleBarCount);
+    barWidth = charts::BarWidthOf(BondPaneWidth(ShownChartPanel()), visibleBarCount);
     ComputeRanges();
     UpdateLatestLegend();
     SetSize(bgPanel->width, bgPanel->height);
@@ -406,7 +406,7 @@ void BondChartPanel::FitWindow() {
     // never stays below the scroll bar's start.
     const int32_t count = static_cast<int32_t>(bars.size());
     visibleBarCount = std::max(1, std::min(visibleBarCount, std::max(count, 1)));
-    barWidth = chartkit::BarWidthOf(BondPaneWidth(ShownChartPanel()), visibleBarCount);
+    barWidth = charts::BarWidthOf(BondPaneWidth(ShownChartPanel()), visibleBarCount);
     scrollBar->max = std::max(count - visibleBarCount, 0);
     if (!holdPosition || scrollBar->position > scrollBar->max)
         scrollBar->position = scrollBar->max;
@@ -414,20 +414,20 @@ void BondChartPanel::FitWindow() {
 }
 
 void BondChartPanel::OnScroll(VisualComponent*, const VCEventArgs&) {
-    holdPosition = chartkit::HeldAfterScroll(*scrollBar);
+    holdPosition = charts::HeldAfterScroll(*scrollBar);
     ComputeRanges();
 }
 
 bool BondChartPanel::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
     VisualComponent* pane =
-        panelkit::PaneUnderWheel(*this, message, {ShownChartPanel(), ShownVolumePanel()}, x, y);
+        kit::PaneUnderWheel(*this, message, {ShownChartPanel(), ShownVolumePanel()}, x, y);
     if (!pane)
         return false;
     if (bars.empty())
         return true;
     // The window never shows more bars than there are: a 5-bar series shows 5, never 10.
-    chartkit::ZoomBarWindow(static_cast<int32_t>(bars.size()), panelkit::WheelDays(message),
+    charts::ZoomBarWindow(static_cast<int32_t>(bars.size()), kit::WheelDays(message),
                             BondPaneWidth(ShownChartPanel()), *scrollBar, visibleBarCount, barWidth);
     holdPosition = true;
     ComputeRanges();
@@ -448,7 +448,7 @@ void BondChartPanel::OnChartMouseMove(VisualComponent*, const VCEventArgs& args)
 }
 
 void BondChartPanel::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!chartkit::ClickPlacesCrosshair(cursorOn, holdPosition)) {
+    if (!charts::ClickPlacesCrosshair(cursorOn, holdPosition)) {
         UpdateLatestLegend();
         return;
     }
@@ -501,11 +501,11 @@ void BondChartPanel::ShowCursor() {
     pendingLegendBar = index;
     GetText(yLabel->caption, 9, static_cast<double>(bar.close));
     xLabel->caption = bar.pickDate.size() < 11 ? bar.pickDate : bar.pickDate.substr(5);
-    cursorX = chartkit::Whole((static_cast<double>(cursorIndex) + 0.5) * barWidth);
+    cursorX = charts::Whole((static_cast<double>(cursorIndex) + 0.5) * barWidth);
     const VisualComponent* chart = ShownChartPanel();
     const float range = priceScale.max - priceScale.min;
     cursorY = range > 0.0f && chart
-                  ? chartkit::Whole(static_cast<double>(priceScale.max - bar.close) * chart->height / range)
+                  ? charts::Whole(static_cast<double>(priceScale.max - bar.close) * chart->height / range)
                   : 0;
 }
 

@@ -54,7 +54,7 @@ void BondChartPanel::LoadBars() {
         int32_t year = 0, month = 0;
         if (!FillDayBar(bar, *record, year, month))
             continue;
-        const int32_t day = chartkit::IntAt(record->date, 6, 2);
+        const int32_t day = charts::IntAt(record->date, 6, 2);
         MarkMonthBreak(bar, year, month, previousYear, previousMonth);
         SetDayTexts(bar, year, month, day);
         if (RefPtr<datacenter::CorporateData> corporate = center->corporateList1.Find(record->date)) {
@@ -95,8 +95,8 @@ void BondChartPanel::ApplyLiveQuote() {
     if (bars.empty() || !IsNowAtOrAfter(9, 0))
         return;
     bool appended = false;
-    chartkit::LiveMatch live;
-    if (chartkit::ReadLiveMatch(StockNo(), live)) {
+    charts::LiveMatch live;
+    if (charts::ReadLiveMatch(StockNo(), live)) {
         BondIndicatorBar probe;
         SetDayTexts(probe, live.year, live.month, live.day);
         BondIndicatorBar& newest = bars.back();
@@ -165,7 +165,7 @@ void BondChartPanel::UpdateLastIndicators() {
 bool ComputeBondPriceScale(const std::vector<const IndicatorBar*>& window, int32_t chartHeight,
                            BondPriceScale& scale) {
     float hi = 0.0f, lo = 999999.0f;
-    chartkit::ExtremeSlots extremes;
+    charts::ExtremeSlots extremes;
     bool any = false;
     for (size_t i = 0; i < window.size(); ++i) {
         const IndicatorBar* bar = window[i];
@@ -184,7 +184,7 @@ bool ComputeBondPriceScale(const std::vector<const IndicatorBar*>& window, int32
     }
     if (!any || !std::isfinite(hi) || !std::isfinite(lo))
         return false;
-    const chartkit::AxisSpan span = chartkit::NiceSpanAround(hi, lo);
+    const charts::AxisSpan span = charts::NiceSpanAround(hi, lo);
     scale.max = span.top;
     scale.min = span.bottom;
     scale.highestBar = extremes.highSlot;
@@ -199,7 +199,7 @@ bool ComputeBondPriceScale(const std::vector<const IndicatorBar*>& window, int32
         char text[64];
         std::snprintf(text, sizeof text, format.c_str(), static_cast<double>(scale.max - k * step));
         label.text = text;
-        label.y = range > 0.0f ? chartkit::Whole(static_cast<double>(chartHeight) * (k * step) / range) : 0;
+        label.y = range > 0.0f ? charts::Whole(static_cast<double>(chartHeight) * (k * step) / range) : 0;
         scale.labels.push_back(std::move(label));
     }
     return true;

@@ -20,13 +20,13 @@ namespace {
 
 constexpr float kBondGridGrey[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 constexpr int32_t kBondEventNameTexts[5] = {8213, 8214, 8215, 8216, 8217};
-constexpr chartkit::Rgba8 kBondEventColours[5] = {
+constexpr charts::Rgba8 kBondEventColours[5] = {
     {0x10, 0xA9, 0xCF, 0x60}, {0x76, 0x77, 0xD8, 0x60}, {0xCA, 0x76, 0xD8, 0x60},
     {0xF6, 0xFF, 0x00, 0x60}, {0x61, 0xE9, 0xF0, 0x60},
 };
-constexpr chartkit::Rgba8 kBondRiseBytes{0xE1, 0x3B, 0x3B, 0xFF};
-constexpr chartkit::Rgba8 kBondFallBytes{0x31, 0xA9, 0x31, 0xFF};
-constexpr chartkit::Rgba8 kBondFlatBytes{0xFF, 0xFF, 0xFF, 0xFF};
+constexpr charts::Rgba8 kBondRiseBytes{0xE1, 0x3B, 0x3B, 0xFF};
+constexpr charts::Rgba8 kBondFallBytes{0x31, 0xA9, 0x31, 0xFF};
+constexpr charts::Rgba8 kBondFlatBytes{0xFF, 0xFF, 0xFF, 0xFF};
 // Palette entries by text id: 7003 the 20-bar line, 7006 the 240-bar line, 7029 the cursor.
 constexpr size_t kBondMa20Colour = 2;
 constexpr size_t kBondMa240Colour = 5;
@@ -40,7 +40,7 @@ void BondSetColour(const ColorValue& c) {
 // Two triangles of a rectangle: (left, top), (left, bottom), (right, bottom) and (left, top), (right,
 // bottom), (right, top).
 void BondAddBox(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom,
-                chartkit::Rgba8 c) {
+                charts::Rgba8 c) {
     auto v = [&](float x, float y) { return ChartColoredVertex{x, y, c.r, c.g, c.b, c.a}; };
     out.push_back(v(left, top));
     out.push_back(v(left, bottom));
@@ -82,7 +82,7 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     const int32_t labelTop = sender->top - numLabel->height / 2;
     for (size_t k = 0; k < priceScale.labels.size(); ++k) {
-        const int32_t dy = chartkit::Whole(static_cast<double>(k) * (range / 5.0f) * height / range);
+        const int32_t dy = charts::Whole(static_cast<double>(k) * (range / 5.0f) * height / range);
         GLSetColor(kBondGridGrey);
         GLDrawLine(left, top + static_cast<float>(dy), left + width, top + static_cast<float>(dy), 1.0f);
         numLabel->caption = priceScale.labels[k].text;
@@ -96,9 +96,9 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
     // has no right edge.
     const float chartWidth = ChartWidth();
     const float candleRight = SkipsOutside() ? chartWidth + 0.5f : std::numeric_limits<float>::infinity();
-    chartkit::ForEachShownBar(bars.size(), first, n, w, candleRight, [&](int32_t i, size_t index) {
+    charts::ForEachShownBar(bars.size(), first, n, w, candleRight, [&](int32_t i, size_t index) {
         const BondIndicatorBar& bar = bars[index];
-        const chartkit::Rgba8 colour = bar.close > bar.open   ? kBondRiseBytes
+        const charts::Rgba8 colour = bar.close > bar.open   ? kBondRiseBytes
                                        : bar.close < bar.open ? kBondFallBytes
                                                               : kBondFlatBytes;
         const float x = left + c(i);
@@ -115,7 +115,7 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
         since += w;
         if (!bar.axisLabel.empty() && since >= static_cast<float>(dateLabel->width)) {
             dateLabel->caption = bar.axisLabel;
-            kit::DrawPlaced(dateLabel, chartkit::Whole(x - static_cast<float>(dateLabel->width / 2)),
+            kit::DrawPlaced(dateLabel, charts::Whole(x - static_cast<float>(dateLabel->width / 2)),
                             volume->top + volume->height);
             since = 0.0f;
         }
@@ -137,7 +137,7 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
 
     // The highest high and the lowest low of the window, boxed; one box when they share a slot.
     const float halfMark = static_cast<float>(markLabel->width / 2);
-    chartkit::ForEachShownBar(bars.size(), first, n, w, width, [&](int32_t i, size_t index) {
+    charts::ForEachShownBar(bars.size(), first, n, w, width, [&](int32_t i, size_t index) {
         const bool high = i == priceScale.highestBar;
         if (!high && i != priceScale.lowestBar)
             return;
@@ -147,9 +147,9 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
         const float vy = (priceScale.max - value) * height / range;
         const float boxTop = high ? vy - static_cast<float>(markLabel->height) : vy;
         GetText(markLabel->caption, 9, static_cast<double>(value));
-        kit::DrawPlaced(markLabel, chartkit::Whole(left + x - halfMark), chartkit::Whole(top + boxTop));
+        kit::DrawPlaced(markLabel, charts::Whole(left + x - halfMark), charts::Whole(top + boxTop));
         sender->canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
-        sender->canvas.MoveTo(chartkit::Whole(x - halfMark), chartkit::Whole(boxTop));
+        sender->canvas.MoveTo(charts::Whole(x - halfMark), charts::Whole(boxTop));
         sender->canvas.DrawRect(markLabel->width, markLabel->height);
     });
 
@@ -200,10 +200,10 @@ void BondChartPanel::PaintSubCharts(VisualComponent* sender, const VCEventArgs&)
             legendViewer->SetDocument(legendDocs[static_cast<size_t>(indicator)].get(), true);
         legendViewer->Draw();
         if (paints)
-            PaintIndicator(indicator, sender, yOffset, chartkit::Whole(half) - legend);
+            PaintIndicator(indicator, sender, yOffset, charts::Whole(half) - legend);
     };
     drawHalf(upperIndicator, sender->top, legend, PaintsUpper(upperIndicator));
-    drawHalf(lowerIndicator, chartkit::Whole(sender->top + half), chartkit::Whole(half + legend),
+    drawHalf(lowerIndicator, charts::Whole(sender->top + half), charts::Whole(half + legend),
              PaintsLower(lowerIndicator));
     legendViewer->SetDocument(remembered, true);
     // The events' names over the halves.
@@ -254,7 +254,7 @@ void BondChartPanel::PaintEventBands(float left, float top, float bottom, bool n
         GetText(nameLabel->caption, kBondEventNameTexts[e]);
         kit::DrawPlaced(
             nameLabel,
-            chartkit::Whole(left + c(slots[e].labelBar) - static_cast<float>(nameLabel->width / 2)),
+            charts::Whole(left + c(slots[e].labelBar) - static_cast<float>(nameLabel->width / 2)),
             volume->top + volume->height / 2);
     }
 }

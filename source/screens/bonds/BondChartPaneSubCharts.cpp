@@ -36,7 +36,7 @@ constexpr size_t kSubCorporate5 = 27;
 constexpr size_t kSubBias = 31;
 
 // The induction panel's one-sided figures.
-constexpr chartkit::Rgba8 kSubPeakBytes{0x11, 0xA9, 0xD1, 0xFF};
+constexpr charts::Rgba8 kSubPeakBytes{0x11, 0xA9, 0xD1, 0xFF};
 
 void SubSetColour(const ColorValue& c) {
     const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
@@ -302,7 +302,7 @@ void BondChartPanel::PaintPeaks(VisualComponent* panel, int32_t yOffset, int32_t
         GLSetColor(grey);
         GLDrawLine(left, y, left + static_cast<float>(panel->width), y, 1.0f);
         numLabel->caption = text;
-        numLabel->top = chartkit::Whole(y) - numLabel->height / 2;
+        numLabel->top = charts::Whole(y) - numLabel->height / 2;
         numLabel->Draw();
     };
     panel->canvas.SetClip(nullptr);
@@ -322,7 +322,7 @@ void BondChartPanel::PaintPeaks(VisualComponent* panel, int32_t yOffset, int32_t
             continue;
         const float x = left + (static_cast<float>(i) + 0.5f) * barWidth;
         const float boxTop = top + static_cast<float>(SubWholeLabel(h - static_cast<float>(a)));
-        chartkit::AddRect(peaks, x - 0.375f * barWidth, boxTop, x + 0.375f * barWidth,
+        charts::AddRect(peaks, x - 0.375f * barWidth, boxTop, x + 0.375f * barWidth,
                           boxTop + static_cast<float>(a), kSubPeakBytes);
     }
     if (!peaks.empty())
@@ -361,21 +361,21 @@ void BondChartPanel::PaintBondCandles(VisualComponent* panel, int32_t yOffset, i
     std::vector<ChartPoint> averages[3];
     const int32_t halfMark = markLabel->width / 2;
     // A bar reaching half a pixel past the chart's right edge is still drawn.
-    chartkit::ForEachShownBar(bars.size(), first, n, w, chartWidth + 0.5f, [&](int32_t i, size_t index) {
+    charts::ForEachShownBar(bars.size(), first, n, w, chartWidth + 0.5f, [&](int32_t i, size_t index) {
         const BondIndicatorBar& bar = bars[index];
         const float x = left + (static_cast<float>(i) + 0.5f) * w;
         const bool finite = std::isfinite(bar.bondOpen) && std::isfinite(bar.bondHigh) &&
                             std::isfinite(bar.bondLow) && std::isfinite(bar.bondClose);
         if (finite && bar.bondClose > 0.0f) {
-            const chartkit::Rgba8 colour = bar.bondClose > bar.bondOpen   ? chartkit::kRise
-                                           : bar.bondClose < bar.bondOpen ? chartkit::kFall
-                                                                          : chartkit::kUnchanged;
+            const charts::Rgba8 colour = bar.bondClose > bar.bondOpen   ? charts::kRise
+                                           : bar.bondClose < bar.bondOpen ? charts::kFall
+                                                                          : charts::kUnchanged;
             const float bodyTop = y(std::max(bar.bondOpen, bar.bondClose));
             float body = std::fabs(y(bar.bondOpen) - y(bar.bondClose));
             if (body == 0.0f)
                 body = 1.0f;
-            chartkit::AddRect(candles, x - 0.375f * w, bodyTop, x + 0.375f * w, bodyTop + body, colour);
-            chartkit::AddRect(candles, x - 0.5f, y(bar.bondHigh), x + 0.5f, y(bar.bondLow), colour);
+            charts::AddRect(candles, x - 0.375f * w, bodyTop, x + 0.375f * w, bodyTop + body, colour);
+            charts::AddRect(candles, x - 0.5f, y(bar.bondHigh), x + 0.5f, y(bar.bondLow), colour);
         }
         const float cells[3] = {bar.bondAverage5, bar.bondAverage10, bar.bondAverage20};
         for (size_t k = 0; k < 3; ++k)
@@ -388,9 +388,9 @@ void BondChartPanel::PaintBondCandles(VisualComponent* panel, int32_t yOffset, i
             return;
         const float value = highest ? bar.bondHigh : bar.bondLow;
         GetText(markLabel->caption, texts::kOneDecimal, static_cast<double>(value));
-        const int32_t markLeft = chartkit::Whole(x - static_cast<float>(halfMark));
+        const int32_t markLeft = charts::Whole(x - static_cast<float>(halfMark));
         const int32_t markTop =
-            highest ? chartkit::Whole(y(value)) - markLabel->height : chartkit::Whole(y(value));
+            highest ? charts::Whole(y(value)) - markLabel->height : charts::Whole(y(value));
         kit::DrawPlaced(markLabel, markLeft, markTop);
         panel->canvas.color = highest ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
         panel->canvas.MoveTo(markLeft - panel->left, markTop - panel->top);

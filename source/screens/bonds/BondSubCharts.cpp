@@ -228,12 +228,12 @@ BondSubChartRanges ComputeBondSubChartRanges(const std::vector<const BondIndicat
                 dmi.Take(di);
         bias.Take(bar->bias5);
     }
-    r.volumeMax = chartkit::VolumeAxisTopWithin(volumeTop, 2147483000);
-    r.bondVolumeMax = chartkit::VolumeAxisTopWithin(bondVolumeTop, 2147483000);
+    r.volumeMax = charts::VolumeAxisTopWithin(volumeTop, 2147483000);
+    r.bondVolumeMax = charts::VolumeAxisTopWithin(bondVolumeTop, 2147483000);
     // Centred on the middle of the bond's own high and low, so both lie inside the span.
     if (bondHi > 0.0 && bondLo < kSubFar) {
-        const chartkit::AxisSpan span =
-            chartkit::NiceSpanAround(static_cast<float>(bondHi), static_cast<float>(bondLo));
+        const charts::AxisSpan span =
+            charts::NiceSpanAround(static_cast<float>(bondHi), static_cast<float>(bondLo));
         r.bondMax = span.top;
         r.bondMin = span.bottom;
         r.bondRanged = std::isfinite(r.bondMax) && std::isfinite(r.bondMin) && r.bondMax > r.bondMin;

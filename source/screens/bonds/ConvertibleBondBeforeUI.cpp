@@ -239,7 +239,7 @@ void ConvertibleBondBeforeUI::OnMessage(const UIMessage& message, bool* handled)
 
 void ConvertibleBondBeforeUI::KeepStrategySet() {
     ForgetRequests();
-    KeptData strategy = panelkit::ChainStep(
+    KeptData strategy = kit::ChainStep(
         *this, "strategy bonds", GameCenter::kMsgOrvathStrategyBonds, KeptToken::kOrvath,
         [this](GameCenter& center, const std::string& tag) {
             return !strategyCode_.empty() && center.RequestOrvathStrategyBonds(strategyCode_, tag, true);

@@ -96,7 +96,7 @@ void ConvertibleBondBrannicStgUI::Update(float dt) {
 
 void ConvertibleBondBrannicStgUI::KeepPageSets() {
     pageKeep_.ReleaseAll();
-    KeptData today = panelkit::ChainStep(
+    KeptData today = kit::ChainStep(
         *this, "today's signals", GameCenter::kMsgHollinToday, KeptToken::kHollin,
         [](GameCenter& center, const std::string& tag) {
             return center.RequestHollinToday(kTodayStrategyId, tag, true);

@@ -80,7 +80,7 @@ void PowerCBPageframeUI::SelectStrategy(const VisualComponent* button) {
 
 void PowerCBPageframeUI::KeepStrategySet() {
     keeps_.ReleaseAll();
-    KeptData strategy = panelkit::ChainStep(
+    KeptData strategy = kit::ChainStep(
         *this, "broker strategy", GameCenter::kMsgOrvathBrokerStrategy, KeptToken::kOrvath,
         [this](GameCenter& center, const std::string& tag) {
             const VCButton* button = GetStrategyButton(strategyIndex_);

@@ -240,7 +240,7 @@ KeepId IndustryPageframeUI::KeepOnDemand(const char* what, int32_t message,
                                          std::function<bool(GameCenter&, const std::string&)> send,
                                          std::function<void()> changed, float retryDelay) {
     KeptData data =
-        panelkit::ChainStep(*this, what, message, KeptToken::kData, std::move(send), std::move(changed), false);
+        kit::ChainStep(*this, what, message, KeptToken::kData, std::move(send), std::move(changed), false);
     data.retryDelay = retryDelay;
     return keeps_.Keep(std::move(data));
 }

@@ -172,7 +172,7 @@ void AnalyseCalendarUI::KeepRequestSets() {
     const auto keep = [this](const char* what, int32_t message,
                              std::function<bool(GameCenter&, const std::string&)> send,
                              std::function<void()> changed) {
-        KeptData data = panelkit::ChainStep(*this, what, message, KeptToken::kData, std::move(send),
+        KeptData data = kit::ChainStep(*this, what, message, KeptToken::kData, std::move(send),
                                             std::move(changed), false);
         data.retryDelay = KeptSets::kOnDemand;  // a failure is shown; the next show or stock asks again
         return keeps_.Keep(std::move(data));

@@ -178,7 +178,7 @@ void MarketCalendarUI::OnCreate(UIBindings* bindings) {
                           {"ScrollBar3", dayBar_},
                           {"ScrollBar4", typeBar_}}))
         return;
-    KeptData calendar = panelkit::ChainStep(
+    KeptData calendar = kit::ChainStep(
         *this, "calendar", GameCenter::kMsgMarketCalendar, KeptToken::kData,
         [](GameCenter& center, const std::string& tag) { return center.RequestCalendar14600b("", true, tag); },
         [this] {

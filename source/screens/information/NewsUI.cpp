@@ -157,7 +157,7 @@ void NewsUI::OnClose() {
 
 void NewsUI::KeepNewsSet() {
     keeps_.ReleaseAll();
-    KeptData news = panelkit::ChainStep(
+    KeptData news = kit::ChainStep(
         *this, "news", GameCenter::kMsgNews, KeptToken::kData,
         [](GameCenter& center, const std::string& tag) {
             return center.RequestNews(Category(), kNewsCount, true, tag);

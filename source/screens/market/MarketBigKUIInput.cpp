@@ -70,13 +70,13 @@ void BigKLinePage::SetChartCrosshair(int32_t barIndex) {
         return;
     const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
     pendingCrosshairBar_ = static_cast<int32_t>(index);
-    crosshairX_ = chartkit::Whole(std::trunc((static_cast<float>(barIndex) + 0.5f) * barWidth_));
+    crosshairX_ = charts::Whole(std::trunc((static_cast<float>(barIndex) + 0.5f) * barWidth_));
     const float range = valueMax_ - valueMin_;
     const int32_t height = chartPanel_ ? chartPanel_->height : 0;
     // A flat or unset scale has no height for the close: the line sits on the top.
     crosshairY_ =
         range > 0.0f && std::isfinite(range)
-            ? chartkit::Whole(std::trunc((valueMax_ - bar.close) * static_cast<float>(height) / range))
+            ? charts::Whole(std::trunc((valueMax_ - bar.close) * static_cast<float>(height) / range))
             : 0;
     crosshairValue_ = bar.close;
     crosshairDateText_ = bar.pickDate.size() >= 11 ? bar.pickDate.substr(5) : bar.pickDate;
@@ -154,11 +154,11 @@ void BigKLinePage::SetRealtimeCrosshair(int32_t index) {
     const IndicatorBar& bar = intradayBars_[static_cast<size_t>(index)];
     pendingRealtimeBar_ = index;
     const float u = static_cast<float>(panel->width) / RealtimeSessionSeconds();
-    realtimeCrosshairX_ = chartkit::Whole(std::trunc((static_cast<float>(bar.seconds) + 0.5f) * u));
+    realtimeCrosshairX_ = charts::Whole(std::trunc((static_cast<float>(bar.seconds) + 0.5f) * u));
     // Before the first quote or on a flat day there is no scale: no crosshair height either.
     realtimeCrosshairY_ =
         RealtimeScaleDrawable()
-            ? chartkit::Whole(std::trunc((intradayMax_ - bar.close) * static_cast<float>(panel->height) /
+            ? charts::Whole(std::trunc((intradayMax_ - bar.close) * static_cast<float>(panel->height) /
                                          (intradayMax_ - intradayMin_)))
             : -1;
     realtimeCrosshairValue_ = bar.close;
@@ -175,8 +175,8 @@ void BigKLinePage::ZoomChart(VisualComponent* panel, int32_t x, int32_t y, int32
     // The index page zooms by the delta's notches in floats, the futures page by whole notches.
     const float notches =
         IsIndexPage() ? static_cast<float>(delta100) / 100.0f : static_cast<float>(delta100 / 100);
-    const chartkit::DayWindow window =
-        chartkit::ZoomDayWindow(n, visibleBarCount_, scrollBar_->position, notches);
+    const charts::DayWindow window =
+        charts::ZoomDayWindow(n, visibleBarCount_, scrollBar_->position, notches);
     if (window.visibleCount <= 0)
         return;
     visibleBarCount_ = window.visibleCount;

@@ -98,10 +98,10 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 canvas.color = VCColor(c.red, c.green, c.blue, c.alpha);
                 const float left =
                     L +
-                    static_cast<float>(chartkit::Whole(frame.SlotCentre(slot) - trianglePanel_->width / 2));
+                    static_cast<float>(charts::Whole(frame.SlotCentre(slot) - trianglePanel_->width / 2));
                 const float width = static_cast<float>(trianglePanel_->width);
                 const float bottom = T + H;
-                const chartkit::Rgba8 b{PaintByte(c.red), PaintByte(c.green), PaintByte(c.blue), 255};
+                const charts::Rgba8 b{PaintByte(c.red), PaintByte(c.green), PaintByte(c.blue), 255};
                 GLDrawColoredTriangles(
                     {{left + width / 2.0f, bottom - static_cast<float>(trianglePanel_->height), b.r, b.g, b.b,
                       b.a},
@@ -121,7 +121,7 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             pane.AddOverlay(
                 charts::CandleOverlay::Line(chartColours_[kPaintEmaColour], cell(&IndicatorBar::ema23)));
         const ColorValue& fillColour = chartColours_[kPaintBandColour];
-        const chartkit::Rgba8 fill{PaintByte(fillColour.red), PaintByte(fillColour.green),
+        const charts::Rgba8 fill{PaintByte(fillColour.red), PaintByte(fillColour.green),
                                    PaintByte(fillColour.blue), kPaintBandFillAlpha};
         auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate,
                         size_t colour, bool on) {
@@ -151,15 +151,15 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 GLDrawLine(L + xc, T, L + xc, T + H, 1.0f);
                 dateLabel_->caption = mark;
                 kit::DrawPlaced(dateLabel_,
-                                chartkit::Whole(L + xc - static_cast<float>(dateLabel_->width / 2)),
+                                charts::Whole(L + xc - static_cast<float>(dateLabel_->width / 2)),
                                 dateLabel_->top);
                 sinceDate = 0.0f;
             }
             if (sarOn && bar.sar > 0.0 && std::isfinite(bar.sar)) {
                 const float side = 0.75f * barWidth_;
-                dotPanel_->width = dotPanel_->height = chartkit::Whole(side);
-                kit::DrawPlaced(dotPanel_, chartkit::Whole(L + xc - 0.375f * barWidth_),
-                                chartkit::Whole(T + dy(static_cast<float>(bar.sar)) - 0.375f * barWidth_));
+                dotPanel_->width = dotPanel_->height = charts::Whole(side);
+                kit::DrawPlaced(dotPanel_, charts::Whole(L + xc - 0.375f * barWidth_),
+                                charts::Whole(T + dy(static_cast<float>(bar.sar)) - 0.375f * barWidth_));
             }
         };
         // Over the candles and overlays: the highest high and the lowest low, their labels kept inside the
@@ -179,9 +179,9 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 const float x = static_cast<float>(w2) > xc       ? static_cast<float>(w2)
                                 : xc > W - static_cast<float>(w2) ? W - static_cast<float>(w2)
                                                                   : xc;
-                const int32_t left = chartkit::Whole(x - static_cast<float>(w2));
+                const int32_t left = charts::Whole(x - static_cast<float>(w2));
                 const int32_t top =
-                    chartkit::Whole(dy(value) - (high ? static_cast<float>(markLabel_->height) : 0.0f));
+                    charts::Whole(dy(value) - (high ? static_cast<float>(markLabel_->height) : 0.0f));
                 markLabel_->caption = PaintNumber(value);
                 kit::DrawPlaced(markLabel_, sender->left + left, sender->top + top);
                 canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);

@@ -537,6 +537,6 @@ void BigKLinePage::ShowBarQuote(const IndicatorBar& bar) {
                   IsIndexPage() ? bigkquote::IndexLevelText(average) : QuoteText(kQuoteTextNumber, average));
     if (VCHTMLViewer* line = rDescriptions_[0]) {
         line->source = {"<b>", QuoteText(kQuoteTextQuoteLine, partB, partA, partD, partC), "</b>"};
-        intradaykit::ReformatUnwrapped(*line, quoteLineFontSize_, kQuoteLineSmallestFont);
+        charts::ReformatUnwrapped(*line, quoteLineFontSize_, kQuoteLineSmallestFont);
     }
 }

@@ -28,7 +28,7 @@ constexpr float kRealtimeWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kRealtimeMiddleBox[4] = {0.180392f, 0.654902f, 0.87451f, 1.0f};
 constexpr float kRealtimeAverage[4] = {0.388235f, 0.803922f, 1.0f, 1.0f};
 constexpr unsigned int kRealtimeTriangleStrip = 5;
-constexpr chartkit::Rgba8 kRealtimeVolume{0x77, 0x7A, 0xFF, 0xFF};
+constexpr charts::Rgba8 kRealtimeVolume{0x77, 0x7A, 0xFF, 0xFF};
 
 std::string RealtimeTwoDecimals(double value) {
     char text[64];
@@ -108,7 +108,7 @@ void BigKLinePage::UpdateRealtimeScale() {
             const float offset = static_cast<float>(j) * step;
             priceAxisLabels_[j].text = RealtimeTwoDecimals(intradayMax_ - offset);
             priceAxisLabels_[j].position =
-                chartkit::Whole(std::trunc(static_cast<float>(height) * offset / span));
+                charts::Whole(std::trunc(static_cast<float>(height) * offset / span));
         }
         bigkquote::PlaceHourLabels(hourAxisLabels_, width, futures);
     } else {
@@ -220,7 +220,7 @@ void BigKLinePage::PaintRealtimeChart(VisualComponent* sender, const VCEventArgs
             if (bar.axisLabel.empty() || !(bar.close > 0.0f))
                 continue;
             dateLabel_->caption = bar.note;
-            kit::DrawPlaced(dateLabel_, dateLeft + chartkit::Whole(xOf(bar)), dateTop);
+            kit::DrawPlaced(dateLabel_, dateLeft + charts::Whole(xOf(bar)), dateTop);
         }
     }
     if (!line.area.empty())
@@ -243,13 +243,13 @@ void BigKLinePage::PaintRealtimeChart(VisualComponent* sender, const VCEventArgs
         const bool high = static_cast<int32_t>(n) == intradayHighIndex_;
         if (!high && static_cast<int32_t>(n) != intradayLowIndex_)
             continue;
-        const int32_t lx = std::clamp(chartkit::Whole(std::trunc(x - static_cast<float>(markWidth) / 2.0f)),
+        const int32_t lx = std::clamp(charts::Whole(std::trunc(x - static_cast<float>(markWidth) / 2.0f)),
                                       0, std::max(0, sender->width - markWidth));
         const float v = high ? bar.high : bar.low;
         const float yv = yOf(v);
         const int32_t t =
-            high ? chartkit::Whole(std::trunc(std::min(yRef, yv) - static_cast<float>(markHeight)))
-                 : chartkit::Whole(std::trunc(std::max(yRef, yv)));
+            high ? charts::Whole(std::trunc(std::min(yRef, yv) - static_cast<float>(markHeight)))
+                 : charts::Whole(std::trunc(std::max(yRef, yv)));
         markLabel_->caption = RealtimeTwoDecimals(v);
         kit::DrawPlaced(markLabel_, sender->left + lx, sender->top + t);
         canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
@@ -272,7 +272,7 @@ void BigKLinePage::PaintRealtimeChart(VisualComponent* sender, const VCEventArgs
     xLabel_->caption = realtimeCrosshairTimeText_;
     std::string value;
     yLabel_->caption = GetText(value, kRealtimeNumberText, static_cast<double>(realtimeCrosshairValue_));
-    chartkit::DrawCrosshairReadouts(*sender, L + static_cast<float>(cx), T + static_cast<float>(cy), xPanel_,
+    charts::DrawCrosshairReadouts(*sender, L + static_cast<float>(cx), T + static_cast<float>(cy), xPanel_,
                                     xLabel_, yPanel_, yLabel_);
 }
 
@@ -299,7 +299,7 @@ void BigKLinePage::PaintRealtimeVolume(VisualComponent* sender, const VCEventArg
             continue;
         // A minute above the stored scale (it came after the last scale pass) stops at the panel's top.
         const double top = static_cast<double>(sender->top) + std::clamp((V - v) * H / V, 0.0, H);
-        chartkit::AddRect(vertices, L + x - w / 2.0f, static_cast<float>(top), L + x + w / 2.0f, bottom,
+        charts::AddRect(vertices, L + x - w / 2.0f, static_cast<float>(top), L + x + w / 2.0f, bottom,
                           kRealtimeVolume);
     }
     if (!vertices.empty())

@@ -260,7 +260,7 @@ void BigKLinePage::PaintInstitutionalPane(VisualComponent* panel, int32_t k) {
     if (!(M > m) || !std::isfinite(M - m))
         return;
     const float y0 = M * static_cast<float>(H) / (M - m);
-    const int32_t zero = chartkit::Whole(y0);
+    const int32_t zero = charts::Whole(y0);
     canvas.MoveTo(0, zero);
     canvas.LineTo(panel->width, zero);
     numLabel_->caption = "0";
@@ -283,16 +283,16 @@ void BigKLinePage::PaintInstitutionalPane(VisualComponent* panel, int32_t k) {
             break;
         const double v = Institutional(static_cast<size_t>(first + i), k);
         float h = 0.0f, t = y0;
-        chartkit::Rgba8 colour = chartkit::kRise;
+        charts::Rgba8 colour = charts::kRise;
         if (v > 0.0 && M > 0.0f) {
             h = static_cast<float>(v) * y0 / M;
             t = y0 - h;
         } else if (v < 0.0 && m < 0.0f) {
             h = static_cast<float>(v) * below / m;
-            colour = chartkit::kFall;
+            colour = charts::kFall;
         }
         if (h > 0.0f && std::isfinite(h))
-            chartkit::AddRect(rects, L + xc - 0.375f * barWidth_, T + t, L + xc + 0.375f * barWidth_,
+            charts::AddRect(rects, L + xc - 0.375f * barWidth_, T + t, L + xc + 0.375f * barWidth_,
                               T + t + h, colour);
         sinceDate += barWidth_;
         if (!bars_[static_cast<size_t>(first + i)].axisLabel.empty() &&

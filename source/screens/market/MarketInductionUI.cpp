@@ -252,7 +252,7 @@ void MarketInductionUI::AskIndexCandles() {
 void MarketInductionUI::AskIndexCorporate() {
     // The reply files an index's rows under its code, so a list named with the other index is asked again.
     GameCenter* center = GameCenter::Instance();
-    if (center && chartkit::HeldFor(center->corporateList1, code) == 0)
+    if (center && charts::HeldFor(center->corporateList1, code) == 0)
         KeptSets::AskNow(indexSets[kCorporateStep]);
     else
         AskIndexMarks();

@@ -102,7 +102,7 @@ void MarketInductionUI::LoadChartData() {
         RestartChain();
         return;
     }
-    const bool corporateHeld = chartkit::HeldFor(center->corporateList1, code) > 0;
+    const bool corporateHeld = charts::HeldFor(center->corporateList1, code) > 0;
     int32_t previousYear = 0, previousMonth = 0;
     for (size_t index = list.Size(); index-- > 0;) {
         RefPtr<datacenter::MarketChartData> record = list.At(index);

@@ -337,7 +337,7 @@ KeptData AnalyseInductionUI::ChainSet(const char* what, int32_t message, KeptTok
                                       std::function<bool(GameCenter&, const std::string&)> send,
                                       std::function<void()> changed, bool busyOff) {
     KeptData data =
-        panelkit::ChainStep(*this, what, message, token, std::move(send), std::move(changed), busyOff);
+        kit::ChainStep(*this, what, message, token, std::move(send), std::move(changed), busyOff);
     // A failed step is not asked again on its own (its error box would come back every few seconds): the
     // next show, stock or day's reset starts the chain afresh, and the history has its own minute.
     data.retryDelay = KeptSets::kOnDemand;
@@ -412,12 +412,12 @@ void AnalyseInductionUI::StockNotice(SelectedStock::Change change) {
 bool AnalyseInductionUI::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
     VisualComponent* pane =
-        panelkit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y);
+        kit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y);
     if (!pane)
         return false;
     if (bars.empty())
         return true;
-    chartkit::ZoomBarWindow(static_cast<int32_t>(bars.size()), panelkit::WheelDays(message),
+    charts::ZoomBarWindow(static_cast<int32_t>(bars.size()), kit::WheelDays(message),
                             chartPanel->width, *scrollBar0, visibleCount, barWidth);
     keepScroll = true;
     ComputeVisibleRanges();
@@ -432,7 +432,7 @@ bool AnalyseInductionUI::OnWheel(const UIMessage& message) {
 // Layout
 
 void AnalyseInductionUI::ScaleToDesign(int32_t width, int32_t height) {
-    panelkit::ScaleToHintedDesign(*this, bgPanel, width, height);
+    kit::ScaleToHintedDesign(*this, bgPanel, width, height);
 }
 
 void AnalyseInductionUI::SplitChartHeights() {
@@ -483,7 +483,7 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
     seperatePanel1->height = bgPanel->height;
 
     SelectFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, kFilterCount - 1))], {});
-    barWidth = chartkit::BarWidthOf(chartPanel->width, visibleCount);
+    barWidth = charts::BarWidthOf(chartPanel->width, visibleCount);
     ComputeVisibleRanges();
     RefreshSummary();
     SetSize(bgPanel->width, bgPanel->height);
@@ -493,7 +493,7 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
 // Input: the crosshair, scrolling, full height, the chart switches, the functions and the group list
 
 void AnalyseInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!chartkit::ClickPlacesCrosshair(crosshairOn, keepScroll)) {
+    if (!charts::ClickPlacesCrosshair(crosshairOn, keepScroll)) {
         RefreshSummary();
         return;
     }
@@ -511,7 +511,7 @@ void AnalyseInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs&
 void AnalyseInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
     if (!scrollBar0)
         return;
-    keepScroll = chartkit::HeldAfterScroll(*scrollBar0);
+    keepScroll = charts::HeldAfterScroll(*scrollBar0);
     ComputeVisibleRanges();
 }
 

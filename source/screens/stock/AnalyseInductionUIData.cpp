@@ -98,7 +98,7 @@ AnalyseInductionUI::IntRange InductDataWholeRange(const InductDataExtent& extent
 
 // A five-line span about the middle of the extent, as the price axis takes it.
 AnalyseInductionUI::FloatRange InductDataSpanRange(float max, float min) {
-    const chartkit::AxisSpan span = chartkit::NiceSpanAround(max, min);
+    const charts::AxisSpan span = charts::NiceSpanAround(max, min);
     return {span.top, span.bottom};
 }
 
@@ -112,10 +112,10 @@ void AnalyseInductionUI::ReadCandleBars(bool stockColumns) {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     // A list filed for another stock (a late reply for a stock left) gives this one nothing.
-    if (!center || stockNo.empty() || chartkit::FiledForOther(center->candleChartList1, stockNo))
+    if (!center || stockNo.empty() || charts::FiledForOther(center->candleChartList1, stockNo))
         return;
-    const bool corporateHeld = !chartkit::FiledForOther(center->corporateList1, stockNo);
-    const bool indicatorHeld = stockColumns && !chartkit::FiledForOther(center->indicatorList, stockNo);
+    const bool corporateHeld = !charts::FiledForOther(center->corporateList1, stockNo);
+    const bool indicatorHeld = stockColumns && !charts::FiledForOther(center->indicatorList, stockNo);
     int32_t previousYear = 0;
     int32_t previousMonth = 0;
     // The reply reader files the records newest first; the bars go oldest first. Each record is taken with
@@ -156,7 +156,7 @@ void AnalyseInductionUI::LoadChartData() {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     ReadCandleBars(true);
-    const bool marksHeld = center && !chartkit::FiledForOther(center->marrowinHighLowList, stockNo);
+    const bool marksHeld = center && !charts::FiledForOther(center->marrowinHighLowList, stockNo);
     FinishChartData(marksHeld ? &center->marrowinHighLowList : nullptr, LastPrice(), kWindowBars);
 }
 
@@ -187,7 +187,7 @@ void AnalyseInductionUI::FinishChartData(const GuardedList<datacenter::HighLow>*
     ComputeSeries();
 
     const int32_t count = static_cast<int32_t>(std::min<size_t>(bars.size(), INT32_MAX));
-    chartkit::PlaceBarWindow(count, std::max(1, windowBars), keepScroll, chartPanel ? chartPanel->width : 0,
+    charts::PlaceBarWindow(count, std::max(1, windowBars), keepScroll, chartPanel ? chartPanel->width : 0,
                              scrollBar0, visibleCount, barWidth);
     ComputeVisibleRanges();
     RefreshSummary();
@@ -198,8 +198,8 @@ bool AnalyseInductionUI::UpdateLiveQuote() {
         return false;
     // A quote that says nothing of today, or whose time does not parse, changes no bar; the newest bar's
     // cells are made again all the same.
-    chartkit::LiveMatch live;
-    if (chartkit::ReadLiveMatch(StockNo(), live)) {
+    charts::LiveMatch live;
+    if (charts::ReadLiveMatch(StockNo(), live)) {
         std::string key;
         GetText(key, texts::kDate, live.year, live.month, live.day);
         InductionBar& last = bars.back();
@@ -266,7 +266,7 @@ void AnalyseInductionUI::ComputeVisibleRanges() {
         return;
     const float width = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
     float priceMax = 0.0f, priceMin = kInductDataRangeStart;
-    chartkit::ExtremeSlots extremes;
+    charts::ExtremeSlots extremes;
     int32_t largestVolume = 0;
     InductDataExtent corp35, corp5, corp12, corp19, indicator6, macd, kd, rsi, dmi;
     InductDataExtent bias{-100.0f, 100.0f}, atr{-100.0f, 100.0f};
@@ -302,7 +302,7 @@ void AnalyseInductionUI::ComputeVisibleRanges() {
         bias.Take(bar.bias5);
         atr.Take(bar.atr14);
     };
-    chartkit::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleCount, barWidth, width, take);
+    charts::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleCount, barWidth, width, take);
 
     const FloatRange price = InductDataSpanRange(priceMax, priceMin);
     priceTop = price.top;
@@ -318,11 +318,11 @@ void AnalyseInductionUI::ComputeVisibleRanges() {
         std::snprintf(text, sizeof text, format.c_str(), static_cast<double>(priceTop - j * span / 5.0f));
         label.text = text;
         const double y = span > 0.0f ? static_cast<double>(height) * (j * span / 5.0f) / span : 0.0;
-        label.y = chartkit::Whole(y);
+        label.y = charts::Whole(y);
     }
     highestIndex = extremes.highSlot;
     lowestIndex = extremes.lowSlot;
-    volumeTop = static_cast<double>(chartkit::VolumeAxisTop(largestVolume));
+    volumeTop = static_cast<double>(charts::VolumeAxisTop(largestVolume));
 
     corpRange35 = InductDataWholeRange(corp35);
     corpRange5 = InductDataWholeRange(corp5);
@@ -360,7 +360,7 @@ void AnalyseInductionUI::PickBarAt() {
         return;
     const int32_t first = FirstVisibleBar();
     if (const std::optional<int32_t> slot =
-            chartkit::SlotAt(static_cast<float>(touchX), barWidth, visibleCount, first)) {
+            charts::SlotAt(static_cast<float>(touchX), barWidth, visibleCount, first)) {
         crosshairIndex = *slot;
         UpdateCrosshair();
         crosshairOn = keepScroll = true;
@@ -395,9 +395,9 @@ void AnalyseInductionUI::UpdateCrosshair() {
         yLabel->caption = GetText(text, kInductDataPriceText, static_cast<double>(bar.close));
     if (xLabel)
         xLabel->caption = bar.pickDate;
-    crosshairX = chartkit::Whole((static_cast<double>(crosshairIndex) + 0.5) * barWidth);
+    crosshairX = charts::Whole((static_cast<double>(crosshairIndex) + 0.5) * barWidth);
     const double range = static_cast<double>(priceTop) - priceBottom;
     const int32_t height = chartPanel ? chartPanel->height : 0;
     crosshairY =
-        range > 0.0 ? chartkit::Whole((priceTop - static_cast<double>(bar.close)) * height / range) : 0;
+        range > 0.0 ? charts::Whole((priceTop - static_cast<double>(bar.close)) * height / range) : 0;
 }

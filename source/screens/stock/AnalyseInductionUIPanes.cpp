@@ -366,17 +366,17 @@ int32_t AnalyseInductionUI::PriceGridOffset(const PriceChartLook& look, size_t j
                                             int32_t labelY, float range, float areaHeight,
                                             int32_t chartHeight) {
     if (look.labelsAtTheirHeights)
-        return chartHeight > 0 ? chartkit::Whole(static_cast<double>(labelY) * areaHeight / chartHeight) : 0;
+        return chartHeight > 0 ? charts::Whole(static_cast<double>(labelY) * areaHeight / chartHeight) : 0;
     if (lines < 2 || !(range > 0.0f))
         return 0;
-    return chartkit::Whole(static_cast<double>(j) * (range / static_cast<float>(lines - 1)) * areaHeight /
+    return charts::Whole(static_cast<double>(j) * (range / static_cast<float>(lines - 1)) * areaHeight /
                            range);
 }
 
 int32_t AnalyseInductionUI::ExtremeLabelTop(const PriceChartLook& look, bool highest, float priceY,
                                             int32_t markerHeight, int32_t labelHeight) {
     const int32_t gap = look.extremesOffMarkers ? markerHeight : 0;
-    return highest ? chartkit::Whole(priceY) - gap - labelHeight : chartkit::Whole(priceY) + gap;
+    return highest ? charts::Whole(priceY) - gap - labelHeight : charts::Whole(priceY) + gap;
 }
 
 float AnalyseInductionUI::MarkLineOffset(const PriceChartLook& look, float barWidth, int32_t markerHeight) {
@@ -387,7 +387,7 @@ float AnalyseInductionUI::MarkLineOffset(const PriceChartLook& look, float barWi
 
 std::array<int32_t, 2> AnalyseInductionUI::TrianglePlace(int32_t slot, float barWidth, int32_t triangleWidth,
                                                          int32_t triangleHeight, int32_t panelHeight) {
-    return {chartkit::Whole((static_cast<double>(slot) + 0.5) * barWidth - triangleWidth / 2),
+    return {charts::Whole((static_cast<double>(slot) + 0.5) * barWidth - triangleWidth / 2),
             panelHeight - triangleHeight};
 }
 
@@ -427,7 +427,7 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
         GLSetColor(kInductPaneGridGrey);
         GLDrawLine(left, y, left + static_cast<float>(sender->width), y, 1.0f);
         numLabel->caption = priceLabels[j].text;
-        kit::DrawPlaced(numLabel, numLabel->left, chartkit::Whole(y) - numLabel->height / 2);
+        kit::DrawPlaced(numLabel, numLabel->left, charts::Whole(y) - numLabel->height / 2);
     }
 
     charts::PaneFrame frame;
@@ -500,17 +500,17 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
         }
         // The Marrowin marks of the day: H above the wick, L below it; another letter marks nothing.
         if (IsSwitchOn(kInductPaneMarks) && !bar.markLetters.empty()) {
-            const int32_t size = chartkit::Whole(5.0 * barWidth * 0.25);
+            const int32_t size = charts::Whole(5.0 * barWidth * 0.25);
             highLowButton->width = size;
             highLowButton->height = size;
-            const int32_t markLeft = chartkit::Whole(x) - size / 2;
+            const int32_t markLeft = charts::Whole(x) - size / 2;
             for (const char letter : bar.markLetters) {
                 if (letter != 'H' && letter != 'L')
                     continue;
                 const bool high = letter == 'H';
                 highLowButton->down = !high;
                 kit::DrawPlaced(highLowButton, markLeft,
-                                high ? chartkit::Whole(p(bar.high)) - size : chartkit::Whole(p(bar.low)));
+                                high ? charts::Whole(p(bar.high)) - size : charts::Whole(p(bar.low)));
             }
         }
         // The window's highest high and lowest low, labelled and framed; one bar holding both shows the high.
@@ -519,7 +519,7 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
             std::string text;
             const float value = highest ? bar.high : bar.low;
             markLabel->caption = GetText(text, kInductPanePriceText, static_cast<double>(value));
-            const int32_t labelLeft = chartkit::Whole(x) - markLabel->width / 2;
+            const int32_t labelLeft = charts::Whole(x) - markLabel->width / 2;
             const int32_t labelTop =
                 ExtremeLabelTop(chartLook, highest, p(value), highLowButton->height, markLabel->height);
             kit::DrawPlaced(markLabel, labelLeft, labelTop);
@@ -529,7 +529,7 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
                               1.0f);
         }
         // Month and year starts, at least a date label's width apart.
-        chartkit::DrawDateAxisMark(sinceDate, barWidth, bar.axisLabel, x, areaTop,
+        charts::DrawDateAxisMark(sinceDate, barWidth, bar.axisLabel, x, areaTop,
                                    static_cast<float>(panelBottom), panelBottom, kInductPaneGridGrey,
                                    dateLabel);
     };
@@ -541,7 +541,7 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
             if (!IsSwitchOn(box) || !(priceBottom < level && level < priceTop))
                 continue;
             std::string text;
-            chartkit::DrawPriceLevel(*sender, left, p(level), kInductPaneMarkPriceColour, kInductPaneDashes,
+            charts::DrawPriceLevel(*sender, left, p(level), kInductPaneMarkPriceColour, kInductPaneDashes,
                                      supportPanel, supportLabel,
                                      GetText(text, kInductPanePriceText, static_cast<double>(level)));
         }
@@ -577,6 +577,6 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
         return;
 
     // The crosshair's date under the chart, kept inside it, and its price right of it.
-    chartkit::DrawCrosshairReadouts(*sender, left + crossCentre, p(crossClose), xPanel, xLabel, yPanel,
+    charts::DrawCrosshairReadouts(*sender, left + crossCentre, p(crossClose), xPanel, xLabel, yPanel,
                                     yLabel);
 }

@@ -14,7 +14,7 @@
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
 
-namespace chartkit {
+namespace charts {
 
 namespace {
 
@@ -132,4 +132,4 @@ DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, flo
     return window;
 }
 
-}  // namespace chartkit
+}  // namespace charts

@@ -13,7 +13,7 @@ struct UIMessage;
 class VCLabel;
 class VisualComponent;
 
-namespace chartkit {
+namespace charts {
 
 // ---- Requests and replies ----
 
@@ -90,4 +90,4 @@ struct DayWindow {
 // more than there are, keeping the days right of the window as they were.
 DayWindow ZoomDayWindow(int32_t days, int32_t oldCount, int32_t oldPosition, float delta);
 
-}  // namespace chartkit
+}  // namespace charts

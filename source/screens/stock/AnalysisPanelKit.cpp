@@ -16,7 +16,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
-namespace panelkit {
+namespace kit {
 
 VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
                                 std::initializer_list<const VisualComponent*> panes, int32_t& x, int32_t& y) {
@@ -80,4 +80,4 @@ KeptData ChainStep(CustomUI& panel, const std::string& what, int32_t message, Ke
     return data;
 }
 
-}  // namespace panelkit
+}  // namespace kit

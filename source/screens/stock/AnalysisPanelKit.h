@@ -15,7 +15,7 @@ class VCListBox;
 class VisualComponent;
 struct UIMessage;
 
-namespace panelkit {
+namespace kit {
 
 // The pane of `panes` under the wheel's pointer (the message's p1 points at the window's x and y), with the
 // pointer's place in that pane; null when the pointer is over none of them or there is nothing to hit-test.
@@ -41,4 +41,4 @@ KeptData ChainStep(CustomUI& panel, const std::string& what, int32_t message, Ke
                    std::function<bool(GameCenter& center, const std::string& tag)> send,
                    std::function<void()> changed, bool busyOff);
 
-}  // namespace panelkit
+}  // namespace kit

@@ -7,7 +7,7 @@
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/AnalysisChartKit.h"
 
-namespace chartkit {
+namespace charts {
 
 float BarWidthOf(int32_t paneWidth, int32_t visibleCount) {
     return static_cast<float>(paneWidth) / static_cast<float>(std::max(1, visibleCount));
@@ -75,4 +75,4 @@ bool ClickPlacesCrosshair(bool& crosshairOn, bool& windowHeld) {
     return false;
 }
 
-}  // namespace chartkit
+}  // namespace charts

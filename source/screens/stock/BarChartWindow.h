@@ -11,7 +11,7 @@
 
 class VCScrollBar;
 
-namespace chartkit {
+namespace charts {
 
 // ---- The window ----
 
@@ -98,4 +98,4 @@ std::optional<int32_t> SlotAt(float x, float barWidth, int32_t visibleCount, int
 // again (false: the caller shows the newest bar); with it off, true: the caller places it at the click.
 bool ClickPlacesCrosshair(bool& crosshairOn, bool& windowHeld);
 
-}  // namespace chartkit
+}  // namespace charts

@@ -7,7 +7,7 @@
 #include "controls/VCScrollBar.h"
 #include "ui/ScreenKit.h"
 
-namespace buttonrow {
+namespace kit {
 
 const Entry* EntryAt(const Row& row, int32_t px, int64_t offset) {
     for (const Entry& entry : row) {
@@ -50,4 +50,4 @@ bool FitScrollBar(VCScrollBar& bar, int32_t rowWidth, int32_t panelWidth) {
     return overflow > 0;
 }
 
-}  // namespace buttonrow
+}  // namespace kit

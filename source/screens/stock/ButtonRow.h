@@ -9,7 +9,7 @@
 class VCScrollBar;
 class VisualComponent;
 
-namespace buttonrow {
+namespace kit {
 
 // One control placed in the row: its left edge in row coordinates and the width it takes (which may hold the
 // spacing after it, so a tap there still reaches it).
@@ -48,4 +48,4 @@ void PaintBefore(const Row& row, const VisualComponent& panel, int64_t offset, i
 // (never below 0). True when the row overflows, so there is something to scroll.
 bool FitScrollBar(VCScrollBar& bar, int32_t rowWidth, int32_t panelWidth);
 
-}  // namespace buttonrow
+}  // namespace kit

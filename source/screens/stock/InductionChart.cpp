@@ -77,12 +77,12 @@ void InductionChartUI::KeepChain(std::span<const InductionStep> chain, bool retr
             const std::string stockNo = StockNo();
             if (!IsVisible() || !ControlsComplete() || chainStart_ || stockNo.empty() || !center)
                 return;
-            if (filedIn && chartkit::FiledForOther(filedIn(*center), stockNo))
+            if (filedIn && charts::FiledForOther(filedIn(*center), stockNo))
                 return;
             StepPassed(i);
             RunChain(i + 1);
         };
-        KeptData data = panelkit::ChainStep(
+        KeptData data = kit::ChainStep(
             *this, link.name, link.message, link.token,
             [this, send = link.send](GameCenter& center, const std::string& tag) {
                 return send(center, StockNo(), tag);

@@ -44,7 +44,7 @@ inline constexpr int32_t kInductionCandleCount = 999;
 // A step's data are held when the list holds more than `Above` records of the stock.
 template <auto List, size_t Above = 0>
 bool InductionHeldAbove(const GameCenter& center, const std::string& stockNo) {
-    return chartkit::HeldFor(center.*List, stockNo) > Above;
+    return charts::HeldFor(center.*List, stockNo) > Above;
 }
 
 // The steps several charts share. The stock's daily K-line rows, 999 of them: a list of no more than

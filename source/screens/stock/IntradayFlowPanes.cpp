@@ -49,7 +49,7 @@ void FlowDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32
 // The lower pane's bands: each a title above it, a white zero line, grid lines at its top and bottom with
 // the scale texts on them; returns the zero line of each band and their half height. A band lower than a
 // text shows its top text alone: the bottom one, the same figure negated, would be drawn over it.
-void FlowPaintBandFrame(const intradayflow::PaneControls& c, const std::vector<HTMLDocument*>& documents,
+void FlowPaintBandFrame(const charts::PaneControls& c, const std::vector<HTMLDocument*>& documents,
                         const std::vector<std::string>& upTexts, const std::vector<std::string>& downTexts,
                         float bandHeight, std::vector<float>& zeros, float& half) {
     VisualComponent* pane = c.pane;
@@ -93,7 +93,7 @@ float FlowBarLength(double v, double scale, float half) {
 }
 
 // The cursor's minute over a lower pane, while there is one.
-void PaintFlowCursor(const intradayflow::PaneControls& c) {
+void PaintFlowCursor(const charts::PaneControls& c) {
     if (c.cursorX < 0)
         return;
     const float x = static_cast<float>(c.priceLeft + c.cursorX);
@@ -112,7 +112,7 @@ int64_t FlowGroupStep(const std::vector<FlowRecord>& records, size_t i, size_t g
 
 }  // namespace
 
-namespace intradayflow {
+namespace charts {
 
 bool StepsAreDifferences() {
     const GameCenter* center = GameCenter::Instance();
@@ -312,4 +312,4 @@ void PaintNetFunds(const PaneControls& c, const std::vector<FlowRecord>& records
     PaintFlowCursor(c);
 }
 
-}  // namespace intradayflow
+}  // namespace charts

@@ -34,7 +34,7 @@ struct FlowScales {
     float netFlowScale = 100.0f;
 };
 
-namespace intradayflow {
+namespace charts {
 
 constexpr int32_t kLegendCount = 8;  // six group figures, then the running net flow and the net-flow count
 
@@ -81,4 +81,4 @@ void PaintLargeOrders(const PaneControls& controls, const std::vector<FlowRecord
 void PaintNetFunds(const PaneControls& controls, const std::vector<FlowRecord>& records,
                    const FlowScales& scales, const std::array<HTMLDocument*, 2>& titles);
 
-}  // namespace intradayflow
+}  // namespace charts

@@ -41,7 +41,7 @@ constexpr size_t kKitMinuteKeyLength = 12;  // yyyymmddhhmm
 
 }  // namespace
 
-namespace intradaykit {
+namespace charts {
 
 const char* const kCdpLegendFormats[kCdpLevelCount] = {
     "<font color=\"#FF0019\">AH: %.02f ", "<font color=\"#FF8E2B\">NH: %.02f ",
@@ -316,7 +316,7 @@ KeptData SellBuyRequest(const std::string& owner, std::function<std::string()> s
     sellBuy.send = [symbol = std::move(symbol), records](GameCenter& center, const std::string& tag) {
         std::string from, to;
         return !records->empty() &&
-               intradayflow::SellBuySpan(records->front().label, records->back().label, from, to) &&
+               charts::SellBuySpan(records->front().label, records->back().label, from, to) &&
                center.RequestSellBuyMinutes(from, to, symbol(), true, false, tag);
     };
     return sellBuy;
@@ -476,7 +476,7 @@ charts::ChartTextPainter LabelPainter(VCLabel* label) {
     };
 }
 
-}  // namespace intradaykit
+}  // namespace charts
 
 // ---------------------------------------------------------------------------------------------------------
 // The day's state: the five-price depth, the cross-hair's picks and the lower panes' controls
@@ -525,10 +525,10 @@ bool IntradayPanelState::PointAtNewest() {
     return true;
 }
 
-intradayflow::PaneControls IntradayPanelState::FlowPane(VisualComponent* pane, int32_t priceLeft,
+charts::PaneControls IntradayPanelState::FlowPane(VisualComponent* pane, int32_t priceLeft,
                                                         VCHTMLViewer* title, VCLabel* numLabel,
                                                         VCLabel* noDataLabel) const {
-    intradayflow::PaneControls controls;
+    charts::PaneControls controls;
     controls.pane = pane;
     controls.priceLeft = priceLeft;
     controls.title = title;

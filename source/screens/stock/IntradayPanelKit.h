@@ -64,7 +64,7 @@ struct MinuteRecord {
     float avgPrice = 0.0f;
 };
 
-namespace intradaykit {
+namespace charts {
 
 // The levels in the order the panels keep them: AH, NH, CDP, NL, AL.
 constexpr size_t kCdpLevelCount = 5;
@@ -199,4 +199,4 @@ void DrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t t
 // The pane's texts drawn with a reused label, in the colour the pane gives or the label's own.
 charts::ChartTextPainter LabelPainter(VCLabel* label);
 
-}  // namespace intradaykit
+}  // namespace charts

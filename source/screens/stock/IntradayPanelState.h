@@ -57,7 +57,7 @@ struct IntradayPanelState {
     bool PointAtNewest();
     // A lower pane's controls: the pane, the price pane's left edge, the pane's title, number and no-data
     // labels, and the cross-hair's flow minute while the cross-hair shows one in the records.
-    intradayflow::PaneControls FlowPane(VisualComponent* pane, int32_t priceLeft, VCHTMLViewer* title,
+    charts::PaneControls FlowPane(VisualComponent* pane, int32_t priceLeft, VCHTMLViewer* title,
                                         VCLabel* numLabel, VCLabel* noDataLabel) const;
 
     int32_t pointerX = -1;

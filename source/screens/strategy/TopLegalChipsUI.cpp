@@ -280,7 +280,7 @@ void ToplegalChipsUI::OnVisibleChanged(bool visible) {
 void ToplegalChipsUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || *handled)
         return;
-    const int32_t status = chartkit::Status(message);
+    const int32_t status = charts::Status(message);
     if (message.id == GameCenter::kMsgDataToken) {
         if (status == 0)
             ArmAll(kChipsTokenMarketDelay);
@@ -402,7 +402,7 @@ void ToplegalChipsUI::MarkMonths(std::vector<ChipsDay>& days) {
     bool first = true;
     for (ChipsDay& day : days) {
         day.monthLabel.clear();
-        const int32_t month = chartkit::IntAt(day.key, 4, 2);
+        const int32_t month = charts::IntAt(day.key, 4, 2);
         if (!first && previousMonth > 0 && month != previousMonth && day.key.size() >= 8)
             day.monthLabel = day.key.substr(4, 4);
         previousMonth = month;
@@ -577,7 +577,7 @@ void ToplegalChipsUI::SelectDay() {
         return;
     const ChipsDay& day = days_[static_cast<size_t>(selectedDay_)];
     xLabel_->caption = day.key;
-    crosshairX_ = chartkit::Whole((static_cast<double>(selectedDay_) + 0.5) * slotWidth_);
+    crosshairX_ = charts::Whole((static_cast<double>(selectedDay_) + 0.5) * slotWidth_);
     ShowDayDetails(day);
 }
 

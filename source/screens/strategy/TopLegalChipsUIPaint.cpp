@@ -168,7 +168,7 @@ void ToplegalChipsUI::DrawMonthLabel(const VisualComponent* chart, const ChipsDa
     if (day.monthLabel.empty())
         return;
     ChipsDrawLabel(dateLabel_, day.monthLabel,
-                   chartkit::Whole(chart->left + x - ChipsF(dateLabel_->width) / 2),
+                   charts::Whole(chart->left + x - ChipsF(dateLabel_->width) / 2),
                    chart->top + chart->height);
 }
 
@@ -331,7 +331,7 @@ void ToplegalChipsUI::PaintFlowChart(const VisualComponent* chart, int32_t serie
         if (value != 0)
             text += unit;
         ChipsDrawLabel(numLabel2_, text, numLabel2_->left,
-                       chartkit::Whole(labelTop + static_cast<double>(k * gap)));
+                       charts::Whole(labelTop + static_cast<double>(k * gap)));
     }
 
     // The axis is symmetric: the zero line halves the chart, whatever the half range (which may pass 2^31).
@@ -362,11 +362,11 @@ void ToplegalChipsUI::PaintFlowChart(const VisualComponent* chart, int32_t serie
                    static_cast<float>(barHeight));
         std::string text;
         GetText(text, texts::kOneDecimal, v);
-        ChipsDrawLabel(markLabel_, text + unit, chartkit::Whole(chart->left + x - markLabel_->width / 2.0),
+        ChipsDrawLabel(markLabel_, text + unit, charts::Whole(chart->left + x - markLabel_->width / 2.0),
                        markTop);
         acc += slot;
         if (acc >= dateLabel2_->width) {
-            ChipsDrawLabel(dateLabel2_, day.date, chartkit::Whole(chart->left + x - dateLabel2_->width / 2.0),
+            ChipsDrawLabel(dateLabel2_, day.date, charts::Whole(chart->left + x - dateLabel2_->width / 2.0),
                            chart->top + static_cast<int32_t>(height));
             acc = 0.0;
         }

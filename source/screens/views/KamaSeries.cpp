@@ -175,7 +175,7 @@ void FillNetFlow(Bars& bars, const GuardedList<datacenter::FundsNetFlowData>& fl
 // ---------------------------------------------------------------------------------------------------------
 // The live quote
 
-bool MergeLiveQuote(Bars& bars, int32_t barMode, const chartkit::LiveMatch& live) {
+bool MergeLiveQuote(Bars& bars, int32_t barMode, const charts::LiveMatch& live) {
     if (bars.empty())
         return false;
     if (barMode != kModeDay && barMode != kModeWeek && barMode != kModeMonth)
@@ -206,8 +206,8 @@ bool MergeLiveQuote(Bars& bars, int32_t barMode, const chartkit::LiveMatch& live
 bool MergeLiveQuoteOf(Bars& bars, int32_t barMode, const std::string& stockNo) {
     if (bars.empty() || !IsNowAtOrAfter(9, 0))
         return false;
-    chartkit::LiveMatch live;
-    if (chartkit::ReadLiveMatch(stockNo, live))
+    charts::LiveMatch live;
+    if (charts::ReadLiveMatch(stockNo, live))
         MergeLiveQuote(bars, barMode, live);
     return true;
 }

@@ -10,7 +10,7 @@
 #include "foundation/GuardedList.h"
 #include "screens/stock/IndicatorBar.h"
 
-namespace chartkit {
+namespace charts {
 struct LiveMatch;
 }
 
@@ -64,7 +64,7 @@ void FillNetFlow(Bars& bars, const GuardedList<datacenter::FundsNetFlowData>& fl
 
 // Folds today's match into the newest day, week or month bar, or appends one (`dayVolume` holds the volume,
 // `volume` the record's own). Minute modes change nothing. False without bars.
-bool MergeLiveQuote(Bars& bars, int32_t barMode, const chartkit::LiveMatch& live);
+bool MergeLiveQuote(Bars& bars, int32_t barMode, const charts::LiveMatch& live);
 // The same from the stock's live record; false without bars or before 09:00 (UTC+8), else true, changed or
 // not.
 bool MergeLiveQuoteOf(Bars& bars, int32_t barMode, const std::string& stockNo);

@@ -11,7 +11,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 
-namespace tilekit {
+namespace kit {
 
 // The 1-, 5-, 15-, 30- and 60-minute periods' bar lengths.
 inline constexpr int32_t kPeriodMinutes[5] = {1, 5, 15, 30, 60};
@@ -41,4 +41,4 @@ inline std::string LevelText(int32_t nameTextId, double level) {
     return FormatTextArgs(text, "%.2f", shown);
 }
 
-}  // namespace tilekit
+}  // namespace kit

@@ -119,7 +119,7 @@ void ViewBrowseUI::OnCreate(UIBindings* bindings) {
     realTimeVolumePanel = kit::Bind(this, "RealTimeVolumePanel", &Self::PaintVolume, kHandlerPaint);
     description = kit::Bind<VCHTMLViewer>(this, "Description");
     mainViewer = kit::Bind<VCHTMLViewer>(this, "MainViewer", &Self::OnHeaderLink, kHandlerLink);
-    depthPanel = intradaykit::FindDepthTemplates(this);
+    depthPanel = charts::FindDepthTemplates(this);
     depthPanel.panel = kit::Bind(this, "FivePricePanel", &Self::PaintFivePrice, kHandlerPaint);
     noDataLabel1 = hidden(kit::Find<VCLabel>(this, "NoDataLabel1"));
     noDataLabel2 = hidden(kit::Find<VCLabel>(this, "NoDataLabel2"));

@@ -428,7 +428,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     }
     const VisualComponent* shown =
         typeButtons_[static_cast<size_t>(std::clamp(subChart_, 0, kTypeCount - 1))];
-    const bool kept = buttonrow::Find(typeSlots_, shown) != nullptr;
+    const bool kept = kit::Find(typeSlots_, shown) != nullptr;
     if (!kept)
         subChart_ = kTypeVolume;
     LayoutTypeRow();
@@ -500,7 +500,7 @@ void ViewDetailUI::LayoutTypeRow() {
         slot.width = slot.control->width;
         left += slot.width;
     }
-    buttonrow::FitScrollBar(*scrollBar3_, left, bottomPanel_->width);
+    kit::FitScrollBar(*scrollBar3_, left, bottomPanel_->width);
     TypeRowScroller()->SetTarget(scrollBar3_, false);
 }
 
@@ -521,7 +521,7 @@ void ViewDetailUI::LayoutCheckRow() {
         slot.width = box->GetTotalWidth();
         left += slot.width + gap;
     }
-    buttonrow::FitScrollBar(*scrollBar2_, left, checkPanel_->width);
+    kit::FitScrollBar(*scrollBar2_, left, checkPanel_->width);
     GetScrollCtrl()->SetTarget(scrollBar2_, false);
 }
 
@@ -616,7 +616,7 @@ void ViewDetailUI::OnTypeRowUp(VisualComponent*, const VCEventArgs& args) {
     scroller->TouchUp(args.x, args.y);
     if (!ControlsComplete() || scroller->GetTravelled() > kTapSlop)
         return;
-    if (const TypeSlot* slot = buttonrow::EntryAt(typeSlots_, args.x, scrollBar3_->position))
+    if (const TypeSlot* slot = kit::EntryAt(typeSlots_, args.x, scrollBar3_->position))
         SelectSubChart(slot->control);
 }
 
@@ -635,7 +635,7 @@ void ViewDetailUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
         return;
     // The boxes are drawn from the first box's place in the row, so x is taken from there too.
     const int32_t origin = checkBoxes_[kShortCheck]->left - checkPanel_->left;
-    const CheckSlot* slot = buttonrow::EntryAt(checkSlots_, args.x - origin, scrollBar2_->position);
+    const CheckSlot* slot = kit::EntryAt(checkSlots_, args.x - origin, scrollBar2_->position);
     if (!slot)
         return;
     auto* box = static_cast<VCCheckBox*>(slot->control);
@@ -647,7 +647,7 @@ void ViewDetailUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
 void ViewDetailUI::PaintTypeRow(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    buttonrow::ForEachShown(
+    kit::ForEachShown(
         typeSlots_, sender->width, scrollBar3_->position,
         [sender](const TypeSlot& slot, int32_t dx) { DrawShifted(slot.control, *sender, dx); });
 }
@@ -655,7 +655,7 @@ void ViewDetailUI::PaintTypeRow(VisualComponent* sender, const VCEventArgs&) {
 void ViewDetailUI::PaintCheckRow(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    buttonrow::ForEachShown(
+    kit::ForEachShown(
         checkSlots_, sender->width, scrollBar2_->position,
         [sender](const CheckSlot& slot, int32_t dx) { DrawShifted(slot.control, *sender, dx); });
 }
@@ -749,7 +749,7 @@ bool ViewDetailUI::IsCheckPlaced(CheckBox which) const {
     if (which < 0 || which >= kCheckBoxCount)
         return false;
     const VCCheckBox* box = checkBoxes_[static_cast<size_t>(which)];
-    return buttonrow::Find(checkSlots_, box) != nullptr;
+    return kit::Find(checkSlots_, box) != nullptr;
 }
 
 bool ViewDetailUI::IsOverlayOn(CheckBox which) const {

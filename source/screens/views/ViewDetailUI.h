@@ -122,8 +122,8 @@ public:
 
     // A type button placed in the type row, or a check box placed in the check row (its width the box with
     // its caption).
-    using TypeSlot = buttonrow::Entry;
-    using CheckSlot = buttonrow::Entry;
+    using TypeSlot = kit::Entry;
+    using CheckSlot = kit::Entry;
 
     // How the page subscribes its stock's live quote (the stock-quote feed's pool unless a test replaces it):
     // true with the subscription id, false when no client can take it now.

@@ -180,7 +180,7 @@ void ViewDetailUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         pane.AddOverlay(std::move(overlay));
     };
     const DetailRgba8 fillBytes = BytesOf(seriesColours_[kBandColour], 32);
-    const chartkit::Rgba8 bandFill{fillBytes.r, fillBytes.g, fillBytes.b, fillBytes.a};
+    const charts::Rgba8 bandFill{fillBytes.r, fillBytes.g, fillBytes.b, fillBytes.a};
     auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate, int32_t colour,
                     CheckBox box) {
         if (IsOverlayOn(box))

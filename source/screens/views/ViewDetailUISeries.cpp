@@ -40,9 +40,9 @@ struct RecordDate {
     bool Read(const std::string& date) {
         if (date.size() <= 7)
             return false;
-        year = chartkit::IntAt(date, 0, 4);
-        month = chartkit::IntAt(date, 4, 2);
-        day = chartkit::IntAt(date, 6, 2);
+        year = charts::IntAt(date, 0, 4);
+        month = charts::IntAt(date, 4, 2);
+        day = charts::IntAt(date, 6, 2);
         return true;
     }
 };

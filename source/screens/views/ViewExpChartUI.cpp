@@ -150,7 +150,7 @@ void ViewExpChartUI::ShowNameLine(int32_t fontSize, double price, double change,
     const std::string changeText = ChangeText(change, percent, &colour);
     std::string name, priceText;
     GetText(name, nameTextId);
-    priceText = tilekit::LevelText(nameTextId, price);
+    priceText = kit::LevelText(nameTextId, price);
     const std::string text = FormatNameLine(fontSize, ShortName(name, nameTextId), colour, priceText, changeText);
     SetNameLines({"<b>", text + tail, "</b>"});
 }

@@ -47,8 +47,8 @@ constexpr int32_t kPriceLabelCount = 5;
 constexpr float kExpUnitGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kDateLine[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 
-using tilekit::kPeriodMinutes;
-using tilekit::SetLines;
+using kit::kPeriodMinutes;
+using kit::SetLines;
 
 ViewExpUnitUI::IndexSubscriber& ExpUnitSubscriber() {
     static ViewExpUnitUI::IndexSubscriber subscriber = &NyrelExponentStompClient::SubscribeIndex;
@@ -270,7 +270,7 @@ void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void ViewExpUnitUI::ShowQuoteLine(const char* colour, float price, const std::string& figure) {
     std::string priceText, coloured;
-    priceText = tilekit::LevelText(nameTextId, price);
+    priceText = kit::LevelText(nameTextId, price);
     GetText(coloured, kTextColoured, colour, priceText);
     // The coloured price and the day's figure side by side; the shared two-part text takes a colour first.
     SetLines(realTimeViewer_, {"<p align=\"right\"><b>", coloured + " " + figure, "</b></p>"});

@@ -20,8 +20,8 @@ namespace {
 constexpr double kDayTurnoverDivisor = 100.0;  // the K-line rows give units of 1,000,000
 constexpr int32_t kExpUnitSessionSeconds = 16200;     // 09:00 to the 13:30 close
 
-using tilekit::kPeriodMinutes;
-using tilekit::SameDay;
+using kit::kPeriodMinutes;
+using kit::SameDay;
 
 }  // namespace
 

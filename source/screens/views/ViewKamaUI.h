@@ -424,7 +424,7 @@ private:
     KeptSets keeps_{this};
     std::array<KeepId, kSetCount> sets_{};
     std::array<KeepId, 5> minuteSets_{};
-    buttonrow::Row functionRow_;  // entries of typeButtons_
+    kit::Row functionRow_;  // entries of typeButtons_
     int32_t pointerX_ = 0;
     int32_t pointerY_ = 0;
     int32_t cursorX_ = 0;

@@ -155,7 +155,7 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
             if (index != count - period || !trianglePanel_)
                 return;
             const ColorValue& c = LineColor(colourId);
-            const chartkit::Rgba8 bytes{KamaChartByte(c.red), KamaChartByte(c.green), KamaChartByte(c.blue),
+            const charts::Rgba8 bytes{KamaChartByte(c.red), KamaChartByte(c.green), KamaChartByte(c.blue),
                                         255};
             const float markWidth = static_cast<float>(trianglePanel_->width);
             const float left =
@@ -176,7 +176,7 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
     average(&IndicatorBar::sma240, kKamaColourMa5 + 5, 240, longOn);
     // Both bands are filled in the Bollinger colour at an eighth of full strength.
     const ColorValue& fillColour = LineColor(kKamaColourBollinger);
-    const chartkit::Rgba8 bandFill{KamaChartByte(fillColour.red), KamaChartByte(fillColour.green),
+    const charts::Rgba8 bandFill{KamaChartByte(fillColour.red), KamaChartByte(fillColour.green),
                                    KamaChartByte(fillColour.blue), 0x20};
     if (SwitchOn(bollCheckBox_))
         pane.AddOverlay(charts::CandleOverlay::Band(

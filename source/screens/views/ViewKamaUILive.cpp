@@ -67,7 +67,7 @@ VisualComponent* KamaLiveTypeButton(const Buttons& buttons, int32_t type) {
 
 // The sub-chart type of the row entry's button; -1 for no entry.
 template <class Buttons>
-int32_t KamaLiveTypeOf(const Buttons& buttons, const buttonrow::Entry* entry) {
+int32_t KamaLiveTypeOf(const Buttons& buttons, const kit::Entry* entry) {
     const auto found = entry ? std::find(buttons.begin(), buttons.end(), entry->control) : buttons.end();
     return found == buttons.end() ? -1 : static_cast<int32_t>(found - buttons.begin());
 }
@@ -481,7 +481,7 @@ void ViewKamaUI::SelectBarMode(VisualComponent* control) {
             functionRow_.push_back({0, 0, typeButtons_[static_cast<size_t>(type)]});
     LayoutFunctionRow();
     if (KamaLiveTypeOf(typeButtons_,
-                       buttonrow::Find(functionRow_, KamaLiveTypeButton(typeButtons_, subChartType_))) < 0)
+                       kit::Find(functionRow_, KamaLiveTypeButton(typeButtons_, subChartType_))) < 0)
         subChartType_ = 0;
     for (size_t k = 0; k < typeButtons_.size(); ++k)
         typeButtons_[k]->down = static_cast<int32_t>(k) == subChartType_;
@@ -499,7 +499,7 @@ void ViewKamaUI::OnCheckBoxClick(VisualComponent*, const VCEventArgs&) {
 
 std::vector<int32_t> ViewKamaUI::GetFunctionRowTypes() const {
     std::vector<int32_t> types;
-    for (const buttonrow::Entry& entry : functionRow_)
+    for (const kit::Entry& entry : functionRow_)
         types.push_back(KamaLiveTypeOf(typeButtons_, &entry));
     return types;
 }
@@ -512,12 +512,12 @@ void ViewKamaUI::LayoutFunctionRow() {
     if (!ControlsComplete())
         return;
     int32_t x = 0;
-    for (buttonrow::Entry& entry : functionRow_) {
+    for (kit::Entry& entry : functionRow_) {
         entry.x = x;
         entry.width = entry.control->width;
         x += entry.width;
     }
-    buttonrow::FitScrollBar(*functionScrollBar_, x, bottomPanel_->width);
+    kit::FitScrollBar(*functionScrollBar_, x, bottomPanel_->width);
     functionScrollBar_->autoDragSize = false;
     GetFunctionRowScroller()->SetTarget(functionScrollBar_, false);
 }
@@ -525,7 +525,7 @@ void ViewKamaUI::LayoutFunctionRow() {
 void ViewKamaUI::PaintFunctionRow(VisualComponent* panel) {
     if (!panel || !ControlsComplete())
         return;
-    buttonrow::Paint(functionRow_, *panel, functionScrollBar_->position);
+    kit::Paint(functionRow_, *panel, functionScrollBar_->position);
 }
 
 void ViewKamaUI::FunctionRowDown(int32_t x, int32_t y) {
@@ -542,7 +542,7 @@ void ViewKamaUI::FunctionRowUp(int32_t x, int32_t y) {
     if (!ControlsComplete() || scroller->GetTravelled() > kKamaLiveTapDistance)
         return;
     const int32_t type =
-        KamaLiveTypeOf(typeButtons_, buttonrow::EntryAt(functionRow_, x, functionScrollBar_->position));
+        KamaLiveTypeOf(typeButtons_, kit::EntryAt(functionRow_, x, functionScrollBar_->position));
     if (type < 0)
         return;
     subChartType_ = type;

@@ -32,9 +32,9 @@ constexpr const char* kChartSymbol = "TXF";
 constexpr const char* kTxfUnitNoValue = "- -";
 constexpr int32_t kTxfDaySeconds = 18000;  // 08:45 to the 13:45 close
 
-using tilekit::kPeriodMinutes;
-using tilekit::SameDay;
-using tilekit::SetLines;
+using kit::kPeriodMinutes;
+using kit::SameDay;
+using kit::SetLines;
 
 ViewTxfUnitUI::FuturesSubscriber& TxfUnitSubscriber() {
     static ViewTxfUnitUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;

@@ -34,8 +34,8 @@ constexpr int32_t kUnitTextFirstColour = 7001;
 // The averages' legend takes a smaller font in a narrow tile, but no smaller than this.
 constexpr int32_t kSmallestLegendFont = 9;
 
-using tilekit::kPeriodMinutes;
-using tilekit::SetLines;
+using kit::kPeriodMinutes;
+using kit::SetLines;
 
 ViewUnitUI::Subscriber& StockSubscriber() {
     static ViewUnitUI::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
@@ -64,7 +64,7 @@ void ViewUnitUI::SetAverageLegend(std::vector<std::string> lines) {
     if (!priceViewer_)
         return;
     priceViewer_->source = std::move(lines);
-    intradaykit::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
+    charts::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
 }
 
 void ViewUnitUI::SetSubscriber(Subscriber subscriber) {
@@ -715,7 +715,7 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
 
     for (VCHTMLViewer* viewer : {nameViewer_, realTimeViewer_, fundsViewer_, volumeViewer_})
         viewer->Reformat(false, 0);
-    intradaykit::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
+    charts::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
 
     // The layout now stands at the origin: the home position applies from here.
     GetControls()->ClearOffset();

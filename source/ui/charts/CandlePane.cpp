@@ -20,7 +20,7 @@ void CandleSetColour(const ColorValue& c) {
 
 // A rectangle from its corner and size, as the page and the tile have always laid it out (their right and
 // bottom edges are the sums, which may round apart from the panel's edges).
-void CandleAddBox(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, chartkit::Rgba8 c) {
+void CandleAddBox(std::vector<ChartColoredVertex>& out, float x, float y, float w, float h, charts::Rgba8 c) {
     const ChartColoredVertex corners[4] = {{x, y, c.r, c.g, c.b, c.a},
                                            {x + w, y, c.r, c.g, c.b, c.a},
                                            {x + w, y + h, c.r, c.g, c.b, c.a},
@@ -30,8 +30,8 @@ void CandleAddBox(std::vector<ChartColoredVertex>& out, float x, float y, float 
 }
 
 // Rising, falling or flat from the open to the close.
-chartkit::Rgba8 CandleColour(float open, float close) {
-    return chartkit::BytesOf(palette::SignColour(static_cast<double>(close) - static_cast<double>(open)));
+charts::Rgba8 CandleColour(float open, float close) {
+    return charts::BytesOf(palette::SignColour(static_cast<double>(close) - static_cast<double>(open)));
 }
 
 bool CandleFinite(const Ohlc& bar) {
@@ -83,16 +83,16 @@ void CandlePane::AddCandle(std::vector<ChartColoredVertex>& out, float x, const 
     switch (look_) {
     case CandleLook::kPanel: {
         const float oy = Row(bar.open), cy = Row(bar.close);
-        const chartkit::Rgba8 c = CandleColour(bar.open, bar.close);
+        const charts::Rgba8 c = CandleColour(bar.open, bar.close);
         const float bodyTop = bar.close > bar.open ? cy : oy;
         const float bodyHeight = oy == cy ? 1.0f : std::fabs(oy - cy);
-        chartkit::AddRect(out, x - half, bodyTop, x + half, bodyTop + bodyHeight, c);
-        chartkit::AddRect(out, x - 0.5f, Row(bar.high), x + 0.5f, Row(bar.low), c);
+        charts::AddRect(out, x - half, bodyTop, x + half, bodyTop + bodyHeight, c);
+        charts::AddRect(out, x - 0.5f, Row(bar.high), x + 0.5f, Row(bar.low), c);
         return;
     }
     case CandleLook::kPage: {
         const float open = bar.open > 0.0f ? bar.open : bar.low;
-        const chartkit::Rgba8 c = CandleColour(open, bar.close);
+        const charts::Rgba8 c = CandleColour(open, bar.close);
         const float top = frame_.top;
         const float bodyTop = top + LevelOffset(std::max(open, bar.close));
         const float bodyHeight = std::max(1.0f, std::fabs(LevelOffset(open) - LevelOffset(bar.close)));
@@ -102,7 +102,7 @@ void CandlePane::AddCandle(std::vector<ChartColoredVertex>& out, float x, const 
         return;
     }
     case CandleLook::kTile: {
-        chartkit::Rgba8 c = CandleColour(bar.open, bar.close);
+        charts::Rgba8 c = CandleColour(bar.open, bar.close);
         c.a = 255;
         const float bodyHeight = std::max(1.0f, std::fabs(Row(bar.open) - Row(bar.close)));
         CandleAddBox(out, x - half, Row(std::max(bar.open, bar.close)), 0.75f * frame_.barWidth, bodyHeight, c);
@@ -180,7 +180,7 @@ void CandlePane::Paint() const {
                 if (!std::isfinite(upper) || !std::isfinite(lower))
                     continue;
                 const float yU = Row(upper), yL = Row(lower);
-                const chartkit::Rgba8 f = overlay.fill;
+                const charts::Rgba8 f = overlay.fill;
                 out.fill.push_back({x, yU, f.r, f.g, f.b, f.a});
                 out.fill.push_back({x, yL, f.r, f.g, f.b, f.a});
                 out.line.push_back({x, yU});

@@ -51,7 +51,7 @@ struct CandleOverlay {
         return o;
     }
     // A band between `upper` and `lower` at the bars whose `gate` is above 0, filled in `fill` under its lines.
-    static CandleOverlay Band(const ColorValue& colour, chartkit::Rgba8 fill, std::function<float(int64_t)> upper,
+    static CandleOverlay Band(const ColorValue& colour, charts::Rgba8 fill, std::function<float(int64_t)> upper,
                               std::function<float(int64_t)> lower, std::function<float(int64_t)> gate) {
         CandleOverlay o;
         o.kind = Kind::kBand;
@@ -69,7 +69,7 @@ struct CandleOverlay {
     std::function<float(int64_t index)> lower;
     std::function<float(int64_t index)> gate;
     bool positiveOnly = true;
-    chartkit::Rgba8 fill{0, 0, 0, 0};
+    charts::Rgba8 fill{0, 0, 0, 0};
     // Called as the line takes a bar's point, at that point's place in the drawing (a drop-out mark).
     std::function<void(int64_t index, int32_t slot)> taken;
 };

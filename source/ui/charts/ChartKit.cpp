@@ -7,7 +7,7 @@
 
 #include "controls/VisualComponent.h"
 
-namespace chartkit {
+namespace charts {
 
 void AddRect(std::vector<ChartColoredVertex>& out, float left, float top, float right, float bottom, Rgba8 c) {
     for (const auto& [x, y] : {std::pair{left, top}, {left, bottom}, {right, bottom}, {left, top}, {right, bottom},
@@ -27,4 +27,4 @@ void DrawAt(VisualComponent* control, int32_t left, int32_t top) {
     control->Draw();
 }
 
-}  // namespace chartkit
+}  // namespace charts

@@ -17,7 +17,7 @@ struct PriceAxisLabel {
     int32_t y = 0;
 };
 
-namespace chartkit {
+namespace charts {
 
 // A vertex colour's bytes.
 struct Rgba8 {
@@ -45,4 +45,4 @@ int32_t Whole(double value);
 // placement reads it (an axis label below its moved panel). To draw and put back, kit::DrawPlaced.
 void DrawAt(VisualComponent* control, int32_t left, int32_t top);
 
-}  // namespace chartkit
+}  // namespace charts

@@ -70,7 +70,7 @@ TEST_F(InductionLayoutTest, LayoutFillsThePanelAtEachSize) {
         EXPECT_LE(Bottom(p.multiScrollBars[2]), bottom);
         const int32_t gap = (p.funcButtons[0]->left - p.bgPanel->left) / 2;
         int32_t x = 0;
-        for (const buttonrow::Entry& entry : p.funcStrip) {
+        for (const kit::Entry& entry : p.funcStrip) {
             EXPECT_EQ(entry.x, x);
             EXPECT_EQ(entry.width, entry.control->width);
             EXPECT_FALSE(entry.control->visible);
@@ -86,7 +86,7 @@ TEST_F(InductionLayoutTest, LayoutFillsThePanelAtEachSize) {
 // after a drag, picks nothing. The paging buttons show only where the strip can still move.
 TEST_F(InductionLayoutTest, FunctionStripTapsDragsAndPaging) {
     ChartProbe& p = *panel;
-    const buttonrow::Entry& fifth = p.funcStrip[4];  // FuncButton5
+    const kit::Entry& fifth = p.funcStrip[4];  // FuncButton5
     p.scrollBar2->position = 0;
     Tap(p.bottomPanel, fifth.x + fifth.width / 2);
     EXPECT_EQ(p.secondFunc, 5);

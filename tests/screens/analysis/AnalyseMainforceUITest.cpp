@@ -133,7 +133,7 @@ TEST_F(AnalyseMainforceUITest, WheelWindowKeepsTenDaysAndTheDaysOnTheRight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.days << " " << c.delta);
-        const chartkit::DayWindow w = chartkit::ZoomDayWindow(c.days, c.oldCount, c.oldPosition, c.delta);
+        const charts::DayWindow w = charts::ZoomDayWindow(c.days, c.oldCount, c.oldPosition, c.delta);
         EXPECT_EQ(w.visibleCount, c.count);
         EXPECT_EQ(w.position, c.position);
         EXPECT_EQ(w.maximum, c.maximum);

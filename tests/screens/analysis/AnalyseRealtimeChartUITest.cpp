@@ -181,7 +181,7 @@ TEST(AnalyseRealtimeChartUIHeadlineTest, AHeadlineThatWouldWrapTakesASmallerFont
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         viewer.width = c.width;
-        intradaykit::ReformatUnwrapped(viewer, 16, 9);
+        charts::ReformatUnwrapped(viewer, 16, 9);
         EXPECT_EQ(viewer.LineCount() > 1 ? 2 : 1, c.lines);
         EXPECT_EQ(viewer.font.size < 16, c.smaller) << viewer.font.size;
         EXPECT_EQ(viewer.font.size == 9, c.atFloor) << viewer.font.size;

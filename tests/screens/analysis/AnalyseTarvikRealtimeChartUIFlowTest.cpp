@@ -121,7 +121,7 @@ TEST_F(TarvikFlowTest, TheBuySellReplyMergesTheNetFlowsIntoTheModelsFlowMinutes)
 // group total; scales take the largest magnitude of each.
 TEST_F(TarvikFlowTest, StepsAndScalesFollowTheProductRole) {
     SetFlows();
-    const std::vector<FlowRecord> records = intradayflow::LoadRecords(&owner);
+    const std::vector<FlowRecord> records = charts::LoadRecords(&owner);
     struct Case {
         bool differences;
         std::array<int64_t, 6> maxima;
@@ -133,8 +133,8 @@ TEST_F(TarvikFlowTest, StepsAndScalesFollowTheProductRole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.differences);
-        EXPECT_EQ(intradayflow::Scale(records, c.differences).maxima, c.maxima);
-        const auto legends = intradayflow::LegendTexts(records, 1, c.differences);
+        EXPECT_EQ(charts::Scale(records, c.differences).maxima, c.maxima);
+        const auto legends = charts::LegendTexts(records, 1, c.differences);
         std::string value, step;
         GetText(value, texts::kCount, int64_t{130});
         GetText(step, texts::kCount, c.secondStep);
@@ -144,7 +144,7 @@ TEST_F(TarvikFlowTest, StepsAndScalesFollowTheProductRole) {
         EXPECT_NE(legends[2].find(palette::SignHtml(-1.0)), std::string::npos) << legends[2];
     }
     // No record under the cursor (an index a rebuild has left behind): no legend.
-    const auto none = intradayflow::LegendTexts(records, 3, true);
+    const auto none = charts::LegendTexts(records, 3, true);
     EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](const std::string& text) { return text.empty(); }));
 }
 

@@ -42,7 +42,7 @@ struct Frame {
             boxPointers[i] = &boxes[i];
         }
     }
-    intradayframe::FrameControls Controls() {
+    charts::FrameControls Controls() {
         return {&bg, &x, &real, &volume, &fullBase, &fullReal, &fullVolume, &full, boxPointers};
     }
 };
@@ -59,7 +59,7 @@ TEST(IntradayChartFrameTest, TheSwitchesEndFlushWithThePricePane) {
         {0, {410, 430, 450, 470, 490}}, {2, {0, 7, 450, 470, 490}}, {-3, {410, 430, 450, 470, 490}}};
     for (const Case& c : cases) {
         Frame frame;
-        intradayframe::AlignSwitches(frame.Controls(), c.firstAligned);
+        charts::AlignSwitches(frame.Controls(), c.firstAligned);
         for (size_t i = 0; i < frame.boxes.size(); ++i)
             EXPECT_EQ(frame.boxes[i].left, c.lefts[i]) << "box " << i << " from " << c.firstAligned;
     }
@@ -75,7 +75,7 @@ TEST(IntradayChartFrameTest, TheFullButtonSwitchesThePanesAndMovesItsRow) {
     for (const Case& c : {Case{true, 20 + 480 + 20}, Case{false, 30 + 300 + 20}}) {
         Frame frame;
         frame.full.down = c.down;
-        intradayframe::ShowModePanes(frame.Controls());
+        charts::ShowModePanes(frame.Controls());
         EXPECT_EQ(frame.real.visible, !c.down);
         EXPECT_EQ(frame.volume.visible, !c.down);
         EXPECT_EQ(frame.fullBase.visible, c.down);
@@ -93,7 +93,7 @@ TEST(IntradayChartFrameTest, TheFullButtonSwitchesThePanesAndMovesItsRow) {
 
 // Hours 9 to 13 spread as 4.5 hours span the pane, the last mark textless at its full width.
 TEST(IntradayChartFrameTest, TheHourMarksSpanFourAndAHalfHours) {
-    const std::vector<AxisLabel> marks = intradayframe::HourMarks(450, 6);
+    const std::vector<AxisLabel> marks = charts::HourMarks(450, 6);
     ASSERT_EQ(marks.size(), 6u);
     const char* texts[] = {"09:00", "10:00", "11:00", "12:00", "13:00", ""};
     const int32_t positions[] = {0, 100, 200, 300, 400, 450};
@@ -101,9 +101,9 @@ TEST(IntradayChartFrameTest, TheHourMarksSpanFourAndAHalfHours) {
         EXPECT_EQ(marks[i].text, texts[i]) << i;
         EXPECT_EQ(marks[i].position, positions[i]) << i;
     }
-    EXPECT_TRUE(intradayframe::HourMarks(450, 0).empty());
+    EXPECT_TRUE(charts::HourMarks(450, 0).empty());
     // An unlaid pane still has its marks, all at 0.
-    for (const AxisLabel& mark : intradayframe::HourMarks(0, 6))
+    for (const AxisLabel& mark : charts::HourMarks(0, 6))
         EXPECT_EQ(mark.position, 0);
 }
 
@@ -121,7 +121,7 @@ TEST(IntradayChartFrameTest, TheBlinkPhaseWrapsAtTwoSeconds) {
                           {1.0f, std::numeric_limits<float>::infinity(), 1.0f}};
     for (const Case& c : cases) {
         float phase = c.phase;
-        intradayframe::AdvanceBlink(phase, c.dt);
+        charts::AdvanceBlink(phase, c.dt);
         EXPECT_FLOAT_EQ(phase, c.after) << c.phase << " + " << c.dt;
     }
 }
@@ -144,13 +144,13 @@ TEST(IntradayChartFrameTest, NewMinutesAskTheHistoriesAtTheirPeriodsClose) {
     };
     for (const Case& c : cases) {
         bool ask5 = false, ask30 = false;
-        intradayframe::AskHistoriesAfter(c.seconds, c.requested5, c.requested30, ask5, ask30);
+        charts::AskHistoriesAfter(c.seconds, c.requested5, c.requested30, ask5, ask30);
         EXPECT_EQ(ask5, c.ask5) << c.seconds;
         EXPECT_EQ(ask30, c.ask30) << c.seconds;
     }
     // An ask already due stays due.
     bool ask5 = true, ask30 = true;
-    intradayframe::AskHistoriesAfter(60, true, true, ask5, ask30);
+    charts::AskHistoriesAfter(60, true, true, ask5, ask30);
     EXPECT_TRUE(ask5);
     EXPECT_TRUE(ask30);
 }
@@ -158,11 +158,11 @@ TEST(IntradayChartFrameTest, NewMinutesAskTheHistoriesAtTheirPeriodsClose) {
 // A due ask is taken once and marks its history requested.
 TEST(IntradayChartFrameTest, ADueAskIsTakenOnce) {
     bool ask = true, requested = false;
-    EXPECT_TRUE(intradayframe::TakeAsk(ask, KeepId::kNone, &requested));
+    EXPECT_TRUE(charts::TakeAsk(ask, KeepId::kNone, &requested));
     EXPECT_FALSE(ask);
     EXPECT_TRUE(requested);
     requested = false;
-    EXPECT_FALSE(intradayframe::TakeAsk(ask, KeepId::kNone, &requested));
+    EXPECT_FALSE(charts::TakeAsk(ask, KeepId::kNone, &requested));
     EXPECT_FALSE(requested);
 }
 
@@ -183,7 +183,7 @@ TEST(IntradayChartFrameTest, OnlyTheDailySeriesRepliesAreTakenOfTheCandleMessage
         message.p2 = c.p2;
         std::string subscription = "five-1";
         bool pending = false;
-        EXPECT_EQ(intradayframe::TakeSharedMessage(message, subscription, pending), c.handled) << c.id;
+        EXPECT_EQ(charts::TakeSharedMessage(message, subscription, pending), c.handled) << c.id;
         EXPECT_EQ(subscription, "five-1");
         EXPECT_FALSE(pending);
     }

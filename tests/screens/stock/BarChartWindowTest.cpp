@@ -33,7 +33,7 @@ TEST(BarChartWindowTest, ThePlacedWindowFollowsTheNewestBarsUnlessHeld) {
         bar.position = c.position;
         int32_t visible = 0;
         float width = 0.0f;
-        chartkit::PlaceBarWindow(c.bars, c.wanted, c.held, 600, &bar, visible, width);
+        charts::PlaceBarWindow(c.bars, c.wanted, c.held, 600, &bar, visible, width);
         EXPECT_EQ(visible, c.visible) << c.bars << " bars";
         EXPECT_EQ(bar.max, c.max) << c.bars << " bars";
         EXPECT_EQ(bar.position, c.positionAfter) << c.bars << " bars";
@@ -43,7 +43,7 @@ TEST(BarChartWindowTest, ThePlacedWindowFollowsTheNewestBarsUnlessHeld) {
     // Without a scroll bar the count and the width are still set.
     int32_t visible = 0;
     float width = -1.0f;
-    chartkit::PlaceBarWindow(5, 60, false, 0, nullptr, visible, width);
+    charts::PlaceBarWindow(5, 60, false, 0, nullptr, visible, width);
     EXPECT_EQ(visible, 5);
     EXPECT_EQ(width, 0.0f);
 }
@@ -70,12 +70,12 @@ TEST(BarChartWindowTest, TheWheelZoomKeepsTheBarsRightOfTheWindow) {
         bar.position = c.position;
         int32_t visible = c.visible;
         float width = 0.0f;
-        chartkit::ZoomBarWindow(c.bars, c.days, 800, bar, visible, width);
+        charts::ZoomBarWindow(c.bars, c.days, 800, bar, visible, width);
         EXPECT_EQ(visible, c.visibleAfter) << c.bars << " bars by " << c.days;
         EXPECT_EQ(bar.position, c.positionAfter) << c.bars << " bars by " << c.days;
         EXPECT_EQ(bar.max, c.bars - c.visibleAfter);
         EXPECT_FLOAT_EQ(width, 800.0f / static_cast<float>(c.visibleAfter));
-        EXPECT_EQ(chartkit::HeldAfterScroll(bar), bar.position < bar.max);
+        EXPECT_EQ(charts::HeldAfterScroll(bar), bar.position < bar.max);
     }
 
     // Without bars the window stays as it was.
@@ -83,7 +83,7 @@ TEST(BarChartWindowTest, TheWheelZoomKeepsTheBarsRightOfTheWindow) {
     bar.position = 3;
     int32_t visible = 7;
     float width = 2.0f;
-    chartkit::ZoomBarWindow(0, 5.0f, 800, bar, visible, width);
+    charts::ZoomBarWindow(0, 5.0f, 800, bar, visible, width);
     EXPECT_EQ(visible, 7);
     EXPECT_EQ(width, 2.0f);
     EXPECT_EQ(bar.position, 3);
@@ -106,7 +106,7 @@ TEST(BarChartWindowTest, OnlyBarsOnThePaneAndInTheSeriesAreTaken) {
     };
     for (const Case& c : cases) {
         std::vector<std::pair<int32_t, size_t>> taken;
-        chartkit::ForEachShownBar(c.bars, c.first, c.visible, c.barWidth, c.paneWidth,
+        charts::ForEachShownBar(c.bars, c.first, c.visible, c.barWidth, c.paneWidth,
                                   [&](int32_t slot, size_t index) { taken.emplace_back(slot, index); });
         EXPECT_EQ(taken, c.taken) << c.bars << " bars from " << c.first;
     }
@@ -114,7 +114,7 @@ TEST(BarChartWindowTest, OnlyBarsOnThePaneAndInTheSeriesAreTaken) {
 
 // The first of equal extremes wins; a window that sets none keeps the slots the extremes started with.
 TEST(BarChartWindowTest, ExtremeSlotsTakeTheFirstOfEqualBarsAndKeepTheirStart) {
-    chartkit::ExtremeSlots extremes;
+    charts::ExtremeSlots extremes;
     const float highs[] = {10.0f, 12.0f, 12.0f, 11.0f};
     const float lows[] = {9.0f, 8.0f, 7.0f, 7.0f};
     for (int32_t slot = 0; slot < 4; ++slot)
@@ -122,7 +122,7 @@ TEST(BarChartWindowTest, ExtremeSlotsTakeTheFirstOfEqualBarsAndKeepTheirStart) {
     EXPECT_EQ(extremes.highSlot, 1);
     EXPECT_EQ(extremes.lowSlot, 2);
 
-    chartkit::ExtremeSlots kept{0.0f, 999999.0f, 5, 6};
+    charts::ExtremeSlots kept{0.0f, 999999.0f, 5, 6};
     kept.Take(0, 0.0f, 999999.0f);
     EXPECT_EQ(kept.highSlot, 5);
     EXPECT_EQ(kept.lowSlot, 6);
@@ -143,7 +143,7 @@ TEST(BarChartWindowTest, TheVolumeAxisEndsOneUnitAboveTheLargestVolume) {
                                                  {INT32_MAX, 2147484000},
                                                  {INT64_MAX, INT64_MAX / 2 / 1000 * 1000 + 1000}};
     for (const auto& [largest, top] : cases)
-        EXPECT_EQ(chartkit::VolumeAxisTop(largest), top) << largest;
+        EXPECT_EQ(charts::VolumeAxisTop(largest), top) << largest;
 
     const std::tuple<int64_t, int32_t, int32_t> held[] = {{123456, INT32_MAX, 124000},
                                                           {INT32_MAX, INT32_MAX, INT32_MAX},
@@ -151,14 +151,14 @@ TEST(BarChartWindowTest, TheVolumeAxisEndsOneUnitAboveTheLargestVolume) {
                                                           {2147483000, 2147483000, 2147483000},
                                                           {-1, 2147483000, 100}};
     for (const auto& [largest, ceiling, top] : held)
-        EXPECT_EQ(chartkit::VolumeAxisTopWithin(largest, ceiling), top) << largest;
+        EXPECT_EQ(charts::VolumeAxisTopWithin(largest, ceiling), top) << largest;
 }
 
 // The price span is centred on the window's prices and covers them.
 TEST(BarChartWindowTest, ThePriceSpanIsCentredOnThePricesAndCoversThem) {
     const std::pair<float, float> cases[] = {{12.0f, 10.0f}, {105.5f, 98.2f}, {0.9f, 0.85f}, {50.0f, 50.0f}};
     for (const auto& [max, min] : cases) {
-        const chartkit::AxisSpan span = chartkit::NiceSpanAround(max, min);
+        const charts::AxisSpan span = charts::NiceSpanAround(max, min);
         EXPECT_FLOAT_EQ((span.top + span.bottom) / 2.0f, (max + min) / 2.0f) << max << " to " << min;
         EXPECT_GE(span.top, max) << max << " to " << min;
         EXPECT_LE(span.bottom, min) << max << " to " << min;
@@ -185,20 +185,20 @@ TEST(BarChartWindowTest, TheCrosshairFindsTheBarUnderThePointer) {
         {55.0f, 3, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(chartkit::SlotAt(c.x, 10.0f, 4, c.first), c.slot) << "x " << c.x << " from " << c.first;
-    EXPECT_EQ(chartkit::SlotAt(5.0f, 10.0f, 0, 0), std::nullopt);
+        EXPECT_EQ(charts::SlotAt(c.x, 10.0f, 4, c.first), c.slot) << "x " << c.x << " from " << c.first;
+    EXPECT_EQ(charts::SlotAt(5.0f, 10.0f, 0, 0), std::nullopt);
 }
 
 // A double click turns an active crosshair off and lets the window follow the newest bars; an inactive one
 // is left for the caller to place.
 TEST(BarChartWindowTest, ADoubleClickTurnsAnActiveCrosshairOff) {
     bool on = true, held = true;
-    EXPECT_FALSE(chartkit::ClickPlacesCrosshair(on, held));
+    EXPECT_FALSE(charts::ClickPlacesCrosshair(on, held));
     EXPECT_FALSE(on);
     EXPECT_FALSE(held);
 
     held = true;
-    EXPECT_TRUE(chartkit::ClickPlacesCrosshair(on, held));
+    EXPECT_TRUE(charts::ClickPlacesCrosshair(on, held));
     EXPECT_FALSE(on);
     EXPECT_TRUE(held);
 }

@@ -16,7 +16,7 @@ TEST(BarRecordsTest, KeyNumbersAreCutOutAndAShortKeyGivesZero) {
                           {"202512", 6, 2, 0},      {"2025", 4, 2, 0},      {"", 0, 4, 0},
                           {"2025ab29", 4, 2, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(chartkit::IntAt(c.text, c.at, c.length), c.value) << c.text << " at " << c.at;
+        EXPECT_EQ(charts::IntAt(c.text, c.at, c.length), c.value) << c.text << " at " << c.at;
 }
 
 TEST(BarRecordsTest, AMinuteRecordGivesItsKeyTextsPricesAndVolume) {

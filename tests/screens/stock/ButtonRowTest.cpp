@@ -34,7 +34,7 @@ struct ThreeEntries {
         row = {{0, 40, &controls[0]}, {50, 60, &controls[1]}, {110, 50, &controls[2]}};
     }
     std::array<DrawLog, 3> controls;
-    buttonrow::Row row;
+    kit::Row row;
 };
 
 TEST(ButtonRowTest, ATapReachesTheEntryUnderItWithTheEdgesAndTheGapsExcluded) {
@@ -60,21 +60,21 @@ TEST(ButtonRowTest, ATapReachesTheEntryUnderItWithTheEdgesAndTheGapsExcluded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const buttonrow::Entry* entry = buttonrow::EntryAt(three.row, c.px, c.offset);
+        const kit::Entry* entry = kit::EntryAt(three.row, c.px, c.offset);
         if (c.entry < 0)
             EXPECT_EQ(entry, nullptr);
         else
             EXPECT_EQ(entry, &three.row[static_cast<size_t>(c.entry)]);
     }
-    EXPECT_EQ(buttonrow::EntryAt({}, 20, 0), nullptr);
+    EXPECT_EQ(kit::EntryAt({}, 20, 0), nullptr);
 }
 
 TEST(ButtonRowTest, FindGivesTheEntryOfTheControlAndNullForAnyOther) {
     ThreeEntries three;
     DrawLog stranger;
-    EXPECT_EQ(buttonrow::Find(three.row, &three.controls[1]), &three.row[1]);
-    EXPECT_EQ(buttonrow::Find(three.row, &stranger), nullptr);
-    EXPECT_EQ(buttonrow::Find(three.row, nullptr), nullptr);
+    EXPECT_EQ(kit::Find(three.row, &three.controls[1]), &three.row[1]);
+    EXPECT_EQ(kit::Find(three.row, &stranger), nullptr);
+    EXPECT_EQ(kit::Find(three.row, nullptr), nullptr);
 }
 
 TEST(ButtonRowTest, OnlyTheEntriesInsideThePanelAreDrawnEachAtItsScrolledPlaceAndPutBack) {
@@ -97,7 +97,7 @@ TEST(ButtonRowTest, OnlyTheEntriesInsideThePanelAreDrawnEachAtItsScrolledPlaceAn
         ThreeEntries three;
         VisualComponent panel;
         panel.width = c.panelWidth;
-        buttonrow::Paint(three.row, panel, c.offset);
+        kit::Paint(three.row, panel, c.offset);
         for (size_t k = 0; k < three.controls.size(); ++k) {
             EXPECT_EQ(three.controls[k].drawn, c.drawn[k]) << k;
             EXPECT_EQ(three.controls[k].left, 200) << k;
@@ -125,7 +125,7 @@ TEST(ButtonRowTest, ARowBeforeAnArrowLeavesOutTheEntriesUnderTheArrow) {
         ThreeEntries three;
         VisualComponent panel;
         panel.width = 160;
-        buttonrow::PaintBefore(three.row, panel, 0, c.shownWidth);
+        kit::PaintBefore(three.row, panel, 0, c.shownWidth);
         for (size_t k = 0; k < three.controls.size(); ++k) {
             EXPECT_EQ(three.controls[k].drawn, c.drawn[k]) << k;
             EXPECT_EQ(three.controls[k].left, 200) << k;
@@ -153,7 +153,7 @@ TEST(ButtonRowTest, TheScrollBarRunsOverTheRowsOverflowFromItsStart) {
         bar.min = 5;
         bar.max = 77;
         bar.position = 40;
-        EXPECT_EQ(buttonrow::FitScrollBar(bar, c.rowWidth, c.panelWidth), c.overflows);
+        EXPECT_EQ(kit::FitScrollBar(bar, c.rowWidth, c.panelWidth), c.overflows);
         EXPECT_EQ(bar.min, 0);
         EXPECT_EQ(bar.max, c.max);
         EXPECT_EQ(bar.position, 0);

@@ -65,7 +65,7 @@ TEST_F(IntradayPanelKitTest, TheLiveMinuteFollowsTheRecordsAtTheLastTrade) {
         MinuteRecord live;
         live.time = -1;
         const bool made =
-            intradaykit::LiveRecordOf(TwoMinutes(), c.tradeTime, 51.0f, c.dayVolume, c.volumeFloor, 31, live);
+            charts::LiveRecordOf(TwoMinutes(), c.tradeTime, 51.0f, c.dayVolume, c.volumeFloor, 31, live);
         EXPECT_EQ(made, c.live) << c.name;
         if (!c.live) {
             EXPECT_EQ(live.time, -1) << c.name;
@@ -84,11 +84,11 @@ TEST_F(IntradayPanelKitTest, TheLiveMinuteFollowsTheRecordsAtTheLastTrade) {
 
 TEST_F(IntradayPanelKitTest, TheBuySellDaysComeFromTheFirstAndLastLabels) {
     std::string from, to;
-    EXPECT_TRUE(intradayflow::SellBuySpan("2026/11/27 13:30", "2026/11/30 09:05", from, to));
+    EXPECT_TRUE(charts::SellBuySpan("2026/11/27 13:30", "2026/11/30 09:05", from, to));
     EXPECT_EQ(from, "20261127");
     EXPECT_EQ(to, "20261130");
     // A label too short to hold its date asks nothing.
-    EXPECT_FALSE(intradayflow::SellBuySpan("2026/11/3", "2026/11/30 09:05", from, to));
+    EXPECT_FALSE(charts::SellBuySpan("2026/11/3", "2026/11/30 09:05", from, to));
 }
 
 // The large-order pane's four bands: each shows its scale at its top and bottom lines, and a band lower than
@@ -123,14 +123,14 @@ TEST_F(IntradayPanelKitTest, ABandLowerThanAScaleTextShowsItsTopTextAlone) {
             documents[i] = std::make_unique<HTMLDocument>();
             titles[i] = documents[i].get();
         }
-        intradayflow::PaneControls controls;
+        charts::PaneControls controls;
         controls.pane = &pane;
         controls.title = &title;
         controls.numLabel = &numLabel;
         controls.noDataLabel = &noData;
         FlowScales scales;
         scales.maxima = {1111, 2222, 3333, 0, 4444, 0};
-        intradayflow::PaintLargeOrders(controls, {}, scales, titles, false);
+        charts::PaintLargeOrders(controls, {}, scales, titles, false);
         SetCurrentDisplay(previous);
 
         const std::vector<std::string> texts = display.DrawnTexts();
@@ -233,7 +233,7 @@ TEST_F(IntradayPanelStateTest, TheLowerPanesShowTheCrossHairOnlyOnAFlowOfTheirs)
     for (const Case& c : cases) {
         state.crosshairActive = c.active;
         state.crosshairFlowIndex = c.flow;
-        const intradayflow::PaneControls controls = state.FlowPane(nullptr, 40, nullptr, &numLabel, nullptr);
+        const charts::PaneControls controls = state.FlowPane(nullptr, 40, nullptr, &numLabel, nullptr);
         EXPECT_EQ(controls.cursorX, c.cursorX) << c.name;
         EXPECT_EQ(controls.priceLeft, 40) << c.name;
         EXPECT_EQ(controls.numLabel, &numLabel) << c.name;

@@ -70,9 +70,9 @@ RefPtr<datacenter::MinK> MinuteRecord(const char* key, float close, int32_t volu
     return record;
 }
 
-chartkit::LiveMatch Live(int32_t year, int32_t month, int32_t day, float price, float high, float low,
+charts::LiveMatch Live(int32_t year, int32_t month, int32_t day, float price, float high, float low,
                          int32_t dayVolume) {
-    chartkit::LiveMatch live;
+    charts::LiveMatch live;
     live.year = year;
     live.month = month;
     live.day = day;
@@ -191,7 +191,7 @@ TEST_F(KamaSeriesTest, LiveMergeFoldsTodayIntoDayWeekAndMonthBars) {
         records.Add(record);
         kama::Bars bars;
         kama::ReadDayBars(bars, records, nullptr, "");
-        const chartkit::LiveMatch live =
+        const charts::LiveMatch live =
             Live(c.liveDay[0], c.liveDay[1], c.liveDay[2], 10.2f, 10.5f, 9.8f, 300);
         for (int repeat = 0; repeat < 2; ++repeat) {
             EXPECT_TRUE(kama::MergeLiveQuote(bars, c.mode, live)) << c.name;

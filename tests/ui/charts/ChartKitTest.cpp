@@ -14,8 +14,8 @@ namespace {
 
 TEST(ChartKitTest, ARectangleIsTwoTrianglesInThePalettesBytes) {
     std::vector<ChartColoredVertex> out(1);  // what is there stays
-    chartkit::AddRect(out, 1.0f, 2.0f, 5.0f, 9.0f, palette::kFall);
-    chartkit::AddRect(out, 0.0f, 0.0f, 1.0f, 1.0f, chartkit::Rgba8{1, 2, 3, 4});
+    charts::AddRect(out, 1.0f, 2.0f, 5.0f, 9.0f, palette::kFall);
+    charts::AddRect(out, 0.0f, 0.0f, 1.0f, 1.0f, charts::Rgba8{1, 2, 3, 4});
     ASSERT_EQ(out.size(), 13u);
     const float corners[6][2] = {{1, 2}, {1, 9}, {5, 9}, {1, 2}, {5, 9}, {5, 2}};
     for (size_t i = 0; i < 6; ++i) {
@@ -31,9 +31,9 @@ TEST(ChartKitTest, ARectangleIsTwoTrianglesInThePalettesBytes) {
     EXPECT_EQ(out[12].r, 1);
     EXPECT_EQ(out[12].a, 4);
     // The named bytes are the palette's.
-    EXPECT_EQ(chartkit::kRise.r, palette::kRise.r);
-    EXPECT_EQ(chartkit::kFall.g, palette::kFall.g);
-    EXPECT_EQ(chartkit::kUnchanged.b, palette::kFlat.b);
+    EXPECT_EQ(charts::kRise.r, palette::kRise.r);
+    EXPECT_EQ(charts::kFall.g, palette::kFall.g);
+    EXPECT_EQ(charts::kUnchanged.b, palette::kFlat.b);
 }
 
 TEST(ChartKitTest, WholePixelsPinFarAndNonFiniteValues) {
@@ -50,7 +50,7 @@ TEST(ChartKitTest, WholePixelsPinFarAndNonFiniteValues) {
         {-1.0e12, -1000000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(chartkit::Whole(c.value), c.whole) << c.value;
+        EXPECT_EQ(charts::Whole(c.value), c.whole) << c.value;
 }
 
 // A label that counts its drawings and where they were.
@@ -68,7 +68,7 @@ TEST(ChartKitTest, AChartLabelKeepsThePlaceItWasDrawnAt) {
     ChartKitLabel label;
     label.left = 3;
     label.top = 4;
-    chartkit::DrawAt(&label, 30, 40);
+    charts::DrawAt(&label, 30, 40);
     EXPECT_EQ(label.draws, 1);
     EXPECT_EQ(label.drawnLeft, 30);
     EXPECT_EQ(label.drawnTop, 40);
