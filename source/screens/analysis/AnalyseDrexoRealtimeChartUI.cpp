@@ -52,7 +52,7 @@ void RegisterAnalyseDrexoRealtimeChartUI() {
 }
 
 AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI(SelectedStock* selected) : stock(selected) {
-    livePoint.time = -1;
+    liveRecord.time = -1;
     for (auto& document : largeOrderDocuments)
         document = std::make_unique<HTMLDocument>();
     for (auto& document : netFundDocuments)
@@ -280,7 +280,7 @@ void AnalyseDrexoRealtimeChartUI::ToggleFullMode() {
     charts::ShowModePanes(FrameOf());
     if (!full) {
         kit::ShowAll(funcButtons, true);
-        SelectFunction(funcButtons[static_cast<size_t>(std::clamp(functionIndex, 0, kFunctionCount - 1))]);
+        SelectFunction(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
     }
 }
 
@@ -288,15 +288,15 @@ void AnalyseDrexoRealtimeChartUI::SelectFunction(VisualComponent* button) {
     if (!ControlsComplete())
         return;
     if (const int32_t index = PressOnlyDrexo(funcButtons, button); index >= 0)
-        functionIndex = index;
+        funcTab = index;
     kit::ShowAll({bigPanel, netFundsPanel, minRatioPanel}, false);
     kit::ShowAll(volFuncButtons, false);
     // The full-size mode keeps the lower panes hidden; the tab shows again when it ends.
     if (fullButton->down)
         return;
-    if (functionIndex == 0) {
+    if (funcTab == 0) {
         bigPanel->Show();
-    } else if (functionIndex == 1) {
+    } else if (funcTab == 1) {
         netFundsPanel->Show();
     } else {
         minRatioPanel->Show();
@@ -330,7 +330,7 @@ void AnalyseDrexoRealtimeChartUI::ApplyScaleMode() {
 }
 
 void AnalyseDrexoRealtimeChartUI::ReleaseCrosshair() {
-    crosshairMode = false;
+    crosshairActive = false;
     kit::Show(lockButton, false);
 }
 

@@ -21,6 +21,7 @@
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/IntradayFlowPanes.h"
 #include "screens/stock/IntradayPanelKit.h"
+#include "screens/stock/IntradayPanelState.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -48,7 +49,9 @@ class LargeTradingData;
 class MinK;
 }  // namespace datacenter
 
-class AnalyseDrexoRealtimeChartUI : public CustomUI, public SelectedStock::Client {
+class AnalyseDrexoRealtimeChartUI : public CustomUI,
+                                    public SelectedStock::Client,
+                                    protected IntradayPanelState {
 public:
     static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
     static constexpr int32_t kSeriesCount = 5;     // TodayCheckBox0-4
@@ -64,7 +67,6 @@ public:
     static constexpr int32_t kDayBarCount = 999;
     static constexpr size_t kCellBytes = 31;
     static constexpr size_t kHeadlineBytes = 63;
-    static constexpr float kNextFrame = 0.001f;
 
     // The series switches: the base line, the average price, the reference, the 5- and 30-minute EMAs.
     enum Series : int32_t { kSeriesBase, kSeriesAverage, kSeriesReference, kSeriesEma5, kSeriesEma30 };
@@ -166,7 +168,7 @@ public:
     static float VolumeRatioTop(float largestRatio);
 
     // ---- Legends (AnalyseDrexoRealtimeChartUILegends.cpp) ----
-    // The price legend, the cross-hair's position and boxes, the flow legends of `selectedFlow` and the
+    // The price legend, the cross-hair's position and boxes, the flow legends of `crosshairFlowIndex` and the
     // volume-ratio legends of the selected point.
     void BuildLegends();
     // The large-order and net-fund legends of the newest flow minute; nothing while the cross-hair is on.
@@ -227,8 +229,8 @@ protected:
     // Empties the eleven legend documents and the Description viewer.
     void ClearDocuments();
     void ClearDescription();
-    // The minute point at `selectedPoint` (the live point for -1), the newest point when the index no longer
-    // lies in the series; null without points.
+    // The minute record at `crosshairIndex` (the live minute for -1), the newest point when the index no
+    // longer lies in the series; null without points.
     const MinuteRecord* SelectedMinute() const;
     // The volume ratio of point `index` (-1: the live point, which carries its last minute's).
     float VolumeRatioAt(int32_t index) const;
@@ -292,62 +294,22 @@ protected:
     std::array<VCLabel*, kNodeLabelCount> nodeLabels{};
 
     // ---- State ----
+    // The minute and flow records, ranges, live minute, cross-hair, five-price levels and EMA lines are the
+    // intraday panel's (IntradayPanelState); here the Drexo chart's own: the centre price its automatic range
+    // stands around, the volume ratios and averages, the alert marks and the large-order and net-fund panes.
     double centrePrice = 0.0;  // the last match's further price: the middle of the automatic range
-    int32_t crosshairTouchX = -1;
-    int32_t crosshairTouchY = -1;
-    // The cross-hair in price-pane coordinates; -1, -1: none.
-    int32_t crosshairPointX = -1;
-    int32_t crosshairPointY = -1;
-    // Indices into minutePoints (-1: the live point) and flowMinutes (-1: none); re-checked against the
-    // sizes wherever they are read, since a rebuild may have shortened the series.
-    int32_t selectedPoint = -1;
-    int32_t selectedFlow = -1;
-    int32_t flowCrosshairX = -1;
     float blinkPhase = 0.0f;
-    MinuteRecord livePoint;  // time -1: none
     float liveVolumeRatio = 0.0f;
-    int32_t cumulativeVolumeMax = 0;
     int32_t minuteVolumeMax = 0;
-    double priceMax = 0.0;
-    double priceMin = 0.0;
-    double limitRangeMax = 0.0;
-    double limitRangeMin = 0.0;
-    double autoRangeMax = 0.0;
-    double autoRangeMin = 0.0;
-    double basePrice = 0.0;  // the middle of the value axis: the reference in limit mode, else the centre
-    double referencePrice = 0.0;
-    int32_t highPointIndex = 0;
-    int32_t lowPointIndex = 0;
-    std::string priceFormat;
     int32_t volumeAverageMax = 0;
     int32_t cumulativeAverageMax = 0;
     float volumeRatioMax = 0.0f;
-    bool pointsDirty = false;
-    bool ticksDirty = false;
     bool marksDirty = false;
-    std::vector<MinuteRecord> minutePoints;
-    std::vector<float> volumeRatios;  // one per minute point
+    std::vector<float> volumeRatios;  // one per minute record
     std::vector<SignalMark> scoutMarks;
     std::vector<SignalMark> soldierMarks;
     std::vector<SignalMark> wolfMarks;
-    int32_t functionIndex = 0;
     bool noData = false;
-    bool crosshairMode = false;
-    bool minute5Requested = false;
-    bool minute30Requested = false;
-    std::deque<SeriesPoint> ema5Series;
-    std::deque<SeriesPoint> ema30Series;
-    std::string fivePriceSubscriptionId;
-    bool fivePricePending = false;
-    std::vector<DepthLevel> bidLevels;
-    std::vector<DepthLevel> askLevels;
-    int32_t bidTotal = 0;
-    int32_t depthVolumeMax = 0;
-    int32_t askTotal = 0;
-    // The model's flow minutes with the net flows merged in: groups[0-2] are flow1-3, netFlowCount the
-    // ratio, netFlow the net amount and netFlowSum the cumulative net.
-    std::vector<FlowRecord> flowMinutes;
-    float flowReloadCountdown = 0.0f;
     std::vector<AverageVolumeStep> volumeAverages;
     // Per flow value: the largest |value| and the largest |change|; the largest |cumulative net| and 100.
     FlowScales flowScales;
@@ -364,14 +326,11 @@ protected:
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.
     bool volumeAverageAsk_ = false;
     bool candleAsk_ = false;
-    bool sellBuyAsk_ = false;
-    bool minute5Ask_ = false;
-    bool minute30Ask_ = false;
     KeepId volumeAverageSet_ = KeepId::kNone;
     KeepId candleSet_ = KeepId::kNone;
     KeepId sellBuySet_ = KeepId::kNone;
-    KeepId minute5Set_ = KeepId::kNone;
-    KeepId minute30Set_ = KeepId::kNone;
+    KeepId ema5Set_ = KeepId::kNone;
+    KeepId ema30Set_ = KeepId::kNone;
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 

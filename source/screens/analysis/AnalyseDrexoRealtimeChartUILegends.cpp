@@ -45,7 +45,7 @@ void AnalyseDrexoRealtimeChartUI::LayOutLegend(HTMLDocument* document, const std
 void AnalyseDrexoRealtimeChartUI::LayOutFlowLegends(int32_t index) {
     // The flow values' steps are drawn and named: each change is the minute's value less the one before.
     const std::array<std::string, charts::kLegendCount> legends =
-        charts::LegendTexts(flowMinutes, index, true);
+        charts::LegendTexts(flowRecords, index, true);
     for (size_t i = 0; i < largeOrderDocuments.size(); ++i)
         LayOutLegend(largeOrderDocuments[i].get(), legends[i]);
     for (size_t i = 0; i < netFundDocuments.size(); ++i)
@@ -59,24 +59,24 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     const MinuteRecord& p = *selected;
     // The index of the minute shown (-1: the live point), which a stale selection no longer gives.
     const int32_t pointIndex =
-        selected == &livePoint ? -1 : static_cast<int32_t>(selected - minutePoints.data());
+        selected == &liveRecord ? -1 : static_cast<int32_t>(selected - minuteRecords.data());
     const float perSecond = static_cast<float>(realTimePanel->width) / static_cast<float>(kDaySeconds);
 
     // The cross-hair: the minute's middle across, its close down the value area of the pane shown.
     const VisualComponent* pane = fullRealPanel->visible ? fullRealPanel : realTimePanel;
     const int32_t area = pane->top + pane->height - std::max(modeButton->height, description->height) -
                          numLabel->height / 2 - realTimePanel->top;
-    crosshairPointX = charts::TruncToInt((static_cast<double>(p.time) + 0.5) * perSecond);
-    const double range = priceMax - priceMin;
-    const double y = range > 0.0 ? (priceMax - p.close) * area / range : -1.0;
-    crosshairPointY = std::isfinite(y) ? charts::TruncToInt(y) : -1;
+    crosshairX = charts::TruncToInt((static_cast<double>(p.time) + 0.5) * perSecond);
+    const double range = priceTop - priceBottom;
+    const double y = range > 0.0 ? (priceTop - p.close) * area / range : -1.0;
+    crosshairY = std::isfinite(y) ? charts::TruncToInt(y) : -1;
     xLabel->caption = p.label.size() >= 16 ? p.label.substr(11, 5) : std::string();
     GetText(yLabel->caption, texts::kOneDecimal, DrexoLegendFigure(p.close));
 
     std::vector<std::string>& lines = description->source;
     lines.clear();
     lines.push_back("<b>");
-    lines.push_back(charts::HeadlineOf(p, referencePrice, kHeadlineBytes - 1));
+    lines.push_back(charts::HeadlineOf(p, refPrice, kHeadlineBytes - 1));
     lines.push_back("<br>");
     std::string text;
     if (IsOn(cdpButton)) {
@@ -100,10 +100,10 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     charts::ReformatUnwrapped(*description, descriptionFontSize, kSmallestHeadlineFont);
 
     // The flow minute under the cross-hair (the newest while it is off), its legends and line.
-    if (selectedFlow >= 0 && selectedFlow < static_cast<int32_t>(flowMinutes.size())) {
-        const FlowRecord& f = flowMinutes[static_cast<size_t>(selectedFlow)];
-        flowCrosshairX = charts::TruncToInt((static_cast<double>(f.time) + 0.5) * perSecond);
-        LayOutFlowLegends(selectedFlow);
+    if (crosshairFlowIndex >= 0 && crosshairFlowIndex < static_cast<int32_t>(flowRecords.size())) {
+        const FlowRecord& f = flowRecords[static_cast<size_t>(crosshairFlowIndex)];
+        crosshairFlowX = charts::TruncToInt((static_cast<double>(f.time) + 0.5) * perSecond);
+        LayOutFlowLegends(crosshairFlowIndex);
     }
 
     // The volume-ratio legends: the minute against the service's average of the same minute. A minute
@@ -132,7 +132,7 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
 
 void AnalyseDrexoRealtimeChartUI::BuildFlowLegends() {
     // The cross-hair holds its own minute's legends.
-    if (crosshairMode || flowMinutes.empty())
+    if (crosshairActive || flowRecords.empty())
         return;
-    LayOutFlowLegends(static_cast<int32_t>(flowMinutes.size()) - 1);
+    LayOutFlowLegends(static_cast<int32_t>(flowRecords.size()) - 1);
 }

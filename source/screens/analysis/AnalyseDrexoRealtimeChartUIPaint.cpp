@@ -94,7 +94,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     numLabel->top = y0 - numLabel->height / 2;
     charts::IntradayChart chart;
     chart.SetRect(left, static_cast<float>(y0), w, static_cast<float>(hv));
-    chart.SetWindow(priceMax, priceMin, basePrice);
+    chart.SetWindow(priceTop, priceBottom, axisCentre);
     charts::PaintAxisGrids(chart, priceAxisMarks, timeAxisMarks, IsOn(modeButton), numLabel, dateLabel,
                                 bottom + xPanel->height - dateLabel->height);
     // The base line: the middle of the automatic range, when its switch is on.
@@ -105,12 +105,12 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     }
 
     // Before the first match or with a flat range only the grid shows; nothing divides by the range.
-    const double range = priceMax - priceMin;
-    if (minutePoints.empty() || !(range > 0.0) || !std::isfinite(range) || hv <= 0) {
+    const double range = priceTop - priceBottom;
+    if (minuteRecords.empty() || !(range > 0.0) || !std::isfinite(range) || hv <= 0) {
         kit::DrawPlacedClipped(noDataLabels[0], noDataLabels[0]->left, noDataLabels[0]->top);
         return;
     }
-    if (cumulativeVolumeMax <= 0)
+    if (volumeAxisMax <= 0)
         return;
     const float perSecond = w / static_cast<float>(kDaySeconds);
     const int32_t labelLeft = numLabel->left;
@@ -124,12 +124,12 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         }
     }
     const std::array<float, 4> referenceColour = BoxColourOf(todayCheckBoxes[kSeriesReference]);
-    const bool referenceShown = IsOn(todayCheckBoxes[kSeriesReference]) && referencePrice > 0.0;
+    const bool referenceShown = IsOn(todayCheckBoxes[kSeriesReference]) && refPrice > 0.0;
     if (referenceShown) {
-        chart.PaintLevel(referencePrice, referenceColour.data());
+        chart.PaintLevel(refPrice, referenceColour.data());
         std::string text;
-        FormatTextArgs(text, priceFormat, referencePrice);
-        DrexoLabelAt(numLabel, text, labelLeft, static_cast<int32_t>(chart.Y(referencePrice)),
+        FormatTextArgs(text, priceFormat, refPrice);
+        DrexoLabelAt(numLabel, text, labelLeft, static_cast<int32_t>(chart.Y(refPrice)),
                      referenceColour.data(), nullptr);
     }
     if (IsOn(modeButton) && centrePrice > 0.0) {
@@ -141,10 +141,10 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     }
 
     // The line and its shading change colour at the centre price in both scale modes.
-    chart.SetWindow(priceMax, priceMin, centrePrice);
-    const charts::MinuteSeries series = charts::SeriesOf(minutePoints, &livePoint);
+    chart.SetWindow(priceTop, priceBottom, centrePrice);
+    const charts::MinuteSeries series = charts::SeriesOf(minuteRecords, &liveRecord);
     const IntradayCloseLine line = chart.PaintCloseLine(series);
-    const MinuteRecord& newest = livePoint.time >= 0 ? livePoint : minutePoints.back();
+    const MinuteRecord& newest = liveRecord.time >= 0 ? liveRecord : minuteRecords.back();
     if (line.drawn && IsTradingTime() && newest.time < kDaySeconds && IsNowAtOrAfter(9, 0) &&
         IsNowAtOrBefore(13, 29)) {
         const double side = newest.close > centrePrice ? 1.0 : newest.close < centrePrice ? -1.0 : 0.0;
@@ -155,7 +155,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     if (IsOn(todayCheckBoxes[kSeriesAverage]))
         chart.PaintAverage(line, BoxColourOf(todayCheckBoxes[kSeriesAverage]).data());
     if (referenceShown)
-        chart.PaintLevel(referencePrice, referenceColour.data());
+        chart.PaintLevel(refPrice, referenceColour.data());
     for (const auto& [box, ema] :
          {std::pair<int32_t, const std::deque<SeriesPoint>*>{kSeriesEma5, &ema5Series},
           {kSeriesEma30, &ema30Series}}) {
@@ -164,7 +164,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         GLSetColor(BoxColourOf(todayCheckBoxes[static_cast<size_t>(box)]).data());
         GLDrawLineStrip(charts::LinePoints(chart, *ema, left, perSecond), 1.0f);
     }
-    chart.PaintExtremes(series, highPointIndex, lowPointIndex, {markLabel->width, markLabel->height},
+    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
                         charts::LabelPainter(markLabel));
 
     // The alert marks.
@@ -208,18 +208,17 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         }
     }
 
-    if (!crosshairMode || crosshairPointX < 0 || crosshairPointY < 0)
+    if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
         return;
-    charts::PaintCrosshair(chart, left + static_cast<float>(crosshairPointX),
-                                static_cast<float>(y0 + crosshairPointY), static_cast<float>(sender->top),
-                                bottom, {xPanel, xLabel, yPanel, yLabel});
+    charts::PaintCrosshair(chart, left + static_cast<float>(crosshairX),
+                                static_cast<float>(y0 + crosshairY), static_cast<float>(sender->top), bottom,
+                                {xPanel, xLabel, yPanel, yLabel});
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !ControlsComplete() || minutePoints.empty() || minuteVolumeMax <= 0 ||
-        cumulativeVolumeMax <= 0)
+    if (!sender || !ControlsComplete() || minuteRecords.empty() || minuteVolumeMax <= 0 || volumeAxisMax <= 0)
         return;
-    charts::IntradayChart().PaintVolume(charts::SeriesOf(minutePoints, &livePoint), minuteVolumeMax,
+    charts::IntradayChart().PaintVolume(charts::SeriesOf(minuteRecords, &liveRecord), minuteVolumeMax,
                                         sender->left, sender->top, sender->width, sender->height);
 }
 
@@ -235,8 +234,8 @@ void AnalyseDrexoRealtimeChartUI::PaintFivePrice(VisualComponent* sender, const 
     }
     DepthPanelControls controls = depthTemplates;
     controls.panel = fivePricePanel;
-    DepthBook book{bidLevels, askLevels, bidTotal, askTotal, depthVolumeMax};
-    charts::PaintFivePrice(controls, book, stock, referencePrice);
+    DepthBook book{bidLevels, askLevels, bidVolumeTotal, askVolumeTotal, levelVolumeMax};
+    charts::PaintFivePrice(controls, book, stock, refPrice);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintDetailItem(VisualComponent* sender, const VCEventArgs& args) {
@@ -271,22 +270,13 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderItem(VisualComponent* sender, c
 // The lower panes
 
 charts::PaneControls AnalyseDrexoRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    charts::PaneControls controls;
-    controls.pane = pane;
-    controls.priceLeft = realTimePanel->left;
-    controls.title = largeNameLabel;
-    controls.numLabel = numLabel;
-    controls.noDataLabel = noDataLabels[2];
-    if (crosshairMode && flowCrosshairX >= 0 && selectedFlow >= 0 &&
-        selectedFlow < static_cast<int32_t>(flowMinutes.size()))
-        controls.cursorX = flowCrosshairX;
-    return controls;
+    return FlowPane(pane, realTimePanel->left, largeNameLabel, numLabel, noDataLabels[2]);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintLargeOrders(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    charts::PaintLargeOrders(FlowPaneOf(sender), flowMinutes, flowScales,
+    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, flowScales,
                                    {largeOrderDocuments[0].get(), largeOrderDocuments[1].get(),
                                     largeOrderDocuments[2].get(), largeOrderDocuments[4].get()},
                                    charts::StepsAreDifferences());
@@ -295,7 +285,7 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrders(VisualComponent* sender, cons
 void AnalyseDrexoRealtimeChartUI::PaintNetFunds(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    charts::PaintNetFunds(FlowPaneOf(sender), flowMinutes, flowScales,
+    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales,
                                 {netFundDocuments[0].get(), netFundDocuments[1].get()});
 }
 
@@ -318,10 +308,10 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
         GLDrawLine(left, y, right, y, 1.0f);
         DrexoLabelAt(numLabel, text, numLabel->left, static_cast<int32_t>(y), kDrexoWhite, nullptr);
     };
-    const int32_t pointCount = static_cast<int32_t>(minutePoints.size()) + (livePoint.time >= 0 ? 1 : 0);
+    const int32_t pointCount = static_cast<int32_t>(minuteRecords.size()) + (liveRecord.time >= 0 ? 1 : 0);
     auto pointAt = [&](int32_t i) -> const MinuteRecord& {
-        return i < static_cast<int32_t>(minutePoints.size()) ? minutePoints[static_cast<size_t>(i)]
-                                                             : livePoint;
+        return i < static_cast<int32_t>(minuteRecords.size()) ? minuteRecords[static_cast<size_t>(i)]
+                                                              : liveRecord;
     };
 
     if (IsOn(volFuncButtons[kRatioLine])) {
@@ -336,7 +326,7 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
             std::vector<IntradayPoint> points;
             for (int32_t i = 0; i < pointCount; ++i) {
                 const MinuteRecord& point = pointAt(i);
-                const float ratio = VolumeRatioAt(i < static_cast<int32_t>(minutePoints.size()) ? i : -1);
+                const float ratio = VolumeRatioAt(i < static_cast<int32_t>(minuteRecords.size()) ? i : -1);
                 if (!(ratio > 0.0f) || !std::isfinite(ratio) || !inside(point.time))
                     continue;
                 points.push_back({left + (static_cast<float>(point.time) + 0.5f) * s, y(std::min(ratio, m))});
@@ -348,7 +338,7 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
         }
     } else {
         const bool cumulative = !IsOn(volFuncButtons[kMinuteVolume]);
-        const int32_t max = cumulative ? cumulativeVolumeMax : minuteVolumeMax;
+        const int32_t max = cumulative ? volumeAxisMax : minuteVolumeMax;
         DrawDrexoLegend(largeNameLabel, volumeRatioDocuments[cumulative ? 1 : 0].get(), largeNameLabel->left,
                         sender->top);
         for (int32_t i = 0; i <= 4; ++i) {
@@ -357,7 +347,7 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
             gridAt(top + static_cast<float>(i * c) / 4.0f, text, kDrexoGrid);
         }
         // Zero scales or no series draw nothing more.
-        if (max > 0 && c > 0 && !minutePoints.empty() && !volumeAverages.empty()) {
+        if (max > 0 && c > 0 && !minuteRecords.empty() && !volumeAverages.empty()) {
             const float shift = kHalfBarSeconds * s;
             auto y = [&](double value) { return top + static_cast<float>((max - value) * c / max); };
             std::vector<ChartPoint> today;
@@ -380,8 +370,8 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
             GLDrawLineStrip(average, 1.0f);
         }
     }
-    if (crosshairMode && crosshairPointX >= 0 && selectedPoint >= -1) {
-        const float x = static_cast<float>(realTimePanel->left + crosshairPointX);
+    if (crosshairActive && crosshairX >= 0 && crosshairIndex >= -1) {
+        const float x = static_cast<float>(realTimePanel->left + crosshairX);
         GLSetColor(kDrexoYellow);
         GLDrawLine(x, static_cast<float>(sender->top), x, static_cast<float>(sender->top + sender->height),
                    1.0f);
@@ -480,7 +470,7 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
 // The cross-hair
 
 void AnalyseDrexoRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    switch (charts::CrosshairDoubleClick(crosshairMode, crosshairTouchX, crosshairTouchY, args.x, args.y)) {
+    switch (charts::CrosshairDoubleClick(crosshairActive, pointerX, pointerY, args.x, args.y)) {
         case charts::CrosshairStep::kPick:
             kit::Show(lockButton, true);
             MoveCrosshair();
@@ -496,29 +486,17 @@ void AnalyseDrexoRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCE
 }
 
 void AnalyseDrexoRealtimeChartUI::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
-    if (charts::CrosshairMove(crosshairMode, crosshairTouchX, crosshairTouchY, args.x, args.y) ==
+    if (charts::CrosshairMove(crosshairActive, pointerX, pointerY, args.x, args.y) ==
         charts::CrosshairStep::kPick)
         MoveCrosshair();
 }
 
 void AnalyseDrexoRealtimeChartUI::MoveCrosshair() {
-    if (minutePoints.empty() || crosshairTouchX < 0 || crosshairTouchY < 0 || !realTimePanel)
+    bool flowPicked = false;
+    if (!realTimePanel || !PickAtPointer(static_cast<float>(realTimePanel->width), 0.0f, -1.0f, &flowPicked))
         return;
-    const float touch = static_cast<float>(crosshairTouchX);
-    const float width = static_cast<float>(realTimePanel->width);
-    std::vector<int32_t> seconds;
-    seconds.reserve(minutePoints.size());
-    for (const MinuteRecord& point : minutePoints)
-        seconds.push_back(point.time);
-    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, touch, width); picked >= 0)
-        selectedPoint = picked;
-    seconds.clear();
-    for (const FlowRecord& minute : flowMinutes)
-        seconds.push_back(minute.time);
-    const int32_t picked = charts::MinuteSeries::PickAt(seconds, touch, width);
-    if (picked >= 0)
-        selectedFlow = picked;
-    else if (!flowMinutes.empty())
-        selectedFlow = touch < 0.0f ? 0 : static_cast<int32_t>(flowMinutes.size()) - 1;
+    // Off the flows' minutes, the legends show the newest flow.
+    if (!flowPicked && !flowRecords.empty())
+        crosshairFlowIndex = static_cast<int32_t>(flowRecords.size()) - 1;
     BuildLegends();
 }

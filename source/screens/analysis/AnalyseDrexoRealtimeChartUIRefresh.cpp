@@ -48,7 +48,7 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
         LoadSoldierMarks();
         LoadWolfMarks();
     }
-    if (std::exchange(pointsDirty, false)) {
+    if (std::exchange(rebuildPending, false)) {
         BuildMinutePoints();
         UpdateLivePoint();
         RefreshLegend();
@@ -60,7 +60,7 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
         return;
     GameCenter* center = GameCenter::Instance();
 
-    if (charts::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscriptionId,
+    if (charts::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscription,
                                   fivePricePending))
         LoadFivePrice();
     if (std::exchange(volumeAverageAsk_, false) && center) {
@@ -70,7 +70,7 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
             LoadVolumeAverage();
     }
     // The buy/sell minutes are asked for the days of today's points, so they wait for the points.
-    if (!minutePoints.empty())
+    if (!minuteRecords.empty())
         charts::TakeAsk(sellBuyAsk_, sellBuySet_);
     if (std::exchange(candleAsk_, false) && center) {
         if (charts::DayBarsHeldFor(symbol))
@@ -78,11 +78,11 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
         else
             KeptSets::AskNow(candleSet_);
     }
-    charts::TakeAsk(minute5Ask_, minute5Set_, &minute5Requested);
-    charts::TakeAsk(minute30Ask_, minute30Set_, &minute30Requested);
+    charts::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
+    charts::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
     if (kit::RunsOut(flowReloadCountdown, dt))
         LoadSellBuyFlow();
-    if (std::exchange(ticksDirty, false))
+    if (std::exchange(tickListPending, false))
         LoadTradeDetail();
 }
 
@@ -94,27 +94,17 @@ void AnalyseDrexoRealtimeChartUI::OnVisibleChanged(bool visible) {
     if (!visible || !ControlsComplete())
         return;
     noData = false;
-    crosshairPointX = crosshairPointY = -1;
-    crosshairMode = false;
+    crosshairX = crosshairY = -1;
+    crosshairActive = false;
     lockButton->Hide();
 
-    fivePriceSubscriptionId.clear();
-    fivePricePending = false;
-    pointsDirty = true;
-    bidLevels.clear();
-    askLevels.clear();
-    minutePoints.clear();
+    ForgetStock();
+    rebuildPending = true;
     volumeRatios.clear();
     volumeAverages.clear();
-    livePoint.time = -1;
-    flowMinutes.clear();
     volumeAverageAsk_ = sellBuyAsk_ = false;
-    marksDirty = ticksDirty = true;
-    minute5Requested = minute30Requested = false;
-    minute5Ask_ = minute30Ask_ = false;
-    flowReloadCountdown = 0.0f;
-    ema5Series.clear();
-    ema30Series.clear();
+    marksDirty = tickListPending = true;
+    ema5Ask_ = ema30Ask_ = false;
     SetNoDataCaptions(texts::kLoading);
 
     if (Symbol().empty() || (stock && stock->HasNoData())) {
@@ -122,10 +112,10 @@ void AnalyseDrexoRealtimeChartUI::OnVisibleChanged(bool visible) {
         noData = true;
     } else if (!TradeTime().empty()) {
         UpdateLivePoint();
-        volumeAverageAsk_ = sellBuyAsk_ = minute5Ask_ = minute30Ask_ = true;
+        volumeAverageAsk_ = sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
         flowReloadCountdown = kNextFrame;
     }
-    SelectFunction(funcButtons[static_cast<size_t>(std::clamp(functionIndex, 0, kFunctionCount - 1))]);
+    SelectFunction(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
     SelectMenu(menuButtons[0]);
     LayoutTimeMarks();
     candleAsk_ = true;
@@ -159,9 +149,9 @@ void AnalyseDrexoRealtimeChartUI::KeepRequestSets() {
                 LoadDailyCandles();
         }));
     sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(
-        charts::SellBuyRequest(name, symbol, &minutePoints), *this, [this] { LoadSellBuyFlow(); }));
+        charts::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { LoadSellBuyFlow(); }));
     for (const int32_t period : {5, 30}) {
-        (period == 5 ? minute5Set_ : minute30Set_) = keeps_.Keep(
+        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(
             charts::HeardWhileShown(charts::MinuteHistoryRequest(name, symbol, period), *this,
                                            [this, period] { LoadMinuteBars(period); }));
     }
@@ -174,7 +164,7 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
     // Hidden, the panel takes nothing: the alert notices and feed updates belong to the panels that show.
     if (!IsVisible() || !ControlsComplete())
         return;
-    if (charts::TakeSharedMessage(message, fivePriceSubscriptionId, fivePricePending))
+    if (charts::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
         *handled = true;
     switch (message.id) {
         case GameCenter::kMsgDrexoVolumeAverage:
@@ -193,19 +183,11 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
             *handled = true;
             break;
         case kMsgDayReset:
-            fivePriceSubscriptionId.clear();
-            fivePricePending = false;
-            bidLevels.clear();
-            askLevels.clear();
-            minutePoints.clear();
+            ResetDay();
             volumeRatios.clear();
-            flowMinutes.clear();
-            livePoint.time = -1;
-            crosshairMode = false;
             detailListBox->SetItems({});
             ClearDocuments();
             volumeAverageAsk_ = false;
-            flowReloadCountdown = 0.0f;
             SetNoDataCaptions(charts::DayResetCaption());
             break;
         default:
@@ -222,30 +204,19 @@ void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
         return;
     switch (change) {
         case SelectedStock::Change::kStock:
-            fivePriceSubscriptionId.clear();
-            fivePricePending = false;
-            bidLevels.clear();
-            askLevels.clear();
+            ForgetStock();
             candleAsk_ = true;
             cdpLevels.fill(0.0f);
-            minutePoints.clear();
             volumeRatios.clear();
-            flowMinutes.clear();
             volumeAverages.clear();
-            livePoint.time = -1;
             volumeAverageAsk_ = true;
             sellBuyAsk_ = false;
-            flowReloadCountdown = 0.0f;
-            minute5Requested = minute30Requested = false;
-            minute5Ask_ = minute30Ask_ = false;
-            ema5Series.clear();
-            ema30Series.clear();
+            ema5Ask_ = ema30Ask_ = false;
             detailListBox->SetItems({});
             buySellListBox->SetItems({});
             ClearDocuments();
             ClearDescription();
-            ticksDirty = true;
-            crosshairMode = false;
+            tickListPending = true;
             marksDirty = true;
             SetNoDataCaptions(texts::kLoading);
             if (Symbol().empty()) {
@@ -257,20 +228,9 @@ void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
         case SelectedStock::Change::kTicks:
             UpdateLivePoint();
             break;
-        case SelectedStock::Change::kMinuteBars: {
-            const std::vector<SelectedStock::MinuteBar>& bars = changed.GetMinuteBars();
-            if (!bars.empty()) {
-                // A minute that closes a 5- or 30-minute bar asks for that history again.
-                charts::AskHistoriesAfter(bars.back().secondsFrom0900, minute5Requested,
-                                                 minute30Requested, minute5Ask_, minute30Ask_);
-                pointsDirty = true;
-                sellBuyAsk_ = true;
-                flowReloadCountdown = kNextFrame;
-            } else {
-                charts::ShowChartsEmpty(noDataLabels);
-            }
+        case SelectedStock::Change::kMinuteBars:
+            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels);
             break;
-        }
         case SelectedStock::Change::kNoData:
             SetNoDataCaptions(texts::kNoData);
             break;

@@ -23,6 +23,7 @@
 #include "globalfunc/MarketRules.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -73,18 +74,18 @@ const std::string& AnalyseDrexoRealtimeChartUI::TradeTime() const {
 }
 
 const MinuteRecord* AnalyseDrexoRealtimeChartUI::SelectedMinute() const {
-    if (minutePoints.empty())
+    if (minuteRecords.empty())
         return nullptr;
-    if (selectedPoint < 0 && livePoint.time >= 0)
-        return &livePoint;
-    if (selectedPoint >= 0 && selectedPoint < static_cast<int32_t>(minutePoints.size()))
-        return &minutePoints[static_cast<size_t>(selectedPoint)];
-    return &minutePoints.back();
+    if (crosshairIndex < 0 && liveRecord.time >= 0)
+        return &liveRecord;
+    if (crosshairIndex >= 0 && crosshairIndex < static_cast<int32_t>(minuteRecords.size()))
+        return &minuteRecords[static_cast<size_t>(crosshairIndex)];
+    return &minuteRecords.back();
 }
 
 float AnalyseDrexoRealtimeChartUI::VolumeRatioAt(int32_t index) const {
     if (index < 0)
-        return livePoint.time >= 0 ? liveVolumeRatio : 0.0f;
+        return liveRecord.time >= 0 ? liveVolumeRatio : 0.0f;
     return index < static_cast<int32_t>(volumeRatios.size()) ? volumeRatios[static_cast<size_t>(index)]
                                                              : 0.0f;
 }
@@ -93,35 +94,34 @@ float AnalyseDrexoRealtimeChartUI::VolumeRatioAt(int32_t index) const {
 // Price ranges
 
 void AnalyseDrexoRealtimeChartUI::BuildPriceRanges() {
-    priceMax = priceMin = 0.0;
-    referencePrice = stock ? stock->GetReferencePrice() : 0.0;
+    priceTop = priceBottom = 0.0;
+    refPrice = stock ? stock->GetReferencePrice() : 0.0;
     centrePrice = stock ? stock->GetOpenPrice() : 0.0;
     const double up = stock ? stock->GetLimitUpPrice() : 0.0;
     const double down = stock ? stock->GetLimitDownPrice() : 0.0;
     const double high = stock ? stock->GetHighPrice() : 0.0;
     const double low = stock ? stock->GetLowPrice() : 0.0;
-    const charts::PriceRanges limits = charts::RangesOf(referencePrice, up, down, high, low);
-    limitRangeMax = limits.limitTop;
-    limitRangeMin = limits.limitBottom;
+    const charts::PriceRanges limits = charts::RangesOf(refPrice, up, down, high, low);
+    limitTop = limits.limitTop;
+    limitBottom = limits.limitBottom;
     // The automatic range is the day's excursion around the centre price; before the first match (centre 0)
     // it stays empty and the panes show only their grid.
     const charts::PriceRanges around = charts::RangesOf(centrePrice, up, down, high, low);
-    autoRangeMax = around.tightTop;
-    autoRangeMin = around.tightBottom;
-    if (centrePrice > 0.0 && referencePrice > 0.0 &&
-        (referencePrice > autoRangeMax || referencePrice < autoRangeMin)) {
-        const double reach = std::fabs(referencePrice - centrePrice);
-        autoRangeMax = centrePrice + reach;
-        autoRangeMin = centrePrice - reach;
+    tightTop = around.tightTop;
+    tightBottom = around.tightBottom;
+    if (centrePrice > 0.0 && refPrice > 0.0 && (refPrice > tightTop || refPrice < tightBottom)) {
+        const double reach = std::fabs(refPrice - centrePrice);
+        tightTop = centrePrice + reach;
+        tightBottom = centrePrice - reach;
     }
     SelectScaleRange();
 }
 
 void AnalyseDrexoRealtimeChartUI::SelectScaleRange() {
     const bool limits = IsOn(modeButton);
-    basePrice = limits ? referencePrice : centrePrice;
-    priceMax = limits ? limitRangeMax : autoRangeMax;
-    priceMin = limits ? limitRangeMin : autoRangeMin;
+    axisCentre = limits ? refPrice : centrePrice;
+    priceTop = limits ? limitTop : tightTop;
+    priceBottom = limits ? limitBottom : tightBottom;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -148,21 +148,21 @@ float AnalyseDrexoRealtimeChartUI::VolumeRatioTop(float largestRatio) {
 void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
     noData = false;
     BuildPriceRanges();
-    minutePoints.clear();
+    minuteRecords.clear();
     volumeRatios.clear();
     if (stock)
-        minutePoints = charts::MinuteRecordsOf(stock->GetMinuteBars());
-    volumeRatios.reserve(minutePoints.size());
-    for (const MinuteRecord& point : minutePoints)
+        minuteRecords = charts::MinuteRecordsOf(stock->GetMinuteBars());
+    volumeRatios.reserve(minuteRecords.size());
+    for (const MinuteRecord& point : minuteRecords)
         volumeRatios.push_back(VolumeRatioOf(point.time, point.cumVolume, volumeAverages));
-    livePoint.time = -1;
-    RecheckDrexoIndex(selectedPoint, minutePoints.size());
-    if (minutePoints.empty()) {
+    liveRecord.time = -1;
+    RecheckDrexoIndex(crosshairIndex, minuteRecords.size());
+    if (minuteRecords.empty()) {
         noData = true;
         charts::ZeroPriceLabels(priceAxisMarks, kPriceMarkCount,
                                      realTimePanel ? realTimePanel->height : 0);
         volumeRatioMax = 0.0f;
-        cumulativeVolumeMax = 0;
+        volumeAxisMax = 0;
         return;
     }
     LayoutScales();
@@ -171,47 +171,47 @@ void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
 void AnalyseDrexoRealtimeChartUI::UpdateLivePoint() {
     BuildPriceRanges();
     LayoutScales();
-    livePoint.time = -1;
-    if (minutePoints.empty()) {
+    liveRecord.time = -1;
+    if (minuteRecords.empty()) {
         charts::ZeroPriceLabels(priceAxisMarks, kPriceMarkCount,
                                      realTimePanel ? realTimePanel->height : 0);
-        cumulativeVolumeMax = 0;
+        volumeAxisMax = 0;
     } else {
         const float price = stock ? stock->GetLastPrice() : 0.0f;
         const int32_t total = stock ? stock->GetTotalVolume() : 0;
-        charts::LiveRecordOf(minutePoints, TradeTime(), price, total, false, kCellBytes, livePoint);
+        charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
         liveVolumeRatio = volumeRatios.empty() ? 0.0f : volumeRatios.back();
     }
     LayoutScales();
-    ticksDirty = true;
+    tickListPending = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The scales
 
 void AnalyseDrexoRealtimeChartUI::LayoutScales() {
-    if (minutePoints.empty())
+    if (minuteRecords.empty())
         return;
     int64_t largestCumulative = 0;
     int32_t largestVolume = 0;
     double high = 0.0;
     double low = 999999.0;
-    int32_t highIndex = 0;
-    int32_t lowIndex = 0;
+    int32_t highAt = 0;
+    int32_t lowAt = 0;
     float largestRatio = 0.0f;
-    const int32_t count = static_cast<int32_t>(minutePoints.size()) + (livePoint.time >= 0 ? 1 : 0);
+    const int32_t count = static_cast<int32_t>(minuteRecords.size()) + (liveRecord.time >= 0 ? 1 : 0);
     for (int32_t i = 0; i < count; ++i) {
-        const bool live = i == static_cast<int32_t>(minutePoints.size());
-        const MinuteRecord& point = live ? livePoint : minutePoints[static_cast<size_t>(i)];
+        const bool live = i == static_cast<int32_t>(minuteRecords.size());
+        const MinuteRecord& point = live ? liveRecord : minuteRecords[static_cast<size_t>(i)];
         largestCumulative = std::max<int64_t>(largestCumulative, point.cumVolume);
         largestVolume = std::max(largestVolume, point.volume);
         if (std::isfinite(point.high) && point.high > high) {
             high = point.high;
-            highIndex = i;
+            highAt = i;
         }
         if (std::isfinite(point.low) && point.low < low) {
             low = point.low;
-            lowIndex = i;
+            lowAt = i;
         }
         const float ratio = live ? liveVolumeRatio : volumeRatios[static_cast<size_t>(i)];
         if (std::isfinite(ratio))
@@ -236,27 +236,27 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
     if (IsOn(todayCheckBoxes[kSeriesEma30]))
         widen(ema30Series);
     // Symmetric around the middle of the axis.
-    const double above = std::fabs(high - basePrice);
-    const double below = std::fabs(low - basePrice);
+    const double above = std::fabs(high - axisCentre);
+    const double below = std::fabs(low - axisCentre);
     if (above != below) {
         const double reach = std::max(above, below);
-        high = basePrice + reach;
-        low = basePrice - reach;
+        high = axisCentre + reach;
+        low = axisCentre - reach;
     }
     // The mode sets the range; the day's prices only widen it.
-    priceMax = std::max(priceMax, high);
-    priceMin = std::min(priceMin, low);
+    priceTop = std::max(priceTop, high);
+    priceBottom = std::min(priceBottom, low);
     ChooseTickFormat(priceFormat, static_cast<float>(high));
 
     const int32_t h2 = realTimePanel ? realTimePanel->height / 2 : 0;
     priceAxisMarks.assign(kPriceMarkCount, AxisLabel{});
-    const double upper = priceMax - basePrice;
-    const double lower = basePrice - priceMin;
+    const double upper = priceTop - axisCentre;
+    const double lower = axisCentre - priceBottom;
     for (int32_t j = 0; j < kPriceMarkCount; ++j) {
         const bool top = j < 5;
         const int32_t k = top ? j : j - 5;
         const double span = top ? upper : lower;
-        const double value = top ? priceMax - k * upper / 5.0 : basePrice - k * lower / 5.0;
+        const double value = top ? priceTop - k * upper / 5.0 : axisCentre - k * lower / 5.0;
         // A flat side (before the first match) spaces its marks evenly instead of dividing by nothing.
         const double offset = span > 0.0 && std::isfinite(span) ? k * (span / 5.0) * h2 / span : k * h2 / 5.0;
         std::string formatted;
@@ -266,23 +266,20 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
         mark.position = charts::TruncToInt(offset) + (top ? 0 : h2);
     }
     if (largestCumulative <= 0) {
-        cumulativeVolumeMax = 0;
+        volumeAxisMax = 0;
         return;
     }
     minuteVolumeMax = std::max(RoundUpToFour(largestVolume), volumeAverageMax);
-    cumulativeVolumeMax = std::max(RoundUpToFour(largestCumulative), cumulativeAverageMax);
-    highPointIndex = highIndex;
-    lowPointIndex = lowIndex;
+    volumeAxisMax = std::max(RoundUpToFour(largestCumulative), cumulativeAverageMax);
+    highIndex = highAt;
+    lowIndex = lowAt;
     volumeRatioMax = VolumeRatioTop(largestRatio);
     RefreshLegend();
 }
 
 void AnalyseDrexoRealtimeChartUI::RefreshLegend() {
-    if (minutePoints.empty() || crosshairMode)
-        return;
-    selectedPoint = livePoint.time >= 0 ? -1 : static_cast<int32_t>(minutePoints.size()) - 1;
-    selectedFlow = static_cast<int32_t>(flowMinutes.size()) - 1;
-    BuildLegends();
+    if (PointAtNewest())
+        BuildLegends();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -397,9 +394,9 @@ void AnalyseDrexoRealtimeChartUI::LoadMinuteBars(int32_t period) {
 void AnalyseDrexoRealtimeChartUI::LoadSellBuyFlow() {
     if (buySellListBox)
         buySellListBox->SetItems({});
-    flowMinutes = charts::LoadRecords(stock);
-    RecheckDrexoIndex(selectedFlow, flowMinutes.size());
-    if (!flowMinutes.empty() && buySellListBox) {
+    flowRecords = charts::LoadRecords(stock);
+    RecheckDrexoIndex(crosshairFlowIndex, flowRecords.size());
+    if (!flowRecords.empty() && buySellListBox) {
         if (const RefPtr<GameCenter::LargeTradingData> newest = NewestLargeTrade()) {
             std::vector<std::string> items;
             for (int32_t group = 0; group < 2; ++group) {
@@ -421,21 +418,13 @@ RefPtr<datacenter::LargeTradingData> AnalyseDrexoRealtimeChartUI::NewestLargeTra
 }
 
 void AnalyseDrexoRealtimeChartUI::ComputeFlowMaxima() {
-    flowScales = charts::Scale(flowMinutes, charts::StepsAreDifferences());
+    flowScales = charts::Scale(flowRecords, charts::StepsAreDifferences());
     RefreshLegend();
 }
 
 void AnalyseDrexoRealtimeChartUI::LoadFivePrice() {
-    DepthBook book;
-    if (!ReadDepthBook(Symbol(), book))
-        return;
-    bidLevels = std::move(book.bids);
-    askLevels = std::move(book.asks);
-    bidTotal = book.bidTotal;
-    askTotal = book.askTotal;
-    depthVolumeMax = book.largest;
-    if (noDataLabels[1])
-        GetText(noDataLabels[1]->caption, 88);
+    if (ReadFivePrices(Symbol()) && noDataLabels[1])
+        GetText(noDataLabels[1]->caption, texts::kNoData);
 }
 
 void AnalyseDrexoRealtimeChartUI::LoadTradeDetail() {
@@ -491,7 +480,7 @@ void AnalyseDrexoRealtimeChartUI::LoadScoutMarks() {
             scoutMarks = ScoutMarksOf(*alerts);
     }
     kit::Show(scoutButton, !scoutMarks.empty());
-    if (!minutePoints.empty())
+    if (!minuteRecords.empty())
         LayoutMarkLevels();
 }
 
@@ -501,7 +490,7 @@ void AnalyseDrexoRealtimeChartUI::LoadSoldierMarks() {
     soldierMarks = host ? QueuedDrexoMarks(host->FindQueuedAlertB(symbol), host->FindQueuedAlertC(symbol))
                         : std::vector<SignalMark>{};
     kit::Show(soldierButton, !soldierMarks.empty());
-    if (!minutePoints.empty())
+    if (!minuteRecords.empty())
         LayoutMarkLevels();
 }
 
@@ -511,7 +500,7 @@ void AnalyseDrexoRealtimeChartUI::LoadWolfMarks() {
     wolfMarks = host ? QueuedDrexoMarks(host->FindQueuedAlertD(symbol), host->FindQueuedAlertE(symbol))
                      : std::vector<SignalMark>{};
     kit::Show(wolfButton, !wolfMarks.empty());
-    if (!minutePoints.empty())
+    if (!minuteRecords.empty())
         LayoutMarkLevels();
 }
 
@@ -566,7 +555,7 @@ void AnalyseDrexoRealtimeChartUI::LayoutMarkLevels() {
         if (marks->empty())
             continue;
         SignalMark& newest = marks->back();
-        if (const float level = MarkLevelOf(newest, minutePoints, centrePrice); level > 0.0f)
+        if (const float level = MarkLevelOf(newest, minuteRecords, centrePrice); level > 0.0f)
             newest.level = level;
     }
 }

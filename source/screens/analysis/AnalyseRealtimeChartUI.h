@@ -60,8 +60,6 @@ public:
     static constexpr int32_t kFewestMinuteSlots = 45;
     static constexpr size_t kCellBytes = 31;      // a list cell or a price text
     static constexpr size_t kHeadlineBytes = 63;  // a headline fragment
-    // The flow records' reload waits this long: the next frame.
-    static constexpr float kNextFrame = 0.001f;
 
     // The legend boxes: the last-trade level, the average price, the reference, the 5- and 30-minute EMAs.
     enum Legend : int32_t { kLegendTradeLevel, kLegendAverage, kLegendReference, kLegendEma5, kLegendEma30 };
@@ -241,9 +239,6 @@ protected:
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set: so a
     // show and a change of stock in one frame ask once, and the flows wait for the minute records.
     bool candleAsk_ = false;
-    bool sellBuyAsk_ = false;
-    bool ema5Ask_ = false;
-    bool ema30Ask_ = false;
     KeepId candleSet_ = KeepId::kNone;
     KeepId sellBuySet_ = KeepId::kNone;
     KeepId ema5Set_ = KeepId::kNone;

@@ -23,33 +23,20 @@ constexpr int32_t kSmallestHeadlineFont = 9;
 }  // namespace
 
 void AnalyseRealtimeChartUI::PickRecordsAtPointer() {
-    if (minuteRecords.empty() || pointerX < 0 || pointerY < 0 || !realTimePanel)
-        return;
-    const float px = static_cast<float>(pointerX);
-    const float width = static_cast<float>(realTimePanel->width);
-    std::vector<int32_t> seconds;
-    seconds.reserve(minuteRecords.size());
-    for (const MinuteRecord& record : minuteRecords)
-        seconds.push_back(record.time);
-    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, px, width); picked >= 0)
-        crosshairIndex = picked;
     // The flows lie under the minutes shifted by the lower pane's offset.
-    seconds.clear();
-    for (const FlowRecord& record : flowRecords)
-        seconds.push_back(record.time);
-    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, px, width, detailXOffset, seriesWidth);
-        picked >= 0)
-        crosshairFlowIndex = picked;
-    BuildHeadline();
+    if (realTimePanel && PickAtPointer(static_cast<float>(realTimePanel->width), detailXOffset, seriesWidth))
+        BuildHeadline();
 }
 
 void AnalyseRealtimeChartUI::BuildHeadline() {
     if (minuteRecords.empty() || !ControlsComplete())
         return;
     // A rebuild may have shortened the series since the index was taken: the newest minute stands in.
-    if (crosshairIndex >= static_cast<int32_t>(minuteRecords.size()) || (crosshairIndex < 0 && liveRecord.time < 0))
+    if (crosshairIndex >= static_cast<int32_t>(minuteRecords.size()) ||
+        (crosshairIndex < 0 && liveRecord.time < 0))
         crosshairIndex = static_cast<int32_t>(minuteRecords.size()) - 1;
-    const MinuteRecord& m = crosshairIndex < 0 ? liveRecord : minuteRecords[static_cast<size_t>(crosshairIndex)];
+    const MinuteRecord& m =
+        crosshairIndex < 0 ? liveRecord : minuteRecords[static_cast<size_t>(crosshairIndex)];
     const float b = static_cast<float>(realTimePanel->width) / static_cast<float>(kDaySeconds);
 
     const VisualComponent* lower = fullRealPanel->visible ? fullRealPanel : realTimePanel;

@@ -22,9 +22,11 @@
 
 namespace {
 
-constexpr float kCdpColours[AnalyseRealtimeChartUI::kCdpCount][4] = {
-    {1.0f, 0.0f, 0.098039f, 1.0f}, {1.0f, 0.556863f, 0.168627f, 1.0f}, {0.972549f, 0.788235f, 0.109804f, 1.0f},
-    {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.486275f, 0.0f, 1.0f}};
+constexpr float kCdpColours[AnalyseRealtimeChartUI::kCdpCount][4] = {{1.0f, 0.0f, 0.098039f, 1.0f},
+                                                                     {1.0f, 0.556863f, 0.168627f, 1.0f},
+                                                                     {0.972549f, 0.788235f, 0.109804f, 1.0f},
+                                                                     {0.0f, 1.0f, 0.0f, 1.0f},
+                                                                     {0.0f, 0.486275f, 0.0f, 1.0f}};
 
 using charts::DrawTextAt;
 using charts::LabelPainter;
@@ -32,11 +34,8 @@ using charts::LabelPainter;
 }  // namespace
 
 void AnalyseRealtimeChartUI::ShowLatestMinute() {
-    if (minuteRecords.empty() || crosshairActive)
-        return;
-    crosshairIndex = liveRecord.time >= 0 ? -1 : static_cast<int32_t>(minuteRecords.size()) - 1;
-    crosshairFlowIndex = static_cast<int32_t>(flowRecords.size()) - 1;
-    BuildHeadline();
+    if (PointAtNewest())
+        BuildHeadline();
 }
 
 void AnalyseRealtimeChartUI::OnBackgroundPaint(VisualComponent* sender, const VCEventArgs&) {
@@ -49,9 +48,11 @@ void AnalyseRealtimeChartUI::OnBackgroundPaint(VisualComponent* sender, const VC
                                   detailBasePanel, fullBasePanel, fullRealPanel}) {
         const auto* panel = dynamic_cast<const VCPanel*>(pane);
         if (panel && panel->visible && panel->color.a >= 1.0f && panel->canvas.opacity > 0.0f)
-            holes.push_back({panel->left, panel->top, panel->left + panel->width, panel->top + panel->height});
+            holes.push_back(
+                {panel->left, panel->top, panel->left + panel->width, panel->top + panel->height});
     }
-    const IntRect whole{sender->left, sender->top, sender->left + sender->width, sender->top + sender->height};
+    const IntRect whole{sender->left, sender->top, sender->left + sender->width,
+                        sender->top + sender->height};
     const VCColor saved = sender->canvas.color;
     sender->canvas.color = bgColour;
     for (const IntRect& part : UncoveredParts(whole, holes)) {
@@ -116,8 +117,12 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
 
     // The pulsing last price while the market is open.
     const int32_t newest = minuteRecords.back().time;
-    if (line.drawn && IsTradingTime() && newest < kDaySeconds && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 29)) {
-        const float* c = palette::SignColour(lastClose > axisCentre ? 1.0 : lastClose < axisCentre ? -1.0 : 0.0).rgba;
+    if (line.drawn && IsTradingTime() && newest < kDaySeconds && IsNowAtOrAfter(9, 0) &&
+        IsNowAtOrBefore(13, 29)) {
+        const float* c = palette::SignColour(lastClose > axisCentre   ? 1.0
+                                             : lastClose < axisCentre ? -1.0
+                                                                      : 0.0)
+                             .rgba;
         const float pulse = blinkPhase < 1.0f ? blinkPhase : 2.0f - blinkPhase;
         DrawLastPriceMarker(shinePanel, shineCenterPanel, line.lastX, line.lastY, c, pulse);
     }
@@ -133,8 +138,9 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
         chart.PaintAverage(line, boxColour(kLegendAverage).data());
     if (IsOn(todayCheckBoxes[kLegendReference]) && refPrice > 0.0)
         chart.PaintLevel(refPrice, boxColour(kLegendReference).data());
-    for (const auto& [box, ema] : {std::pair<int32_t, const std::deque<SeriesPoint>*>{kLegendEma5, &ema5Series},
-                                   {kLegendEma30, &ema30Series}}) {
+    for (const auto& [box, ema] :
+         {std::pair<int32_t, const std::deque<SeriesPoint>*>{kLegendEma5, &ema5Series},
+          {kLegendEma30, &ema30Series}}) {
         if (!IsOn(todayCheckBoxes[static_cast<size_t>(box)]) || ema->empty())
             continue;
         GLSetColor(boxColour(box).data());
@@ -142,7 +148,8 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     }
 
     // The day's high and low, each tagged once at the first minute that reached it, the tag kept in the pane.
-    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height}, LabelPainter(markLabel));
+    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
+                        LabelPainter(markLabel));
 
     if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
         return;
@@ -153,36 +160,33 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
 }
 
 charts::PaneControls AnalyseRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    charts::PaneControls controls;
-    controls.pane = pane;
-    controls.priceLeft = realTimePanel->left;
-    controls.title = largeNameLabel;
-    controls.numLabel = numLabel;
-    controls.noDataLabel = noDataLabels[2];
-    if (crosshairActive && crosshairFlowX >= 0 && crosshairFlowIndex >= 0 &&
-        crosshairFlowIndex < static_cast<int32_t>(flowRecords.size()))
-        controls.cursorX = crosshairFlowX;
-    return controls;
+    return FlowPane(pane, realTimePanel->left, largeNameLabel, numLabel, noDataLabels[2]);
 }
 
 void AnalyseRealtimeChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (charts::CrosshairMove(crosshairActive, pointerX, pointerY, args.x, args.y) == charts::CrosshairStep::kPick)
+    if (charts::CrosshairMove(crosshairActive, pointerX, pointerY, args.x, args.y) ==
+        charts::CrosshairStep::kPick)
         PickRecordsAtPointer();
 }
 
 void AnalyseRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
     switch (charts::CrosshairDoubleClick(crosshairActive, pointerX, pointerY, args.x, args.y)) {
-    case charts::CrosshairStep::kPick: PickRecordsAtPointer(); break;
-    case charts::CrosshairStep::kNewest: ShowLatestMinute(); break;  // the newest minute's headline and flow legends
-    case charts::CrosshairStep::kNone: break;
+        case charts::CrosshairStep::kPick:
+            PickRecordsAtPointer();
+            break;
+        case charts::CrosshairStep::kNewest:
+            ShowLatestMinute();
+            break;  // the newest minute's headline and flow legends
+        case charts::CrosshairStep::kNone:
+            break;
     }
 }
 
 void AnalyseRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    charts::IntradayChart().PaintVolume(MinuteSeriesOf(false), volumeAxisMax, sender->left, sender->top, sender->width,
-                                        sender->height);
+    charts::IntradayChart().PaintVolume(MinuteSeriesOf(false), volumeAxisMax, sender->left, sender->top,
+                                        sender->width, sender->height);
 }
 
 void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {

@@ -97,16 +97,9 @@ void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
     crosshairActive = false;
     lockButton->Hide();
 
-    ForgetFivePrices();
+    ForgetStock();
     rebuildPending = true;
-    ema5Requested = ema30Requested = false;
     ema5Ask_ = ema30Ask_ = false;
-    ema5Series.clear();
-    ema30Series.clear();
-    minuteRecords.clear();
-    flowRecords.clear();
-    liveRecord.time = -1;
-    flowReloadCountdown = 0.0f;
     sellBuyAsk_ = false;
     tickListPending = true;
     ClearDescription();
@@ -178,23 +171,15 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
         return;
     switch (change) {
         case SelectedStock::Change::kStock:
-            ForgetFivePrices();
+            ForgetStock();
             candleAsk_ = true;
             cdpValues.fill(0.0f);
-            minuteRecords.clear();
-            flowRecords.clear();
-            liveRecord.time = -1;
-            flowReloadCountdown = 0.0f;
             sellBuyAsk_ = false;
             tickListPending = true;
-            ema5Requested = ema30Requested = false;
             ema5Ask_ = ema30Ask_ = false;
-            ema5Series.clear();
-            ema30Series.clear();
             detailListBox->SetItems({});
             ClearDocuments();
             ClearDescription();
-            crosshairActive = false;
             SetNoDataCaptions(texts::kLoading);
             if (!Symbol().empty()) {
                 RefreshLiveMinute();
@@ -209,20 +194,9 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
         case SelectedStock::Change::kTicks:
             RefreshLiveMinute();
             break;
-        case SelectedStock::Change::kMinuteBars: {
-            const std::vector<SelectedStock::MinuteBar>& bars = changed.GetMinuteBars();
-            if (!bars.empty()) {
-                // A last bar that closes a 5- or 30-minute period asks for that line again.
-                charts::AskHistoriesAfter(bars.back().secondsFrom0900, ema5Requested, ema30Requested,
-                                                 ema5Ask_, ema30Ask_);
-                rebuildPending = true;
-                flowReloadCountdown = kNextFrame;
-                sellBuyAsk_ = true;
-            } else {
-                charts::ShowChartsEmpty(noDataLabels);
-            }
+        case SelectedStock::Change::kMinuteBars:
+            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels);
             break;
-        }
         case SelectedStock::Change::kNoData:
             SetNoDataCaptions(texts::kNoData);
             break;
@@ -238,13 +212,6 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
 // The five-price depth
 
 void AnalyseRealtimeChartUI::LoadFivePrice() {
-    DepthBook book;
-    if (!ReadDepthBook(Symbol(), book))
-        return;
-    bidLevels = std::move(book.bids);
-    askLevels = std::move(book.asks);
-    bidVolumeTotal = book.bidTotal;
-    askVolumeTotal = book.askTotal;
-    levelVolumeMax = book.largest;
-    GetText(noDataLabels[1]->caption, texts::kNoData);
+    if (ReadFivePrices(Symbol()))
+        GetText(noDataLabels[1]->caption, texts::kNoData);
 }

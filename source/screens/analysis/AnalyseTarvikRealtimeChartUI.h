@@ -73,7 +73,6 @@ public:
     static constexpr int32_t kStrategyTableBase = 40200;
     static constexpr size_t kCellBytes = 31;
     static constexpr size_t kHeadlineBytes = 63;
-    static constexpr float kNextFrame = 0.001f;
 
     enum Cdp : int32_t { kCdpAh, kCdpNh, kCdpCdp, kCdpNl, kCdpAl, kCdpCount };
 
@@ -294,11 +293,7 @@ protected:
     // ---- Requests ----
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.
     bool candleAsk_ = false;
-    // The buy/sell minutes are asked for the span of today's records, so they wait for the records.
-    bool sellBuyAsk_ = false;
     bool ema23Ask_ = false;
-    bool ema5Ask_ = false;
-    bool ema30Ask_ = false;
     // The stock the shared EMA-23 list was last filled for by this panel: the list carries no stock of its
     // own, and another stock's level of the same date must not stand in.
     std::string ema23Of_;

@@ -198,16 +198,7 @@ void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const 
 // The order-flow panes
 
 charts::PaneControls AnalyseTarvikRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    charts::PaneControls controls;
-    controls.pane = pane;
-    controls.priceLeft = realTimePanel->left;
-    controls.title = largeNameLabel;
-    controls.numLabel = numLabel;
-    controls.noDataLabel = noDataLabel[2];
-    if (crosshairActive && crosshairFlowX >= 0 && crosshairFlowIndex >= 0 &&
-        crosshairFlowIndex < static_cast<int32_t>(flowRecords.size()))
-        controls.cursorX = crosshairFlowX;
-    return controls;
+    return FlowPane(pane, realTimePanel->left, largeNameLabel, numLabel, noDataLabel[2]);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
@@ -249,31 +240,13 @@ void AnalyseTarvikRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VC
 }
 
 void AnalyseTarvikRealtimeChartUI::ShowLatestMinute() {
-    if (minuteRecords.empty() || crosshairActive)
-        return;
-    crosshairIndex = liveRecord.time >= 0 ? -1 : static_cast<int32_t>(minuteRecords.size()) - 1;
-    crosshairFlowIndex = static_cast<int32_t>(flowRecords.size()) - 1;
-    BuildHeadline();
+    if (PointAtNewest())
+        BuildHeadline();
 }
 
 void AnalyseTarvikRealtimeChartUI::PickRecordsAtPointer() {
-    if (minuteRecords.empty() || pointerX < 0 || pointerY < 0 || !realTimePanel)
-        return;
-    std::vector<int32_t> seconds;
-    seconds.reserve(minuteRecords.size());
-    for (const MinuteRecord& record : minuteRecords)
-        seconds.push_back(record.time);
-    const float px = static_cast<float>(pointerX);
-    const float width = static_cast<float>(realTimePanel->width);
-    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, px, width); picked >= 0)
-        crosshairIndex = picked;
-    // The flows are walked the same way, by their own times.
-    seconds.clear();
-    for (const FlowRecord& record : flowRecords)
-        seconds.push_back(record.time);
-    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, px, width); picked >= 0)
-        crosshairFlowIndex = picked;
-    BuildHeadline();
+    if (realTimePanel && PickAtPointer(static_cast<float>(realTimePanel->width)))
+        BuildHeadline();
 }
 
 void AnalyseTarvikRealtimeChartUI::BuildHeadline() {

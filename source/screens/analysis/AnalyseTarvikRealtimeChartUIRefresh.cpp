@@ -103,22 +103,15 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
     crosshairActive = false;
     lockButton->Hide();
 
-    ForgetFivePrices();
-    minuteRecords.clear();
-    flowRecords.clear();
+    ForgetStock();
     signalRows.clear();
     signalMarks.clear();
-    ema5Series.clear();
-    ema30Series.clear();
-    liveRecord.time = -1;
-    flowReloadCountdown = 0.0f;
     sellBuyAsk_ = false;
     rebuildPending = true;
     tickListPending = true;
     detailListBox->SetItems({});
     ClearDescription();
     ClearDocuments();
-    ema5Requested = ema30Requested = false;
     ema5Ask_ = ema30Ask_ = ema23Ask_ = false;
 
     LoadLineSettings();
@@ -230,7 +223,7 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
         return;
     switch (change) {
         case SelectedStock::Change::kStock:
-            ForgetFivePrices();
+            ForgetStock();
             candleAsk_ = true;
             ema5Ask_ = ema30Ask_ = ema23Ask_ = false;
             todayOpen = 0.0;
@@ -247,19 +240,11 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
             noneLabel->Hide();
             signalMarks.clear();
             signalRows.clear();
-            minuteRecords.clear();
-            flowRecords.clear();
-            ema5Series.clear();
-            ema30Series.clear();
-            liveRecord.time = -1;
-            flowReloadCountdown = 0.0f;
             sellBuyAsk_ = false;
-            ema5Requested = ema30Requested = false;
             tickListPending = true;
             detailListBox->SetItems({});
             ClearDocuments();
             ClearDescription();
-            crosshairActive = false;
             noData = Symbol().empty();
             SetNoDataCaptions(noData ? texts::kNoData : texts::kLoading);
             break;
@@ -267,20 +252,9 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
         case SelectedStock::Change::kTicks:
             RefreshLiveMinute();
             break;
-        case SelectedStock::Change::kMinuteBars: {
-            const std::vector<SelectedStock::MinuteBar>& bars = changed.GetMinuteBars();
-            if (!bars.empty()) {
-                // A last bar that closes a 5- or 30-minute period asks for that line again.
-                charts::AskHistoriesAfter(bars.back().secondsFrom0900, ema5Requested, ema30Requested,
-                                                 ema5Ask_, ema30Ask_);
-                rebuildPending = true;
-                flowReloadCountdown = kNextFrame;
-                sellBuyAsk_ = true;
-            } else {
-                charts::ShowChartsEmpty(noDataLabel);
-            }
+        case SelectedStock::Change::kMinuteBars:
+            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabel);
             break;
-        }
         case SelectedStock::Change::kNoData:
             SetNoDataCaptions(texts::kNoData);
             break;
@@ -373,15 +347,8 @@ void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
 // The five-price depth, the order flow and the trade list
 
 void AnalyseTarvikRealtimeChartUI::LoadFivePrice() {
-    DepthBook book;
-    if (!ReadDepthBook(Symbol(), book))
-        return;
-    bidLevels = std::move(book.bids);
-    askLevels = std::move(book.asks);
-    bidVolumeTotal = book.bidTotal;
-    askVolumeTotal = book.askTotal;
-    levelVolumeMax = book.largest;
-    GetText(noDataLabel[1]->caption, texts::kNoData);
+    if (ReadFivePrices(Symbol()))
+        GetText(noDataLabel[1]->caption, texts::kNoData);
 }
 
 void AnalyseTarvikRealtimeChartUI::ReloadFlowRecords() {

@@ -148,6 +148,19 @@ void AskHistoriesAfter(int32_t newestSeconds, bool requested5, bool requested30,
         ask30 = true;
 }
 
+void TakeMinuteBars(IntradayPanelState& panel, const std::vector<SelectedStock::MinuteBar>& bars,
+                    std::span<VCLabel* const> noDataLabels) {
+    if (bars.empty()) {
+        ShowChartsEmpty(noDataLabels);
+        return;
+    }
+    AskHistoriesAfter(bars.back().secondsFrom0900, panel.ema5Requested, panel.ema30Requested, panel.ema5Ask_,
+                      panel.ema30Ask_);
+    panel.rebuildPending = true;
+    panel.flowReloadCountdown = IntradayPanelState::kNextFrame;
+    panel.sellBuyAsk_ = true;
+}
+
 KeptData HeardWhileShown(KeptData data, CustomUI& panel, std::function<void()> changed) {
     data.changed = [&panel, changed = std::move(changed)] {
         if (panel.IsVisible() && panel.ControlsComplete())

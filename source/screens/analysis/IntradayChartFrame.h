@@ -15,6 +15,8 @@
 #include "datacenter/KeptData.h"
 #include "datacenter/KeptSets.h"
 #include "screens/stock/IntradayPanelKit.h"
+#include "screens/stock/IntradayPanelState.h"
+#include "screens/stock/SelectedStock.h"
 
 class CustomUI;
 class UI;
@@ -85,6 +87,11 @@ bool TakeAsk(bool& ask, KeepId set, bool* requested = nullptr);
 // The notice of new minute bars, the newest ending `newestSeconds` after 09:00: a history is asked again
 // when the bar closes one of its periods, or while it was never asked for the stock shown.
 void AskHistoriesAfter(int32_t newestSeconds, bool requested5, bool requested30, bool& ask5, bool& ask30);
+// The model's notice of minute bars: with bars, the 5- and 30-minute lines are asked as AskHistoriesAfter
+// says, the records are rebuilt on the next update and the flows reloaded and asked the frame after; without,
+// the charts read "no data" (ShowChartsEmpty).
+void TakeMinuteBars(IntradayPanelState& panel, const std::vector<SelectedStock::MinuteBar>& bars,
+                    std::span<VCLabel* const> noDataLabels);
 // A set the panel keeps, heard while the panel shows with its whole layout: a reply runs `changed` (what the
 // set feeds is built), a failure is shown in the panel's message box. Hidden, the panel hears neither. The
 // panel's own KeptSets releases the set before the panel goes.

@@ -21,6 +21,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/stock/IntradayFlowPanes.h"
+#include "screens/stock/IntradayPanelState.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
@@ -476,3 +477,65 @@ charts::ChartTextPainter LabelPainter(VCLabel* label) {
 }
 
 }  // namespace charts
+
+// ---------------------------------------------------------------------------------------------------------
+// The day's state: the five-price depth, the cross-hair's picks and the lower panes' controls
+
+bool IntradayPanelState::ReadFivePrices(const std::string& symbol) {
+    DepthBook book;
+    if (!ReadDepthBook(symbol, book))
+        return false;
+    bidLevels = std::move(book.bids);
+    askLevels = std::move(book.asks);
+    bidVolumeTotal = book.bidTotal;
+    askVolumeTotal = book.askTotal;
+    levelVolumeMax = book.largest;
+    return true;
+}
+
+bool IntradayPanelState::PickAtPointer(float paneWidth, float flowOffset, float flowBound, bool* flowPicked) {
+    if (flowPicked)
+        *flowPicked = false;
+    if (minuteRecords.empty() || pointerX < 0 || pointerY < 0)
+        return false;
+    const float x = static_cast<float>(pointerX);
+    std::vector<int32_t> seconds;
+    seconds.reserve(minuteRecords.size());
+    for (const MinuteRecord& record : minuteRecords)
+        seconds.push_back(record.time);
+    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, x, paneWidth); picked >= 0)
+        crosshairIndex = picked;
+    seconds.clear();
+    for (const FlowRecord& record : flowRecords)
+        seconds.push_back(record.time);
+    if (const int32_t picked = charts::MinuteSeries::PickAt(seconds, x, paneWidth, flowOffset, flowBound);
+        picked >= 0) {
+        crosshairFlowIndex = picked;
+        if (flowPicked)
+            *flowPicked = true;
+    }
+    return true;
+}
+
+bool IntradayPanelState::PointAtNewest() {
+    if (minuteRecords.empty() || crosshairActive)
+        return false;
+    crosshairIndex = liveRecord.time >= 0 ? -1 : static_cast<int32_t>(minuteRecords.size()) - 1;
+    crosshairFlowIndex = static_cast<int32_t>(flowRecords.size()) - 1;
+    return true;
+}
+
+charts::PaneControls IntradayPanelState::FlowPane(VisualComponent* pane, int32_t priceLeft,
+                                                        VCHTMLViewer* title, VCLabel* numLabel,
+                                                        VCLabel* noDataLabel) const {
+    charts::PaneControls controls;
+    controls.pane = pane;
+    controls.priceLeft = priceLeft;
+    controls.title = title;
+    controls.numLabel = numLabel;
+    controls.noDataLabel = noDataLabel;
+    if (crosshairActive && crosshairFlowX >= 0 && crosshairFlowIndex >= 0 &&
+        crosshairFlowIndex < static_cast<int32_t>(flowRecords.size()))
+        controls.cursorX = crosshairFlowX;
+    return controls;
+}

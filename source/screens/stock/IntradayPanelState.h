@@ -1,6 +1,8 @@
-// What the intraday chart panels hold alike: the day's minute records and their ranges, the live minute, the
-// cross-hair, the five-price feed with its levels, the order flow and the EMA lines, and the day's reset of
-// them. A panel derives from it and adds its own lines, marks and panes.
+// What the intraday chart panels hold and do alike: the day's minute records and their ranges, the live
+// minute, the cross-hair and its picks, the five-price feed with its levels, the order flow with the lower
+// panes' controls, the EMA lines and the asks of their sets, and the resets of the day and of the stock. A
+// panel derives from it and adds its own lines, marks and panes; the longer steps are in
+// IntradayPanelKit.cpp.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,9 @@
 #include "screens/stock/IntradayPanelKit.h"
 
 struct IntradayPanelState {
+    // The flow records' reload waits this long: the next frame.
+    static constexpr float kNextFrame = 0.001f;
+
     // The five-price feed let go: its subscription, the update awaited and the levels it left.
     void ForgetFivePrices() {
         fivePriceSubscription.clear();
@@ -30,6 +35,30 @@ struct IntradayPanelState {
         crosshairActive = false;
         flowReloadCountdown = 0.0f;
     }
+    // A stock shown afresh (the panel shown or another stock chosen): the day's reset, and the EMA lines
+    // with their requests go as well, since they are the last stock's.
+    void ForgetStock() {
+        ResetDay();
+        ema5Requested = ema30Requested = false;
+        ema5Series.clear();
+        ema30Series.clear();
+    }
+    // The stock's five-price depth taken into the levels; false (the levels kept) while the feed holds none.
+    bool ReadFivePrices(const std::string& symbol);
+
+    // The cross-hair's minute and flow under the pointer over a price pane `paneWidth` wide, each index set
+    // where the pointer meets its series and left where it does not; the flows are met by their own times,
+    // placed by `flowOffset` and `flowBound` as the lower panes draw them (MinuteSeries::PickAt). False
+    // without minute records or a pointer; `flowPicked` (when given) tells whether a flow was met.
+    bool PickAtPointer(float paneWidth, float flowOffset = 0.0f, float flowBound = -1.0f,
+                       bool* flowPicked = nullptr);
+    // The cross-hair's indices on the newest minute (the live one while there is one) and the newest flow;
+    // false, and the indices left, without records or while the cross-hair holds its own.
+    bool PointAtNewest();
+    // A lower pane's controls: the pane, the price pane's left edge, the pane's title, number and no-data
+    // labels, and the cross-hair's flow minute while the cross-hair shows one in the records.
+    charts::PaneControls FlowPane(VisualComponent* pane, int32_t priceLeft, VCHTMLViewer* title,
+                                        VCLabel* numLabel, VCLabel* noDataLabel) const;
 
     int32_t pointerX = -1;
     int32_t pointerY = -1;
@@ -73,4 +102,9 @@ struct IntradayPanelState {
     int32_t askVolumeTotal = 0;
     std::vector<FlowRecord> flowRecords;
     float flowReloadCountdown = 0.0f;
+    // Asks set by a show, a change of stock or new minutes and taken by the panel's next update, which asks
+    // its kept set: so a show and a change of stock in one frame ask once.
+    bool sellBuyAsk_ = false;
+    bool ema5Ask_ = false;
+    bool ema30Ask_ = false;
 };

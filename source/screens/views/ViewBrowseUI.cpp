@@ -22,6 +22,7 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "screens/stock/DayBarRecords.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "screens/stock/QuoteFeedReset.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
@@ -118,21 +119,8 @@ void ViewBrowseUI::OnCreate(UIBindings* bindings) {
     realTimeVolumePanel = kit::Bind(this, "RealTimeVolumePanel", &Self::PaintVolume, kHandlerPaint);
     description = kit::Bind<VCHTMLViewer>(this, "Description");
     mainViewer = kit::Bind<VCHTMLViewer>(this, "MainViewer", &Self::OnHeaderLink, kHandlerLink);
-    greenPanel = hidden(kit::Find(this, "GreenPanel"));
-    redPanel = hidden(kit::Find(this, "RedPanel"));
-    fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::PaintFivePrice, kHandlerPaint);
-    buyPanel = hidden(kit::Find(this, "BuyPanel"));
-    sellPanel = hidden(kit::Find(this, "SellPanel"));
-    buyRateLabel = hidden(kit::Find<VCLabel>(this, "BuyRateLabel"));
-    sellRateLabel = hidden(kit::Find<VCLabel>(this, "SellRateLabel"));
-    buyVTitleLabel = hidden(kit::Find<VCLabel>(this, "BuyVTitleLabel"));
-    sellVTitleLabel = hidden(kit::Find<VCLabel>(this, "SellVTitleLabel"));
-    buyTitleLabel = hidden(kit::Find<VCLabel>(this, "BuyTitleLabel"));
-    sellTitleLabel = hidden(kit::Find<VCLabel>(this, "SellTitleLabel"));
-    buyVLabel = hidden(kit::Find<VCLabel>(this, "BuyVLabel"));
-    sellVLabel = hidden(kit::Find<VCLabel>(this, "SellVLabel"));
-    buyLabel = hidden(kit::Find<VCLabel>(this, "BuyLabel"));
-    sellLabel = hidden(kit::Find<VCLabel>(this, "SellLabel"));
+    depthPanel = charts::FindDepthTemplates(this);
+    depthPanel.panel = kit::Bind(this, "FivePricePanel", &Self::PaintFivePrice, kHandlerPaint);
     noDataLabel1 = hidden(kit::Find<VCLabel>(this, "NoDataLabel1"));
     noDataLabel2 = hidden(kit::Find<VCLabel>(this, "NoDataLabel2"));
     modeButton = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeClick);
@@ -170,14 +158,34 @@ void ViewBrowseUI::OnCreate(UIBindings* bindings) {
             AddWheelTarget(groupListPanels[static_cast<size_t>(g)], scrollBars[static_cast<size_t>(g)]);
 
     // The page lays out, reads or paints every one of these: a layout without one cannot be shown.
-    const VisualComponent* required[] = {
-        bgPanel, xPanel, yPanel, prevButton, nextButton, realTimePanel, shinePanel, shineCenterPanel, numLabel,
-        dateLabel, xLabel, yLabel, markLabel, limitPanel, vSeperatePanel, vLinePanel, realTimeVolumePanel,
-        description, mainViewer, greenPanel, redPanel, fivePricePanel, buyPanel, sellPanel, buyRateLabel,
-        sellRateLabel, buyVTitleLabel, sellVTitleLabel, buyTitleLabel, sellTitleLabel, buyVLabel, sellVLabel,
-        buyLabel, sellLabel, noDataLabel1, noDataLabel2, modeButton, detailListBox, itemLabel, noDataLabel,
-        arrawButton};
-    bool complete = std::all_of(std::begin(required), std::end(required),
+    const VisualComponent* required[] = {bgPanel,
+                                         xPanel,
+                                         yPanel,
+                                         prevButton,
+                                         nextButton,
+                                         realTimePanel,
+                                         shinePanel,
+                                         shineCenterPanel,
+                                         numLabel,
+                                         dateLabel,
+                                         xLabel,
+                                         yLabel,
+                                         markLabel,
+                                         limitPanel,
+                                         vSeperatePanel,
+                                         vLinePanel,
+                                         realTimeVolumePanel,
+                                         description,
+                                         mainViewer,
+                                         noDataLabel1,
+                                         noDataLabel2,
+                                         modeButton,
+                                         detailListBox,
+                                         itemLabel,
+                                         noDataLabel,
+                                         arrawButton};
+    bool complete = depthPanel.Complete() &&
+                    std::all_of(std::begin(required), std::end(required),
                                 [](const VisualComponent* control) { return control != nullptr; });
     for (int32_t g = 0; g < kGroupCount; ++g) {
         const auto i = static_cast<size_t>(g);
@@ -248,8 +256,8 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
     quote.groupName = preset->GroupName;
 
     ticks.clear();
-    buyLevels.clear();
-    sellLevels.clear();
+    depth.bids.clear();
+    depth.asks.clear();
     liveTick = BrowseTick();
     liveTick.seconds = -1;
     fivePriceSubscriptionId.clear();
@@ -333,8 +341,8 @@ void ViewBrowseUI::OnVisibleChanged(bool visible) {
     crosshairPos = {-1, -1};
     crosshairOn = false;
     pendingReload = true;
-    buyLevels.clear();
-    sellLevels.clear();
+    depth.bids.clear();
+    depth.asks.clear();
     ticks.clear();
     liveTick = BrowseTick();
     liveTick.seconds = -1;

@@ -276,21 +276,8 @@ protected:
     VisualComponent* realTimeVolumePanel = nullptr;
     VCHTMLViewer* description = nullptr;
     VCHTMLViewer* mainViewer = nullptr;
-    VisualComponent* greenPanel = nullptr;
-    VisualComponent* redPanel = nullptr;
-    VisualComponent* fivePricePanel = nullptr;
-    VisualComponent* buyPanel = nullptr;
-    VisualComponent* sellPanel = nullptr;
-    VCLabel* buyRateLabel = nullptr;
-    VCLabel* sellRateLabel = nullptr;
-    VCLabel* buyVTitleLabel = nullptr;
-    VCLabel* sellVTitleLabel = nullptr;
-    VCLabel* buyTitleLabel = nullptr;
-    VCLabel* sellTitleLabel = nullptr;
-    VCLabel* buyVLabel = nullptr;
-    VCLabel* sellVLabel = nullptr;
-    VCLabel* buyLabel = nullptr;
-    VCLabel* sellLabel = nullptr;
+    // The five-price panel with its templates.
+    DepthPanelControls depthPanel;
     VCLabel* noDataLabel1 = nullptr;
     VCLabel* noDataLabel2 = nullptr;
     VCButton* modeButton = nullptr;
@@ -333,11 +320,7 @@ protected:
     bool crosshairOn = false;
     std::string fivePriceSubscriptionId;
     bool rebuildTradeList = false;
-    std::vector<DepthLevel> buyLevels;
-    std::vector<DepthLevel> sellLevels;
-    int32_t buyVolumeSum = 0;
-    int32_t maxLevelVolume = 0;
-    int32_t sellVolumeSum = 0;
+    DepthBook depth;  // the five prices as the feed last gave them
     std::vector<std::unique_ptr<BrowseGroup>> groups;
     std::vector<ChartLabel> priceLabels;
     std::vector<ChartLabel> timeLabels;

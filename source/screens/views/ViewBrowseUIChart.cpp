@@ -412,28 +412,18 @@ void ViewBrowseUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void ViewBrowseUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fivePricePanel || !ControlsComplete())
+    if (sender != depthPanel.panel || !ControlsComplete())
         return;
-    if (buyLevels.empty() && sellLevels.empty()) {
+    if (depth.bids.empty() && depth.asks.empty()) {
         kit::DrawPlacedClipped(noDataLabel2, noDataLabel2->left, noDataLabel2->top);
         return;
     }
-    const DepthPanelControls controls{fivePricePanel,  greenPanel,     redPanel,      buyPanel,     sellPanel,
-                                      buyRateLabel,    sellRateLabel,  buyVTitleLabel, sellVTitleLabel,
-                                      buyTitleLabel,   sellTitleLabel, buyVLabel,     sellVLabel,   buyLabel,
-                                      sellLabel};
     QuoteReference reference;
     reference.ref = quoteReference;
     reference.up = quote.limitUpPrice;
     reference.down = quote.limitDownPrice;
     reference.sellShare = quote.sellShare;
-    DepthBook book;
-    book.bids = buyLevels;
-    book.asks = sellLevels;
-    book.bidTotal = buyVolumeSum;
-    book.askTotal = sellVolumeSum;
-    book.largest = maxLevelVolume;
-    PaintDepthPanel(controls, book, reference);
+    PaintDepthPanel(depthPanel, depth, reference);
 }
 
 void ViewBrowseUI::RefillTradeList() {

@@ -250,11 +250,7 @@ void ViewBrowseUI::ReadFivePrice() {
     DepthBook book;
     if (currentSymbol.empty() || !ReadDepthBook(currentSymbol, book))
         return;
-    buyLevels = book.bids;
-    sellLevels = book.asks;
-    maxLevelVolume = book.largest;
-    buyVolumeSum = book.bidTotal;
-    sellVolumeSum = book.askTotal;
+    depth = std::move(book);
     if (noDataLabel2)
         GetText(noDataLabel2->caption, texts::kNoData);
 }
@@ -347,8 +343,8 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
         break;
     case kMsgDayReset:
         fivePriceSubscriptionId.clear();
-        buyLevels.clear();
-        sellLevels.clear();
+        depth.bids.clear();
+        depth.asks.clear();
         ticks.clear();
         if (detailListBox)
             detailListBox->SetItems({});

@@ -24,8 +24,8 @@ namespace {
 class DrexoChartProbe : public AnalyseDrexoChartUI {
 public:
     using AnalyseDrexoChartUI::AnalyseDrexoChartUI;
-    using AnalyseDrexoChartUI::crosshairMode;
-    using AnalyseDrexoChartUI::flowMinutes;
+    using AnalyseDrexoChartUI::crosshairActive;
+    using AnalyseDrexoChartUI::flowRecords;
     using AnalyseDrexoChartUI::largeOrderDocuments;
     using AnalyseDrexoChartUI::realTimePanel;
     using AnalyseDrexoChartUI::todayCheckBoxes;
@@ -147,11 +147,11 @@ TEST_F(AnalyseDrexoChartUITest, AResizeNamesTheNewestFlowMinuteUnlessTheCrosshai
     first.groups = {40, 0, 0};
     second.time = 120;
     second.groups = {6543, 0, 0};
-    chart->flowMinutes = {first, second};
-    chart->crosshairMode = true;
+    chart->flowRecords = {first, second};
+    chart->crosshairActive = true;
     chart->RequestResize(1000, 700);
     EXPECT_EQ(LegendWords(chart->largeOrderDocuments[0].get()).find("6543"), std::string::npos);
-    chart->crosshairMode = false;
+    chart->crosshairActive = false;
     chart->RequestResize(1184, 800);
     EXPECT_NE(LegendWords(chart->largeOrderDocuments[0].get()).find("6543"), std::string::npos);
 }

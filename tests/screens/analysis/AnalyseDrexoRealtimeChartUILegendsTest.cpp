@@ -24,26 +24,26 @@ public:
     using AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI;
     using AnalyseDrexoRealtimeChartUI::cdpButton;
     using AnalyseDrexoRealtimeChartUI::cdpLevels;
-    using AnalyseDrexoRealtimeChartUI::crosshairMode;
-    using AnalyseDrexoRealtimeChartUI::crosshairPointX;
-    using AnalyseDrexoRealtimeChartUI::crosshairPointY;
+    using AnalyseDrexoRealtimeChartUI::crosshairActive;
+    using AnalyseDrexoRealtimeChartUI::crosshairFlowIndex;
+    using AnalyseDrexoRealtimeChartUI::crosshairFlowX;
+    using AnalyseDrexoRealtimeChartUI::crosshairIndex;
+    using AnalyseDrexoRealtimeChartUI::crosshairX;
+    using AnalyseDrexoRealtimeChartUI::crosshairY;
     using AnalyseDrexoRealtimeChartUI::description;
     using AnalyseDrexoRealtimeChartUI::ema30Series;
     using AnalyseDrexoRealtimeChartUI::ema5Series;
-    using AnalyseDrexoRealtimeChartUI::flowCrosshairX;
-    using AnalyseDrexoRealtimeChartUI::flowMinutes;
+    using AnalyseDrexoRealtimeChartUI::flowRecords;
     using AnalyseDrexoRealtimeChartUI::largeOrderDocuments;
-    using AnalyseDrexoRealtimeChartUI::livePoint;
-    using AnalyseDrexoRealtimeChartUI::minutePoints;
+    using AnalyseDrexoRealtimeChartUI::liveRecord;
+    using AnalyseDrexoRealtimeChartUI::minuteRecords;
     using AnalyseDrexoRealtimeChartUI::modeButton;
     using AnalyseDrexoRealtimeChartUI::netFundDocuments;
     using AnalyseDrexoRealtimeChartUI::numLabel;
-    using AnalyseDrexoRealtimeChartUI::priceMax;
-    using AnalyseDrexoRealtimeChartUI::priceMin;
+    using AnalyseDrexoRealtimeChartUI::priceBottom;
+    using AnalyseDrexoRealtimeChartUI::priceTop;
     using AnalyseDrexoRealtimeChartUI::realTimePanel;
-    using AnalyseDrexoRealtimeChartUI::referencePrice;
-    using AnalyseDrexoRealtimeChartUI::selectedFlow;
-    using AnalyseDrexoRealtimeChartUI::selectedPoint;
+    using AnalyseDrexoRealtimeChartUI::refPrice;
     using AnalyseDrexoRealtimeChartUI::todayCheckBoxes;
     using AnalyseDrexoRealtimeChartUI::volumeAverages;
     using AnalyseDrexoRealtimeChartUI::volumeRatioDocuments;
@@ -101,15 +101,15 @@ protected:
         EXPECT_TRUE(legends->Open(false));
         legends->RequestResize(1184, 800);
         legends->SetVisible(true);
-        legends->minutePoints = {Minute(300, "2026/11/30 09:05", 50.5f, 1200, 5000),
-                                 Minute(360, "2026/11/30 09:06", 49.0f, 800, 5800)};
+        legends->minuteRecords = {Minute(300, "2026/11/30 09:05", 50.5f, 1200, 5000),
+                                  Minute(360, "2026/11/30 09:06", 49.0f, 800, 5800)};
         legends->volumeRatios = {1.25f, 0.75f};
-        legends->livePoint.time = -1;
-        legends->referencePrice = 50.0;
-        legends->priceMax = 55.0;
-        legends->priceMin = 45.0;
-        legends->selectedPoint = 0;
-        legends->selectedFlow = -1;
+        legends->liveRecord.time = -1;
+        legends->refPrice = 50.0;
+        legends->priceTop = 55.0;
+        legends->priceBottom = 45.0;
+        legends->crosshairIndex = 0;
+        legends->crosshairFlowIndex = -1;
         return legends;
     }
 
@@ -122,22 +122,22 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest, TheCrosshairSitsOnTheSelectedMinu
     OpenLegends();
     legends->BuildLegends();
     const double perSecond = legends->realTimePanel->width / 16200.0;
-    EXPECT_EQ(legends->crosshairPointX, static_cast<int32_t>(300.5 * perSecond));
+    EXPECT_EQ(legends->crosshairX, static_cast<int32_t>(300.5 * perSecond));
     const int32_t area = legends->realTimePanel->height -
                          std::max(legends->modeButton->height, legends->description->height) -
                          legends->numLabel->height / 2;
-    EXPECT_EQ(legends->crosshairPointY, static_cast<int32_t>((55.0 - 50.5) * area / 10.0));
+    EXPECT_EQ(legends->crosshairY, static_cast<int32_t>((55.0 - 50.5) * area / 10.0));
     EXPECT_EQ(legends->xLabel->caption, "09:05");
     EXPECT_EQ(legends->yLabel->caption, "50.5");
     // The headline names the minute; the reference-coloured price carries its change.
     EXPECT_NE(Joined(legends->description->source).find("+0.50(+1.00%)"), std::string::npos);
 
     // A flat scale (no match yet) leaves the cross-hair off the value axis instead of dividing by zero.
-    legends->priceMax = legends->priceMin = 0.0;
+    legends->priceTop = legends->priceBottom = 0.0;
     legends->BuildLegends();
-    EXPECT_EQ(legends->crosshairPointY, -1);
+    EXPECT_EQ(legends->crosshairY, -1);
     // A selection past the series (shortened by a rebuild) names the newest minute.
-    legends->selectedPoint = 7;
+    legends->crosshairIndex = 7;
     legends->BuildLegends();
     EXPECT_EQ(legends->xLabel->caption, "09:06");
 }
@@ -203,7 +203,7 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest,
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        legends->minutePoints[0].time = c.seconds;
+        legends->minuteRecords[0].time = c.seconds;
         legends->BuildLegends();
         const std::string minute = Words(legends->volumeRatioDocuments[0].get());
         const std::string day = Words(legends->volumeRatioDocuments[1].get());
@@ -215,7 +215,7 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest,
     }
     // Without the service's averages the legends stay as they were.
     legends->volumeAverages.clear();
-    legends->minutePoints[0].volume = 4321;
+    legends->minuteRecords[0].volume = 4321;
     legends->BuildLegends();
     EXPECT_EQ(Words(legends->volumeRatioDocuments[0].get()).find("4321"), std::string::npos);
 }
@@ -223,7 +223,7 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest,
 TEST_F(AnalyseDrexoRealtimeChartUILegendsTest,
        FlowLegendsFollowTheSelectedMinuteAndTheNewestWhileTheCrosshairIsOff) {
     OpenLegends();
-    legends->flowMinutes = {Flow(300, 40), Flow(360, 65)};
+    legends->flowRecords = {Flow(300, 40), Flow(360, 65)};
     const double perSecond = legends->realTimePanel->width / 16200.0;
     const struct {
         int32_t selected;
@@ -232,10 +232,10 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest,
     } cases[] = {{0, "40", "40"}, {1, "65", "25"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selected);
-        legends->selectedFlow = c.selected;
+        legends->crosshairFlowIndex = c.selected;
         legends->BuildLegends();
-        EXPECT_EQ(legends->flowCrosshairX,
-                  static_cast<int32_t>((legends->flowMinutes[static_cast<size_t>(c.selected)].time + 0.5) *
+        EXPECT_EQ(legends->crosshairFlowX,
+                  static_cast<int32_t>((legends->flowRecords[static_cast<size_t>(c.selected)].time + 0.5) *
                                        perSecond));
         const std::string value = Words(legends->largeOrderDocuments[0].get());
         const std::string change = Words(legends->largeOrderDocuments[1].get());
@@ -244,12 +244,12 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest,
         EXPECT_FALSE(Words(legends->netFundDocuments[0].get()).empty());
     }
     // While the cross-hair holds the first minute the newest one's legends wait; released, they come.
-    legends->selectedFlow = 0;
+    legends->crosshairFlowIndex = 0;
     legends->BuildLegends();
-    legends->crosshairMode = true;
+    legends->crosshairActive = true;
     legends->BuildFlowLegends();
     EXPECT_EQ(Words(legends->largeOrderDocuments[1].get()).back(), '0');
-    legends->crosshairMode = false;
+    legends->crosshairActive = false;
     legends->BuildFlowLegends();
     const std::string change = Words(legends->largeOrderDocuments[1].get());
     EXPECT_EQ(change.substr(change.size() - 2), "25") << change;

@@ -229,9 +229,9 @@ TEST_F(DrexoOddDayRenderTest, AZeroVolumeALockedAndAnUntradedStockDrawEveryPane)
         panel->cdpButton->down = true;
         panel->modeButton->down = d.minutes == 30;
         panel->ApplyScaleMode();
-        panel->crosshairMode = true;
-        panel->crosshairTouchX = 200;
-        panel->crosshairTouchY = 50;
+        panel->crosshairActive = true;
+        panel->pointerX = 200;
+        panel->pointerY = 50;
         panel->MoveCrosshair();
         DrawEveryPane(scene, panel);
         for (const AxisLabel& mark : panel->priceAxisMarks)

@@ -101,9 +101,9 @@ TEST_F(DrexoFixture, RangesFollowTheLimitsOrTheDayAroundTheCentre) {
         owner.openPrice_ = c.centre;
         p->modeButton->down = c.limitMode;
         p->BuildPriceRanges();
-        EXPECT_NEAR(p->priceMax, c.top, 1e-3) << c.name;
-        EXPECT_NEAR(p->priceMin, c.bottom, 1e-3) << c.name;
-        EXPECT_DOUBLE_EQ(p->basePrice, c.limitMode ? c.reference : c.centre) << c.name;
+        EXPECT_NEAR(p->priceTop, c.top, 1e-3) << c.name;
+        EXPECT_NEAR(p->priceBottom, c.bottom, 1e-3) << c.name;
+        EXPECT_DOUBLE_EQ(p->axisCentre, c.limitMode ? c.reference : c.centre) << c.name;
     }
 }
 
@@ -116,13 +116,13 @@ TEST_F(DrexoFixture, BeforeTheFirstMatchTheScaleDividesByNothing) {
         bar.open = bar.high = bar.low = bar.close = bar.avgPrice = 0.0f;
     DrexoProbe* p = OpenPanel();
     p->Update(0.02f);
-    ASSERT_EQ(p->minutePoints.size(), 3u);
+    ASSERT_EQ(p->minuteRecords.size(), 3u);
     ASSERT_EQ(p->priceAxisMarks.size(), 11u);
     for (const AxisLabel& mark : p->priceAxisMarks) {
         EXPECT_GE(mark.position, 0);
         EXPECT_LE(mark.position, p->realTimePanel->height);
     }
-    EXPECT_EQ(p->cumulativeVolumeMax, 0);
+    EXPECT_EQ(p->volumeAxisMax, 0);
 }
 
 TEST_F(DrexoFixture, NewMinutesAskForTheHistoriesTheyClose) {
@@ -139,20 +139,20 @@ TEST_F(DrexoFixture, NewMinutesAskForTheHistoriesTheyClose) {
     DrexoProbe* p = OpenPanel();
     for (const auto& c : cases) {
         owner.SetMinutes(c.newestSeconds / 60 + 1);
-        p->minute5Requested = c.fiveSent;
-        p->minute30Requested = c.thirtySent;
-        p->minute5Ask_ = p->minute30Ask_ = false;
+        p->ema5Requested = c.fiveSent;
+        p->ema30Requested = c.thirtySent;
+        p->ema5Ask_ = p->ema30Ask_ = false;
         p->OnSelectedStockChanged(owner, SelectedStock::Change::kMinuteBars);
-        EXPECT_EQ(p->minute5Ask_, c.fiveAsked) << c.newestSeconds;
-        EXPECT_EQ(p->minute30Ask_, c.thirtyAsked) << c.newestSeconds;
-        EXPECT_TRUE(p->pointsDirty);
+        EXPECT_EQ(p->ema5Ask_, c.fiveAsked) << c.newestSeconds;
+        EXPECT_EQ(p->ema30Ask_, c.thirtyAsked) << c.newestSeconds;
+        EXPECT_TRUE(p->rebuildPending);
         EXPECT_TRUE(p->sellBuyAsk_);
     }
 }
 
 TEST_F(DrexoFixture, HiddenThePanelTakesNoAlertNoticeOrFeedUpdate) {
     DrexoProbe* p = OpenPanel(false);
-    p->fivePriceSubscriptionId = "sub-2330";
+    p->fivePriceSubscription = "sub-2330";
     EXPECT_FALSE(Offer(Message(PageHost::kMsgNoticeLongShort)));
     EXPECT_FALSE(Offer(Message(PageHost::kMsgNoticeInfantry)));
     p->SetVisible(true);
@@ -203,15 +203,15 @@ TEST_F(DrexoFixture, AShorterRebuildKeepsTheSelectionInsideTheSeries) {
     owner.SetMinutes(30);
     DrexoProbe* p = OpenPanel();
     p->Update(0.02f);
-    p->crosshairMode = true;
-    p->selectedPoint = 25;
+    p->crosshairActive = true;
+    p->crosshairIndex = 25;
     owner.SetMinutes(10);
     p->BuildMinutePoints();
-    EXPECT_EQ(p->selectedPoint, 9);
-    p->crosshairTouchX = 5000;
-    p->crosshairTouchY = 10;
+    EXPECT_EQ(p->crosshairIndex, 9);
+    p->pointerX = 5000;
+    p->pointerY = 10;
     p->MoveCrosshair();
-    EXPECT_EQ(p->selectedPoint, 9);
+    EXPECT_EQ(p->crosshairIndex, 9);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What the intraday chart panels share: the live minute after the records (and the volume floor one panel
-// asks for), the days of the buy/sell minutes asked for the records, and the flow bands' scale texts.
+// asks for), the days of the buy/sell minutes asked for the records, the flow bands' scale texts, and the
+// day's state: the cross-hair's picks, the lower panes' cursor and the resets of the day and of the stock.
 #include "screens/stock/IntradayPanelKit.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/IntradayFlowPanes.h"
+#include "screens/stock/IntradayPanelState.h"
 #include "support/RecordingDisplay.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
@@ -139,6 +141,137 @@ TEST_F(IntradayPanelKitTest, ABandLowerThanAScaleTextShowsItsTopTextAlone) {
             EXPECT_TRUE(drawn(top)) << top;
             EXPECT_EQ(drawn(std::string("-") + top), c.bottomTexts) << top;
         }
+    }
+}
+
+// The day's state the three intraday charts share: minutes ending 09:01, 09:02 and 09:03 and flows ending
+// 09:02 and 09:03, on a pane 16200 pixels wide, so a minute's x is its seconds and a half.
+class IntradayPanelStateTest : public ::testing::Test {
+protected:
+    static constexpr float kPaneWidth = 16200.0f;
+    IntradayPanelStateTest() {
+        for (const int32_t seconds : {60, 120, 180}) {
+            MinuteRecord record;
+            record.time = seconds;
+            state.minuteRecords.push_back(record);
+        }
+        for (const int32_t seconds : {120, 180}) {
+            FlowRecord record;
+            record.time = seconds;
+            state.flowRecords.push_back(record);
+        }
+    }
+    IntradayPanelState state;
+};
+
+TEST_F(IntradayPanelStateTest, TheCrossHairPicksTheMinuteAndTheFlowUnderThePointer) {
+    struct Case {
+        const char* name;
+        int32_t pointerX;
+        float flowOffset, flowBound;
+        bool picked;
+        int32_t minute, flow;
+        bool flowPicked;
+    };
+    // Indices start at 7 and 9, so an index left alone shows.
+    const Case cases[] = {
+        {"on the second minute and the first flow", 121, 0.0f, -1.0f, true, 1, 0, true},
+        {"right of everything: the newest of each", 5000, 0.0f, -1.0f, true, 2, 1, true},
+        {"the flows shifted a minute right", 181, 60.0f, -1.0f, true, 2, 0, true},
+        {"the flows past the lower pane's bound", 121, 0.0f, 100.0f, true, 1, 9, false},
+        {"no pointer", -1, 0.0f, -1.0f, false, 7, 9, false},
+    };
+    for (const Case& c : cases) {
+        state.pointerX = c.pointerX;
+        state.pointerY = 10;
+        state.crosshairIndex = 7;
+        state.crosshairFlowIndex = 9;
+        bool flowPicked = !c.flowPicked;
+        EXPECT_EQ(state.PickAtPointer(kPaneWidth, c.flowOffset, c.flowBound, &flowPicked), c.picked)
+            << c.name;
+        EXPECT_EQ(state.crosshairIndex, c.minute) << c.name;
+        EXPECT_EQ(state.crosshairFlowIndex, c.flow) << c.name;
+        EXPECT_EQ(flowPicked, c.flowPicked) << c.name;
+    }
+    state.pointerX = 121;
+    state.minuteRecords.clear();
+    EXPECT_FALSE(state.PickAtPointer(kPaneWidth)) << "no minutes";
+}
+
+TEST_F(IntradayPanelStateTest, TheNewestMinuteIsTheLiveOneWhileThereIsOne) {
+    state.liveRecord.time = -1;
+    ASSERT_TRUE(state.PointAtNewest());
+    EXPECT_EQ(state.crosshairIndex, 2);
+    EXPECT_EQ(state.crosshairFlowIndex, 1);
+
+    state.liveRecord.time = 240;
+    ASSERT_TRUE(state.PointAtNewest());
+    EXPECT_EQ(state.crosshairIndex, -1);
+
+    // A held cross-hair keeps its own minute.
+    state.crosshairActive = true;
+    state.crosshairIndex = 0;
+    EXPECT_FALSE(state.PointAtNewest());
+    EXPECT_EQ(state.crosshairIndex, 0);
+}
+
+TEST_F(IntradayPanelStateTest, TheLowerPanesShowTheCrossHairOnlyOnAFlowOfTheirs) {
+    VCLabel numLabel;
+    state.crosshairFlowX = 130;
+    struct Case {
+        const char* name;
+        bool active;
+        int32_t flow;
+        int32_t cursorX;
+    };
+    const Case cases[] = {
+        {"held on a flow", true, 1, 130},
+        {"not held", false, 1, -1},
+        {"a flow index the records lost", true, 2, -1},
+        {"no flow", true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        state.crosshairActive = c.active;
+        state.crosshairFlowIndex = c.flow;
+        const charts::PaneControls controls = state.FlowPane(nullptr, 40, nullptr, &numLabel, nullptr);
+        EXPECT_EQ(controls.cursorX, c.cursorX) << c.name;
+        EXPECT_EQ(controls.priceLeft, 40) << c.name;
+        EXPECT_EQ(controls.numLabel, &numLabel) << c.name;
+    }
+}
+
+TEST_F(IntradayPanelStateTest, TheDaysResetKeepsTheLinesAndAnotherStockForgetsThem) {
+    auto fill = [this] {
+        state.minuteRecords.resize(3);
+        state.flowRecords.resize(2);
+        state.liveRecord.time = 240;
+        state.crosshairActive = true;
+        state.fivePriceSubscription = "sub-2330";
+        state.fivePricePending = true;
+        state.bidLevels.resize(5);
+        state.askLevels.resize(5);
+        state.flowReloadCountdown = 0.5f;
+        state.ema5Requested = state.ema30Requested = true;
+        state.ema5Series.push_back({60.0f, 50.0f});
+        state.ema30Series.push_back({60.0f, 50.0f});
+    };
+    for (const bool anotherStock : {false, true}) {
+        fill();
+        if (anotherStock)
+            state.ForgetStock();
+        else
+            state.ResetDay();
+        const char* name = anotherStock ? "another stock" : "the day's reset";
+        EXPECT_TRUE(state.minuteRecords.empty() && state.flowRecords.empty()) << name;
+        EXPECT_EQ(state.liveRecord.time, -1) << name;
+        EXPECT_FALSE(state.crosshairActive) << name;
+        EXPECT_TRUE(state.fivePriceSubscription.empty() && !state.fivePricePending) << name;
+        EXPECT_TRUE(state.bidLevels.empty() && state.askLevels.empty()) << name;
+        EXPECT_EQ(state.flowReloadCountdown, 0.0f) << name;
+        // The EMA lines and their asks go with a change of stock; the day's reset leaves them.
+        EXPECT_EQ(state.ema5Series.empty(), anotherStock) << name;
+        EXPECT_EQ(state.ema30Series.empty(), anotherStock) << name;
+        EXPECT_EQ(state.ema5Requested, !anotherStock) << name;
     }
 }
 

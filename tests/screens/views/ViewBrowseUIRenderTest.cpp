@@ -42,16 +42,12 @@ void UnsubscribeNothing(const std::string&) {}
 // The page with its day in reach, so a busy day can be laid on it.
 class RenderProbe : public ViewBrowseUI {
 public:
-    using ViewBrowseUI::buyLevels;
-    using ViewBrowseUI::buyVolumeSum;
     using ViewBrowseUI::chartBottom;
     using ViewBrowseUI::chartReference;
     using ViewBrowseUI::chartTop;
+    using ViewBrowseUI::depth;
     using ViewBrowseUI::groups;
-    using ViewBrowseUI::maxLevelVolume;
     using ViewBrowseUI::quoteReference;
-    using ViewBrowseUI::sellLevels;
-    using ViewBrowseUI::sellVolumeSum;
     using ViewBrowseUI::shinePhase;
     using ViewBrowseUI::ticks;
 };
@@ -144,12 +140,12 @@ TEST_P(ViewBrowseUIRenderTest, ControlsStayOnThePageWithoutOverlapAndThePageIsNo
     page->chartReference = 1000;
     page->ComputeChartScale();
     for (int i = 0; i < 5; ++i) {
-        page->buyLevels.push_back({1011.0f - static_cast<float>(i), 30.0f + 20.0f * static_cast<float>(i)});
-        page->sellLevels.push_back({1012.0f + static_cast<float>(i), 90.0f - 15.0f * static_cast<float>(i)});
+        page->depth.bids.push_back({1011.0f - static_cast<float>(i), 30.0f + 20.0f * static_cast<float>(i)});
+        page->depth.asks.push_back({1012.0f + static_cast<float>(i), 90.0f - 15.0f * static_cast<float>(i)});
     }
-    page->buyVolumeSum = 350;
-    page->sellVolumeSum = 300;
-    page->maxLevelVolume = 110;
+    page->depth.bidTotal = 350;
+    page->depth.askTotal = 300;
+    page->depth.largest = 110;
     page->quoteReference = 1000;
     scene.Manager()->Update(0.5f);
     const std::vector<uint32_t> frame = scene.Draw();

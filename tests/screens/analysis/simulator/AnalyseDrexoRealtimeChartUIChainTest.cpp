@@ -55,16 +55,16 @@ TEST_F(AnalyseDrexoRealtimeChartUIChainTest, AShowBuildsTheMinuteAveragesAndTheD
             EXPECT_GT(step.volume, 0.0f) << i;
     }
     // Every minute of the day so far has its ratio against the average day volume of its minute.
-    ASSERT_EQ(panel->volumeRatios.size(), panel->minutePoints.size());
-    for (size_t i = 0; i < panel->minutePoints.size(); ++i) {
-        const int32_t t = panel->minutePoints[i].time;
+    ASSERT_EQ(panel->volumeRatios.size(), panel->minuteRecords.size());
+    for (size_t i = 0; i < panel->minuteRecords.size(); ++i) {
+        const int32_t t = panel->minuteRecords[i].time;
         if (t < 60) {
             EXPECT_EQ(panel->volumeRatios[i], 0.0f) << "a minute before 09:01 has no average";
             continue;
         }
         const float average = panel->volumeAverages[static_cast<size_t>(t / 60 - 1)].cumulative;
         EXPECT_FLOAT_EQ(panel->volumeRatios[i],
-                        static_cast<float>(panel->minutePoints[i].cumVolume) / average)
+                        static_cast<float>(panel->minuteRecords[i].cumVolume) / average)
             << i;
     }
     EXPECT_GE(panel->minuteVolumeMax, 90);
