@@ -280,7 +280,8 @@ TEST_F(GameCenterSectorTest, DayProfilesReachTheWindowCurrentWhenTheReplyArrives
     GuardedListLock lock(center.dayPriceVolumeList);
     EXPECT_EQ(center.dayPriceVolumeList.name, "2330");  // the stock they are of
     ASSERT_EQ(center.dayPriceVolumeList.Size(), 3u);
-    const char* dates[] = {"20240301", "20240229", "20240228"};
+    // Trading days back from the 1st of March: the 28th of February is the market's holiday.
+    const char* dates[] = {"20240301", "20240229", "20240227"};
     for (size_t day = 0; day < 3; ++day) {
         RefPtr<GameCenter::DayPriceVolume> record = center.dayPriceVolumeList.At(day);
         EXPECT_EQ(record->date, dates[day]);

@@ -246,9 +246,10 @@ TEST_F(GameCenterSkelvarTest, InductionSignalsTakeTheRequestsTypeAndStock) {
 
 TEST_F(GameCenterSkelvarTest, SmallListsAndReportLinks) {
     Run([](GameCenter& c) { return c.RequestSkelvarSurpriseIndex(false); }, kMsgSurpriseIndex);
-    // The market chart's series: 999 trading days, oldest first, ending on the simulator's last trading day.
+    // The market chart's series: 999 trading days of the market calendar, its holidays left out, oldest first,
+    // ending on the simulator's last trading day.
     ASSERT_EQ(center.surpriseIndexList.Size(), 999u);
-    EXPECT_EQ(center.surpriseIndexList.At(0)->trading_date, "20230201");
+    EXPECT_EQ(center.surpriseIndexList.At(0)->trading_date, "20221026");
     EXPECT_EQ(center.surpriseIndexList.At(0)->longESI, 42);
     EXPECT_EQ(center.surpriseIndexList.At(0)->shortESI, -7);
     EXPECT_EQ(center.surpriseIndexList.At(998)->trading_date, "20261130");

@@ -214,17 +214,7 @@ void AnalyseLegalUI::RebuildFromData() {
     ShowFunds(BuildLegalFunds());
     GetScrollCtrl()->SetTarget(detailListBox_->verticalBar, false);
 
-    const int32_t n = static_cast<int32_t>(rows_.size());
-    // A window of 0 slots (a period without rows before) grows back to the rows that arrived.
-    visibleCount_ = std::clamp(visibleCount_, 1, n);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar_->max = std::max(n - visibleCount_, 0);
-    scrollBar_->position = scrollBar_->max;
-    hoverX_ = hoverY_ = -1;
-    hoverActive_ = false;
-    hoverIndex_ = -1;
-    RefreshLatestSummary();
-    ComputeScales();
+    ShowNewestRows(static_cast<int32_t>(rows_.size()));
 }
 
 void AnalyseLegalUI::ShowFunds(const LegalFunds& funds) {

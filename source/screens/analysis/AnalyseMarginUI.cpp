@@ -225,18 +225,9 @@ void AnalyseMarginUI::LoadRows() {
         hoverX_ = hoverY_ = -1;
         return;
     }
-    const int32_t n = static_cast<int32_t>(rows_.size());
-    // A window of 0 slots grows back to the rows that arrived.
-    visibleCount_ = std::clamp(visibleCount_, 1, n);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar_->max = std::max(n - visibleCount_, 0);
-    scrollBar_->position = scrollBar_->max;
-    hoverX_ = hoverY_ = -1;
-    hoverActive_ = false;
-    hoverIndex_ = -1;
-    // After the cross-hair is off: a hovered day of the old rows must not keep the newest day's summary away.
-    RefreshLatestSummary();
-    ComputeScales();
+    // The cross-hair goes off before the summary: a hovered day of the old rows must not keep the newest
+    // day's summary away.
+    ShowNewestRows(static_cast<int32_t>(rows_.size()));
 }
 
 // ---------------------------------------------------------------------------------------------------------

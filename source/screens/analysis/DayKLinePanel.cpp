@@ -135,6 +135,18 @@ void DayKLinePanel::FillLiveRow(DayChartRow& row, const charts::LiveMatch& live)
     row.low = live.low;
 }
 
+void DayKLinePanel::ShowNewestRows(int32_t rows) {
+    visibleCount_ = std::clamp(visibleCount_, 1, rows);
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar_->max = std::max(rows - visibleCount_, 0);
+    scrollBar_->position = scrollBar_->max;
+    hoverX_ = hoverY_ = -1;
+    hoverActive_ = false;
+    hoverIndex_ = -1;
+    RefreshLatestSummary();
+    ComputeScales();
+}
+
 void DayKLinePanel::KeepNewestInView() {
     if (!ControlsComplete() || visibleCount_ <= 0)
         return;

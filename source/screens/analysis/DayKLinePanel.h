@@ -94,6 +94,10 @@ protected:
     static void FillLiveRow(DayChartRow& row, const charts::LiveMatch& live);
     // After a row was appended: the scroll range grows, and the window follows when it showed the newest row.
     void KeepNewestInView();
+    // After the rows were built again: the window over the newest of `rows` (a window of 0 slots, from a
+    // period without rows, grows back to the rows that arrived), the cross-hair off, the newest row's summary
+    // and the scales.
+    void ShowNewestRows(int32_t rows);
     // The panel filled to its rectangle: the scroll bar at the bottom under the bands, the table column down
     // to the bottom and out to the right edge, `tables` (the day table among them) as wide as the column
     // allows.
