@@ -234,19 +234,6 @@ void ComputeLastBarIndicators(Bars& bars) {
 // ---------------------------------------------------------------------------------------------------------
 // The window
 
-void FitWindow(Window& window, int32_t barCount, bool holdPosition, int32_t& scrollMaximum) {
-    const int32_t count = std::max(0, barCount);
-    if (window.visibleCount > count)
-        window.visibleCount = count;
-    // An empty window would divide the panel by zero.
-    window.visibleCount = std::max(1, window.visibleCount);
-    window.barWidth = window.panelWidth / static_cast<float>(window.visibleCount);
-    scrollMaximum = std::max(count - window.visibleCount, 0);
-    if (!holdPosition || window.first > scrollMaximum)
-        window.first = scrollMaximum;
-    window.first = std::max(0, window.first);
-}
-
 void PriceAxis(float high, float low, float& top, float& bottom, std::string& format) {
     ComputePriceAxis(kPriceTickCount, top, bottom, format, high, low);
     // A flat window (a limit-locked or suspended stock) still spans one grid unit.
