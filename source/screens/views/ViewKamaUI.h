@@ -214,7 +214,7 @@ public:
     void SelectBarAt();
     // The 1-minute bars take the net flow of their minutes.
     void FillNetFlow();
-    // The chart's window as the scroll bar, the slot count and the bar width give it.
+    // The chart's window as the stack holds it, with the chart panel's size.
     kama::Window ChartWindow() const;
 
     // ---- Drawing (ViewKamaUIChart.cpp) ----
