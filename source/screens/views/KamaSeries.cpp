@@ -17,6 +17,7 @@
 #include "screens/stock/IndicatorKit.h"
 #include "screens/stock/LiveDayQuote.h"
 #include "ui/TextIds.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace kama {
 
@@ -234,19 +235,6 @@ void ComputeLastBarIndicators(Bars& bars) {
 // ---------------------------------------------------------------------------------------------------------
 // The window
 
-void FitWindow(Window& window, int32_t barCount, bool holdPosition, int32_t& scrollMaximum) {
-    const int32_t count = std::max(0, barCount);
-    if (window.visibleCount > count)
-        window.visibleCount = count;
-    // An empty window would divide the panel by zero.
-    window.visibleCount = std::max(1, window.visibleCount);
-    window.barWidth = window.panelWidth / static_cast<float>(window.visibleCount);
-    scrollMaximum = std::max(count - window.visibleCount, 0);
-    if (!holdPosition || window.first > scrollMaximum)
-        window.first = scrollMaximum;
-    window.first = std::max(0, window.first);
-}
-
 void PriceAxis(float high, float low, float& top, float& bottom, std::string& format) {
     ComputePriceAxis(kPriceTickCount, top, bottom, format, high, low);
     // A flat window (a limit-locked or suspended stock) still spans one grid unit.
@@ -265,13 +253,10 @@ void PriceAxis(float high, float low, float& top, float& bottom, std::string& fo
 }
 
 bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& overlays, ViewRanges& ranges) {
-    const int64_t count = static_cast<int64_t>(bars.size());
-    float high = 0.0f;
-    float low = kKamaFar;
+    charts::ExtremeSlots extremes;
     float top = 0.0f;
     float bottom = kKamaFar;
     int64_t largestVolume = 0;
-    int32_t highestSlot = 0, lowestSlot = 0;
     KamaExtent corporate[4], macd, kd, rsi, dmi, netFlow;
     bool any = false;
 
@@ -285,68 +270,62 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
         if (std::isfinite(value))
             largestVolume = std::max<int64_t>(largestVolume, static_cast<int64_t>(std::min(value, 2e9f)));
     };
-    for (int32_t slot = 0; slot < window.visibleCount; ++slot) {
-        const int64_t index = int64_t{window.first} + slot;
-        // Slots past the newest bar (a short series zoomed to its fewest slots) hold nothing.
-        if (index < 0 || index >= count || !KamaSlotVisible(window, slot))
-            continue;
-        const IndicatorBar& bar = bars[static_cast<size_t>(index)];
-        any = true;
-        if (bar.high > high) {
-            high = bar.high;
-            highestSlot = slot;
-        }
-        if (bar.low < low) {
-            low = bar.low;
-            lowestSlot = slot;
-        }
-        largestVolume = std::max<int64_t>(largestVolume, bar.dayVolume);
-        if (overlays.shortMeans) {
-            for (float v : {bar.sma5, bar.sma10, bar.sma20})
-                widen(v);
-            for (float v : {bar.volSma5, bar.volSma10, bar.volSma20})
-                raiseVolume(v);
-        }
-        if (overlays.longMeans) {
-            for (float v : {bar.sma60, bar.sma120, bar.sma240})
-                widen(v);
-            for (float v : {bar.volSma60, bar.volSma120, bar.volSma240})
-                raiseVolume(v);
-        }
-        if (overlays.bollinger) {
-            widen(bar.bollUpper1);
-            widen(bar.bollLower1);
-        }
-        if (overlays.keltner && KeltnerInScale(index)) {
-            widen(bar.keltnerUpper);
-            widen(bar.keltnerLower);
-        }
-        const float costs[4] = {bar.screenFigure1, bar.averageCost1, bar.averageCost2, bar.averageCost3};
-        for (int c = 0; c < 4; ++c)
-            if (overlays.costs[c])
-                widen(costs[c]);
+    // Slots past the newest bar (a short series zoomed to its fewest slots) hold nothing.
+    charts::ForEachShownBar(
+        bars.size(), window.first, window.visibleCount, window.barWidth, window.panelWidth,
+        [&](int32_t slot, size_t index) {
+            const IndicatorBar& bar = bars[index];
+            any = true;
+            extremes.Take(slot, bar.high, bar.low);
+            largestVolume = std::max<int64_t>(largestVolume, bar.dayVolume);
+            if (overlays.shortMeans) {
+                for (float v : {bar.sma5, bar.sma10, bar.sma20})
+                    widen(v);
+                for (float v : {bar.volSma5, bar.volSma10, bar.volSma20})
+                    raiseVolume(v);
+            }
+            if (overlays.longMeans) {
+                for (float v : {bar.sma60, bar.sma120, bar.sma240})
+                    widen(v);
+                for (float v : {bar.volSma60, bar.volSma120, bar.volSma240})
+                    raiseVolume(v);
+            }
+            if (overlays.bollinger) {
+                widen(bar.bollUpper1);
+                widen(bar.bollLower1);
+            }
+            if (overlays.keltner && KeltnerInScale(static_cast<int64_t>(index))) {
+                widen(bar.keltnerUpper);
+                widen(bar.keltnerLower);
+            }
+            const float costs[4] = {bar.screenFigure1, bar.averageCost1, bar.averageCost2, bar.averageCost3};
+            for (int c = 0; c < 4; ++c)
+                if (overlays.costs[c])
+                    widen(costs[c]);
 
-        const int32_t figures[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3, bar.screenCount4};
-        for (int c = 0; c < 4; ++c)
-            corporate[c].Take(figures[c]);
-        macd.Take(static_cast<double>(bar.osc) + bar.macd);
-        macd.Take(bar.macd);
-        kd.Take(bar.k9);
-        kd.Take(bar.d9);
-        rsi.Take(bar.rsi5);
-        rsi.Take(bar.rsi10);
-        for (float v : {bar.plusDi14, bar.minusDi14, bar.adx14})
-            if (v > 0.0f)
-                dmi.Take(v);
-        if (bar.screenFigure2 != 0.0f)
-            netFlow.Take(bar.screenFigure2);
-    }
+            const int32_t figures[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3,
+                                        bar.screenCount4};
+            for (int c = 0; c < 4; ++c)
+                corporate[c].Take(figures[c]);
+            macd.Take(static_cast<double>(bar.osc) + bar.macd);
+            macd.Take(bar.macd);
+            kd.Take(bar.k9);
+            kd.Take(bar.d9);
+            rsi.Take(bar.rsi5);
+            rsi.Take(bar.rsi10);
+            for (float v : {bar.plusDi14, bar.minusDi14, bar.adx14})
+                if (v > 0.0f)
+                    dmi.Take(v);
+            if (bar.screenFigure2 != 0.0f)
+                netFlow.Take(bar.screenFigure2);
+        });
     if (!any)
         return false;
 
     // ---- The price pane ----
     std::string format;
-    PriceAxis(std::max(top, high), std::min(bottom, low), ranges.priceTop, ranges.priceBottom, format);
+    PriceAxis(std::max(top, extremes.highest), std::min(bottom, extremes.lowest), ranges.priceTop,
+              ranges.priceBottom, format);
     const float range = ranges.priceTop - ranges.priceBottom;
     ranges.priceTicks.assign(kPriceTickCount, PriceTick{});
     for (int32_t i = 0; i < kPriceTickCount; ++i) {
@@ -359,8 +338,8 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
                      ? KamaWholePart(window.panelHeight * static_cast<float>(i) * (range / 5.0f) / range)
                      : 0;
     }
-    ranges.highestIndex = highestSlot;
-    ranges.lowestIndex = lowestSlot;
+    ranges.highestIndex = extremes.highSlot;
+    ranges.lowestIndex = extremes.lowSlot;
 
     // ---- The volume pane ----
     const int64_t unit = largestVolume < 1000 ? 100 : 1000;

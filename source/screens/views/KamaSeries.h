@@ -87,10 +87,6 @@ struct Window {
     float panelHeight = 0.0f;
 };
 
-// After a rebuild: at most as many slots as bars (never 0), the bar width, the scroll range, and the position
-// kept (lowered to the maximum) while the user holds it, else at the newest bars.
-void FitWindow(Window& window, int32_t barCount, bool holdPosition, int32_t& scrollMaximum);
-
 // The overlays whose values widen the price and volume ranges (each ticked and, where it applies, visible).
 struct Overlays {
     bool shortMeans = false;

@@ -65,6 +65,7 @@ void ViewKamaUI::OnCreate(UIBindings* bindings) {
         stripButtons_[k] = kit::Bind<VCButton>(this, stem + "Button", &Self::OnIndexClick);
     }
     windowScrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnWindowScroll, kHandlerChange);
+    stack_.SetScrollBar(windowScrollBar_);
     listScrollBar_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
     functionScrollBar_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
     selectPanel_ = kit::Hidden(kit::Bind(this, "SelectPanel"));
@@ -353,9 +354,10 @@ void ViewKamaUI::OnVisibleChanged(bool visible) {
     kit::Show(nonePanel_, false);
     kit::Show(noneLabel_, false);
     ClearTexts();
-    reloadPending_ = holdPosition_ = cursorVisible_ = false;
+    reloadPending_ = false;
+    stack_.SetHeld(false);
+    stack_.DropCursor();
     pendingLegendBar_ = -1;
-    cursorIndex_ = -1;
     ReloadGroups();
     SelectBarMode(barModeButtons_[static_cast<size_t>(barMode_)]);
 }
@@ -366,9 +368,9 @@ void ViewKamaUI::FitToMainFrame() {
     LayOut(false);
     windowScrollBar_->pageSize = std::max(chartPanel_->width, 1);
     OnPageOpened();
-    holdPosition_ = cursorVisible_ = false;
+    stack_.SetHeld(false);
+    stack_.DropCursor();
     pendingLegendBar_ = -1;
-    cursorIndex_ = -1;
     // The series is rebuilt for the new chart width at the next frame.
     reloadPending_ = true;
 }

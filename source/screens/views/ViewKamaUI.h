@@ -28,6 +28,7 @@
 #include "screens/views/ViewGroupUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TimePickUI.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace charts {
 enum class Indicator : int32_t;
@@ -181,7 +182,8 @@ public:
     static constexpr float kMinuteRefreshSeconds = 15.0f;
     static constexpr int32_t kFewestZoomedBars = 10;
     // The window after a wheel turn of delta100 (the wheel delta times 100; positive zooms in): the bars
-    // right of the window stay as many; never fewer than 10 slots, even for fewer bars.
+    // right of the window stay as many; never fewer than 10 slots, even for fewer bars. The stack's zoom
+    // stops at the bars there are; this view keeps ten slots and leaves the rest of a short series empty.
     struct Zoom {
         int32_t visibleCount = 0;
         int32_t position = 0;
@@ -212,7 +214,7 @@ public:
     void SelectBarAt();
     // The 1-minute bars take the net flow of their minutes.
     void FillNetFlow();
-    // The chart's window as the scroll bar, the slot count and the bar width give it.
+    // The chart's window as the stack holds it, with the chart panel's size.
     kama::Window ChartWindow() const;
 
     // ---- Drawing (ViewKamaUIChart.cpp) ----
@@ -263,11 +265,11 @@ public:
     VCScrollBar* GetListScrollBar() const { return listScrollBar_; }
     const kama::Bars& GetBars() const { return bars_; }
     const kama::ViewRanges& GetRanges() const { return ranges_; }
-    int32_t GetVisibleCount() const { return visibleCount_; }
-    float GetBarWidth() const { return barWidth_; }
-    bool IsHoldingPosition() const { return holdPosition_; }
-    bool IsCursorVisible() const { return cursorVisible_; }
-    int32_t GetCursorIndex() const { return cursorIndex_; }
+    int32_t GetVisibleCount() const { return stack_.VisibleCount(); }
+    float GetBarWidth() const { return stack_.BarWidth(); }
+    bool IsHoldingPosition() const { return stack_.Held(); }
+    bool IsCursorVisible() const { return stack_.CursorOn(); }
+    int32_t GetCursorIndex() const { return stack_.CursorSlot(); }
     int32_t GetPendingLegendBar() const { return pendingLegendBar_; }
     int32_t GetSubChartType() const { return subChartType_; }
     // The sub-chart row's buttons in order, as type numbers.
@@ -365,7 +367,7 @@ private:
     static bool SwitchOn(const VCCheckBox* box);
     const ColorValue& LineColor(int32_t textId) const;
     // The high and low tags of the window, drawn over the chart and under the cursor.
-    void PaintHighLowTags(VisualComponent* panel, const kama::Window& window);
+    void PaintHighLowTags(VisualComponent* panel);
 
     // ---- Owned state ----
     std::unique_ptr<UI_ScrollCtrl> listScroller_;
@@ -382,11 +384,9 @@ private:
     bool reloadPending_ = false;
     kama::Bars bars_;
     kama::ViewRanges ranges_;  // the visible window's results, rewritten by every UpdateView
-    float barWidth_ = 0.0f;
-    int32_t visibleCount_ = 0;
-    bool holdPosition_ = false;
-    bool cursorVisible_ = false;
-    int32_t cursorIndex_ = -1;
+    // The window over the bars and the cursor's slot, shared by the chart and the panes under it. The
+    // cursor's slot may be -1: the bar just left of the window.
+    charts::BarChartStack stack_{0, 0.0f};
     int32_t pendingLegendBar_ = -1;  // an index into bars_, checked when it is used
     int32_t subChartType_ = 0;
     float dayChartCountdown_ = 0.0f;

@@ -67,10 +67,8 @@ void ViewKamaUI::FeedChart(ChartFeed feed) {
     ranges_ = std::move(feed.ranges);
     if (windowScrollBar_)
         windowScrollBar_->position = feed.first;
-    visibleCount_ = feed.visibleCount;
-    barWidth_ = feed.barWidth;
-    cursorVisible_ = feed.cursorVisible;
-    cursorIndex_ = feed.cursorIndex;
+    stack_.SetWindow(feed.visibleCount, feed.barWidth);
+    stack_.SetCursor(feed.cursorVisible, feed.cursorIndex);
     subChartType_ = feed.subChartType;
 }
 
@@ -80,7 +78,6 @@ void ViewKamaUI::FeedChart(ChartFeed feed) {
 void ViewKamaUI::PaintChart(VisualComponent* panel) {
     if (!panel || panel != chartPanel_ || !ControlsComplete())
         return;
-    const kama::Window window = ChartWindow();
     const float L = static_cast<float>(panel->left);
     const float T = static_cast<float>(panel->top);
     const float W = static_cast<float>(panel->width);
@@ -107,21 +104,11 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
     const int64_t count = static_cast<int64_t>(bars_.size());
     const float range = ranges_.priceTop - ranges_.priceBottom;
     // UpdateView widens a flat window, so an empty range only means no window yet: nothing has a place.
-    if (count == 0 || !(range > 0.0f) || !std::isfinite(range) || !(window.barWidth > 0.0f) ||
-        window.visibleCount <= 0 || !(H > 0.0f))
+    if (count == 0 || !(range > 0.0f) || !std::isfinite(range) || !(stack_.BarWidth() > 0.0f) ||
+        stack_.VisibleCount() <= 0 || !(H > 0.0f))
         return;
 
-    charts::PaneFrame frame;
-    frame.left = L;
-    frame.top = T;
-    frame.width = W;
-    frame.height = H;
-    frame.firstBar = window.first;
-    frame.visibleCount = window.visibleCount;
-    frame.barWidth = window.barWidth;
-    frame.chartWidth = W;
-    frame.valueTop = ranges_.priceTop;
-    frame.valueBottom = ranges_.priceBottom;
+    const charts::PaneFrame frame = stack_.FrameOver(*panel, W, ranges_.priceTop, ranges_.priceBottom);
     // The panel's look: candles first, the overlays over them, each band's fill as one strip.
     charts::CandlePane pane(charts::CandleLook::kPanel, frame, count, [this](int64_t index) {
         const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
@@ -144,7 +131,7 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
                 return;
             const ColorValue& c = LineColor(colourId);
             const charts::Rgba8 bytes{KamaChartByte(c.red), KamaChartByte(c.green), KamaChartByte(c.blue),
-                                        255};
+                                      255};
             const float markWidth = static_cast<float>(trianglePanel_->width);
             const float left =
                 L + static_cast<float>(KamaChartWhole(frame.SlotCentre(slot) - trianglePanel_->width / 2));
@@ -165,7 +152,7 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
     // Both bands are filled in the Bollinger colour at an eighth of full strength.
     const ColorValue& fillColour = LineColor(kKamaColourBollinger);
     const charts::Rgba8 bandFill{KamaChartByte(fillColour.red), KamaChartByte(fillColour.green),
-                                   KamaChartByte(fillColour.blue), 0x20};
+                                 KamaChartByte(fillColour.blue), 0x20};
     if (SwitchOn(bollCheckBox_))
         pane.AddOverlay(charts::CandleOverlay::Band(
             LineColor(kKamaColourBollinger), bandFill, cell(&IndicatorBar::bollUpper1),
@@ -188,7 +175,7 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
     float sinceLabel = dateLabel_ ? static_cast<float>(dateLabel_->width) : 0.0f;
     charts::CandleHooks hooks;
     hooks.afterBar = [&](int64_t index, int32_t slot) {
-        sinceLabel += window.barWidth;
+        sinceLabel += stack_.BarWidth();
         const IndicatorBar& b = bar(index);
         if (!dateLabel_ || b.axisLabel.empty() || sinceLabel < static_cast<float>(dateLabel_->width))
             return;
@@ -203,24 +190,22 @@ void ViewKamaUI::PaintChart(VisualComponent* panel) {
         sinceLabel = 0.0f;
     };
     // The high and low tags lie over the candles, the overlays and the fills, under the cursor.
-    hooks.over = [&] { PaintHighLowTags(panel, window); };
+    hooks.over = [&] { PaintHighLowTags(panel); };
     pane.SetHooks(std::move(hooks));
 
     // The cursor crosses the volume pane too and marks its bar's close.
-    const int64_t cursorBar = int64_t{window.first} + cursorIndex_;
-    if (cursorVisible_ && cursorIndex_ >= 0 && cursorIndex_ < window.visibleCount && cursorBar >= 0 &&
-        cursorBar < count) {
-        const float x = frame.SlotCentre(cursorIndex_);
-        if (x + window.barWidth / 2.0f >= 0.0f && x - window.barWidth / 2.0f <= W + 0.5f) {
-            const float bottom =
-                volumePanel_ ? static_cast<float>(volumePanel_->top + volumePanel_->height) : bottomEdge;
-            pane.SetCrossHair(cursorIndex_, bottom, bar(cursorBar).close, ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
-        }
+    const int32_t cursorSlot = stack_.CursorSlot();
+    const int64_t cursorBar = stack_.BarAt(cursorSlot);
+    if (stack_.CursorOn() && cursorSlot >= 0 && cursorSlot < stack_.VisibleCount() && cursorBar >= 0 &&
+        cursorBar < count && stack_.SlotOnPane(cursorSlot, W, 0.5f)) {
+        const float bottom =
+            volumePanel_ ? static_cast<float>(volumePanel_->top + volumePanel_->height) : bottomEdge;
+        pane.SetCrossHair(cursorSlot, bottom, bar(cursorBar).close, ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
     }
     pane.Paint();
 }
 
-void ViewKamaUI::PaintHighLowTags(VisualComponent* panel, const kama::Window& window) {
+void ViewKamaUI::PaintHighLowTags(VisualComponent* panel) {
     if (!markLabel_)
         return;
     const int64_t count = static_cast<int64_t>(bars_.size());
@@ -234,12 +219,12 @@ void ViewKamaUI::PaintHighLowTags(VisualComponent* panel, const kama::Window& wi
         // The same bar as highest and lowest gets the high tag only.
         if (!high && slot == ranges_.highestIndex)
             continue;
-        const int64_t index = int64_t{window.first} + slot;
-        if (slot < 0 || slot >= window.visibleCount || index < 0 || index >= count)
+        const int64_t index = stack_.BarAt(slot);
+        if (slot < 0 || slot >= stack_.VisibleCount() || index < 0 || index >= count)
             continue;
-        const float x = (static_cast<float>(slot) + 0.5f) * window.barWidth;
-        if (x + window.barWidth / 2.0f < 0.0f || x - window.barWidth / 2.0f > W)
+        if (!stack_.SlotOnPane(slot, W))
             continue;
+        const float x = stack_.SlotCentre(slot);
         const IndicatorBar& b = bars_[static_cast<size_t>(index)];
         const float value = high ? b.high : b.low;
         const double y = (ranges_.priceTop - value) * H / range;
@@ -262,27 +247,6 @@ void ViewKamaUI::PaintHighLowTags(VisualComponent* panel, const kama::Window& wi
 
 // ---------------------------------------------------------------------------------------------------------
 // The panes under the chart
-
-namespace {
-
-// A pane under the chart: its bars lined up under the chart's slots, bounded by the chart's width.
-charts::PaneFrame KamaSubPaneFrame(const VisualComponent* panel, const kama::Window& window, double top,
-                                   double bottom) {
-    charts::PaneFrame frame;
-    frame.left = static_cast<float>(panel->left);
-    frame.top = static_cast<float>(panel->top);
-    frame.width = static_cast<float>(panel->width);
-    frame.height = static_cast<float>(panel->height);
-    frame.firstBar = window.first;
-    frame.visibleCount = window.visibleCount;
-    frame.barWidth = window.barWidth;
-    frame.chartWidth = window.panelWidth;
-    frame.valueTop = top;
-    frame.valueBottom = bottom;
-    return frame;
-}
-
-}  // namespace
 
 void ViewKamaUI::PaintNetFlow(VisualComponent* panel) {
     if (!panel || panel != netFlowPanel_ || !ControlsComplete() || bars_.empty())
@@ -328,8 +292,9 @@ void ViewKamaUI::PaintSubCharts(VisualComponent* panel) {
 
 void ViewKamaUI::PaintVolumePane(VisualComponent* panel) {
     const int64_t count = static_cast<int64_t>(bars_.size());
-    charts::IndicatorPane pane(charts::PaneLook::kPage,
-                               KamaSubPaneFrame(panel, ChartWindow(), ranges_.volumeTop, 0.0), count);
+    charts::IndicatorPane pane(
+        charts::PaneLook::kPage,
+        stack_.FrameOver(*panel, static_cast<float>(chartPanel_->width), ranges_.volumeTop, 0.0), count);
     pane.SetValueLabel(numLabel_);
     pane.SetReach(charts::BarReach::kOverChart);
     pane.SetScale(charts::PaneScale::kUnsigned, charts::PaneLabels::kWhole);
@@ -354,7 +319,8 @@ void ViewKamaUI::PaintVolumePane(VisualComponent* panel) {
 
 void ViewKamaUI::PaintTablePane(VisualComponent* panel, charts::Indicator indicator, double top,
                                 double bottom) {
-    charts::IndicatorPane pane(charts::PaneLook::kPage, KamaSubPaneFrame(panel, ChartWindow(), top, bottom),
+    charts::IndicatorPane pane(charts::PaneLook::kPage,
+                               stack_.FrameOver(*panel, static_cast<float>(chartPanel_->width), top, bottom),
                                static_cast<int64_t>(bars_.size()));
     pane.SetValueLabel(numLabel_);
     pane.SetReach(charts::BarReach::kOverChart);

@@ -196,9 +196,9 @@ void ViewKamaUI::ClearChartLists(bool withCandleData) {
 
 void ViewKamaUI::StartChart() {
     minuteCountdowns_.fill(0.1f);
-    holdPosition_ = cursorVisible_ = false;
+    stack_.SetHeld(false);
+    stack_.DropCursor();
     pendingLegendBar_ = -1;
-    cursorIndex_ = -1;
     SelectBarMode(barModeButtons_[static_cast<size_t>(barMode_)]);
 }
 

@@ -447,7 +447,6 @@ void ViewKamaUI::SelectBarMode(VisualComponent* control) {
     if (chosen < 0 || !ControlsComplete())
         return;
     barMode_ = chosen;
-    barWidth_ = 0.5f * static_cast<float>(selectPanel_->width);
     ranges_.volumeTop = 0;
     ranges_.priceTicks.clear();
     bars_.clear();
@@ -460,8 +459,8 @@ void ViewKamaUI::SelectBarMode(VisualComponent* control) {
     netFlowCountdown_ = dayChartCountdown_ = weekChartCountdown_ = monthChartCountdown_ =
         corporateCountdown_ = 0.0f;
     ClearFunctionRow();
-    holdPosition_ = false;
-    visibleCount_ = kVisibleBarsOnSwitch;
+    stack_.SetHeld(false);
+    stack_.SetWindow(kVisibleBarsOnSwitch, 0.5f * static_cast<float>(selectPanel_->width));
     const bool minutes = barMode_ < kama::kModeDay;
     if (barMode_ == kama::kModeDay) {
         kit::ShowAll(dayCheckBoxes_, true);
@@ -577,16 +576,15 @@ void ViewKamaUI::ZoomAt(int32_t x, int32_t y, int64_t delta100) {
     if (bars_.empty() || !ControlsComplete())
         return;
     const Zoom zoom = ZoomWindow(static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)),
-                                 visibleCount_, windowScrollBar_->position, delta100);
-    visibleCount_ = zoom.visibleCount;
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(std::max(visibleCount_, 1));
+                                 stack_.VisibleCount(), windowScrollBar_->position, delta100);
+    stack_.SetWindow(zoom.visibleCount, charts::BarWidthOf(chartPanel_->width, zoom.visibleCount));
     windowScrollBar_->min = 0;
     windowScrollBar_->max = zoom.maximum;
     windowScrollBar_->position = zoom.position;
-    holdPosition_ = true;
+    stack_.SetHeld(true);
     RecheckBarIndices();
     UpdateView();
-    if (cursorVisible_) {
+    if (stack_.CursorOn()) {
         pointerX_ = x - mousePanel_->left;
         pointerY_ = y - mousePanel_->top;
         SelectBarAt();
@@ -596,15 +594,13 @@ void ViewKamaUI::ZoomAt(int32_t x, int32_t y, int64_t delta100) {
 void ViewKamaUI::ScrollWindow() {
     if (!ControlsComplete())
         return;
-    holdPosition_ = windowScrollBar_->position < windowScrollBar_->max;
+    stack_.FollowScrollBar();
     RecheckBarIndices();
     UpdateView();
 }
 
 void ViewKamaUI::ChartDoubleClick(int32_t x, int32_t y) {
-    if (cursorVisible_) {
-        cursorVisible_ = false;
-        holdPosition_ = false;
+    if (!stack_.ClickPlacesCursor()) {
         ShowLastBarLegend();
         return;
     }
@@ -614,7 +610,7 @@ void ViewKamaUI::ChartDoubleClick(int32_t x, int32_t y) {
 }
 
 void ViewKamaUI::ChartPointerMove(int32_t x, int32_t y) {
-    if (!cursorVisible_)
+    if (!stack_.CursorOn())
         return;
     pointerX_ = x;
     pointerY_ = y;
@@ -652,10 +648,6 @@ void ViewKamaUI::ApplyDateRange(const std::string& startKey, const std::string& 
         return;
     if (first < 0 || first > last)
         first = 0;
-    visibleCount_ = last - first + 1;
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    windowScrollBar_->max = std::max(count - visibleCount_, 0);
-    windowScrollBar_->position = std::min(first, windowScrollBar_->max);
-    holdPosition_ = true;
+    stack_.ShowRange(first, last, count, chartPanel_->width);
     UpdateView();
 }

@@ -11,9 +11,9 @@
 
 kama::Window ViewKamaUI::ChartWindow() const {
     kama::Window window;
-    window.first = windowScrollBar_ ? windowScrollBar_->position : 0;
-    window.visibleCount = visibleCount_;
-    window.barWidth = barWidth_;
+    window.first = stack_.FirstBar();
+    window.visibleCount = stack_.VisibleCount();
+    window.barWidth = stack_.BarWidth();
     if (chartPanel_) {
         window.panelWidth = static_cast<float>(chartPanel_->width);
         window.panelHeight = static_cast<float>(chartPanel_->height);
@@ -56,15 +56,9 @@ void ViewKamaUI::LoadSeries() {
         kama::ComputeIndicators(bars_);
         ShowLastBarLegend();
     }
-    kama::Window window = ChartWindow();
-    int32_t maximum = 0;
-    kama::FitWindow(window, static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)), holdPosition_,
-                    maximum);
-    visibleCount_ = window.visibleCount;
-    barWidth_ = window.barWidth;
+    // At most as many slots as bars, one at least; the newest bars unless the user holds the window.
     windowScrollBar_->min = 0;
-    windowScrollBar_->max = maximum;
-    windowScrollBar_->position = window.first;
+    stack_.Place(static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX)), 1, chartPanel_->width);
     UpdateView();
 }
 
@@ -86,7 +80,7 @@ void ViewKamaUI::UpdateView() {
 }
 
 void ViewKamaUI::ShowLastBarLegend() {
-    if (cursorVisible_ || bars_.empty())
+    if (stack_.CursorOn() || bars_.empty())
         return;
     const size_t last = bars_.size() - 1;
     UpdateLegends(bars_[last], last > 0 ? &bars_[last - 1] : nullptr);
@@ -98,12 +92,11 @@ void ViewKamaUI::SelectBarAt() {
     kama::BarPick pick;
     if (!kama::SelectBarAt(bars_, ChartWindow(), pointerX_, ranges_.priceTop, ranges_.priceBottom, pick))
         return;
-    cursorIndex_ = pick.slot;
+    stack_.SetCursor(true, pick.slot);
     pendingLegendBar_ = pick.barIndex;
     cursorX_ = pick.cursorX;
     cursorY_ = pick.cursorY;
-    cursorVisible_ = true;
-    holdPosition_ = true;
+    stack_.SetHeld(true);
 }
 
 void ViewKamaUI::FillNetFlow() {
@@ -120,11 +113,9 @@ void ViewKamaUI::RecheckBarIndices() {
         pendingLegendBar_ = -1;
     // The cursor's slot may lie one left of the window (the bar before it); any other bar it no longer names
     // takes the cursor away.
-    if (cursorVisible_) {
-        const int64_t index = int64_t{windowScrollBar_ ? windowScrollBar_->position : 0} + cursorIndex_;
-        if (index < 0 || index >= count) {
-            cursorVisible_ = false;
-            cursorIndex_ = -1;
-        }
+    if (stack_.CursorOn()) {
+        const int64_t index = stack_.BarAt(stack_.CursorSlot());
+        if (index < 0 || index >= count)
+            stack_.DropCursor();
     }
 }

@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 
+#include "controls/VCScrollBar.h"
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
 #include "foundation/IFileSystem.h"
@@ -19,6 +20,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
+#include "ui/charts/BarChartStack.h"
 
 namespace kamaseriestest {
 
@@ -71,7 +73,7 @@ RefPtr<datacenter::MinK> MinuteRecord(const char* key, float close, int32_t volu
 }
 
 charts::LiveMatch Live(int32_t year, int32_t month, int32_t day, float price, float high, float low,
-                         int32_t dayVolume) {
+                       int32_t dayVolume) {
     charts::LiveMatch live;
     live.year = year;
     live.month = month;
@@ -442,7 +444,8 @@ TEST_F(KamaSeriesTest, TheKeltnerWarmUpLeavesThePriceAxisAlone) {
     for (int32_t i = 0; i < 40; ++i)
         bars.push_back(Candle(99.0f + static_cast<float>(i % 3), 101.0f + static_cast<float>(i % 3), 100));
     kama::ComputeIndicators(bars);
-    // A warm-up far off the prices, as a channel started from zero states drew it: the axis must not reach it.
+    // A warm-up far off the prices, as a channel started from zero states drew it: the axis must not reach
+    // it.
     bars[1].keltnerLower = 1.0f;
     bars[1].keltnerUpper = 300.0f;
     kama::Overlays keltner;
@@ -465,12 +468,15 @@ TEST_F(KamaSeriesTest, SixBarsInTenSlots) {
     kama::Bars bars;
     for (int32_t i = 0; i < 6; ++i)
         bars.push_back(Candle(10.0f + i * 0.1f, 10.1f + i * 0.1f, 100 * (i + 1)));
-    kama::Window fitted = WindowOf(0, 120);
-    int32_t maximum = -1;
-    kama::FitWindow(fitted, 6, false, maximum);
-    EXPECT_EQ(fitted.visibleCount, 6);
-    EXPECT_EQ(maximum, 0);
-    EXPECT_FLOAT_EQ(fitted.barWidth, 100.0f / 6.0f);
+    // The view's window fitted to the bars: six slots, no room to scroll.
+    VCScrollBar scroll;
+    charts::BarChartStack fitted(120, 1.0f);
+    fitted.SetScrollBar(&scroll);
+    fitted.Place(6, 1, 100);
+    EXPECT_EQ(fitted.VisibleCount(), 6);
+    EXPECT_EQ(scroll.max, 0);
+    EXPECT_EQ(fitted.FirstBar(), 0);
+    EXPECT_FLOAT_EQ(fitted.BarWidth(), 100.0f / 6.0f);
 
     const kama::Window zoomed = WindowOf(0, 10);
     kama::ViewRanges ranges;
