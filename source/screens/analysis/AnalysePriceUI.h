@@ -190,7 +190,7 @@ private:
     float lastRowHeight_ = 0.0f;
     std::vector<PriceLevelRow> levelRows_;
     std::vector<PriceLevelRow> periodRows_;
-    // Indices into levelRows, -1 for none; every rebuild empties the rows and resets both.
+    // Indices into levelRows_, -1 for none; every rebuild empties the rows and resets both.
     int32_t hoveredRow_ = -1;
     int32_t hintRow_ = -1;
     int32_t pointerX_ = 0;
@@ -199,7 +199,7 @@ private:
     bool rebuildPending_ = false;
     bool firstUpdateDone_ = false;
     bool pointerInChart_ = false;
-    // An index into minutePoints, checked against its size wherever it is read.
+    // An index into minutePoints_, checked against its size wherever it is read.
     int32_t crosshairIndex_ = 0;
     bool crosshairOn_ = false;
     int32_t crosshairPointerX_ = 0;
