@@ -14,8 +14,8 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/AnalysisPanelKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
@@ -48,31 +48,31 @@ void RegisterAnalyseBrokerUI() {
     RegisterAnalysisPanel("AnalyseBrokerUI", &MakeBrokerPanel);
 }
 
-AnalyseBrokerUI::AnalyseBrokerUI(SelectedStock* selected) : stock(selected) {
-    for (auto& document : documents)
+AnalyseBrokerUI::AnalyseBrokerUI(SelectedStock* selected) : stock_(selected) {
+    for (auto& document : documents_)
         document = std::make_unique<HTMLDocument>();
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseBrokerUI::~AnalyseBrokerUI() = default;
 
 std::unique_ptr<UI> AnalyseBrokerUI::New() const {
-    auto panel = std::make_unique<AnalyseBrokerUI>(stock);
-    panel->SetBrokerCodeSource(brokerSource);
+    auto panel = std::make_unique<AnalyseBrokerUI>(stock_);
+    panel->SetBrokerCodeSource(brokerSource_);
     return panel;
 }
 
 std::string AnalyseBrokerUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 std::string AnalyseBrokerUI::BrokerCode() const {
-    return brokerSource ? brokerSource->GetBrokerCode() : std::string();
+    return brokerSource_ ? brokerSource_->GetBrokerCode() : std::string();
 }
 
 int32_t AnalyseBrokerUI::FirstVisibleDay() const {
-    return scrollBar0 ? scrollBar0->position : 0;
+    return scrollBar0_ ? scrollBar0_->position : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -92,44 +92,44 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
         kit::BindHandler(control, this, painter, kHandlerPaint);
         return control;
     };
-    bgPanel = kit::Bind(this, "BgPanel");
-    chartPanel = chart("ChartPanel", &Self::OnChartPaint);
-    volumePanel = chart("VolumePanel", &Self::OnVolumePaint);
-    seperatePanel = kit::Bind(this, "SeperatePanel");
-    trianglePanel = Hidden(kit::Bind(this, "TrianglePanel"));
-    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    yPanel = Hidden(kit::Bind(this, "YPanel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    filterPanel = kit::Bind(this, "FilterPanel");
-    scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollChanged, kHandlerChange);
-    subDescriptionViewers[0] = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0");
-    subDescriptionViewers[1] = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    chartPanel_ = chart("ChartPanel", &Self::OnChartPaint);
+    volumePanel_ = chart("VolumePanel", &Self::OnVolumePaint);
+    seperatePanel_ = kit::Bind(this, "SeperatePanel");
+    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollChanged, kHandlerChange);
+    subDescriptionViewers_[0] = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0");
+    subDescriptionViewers_[1] = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
     const kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"ChartPanel", chartPanel},
-        {"VolumePanel", volumePanel},
-        {"SeperatePanel", seperatePanel},
-        {"TrianglePanel", trianglePanel},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"MarkLabel", markLabel},
-        {"XPanel", xPanel},
-        {"YPanel", yPanel},
-        {"XLabel", xLabel},
-        {"YLabel", yLabel},
-        {"NoDataLabel", noDataLabel},
-        {"FilterPanel", filterPanel},
-        {"ScrollBar0", scrollBar0},
-        {"SubDescriptionViewer0", subDescriptionViewers[0]},
-        {"SubDescriptionViewer1", subDescriptionViewers[1]},
+        {"BgPanel", bgPanel_},
+        {"ChartPanel", chartPanel_},
+        {"VolumePanel", volumePanel_},
+        {"SeperatePanel", seperatePanel_},
+        {"TrianglePanel", trianglePanel_},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"MarkLabel", markLabel_},
+        {"XPanel", xPanel_},
+        {"YPanel", yPanel_},
+        {"XLabel", xLabel_},
+        {"YLabel", yLabel_},
+        {"NoDataLabel", noDataLabel_},
+        {"FilterPanel", filterPanel_},
+        {"ScrollBar0", scrollBar0_},
+        {"SubDescriptionViewer0", subDescriptionViewers_[0]},
+        {"SubDescriptionViewer1", subDescriptionViewers_[1]},
     };
     if (RequireControls(required))
         KeepChainSets();
@@ -137,14 +137,13 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
 
 void AnalyseBrokerUI::OnClose() {
     keeps_.ReleaseAll();
-    days.clear();
+    days_.clear();
     // The viewer may still show a caption's document: it gets its own back before they go.
-    if (subDescriptionViewers[1])
-        subDescriptionViewers[1]->SetDocument(subDescriptionViewers[1]->GetOwnDocument(), true);
-    for (auto& document : documents)
+    if (subDescriptionViewers_[1])
+        subDescriptionViewers_[1]->SetDocument(subDescriptionViewers_[1]->GetOwnDocument(), true);
+    for (auto& document : documents_)
         document.reset();
 }
-
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout
@@ -152,27 +151,27 @@ void AnalyseBrokerUI::OnClose() {
 void AnalyseBrokerUI::OnResize(int32_t width, int32_t height) {
     // The layout may carry its own design size in the background's hint.
     std::pair<int32_t, int32_t> design{0, 0};
-    if (bgPanel)
-        ParseIntPairPrefix(bgPanel->hint, design);
+    if (bgPanel_)
+        ParseIntPairPrefix(bgPanel_->hint, design);
     ScaleLayout(width, height, design.first, design.second);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
+    kit::FillRequestedRect(*this, bgPanel_);
     // The full-width strips take the panel's width, whatever rounding the scaling left.
-    for (VisualComponent* strip : {seperatePanel, filterPanel})
-        strip->width = std::max(0, bgPanel->left + bgPanel->width - strip->left);
-    const int32_t B = BrokerBottom(bgPanel);
-    filterPanel->top = B - filterPanel->height;
-    scrollBar0->top = filterPanel->top + (filterPanel->height - scrollBar0->height) / 2;
-    const int32_t h =
-        std::max(0, (filterPanel->top - (chartPanel->top + seperatePanel->height + dateLabel->height)) / 2);
-    chartPanel->height = volumePanel->height = h;
-    seperatePanel->top = chartPanel->top + h + dateLabel->height;
-    volumePanel->top = BrokerBottom(seperatePanel);
-    if (visibleCount > 0)
-        barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
+    for (VisualComponent* strip : {seperatePanel_, filterPanel_})
+        strip->width = std::max(0, bgPanel_->left + bgPanel_->width - strip->left);
+    const int32_t B = BrokerBottom(bgPanel_);
+    filterPanel_->top = B - filterPanel_->height;
+    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
+    const int32_t h = std::max(
+        0, (filterPanel_->top - (chartPanel_->top + seperatePanel_->height + dateLabel_->height)) / 2);
+    chartPanel_->height = volumePanel_->height = h;
+    seperatePanel_->top = chartPanel_->top + h + dateLabel_->height;
+    volumePanel_->top = BrokerBottom(seperatePanel_);
+    if (visibleCount_ > 0)
+        barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
     ComputeRanges();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -185,24 +184,24 @@ void AnalyseBrokerUI::OnVisibleChanged(bool visible) {
 }
 
 void AnalyseBrokerUI::ClearViewers() {
-    for (VCHTMLViewer* viewer : subDescriptionViewers) {
+    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
         viewer->source.clear();
         viewer->Reformat(false, 0);
     }
 }
 
 void AnalyseBrokerUI::Restart() {
-    shownBroker = BrokerCode();
-    crossShown = false;
-    pendingHeaderDay = -1;
-    days.clear();
+    shownBroker_ = BrokerCode();
+    crossShown_ = false;
+    pendingHeaderDay_ = -1;
+    days_.clear();
     chainStart_ = true;
-    historyView = false;
+    historyView_ = false;
     ClearViewers();
-    for (auto& document : documents)
+    for (auto& document : documents_)
         if (document)
             document->ClearLines();
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseBrokerUI::KeepChainSets() {
@@ -234,8 +233,8 @@ void AnalyseBrokerUI::KeepChainSets() {
         const std::string broker = BrokerCode();
         if (!center.RequestDailyByBroker(broker, stockNo, true, tag))
             return false;
-        askedStock = stockNo;
-        askedBroker = broker;
+        askedStock_ = stockNo;
+        askedBroker_ = broker;
         return true;
     };
     rows.changed = [this] { OnBrokerRowsAnswered(); };
@@ -262,7 +261,7 @@ void AnalyseBrokerUI::AskBrokerRows() {
         return;
     const std::vector<datacenter::BrokerTradeRow>& rows = center->brokerTopTable.dailyRows;
     // Rows answered for another stock or broker are not reused; without a broker the candles show alone.
-    const bool held = !rows.empty() && rowsStock == stockNo && rowsBroker == broker &&
+    const bool held = !rows.empty() && rowsStock_ == stockNo && rowsBroker_ == broker &&
                       std::all_of(rows.begin(), rows.end(), [&](const datacenter::BrokerTradeRow& row) {
                           return RowOfBroker(row.broker_id, broker);
                       });
@@ -281,11 +280,11 @@ void AnalyseBrokerUI::OnCandlesAnswered() {
 }
 
 void AnalyseBrokerUI::OnBrokerRowsAnswered() {
-    rowsStock = askedStock;
-    rowsBroker = askedBroker;
+    rowsStock_ = askedStock_;
+    rowsBroker_ = askedBroker_;
     // Rows of a stock or broker no longer shown are noted as theirs; the restart that left them asks again.
-    if (!IsVisible() || !ControlsComplete() || chainStart_ || rowsStock != StockNo() ||
-        rowsBroker != BrokerCode())
+    if (!IsVisible() || !ControlsComplete() || chainStart_ || rowsStock_ != StockNo() ||
+        rowsBroker_ != BrokerCode())
         return;
     BuildDays();
 }
@@ -300,17 +299,17 @@ void AnalyseBrokerUI::Update(float dt) {
     if (!ControlsComplete())
         return;
     // Another broker chosen at the source: the chain starts again for it.
-    if (BrokerCode() != shownBroker)
+    if (BrokerCode() != shownBroker_)
         Restart();
     if (chainStart_) {
         chainStart_ = false;
         AskCandles();
     }
-    if (pendingHeaderDay >= 0) {
+    if (pendingHeaderDay_ >= 0) {
         RecheckDayIndices();
-        if (pendingHeaderDay >= 0)
-            BuildHeader(static_cast<size_t>(pendingHeaderDay));
-        pendingHeaderDay = -1;
+        if (pendingHeaderDay_ >= 0)
+            BuildHeader(static_cast<size_t>(pendingHeaderDay_));
+        pendingHeaderDay_ = -1;
     }
 }
 
@@ -321,19 +320,19 @@ void AnalyseBrokerUI::OnMessage(const UIMessage& message, bool* handled) {
     }
     bool taken = false;
     switch (message.id) {
-    case GameCenter::kMsgCandleChart:
-    case GameCenter::kMsgDailyByBroker:
-        // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-        taken = true;
-        break;
-    case kMsgDayReset:
-        chainStart_ = true;
-        break;
-    case kMsgWheel:
-        taken = OnWheel(message);
-        break;
-    default:
-        break;
+        case GameCenter::kMsgCandleChart:
+        case GameCenter::kMsgDailyByBroker:
+            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+            taken = true;
+            break;
+        case kMsgDayReset:
+            chainStart_ = true;
+            break;
+        case kMsgWheel:
+            taken = OnWheel(message);
+            break;
+        default:
+            break;
     }
     if (handled && taken)
         *handled = true;
@@ -346,28 +345,28 @@ void AnalyseBrokerUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chan
     if (!IsVisible() || !ControlsComplete())
         return;
     switch (change) {
-    case SelectedStock::Change::kStock:
-        Restart();
-        break;
-    case SelectedStock::Change::kQuote:
-        AppendLiveDay();
-        ShowLatestHeader();
-        break;
-    default:
-        break;
+        case SelectedStock::Change::kStock:
+            Restart();
+            break;
+        case SelectedStock::Change::kQuote:
+            AppendLiveDay();
+            ShowLatestHeader();
+            break;
+        default:
+            break;
     }
 }
 
 bool AnalyseBrokerUI::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
-    if (!kit::PaneUnderWheel(*this, message, {chartPanel, volumePanel}, x, y))
+    if (!kit::PaneUnderWheel(*this, message, {chartPanel_, volumePanel_}, x, y))
         return false;
-    if (days.empty())
+    if (days_.empty())
         return true;
     ZoomBy(kit::WheelDays(message));
-    if (crossShown) {
-        cursorPointX = x;
-        cursorPointY = y;
+    if (crossShown_) {
+        cursorPointX_ = x;
+        cursorPointY_ = y;
         LocateCursorBar();
     }
     return true;

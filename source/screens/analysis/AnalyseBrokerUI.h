@@ -6,10 +6,11 @@
 // SetBrokerCodeSource; the panel reads the code every frame and starts its chain again when it changes.
 //
 // Files:
-//   AnalyseBrokerUI.cpp       construction, binding, layout, showing, the request chain's kept sets, messages,
+//   AnalyseBrokerUI.cpp       construction, binding, layout, showing, the request chain's kept sets,
+//   messages,
 //                             the wheel
-//   AnalyseBrokerUIDays.cpp   the day records with the broker's lots, today's live bar, the ranges, the cross-hair
-//   AnalyseBrokerUIPaint.cpp  the price chart, the volume and net charts, and the header
+//   AnalyseBrokerUIDays.cpp   the day records with the broker's lots, today's live bar, the ranges, the
+//   cross-hair AnalyseBrokerUIPaint.cpp  the price chart, the volume and net charts, and the header
 #pragma once
 
 #include <array>
@@ -66,7 +67,7 @@ public:
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // Where the broker's code comes from; null: none (the panel then shows the candles only).
-    void SetBrokerCodeSource(const BrokerCodeSource* source) override { brokerSource = source; }
+    void SetBrokerCodeSource(const BrokerCodeSource* source) override { brokerSource_ = source; }
 
     // ---- Days (AnalyseBrokerUIDays.cpp) ----
     // The days from the shared K-line list and the broker's rows held for the shown stock and broker.
@@ -93,8 +94,33 @@ public:
     static std::string NetCaption(const BrokerDay& day);
 
     // ---- State, for the owner and the tests ----
-    const std::vector<BrokerDay>& GetDays() const { return days; }
+    const std::vector<BrokerDay>& GetDays() const { return days_; }
     int32_t FirstVisibleDay() const;
+
+    // ---- State and controls, for the tests ----
+    VisualComponent* GetChartPanel() const { return chartPanel_; }
+    VisualComponent* GetVolumePanel() const { return volumePanel_; }
+    VCScrollBar* GetScrollBar0() const { return scrollBar0_; }
+    const std::array<VCHTMLViewer*, 2>& GetSubDescriptionViewers() const { return subDescriptionViewers_; }
+    float GetBarWidth() const { return barWidth_; }
+    int32_t GetVisibleCount() const { return visibleCount_; }
+    bool GetHistoryView() const { return historyView_; }
+    bool GetCrossShown() const { return crossShown_; }
+    int32_t GetCrossIndex() const { return crossIndex_; }
+    int64_t GetPendingHeaderDay() const { return pendingHeaderDay_; }
+    float GetChartTop() const { return chartTop_; }
+    int32_t GetVolumeTop() const { return volumeTop_; }
+    int32_t GetHighIndex() const { return highIndex_; }
+    int32_t GetLowIndex() const { return lowIndex_; }
+    int32_t GetNetTop() const { return netTop_; }
+    int32_t GetNetBottom() const { return netBottom_; }
+    const std::string& GetRowsStock() const { return rowsStock_; }
+    const std::string& GetRowsBroker() const { return rowsBroker_; }
+    const std::string& GetAskedStock() const { return askedStock_; }
+    const std::string& GetAskedBroker() const { return askedBroker_; }
+    bool GetChainStart() const { return chainStart_; }
+    KeepId GetCandleSet() const { return candleSet_; }
+    KeepId GetBrokerSet() const { return brokerSet_; }
 
 protected:
     std::string StockNo() const;
@@ -116,7 +142,8 @@ protected:
     void OnBrokerRowsAnswered();
     void OnStepFailed(int32_t status);
     void ClearViewers();
-    // Drops a cross-hair or a pending header that no longer lies on a day (after a rebuild, an append or a zoom).
+    // Drops a cross-hair or a pending header that no longer lies on a day (after a rebuild, an append or a
+    // zoom).
     void RecheckDayIndices();
     // Lays `lines` out into `document` through the hidden viewer, which gets its own document back.
     void LayOutDocument(HTMLDocument* document, const std::vector<std::string>& lines);
@@ -126,60 +153,65 @@ protected:
     void PaintDaySeparators(VisualComponent* panel, float top, float bottom, bool labelled);
     bool OnWheel(const UIMessage& message);
 
+private:
+    friend struct AnalyseBrokerUITestPeer;
+
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* chartPanel = nullptr;
-    VisualComponent* volumePanel = nullptr;
-    VisualComponent* seperatePanel = nullptr;
-    VisualComponent* trianglePanel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    VisualComponent* filterPanel = nullptr;
-    VCScrollBar* scrollBar0 = nullptr;
-    std::array<VCHTMLViewer*, 2> subDescriptionViewers{};  // the header, and the hidden one laying out captions
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* volumePanel_ = nullptr;
+    VisualComponent* seperatePanel_ = nullptr;
+    VisualComponent* trianglePanel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    VCScrollBar* scrollBar0_ = nullptr;
+    std::array<VCHTMLViewer*, 2>
+        subDescriptionViewers_{};  // the header, and the hidden one laying out captions
 
     // The volume caption's document and the broker caption's (owned).
-    std::array<std::unique_ptr<HTMLDocument>, 2> documents;
-    std::vector<BrokerDay> days;  // oldest first
-    SelectedStock* stock = nullptr;                  // not owned
-    SelectedStock::Subscription stockSubscription;
-    const BrokerCodeSource* brokerSource = nullptr;  // not owned
-    float barWidth = 0.0f;
-    int32_t visibleCount = kMostDays;
-    bool historyView = false;
-    int32_t cursorPointX = 0;
-    int32_t cursorPointY = 0;
-    int32_t crossX = 0;
-    int32_t crossY = 0;
-    bool crossShown = false;
-    int32_t crossIndex = 0;  // slot of the cross-hair's day
+    std::array<std::unique_ptr<HTMLDocument>, 2> documents_;
+    std::vector<BrokerDay> days_;     // oldest first
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
+    const BrokerCodeSource* brokerSource_ = nullptr;  // not owned
+    float barWidth_ = 0.0f;
+    int32_t visibleCount_ = kMostDays;
+    bool historyView_ = false;
+    int32_t cursorPointX_ = 0;
+    int32_t cursorPointY_ = 0;
+    int32_t crossX_ = 0;
+    int32_t crossY_ = 0;
+    bool crossShown_ = false;
+    int32_t crossIndex_ = 0;  // slot of the cross-hair's day
     // The day whose header the next update builds, -1 none. An index rather than a reference: a rebuild or a
     // live append reallocates the days, so it is checked against them wherever it is read.
-    int64_t pendingHeaderDay = -1;
-    float chartTop = 0.0f;
-    float chartBottom = 0.0f;
-    int32_t volumeTop = 0;
-    int32_t highIndex = 0;
-    int32_t lowIndex = 0;
-    int32_t netTop = 0;
-    int32_t netBottom = 0;
-    std::vector<AxisLabel> priceLabels;
+    int64_t pendingHeaderDay_ = -1;
+    float chartTop_ = 0.0f;
+    float chartBottom_ = 0.0f;
+    int32_t volumeTop_ = 0;
+    int32_t highIndex_ = 0;
+    int32_t lowIndex_ = 0;
+    int32_t netTop_ = 0;
+    int32_t netBottom_ = 0;
+    std::vector<AxisLabel> priceLabels_;
     // The stock and broker the data centre's daily rows were answered for; empty before any answer of the
     // panel's own. Rows held for another pair are asked for again.
-    std::string rowsStock;
-    std::string rowsBroker;
-    std::string askedStock;  // the pair the broker rows were last asked for
-    std::string askedBroker;
-    std::string shownBroker;  // the broker the chain last started for
+    std::string rowsStock_;
+    std::string rowsBroker_;
+    std::string askedStock_;  // the pair the broker rows were last asked for
+    std::string askedBroker_;
+    std::string shownBroker_;  // the broker the chain last started for
 
     // ---- The request chain ----
-    // Set by a restart and taken by the next update, so that a show and a change of stock in one frame ask once.
+    // Set by a restart and taken by the next update, so that a show and a change of stock in one frame ask
+    // once.
     bool chainStart_ = false;
     KeepId candleSet_ = KeepId::kNone;
     KeepId brokerSet_ = KeepId::kNone;

@@ -1,5 +1,5 @@
-// The broker panel's days: the K-line rows with the broker's lots, today's live bar, the window, the ranges of
-// the visible days and the cross-hair.
+// The broker panel's days: the K-line rows with the broker's lots, today's live bar, the window, the ranges
+// of the visible days and the cross-hair.
 #include "screens/analysis/AnalyseBrokerUI.h"
 
 #include <algorithm>
@@ -41,15 +41,15 @@ float BrokerFinite(float value) {
 // The days
 
 void AnalyseBrokerUI::BuildDays() {
-    days.clear();
-    pendingHeaderDay = -1;
+    days_.clear();
+    pendingHeaderDay_ = -1;
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0) {
         // The broker's first row of each date, when the rows held are its rows in this stock.
         std::unordered_map<std::string, const datacenter::BrokerTradeRow*> rowOfDate;
         const std::string broker = BrokerCode();
-        if (!broker.empty() && rowsStock == stockNo && rowsBroker == broker)
+        if (!broker.empty() && rowsStock_ == stockNo && rowsBroker_ == broker)
             for (const datacenter::BrokerTradeRow& row : center->brokerTopTable.dailyRows)
                 rowOfDate.emplace(row.date, &row);
         int32_t previousYear = 0, previousMonth = 0;
@@ -80,36 +80,36 @@ void AnalyseBrokerUI::BuildDays() {
                 record.boughtLots = static_cast<int32_t>(found->second->buy_volume / 1000u);
                 record.soldLots = static_cast<int32_t>(found->second->sell_volume / 1000u);
             }
-            days.push_back(std::move(record));
+            days_.push_back(std::move(record));
         }
     }
     AppendLiveDay();
-    if (days.empty()) {
-        crossShown = false;
+    if (days_.empty()) {
+        crossShown_ = false;
         return;
     }
-    const int32_t n = static_cast<int32_t>(days.size());
-    visibleCount = std::min(n, kMostDays);
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
-    scrollBar0->max = std::max(n - visibleCount, 0);
-    if (!historyView || scrollBar0->position > scrollBar0->max)
-        scrollBar0->position = scrollBar0->max;
+    const int32_t n = static_cast<int32_t>(days_.size());
+    visibleCount_ = std::min(n, kMostDays);
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar0_->max = std::max(n - visibleCount_, 0);
+    if (!historyView_ || scrollBar0_->position > scrollBar0_->max)
+        scrollBar0_->position = scrollBar0_->max;
     RecheckDayIndices();
     ComputeRanges();
     // A cross-hair that still lies on a day follows the rebuilt day under it, header included.
-    if (crossShown)
+    if (crossShown_)
         SelectBar();
     ShowLatestHeader();
 }
 
 void AnalyseBrokerUI::AppendLiveDay() {
-    if (days.empty() || !IsNowAtOrAfter(9, 0))
+    if (days_.empty() || !IsNowAtOrAfter(9, 0))
         return;
     charts::LiveMatch live;
     if (!charts::ReadLiveMatch(StockNo(), live))
         return;
     const std::string today = Text(texts::kDate, live.year, live.month, live.day);
-    BrokerDay& newest = days.back();
+    BrokerDay& newest = days_.back();
     if (newest.longDate == today) {
         newest.close = live.price;
         newest.high = live.high;
@@ -125,24 +125,24 @@ void AnalyseBrokerUI::AppendLiveDay() {
         bar.high = live.high;
         bar.low = live.low;
         bar.volume = bar.dayVolume = live.dayVolume;
-        days.push_back(std::move(bar));
+        days_.push_back(std::move(bar));
         // The new day joins the window at the right unless the user looks at older days.
-        const int32_t n = static_cast<int32_t>(days.size());
-        if (visibleCount > 0) {
-            scrollBar0->max = std::max(n - visibleCount, 0);
-            if (!historyView)
-                scrollBar0->position = scrollBar0->max;
+        const int32_t n = static_cast<int32_t>(days_.size());
+        if (visibleCount_ > 0) {
+            scrollBar0_->max = std::max(n - visibleCount_, 0);
+            if (!historyView_)
+                scrollBar0_->position = scrollBar0_->max;
         }
     }
     // The newest day's averages over the closes of the newest N days, 0 while fewer exist.
-    BrokerDay& last = days.back();
-    const size_t count = days.size();
+    BrokerDay& last = days_.back();
+    const size_t count = days_.size();
     auto average = [&](size_t n) {
         if (count < n)
             return 0.0f;
         double sum = 0.0;
         for (size_t k = count - n; k < count; ++k)
-            sum += days[k].close;
+            sum += days_[k].close;
         return static_cast<float>(sum / static_cast<double>(n));
     };
     last.sma5 = average(5);
@@ -155,55 +155,55 @@ void AnalyseBrokerUI::AppendLiveDay() {
 
 int64_t AnalyseBrokerUI::DayIndexOf(int32_t slot) const {
     const int64_t index = int64_t{FirstVisibleDay()} + slot;
-    if (slot < 0 || slot >= visibleCount || index < 0 || index >= static_cast<int64_t>(days.size()))
+    if (slot < 0 || slot >= visibleCount_ || index < 0 || index >= static_cast<int64_t>(days_.size()))
         return -1;
     return index;
 }
 
 float AnalyseBrokerUI::SlotCentre(int32_t slot) const {
-    return (static_cast<float>(slot) + 0.5f) * barWidth;
+    return (static_cast<float>(slot) + 0.5f) * barWidth_;
 }
 
 bool AnalyseBrokerUI::IsSlotVisible(int32_t slot, float width) const {
     const float x = SlotCentre(slot);
-    return !(x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > width);
+    return !(x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > width);
 }
 
 void AnalyseBrokerUI::RecheckDayIndices() {
-    const int64_t n = static_cast<int64_t>(days.size());
-    if (pendingHeaderDay >= n)
-        pendingHeaderDay = -1;
-    if (crossShown && DayIndexOf(crossIndex) < 0)
-        crossShown = false;
+    const int64_t n = static_cast<int64_t>(days_.size());
+    if (pendingHeaderDay_ >= n)
+        pendingHeaderDay_ = -1;
+    if (crossShown_ && DayIndexOf(crossIndex_) < 0)
+        crossShown_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Ranges
 
 void AnalyseBrokerUI::ComputeRanges() {
-    if (days.empty() || !ControlsComplete() || visibleCount <= 0)
+    if (days_.empty() || !ControlsComplete() || visibleCount_ <= 0)
         return;
     uint32_t volumeHigh = 0;
     float priceHigh = 0.0f, priceLow = 999999.0f;
     float highest = 0.0f, lowest = 999999.0f;
     int64_t netHigh = std::numeric_limits<int64_t>::min(), netLow = std::numeric_limits<int64_t>::max();
     bool traded = false;
-    highIndex = lowIndex = 0;
-    const float width = static_cast<float>(chartPanel->width) + 0.5f;
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    highIndex_ = lowIndex_ = 0;
+    const float width = static_cast<float>(chartPanel_->width) + 0.5f;
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const int64_t index = DayIndexOf(i);
         if (index < 0)
             break;
         if (!IsSlotVisible(i, width))
             continue;
-        const BrokerDay& d = days[static_cast<size_t>(index)];
+        const BrokerDay& d = days_[static_cast<size_t>(index)];
         volumeHigh = std::max(volumeHigh, static_cast<uint32_t>(std::max(d.volume, 0)));
         if (d.high > highest) {
-            highIndex = i;
+            highIndex_ = i;
             highest = d.high;
         }
         if (d.low < lowest) {
-            lowIndex = i;
+            lowIndex_ = i;
             lowest = d.low;
         }
         priceHigh = std::max(priceHigh, d.high);
@@ -224,70 +224,71 @@ void AnalyseBrokerUI::ComputeRanges() {
 
     const float span = NiceAxisStep(priceHigh - priceLow);
     const float middle = (priceLow + priceHigh) * 0.5f;
-    chartTop = middle + span * 0.5f;
-    chartBottom = middle - span * 0.5f;
+    chartTop_ = middle + span * 0.5f;
+    chartBottom_ = middle - span * 0.5f;
     std::string format;
-    ChooseTickFormat(format, chartTop);
-    priceLabels.assign(kPriceLabels, AxisLabel{});
-    const double range = static_cast<double>(chartTop) - chartBottom;
+    ChooseTickFormat(format, chartTop_);
+    priceLabels_.assign(kPriceLabels, AxisLabel{});
+    const double range = static_cast<double>(chartTop_) - chartBottom_;
     const double step = range / 5.0;
     for (int32_t i = 0; i < kPriceLabels; ++i) {
-        AxisLabel& label = priceLabels[static_cast<size_t>(i)];
-        FormatTextArgs(label.text, format, chartTop - i * step);
+        AxisLabel& label = priceLabels_[static_cast<size_t>(i)];
+        FormatTextArgs(label.text, format, chartTop_ - i * step);
         if (label.text.size() > kBrokerCellBytes)
             label.text.resize(kBrokerCellBytes);
-        label.y = range > 0.0 ? charts::Whole(chartPanel->height * i * step / range) : 0;
+        label.y = range > 0.0 ? charts::Whole(chartPanel_->height * i * step / range) : 0;
     }
 
     const uint32_t unit = volumeHigh >= 1000u ? 1000u : 100u;
-    volumeTop = static_cast<int32_t>(std::min<uint64_t>((uint64_t{volumeHigh} / unit + 1) * unit,
-                                                        std::numeric_limits<int32_t>::max()));
-    // With no trade of the broker in the window the net axis has no extent: the chart shows its zero line only.
+    volumeTop_ = static_cast<int32_t>(
+        std::min<uint64_t>((uint64_t{volumeHigh} / unit + 1) * unit, std::numeric_limits<int32_t>::max()));
+    // With no trade of the broker in the window the net axis has no extent: the chart shows its zero line
+    // only.
     const int64_t reach = traded ? std::max(std::llabs(netHigh), std::llabs(netLow)) : 0;
-    netTop = static_cast<int32_t>(std::min<int64_t>(reach, std::numeric_limits<int32_t>::max()));
-    netBottom = -netTop;
+    netTop_ = static_cast<int32_t>(std::min<int64_t>(reach, std::numeric_limits<int32_t>::max()));
+    netBottom_ = -netTop_;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The window and the cross-hair
 
 void AnalyseBrokerUI::ZoomBy(float delta) {
-    const int32_t n = static_cast<int32_t>(days.size());
+    const int32_t n = static_cast<int32_t>(days_.size());
     if (n == 0 || !ControlsComplete())
         return;
-    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount, scrollBar0->position, delta);
-    visibleCount = std::max(1, window.visibleCount);
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleCount);
-    scrollBar0->max = window.maximum;
-    scrollBar0->position = window.position;
-    historyView = true;
+    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount_, scrollBar0_->position, delta);
+    visibleCount_ = std::max(1, window.visibleCount);
+    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar0_->max = window.maximum;
+    scrollBar0_->position = window.position;
+    historyView_ = true;
     RecheckDayIndices();
     ComputeRanges();
 }
 
 void AnalyseBrokerUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
-    historyView = scrollBar0->position < scrollBar0->max;
+    historyView_ = scrollBar0_->position < scrollBar0_->max;
     RecheckDayIndices();
     ComputeRanges();
 }
 
 void AnalyseBrokerUI::ShowLatestHeader() {
-    if (days.empty())
+    if (days_.empty())
         return;
-    const int64_t newest = static_cast<int64_t>(days.size()) - 1;
-    if (crossShown && DayIndexOf(crossIndex) != newest)
+    const int64_t newest = static_cast<int64_t>(days_.size()) - 1;
+    if (crossShown_ && DayIndexOf(crossIndex_) != newest)
         return;
     BuildHeader(static_cast<size_t>(newest));
 }
 
 void AnalyseBrokerUI::LocateCursorBar() {
-    if (days.empty() || visibleCount <= 0 || !ControlsComplete())
+    if (days_.empty() || visibleCount_ <= 0 || !ControlsComplete())
         return;
-    const float px = static_cast<float>(cursorPointX);
-    const float half = barWidth / 2.0f;
-    const float width = static_cast<float>(chartPanel->width) + 0.5f;
+    const float px = static_cast<float>(cursorPointX_);
+    const float half = barWidth_ / 2.0f;
+    const float width = static_cast<float>(chartPanel_->width) + 0.5f;
     int32_t slot = -1;
-    for (int32_t i = 0; i < visibleCount && DayIndexOf(i) >= 0; ++i) {
+    for (int32_t i = 0; i < visibleCount_ && DayIndexOf(i) >= 0; ++i) {
         if (!IsSlotVisible(i, width))
             continue;
         const float x = SlotCentre(i);
@@ -302,41 +303,41 @@ void AnalyseBrokerUI::LocateCursorBar() {
     }
     if (slot < 0)
         return;
-    crossIndex = slot;
+    crossIndex_ = slot;
     SelectBar();
-    crossShown = true;
-    historyView = true;
+    crossShown_ = true;
+    historyView_ = true;
 }
 
 void AnalyseBrokerUI::SelectBar() {
-    const int64_t index = DayIndexOf(crossIndex);
+    const int64_t index = DayIndexOf(crossIndex_);
     if (index < 0)
         return;
-    const BrokerDay& d = days[static_cast<size_t>(index)];
-    pendingHeaderDay = index;
-    GetText(yLabel->caption, texts::kOneDecimal, static_cast<double>(d.close));
-    xLabel->caption = d.longDate;
-    crossX = charts::Whole((crossIndex + 0.5) * barWidth);
-    const double range = static_cast<double>(chartTop) - chartBottom;
-    crossY = range > 0.0 ? charts::Whole((chartTop - d.close) * chartPanel->height / range) : 0;
+    const BrokerDay& d = days_[static_cast<size_t>(index)];
+    pendingHeaderDay_ = index;
+    GetText(yLabel_->caption, texts::kOneDecimal, static_cast<double>(d.close));
+    xLabel_->caption = d.longDate;
+    crossX_ = charts::Whole((crossIndex_ + 0.5) * barWidth_);
+    const double range = static_cast<double>(chartTop_) - chartBottom_;
+    crossY_ = range > 0.0 ? charts::Whole((chartTop_ - d.close) * chartPanel_->height / range) : 0;
 }
 
 void AnalyseBrokerUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (crossShown) {
-        crossShown = false;
-        historyView = false;
+    if (crossShown_) {
+        crossShown_ = false;
+        historyView_ = false;
         ShowLatestHeader();
         return;
     }
-    cursorPointX = args.x;
-    cursorPointY = args.y;
+    cursorPointX_ = args.x;
+    cursorPointY_ = args.y;
     LocateCursorBar();
 }
 
 void AnalyseBrokerUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!crossShown)
+    if (!crossShown_)
         return;
-    cursorPointX = args.x;
-    cursorPointY = args.y;
+    cursorPointX_ = args.x;
+    cursorPointY_ = args.y;
     LocateCursorBar();
 }

@@ -52,25 +52,25 @@ std::string CutUtf8(std::string text, size_t limit) {
 
 void AnalyseBrokerUI::PaintDaySeparators(VisualComponent* panel, float top, float bottom, bool labelled) {
     const float L = static_cast<float>(panel->left);
-    const float width = static_cast<float>(chartPanel->width);
-    float accumulated = static_cast<float>(dateLabel->width);
+    const float width = static_cast<float>(chartPanel_->width);
+    float accumulated = static_cast<float>(dateLabel_->width);
     GLSetColor(kBrokerGridGrey);
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const int64_t index = DayIndexOf(i);
         if (index < 0)
             break;
         if (!IsSlotVisible(i, width))
             continue;
-        accumulated += barWidth;
-        const BrokerDay& d = days[static_cast<size_t>(index)];
-        if (d.axisLabel.empty() || accumulated < static_cast<float>(dateLabel->width))
+        accumulated += barWidth_;
+        const BrokerDay& d = days_[static_cast<size_t>(index)];
+        if (d.axisLabel.empty() || accumulated < static_cast<float>(dateLabel_->width))
             continue;
         const float x = L + SlotCentre(i);
         GLDrawLine(x, top, x, bottom, 1.0f);
         if (labelled) {
-            dateLabel->caption = d.axisLabel;
-            charts::DrawAt(dateLabel, charts::Whole(x - static_cast<float>(dateLabel->width) / 2.0f),
-                             chartPanel->top + chartPanel->height);
+            dateLabel_->caption = d.axisLabel;
+            charts::DrawAt(dateLabel_, charts::Whole(x - static_cast<float>(dateLabel_->width) / 2.0f),
+                           chartPanel_->top + chartPanel_->height);
             GLSetColor(kBrokerGridGrey);
         }
         accumulated = 0.0f;
@@ -78,51 +78,52 @@ void AnalyseBrokerUI::PaintDaySeparators(VisualComponent* panel, float top, floa
 }
 
 void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != chartPanel)
+    if (!ControlsComplete() || sender != chartPanel_)
         return;
     // Labels and marks reach past the chart: the painter draws unclipped.
-    chartPanel->canvas.SetClip(nullptr);
-    if (days.empty()) {
-        kit::DrawOver(noDataLabel, chartPanel);
+    chartPanel_->canvas.SetClip(nullptr);
+    if (days_.empty()) {
+        kit::DrawOver(noDataLabel_, chartPanel_);
         return;
     }
-    const float L = static_cast<float>(chartPanel->left);
-    const float T = static_cast<float>(chartPanel->top);
-    const float W = static_cast<float>(chartPanel->width);
-    const float H = static_cast<float>(chartPanel->height);
-    const double range = static_cast<double>(chartTop) - chartBottom;
-    if (!(range > 0.0) || !std::isfinite(range) || !(barWidth > 0.0f))
+    const float L = static_cast<float>(chartPanel_->left);
+    const float T = static_cast<float>(chartPanel_->top);
+    const float W = static_cast<float>(chartPanel_->width);
+    const float H = static_cast<float>(chartPanel_->height);
+    const double range = static_cast<double>(chartTop_) - chartBottom_;
+    if (!(range > 0.0) || !std::isfinite(range) || !(barWidth_ > 0.0f))
         return;
-    auto y = [&](double price) { return static_cast<float>(T + H * (chartTop - price) / range); };
+    auto y = [&](double price) { return static_cast<float>(T + H * (chartTop_ - price) / range); };
 
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const AxisLabel& label : priceLabels) {
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const AxisLabel& label : priceLabels_) {
         GLSetColor(kBrokerGridGrey);
         GLDrawLine(L, T + static_cast<float>(label.y), L + W, T + static_cast<float>(label.y), 1.0f);
-        numLabel->caption = label.text;
-        charts::DrawAt(numLabel, numLabel->left, chartPanel->top + label.y - numLabel->height / 2);
+        numLabel_->caption = label.text;
+        charts::DrawAt(numLabel_, numLabel_->left, chartPanel_->top + label.y - numLabel_->height / 2);
     }
 
     std::vector<ChartColoredVertex> candles;
     std::vector<ChartPoint> average;
     int32_t markSlot[2] = {-1, -1};  // the highest's slot, then the lowest's
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const int64_t index = DayIndexOf(i);
         if (index < 0)
             break;
         if (!IsSlotVisible(i, W + 0.5f))
             continue;
-        const BrokerDay& d = days[static_cast<size_t>(index)];
+        const BrokerDay& d = days_[static_cast<size_t>(index)];
         const float x = L + SlotCentre(i);
         const palette::Colour& colour = palette::SignColour(static_cast<double>(d.close) - d.open);
         const float yOpen = y(d.open), yClose = y(d.close);
         const float bodyTop = std::min(yOpen, yClose);
         const float body = std::max(1.0f, std::fabs(yOpen - yClose));
-        charts::AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyTop + body, colour);
+        charts::AddRect(candles, x - 0.375f * barWidth_, bodyTop, x + 0.375f * barWidth_, bodyTop + body,
+                        colour);
         charts::AddRect(candles, x - 0.5f, y(d.high), x + 0.5f, y(d.low), colour);
-        if (i == highIndex)
+        if (i == highIndex_)
             markSlot[0] = i;
-        else if (i == lowIndex)
+        else if (i == lowIndex_)
             markSlot[1] = i;
         if (d.sma20 > 0.0f)
             average.push_back({x, y(d.sma20)});
@@ -132,60 +133,62 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
         GLSetColor(kAverageColour);
         GLDrawLineStrip(average, 1.0f);
     }
-    PaintDaySeparators(chartPanel, T, T + H, true);
+    PaintDaySeparators(chartPanel_, T, T + H, true);
 
     // The marks go over the candles, the highest above its day's high and the lowest below its low.
     for (int k = 0; k < 2; ++k) {
         const int64_t index = markSlot[k] >= 0 ? DayIndexOf(markSlot[k]) : -1;
         if (index < 0)
             continue;
-        const BrokerDay& d = days[static_cast<size_t>(index)];
+        const BrokerDay& d = days_[static_cast<size_t>(index)];
         const float x = L + SlotCentre(markSlot[k]);
-        GetText(markLabel->caption, texts::kOneDecimal, static_cast<double>(k == 0 ? d.high : d.low));
-        const int32_t left = charts::Whole(x - static_cast<float>(markLabel->width) / 2.0f);
-        const int32_t top = k == 0 ? charts::Whole(y(d.high)) - markLabel->height : charts::Whole(y(d.low));
-        charts::DrawAt(markLabel, left, top);
+        GetText(markLabel_->caption, texts::kOneDecimal, static_cast<double>(k == 0 ? d.high : d.low));
+        const int32_t left = charts::Whole(x - static_cast<float>(markLabel_->width) / 2.0f);
+        const int32_t top = k == 0 ? charts::Whole(y(d.high)) - markLabel_->height : charts::Whole(y(d.low));
+        charts::DrawAt(markLabel_, left, top);
         GLSetColor(k == 0 ? kHighMark : kLowMark);
-        GLDrawRectOutline(static_cast<float>(left), static_cast<float>(top), static_cast<float>(markLabel->width),
-                          static_cast<float>(markLabel->height), 1.0f);
+        GLDrawRectOutline(static_cast<float>(left), static_cast<float>(top),
+                          static_cast<float>(markLabel_->width), static_cast<float>(markLabel_->height),
+                          1.0f);
     }
 
-    if (!crossShown || DayIndexOf(crossIndex) < 0 || !IsSlotVisible(crossIndex, W + 0.5f))
+    if (!crossShown_ || DayIndexOf(crossIndex_) < 0 || !IsSlotVisible(crossIndex_, W + 0.5f))
         return;
-    const float x = L + SlotCentre(crossIndex);
+    const float x = L + SlotCentre(crossIndex_);
     GLSetColor(kCrossColour);
-    GLDrawLine(x, T, x, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
-    GLDrawLine(L, T + static_cast<float>(crossY), L + W, T + static_cast<float>(crossY), 1.0f);
-    const int32_t left = std::clamp(chartPanel->left + crossX - xPanel->width / 2, chartPanel->left,
-                                    std::max(chartPanel->left, chartPanel->left + chartPanel->width - xPanel->width));
-    charts::DrawAt(xPanel, left, chartPanel->top + chartPanel->height);
-    charts::DrawAt(xLabel, left, xPanel->top + xPanel->height - xLabel->height);
-    const int32_t yTop = chartPanel->top + crossY - yPanel->height / 2;
-    charts::DrawAt(yPanel, chartPanel->left + chartPanel->width, yTop);
-    charts::DrawAt(yLabel, chartPanel->left + chartPanel->width, yTop);
+    GLDrawLine(x, T, x, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
+    GLDrawLine(L, T + static_cast<float>(crossY_), L + W, T + static_cast<float>(crossY_), 1.0f);
+    const int32_t left =
+        std::clamp(chartPanel_->left + crossX_ - xPanel_->width / 2, chartPanel_->left,
+                   std::max(chartPanel_->left, chartPanel_->left + chartPanel_->width - xPanel_->width));
+    charts::DrawAt(xPanel_, left, chartPanel_->top + chartPanel_->height);
+    charts::DrawAt(xLabel_, left, xPanel_->top + xPanel_->height - xLabel_->height);
+    const int32_t yTop = chartPanel_->top + crossY_ - yPanel_->height / 2;
+    charts::DrawAt(yPanel_, chartPanel_->left + chartPanel_->width, yTop);
+    charts::DrawAt(yLabel_, chartPanel_->left + chartPanel_->width, yTop);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The volume and net charts
 
 void AnalyseBrokerUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != volumePanel)
+    if (!ControlsComplete() || sender != volumePanel_)
         return;
-    volumePanel->canvas.SetClip(nullptr);
-    if (days.empty()) {
-        kit::DrawOver(noDataLabel, volumePanel);
+    volumePanel_->canvas.SetClip(nullptr);
+    if (days_.empty()) {
+        kit::DrawOver(noDataLabel_, volumePanel_);
         return;
     }
-    VCHTMLViewer* viewer = subDescriptionViewers[1];
-    const int32_t half = volumePanel->height / 2;
+    VCHTMLViewer* viewer = subDescriptionViewers_[1];
+    const int32_t half = volumePanel_->height / 2;
     const int32_t c = viewer->height;
-    const int32_t sub = half - c - numLabel->height / 2;
-    if (documents[0] && documents[1]) {
-        viewer->SetDocument(documents[0].get(), true);
-        charts::DrawAt(viewer, viewer->left, volumePanel->top);
+    const int32_t sub = half - c - numLabel_->height / 2;
+    if (documents_[0] && documents_[1]) {
+        viewer->SetDocument(documents_[0].get(), true);
+        charts::DrawAt(viewer, viewer->left, volumePanel_->top);
         PaintVolumeBars(c, sub);
-        viewer->SetDocument(documents[1].get(), true);
-        charts::DrawAt(viewer, viewer->left, volumePanel->top + half);
+        viewer->SetDocument(documents_[1].get(), true);
+        charts::DrawAt(viewer, viewer->left, volumePanel_->top + half);
         if (BrokerCode().empty())
             PaintNoBrokerNotice(half);
         else
@@ -196,93 +199,98 @@ void AnalyseBrokerUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&)
 
 void AnalyseBrokerUI::PaintNoBrokerNotice(int32_t half) {
     // A page that chooses no broker (the watch list's) has no trades to chart: the lower half says why.
-    const std::string caption = noDataLabel->caption;
-    GetText(noDataLabel->caption, kTextChooseBroker);
-    kit::Placed placed(noDataLabel, volumePanel->left, volumePanel->top + half);
-    noDataLabel->width = volumePanel->width;
-    noDataLabel->height = volumePanel->height - half;
-    noDataLabel->Draw();
-    noDataLabel->caption = caption;
+    const std::string caption = noDataLabel_->caption;
+    GetText(noDataLabel_->caption, kTextChooseBroker);
+    kit::Placed placed(noDataLabel_, volumePanel_->left, volumePanel_->top + half);
+    noDataLabel_->width = volumePanel_->width;
+    noDataLabel_->height = volumePanel_->height - half;
+    noDataLabel_->Draw();
+    noDataLabel_->caption = caption;
 }
 
 void AnalyseBrokerUI::PaintVolumeBars(int32_t offset, int32_t sub) {
-    if (sub <= 0 || volumeTop <= 0)
+    if (sub <= 0 || volumeTop_ <= 0)
         return;
-    const float L = static_cast<float>(volumePanel->left);
-    const float W = static_cast<float>(volumePanel->width);
-    const int32_t top = volumePanel->top;
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const float L = static_cast<float>(volumePanel_->left);
+    const float W = static_cast<float>(volumePanel_->width);
+    const int32_t top = volumePanel_->top;
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t k = 0; k < 3; ++k) {
         const int32_t lineY = top + static_cast<int32_t>(k * sub * 0.5 + offset);
         GLSetColor(kPaneGrey);
         GLDrawLine(L, static_cast<float>(lineY), L + W, static_cast<float>(lineY), 1.0f);
-        GetText(numLabel->caption, 16, static_cast<int32_t>(volumeTop - k * volumeTop * 0.5));
-        charts::DrawAt(numLabel, numLabel->left, lineY - numLabel->height / 2);
+        GetText(numLabel_->caption, 16, static_cast<int32_t>(volumeTop_ - k * volumeTop_ * 0.5));
+        charts::DrawAt(numLabel_, numLabel_->left, lineY - numLabel_->height / 2);
     }
     std::vector<ChartColoredVertex> bars;
     const float bottom = static_cast<float>(top + offset + sub);
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const int64_t index = DayIndexOf(i);
         if (index < 0)
             break;
-        if (!IsSlotVisible(i, static_cast<float>(chartPanel->width)))
+        if (!IsSlotVisible(i, static_cast<float>(chartPanel_->width)))
             continue;
-        const BrokerDay& d = days[static_cast<size_t>(index)];
-        const double change = index > 0 ? static_cast<double>(d.close) - days[static_cast<size_t>(index - 1)].close : 0.0;
+        const BrokerDay& d = days_[static_cast<size_t>(index)];
+        const double change =
+            index > 0 ? static_cast<double>(d.close) - days_[static_cast<size_t>(index - 1)].close : 0.0;
         const float x = L + SlotCentre(i);
-        const float barTop =
-            static_cast<float>(top + offset + (static_cast<double>(volumeTop) - d.volume) * sub / volumeTop);
-        charts::AddRect(bars, x - 0.375f * barWidth, barTop, x + 0.375f * barWidth, bottom,
-                          palette::SignColour(change));
+        const float barTop = static_cast<float>(
+            top + offset + (static_cast<double>(volumeTop_) - d.volume) * sub / volumeTop_);
+        charts::AddRect(bars, x - 0.375f * barWidth_, barTop, x + 0.375f * barWidth_, bottom,
+                        palette::SignColour(change));
     }
-    PaintDaySeparators(volumePanel, static_cast<float>(top + offset), bottom, false);
+    PaintDaySeparators(volumePanel_, static_cast<float>(top + offset), bottom, false);
     GLDrawColoredTriangles(bars);
 }
 
 void AnalyseBrokerUI::PaintNetBars(int32_t offset, int32_t sub) {
     if (sub <= 0)
         return;
-    const float L = static_cast<float>(volumePanel->left);
-    const float W = static_cast<float>(volumePanel->width);
-    const int32_t top = volumePanel->top;
+    const float L = static_cast<float>(volumePanel_->left);
+    const float W = static_cast<float>(volumePanel_->width);
+    const int32_t top = volumePanel_->top;
     auto line = [&](int32_t at, int32_t value) {
         GLSetColor(kPaneGrey);
         GLDrawLine(L, static_cast<float>(top + at), L + W, static_cast<float>(top + at), 1.0f);
-        GetText(numLabel->caption, 16, value);
-        charts::DrawAt(numLabel, numLabel->left, top + at - numLabel->height / 2);
+        GetText(numLabel_->caption, 16, value);
+        charts::DrawAt(numLabel_, numLabel_->left, top + at - numLabel_->height / 2);
     };
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     // No net in the window (no trade of the broker, or trades that all net 0): the zero line alone.
-    if (netTop == netBottom) {
+    if (netTop_ == netBottom_) {
         line(offset + sub / 2, 0);
         return;
     }
-    line(offset, netTop);
-    line(offset + sub, netBottom);
-    const double span = static_cast<double>(netTop) - netBottom;
-    const double zero = sub * netTop / span;
-    const double below = -static_cast<double>(netBottom) * sub / span;
+    line(offset, netTop_);
+    line(offset + sub, netBottom_);
+    const double span = static_cast<double>(netTop_) - netBottom_;
+    const double zero = sub * netTop_ / span;
+    const double below = -static_cast<double>(netBottom_) * sub / span;
     line(offset + static_cast<int32_t>(zero), 0);
     std::vector<ChartColoredVertex> bars;
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const int64_t index = DayIndexOf(i);
         if (index < 0)
             break;
-        if (!IsSlotVisible(i, static_cast<float>(chartPanel->width)))
+        if (!IsSlotVisible(i, static_cast<float>(chartPanel_->width)))
             continue;
-        const BrokerDay& d = days[static_cast<size_t>(index)];
+        const BrokerDay& d = days_[static_cast<size_t>(index)];
         const int64_t net = int64_t{d.boughtLots} - d.soldLots;
         if (net == 0)
             continue;
-        const int32_t h = net > 0 ? charts::Whole(net * zero / netTop) : charts::Whole(net * below / netBottom);
-        const int32_t barTop = net > 0 ? offset + static_cast<int32_t>(zero - h) : offset + static_cast<int32_t>(zero);
+        const int32_t h =
+            net > 0 ? charts::Whole(net * zero / netTop_) : charts::Whole(net * below / netBottom_);
+        const int32_t barTop =
+            net > 0 ? offset + static_cast<int32_t>(zero - h) : offset + static_cast<int32_t>(zero);
         if (h <= 0)
             continue;
         const float x = L + SlotCentre(i);
-        charts::AddRect(bars, x - 0.375f * barWidth, static_cast<float>(top + barTop), x + 0.375f * barWidth,
-                          static_cast<float>(top + barTop + h), net > 0 ? charts::kRise : charts::kFall);
+        charts::AddRect(bars, x - 0.375f * barWidth_, static_cast<float>(top + barTop),
+                        x + 0.375f * barWidth_, static_cast<float>(top + barTop + h),
+                        net > 0 ? charts::kRise : charts::kFall);
     }
-    PaintDaySeparators(volumePanel, static_cast<float>(top + offset), static_cast<float>(top + offset + sub), false);
+    PaintDaySeparators(volumePanel_, static_cast<float>(top + offset), static_cast<float>(top + offset + sub),
+                       false);
     GLDrawColoredTriangles(bars);
 }
 
@@ -290,7 +298,7 @@ void AnalyseBrokerUI::PaintNetBars(int32_t offset, int32_t sub) {
 // The header
 
 void AnalyseBrokerUI::LayOutDocument(HTMLDocument* document, const std::vector<std::string>& lines) {
-    VCHTMLViewer* viewer = subDescriptionViewers[1];
+    VCHTMLViewer* viewer = subDescriptionViewers_[1];
     if (!document)
         return;
     viewer->SetDocument(document, true);
@@ -310,11 +318,13 @@ std::string AnalyseBrokerUI::NetCaption(const BrokerDay& d) {
 }
 
 void AnalyseBrokerUI::BuildHeader(size_t index) {
-    if (index >= days.size() || !ControlsComplete())
+    if (index >= days_.size() || !ControlsComplete())
         return;
-    const BrokerDay& d = days[index];
-    const BrokerDay* previous = index > 0 ? &days[index - 1] : nullptr;
-    const int32_t k = d.close > d.open ? texts::kPriceRise : d.close < d.open ? texts::kPriceFall : kTextPriceFlat;
+    const BrokerDay& d = days_[index];
+    const BrokerDay* previous = index > 0 ? &days_[index - 1] : nullptr;
+    const int32_t k = d.close > d.open   ? texts::kPriceRise
+                      : d.close < d.open ? texts::kPriceFall
+                                         : kTextPriceFlat;
     std::string o, h, l, c;
     GetText(o, k, static_cast<double>(d.open));
     GetText(h, k, static_cast<double>(d.high));
@@ -328,7 +338,7 @@ void AnalyseBrokerUI::BuildHeader(size_t index) {
         const double percent = change / previous->close * 100.0;
         if (std::isfinite(percent)) {
             const char* format = change > 0.0 ? "<font color=\"%s\">+%.02f(+%.02f%%)%s</font> "
-                                               : "<font color=\"%s\">%.02f(%.02f%%)%s</font> ";
+                                              : "<font color=\"%s\">%.02f(%.02f%%)%s</font> ";
             const char* colour = palette::SignHtml(change);
             const std::string arrow = change > 0.0   ? texts::Of(texts::kRiseMark)
                                       : change < 0.0 ? texts::Of(texts::kFallMark)
@@ -341,17 +351,17 @@ void AnalyseBrokerUI::BuildHeader(size_t index) {
     std::string averageLine;
     if (d.sma20 > 0.0f) {
         const int32_t arrow = !previous || d.sma20 == previous->sma20 ? kTextFlat
-                              : d.sma20 > previous->sma20            ? texts::kRiseMark
-                                                                     : texts::kFallMark;
+                              : d.sma20 > previous->sma20             ? texts::kRiseMark
+                                                                      : texts::kFallMark;
         GetText(averageLine, kTextAverageLine, texts::Of(kTextAverageColour), 20, texts::Of(arrow),
                 static_cast<double>(d.sma20));
     }
-    VCHTMLViewer* header = subDescriptionViewers[0];
+    VCHTMLViewer* header = subDescriptionViewers_[0];
     header->source = {"<b>", priceLine + averageLine, "</b>"};
     header->Reformat(false, 0);
 
     std::string volume;
     GetText(volume, texts::kVolume, d.volume);
-    LayOutDocument(documents[0].get(), {"<b>", volume, "</b>"});
-    LayOutDocument(documents[1].get(), {"<b>", NetCaption(d), "</b>"});
+    LayOutDocument(documents_[0].get(), {"<b>", volume, "</b>"});
+    LayOutDocument(documents_[1].get(), {"<b>", NetCaption(d), "</b>"});
 }

@@ -35,15 +35,15 @@ void RegisterAnalyseFluidUI() {
     RegisterAnalysisPanel("AnalyseFluidUI", &MakeFluidPanel);
 }
 
-AnalyseFluidUI::AnalyseFluidUI(SelectedStock* selected) : stock(selected) {
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+AnalyseFluidUI::AnalyseFluidUI(SelectedStock* selected) : stock_(selected) {
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseFluidUI::~AnalyseFluidUI() = default;
 
 std::string AnalyseFluidUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -57,66 +57,65 @@ void AnalyseFluidUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseFluidUI;
     using kit::Hidden;
-    bgPanel = kit::Bind(this, "BgPanel");
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    yPanel = Hidden(kit::Bind(this, "YPanel"));
-    perBasePanel = kit::Bind(this, "PerBasePanel");
-    pbrBasePanel = kit::Bind(this, "PbrBasePanel");
-    for (VisualComponent** chart : {&perPanel, &pbrPanel}) {
-        *chart = kit::Bind(this, chart == &perPanel ? "PerPanel" : "PbrPanel", &Self::OnChartMouseMove,
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    perBasePanel_ = kit::Bind(this, "PerBasePanel");
+    pbrBasePanel_ = kit::Bind(this, "PbrBasePanel");
+    for (VisualComponent** chart : {&perPanel_, &pbrPanel_}) {
+        *chart = kit::Bind(this, chart == &perPanel_ ? "PerPanel" : "PbrPanel", &Self::OnChartMouseMove,
                            kHandlerMouseMove);
         kit::BindHandler(*chart, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
         kit::BindHandler(*chart, this, &Self::PaintChart, kHandlerPaint);
     }
-    perLabel = kit::Bind<VCLabel>(this, "PerLabel");
-    pbrLabel = kit::Bind<VCLabel>(this, "PbrLabel");
-    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    kit::BindFamily(this, perButtons, "PerButton");
-    kit::BindFamily(this, pbrButtons, "PbrButton");
-    kit::BindFamily(this, dateButtons, "DateButton", &Self::OnDateButton);
-    kit::BindFamily(this, filterButtons, "FilterButton", &Self::OnFilterButton);
-    infoButton = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
+    perLabel_ = kit::Bind<VCLabel>(this, "PerLabel");
+    pbrLabel_ = kit::Bind<VCLabel>(this, "PbrLabel");
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    kit::BindFamily(this, perButtons_, "PerButton");
+    kit::BindFamily(this, pbrButtons_, "PbrButton");
+    kit::BindFamily(this, dateButtons_, "DateButton", &Self::OnDateButton);
+    kit::BindFamily(this, filterButtons_, "FilterButton", &Self::OnFilterButton);
+    infoButton_ = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
     static constexpr const char* kViewerNames[4] = {"LHTMLViewer0", "RHTMLViewer0", "LHTMLViewer1",
                                                     "RHTMLViewer1"};
-    for (size_t i = 0; i < viewers.size(); ++i)
-        viewers[i] = kit::Bind<VCHTMLViewer>(this, kViewerNames[i]);
+    for (size_t i = 0; i < viewers_.size(); ++i)
+        viewers_[i] = kit::Bind<VCHTMLViewer>(this, kViewerNames[i]);
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
-    colours = ReadFluidColours(kFluidColourText);
+    colours_ = ReadFluidColours(kFluidColourText);
 
     // Every other routine uses these unchecked: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel},       {"XPanel", xPanel},
-        {"YPanel", yPanel},         {"PerBasePanel", perBasePanel},
-        {"PerPanel", perPanel},     {"PbrBasePanel", pbrBasePanel},
-        {"PbrPanel", pbrPanel},     {"PerLabel", perLabel},
-        {"PbrLabel", pbrLabel},     {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},   {"XLabel", xLabel},
-        {"YLabel", yLabel},         {"NoDataLabel", noDataLabel},
-        {"InfoButton", infoButton},
+        {"BgPanel", bgPanel_},       {"XPanel", xPanel_},
+        {"YPanel", yPanel_},         {"PerBasePanel", perBasePanel_},
+        {"PerPanel", perPanel_},     {"PbrBasePanel", pbrBasePanel_},
+        {"PbrPanel", pbrPanel_},     {"PerLabel", perLabel_},
+        {"PbrLabel", pbrLabel_},     {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},   {"XLabel", xLabel_},
+        {"YLabel", yLabel_},         {"NoDataLabel", noDataLabel_},
+        {"InfoButton", infoButton_},
     };
-    for (size_t i = 0; i < viewers.size(); ++i)
-        required.emplace_back(kViewerNames[i], viewers[i]);
-    kit::RequireAll(required, "PerButton", perButtons);
-    kit::RequireAll(required, "PbrButton", pbrButtons);
-    kit::RequireAll(required, "DateButton", dateButtons);
-    kit::RequireAll(required, "FilterButton", filterButtons);
+    for (size_t i = 0; i < viewers_.size(); ++i)
+        required.emplace_back(kViewerNames[i], viewers_[i]);
+    kit::RequireAll(required, "PerButton", perButtons_);
+    kit::RequireAll(required, "PbrButton", pbrButtons_);
+    kit::RequireAll(required, "DateButton", dateButtons_);
+    kit::RequireAll(required, "FilterButton", filterButtons_);
     if (RequireControls(required))
         KeepChainSets();
 }
 
 void AnalyseFluidUI::OnClose() {
     keeps_.ReleaseAll();
-    barRows.clear();
-    perBands.clear();
-    pbrBands.clear();
+    barRows_.clear();
+    perBands_.clear();
+    pbrBands_.clear();
     CustomUI::OnClose();
 }
-
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout
@@ -125,21 +124,21 @@ void AnalyseFluidUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
+    kit::FillRequestedRect(*this, bgPanel_);
     // The two chart blocks share the height below the buttons evenly.
     const int32_t bh =
-        std::max(0, (bgPanel->top + bgPanel->height - (pbrBasePanel->top - pbrBasePanel->height)) / 2);
-    const int32_t blockTop = pbrBasePanel->top - pbrBasePanel->height;
-    perBasePanel->height = bh;
-    pbrBasePanel->height = bh;
-    pbrBasePanel->top = blockTop + bh;
-    pbrLabel->top = pbrBasePanel->top;
-    const int32_t chartHeight = std::max(0, perBasePanel->top + bh - perPanel->top - dateLabel->height);
-    perPanel->height = chartHeight;
-    pbrPanel->height = chartHeight;
-    viewers[2]->top = viewers[3]->top = pbrBasePanel->top + pbrLabel->height;
-    pbrPanel->top = viewers[2]->top + viewers[2]->height;
-    for (auto [buttons, panel] : {std::pair{&perButtons, perPanel}, std::pair{&pbrButtons, pbrPanel}}) {
+        std::max(0, (bgPanel_->top + bgPanel_->height - (pbrBasePanel_->top - pbrBasePanel_->height)) / 2);
+    const int32_t blockTop = pbrBasePanel_->top - pbrBasePanel_->height;
+    perBasePanel_->height = bh;
+    pbrBasePanel_->height = bh;
+    pbrBasePanel_->top = blockTop + bh;
+    pbrLabel_->top = pbrBasePanel_->top;
+    const int32_t chartHeight = std::max(0, perBasePanel_->top + bh - perPanel_->top - dateLabel_->height);
+    perPanel_->height = chartHeight;
+    pbrPanel_->height = chartHeight;
+    viewers_[2]->top = viewers_[3]->top = pbrBasePanel_->top + pbrLabel_->height;
+    pbrPanel_->top = viewers_[2]->top + viewers_[2]->height;
+    for (auto [buttons, panel] : {std::pair{&perButtons_, perPanel_}, std::pair{&pbrButtons_, pbrPanel_}}) {
         const int32_t gap = (panel->height - 4 * (*buttons)[0]->height) / 5;
         int32_t top = panel->top + gap;
         for (VCButton* button : *buttons) {
@@ -148,41 +147,41 @@ void AnalyseFluidUI::OnResize(int32_t width, int32_t height) {
         }
     }
     BuildBands();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing and buttons
 
 void AnalyseFluidUI::HideViewers() {
-    for (VCHTMLViewer* viewer : viewers)
+    for (VCHTMLViewer* viewer : viewers_)
         kit::Show(viewer, false);
 }
 
 void AnalyseFluidUI::ClearShown(bool loading) {
-    crossX = crossYPer = crossYPbr = -1;
-    crossShown = false;
-    barRows.clear();
-    perBands.clear();
-    pbrBands.clear();
-    dataShown = false;
-    textsDirty = false;
-    selectedIndex = -1;
+    crossX_ = crossYPer_ = crossYPbr_ = -1;
+    crossShown_ = false;
+    barRows_.clear();
+    perBands_.clear();
+    pbrBands_.clear();
+    dataShown_ = false;
+    textsDirty_ = false;
+    selectedIndex_ = -1;
     HideViewers();
     if (loading)
-        GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+        GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseFluidUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
     SetPageScroll(nullptr);
     ClearShown(false);
-    OnDateButton(dateButtons[static_cast<size_t>(std::clamp(dateRangeIndex, 0, 2))], {});
-    OnFilterButton(filterButtons[0], {});
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    OnDateButton(dateButtons_[static_cast<size_t>(std::clamp(dateRangeIndex_, 0, 2))], {});
+    OnFilterButton(filterButtons_[0], {});
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
     chainStart_ = true;
 }
 
@@ -196,9 +195,9 @@ void AnalyseFluidUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chang
 void AnalyseFluidUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t index = FluidPress(dateButtons, sender);
+    const int32_t index = FluidPress(dateButtons_, sender);
     if (index >= 0)
-        dateRangeIndex = index;
+        dateRangeIndex_ = index;
     HideViewers();
     BuildBands();
 }
@@ -206,11 +205,11 @@ void AnalyseFluidUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
 void AnalyseFluidUI::OnFilterButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t index = FluidPress(filterButtons, sender);
+    const int32_t index = FluidPress(filterButtons_, sender);
     if (index >= 0)
-        window = kFluidWindows[static_cast<size_t>(index)];
-    if (!barRows.empty())
-        ComputeAverages(window);
+        window_ = kFluidWindows[static_cast<size_t>(index)];
+    if (!barRows_.empty())
+        ComputeAverages(window_);
 }
 
 void AnalyseFluidUI::OnInfoButton(VisualComponent* sender, const VCEventArgs&) {
@@ -223,70 +222,70 @@ void AnalyseFluidUI::OnInfoButton(VisualComponent* sender, const VCEventArgs&) {
 void AnalyseFluidUI::BuildBarRows() {
     if (!ControlsComplete())
         return;
-    barRows.clear();
-    perBands.clear();
-    pbrBands.clear();
+    barRows_.clear();
+    perBands_.clear();
+    pbrBands_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (!center || charts::HeldFor(center->candleChartList1, stockNo) == 0 ||
         charts::HeldFor(center->performanceList, stockNo) == 0) {
-        GetText(noDataLabel->caption, texts::kNoData);
+        GetText(noDataLabel_->caption, texts::kNoData);
         return;
     }
     const std::vector<FluidRow> quarters = BuildFluidQuarterRows(ReadFluidQuarters(center->performanceList));
     if (quarters.size() < 4) {
-        GetText(noDataLabel->caption, texts::kNoData);
+        GetText(noDataLabel_->caption, texts::kNoData);
         return;
     }
-    barRows = BuildFluidBarRows(ReadFluidBars(center->candleChartList1), quarters);
-    if (barRows.empty())
-        GetText(noDataLabel->caption, texts::kNoData);
+    barRows_ = BuildFluidBarRows(ReadFluidBars(center->candleChartList1), quarters);
+    if (barRows_.empty())
+        GetText(noDataLabel_->caption, texts::kNoData);
     else
-        ComputeAverages(window);
+        ComputeAverages(window_);
 }
 
 void AnalyseFluidUI::ComputeAverages(int32_t w) {
-    ComputeFluidAverages(barRows, w);
+    ComputeFluidAverages(barRows_, w);
     BuildBands();
 }
 
 void AnalyseFluidUI::BuildBands() {
-    perBands.clear();
-    pbrBands.clear();
-    if (!ControlsComplete() || barRows.empty())
+    perBands_.clear();
+    pbrBands_.clear();
+    if (!ControlsComplete() || barRows_.empty())
         return;
     int32_t range = -1;
-    for (size_t k = 0; k < dateButtons.size(); ++k) {
-        if (dateButtons[k]->down) {
+    for (size_t k = 0; k < dateButtons_.size(); ++k) {
+        if (dateButtons_[k]->down) {
             range = static_cast<int32_t>(k);
             break;
         }
     }
     // The last bar of the daily list: the bar rows end with it unless it came before the first quarter.
     GameCenter* center = GameCenter::Instance();
-    int32_t lastDate = reportdata::KeyNumber(barRows.back().key, 8);
+    int32_t lastDate = reportdata::KeyNumber(barRows_.back().key, 8);
     if (center) {
         const std::vector<FluidBar> bars = ReadFluidBars(center->candleChartList1);
         if (!bars.empty())
             lastDate = reportdata::KeyNumber(bars.back().date, 8);
     }
-    BuildFluidBands(barRows, FluidCutOff(lastDate, range), perBands, pbrBands);
-    selectedIndex = -1;
-    if (perBands.empty()) {
-        GetText(noDataLabel->caption, texts::kNoData);
+    BuildFluidBands(barRows_, FluidCutOff(lastDate, range), perBands_, pbrBands_);
+    selectedIndex_ = -1;
+    if (perBands_.empty()) {
+        GetText(noDataLabel_->caption, texts::kNoData);
         return;
     }
-    crossX = crossYPer = crossYPbr = -1;
-    crossShown = false;
+    crossX_ = crossYPer_ = crossYPbr_ = -1;
+    crossShown_ = false;
     ScaleAxes();
 }
 
 void AnalyseFluidUI::ScaleAxes() {
-    perAxis = ScaleFluidAxis(perBands, perPanel->height);
-    pbrAxis = ScaleFluidAxis(pbrBands, pbrPanel->height);
-    xStep =
-        perBands.empty() ? 0.0f : static_cast<float>(perPanel->width) / static_cast<float>(perBands.size());
-    xOrigin = 0.0f;
+    perAxis_ = ScaleFluidAxis(perBands_, perPanel_->height);
+    pbrAxis_ = ScaleFluidAxis(pbrBands_, pbrPanel_->height);
+    xStep_ = perBands_.empty() ? 0.0f
+                               : static_cast<float>(perPanel_->width) / static_cast<float>(perBands_.size());
+    xOrigin_ = 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -294,14 +293,15 @@ void AnalyseFluidUI::ScaleAxes() {
 
 void AnalyseFluidUI::KeepChainSets() {
     // A failed reply is not shown: the step is asked again after the retry delay, a 401 after the token.
-    KeepFigureChain(keeps_, GetClassName(), kFluidChain, stepSets_, [this] { return StockNo(); },
-                    [this](int32_t step) { OnStepAnswered(step); }, nullptr);
+    KeepFigureChain(
+        keeps_, GetClassName(), kFluidChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); }, nullptr);
 }
 
 void AnalyseFluidUI::RunChain(int32_t step) {
     const std::string stockNo = StockNo();
     GameCenter* center = GameCenter::Instance();
-    if (stockNo.empty() || !center || dataShown)
+    if (stockNo.empty() || !center || dataShown_)
         return;
     for (; step < kStepCount; ++step) {
         const FigureChainStep& link = kFluidChain[step];
@@ -312,7 +312,7 @@ void AnalyseFluidUI::RunChain(int32_t step) {
     }
     BuildBarRows();
     HideViewers();
-    dataShown = true;
+    dataShown_ = true;
 }
 
 void AnalyseFluidUI::OnStepAnswered(int32_t step) {
@@ -327,7 +327,7 @@ void AnalyseFluidUI::OnStepAnswered(int32_t step) {
     }
     BuildBarRows();
     HideViewers();
-    dataShown = true;
+    dataShown_ = true;
 }
 
 void AnalyseFluidUI::Update(float dt) {
@@ -338,8 +338,8 @@ void AnalyseFluidUI::Update(float dt) {
         chainStart_ = false;
         RunChain(kStepBars);
     }
-    if (textsDirty) {
-        textsDirty = false;
+    if (textsDirty_) {
+        textsDirty_ = false;
         UpdateTexts();
     }
 }
@@ -373,34 +373,34 @@ void AnalyseFluidUI::OnMessage(const UIMessage& message, bool* handled) {
 void AnalyseFluidUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
     if (!ControlsComplete())
         return;
-    if (crossShown) {
-        crossShown = false;
+    if (crossShown_) {
+        crossShown_ = false;
         HideViewers();
         return;
     }
-    for (VCHTMLViewer* viewer : viewers)
+    for (VCHTMLViewer* viewer : viewers_)
         kit::Show(viewer, true);
-    pointerX = args.x;
+    pointerX_ = args.x;
     SelectBarAt();
 }
 
 void AnalyseFluidUI::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
-    if (!crossShown || !ControlsComplete())
+    if (!crossShown_ || !ControlsComplete())
         return;
-    pointerX = args.x;
+    pointerX_ = args.x;
     SelectBarAt();
 }
 
 void AnalyseFluidUI::SelectBarAt() {
-    const int32_t count = static_cast<int32_t>(perBands.size());
-    if (count == 0 || pbrBands.size() != perBands.size())
+    const int32_t count = static_cast<int32_t>(perBands_.size());
+    if (count == 0 || pbrBands_.size() != perBands_.size())
         return;
-    const float width = static_cast<float>(perPanel->width);
-    const float x = static_cast<float>(pointerX);
+    const float width = static_cast<float>(perPanel_->width);
+    const float x = static_cast<float>(pointerX_);
     int32_t found = -1;
     for (int32_t i = 0; i < count; ++i) {
-        const float centre = xOrigin + (static_cast<float>(i) + 0.5f) * xStep;
-        const float left = centre - xStep / 2.0f, right = centre + xStep / 2.0f;
+        const float centre = xOrigin_ + (static_cast<float>(i) + 0.5f) * xStep_;
+        const float left = centre - xStep_ / 2.0f, right = centre + xStep_ / 2.0f;
         if (right < 0.0f || left > width)
             continue;
         if (left < x && x < right) {
@@ -413,13 +413,13 @@ void AnalyseFluidUI::SelectBarAt() {
     if (found < 0)
         return;
     const size_t i = static_cast<size_t>(found);
-    selectedIndex = found;
-    crossX = static_cast<int32_t>(xOrigin + (static_cast<float>(found) + 0.5f) * xStep);
-    crossYPer = static_cast<int32_t>(FluidValueY(perAxis, perBands[i].price, perPanel->height));
-    crossYPbr = static_cast<int32_t>(FluidValueY(pbrAxis, pbrBands[i].price, pbrPanel->height));
-    crossPricePer = perBands[i].price;
-    crossPricePbr = pbrBands[i].price;
-    xLabel->caption = perBands[i].key;
-    textsDirty = true;
-    crossShown = true;
+    selectedIndex_ = found;
+    crossX_ = static_cast<int32_t>(xOrigin_ + (static_cast<float>(found) + 0.5f) * xStep_);
+    crossYPer_ = static_cast<int32_t>(FluidValueY(perAxis_, perBands_[i].price, perPanel_->height));
+    crossYPbr_ = static_cast<int32_t>(FluidValueY(pbrAxis_, pbrBands_[i].price, pbrPanel_->height));
+    crossPricePer_ = perBands_[i].price;
+    crossPricePbr_ = pbrBands_[i].price;
+    xLabel_->caption = perBands_[i].key;
+    textsDirty_ = true;
+    crossShown_ = true;
 }

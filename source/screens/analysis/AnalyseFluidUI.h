@@ -190,7 +190,7 @@ public:
     explicit AnalyseFluidUI(SelectedStock* stock = nullptr);
     ~AnalyseFluidUI() override;
 
-    PANEL_CLASS(AnalyseFluidUI, stock)
+    PANEL_CLASS(AnalyseFluidUI, stock_)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
@@ -216,6 +216,21 @@ public:
     void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void PaintChart(VisualComponent* sender, const VCEventArgs& args);
 
+    // ---- State and controls, for the tests ----
+    VisualComponent* GetPerPanel() const { return perPanel_; }
+    VisualComponent* GetPbrPanel() const { return pbrPanel_; }
+    VCLabel* GetXLabel() const { return xLabel_; }
+    VCLabel* GetNoDataLabel() const { return noDataLabel_; }
+    const std::array<VCButton*, 3>& GetDateButtons() const { return dateButtons_; }
+    const std::array<VCButton*, 3>& GetFilterButtons() const { return filterButtons_; }
+    const std::array<VCHTMLViewer*, 4>& GetViewers() const { return viewers_; }
+    int32_t GetSelectedIndex() const { return selectedIndex_; }
+    int32_t GetWindow() const { return window_; }
+    const std::vector<FluidRow>& GetBarRows() const { return barRows_; }
+    const std::vector<FluidRow>& GetPerBands() const { return perBands_; }
+    const std::vector<FluidRow>& GetPbrBands() const { return pbrBands_; }
+    bool GetCrossShown() const { return crossShown_; }
+
 protected:
     std::string StockNo() const;
     void KeepChainSets();
@@ -227,47 +242,48 @@ protected:
     void PaintOne(VisualComponent* panel, const std::vector<FluidRow>& rows, const FluidAxis& axis,
                   int32_t crossY, float crossPrice);
 
+private:
     // ---- Controls ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VisualComponent* perBasePanel = nullptr;
-    VisualComponent* perPanel = nullptr;
-    VisualComponent* pbrBasePanel = nullptr;
-    VisualComponent* pbrPanel = nullptr;
-    VCLabel* perLabel = nullptr;
-    VCLabel* pbrLabel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    std::array<VCButton*, 4> perButtons{};
-    std::array<VCButton*, 4> pbrButtons{};
-    std::array<VCButton*, 3> dateButtons{};
-    std::array<VCButton*, 3> filterButtons{};
-    VCButton* infoButton = nullptr;
-    std::array<VCHTMLViewer*, 4> viewers{};  // LHTMLViewer0, RHTMLViewer0, LHTMLViewer1, RHTMLViewer1
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VisualComponent* perBasePanel_ = nullptr;
+    VisualComponent* perPanel_ = nullptr;
+    VisualComponent* pbrBasePanel_ = nullptr;
+    VisualComponent* pbrPanel_ = nullptr;
+    VCLabel* perLabel_ = nullptr;
+    VCLabel* pbrLabel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    std::array<VCButton*, 4> perButtons_{};
+    std::array<VCButton*, 4> pbrButtons_{};
+    std::array<VCButton*, 3> dateButtons_{};
+    std::array<VCButton*, 3> filterButtons_{};
+    VCButton* infoButton_ = nullptr;
+    std::array<VCHTMLViewer*, 4> viewers_{};  // LHTMLViewer0, RHTMLViewer0, LHTMLViewer1, RHTMLViewer1
 
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
 
-    float xOrigin = 0.0f;
-    int32_t pointerX = 0;
-    int32_t crossX = -1;
-    int32_t crossYPer = -1, crossYPbr = -1;
-    float crossPricePer = 0.0f, crossPricePbr = 0.0f;
-    bool textsDirty = false;
-    int32_t selectedIndex = -1;
-    int32_t window = 60;
-    float xStep = 0.0f;
-    std::vector<FluidRow> barRows;
-    std::vector<FluidRow> perBands, pbrBands;
-    bool dataShown = false;
-    int32_t dateRangeIndex = 0;
-    FluidAxis perAxis, pbrAxis;
-    bool crossShown = false;
-    std::vector<FluidColour> colours;
+    float xOrigin_ = 0.0f;
+    int32_t pointerX_ = 0;
+    int32_t crossX_ = -1;
+    int32_t crossYPer_ = -1, crossYPbr_ = -1;
+    float crossPricePer_ = 0.0f, crossPricePbr_ = 0.0f;
+    bool textsDirty_ = false;
+    int32_t selectedIndex_ = -1;
+    int32_t window_ = 60;
+    float xStep_ = 0.0f;
+    std::vector<FluidRow> barRows_;
+    std::vector<FluidRow> perBands_, pbrBands_;
+    bool dataShown_ = false;
+    int32_t dateRangeIndex_ = 0;
+    FluidAxis perAxis_, pbrAxis_;
+    bool crossShown_ = false;
+    std::vector<FluidColour> colours_;
 
     bool chainStart_ = false;
     std::array<KeepId, kStepCount> stepSets_{};

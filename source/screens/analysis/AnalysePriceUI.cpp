@@ -45,15 +45,15 @@ void RegisterAnalysePriceUI() {
     RegisterAnalysisPanel("AnalysePriceUI", &MakePricePanel);
 }
 
-AnalysePriceUI::AnalysePriceUI(SelectedStock* selected) : stock(selected) {
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+AnalysePriceUI::AnalysePriceUI(SelectedStock* selected) : stock_(selected) {
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalysePriceUI::~AnalysePriceUI() = default;
 
 std::string AnalysePriceUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -67,61 +67,61 @@ void AnalysePriceUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalysePriceUI;
     using kit::Hidden;
-    bgPanel = kit::Bind(this, "BgPanel");
-    itemListPanel = kit::Bind(this, "ItemListPanel");
-    chartPanel = kit::Bind(this, "ChartPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(chartPanel, this, &Self::OnChartPointerEnter, kHandlerMouseEnter);
-    kit::BindHandler(chartPanel, this, &Self::OnChartPointerLeave, kHandlerLostFocus);
-    kit::BindHandler(chartPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(chartPanel, this, &Self::OnChartPaint, kHandlerPaint);
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    yPanel = Hidden(kit::Bind(this, "YPanel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    timeLabel = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    description = kit::Bind<VCHTMLViewer>(this, "Description");
-    hintViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "HintViewer"));
-    for (size_t i = 0; i < periodButtons.size(); ++i)
-        periodButtons[i] =
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    itemListPanel_ = kit::Bind(this, "ItemListPanel");
+    chartPanel_ = kit::Bind(this, "ChartPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(chartPanel_, this, &Self::OnChartPointerEnter, kHandlerMouseEnter);
+    kit::BindHandler(chartPanel_, this, &Self::OnChartPointerLeave, kHandlerLostFocus);
+    kit::BindHandler(chartPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(chartPanel_, this, &Self::OnChartPaint, kHandlerPaint);
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
+    description_ = kit::Bind<VCHTMLViewer>(this, "Description");
+    hintViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "HintViewer"));
+    for (size_t i = 0; i < periodButtons_.size(); ++i)
+        periodButtons_[i] =
             kit::Bind<VCButton>(this, "DateTimeButton" + std::to_string(i), &Self::OnPeriodButtonClick);
-    detailBasePanel = kit::Bind(this, "DetailBasePanel");
-    detailListBox = kit::Bind<VCListBox>(this, "DetailListBox");
-    kit::BindHandler(detailListBox, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
-    if (detailListBox && detailListBox->verticalBar) {
-        kit::BindHandler(detailListBox->verticalBar->minusButton, this, &Self::OnDetailScrollToStart,
+    detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
+    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox");
+    kit::BindHandler(detailListBox_, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
+    if (detailListBox_ && detailListBox_->verticalBar) {
+        kit::BindHandler(detailListBox_->verticalBar->minusButton, this, &Self::OnDetailScrollToStart,
                          kHandlerMouseDown);
-        kit::BindHandler(detailListBox->verticalBar->plusButton, this, &Self::OnDetailScrollToEnd,
+        kit::BindHandler(detailListBox_->verticalBar->plusButton, this, &Self::OnDetailScrollToEnd,
                          kHandlerMouseDown);
     }
-    distribListBox = kit::Bind<VCListBox>(this, "DistribListBox");
-    kit::BindHandler(distribListBox, this, &Self::OnDistribItemPaint, kHandlerItemDraw);
-    scrollBar = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar"));
+    distribListBox_ = kit::Bind<VCListBox>(this, "DistribListBox");
+    kit::BindHandler(distribListBox_, this, &Self::OnDistribItemPaint, kHandlerItemDraw);
+    scrollBar_ = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar"));
     kit::AnchorTo(this, bindings);
-    if (distribListBox)
-        AddWheelTarget(distribListBox, distribListBox->verticalBar);
-    if (detailListBox)
-        AddWheelTarget(detailListBox, detailListBox->verticalBar);
+    if (distribListBox_)
+        AddWheelTarget(distribListBox_, distribListBox_->verticalBar);
+    if (detailListBox_)
+        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
 
     // Every other part of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"ItemListPanel", itemListPanel},
-        {"ChartPanel", chartPanel},
-        {"XPanel", xPanel},
-        {"YPanel", yPanel},
-        {"XLabel", xLabel},
-        {"YLabel", yLabel},
-        {"NoDataLabel", noDataLabel},
-        {"TimeLabel", timeLabel},
-        {"Description", description},
-        {"HintViewer", hintViewer},
-        {"DetailBasePanel", detailBasePanel},
-        {"DetailListBox", detailListBox},
-        {"DistribListBox", distribListBox},
-        {"ScrollBar", scrollBar},
+        {"BgPanel", bgPanel_},
+        {"ItemListPanel", itemListPanel_},
+        {"ChartPanel", chartPanel_},
+        {"XPanel", xPanel_},
+        {"YPanel", yPanel_},
+        {"XLabel", xLabel_},
+        {"YLabel", yLabel_},
+        {"NoDataLabel", noDataLabel_},
+        {"TimeLabel", timeLabel_},
+        {"Description", description_},
+        {"HintViewer", hintViewer_},
+        {"DetailBasePanel", detailBasePanel_},
+        {"DetailListBox", detailListBox_},
+        {"DistribListBox", distribListBox_},
+        {"ScrollBar", scrollBar_},
     };
-    kit::RequireAll(required, "DateTimeButton", periodButtons);
+    kit::RequireAll(required, "DateTimeButton", periodButtons_);
     if (RequireControls(required))
         KeepSumSet();
 }
@@ -140,60 +140,60 @@ void AnalysePriceUI::OnResize(int32_t width, int32_t height) {
     if (!ControlsComplete())
         return;
     // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = bgPanel->top + bgPanel->height;
-    kit::StretchDownTo(bottom, {itemListPanel, static_cast<VisualComponent*>(distribListBox), detailBasePanel,
-                                static_cast<VisualComponent*>(detailListBox)});
-    chartPanel->height = std::max(0, bottom - (chartPanel->top + timeLabel->height));
-    noDataLabel->height = chartPanel->height;
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    kit::StretchDownTo(bottom, {itemListPanel_, static_cast<VisualComponent*>(distribListBox_),
+                                detailBasePanel_, static_cast<VisualComponent*>(detailListBox_)});
+    chartPanel_->height = std::max(0, bottom - (chartPanel_->top + timeLabel_->height));
+    noDataLabel_->height = chartPanel_->height;
     // Marks, price, volume and share; the trade list's time is its widest column.
     static constexpr float kDistribShares[kDistribCells] = {0.16f, 0.26f, 0.22f, 0.36f};
     static constexpr float kTradeShares[kTradeListCells] = {0.21f, 0.16f, 0.16f, 0.16f, 0.12f, 0.19f};
-    FitPriceListColumns(distribListBox, kDistribShares);
-    FitPriceListColumns(detailListBox, kTradeShares);
+    FitPriceListColumns(distribListBox_, kDistribShares);
+    FitPriceListColumns(detailListBox_, kTradeShares);
     Rebuild();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 void AnalysePriceUI::LayoutTimeLabels() {
-    const int32_t w = chartPanel ? chartPanel->width : 0;
-    timeLabels.assign(kTimeLabelCount, AxisLabel{});
+    const int32_t w = chartPanel_ ? chartPanel_->width : 0;
+    timeLabels_.assign(kTimeLabelCount, AxisLabel{});
     for (int32_t k = 0; k < kTimeLabelCount - 1; ++k) {
         std::string text;
         FormatTextArgs(text, "%02d", 9 + k);
-        timeLabels[static_cast<size_t>(k)].text = text;
+        timeLabels_[static_cast<size_t>(k)].text = text;
         // Four and a half hours span the chart.
-        timeLabels[static_cast<size_t>(k)].position = static_cast<int32_t>(static_cast<float>(k * w) / 4.5f);
+        timeLabels_[static_cast<size_t>(k)].position = static_cast<int32_t>(static_cast<float>(k * w) / 4.5f);
     }
-    timeLabels.back().position = w;
+    timeLabels_.back().position = w;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing, the model's notices and messages
 
 void AnalysePriceUI::SetNoDataCaption() {
-    const bool none = StockNo().empty() || (stock && stock->HasNoData());
-    GetText(noDataLabel->caption, none ? texts::kNoData : texts::kLoading);
+    const bool none = StockNo().empty() || (stock_ && stock_->HasNoData());
+    GetText(noDataLabel_->caption, none ? texts::kNoData : texts::kLoading);
 }
 
 void AnalysePriceUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    const int32_t bottom = bgPanel->top + bgPanel->height;
-    itemListPanel->height = std::max(0, bottom - itemListPanel->top);
-    chartPanel->height = std::max(0, bottom - (chartPanel->top + timeLabel->height));
-    rebuildPending = firstUpdateDone = crosshairOn = pointerInChart = false;
-    hoveredRow = hintRow = -1;
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
+    chartPanel_->height = std::max(0, bottom - (chartPanel_->top + timeLabel_->height));
+    rebuildPending_ = firstUpdateDone_ = crosshairOn_ = pointerInChart_ = false;
+    hoveredRow_ = hintRow_ = -1;
     ClearPeriodRows();
     ClearLevelRows();
     UpdateDescription(nullptr, 0.0f);
-    minutePoints.clear();
-    detailListBox->SetItems({});
-    distribListBox->SetItems({});
-    hintViewer->Hide();
+    minutePoints_.clear();
+    detailListBox_->SetItems({});
+    distribListBox_->SetItems({});
+    hintViewer_->Hide();
     // The period survives hiding: it is applied again, asking for the sums when they are not held.
-    SelectPeriod(selectedPeriod);
+    SelectPeriod(selectedPeriod_);
     SetNoDataCaption();
 }
 
@@ -203,25 +203,25 @@ void AnalysePriceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chang
         return;
     switch (change) {
         case SelectedStock::Change::kStock:
-            crosshairOn = false;
+            crosshairOn_ = false;
             ClearPeriodRows();
             ClearLevelRows();
             UpdateDescription(nullptr, 0.0f);
-            minutePoints.clear();
-            detailListBox->SetItems({});
-            distribListBox->SetItems({});
-            SelectPeriod(selectedPeriod);
-            GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+            minutePoints_.clear();
+            detailListBox_->SetItems({});
+            distribListBox_->SetItems({});
+            SelectPeriod(selectedPeriod_);
+            GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
             break;
         case SelectedStock::Change::kQuote:
         case SelectedStock::Change::kStaleQuote:
         case SelectedStock::Change::kTicks:
         case SelectedStock::Change::kMinuteBars:
-            rebuildPending = true;
+            rebuildPending_ = true;
             break;
         case SelectedStock::Change::kNoData:
-            GetText(noDataLabel->caption, texts::kNoData);
-            rebuildPending = true;
+            GetText(noDataLabel_->caption, texts::kNoData);
+            rebuildPending_ = true;
             break;
         default:
             break;
@@ -263,19 +263,19 @@ void AnalysePriceUI::KeepSumSet() {
 }
 
 void AnalysePriceUI::OnPeriodButtonClick(VisualComponent* sender, const VCEventArgs&) {
-    for (size_t i = 0; i < periodButtons.size(); ++i)
-        if (periodButtons[i] == sender)
+    for (size_t i = 0; i < periodButtons_.size(); ++i)
+        if (periodButtons_[i] == sender)
             SelectPeriod(static_cast<int32_t>(i));
 }
 
 void AnalysePriceUI::SelectPeriod(int32_t period) {
     if (!ControlsComplete())
         return;
-    hoveredRow = -1;
-    selectedPeriod = std::clamp(period, 0, kPeriodCount - 1);
-    for (size_t i = 0; i < periodButtons.size(); ++i)
-        periodButtons[i]->down = static_cast<int32_t>(i) == selectedPeriod;
-    if (selectedPeriod > 0) {
+    hoveredRow_ = -1;
+    selectedPeriod_ = std::clamp(period, 0, kPeriodCount - 1);
+    for (size_t i = 0; i < periodButtons_.size(); ++i)
+        periodButtons_[i]->down = static_cast<int32_t>(i) == selectedPeriod_;
+    if (selectedPeriod_ > 0) {
         const std::string stockNo = StockNo();
         GameCenter* center = GameCenter::Instance();
         // One reply fills all seven lists: the shorter three empty for the stock means none was asked yet.
@@ -288,15 +288,15 @@ void AnalysePriceUI::SelectPeriod(int32_t period) {
         }
         BuildPeriodRows();
     }
-    rebuildPending = true;
+    rebuildPending_ = true;
 }
 
 void AnalysePriceUI::BuildPeriodRows() {
     ClearPeriodRows();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (selectedPeriod > 0 && selectedPeriod < kPeriodCount && center && !stockNo.empty()) {
-        const GuardedList<GameCenter::PriceVolume>& list = center->priceVolumeSumLists[selectedPeriod - 1];
+    if (selectedPeriod_ > 0 && selectedPeriod_ < kPeriodCount && center && !stockNo.empty()) {
+        const GuardedList<GameCenter::PriceVolume>& list = center->priceVolumeSumLists[selectedPeriod_ - 1];
         GuardedListLock lock(list);
         // A list filed for another stock (a late reply for a stock left) is not this one's.
         if (list.name.empty() || list.name == stockNo) {
@@ -309,12 +309,12 @@ void AnalysePriceUI::BuildPeriodRows() {
                 row.todayVolume = record->volume;
                 row.price = record->price + 0.000005f;
                 row.priceText = record->priceText;
-                periodRows.push_back(std::move(row));
+                periodRows_.push_back(std::move(row));
             }
         }
     }
-    if (selectedPeriod > 0)
-        rebuildPending = true;
+    if (selectedPeriod_ > 0)
+        rebuildPending_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -325,37 +325,37 @@ void AnalysePriceUI::Update(float dt) {
     if (!ControlsComplete())
         return;
     // The first frame after a show only lets the layout settle; the rebuild comes with the next.
-    if (!firstUpdateDone) {
-        firstUpdateDone = true;
+    if (!firstUpdateDone_) {
+        firstUpdateDone_ = true;
         return;
     }
-    if (rebuildPending) {
+    if (rebuildPending_) {
         Rebuild();
-        rebuildPending = false;
-        if (pointerInChart) {
-            const int32_t row = HitTestRow(pointerX + chartPanel->left, pointerY + chartPanel->top);
-            if (row >= 0 && levelRows[static_cast<size_t>(row)].Volume() > 0)
-                hoveredRow = hintRow = row;
+        rebuildPending_ = false;
+        if (pointerInChart_) {
+            const int32_t row = HitTestRow(pointerX_ + chartPanel_->left, pointerY_ + chartPanel_->top);
+            if (row >= 0 && levelRows_[static_cast<size_t>(row)].Volume() > 0)
+                hoveredRow_ = hintRow_ = row;
         }
     }
     ShowHint();
 }
 
 void AnalysePriceUI::ShowHint() {
-    if (hintRow < 0 || hintRow >= static_cast<int32_t>(levelRows.size()))
+    if (hintRow_ < 0 || hintRow_ >= static_cast<int32_t>(levelRows_.size()))
         return;
-    const PriceLevelRow& row = levelRows[static_cast<size_t>(hintRow)];
+    const PriceLevelRow& row = levelRows_[static_cast<size_t>(hintRow_)];
     // The hint keeps clear of the row: at the top for a row in the lower half, at the bottom otherwise.
-    if (row.y > static_cast<float>(chartPanel->height / 2))
-        hintViewer->top = chartPanel->top;
+    if (row.y > static_cast<float>(chartPanel_->height / 2))
+        hintViewer_->top = chartPanel_->top;
     else
-        hintViewer->top = chartPanel->top + chartPanel->height - hintViewer->height;
+        hintViewer_->top = chartPanel_->top + chartPanel_->height - hintViewer_->height;
     std::string price, volume;
     FormatTextArgs(price, "%.02f<br>", row.price);
     FormatTextArgs(volume, "%d(%.02f%%)", row.Volume(), row.share);
-    hintViewer->source = {"<b>", texts::Of(kPriceHintPrice) + price, texts::Of(kPriceHintVolume) + volume,
-                          "</b>"};
-    hintViewer->Reformat(false, 0);
-    hintViewer->Show();
-    hintRow = -1;
+    hintViewer_->source = {"<b>", texts::Of(kPriceHintPrice) + price, texts::Of(kPriceHintVolume) + volume,
+                           "</b>"};
+    hintViewer_->Reformat(false, 0);
+    hintViewer_->Show();
+    hintRow_ = -1;
 }

@@ -70,7 +70,7 @@ public:
     explicit AnalysePriceUI(SelectedStock* stock = nullptr);
     ~AnalysePriceUI() override;
 
-    PANEL_CLASS(AnalysePriceUI, stock)
+    PANEL_CLASS(AnalysePriceUI, stock_)
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
@@ -134,8 +134,25 @@ public:
     void PlaceCrossHair();
 
     // ---- State, for the tests ----
-    int32_t GetSelectedPeriod() const { return selectedPeriod; }
-    const std::vector<PriceLevelRow>& GetLevelRows() const { return levelRows; }
+    int32_t GetSelectedPeriod() const { return selectedPeriod_; }
+    const std::vector<PriceLevelRow>& GetLevelRows() const { return levelRows_; }
+    VisualComponent* GetChartPanel() const { return chartPanel_; }
+    VCLabel* GetNoDataLabel() const { return noDataLabel_; }
+    VCHTMLViewer* GetDescription() const { return description_; }
+    VCHTMLViewer* GetHintViewer() const { return hintViewer_; }
+    const std::array<VCButton*, kPeriodCount>& GetPeriodButtons() const { return periodButtons_; }
+    VCListBox* GetDetailListBox() const { return detailListBox_; }
+    VCListBox* GetDistribListBox() const { return distribListBox_; }
+    float GetTopPrice() const { return topPrice_; }
+    float GetBottomPrice() const { return bottomPrice_; }
+    const std::vector<PriceLevelRow>& GetPeriodRows() const { return periodRows_; }
+    int32_t GetHoveredRow() const { return hoveredRow_; }
+    const std::vector<MinutePoint>& GetMinutePoints() const { return minutePoints_; }
+    bool GetRebuildPending() const { return rebuildPending_; }
+    bool GetFirstUpdateDone() const { return firstUpdateDone_; }
+    int32_t GetCrosshairIndex() const { return crosshairIndex_; }
+    bool GetCrosshairOn() const { return crosshairOn_; }
+    int32_t GetCrosshairY() const { return crosshairY_; }
 
 protected:
     std::string StockNo() const;
@@ -146,51 +163,52 @@ protected:
     // The price's y below the chart's top over the rows' scale; a single level's scale is widened to a tick.
     float PriceY(float price) const;
 
+private:
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* itemListPanel = nullptr;
-    VisualComponent* chartPanel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    VCLabel* timeLabel = nullptr;
-    VCHTMLViewer* description = nullptr;
-    VCHTMLViewer* hintViewer = nullptr;
-    std::array<VCButton*, kPeriodCount> periodButtons{};
-    VisualComponent* detailBasePanel = nullptr;
-    VCListBox* detailListBox = nullptr;
-    VCListBox* distribListBox = nullptr;
-    VCScrollBar* scrollBar = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* itemListPanel_ = nullptr;
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VCLabel* timeLabel_ = nullptr;
+    VCHTMLViewer* description_ = nullptr;
+    VCHTMLViewer* hintViewer_ = nullptr;
+    std::array<VCButton*, kPeriodCount> periodButtons_{};
+    VisualComponent* detailBasePanel_ = nullptr;
+    VCListBox* detailListBox_ = nullptr;
+    VCListBox* distribListBox_ = nullptr;
+    VCScrollBar* scrollBar_ = nullptr;
 
     // ---- State ----
-    int32_t selectedPeriod = 0;
-    float topPrice = 0.0f;
-    float bottomPrice = 0.0f;
-    float referencePrice = 0.0f;
-    float lastRowHeight = 0.0f;
-    std::vector<PriceLevelRow> levelRows;
-    std::vector<PriceLevelRow> periodRows;
-    // Indices into levelRows, -1 for none; every rebuild empties the rows and resets both.
-    int32_t hoveredRow = -1;
-    int32_t hintRow = -1;
-    int32_t pointerX = 0;
-    int32_t pointerY = 0;
-    std::vector<MinutePoint> minutePoints;
-    bool rebuildPending = false;
-    bool firstUpdateDone = false;
-    bool pointerInChart = false;
-    // An index into minutePoints, checked against its size wherever it is read.
-    int32_t crosshairIndex = 0;
-    bool crosshairOn = false;
-    int32_t crosshairPointerX = 0;
-    int32_t crosshairPointerY = 0;
-    int32_t crosshairX = 0;
-    int32_t crosshairY = 0;
-    std::vector<AxisLabel> timeLabels;
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
+    int32_t selectedPeriod_ = 0;
+    float topPrice_ = 0.0f;
+    float bottomPrice_ = 0.0f;
+    float referencePrice_ = 0.0f;
+    float lastRowHeight_ = 0.0f;
+    std::vector<PriceLevelRow> levelRows_;
+    std::vector<PriceLevelRow> periodRows_;
+    // Indices into levelRows_, -1 for none; every rebuild empties the rows and resets both.
+    int32_t hoveredRow_ = -1;
+    int32_t hintRow_ = -1;
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
+    std::vector<MinutePoint> minutePoints_;
+    bool rebuildPending_ = false;
+    bool firstUpdateDone_ = false;
+    bool pointerInChart_ = false;
+    // An index into minutePoints_, checked against its size wherever it is read.
+    int32_t crosshairIndex_ = 0;
+    bool crosshairOn_ = false;
+    int32_t crosshairPointerX_ = 0;
+    int32_t crosshairPointerY_ = 0;
+    int32_t crosshairX_ = 0;
+    int32_t crosshairY_ = 0;
+    std::vector<AxisLabel> timeLabels_;
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
 
     KeepId sumSet_ = KeepId::kNone;
     KeptSets keeps_{this};  // last: the set goes before anything its callbacks read

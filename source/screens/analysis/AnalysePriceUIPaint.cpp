@@ -136,69 +136,69 @@ void AnalysePriceUI::OnDistribItemPaint(VisualComponent* sender, const VCEventAr
 }
 
 void AnalysePriceUI::OnDetailScrollToStart(VisualComponent*, const VCEventArgs&) {
-    if (detailListBox && detailListBox->verticalBar)
-        detailListBox->verticalBar->position = 0;
+    if (detailListBox_ && detailListBox_->verticalBar)
+        detailListBox_->verticalBar->position = 0;
 }
 
 void AnalysePriceUI::OnDetailScrollToEnd(VisualComponent*, const VCEventArgs&) {
-    if (detailListBox && detailListBox->verticalBar)
-        detailListBox->verticalBar->position = detailListBox->verticalBar->max;
+    if (detailListBox_ && detailListBox_->verticalBar)
+        detailListBox_->verticalBar->position = detailListBox_->verticalBar->max;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The chart
 
 float AnalysePriceUI::PriceY(float price) const {
-    float range = topPrice - bottomPrice;
+    float range = topPrice_ - bottomPrice_;
     // A single level has no price scale of its own: it spans one tick.
     if (!(range > 0.0f)) {
         std::string format;
-        range = static_cast<float>(std::max(1, ChooseTickFormat(format, bottomPrice))) / 100.0f;
+        range = static_cast<float>(std::max(1, ChooseTickFormat(format, bottomPrice_))) / 100.0f;
     }
-    const float height = static_cast<float>(chartPanel->height) - lastRowHeight;
-    const float y = (topPrice - price) * height / range;
+    const float height = static_cast<float>(chartPanel_->height) - lastRowHeight_;
+    const float y = (topPrice_ - price) * height / range;
     return std::isfinite(y) ? y : 0.0f;
 }
 
 void AnalysePriceUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || sender != chartPanel || !ControlsComplete())
+    if (!sender || sender != chartPanel_ || !ControlsComplete())
         return;
-    const int32_t left = chartPanel->left;
-    const int32_t top = chartPanel->top;
-    const int32_t width = chartPanel->width;
-    const int32_t height = chartPanel->height;
-    if (levelRows.empty()) {
-        noDataLabel->width = width;
-        noDataLabel->height = height;
-        kit::DrawPlaced(noDataLabel, left, top);
+    const int32_t left = chartPanel_->left;
+    const int32_t top = chartPanel_->top;
+    const int32_t width = chartPanel_->width;
+    const int32_t height = chartPanel_->height;
+    if (levelRows_.empty()) {
+        noDataLabel_->width = width;
+        noDataLabel_->height = height;
+        kit::DrawPlaced(noDataLabel_, left, top);
         return;
     }
     // The labels lie beside and under the panel.
     sender->canvas.SetClip(nullptr);
 
     // Rows: a price label wherever there is room for one, and the bars.
-    const bool asLines = !(lastRowHeight > 1.0f);
+    const bool asLines = !(lastRowHeight_ > 1.0f);
     std::vector<ChartColoredVertex> bars;
-    float room = static_cast<float>(timeLabel->height);
-    const std::string savedCaption = timeLabel->caption;
-    for (size_t i = 0; i < levelRows.size(); ++i) {
-        const PriceLevelRow& row = levelRows[i];
+    float room = static_cast<float>(timeLabel_->height);
+    const std::string savedCaption = timeLabel_->caption;
+    for (size_t i = 0; i < levelRows_.size(); ++i) {
+        const PriceLevelRow& row = levelRows_[i];
         const int32_t rowTop = static_cast<int32_t>(row.y);
         if (rowTop + row.height < 0.0f || rowTop > height)
             continue;
         room += row.height;
-        if (room >= static_cast<float>(timeLabel->height)) {
-            timeLabel->caption = row.priceText;
+        if (room >= static_cast<float>(timeLabel_->height)) {
+            timeLabel_->caption = row.priceText;
             kit::DrawPlaced(
-                timeLabel, timeLabel->left,
+                timeLabel_, timeLabel_->left,
                 top + rowTop +
-                    static_cast<int32_t>((row.height - static_cast<float>(timeLabel->height)) / 2.0f));
+                    static_cast<int32_t>((row.height - static_cast<float>(timeLabel_->height)) / 2.0f));
             room = 0.0f;
         }
         const int64_t volume = row.Volume();
         if (volume <= 0 || !(row.barWidth > 0.0f))
             continue;
-        const size_t look = static_cast<int32_t>(i) == hoveredRow ? 1 : 0;
+        const size_t look = static_cast<int32_t>(i) == hoveredRow_ ? 1 : 0;
         const float x = static_cast<float>(left);
         const float periodWidth =
             row.barWidth * static_cast<float>(row.periodVolume) / static_cast<float>(volume);
@@ -220,17 +220,17 @@ void AnalysePriceUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
         GLDrawColoredTriangles(bars);
 
     // The hours under the chart.
-    for (const AxisLabel& label : timeLabels) {
-        timeLabel->caption = label.text;
-        kit::DrawPlaced(timeLabel, left - timeLabel->width / 2 + label.position, top + height);
+    for (const AxisLabel& label : timeLabels_) {
+        timeLabel_->caption = label.text;
+        kit::DrawPlaced(timeLabel_, left - timeLabel_->width / 2 + label.position, top + height);
     }
-    timeLabel->caption = savedCaption;
+    timeLabel_->caption = savedCaption;
 
     // Today's close line, its colour turning where it crosses the reference, and the average line.
-    const float offset = static_cast<float>(top) + lastRowHeight / 2.0f;
+    const float offset = static_cast<float>(top) + lastRowHeight_ / 2.0f;
     const float perSecond = static_cast<float>(width) / static_cast<float>(kDaySeconds);
     std::vector<IntradayPoint> points;
-    for (const MinutePoint& minute : minutePoints) {
+    for (const MinutePoint& minute : minutePoints_) {
         if (!(minute.close > 0.0f) || !std::isfinite(minute.close))
             continue;
         IntradayPoint point;
@@ -241,7 +241,7 @@ void AnalysePriceUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
         points.push_back(point);
     }
     if (!points.empty()) {
-        const float middle = offset + PriceY(referencePrice);
+        const float middle = offset + PriceY(referencePrice_);
         const IntradayCloseLine line =
             BuildIntradayCloseLine(points, static_cast<float>(left), static_cast<float>(top),
                                    static_cast<float>(top + height), middle);
@@ -250,84 +250,84 @@ void AnalysePriceUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
         GLDrawLineStrip(line.average, 1.0f);
     }
 
-    if (!crosshairOn || crosshairX < 0 || crosshairY < 0)
+    if (!crosshairOn_ || crosshairX_ < 0 || crosshairY_ < 0)
         return;
-    const float cx = static_cast<float>(left + crosshairX);
-    const float cy = offset + static_cast<float>(crosshairY);
+    const float cx = static_cast<float>(left + crosshairX_);
+    const float cy = offset + static_cast<float>(crosshairY_);
     GLSetColor(kPriceCrosshair);
     GLDrawLine(cx, static_cast<float>(top), cx, static_cast<float>(top + height), 1.0f);
     GLDrawLine(static_cast<float>(left), cy, static_cast<float>(left + width), cy, 1.0f);
-    const int32_t tagLeft = left + crosshairX - xPanel->width / 2;
-    kit::DrawPlaced(xPanel, tagLeft, top + height);
-    kit::DrawPlaced(xLabel, tagLeft + (xPanel->width - xLabel->width) / 2,
-                    top + height + xPanel->height - xLabel->height);
-    const int32_t tagTop = static_cast<int32_t>(cy) - yPanel->height / 2;
-    kit::DrawPlaced(yPanel, left - yPanel->width, tagTop);
-    kit::DrawPlaced(yLabel, left - yLabel->width, tagTop + (yPanel->height - yLabel->height) / 2);
+    const int32_t tagLeft = left + crosshairX_ - xPanel_->width / 2;
+    kit::DrawPlaced(xPanel_, tagLeft, top + height);
+    kit::DrawPlaced(xLabel_, tagLeft + (xPanel_->width - xLabel_->width) / 2,
+                    top + height + xPanel_->height - xLabel_->height);
+    const int32_t tagTop = static_cast<int32_t>(cy) - yPanel_->height / 2;
+    kit::DrawPlaced(yPanel_, left - yPanel_->width, tagTop);
+    kit::DrawPlaced(yLabel_, left - yLabel_->width, tagTop + (yPanel_->height - yLabel_->height) / 2);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The pointer and the cross-hair
 
 int32_t AnalysePriceUI::HitTestRow(int32_t x, int32_t y) const {
-    if (!chartPanel || x <= chartPanel->left || x >= chartPanel->left + chartPanel->width)
+    if (!chartPanel_ || x <= chartPanel_->left || x >= chartPanel_->left + chartPanel_->width)
         return -1;
-    const float scrolled = scrollBar ? static_cast<float>(scrollBar->position) : 0.0f;
-    for (size_t i = 0; i < levelRows.size(); ++i) {
-        const float rowTop = levelRows[i].y + static_cast<float>(chartPanel->top) - scrolled;
-        if (static_cast<float>(y) > rowTop && static_cast<float>(y) < rowTop + levelRows[i].height)
+    const float scrolled = scrollBar_ ? static_cast<float>(scrollBar_->position) : 0.0f;
+    for (size_t i = 0; i < levelRows_.size(); ++i) {
+        const float rowTop = levelRows_[i].y + static_cast<float>(chartPanel_->top) - scrolled;
+        if (static_cast<float>(y) > rowTop && static_cast<float>(y) < rowTop + levelRows_[i].height)
             return static_cast<int32_t>(i);
     }
     return -1;
 }
 
 void AnalysePriceUI::OnChartPointerEnter(VisualComponent*, const VCEventArgs&) {
-    pointerInChart = true;
+    pointerInChart_ = true;
 }
 
 void AnalysePriceUI::OnChartPointerLeave(VisualComponent*, const VCEventArgs&) {
-    pointerInChart = false;
-    hoveredRow = -1;
-    kit::Show(hintViewer, false);
+    pointerInChart_ = false;
+    hoveredRow_ = -1;
+    kit::Show(hintViewer_, false);
 }
 
 void AnalysePriceUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
     if (!ControlsComplete())
         return;
-    if (pointerInChart) {
-        const int32_t row = HitTestRow(args.x + chartPanel->left, args.y + chartPanel->top);
-        if (row >= 0 && levelRows[static_cast<size_t>(row)].Volume() > 0) {
-            pointerX = args.x;
-            pointerY = args.y;
-            hoveredRow = hintRow = row;
+    if (pointerInChart_) {
+        const int32_t row = HitTestRow(args.x + chartPanel_->left, args.y + chartPanel_->top);
+        if (row >= 0 && levelRows_[static_cast<size_t>(row)].Volume() > 0) {
+            pointerX_ = args.x;
+            pointerY_ = args.y;
+            hoveredRow_ = hintRow_ = row;
         }
     }
-    if (crosshairOn) {
-        crosshairPointerX = args.x;
-        crosshairPointerY = args.y;
+    if (crosshairOn_) {
+        crosshairPointerX_ = args.x;
+        crosshairPointerY_ = args.y;
         PickCrossHairMinute();
     }
 }
 
 void AnalysePriceUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (crosshairOn) {
-        crosshairOn = false;
+    if (crosshairOn_) {
+        crosshairOn_ = false;
         return;
     }
-    crosshairPointerX = args.x;
-    crosshairPointerY = args.y;
+    crosshairPointerX_ = args.x;
+    crosshairPointerY_ = args.y;
     PickCrossHairMinute();
 }
 
 void AnalysePriceUI::PickCrossHairMinute() {
-    if (minutePoints.empty() || !chartPanel)
+    if (minutePoints_.empty() || !chartPanel_)
         return;
-    const float s = static_cast<float>(chartPanel->width) / static_cast<float>(kDaySeconds);
+    const float s = static_cast<float>(chartPanel_->width) / static_cast<float>(kDaySeconds);
     const float half = 60.0f * s * 0.5f;
-    const float pointer = static_cast<float>(crosshairPointerX);
+    const float pointer = static_cast<float>(crosshairPointerX_);
     int32_t taken = -1;
-    for (size_t i = 0; i < minutePoints.size(); ++i) {
-        const float c = (static_cast<float>(minutePoints[i].secondsFromOpen) + 0.5f) * s;
+    for (size_t i = 0; i < minutePoints_.size(); ++i) {
+        const float c = (static_cast<float>(minutePoints_[i].secondsFromOpen) + 0.5f) * s;
         if (c - half < pointer && pointer < c + half) {
             taken = static_cast<int32_t>(i);
             break;
@@ -340,23 +340,23 @@ void AnalysePriceUI::PickCrossHairMinute() {
     // Right of the last minute the cross-hair stays where it was.
     if (taken < 0)
         return;
-    crosshairIndex = taken;
+    crosshairIndex_ = taken;
     PlaceCrossHair();
-    crosshairOn = true;
+    crosshairOn_ = true;
 }
 
 void AnalysePriceUI::PlaceCrossHair() {
-    if (crosshairIndex < 0 || crosshairIndex >= static_cast<int32_t>(minutePoints.size()) ||
+    if (crosshairIndex_ < 0 || crosshairIndex_ >= static_cast<int32_t>(minutePoints_.size()) ||
         !ControlsComplete())
         return;
-    const MinutePoint& minute = minutePoints[static_cast<size_t>(crosshairIndex)];
+    const MinutePoint& minute = minutePoints_[static_cast<size_t>(crosshairIndex_)];
     const float x = (static_cast<float>(minute.secondsFromOpen) + 0.5f) *
-                    static_cast<float>(chartPanel->width) / static_cast<float>(kDaySeconds);
-    crosshairX = std::isfinite(x) ? static_cast<int32_t>(x) : -1;
-    crosshairY =
+                    static_cast<float>(chartPanel_->width) / static_cast<float>(kDaySeconds);
+    crosshairX_ = std::isfinite(x) ? static_cast<int32_t>(x) : -1;
+    crosshairY_ =
         minute.close > 0.0f && std::isfinite(minute.close) ? static_cast<int32_t>(PriceY(minute.close)) : -1;
     std::string format;
     ChooseTickFormat(format, minute.close);
-    FormatTextArgs(yLabel->caption, format, minute.close);
-    xLabel->caption = minute.timeText.size() >= 16 ? minute.timeText.substr(11, 5) : std::string();
+    FormatTextArgs(yLabel_->caption, format, minute.close);
+    xLabel_->caption = minute.timeText.size() >= 16 ? minute.timeText.substr(11, 5) : std::string();
 }

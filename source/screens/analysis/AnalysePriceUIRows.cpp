@@ -67,12 +67,12 @@ int32_t AnalysePriceUI::LevelTick(int64_t level) {
 }
 
 void AnalysePriceUI::ClearLevelRows() {
-    levelRows.clear();
-    hoveredRow = hintRow = -1;
+    levelRows_.clear();
+    hoveredRow_ = hintRow_ = -1;
 }
 
 void AnalysePriceUI::ClearPeriodRows() {
-    periodRows.clear();
+    periodRows_.clear();
 }
 
 PriceLevelChart AnalysePriceUI::BuildLevelRows(float dayHigh, float dayLow,
@@ -244,56 +244,56 @@ void AnalysePriceUI::Rebuild() {
         return;
     static const std::vector<int32_t> kNoTicks;
     // Brings the owner's table up to the newest trades first.
-    const std::vector<int32_t>& ticks = stock ? stock->GetTickVolumes() : kNoTicks;
+    const std::vector<int32_t>& ticks = stock_ ? stock_->GetTickVolumes() : kNoTicks;
     ClearLevelRows();
     DayPrices day;
     QuoteReference quote;
-    if (stock) {
-        day = {stock->GetOpenPrice(), stock->GetHighPrice(), stock->GetLowPrice(), stock->GetLastPrice(),
-               stock->GetReferencePrice()};
-        quote.ref = stock->GetReferencePrice();
-        quote.up = stock->GetLimitUpPrice();
-        quote.down = stock->GetLimitDownPrice();
+    if (stock_) {
+        day = {stock_->GetOpenPrice(), stock_->GetHighPrice(), stock_->GetLowPrice(), stock_->GetLastPrice(),
+               stock_->GetReferencePrice()};
+        quote.ref = stock_->GetReferencePrice();
+        quote.up = stock_->GetLimitUpPrice();
+        quote.down = stock_->GetLimitDownPrice();
     }
-    detailListBox->SetItems({});
+    detailListBox_->SetItems({});
     const std::string symbol = StockNo();
     LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
     if (symbol.empty() || !registry.Find(symbol))
         return;
     std::vector<MatchRow> rows;
     registry.CopyRows(symbol, rows);
-    detailListBox->SetItems(BuildTradeListCells(rows, quote));
+    detailListBox_->SetItems(BuildTradeListCells(rows, quote));
 
-    distribListBox->SetItems(BuildDistribCells(day, ticks));
+    distribListBox_->SetItems(BuildDistribCells(day, ticks));
     PriceLevelChart chart =
-        BuildLevelRows(day.high, day.low, ticks, selectedPeriod > 0 ? &periodRows : nullptr,
-                       static_cast<float>(chartPanel->height), static_cast<float>(chartPanel->width));
+        BuildLevelRows(day.high, day.low, ticks, selectedPeriod_ > 0 ? &periodRows_ : nullptr,
+                       static_cast<float>(chartPanel_->height), static_cast<float>(chartPanel_->width));
     if (!chart.ranged)
         return;
 
-    minutePoints.clear();
-    if (stock) {
-        for (const SelectedStock::MinuteBar& bar : stock->GetMinuteBars())
-            minutePoints.push_back({bar.time, bar.secondsFrom0900, bar.close, bar.volume, bar.avgPrice});
+    minutePoints_.clear();
+    if (stock_) {
+        for (const SelectedStock::MinuteBar& bar : stock_->GetMinuteBars())
+            minutePoints_.push_back({bar.time, bar.secondsFrom0900, bar.close, bar.volume, bar.avgPrice});
     }
-    UpdateDescription(minutePoints.empty() ? nullptr : &minutePoints.back(), day.reference);
+    UpdateDescription(minutePoints_.empty() ? nullptr : &minutePoints_.back(), day.reference);
 
     if (chart.rows.empty())
         return;
-    levelRows = std::move(chart.rows);
-    lastRowHeight = chart.lastRowHeight;
-    referencePrice = day.reference;
-    topPrice = chart.topPrice;
-    bottomPrice = chart.bottomPrice;
+    levelRows_ = std::move(chart.rows);
+    lastRowHeight_ = chart.lastRowHeight;
+    referencePrice_ = day.reference;
+    topPrice_ = chart.topPrice;
+    bottomPrice_ = chart.bottomPrice;
     LayoutTimeLabels();
-    scrollBar->position = 0;
-    scrollBar->max = 0;
+    scrollBar_->position = 0;
+    scrollBar_->max = 0;
 }
 
 void AnalysePriceUI::UpdateDescription(const MinutePoint* minute, float reference) {
-    if (!description)
+    if (!description_)
         return;
-    description->source.clear();
+    description_->source.clear();
     if (minute) {
         const float change = minute->close - reference;
         const char* colour = palette::SignHtml(change);
@@ -320,7 +320,7 @@ void AnalysePriceUI::UpdateDescription(const MinutePoint* minute, float referenc
         const std::string time =
             minute->timeText.size() >= 16 ? minute->timeText.substr(11, 5) : std::string();
         GetText(line, kPriceSummaryLine, time, priceLine, averageLine, volumeLine);
-        description->source.push_back(line);
+        description_->source.push_back(line);
     }
-    description->Reformat(false, 0);
+    description_->Reformat(false, 0);
 }

@@ -78,22 +78,22 @@ AnalyseQuendaFluidUI::ChartItem::ChartItem()
     : left(std::make_unique<HTMLDocument>()), right(std::make_unique<HTMLDocument>()) {}
 AnalyseQuendaFluidUI::ChartItem::~ChartItem() = default;
 
-AnalyseQuendaFluidUI::AnalyseQuendaFluidUI(SelectedStock* selected) : stock(selected) {
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+AnalyseQuendaFluidUI::AnalyseQuendaFluidUI(SelectedStock* selected) : stock_(selected) {
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseQuendaFluidUI::~AnalyseQuendaFluidUI() {
     // The viewers may still show an item's document; they go back to their own before the items go.
-    if (lViewer)
-        lViewer->SetDocument(nullptr, true);
-    if (rViewer)
-        rViewer->SetDocument(nullptr, true);
-    charts.clear();
+    if (lViewer_)
+        lViewer_->SetDocument(nullptr, true);
+    if (rViewer_)
+        rViewer_->SetDocument(nullptr, true);
+    charts_.clear();
 }
 
 std::string AnalyseQuendaFluidUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 bool AnalyseQuendaFluidUI::IsEtf() const {
@@ -112,86 +112,86 @@ void AnalyseQuendaFluidUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseQuendaFluidUI;
     using kit::Hidden;
-    bgPanel = kit::Bind(this, "BgPanel");
-    fluidListPanel = kit::Bind(this, "FluidListPanel", &Self::OnChartMouseMove, kHandlerMouseMove);
-    kit::BindHandler(fluidListPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(fluidListPanel, this, &Self::PaintChartList, kHandlerPaint);
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    yPanel = Hidden(kit::Bind(this, "YPanel"));
-    fluidPanel = Hidden(kit::Bind(this, "FluidPanel"));
-    titleLabel = Hidden(kit::Bind<VCLabel>(this, "TitleLabel"));
-    currentLabel = Hidden(kit::Bind<VCLabel>(this, "CurrentLabel"));
-    priceLabel = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    kit::BindFamily(this, valueButtons, "ValueButton");
-    for (VCButton* button : valueButtons)
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    fluidListPanel_ = kit::Bind(this, "FluidListPanel", &Self::OnChartMouseMove, kHandlerMouseMove);
+    kit::BindHandler(fluidListPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(fluidListPanel_, this, &Self::PaintChartList, kHandlerPaint);
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    fluidPanel_ = Hidden(kit::Bind(this, "FluidPanel"));
+    titleLabel_ = Hidden(kit::Bind<VCLabel>(this, "TitleLabel"));
+    currentLabel_ = Hidden(kit::Bind<VCLabel>(this, "CurrentLabel"));
+    priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    kit::BindFamily(this, valueButtons_, "ValueButton");
+    for (VCButton* button : valueButtons_)
         Hidden(button);
-    kit::BindFamily(this, dateButtons, "DateButton", &Self::OnDateButton);
-    kit::BindFamily(this, filterButtons, "FilterButton", &Self::OnFilterButton);
-    infoButton = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
-    lViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "LHTMLViewer"));
-    rViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "RHTMLViewer"));
-    scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar");
-    infoButton2 = kit::Bind<VCButton>(this, "InfoButton2", &Self::OnInfoButton2);
-    earningEdit = kit::Bind<VCEdit>(this, "EarningEdit", &Self::OnEarningEditChanged, kHandlerChange);
-    epsTitleLabel = kit::Bind<VCLabel>(this, "EPSTitleLabel");
-    peTitleLabel = kit::Bind<VCLabel>(this, "PETitleLabel");
-    pegTitleLabel = kit::Bind<VCLabel>(this, "PEGTitleLabel");
-    epsLabel = kit::Bind<VCLabel>(this, "EPSLabel");
-    peLabel = kit::Bind<VCLabel>(this, "PELabel");
-    pegLabel = kit::Bind<VCLabel>(this, "PEGLabel");
-    funcNumLabel = kit::Bind<VCLabel>(this, "FuncNumLabel");
-    kit::BindFamily(this, pegLabels, "PegLabel");
-    funcViewer = kit::Bind<VCHTMLViewer>(this, "FuncViewer");
-    kit::BindFamily(this, funcButtons, "FuncButton", &Self::OnFuncButton);
-    kit::BindFamily(this, funcLabels, "FuncLabel");
-    kit::BindFamily(this, funcSLabels, "FuncSLabel");
+    kit::BindFamily(this, dateButtons_, "DateButton", &Self::OnDateButton);
+    kit::BindFamily(this, filterButtons_, "FilterButton", &Self::OnFilterButton);
+    infoButton_ = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
+    lViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "LHTMLViewer"));
+    rViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "RHTMLViewer"));
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
+    infoButton2_ = kit::Bind<VCButton>(this, "InfoButton2", &Self::OnInfoButton2);
+    earningEdit_ = kit::Bind<VCEdit>(this, "EarningEdit", &Self::OnEarningEditChanged, kHandlerChange);
+    epsTitleLabel_ = kit::Bind<VCLabel>(this, "EPSTitleLabel");
+    peTitleLabel_ = kit::Bind<VCLabel>(this, "PETitleLabel");
+    pegTitleLabel_ = kit::Bind<VCLabel>(this, "PEGTitleLabel");
+    epsLabel_ = kit::Bind<VCLabel>(this, "EPSLabel");
+    peLabel_ = kit::Bind<VCLabel>(this, "PELabel");
+    pegLabel_ = kit::Bind<VCLabel>(this, "PEGLabel");
+    funcNumLabel_ = kit::Bind<VCLabel>(this, "FuncNumLabel");
+    kit::BindFamily(this, pegLabels_, "PegLabel");
+    funcViewer_ = kit::Bind<VCHTMLViewer>(this, "FuncViewer");
+    kit::BindFamily(this, funcButtons_, "FuncButton", &Self::OnFuncButton);
+    kit::BindFamily(this, funcLabels_, "FuncLabel");
+    kit::BindFamily(this, funcSLabels_, "FuncSLabel");
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
-    if (fluidListPanel && scrollBar)
-        AddWheelTarget(fluidListPanel, scrollBar);
-    colours = ReadFluidColours(kQuendaColourText);
+    if (fluidListPanel_ && scrollBar_)
+        AddWheelTarget(fluidListPanel_, scrollBar_);
+    colours_ = ReadFluidColours(kQuendaColourText);
 
     kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"FluidListPanel", fluidListPanel},
-        {"XPanel", xPanel},
-        {"YPanel", yPanel},
-        {"FluidPanel", fluidPanel},
-        {"TitleLabel", titleLabel},
-        {"CurrentLabel", currentLabel},
-        {"PriceLabel", priceLabel},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"XLabel", xLabel},
-        {"YLabel", yLabel},
-        {"NoDataLabel", noDataLabel},
-        {"InfoButton", infoButton},
-        {"LHTMLViewer", lViewer},
-        {"RHTMLViewer", rViewer},
-        {"ScrollBar", scrollBar},
-        {"InfoButton2", infoButton2},
-        {"EarningEdit", earningEdit},
-        {"EPSTitleLabel", epsTitleLabel},
-        {"PETitleLabel", peTitleLabel},
-        {"PEGTitleLabel", pegTitleLabel},
-        {"EPSLabel", epsLabel},
-        {"PELabel", peLabel},
-        {"PEGLabel", pegLabel},
-        {"FuncNumLabel", funcNumLabel},
-        {"FuncViewer", funcViewer},
+        {"BgPanel", bgPanel_},
+        {"FluidListPanel", fluidListPanel_},
+        {"XPanel", xPanel_},
+        {"YPanel", yPanel_},
+        {"FluidPanel", fluidPanel_},
+        {"TitleLabel", titleLabel_},
+        {"CurrentLabel", currentLabel_},
+        {"PriceLabel", priceLabel_},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"XLabel", xLabel_},
+        {"YLabel", yLabel_},
+        {"NoDataLabel", noDataLabel_},
+        {"InfoButton", infoButton_},
+        {"LHTMLViewer", lViewer_},
+        {"RHTMLViewer", rViewer_},
+        {"ScrollBar", scrollBar_},
+        {"InfoButton2", infoButton2_},
+        {"EarningEdit", earningEdit_},
+        {"EPSTitleLabel", epsTitleLabel_},
+        {"PETitleLabel", peTitleLabel_},
+        {"PEGTitleLabel", pegTitleLabel_},
+        {"EPSLabel", epsLabel_},
+        {"PELabel", peLabel_},
+        {"PEGLabel", pegLabel_},
+        {"FuncNumLabel", funcNumLabel_},
+        {"FuncViewer", funcViewer_},
     };
-    kit::RequireAll(required, "ValueButton", valueButtons);
-    kit::RequireAll(required, "DateButton", dateButtons);
-    kit::RequireAll(required, "FilterButton", filterButtons);
-    kit::RequireAll(required, "PegLabel", pegLabels);
-    kit::RequireAll(required, "FuncButton", funcButtons);
-    kit::RequireAll(required, "FuncLabel", funcLabels);
-    kit::RequireAll(required, "FuncSLabel", funcSLabels);
+    kit::RequireAll(required, "ValueButton", valueButtons_);
+    kit::RequireAll(required, "DateButton", dateButtons_);
+    kit::RequireAll(required, "FilterButton", filterButtons_);
+    kit::RequireAll(required, "PegLabel", pegLabels_);
+    kit::RequireAll(required, "FuncButton", funcButtons_);
+    kit::RequireAll(required, "FuncLabel", funcLabels_);
+    kit::RequireAll(required, "FuncSLabel", funcSLabels_);
     if (RequireControls(required))
         KeepChainSets();
 }
@@ -202,7 +202,6 @@ void AnalyseQuendaFluidUI::OnClose() {
     CustomUI::OnClose();
 }
 
-
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
@@ -210,15 +209,15 @@ void AnalyseQuendaFluidUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = bgPanel->top + bgPanel->height;
-    fluidListPanel->height = std::max(0, bottom - fluidListPanel->top);
-    scrollBar->height = std::max(0, bottom - scrollBar->top);
-    if (!charts.empty()) {
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    fluidListPanel_->height = std::max(0, bottom - fluidListPanel_->top);
+    scrollBar_->height = std::max(0, bottom - scrollBar_->top);
+    if (!charts_.empty()) {
         BuildCharts();
         UpdateTexts();
     }
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -228,36 +227,36 @@ void AnalyseQuendaFluidUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
     SetPageScroll(nullptr);
-    textsDirty = false;
-    selectedIndex = -1;
-    crossShown = false;
-    barRows.clear();
-    xStep = static_cast<float>(fluidPanel->width);
-    resetPending = true;
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    textsDirty_ = false;
+    selectedIndex_ = -1;
+    crossShown_ = false;
+    barRows_.clear();
+    xStep_ = static_cast<float>(fluidPanel_->width);
+    resetPending_ = true;
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseQuendaFluidUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
     if (!IsVisible() || !ControlsComplete() || change != SelectedStock::Change::kStock)
         return;
     ClearCharts();
-    barRows.clear();
-    resetPending = true;
-    crossShown = false;
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    barRows_.clear();
+    resetPending_ = true;
+    crossShown_ = false;
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseQuendaFluidUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    for (VCButton* button : dateButtons)
+    for (VCButton* button : dateButtons_)
         button->down = false;
-    const int32_t index = FluidIndexOf(dateButtons, sender);
+    const int32_t index = FluidIndexOf(dateButtons_, sender);
     if (index >= 0) {
-        dateButtons[static_cast<size_t>(index)]->down = true;
-        dateRangeIndex = index;
+        dateButtons_[static_cast<size_t>(index)]->down = true;
+        dateRangeIndex_ = index;
     }
     BuildCharts();
     // The new items' viewers are laid out at once, not left blank until the next selection.
@@ -267,11 +266,11 @@ void AnalyseQuendaFluidUI::OnDateButton(VisualComponent* sender, const VCEventAr
 void AnalyseQuendaFluidUI::OnFilterButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t index = FluidPress(filterButtons, sender);
+    const int32_t index = FluidPress(filterButtons_, sender);
     if (index >= 0)
-        window = kFluidWindows[static_cast<size_t>(index)];
-    if (!barRows.empty())
-        ComputeAverages(window);
+        window_ = kFluidWindows[static_cast<size_t>(index)];
+    if (!barRows_.empty())
+        ComputeAverages(window_);
 }
 
 void AnalyseQuendaFluidUI::OnInfoButton(VisualComponent* sender, const VCEventArgs&) {
@@ -287,13 +286,13 @@ void AnalyseQuendaFluidUI::OnInfoButton2(VisualComponent* sender, const VCEventA
 void AnalyseQuendaFluidUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t index = FluidIndexOf(funcButtons, sender);
-    for (size_t i = 0; i < funcButtons.size(); ++i) {
+    const int32_t index = FluidIndexOf(funcButtons_, sender);
+    for (size_t i = 0; i < funcButtons_.size(); ++i) {
         if (static_cast<int32_t>(i) == index)
             continue;
-        funcButtons[i]->down = false;
-        funcLabels[i]->font.textColor = funcButtons[i]->font.textColor;
-        funcSLabels[i]->font.textColor = funcButtons[i]->font.textColor;
+        funcButtons_[i]->down = false;
+        funcLabels_[i]->font.textColor = funcButtons_[i]->font.textColor;
+        funcSLabels_[i]->font.textColor = funcButtons_[i]->font.textColor;
     }
     if (index < 0)
         return;
@@ -302,24 +301,24 @@ void AnalyseQuendaFluidUI::OnFuncButton(VisualComponent* sender, const VCEventAr
 
 void AnalyseQuendaFluidUI::ShowMethod(int32_t a) {
     const size_t i = static_cast<size_t>(a);
-    funcButtons[i]->down = true;
-    funcLabels[i]->font.textColor = funcButtons[i]->downFont.textColor;
-    funcSLabels[i]->font.textColor = funcButtons[i]->downFont.textColor;
-    GetText(peTitleLabel->caption, kQuendaTextMethodFirst + 10 * a);
-    GetText(pegTitleLabel->caption, kQuendaTextMethodFirst + 1 + 10 * a);
-    GetText(epsTitleLabel->caption, kQuendaTextMethodFirst + 2 + 10 * a);
+    funcButtons_[i]->down = true;
+    funcLabels_[i]->font.textColor = funcButtons_[i]->downFont.textColor;
+    funcSLabels_[i]->font.textColor = funcButtons_[i]->downFont.textColor;
+    GetText(peTitleLabel_->caption, kQuendaTextMethodFirst + 10 * a);
+    GetText(pegTitleLabel_->caption, kQuendaTextMethodFirst + 1 + 10 * a);
+    GetText(epsTitleLabel_->caption, kQuendaTextMethodFirst + 2 + 10 * a);
     std::string description;
     GetText(description, kQuendaTextMethodFirst + 3 + 10 * a);
-    funcViewer->source = {description};
-    funcViewer->Reformat(false, 0);
-    method = a;
-    const QuendaMethodTexts texts = QuendaMethodDisplay(estimates, a, growthInput);
-    funcNumLabel->caption = texts.growth;
-    peLabel->caption = texts.pe;
-    pegLabel->caption = texts.peg;
-    epsLabel->caption = texts.eps;
-    for (size_t k = 0; k < pegLabels.size(); ++k)
-        pegLabels[k]->caption = texts.ladder[k];
+    funcViewer_->source = {description};
+    funcViewer_->Reformat(false, 0);
+    method_ = a;
+    const QuendaMethodTexts texts = QuendaMethodDisplay(estimates_, a, growthInput_);
+    funcNumLabel_->caption = texts.growth;
+    peLabel_->caption = texts.pe;
+    pegLabel_->caption = texts.peg;
+    epsLabel_->caption = texts.eps;
+    for (size_t k = 0; k < pegLabels_.size(); ++k)
+        pegLabels_[k]->caption = texts.ladder[k];
 }
 
 void AnalyseQuendaFluidUI::OnEarningEditChanged(VisualComponent*, const VCEventArgs&) {
@@ -327,10 +326,10 @@ void AnalyseQuendaFluidUI::OnEarningEditChanged(VisualComponent*, const VCEventA
         return;
     // Only the ladder follows the input; an unreadable text counts as 0.
     float value = 0.0f;
-    if (!earningEdit->text.empty())
-        ParseFloat(earningEdit->text, value);
-    growthInput = std::isfinite(value) ? value : 0.0;
-    OnFuncButton(funcButtons[static_cast<size_t>(std::clamp(method, 0, 3))], {});
+    if (!earningEdit_->text.empty())
+        ParseFloat(earningEdit_->text, value);
+    growthInput_ = std::isfinite(value) ? value : 0.0;
+    OnFuncButton(funcButtons_[static_cast<size_t>(std::clamp(method_, 0, 3))], {});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -338,15 +337,15 @@ void AnalyseQuendaFluidUI::OnEarningEditChanged(VisualComponent*, const VCEventA
 
 void AnalyseQuendaFluidUI::ClearCharts() {
     // The viewers go back to their own documents before the items' go.
-    if (lViewer)
-        lViewer->SetDocument(nullptr, true);
-    if (rViewer)
-        rViewer->SetDocument(nullptr, true);
-    charts.clear();
+    if (lViewer_)
+        lViewer_->SetDocument(nullptr, true);
+    if (rViewer_)
+        rViewer_->SetDocument(nullptr, true);
+    charts_.clear();
 }
 
 void AnalyseQuendaFluidUI::BuildBarRows() {
-    barRows.clear();
+    barRows_.clear();
     ClearCharts();
     if (!ControlsComplete())
         return;
@@ -355,12 +354,12 @@ void AnalyseQuendaFluidUI::BuildBarRows() {
     if (!center || charts::HeldFor(center->candleChartList1, stockNo) == 0 ||
         charts::HeldFor(center->performanceList, stockNo) == 0 ||
         charts::HeldFor(center->basicDataList, stockNo) == 0) {
-        GetText(noDataLabel->caption, texts::kNoData);
+        GetText(noDataLabel_->caption, texts::kNoData);
         return;
     }
     const std::vector<FluidRow> quarters = BuildFluidQuarterRows(ReadFluidQuarters(center->performanceList));
     if (quarters.size() < 4) {
-        GetText(noDataLabel->caption, texts::kNoData);
+        GetText(noDataLabel_->caption, texts::kNoData);
         return;
     }
     std::vector<QuendaParYear> pars;
@@ -377,9 +376,9 @@ void AnalyseQuendaFluidUI::BuildBarRows() {
             break;
         months.push_back({record->date, record->figure1.value});
     }
-    barRows = BuildQuendaBarRows(ReadFluidBars(center->candleChartList1), quarters, pars, months);
-    if (!barRows.empty())
-        ComputeAverages(window);
+    barRows_ = BuildQuendaBarRows(ReadFluidBars(center->candleChartList1), quarters, pars, months);
+    if (!barRows_.empty())
+        ComputeAverages(window_);
 }
 
 void AnalyseQuendaFluidUI::BuildEtfBarRows() {
@@ -397,13 +396,13 @@ void AnalyseQuendaFluidUI::BuildEtfBarRows() {
             break;
         profiles.emplace(record->text1, QuendaProfile{record->figure1, record->figure2, record->figure3});
     }
-    barRows = BuildQuendaEtfBarRows(ReadFluidBars(center->candleChartList1), profiles);
-    if (!barRows.empty())
-        ComputeAverages(window);
+    barRows_ = BuildQuendaEtfBarRows(ReadFluidBars(center->candleChartList1), profiles);
+    if (!barRows_.empty())
+        ComputeAverages(window_);
 }
 
 void AnalyseQuendaFluidUI::ComputeAverages(int32_t w) {
-    ComputeFluidAverages(barRows, w);
+    ComputeFluidAverages(barRows_, w);
     BuildCharts();
     UpdateTexts();
 }
@@ -413,26 +412,26 @@ void AnalyseQuendaFluidUI::BuildCharts() {
     if (!ControlsComplete())
         return;
     GameCenter* center = GameCenter::Instance();
-    if (!center || barRows.empty())
+    if (!center || barRows_.empty())
         return;
     const std::vector<FluidBar> bars = ReadFluidBars(center->candleChartList1);
     if (bars.empty())
         return;
     const float lastClose = bars.back().close;
     int32_t range = -1;
-    for (size_t k = 0; k < dateButtons.size(); ++k) {
-        if (dateButtons[k]->down) {
+    for (size_t k = 0; k < dateButtons_.size(); ++k) {
+        if (dateButtons_[k]->down) {
             range = static_cast<int32_t>(k);
             break;
         }
     }
     QuendaCharts rows =
-        BuildQuendaChartRows(barRows, FluidCutOff(reportdata::KeyNumber(bars.back().date, 8), range));
+        BuildQuendaChartRows(barRows_, FluidCutOff(reportdata::KeyNumber(bars.back().date, 8), range));
     if (rows.per.empty()) {
-        GetText(noDataLabel->caption, texts::kNoData);
+        GetText(noDataLabel_->caption, texts::kNoData);
         return;
     }
-    const int32_t m = fluidPanel->top + fluidPanel->height + xPanel->height - fluidListPanel->top;
+    const int32_t m = fluidPanel_->top + fluidPanel_->height + xPanel_->height - fluidListPanel_->top;
     std::vector<FluidRow>* vectors[3] = {&rows.per, &rows.pbr, &rows.psr};
     for (int32_t k = 0; k < 3; ++k) {
         auto item = std::make_unique<ChartItem>();
@@ -441,15 +440,15 @@ void AnalyseQuendaFluidUI::BuildCharts() {
         item->zone = QuendaZone(*vectors[k], lastClose);
         GetText(item->title, kQuendaTitleTexts[k]);
         item->rows = std::move(*vectors[k]);
-        item->axis = ScaleFluidAxis(item->rows, fluidPanel->height);
-        charts.push_back(std::move(item));
+        item->axis = ScaleFluidAxis(item->rows, fluidPanel_->height);
+        charts_.push_back(std::move(item));
     }
-    scrollBar->max = std::max(0, 3 * m - fluidListPanel->height);
-    scrollBar->position = 0;
-    xStep = static_cast<float>(fluidPanel->width) / static_cast<float>(charts[0]->rows.size());
-    crossShown = false;
-    if (selectedIndex >= static_cast<int32_t>(charts[0]->rows.size()))
-        selectedIndex = -1;
+    scrollBar_->max = std::max(0, 3 * m - fluidListPanel_->height);
+    scrollBar_->position = 0;
+    xStep_ = static_cast<float>(fluidPanel_->width) / static_cast<float>(charts_[0]->rows.size());
+    crossShown_ = false;
+    if (selectedIndex_ >= static_cast<int32_t>(charts_[0]->rows.size()))
+        selectedIndex_ = -1;
 }
 
 void AnalyseQuendaFluidUI::ComputeEstimates() {
@@ -506,35 +505,36 @@ void AnalyseQuendaFluidUI::ComputeEstimates() {
             in.fourthC9 = fourth->Figure(9).value;
         }
     }
-    estimates = ComputeQuendaEstimates(in);
-    growthInput = in.growthInput;
+    estimates_ = ComputeQuendaEstimates(in);
+    growthInput_ = in.growthInput;
     // Written straight into the edit: the text-changed handler would only do the same again.
     std::string text;
-    earningEdit->text = GetText(text, kQuendaEditNumberText, static_cast<double>(in.growthInput));
-    OnFuncButton(funcButtons[static_cast<size_t>(std::clamp(method, 0, 3))], {});
+    earningEdit_->text = GetText(text, kQuendaEditNumberText, static_cast<double>(in.growthInput));
+    OnFuncButton(funcButtons_[static_cast<size_t>(std::clamp(method_, 0, 3))], {});
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The request chain and messages
 
 void AnalyseQuendaFluidUI::KeepChainSets() {
-    KeepFigureChain(keeps_, GetClassName(), kQuendaChain, stepSets_, [this] { return StockNo(); },
-                    [this](int32_t step) { OnStepAnswered(step); },
-                    [this](int32_t status) {
-                        if (IsVisible() && ControlsComplete())
-                            ShowErrorCode(status);
-                    });
+    KeepFigureChain(
+        keeps_, GetClassName(), kQuendaChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); },
+        [this](int32_t status) {
+            if (IsVisible() && ControlsComplete())
+                ShowErrorCode(status);
+        });
 }
 
 void AnalyseQuendaFluidUI::ResetChain() {
     // The base EPS and the growth input stay until the next estimate.
-    estimates.pe.fill(0.0f);
-    estimates.peg.fill(0.0f);
-    estimates.eps.fill(0.0f);
-    estimates.growth.fill(0.0f);
-    OnDateButton(dateButtons[static_cast<size_t>(std::clamp(dateRangeIndex, 0, 2))], {});
-    OnFilterButton(filterButtons[0], {});
-    OnFuncButton(funcButtons[static_cast<size_t>(std::clamp(method, 0, 3))], {});
+    estimates_.pe.fill(0.0f);
+    estimates_.peg.fill(0.0f);
+    estimates_.eps.fill(0.0f);
+    estimates_.growth.fill(0.0f);
+    OnDateButton(dateButtons_[static_cast<size_t>(std::clamp(dateRangeIndex_, 0, 2))], {});
+    OnFilterButton(filterButtons_[0], {});
+    OnFuncButton(funcButtons_[static_cast<size_t>(std::clamp(method_, 0, 3))], {});
 }
 
 void AnalyseQuendaFluidUI::RunChain(int32_t step) {
@@ -567,7 +567,7 @@ void AnalyseQuendaFluidUI::FinishChain(int32_t step) {
 
 void AnalyseQuendaFluidUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
-    if (!IsVisible() || !ControlsComplete() || chainStart_ || resetPending || !center ||
+    if (!IsVisible() || !ControlsComplete() || chainStart_ || resetPending_ || !center ||
         charts::FiledForOther(kQuendaChain[step].list(*center), StockNo()))
         return;
     if (step == kStepBasic || step == kStepProfile) {
@@ -581,8 +581,8 @@ void AnalyseQuendaFluidUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!ControlsComplete())
         return;
-    if (resetPending) {
-        resetPending = false;
+    if (resetPending_) {
+        resetPending_ = false;
         ResetChain();
         chainStart_ = true;
     }
@@ -590,8 +590,8 @@ void AnalyseQuendaFluidUI::Update(float dt) {
         chainStart_ = false;
         RunChain(kStepBars);
     }
-    if (textsDirty) {
-        textsDirty = false;
+    if (textsDirty_) {
+        textsDirty_ = false;
         UpdateTexts();
     }
 }
@@ -612,8 +612,8 @@ void AnalyseQuendaFluidUI::OnMessage(const UIMessage& message, bool* handled) {
             taken = true;
             break;
         case kMsgDayReset:
-            resetPending = true;
-            crossShown = false;
+            resetPending_ = true;
+            crossShown_ = false;
             break;
         default:
             break;
@@ -628,37 +628,37 @@ void AnalyseQuendaFluidUI::OnMessage(const UIMessage& message, bool* handled) {
 // Cross-hair
 
 void AnalyseQuendaFluidUI::OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args) {
-    if (!ControlsComplete() || charts.empty())
+    if (!ControlsComplete() || charts_.empty())
         return;
-    if (crossShown) {
-        crossShown = false;
-        selectedIndex = static_cast<int32_t>(charts[0]->rows.size()) - 1;
+    if (crossShown_) {
+        crossShown_ = false;
+        selectedIndex_ = static_cast<int32_t>(charts_[0]->rows.size()) - 1;
         UpdateTexts();
         return;
     }
-    pointerX = args.x + sender->left - fluidPanel->left;
-    pointerY = args.y + sender->top - fluidPanel->top;
+    pointerX_ = args.x + sender->left - fluidPanel_->left;
+    pointerY_ = args.y + sender->top - fluidPanel_->top;
     SelectBarAt();
 }
 
 void AnalyseQuendaFluidUI::OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args) {
-    if (!crossShown || !ControlsComplete())
+    if (!crossShown_ || !ControlsComplete())
         return;
-    pointerX = args.x + sender->left - fluidPanel->left;
-    pointerY = args.y + sender->top - fluidPanel->top;
+    pointerX_ = args.x + sender->left - fluidPanel_->left;
+    pointerY_ = args.y + sender->top - fluidPanel_->top;
     SelectBarAt();
 }
 
 void AnalyseQuendaFluidUI::SelectBarAt() {
-    if (charts.empty() || charts[0]->rows.empty())
+    if (charts_.empty() || charts_[0]->rows.empty())
         return;
-    const int32_t count = static_cast<int32_t>(charts[0]->rows.size());
-    const float width = static_cast<float>(fluidPanel->width);
-    const float x = static_cast<float>(pointerX);
+    const int32_t count = static_cast<int32_t>(charts_[0]->rows.size());
+    const float width = static_cast<float>(fluidPanel_->width);
+    const float x = static_cast<float>(pointerX_);
     int32_t found = -1;
     for (int32_t i = 0; i < count; ++i) {
-        const float centre = (static_cast<float>(i) + 0.5f) * xStep;
-        const float left = centre - xStep / 2.0f, right = centre + xStep / 2.0f;
+        const float centre = (static_cast<float>(i) + 0.5f) * xStep_;
+        const float left = centre - xStep_ / 2.0f, right = centre + xStep_ / 2.0f;
         if (right < 0.0f || left > width)
             continue;
         if (left < x && x < right) {
@@ -672,13 +672,13 @@ void AnalyseQuendaFluidUI::SelectBarAt() {
         found = count - 1;
     if (found < 0)
         return;
-    selectedIndex = found;
-    crossX = (static_cast<float>(found) + 0.5f) * xStep;
-    for (const std::unique_ptr<ChartItem>& item : charts) {
+    selectedIndex_ = found;
+    crossX_ = (static_cast<float>(found) + 0.5f) * xStep_;
+    for (const std::unique_ptr<ChartItem>& item : charts_) {
         if (static_cast<size_t>(found) < item->rows.size())
             item->crossPrice = item->rows[static_cast<size_t>(found)].price;
     }
-    xLabel->caption = charts[0]->rows[static_cast<size_t>(found)].key;
-    textsDirty = true;
-    crossShown = true;
+    xLabel_->caption = charts_[0]->rows[static_cast<size_t>(found)].key;
+    textsDirty_ = true;
+    crossShown_ = true;
 }

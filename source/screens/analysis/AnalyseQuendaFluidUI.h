@@ -137,7 +137,7 @@ public:
     explicit AnalyseQuendaFluidUI(SelectedStock* stock = nullptr);
     ~AnalyseQuendaFluidUI() override;
 
-    PANEL_CLASS(AnalyseQuendaFluidUI, stock)
+    PANEL_CLASS(AnalyseQuendaFluidUI, stock_)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
@@ -169,6 +169,27 @@ public:
     void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void PaintChartList(VisualComponent* sender, const VCEventArgs& args);
 
+    // ---- State and controls, for the tests ----
+    VisualComponent* GetFluidListPanel() const { return fluidListPanel_; }
+    VisualComponent* GetFluidPanel() const { return fluidPanel_; }
+    VCLabel* GetXLabel() const { return xLabel_; }
+    const std::array<VCButton*, 3>& GetFilterButtons() const { return filterButtons_; }
+    VCHTMLViewer* GetLViewer() const { return lViewer_; }
+    VCHTMLViewer* GetRViewer() const { return rViewer_; }
+    VCScrollBar* GetScrollBar() const { return scrollBar_; }
+    VCButton* GetInfoButton2() const { return infoButton2_; }
+    VCEdit* GetEarningEdit() const { return earningEdit_; }
+    VCLabel* GetFuncNumLabel() const { return funcNumLabel_; }
+    const std::array<VCLabel*, 5>& GetPegLabels() const { return pegLabels_; }
+    const std::array<VCButton*, 4>& GetFuncButtons() const { return funcButtons_; }
+    int32_t GetSelectedIndex() const { return selectedIndex_; }
+    const std::vector<FluidRow>& GetBarRows() const { return barRows_; }
+    const std::vector<std::unique_ptr<ChartItem>>& GetCharts() const { return charts_; }
+    bool GetCrossShown() const { return crossShown_; }
+    int32_t GetMethod() const { return method_; }
+    double GetGrowthInput() const { return growthInput_; }
+    const QuendaEstimates& GetEstimates() const { return estimates_; }
+
 protected:
     std::string StockNo() const;
     bool IsEtf() const;
@@ -180,61 +201,62 @@ protected:
     void ShowMethod(int32_t method);
     void PaintItem(const ChartItem& item, int32_t l);
 
+private:
     // ---- Controls ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* fluidListPanel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VisualComponent* fluidPanel = nullptr;
-    VCLabel* titleLabel = nullptr;
-    VCLabel* currentLabel = nullptr;
-    VCLabel* priceLabel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    std::array<VCButton*, 4> valueButtons{};
-    std::array<VCButton*, 3> dateButtons{};
-    std::array<VCButton*, 3> filterButtons{};
-    VCButton* infoButton = nullptr;
-    VCHTMLViewer* lViewer = nullptr;
-    VCHTMLViewer* rViewer = nullptr;
-    VCScrollBar* scrollBar = nullptr;
-    VCButton* infoButton2 = nullptr;
-    VCEdit* earningEdit = nullptr;
-    VCLabel* epsTitleLabel = nullptr;
-    VCLabel* peTitleLabel = nullptr;
-    VCLabel* pegTitleLabel = nullptr;
-    VCLabel* epsLabel = nullptr;
-    VCLabel* peLabel = nullptr;
-    VCLabel* pegLabel = nullptr;
-    VCLabel* funcNumLabel = nullptr;
-    std::array<VCLabel*, 5> pegLabels{};
-    VCHTMLViewer* funcViewer = nullptr;
-    std::array<VCButton*, 4> funcButtons{};
-    std::array<VCLabel*, 4> funcLabels{};
-    std::array<VCLabel*, 4> funcSLabels{};
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* fluidListPanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VisualComponent* fluidPanel_ = nullptr;
+    VCLabel* titleLabel_ = nullptr;
+    VCLabel* currentLabel_ = nullptr;
+    VCLabel* priceLabel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    std::array<VCButton*, 4> valueButtons_{};
+    std::array<VCButton*, 3> dateButtons_{};
+    std::array<VCButton*, 3> filterButtons_{};
+    VCButton* infoButton_ = nullptr;
+    VCHTMLViewer* lViewer_ = nullptr;
+    VCHTMLViewer* rViewer_ = nullptr;
+    VCScrollBar* scrollBar_ = nullptr;
+    VCButton* infoButton2_ = nullptr;
+    VCEdit* earningEdit_ = nullptr;
+    VCLabel* epsTitleLabel_ = nullptr;
+    VCLabel* peTitleLabel_ = nullptr;
+    VCLabel* pegTitleLabel_ = nullptr;
+    VCLabel* epsLabel_ = nullptr;
+    VCLabel* peLabel_ = nullptr;
+    VCLabel* pegLabel_ = nullptr;
+    VCLabel* funcNumLabel_ = nullptr;
+    std::array<VCLabel*, 5> pegLabels_{};
+    VCHTMLViewer* funcViewer_ = nullptr;
+    std::array<VCButton*, 4> funcButtons_{};
+    std::array<VCLabel*, 4> funcLabels_{};
+    std::array<VCLabel*, 4> funcSLabels_{};
 
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
 
-    int32_t pointerX = 0, pointerY = 0;
-    float crossX = -1.0f;
-    bool textsDirty = false;
-    int32_t selectedIndex = -1;
-    int32_t window = 60;
-    float xStep = 0.0f;
-    std::vector<FluidRow> barRows;
-    std::vector<std::unique_ptr<ChartItem>> charts;
-    bool resetPending = false;
-    bool crossShown = false;
-    int32_t dateRangeIndex = 0;
-    int32_t method = 3;
-    double growthInput = 0.0;
-    QuendaEstimates estimates;
-    std::vector<FluidColour> colours;
-    std::string lastEditText;
+    int32_t pointerX_ = 0, pointerY_ = 0;
+    float crossX_ = -1.0f;
+    bool textsDirty_ = false;
+    int32_t selectedIndex_ = -1;
+    int32_t window_ = 60;
+    float xStep_ = 0.0f;
+    std::vector<FluidRow> barRows_;
+    std::vector<std::unique_ptr<ChartItem>> charts_;
+    bool resetPending_ = false;
+    bool crossShown_ = false;
+    int32_t dateRangeIndex_ = 0;
+    int32_t method_ = 3;
+    double growthInput_ = 0.0;
+    QuendaEstimates estimates_;
+    std::vector<FluidColour> colours_;
+    std::string lastEditText_;
 
     bool chainStart_ = false;
     std::array<KeepId, kStepCount> stepSets_{};

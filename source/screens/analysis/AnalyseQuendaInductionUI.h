@@ -180,6 +180,7 @@ protected:
     // The explanation page of text id `id`.
     static void OpenExplanation(int32_t id);
 
+private:
     // ---- Controls (the layout's) ----
     VisualComponent* bgPanel_ = nullptr;
     VisualComponent* stateListPanel_ = nullptr;

@@ -32,21 +32,21 @@ int32_t QuendaEstimateYear(const std::string& monthText) {
 }
 
 void AnalyseQuendaReportUI::ScaleEpsChart() {
-    if (epsRows.empty() || !ControlsComplete())
+    if (epsRows_.empty() || !ControlsComplete())
         return;
     // The report's axis and second caption; its four-quarter EPS caption is not this panel's.
-    const std::string kept = data1Labels[0]->caption;
+    const std::string kept = data1Labels_[0]->caption;
     AnalyseReportUI::ScaleEpsChart();
-    data1Labels[0]->caption = kept;
+    data1Labels_[0]->caption = kept;
     GameCenter* center = GameCenter::Instance();
     const RefPtr<datacenter::MonthlyRevenue> month =
         center ? center->monthlyRevenueList.At(0) : RefPtr<datacenter::MonthlyRevenue>();
     if (!month)
         return;
-    GetText(title1Labels[0]->caption, kQuendaEstimateTitle, QuendaEstimateYear(month->date));
-    const double estimate = epsRows[0].value[7];
+    GetText(title1Labels_[0]->caption, kQuendaEstimateTitle, QuendaEstimateYear(month->date));
+    const double estimate = epsRows_[0].value[7];
     if (estimate == 0.0 || !std::isfinite(estimate))
-        data1Labels[0]->caption = "-";
+        data1Labels_[0]->caption = "-";
     else
-        GetText(data1Labels[0]->caption, texts::kOneDecimal, estimate);
+        GetText(data1Labels_[0]->caption, texts::kOneDecimal, estimate);
 }

@@ -1,5 +1,5 @@
-// The financial report panel's construction, binding, request chain, replies, clearing, page layout, resizing,
-// the revenue note, the table cell painter and the registration.
+// The financial report panel's construction, binding, request chain, replies, clearing, page layout,
+// resizing, the revenue note, the table cell painter and the registration.
 #include "screens/analysis/AnalyseReportUI.h"
 
 #include <algorithm>
@@ -90,10 +90,10 @@ int32_t ReportBottom(const VisualComponent* control) {
 }  // namespace
 
 const std::array<const char*, AnalyseReportUI::kTableCount> AnalyseReportUI::kListBoxNames = {
-    "IncomeListBox",   "EpsListBox",    "YearDividListBox", "SeasonDividListBox", "LossListBox",
-    "ProfitListBox",   "FinanceListBox", "ContractListBox", "ExpendListBox",      "ManageListBox",
-    "StockListBox",    "CashListBox",   "DebtsListBox",     "NetvalueListBox",    "PerListBox",
-    "PbrListBox",
+    "IncomeListBox", "EpsListBox",      "YearDividListBox", "SeasonDividListBox",
+    "LossListBox",   "ProfitListBox",   "FinanceListBox",   "ContractListBox",
+    "ExpendListBox", "ManageListBox",   "StockListBox",     "CashListBox",
+    "DebtsListBox",  "NetvalueListBox", "PerListBox",       "PbrListBox",
 };
 
 const std::array<const char*, AnalyseReportUI::kChartCount> AnalyseReportUI::kChartNames = {
@@ -105,15 +105,15 @@ void RegisterAnalyseReportUI() {
     RegisterAnalysisPanel("AnalyseReportUI", &MakeReportPanel);
 }
 
-AnalyseReportUI::AnalyseReportUI(SelectedStock* selected) : stock(selected) {
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+AnalyseReportUI::AnalyseReportUI(SelectedStock* selected) : stock_(selected) {
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseReportUI::~AnalyseReportUI() = default;
 
 std::string AnalyseReportUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 bool AnalyseReportUI::IsEtf() const {
@@ -122,8 +122,8 @@ bool AnalyseReportUI::IsEtf() const {
 }
 
 void AnalyseReportUI::SetNoData() {
-    if (noDataLabel)
-        GetText(noDataLabel->caption, texts::kNoData);
+    if (noDataLabel_)
+        GetText(noDataLabel_->caption, texts::kNoData);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -139,53 +139,56 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
     using kit::Hidden;
     auto indexed = [](const char* stem, size_t i) { return std::string(stem) + std::to_string(i); };
 
-    bgPanel = kit::Bind(this, "BgPanel");
-    leftBasePanel = kit::Bind(this, "LeftBasePanel");
-    rightBasePanel = kit::Bind(this, "RightBasePanel");
-    leftTitleLabel = kit::Bind<VCLabel>(this, "LeftTitleLabel");
-    rightTitleLabel = kit::Bind<VCLabel>(this, "RightTitleLabel");
-    differentPanel = Hidden(kit::Bind(this, "DifferentPanel"));
-    differentLabel = Hidden(kit::Bind<VCLabel>(this, "DifferentLabel"));
-    topPanel = kit::Bind(this, "TopPanel");
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    leftBasePanel_ = kit::Bind(this, "LeftBasePanel");
+    rightBasePanel_ = kit::Bind(this, "RightBasePanel");
+    leftTitleLabel_ = kit::Bind<VCLabel>(this, "LeftTitleLabel");
+    rightTitleLabel_ = kit::Bind<VCLabel>(this, "RightTitleLabel");
+    differentPanel_ = Hidden(kit::Bind(this, "DifferentPanel"));
+    differentLabel_ = Hidden(kit::Bind<VCLabel>(this, "DifferentLabel"));
+    topPanel_ = kit::Bind(this, "TopPanel");
     for (size_t i = 0; i < kChartCount; ++i) {
-        charts[i] = Hidden(kit::Bind(this, kChartNames[i]));
+        charts_[i] = Hidden(kit::Bind(this, kChartNames[i]));
         if (i < kChartPanel1)
-            kit::BindHandler(charts[i], this, &Self::PaintLeftChart, kHandlerPaint);
+            kit::BindHandler(charts_[i], this, &Self::PaintLeftChart, kHandlerPaint);
         else
-            kit::BindHandler(charts[i], this, &Self::PaintRightChart, kHandlerPaint);
+            kit::BindHandler(charts_[i], this, &Self::PaintRightChart, kHandlerPaint);
     }
-    for (size_t i = 0; i < infoButtons.size(); ++i)
-        infoButtons[i] = Hidden(kit::Bind<VCButton>(this, indexed("InfoButton", i), &Self::OnInfoButton));
+    for (size_t i = 0; i < infoButtons_.size(); ++i)
+        infoButtons_[i] = Hidden(kit::Bind<VCButton>(this, indexed("InfoButton", i), &Self::OnInfoButton));
     for (size_t i = 0; i < 3; ++i) {
-        buttonPanels[i] = Hidden(kit::Bind(this, indexed("ButtonPanel", i)));
-        seasonLButtons[i] = Hidden(kit::Bind<VCButton>(this, indexed("SeasonLButton", i), &Self::OnSeasonLButton));
-        seasonRButtons[i] = Hidden(kit::Bind<VCButton>(this, indexed("SeasonRButton", i), &Self::OnSeasonRButton));
+        buttonPanels_[i] = Hidden(kit::Bind(this, indexed("ButtonPanel", i)));
+        seasonLButtons_[i] =
+            Hidden(kit::Bind<VCButton>(this, indexed("SeasonLButton", i), &Self::OnSeasonLButton));
+        seasonRButtons_[i] =
+            Hidden(kit::Bind<VCButton>(this, indexed("SeasonRButton", i), &Self::OnSeasonRButton));
     }
-    for (size_t i = 0; i < seperatePanels.size(); ++i)
-        seperatePanels[i] = Hidden(kit::Bind(this, indexed("SeperatePanel", i)));
-    for (size_t i = 0; i < title0Labels.size(); ++i)
-        title0Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Title0Label", i)));
-    for (size_t i = 0; i < data0Labels.size(); ++i)
-        data0Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Data0Label", i)));
+    for (size_t i = 0; i < seperatePanels_.size(); ++i)
+        seperatePanels_[i] = Hidden(kit::Bind(this, indexed("SeperatePanel", i)));
+    for (size_t i = 0; i < title0Labels_.size(); ++i)
+        title0Labels_[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Title0Label", i)));
+    for (size_t i = 0; i < data0Labels_.size(); ++i)
+        data0Labels_[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Data0Label", i)));
     for (size_t i = 0; i < 2; ++i) {
-        title1Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Title1Label", i)));
-        data1Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Data1Label", i)));
-        title2Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Title2Label", i)));
-        data2Labels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Data2Label", i)));
-        scrollBars[i] = kit::Bind<VCScrollBar>(this, indexed("ScrollBar", i), &Self::OnScrollBarChanged,
-                                               kHandlerChange);
+        title1Labels_[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Title1Label", i)));
+        data1Labels_[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Data1Label", i)));
+        title2Labels_[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Title2Label", i)));
+        data2Labels_[i] = Hidden(kit::Bind<VCLabel>(this, indexed("Data2Label", i)));
+        scrollBars_[i] =
+            kit::Bind<VCScrollBar>(this, indexed("ScrollBar", i), &Self::OnScrollBarChanged, kHandlerChange);
     }
-    for (size_t i = 0; i < funcButtons.size(); ++i)
-        funcButtons[i] = kit::Bind<VCButton>(this, indexed("FuncButton", i), &Self::ShowPageHandler);
+    for (size_t i = 0; i < funcButtons_.size(); ++i)
+        funcButtons_[i] = kit::Bind<VCButton>(this, indexed("FuncButton", i), &Self::ShowPageHandler);
     for (size_t i = 0; i < kLegendSize; ++i) {
-        bitCheckBoxes[i] = Hidden(kit::Bind<VCBitCheckBox>(this, indexed("BitCheckBox", i)));
-        rCheckBoxes[i] = Hidden(kit::Bind<VCBitCheckBox>(this, indexed("RCheckBox", i)));
+        bitCheckBoxes_[i] = Hidden(kit::Bind<VCBitCheckBox>(this, indexed("BitCheckBox", i)));
+        rCheckBoxes_[i] = Hidden(kit::Bind<VCBitCheckBox>(this, indexed("RCheckBox", i)));
     }
-    for (size_t i = 0; i < btnLabels.size(); ++i)
-        btnLabels[i] = Hidden(kit::Bind<VCLabel>(this, indexed("BtnLabel", i)));
+    for (size_t i = 0; i < btnLabels_.size(); ++i)
+        btnLabels_[i] = Hidden(kit::Bind<VCLabel>(this, indexed("BtnLabel", i)));
     for (size_t i = 0; i < kTableCount; ++i) {
-        VCListBox* list = kit::Bind<VCListBox>(this, kListBoxNames[i], &Self::OnIncomeListMove, kHandlerMouseMove);
-        listBoxes[i] = list;
+        VCListBox* list =
+            kit::Bind<VCListBox>(this, kListBoxNames[i], &Self::OnIncomeListMove, kHandlerMouseMove);
+        listBoxes_[i] = list;
         kit::BindHandler(list, this, &Self::OnIncomeListDown, kHandlerMouseDown);
         kit::BindHandler(list, this, &Self::OnIncomeListUp, kHandlerMouseUp);
         kit::BindHandler(list, this, &Self::DrawReportCell, kHandlerItemDraw);
@@ -193,63 +196,75 @@ void AnalyseReportUI::OnCreate(UIBindings* bindings) {
         if (i == kIncomeTable || i == kEpsTable)
             kit::Show(list, false);
     }
-    lNumLabel = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
-    lTitleLabel = Hidden(kit::Bind<VCLabel>(this, "LTitleLabel"));
-    rTitleLabel = Hidden(kit::Bind<VCLabel>(this, "RTitleLabel"));
-    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    rNumLabel = Hidden(kit::Bind<VCLabel>(this, "RNumLabel"));
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yPanel = Hidden(kit::Bind(this, "YPanel"));
-    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    description = kit::Bind<VCHTMLViewer>(this, "Description");
+    lNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
+    lTitleLabel_ = Hidden(kit::Bind<VCLabel>(this, "LTitleLabel"));
+    rTitleLabel_ = Hidden(kit::Bind<VCLabel>(this, "RTitleLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    rNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "RNumLabel"));
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    description_ = kit::Bind<VCHTMLViewer>(this, "Description");
     kit::AnchorTo(this, bindings);
     // Failed replies are reported in the panel's own message box.
     CMessageBoxUI::Attach(this, bindings);
     // The season dividends before the annual ones, as the wheel targets have always been registered.
-    constexpr Table wheelOrder[] = {kIncomeTable, kEpsTable,     kSeasonDividTable, kYearDividTable,
-                                    kLossTable,   kProfitTable,  kFinanceTable,     kContractTable,
-                                    kExpendTable, kManageTable,  kStockTable,       kCashTable,
-                                    kDebtsTable,  kNetvalueTable, kPerTable,        kPbrTable};
+    constexpr Table wheelOrder[] = {kIncomeTable, kEpsTable,      kSeasonDividTable, kYearDividTable,
+                                    kLossTable,   kProfitTable,   kFinanceTable,     kContractTable,
+                                    kExpendTable, kManageTable,   kStockTable,       kCashTable,
+                                    kDebtsTable,  kNetvalueTable, kPerTable,         kPbrTable};
     for (Table table : wheelOrder) {
-        if (VCListBox* list = listBoxes[table])
+        if (VCListBox* list = listBoxes_[table])
             AddWheelTarget(list, list->verticalBar);
     }
 
     // Every control is used unchecked elsewhere: a layout without one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel},           {"LeftBasePanel", leftBasePanel}, {"RightBasePanel", rightBasePanel},
-        {"TopPanel", topPanel},         {"LeftTitleLabel", leftTitleLabel}, {"RightTitleLabel", rightTitleLabel},
-        {"DifferentPanel", differentPanel}, {"DifferentLabel", differentLabel}, {"LNumLabel", lNumLabel},
-        {"LTitleLabel", lTitleLabel},   {"RTitleLabel", rTitleLabel},   {"RNumLabel", rNumLabel},
-        {"DateLabel", dateLabel},       {"NoDataLabel", noDataLabel},   {"XPanel", xPanel},
-        {"XLabel", xLabel},             {"YPanel", yPanel},             {"YLabel", yLabel},
-        {"Description", description},
+        {"BgPanel", bgPanel_},
+        {"LeftBasePanel", leftBasePanel_},
+        {"RightBasePanel", rightBasePanel_},
+        {"TopPanel", topPanel_},
+        {"LeftTitleLabel", leftTitleLabel_},
+        {"RightTitleLabel", rightTitleLabel_},
+        {"DifferentPanel", differentPanel_},
+        {"DifferentLabel", differentLabel_},
+        {"LNumLabel", lNumLabel_},
+        {"LTitleLabel", lTitleLabel_},
+        {"RTitleLabel", rTitleLabel_},
+        {"RNumLabel", rNumLabel_},
+        {"DateLabel", dateLabel_},
+        {"NoDataLabel", noDataLabel_},
+        {"XPanel", xPanel_},
+        {"XLabel", xLabel_},
+        {"YPanel", yPanel_},
+        {"YLabel", yLabel_},
+        {"Description", description_},
     };
     auto requireAll = [&](const char* stem, const auto& controls) {
         kit::RequireAll(required, stem, controls);
     };
-    requireAll("SeperatePanel", seperatePanels);
-    requireAll("ButtonPanel", buttonPanels);
-    requireAll("FuncButton", funcButtons);
-    requireAll("Title0Label", title0Labels);
-    requireAll("Data0Label", data0Labels);
-    requireAll("Title1Label", title1Labels);
-    requireAll("Data1Label", data1Labels);
-    requireAll("Title2Label", title2Labels);
-    requireAll("Data2Label", data2Labels);
-    requireAll("BtnLabel", btnLabels);
-    requireAll("SeasonLButton", seasonLButtons);
-    requireAll("SeasonRButton", seasonRButtons);
-    requireAll("BitCheckBox", bitCheckBoxes);
-    requireAll("RCheckBox", rCheckBoxes);
-    requireAll("InfoButton", infoButtons);
-    requireAll("ScrollBar", scrollBars);
+    requireAll("SeperatePanel", seperatePanels_);
+    requireAll("ButtonPanel", buttonPanels_);
+    requireAll("FuncButton", funcButtons_);
+    requireAll("Title0Label", title0Labels_);
+    requireAll("Data0Label", data0Labels_);
+    requireAll("Title1Label", title1Labels_);
+    requireAll("Data1Label", data1Labels_);
+    requireAll("Title2Label", title2Labels_);
+    requireAll("Data2Label", data2Labels_);
+    requireAll("BtnLabel", btnLabels_);
+    requireAll("SeasonLButton", seasonLButtons_);
+    requireAll("SeasonRButton", seasonRButtons_);
+    requireAll("BitCheckBox", bitCheckBoxes_);
+    requireAll("RCheckBox", rCheckBoxes_);
+    requireAll("InfoButton", infoButtons_);
+    requireAll("ScrollBar", scrollBars_);
     for (size_t i = 0; i < kChartCount; ++i)
-        required.emplace_back(kChartNames[i], charts[i]);
+        required.emplace_back(kChartNames[i], charts_[i]);
     for (size_t i = 0; i < kTableCount; ++i)
-        required.emplace_back(kListBoxNames[i], listBoxes[i]);
+        required.emplace_back(kListBoxNames[i], listBoxes_[i]);
     if (RequireControls(required))
         KeepChainSets();
 }
@@ -267,13 +282,13 @@ void AnalyseReportUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    noteRow = -1;
-    noteColumn = -1;
-    currentPage = 0;
+    noteRow_ = -1;
+    noteColumn_ = -1;
+    currentPage_ = 0;
     clearPending_ = false;
     RestartChain();
     ClearReport();
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseReportUI::RestartChain() {
@@ -283,9 +298,9 @@ void AnalyseReportUI::RestartChain() {
 void AnalyseReportUI::KeepChainSets() {
     // A layout made again states its sets again, in place of the ones before.
     const std::string name = GetClassName();
-    KeepFigureChain(keeps_, name, kReportChain, stepSets_, [this] { return StockNo(); },
-                    [this](int32_t step) { OnStepAnswered(step); },
-                    [this](int32_t status) { OnStepFailed(status); });
+    KeepFigureChain(
+        keeps_, name, kReportChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); }, [this](int32_t status) { OnStepFailed(status); });
     KeptData etf;
     etf.name = name + " ETF distributions";
     etf.message = GameCenter::kMsgEtfDividend;
@@ -313,7 +328,7 @@ void AnalyseReportUI::AskStep(int32_t step) {
         return;
     }
     RefreshTables();
-    ShowPage(funcButtons[static_cast<size_t>(std::clamp(currentPage, 0, kPageCount - 1))]);
+    ShowPage(funcButtons_[static_cast<size_t>(std::clamp(currentPage_, 0, kPageCount - 1))]);
 }
 
 void AnalyseReportUI::OnStepAnswered(int32_t step) {
@@ -328,7 +343,7 @@ void AnalyseReportUI::OnStepAnswered(int32_t step) {
         return;
     }
     RefreshTables();
-    ShowPage(funcButtons[static_cast<size_t>(std::clamp(currentPage, 0, kPageCount - 1))]);
+    ShowPage(funcButtons_[static_cast<size_t>(std::clamp(currentPage_, 0, kPageCount - 1))]);
 }
 
 void AnalyseReportUI::OnEtfDividendAnswered() {
@@ -348,15 +363,16 @@ void AnalyseReportUI::OnStepFailed(int32_t status) {
 
 void AnalyseReportUI::ClearReport() {
     for (std::vector<ReportRow>* rows :
-         {&revenueRows, &epsRows, &annualChartRows, &lossTable.shown, &profitTable.shown, &financeTable.shown,
-          &cashTable.shown, &financeTable.quarterly, &financeTable.fourQuarter, &debtRows, &operatingRows,
-          &contractRows, &expenditureRows, &netValueRows, &perRows, &pbrRows})
+         {&revenueRows_, &epsRows_, &annualChartRows_, &lossTable_.shown, &profitTable_.shown,
+          &financeTable_.shown, &cashTable_.shown, &financeTable_.quarterly, &financeTable_.fourQuarter,
+          &debtRows_, &operatingRows_, &contractRows_, &expenditureRows_, &netValueRows_, &perRows_,
+          &pbrRows_})
         rows->clear();
-    leftLegendColours.clear();
+    leftLegendColours_.clear();
     if (!ControlsComplete())
         return;
     HidePageControls();
-    for (VCListBox* list : listBoxes)
+    for (VCListBox* list : listBoxes_)
         list->SetItems({});
 }
 
@@ -392,28 +408,28 @@ void AnalyseReportUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chan
         return;
     ClearReport();
     RestartChain();
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 bool AnalyseReportUI::OnReply(const UIMessage& message) {
     switch (message.id) {
-    case GameCenter::kMsgCandleChart:
-    case GameCenter::kMsgPerformance:
-    case GameCenter::kMsgPerformanceSum:
-    case GameCenter::kMsgSeasonDividend:
-    case GameCenter::kMsgMonthlyRevenue:
-    case GameCenter::kMsgCapitalExpenditure:
-    case GameCenter::kMsgBasicData:
-    case GameCenter::kMsgEtfDividend:
-        // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-        return true;
-    case kMsgDayReset:
-        // The reset emptied the lists the tables came from: the report is cleared and asked for again.
-        clearPending_ = true;
-        return false;
-    default:
-        // Taken without action, so that no other screen acts on them while the panel shows.
-        return message.id >= kMsgQuietFirst && message.id <= kMsgQuietLast;
+        case GameCenter::kMsgCandleChart:
+        case GameCenter::kMsgPerformance:
+        case GameCenter::kMsgPerformanceSum:
+        case GameCenter::kMsgSeasonDividend:
+        case GameCenter::kMsgMonthlyRevenue:
+        case GameCenter::kMsgCapitalExpenditure:
+        case GameCenter::kMsgBasicData:
+        case GameCenter::kMsgEtfDividend:
+            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+            return true;
+        case kMsgDayReset:
+            // The reset emptied the lists the tables came from: the report is cleared and asked for again.
+            clearPending_ = true;
+            return false;
+        default:
+            // Taken without action, so that no other screen acts on them while the panel shows.
+            return message.id >= kMsgQuietFirst && message.id <= kMsgQuietLast;
     }
 }
 
@@ -423,47 +439,47 @@ bool AnalyseReportUI::OnReply(const UIMessage& message) {
 void AnalyseReportUI::LayoutPage() {
     if (StockNo().empty() || !ControlsComplete())
         return;
-    switch (currentPage) {
-    case 0:
-        LayoutChartPane(revenueRows, 0, charts[kChartPanel0]);
-        LayoutChartPane(epsRows, 1, charts[kChartPanel1]);
-        break;
-    case 1:
-        LayoutChartPane(annualChartRows, 0, charts[kRChartPanel0]);
-        break;
-    case 2:
-        LayoutLossTable();
-        LayoutProfitTable();
-        break;
-    case 3:
-        LayoutChartPane(expenditureRows, 0, charts[kChartLPanel0]);
-        LayoutChartPane(contractRows, 1, charts[kChartLPanel1]);
-        break;
-    case 4:
-        LayoutChartPane(inventoryRows, 0, charts[kChartLPanel0]);
-        LayoutChartPane(operatingRows, 1, charts[kChartLPanel1]);
-        break;
-    case 5:
-        LayoutFinanceTable();
-        LayoutCashTable();
-        break;
-    case 6:
-        LayoutChartPane(debtRows, 0, charts[kRChartLPanel0]);
-        LayoutChartPane(netValueRows, 1, charts[kRChartLPanel1]);
-        break;
-    case 7:
-        LayoutChartPane(perRows, 0, charts[kChartLPanel0]);
-        LayoutChartPane(pbrRows, 1, charts[kChartLPanel1]);
-        break;
-    default:
-        break;
+    switch (currentPage_) {
+        case 0:
+            LayoutChartPane(revenueRows_, 0, charts_[kChartPanel0]);
+            LayoutChartPane(epsRows_, 1, charts_[kChartPanel1]);
+            break;
+        case 1:
+            LayoutChartPane(annualChartRows_, 0, charts_[kRChartPanel0]);
+            break;
+        case 2:
+            LayoutLossTable();
+            LayoutProfitTable();
+            break;
+        case 3:
+            LayoutChartPane(expenditureRows_, 0, charts_[kChartLPanel0]);
+            LayoutChartPane(contractRows_, 1, charts_[kChartLPanel1]);
+            break;
+        case 4:
+            LayoutChartPane(inventoryRows_, 0, charts_[kChartLPanel0]);
+            LayoutChartPane(operatingRows_, 1, charts_[kChartLPanel1]);
+            break;
+        case 5:
+            LayoutFinanceTable();
+            LayoutCashTable();
+            break;
+        case 6:
+            LayoutChartPane(debtRows_, 0, charts_[kRChartLPanel0]);
+            LayoutChartPane(netValueRows_, 1, charts_[kRChartLPanel1]);
+            break;
+        case 7:
+            LayoutChartPane(perRows_, 0, charts_[kChartLPanel0]);
+            LayoutChartPane(pbrRows_, 1, charts_[kChartLPanel1]);
+            break;
+        default:
+            break;
     }
     ScaleModeAxes();
 }
 
 void AnalyseReportUI::OnResize(int32_t width, int32_t height) {
-    // The panel is drawn for the rectangle its frame asks for: the layout's design rectangle is fitted into it
-    // by the narrower of the two ratios. Before a request it scales from the window as any screen does.
+    // The panel is drawn for the rectangle its frame asks for: the layout's design rectangle is fitted into
+    // it by the narrower of the two ratios. Before a request it scales from the window as any screen does.
     int32_t bounds[4] = {0, 0, 0, 0};
     const int64_t boundsWidth = DesignBounds(GetLayoutTree(), bounds) ? int64_t{bounds[2]} - bounds[0] : 0;
     const int64_t boundsHeight = int64_t{bounds[3]} - bounds[1];
@@ -477,37 +493,37 @@ void AnalyseReportUI::OnResize(int32_t width, int32_t height) {
     }
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = ReportBottom(bgPanel);
-    for (VCScrollBar* bar : scrollBars)
-        bar->top = bottom - scrollBars[0]->height;
-    leftBasePanel->height = std::max(0, scrollBars[0]->top - leftBasePanel->top);
-    rightBasePanel->height = std::max(0, scrollBars[1]->top - rightBasePanel->top);
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = ReportBottom(bgPanel_);
+    for (VCScrollBar* bar : scrollBars_)
+        bar->top = bottom - scrollBars_[0]->height;
+    leftBasePanel_->height = std::max(0, scrollBars_[0]->top - leftBasePanel_->top);
+    rightBasePanel_->height = std::max(0, scrollBars_[1]->top - rightBasePanel_->top);
     auto reach = [](VisualComponent* list, int32_t to) { list->height = std::max(0, to - list->top); };
-    for (Table table : {kIncomeTable, kYearDividTable, kLossTable, kFinanceTable, kExpendTable, kManageTable,
-                        kDebtsTable})
-        reach(listBoxes[table], ReportBottom(leftBasePanel));
+    for (Table table :
+         {kIncomeTable, kYearDividTable, kLossTable, kFinanceTable, kExpendTable, kManageTable, kDebtsTable})
+        reach(listBoxes_[table], ReportBottom(leftBasePanel_));
     for (Table table : {kEpsTable, kProfitTable, kContractTable, kStockTable, kCashTable, kNetvalueTable,
                         kPerTable, kPbrTable})
-        reach(listBoxes[table], ReportBottom(rightBasePanel));
-    reach(listBoxes[kSeasonDividTable], bottom);
+        reach(listBoxes_[table], ReportBottom(rightBasePanel_));
+    reach(listBoxes_[kSeasonDividTable], bottom);
     // The columns share the table's width beside its scroll bar, whatever the scale.
-    for (VCListBox* list : listBoxes) {
+    for (VCListBox* list : listBoxes_) {
         const int32_t columns = std::max(1, list->GetColumnCount());
         const int32_t bar = list->verticalBar ? list->verticalBar->width : 0;
         list->columnWidths.assign(static_cast<size_t>(columns), std::max(1, (list->width - bar) / columns));
     }
-    PlaceLegend(bitCheckBoxes);
-    PlaceLegend(rCheckBoxes);
+    PlaceLegend(bitCheckBoxes_);
+    PlaceLegend(rCheckBoxes_);
     LayoutPage();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Handlers
 
 void AnalyseReportUI::OnSeasonLButton(VisualComponent* sender, const VCEventArgs&) {
-    for (VCButton* button : seasonLButtons) {
+    for (VCButton* button : seasonLButtons_) {
         if (button)
             button->down = button == sender;
     }
@@ -515,7 +531,7 @@ void AnalyseReportUI::OnSeasonLButton(VisualComponent* sender, const VCEventArgs
 }
 
 void AnalyseReportUI::OnSeasonRButton(VisualComponent* sender, const VCEventArgs&) {
-    for (VCButton* button : seasonRButtons) {
+    for (VCButton* button : seasonRButtons_) {
         if (button)
             button->down = button == sender;
     }
@@ -531,29 +547,61 @@ void AnalyseReportUI::OnScrollBarChanged(VisualComponent*, const VCEventArgs&) {
 }
 
 void AnalyseReportUI::PaintLeftChart(VisualComponent* sender, const VCEventArgs&) {
-    switch (currentPage) {
-    case 0: PaintRevenueChart(sender); break;
-    case 1: PaintDividendChart(sender); break;
-    case 2: PaintLossChart(sender); break;
-    case 3: PaintExpenditureChart(sender); break;
-    case 4: PaintInventoryChart(sender); break;
-    case 5: PaintFinanceChart(sender); break;
-    case 6: PaintDebtChart(sender); break;
-    case 7: PaintPerChart(sender); break;
-    default: break;
+    switch (currentPage_) {
+        case 0:
+            PaintRevenueChart(sender);
+            break;
+        case 1:
+            PaintDividendChart(sender);
+            break;
+        case 2:
+            PaintLossChart(sender);
+            break;
+        case 3:
+            PaintExpenditureChart(sender);
+            break;
+        case 4:
+            PaintInventoryChart(sender);
+            break;
+        case 5:
+            PaintFinanceChart(sender);
+            break;
+        case 6:
+            PaintDebtChart(sender);
+            break;
+        case 7:
+            PaintPerChart(sender);
+            break;
+        default:
+            break;
     }
 }
 
 void AnalyseReportUI::PaintRightChart(VisualComponent* sender, const VCEventArgs&) {
-    switch (currentPage) {
-    case 0: PaintEpsChart(sender); break;
-    case 2: PaintProfitChart(sender); break;
-    case 3: PaintContractChart(sender); break;
-    case 4: PaintOperatingChart(sender); break;
-    case 5: PaintCashChart(sender); break;
-    case 6: PaintNetValueChart(sender); break;
-    case 7: PaintPbrChart(sender); break;
-    default: break;
+    switch (currentPage_) {
+        case 0:
+            PaintEpsChart(sender);
+            break;
+        case 2:
+            PaintProfitChart(sender);
+            break;
+        case 3:
+            PaintContractChart(sender);
+            break;
+        case 4:
+            PaintOperatingChart(sender);
+            break;
+        case 5:
+            PaintCashChart(sender);
+            break;
+        case 6:
+            PaintNetValueChart(sender);
+            break;
+        case 7:
+            PaintPbrChart(sender);
+            break;
+        default:
+            break;
     }
 }
 
@@ -585,36 +633,37 @@ bool AnalyseReportUI::IsNoteCell(int32_t row, int32_t column) const {
     const int64_t earlier = YearEarlierRevenueRow(row);
     if (earlier < 0)
         return false;
-    return revenueRows[static_cast<size_t>(row)].value[5] != revenueRows[static_cast<size_t>(earlier)].value[0];
+    return revenueRows_[static_cast<size_t>(row)].value[5] !=
+           revenueRows_[static_cast<size_t>(earlier)].value[0];
 }
 
 void AnalyseReportUI::ShowNote(int32_t row) {
-    noteRow = row;
-    noteColumn = 1;
+    noteRow_ = row;
+    noteColumn_ = 1;
     std::string restated;
-    GetText(restated, kTextRestated, revenueRows[static_cast<size_t>(row)].value[5]);
-    differentLabel->caption = differentLabel->hint + "\n" + restated;
+    GetText(restated, kTextRestated, revenueRows_[static_cast<size_t>(row)].value[5]);
+    differentLabel_->caption = differentLabel_->hint + "\n" + restated;
 }
 
 void AnalyseReportUI::OnIncomeListDown(VisualComponent* sender, const VCEventArgs& args) {
-    noteRow = -1;
-    noteColumn = -1;
-    if (!ControlsComplete() || sender != listBoxes[kIncomeTable])
+    noteRow_ = -1;
+    noteColumn_ = -1;
+    if (!ControlsComplete() || sender != listBoxes_[kIncomeTable])
         return;
-    const auto [row, column] = CellAt(listBoxes[kIncomeTable], args.x, args.y);
+    const auto [row, column] = CellAt(listBoxes_[kIncomeTable], args.x, args.y);
     if (IsNoteCell(row, column))
         ShowNote(row);
 }
 
 void AnalyseReportUI::OnIncomeListMove(VisualComponent* sender, const VCEventArgs& args) {
-    if (!ControlsComplete() || sender != listBoxes[kIncomeTable] || noteRow < 0 || noteColumn < 0)
+    if (!ControlsComplete() || sender != listBoxes_[kIncomeTable] || noteRow_ < 0 || noteColumn_ < 0)
         return;
-    const auto [row, column] = CellAt(listBoxes[kIncomeTable], args.x, args.y);
+    const auto [row, column] = CellAt(listBoxes_[kIncomeTable], args.x, args.y);
     if (row < 0)
         return;
     if (column != 1) {
-        noteRow = -1;
-        noteColumn = -1;
+        noteRow_ = -1;
+        noteColumn_ = -1;
         return;
     }
     if (IsNoteCell(row, column))
@@ -622,8 +671,8 @@ void AnalyseReportUI::OnIncomeListMove(VisualComponent* sender, const VCEventArg
 }
 
 void AnalyseReportUI::OnIncomeListUp(VisualComponent*, const VCEventArgs&) {
-    noteRow = -1;
-    noteColumn = -1;
+    noteRow_ = -1;
+    noteColumn_ = -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -648,16 +697,17 @@ void AnalyseReportUI::DrawReportCell(VisualComponent* sender, const VCEventArgs&
     canvas.color = kSeparator;
     canvas.MoveTo(rect[0], rect[3]);
     canvas.LineTo(rect[2], rect[3]);
-    if (list == listBoxes[kIncomeTable] && noteRow >= 0 && args.key / kNoteCells == noteRow &&
-        args.key % kNoteCells == noteColumn) {
+    if (list == listBoxes_[kIncomeTable] && noteRow_ >= 0 && args.key / kNoteCells == noteRow_ &&
+        args.key % kNoteCells == noteColumn_) {
         canvas.SetClip(nullptr);
-        differentPanel->left = list->left + rect[2];
-        differentLabel->left = differentPanel->left + differentPanel->width - differentLabel->width;
-        differentPanel->top = differentLabel->top = list->top + (rect[1] + rect[3]) / 2 - differentPanel->height;
-        differentPanel->Update();
-        differentPanel->Draw();
-        differentLabel->Update();
-        differentLabel->Draw();
+        differentPanel_->left = list->left + rect[2];
+        differentLabel_->left = differentPanel_->left + differentPanel_->width - differentLabel_->width;
+        differentPanel_->top = differentLabel_->top =
+            list->top + (rect[1] + rect[3]) / 2 - differentPanel_->height;
+        differentPanel_->Update();
+        differentPanel_->Draw();
+        differentLabel_->Update();
+        differentLabel_->Draw();
     }
 }
 

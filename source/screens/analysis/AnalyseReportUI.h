@@ -3,8 +3,8 @@
 //
 // Files:
 //   AnalyseReportUI.cpp          construction, binding, the request chain's kept sets, replies and the
-//                                model's notices, clearing, page layout, resizing, the revenue note, the table
-//                                cell painter and the registration
+//                                model's notices, clearing, page layout, resizing, the revenue note, the
+//                                table cell painter and the registration
 //   AnalyseReportUIPages.cpp     the page switch: titles, legends, info buttons, the controls of each page
 //   AnalyseReportUIBuilders.cpp  the refresh, the revenue and EPS tables and the dividend tables
 //   AnalyseReportUITables.cpp    the quarterly ratio and valuation tables, the pane layout and the four
@@ -22,8 +22,8 @@
 
 #include <array>
 #include <cmath>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -66,7 +66,7 @@ public:
     static constexpr int32_t kPageCount = 8;
     static constexpr int32_t kLegendSize = 5;
     static constexpr int32_t kMaxColumns = 10;
-    static constexpr double kNoValue = 1e8;         // what the builders store for an absent value
+    static constexpr double kNoValue = 1e8;  // what the builders store for an absent value
     static constexpr double kNoValueLimit = 99999999.0;
     // The ids from the first to the last of these the panel takes as handled, without action, while it shows;
     // no request of its own sends them.
@@ -129,7 +129,7 @@ public:
     ~AnalyseReportUI() override;
 
     // ---- Overrides of the screen base ----
-    PANEL_CLASS(AnalyseReportUI, stock)
+    PANEL_CLASS(AnalyseReportUI, stock_)
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
@@ -254,8 +254,55 @@ public:
     void PaintPbrChart(VisualComponent* panel);
 
     // ---- State, for the owner and the tests ----
-    int32_t GetCurrentPage() const { return currentPage; }
-    SelectedStock* GetStock() const { return stock; }
+    int32_t GetCurrentPage() const { return currentPage_; }
+    SelectedStock* GetStock() const { return stock_; }
+
+    // ---- State and controls, for the tests ----
+    const std::array<VCButton*, kPageCount>& GetFuncButtons() const { return funcButtons_; }
+    const std::array<VCLabel*, 6>& GetTitle0Labels() const { return title0Labels_; }
+    const std::array<VCLabel*, 5>& GetData0Labels() const { return data0Labels_; }
+    const std::array<VCLabel*, 2>& GetTitle1Labels() const { return title1Labels_; }
+    const std::array<VCLabel*, 2>& GetData1Labels() const { return data1Labels_; }
+    const std::array<VCLabel*, 2>& GetData2Labels() const { return data2Labels_; }
+    const std::array<VisualComponent*, kChartCount>& GetCharts() const { return charts_; }
+    const std::array<VCButton*, 3>& GetSeasonLButtons() const { return seasonLButtons_; }
+    const std::array<VCButton*, 3>& GetSeasonRButtons() const { return seasonRButtons_; }
+    VCLabel* GetNoDataLabel() const { return noDataLabel_; }
+    const std::array<VCListBox*, kTableCount>& GetListBoxes() const { return listBoxes_; }
+    const std::array<VCBitCheckBox*, kLegendSize>& GetBitCheckBoxes() const { return bitCheckBoxes_; }
+    const std::array<VCBitCheckBox*, kLegendSize>& GetRCheckBoxes() const { return rCheckBoxes_; }
+    const std::array<VCButton*, 2>& GetInfoButtons() const { return infoButtons_; }
+    const std::array<VCScrollBar*, 2>& GetScrollBars() const { return scrollBars_; }
+    const std::array<int32_t, 2>& GetShownColumns() const { return shownColumns_; }
+    const std::array<float, 2>& GetColumnWidth() const { return columnWidth_; }
+    const std::array<std::array<float, 3>, 2>& GetAxisTop() const { return axisTop_; }
+    const std::array<std::array<float, 3>, 2>& GetAxisBottom() const { return axisBottom_; }
+    const std::array<std::array<std::vector<ReportAxisLabel>, 2>, 2>& GetAxisLabels() const {
+        return axisLabels_;
+    }
+    const std::vector<ReportRow>& GetRevenueRows() const { return revenueRows_; }
+    const std::vector<ReportRow>& GetEpsRows() const { return epsRows_; }
+    const std::vector<ReportRow>& GetAnnualRows() const { return annualRows_; }
+    const std::vector<ReportRow>& GetAnnualChartRows() const { return annualChartRows_; }
+    const std::vector<ReportRow>& GetDistributionRows() const { return distributionRows_; }
+    const std::vector<ReportRow>& GetStockDistributionRows() const { return stockDistributionRows_; }
+    const std::vector<ReportRow>& GetExpenditureRows() const { return expenditureRows_; }
+    const std::vector<ReportRow>& GetContractRows() const { return contractRows_; }
+    const std::vector<ReportRow>& GetInventoryRows() const { return inventoryRows_; }
+    const std::vector<ReportRow>& GetOperatingRows() const { return operatingRows_; }
+    const std::vector<ReportRow>& GetNetValueRows() const { return netValueRows_; }
+    const std::vector<ReportRow>& GetPerRows() const { return perRows_; }
+    const std::vector<ReportRow>& GetPbrRows() const { return pbrRows_; }
+    const PeriodTable& GetLossTable() const { return lossTable_; }
+    const PeriodTable& GetCashTable() const { return cashTable_; }
+    const PeriodTable& GetProfitTable() const { return profitTable_; }
+    const PeriodTable& GetFinanceTable() const { return financeTable_; }
+    const std::vector<ColorValue>& GetLeftLegendColours() const { return leftLegendColours_; }
+    const std::vector<ColorValue>& GetRightLegendColours() const { return rightLegendColours_; }
+    bool GetChainStart() const { return chainStart_; }
+    bool GetClearPending() const { return clearPending_; }
+    const std::array<KeepId, kStepCount>& GetStepSets() const { return stepSets_; }
+    KeepId GetEtfDividendSet() const { return etfDividendSet_; }
 
 protected:
     // The model's stock number, empty without a model or a stock.
@@ -316,82 +363,86 @@ protected:
     bool PaintFrame(VisualComponent* panel, int32_t pane, const std::vector<ReportRow>& rows, bool leftGrid,
                     bool rightLabels, bool rightGrid, int32_t periodRule);
 
-    // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* leftBasePanel = nullptr;
-    VisualComponent* rightBasePanel = nullptr;
-    VisualComponent* topPanel = nullptr;
-    VCLabel* leftTitleLabel = nullptr;
-    VCLabel* rightTitleLabel = nullptr;
-    VisualComponent* differentPanel = nullptr;
-    VCLabel* differentLabel = nullptr;
-    std::array<VisualComponent*, 5> seperatePanels{};
-    std::array<VisualComponent*, 3> buttonPanels{};
-    std::array<VCButton*, kPageCount> funcButtons{};
-    std::array<VCLabel*, 6> title0Labels{};
-    std::array<VCLabel*, 5> data0Labels{};
-    std::array<VCLabel*, 2> title1Labels{};
-    std::array<VCLabel*, 2> data1Labels{};
-    std::array<VCLabel*, 2> title2Labels{};
-    std::array<VCLabel*, 2> data2Labels{};
-    std::array<VCLabel*, 3> btnLabels{};
-    std::array<VisualComponent*, kChartCount> charts{};
-    std::array<VCButton*, 3> seasonLButtons{};
-    std::array<VCButton*, 3> seasonRButtons{};
-    VCLabel* lNumLabel = nullptr;
-    VCLabel* lTitleLabel = nullptr;
-    VCLabel* rTitleLabel = nullptr;
-    VCLabel* rNumLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* yLabel = nullptr;
-    std::array<VCListBox*, kTableCount> listBoxes{};
-    std::array<VCBitCheckBox*, kLegendSize> bitCheckBoxes{};
-    std::array<VCBitCheckBox*, kLegendSize> rCheckBoxes{};
-    VCHTMLViewer* description = nullptr;
-    std::array<VCButton*, 2> infoButtons{};
-    std::array<VCScrollBar*, 2> scrollBars{};
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
+    // ---- What the Quenda report panel's EPS captions rewrite ----
+    std::array<VCLabel*, 2> title1Labels_{};
+    std::array<VCLabel*, 2> data1Labels_{};
+    std::vector<ReportRow> epsRows_;  // newest period first
 
+private:
+    friend struct AnalyseReportUITestPeer;
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* leftBasePanel_ = nullptr;
+    VisualComponent* rightBasePanel_ = nullptr;
+    VisualComponent* topPanel_ = nullptr;
+    VCLabel* leftTitleLabel_ = nullptr;
+    VCLabel* rightTitleLabel_ = nullptr;
+    VisualComponent* differentPanel_ = nullptr;
+    VCLabel* differentLabel_ = nullptr;
+    std::array<VisualComponent*, 5> seperatePanels_{};
+    std::array<VisualComponent*, 3> buttonPanels_{};
+    std::array<VCButton*, kPageCount> funcButtons_{};
+    std::array<VCLabel*, 6> title0Labels_{};
+    std::array<VCLabel*, 5> data0Labels_{};
+    std::array<VCLabel*, 2> title2Labels_{};
+    std::array<VCLabel*, 2> data2Labels_{};
+    std::array<VCLabel*, 3> btnLabels_{};
+    std::array<VisualComponent*, kChartCount> charts_{};
+    std::array<VCButton*, 3> seasonLButtons_{};
+    std::array<VCButton*, 3> seasonRButtons_{};
+    VCLabel* lNumLabel_ = nullptr;
+    VCLabel* lTitleLabel_ = nullptr;
+    VCLabel* rTitleLabel_ = nullptr;
+    VCLabel* rNumLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    std::array<VCListBox*, kTableCount> listBoxes_{};
+    std::array<VCBitCheckBox*, kLegendSize> bitCheckBoxes_{};
+    std::array<VCBitCheckBox*, kLegendSize> rCheckBoxes_{};
+    VCHTMLViewer* description_ = nullptr;
+    std::array<VCButton*, 2> infoButtons_{};
+    std::array<VCScrollBar*, 2> scrollBars_{};
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
 
     // ---- Pane geometry and axes (pane 0, pane 1) ----
-    std::array<int32_t, 2> shownColumns{};
-    std::array<float, 2> columnWidth{};
-    std::array<std::array<float, 3>, 2> axisTop{};
-    std::array<std::array<float, 3>, 2> axisBottom{};
-    std::array<std::array<std::vector<ReportAxisLabel>, 2>, 2> axisLabels;  // [pane][axis 1, axis 2]
+    std::array<int32_t, 2> shownColumns_{};
+    std::array<float, 2> columnWidth_{};
+    std::array<std::array<float, 3>, 2> axisTop_{};
+    std::array<std::array<float, 3>, 2> axisBottom_{};
+    std::array<std::array<std::vector<ReportAxisLabel>, 2>, 2> axisLabels_;  // [pane][axis 1, axis 2]
 
-    int32_t noteRow = -1;
-    int32_t noteColumn = -1;
-    int32_t currentPage = 0;
+    int32_t noteRow_ = -1;
+    int32_t noteColumn_ = -1;
+    int32_t currentPage_ = 0;
 
     // ---- Rows, newest period first ----
-    std::vector<ReportRow> revenueRows;
-    std::vector<ReportRow> epsRows;
-    std::vector<ReportRow> annualRows;
-    std::vector<ReportRow> annualChartRows;
-    std::vector<ReportRow> distributionRows;
-    std::vector<ReportRow> stockDistributionRows;
-    std::vector<ReportRow> expenditureRows;
-    std::vector<ReportRow> contractRows;
-    std::vector<ReportRow> inventoryRows;
-    std::vector<ReportRow> operatingRows;
-    std::vector<ReportRow> debtRows;
-    std::vector<ReportRow> netValueRows;
-    std::vector<ReportRow> perRows;
-    std::vector<ReportRow> pbrRows;
-    std::vector<ReportRow> quarterRows;  // the quarter chart's, which no builder fills
-    PeriodTable lossTable;
-    PeriodTable cashTable;
-    PeriodTable profitTable;
-    PeriodTable financeTable;
+    std::vector<ReportRow> revenueRows_;
+    std::vector<ReportRow> annualRows_;
+    std::vector<ReportRow> annualChartRows_;
+    std::vector<ReportRow> distributionRows_;
+    std::vector<ReportRow> stockDistributionRows_;
+    std::vector<ReportRow> expenditureRows_;
+    std::vector<ReportRow> contractRows_;
+    std::vector<ReportRow> inventoryRows_;
+    std::vector<ReportRow> operatingRows_;
+    std::vector<ReportRow> debtRows_;
+    std::vector<ReportRow> netValueRows_;
+    std::vector<ReportRow> perRows_;
+    std::vector<ReportRow> pbrRows_;
+    std::vector<ReportRow> quarterRows_;  // the quarter chart's, which no builder fills
+    PeriodTable lossTable_;
+    PeriodTable cashTable_;
+    PeriodTable profitTable_;
+    PeriodTable financeTable_;
 
-    std::vector<ColorValue> leftLegendColours;
-    std::vector<ColorValue> rightLegendColours;
+    std::vector<ColorValue> leftLegendColours_;
+    std::vector<ColorValue> rightLegendColours_;
 
     // ---- The request chain ----
     // Set by a restart (or the day's reset, which also clears the report) and taken by the next update, so

@@ -11,16 +11,15 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
-#include "globalfunc/MarketRules.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
+#include "globalfunc/MarketRules.h"
 #include "screens/analysis/AnalyseReportUIData.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 
 namespace {
-
 
 constexpr int32_t kTextUnit = 36;
 constexpr int32_t kTextPayoutTitle = 313;
@@ -54,8 +53,8 @@ int64_t Div(int64_t a, int64_t b) {
 
 }  // namespace
 
-AxisScale ScaleValueAxis(float min, float max, int32_t height, const std::string& format, const std::string& unit,
-                         bool lossTop) {
+AxisScale ScaleValueAxis(float min, float max, int32_t height, const std::string& format,
+                         const std::string& unit, bool lossTop) {
     AxisScale scale;
     if (!std::isfinite(min) || !std::isfinite(max))
         return scale;
@@ -95,14 +94,15 @@ AxisScale ScaleValueAxis(float min, float max, int32_t height, const std::string
 // ---------------------------------------------------------------------------------------------------------
 // The pass every axis operation shares
 
-bool AnalyseReportUI::ScalePane(const std::vector<ReportRow>& rows, int32_t pane, const VisualComponent* panel,
-                                const AxisOptions& options, const AxisPick& pick) {
+bool AnalyseReportUI::ScalePane(const std::vector<ReportRow>& rows, int32_t pane,
+                                const VisualComponent* panel, const AxisOptions& options,
+                                const AxisPick& pick) {
     if (rows.empty() || pane < 0 || pane > 1 || !panel)
         return false;
     const size_t p = static_cast<size_t>(pane);
     const int64_t n = static_cast<int64_t>(rows.size());
-    const int64_t s = std::clamp<int64_t>(shownColumns[p], 0, n);
-    const int64_t position = scrollBars[p] ? scrollBars[p]->position : 0;
+    const int64_t s = std::clamp<int64_t>(shownColumns_[p], 0, n);
+    const int64_t position = scrollBars_[p] ? scrollBars_[p]->position : 0;
     std::array<AxisRange, 3> ranges;
     for (AxisRange& range : ranges) {
         range.max = -options.start;
@@ -132,40 +132,65 @@ bool AnalyseReportUI::ScalePane(const std::vector<ReportRow>& rows, int32_t pane
             scale.bottom = 0.0f;
             scale.labels.resize(2);
             scale.labels[0].y = static_cast<float>(panel->height);
-            scale.labels[0].text = options.units[a].empty() ? Format(options.formats[a].c_str(), int64_t{0})
-                                                            : Format(options.formats[a].c_str(), int64_t{0},
-                                                                     options.units[a]);
+            scale.labels[0].text = options.units[a].empty()
+                                       ? Format(options.formats[a].c_str(), int64_t{0})
+                                       : Format(options.formats[a].c_str(), int64_t{0}, options.units[a]);
             scale.labels[1].y = 0.0f;
-            scale.labels[1].text = options.units[a].empty() ? Format(options.formats[a].c_str(), int64_t{1})
-                                                            : Format(options.formats[a].c_str(), int64_t{1},
-                                                                     options.units[a]);
+            scale.labels[1].text = options.units[a].empty()
+                                       ? Format(options.formats[a].c_str(), int64_t{1})
+                                       : Format(options.formats[a].c_str(), int64_t{1}, options.units[a]);
         } else {
-            scale = ScaleValueAxis(range.min, range.max, panel->height, a < 2 ? options.formats[a] : std::string(),
+            scale = ScaleValueAxis(range.min, range.max, panel->height,
+                                   a < 2 ? options.formats[a] : std::string(),
                                    a < 2 ? options.units[a] : std::string(), options.lossTop);
         }
-        axisTop[p][a] = scale.top;
-        axisBottom[p][a] = scale.bottom;
+        axisTop_[p][a] = scale.top;
+        axisBottom_[p][a] = scale.bottom;
         if (a < 2)
-            axisLabels[p][a] = std::move(scale.labels);
+            axisLabels_[p][a] = std::move(scale.labels);
     }
     return true;
 }
 
 void AnalyseReportUI::ScaleModeAxes() {
-    for (auto& tops : axisTop)
+    for (auto& tops : axisTop_)
         tops.fill(0.0f);
-    for (auto& bottoms : axisBottom)
+    for (auto& bottoms : axisBottom_)
         bottoms.fill(0.0f);
-    switch (currentPage) {
-    case 0: ScaleRevenueChart(); ScaleEpsChart(); break;
-    case 1: ScaleDividendChart(); break;
-    case 2: ScaleLossChart(); ScaleProfitChart(); break;
-    case 3: ScaleExpenditureChart(); ScaleContractChart(); break;
-    case 4: ScaleInventoryChart(); ScaleOperatingChart(); break;
-    case 5: ScaleFinanceChart(); ScaleCashChart(); break;
-    case 6: ScaleDebtChart(); ScaleNetValueChart(); break;
-    case 7: ScalePerChart(); ScalePbrChart(); break;
-    default: break;
+    switch (currentPage_) {
+        case 0:
+            ScaleRevenueChart();
+            ScaleEpsChart();
+            break;
+        case 1:
+            ScaleDividendChart();
+            break;
+        case 2:
+            ScaleLossChart();
+            ScaleProfitChart();
+            break;
+        case 3:
+            ScaleExpenditureChart();
+            ScaleContractChart();
+            break;
+        case 4:
+            ScaleInventoryChart();
+            ScaleOperatingChart();
+            break;
+        case 5:
+            ScaleFinanceChart();
+            ScaleCashChart();
+            break;
+        case 6:
+            ScaleDebtChart();
+            ScaleNetValueChart();
+            break;
+        case 7:
+            ScalePerChart();
+            ScalePbrChart();
+            break;
+        default:
+            break;
     }
 }
 
@@ -177,7 +202,7 @@ void AnalyseReportUI::ScaleRevenueChart() {
     options.formats = {kPercent, kAmount};
     options.units = {std::string(), texts::Of(kTextUnit)};
     options.zeroIn = {false, true};
-    const bool scaled = ScalePane(revenueRows, 0, charts[kChartPanel0], options,
+    const bool scaled = ScalePane(revenueRows_, 0, charts_[kChartPanel0], options,
                                   [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                                       axes[0].Feed(row.value[3]);
                                       axes[1].Feed(row.value[0]);
@@ -185,29 +210,29 @@ void AnalyseReportUI::ScaleRevenueChart() {
                                   });
     if (!scaled || !ControlsComplete())
         return;
-    const ReportRow& newest = revenueRows[0];
-    data0Labels[3]->caption = Format("%.02f%s", reportdata::Finite(newest.value[0]), texts::Of(kTextUnit));
+    const ReportRow& newest = revenueRows_[0];
+    data0Labels_[3]->caption = Format("%.02f%s", reportdata::Finite(newest.value[0]), texts::Of(kTextUnit));
     const double growth = reportdata::Finite(newest.value[3]);
-    data0Labels[4]->caption = Format("%.02f%%", growth);
-    data0Labels[4]->font.textColor = palette::SignColour(growth).Vc();
+    data0Labels_[4]->caption = Format("%.02f%%", growth);
+    data0Labels_[4]->font.textColor = palette::SignColour(growth).Vc();
 }
 
 void AnalyseReportUI::ScaleEpsChart() {
     AxisOptions options;
     options.formats = {kNumber, kNumber};
-    const bool scaled = ScalePane(epsRows, 1, charts[kChartPanel1], options,
+    const bool scaled = ScalePane(epsRows_, 1, charts_[kChartPanel1], options,
                                   [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                                       axes[0].Feed(row.value[0]);
                                       axes[0].Feed(row.value[3]);
                                   });
     if (!scaled || !ControlsComplete())
         return;
-    const ReportRow& newest = epsRows[0];
-    data1Labels[0]->caption = Format("%.02f", reportdata::Finite(newest.value[1]));
+    const ReportRow& newest = epsRows_[0];
+    data1Labels_[0]->caption = Format("%.02f", reportdata::Finite(newest.value[1]));
     if (newest.value[6] == 0.0)
-        data1Labels[1]->caption = "-";
+        data1Labels_[1]->caption = "-";
     else
-        GetText(data1Labels[1]->caption, 9, newest.value[6]);
+        GetText(data1Labels_[1]->caption, 9, newest.value[6]);
 }
 
 void AnalyseReportUI::ScaleDividendChart() {
@@ -215,7 +240,7 @@ void AnalyseReportUI::ScaleDividendChart() {
     options.formats = {kNumber, kNumber};
     // The dividend chart stands in the page's own panel, but its labels are placed for the revenue chart's
     // height, as the page has always drawn them.
-    ScalePane(annualChartRows, 0, charts[kChartPanel0], options,
+    ScalePane(annualChartRows_, 0, charts_[kChartPanel0], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   for (size_t k = 0; k < 3; ++k)
                       axes[0].Feed(row.value[k]);
@@ -225,33 +250,37 @@ void AnalyseReportUI::ScaleDividendChart() {
     if (!ControlsComplete())
         return;
     for (size_t i = 0; i < 3; ++i)
-        data0Labels[i]->caption = "-";
+        data0Labels_[i]->caption = "-";
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
-    if (!annualRows.empty() && center) {
-        const RefPtr<datacenter::CandleChartData> bar =
-            charts::HeldFor(center->candleChartList1, stockNo) ? center->candleChartList1.At(0) : decltype(center->candleChartList1.At(0))();
+    if (!annualRows_.empty() && center) {
+        const RefPtr<datacenter::CandleChartData> bar = charts::HeldFor(center->candleChartList1, stockNo)
+                                                            ? center->candleChartList1.At(0)
+                                                            : decltype(center->candleChartList1.At(0))();
         const float close = bar ? bar->close : 0.0f;
         double sum = 0.0;
         int32_t counted = 0;
-        for (size_t i = 0; i < std::min<size_t>(annualRows.size(), 10); ++i) {
-            if (annualRows[i].value[0] > 0) {
-                sum += annualRows[i].value[0];
+        for (size_t i = 0; i < std::min<size_t>(annualRows_.size(), 10); ++i) {
+            if (annualRows_[i].value[0] > 0) {
+                sum += annualRows_[i].value[0];
                 ++counted;
             }
         }
         if (counted > 0)
-            data0Labels[0]->caption = Format("%.02f", sum / counted);
+            data0Labels_[0]->caption = Format("%.02f", sum / counted);
         // A close of 0 gives no yield rather than an infinite one.
         auto yield = [close](float amount) {
             return amount > 0 && close > 0 ? Format("%.02f", amount / close * 100.0f) : std::string("-");
         };
         if (IsEtf()) {
-            title0Labels[2]->caption = "(" + (bar ? bar->date : std::string()) + ")";
-            data0Labels[2]->caption = annualChartRows.empty() ? "-" : yield(static_cast<float>(annualChartRows[0].value[0]));
-            data0Labels[2]->font.textColor = data0Labels[0]->font.textColor;
+            title0Labels_[2]->caption = "(" + (bar ? bar->date : std::string()) + ")";
+            data0Labels_[2]->caption =
+                annualChartRows_.empty() ? "-" : yield(static_cast<float>(annualChartRows_[0].value[0]));
+            data0Labels_[2]->font.textColor = data0Labels_[0]->font.textColor;
         } else if (const RefPtr<datacenter::SeasonDividendData> d0 =
-                       charts::HeldFor(center->seasonDividendList, stockNo) ? center->seasonDividendList.At(0) : decltype(center->seasonDividendList.At(0))()) {
+                       charts::HeldFor(center->seasonDividendList, stockNo)
+                           ? center->seasonDividendList.At(0)
+                           : decltype(center->seasonDividendList.At(0))()) {
             std::string quarter = "Q";
             std::string exDate;
             for (size_t q = 4; q-- > 0;) {
@@ -261,7 +290,7 @@ void AnalyseReportUI::ScaleDividendChart() {
                     break;
                 }
             }
-            float estimate = static_cast<float>(annualRows[0].value[0]);
+            float estimate = static_cast<float>(annualRows_[0].value[0]);
             bool paid = false;
             if (exDate.size() >= 8) {
                 // Calendar arithmetic on the UTC+8 fields: the same answer in any machine zone.
@@ -274,43 +303,47 @@ void AnalyseReportUI::ScaleDividendChart() {
                 paid = DiffTimeSeconds(ex, now) <= 0.0;
             }
             if (!paid) {
-                title0Labels[2]->caption = "(" + d0->text1 + quarter + texts::Of(kTextSummaryAfterToday) + ")";
+                title0Labels_[2]->caption =
+                    "(" + d0->text1 + quarter + texts::Of(kTextSummaryAfterToday) + ")";
             } else {
-                title0Labels[2]->caption = "(" + d0->text1 + quarter + texts::Of(kTextPaid) + ")";
+                title0Labels_[2]->caption = "(" + d0->text1 + quarter + texts::Of(kTextPaid) + ")";
                 float eps = 0.0f;
                 if (const RefPtr<datacenter::PerformanceSumData> s0 =
-                        charts::HeldFor(center->performanceSumList, stockNo) ? center->performanceSumList.At(0) : decltype(center->performanceSumList.At(0))()) {
+                        charts::HeldFor(center->performanceSumList, stockNo)
+                            ? center->performanceSumList.At(0)
+                            : decltype(center->performanceSumList.At(0))()) {
                     if (s0->Figure(12) != 0.0)
                         eps = static_cast<float>(reportdata::Finite(s0->Figure(14) / s0->Figure(12)));
                 }
                 float ratio = 0.0f;
                 int32_t rows = 0;
-                for (size_t i = 0; i < std::min<size_t>(annualRows.size(), 3); ++i) {
-                    const ReportRow& row = annualRows[i];
+                for (size_t i = 0; i < std::min<size_t>(annualRows_.size(), 3); ++i) {
+                    const ReportRow& row = annualRows_[i];
                     if (row.value[2] <= 0)
                         continue;
-                    ratio += row.value[6] <= 0 ? 1.0f
-                                               : std::min(static_cast<float>(row.value[2] / row.value[6]), 1.0f);
+                    ratio += row.value[6] <= 0
+                                 ? 1.0f
+                                 : std::min(static_cast<float>(row.value[2] / row.value[6]), 1.0f);
                     ++rows;
                 }
                 estimate = eps * (rows > 0 ? ratio / static_cast<float>(rows) : 0.0f);
             }
-            data0Labels[1]->font.textColor = data0Labels[0]->font.textColor;
-            data0Labels[2]->font.textColor = data0Labels[0]->font.textColor;
+            data0Labels_[1]->font.textColor = data0Labels_[0]->font.textColor;
+            data0Labels_[2]->font.textColor = data0Labels_[0]->font.textColor;
             if (estimate > 0) {
-                data0Labels[1]->caption = Format("%.02f", estimate);
-                data0Labels[2]->caption = yield(estimate);
+                data0Labels_[1]->caption = Format("%.02f", estimate);
+                data0Labels_[2]->caption = yield(estimate);
             }
         }
-        title0Labels[1]->caption = texts::Of(kTextPayoutTitle) + title0Labels[2]->caption;
+        title0Labels_[1]->caption = texts::Of(kTextPayoutTitle) + title0Labels_[2]->caption;
     }
 
     // How often and how fast the price closed its gap after the last ten distributions.
     int32_t decided = 0;
     int32_t closed = 0;
     double days = 0.0;
-    for (size_t i = 0; i < std::min<size_t>(distributionRows.size(), 10); ++i) {
-        const double status = distributionRows[i].value[4];
+    for (size_t i = 0; i < std::min<size_t>(distributionRows_.size(), 10); ++i) {
+        const double status = distributionRows_[i].value[4];
         if (status != kTextSummaryAfterToday)
             ++decided;
         if (status > 0 && status < 240) {
@@ -318,24 +351,24 @@ void AnalyseReportUI::ScaleDividendChart() {
             days += status;
         }
     }
-    data1Labels[1]->caption = "-";
-    data2Labels[0]->caption = "-";
+    data1Labels_[1]->caption = "-";
+    data2Labels_[0]->caption = "-";
     if (closed > 0 && decided > 0) {
-        GetText(data2Labels[0]->caption, texts::kPercent,
+        GetText(data2Labels_[0]->caption, texts::kPercent,
                 static_cast<double>(100.0f * static_cast<float>(closed) / static_cast<float>(decided)));
-        GetText(data2Labels[1]->caption, kTextDaysToClose,
+        GetText(data2Labels_[1]->caption, kTextDaysToClose,
                 static_cast<double>(static_cast<float>(days) / static_cast<float>(closed)));
     }
 }
 
 void AnalyseReportUI::ScaleLossChart() {
-    WritePeriodCells(kLossTable, lossTable.shown, 5);
+    WritePeriodCells(kLossTable, lossTable_.shown, 5);
     AxisOptions options;
     options.formats = {kAmount, kNumber};
     options.units = {texts::Of(kTextUnit), std::string()};
     options.lossTop = true;
     options.start = 1e8f;
-    ScalePane(lossTable.shown, 0, charts[kRChartLPanel0], options,
+    ScalePane(lossTable_.shown, 0, charts_[kRChartLPanel0], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   axes[0].Feed(row.value[1]);
                   axes[0].Feed(row.value[2]);
@@ -346,7 +379,7 @@ void AnalyseReportUI::ScaleQuarterChart() {
     AxisOptions options;
     options.formats = {kAmount, kNumber};
     options.units = {texts::Of(kTextUnit), std::string()};
-    ScalePane(quarterRows, 0, charts[kRChartLPanel0], options,
+    ScalePane(quarterRows_, 0, charts_[kRChartLPanel0], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   for (size_t k = 0; k < 5; ++k)
                       axes[0].Feed(row.value[k]);
@@ -354,12 +387,12 @@ void AnalyseReportUI::ScaleQuarterChart() {
 }
 
 void AnalyseReportUI::ScaleCashChart() {
-    WritePeriodCells(kCashTable, cashTable.shown, 4);
+    WritePeriodCells(kCashTable, cashTable_.shown, 4);
     AxisOptions options;
     options.formats = {kAmount, kNumber};
     options.units = {texts::Of(kTextUnit), std::string()};
     options.start = 1e8f;
-    ScalePane(cashTable.shown, 1, charts[kRChartLPanel1], options,
+    ScalePane(cashTable_.shown, 1, charts_[kRChartLPanel1], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   for (size_t k = 0; k < 4; ++k)
                       axes[0].Feed(row.value[k]);
@@ -367,11 +400,11 @@ void AnalyseReportUI::ScaleCashChart() {
 }
 
 void AnalyseReportUI::ScaleProfitChart() {
-    WritePeriodCells(kProfitTable, profitTable.shown, 6);
+    WritePeriodCells(kProfitTable, profitTable_.shown, 6);
     AxisOptions options;
     options.formats = {kNumber, kPercent};
     options.zeroIn = {true, false};
-    ScalePane(profitTable.shown, 1, charts[kChartLPanel1], options,
+    ScalePane(profitTable_.shown, 1, charts_[kChartLPanel1], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   axes[0].Feed(row.value[5]);
                   for (size_t k = 0; k < 5; ++k)
@@ -380,10 +413,10 @@ void AnalyseReportUI::ScaleProfitChart() {
 }
 
 void AnalyseReportUI::ScaleFinanceChart() {
-    WritePeriodCells(kFinanceTable, financeTable.shown, 3);
+    WritePeriodCells(kFinanceTable, financeTable_.shown, 3);
     AxisOptions options;
     options.formats = {kPercent, kNumber};
-    ScalePane(financeTable.shown, 0, charts[kChartLPanel0], options,
+    ScalePane(financeTable_.shown, 0, charts_[kChartLPanel0], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   for (size_t k = 0; k < 2; ++k) {
                       if (!row.flag[k])
@@ -395,8 +428,8 @@ void AnalyseReportUI::ScaleFinanceChart() {
 }
 
 void AnalyseReportUI::ScaleContractChart() {
-    const bool anyContracts =
-        std::any_of(contractRows.begin(), contractRows.end(), [](const ReportRow& row) { return row.value[0] > 0; });
+    const bool anyContracts = std::any_of(contractRows_.begin(), contractRows_.end(),
+                                          [](const ReportRow& row) { return row.value[0] > 0; });
     if (!anyContracts)
         return;
     AxisOptions options;
@@ -404,7 +437,7 @@ void AnalyseReportUI::ScaleContractChart() {
     options.units = {texts::Of(kTextUnit), std::string()};
     options.zeroIn = {true, false};
     options.unitRangeWhenFlat = true;
-    ScalePane(contractRows, 1, charts[kChartLPanel1], options,
+    ScalePane(contractRows_, 1, charts_[kChartLPanel1], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   axes[0].Feed(row.value[0]);
                   for (size_t k = 1; k <= 3; ++k) {
@@ -417,16 +450,17 @@ void AnalyseReportUI::ScaleContractChart() {
 void AnalyseReportUI::ScaleDebtChart() {
     AxisOptions options;
     options.formats = {kPercent, kNumber};
-    ScalePane(debtRows, 0, charts[kRChartLPanel0], options, [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
-        for (size_t k = 0; k < 3; ++k)
-            axes[0].Feed(row.value[k]);
-    });
+    ScalePane(debtRows_, 0, charts_[kRChartLPanel0], options,
+              [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
+                  for (size_t k = 0; k < 3; ++k)
+                      axes[0].Feed(row.value[k]);
+              });
 }
 
 void AnalyseReportUI::ScaleOperatingChart() {
     AxisOptions options;
     options.formats = {kNumber, kPercent};
-    ScalePane(operatingRows, 1, charts[kChartLPanel1], options,
+    ScalePane(operatingRows_, 1, charts_[kChartLPanel1], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   axes[0].Feed(row.value[3]);
                   axes[1].Feed(row.value[1]);
@@ -439,7 +473,7 @@ void AnalyseReportUI::ScaleOperatingChart() {
 void AnalyseReportUI::ScaleExpenditureChart() {
     AxisOptions options;
     options.formats = {kNumber, kPercent};
-    ScalePane(expenditureRows, 0, charts[kChartLPanel0], options,
+    ScalePane(expenditureRows_, 0, charts_[kChartLPanel0], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   if (row.value[0] > 0)
                       axes[0].Feed(row.value[0]);
@@ -453,7 +487,7 @@ void AnalyseReportUI::ScaleExpenditureChart() {
 void AnalyseReportUI::ScaleNetValueChart() {
     AxisOptions options;
     options.formats = {kNumber, kNumber};
-    ScalePane(netValueRows, 1, charts[kRChartLPanel1], options,
+    ScalePane(netValueRows_, 1, charts_[kRChartLPanel1], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   for (size_t k = 0; k < 2; ++k) {
                       if (row.value[k] < kLimit)
@@ -465,27 +499,29 @@ void AnalyseReportUI::ScaleNetValueChart() {
 void AnalyseReportUI::ScalePerChart() {
     AxisOptions options;
     options.formats = {kNumber, kNumber};
-    ScalePane(perRows, 0, charts[kChartLPanel0], options, [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
-        if (!row.flag[0])
-            axes[0].Feed(row.value[0]);
-        for (size_t k = 1; k <= 4; ++k)
-            axes[1].Feed(row.value[k]);
-    });
+    ScalePane(perRows_, 0, charts_[kChartLPanel0], options,
+              [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
+                  if (!row.flag[0])
+                      axes[0].Feed(row.value[0]);
+                  for (size_t k = 1; k <= 4; ++k)
+                      axes[1].Feed(row.value[k]);
+              });
 }
 
 void AnalyseReportUI::ScalePbrChart() {
     AxisOptions options;
     options.formats = {kNumber, kNumber};
-    ScalePane(pbrRows, 1, charts[kChartLPanel1], options, [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
-        axes[0].Feed(row.value[0]);
-        for (size_t k = 1; k <= 4; ++k)
-            axes[1].Feed(row.value[k]);
-    });
+    ScalePane(pbrRows_, 1, charts_[kChartLPanel1], options,
+              [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
+                  axes[0].Feed(row.value[0]);
+                  for (size_t k = 1; k <= 4; ++k)
+                      axes[1].Feed(row.value[k]);
+              });
 }
 
 void AnalyseReportUI::ClearAxisLabels() {
-    if (!quarterRows.empty())
-        axisLabels[0][0].clear();
+    if (!quarterRows_.empty())
+        axisLabels_[0][0].clear();
 }
 
 void AnalyseReportUI::ScaleInventoryChart() {
@@ -493,7 +529,7 @@ void AnalyseReportUI::ScaleInventoryChart() {
     options.formats = {kAmount, kNumber};
     options.units = {texts::Of(kTextUnit), std::string()};
     options.newestColumns = true;
-    ScalePane(inventoryRows, 0, charts[kChartLPanel0], options,
+    ScalePane(inventoryRows_, 0, charts_[kChartLPanel0], options,
               [](const ReportRow& row, std::array<AxisRange, 3>& axes) {
                   axes[0].Feed(row.value[0]);
                   axes[0].Feed(row.value[3]);

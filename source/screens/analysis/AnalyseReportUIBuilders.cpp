@@ -11,18 +11,18 @@
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
-#include "globalfunc/MarketRules.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
+#include "globalfunc/MarketRules.h"
 #include "screens/analysis/AnalyseReportUIData.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/TextIds.h"
 
 namespace {
 
+using charts::HeldFor;
 using reportdata::Finite;
 using reportdata::NumberCell;
-using charts::HeldFor;
 
 constexpr int32_t kTextNoAmount = 8179;
 constexpr int32_t kTextAfterToday = 8180;
@@ -108,10 +108,10 @@ void AnalyseReportUI::RefreshTables() {
 // Monthly revenue
 
 void AnalyseReportUI::BuildRevenueTable() {
-    VCListBox* list = listBoxes[kIncomeTable];
+    VCListBox* list = listBoxes_[kIncomeTable];
     if (list)
         list->items.clear();
-    revenueRows.clear();
+    revenueRows_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (!center || HeldFor(center->monthlyRevenueList, stockNo) == 0) {
@@ -123,25 +123,37 @@ void AnalyseReportUI::BuildRevenueTable() {
         const RefPtr<datacenter::CandleChartData> bar = center->candleChartList3.At(i);
         if (!bar || bar->date.size() < 6)
             continue;
-        const RefPtr<datacenter::MonthlyRevenue> revenue = center->monthlyRevenueList.Find(bar->date.substr(0, 6));
+        const RefPtr<datacenter::MonthlyRevenue> revenue =
+            center->monthlyRevenueList.Find(bar->date.substr(0, 6));
         if (!revenue)
             continue;
         ReportRow row;
         row.label = revenue->date;
-        row.value = {revenue->figure1.value / 100000.0, revenue->figure5.value, revenue->figure2.value / 100000.0,
-                     revenue->figure4.value, revenue->figure3.value, revenue->figure6.value / 100000.0,
-                     bar->close, 0.0};
-        row.flag = {revenue->figure1.empty, revenue->figure5.empty, revenue->figure2.empty, revenue->figure4.empty,
-                    revenue->figure3.empty, revenue->figure6.empty, 0, 0};
-        revenueRows.push_back(std::move(row));
+        row.value = {revenue->figure1.value / 100000.0,
+                     revenue->figure5.value,
+                     revenue->figure2.value / 100000.0,
+                     revenue->figure4.value,
+                     revenue->figure3.value,
+                     revenue->figure6.value / 100000.0,
+                     bar->close,
+                     0.0};
+        row.flag = {revenue->figure1.empty,
+                    revenue->figure5.empty,
+                    revenue->figure2.empty,
+                    revenue->figure4.empty,
+                    revenue->figure3.empty,
+                    revenue->figure6.empty,
+                    0,
+                    0};
+        revenueRows_.push_back(std::move(row));
     }
     if (!list)
         return;
-    for (size_t i = 0; i < revenueRows.size(); ++i) {
-        const ReportRow& row = revenueRows[i];
+    for (size_t i = 0; i < revenueRows_.size(); ++i) {
+        const ReportRow& row = revenueRows_[i];
         std::string revenue = NumberCell(row.value[0]);
         const int64_t earlier = YearEarlierRevenueRow(static_cast<int64_t>(i));
-        if (earlier >= 0 && revenueRows[static_cast<size_t>(earlier)].value[0] != row.value[5])
+        if (earlier >= 0 && revenueRows_[static_cast<size_t>(earlier)].value[0] != row.value[5])
             revenue += "*";
         std::string percent;
         GetText(percent, texts::kPercent, Finite(row.value[3]));
@@ -154,15 +166,16 @@ void AnalyseReportUI::BuildRevenueTable() {
 }
 
 int64_t AnalyseReportUI::YearEarlierRevenueRow(int64_t row) const {
-    if (row < 0 || static_cast<size_t>(row) >= revenueRows.size())
+    if (row < 0 || static_cast<size_t>(row) >= revenueRows_.size())
         return -1;
-    const int32_t month = reportdata::KeyNumber(revenueRows[static_cast<size_t>(row)].label);
+    const int32_t month = reportdata::KeyNumber(revenueRows_[static_cast<size_t>(row)].label);
     if (month <= 0)
         return -1;
     const std::string key = std::to_string(month - 100);
-    // Rows run newest first: the same month a year earlier lies further down, twelve rows when none is missing.
-    for (size_t j = static_cast<size_t>(row) + 1; j < revenueRows.size(); ++j) {
-        if (revenueRows[j].label.compare(0, 6, key) == 0)
+    // Rows run newest first: the same month a year earlier lies further down, twelve rows when none is
+    // missing.
+    for (size_t j = static_cast<size_t>(row) + 1; j < revenueRows_.size(); ++j) {
+        if (revenueRows_[j].label.compare(0, 6, key) == 0)
             return static_cast<int64_t>(j);
     }
     return -1;
@@ -172,10 +185,10 @@ int64_t AnalyseReportUI::YearEarlierRevenueRow(int64_t row) const {
 // Quarterly EPS and the two estimates
 
 void AnalyseReportUI::BuildEpsTable() {
-    VCListBox* list = listBoxes[kEpsTable];
+    VCListBox* list = listBoxes_[kEpsTable];
     if (list)
         list->items.clear();
-    epsRows.clear();
+    epsRows_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (!center || HeldFor(center->performanceList, stockNo) == 0 ||
@@ -186,15 +199,17 @@ void AnalyseReportUI::BuildEpsTable() {
     // Base figures: the share count S and the margin R of the newest four quarters.
     double shares = 0.0;
     float margin = 0.0f;
-    const RefPtr<datacenter::PerformanceSumData> s0 =
-        HeldFor(center->performanceSumList, stockNo) ? center->performanceSumList.At(0) : decltype(center->performanceSumList.At(0))();
+    const RefPtr<datacenter::PerformanceSumData> s0 = HeldFor(center->performanceSumList, stockNo)
+                                                          ? center->performanceSumList.At(0)
+                                                          : decltype(center->performanceSumList.At(0))();
     if (s0) {
         shares = s0->Figure(12);
         margin = static_cast<float>(Finite(s0->Figure(14) / s0->Figure(2)));
     }
     const RefPtr<datacenter::PerformanceData> p0 = center->performanceList.At(0);
-    const RefPtr<datacenter::BasicData> b0 =
-        HeldFor(center->basicDataList, stockNo) ? center->basicDataList.At(0) : decltype(center->basicDataList.At(0))();
+    const RefPtr<datacenter::BasicData> b0 = HeldFor(center->basicDataList, stockNo)
+                                                 ? center->basicDataList.At(0)
+                                                 : decltype(center->basicDataList.At(0))();
     if (p0 && b0 && b0->figure2 != 0.0f)
         shares = (p0->Figure(33).value + p0->Figure(92).value + p0->Figure(93).value) / b0->figure2;
     double recent = 0.0;  // A: the newest twelve months
@@ -221,18 +236,19 @@ void AnalyseReportUI::BuildEpsTable() {
             row.value[1] = sum->Figure(14) / quarterShares;
             row.flag[1] = 0;
             const double g1 = p->Figure(16).value < 0 ? 0.8 : p->Figure(47).value / p->Figure(16).value;
-            const double v3 =
-                p->Figure(15).value * g1 * std::min(1.0, p->Figure(47).value / p->Figure(17).value) / quarterShares;
+            const double v3 = p->Figure(15).value * g1 *
+                              std::min(1.0, p->Figure(47).value / p->Figure(17).value) / quarterShares;
             const bool missing3 = p->Figure(47).empty || p->Figure(16).empty || p->Figure(15).empty;
             // A zero margin or operating base leaves the estimate without a value, not infinite.
             row.value[3] = Finite(v3);
             row.flag[3] = missing3 || !std::isfinite(v3);
             const double g2 = sum->Figure(5) < 0 ? 0.8 : sum->Figure(14) / sum->Figure(5);
-            const double v4 = sum->Figure(4) * g2 * std::min(1.0, sum->Figure(14) / sum->Figure(6)) / quarterShares;
+            const double v4 =
+                sum->Figure(4) * g2 * std::min(1.0, sum->Figure(14) / sum->Figure(6)) / quarterShares;
             row.value[4] = Finite(v4);
             row.flag[4] = !std::isfinite(v4);
         }
-        epsRows.push_back(std::move(row));
+        epsRows_.push_back(std::move(row));
     }
 
     // Growth over the same quarter a year earlier: a percentage, or the id of a turn's text.
@@ -250,18 +266,18 @@ void AnalyseReportUI::BuildEpsTable() {
             flag = 0;
         }
     };
-    for (size_t i = 0; i < epsRows.size(); ++i) {
-        ReportRow& row = epsRows[i];
+    for (size_t i = 0; i < epsRows_.size(); ++i) {
+        ReportRow& row = epsRows_[i];
         row.flag[2] = row.flag[5] = 1;
-        if (i + 4 >= epsRows.size())
+        if (i + 4 >= epsRows_.size())
             continue;
-        const ReportRow& old = epsRows[i + 4];
+        const ReportRow& old = epsRows_[i + 4];
         growth(old.value[0], row.value[0], row.value[2], row.flag[2]);
         growth(old.value[3], row.value[3], row.value[5], row.flag[5]);
     }
 
-    if (!epsRows.empty()) {
-        ReportRow& newest = epsRows[0];
+    if (!epsRows_.empty()) {
+        ReportRow& newest = epsRows_[0];
         // E1 grows the last four quarters' margin by the revenue growth of the last twelve months.
         const float revenueGrowth = static_cast<float>((recent - before) / before);
         const double e1 = static_cast<double>(1.0f + revenueGrowth) * recent * margin / shares;
@@ -275,9 +291,12 @@ void AnalyseReportUI::BuildEpsTable() {
             const RefPtr<datacenter::MonthlyRevenue> r0 = center->monthlyRevenueList.At(0);
             int32_t year = r0 ? reportdata::KeyNumber(r0->date, 4) : 0;
             int32_t month = r0 && r0->date.size() >= 6 ? reportdata::KeyNumber(r0->date.substr(4), 2) : 0;
-            auto december = [&](int32_t y) { return center->monthlyRevenueList.Find(std::to_string(y) + "12"); };
+            auto december = [&](int32_t y) {
+                return center->monthlyRevenueList.Find(std::to_string(y) + "12");
+            };
             RefPtr<datacenter::MonthlyRevenue> growthRecord = month > 3 ? r0 : december(year - 1);
-            RefPtr<datacenter::MonthlyRevenue> baseRecord = month > 3 ? december(year - 1) : december(year - 2);
+            RefPtr<datacenter::MonthlyRevenue> baseRecord =
+                month > 3 ? december(year - 1) : december(year - 2);
             // Without the December it needs the estimate stays 0.
             if (year > 0 && growthRecord && baseRecord) {
                 const float factor = growthRecord->figure4.value / 100.0f + 1.0f;
@@ -297,7 +316,7 @@ void AnalyseReportUI::BuildEpsTable() {
         GetText(text, texts::kPercent, value);
         return "n" + text;
     };
-    for (const ReportRow& row : epsRows) {
+    for (const ReportRow& row : epsRows_) {
         list->items.push_back("n" + row.label);
         list->items.push_back(plain(row.value[0]));
         list->items.push_back(plain(row.value[1]));
@@ -312,12 +331,12 @@ void AnalyseReportUI::BuildEpsTable() {
 // Dividends
 
 void AnalyseReportUI::BuildDividendTables() {
-    VCListBox* annualList = listBoxes[kYearDividTable];
-    VCListBox* seasonList = listBoxes[kSeasonDividTable];
-    annualRows.clear();
-    annualChartRows.clear();
-    distributionRows.clear();
-    stockDistributionRows.clear();
+    VCListBox* annualList = listBoxes_[kYearDividTable];
+    VCListBox* seasonList = listBoxes_[kSeasonDividTable];
+    annualRows_.clear();
+    annualChartRows_.clear();
+    distributionRows_.clear();
+    stockDistributionRows_.clear();
     if (annualList)
         annualList->items.clear();
     if (seasonList)
@@ -370,13 +389,13 @@ void AnalyseReportUI::BuildDividendTables() {
             annualList->items.push_back(positive(yield));
             annualList->items.push_back(positive(payout));
         }
-        annualRows.push_back(std::move(row));
+        annualRows_.push_back(std::move(row));
     }
 
     const int32_t today = Today();
-    auto appendDistribution = [&](const ReportRow& row, const std::string& exDate, double amount, double price,
-                                  const std::string& second) {
-        distributionRows.push_back(row);
+    auto appendDistribution = [&](const ReportRow& row, const std::string& exDate, double amount,
+                                  double price, const std::string& second) {
+        distributionRows_.push_back(row);
         if (!seasonList)
             return;
         seasonList->items.push_back("n" + row.label);
@@ -389,7 +408,8 @@ void AnalyseReportUI::BuildDividendTables() {
 
     if (etf) {
         const size_t count = HeldFor(center->etfDividendList, stockNo);
-        const RefPtr<datacenter::ETF_DividendData> first = count ? center->etfDividendList.At(0) : decltype(center->etfDividendList.At(0))();
+        const RefPtr<datacenter::ETF_DividendData> first =
+            count ? center->etfDividendList.At(0) : decltype(center->etfDividendList.At(0))();
         const int32_t latest = first ? DateNumber(first->text2) : 0;
         for (size_t j = 0; j < count; ++j) {
             const RefPtr<datacenter::ETF_DividendData> r = center->etfDividendList.At(j);
@@ -417,8 +437,14 @@ void AnalyseReportUI::BuildDividendTables() {
             }
             ReportRow row;
             row.label = r->text1;
-            row.value = {static_cast<double>(ex), amount, price, CloseBefore(center->candleChartList1, r->text2),
-                         status, static_cast<double>(DateNumber(r->text3)), 0.0, 0.0};
+            row.value = {static_cast<double>(ex),
+                         amount,
+                         price,
+                         CloseBefore(center->candleChartList1, r->text2),
+                         status,
+                         static_cast<double>(DateNumber(r->text3)),
+                         0.0,
+                         0.0};
             appendDistribution(row, r->text2, amount, price, r->text3);
         }
     } else {
@@ -458,9 +484,16 @@ void AnalyseReportUI::BuildDividendTables() {
                 else
                     cashStatus = count;
                 ReportRow row;
-                row.label = std::to_string(q + 1) + "Q" + (s->text1.size() > 2 ? s->text1.substr(2) : std::string());
-                row.value = {static_cast<double>(exDay), cash, price, CloseBefore(center->candleChartList1, ex),
-                             cashStatus, static_cast<double>(DateNumber(s->text4[q])), 0.0, 0.0};
+                row.label =
+                    std::to_string(q + 1) + "Q" + (s->text1.size() > 2 ? s->text1.substr(2) : std::string());
+                row.value = {static_cast<double>(exDay),
+                             cash,
+                             price,
+                             CloseBefore(center->candleChartList1, ex),
+                             cashStatus,
+                             static_cast<double>(DateNumber(s->text4[q])),
+                             0.0,
+                             0.0};
                 appendDistribution(row, ex, cash, price, s->text4[q]);
                 double stockStatus = 0.0;
                 if (stock <= 0)
@@ -475,9 +508,9 @@ void AnalyseReportUI::BuildDividendTables() {
                     stockStatus = count;
                 row.value[1] = stock;
                 row.value[4] = stockStatus;
-                stockDistributionRows.push_back(std::move(row));
+                stockDistributionRows_.push_back(std::move(row));
             }
         }
     }
-    annualChartRows = annualRows;
+    annualChartRows_ = annualRows_;
 }

@@ -20,28 +20,28 @@ constexpr float kReportGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 // How a pane's period label is made from its row's label.
 enum PeriodRule : int32_t {
     kLabelAsIs,
-    kFromThird,     // 2023 -> 23
-    kYearDigits,    // 202303 -> 20... the third and fourth characters
-    kQuarterRule,   // 3Q23 -> 23-3; a month label gives its year
-    kYearFirst,     // 3Q23 -> 23-3 always
-    kQuarterMonths, // as it is, only on months starting a quarter
+    kFromThird,      // 2023 -> 23
+    kYearDigits,     // 202303 -> 20... the third and fourth characters
+    kQuarterRule,    // 3Q23 -> 23-3; a month label gives its year
+    kYearFirst,      // 3Q23 -> 23-3 always
+    kQuarterMonths,  // as it is, only on months starting a quarter
 };
 
 // The period text of a label; empty, and not drawn, for a label too short for its rule's cut.
 std::string PeriodText(const std::string& label, int32_t rule) {
     switch (rule) {
-    case kFromThird:
-        return label.size() > 2 ? label.substr(2) : std::string();
-    case kYearDigits:
-        return label.size() > 3 ? label.substr(2, 2) : std::string();
-    case kQuarterRule:
-        if (label.size() > 2 && label[1] == 'Q')
-            return label.substr(2) + "-" + label.substr(0, 1);
-        return label.size() > 3 ? label.substr(0, 4) : std::string();
-    case kYearFirst:
-        return label.size() > 2 ? label.substr(2) + "-" + label.substr(0, 1) : std::string();
-    default:
-        return label;
+        case kFromThird:
+            return label.size() > 2 ? label.substr(2) : std::string();
+        case kYearDigits:
+            return label.size() > 3 ? label.substr(2, 2) : std::string();
+        case kQuarterRule:
+            if (label.size() > 2 && label[1] == 'Q')
+                return label.substr(2) + "-" + label.substr(0, 1);
+            return label.size() > 3 ? label.substr(0, 4) : std::string();
+        case kYearFirst:
+            return label.size() > 2 ? label.substr(2) + "-" + label.substr(0, 1) : std::string();
+        default:
+            return label;
     }
 }
 
@@ -51,7 +51,8 @@ ChartColoredVertex Vertex(float x, float y, const ColorValue& colour) {
             return 0;
         return c > 1.0f ? 255 : static_cast<uint8_t>(c * 255.0f);
     };
-    return ChartColoredVertex{x, y, byte(colour.red), byte(colour.green), byte(colour.blue), byte(colour.alpha)};
+    return ChartColoredVertex{
+        x, y, byte(colour.red), byte(colour.green), byte(colour.blue), byte(colour.alpha)};
 }
 
 void AddBar(std::vector<ChartColoredVertex>& list, float left, float top, float right, float bottom,
@@ -98,7 +99,9 @@ struct Pane {
         return index >= 0 && index < n ? index : -1;
     }
     float X(int32_t i) const { return x0 + (static_cast<float>(i) + 0.5f) * w; }
-    bool Spread(int32_t range) const { return top[static_cast<size_t>(range)] != bottom[static_cast<size_t>(range)]; }
+    bool Spread(int32_t range) const {
+        return top[static_cast<size_t>(range)] != bottom[static_cast<size_t>(range)];
+    }
     // A value on a range; a range without spread places nothing (the caller tests Spread).
     float Y(int32_t range, double v) const {
         const double t = top[static_cast<size_t>(range)];
@@ -119,12 +122,12 @@ bool AnalyseReportUI::PaintFrame(VisualComponent* panel, int32_t pane, const std
         return false;
     // 1. A pane without rows shows only the no-data label, stretched over it.
     if (rows.empty()) {
-        noDataLabel->left = panel->left;
-        noDataLabel->top = panel->top;
-        noDataLabel->width = panel->width;
-        noDataLabel->height = panel->height;
-        noDataLabel->Update();
-        noDataLabel->Draw();
+        noDataLabel_->left = panel->left;
+        noDataLabel_->top = panel->top;
+        noDataLabel_->width = panel->width;
+        noDataLabel_->height = panel->height;
+        noDataLabel_->Update();
+        noDataLabel_->Draw();
         return false;
     }
     const size_t side = static_cast<size_t>(pane);
@@ -134,17 +137,18 @@ bool AnalyseReportUI::PaintFrame(VisualComponent* panel, int32_t pane, const std
     const int32_t H = panel->height;
     // 2. The value labels stand beside the panel, outside its clip.
     panel->canvas.SetClip(nullptr);
-    lNumLabel->left = x0 - lNumLabel->width;
+    lNumLabel_->left = x0 - lNumLabel_->width;
     if (rightLabels)
-        rNumLabel->left = x0 + W;
-    lNumLabel->top = rNumLabel->top = y0 - lNumLabel->height / 2;
-    if (!(pane == 0 && currentPage == 0))
-        lNumLabel->font.textColor = VCColor{1.0f, 1.0f, 1.0f, 1.0f};
+        rNumLabel_->left = x0 + W;
+    lNumLabel_->top = rNumLabel_->top = y0 - lNumLabel_->height / 2;
+    if (!(pane == 0 && currentPage_ == 0))
+        lNumLabel_->font.textColor = VCColor{1.0f, 1.0f, 1.0f, 1.0f};
     // 3. Labels of both sides; grid lines at one side's.
     auto drawLabels = [&](const std::vector<ReportAxisLabel>& labels, VCLabel* label, bool grid) {
         for (const ReportAxisLabel& axis : labels) {
             label->caption = axis.text;
-            const int32_t d = std::isfinite(axis.y) ? static_cast<int32_t>(std::clamp(axis.y, -1e6f, 1e6f)) : 0;
+            const int32_t d =
+                std::isfinite(axis.y) ? static_cast<int32_t>(std::clamp(axis.y, -1e6f, 1e6f)) : 0;
             if (grid) {
                 GLSetColor(kReportGrid);
                 GLDrawLine(static_cast<float>(x0), static_cast<float>(y0 + d), static_cast<float>(x0 + W),
@@ -156,22 +160,22 @@ bool AnalyseReportUI::PaintFrame(VisualComponent* panel, int32_t pane, const std
             label->top -= d;
         }
     };
-    drawLabels(axisLabels[side][0], lNumLabel, leftGrid);
+    drawLabels(axisLabels_[side][0], lNumLabel_, leftGrid);
     if (rightLabels)
-        drawLabels(axisLabels[side][1], rNumLabel, rightGrid);
+        drawLabels(axisLabels_[side][1], rNumLabel_, rightGrid);
     // 4. The panel and a strip of the period label's height below it.
-    const int32_t clip[4] = {0, 0, W, H + dateLabel->height};
+    const int32_t clip[4] = {0, 0, W, H + dateLabel_->height};
     panel->canvas.SetClip(clip);
     // 6. Period labels by running width, so that they never overlap.
     const int64_t n = static_cast<int64_t>(rows.size());
-    const int32_t m = std::clamp(shownColumns[side], 0, kMaxColumns);
-    const int64_t p = reportpaint::ShownPosition(scrollBars[side] ? scrollBars[side]->position : 0, n, m);
-    const float w = columnWidth[side];
-    float running = static_cast<float>(dateLabel->width);
+    const int32_t m = std::clamp(shownColumns_[side], 0, kMaxColumns);
+    const int64_t p = reportpaint::ShownPosition(scrollBars_[side] ? scrollBars_[side]->position : 0, n, m);
+    const float w = columnWidth_[side];
+    float running = static_cast<float>(dateLabel_->width);
     for (int32_t i = 0; i < m; ++i) {
         running += w;
         const int64_t index = n - 1 - (p + i);
-        if (running < static_cast<float>(dateLabel->width) || index < 0 || index >= n)
+        if (running < static_cast<float>(dateLabel_->width) || index < 0 || index >= n)
             continue;
         const std::string& label = rows[static_cast<size_t>(index)].label;
         if (periodRule == kQuarterMonths) {
@@ -183,11 +187,12 @@ bool AnalyseReportUI::PaintFrame(VisualComponent* panel, int32_t pane, const std
         if (text.empty())
             continue;
         const float X = static_cast<float>(x0) + (static_cast<float>(i) + 0.5f) * w;
-        dateLabel->left = static_cast<int32_t>(std::clamp(X - static_cast<float>(dateLabel->width / 2), -1e6f, 1e6f));
-        dateLabel->top = y0 + H;
-        dateLabel->caption = text;
-        dateLabel->Update();
-        dateLabel->Draw();
+        dateLabel_->left =
+            static_cast<int32_t>(std::clamp(X - static_cast<float>(dateLabel_->width / 2), -1e6f, 1e6f));
+        dateLabel_->top = y0 + H;
+        dateLabel_->caption = text;
+        dateLabel_->Update();
+        dateLabel_->Draw();
         running = 0.0f;
     }
     return true;
@@ -334,46 +339,47 @@ bool On(const VCCheckBox* box) {
 
 }  // namespace
 
-#define REPORT_PANE(side, rows)                                                                                  \
-    const Pane pane = MakePane(panel, static_cast<int64_t>((rows).size()), shownColumns[side], columnWidth[side], \
-                               scrollBars[side] ? scrollBars[side]->position : 0, axisTop[side], axisBottom[side]); \
-    const std::vector<ColorValue>& colours = (side) == 0 ? leftLegendColours : rightLegendColours;               \
-    auto colour = [&colours](size_t k) {                                                                          \
-        return k < colours.size() ? colours[k] : ColorValue{1.0f, 1.0f, 1.0f, 1.0f};                             \
-    };                                                                                                            \
-    const float baseline = pane.y0 + pane.H;                                                                      \
-    (void)baseline;                                                                                               \
+#define REPORT_PANE(side, rows)                                                                           \
+    const Pane pane =                                                                                     \
+        MakePane(panel, static_cast<int64_t>((rows).size()), shownColumns_[side], columnWidth_[side],     \
+                 scrollBars_[side] ? scrollBars_[side]->position : 0, axisTop_[side], axisBottom_[side]); \
+    const std::vector<ColorValue>& colours = (side) == 0 ? leftLegendColours_ : rightLegendColours_;      \
+    auto colour = [&colours](size_t k) {                                                                  \
+        return k < colours.size() ? colours[k] : ColorValue{1.0f, 1.0f, 1.0f, 1.0f};                      \
+    };                                                                                                    \
+    const float baseline = pane.y0 + pane.H;                                                              \
+    (void)baseline;                                                                                       \
     (void)colour
 
 void AnalyseReportUI::PaintRevenueChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 0, revenueRows, false, true, true, kLabelAsIs))
+    if (!PaintFrame(panel, 0, revenueRows_, false, true, true, kLabelAsIs))
         return;
-    REPORT_PANE(0, revenueRows);
+    REPORT_PANE(0, revenueRows_);
     std::vector<ChartColoredVertex> bars;
     if (pane.Spread(1)) {
         for (int32_t i = 0; i < pane.m; ++i) {
             const int64_t r = pane.Row(i);
             if (r < 0)
                 continue;
-            const float top = pane.Y(1, revenueRows[static_cast<size_t>(r)].value[0]);
+            const float top = pane.Y(1, revenueRows_[static_cast<size_t>(r)].value[0]);
             if (top < baseline)
                 AddBar(bars, pane.X(i) - pane.w / 4, top, pane.X(i) + pane.w / 4, baseline, colour(2));
         }
     }
     if (!bars.empty())
         GLDrawColoredTriangles(bars);
-    if (On(bitCheckBoxes[0]))
-        AddLine(pane, revenueRows, 3, 0, Always, colour(0));
-    if (On(bitCheckBoxes[1]))
-        AddLine(pane, revenueRows, 5, 2, Always, colour(1));
+    if (On(bitCheckBoxes_[0]))
+        AddLine(pane, revenueRows_, 3, 0, Always, colour(0));
+    if (On(bitCheckBoxes_[1]))
+        AddLine(pane, revenueRows_, 5, 2, Always, colour(1));
 }
 
 void AnalyseReportUI::PaintDividendChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 0, annualChartRows, true, false, false, kFromThird))
+    if (!PaintFrame(panel, 0, annualChartRows_, true, false, false, kFromThird))
         return;
-    REPORT_PANE(0, annualChartRows);
-    const bool cash = bitCheckBoxes[0] && bitCheckBoxes[0]->checked;
-    const bool stock = bitCheckBoxes[1] && bitCheckBoxes[1]->checked;
+    REPORT_PANE(0, annualChartRows_);
+    const bool cash = bitCheckBoxes_[0] && bitCheckBoxes_[0]->checked;
+    const bool stock_ = bitCheckBoxes_[1] && bitCheckBoxes_[1]->checked;
     std::vector<ChartColoredVertex> bars;
     auto bar = [&](int32_t i, double v, const ColorValue& tint) {
         const float top = pane.Y(0, v);
@@ -384,13 +390,13 @@ void AnalyseReportUI::PaintDividendChart(VisualComponent* panel) {
         const int64_t r = pane.Row(i);
         if (r < 0)
             continue;
-        const ReportRow& row = annualChartRows[static_cast<size_t>(r)];
-        if (cash && stock) {
+        const ReportRow& row = annualChartRows_[static_cast<size_t>(r)];
+        if (cash && stock_) {
             bar(i, row.value[2], colour(1));
             bar(i, row.value[0], colour(0));
         } else if (cash) {
             bar(i, row.value[0], colour(0));
-        } else if (stock) {
+        } else if (stock_) {
             bar(i, row.value[1], colour(1));
         }
     }
@@ -399,7 +405,7 @@ void AnalyseReportUI::PaintDividendChart(VisualComponent* panel) {
 }
 
 void AnalyseReportUI::PaintLossChart(VisualComponent* panel) {
-    const std::vector<ReportRow>& rows = lossTable.shown;
+    const std::vector<ReportRow>& rows = lossTable_.shown;
     if (!PaintFrame(panel, 0, rows, true, false, false, kQuarterRule))
         return;
     REPORT_PANE(0, rows);
@@ -414,7 +420,7 @@ void AnalyseReportUI::PaintLossChart(VisualComponent* panel) {
                                  std::fabs(row.value[1]) > std::fabs(row.value[2]) ? size_t{1} : size_t{0}};
         for (size_t s : order) {
             float top = 0, bottom = 0;
-            if (On(bitCheckBoxes[s]) && ZeroLineBar(pane, row.value[1 + s], top, bottom))
+            if (On(bitCheckBoxes_[s]) && ZeroLineBar(pane, row.value[1 + s], top, bottom))
                 AddBar(bars, pane.X(i) - pane.w / 4, top, pane.X(i) + pane.w / 4, bottom, colour(s));
         }
     }
@@ -423,34 +429,35 @@ void AnalyseReportUI::PaintLossChart(VisualComponent* panel) {
 }
 
 void AnalyseReportUI::PaintExpenditureChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 0, expenditureRows, false, true, true, kYearDigits))
+    if (!PaintFrame(panel, 0, expenditureRows_, false, true, true, kYearDigits))
         return;
-    REPORT_PANE(0, expenditureRows);
+    REPORT_PANE(0, expenditureRows_);
     std::vector<ChartColoredVertex> bars;
-    if (On(bitCheckBoxes[0]) && pane.Spread(0)) {
+    if (On(bitCheckBoxes_[0]) && pane.Spread(0)) {
         for (int32_t i = 0; i < pane.m; ++i) {
             const int64_t r = pane.Row(i);
             if (r >= 0)
-                AddBar(bars, pane.X(i) - pane.w / 4, pane.Y(0, expenditureRows[static_cast<size_t>(r)].value[0]),
-                       pane.X(i) + pane.w / 4, baseline, colour(0));
+                AddBar(bars, pane.X(i) - pane.w / 4,
+                       pane.Y(0, expenditureRows_[static_cast<size_t>(r)].value[0]), pane.X(i) + pane.w / 4,
+                       baseline, colour(0));
         }
     }
     if (!bars.empty())
         GLDrawColoredTriangles(bars);
     for (size_t s = 1; s <= 2; ++s) {
-        if (On(bitCheckBoxes[s]))
-            AddLine(pane, expenditureRows, s, 1, BelowMarker, colour(s));
+        if (On(bitCheckBoxes_[s]))
+            AddLine(pane, expenditureRows_, s, 1, BelowMarker, colour(s));
     }
 }
 
 void AnalyseReportUI::PaintInventoryChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 0, inventoryRows, false, true, true, kYearFirst))
+    if (!PaintFrame(panel, 0, inventoryRows_, false, true, true, kYearFirst))
         return;
-    REPORT_PANE(0, inventoryRows);
+    REPORT_PANE(0, inventoryRows_);
     std::vector<ChartColoredVertex> bars;
     if (pane.Spread(0)) {
         for (size_t s : {size_t{0}, size_t{2}}) {
-            if (!On(bitCheckBoxes[s]))
+            if (!On(bitCheckBoxes_[s]))
                 continue;
             for (int32_t i = 0; i < pane.m; ++i) {
                 const int64_t r = pane.Row(i);
@@ -458,62 +465,63 @@ void AnalyseReportUI::PaintInventoryChart(VisualComponent* panel) {
                     continue;
                 const size_t k = s == 0 ? 0 : 3;
                 const float left = s == 0 ? pane.X(i) - pane.w / 4 : pane.X(i);
-                AddBar(bars, left, pane.Y(0, inventoryRows[static_cast<size_t>(r)].value[k]), left + pane.w / 4,
-                       baseline, colour(s));
+                AddBar(bars, left, pane.Y(0, inventoryRows_[static_cast<size_t>(r)].value[k]),
+                       left + pane.w / 4, baseline, colour(s));
             }
         }
     }
     if (!bars.empty())
         GLDrawColoredTriangles(bars);
-    if (On(bitCheckBoxes[1]))
-        AddLine(pane, inventoryRows, 2, 1, Flagless, colour(1));
-    if (On(bitCheckBoxes[3]))
-        AddLine(pane, inventoryRows, 5, 1, Flagless, colour(3));
+    if (On(bitCheckBoxes_[1]))
+        AddLine(pane, inventoryRows_, 2, 1, Flagless, colour(1));
+    if (On(bitCheckBoxes_[3]))
+        AddLine(pane, inventoryRows_, 5, 1, Flagless, colour(3));
 }
 
 void AnalyseReportUI::PaintFinanceChart(VisualComponent* panel) {
-    const std::vector<ReportRow>& rows = financeTable.shown;
+    const std::vector<ReportRow>& rows = financeTable_.shown;
     if (!PaintFrame(panel, 0, rows, true, true, false, kQuarterRule))
         return;
     REPORT_PANE(0, rows);
     for (size_t s = 0; s < 3; ++s) {
-        if (On(bitCheckBoxes[s]))
+        if (On(bitCheckBoxes_[s]))
             AddLine(pane, rows, s, s < 2 ? 0 : 1, Flagless, colour(s));
     }
 }
 
 void AnalyseReportUI::PaintDebtChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 0, debtRows, true, false, false, kYearFirst))
+    if (!PaintFrame(panel, 0, debtRows_, true, false, false, kYearFirst))
         return;
-    REPORT_PANE(0, debtRows);
+    REPORT_PANE(0, debtRows_);
     for (size_t s = 0; s < 3; ++s) {
-        if (On(bitCheckBoxes[s]))
-            AddLine(pane, debtRows, s, 0, Flagless, colour(s));
+        if (On(bitCheckBoxes_[s]))
+            AddLine(pane, debtRows_, s, 0, Flagless, colour(s));
     }
 }
 
 void AnalyseReportUI::PaintPerChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 0, perRows, false, true, true, kQuarterMonths))
+    if (!PaintFrame(panel, 0, perRows_, false, true, true, kQuarterMonths))
         return;
-    REPORT_PANE(0, perRows);
-    DrawCandlesAndPolyline(pane, perRows, On(bitCheckBoxes[1]), On(bitCheckBoxes[0]), true, colour(0));
+    REPORT_PANE(0, perRows_);
+    DrawCandlesAndPolyline(pane, perRows_, On(bitCheckBoxes_[1]), On(bitCheckBoxes_[0]), true, colour(0));
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Pane 1
 
 void AnalyseReportUI::PaintEpsChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 1, epsRows, true, false, false, kLabelAsIs))
+    if (!PaintFrame(panel, 1, epsRows_, true, false, false, kLabelAsIs))
         return;
-    REPORT_PANE(1, epsRows);
+    REPORT_PANE(1, epsRows_);
     std::vector<ChartColoredVertex> bars[2];
     for (size_t s = 0; s < 2; ++s) {
-        if (!On(rCheckBoxes[s]))
+        if (!On(rCheckBoxes_[s]))
             continue;
         for (int32_t i = 0; i < pane.m; ++i) {
             const int64_t r = pane.Row(i);
             float top = 0, bottom = 0;
-            if (r < 0 || !ZeroLineBar(pane, epsRows[static_cast<size_t>(r)].value[s == 0 ? 0 : 3], top, bottom))
+            if (r < 0 ||
+                !ZeroLineBar(pane, epsRows_[static_cast<size_t>(r)].value[s == 0 ? 0 : 3], top, bottom))
                 continue;
             const float left = s == 0 ? pane.X(i) - pane.w / 4 : pane.X(i);
             AddBar(bars[s], left, top, left + pane.w / 4, bottom, colour(s));
@@ -526,12 +534,12 @@ void AnalyseReportUI::PaintEpsChart(VisualComponent* panel) {
 }
 
 void AnalyseReportUI::PaintProfitChart(VisualComponent* panel) {
-    const std::vector<ReportRow>& rows = profitTable.shown;
+    const std::vector<ReportRow>& rows = profitTable_.shown;
     if (!PaintFrame(panel, 1, rows, false, true, true, kQuarterRule))
         return;
     REPORT_PANE(1, rows);
     std::vector<ChartColoredVertex> bars;
-    if (On(rCheckBoxes[0])) {
+    if (On(rCheckBoxes_[0])) {
         for (int32_t i = 0; i < pane.m; ++i) {
             const int64_t r = pane.Row(i);
             float top = 0, bottom = 0;
@@ -542,86 +550,87 @@ void AnalyseReportUI::PaintProfitChart(VisualComponent* panel) {
     if (!bars.empty())
         GLDrawColoredTriangles(bars);
     for (size_t s = 1; s <= 4; ++s) {
-        if (On(rCheckBoxes[s]))
+        if (On(rCheckBoxes_[s]))
             AddLine(pane, rows, s - 1, 1, Flagless, colour(s));
     }
 }
 
 void AnalyseReportUI::PaintContractChart(VisualComponent* panel) {
     // Both ranges without spread: nothing to place, not even the value labels of an earlier scale.
-    const bool flat = axisTop[1][0] == axisBottom[1][0] && axisTop[1][1] == axisBottom[1][1];
-    if (!contractRows.empty() && flat)
+    const bool flat = axisTop_[1][0] == axisBottom_[1][0] && axisTop_[1][1] == axisBottom_[1][1];
+    if (!contractRows_.empty() && flat)
         return;
-    if (!PaintFrame(panel, 1, contractRows, true, true, false, kYearFirst))
+    if (!PaintFrame(panel, 1, contractRows_, true, true, false, kYearFirst))
         return;
-    REPORT_PANE(1, contractRows);
+    REPORT_PANE(1, contractRows_);
     std::vector<ChartColoredVertex> bars;
-    if (On(rCheckBoxes[0]) && pane.Spread(0)) {
+    if (On(rCheckBoxes_[0]) && pane.Spread(0)) {
         for (int32_t i = 0; i < pane.m; ++i) {
             const int64_t r = pane.Row(i);
-            if (r < 0 || !(contractRows[static_cast<size_t>(r)].value[0] > 0))
+            if (r < 0 || !(contractRows_[static_cast<size_t>(r)].value[0] > 0))
                 continue;
-            AddBar(bars, pane.X(i) - pane.w / 4, pane.Y(0, contractRows[static_cast<size_t>(r)].value[0]),
+            AddBar(bars, pane.X(i) - pane.w / 4, pane.Y(0, contractRows_[static_cast<size_t>(r)].value[0]),
                    pane.X(i) + pane.w / 4, baseline, colour(0));
         }
     }
     if (!bars.empty())
         GLDrawColoredTriangles(bars);
     for (size_t s = 1; s <= 3; ++s) {
-        if (On(rCheckBoxes[s]))
-            AddLine(pane, contractRows, s, 1, BelowMarker, colour(s));
+        if (On(rCheckBoxes_[s]))
+            AddLine(pane, contractRows_, s, 1, BelowMarker, colour(s));
     }
 }
 
 void AnalyseReportUI::PaintOperatingChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 1, operatingRows, false, true, true, kYearFirst))
+    if (!PaintFrame(panel, 1, operatingRows_, false, true, true, kYearFirst))
         return;
-    REPORT_PANE(1, operatingRows);
+    REPORT_PANE(1, operatingRows_);
     std::vector<ChartColoredVertex> bars;
-    if (On(rCheckBoxes[0]) && pane.Spread(2)) {
+    if (On(rCheckBoxes_[0]) && pane.Spread(2)) {
         for (int32_t i = 0; i < pane.m; ++i) {
             const int64_t r = pane.Row(i);
             if (r >= 0)
-                AddBar(bars, pane.X(i) - pane.w / 4, pane.Y(2, operatingRows[static_cast<size_t>(r)].value[0]),
-                       pane.X(i) + pane.w / 4, baseline, colour(0));
+                AddBar(bars, pane.X(i) - pane.w / 4,
+                       pane.Y(2, operatingRows_[static_cast<size_t>(r)].value[0]), pane.X(i) + pane.w / 4,
+                       baseline, colour(0));
         }
     }
     if (!bars.empty())
         GLDrawColoredTriangles(bars);
     for (size_t s = 1; s <= 2; ++s) {
-        if (On(rCheckBoxes[s]))
-            AddLine(pane, operatingRows, s, 1, Flagless, colour(s));
+        if (On(rCheckBoxes_[s]))
+            AddLine(pane, operatingRows_, s, 1, Flagless, colour(s));
     }
-    if (On(rCheckBoxes[3]))
-        AddLine(pane, operatingRows, 3, 0, Flagless, colour(3));
+    if (On(rCheckBoxes_[3]))
+        AddLine(pane, operatingRows_, 3, 0, Flagless, colour(3));
 }
 
 void AnalyseReportUI::PaintCashChart(VisualComponent* panel) {
-    const std::vector<ReportRow>& rows = cashTable.shown;
+    const std::vector<ReportRow>& rows = cashTable_.shown;
     if (!PaintFrame(panel, 1, rows, true, false, false, kQuarterRule))
         return;
     REPORT_PANE(1, rows);
     for (size_t s = 0; s < 4; ++s) {
-        if (On(rCheckBoxes[s]))
+        if (On(rCheckBoxes_[s]))
             AddLine(pane, rows, s, 0, Always, colour(s));
     }
 }
 
 void AnalyseReportUI::PaintNetValueChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 1, netValueRows, true, false, false, kYearFirst))
+    if (!PaintFrame(panel, 1, netValueRows_, true, false, false, kYearFirst))
         return;
-    REPORT_PANE(1, netValueRows);
+    REPORT_PANE(1, netValueRows_);
     for (size_t s = 0; s < 2; ++s) {
-        if (On(rCheckBoxes[s]))
-            AddLine(pane, netValueRows, s, 0, FlaglessBelowMarker, colour(s));
+        if (On(rCheckBoxes_[s]))
+            AddLine(pane, netValueRows_, s, 0, FlaglessBelowMarker, colour(s));
     }
 }
 
 void AnalyseReportUI::PaintPbrChart(VisualComponent* panel) {
-    if (!PaintFrame(panel, 1, pbrRows, false, true, true, kQuarterMonths))
+    if (!PaintFrame(panel, 1, pbrRows_, false, true, true, kQuarterMonths))
         return;
-    REPORT_PANE(1, pbrRows);
-    DrawCandlesAndPolyline(pane, pbrRows, On(rCheckBoxes[1]), On(rCheckBoxes[0]), false, colour(0));
+    REPORT_PANE(1, pbrRows_);
+    DrawCandlesAndPolyline(pane, pbrRows_, On(rCheckBoxes_[1]), On(rCheckBoxes_[0]), false, colour(0));
 }
 
 // The macro ends with this file: a unity build compiles the next sources in the same unit.

@@ -1,7 +1,7 @@
-// The financial report panel's quarterly ratio and valuation tables (capital expenditure, contracts, turnover,
-// operating figures, debt, net value, price/earnings and price/book), the pane layout shared by every chart,
-// and the four period tables with their quarterly, four-quarter and yearly series. Each table writes its list
-// box cells from a column table.
+// The financial report panel's quarterly ratio and valuation tables (capital expenditure, contracts,
+// turnover, operating figures, debt, net value, price/earnings and price/book), the pane layout shared by
+// every chart, and the four period tables with their quarterly, four-quarter and yearly series. Each table
+// writes its list box cells from a column table.
 #include "screens/analysis/AnalyseReportUI.h"
 
 #include <algorithm>
@@ -21,11 +21,11 @@
 
 namespace {
 
+using charts::HeldFor;
 using reportdata::Finite;
 using reportdata::KeyNumber;
 using reportdata::NumberCell;
 using reportdata::QuarterLabel;
-using charts::HeldFor;
 using Performance = datacenter::PerformanceData;
 
 constexpr int32_t kTextYearToDate = 8100;
@@ -53,12 +53,12 @@ struct TableColumn {
 std::string CellText(const ReportRow& row, const TableColumn& column) {
     const double value = row.value[column.value];
     switch (column.cell) {
-    case TableColumn::kFlagged:
-        return row.flag[column.value] ? std::string("n-") : NumberCell(value);
-    case TableColumn::kMarked:
-        return value >= column.markFrom ? std::string("n- -") : NumberCell(value);
-    default:
-        return NumberCell(value);
+        case TableColumn::kFlagged:
+            return row.flag[column.value] ? std::string("n-") : NumberCell(value);
+        case TableColumn::kMarked:
+            return value >= column.markFrom ? std::string("n- -") : NumberCell(value);
+        default:
+            return NumberCell(value);
     }
 }
 
@@ -114,8 +114,8 @@ void AppendQuarterRows(const GuardedList<Performance>& quarters, std::vector<Rep
 // later, labelled with its month, values 1 to 4 its close, open, high and low; `ratio(bar, year, quarter,
 // row)` sets the ratio from that quarter and returns false to leave the month out.
 template <class Ratio>
-void AppendMonthRows(GameCenter& center, const std::string& stockNo, int32_t first, std::vector<ReportRow>& rows,
-                     Ratio ratio) {
+void AppendMonthRows(GameCenter& center, const std::string& stockNo, int32_t first,
+                     std::vector<ReportRow>& rows, Ratio ratio) {
     const size_t bars = HeldFor(center.candleChartList3, stockNo);
     for (size_t i = 0; i < bars; ++i) {
         const RefPtr<datacenter::CandleChartData> bar = center.candleChartList3.At(i);
@@ -158,7 +158,8 @@ std::string QuarterKey(int32_t year, int32_t quarter) {
 float ParValue(GameCenter& center, const std::string& stockNo, const std::string& key) {
     if (HeldFor(center.basicDataList, stockNo) == 0)
         return 0.0f;
-    RefPtr<datacenter::BasicData> basic = center.basicDataList.Find(key.substr(0, std::min<size_t>(4, key.size())));
+    RefPtr<datacenter::BasicData> basic =
+        center.basicDataList.Find(key.substr(0, std::min<size_t>(4, key.size())));
     if (!basic)
         basic = center.basicDataList.At(center.basicDataList.Size() - 1);
     return basic ? basic->figure2 : 0.0f;
@@ -184,16 +185,21 @@ constexpr int32_t DayNumber(int32_t year, int32_t month, int32_t day) {
 // The day after quarter q's statement deadline, when its price counts, and the next deadline.
 std::pair<int32_t, int32_t> PriceDay(int32_t year, int32_t quarter) {
     switch (quarter) {
-    case 1: return {DayNumber(year, 5, 16), DayNumber(year, 8, 14)};
-    case 2: return {DayNumber(year, 8, 15), DayNumber(year, 11, 14)};
-    case 3: return {DayNumber(year, 11, 15), DayNumber(year + 1, 3, 31)};
-    default: return {DayNumber(year + 1, 4, 1), DayNumber(year + 1, 5, 15)};
+        case 1:
+            return {DayNumber(year, 5, 16), DayNumber(year, 8, 14)};
+        case 2:
+            return {DayNumber(year, 8, 15), DayNumber(year, 11, 14)};
+        case 3:
+            return {DayNumber(year, 11, 15), DayNumber(year + 1, 3, 31)};
+        default:
+            return {DayNumber(year + 1, 4, 1), DayNumber(year + 1, 5, 15)};
     }
 }
 
 // Yearly rows: a year-to-date row first when the newest quarter is not a fourth, then a copy of every
 // fourth-quarter row of the four-quarter series with its year label.
-void AppendYearRows(const std::vector<ReportRow>& fourQuarter, std::vector<ReportRow>& yearly, bool skipNewest) {
+void AppendYearRows(const std::vector<ReportRow>& fourQuarter, std::vector<ReportRow>& yearly,
+                    bool skipNewest) {
     for (size_t i = skipNewest ? 1 : 0; i < fourQuarter.size(); ++i) {
         if (fourQuarter[i].label.empty() || fourQuarter[i].label[0] != '4')
             continue;
@@ -223,7 +229,7 @@ std::pair<int32_t, int32_t> LatestReportedQuarter(int32_t date) {
 // What every table builder starts with
 
 VCListBox* AnalyseReportUI::ClearTable(Table table, std::vector<ReportRow>& rows) {
-    VCListBox* list = listBoxes[table];
+    VCListBox* list = listBoxes_[table];
     if (list)
         list->items.clear();
     rows.clear();
@@ -243,7 +249,7 @@ GameCenter* AnalyseReportUI::CenterWithQuarters() {
 // Capital expenditure, contracts, turnover, operating figures, debt and net value
 
 void AnalyseReportUI::BuildExpenditureTable() {
-    VCListBox* list = ClearTable(kExpendTable, expenditureRows);
+    VCListBox* list = ClearTable(kExpendTable, expenditureRows_);
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
@@ -264,15 +270,15 @@ void AnalyseReportUI::BuildExpenditureTable() {
         row.value[1] = next && next->figure1.value != 0.0f
                            ? RatioOrMarker((amount / next->figure1.value - 1.0f) * 100.0f)
                            : kNoValue;
-        row.value[2] = p && p->Figure(33).value != 0.0 ? RatioOrMarker(amount / p->Figure(33).value * -100.0)
-                                                       : kNoValue;
-        expenditureRows.push_back(std::move(row));
+        row.value[2] =
+            p && p->Figure(33).value != 0.0 ? RatioOrMarker(amount / p->Figure(33).value * -100.0) : kNoValue;
+        expenditureRows_.push_back(std::move(row));
     }
-    WriteCells(list, expenditureRows, kExpenditureColumns);
+    WriteCells(list, expenditureRows_, kExpenditureColumns);
 }
 
 void AnalyseReportUI::BuildContractTable() {
-    VCListBox* list = ClearTable(kContractTable, contractRows);
+    VCListBox* list = ClearTable(kContractTable, contractRows_);
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
@@ -287,16 +293,17 @@ void AnalyseReportUI::BuildContractTable() {
                            ? RatioOrMarker((contracts / q->Figure(8).value - 1.0) * 100.0)
                            : kNoValue;
         row.value[2] = given && capital > 0 ? RatioOrMarker(contracts / capital * 100.0) : kNoValue;
-        row.value[3] = sum && sum->Figure(2) > 0 ? RatioOrMarker(contracts / sum->Figure(2) * 100.0) : kNoValue;
+        row.value[3] =
+            sum && sum->Figure(2) > 0 ? RatioOrMarker(contracts / sum->Figure(2) * 100.0) : kNoValue;
         row.flag[0] = row.flag[1] = row.flag[2] = !given;
         row.flag[3] = row.value[3] == kNoValue;
     };
-    AppendQuarterRows(center->performanceList, contractRows, fill);
-    WriteCells(list, contractRows, kContractColumns);
+    AppendQuarterRows(center->performanceList, contractRows_, fill);
+    WriteCells(list, contractRows_, kContractColumns);
 }
 
 void AnalyseReportUI::BuildInventoryTable() {
-    VCListBox* list = ClearTable(kStockTable, inventoryRows);
+    VCListBox* list = ClearTable(kStockTable, inventoryRows_);
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
@@ -335,13 +342,13 @@ void AnalyseReportUI::BuildInventoryTable() {
                                                        : p->Figure(39).value / p->Figure(13).value * 100.0;
         row.value[6] = Finite(share);
         row.flag[6] = p->Figure(39).empty || p->Figure(13).empty || !std::isfinite(share);
-        inventoryRows.push_back(std::move(row));
+        inventoryRows_.push_back(std::move(row));
     }
-    WriteCells(list, inventoryRows, std::span(kFlaggedColumns).first(7));
+    WriteCells(list, inventoryRows_, std::span(kFlaggedColumns).first(7));
 }
 
 void AnalyseReportUI::BuildOperatingTable() {
-    VCListBox* list = ClearTable(kManageTable, operatingRows);
+    VCListBox* list = ClearTable(kManageTable, operatingRows_);
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
@@ -352,22 +359,22 @@ void AnalyseReportUI::BuildOperatingTable() {
         TakeFigure(row, 3, p, 46);
         TakeFigure(row, 4, p, 38, 100000.0);
     };
-    AppendQuarterRows(center->performanceList, operatingRows, fill);
-    for (size_t i = 0; i < operatingRows.size(); ++i) {
-        ReportRow& row = operatingRows[i];
-        if (i + 1 >= operatingRows.size())
+    AppendQuarterRows(center->performanceList, operatingRows_, fill);
+    for (size_t i = 0; i < operatingRows_.size(); ++i) {
+        ReportRow& row = operatingRows_[i];
+        if (i + 1 >= operatingRows_.size())
             continue;
-        const double older = operatingRows[i + 1].value[4];
+        const double older = operatingRows_[i + 1].value[4];
         if (older > 0)
             row.value[2] = (row.value[4] - older) * 100.0 / older;
         else
             row.flag[2] = 1;
     }
-    WriteCells(list, operatingRows, kOperatingColumns);
+    WriteCells(list, operatingRows_, kOperatingColumns);
 }
 
 void AnalyseReportUI::BuildDebtTable() {
-    VCListBox* list = ClearTable(kDebtsTable, debtRows);
+    VCListBox* list = ClearTable(kDebtsTable, debtRows_);
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
@@ -375,12 +382,12 @@ void AnalyseReportUI::BuildDebtTable() {
         for (size_t k = 0; k < 3; ++k)
             TakeFigure(row, k, p, 29 + static_cast<int>(k));
     };
-    AppendQuarterRows(center->performanceList, debtRows, fill);
-    WriteCells(list, debtRows, std::span(kFlaggedColumns).first(3));
+    AppendQuarterRows(center->performanceList, debtRows_, fill);
+    WriteCells(list, debtRows_, std::span(kFlaggedColumns).first(3));
 }
 
 void AnalyseReportUI::BuildNetValueTable() {
-    VCListBox* list = ClearTable(kNetvalueTable, netValueRows);
+    VCListBox* list = ClearTable(kNetvalueTable, netValueRows_);
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
@@ -401,15 +408,15 @@ void AnalyseReportUI::BuildNetValueTable() {
             }
         }
     };
-    AppendQuarterRows(center->performanceList, netValueRows, fill);
-    WriteCells(list, netValueRows, kNetValueColumns);
+    AppendQuarterRows(center->performanceList, netValueRows_, fill);
+    WriteCells(list, netValueRows_, kNetValueColumns);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Price/earnings and price/book, month by month
 
 void AnalyseReportUI::BuildPerTable() {
-    VCListBox* list = ClearTable(kPerTable, perRows);
+    VCListBox* list = ClearTable(kPerTable, perRows_);
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
@@ -431,12 +438,12 @@ void AnalyseReportUI::BuildPerTable() {
         row.flag[0] = eps == 0.0f;
         return true;
     };
-    AppendMonthRows(*center, stockNo, first, perRows, ratio);
-    WriteCells(list, perRows, kPerColumns);
+    AppendMonthRows(*center, stockNo, first, perRows_, ratio);
+    WriteCells(list, perRows_, kPerColumns);
 }
 
 void AnalyseReportUI::BuildPbrTable() {
-    VCListBox* list = ClearTable(kPbrTable, pbrRows);
+    VCListBox* list = ClearTable(kPbrTable, pbrRows_);
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
@@ -450,12 +457,12 @@ void AnalyseReportUI::BuildPbrTable() {
         row.value[0] = book != 0.0f ? bar.close / book : 0.0f;
         return true;
     };
-    AppendMonthRows(*center, stockNo, first, pbrRows, ratio);
-    WriteCells(list, pbrRows, kPbrColumns);
+    AppendMonthRows(*center, stockNo, first, pbrRows_, ratio);
+    WriteCells(list, pbrRows_, kPbrColumns);
 }
 
 void AnalyseReportUI::WritePeriodCells(Table table, const std::vector<ReportRow>& rows, int32_t values) {
-    VCListBox* list = listBoxes[table];
+    VCListBox* list = listBoxes_[table];
     if (!list)
         return;
     list->items.clear();
@@ -465,21 +472,23 @@ void AnalyseReportUI::WritePeriodCells(Table table, const std::vector<ReportRow>
 // ---------------------------------------------------------------------------------------------------------
 // Pane layout
 
-void AnalyseReportUI::LayoutChartPane(const std::vector<ReportRow>& rows, int32_t pane, const VisualComponent* panel) {
+void AnalyseReportUI::LayoutChartPane(const std::vector<ReportRow>& rows, int32_t pane,
+                                      const VisualComponent* panel) {
     if (rows.empty() || pane < 0 || pane > 1 || !panel)
         return;
     const int32_t n = static_cast<int32_t>(std::min<size_t>(rows.size(), INT32_MAX));
     const int32_t s = std::min(n, kMaxColumns);
     const size_t p = static_cast<size_t>(pane);
-    shownColumns[p] = s;
-    if (VCScrollBar* bar = scrollBars[p]) {
+    shownColumns_[p] = s;
+    if (VCScrollBar* bar = scrollBars_[p]) {
         bar->max = n - s;
         bar->position = n - s;
     }
-    columnWidth[p] = static_cast<float>(panel->width) / static_cast<float>(s);
+    columnWidth_[p] = static_cast<float>(panel->width) / static_cast<float>(s);
 }
 
-void AnalyseReportUI::LayoutPeriodTable(PeriodTable& table, int32_t pane, const std::array<VCButton*, 3>& buttons,
+void AnalyseReportUI::LayoutPeriodTable(PeriodTable& table, int32_t pane,
+                                        const std::array<VCButton*, 3>& buttons,
                                         const VisualComponent* panel) {
     const std::vector<ReportRow>* series[3] = {&table.quarterly, &table.fourQuarter, &table.yearly};
     for (size_t i = 0; i < 3; ++i) {
@@ -492,19 +501,19 @@ void AnalyseReportUI::LayoutPeriodTable(PeriodTable& table, int32_t pane, const 
 }
 
 void AnalyseReportUI::LayoutLossTable() {
-    LayoutPeriodTable(lossTable, 0, seasonLButtons, charts[kRChartLPanel0]);
+    LayoutPeriodTable(lossTable_, 0, seasonLButtons_, charts_[kRChartLPanel0]);
 }
 
 void AnalyseReportUI::LayoutCashTable() {
-    LayoutPeriodTable(cashTable, 1, seasonRButtons, charts[kRChartLPanel1]);
+    LayoutPeriodTable(cashTable_, 1, seasonRButtons_, charts_[kRChartLPanel1]);
 }
 
 void AnalyseReportUI::LayoutProfitTable() {
-    LayoutPeriodTable(profitTable, 1, seasonRButtons, charts[kChartLPanel1]);
+    LayoutPeriodTable(profitTable_, 1, seasonRButtons_, charts_[kChartLPanel1]);
 }
 
 void AnalyseReportUI::LayoutFinanceTable() {
-    LayoutPeriodTable(financeTable, 0, seasonLButtons, charts[kChartLPanel0]);
+    LayoutPeriodTable(financeTable_, 0, seasonLButtons_, charts_[kChartLPanel0]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -514,8 +523,8 @@ namespace {
 
 // The loss and cash tables: amounts of the given columns per quarter, per four quarters and per year.
 // `anyEmptyMarks` marks a four-quarter value missing when any of its quarters lacked it (the cash table).
-void BuildAmountSeries(GameCenter& center, AnalyseReportUI::PeriodTable& table, std::initializer_list<int> columns,
-                       bool anyEmptyMarks) {
+void BuildAmountSeries(GameCenter& center, AnalyseReportUI::PeriodTable& table,
+                       std::initializer_list<int> columns, bool anyEmptyMarks) {
     const size_t count = center.performanceList.Size();
     const size_t figures = columns.size();
     const auto fill = [columns](const Performance& p, size_t, ReportRow& row) {
@@ -583,23 +592,23 @@ void BuildAmountSeries(GameCenter& center, AnalyseReportUI::PeriodTable& table, 
 }  // namespace
 
 void AnalyseReportUI::BuildLossTable() {
-    lossTable.Clear();
+    lossTable_.Clear();
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
-    BuildAmountSeries(*center, lossTable, {14, 15, 16, 17, 47}, false);
+    BuildAmountSeries(*center, lossTable_, {14, 15, 16, 17, 47}, false);
 }
 
 void AnalyseReportUI::BuildCashTable() {
-    cashTable.Clear();
+    cashTable_.Clear();
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
-    BuildAmountSeries(*center, cashTable, {21, 18, 19, 20}, true);
+    BuildAmountSeries(*center, cashTable_, {21, 18, 19, 20}, true);
 }
 
 void AnalyseReportUI::BuildProfitTable() {
-    profitTable.Clear();
+    profitTable_.Clear();
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
@@ -615,7 +624,7 @@ void AnalyseReportUI::BuildProfitTable() {
             row.flag[4] = 1;
         TakeFigure(row, 5, p, 10);
     };
-    AppendQuarterRows(center->performanceList, profitTable.quarterly, fill);
+    AppendQuarterRows(center->performanceList, profitTable_.quarterly, fill);
     const size_t sums = HeldFor(center->performanceSumList, stockNo);
     for (size_t i = 0; i < sums; ++i) {
         const RefPtr<datacenter::PerformanceSumData> s = center->performanceSumList.At(i);
@@ -636,11 +645,12 @@ void AnalyseReportUI::BuildProfitTable() {
         const double eps = s->Figure(14) / s->Figure(12);
         row.value[5] = Finite(eps);
         row.flag[5] = !std::isfinite(eps);
-        profitTable.fourQuarter.push_back(std::move(row));
+        profitTable_.fourQuarter.push_back(std::move(row));
     }
-    if (profitTable.fourQuarter.empty())
+    if (profitTable_.fourQuarter.empty())
         return;
-    const bool yearToDate = profitTable.fourQuarter[0].label.empty() || profitTable.fourQuarter[0].label[0] != '4';
+    const bool yearToDate =
+        profitTable_.fourQuarter[0].label.empty() || profitTable_.fourQuarter[0].label[0] != '4';
     const RefPtr<Performance> p0 = center->performanceList.At(0);
     if (yearToDate && p0 && p0->date.size() >= 4) {
         const std::string year = p0->date.substr(0, 4);
@@ -671,13 +681,13 @@ void AnalyseReportUI::BuildProfitTable() {
             row.flag[k] = allEmpty[k] || !std::isfinite(ratio);
         }
         row.value[5] = a[5];
-        profitTable.yearly.push_back(std::move(row));
+        profitTable_.yearly.push_back(std::move(row));
     }
-    AppendYearRows(profitTable.fourQuarter, profitTable.yearly, yearToDate);
+    AppendYearRows(profitTable_.fourQuarter, profitTable_.yearly, yearToDate);
 }
 
 void AnalyseReportUI::BuildFinanceTable() {
-    financeTable.Clear();
+    financeTable_.Clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (!center || HeldFor(center->performanceList, stockNo) == 0 ||
@@ -742,10 +752,10 @@ void AnalyseReportUI::BuildFinanceTable() {
             row.value[1] = p->Figure(22).value;
             row.flag[1] = p->Figure(22).empty;
             priceRatio(p->date, eps, growth, missing || shares == 0.0, row);
-            financeTable.quarterly.push_back(std::move(row));
+            financeTable_.quarterly.push_back(std::move(row));
         }
     }
-    financeTable.shown = financeTable.quarterly;
+    financeTable_.shown = financeTable_.quarterly;
     if (count >= 4) {
         for (size_t i = 0; i + 3 < count; ++i) {
             const RefPtr<Performance> p = center->performanceList.At(i);
@@ -771,8 +781,8 @@ void AnalyseReportUI::BuildFinanceTable() {
             row.value[1] = s22;
             row.flag[1] = empty22;
             priceRatio(p->date, e, s22, empty22 || empty10, row);
-            financeTable.fourQuarter.push_back(std::move(row));
+            financeTable_.fourQuarter.push_back(std::move(row));
         }
     }
-    AppendYearRows(financeTable.fourQuarter, financeTable.yearly, false);
+    AppendYearRows(financeTable_.fourQuarter, financeTable_.yearly, false);
 }

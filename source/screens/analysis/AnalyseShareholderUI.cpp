@@ -87,24 +87,24 @@ void RegisterAnalyseShareholderUI() {
 HolderRow::HolderRow() : document(std::make_unique<HTMLDocument>()) {}
 HolderRow::~HolderRow() = default;
 
-AnalyseShareholderUI::AnalyseShareholderUI(SelectedStock* selected) : stock(selected) {
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+AnalyseShareholderUI::AnalyseShareholderUI(SelectedStock* selected) : stock_(selected) {
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseShareholderUI::~AnalyseShareholderUI() {
     // The name viewer may still show a row's document; it goes back to its own before the rows go.
-    if (nameViewer)
-        nameViewer->SetDocument(nullptr, true);
-    holderRows.clear();
+    if (nameViewer_)
+        nameViewer_->SetDocument(nullptr, true);
+    holderRows_.clear();
 }
 
 std::string AnalyseShareholderUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 int32_t AnalyseShareholderUI::FirstVisibleWeek() const {
-    return scrollBar ? std::max(0, scrollBar->position) : 0;
+    return scrollBar_ ? std::max(0, scrollBar_->position) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -124,99 +124,98 @@ void AnalyseShareholderUI::OnCreate(UIBindings* bindings) {
         &Self::PaintRatioChart, &Self::PaintDistributionChart, &Self::PaintInnerChart, &Self::PaintPieceChart,
         &Self::PaintHolderChart};
 
-    bgPanel = kit::Bind(this, "BgPanel");
-    funcPanel = kit::Bind(this, "FuncPanel");
-    kit::BindFamily(this, titleLabels, "TitleLabel");
-    for (size_t i = 0; i < majorButtons.size(); ++i) {
-        majorButtons[i] = kit::Bind<VCButton>(this, "MajorButton" + std::to_string(i), &Self::OnMajorButton);
-        minorButtons[i] = kit::Bind<VCButton>(this, "MinorButton" + std::to_string(i), &Self::OnMinorButton);
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    funcPanel_ = kit::Bind(this, "FuncPanel");
+    kit::BindFamily(this, titleLabels_, "TitleLabel");
+    for (size_t i = 0; i < majorButtons_.size(); ++i) {
+        majorButtons_[i] = kit::Bind<VCButton>(this, "MajorButton" + std::to_string(i), &Self::OnMajorButton);
+        minorButtons_[i] = kit::Bind<VCButton>(this, "MinorButton" + std::to_string(i), &Self::OnMinorButton);
     }
-    kit::BindFamily(this, chartBasePanels, "ChartBasePanel");
-    kit::BindFamily(this, pieceBasePanels, "PieceBasePanel");
-    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    for (size_t i = 0; i < charts.size(); ++i) {
-        charts[i] = kit::Bind(this, kChartNames[i], &Self::OnChartMouseMove, kHandlerMouseMove);
-        kit::BindHandler(charts[i], this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(charts[i], this, kPainters[i], kHandlerPaint);
+    kit::BindFamily(this, chartBasePanels_, "ChartBasePanel");
+    kit::BindFamily(this, pieceBasePanels_, "PieceBasePanel");
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    for (size_t i = 0; i < charts_.size(); ++i) {
+        charts_[i] = kit::Bind(this, kChartNames[i], &Self::OnChartMouseMove, kHandlerMouseMove);
+        kit::BindHandler(charts_[i], this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+        kit::BindHandler(charts_[i], this, kPainters[i], kHandlerPaint);
     }
-    lNumLabel = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
-    rNumLabel = Hidden(kit::Bind<VCLabel>(this, "RNumLabel"));
-    top10Viewer = kit::Bind<VCHTMLViewer>(this, "Top10Viewer");
-    kit::BindFamily(this, htmlViewers, "HTMLViewer");
-    kit::BindFamily(this, descriptions, "Description");
-    kit::BindFamily(this, hintViewers, "HintViewer");
-    for (VCHTMLViewer* hint : hintViewers)
+    lNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
+    rNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "RNumLabel"));
+    top10Viewer_ = kit::Bind<VCHTMLViewer>(this, "Top10Viewer");
+    kit::BindFamily(this, htmlViewers_, "HTMLViewer");
+    kit::BindFamily(this, descriptions_, "Description");
+    kit::BindFamily(this, hintViewers_, "HintViewer");
+    for (VCHTMLViewer* hint : hintViewers_)
         Hidden(hint);
-    kit::BindFamily(this, linePanels, "LinePanel");
-    kit::BindFamily(this, rightBasePanels, "RightBasePanel");
-    distribListBox = kit::Bind<VCListBox>(this, "DistribListBox", &Self::PaintDistribCell, kHandlerItemDraw);
-    kit::BindHandler(distribListBox, this, &Self::PaintHeaderCell, kHandlerLinkHover);
-    listPanel = kit::Bind(this, "ListPanel", &Self::PaintHolderList, kHandlerPaint);
-    listLinePanel = Hidden(kit::Bind(this, "ListLinePanel"));
+    kit::BindFamily(this, linePanels_, "LinePanel");
+    kit::BindFamily(this, rightBasePanels_, "RightBasePanel");
+    distribListBox_ = kit::Bind<VCListBox>(this, "DistribListBox", &Self::PaintDistribCell, kHandlerItemDraw);
+    kit::BindHandler(distribListBox_, this, &Self::PaintHeaderCell, kHandlerLinkHover);
+    listPanel_ = kit::Bind(this, "ListPanel", &Self::PaintHolderList, kHandlerPaint);
+    listLinePanel_ = Hidden(kit::Bind(this, "ListLinePanel"));
     // The holders list's title is a header row only: its cells break at a backslash and "n", as the
     // table's header does.
-    listTitle = kit::Bind<VCListBox>(this, "ListTitle", &Self::PaintHeaderCell, kHandlerLinkHover);
-    nameViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "NameViewer"));
-    kit::BindFamily(this, itemLabels, "ItemLabel");
-    for (VCLabel* label : itemLabels)
+    listTitle_ = kit::Bind<VCListBox>(this, "ListTitle", &Self::PaintHeaderCell, kHandlerLinkHover);
+    nameViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "NameViewer"));
+    kit::BindFamily(this, itemLabels_, "ItemLabel");
+    for (VCLabel* label : itemLabels_)
         Hidden(label);
-    for (size_t i = 0; i < pageButtons.size(); ++i)
-        pageButtons[i] = kit::Bind<VCButton>(this, "PageButton" + std::to_string(i), &Self::OnPageButton);
-    scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollBarChange, kHandlerChange);
+    for (size_t i = 0; i < pageButtons_.size(); ++i)
+        pageButtons_[i] = kit::Bind<VCButton>(this, "PageButton" + std::to_string(i), &Self::OnPageButton);
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollBarChange, kHandlerChange);
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
-    if (distribListBox)
-        AddWheelTarget(distribListBox, distribListBox->verticalBar);
+    if (distribListBox_)
+        AddWheelTarget(distribListBox_, distribListBox_->verticalBar);
 
     // Every other routine of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"FuncPanel", funcPanel},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"XPanel", xPanel},
-        {"XLabel", xLabel},
-        {"NoDataLabel", noDataLabel},
-        {"LNumLabel", lNumLabel},
-        {"RNumLabel", rNumLabel},
-        {"Top10Viewer", top10Viewer},
-        {"DistribListBox", distribListBox},
-        {"ListPanel", listPanel},
-        {"ListLinePanel", listLinePanel},
-        {"ListTitle", listTitle},
-        {"NameViewer", nameViewer},
-        {"ScrollBar", scrollBar},
+        {"BgPanel", bgPanel_},
+        {"FuncPanel", funcPanel_},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"XPanel", xPanel_},
+        {"XLabel", xLabel_},
+        {"NoDataLabel", noDataLabel_},
+        {"LNumLabel", lNumLabel_},
+        {"RNumLabel", rNumLabel_},
+        {"Top10Viewer", top10Viewer_},
+        {"DistribListBox", distribListBox_},
+        {"ListPanel", listPanel_},
+        {"ListLinePanel", listLinePanel_},
+        {"ListTitle", listTitle_},
+        {"NameViewer", nameViewer_},
+        {"ScrollBar", scrollBar_},
     };
-    for (size_t i = 0; i < charts.size(); ++i)
-        required.push_back({kChartNames[i], charts[i]});
-    kit::RequireAll(required, "TitleLabel", titleLabels);
-    kit::RequireAll(required, "MajorButton", majorButtons);
-    kit::RequireAll(required, "MinorButton", minorButtons);
-    kit::RequireAll(required, "ChartBasePanel", chartBasePanels);
-    kit::RequireAll(required, "PieceBasePanel", pieceBasePanels);
-    kit::RequireAll(required, "HTMLViewer", htmlViewers);
-    kit::RequireAll(required, "Description", descriptions);
-    kit::RequireAll(required, "HintViewer", hintViewers);
-    kit::RequireAll(required, "LinePanel", linePanels);
-    kit::RequireAll(required, "RightBasePanel", rightBasePanels);
-    kit::RequireAll(required, "ItemLabel", itemLabels);
-    kit::RequireAll(required, "PageButton", pageButtons);
+    for (size_t i = 0; i < charts_.size(); ++i)
+        required.push_back({kChartNames[i], charts_[i]});
+    kit::RequireAll(required, "TitleLabel", titleLabels_);
+    kit::RequireAll(required, "MajorButton", majorButtons_);
+    kit::RequireAll(required, "MinorButton", minorButtons_);
+    kit::RequireAll(required, "ChartBasePanel", chartBasePanels_);
+    kit::RequireAll(required, "PieceBasePanel", pieceBasePanels_);
+    kit::RequireAll(required, "HTMLViewer", htmlViewers_);
+    kit::RequireAll(required, "Description", descriptions_);
+    kit::RequireAll(required, "HintViewer", hintViewers_);
+    kit::RequireAll(required, "LinePanel", linePanels_);
+    kit::RequireAll(required, "RightBasePanel", rightBasePanels_);
+    kit::RequireAll(required, "ItemLabel", itemLabels_);
+    kit::RequireAll(required, "PageButton", pageButtons_);
     if (RequireControls(required))
         KeepChainSets();
 }
 
 void AnalyseShareholderUI::OnClose() {
     keeps_.ReleaseAll();
-    periods.clear();
-    if (nameViewer)
-        nameViewer->SetDocument(nullptr, true);
-    holderRows.clear();
+    periods_.clear();
+    if (nameViewer_)
+        nameViewer_->SetDocument(nullptr, true);
+    holderRows_.clear();
 }
-
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout
@@ -225,62 +224,63 @@ void AnalyseShareholderUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = ShareholderBottom(bgPanel);
-    scrollBar->top = bottom - scrollBar->height;
-    const int32_t gap = chartBasePanels[1]->top - ShareholderBottom(chartBasePanels[0]);
-    const int32_t strip = xPanel->height;
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = ShareholderBottom(bgPanel_);
+    scrollBar_->top = bottom - scrollBar_->height;
+    const int32_t gap = chartBasePanels_[1]->top - ShareholderBottom(chartBasePanels_[0]);
+    const int32_t strip = xPanel_->height;
 
     // A chart title keeps its whole text at any scale: its line is at least as tall as the text laid out.
-    for (VCHTMLViewer* title : htmlViewers) {
+    for (VCHTMLViewer* title : htmlViewers_) {
         title->Reformat(false, 0);
         title->height = std::max(title->height, title->contentHeight);
     }
     // The top axis label is centred on the top grid line: half its height parts the grid from the title.
-    const int32_t titleGap = rNumLabel->height / 2;
-    const int32_t section = std::max(0, (scrollBar->top - chartBasePanels[0]->top - 2 * gap) / 3);
+    const int32_t titleGap = rNumLabel_->height / 2;
+    const int32_t section = std::max(0, (scrollBar_->top - chartBasePanels_[0]->top - 2 * gap) / 3);
     for (size_t i = 0; i < 3; ++i) {
-        chartBasePanels[i]->height = section;
+        chartBasePanels_[i]->height = section;
         if (i > 0)
-            chartBasePanels[i]->top = ShareholderBottom(chartBasePanels[i - 1]) + gap;
-        htmlViewers[i]->top = chartBasePanels[i]->top;
-        charts[i]->top = htmlViewers[i]->top + htmlViewers[i]->height + titleGap;
-        charts[i]->height = std::max(0, section - (strip + htmlViewers[0]->height + titleGap));
+            chartBasePanels_[i]->top = ShareholderBottom(chartBasePanels_[i - 1]) + gap;
+        htmlViewers_[i]->top = chartBasePanels_[i]->top;
+        charts_[i]->top = htmlViewers_[i]->top + htmlViewers_[i]->height + titleGap;
+        charts_[i]->height = std::max(0, section - (strip + htmlViewers_[0]->height + titleGap));
     }
-    const int32_t holderSection = std::max(0, (scrollBar->top - 2 * gap - funcPanel->top) / 3);
+    const int32_t holderSection = std::max(0, (scrollBar_->top - 2 * gap - funcPanel_->top) / 3);
     for (size_t i = 0; i < 3; ++i) {
-        pieceBasePanels[i]->height = holderSection;
-        pieceBasePanels[i]->top = i == 0 ? funcPanel->top : ShareholderBottom(pieceBasePanels[i - 1]) + gap;
+        pieceBasePanels_[i]->height = holderSection;
+        pieceBasePanels_[i]->top =
+            i == 0 ? funcPanel_->top : ShareholderBottom(pieceBasePanels_[i - 1]) + gap;
     }
     for (size_t i = 0; i < 2; ++i) {
-        VCHTMLViewer* title = htmlViewers[3 + i];
-        VisualComponent* chart = charts[kPiece + i];
-        title->top = pieceBasePanels[1 + i]->top;
+        VCHTMLViewer* title = htmlViewers_[3 + i];
+        VisualComponent* chart = charts_[kPiece + i];
+        title->top = pieceBasePanels_[1 + i]->top;
         chart->top = title->top + title->height + titleGap;
-        chart->height = std::max(0, holderSection - (htmlViewers[3]->height + strip + titleGap));
+        chart->height = std::max(0, holderSection - (htmlViewers_[3]->height + strip + titleGap));
     }
-    for (VisualComponent* reaching :
-         {rightBasePanels[1], rightBasePanels[2], static_cast<VisualComponent*>(distribListBox), listPanel})
+    for (VisualComponent* reaching : {rightBasePanels_[1], rightBasePanels_[2],
+                                      static_cast<VisualComponent*>(distribListBox_), listPanel_})
         reaching->height = std::max(0, bottom - reaching->top);
     // The six columns share the table's width beside its scroll bar: no column runs past the edge.
-    kit::FitTableColumns(*distribListBox, {0.17f, 0.166f, 0.166f, 0.166f, 0.166f, 0.166f});
+    kit::FitTableColumns(*distribListBox_, {0.17f, 0.166f, 0.166f, 0.166f, 0.166f, 0.166f});
     // The holders' title columns stand over the row painter's name and four figure columns.
-    listTitle->columnWidths.assign(itemLabels.size(), 0);
-    listTitle->columnWidths[0] = std::max(0, itemLabels[1]->left - listTitle->left);
-    for (size_t k = 1; k < itemLabels.size(); ++k)
-        listTitle->columnWidths[k] = itemLabels[k]->width;
+    listTitle_->columnWidths.assign(itemLabels_.size(), 0);
+    listTitle_->columnWidths[0] = std::max(0, itemLabels_[1]->left - listTitle_->left);
+    for (size_t k = 1; k < itemLabels_.size(); ++k)
+        listTitle_->columnWidths[k] = itemLabels_[k]->width;
     ApplyWindow();
     ComputeScales();
     BuildTopHolders();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 void AnalyseShareholderUI::ApplyWindow() {
     // A window of no weeks yet counts as one slot, so no width is divided by 0.
-    barWidth = static_cast<float>(charts[kRatio]->width) / static_cast<float>(std::max(1, visibleCount));
-    const int32_t hidden = std::max(0, static_cast<int32_t>(periods.size()) - visibleCount);
-    scrollBar->max = hidden;
-    scrollBar->position = hidden;
+    barWidth_ = static_cast<float>(charts_[kRatio]->width) / static_cast<float>(std::max(1, visibleCount_));
+    const int32_t hidden = std::max(0, static_cast<int32_t>(periods_.size()) - visibleCount_);
+    scrollBar_->max = hidden;
+    scrollBar_->position = hidden;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -290,26 +290,26 @@ void AnalyseShareholderUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    visibleCount = kShownWeeks;
-    hoverActive = false;
-    pendingSummaryRow = -1;
-    hoverIndex = -1;
-    SetViewerText(top10Viewer, "");
+    visibleCount_ = kShownWeeks;
+    hoverActive_ = false;
+    pendingSummaryRow_ = -1;
+    hoverIndex_ = -1;
+    SetViewerText(top10Viewer_, "");
     chainStart_ = true;
-    OnPageButton(pageButtons[0], {});
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    OnPageButton(pageButtons_[0], {});
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseShareholderUI::ClearShown() {
-    visibleCount = kShownWeeks;
-    hoverActive = false;
-    pendingSummaryRow = -1;
-    hoverIndex = -1;
-    distribListBox->SetItems({});
-    periods.clear();
-    for (VCHTMLViewer* viewer : descriptions)
+    visibleCount_ = kShownWeeks;
+    hoverActive_ = false;
+    pendingSummaryRow_ = -1;
+    hoverIndex_ = -1;
+    distribListBox_->SetItems({});
+    periods_.clear();
+    for (VCHTMLViewer* viewer : descriptions_)
         SetViewerText(viewer, "");
-    SetViewerText(top10Viewer, "");
+    SetViewerText(top10Viewer_, "");
     ClearHolderRows();
     ApplyWindow();
 }
@@ -319,64 +319,64 @@ void AnalyseShareholderUI::OnSelectedStockChanged(SelectedStock&, SelectedStock:
         return;
     ClearShown();
     chainStart_ = true;
-    OnPageButton(pageButtons[0]->down ? pageButtons[0] : pageButtons[1], {});
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    OnPageButton(pageButtons_[0]->down ? pageButtons_[0] : pageButtons_[1], {});
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseShareholderUI::OnPageButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    for (VCButton* button : pageButtons)
+    for (VCButton* button : pageButtons_)
         button->down = button == sender;
-    page = IndexOf(pageButtons, sender);
+    page_ = IndexOf(pageButtons_, sender);
     auto show = [](auto& family, bool on) {
         for (auto* control : family)
             control->visible = on;
     };
-    const bool first = page == 0;
-    funcPanel->visible = first;
-    show(majorButtons, first);
-    show(minorButtons, first);
-    show(titleLabels, first);
-    show(chartBasePanels, first);
-    show(pieceBasePanels, !first);
-    show(descriptions, first);
-    show(linePanels, first);
-    rightBasePanels[0]->visible = first;
-    rightBasePanels[1]->visible = first;
-    rightBasePanels[2]->visible = !first;
-    for (size_t i = 0; i < htmlViewers.size(); ++i)
-        htmlViewers[i]->visible = first == (i < 3);
-    for (size_t i = 0; i < charts.size(); ++i)
-        charts[i]->visible = first == (i < 3);
-    listPanel->visible = listTitle->visible = top10Viewer->visible = !first;
+    const bool first = page_ == 0;
+    funcPanel_->visible = first;
+    show(majorButtons_, first);
+    show(minorButtons_, first);
+    show(titleLabels_, first);
+    show(chartBasePanels_, first);
+    show(pieceBasePanels_, !first);
+    show(descriptions_, first);
+    show(linePanels_, first);
+    rightBasePanels_[0]->visible = first;
+    rightBasePanels_[1]->visible = first;
+    rightBasePanels_[2]->visible = !first;
+    for (size_t i = 0; i < htmlViewers_.size(); ++i)
+        htmlViewers_[i]->visible = first == (i < 3);
+    for (size_t i = 0; i < charts_.size(); ++i)
+        charts_[i]->visible = first == (i < 3);
+    listPanel_->visible = listTitle_->visible = top10Viewer_->visible = !first;
     if (first) {
-        OnMajorButton(majorButtons[static_cast<size_t>(majorGroup)], {});
-        OnMinorButton(minorButtons[static_cast<size_t>(minorGroup)], {});
+        OnMajorButton(majorButtons_[static_cast<size_t>(majorGroup_)], {});
+        OnMinorButton(minorButtons_[static_cast<size_t>(minorGroup_)], {});
     }
 }
 
 void AnalyseShareholderUI::OnMajorButton(VisualComponent* sender, const VCEventArgs&) {
-    for (VCButton* button : majorButtons)
+    for (VCButton* button : majorButtons_)
         button->down = button == sender;
-    const int32_t index = IndexOf(majorButtons, sender);
+    const int32_t index = IndexOf(majorButtons_, sender);
     if (index < 0)
         return;
-    majorGroup = index;
+    majorGroup_ = index;
     BuildPeriods();
-    if (hoverActive)
+    if (hoverActive_)
         SetHoverBar();
 }
 
 void AnalyseShareholderUI::OnMinorButton(VisualComponent* sender, const VCEventArgs&) {
-    for (VCButton* button : minorButtons)
+    for (VCButton* button : minorButtons_)
         button->down = button == sender;
-    const int32_t index = IndexOf(minorButtons, sender);
+    const int32_t index = IndexOf(minorButtons_, sender);
     if (index < 0)
         return;
-    minorGroup = index;
+    minorGroup_ = index;
     BuildPeriods();
-    if (hoverActive)
+    if (hoverActive_)
         SetHoverBar();
 }
 
@@ -384,12 +384,13 @@ void AnalyseShareholderUI::OnMinorButton(VisualComponent* sender, const VCEventA
 // The request chain and messages
 
 void AnalyseShareholderUI::KeepChainSets() {
-    KeepFigureChain(keeps_, GetClassName(), kShareholderChain, stepSets_, [this] { return StockNo(); },
-                    [this](int32_t step) { OnStepAnswered(step); },
-                    [this](int32_t status) {
-                        if (IsVisible() && ControlsComplete())
-                            ShowErrorCode(status);
-                    });
+    KeepFigureChain(
+        keeps_, GetClassName(), kShareholderChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); },
+        [this](int32_t status) {
+            if (IsVisible() && ControlsComplete())
+                ShowErrorCode(status);
+        });
 }
 
 void AnalyseShareholderUI::RunChain(int32_t step) {
@@ -436,9 +437,9 @@ void AnalyseShareholderUI::Update(float dt) {
         RunChain(kStepWeeks);
     }
     // Checked here, after any rebuild above: the queued week may no longer exist.
-    if (pendingSummaryRow >= 0) {
-        const int32_t row = std::exchange(pendingSummaryRow, -1);
-        if (row < static_cast<int32_t>(periods.size()))
+    if (pendingSummaryRow_ >= 0) {
+        const int32_t row = std::exchange(pendingSummaryRow_, -1);
+        if (row < static_cast<int32_t>(periods_.size()))
             BuildSummary(row);
     }
 }
@@ -472,69 +473,69 @@ void AnalyseShareholderUI::OnMessage(const UIMessage& message, bool* handled) {
 // Cross-hair
 
 float AnalyseShareholderUI::SlotCentre(int32_t slot) const {
-    return (static_cast<float>(slot) + 0.5f) * barWidth;
+    return (static_cast<float>(slot) + 0.5f) * barWidth_;
 }
 
 void AnalyseShareholderUI::OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args) {
     if (!ControlsComplete())
         return;
-    if (hoverActive) {
-        hoverActive = false;
+    if (hoverActive_) {
+        hoverActive_ = false;
         RefreshLatestSummary();
         return;
     }
-    pointerX = args.x + sender->left - charts[kRatio]->left;
-    pointerY = args.y;
+    pointerX_ = args.x + sender->left - charts_[kRatio]->left;
+    pointerY_ = args.y;
     HoverFromPointer();
 }
 
 void AnalyseShareholderUI::OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args) {
-    if (!hoverActive || !ControlsComplete())
+    if (!hoverActive_ || !ControlsComplete())
         return;
-    pointerX = args.x + sender->left - charts[kRatio]->left;
-    pointerY = args.y;
+    pointerX_ = args.x + sender->left - charts_[kRatio]->left;
+    pointerY_ = args.y;
     HoverFromPointer();
 }
 
 void AnalyseShareholderUI::HoverFromPointer() {
-    if (periods.empty() || visibleCount <= 0)
+    if (periods_.empty() || visibleCount_ <= 0)
         return;
-    const float width = static_cast<float>(charts[kRatio]->width);
-    const float half = 0.5f * barWidth;
-    const float x = static_cast<float>(pointerX);
+    const float width = static_cast<float>(charts_[kRatio]->width);
+    const float half = 0.5f * barWidth_;
+    const float x = static_cast<float>(pointerX_);
     const int32_t first = FirstVisibleWeek();
-    const int32_t shown = std::min(visibleCount, static_cast<int32_t>(periods.size()) - first);
+    const int32_t shown = std::min(visibleCount_, static_cast<int32_t>(periods_.size()) - first);
     for (int32_t i = 0; i < shown; ++i) {
         const float c = SlotCentre(i);
         if (c + half < 0.0f || c - half > width)
             continue;
         if (c - half < x && x < c + half) {
-            hoverIndex = i;
+            hoverIndex_ = i;
         } else if (c - half > x) {
-            hoverIndex = first + i < 1 ? 0 : i - 1;
+            hoverIndex_ = first + i < 1 ? 0 : i - 1;
         } else {
             continue;
         }
         SetHoverBar();
-        hoverActive = true;
+        hoverActive_ = true;
         return;
     }
 }
 
 void AnalyseShareholderUI::SetHoverBar() {
-    const int32_t index = FirstVisibleWeek() + hoverIndex;
-    if (hoverIndex < 0 || index < 0 || index >= static_cast<int32_t>(periods.size())) {
-        hoverActive = false;
+    const int32_t index = FirstVisibleWeek() + hoverIndex_;
+    if (hoverIndex_ < 0 || index < 0 || index >= static_cast<int32_t>(periods_.size())) {
+        hoverActive_ = false;
         return;
     }
-    pendingSummaryRow = index;
-    hoverX = static_cast<int32_t>((static_cast<float>(hoverIndex) + 0.5f) * barWidth);
-    xLabel->caption = periods[static_cast<size_t>(index)].dateText;
+    pendingSummaryRow_ = index;
+    hoverX_ = static_cast<int32_t>((static_cast<float>(hoverIndex_) + 0.5f) * barWidth_);
+    xLabel_->caption = periods_[static_cast<size_t>(index)].dateText;
 }
 
 void AnalyseShareholderUI::RefreshLatestSummary() {
-    const int32_t count = static_cast<int32_t>(periods.size());
-    if (hoverActive && FirstVisibleWeek() + hoverIndex < count - 1)
+    const int32_t count = static_cast<int32_t>(periods_.size());
+    if (hoverActive_ && FirstVisibleWeek() + hoverIndex_ < count - 1)
         return;
     if (count > 0)
         BuildSummary(count - 1);

@@ -128,7 +128,7 @@ public:
     explicit AnalyseShareholderUI(SelectedStock* stock = nullptr);
     ~AnalyseShareholderUI() override;
 
-    PANEL_CLASS(AnalyseShareholderUI, stock)
+    PANEL_CLASS(AnalyseShareholderUI, stock_)
     bool IsFloating() const override { return false; }
     bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
@@ -164,26 +164,26 @@ public:
     void PaintHolderList(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- State, for the tests ----
-    const std::vector<ShareholderPeriod>& GetPeriods() const { return periods; }
-    const std::vector<std::unique_ptr<HolderRow>>& GetHolderRows() const { return holderRows; }
-    const ShareholderScales& GetScales() const { return scales; }
-    int32_t GetVisibleCount() const { return visibleCount; }
-    float GetBarWidth() const { return barWidth; }
-    int32_t GetPage() const { return page; }
-    int32_t GetMajorGroup() const { return majorGroup; }
-    int32_t GetMinorGroup() const { return minorGroup; }
-    bool IsHoverActive() const { return hoverActive; }
-    int32_t GetHoverIndex() const { return hoverIndex; }
+    const std::vector<ShareholderPeriod>& GetPeriods() const { return periods_; }
+    const std::vector<std::unique_ptr<HolderRow>>& GetHolderRows() const { return holderRows_; }
+    const ShareholderScales& GetScales() const { return scales_; }
+    int32_t GetVisibleCount() const { return visibleCount_; }
+    float GetBarWidth() const { return barWidth_; }
+    int32_t GetPage() const { return page_; }
+    int32_t GetMajorGroup() const { return majorGroup_; }
+    int32_t GetMinorGroup() const { return minorGroup_; }
+    bool IsHoverActive() const { return hoverActive_; }
+    int32_t GetHoverIndex() const { return hoverIndex_; }
     int32_t FirstVisibleWeek() const;
-    VCListBox* GetTable() const { return distribListBox; }
-    VCHTMLViewer* GetDescription(int32_t i) const { return descriptions[static_cast<size_t>(i)]; }
-    VCHTMLViewer* GetHint(int32_t i) const { return hintViewers[static_cast<size_t>(i)]; }
-    VCHTMLViewer* GetTop10Viewer() const { return top10Viewer; }
-    VisualComponent* GetChart(Chart which) const { return charts[static_cast<size_t>(which)]; }
-    VCButton* GetMajorButton(int32_t i) const { return majorButtons[static_cast<size_t>(i)]; }
-    VCButton* GetMinorButton(int32_t i) const { return minorButtons[static_cast<size_t>(i)]; }
-    VCButton* GetPageButton(int32_t i) const { return pageButtons[static_cast<size_t>(i)]; }
-    VCLabel* GetNoDataLabel() const { return noDataLabel; }
+    VCListBox* GetTable() const { return distribListBox_; }
+    VCHTMLViewer* GetDescription(int32_t i) const { return descriptions_[static_cast<size_t>(i)]; }
+    VCHTMLViewer* GetHint(int32_t i) const { return hintViewers_[static_cast<size_t>(i)]; }
+    VCHTMLViewer* GetTop10Viewer() const { return top10Viewer_; }
+    VisualComponent* GetChart(Chart which) const { return charts_[static_cast<size_t>(which)]; }
+    VCButton* GetMajorButton(int32_t i) const { return majorButtons_[static_cast<size_t>(i)]; }
+    VCButton* GetMinorButton(int32_t i) const { return minorButtons_[static_cast<size_t>(i)]; }
+    VCButton* GetPageButton(int32_t i) const { return pageButtons_[static_cast<size_t>(i)]; }
+    VCLabel* GetNoDataLabel() const { return noDataLabel_; }
 
 protected:
     std::string StockNo() const;
@@ -205,54 +205,55 @@ protected:
     void PaintShareChart(VisualComponent* chart, bool big);
     float SlotCentre(int32_t slot) const;
 
+private:
     // ---- Controls (the layout's) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* funcPanel = nullptr;
-    std::array<VCLabel*, 3> titleLabels{};
-    std::array<VCButton*, kShareholderGroups> majorButtons{};
-    std::array<VCButton*, kShareholderGroups> minorButtons{};
-    std::array<VisualComponent*, 3> chartBasePanels{};
-    std::array<VisualComponent*, 3> pieceBasePanels{};
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    std::array<VisualComponent*, kChartCount> charts{};
-    VCLabel* lNumLabel = nullptr;
-    VCLabel* rNumLabel = nullptr;
-    VCHTMLViewer* top10Viewer = nullptr;
-    std::array<VCHTMLViewer*, kChartCount> htmlViewers{};
-    std::array<VCHTMLViewer*, 3> descriptions{};
-    std::array<VCHTMLViewer*, kChartCount> hintViewers{};
-    std::array<VisualComponent*, 2> linePanels{};
-    std::array<VisualComponent*, 3> rightBasePanels{};
-    VCListBox* distribListBox = nullptr;
-    VisualComponent* listPanel = nullptr;
-    VisualComponent* listLinePanel = nullptr;
-    VCListBox* listTitle = nullptr;
-    VCHTMLViewer* nameViewer = nullptr;
-    std::array<VCLabel*, 5> itemLabels{};
-    std::array<VCButton*, 2> pageButtons{};
-    VCScrollBar* scrollBar = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* funcPanel_ = nullptr;
+    std::array<VCLabel*, 3> titleLabels_{};
+    std::array<VCButton*, kShareholderGroups> majorButtons_{};
+    std::array<VCButton*, kShareholderGroups> minorButtons_{};
+    std::array<VisualComponent*, 3> chartBasePanels_{};
+    std::array<VisualComponent*, 3> pieceBasePanels_{};
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    std::array<VisualComponent*, kChartCount> charts_{};
+    VCLabel* lNumLabel_ = nullptr;
+    VCLabel* rNumLabel_ = nullptr;
+    VCHTMLViewer* top10Viewer_ = nullptr;
+    std::array<VCHTMLViewer*, kChartCount> htmlViewers_{};
+    std::array<VCHTMLViewer*, 3> descriptions_{};
+    std::array<VCHTMLViewer*, kChartCount> hintViewers_{};
+    std::array<VisualComponent*, 2> linePanels_{};
+    std::array<VisualComponent*, 3> rightBasePanels_{};
+    VCListBox* distribListBox_ = nullptr;
+    VisualComponent* listPanel_ = nullptr;
+    VisualComponent* listLinePanel_ = nullptr;
+    VCListBox* listTitle_ = nullptr;
+    VCHTMLViewer* nameViewer_ = nullptr;
+    std::array<VCLabel*, 5> itemLabels_{};
+    std::array<VCButton*, 2> pageButtons_{};
+    VCScrollBar* scrollBar_ = nullptr;
 
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
-    std::vector<std::unique_ptr<HolderRow>> holderRows;
-    int32_t majorGroup = 1;
-    int32_t minorGroup = 3;
-    int32_t page = 0;
-    std::vector<ShareholderPeriod> periods;  // oldest first
-    int32_t visibleCount = kShownWeeks;
-    float barWidth = 0.0f;
-    ShareholderScales scales;
-    int32_t pointerX = 0, pointerY = 0;
-    int32_t hoverX = 0;
-    bool hoverActive = false;
-    int32_t hoverIndex = -1;
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
+    std::vector<std::unique_ptr<HolderRow>> holderRows_;
+    int32_t majorGroup_ = 1;
+    int32_t minorGroup_ = 3;
+    int32_t page_ = 0;
+    std::vector<ShareholderPeriod> periods_;  // oldest first
+    int32_t visibleCount_ = kShownWeeks;
+    float barWidth_ = 0.0f;
+    ShareholderScales scales_;
+    int32_t pointerX_ = 0, pointerY_ = 0;
+    int32_t hoverX_ = 0;
+    bool hoverActive_ = false;
+    int32_t hoverIndex_ = -1;
     // The week whose hints the next update builds, as an index checked against the periods then: a rebuild
     // between the pointer event and the update may have shortened them.
-    int32_t pendingSummaryRow = -1;
+    int32_t pendingSummaryRow_ = -1;
 
     bool chainStart_ = false;
     std::array<KeepId, kStepCount> stepSets_{};

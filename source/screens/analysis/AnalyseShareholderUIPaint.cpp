@@ -51,8 +51,8 @@ bool AnalyseShareholderUI::BeginChart(VisualComponent* chart) {
     if (!ControlsComplete())
         return false;
     chart->canvas.SetClip(nullptr);
-    if (periods.empty()) {
-        kit::DrawOver(noDataLabel, chart);
+    if (periods_.empty()) {
+        kit::DrawOver(noDataLabel_, chart);
         return false;
     }
     GLSetColor(kShareholderGrid);
@@ -65,73 +65,73 @@ bool AnalyseShareholderUI::BeginChart(VisualComponent* chart) {
 }
 
 void AnalyseShareholderUI::PaintDates(VisualComponent* chart, int32_t xBase) {
-    float distance = static_cast<float>(dateLabel->width);
+    float distance = static_cast<float>(dateLabel_->width);
     const int32_t first = FirstVisibleWeek();
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const size_t index = static_cast<size_t>(first + i);
-        if (index >= periods.size())
+        if (index >= periods_.size())
             break;
-        distance += barWidth;
-        const ShareholderPeriod& p = periods[index];
-        if (p.axisLabel.empty() || distance < static_cast<float>(dateLabel->width))
+        distance += barWidth_;
+        const ShareholderPeriod& p = periods_[index];
+        if (p.axisLabel.empty() || distance < static_cast<float>(dateLabel_->width))
             continue;
-        dateLabel->caption = p.axisLabel;
-        charts::DrawAt(dateLabel, charts::Whole(SlotCentre(i) + xBase - dateLabel->width / 2.0f),
-                         chart->top + chart->height);
+        dateLabel_->caption = p.axisLabel;
+        charts::DrawAt(dateLabel_, charts::Whole(SlotCentre(i) + xBase - dateLabel_->width / 2.0f),
+                       chart->top + chart->height);
         distance = 0.0f;
     }
 }
 
 void AnalyseShareholderUI::PaintCrossHair(VisualComponent* chart, int32_t xBase, int32_t hintWidth,
                                           VCHTMLViewer* hint, bool dateBox) {
-    if (!hoverActive || hoverX < 0)
+    if (!hoverActive_ || hoverX_ < 0)
         return;
     const int32_t L = chart->left, T = chart->top, H = chart->height;
     if (dateBox) {
-        charts::DrawAt(xPanel, hoverX + L - xPanel->width / 2, T + H);
-        charts::DrawAt(xLabel, hoverX + L - xLabel->width / 2,
-                         xPanel->top + xPanel->height - xLabel->height);
+        charts::DrawAt(xPanel_, hoverX_ + L - xPanel_->width / 2, T + H);
+        charts::DrawAt(xLabel_, hoverX_ + L - xLabel_->width / 2,
+                       xPanel_->top + xPanel_->height - xLabel_->height);
     }
     GLSetColor(kShareholderLine);
-    const float x = static_cast<float>(hoverX + xBase);
+    const float x = static_cast<float>(hoverX_ + xBase);
     GLDrawLine(x, static_cast<float>(T), x, static_cast<float>(T + H), 1.0f);
-    const int32_t left = hoverX > hintWidth / 2 ? L : L + chart->width - hint->width;
+    const int32_t left = hoverX_ > hintWidth / 2 ? L : L + chart->width - hint->width;
     // The caption stands clear above the date row: a text taller than its box is lifted by the excess.
-    const int32_t tall = std::max(hint->height, hint->contentHeight) + dateLabel->height / 4;
+    const int32_t tall = std::max(hint->height, hint->contentHeight) + dateLabel_->height / 4;
     charts::DrawAt(hint, left, T + H - tall);
 }
 
 void AnalyseShareholderUI::PaintRatioChart(VisualComponent* sender, const VCEventArgs&) {
-    VisualComponent* chart = charts[kRatio];
+    VisualComponent* chart = charts_[kRatio];
     if (sender != chart || !BeginChart(chart))
         return;
     const int32_t L = chart->left, T = chart->top, H = chart->height;
     for (int32_t k = 0; k < 5; ++k) {
         const int32_t y = H * k / 4;
-        GetText(lNumLabel->caption, 16, 100 - 25 * k);
-        lNumLabel->caption += "%";
-        charts::DrawAt(lNumLabel, lNumLabel->left, T + y - lNumLabel->height / 2);
-        rNumLabel->caption =
-            ShareholderPrice(scales.priceTop - k * (scales.priceTop - scales.priceBottom) / 4.0f);
-        charts::DrawAt(rNumLabel, rNumLabel->left, T + y - numLabel->height / 2);
+        GetText(lNumLabel_->caption, 16, 100 - 25 * k);
+        lNumLabel_->caption += "%";
+        charts::DrawAt(lNumLabel_, lNumLabel_->left, T + y - lNumLabel_->height / 2);
+        rNumLabel_->caption =
+            ShareholderPrice(scales_.priceTop - k * (scales_.priceTop - scales_.priceBottom) / 4.0f);
+        charts::DrawAt(rNumLabel_, rNumLabel_->left, T + y - numLabel_->height / 2);
     }
     std::vector<ChartColoredVertex> bars;
     std::vector<ChartPoint> closeLine;
-    const size_t M = static_cast<size_t>(majorGroup), m = static_cast<size_t>(minorGroup);
+    const size_t M = static_cast<size_t>(majorGroup_), m = static_cast<size_t>(minorGroup_);
     const int32_t first = FirstVisibleWeek();
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const size_t index = static_cast<size_t>(first + i);
-        if (index >= periods.size())
+        if (index >= periods_.size())
             break;
-        const ShareholderPeriod& p = periods[index];
+        const ShareholderPeriod& p = periods_[index];
         const float x = L + SlotCentre(i);
-        const float quarter = barWidth / 4.0f;
+        const float quarter = barWidth_ / 4.0f;
         const double yB = H * (100.0 - p.bigPercent[M]) / 100.0;
         const double yS = H * (100.0 - p.smallPercent[m]) / 100.0;
         auto bar = [&](double y, const palette::Colour& colour) {
             if (y > 0)
                 charts::AddRect(bars, x - quarter, static_cast<float>(T + y), x + quarter,
-                                  static_cast<float>(T + H), colour);
+                                static_cast<float>(T + H), colour);
         };
         // The taller bar first, so that the shorter stays visible over it.
         if (yS > yB) {
@@ -141,52 +141,52 @@ void AnalyseShareholderUI::PaintRatioChart(VisualComponent* sender, const VCEven
             bar(yS, kSmallBars);
             bar(yB, kBigBars);
         }
-        closeLine.push_back({x, ShareholderY(chart, p.close, scales.priceTop, scales.priceBottom)});
+        closeLine.push_back({x, ShareholderY(chart, p.close, scales_.priceTop, scales_.priceBottom)});
     }
     GLDrawColoredTriangles(bars);
     GLSetColor(kRatioClose);
     GLDrawLineStrip(closeLine, 1.0f);
     PaintDates(chart, L);
-    PaintCrossHair(chart, L, chart->width, hintViewers[kRatio], true);
+    PaintCrossHair(chart, L, chart->width, hintViewers_[kRatio], true);
 }
 
 void AnalyseShareholderUI::PaintShareChart(VisualComponent* chart, bool big) {
     if (!BeginChart(chart))
         return;
     const int32_t L = chart->left, T = chart->top, H = chart->height;
-    const int64_t top = big ? scales.bigSharesTop : scales.smallSharesTop;
-    const int64_t bottom = big ? scales.bigSharesBottom : scales.smallSharesBottom;
-    const int64_t bound = big ? scales.bigChangeMax : scales.smallChangeMax;
+    const int64_t top = big ? scales_.bigSharesTop : scales_.smallSharesTop;
+    const int64_t bottom = big ? scales_.bigSharesBottom : scales_.smallSharesBottom;
+    const int64_t bound = big ? scales_.bigChangeMax : scales_.smallChangeMax;
     for (int32_t k = 0; k < 5; ++k) {
         const int32_t y = H * k / 4;
-        rNumLabel->caption =
+        rNumLabel_->caption =
             ShareholderLarge(static_cast<double>(top) - k * static_cast<double>(top - bottom) / 4);
-        charts::DrawAt(rNumLabel, rNumLabel->left, T + y - rNumLabel->height / 2);
+        charts::DrawAt(rNumLabel_, rNumLabel_->left, T + y - rNumLabel_->height / 2);
         const double change =
             std::trunc(static_cast<double>(bound) - k * 2.0 * static_cast<double>(bound) / 4);
-        lNumLabel->caption = ShareholderLarge(change);
-        lNumLabel->font.textColor = palette::SignColour(2 - k).Vc();
-        charts::DrawAt(lNumLabel, lNumLabel->left, T + y - lNumLabel->height / 2);
+        lNumLabel_->caption = ShareholderLarge(change);
+        lNumLabel_->font.textColor = palette::SignColour(2 - k).Vc();
+        charts::DrawAt(lNumLabel_, lNumLabel_->left, T + y - lNumLabel_->height / 2);
     }
-    const size_t g = static_cast<size_t>(big ? majorGroup : minorGroup);
+    const size_t g = static_cast<size_t>(big ? majorGroup_ : minorGroup_);
     std::vector<ChartColoredVertex> bars;
     std::vector<ChartPoint> line;
     const int32_t half = H / 2;
     const int32_t first = FirstVisibleWeek();
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const size_t index = static_cast<size_t>(first + i);
-        if (index >= periods.size())
+        if (index >= periods_.size())
             break;
-        const ShareholderPeriod& p = periods[index];
+        const ShareholderPeriod& p = periods_[index];
         const float x = L + SlotCentre(i);
-        const float quarter = barWidth / 4.0f;
+        const float quarter = barWidth_ / 4.0f;
         const int64_t d = big ? p.bigSharesChange[g] : p.smallSharesChange[g];
         if (d != 0 && bound > 0) {
             const int64_t b = std::min<int64_t>(half, std::llabs(d) * half / bound);
             if (b > 0)
                 charts::AddRect(bars, x - quarter, static_cast<float>(d > 0 ? T + half - b : T + half),
-                                  x + quarter, static_cast<float>(d > 0 ? T + half : T + half + b),
-                                  d > 0 ? palette::kRise : palette::kFall);
+                                x + quarter, static_cast<float>(d > 0 ? T + half : T + half + b),
+                                d > 0 ? palette::kRise : palette::kFall);
         }
         const double shares = static_cast<double>(big ? p.bigShares[g] : p.smallShares[g]);
         line.push_back(
@@ -195,82 +195,82 @@ void AnalyseShareholderUI::PaintShareChart(VisualComponent* chart, bool big) {
     GLDrawColoredTriangles(bars);
     GLSetColor(kShareholderLine);
     GLDrawLineStrip(line, 1.0f);
-    PaintDates(chart, charts[kRatio]->left);
-    PaintCrossHair(chart, charts[kRatio]->left, charts[kRatio]->width,
-                   hintViewers[big ? kDistribution : kInner], false);
+    PaintDates(chart, charts_[kRatio]->left);
+    PaintCrossHair(chart, charts_[kRatio]->left, charts_[kRatio]->width,
+                   hintViewers_[big ? kDistribution : kInner], false);
 }
 
 void AnalyseShareholderUI::PaintDistributionChart(VisualComponent* sender, const VCEventArgs&) {
-    if (sender == charts[kDistribution])
-        PaintShareChart(charts[kDistribution], true);
+    if (sender == charts_[kDistribution])
+        PaintShareChart(charts_[kDistribution], true);
 }
 
 void AnalyseShareholderUI::PaintInnerChart(VisualComponent* sender, const VCEventArgs&) {
-    if (sender == charts[kInner])
-        PaintShareChart(charts[kInner], false);
+    if (sender == charts_[kInner])
+        PaintShareChart(charts_[kInner], false);
 }
 
 void AnalyseShareholderUI::PaintPieceChart(VisualComponent* sender, const VCEventArgs&) {
-    VisualComponent* chart = charts[kPiece];
+    VisualComponent* chart = charts_[kPiece];
     if (sender != chart || !BeginChart(chart))
         return;
     const int32_t L = chart->left, T = chart->top, H = chart->height;
     for (int32_t k = 0; k < 5; ++k) {
-        rNumLabel->caption =
-            ShareholderPrice(scales.ratioTop - k * (scales.ratioTop - scales.ratioBottom) / 4.0f);
-        charts::DrawAt(rNumLabel, rNumLabel->left, T + H * k / 4 - rNumLabel->height / 2);
+        rNumLabel_->caption =
+            ShareholderPrice(scales_.ratioTop - k * (scales_.ratioTop - scales_.ratioBottom) / 4.0f);
+        charts::DrawAt(rNumLabel_, rNumLabel_->left, T + H * k / 4 - rNumLabel_->height / 2);
     }
     std::vector<ChartPoint> line;
     const int32_t first = FirstVisibleWeek();
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const size_t index = static_cast<size_t>(first + i);
-        if (index >= periods.size())
+        if (index >= periods_.size())
             break;
-        line.push_back({L + SlotCentre(i), ShareholderY(chart, periods[index].sharesPerHolder,
-                                                        scales.ratioTop, scales.ratioBottom)});
+        line.push_back({L + SlotCentre(i), ShareholderY(chart, periods_[index].sharesPerHolder,
+                                                        scales_.ratioTop, scales_.ratioBottom)});
     }
     GLSetColor(kShareholderLine);
     GLDrawLineStrip(line, 1.0f);
     PaintDates(chart, L);
-    PaintCrossHair(chart, L, chart->width, hintViewers[kPiece], true);
+    PaintCrossHair(chart, L, chart->width, hintViewers_[kPiece], true);
 }
 
 void AnalyseShareholderUI::PaintHolderChart(VisualComponent* sender, const VCEventArgs&) {
-    VisualComponent* chart = charts[kHolder];
+    VisualComponent* chart = charts_[kHolder];
     if (sender != chart || !BeginChart(chart))
         return;
     const int32_t L = chart->left, T = chart->top, H = chart->height;
     for (int32_t k = 0; k < 5; ++k) {
         const int32_t y = T + H * k / 4;
-        lNumLabel->caption =
-            ShareholderLarge(static_cast<double>(scales.holderTop) -
-                             k * static_cast<double>(scales.holderTop - scales.holderBottom) / 4);
-        lNumLabel->font.textColor = palette::kFlat.Vc();
-        charts::DrawAt(lNumLabel, lNumLabel->left, y - rNumLabel->height / 2);
-        rNumLabel->caption =
-            ShareholderPrice(scales.priceTop - k * (scales.priceTop - scales.priceBottom) / 4.0f);
-        rNumLabel->font.textColor = palette::kFlat.Vc();
-        charts::DrawAt(rNumLabel, rNumLabel->left, y - rNumLabel->height / 2);
+        lNumLabel_->caption =
+            ShareholderLarge(static_cast<double>(scales_.holderTop) -
+                             k * static_cast<double>(scales_.holderTop - scales_.holderBottom) / 4);
+        lNumLabel_->font.textColor = palette::kFlat.Vc();
+        charts::DrawAt(lNumLabel_, lNumLabel_->left, y - rNumLabel_->height / 2);
+        rNumLabel_->caption =
+            ShareholderPrice(scales_.priceTop - k * (scales_.priceTop - scales_.priceBottom) / 4.0f);
+        rNumLabel_->font.textColor = palette::kFlat.Vc();
+        charts::DrawAt(rNumLabel_, rNumLabel_->left, y - rNumLabel_->height / 2);
     }
     std::vector<ChartPoint> closeLine, holderLine;
     const int32_t first = FirstVisibleWeek();
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const size_t index = static_cast<size_t>(first + i);
-        if (index >= periods.size())
+        if (index >= periods_.size())
             break;
-        const ShareholderPeriod& p = periods[index];
+        const ShareholderPeriod& p = periods_[index];
         const float x = L + SlotCentre(i);
-        closeLine.push_back({x, ShareholderY(chart, p.close, scales.priceTop, scales.priceBottom)});
-        holderLine.push_back(
-            {x, ShareholderY(chart, static_cast<double>(p.holderCount), static_cast<double>(scales.holderTop),
-                             static_cast<double>(scales.holderBottom))});
+        closeLine.push_back({x, ShareholderY(chart, p.close, scales_.priceTop, scales_.priceBottom)});
+        holderLine.push_back({x, ShareholderY(chart, static_cast<double>(p.holderCount),
+                                              static_cast<double>(scales_.holderTop),
+                                              static_cast<double>(scales_.holderBottom))});
     }
     GLSetColor(kHolderClose);
     GLDrawLineStrip(closeLine, 1.0f);
     GLSetColor(kShareholderLine);
     GLDrawLineStrip(holderLine, 1.0f);
     PaintDates(chart, L);
-    PaintCrossHair(chart, L, chart->width, hintViewers[kHolder], true);
+    PaintCrossHair(chart, L, chart->width, hintViewers_[kHolder], true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -300,25 +300,25 @@ void AnalyseShareholderUI::PaintHeaderCell(VisualComponent* sender, const VCEven
 }
 
 void AnalyseShareholderUI::PaintHolderList(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != listPanel)
+    if (!ControlsComplete() || sender != listPanel_)
         return;
     const std::string newHolder = [] {
         std::string out;
         return GetText(out, kNewHolderText);
     }();
-    HTMLDocument* previous = nameViewer->GetDocument();
-    const int32_t nameTop = nameViewer->top;
-    for (const std::unique_ptr<HolderRow>& row : holderRows) {
-        nameViewer->SetDocument(row->document.get(), true);
-        nameViewer->height = row->height;
-        charts::DrawAt(nameViewer, nameViewer->left,
-                         nameTop + row->top + std::max(row->height - row->textHeight, 0) / 2);
-        nameViewer->top = nameTop;
-        const int32_t offset = row->top + std::max(row->height - itemLabels[0]->height, 0) / 2;
+    HTMLDocument* previous = nameViewer_->GetDocument();
+    const int32_t nameTop = nameViewer_->top;
+    for (const std::unique_ptr<HolderRow>& row : holderRows_) {
+        nameViewer_->SetDocument(row->document.get(), true);
+        nameViewer_->height = row->height;
+        charts::DrawAt(nameViewer_, nameViewer_->left,
+                       nameTop + row->top + std::max(row->height - row->textHeight, 0) / 2);
+        nameViewer_->top = nameTop;
+        const int32_t offset = row->top + std::max(row->height - itemLabels_[0]->height, 0) / 2;
         const std::string* texts[4] = {&row->amountText, &row->ratioText, &row->firstChangeText,
                                        &row->secondChangeText};
         for (size_t k = 0; k < 4; ++k) {
-            VCLabel* label = itemLabels[k + 1];
+            VCLabel* label = itemLabels_[k + 1];
             label->font.textColor = palette::kFlat.Vc();
             label->caption = *texts[k];
             if (k >= 2 && *texts[k] != newHolder) {
@@ -330,9 +330,9 @@ void AnalyseShareholderUI::PaintHolderList(VisualComponent* sender, const VCEven
             charts::DrawAt(label, label->left, top + offset);
             label->top = top;
         }
-        const int32_t lineTop = listLinePanel->top;
-        charts::DrawAt(listLinePanel, listLinePanel->left, lineTop + row->top + row->height);
-        listLinePanel->top = lineTop;
+        const int32_t lineTop = listLinePanel_->top;
+        charts::DrawAt(listLinePanel_, listLinePanel_->left, lineTop + row->top + row->height);
+        listLinePanel_->top = lineTop;
     }
-    nameViewer->SetDocument(previous, true);
+    nameViewer_->SetDocument(previous, true);
 }

@@ -373,41 +373,41 @@ void AnalyseShareholderUI::BuildPeriods() {
         charts::HeldFor(center->shareHoldingDistributionList, stockNo) == 0 ||
         charts::HeldFor(center->candleChartList2, stockNo) == 0)
         return;
-    periods = BuildShareholderPeriods(center->candleChartList2, center->shareHoldingDistributionList,
-                                      center->supervisorList);
-    distribListBox->SetItems(ShareholderTableCells(periods, majorGroup));
-    if (static_cast<int32_t>(periods.size()) < visibleCount)
-        visibleCount = static_cast<int32_t>(periods.size());
+    periods_ = BuildShareholderPeriods(center->candleChartList2, center->shareHoldingDistributionList,
+                                       center->supervisorList);
+    distribListBox_->SetItems(ShareholderTableCells(periods_, majorGroup_));
+    if (static_cast<int32_t>(periods_.size()) < visibleCount_)
+        visibleCount_ = static_cast<int32_t>(periods_.size());
     // Rows arrived after an empty window: it grows back to its shown width.
-    if (visibleCount <= 0)
-        visibleCount = std::min<int32_t>(kShownWeeks, static_cast<int32_t>(periods.size()));
+    if (visibleCount_ <= 0)
+        visibleCount_ = std::min<int32_t>(kShownWeeks, static_cast<int32_t>(periods_.size()));
     ApplyWindow();
     ComputeScales();
-    const std::array<std::string, 3> texts = ShareholderDescriptions(periods, majorGroup, minorGroup);
-    for (size_t i = 0; i < descriptions.size(); ++i) {
-        descriptions[i]->source = {"<b>", texts[i], "</b>"};
-        descriptions[i]->Reformat(false, 0);
+    const std::array<std::string, 3> texts = ShareholderDescriptions(periods_, majorGroup_, minorGroup_);
+    for (size_t i = 0; i < descriptions_.size(); ++i) {
+        descriptions_[i]->source = {"<b>", texts[i], "</b>"};
+        descriptions_[i]->Reformat(false, 0);
     }
     // A hovered week that the rebuild removed takes the cross-hair with it.
-    if (hoverActive && FirstVisibleWeek() + hoverIndex >= static_cast<int32_t>(periods.size()))
-        hoverActive = false;
-    if (!periods.empty())
-        BuildSummary(static_cast<int32_t>(periods.size()) - 1);
+    if (hoverActive_ && FirstVisibleWeek() + hoverIndex_ >= static_cast<int32_t>(periods_.size()))
+        hoverActive_ = false;
+    if (!periods_.empty())
+        BuildSummary(static_cast<int32_t>(periods_.size()) - 1);
 }
 
 void AnalyseShareholderUI::BuildSummary(int32_t periodIndex) {
-    if (periodIndex < 0 || periodIndex >= static_cast<int32_t>(periods.size()))
+    if (periodIndex < 0 || periodIndex >= static_cast<int32_t>(periods_.size()))
         return;
     const std::array<std::string, 5> hints =
-        ShareholderHints(periods[static_cast<size_t>(periodIndex)], majorGroup, minorGroup);
-    for (size_t i = 0; i < hintViewers.size(); ++i)
-        SetViewerText(hintViewers[i], hints[i]);
+        ShareholderHints(periods_[static_cast<size_t>(periodIndex)], majorGroup_, minorGroup_);
+    for (size_t i = 0; i < hintViewers_.size(); ++i)
+        SetViewerText(hintViewers_[i], hints[i]);
 }
 
 void AnalyseShareholderUI::ClearHolderRows() {
-    if (nameViewer)
-        nameViewer->SetDocument(nullptr, true);
-    holderRows.clear();
+    if (nameViewer_)
+        nameViewer_->SetDocument(nullptr, true);
+    holderRows_.clear();
 }
 
 void AnalyseShareholderUI::BuildTopHolders() {
@@ -417,11 +417,11 @@ void AnalyseShareholderUI::BuildTopHolders() {
     const std::string stockNo = StockNo();
     if (!center || stockNo.empty() || charts::HeldFor(center->shareHolderList, stockNo) == 0 ||
         center->shareHolderSymbol != stockNo) {
-        GetText(noDataLabel->caption, texts::kNoData);
+        GetText(noDataLabel_->caption, texts::kNoData);
         return;
     }
     ClearHolderRows();
-    HTMLDocument* previous = nameViewer->GetDocument();
+    HTMLDocument* previous = nameViewer_->GetDocument();
     int32_t running = 0;
     const size_t count = center->shareHolderList.Size();
     for (size_t i = 0; i < count; ++i) {
@@ -433,21 +433,21 @@ void AnalyseShareholderUI::BuildTopHolders() {
         row->ratioText = ShareholderFigure(9, static_cast<double>(h->value5));
         row->firstChangeText = h->text4;
         row->secondChangeText = h->altText4;
-        nameViewer->SetDocument(row->document.get(), true);
-        nameViewer->source = {XmlEscape(h->text1)};
-        nameViewer->Reformat(false, 0);
-        row->textHeight = nameViewer->contentHeight;
-        row->height = std::max(itemLabels[0]->height, row->textHeight);
+        nameViewer_->SetDocument(row->document.get(), true);
+        nameViewer_->source = {XmlEscape(h->text1)};
+        nameViewer_->Reformat(false, 0);
+        row->textHeight = nameViewer_->contentHeight;
+        row->height = std::max(itemLabels_[0]->height, row->textHeight);
         row->top = running;
         running += row->height;
-        holderRows.push_back(std::move(row));
+        holderRows_.push_back(std::move(row));
     }
-    nameViewer->SetDocument(previous, true);
-    SetViewerText(top10Viewer, "<b>" + ShareholderTopSummary(center->shareHolderList) + "</b>");
+    nameViewer_->SetDocument(previous, true);
+    SetViewerText(top10Viewer_, "<b>" + ShareholderTopSummary(center->shareHolderList) + "</b>");
 }
 
 void AnalyseShareholderUI::ComputeScales() {
-    if (periods.empty() || !ControlsComplete())
+    if (periods_.empty() || !ControlsComplete())
         return;
-    scales = ComputeShareholderScales(periods, FirstVisibleWeek(), visibleCount, majorGroup, minorGroup);
+    scales_ = ComputeShareholderScales(periods_, FirstVisibleWeek(), visibleCount_, majorGroup_, minorGroup_);
 }

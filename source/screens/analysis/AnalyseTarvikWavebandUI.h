@@ -121,6 +121,28 @@ public:
     void OnListScrollStart(VisualComponent* sender, const VCEventArgs& args);
     void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
 
+    // ---- State and controls, for the tests ----
+    VisualComponent* GetChartPanel() const { return chartPanel_; }
+    VisualComponent* GetVolumePanel() const { return volumePanel_; }
+    VCButton* GetSwitchButton() const { return switchButton_; }
+    VCHTMLViewer* GetSummaryViewer() const { return summaryViewer_; }
+    VCScrollBar* GetScrollBar0() const { return scrollBar0_; }
+    VCHTMLViewer* GetSubDescriptionViewer0() const { return subDescriptionViewer0_; }
+    const std::vector<WavebandBar>& GetBars() const { return bars_; }
+    float GetBarWidth() const { return barWidth_; }
+    int32_t GetVisibleCount() const { return visibleCount_; }
+    bool GetViewPinned() const { return viewPinned_; }
+    bool GetCrosshairActive() const { return crosshairActive_; }
+    int32_t GetCrosshairIndex() const { return crosshairIndex_; }
+    int32_t GetPendingHeadlineBar() const { return pendingHeadlineBar_; }
+    float GetPriceTop() const { return priceTop_; }
+    float GetPriceBottom() const { return priceBottom_; }
+    int32_t GetVolumeAxisMax() const { return volumeAxisMax_; }
+    int32_t GetHighIndex() const { return highIndex_; }
+    int32_t GetLowIndex() const { return lowIndex_; }
+    int32_t GetSignalFilter() const { return signalFilter_; }
+    const PopupSlot<CustomUI>& GetTrailingStopPopup() const { return trailingStopPopup_; }
+
 protected:
     std::string Symbol() const;
     // Everything of the stock shown emptied and the chain started again from the K-line history.
@@ -132,6 +154,9 @@ protected:
     void OnRequestFailed(int32_t status);
     // The set's reply for the stock it was asked for; a reply for a stock left since is dropped.
     bool AnsweredForShownStock(const std::string& askedFor) const;
+
+private:
+    friend struct AnalyseTarvikWavebandUITestPeer;
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel_ = nullptr;

@@ -38,47 +38,47 @@ MarketPlexaUI::~MarketPlexaUI() = default;
 
 void MarketPlexaUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
-    bgPanel = kit::Bind(this, "BgPanel");
-    chartPanel = kit::Bind(this, "ChartPanel", &MarketPlexaUI::OnChartMouseMove, kHandlerMouseMove);
-    kit::BindHandler(chartPanel, this, &MarketPlexaUI::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(chartPanel, this, &MarketPlexaUI::PaintChart, kHandlerPaint);
-    volumePanel = kit::Bind(this, "VolumePanel", &MarketPlexaUI::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(volumePanel, this, &MarketPlexaUI::PaintVolume, kHandlerPaint);
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    chartPanel_ = kit::Bind(this, "ChartPanel", &MarketPlexaUI::OnChartMouseMove, kHandlerMouseMove);
+    kit::BindHandler(chartPanel_, this, &MarketPlexaUI::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(chartPanel_, this, &MarketPlexaUI::PaintChart, kHandlerPaint);
+    volumePanel_ = kit::Bind(this, "VolumePanel", &MarketPlexaUI::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(volumePanel_, this, &MarketPlexaUI::PaintVolume, kHandlerPaint);
     // Stamps: drawn only where the painters place them.
     auto stamp = [this](const char* name) {
         VisualComponent* control = kit::Bind(this, name);
         kit::Show(control, false);
         return control;
     };
-    xPanel = stamp("XPanel");
-    yPanel = stamp("YPanel");
-    xLabel = dynamic_cast<VCLabel*>(stamp("XLabel"));
-    yLabel = dynamic_cast<VCLabel*>(stamp("YLabel"));
-    markLabel = dynamic_cast<VCLabel*>(stamp("MarkLabel"));
-    priceLabel = dynamic_cast<VCLabel*>(stamp("PriceLabel"));
-    tseLabel = dynamic_cast<VCLabel*>(stamp("TseLabel"));
-    dateLabel = dynamic_cast<VCLabel*>(stamp("DateLabel"));
-    for (size_t i = 0; i < switchButtons.size(); ++i) {
+    xPanel_ = stamp("XPanel");
+    yPanel_ = stamp("YPanel");
+    xLabel_ = dynamic_cast<VCLabel*>(stamp("XLabel"));
+    yLabel_ = dynamic_cast<VCLabel*>(stamp("YLabel"));
+    markLabel_ = dynamic_cast<VCLabel*>(stamp("MarkLabel"));
+    priceLabel_ = dynamic_cast<VCLabel*>(stamp("PriceLabel"));
+    tseLabel_ = dynamic_cast<VCLabel*>(stamp("TseLabel"));
+    dateLabel_ = dynamic_cast<VCLabel*>(stamp("DateLabel"));
+    for (size_t i = 0; i < switchButtons_.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "SwitchButton%zu", i);
-        switchButtons[i] = kit::Bind<VCButton>(this, name, &MarketPlexaUI::OnSwitchButton);
+        switchButtons_[i] = kit::Bind<VCButton>(this, name, &MarketPlexaUI::OnSwitchButton);
     }
-    subDescriptionViewer0 = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0");
-    subDescriptionViewer1 = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1");
-    seperatePanel = kit::Bind(this, "SeperatePanel");
-    filterPanel = kit::Bind(this, "FilterPanel");
-    scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar");
+    subDescriptionViewer0_ = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0");
+    subDescriptionViewer1_ = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1");
+    seperatePanel_ = kit::Bind(this, "SeperatePanel");
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
     kit::AnchorTo(this, bindings);
-    points.clear();
+    points_.clear();
 }
 
 void MarketPlexaUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
     // The resize carries the window's size; the page is as large as its frame asked (ScaleLayout kept that).
     GetSize(width, height);
-    if (bgPanel) {
-        bgPanel->width = width;
-        bgPanel->height = height;
+    if (bgPanel_) {
+        bgPanel_->width = width;
+        bgPanel_->height = height;
     }
     if (VCObjectList* controls = GetControls()) {
         int32_t x = 0, y = 0;
@@ -86,22 +86,23 @@ void MarketPlexaUI::OnResize(int32_t width, int32_t height) {
         if (x != 0 || y != 0)
             controls->SetOffset(0, 0);
     }
-    if (!bgPanel || !chartPanel || !volumePanel || !filterPanel || !seperatePanel || !subDescriptionViewer1)
+    if (!bgPanel_ || !chartPanel_ || !volumePanel_ || !filterPanel_ || !seperatePanel_ ||
+        !subDescriptionViewer1_)
         return;
-    const int32_t bottom = bgPanel->top + bgPanel->height;
-    filterPanel->top = bottom - filterPanel->height;
-    if (scrollBar)
-        scrollBar->top = filterPanel->top + (filterPanel->height - scrollBar->height) / 2;
-    const int32_t dateHeight = dateLabel ? dateLabel->height : 0;
-    const int32_t free = std::max(0, filterPanel->top - chartPanel->top - 4 * seperatePanel->height - dateHeight -
-                                         subDescriptionViewer1->height);
-    chartPanel->height = 2 * free / 3;
-    volumePanel->height = free / 3;
-    seperatePanel->top = chartPanel->top + chartPanel->height + seperatePanel->height;
-    subDescriptionViewer1->top = seperatePanel->top + 2 * seperatePanel->height;
-    volumePanel->top = subDescriptionViewer1->top + subDescriptionViewer1->height;
-    if (visibleDays > 0)
-        barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(visibleDays);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    filterPanel_->top = bottom - filterPanel_->height;
+    if (scrollBar_)
+        scrollBar_->top = filterPanel_->top + (filterPanel_->height - scrollBar_->height) / 2;
+    const int32_t dateHeight = dateLabel_ ? dateLabel_->height : 0;
+    const int32_t free = std::max(0, filterPanel_->top - chartPanel_->top - 4 * seperatePanel_->height -
+                                         dateHeight - subDescriptionViewer1_->height);
+    chartPanel_->height = 2 * free / 3;
+    volumePanel_->height = free / 3;
+    seperatePanel_->top = chartPanel_->top + chartPanel_->height + seperatePanel_->height;
+    subDescriptionViewer1_->top = seperatePanel_->top + 2 * seperatePanel_->height;
+    volumePanel_->top = subDescriptionViewer1_->top + subDescriptionViewer1_->height;
+    if (visibleDays_ > 0)
+        barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleDays_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -116,16 +117,16 @@ void MarketPlexaUI::OnVisibleChanged(bool visible) {
     }
     if (GameCenter* center = GameCenter::Instance())
         center->netProfileList.Clear();  // every showing fetches the net-profit series again
-    for (size_t i = 0; i < switchButtons.size(); ++i) {
-        if (switchButtons[i])
-            switchButtons[i]->down = i == 0;
+    for (size_t i = 0; i < switchButtons_.size(); ++i) {
+        if (switchButtons_[i])
+            switchButtons_[i]->down = i == 0;
     }
     UpdateCursorLabels();
-    points.clear();
-    crosshairOn = false;
-    selected = -1;
-    visibleDays = kWindowDays;
-    surpriseTop = 0;
+    points_.clear();
+    crosshairOn_ = false;
+    selected_ = -1;
+    visibleDays_ = kWindowDays;
+    surpriseTop_ = 0;
     KeepChain();
     AskSurprise();
 }
@@ -202,30 +203,30 @@ void MarketPlexaUI::OnMessage(const UIMessage& message, bool* handled) {
         return;
     // The chain's replies reach the chart through its kept sets.
     switch (message.id) {
-    case kMsgDayReset:
-        // The reset emptied the three lists: the chain runs again from its first step.
-        AskSurprise();
-        break;
-    case kMsgWheel: {
-        const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
-        UIManager* manager = GetManager();
-        VCContainer* container = manager ? manager->GetContainer() : nullptr;
-        VisualComponent* over = point && container ? container->HitTest(point[0], point[1]) : nullptr;
-        if (!over || (over != chartPanel && over != volumePanel))
+        case kMsgDayReset:
+            // The reset emptied the three lists: the chain runs again from its first step.
+            AskSurprise();
             break;
-        *handled = true;
-        if (points.empty())
+        case kMsgWheel: {
+            const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
+            UIManager* manager = GetManager();
+            VCContainer* container = manager ? manager->GetContainer() : nullptr;
+            VisualComponent* over = point && container ? container->HitTest(point[0], point[1]) : nullptr;
+            if (!over || (over != chartPanel_ && over != volumePanel_))
+                break;
+            *handled = true;
+            if (points_.empty())
+                break;
+            Zoom(static_cast<int64_t>(message.p2));
+            if (crosshairOn_) {
+                pointerX_ = point[0] - over->left;
+                pointerY_ = point[1] - over->top;
+                PickPoint();
+            }
             break;
-        Zoom(static_cast<int64_t>(message.p2));
-        if (crosshairOn) {
-            pointerX = point[0] - over->left;
-            pointerY = point[1] - over->top;
-            PickPoint();
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     if (!*handled)
         CustomUI::OnMessage(message, handled);
@@ -235,7 +236,7 @@ void MarketPlexaUI::OnMessage(const UIMessage& message, bool* handled) {
 // The join and the scales
 
 void MarketPlexaUI::BuildPoints() {
-    points.clear();
+    points_.clear();
     GameCenter* center = GameCenter::Instance();
     if (!center || center->surpriseIndexList.Size() == 0)
         return;
@@ -254,13 +255,13 @@ void MarketPlexaUI::BuildPoints() {
         MarketDayPoint point;
         point.date = date;
         const std::string year = date.substr(0, std::min<size_t>(4, date.size()));
-        if (points.empty() || year != lastYear)
+        if (points_.empty() || year != lastYear)
             point.yearMark = year;
         lastYear = year;
         // The service's "yyyymmdd" key, written with slashes for the axis, the cross-hair and the legend.
         const std::string month = date.substr(0, std::min<size_t>(6, date.size()));
         point.dateText = date.size() == 8 ? year + "/" + date.substr(4, 2) + "/" + date.substr(6, 2) : date;
-        if (points.empty() || month != lastMonth)
+        if (points_.empty() || month != lastMonth)
             point.monthMark = month.size() == 6 ? year + "/" + month.substr(4, 2) : month;
         lastMonth = month;
         point.longSurprise = surprise->longESI;
@@ -272,24 +273,24 @@ void MarketPlexaUI::BuildPoints() {
         point.amount = std::isfinite(bar->price) ? bar->price * 1000000.0 : 0.0;
         point.amountHundredMillions = PlexaFinite(point.amount / 100000000.0);
         point.ratio = profit->figure2 > 0.0 ? PlexaFinite(profit->figure1 / profit->figure2) : 0.0f;
-        points.push_back(point);
+        points_.push_back(point);
         windowSum += point.close;
-        const size_t n = points.size();
+        const size_t n = points_.size();
         if (n > static_cast<size_t>(kMeanDays))
-            windowSum -= points[n - 1 - kMeanDays].close;
+            windowSum -= points_[n - 1 - kMeanDays].close;
         if (n >= static_cast<size_t>(kMeanDays)) {
             const double mean = windowSum / kMeanDays;
-            points.back().deviation = mean > 0.0 ? PlexaFinite((point.close / mean - 1.0) * 100.0) : 0.0f;
+            points_.back().deviation = mean > 0.0 ? PlexaFinite((point.close / mean - 1.0) * 100.0) : 0.0f;
         }
     }
-    const int32_t n = static_cast<int32_t>(points.size());
-    visibleDays = std::min(visibleDays, n);
-    barWidth = visibleDays > 0 && chartPanel
-                   ? static_cast<float>(chartPanel->width) / static_cast<float>(visibleDays)
-                   : 0.0f;
-    if (scrollBar) {
-        scrollBar->max = std::max(n - visibleDays, 0);
-        scrollBar->position = scrollBar->max;
+    const int32_t n = static_cast<int32_t>(points_.size());
+    visibleDays_ = std::min(visibleDays_, n);
+    barWidth_ = visibleDays_ > 0 && chartPanel_
+                    ? static_cast<float>(chartPanel_->width) / static_cast<float>(visibleDays_)
+                    : 0.0f;
+    if (scrollBar_) {
+        scrollBar_->max = std::max(n - visibleDays_, 0);
+        scrollBar_->position = scrollBar_->max;
     }
     ClampSelection();
     ComputeScales();
@@ -297,21 +298,21 @@ void MarketPlexaUI::BuildPoints() {
 }
 
 void MarketPlexaUI::ComputeScales() {
-    if (points.empty())
+    if (points_.empty())
         return;
     float highest = 0.0f, lowest = 10000000.0f, amount = 0.0f;
     int32_t surprise = 0;
     float ratioLow = 999999.0f, ratioHigh = 0.0f, deviationLow = 999.0f, deviationHigh = -999.0f;
-    highestIndex = lowestIndex = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const MarketDayPoint& p = points[i];
+    highestIndex_ = lowestIndex_ = 0;
+    for (size_t i = 0; i < points_.size(); ++i) {
+        const MarketDayPoint& p = points_[i];
         if (p.high > highest) {
             highest = p.high;
-            highestIndex = static_cast<int32_t>(i);
+            highestIndex_ = static_cast<int32_t>(i);
         }
         if (p.low < lowest) {
             lowest = p.low;
-            lowestIndex = static_cast<int32_t>(i);
+            lowestIndex_ = static_cast<int32_t>(i);
         }
         amount = std::max(amount, p.amountHundredMillions);
         surprise = std::max(surprise, p.longSurprise);
@@ -328,67 +329,67 @@ void MarketPlexaUI::ComputeScales() {
     if (w % 5 != 0)
         w = (6 * span / 25) * 5 + 5;
     const int64_t middle = static_cast<int64_t>(static_cast<double>(span) * 0.5 + static_cast<double>(base));
-    priceTop = static_cast<float>(middle + w / 2);
-    priceBottom = static_cast<float>(middle - w / 2);
-    amountTop = static_cast<int32_t>(amount) + 1;
-    if (amountTop % 2 != 0)
-        ++amountTop;
-    surpriseTop = surprise % 5 == 0 ? surprise : (surprise / 5 + 1) * 5;
-    ratioTop = std::trunc(ratioHigh) + 1.0f;
-    ratioBottom = std::trunc(ratioLow);
-    deviationTop = std::trunc(std::max(std::fabs(deviationHigh), std::fabs(deviationLow))) + 1.0f;
-    deviationBottom = -deviationTop;
+    priceTop_ = static_cast<float>(middle + w / 2);
+    priceBottom_ = static_cast<float>(middle - w / 2);
+    amountTop_ = static_cast<int32_t>(amount) + 1;
+    if (amountTop_ % 2 != 0)
+        ++amountTop_;
+    surpriseTop_ = surprise % 5 == 0 ? surprise : (surprise / 5 + 1) * 5;
+    ratioTop_ = std::trunc(ratioHigh) + 1.0f;
+    ratioBottom_ = std::trunc(ratioLow);
+    deviationTop_ = std::trunc(std::max(std::fabs(deviationHigh), std::fabs(deviationLow))) + 1.0f;
+    deviationBottom_ = -deviationTop_;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The window, the crosshair and the legend
 
 int32_t MarketPlexaUI::FirstDay() const {
-    const int32_t last = std::max(static_cast<int32_t>(points.size()) - visibleDays, 0);
-    return scrollBar ? std::clamp(scrollBar->position, 0, last) : last;
+    const int32_t last = std::max(static_cast<int32_t>(points_.size()) - visibleDays_, 0);
+    return scrollBar_ ? std::clamp(scrollBar_->position, 0, last) : last;
 }
 
 void MarketPlexaUI::ClampSelection() {
-    if (selected < visibleDays)
+    if (selected_ < visibleDays_)
         return;
-    selected = visibleDays - 1;
-    if (selected < 0)
-        crosshairOn = false;
+    selected_ = visibleDays_ - 1;
+    if (selected_ < 0)
+        crosshairOn_ = false;
 }
 
 void MarketPlexaUI::Zoom(int64_t wheelDelta100) {
-    const int32_t n = static_cast<int32_t>(points.size());
+    const int32_t n = static_cast<int32_t>(points_.size());
     if (n == 0)
         return;
     const int64_t delta = wheelDelta100 / 100;
-    int64_t wanted = std::max<int64_t>(int64_t{visibleDays} - delta, 0);
+    int64_t wanted = std::max<int64_t>(int64_t{visibleDays_} - delta, 0);
     wanted = std::min<int64_t>(std::max<int64_t>(wanted, kMinWindowDays), n);
     const int32_t days = static_cast<int32_t>(wanted);
-    barWidth = chartPanel ? static_cast<float>(chartPanel->width) / static_cast<float>(days) : 0.0f;
-    if (scrollBar) {
-        const int32_t oldPosition = scrollBar->position;
-        scrollBar->max = std::max(n - days, 0);
-        scrollBar->position = std::clamp(oldPosition + visibleDays - days, 0, scrollBar->max);
+    barWidth_ = chartPanel_ ? static_cast<float>(chartPanel_->width) / static_cast<float>(days) : 0.0f;
+    if (scrollBar_) {
+        const int32_t oldPosition = scrollBar_->position;
+        scrollBar_->max = std::max(n - days, 0);
+        scrollBar_->position = std::clamp(oldPosition + visibleDays_ - days, 0, scrollBar_->max);
     }
-    visibleDays = days;
+    visibleDays_ = days;
     ComputeScales();
     ClampSelection();
 }
 
 void MarketPlexaUI::PickPoint() {
-    if (points.empty() || !chartPanel || barWidth <= 0.0f)
+    if (points_.empty() || !chartPanel_ || barWidth_ <= 0.0f)
         return;
-    const float width = static_cast<float>(chartPanel->width);
-    const float x = static_cast<float>(pointerX);
-    for (int32_t j = 0; j < visibleDays; ++j) {
-        const float left = static_cast<float>(j) * barWidth;
-        const float right = left + barWidth;
+    const float width = static_cast<float>(chartPanel_->width);
+    const float x = static_cast<float>(pointerX_);
+    for (int32_t j = 0; j < visibleDays_; ++j) {
+        const float left = static_cast<float>(j) * barWidth_;
+        const float right = left + barWidth_;
         if (right <= 0.0f || left >= width)
             continue;
         // A pointer on the boundary belongs to the bar on its right.
         if (x >= left && x < right) {
-            selected = j;
-            crosshairOn = true;
+            selected_ = j;
+            crosshairOn_ = true;
             break;
         }
     }
@@ -396,52 +397,53 @@ void MarketPlexaUI::PickPoint() {
 }
 
 const MarketDayPoint* MarketPlexaUI::LegendPoint() const {
-    if (points.empty())
+    if (points_.empty())
         return nullptr;
-    if (selected >= 0) {
-        const size_t index = static_cast<size_t>(FirstDay() + selected);
-        if (index < points.size())
-            return &points[index];
+    if (selected_ >= 0) {
+        const size_t index = static_cast<size_t>(FirstDay() + selected_);
+        if (index < points_.size())
+            return &points_[index];
     }
-    return &points.back();
+    return &points_.back();
 }
 
 void MarketPlexaUI::UpdateCursorLabels() {
     const MarketDayPoint* point = LegendPoint();
     if (!point)
         return;
-    if (xLabel)
-        xLabel->caption = point->dateText;
-    crosshairX = static_cast<int32_t>((static_cast<float>(selected) + 0.5f) * barWidth);
-    const float span = priceTop - priceBottom;
-    crosshairY = chartPanel && span > 0.0f
-                     ? static_cast<int32_t>((priceTop - point->close) * static_cast<float>(chartPanel->height) / span)
-                     : 0;
+    if (xLabel_)
+        xLabel_->caption = point->dateText;
+    crosshairX_ = static_cast<int32_t>((static_cast<float>(selected_) + 0.5f) * barWidth_);
+    const float span = priceTop_ - priceBottom_;
+    crosshairY_ = chartPanel_ && span > 0.0f
+                      ? static_cast<int32_t>((priceTop_ - point->close) *
+                                             static_cast<float>(chartPanel_->height) / span)
+                      : 0;
     UpdateLegend();
 }
 
 void MarketPlexaUI::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
-    if (!crosshairOn)
+    if (!crosshairOn_)
         return;
-    pointerX = args.x;
-    pointerY = args.y;
+    pointerX_ = args.x;
+    pointerY_ = args.y;
     PickPoint();
 }
 
 void MarketPlexaUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (crosshairOn) {
-        crosshairOn = false;
-        selected = -1;
+    if (crosshairOn_) {
+        crosshairOn_ = false;
+        selected_ = -1;
         UpdateCursorLabels();
         return;
     }
-    pointerX = args.x;
-    pointerY = args.y;
+    pointerX_ = args.x;
+    pointerY_ = args.y;
     PickPoint();
 }
 
 void MarketPlexaUI::OnSwitchButton(VisualComponent* sender, const VCEventArgs&) {
-    for (VCButton* button : switchButtons) {
+    for (VCButton* button : switchButtons_) {
         if (button)
             button->down = button == sender;
     }
@@ -449,38 +451,38 @@ void MarketPlexaUI::OnSwitchButton(VisualComponent* sender, const VCEventArgs&) 
 }
 
 int32_t MarketPlexaUI::SecondarySeries() const {
-    if (switchButtons[1] && switchButtons[1]->down)
+    if (switchButtons_[1] && switchButtons_[1]->down)
         return 1;
-    if (switchButtons[2] && switchButtons[2]->down)
+    if (switchButtons_[2] && switchButtons_[2]->down)
         return 2;
     return 0;
 }
 
 void MarketPlexaUI::SecondaryScale(float& top, float& bottom) const {
     switch (SecondarySeries()) {
-    case 1:
-        top = ratioTop;
-        bottom = ratioBottom;
-        break;
-    case 2:
-        top = deviationTop;
-        bottom = deviationBottom;
-        break;
-    default:
-        top = static_cast<float>(surpriseTop);
-        bottom = 0.0f;
-        break;
+        case 1:
+            top = ratioTop_;
+            bottom = ratioBottom_;
+            break;
+        case 2:
+            top = deviationTop_;
+            bottom = deviationBottom_;
+            break;
+        default:
+            top = static_cast<float>(surpriseTop_);
+            bottom = 0.0f;
+            break;
     }
 }
 
 float MarketPlexaUI::SecondaryValue(const MarketDayPoint& point) const {
     switch (SecondarySeries()) {
-    case 1:
-        return point.ratio;
-    case 2:
-        return point.deviation;
-    default:
-        return static_cast<float>(point.longSurprise);
+        case 1:
+            return point.ratio;
+        case 2:
+            return point.deviation;
+        default:
+            return static_cast<float>(point.longSurprise);
     }
 }
 
@@ -498,8 +500,8 @@ void MarketPlexaUI::UpdateLegend() {
     }
     std::string text;
     std::string title = "<font color=\"#F8C91C\">" + GetText(text, kTextPlexaTitle) + "</font> ";
-    for (size_t i = 0; i < switchButtons.size(); ++i) {
-        VCButton* button = switchButtons[i];
+    for (size_t i = 0; i < switchButtons_.size(); ++i) {
+        VCButton* button = switchButtons_[i];
         if (!button || !button->down)
             continue;
         std::string value;
@@ -512,14 +514,14 @@ void MarketPlexaUI::UpdateLegend() {
         title += button->caption + ": <font color=\"#F8C91C\">" + value + "</font>";
         break;
     }
-    if (subDescriptionViewer0) {
+    if (subDescriptionViewer0_) {
         GetText(text, kTextDayLine, point->dateText, prices[0], prices[1], prices[2], prices[3]);
-        subDescriptionViewer0->source = {"<b>", text + title, "</b>"};
-        subDescriptionViewer0->Reformat(false, 0);
+        subDescriptionViewer0_->source = {"<b>", text + title, "</b>"};
+        subDescriptionViewer0_->Reformat(false, 0);
     }
-    if (subDescriptionViewer1) {
+    if (subDescriptionViewer1_) {
         GetText(text, kTextAmount, static_cast<double>(point->amountHundredMillions));
-        subDescriptionViewer1->source = {"<b>", text, "</b>"};
-        subDescriptionViewer1->Reformat(false, 0);
+        subDescriptionViewer1_->source = {"<b>", text, "</b>"};
+        subDescriptionViewer1_->Reformat(false, 0);
     }
 }

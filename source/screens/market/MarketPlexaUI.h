@@ -1,6 +1,6 @@
-// The market chart with volume and legend: a long run of trading days of the market index as daily candles with
-// one secondary series (long surprise index, net-profit ratio or deviation from the 240-day mean) as a yellow
-// line, the daily trading value as bars, a crosshair that picks a day, wheel zoom and a scroll bar.
+// The market chart with volume and legend: a long run of trading days of the market index as daily candles
+// with one secondary series (long surprise index, net-profit ratio or deviation from the 240-day mean) as a
+// yellow line, the daily trading value as bars, a crosshair that picks a day, wheel zoom and a scroll bar.
 #pragma once
 
 #include <array>
@@ -19,9 +19,9 @@ class VCScrollBar;
 
 // One trading day of the join of the surprise-index, index K-line and net-profit lists.
 struct MarketDayPoint {
-    std::string date;      // the key of the join
-    std::string dateText;  // the date as the member reads it, "yyyy/mm/dd"
-    std::string yearMark;  // the date's year where it differs from the day before's (always on the first)
+    std::string date;       // the key of the join
+    std::string dateText;   // the date as the member reads it, "yyyy/mm/dd"
+    std::string yearMark;   // the date's year where it differs from the day before's (always on the first)
     std::string monthMark;  // "yyyy/mm" where the month differs from the day before's (always on the first)
     int32_t longSurprise = 0;
     float open = 0.0f;
@@ -29,7 +29,7 @@ struct MarketDayPoint {
     float low = 0.0f;
     float reference = 0.0f;  // the previous close: close minus change
     float close = 0.0f;
-    double amount = 0.0;                  // trading value in dollars
+    double amount = 0.0;                 // trading value in dollars
     float amountHundredMillions = 0.0f;  // amount / 100,000,000
     float ratio = 0.0f;                  // net profit over its base; 0 where the base is not positive
     float deviation = 0.0f;              // percent from the 240-day mean of the close; 0 before day 240
@@ -76,12 +76,21 @@ public:
     // The first day of the window (the scroll bar's position, bounded by the points).
     int32_t FirstDay() const;
 
-    const std::vector<MarketDayPoint>& GetPoints() const { return points; }
+    const std::vector<MarketDayPoint>& GetPoints() const { return points_; }
     // The chain's sets while the chart is shown (kNone while hidden): the surprise index, the market K-line
     // and the net profile.
     KeepId GetSurpriseSet() const { return surpriseSet_; }
     KeepId GetKLineSet() const { return klineSet_; }
     KeepId GetNetProfitSet() const { return netProfitSet_; }
+
+    // ---- State and controls, for the tests ----
+    VCLabel* GetXLabel() const { return xLabel_; }
+    VCScrollBar* GetScrollBar() const { return scrollBar_; }
+    float GetPriceTop() const { return priceTop_; }
+    float GetPriceBottom() const { return priceBottom_; }
+    bool GetCrosshairOn() const { return crosshairOn_; }
+    int32_t GetSelected() const { return selected_; }
+    int32_t GetVisibleDays() const { return visibleDays_; }
 
 protected:
     // The point the legend describes: the selected day, else the newest.
@@ -90,45 +99,48 @@ protected:
     void ClampSelection();
     float SecondaryValue(const MarketDayPoint& point) const;
 
-    VisualComponent* bgPanel = nullptr;  // not owned: controls of the layout
-    VisualComponent* chartPanel = nullptr;
-    VisualComponent* volumePanel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VCLabel* priceLabel = nullptr;
-    VCLabel* tseLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    std::array<VCButton*, 3> switchButtons{};
-    VCHTMLViewer* subDescriptionViewer0 = nullptr;
-    VCHTMLViewer* subDescriptionViewer1 = nullptr;
-    VisualComponent* seperatePanel = nullptr;
-    VisualComponent* filterPanel = nullptr;
-    VCScrollBar* scrollBar = nullptr;
-
-    int32_t amountTop = 0;
-    float priceTop = 0.0f;
-    float priceBottom = 0.0f;
-    int32_t highestIndex = -1;
-    int32_t lowestIndex = -1;
-    bool crosshairOn = false;
-    int32_t pointerX = 0;
-    int32_t pointerY = 0;
-    int32_t crosshairX = 0;
-    int32_t crosshairY = 0;
-    int32_t selected = -1;
-    int32_t visibleDays = kWindowDays;
-    float barWidth = 0.0f;
-    std::vector<MarketDayPoint> points;
-    int32_t surpriseTop = 0;
-    float ratioTop = 0.0f;
-    float ratioBottom = 0.0f;
-    float deviationTop = 0.0f;
-    float deviationBottom = 0.0f;
+    VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout
 
 private:
+    friend struct MarketPlexaUITestPeer;
+
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* volumePanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCLabel* priceLabel_ = nullptr;
+    VCLabel* tseLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    std::array<VCButton*, 3> switchButtons_{};
+    VCHTMLViewer* subDescriptionViewer0_ = nullptr;
+    VCHTMLViewer* subDescriptionViewer1_ = nullptr;
+    VisualComponent* seperatePanel_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    VCScrollBar* scrollBar_ = nullptr;
+
+    int32_t amountTop_ = 0;
+    float priceTop_ = 0.0f;
+    float priceBottom_ = 0.0f;
+    int32_t highestIndex_ = -1;
+    int32_t lowestIndex_ = -1;
+    bool crosshairOn_ = false;
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
+    int32_t crosshairX_ = 0;
+    int32_t crosshairY_ = 0;
+    int32_t selected_ = -1;
+    int32_t visibleDays_ = kWindowDays;
+    float barWidth_ = 0.0f;
+    std::vector<MarketDayPoint> points_;
+    int32_t surpriseTop_ = 0;
+    float ratioTop_ = 0.0f;
+    float ratioBottom_ = 0.0f;
+    float deviationTop_ = 0.0f;
+    float deviationBottom_ = 0.0f;
+
     // The data chain: three sets asked on demand, kept while the chart is shown. Each step asks for its list
     // unless the list is held already, then hands on to the next; the last builds the points.
     void KeepChain();

@@ -25,8 +25,10 @@ const palette::Colour& Direction(float now, float before) {
 // Two triangles over the rectangle.
 void AddQuad(std::vector<ChartColoredVertex>& out, float x1, float y1, float x2, float y2,
              const palette::Colour& c) {
-    const ChartColoredVertex v[4] = {{x1, y1, c.r, c.g, c.b, 255}, {x2, y1, c.r, c.g, c.b, 255},
-                                     {x2, y2, c.r, c.g, c.b, 255}, {x1, y2, c.r, c.g, c.b, 255}};
+    const ChartColoredVertex v[4] = {{x1, y1, c.r, c.g, c.b, 255},
+                                     {x2, y1, c.r, c.g, c.b, 255},
+                                     {x2, y2, c.r, c.g, c.b, 255},
+                                     {x1, y2, c.r, c.g, c.b, 255}};
     out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
@@ -44,7 +46,7 @@ std::string Whole(const char* format, double value) {
 }  // namespace
 
 void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
-    if (points.empty() || !sender || !priceLabel || !tseLabel || !markLabel || visibleDays <= 0)
+    if (points_.empty() || !sender || !priceLabel_ || !tseLabel_ || !markLabel_ || visibleDays_ <= 0)
         return;
     sender->canvas.SetClip(nullptr);
     const float left = static_cast<float>(sender->left);
@@ -57,32 +59,34 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const float step = height / 5.0f;
     for (int32_t i = 0; i <= 5; ++i) {
         const float y = top + static_cast<float>(i) * step;
-        const int32_t labelTop = static_cast<int32_t>(y) - priceLabel->height / 2;
-        DrawPlexaLabelAt(priceLabel,
-                    Whole("%.0f", secondaryTop - static_cast<float>(i) * (secondaryTop - secondaryBottom) / 5.0f),
-                    priceLabel->left, labelTop);
-        DrawPlexaLabelAt(tseLabel, Whole("%.0f", priceTop - static_cast<float>(i) * (priceTop - priceBottom) / 5.0f),
-                    tseLabel->left, labelTop);
+        const int32_t labelTop = static_cast<int32_t>(y) - priceLabel_->height / 2;
+        DrawPlexaLabelAt(
+            priceLabel_,
+            Whole("%.0f", secondaryTop - static_cast<float>(i) * (secondaryTop - secondaryBottom) / 5.0f),
+            priceLabel_->left, labelTop);
+        DrawPlexaLabelAt(tseLabel_,
+                         Whole("%.0f", priceTop_ - static_cast<float>(i) * (priceTop_ - priceBottom_) / 5.0f),
+                         tseLabel_->left, labelTop);
         GLSetColor(kPlexaGrid);
         GLDrawLine(left, y, left + width, y, 1.0f);
     }
 
-    const float priceSpan = priceTop - priceBottom;
+    const float priceSpan = priceTop_ - priceBottom_;
     const float secondarySpan = secondaryTop - secondaryBottom;
     // An empty scale (the surprise top 0) draws no line rather than dividing by it.
     const bool drawSecondary = secondarySpan > 0.0f;
-    auto yOf = [&](float v) { return top + (priceTop - v) * height / priceSpan; };
+    auto yOf = [&](float v) { return top + (priceTop_ - v) * height / priceSpan; };
     const int32_t first = FirstDay();
-    const int32_t n = static_cast<int32_t>(points.size());
+    const int32_t n = static_cast<int32_t>(points_.size());
     std::vector<ChartColoredVertex> triangles;
     std::vector<ChartPoint> line;
     std::string text;
-    for (int32_t j = 0; j < visibleDays && first + j < n; ++j) {
-        const float cx = (static_cast<float>(j) + 0.5f) * barWidth;
+    for (int32_t j = 0; j < visibleDays_ && first + j < n; ++j) {
+        const float cx = (static_cast<float>(j) + 0.5f) * barWidth_;
         if (cx < 0.0f || cx > width)
             continue;
         const int32_t index = first + j;
-        const MarketDayPoint& p = points[static_cast<size_t>(index)];
+        const MarketDayPoint& p = points_[static_cast<size_t>(index)];
         const float x = left + cx;
         if (priceSpan > 0.0f) {
             const palette::Colour& colour = Direction(p.close, p.open);
@@ -91,21 +95,23 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             float bodyHeight = std::fabs(yOpen - yClose);
             if (bodyHeight == 0.0f)
                 bodyHeight = 1.0f;
-            AddQuad(triangles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyTop + bodyHeight, colour);
+            AddQuad(triangles, x - 0.375f * barWidth_, bodyTop, x + 0.375f * barWidth_, bodyTop + bodyHeight,
+                    colour);
             AddQuad(triangles, x - 0.5f, yOf(p.high), x + 0.5f, yOf(p.low), colour);
         }
         if (drawSecondary)
             line.push_back({x, top + (secondaryTop - SecondaryValue(p)) * height / secondarySpan});
-        if (priceSpan > 0.0f && (index == highestIndex || index == lowestIndex)) {
-            const bool high = index == highestIndex;
-            const int32_t markLeft = static_cast<int32_t>(x) - markLabel->width / 2;
-            const int32_t markTop = high ? static_cast<int32_t>(yOf(p.high)) - markLabel->height
+        if (priceSpan > 0.0f && (index == highestIndex_ || index == lowestIndex_)) {
+            const bool high = index == highestIndex_;
+            const int32_t markLeft = static_cast<int32_t>(x) - markLabel_->width / 2;
+            const int32_t markTop = high ? static_cast<int32_t>(yOf(p.high)) - markLabel_->height
                                          : static_cast<int32_t>(yOf(p.low));
-            DrawPlexaLabelAt(markLabel, GetText(text, texts::kOneDecimal, static_cast<double>(high ? p.high : p.low)), markLeft,
-                        markTop);
+            DrawPlexaLabelAt(markLabel_,
+                             GetText(text, texts::kOneDecimal, static_cast<double>(high ? p.high : p.low)),
+                             markLeft, markTop);
             sender->canvas.color = high ? palette::kRise.Vc() : palette::kFall.Vc();
             sender->canvas.MoveTo(markLeft - sender->left, markTop - sender->top);
-            sender->canvas.DrawRect(markLabel->width, markLabel->height);
+            sender->canvas.DrawRect(markLabel_->width, markLabel_->height);
         }
         if (!p.yearMark.empty()) {
             GLSetColor(kPlexaGrid);
@@ -115,15 +121,15 @@ void MarketPlexaUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     GLDrawColoredTriangles(triangles);
     GLSetColor(kYellow);
     GLDrawLineStrip(line, 1.0f);
-    if (crosshairOn && selected >= 0 && crosshairX >= 0 && crosshairY >= 0) {
+    if (crosshairOn_ && selected_ >= 0 && crosshairX_ >= 0 && crosshairY_ >= 0) {
         GLSetColor(kYellow);
-        GLDrawLine(left + static_cast<float>(crosshairX), top, left + static_cast<float>(crosshairX), top + height,
-                   1.0f);
+        GLDrawLine(left + static_cast<float>(crosshairX_), top, left + static_cast<float>(crosshairX_),
+                   top + height, 1.0f);
     }
 }
 
 void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
-    if (points.empty() || !sender || !chartPanel || !tseLabel || !priceLabel || visibleDays <= 0)
+    if (points_.empty() || !sender || !chartPanel_ || !tseLabel_ || !priceLabel_ || visibleDays_ <= 0)
         return;
     sender->canvas.SetClip(nullptr);
     const float left = static_cast<float>(sender->left);
@@ -134,36 +140,36 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
         const float y = std::trunc(top + static_cast<float>(k) * 0.5f * height);
         GLSetColor(kPlexaGrid);
         GLDrawLine(left, y, left + width, y, 1.0f);
-        DrawPlexaLabelAt(tseLabel, std::to_string(static_cast<int32_t>(amountTop * (1.0 - k / 2.0))), tseLabel->left,
-                    static_cast<int32_t>(y) - priceLabel->height / 2);
+        DrawPlexaLabelAt(tseLabel_, std::to_string(static_cast<int32_t>(amountTop_ * (1.0 - k / 2.0))),
+                         tseLabel_->left, static_cast<int32_t>(y) - priceLabel_->height / 2);
     }
-    const float chartWidth = static_cast<float>(chartPanel->width);
+    const float chartWidth = static_cast<float>(chartPanel_->width);
     const int32_t first = FirstDay();
-    const int32_t n = static_cast<int32_t>(points.size());
+    const int32_t n = static_cast<int32_t>(points_.size());
     std::vector<ChartColoredVertex> triangles;
     // The date axis: each month's first day, a label's width apart at least.
     float lastMarkX = -1e9f;
-    for (int32_t j = 0; j < visibleDays && first + j < n; ++j) {
-        const float cx = (static_cast<float>(j) + 0.5f) * barWidth;
-        if (cx + 0.5f * barWidth < 0.0f || cx - 0.5f * barWidth > chartWidth)
+    for (int32_t j = 0; j < visibleDays_ && first + j < n; ++j) {
+        const float cx = (static_cast<float>(j) + 0.5f) * barWidth_;
+        if (cx + 0.5f * barWidth_ < 0.0f || cx - 0.5f * barWidth_ > chartWidth)
             continue;
         const int32_t index = first + j;
-        const MarketDayPoint& p = points[static_cast<size_t>(index)];
+        const MarketDayPoint& p = points_[static_cast<size_t>(index)];
         const palette::Colour& colour =
-            index > 0 ? Direction(p.close, points[static_cast<size_t>(index) - 1].close) : palette::kFlat;
+            index > 0 ? Direction(p.close, points_[static_cast<size_t>(index) - 1].close) : palette::kFlat;
         const float x = left + cx;
-        if (amountTop > 0) {
-            const float barTop =
-                top + (static_cast<float>(amountTop) - p.amountHundredMillions) * height / static_cast<float>(amountTop);
-            AddQuad(triangles, x - 0.375f * barWidth, barTop, x + 0.375f * barWidth, top + height, colour);
+        if (amountTop_ > 0) {
+            const float barTop = top + (static_cast<float>(amountTop_) - p.amountHundredMillions) * height /
+                                           static_cast<float>(amountTop_);
+            AddQuad(triangles, x - 0.375f * barWidth_, barTop, x + 0.375f * barWidth_, top + height, colour);
         }
-        if (dateLabel && (!p.monthMark.empty() || j == 0) &&
-            x - lastMarkX >= static_cast<float>(dateLabel->width)) {
+        if (dateLabel_ && (!p.monthMark.empty() || j == 0) &&
+            x - lastMarkX >= static_cast<float>(dateLabel_->width)) {
             // The window's first bar is labelled too, so a window inside one month still shows its dates.
             const std::string& mark = p.monthMark.empty() ? p.dateText : p.monthMark;
             DrawPlexaLabelAt(
-                dateLabel, mark,
-                std::max(static_cast<int32_t>(x) - dateLabel->width / 2, static_cast<int32_t>(left)),
+                dateLabel_, mark,
+                std::max(static_cast<int32_t>(x) - dateLabel_->width / 2, static_cast<int32_t>(left)),
                 static_cast<int32_t>(top + height));
             lastMarkX = x;
         }
@@ -173,18 +179,18 @@ void MarketPlexaUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
         }
     }
     GLDrawColoredTriangles(triangles);
-    if (crosshairOn && selected >= 0 && crosshairX >= 0 && crosshairY >= 0) {
-        const float x = left + static_cast<float>(crosshairX);
+    if (crosshairOn_ && selected_ >= 0 && crosshairX_ >= 0 && crosshairY_ >= 0) {
+        const float x = left + static_cast<float>(crosshairX_);
         GLSetColor(kYellow);
         GLDrawLine(x, top, x, top + height, 1.0f);
-        if (xPanel) {
-            const int32_t panelLeft = static_cast<int32_t>(x) - xPanel->width / 2;
+        if (xPanel_) {
+            const int32_t panelLeft = static_cast<int32_t>(x) - xPanel_->width / 2;
             const int32_t panelTop = static_cast<int32_t>(top + height);
-            kit::DrawPlaced(xPanel, panelLeft, panelTop);
-            const size_t index = static_cast<size_t>(first + selected);
-            if (xLabel && index < points.size())
-                DrawPlexaLabelAt(xLabel, points[index].date, static_cast<int32_t>(x) - xLabel->width / 2,
-                            panelTop + xPanel->height - xLabel->height);
+            kit::DrawPlaced(xPanel_, panelLeft, panelTop);
+            const size_t index = static_cast<size_t>(first + selected_);
+            if (xLabel_ && index < points_.size())
+                DrawPlexaLabelAt(xLabel_, points_[index].date, static_cast<int32_t>(x) - xLabel_->width / 2,
+                                 panelTop + xPanel_->height - xLabel_->height);
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseBrokerUI.h"
+#include "screens/analysis/AnalyseBrokerUITestPeer.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
 
@@ -33,32 +34,7 @@ public:
     using AnalyseBrokerUI::AnalyseBrokerUI;
     // Made on the probe, the panel takes its broker from it too.
     explicit PanelProbe(OwnerProbe* owner) : AnalyseBrokerUI(owner) { SetBrokerCodeSource(owner); }
-    using AnalyseBrokerUI::askedBroker;
-    using AnalyseBrokerUI::askedStock;
-    using AnalyseBrokerUI::barWidth;
-    using AnalyseBrokerUI::brokerSet_;
-    using AnalyseBrokerUI::candleSet_;
-    using AnalyseBrokerUI::chainStart_;
-    using AnalyseBrokerUI::chartBottom;
-    using AnalyseBrokerUI::chartPanel;
-    using AnalyseBrokerUI::chartTop;
-    using AnalyseBrokerUI::crossIndex;
-    using AnalyseBrokerUI::crossShown;
-    using AnalyseBrokerUI::days;
-    using AnalyseBrokerUI::highIndex;
-    using AnalyseBrokerUI::historyView;
-    using AnalyseBrokerUI::lowIndex;
-    using AnalyseBrokerUI::netBottom;
-    using AnalyseBrokerUI::netTop;
     using AnalyseBrokerUI::OnBrokerRowsAnswered;
-    using AnalyseBrokerUI::pendingHeaderDay;
-    using AnalyseBrokerUI::rowsBroker;
-    using AnalyseBrokerUI::rowsStock;
-    using AnalyseBrokerUI::scrollBar0;
-    using AnalyseBrokerUI::subDescriptionViewers;
-    using AnalyseBrokerUI::visibleCount;
-    using AnalyseBrokerUI::volumePanel;
-    using AnalyseBrokerUI::volumeTop;
 };
 
 inline std::time_t g_now = 0;
@@ -101,13 +77,15 @@ inline std::vector<Day> Weekdays(size_t count) {
     }
     for (size_t i = 0; i < out.size(); ++i) {
         const float close = 50.0f + static_cast<float>(i);
-        out[i] = {out[i].date, close - 0.5f, close + 1.0f, close - 1.0f, close, 1000 + static_cast<int32_t>(i)};
+        out[i] = {out[i].date,  close - 0.5f, close + 1.0f,
+                  close - 1.0f, close,        1000 + static_cast<int32_t>(i)};
     }
     return out;
 }
 
 // The K-line list as its reply reader files it (newest first, named with the symbol); days oldest first.
-inline void FillCandles(GameCenter& center, const std::vector<Day>& days, const std::string& symbol = "2317") {
+inline void FillCandles(GameCenter& center, const std::vector<Day>& days,
+                        const std::string& symbol = "2317") {
     GuardedListLock lock(center.candleChartList1);
     center.candleChartList1.Clear();
     for (size_t i = days.size(); i-- > 0;) {
@@ -151,8 +129,8 @@ protected:
     // The broker rows as an answer to the panel's own request for the shown stock and broker.
     void HoldRows(const std::vector<datacenter::BrokerTradeRow>& rows) {
         center.brokerTopTable.dailyRows = rows;
-        panel->rowsStock = "2317";
-        panel->rowsBroker = owner.broker;
+        AnalyseBrokerUITestPeer::RowsStock(*panel) = "2317";
+        AnalyseBrokerUITestPeer::RowsBroker(*panel) = owner.broker;
     }
     // The stock's live record with a last match "price,volume,day volume,day open,yyyymmddhhmmss,bid,ask".
     static void Quote(const std::string& match, const std::string& highLow) {

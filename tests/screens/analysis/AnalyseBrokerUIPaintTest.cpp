@@ -1,6 +1,6 @@
-// The broker panel drawn at the end-to-end window sizes: its controls stay on the panel's rectangle apart from
-// each other, the candles fill the price chart, the volume and net bars the lower panel, and nothing in their
-// colours falls outside the panel.
+// The broker panel drawn at the end-to-end window sizes: its controls stay on the panel's rectangle apart
+// from each other, the candles fill the price chart, the volume and net bars the lower panel, and nothing in
+// their colours falls outside the panel.
 #include "screens/analysis/AnalyseBrokerUIFixture.h"
 
 #include <cmath>
@@ -46,7 +46,11 @@ TEST_P(AnalyseBrokerUIPaintTest, CandlesAndBarsFillTheChartsInsideThePanel) {
         const float wave = std::sin(static_cast<float>(i) * 0.35f);
         const float open = 100.0f + 8.0f * wave;
         const float close = open + 3.0f * std::cos(static_cast<float>(i) * 0.9f);
-        days[i] = {days[i].date, open, std::max(open, close) + 1.0f, std::min(open, close) - 1.0f, close,
+        days[i] = {days[i].date,
+                   open,
+                   std::max(open, close) + 1.0f,
+                   std::min(open, close) - 1.0f,
+                   close,
                    2000 + static_cast<int32_t>(1500 * (1.0f + wave))};
         if (i % 3 != 0)
             rows.push_back(Trade(days[i].date, static_cast<uint32_t>(400000 * (1.0f + wave)),
@@ -68,13 +72,13 @@ TEST_P(AnalyseBrokerUIPaintTest, CandlesAndBarsFillTheChartsInsideThePanel) {
     panel->SetHomePosition(left, top);
     panel->SetVisible(true);
     scene.Manager()->Update(0.0f);
-    panel->rowsStock = "2317";
-    panel->rowsBroker = owner.broker;
+    AnalyseBrokerUITestPeer::RowsStock(*panel) = "2317";
+    AnalyseBrokerUITestPeer::RowsBroker(*panel) = owner.broker;
     panel->BuildDays();
-    ASSERT_EQ(panel->days.size(), 120u);
+    ASSERT_EQ(panel->GetDays().size(), 120u);
     VCEventArgs args;
-    args.x = panel->chartPanel->width / 2;
-    panel->OnChartDoubleClick(panel->chartPanel, args);
+    args.x = panel->GetChartPanel()->width / 2;
+    panel->OnChartDoubleClick(panel->GetChartPanel(), args);
     panel->Update(0.016f);
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("broker", "panel", c.width, c.height)));
@@ -86,8 +90,8 @@ TEST_P(AnalyseBrokerUIPaintTest, CandlesAndBarsFillTheChartsInsideThePanel) {
     EXPECT_EQ(layout.board->width, width);
     EXPECT_EQ(layout.board->height, height);
 
-    const Rect chart = Extent(panel->chartPanel);
-    const Rect volume = Extent(panel->volumePanel);
+    const Rect chart = Extent(panel->GetChartPanel());
+    const Rect volume = Extent(panel->GetVolumePanel());
     EXPECT_GT(CountWhere(frame, c.width, chart, &IsBar), 60 * 10);
     const Rect upper{volume.left, volume.top, volume.right, (volume.top + volume.bottom) / 2};
     const Rect lower{volume.left, (volume.top + volume.bottom) / 2, volume.right, volume.bottom};
@@ -107,7 +111,8 @@ TEST_P(AnalyseBrokerUIPaintTest, CandlesAndBarsFillTheChartsInsideThePanel) {
 INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseBrokerUIPaintTest,
                          testing::Values(PaintCase{1280, 720}, PaintCase{1600, 900}, PaintCase{1920, 1010}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace brokertest

@@ -27,28 +27,29 @@ std::string TextOf(int32_t id) {
 
 }  // namespace
 
-// A day takes the first row of its date: lots are shares / 1000; a day without a row has 0 lots; rows held for
-// another broker give none.
+// A day takes the first row of its date: lots are shares / 1000; a day without a row has 0 lots; rows held
+// for another broker give none.
 TEST_F(AnalyseBrokerUITest, DaysTakeTheBrokersLotsOfTheirDate) {
     const std::vector<Day> candles = Weekdays(5);
     FillCandles(center, candles);
     OpenPanel();
-    HoldRows({Trade(candles[4].date, 120999, 1000), Trade(candles[4].date, 5000000, 0),  // a second row: ignored
+    HoldRows({Trade(candles[4].date, 120999, 1000),
+              Trade(candles[4].date, 5000000, 0),                                    // a second row: ignored
               Trade(candles[1].date, 0, 4294967295u), Trade("20250101", 7000, 0)});  // a date with no candle
     panel->BuildDays();
-    ASSERT_EQ(panel->days.size(), 5u);
-    EXPECT_EQ(panel->days[4].boughtLots, 120);
-    EXPECT_EQ(panel->days[4].soldLots, 1);
-    EXPECT_EQ(panel->days[1].soldLots, 4294967);
-    EXPECT_EQ(panel->days[0].boughtLots, 0);
-    EXPECT_EQ(panel->days[0].soldLots, 0);
-    EXPECT_EQ(panel->days[0].axisLabel, "12");
-    EXPECT_EQ(panel->days[4].longDate, "2026/01/02");
+    ASSERT_EQ(panel->GetDays().size(), 5u);
+    EXPECT_EQ(panel->GetDays()[4].boughtLots, 120);
+    EXPECT_EQ(panel->GetDays()[4].soldLots, 1);
+    EXPECT_EQ(panel->GetDays()[1].soldLots, 4294967);
+    EXPECT_EQ(panel->GetDays()[0].boughtLots, 0);
+    EXPECT_EQ(panel->GetDays()[0].soldLots, 0);
+    EXPECT_EQ(panel->GetDays()[0].axisLabel, "12");
+    EXPECT_EQ(panel->GetDays()[4].longDate, "2026/01/02");
     // Another broker chosen since: its rows are not these.
     owner.broker = "9804";
     panel->BuildDays();
-    ASSERT_EQ(panel->days.size(), 5u);
-    for (const BrokerDay& day : panel->days)
+    ASSERT_EQ(panel->GetDays().size(), 5u);
+    for (const BrokerDay& day : panel->GetDays())
         EXPECT_EQ(day.boughtLots + day.soldLots, 0);
 }
 
@@ -70,21 +71,21 @@ TEST_F(AnalyseBrokerUITest, AxesOfTheVisibleDays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        panel->days.assign(2, BrokerDay{});
+        AnalyseBrokerUITestPeer::Days(*panel).assign(2, BrokerDay{});
         for (size_t i = 0; i < 2; ++i) {
-            BrokerDay& d = panel->days[i];
+            BrokerDay& d = AnalyseBrokerUITestPeer::Days(*panel)[i];
             d.open = d.close = d.high = d.low = 50.0f;
             d.volume = i == 0 ? c.volumeHigh : 0;
             d.boughtLots = c.lots[i].first;
             d.soldLots = c.lots[i].second;
         }
-        panel->visibleCount = 2;
-        panel->barWidth = static_cast<float>(panel->chartPanel->width) / 2.0f;
-        panel->scrollBar0->max = panel->scrollBar0->position = 0;
+        AnalyseBrokerUITestPeer::VisibleCount(*panel) = 2;
+        AnalyseBrokerUITestPeer::BarWidth(*panel) = static_cast<float>(panel->GetChartPanel()->width) / 2.0f;
+        panel->GetScrollBar0()->max = panel->GetScrollBar0()->position = 0;
         panel->ComputeRanges();
-        EXPECT_EQ(panel->volumeTop, c.volumeTop);
-        EXPECT_EQ(panel->netTop, c.netTop);
-        EXPECT_EQ(panel->netBottom, -c.netTop);
+        EXPECT_EQ(panel->GetVolumeTop(), c.volumeTop);
+        EXPECT_EQ(panel->GetNetTop(), c.netTop);
+        EXPECT_EQ(panel->GetNetBottom(), -c.netTop);
     }
 }
 
@@ -97,19 +98,19 @@ TEST_F(AnalyseBrokerUITest, ExtremeMarksAndTheAverageInTheRange) {
     FillCandles(center, candles);
     OpenPanel();
     panel->BuildDays();
-    EXPECT_EQ(panel->highIndex, 1);
-    EXPECT_EQ(panel->lowIndex, 2);
-    const float top = panel->chartTop;
-    panel->days[0].sma20 = 200.0f;
+    EXPECT_EQ(panel->GetHighIndex(), 1);
+    EXPECT_EQ(panel->GetLowIndex(), 2);
+    const float top = panel->GetChartTop();
+    AnalyseBrokerUITestPeer::Days(*panel)[0].sma20 = 200.0f;
     panel->ComputeRanges();
-    EXPECT_GT(panel->chartTop, 200.0f);
-    panel->days[0].sma20 = 0.0f;
+    EXPECT_GT(panel->GetChartTop(), 200.0f);
+    AnalyseBrokerUITestPeer::Days(*panel)[0].sma20 = 0.0f;
     panel->ComputeRanges();
-    EXPECT_FLOAT_EQ(panel->chartTop, top);
+    EXPECT_FLOAT_EQ(panel->GetChartTop(), top);
 }
 
-// The header: the prices in the day's colour, the change against the day before (+1.50, +2.50 % in red with the
-// rising arrow for 61.5 after 60), the average line; and the broker caption of a net of +120.
+// The header: the prices in the day's colour, the change against the day before (+1.50, +2.50 % in red with
+// the rising arrow for 61.5 after 60), the average line; and the broker caption of a net of +120.
 TEST_F(AnalyseBrokerUITest, HeaderAndCaptions) {
     std::vector<Day> candles = Weekdays(2);
     candles[0].close = 60.0f;
@@ -118,20 +119,21 @@ TEST_F(AnalyseBrokerUITest, HeaderAndCaptions) {
     OpenPanel();
     HoldRows({Trade(candles[1].date, 150000, 30000)});
     panel->BuildDays();
-    const std::vector<std::string>& header = panel->subDescriptionViewers[0]->source;
+    const std::vector<std::string>& header = panel->GetSubDescriptionViewers()[0]->source;
     ASSERT_EQ(header.size(), 3u);
     EXPECT_EQ(header[0], "<b>");
-    EXPECT_NE(header[1].find("<font color=\"#e13b3b\">+1.50(+2.50%)" + TextOf(1) + "</font> "), std::string::npos)
+    EXPECT_NE(header[1].find("<font color=\"#e13b3b\">+1.50(+2.50%)" + TextOf(1) + "</font> "),
+              std::string::npos)
         << header[1];
     std::string close;
     GetText(close, 111, 61.5);
     EXPECT_NE(header[1].find(close), std::string::npos);
 
     std::string detail;
-    GetText(detail, 8184, panel->days[1].shortDate, 150, 30);
-    EXPECT_EQ(AnalyseBrokerUI::NetCaption(panel->days[1]),
+    GetText(detail, 8184, panel->GetDays()[1].shortDate, 150, 30);
+    EXPECT_EQ(AnalyseBrokerUI::NetCaption(panel->GetDays()[1]),
               TextOf(52) + "<font color=\"#e13b3b\"> 120 </font>" + TextOf(50) + detail);
-    BrokerDay selling = panel->days[1];
+    BrokerDay selling = panel->GetDays()[1];
     std::swap(selling.boughtLots, selling.soldLots);
     GetText(detail, 8184, selling.shortDate, 30, 150);
     EXPECT_EQ(AnalyseBrokerUI::NetCaption(selling),
@@ -140,8 +142,8 @@ TEST_F(AnalyseBrokerUITest, HeaderAndCaptions) {
     EXPECT_EQ(AnalyseBrokerUI::NetCaption(selling), "");
 }
 
-// Before 09:00 the newest day is the last K-line row; from 09:00 today's live record updates a row of today or
-// appends a day, with the newest averages over the closes.
+// Before 09:00 the newest day is the last K-line row; from 09:00 today's live record updates a row of today
+// or appends a day, with the newest averages over the closes.
 TEST_F(AnalyseBrokerUITest, TodaysBarBeforeAndAfterNine) {
     struct Case {
         const char* name;
@@ -166,8 +168,8 @@ TEST_F(AnalyseBrokerUITest, TodaysBarBeforeAndAfterNine) {
         if (!panel)
             OpenPanel();
         panel->BuildDays();
-        ASSERT_EQ(panel->days.size(), c.days);
-        const BrokerDay& newest = panel->days.back();
+        ASSERT_EQ(panel->GetDays().size(), c.days);
+        const BrokerDay& newest = panel->GetDays().back();
         EXPECT_FLOAT_EQ(newest.close, c.close);
         if (c.hour == 10) {
             EXPECT_EQ(newest.longDate, "2026/01/02");
@@ -175,13 +177,14 @@ TEST_F(AnalyseBrokerUITest, TodaysBarBeforeAndAfterNine) {
             EXPECT_FLOAT_EQ(newest.high, 81.0f);
             // The average of the newest 20 closes, today's included.
             double sum = 0.0;
-            for (size_t k = panel->days.size() - 20; k < panel->days.size(); ++k)
-                sum += panel->days[k].close;
+            for (size_t k = panel->GetDays().size() - 20; k < panel->GetDays().size(); ++k)
+                sum += panel->GetDays()[k].close;
             EXPECT_FLOAT_EQ(newest.sma20, static_cast<float>(sum / 20.0));
             EXPECT_EQ(newest.sma60, 0.0f);
         }
         // The live day is in the window.
-        EXPECT_EQ(panel->scrollBar0->position + panel->visibleCount, static_cast<int32_t>(panel->days.size()));
+        EXPECT_EQ(panel->GetScrollBar0()->position + panel->GetVisibleCount(),
+                  static_cast<int32_t>(panel->GetDays().size()));
         LumeriStockRegistry::Instance().Clear();
     }
 }
@@ -192,28 +195,28 @@ TEST_F(AnalyseBrokerUITest, RebuildKeepsAnOlderWindowAndDropsACrossHairPastTheDa
     FillCandles(center, Weekdays(100));
     OpenPanel();
     panel->BuildDays();
-    ASSERT_EQ(panel->visibleCount, 60);
-    ASSERT_EQ(panel->scrollBar0->position, 40);
-    panel->scrollBar0->position = 10;
-    panel->OnScrollChanged(panel->scrollBar0, VCEventArgs{});
-    EXPECT_TRUE(panel->historyView);
+    ASSERT_EQ(panel->GetVisibleCount(), 60);
+    ASSERT_EQ(panel->GetScrollBar0()->position, 40);
+    panel->GetScrollBar0()->position = 10;
+    panel->OnScrollChanged(panel->GetScrollBar0(), VCEventArgs{});
+    EXPECT_TRUE(panel->GetHistoryView());
     panel->BuildDays();
-    EXPECT_EQ(panel->scrollBar0->position, 10);
-    panel->scrollBar0->position = 40;
-    panel->OnScrollChanged(panel->scrollBar0, VCEventArgs{});
-    EXPECT_FALSE(panel->historyView);
+    EXPECT_EQ(panel->GetScrollBar0()->position, 10);
+    panel->GetScrollBar0()->position = 40;
+    panel->OnScrollChanged(panel->GetScrollBar0(), VCEventArgs{});
+    EXPECT_FALSE(panel->GetHistoryView());
 
     VCEventArgs args;
-    args.x = panel->chartPanel->width - 3;  // the last slot
-    panel->OnChartDoubleClick(panel->chartPanel, args);
-    ASSERT_TRUE(panel->crossShown);
-    EXPECT_EQ(panel->crossIndex, 59);
-    EXPECT_EQ(panel->pendingHeaderDay, 99);
+    args.x = panel->GetChartPanel()->width - 3;  // the last slot
+    panel->OnChartDoubleClick(panel->GetChartPanel(), args);
+    ASSERT_TRUE(panel->GetCrossShown());
+    EXPECT_EQ(panel->GetCrossIndex(), 59);
+    EXPECT_EQ(panel->GetPendingHeaderDay(), 99);
     FillCandles(center, Weekdays(30));
     panel->BuildDays();
-    EXPECT_EQ(panel->pendingHeaderDay, -1);
-    EXPECT_EQ(panel->visibleCount, 30);
-    EXPECT_FALSE(panel->crossShown && panel->crossIndex >= 30);
+    EXPECT_EQ(panel->GetPendingHeaderDay(), -1);
+    EXPECT_EQ(panel->GetVisibleCount(), 30);
+    EXPECT_FALSE(panel->GetCrossShown() && panel->GetCrossIndex() >= 30);
     panel->Update(0.016f);  // nothing pending reads a day that is gone
 }
 
@@ -222,22 +225,23 @@ TEST_F(AnalyseBrokerUITest, NoBrokerShowsTheCandlesAndNoStockShowsNothing) {
     FillCandles(center, Weekdays(40));
     owner.broker.clear();
     OpenPanel();
-    for (int i = 0; i < 4 && panel->days.empty(); ++i)
+    for (int i = 0; i < 4 && panel->GetDays().empty(); ++i)
         panel->Update(0.016f);
-    EXPECT_EQ(panel->days.size(), 40u);
-    EXPECT_EQ(panel->netTop, 0);
+    EXPECT_EQ(panel->GetDays().size(), 40u);
+    EXPECT_EQ(panel->GetNetTop(), 0);
 
     owner.SetStock("");
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_TRUE(panel->days.empty());
+    EXPECT_TRUE(panel->GetDays().empty());
     for (int i = 0; i < 4; ++i)
         panel->Update(0.016f);
-    EXPECT_TRUE(panel->days.empty());
+    EXPECT_TRUE(panel->GetDays().empty());
     EXPECT_EQ(kit::Find<VCLabel>(panel, "NoDataLabel")->caption, TextOf(88));
 }
 
-// The broker set's reply is read only when it answers for the stock and broker shown; rows answered for a stock
-// or broker left since are noted as theirs but not shown. (Another screen's reply never reaches the set.)
+// The broker set's reply is read only when it answers for the stock and broker shown; rows answered for a
+// stock or broker left since are noted as theirs but not shown. (Another screen's reply never reaches the
+// set.)
 TEST_F(AnalyseBrokerUITest, BrokerRowsForAnotherStockOrBrokerAreNotShown) {
     const std::vector<Day> candles = Weekdays(5);
     FillCandles(center, candles);
@@ -257,23 +261,23 @@ TEST_F(AnalyseBrokerUITest, BrokerRowsForAnotherStockOrBrokerAreNotShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        panel->days.clear();
-        panel->askedStock = c.askedStock;
-        panel->askedBroker = c.askedBroker;
+        AnalyseBrokerUITestPeer::Days(*panel).clear();
+        AnalyseBrokerUITestPeer::AskedStock(*panel) = c.askedStock;
+        AnalyseBrokerUITestPeer::AskedBroker(*panel) = c.askedBroker;
         panel->OnBrokerRowsAnswered();
-        EXPECT_EQ(!panel->days.empty(), c.read);
-        EXPECT_EQ(panel->rowsStock, c.askedStock);
-        EXPECT_EQ(panel->rowsBroker, c.askedBroker);
+        EXPECT_EQ(!panel->GetDays().empty(), c.read);
+        EXPECT_EQ(panel->GetRowsStock(), c.askedStock);
+        EXPECT_EQ(panel->GetRowsBroker(), c.askedBroker);
         if (c.read)
-            EXPECT_EQ(panel->days.back().boughtLots, 9);
+            EXPECT_EQ(panel->GetDays().back().boughtLots, 9);
     }
     // Hidden, or with a restart pending, the panel builds nothing from a reply.
-    panel->days.clear();
-    panel->askedStock = "2317";
-    panel->askedBroker = "9809";
-    panel->chainStart_ = true;
+    AnalyseBrokerUITestPeer::Days(*panel).clear();
+    AnalyseBrokerUITestPeer::AskedStock(*panel) = "2317";
+    AnalyseBrokerUITestPeer::AskedBroker(*panel) = "9809";
+    AnalyseBrokerUITestPeer::ChainStart(*panel) = true;
     panel->OnBrokerRowsAnswered();
-    EXPECT_TRUE(panel->days.empty());
+    EXPECT_TRUE(panel->GetDays().empty());
 }
 
 // Showing, a change of stock and the day's reset start the chain at the next update; reply messages move
@@ -281,23 +285,23 @@ TEST_F(AnalyseBrokerUITest, BrokerRowsForAnotherStockOrBrokerAreNotShown) {
 TEST_F(AnalyseBrokerUITest, TheChainStartsAtTheNextUpdateAndItsSetsGoWithThePanel) {
     FillCandles(center, Weekdays(40));
     OpenPanel();
-    EXPECT_TRUE(panel->chainStart_);
-    EXPECT_NE(panel->candleSet_, KeepId::kNone);
-    EXPECT_NE(panel->brokerSet_, KeepId::kNone);
+    EXPECT_TRUE(panel->GetChainStart());
+    EXPECT_NE(panel->GetCandleSet(), KeepId::kNone);
+    EXPECT_NE(panel->GetBrokerSet(), KeepId::kNone);
     EXPECT_EQ(center.Keeper().Count(), 2u);
     Send(GameCenter::kMsgCandleChart, 0, 1);
     Send(GameCenter::kMsgDailyByBroker, 0);
-    EXPECT_TRUE(panel->days.empty());
+    EXPECT_TRUE(panel->GetDays().empty());
     // The candles are held; the broker's rows cannot be asked without a token, so the candles show alone.
     panel->Update(0.016f);
-    EXPECT_FALSE(panel->chainStart_);
-    EXPECT_EQ(panel->days.size(), 40u);
+    EXPECT_FALSE(panel->GetChainStart());
+    EXPECT_EQ(panel->GetDays().size(), 40u);
     Send(kMsgDayReset);
-    EXPECT_TRUE(panel->chainStart_);
+    EXPECT_TRUE(panel->GetChainStart());
     panel->Update(0.016f);
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_TRUE(panel->chainStart_);
-    EXPECT_TRUE(panel->days.empty());
+    EXPECT_TRUE(panel->GetChainStart());
+    EXPECT_TRUE(panel->GetDays().empty());
 
     panel->Close();
     manager->Update(0.0f);
@@ -315,28 +319,30 @@ TEST_F(AnalyseBrokerUITest, TodaysAveragesMatchNumpysMeans) {
         std::vector<Day> candles = Weekdays(count + 1);
         candles.pop_back();  // the newest row is 2025/12/31; today's bar is appended
         for (size_t i = 0; i < candles.size(); ++i)
-            candles[i].close = 100.0f + 9.0f * std::sin(static_cast<float>(i) * 0.7f) + 0.01f * static_cast<float>(i);
+            candles[i].close =
+                100.0f + 9.0f * std::sin(static_cast<float>(i) * 0.7f) + 0.01f * static_cast<float>(i);
         FillCandles(center, candles);
         g_now = MarketTime(2026, 1, 2, 10, 0);
         Quote("91.37,1,300,90,20260102100000,0,0", "92,89");
         panel->BuildDays();
-        ASSERT_EQ(panel->days.size(), count + 1);
+        ASSERT_EQ(panel->GetDays().size(), count + 1);
         testsupport::ScopedTempDir folder;
         {
             std::ofstream out(folder.File("closes.txt"));
             char line[64];
-            for (const BrokerDay& day : panel->days) {
+            for (const BrokerDay& day : panel->GetDays()) {
                 std::snprintf(line, sizeof line, "%.9g\n", day.close);
                 out << line;
             }
         }
         const std::string command =
             "/usr/bin/python3 -c 'import numpy, sys; c = numpy.loadtxt(sys.argv[1]); "
-            "print(\" \".join(repr(float(c[-n:].mean()) if len(c) >= n else 0.0) for n in (5, 10, 20, 60)))' '" +
+            "print(\" \".join(repr(float(c[-n:].mean()) if len(c) >= n else 0.0) for n in (5, 10, 20, 60)))' "
+            "'" +
             folder.File("closes.txt") + "' > '" + folder.File("means.txt") + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::istringstream means(testsupport::ReadFileBytes(folder.File("means.txt")));
-        const BrokerDay& today = panel->days.back();
+        const BrokerDay& today = panel->GetDays().back();
         for (const float cell : {today.sma5, today.sma10, today.sma20, today.sma60}) {
             double expected = 0.0;
             ASSERT_TRUE(means >> expected);
@@ -346,23 +352,23 @@ TEST_F(AnalyseBrokerUITest, TodaysAveragesMatchNumpysMeans) {
     }
 }
 
-// Another broker chosen in the owner starts the chain again; the rows held are the new broker's only once they
-// are answered for it.
+// Another broker chosen in the owner starts the chain again; the rows held are the new broker's only once
+// they are answered for it.
 TEST_F(AnalyseBrokerUITest, AnotherBrokerRestartsTheChain) {
     const std::vector<Day> candles = Weekdays(40);
     FillCandles(center, candles);
     OpenPanel();
     HoldRows({Trade(candles.back().date, 5000, 0)});
-    for (int i = 0; i < 4 && panel->days.empty(); ++i)
+    for (int i = 0; i < 4 && panel->GetDays().empty(); ++i)
         panel->Update(0.016f);
-    ASSERT_EQ(panel->days.size(), 40u);
-    ASSERT_EQ(panel->days.back().boughtLots, 5);
+    ASSERT_EQ(panel->GetDays().size(), 40u);
+    ASSERT_EQ(panel->GetDays().back().boughtLots, 5);
     owner.broker = "9804";
     panel->Update(0.016f);
     // The chain ran again in this frame: this data centre has no token to ask with, so the candles show with
     // none of the other broker's lots.
-    ASSERT_EQ(panel->days.size(), 40u);
-    EXPECT_EQ(panel->days.back().boughtLots, 0);
+    ASSERT_EQ(panel->GetDays().size(), 40u);
+    EXPECT_EQ(panel->GetDays().back().boughtLots, 0);
 }
 
 }  // namespace brokertest

@@ -25,19 +25,11 @@ struct RenderCase {
 class FluidRenderProbe : public AnalyseFluidUI {
 public:
     using AnalyseFluidUI::AnalyseFluidUI;
-    using AnalyseFluidUI::pbrPanel;
-    using AnalyseFluidUI::perBands;
-    using AnalyseFluidUI::perPanel;
 };
 
 class QuendaRenderProbe : public AnalyseQuendaFluidUI {
 public:
     using AnalyseQuendaFluidUI::AnalyseQuendaFluidUI;
-    using AnalyseQuendaFluidUI::charts;
-    using AnalyseQuendaFluidUI::filterButtons;
-    using AnalyseQuendaFluidUI::fluidListPanel;
-    using AnalyseQuendaFluidUI::lViewer;
-    using AnalyseQuendaFluidUI::rViewer;
 };
 
 class AnalyseFluidRenderTest : public testing::TestWithParam<RenderCase> {
@@ -91,7 +83,7 @@ TEST_P(AnalyseFluidRenderTest, TheBandPanelsLieOnThePanelWithTheirBands) {
     Place(fluid, c.width, c.height);
     scene.Manager()->Update(0.0f);
     fluid->Update(0.016f);
-    ASSERT_FALSE(fluid->perBands.empty());
+    ASSERT_FALSE(fluid->GetPerBands().empty());
     {
         const std::vector<uint32_t> frame = scene.Draw();
         EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("fluid", "panel", c.width, c.height)));
@@ -99,15 +91,15 @@ TEST_P(AnalyseFluidRenderTest, TheBandPanelsLieOnThePanelWithTheirBands) {
         layout.board = kit::Find(fluid, "BgPanel");
         layout.underlays = {"PerBasePanel", "PbrBasePanel"};
         ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(fluid->GetControls(), layout, c.width, c.height));
-        EXPECT_GT(LowestBand(frame, c.width, Extent(fluid->perPanel)), 100);
-        EXPECT_GT(LowestBand(frame, c.width, Extent(fluid->pbrPanel)), 100);
+        EXPECT_GT(LowestBand(frame, c.width, Extent(fluid->GetPerPanel())), 100);
+        EXPECT_GT(LowestBand(frame, c.width, Extent(fluid->GetPbrPanel())), 100);
     }
     fluid->Close();
     scene.Manager()->Update(0.0f);
 
     QuendaRenderProbe* quenda = OpenQuenda(scene, c);
     ASSERT_NE(quenda, nullptr);
-    ASSERT_EQ(quenda->charts.size(), 3u);
+    ASSERT_EQ(quenda->GetCharts().size(), 3u);
     scene.Manager()->Update(0.0f);  // the scroll bar places its thumb for the new range
     {
         const std::vector<uint32_t> frame = scene.Draw();
@@ -118,7 +110,7 @@ TEST_P(AnalyseFluidRenderTest, TheBandPanelsLieOnThePanelWithTheirBands) {
         layout.underlays = {"FluidListPanel", "EstimateBasePanel", "FuncButton0",
                             "FuncButton1",    "FuncButton2",       "FuncButton3"};
         ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(quenda->GetControls(), layout, c.width, c.height));
-        EXPECT_GT(LowestBand(frame, c.width, Extent(quenda->fluidListPanel)), 100);
+        EXPECT_GT(LowestBand(frame, c.width, Extent(quenda->GetFluidListPanel())), 100);
     }
     quenda->Close();
     scene.Manager()->Update(0.0f);
@@ -135,16 +127,16 @@ TEST_P(AnalyseFluidRenderTest, LongValuesKeepEachViewerTextOnOneLineInsideItsVie
     ShowStock("3008", 2480.0f);
     QuendaRenderProbe* quenda = OpenQuenda(scene, c);
     ASSERT_NE(quenda, nullptr);
-    quenda->OnFilterButton(quenda->filterButtons[2], VCEventArgs{});
+    quenda->OnFilterButton(quenda->GetFilterButtons()[2], VCEventArgs{});
     quenda->Update(0.016f);
-    ASSERT_EQ(quenda->charts.size(), 3u);
+    ASSERT_EQ(quenda->GetCharts().size(), 3u);
     scene.Manager()->Update(0.0f);
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(
         SaveFrame(frame, c.width, c.height, FrameName("quenda-fluid", "long-values", c.width, c.height)));
-    for (const auto& item : quenda->charts) {
+    for (const auto& item : quenda->GetCharts()) {
         const std::pair<const HTMLDocument*, const VCHTMLViewer*> texts[] = {
-            {item->left.get(), quenda->lViewer}, {item->right.get(), quenda->rViewer}};
+            {item->left.get(), quenda->GetLViewer()}, {item->right.get(), quenda->GetRViewer()}};
         for (const auto& [document, viewer] : texts) {
             ASSERT_NE(document, nullptr);
             ASSERT_EQ(document->lines.size(), 1u) << item->title;

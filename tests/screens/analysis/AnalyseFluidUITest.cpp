@@ -22,19 +22,6 @@ namespace {
 class FluidProbe : public AnalyseFluidUI {
 public:
     using AnalyseFluidUI::AnalyseFluidUI;
-    using AnalyseFluidUI::barRows;
-    using AnalyseFluidUI::crossShown;
-    using AnalyseFluidUI::crossX;
-    using AnalyseFluidUI::dateButtons;
-    using AnalyseFluidUI::filterButtons;
-    using AnalyseFluidUI::noDataLabel;
-    using AnalyseFluidUI::pbrBands;
-    using AnalyseFluidUI::perBands;
-    using AnalyseFluidUI::perPanel;
-    using AnalyseFluidUI::selectedIndex;
-    using AnalyseFluidUI::viewers;
-    using AnalyseFluidUI::window;
-    using AnalyseFluidUI::xLabel;
 };
 
 class AnalyseFluidUITest : public paneltest::PanelFixture<FluidProbe, paneltest::StockProbe> {
@@ -73,7 +60,7 @@ protected:
     }
     std::string Viewer(size_t i) {
         std::string text;
-        for (const std::string& part : panel->viewers[i]->source)
+        for (const std::string& part : panel->GetViewers()[i]->source)
             text += part;
         return text;
     }
@@ -84,84 +71,84 @@ TEST_F(AnalyseFluidUITest, HeldListsBuildTheBandsWithoutAsking) {
     FillLists();
     OpenPanel();
     Frames();
-    ASSERT_FALSE(panel->barRows.empty());
-    ASSERT_FALSE(panel->perBands.empty());
-    EXPECT_EQ(panel->perBands.size(), panel->pbrBands.size());
-    EXPECT_EQ(panel->window, 60);
-    EXPECT_TRUE(panel->dateButtons[0]->down);
+    ASSERT_FALSE(panel->GetBarRows().empty());
+    ASSERT_FALSE(panel->GetPerBands().empty());
+    EXPECT_EQ(panel->GetPerBands().size(), panel->GetPbrBands().size());
+    EXPECT_EQ(panel->GetWindow(), 60);
+    EXPECT_TRUE(panel->GetDateButtons()[0]->down);
     // One year back from the last bar: every band row lies after the cut-off.
     const int32_t cutOff = std::stoi(days.back()) - 10000;
-    EXPECT_GT(std::stoi(panel->perBands.front().key), cutOff);
-    EXPECT_EQ(panel->perBands.back().key, days.back());
+    EXPECT_GT(std::stoi(panel->GetPerBands().front().key), cutOff);
+    EXPECT_EQ(panel->GetPerBands().back().key, days.back());
     // Trailing EPS 5 and net value 50 throughout: the middle PER band is the window's average PER times 5.
-    const FluidRow& last = panel->perBands.back();
+    const FluidRow& last = panel->GetPerBands().back();
     EXPECT_NEAR(last.value[2], last.multiple[2] * 5.0f, 1e-3f);
-    EXPECT_NEAR(panel->pbrBands.back().value[2], panel->pbrBands.back().multiple[2] * 50.0f, 1e-2f);
+    EXPECT_NEAR(panel->GetPbrBands().back().value[2], panel->GetPbrBands().back().multiple[2] * 50.0f, 1e-2f);
 
-    const size_t oneYear = panel->perBands.size();
-    panel->OnDateButton(panel->dateButtons[2], {});
-    EXPECT_TRUE(panel->dateButtons[2]->down);
-    EXPECT_FALSE(panel->dateButtons[0]->down);
-    EXPECT_GT(panel->perBands.size(), oneYear);
+    const size_t oneYear = panel->GetPerBands().size();
+    panel->OnDateButton(panel->GetDateButtons()[2], {});
+    EXPECT_TRUE(panel->GetDateButtons()[2]->down);
+    EXPECT_FALSE(panel->GetDateButtons()[0]->down);
+    EXPECT_GT(panel->GetPerBands().size(), oneYear);
     // A longer window leaves the first 239 bars without bands.
-    panel->OnFilterButton(panel->filterButtons[2], {});
-    EXPECT_EQ(panel->window, 240);
-    EXPECT_EQ(panel->perBands.front().key, panel->barRows[239].key);
+    panel->OnFilterButton(panel->GetFilterButtons()[2], {});
+    EXPECT_EQ(panel->GetWindow(), 240);
+    EXPECT_EQ(panel->GetPerBands().front().key, panel->GetBarRows()[239].key);
 }
 
 TEST_F(AnalyseFluidUITest, CrossHairSelectsABarAndFillsTheViewers) {
     FillLists();
     OpenPanel();
     Frames();
-    ASSERT_FALSE(panel->perBands.empty());
-    for (VCHTMLViewer* viewer : panel->viewers)
+    ASSERT_FALSE(panel->GetPerBands().empty());
+    for (VCHTMLViewer* viewer : panel->GetViewers())
         EXPECT_FALSE(viewer->visible);
-    panel->OnChartDoubleClick(panel->perPanel, At(3));
-    EXPECT_TRUE(panel->crossShown);
-    EXPECT_EQ(panel->selectedIndex, 0);
-    EXPECT_EQ(panel->xLabel->caption, panel->perBands[0].key);
+    panel->OnChartDoubleClick(panel->GetPerPanel(), At(3));
+    EXPECT_TRUE(panel->GetCrossShown());
+    EXPECT_EQ(panel->GetSelectedIndex(), 0);
+    EXPECT_EQ(panel->GetXLabel()->caption, panel->GetPerBands()[0].key);
     Frames(1);
-    for (VCHTMLViewer* viewer : panel->viewers)
+    for (VCHTMLViewer* viewer : panel->GetViewers())
         EXPECT_TRUE(viewer->visible);
     std::string price;
-    GetText(price, 2388, static_cast<double>(panel->perBands[0].price));
+    GetText(price, 2388, static_cast<double>(panel->GetPerBands()[0].price));
     EXPECT_EQ(Viewer(0).rfind("<b>" + price, 0), 0u) << Viewer(0);
     std::string bands;
-    const FluidRow& row = panel->pbrBands[0];
+    const FluidRow& row = panel->GetPbrBands()[0];
     GetText(bands, 2384, static_cast<double>(row.value[0]), static_cast<double>(row.value[1]),
             static_cast<double>(row.value[2]), static_cast<double>(row.value[3]),
             static_cast<double>(row.value[4]));
     EXPECT_EQ(Viewer(3), "<b>" + bands + "</b>");
 
     // The cross-hair follows the pointer; right of the chart the last bar.
-    panel->OnChartMouseMove(panel->perPanel, At(panel->perPanel->width + 40));
-    EXPECT_EQ(panel->selectedIndex, static_cast<int32_t>(panel->perBands.size()) - 1);
+    panel->OnChartMouseMove(panel->GetPerPanel(), At(panel->GetPerPanel()->width + 40));
+    EXPECT_EQ(panel->GetSelectedIndex(), static_cast<int32_t>(panel->GetPerBands().size()) - 1);
     // A second double click hides it and the viewers wherever the pointer is.
-    panel->OnChartDoubleClick(panel->perPanel, At(5));
-    EXPECT_FALSE(panel->crossShown);
-    for (VCHTMLViewer* viewer : panel->viewers)
+    panel->OnChartDoubleClick(panel->GetPerPanel(), At(5));
+    EXPECT_FALSE(panel->GetCrossShown());
+    for (VCHTMLViewer* viewer : panel->GetViewers())
         EXPECT_FALSE(viewer->visible);
-    panel->OnChartDoubleClick(panel->perPanel, At(panel->perPanel->width + 1));
-    EXPECT_EQ(panel->selectedIndex, static_cast<int32_t>(panel->perBands.size()) - 1);
+    panel->OnChartDoubleClick(panel->GetPerPanel(), At(panel->GetPerPanel()->width + 1));
+    EXPECT_EQ(panel->GetSelectedIndex(), static_cast<int32_t>(panel->GetPerBands().size()) - 1);
 }
 
 TEST_F(AnalyseFluidUITest, AStockChangeClearsTheChartsAndTheCrossHair) {
     FillLists();
     OpenPanel();
     Frames();
-    panel->OnChartDoubleClick(panel->perPanel, At(3));
-    ASSERT_TRUE(panel->crossShown);
+    panel->OnChartDoubleClick(panel->GetPerPanel(), At(3));
+    ASSERT_TRUE(panel->GetCrossShown());
     center.candleChartList1.Clear();
     center.performanceList.Clear();
     owner.SetStock("2317");
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_FALSE(panel->crossShown);
-    EXPECT_TRUE(panel->perBands.empty());
-    EXPECT_TRUE(panel->barRows.empty());
-    EXPECT_EQ(panel->noDataLabel->caption, reporttest::Text(texts::kLoading));
+    EXPECT_FALSE(panel->GetCrossShown());
+    EXPECT_TRUE(panel->GetPerBands().empty());
+    EXPECT_TRUE(panel->GetBarRows().empty());
+    EXPECT_EQ(panel->GetNoDataLabel()->caption, reporttest::Text(texts::kLoading));
     owner.SetStock("");
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_EQ(panel->noDataLabel->caption, reporttest::Text(texts::kNoData));
+    EXPECT_EQ(panel->GetNoDataLabel()->caption, reporttest::Text(texts::kNoData));
 }
 
 // A missing quarter takes the EPS out of the four windows that hold it: those bars have no PER (their bands
@@ -170,20 +157,20 @@ TEST_F(AnalyseFluidUITest, AMissingQuarterGivesNoPerBandsWhileItsWindowsLast) {
     FillLists(true);
     OpenPanel();
     Frames();
-    panel->OnDateButton(panel->dateButtons[2], {});
-    ASSERT_FALSE(panel->perBands.empty());
+    panel->OnDateButton(panel->GetDateButtons()[2], {});
+    ASSERT_FALSE(panel->GetPerBands().empty());
     std::map<std::string, const FluidRow*> bars;
-    for (const FluidRow& bar : panel->barRows)
+    for (const FluidRow& bar : panel->GetBarRows())
         bars[bar.key] = &bar;
     size_t hidden = 0;
-    for (size_t i = 0; i < panel->perBands.size(); ++i) {
-        const FluidRow* bar = bars[panel->perBands[i].key];
-        ASSERT_NE(bar, nullptr) << panel->perBands[i].key;
+    for (size_t i = 0; i < panel->GetPerBands().size(); ++i) {
+        const FluidRow* bar = bars[panel->GetPerBands()[i].key];
+        ASSERT_NE(bar, nullptr) << panel->GetPerBands()[i].key;
         if (bar->value[1] == 0.0f) {
             ++hidden;
-            EXPECT_FALSE(panel->perBands[i].visible[2]) << bar->key;
+            EXPECT_FALSE(panel->GetPerBands()[i].visible[2]) << bar->key;
             // The net value is the window's last quarter's: missing only while 2Q24 is the latest.
-            EXPECT_EQ(panel->pbrBands[i].visible[2], bar->value[4] > 0.0f) << bar->key;
+            EXPECT_EQ(panel->GetPbrBands()[i].visible[2], bar->value[4] > 0.0f) << bar->key;
         }
     }
     EXPECT_GT(hidden, 100u) << "2Q24 to 1Q25 were published from mid August 2024 to mid May 2025";

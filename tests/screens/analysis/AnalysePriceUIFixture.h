@@ -62,25 +62,6 @@ public:
 class PanelProbe : public AnalysePriceUI {
 public:
     using AnalysePriceUI::AnalysePriceUI;
-    using AnalysePriceUI::bottomPrice;
-    using AnalysePriceUI::chartPanel;
-    using AnalysePriceUI::crosshairIndex;
-    using AnalysePriceUI::crosshairOn;
-    using AnalysePriceUI::crosshairX;
-    using AnalysePriceUI::crosshairY;
-    using AnalysePriceUI::description;
-    using AnalysePriceUI::detailListBox;
-    using AnalysePriceUI::distribListBox;
-    using AnalysePriceUI::firstUpdateDone;
-    using AnalysePriceUI::hintViewer;
-    using AnalysePriceUI::hoveredRow;
-    using AnalysePriceUI::minutePoints;
-    using AnalysePriceUI::noDataLabel;
-    using AnalysePriceUI::periodButtons;
-    using AnalysePriceUI::periodRows;
-    using AnalysePriceUI::pointerInChart;
-    using AnalysePriceUI::rebuildPending;
-    using AnalysePriceUI::topPrice;
 };
 
 // A period's levels as the reply reader files them: named with the symbol, prices with their texts.
@@ -139,7 +120,7 @@ protected:
         return connection.Answer("priceVolumeSum/" + symbol, GameCenter::kMsgPriceVolumeSum, status);
     }
     void ClickPeriod(int32_t period) {
-        panel->OnPeriodButtonClick(panel->periodButtons[static_cast<size_t>(period)], VCEventArgs{});
+        panel->OnPeriodButtonClick(panel->GetPeriodButtons()[static_cast<size_t>(period)], VCEventArgs{});
     }
     // The chart row at that price, or null.
     const PriceLevelRow* RowAt(float price) const {

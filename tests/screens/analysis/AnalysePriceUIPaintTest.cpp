@@ -53,7 +53,7 @@ TEST_P(AnalysePriceUIRenderTest, BarsShowTodayAndThePeriodAndControlsStayApart) 
     panel->RequestResize(width, height);
     panel->SetHomePosition(left, top);
     panel->SetVisible(true);
-    panel->OnPeriodButtonClick(panel->periodButtons[1], VCEventArgs{});
+    panel->OnPeriodButtonClick(panel->GetPeriodButtons()[1], VCEventArgs{});
     scene.Manager()->Update(0.0f);
     panel->Update(0.016f);
     panel->Update(0.016f);
@@ -70,7 +70,7 @@ TEST_P(AnalysePriceUIRenderTest, BarsShowTodayAndThePeriodAndControlsStayApart) 
     }
 
     // Screen pixels of the chart: the panel's controls are placed in window pixels.
-    const VisualComponent* chart = panel->chartPanel;
+    const VisualComponent* chart = panel->GetChartPanel();
     const auto rowMiddle = [&](float price) -> int64_t {
         for (const PriceLevelRow& row : panel->GetLevelRows())
             if (std::fabs(row.price - price) < 0.001f)

@@ -49,8 +49,8 @@ TEST_F(AnalysePriceUITest, PeriodThreeAsksOnceAndPeriodFiveThenShowsTheHeldSums)
     EXPECT_EQ(SumRequests(), 0);
     ClickPeriod(3);
     EXPECT_EQ(SumRequests(), 1);
-    EXPECT_TRUE(panel->periodButtons[3]->down);
-    EXPECT_FALSE(panel->periodButtons[0]->down);
+    EXPECT_TRUE(panel->GetPeriodButtons()[3]->down);
+    EXPECT_FALSE(panel->GetPeriodButtons()[0]->down);
 
     FillAllSums("2330");
     ASSERT_TRUE(AnswerSums(0));
@@ -85,7 +85,7 @@ TEST_F(AnalysePriceUITest, AnErrorReplyKeepsTodaysVolume) {
     ClickPeriod(3);
     ASSERT_TRUE(AnswerSums(500));
     panel->Update(0.016f);
-    EXPECT_TRUE(panel->periodRows.empty());
+    EXPECT_TRUE(panel->GetPeriodRows().empty());
     EXPECT_EQ(PeriodVolume(), 0);
     EXPECT_EQ(RowAt(10.00f)->todayVolume, 4);
 }
@@ -106,18 +106,18 @@ TEST_F(AnalysePriceUITest, AReplyForTheStockLeftIsDropped) {
     FillAllSums("2330");
     ASSERT_TRUE(AnswerSums(0, "2330"));
     panel->Update(0.016f);
-    EXPECT_TRUE(panel->periodRows.empty());
+    EXPECT_TRUE(panel->GetPeriodRows().empty());
     EXPECT_EQ(PeriodVolume(), 0);
 }
 
 TEST_F(AnalysePriceUITest, TheRebuildComesWithTheSecondFrameAfterAShowAndOnlyOnce) {
     OpenPanel();
     panel->Update(0.016f);
-    EXPECT_TRUE(panel->firstUpdateDone);
+    EXPECT_TRUE(panel->GetFirstUpdateDone());
     EXPECT_TRUE(panel->GetLevelRows().empty());
     panel->Update(0.016f);
     ASSERT_FALSE(panel->GetLevelRows().empty());
-    EXPECT_FALSE(panel->rebuildPending);
+    EXPECT_FALSE(panel->GetRebuildPending());
     // Nothing armed: another frame keeps the rows, even when the owner's figures moved.
     owner.highPrice_ = 10.20f;
     panel->Update(0.016f);
@@ -130,7 +130,7 @@ TEST_F(AnalysePriceUITest, TheRebuildComesWithTheSecondFrameAfterAShowAndOnlyOnc
 TEST_F(AnalysePriceUITest, TheHintKeepsClearOfTheRowAndEmptyRowsAreNeverHovered) {
     OpenPanel();
     Rebuilt();
-    VisualComponent* chart = panel->chartPanel;
+    VisualComponent* chart = panel->GetChartPanel();
     const auto rowMiddle = [&](float price) {
         const PriceLevelRow* row = RowAt(price);
         return static_cast<int32_t>(row->y + row->height / 2.0f);
@@ -148,14 +148,14 @@ TEST_F(AnalysePriceUITest, TheHintKeepsClearOfTheRowAndEmptyRowsAreNeverHovered)
         move.y = rowMiddle(c.price);
         panel->OnChartPointerMove(chart, move);
         panel->Update(0.016f);
-        EXPECT_TRUE(panel->hintViewer->visible);
+        EXPECT_TRUE(panel->GetHintViewer()->visible);
         const int32_t expected =
-            c.hintAtTop ? chart->top : chart->top + chart->height - panel->hintViewer->height;
-        EXPECT_EQ(panel->hintViewer->top, expected);
-        EXPECT_EQ(&panel->GetLevelRows()[static_cast<size_t>(panel->hoveredRow)], RowAt(c.price));
+            c.hintAtTop ? chart->top : chart->top + chart->height - panel->GetHintViewer()->height;
+        EXPECT_EQ(panel->GetHintViewer()->top, expected);
+        EXPECT_EQ(&panel->GetLevelRows()[static_cast<size_t>(panel->GetHoveredRow())], RowAt(c.price));
         panel->OnChartPointerLeave(chart, VCEventArgs{});
-        EXPECT_FALSE(panel->hintViewer->visible);
-        EXPECT_EQ(panel->hoveredRow, -1);
+        EXPECT_FALSE(panel->GetHintViewer()->visible);
+        EXPECT_EQ(panel->GetHoveredRow(), -1);
     }
     // 9.97 traded nothing today and has no period volume.
     panel->OnChartPointerEnter(chart, VCEventArgs{});
@@ -163,7 +163,7 @@ TEST_F(AnalysePriceUITest, TheHintKeepsClearOfTheRowAndEmptyRowsAreNeverHovered)
     move.x = 20;
     move.y = rowMiddle(9.97f);
     panel->OnChartPointerMove(chart, move);
-    EXPECT_EQ(panel->hoveredRow, -1);
+    EXPECT_EQ(panel->GetHoveredRow(), -1);
 }
 
 TEST_F(AnalysePriceUITest, TheCrossHairTakesTheMinuteUnderThePointerAndADoubleClickOnTurnsItOff) {
@@ -171,37 +171,38 @@ TEST_F(AnalysePriceUITest, TheCrossHairTakesTheMinuteUnderThePointerAndADoubleCl
     owner.SetCloses({10.00f, 10.05f, 9.95f}, 90);
     OpenPanel();
     Rebuilt();
-    ASSERT_EQ(panel->minutePoints.size(), 3u);
-    const float perSecond = static_cast<float>(panel->chartPanel->width) / 16200.0f;
+    ASSERT_EQ(panel->GetMinutePoints().size(), 3u);
+    const float perSecond = static_cast<float>(panel->GetChartPanel()->width) / 16200.0f;
     const auto xOf = [&](int32_t minute) {
         return static_cast<int32_t>(
-            (static_cast<float>(panel->minutePoints[static_cast<size_t>(minute)].secondsFromOpen) + 0.5f) *
+            (static_cast<float>(panel->GetMinutePoints()[static_cast<size_t>(minute)].secondsFromOpen) +
+             0.5f) *
             perSecond);
     };
     VCEventArgs at;
     at.x = xOf(1);
     at.y = 10;
-    panel->OnChartDoubleClick(panel->chartPanel, at);
-    EXPECT_TRUE(panel->crosshairOn);
-    EXPECT_EQ(panel->crosshairIndex, 1);
+    panel->OnChartDoubleClick(panel->GetChartPanel(), at);
+    EXPECT_TRUE(panel->GetCrosshairOn());
+    EXPECT_EQ(panel->GetCrosshairIndex(), 1);
     // The scale runs from the first row's top to the last row's, so 10.05 lies at its row's top.
-    EXPECT_NEAR(panel->crosshairY, RowAt(10.05f)->y, 1.0f);
+    EXPECT_NEAR(panel->GetCrosshairY(), RowAt(10.05f)->y, 1.0f);
     // Between two minutes the one before is taken.
     at.x = (xOf(1) + xOf(2)) / 2;
-    panel->OnChartPointerMove(panel->chartPanel, at);
-    EXPECT_EQ(panel->crosshairIndex, 1);
+    panel->OnChartPointerMove(panel->GetChartPanel(), at);
+    EXPECT_EQ(panel->GetCrosshairIndex(), 1);
 
     // Right of the last minute the cross-hair stays.
-    at.x = panel->chartPanel->width - 2;
-    panel->OnChartPointerMove(panel->chartPanel, at);
-    EXPECT_EQ(panel->crosshairIndex, 1);
+    at.x = panel->GetChartPanel()->width - 2;
+    panel->OnChartPointerMove(panel->GetChartPanel(), at);
+    EXPECT_EQ(panel->GetCrosshairIndex(), 1);
     at.x = xOf(2);
-    panel->OnChartPointerMove(panel->chartPanel, at);
-    EXPECT_EQ(panel->crosshairIndex, 2);
+    panel->OnChartPointerMove(panel->GetChartPanel(), at);
+    EXPECT_EQ(panel->GetCrosshairIndex(), 2);
 
-    panel->OnChartDoubleClick(panel->chartPanel, at);
-    EXPECT_FALSE(panel->crosshairOn);
-    EXPECT_EQ(panel->crosshairIndex, 2);
+    panel->OnChartDoubleClick(panel->GetChartPanel(), at);
+    EXPECT_FALSE(panel->GetCrosshairOn());
+    EXPECT_EQ(panel->GetCrosshairIndex(), 2);
 }
 
 TEST_F(AnalysePriceUITest, ADayWhoseHighIsItsLowHasOneRowAndAFiniteScale) {
@@ -210,13 +211,13 @@ TEST_F(AnalysePriceUITest, ADayWhoseHighIsItsLowHasOneRowAndAFiniteScale) {
     OpenPanel();
     Rebuilt();
     ASSERT_EQ(panel->GetLevelRows().size(), 1u);
-    EXPECT_EQ(panel->GetLevelRows()[0].height, static_cast<float>(panel->chartPanel->height));
+    EXPECT_EQ(panel->GetLevelRows()[0].height, static_cast<float>(panel->GetChartPanel()->height));
     EXPECT_NEAR(panel->GetLevelRows()[0].share, 100.0f, 1e-4f);
     VCEventArgs at;
-    at.x = static_cast<int32_t>(60.5f * static_cast<float>(panel->chartPanel->width) / 16200.0f);
-    panel->OnChartDoubleClick(panel->chartPanel, at);
-    ASSERT_TRUE(panel->crosshairOn);
-    EXPECT_EQ(panel->crosshairY, 0);
+    at.x = static_cast<int32_t>(60.5f * static_cast<float>(panel->GetChartPanel()->width) / 16200.0f);
+    panel->OnChartDoubleClick(panel->GetChartPanel(), at);
+    ASSERT_TRUE(panel->GetCrosshairOn());
+    EXPECT_EQ(panel->GetCrosshairY(), 0);
 }
 
 TEST_F(AnalysePriceUITest, TheListsAndSummaryComeFromTheStocksDay) {
@@ -234,14 +235,14 @@ TEST_F(AnalysePriceUITest, TheListsAndSummaryComeFromTheStocksDay) {
     OpenPanel();
     Rebuilt();
     // Newest trade first, six cells a trade.
-    ASSERT_EQ(panel->detailListBox->items.size(), 12u);
-    EXPECT_EQ(panel->detailListBox->items[0], "09:01:10");
+    ASSERT_EQ(panel->GetDetailListBox()->items.size(), 12u);
+    EXPECT_EQ(panel->GetDetailListBox()->items[0], "09:01:10");
     // Three levels traded today, four cells each.
-    ASSERT_EQ(panel->distribListBox->items.size(), 12u);
-    EXPECT_EQ(panel->distribListBox->items[1], "r10.05");
-    ASSERT_EQ(panel->description->source.size(), 1u);
-    EXPECT_NE(panel->description->source[0].find("09:02"), std::string::npos);
-    EXPECT_NE(panel->description->source[0].find("10.05 +0.05(+0.50%)"), std::string::npos);
+    ASSERT_EQ(panel->GetDistribListBox()->items.size(), 12u);
+    EXPECT_EQ(panel->GetDistribListBox()->items[1], "r10.05");
+    ASSERT_EQ(panel->GetDescription()->source.size(), 1u);
+    EXPECT_NE(panel->GetDescription()->source[0].find("09:02"), std::string::npos);
+    EXPECT_NE(panel->GetDescription()->source[0].find("10.05 +0.05(+0.50%)"), std::string::npos);
 }
 
 TEST_F(AnalysePriceUITest, WithoutAStockTheChartSaysThereIsNoData) {
@@ -251,7 +252,7 @@ TEST_F(AnalysePriceUITest, WithoutAStockTheChartSaysThereIsNoData) {
     ClickPeriod(2);
     EXPECT_EQ(SumRequests(), 0);
     EXPECT_TRUE(panel->GetLevelRows().empty());
-    EXPECT_EQ(panel->noDataLabel->caption, texts::Of(texts::kNoData));
+    EXPECT_EQ(panel->GetNoDataLabel()->caption, texts::Of(texts::kNoData));
 }
 
 }  // namespace

@@ -23,23 +23,6 @@ namespace {
 class QuendaProbe : public AnalyseQuendaFluidUI {
 public:
     using AnalyseQuendaFluidUI::AnalyseQuendaFluidUI;
-    using AnalyseQuendaFluidUI::barRows;
-    using AnalyseQuendaFluidUI::charts;
-    using AnalyseQuendaFluidUI::crossShown;
-    using AnalyseQuendaFluidUI::earningEdit;
-    using AnalyseQuendaFluidUI::estimates;
-    using AnalyseQuendaFluidUI::fluidListPanel;
-    using AnalyseQuendaFluidUI::fluidPanel;
-    using AnalyseQuendaFluidUI::funcButtons;
-    using AnalyseQuendaFluidUI::funcNumLabel;
-    using AnalyseQuendaFluidUI::growthInput;
-    using AnalyseQuendaFluidUI::infoButton2;
-    using AnalyseQuendaFluidUI::method;
-    using AnalyseQuendaFluidUI::pegLabels;
-    using AnalyseQuendaFluidUI::scrollBar;
-    using AnalyseQuendaFluidUI::selectedIndex;
-    using AnalyseQuendaFluidUI::xLabel;
-    using AnalyseQuendaFluidUI::xPanel;
 };
 
 class AnalyseQuendaFluidUITest : public paneltest::PanelFixture<QuendaProbe, paneltest::StockProbe> {
@@ -66,63 +49,63 @@ TEST_F(AnalyseQuendaFluidUITest, HeldListsBuildThreeChartsAndTheEstimates) {
     FillStock();
     OpenPanel();
     Frames();
-    ASSERT_EQ(panel->charts.size(), 3u);
-    const int32_t m = panel->charts[1]->y;
-    EXPECT_EQ(panel->charts[2]->y, 2 * m);
-    EXPECT_EQ(panel->scrollBar->max, std::max(0, 3 * m - panel->fluidListPanel->height));
-    EXPECT_EQ(panel->charts[0]->title, reporttest::Text(2391));
+    ASSERT_EQ(panel->GetCharts().size(), 3u);
+    const int32_t m = panel->GetCharts()[1]->y;
+    EXPECT_EQ(panel->GetCharts()[2]->y, 2 * m);
+    EXPECT_EQ(panel->GetScrollBar()->max, std::max(0, 3 * m - panel->GetFluidListPanel()->height));
+    EXPECT_EQ(panel->GetCharts()[0]->title, reporttest::Text(2391));
     // Each chart has its zone, its last row showing bands.
-    for (const auto& item : panel->charts)
+    for (const auto& item : panel->GetCharts())
         EXPECT_FALSE(item->zone.empty()) << item->title;
     // The growth input is the four quarters' column 22 in the edit; method 3 is the first shown.
-    EXPECT_FLOAT_EQ(static_cast<float>(panel->growthInput), 10.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(panel->GetGrowthInput()), 10.0f);
     std::string ten;
     GetText(ten, 9, 10.0);
-    EXPECT_EQ(panel->earningEdit->text, ten);
-    EXPECT_EQ(panel->method, 3);
-    EXPECT_TRUE(panel->funcButtons[3]->down);
-    EXPECT_FLOAT_EQ(panel->estimates.eps[3], 5.0f);
+    EXPECT_EQ(panel->GetEarningEdit()->text, ten);
+    EXPECT_EQ(panel->GetMethod(), 3);
+    EXPECT_TRUE(panel->GetFuncButtons()[3]->down);
+    EXPECT_FLOAT_EQ(panel->GetEstimates().eps[3], 5.0f);
     // The year's cash 2 over its fourth quarter's column 9 of 5: method 2 keeps 60 percent of the growth.
-    EXPECT_NEAR(panel->estimates.growth[2], 6.0f, 1e-5f);
+    EXPECT_NEAR(panel->GetEstimates().growth[2], 6.0f, 1e-5f);
 
-    panel->OnFuncButton(panel->funcButtons[2], {});
-    EXPECT_EQ(panel->method, 2);
-    EXPECT_FALSE(panel->funcButtons[3]->down);
+    panel->OnFuncButton(panel->GetFuncButtons()[2], {});
+    EXPECT_EQ(panel->GetMethod(), 2);
+    EXPECT_FALSE(panel->GetFuncButtons()[3]->down);
     std::string six;
-    GetText(six, 9, static_cast<double>(panel->estimates.growth[2]));
-    EXPECT_EQ(panel->funcNumLabel->caption, six + "%");
+    GetText(six, 9, static_cast<double>(panel->GetEstimates().growth[2]));
+    EXPECT_EQ(panel->GetFuncNumLabel()->caption, six + "%");
     // Editing the growth moves only the ladder.
-    panel->earningEdit->SetText("20");
-    EXPECT_FLOAT_EQ(static_cast<float>(panel->growthInput), 20.0f);
-    EXPECT_NEAR(panel->estimates.growth[2], 6.0f, 1e-5f);
+    panel->GetEarningEdit()->SetText("20");
+    EXPECT_FLOAT_EQ(static_cast<float>(panel->GetGrowthInput()), 20.0f);
+    EXPECT_NEAR(panel->GetEstimates().growth[2], 6.0f, 1e-5f);
     std::string ladder;
-    GetText(ladder, 9, static_cast<double>(1.0f * panel->estimates.eps[2]) * 20.0);
-    EXPECT_EQ(panel->pegLabels[2]->caption, ladder);
-    panel->earningEdit->SetText("");
+    GetText(ladder, 9, static_cast<double>(1.0f * panel->GetEstimates().eps[2]) * 20.0);
+    EXPECT_EQ(panel->GetPegLabels()[2]->caption, ladder);
+    panel->GetEarningEdit()->SetText("");
     GetText(ladder, 9, 0.0);
-    EXPECT_EQ(panel->pegLabels[0]->caption, ladder);
+    EXPECT_EQ(panel->GetPegLabels()[0]->caption, ladder);
 }
 
 TEST_F(AnalyseQuendaFluidUITest, TheCrossHairAtTheEdgesOfTheChart) {
     FillStock();
     OpenPanel();
     Frames();
-    ASSERT_EQ(panel->charts.size(), 3u);
-    const int32_t rows = static_cast<int32_t>(panel->charts[0]->rows.size());
-    const int32_t offset = panel->fluidPanel->left - panel->fluidListPanel->left;
-    panel->OnChartDoubleClick(panel->fluidListPanel, At(offset + panel->fluidPanel->width / 2));
-    ASSERT_TRUE(panel->crossShown);
-    EXPECT_NEAR(panel->selectedIndex, rows / 2, 1);
+    ASSERT_EQ(panel->GetCharts().size(), 3u);
+    const int32_t rows = static_cast<int32_t>(panel->GetCharts()[0]->rows.size());
+    const int32_t offset = panel->GetFluidPanel()->left - panel->GetFluidListPanel()->left;
+    panel->OnChartDoubleClick(panel->GetFluidListPanel(), At(offset + panel->GetFluidPanel()->width / 2));
+    ASSERT_TRUE(panel->GetCrossShown());
+    EXPECT_NEAR(panel->GetSelectedIndex(), rows / 2, 1);
     // Left of the chart the first row, right of it the last.
-    panel->OnChartMouseMove(panel->fluidListPanel, At(offset - 20));
-    EXPECT_EQ(panel->selectedIndex, 0);
-    EXPECT_EQ(panel->xLabel->caption, panel->charts[0]->rows[0].key);
-    panel->OnChartMouseMove(panel->fluidListPanel, At(offset + panel->fluidPanel->width + 20));
-    EXPECT_EQ(panel->selectedIndex, rows - 1);
+    panel->OnChartMouseMove(panel->GetFluidListPanel(), At(offset - 20));
+    EXPECT_EQ(panel->GetSelectedIndex(), 0);
+    EXPECT_EQ(panel->GetXLabel()->caption, panel->GetCharts()[0]->rows[0].key);
+    panel->OnChartMouseMove(panel->GetFluidListPanel(), At(offset + panel->GetFluidPanel()->width + 20));
+    EXPECT_EQ(panel->GetSelectedIndex(), rows - 1);
     // A double click hides it and the texts return to the last row.
-    panel->OnChartDoubleClick(panel->fluidListPanel, At(offset + 5));
-    EXPECT_FALSE(panel->crossShown);
-    EXPECT_EQ(panel->selectedIndex, rows - 1);
+    panel->OnChartDoubleClick(panel->GetFluidListPanel(), At(offset + 5));
+    EXPECT_FALSE(panel->GetCrossShown());
+    EXPECT_EQ(panel->GetSelectedIndex(), rows - 1);
 }
 
 TEST_F(AnalyseQuendaFluidUITest, AFundTakesItsRatiosFromTheNetProfile) {
@@ -139,16 +122,16 @@ TEST_F(AnalyseQuendaFluidUITest, AFundTakesItsRatiosFromTheNetProfile) {
     reporttest::Fill(center.netProfileList, profile, "0050");
     OpenPanel();
     Frames();
-    ASSERT_EQ(panel->charts.size(), 3u);
-    EXPECT_LT(panel->barRows.size(), days.size());
+    ASSERT_EQ(panel->GetCharts().size(), 3u);
+    EXPECT_LT(panel->GetBarRows().size(), days.size());
     // PER 15 and PBR 1.5 throughout: the middle bands lie at the close.
-    EXPECT_NEAR(panel->charts[0]->rows.back().value[2], 150.0f, 1e-3f);
-    EXPECT_NEAR(panel->charts[1]->rows.back().value[2], 150.0f, 1e-3f);
+    EXPECT_NEAR(panel->GetCharts()[0]->rows.back().value[2], 150.0f, 1e-3f);
+    EXPECT_NEAR(panel->GetCharts()[1]->rows.back().value[2], 150.0f, 1e-3f);
     // A fund has no sales per share: no PSR bands and no zone.
-    EXPECT_FALSE(panel->charts[2]->rows.back().visible[0]);
-    EXPECT_TRUE(panel->charts[2]->zone.empty());
+    EXPECT_FALSE(panel->GetCharts()[2]->rows.back().visible[0]);
+    EXPECT_TRUE(panel->GetCharts()[2]->zone.empty());
     // Without statements there are no estimates.
-    EXPECT_EQ(panel->funcNumLabel->caption, "-");
+    EXPECT_EQ(panel->GetFuncNumLabel()->caption, "-");
 }
 
 // The second info button hands its address to the browser only when it is a web address.
@@ -160,8 +143,8 @@ TEST_F(AnalyseQuendaFluidUITest, TheAddressButtonOpensOnlyWebAddresses) {
     };
     for (const auto& [address, opens] : cases) {
         shell.browsed.clear();
-        panel->infoButton2->hint = address;
-        panel->OnInfoButton2(panel->infoButton2, {});
+        panel->GetInfoButton2()->hint = address;
+        panel->OnInfoButton2(panel->GetInfoButton2(), {});
         EXPECT_EQ(shell.browsed.size(), opens ? 1u : 0u) << address;
     }
 }

@@ -14,10 +14,6 @@ namespace {
 class QuendaProbe : public AnalyseQuendaReportUI {
 public:
     using AnalyseQuendaReportUI::AnalyseQuendaReportUI;
-    using AnalyseQuendaReportUI::data1Labels;
-    using AnalyseQuendaReportUI::epsRows;
-    using AnalyseQuendaReportUI::funcButtons;
-    using AnalyseQuendaReportUI::title1Labels;
 };
 
 class AnalyseQuendaReportUITest : public paneltest::PanelFixture<QuendaProbe, klinetest::OwnerProbe> {
@@ -57,7 +53,7 @@ TEST_F(AnalyseQuendaReportUITest, EpsCaptionsNameTheEstimateYearAndValues) {
         {"no revenue month: the captions stay", nullptr, 0.0, 2.34, kept, kept, "-"},
     };
     OpenPanel();
-    panel->ShowPage(panel->funcButtons[0]);
+    panel->ShowPage(panel->GetFuncButtons()[0]);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.month)
@@ -69,19 +65,19 @@ TEST_F(AnalyseQuendaReportUITest, EpsCaptionsNameTheEstimateYearAndValues) {
         row.value[1] = 9.87;
         row.value[6] = c.first;
         row.value[7] = c.second;
-        panel->epsRows = {row};
-        panel->title1Labels[0]->caption = kept;
-        panel->data1Labels[0]->caption = kept;
+        AnalyseReportUITestPeer::EpsRows(*panel) = {row};
+        panel->GetTitle1Labels()[0]->caption = kept;
+        panel->GetData1Labels()[0]->caption = kept;
         panel->ScaleEpsChart();
-        EXPECT_EQ(panel->title1Labels[0]->caption, c.title);
-        EXPECT_EQ(panel->data1Labels[0]->caption, c.data0);
-        EXPECT_EQ(panel->data1Labels[1]->caption, c.data1);
+        EXPECT_EQ(panel->GetTitle1Labels()[0]->caption, c.title);
+        EXPECT_EQ(panel->GetData1Labels()[0]->caption, c.data0);
+        EXPECT_EQ(panel->GetData1Labels()[1]->caption, c.data1);
     }
     // No EPS rows: no caption changes at all.
-    panel->epsRows.clear();
-    panel->data1Labels[1]->caption = kept;
+    AnalyseReportUITestPeer::EpsRows(*panel).clear();
+    panel->GetData1Labels()[1]->caption = kept;
     panel->ScaleEpsChart();
-    EXPECT_EQ(panel->data1Labels[1]->caption, kept);
+    EXPECT_EQ(panel->GetData1Labels()[1]->caption, kept);
 }
 
 TEST_F(AnalyseQuendaReportUITest, TheAnalysisAreaMakesThePanelUnderItsOwnName) {

@@ -8,6 +8,9 @@
 
 namespace {
 
+using datacenter::MonthlyRevenue;
+using datacenter::PerformanceData;
+using datacenter::PerformanceSumData;
 using reporttest::Basic;
 using reporttest::Fill;
 using reporttest::FillBars;
@@ -16,9 +19,6 @@ using reporttest::Quarter;
 using reporttest::QuarterSum;
 using reporttest::ReportFixture;
 using reporttest::Text;
-using datacenter::MonthlyRevenue;
-using datacenter::PerformanceData;
-using datacenter::PerformanceSumData;
 
 std::string MonthKey(int year, int month) {
     char key[8];
@@ -43,7 +43,9 @@ TEST_F(AnalyseReportBuildersTest, TheRestatementMarkComparesTheSameMonthAYearEar
         for (int month = 1; month <= 12; ++month)
             bars.push_back(MonthKey(year, month) + "01");
     }
-    auto amount = [](int year, int month) { return std::to_string((year - 2000) * 1000 + month * 10) + "00000"; };
+    auto amount = [](int year, int month) {
+        return std::to_string((year - 2000) * 1000 + month * 10) + "00000";
+    };
     for (int year = 2023; year >= 2022; --year) {
         for (int month = 12; month >= 1; --month) {
             if (year == 2023 && month == 6)
@@ -56,14 +58,15 @@ TEST_F(AnalyseReportBuildersTest, TheRestatementMarkComparesTheSameMonthAYearEar
     Fill(center.monthlyRevenueList, months);
     OpenPanel();
     panel->BuildRevenueTable();
-    ASSERT_EQ(panel->revenueRows.size(), 23u);
-    const VCListBox* list = panel->listBoxes[AnalyseReportUI::kIncomeTable];
+    ASSERT_EQ(panel->GetRevenueRows().size(), 23u);
+    const VCListBox* list = panel->GetListBoxes()[AnalyseReportUI::kIncomeTable];
     int marks = 0;
-    for (size_t row = 0; row < panel->revenueRows.size(); ++row) {
+    for (size_t row = 0; row < panel->GetRevenueRows().size(); ++row) {
         const std::string cell = Cell(list, row, 1, 5);
         const bool marked = !cell.empty() && cell.back() == '*';
         marks += marked ? 1 : 0;
-        EXPECT_EQ(marked, panel->revenueRows[row].label == "202312") << panel->revenueRows[row].label;
+        EXPECT_EQ(marked, panel->GetRevenueRows()[row].label == "202312")
+            << panel->GetRevenueRows()[row].label;
     }
     EXPECT_EQ(marks, 1) << "rows twelve places down would compare other months after the gap";
     // The note follows the same rule: only the restated month shows it.
@@ -84,20 +87,28 @@ TEST_F(AnalyseReportBuildersTest, EpsGrowthShowsTurnsAsTextsAndPercentagesOtherw
     Fill(center.monthlyRevenueList, {Month("202410", {{1, "100"}})});
     OpenPanel();
     panel->BuildEpsTable();
-    const VCListBox* list = panel->listBoxes[AnalyseReportUI::kEpsTable];
-    ASSERT_EQ(panel->epsRows.size(), std::size(eps));
+    const VCListBox* list = panel->GetListBoxes()[AnalyseReportUI::kEpsTable];
+    ASSERT_EQ(panel->GetEpsRows().size(), std::size(eps));
     EXPECT_EQ(Cell(list, 0, 0, 7), "n4Q24");
     std::string hundred, eleven;
     GetText(hundred, 70, 100.0);
     GetText(eleven, 70, (1 / 0.9 - 1) * 100);
-    const std::string expected[] = {"n" + Text(2301), "n" + Text(2302), "n" + Text(2303), "n" + hundred,
-                                    "n-", "n" + eleven, "n-", "n-", "n-", "n-"};
+    const std::string expected[] = {"n" + Text(2301),
+                                    "n" + Text(2302),
+                                    "n" + Text(2303),
+                                    "n" + hundred,
+                                    "n-",
+                                    "n" + eleven,
+                                    "n-",
+                                    "n-",
+                                    "n-",
+                                    "n-"};
     for (size_t row = 0; row < std::size(expected); ++row)
         EXPECT_EQ(Cell(list, row, 3, 7), expected[row]) << row;
     EXPECT_EQ(Cell(list, 8, 1, 7), "n-") << "an EPS of 0 shows a dash";
     // Without four-quarter sums the sums' cells are dashes with their flags set.
     EXPECT_EQ(Cell(list, 0, 2, 7), "n-");
-    EXPECT_TRUE(panel->epsRows[0].flag[1]);
+    EXPECT_TRUE(panel->GetEpsRows()[0].flag[1]);
 }
 
 // Four-quarter sums give the margin R = 500 / 5000 and the share count S = 1000; the newest twelve months
@@ -142,11 +153,12 @@ TEST_F(AnalyseReportEstimateTest, TheEstimatesGrowTheMarginByRevenue) {
         SCOPED_TRACE(c.name);
         Load(c.newestMonth, c.records);
         panel->BuildEpsTable();
-        ASSERT_FALSE(panel->epsRows.empty());
+        ASSERT_FALSE(panel->GetEpsRows().empty());
         const double recent = 1200;
         const double before = c.records >= 24 ? 960 : 80.0 * (c.records - 12);
-        EXPECT_NEAR(panel->epsRows[0].value[6], (1 + (recent - before) / before) * recent * 0.1 / 1000, 1e-6);
-        EXPECT_NEAR(panel->epsRows[0].value[7], c.e2, 1e-6);
+        EXPECT_NEAR(panel->GetEpsRows()[0].value[6], (1 + (recent - before) / before) * recent * 0.1 / 1000,
+                    1e-6);
+        EXPECT_NEAR(panel->GetEpsRows()[0].value[7], c.e2, 1e-6);
     }
 }
 
@@ -154,82 +166,84 @@ TEST_F(AnalyseReportEstimateTest, AZeroShareCountLeavesTheEstimatesWithoutAValue
     Load(4, 24, "0");
     OpenPanel();
     panel->BuildEpsTable();
-    ASSERT_FALSE(panel->epsRows.empty());
-    for (const ReportRow& row : panel->epsRows) {
+    ASSERT_FALSE(panel->GetEpsRows().empty());
+    for (const ReportRow& row : panel->GetEpsRows()) {
         for (double value : row.value)
             EXPECT_TRUE(std::isfinite(value));
     }
-    EXPECT_EQ(panel->epsRows[0].value[6], 0.0);
-    EXPECT_EQ(panel->epsRows[0].value[7], 0.0);
-    panel->ShowPage(panel->funcButtons[0]);
+    EXPECT_EQ(panel->GetEpsRows()[0].value[6], 0.0);
+    EXPECT_EQ(panel->GetEpsRows()[0].value[7], 0.0);
+    panel->ShowPage(panel->GetFuncButtons()[0]);
     panel->ScaleEpsChart();
-    EXPECT_EQ(panel->data1Labels[1]->caption, "-");
+    EXPECT_EQ(panel->GetData1Labels()[1]->caption, "-");
 }
 
 // Today is 2024/04/20. The newest year's first ex-date (2024/06/10) lies ahead.
 TEST_F(AnalyseReportBuildersTest, DistributionStatusesFollowTheDayCounts) {
     reporttest::Cells y2024{{2, "20240610"}, {4, "1"}, {6, "50"}, {7, "5"}};
     reporttest::Cells y2023{
-        {26, "20240110"}, {27, "20240201"}, {28, "2"}, {30, "60"}, {31, "240"},  // Q4
-        {18, "20231010"}, {20, "2"}, {22, "60"}, {23, "241"},                    // Q3
-        {10, "20230710"}, {12, "2"}, {14, "60"}, {15, "null"},                   // Q2
-        {2, "20230410"}, {4, "0"}, {5, "1"}, {6, "60"}, {7, "30"},               // Q1: stock only
+        {26, "20240110"}, {27, "20240201"}, {28, "2"},  {30, "60"},   {31, "240"},  // Q4
+        {18, "20231010"}, {20, "2"},        {22, "60"}, {23, "241"},                // Q3
+        {10, "20230710"}, {12, "2"},        {14, "60"}, {15, "null"},               // Q2
+        {2, "20230410"},  {4, "0"},         {5, "1"},   {6, "60"},    {7, "30"},    // Q1: stock only
     };
-    Fill(center.seasonDividendList, {reporttest::Read<datacenter::SeasonDividendData>("2024", 33, y2024, ""),
-                                     reporttest::Read<datacenter::SeasonDividendData>("2023", 33, y2023, "")});
+    Fill(center.seasonDividendList,
+         {reporttest::Read<datacenter::SeasonDividendData>("2024", 33, y2024, ""),
+          reporttest::Read<datacenter::SeasonDividendData>("2023", 33, y2023, "")});
     Fill(center.performanceList, {Quarter("202401"), Quarter("202304", {{9, "8"}}), Quarter("202303"),
                                   Quarter("202302"), Quarter("202301")});
     FillBars(center.candleChartList1, {"20240108", "20240109", "20240110", "20240111"}, {55, 56, 57, 58});
     OpenPanel();
     panel->BuildDividendTables();
-    ASSERT_EQ(panel->distributionRows.size(), 5u);
+    ASSERT_EQ(panel->GetDistributionRows().size(), 5u);
     const double statuses[] = {8180, 240, 8181, 8182, 8179};
     const char* labels[] = {"1Q24", "4Q23", "3Q23", "2Q23", "1Q23"};
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(panel->distributionRows[i].label, labels[i]);
-        EXPECT_EQ(panel->distributionRows[i].value[4], statuses[i]) << labels[i];
+        EXPECT_EQ(panel->GetDistributionRows()[i].label, labels[i]);
+        EXPECT_EQ(panel->GetDistributionRows()[i].value[4], statuses[i]) << labels[i];
     }
-    const VCListBox* list = panel->listBoxes[AnalyseReportUI::kSeasonDividTable];
+    const VCListBox* list = panel->GetListBoxes()[AnalyseReportUI::kSeasonDividTable];
     std::string days;
     GetText(days, 16, 240);
     EXPECT_EQ(Cell(list, 1, 4, 6), "n" + days);
     EXPECT_EQ(Cell(list, 2, 4, 6), "n" + Text(8181));
     EXPECT_EQ(Cell(list, 1, 1, 6), "n2024/01/10");
     EXPECT_EQ(Cell(list, 1, 5, 6), "n2024/02/01");
-    EXPECT_EQ(panel->distributionRows[1].value[3], 56.0) << "the close of the day before the ex-date";
+    EXPECT_EQ(panel->GetDistributionRows()[1].value[3], 56.0) << "the close of the day before the ex-date";
     // The stock side of the stock-only quarter carries its day count.
-    EXPECT_EQ(panel->stockDistributionRows[4].value[4], 30.0);
-    EXPECT_EQ(panel->stockDistributionRows[4].value[1], 1.0);
+    EXPECT_EQ(panel->GetStockDistributionRows()[4].value[4], 30.0);
+    EXPECT_EQ(panel->GetStockDistributionRows()[4].value[1], 1.0);
     // One annual row: 2024 has no fourth quarter yet; payout 8 / 8.
-    ASSERT_EQ(panel->annualRows.size(), 1u);
-    EXPECT_EQ(panel->annualRows[0].label, "2023");
-    EXPECT_FLOAT_EQ(panel->annualRows[0].value[0], 6.0f);
-    EXPECT_FLOAT_EQ(panel->annualRows[0].value[4], 75.0f);
+    ASSERT_EQ(panel->GetAnnualRows().size(), 1u);
+    EXPECT_EQ(panel->GetAnnualRows()[0].label, "2023");
+    EXPECT_FLOAT_EQ(panel->GetAnnualRows()[0].value[0], 6.0f);
+    EXPECT_FLOAT_EQ(panel->GetAnnualRows()[0].value[4], 75.0f);
 }
 
 TEST_F(AnalyseReportBuildersTest, AnEtfTakesItsDistributionsFromTheEtfList) {
     owner.SetStock("0050");
     auto etf = [](const std::string& label, const std::string& ex, const std::string& amount,
                   const std::string& count) {
-        return reporttest::Read<datacenter::ETF_DividendData>(label, 8,
-                                                              {{1, ex}, {3, "20240801"}, {4, amount}, {6, "150"}, {7, count}});
+        return reporttest::Read<datacenter::ETF_DividendData>(
+            label, 8, {{1, ex}, {3, "20240801"}, {4, amount}, {6, "150"}, {7, count}});
     };
-    Fill(center.etfDividendList, {etf("a", "20240718", "1", ""), etf("b", "20240118", "1", "45"),
-                                  etf("c", "20231018", "0", "3"), etf("d", "20230718", "1", "null")},
+    Fill(center.etfDividendList,
+         {etf("a", "20240718", "1", ""), etf("b", "20240118", "1", "45"), etf("c", "20231018", "0", "3"),
+          etf("d", "20230718", "1", "null")},
          "0050");
-    Fill(center.seasonDividendList, {reporttest::Read<datacenter::SeasonDividendData>("2023", 33, {{4, "1.5"}})},
-         "0050");
+    Fill(center.seasonDividendList,
+         {reporttest::Read<datacenter::SeasonDividendData>("2023", 33, {{4, "1.5"}})}, "0050");
     FillBars(center.candleChartList1, {"20240117", "20240118"}, {149, 150}, "0050");
     OpenPanel();
     panel->BuildDividendTables();
-    ASSERT_EQ(panel->distributionRows.size(), 4u);
+    ASSERT_EQ(panel->GetDistributionRows().size(), 4u);
     const double statuses[] = {8182, 45, 8179, 8182};
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(panel->distributionRows[i].value[4], statuses[i]) << i;
-    EXPECT_EQ(panel->distributionRows[1].value[3], 149.0);
+        EXPECT_EQ(panel->GetDistributionRows()[i].value[4], statuses[i]) << i;
+    EXPECT_EQ(panel->GetDistributionRows()[1].value[3], 149.0);
     // Every year has an annual row for an ETF, without a payout.
-    ASSERT_EQ(panel->annualRows.size(), 1u);
-    EXPECT_EQ(panel->annualRows[0].value[4], 0.0);
+    ASSERT_EQ(panel->GetAnnualRows().size(), 1u);
+    EXPECT_EQ(panel->GetAnnualRows()[0].value[4], 0.0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// What the financial report panel's tests start from: the panel opened on its real layout in a recording host,
-// owned by a page frame whose stock the test sets, a data centre whose lists the test fills from positional
-// rows as the services send them, and a pinned market clock.
+// What the financial report panel's tests start from: the panel opened on its real layout in a recording
+// host, owned by a page frame whose stock the test sets, a data centre whose lists the test fills from
+// positional rows as the services send them, and a pinned market clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseKUIFixture.h"
 #include "screens/analysis/AnalyseReportUI.h"
+#include "screens/analysis/AnalyseReportUITestPeer.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 
 namespace reporttest {
@@ -31,50 +32,7 @@ namespace reporttest {
 class ReportProbe : public AnalyseReportUI {
 public:
     using AnalyseReportUI::AnalyseReportUI;
-    using AnalyseReportUI::annualChartRows;
-    using AnalyseReportUI::annualRows;
-    using AnalyseReportUI::axisBottom;
-    using AnalyseReportUI::axisLabels;
-    using AnalyseReportUI::axisTop;
-    using AnalyseReportUI::bitCheckBoxes;
-    using AnalyseReportUI::cashTable;
-    using AnalyseReportUI::chainStart_;
-    using AnalyseReportUI::charts;
-    using AnalyseReportUI::clearPending_;
-    using AnalyseReportUI::columnWidth;
-    using AnalyseReportUI::contractRows;
-    using AnalyseReportUI::data0Labels;
-    using AnalyseReportUI::data1Labels;
-    using AnalyseReportUI::data2Labels;
-    using AnalyseReportUI::debtRows;
-    using AnalyseReportUI::distributionRows;
-    using AnalyseReportUI::epsRows;
-    using AnalyseReportUI::etfDividendSet_;
-    using AnalyseReportUI::expenditureRows;
-    using AnalyseReportUI::financeTable;
-    using AnalyseReportUI::funcButtons;
-    using AnalyseReportUI::infoButtons;
-    using AnalyseReportUI::inventoryRows;
     using AnalyseReportUI::IsNoteCell;
-    using AnalyseReportUI::leftLegendColours;
-    using AnalyseReportUI::listBoxes;
-    using AnalyseReportUI::lossTable;
-    using AnalyseReportUI::netValueRows;
-    using AnalyseReportUI::noDataLabel;
-    using AnalyseReportUI::operatingRows;
-    using AnalyseReportUI::pbrRows;
-    using AnalyseReportUI::perRows;
-    using AnalyseReportUI::profitTable;
-    using AnalyseReportUI::revenueRows;
-    using AnalyseReportUI::rightLegendColours;
-    using AnalyseReportUI::rCheckBoxes;
-    using AnalyseReportUI::scrollBars;
-    using AnalyseReportUI::seasonLButtons;
-    using AnalyseReportUI::seasonRButtons;
-    using AnalyseReportUI::shownColumns;
-    using AnalyseReportUI::stepSets_;
-    using AnalyseReportUI::stockDistributionRows;
-    using AnalyseReportUI::title0Labels;
 };
 
 using Cells = std::map<int, std::string>;
@@ -98,7 +56,8 @@ RefPtr<Record> Read(const std::string& key, size_t width, const Cells& cells, co
 
 // Fills a list newest first, as its reply reader files it, named with the stock.
 template <class Record>
-void Fill(GuardedList<Record>& list, const std::vector<RefPtr<Record>>& newestFirst, const std::string& stock = "2330") {
+void Fill(GuardedList<Record>& list, const std::vector<RefPtr<Record>>& newestFirst,
+          const std::string& stock = "2330") {
     list.Clear();
     for (const RefPtr<Record>& record : newestFirst)
         list.Add(record);

@@ -4,8 +4,8 @@
 #include "screens/analysis/AnalyseReportUIFixture.h"
 
 #include "controls/VCListBox.h"
-#include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/analysis/AnalysisScreens.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "support/RecordingDisplay.h"
 
 namespace {
@@ -34,17 +34,17 @@ TEST_F(AnalyseReportPagesTest, TheHintsIdsShowOnlyTheirInfoButtons) {
     for (const Case& c : {Case{"", false, false}, Case{"0 5", false, true}, Case{"7 9", true, true},
                           Case{"x", false, false}}) {
         SCOPED_TRACE(c.hint);
-        panel->funcButtons[3]->hint = c.hint;
-        panel->ShowPage(panel->funcButtons[3]);
-        EXPECT_EQ(panel->infoButtons[0]->visible, c.left);
-        EXPECT_EQ(panel->infoButtons[1]->visible, c.right);
+        panel->GetFuncButtons()[3]->hint = c.hint;
+        panel->ShowPage(panel->GetFuncButtons()[3]);
+        EXPECT_EQ(panel->GetInfoButtons()[0]->visible, c.left);
+        EXPECT_EQ(panel->GetInfoButtons()[1]->visible, c.right);
     }
     std::string five;
     GetText(five, 16, 5);
-    panel->funcButtons[3]->hint = "0 5";
-    panel->ShowPage(panel->funcButtons[3]);
-    EXPECT_EQ(panel->infoButtons[1]->hint, five);
-    EXPECT_EQ(panel->infoButtons[1]->top, panel->listBoxes[AnalyseReportUI::kContractTable]->top);
+    panel->GetFuncButtons()[3]->hint = "0 5";
+    panel->ShowPage(panel->GetFuncButtons()[3]);
+    EXPECT_EQ(panel->GetInfoButtons()[1]->hint, five);
+    EXPECT_EQ(panel->GetInfoButtons()[1]->top, panel->GetListBoxes()[AnalyseReportUI::kContractTable]->top);
 }
 
 TEST_F(AnalyseReportPagesTest, ALegendPlacesOneBoxAnEntryInItsPaletteColour) {
@@ -54,8 +54,8 @@ TEST_F(AnalyseReportPagesTest, ALegendPlacesOneBoxAnEntryInItsPaletteColour) {
     SetText(325 + 6 * 2, "0A,0B,0C");
     SetText(326 + 6 * 2, "1,9,2");  // 9 lies outside the palette
     OpenPanel();
-    panel->ShowPage(panel->funcButtons[2]);
-    const auto& boxes = panel->bitCheckBoxes;
+    panel->ShowPage(panel->GetFuncButtons()[2]);
+    const auto& boxes = panel->GetBitCheckBoxes();
     EXPECT_TRUE(boxes[0]->visible && boxes[1]->visible);
     EXPECT_FALSE(boxes[2]->visible || boxes[3]->visible || boxes[4]->visible);
     EXPECT_EQ(boxes[0]->caption, "Gross");
@@ -67,9 +67,9 @@ TEST_F(AnalyseReportPagesTest, ALegendPlacesOneBoxAnEntryInItsPaletteColour) {
     const int32_t gap = boxes[0]->left - panel->GetControls()->FindObject("BgPanel")->GetComponent()->left;
     EXPECT_EQ(boxes[1]->left, boxes[0]->left + gap + boxes[0]->width / 4 + boxes[0]->GetTotalWidth());
     // An index outside the palette ends the pane's legend there.
-    EXPECT_TRUE(panel->rCheckBoxes[0]->visible);
-    EXPECT_FALSE(panel->rCheckBoxes[1]->visible);
-    EXPECT_FALSE(panel->rCheckBoxes[2]->visible);
+    EXPECT_TRUE(panel->GetRCheckBoxes()[0]->visible);
+    EXPECT_FALSE(panel->GetRCheckBoxes()[1]->visible);
+    EXPECT_FALSE(panel->GetRCheckBoxes()[2]->visible);
 }
 
 TEST_F(AnalyseReportPagesTest, EachPageShowsItsOwnChartsAndTables) {
@@ -93,29 +93,31 @@ TEST_F(AnalyseReportPagesTest, EachPageShowsItsOwnChartsAndTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        panel->ShowPage(panel->funcButtons[static_cast<size_t>(c.page)]);
+        panel->ShowPage(panel->GetFuncButtons()[static_cast<size_t>(c.page)]);
         EXPECT_EQ(panel->GetCurrentPage(), c.page);
         for (size_t i = 0; i < R::kChartCount; ++i)
-            EXPECT_EQ(panel->charts[i]->visible, i == static_cast<size_t>(c.left) || i == static_cast<size_t>(c.right));
+            EXPECT_EQ(panel->GetCharts()[i]->visible,
+                      i == static_cast<size_t>(c.left) || i == static_cast<size_t>(c.right));
         for (size_t i = 0; i < R::kTableCount; ++i)
-            EXPECT_EQ(panel->listBoxes[i]->visible, i == static_cast<size_t>(c.leftTable) || i == static_cast<size_t>(c.rightTable));
-        EXPECT_EQ(panel->scrollBars[1]->visible, c.secondScrollBar);
+            EXPECT_EQ(panel->GetListBoxes()[i]->visible,
+                      i == static_cast<size_t>(c.leftTable) || i == static_cast<size_t>(c.rightTable));
+        EXPECT_EQ(panel->GetScrollBars()[1]->visible, c.secondScrollBar);
         for (size_t i = 0; i < 8; ++i)
-            EXPECT_EQ(panel->funcButtons[i]->down, i == static_cast<size_t>(c.page));
+            EXPECT_EQ(panel->GetFuncButtons()[i]->down, i == static_cast<size_t>(c.page));
     }
     // A button that is none of the eight clears every pressed flag and keeps the page.
-    panel->ShowPage(panel->seasonLButtons[0]);
+    panel->ShowPage(panel->GetSeasonLButtons()[0]);
     EXPECT_EQ(panel->GetCurrentPage(), 7);
-    for (VCButton* button : panel->funcButtons)
+    for (VCButton* button : panel->GetFuncButtons())
         EXPECT_FALSE(button->down);
-    EXPECT_EQ(panel->title0Labels[4]->caption, "");
-    panel->ShowPage(panel->funcButtons[0]);
-    EXPECT_EQ(panel->title0Labels[4]->caption, Text(301));
+    EXPECT_EQ(panel->GetTitle0Labels()[4]->caption, "");
+    panel->ShowPage(panel->GetFuncButtons()[0]);
+    EXPECT_EQ(panel->GetTitle0Labels()[4]->caption, Text(301));
 }
 
 TEST_F(AnalyseReportPagesTest, CellsDrawTheirTextInTheColourOfTheirLetter) {
     OpenPanel();
-    VCListBox* list = panel->listBoxes[AnalyseReportUI::kEpsTable];
+    VCListBox* list = panel->GetListBoxes()[AnalyseReportUI::kEpsTable];
     list->items = {"r12.5", "g-3.0", "n-", ""};
     const VCColor own = list->font.textColor;
     struct Case {
@@ -150,7 +152,7 @@ TEST_F(AnalyseReportPagesTest, CellsDrawTheirTextInTheColourOfTheirLetter) {
 
 TEST_F(AnalyseReportPagesTest, HeadersWithABackslashNAreDrawnAsTwoCentredLines) {
     OpenPanel();
-    VCListBox* list = panel->listBoxes[AnalyseReportUI::kIncomeTable];
+    VCListBox* list = panel->GetListBoxes()[AnalyseReportUI::kIncomeTable];
     list->headers = {"年月", "營收\\n(億)\\n再"};
     const int32_t rect[4] = {0, 0, 100, 40};
     display.ClearCalls();
@@ -180,47 +182,49 @@ TEST_F(AnalyseReportPagesTest, TheAnalysisAreaMakesThePanelInPlaceOfItsStandIn) 
 TEST_F(AnalyseReportPagesTest, AShowOrAStockChangeClearsThePanelWithTheRightCaption) {
     owner.SetStock("");
     OpenPanel();
-    EXPECT_EQ(panel->noDataLabel->caption, Text(88));
+    EXPECT_EQ(panel->GetNoDataLabel()->caption, Text(88));
     panel->Update(0.016f);
-    panel->ShowPage(panel->funcButtons[3]);
+    panel->ShowPage(panel->GetFuncButtons()[3]);
     EXPECT_EQ(panel->GetCurrentPage(), 3) << "a page button still switches pages";
-    EXPECT_EQ(panel->shownColumns[0], 0) << "but nothing is laid out";
+    EXPECT_EQ(panel->GetShownColumns()[0], 0) << "but nothing is laid out";
 
     owner.SetStock("2330");
-    panel->revenueRows.resize(3);
-    panel->listBoxes[AnalyseReportUI::kIncomeTable]->items = {"n1"};
+    AnalyseReportUITestPeer::RevenueRows(*panel).resize(3);
+    panel->GetListBoxes()[AnalyseReportUI::kIncomeTable]->items = {"n1"};
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_TRUE(panel->revenueRows.empty());
-    EXPECT_TRUE(panel->listBoxes[AnalyseReportUI::kIncomeTable]->items.empty());
-    EXPECT_EQ(panel->noDataLabel->caption, Text(87));
+    EXPECT_TRUE(panel->GetRevenueRows().empty());
+    EXPECT_TRUE(panel->GetListBoxes()[AnalyseReportUI::kIncomeTable]->items.empty());
+    EXPECT_EQ(panel->GetNoDataLabel()->caption, Text(87));
     EXPECT_EQ(panel->GetCurrentPage(), 3);
-    EXPECT_TRUE(panel->chainStart_) << "the chain starts again";
+    EXPECT_TRUE(panel->GetChainStart()) << "the chain starts again";
 }
 
 // The panel keeps one set per step of its chain and one for the ETF's distributions, released when it closes.
-// Reply messages move nothing; the day's reset clears the report at the next update and the chain starts again.
+// Reply messages move nothing; the day's reset clears the report at the next update and the chain starts
+// again.
 TEST_F(AnalyseReportPagesTest, TheDaysResetClearsTheReportAtTheNextUpdateAndTheSetsGoWithThePanel) {
     OpenPanel();
     EXPECT_EQ(center.Keeper().Count(), static_cast<size_t>(AnalyseReportUI::kStepCount) + 1);
-    for (KeepId id : panel->stepSets_)
+    for (KeepId id : panel->GetStepSets())
         EXPECT_NE(id, KeepId::kNone);
-    EXPECT_NE(panel->etfDividendSet_, KeepId::kNone);
+    EXPECT_NE(panel->GetEtfDividendSet(), KeepId::kNone);
     panel->Update(0.016f);
-    EXPECT_FALSE(panel->chainStart_);
+    EXPECT_FALSE(panel->GetChainStart());
 
-    panel->revenueRows.resize(3);
-    const int32_t replies[] = {GameCenter::kMsgCandleChart, GameCenter::kMsgPerformance, GameCenter::kMsgBasicData};
+    AnalyseReportUITestPeer::RevenueRows(*panel).resize(3);
+    const int32_t replies[] = {GameCenter::kMsgCandleChart, GameCenter::kMsgPerformance,
+                               GameCenter::kMsgBasicData};
     for (const int32_t id : replies)
         Send(id, 0, 1);
-    EXPECT_FALSE(panel->chainStart_);
-    EXPECT_EQ(panel->revenueRows.size(), 3u);
+    EXPECT_FALSE(panel->GetChainStart());
+    EXPECT_EQ(panel->GetRevenueRows().size(), 3u);
     Send(kMsgDayReset);
-    EXPECT_TRUE(panel->clearPending_);
-    EXPECT_EQ(panel->revenueRows.size(), 3u) << "cleared at the next update";
+    EXPECT_TRUE(panel->GetClearPending());
+    EXPECT_EQ(panel->GetRevenueRows().size(), 3u) << "cleared at the next update";
     panel->Update(0.016f);
-    EXPECT_FALSE(panel->clearPending_);
-    EXPECT_FALSE(panel->chainStart_);
-    EXPECT_TRUE(panel->revenueRows.empty());
+    EXPECT_FALSE(panel->GetClearPending());
+    EXPECT_FALSE(panel->GetChainStart());
+    EXPECT_TRUE(panel->GetRevenueRows().empty());
 
     panel->Close();
     manager->Update(0.0f);

@@ -36,7 +36,7 @@ protected:
         panel->SetHomePosition(100, 50);
         panel->SetVisible(true);
         scene.Manager()->Update(0.0f);
-        panel->ShowPage(panel->funcButtons[0]);
+        panel->ShowPage(panel->GetFuncButtons()[0]);
     }
     void TearDown() override {
         panel->Close();
@@ -54,21 +54,22 @@ protected:
 
     // The page's pane-0 chart panel, laid out for `rows` with range A from `bottom` to `top`.
     VisualComponent* PaneZero(int32_t page, const std::vector<ReportRow>& rows, float top, float bottom) {
-        panel->ShowPage(panel->funcButtons[static_cast<size_t>(page)]);
+        panel->ShowPage(panel->GetFuncButtons()[static_cast<size_t>(page)]);
         VisualComponent* chart = nullptr;
         for (size_t i : {AnalyseReportUI::kChartPanel0, AnalyseReportUI::kChartLPanel0,
                          AnalyseReportUI::kRChartPanel0, AnalyseReportUI::kRChartLPanel0})
-            if (panel->charts[i]->visible)
-                chart = panel->charts[i];
+            if (panel->GetCharts()[i]->visible)
+                chart = panel->GetCharts()[i];
         if (!chart)
             return nullptr;
         panel->LayoutChartPane(rows, 0, chart);
-        panel->axisTop[0] = {top, top, top};
-        panel->axisBottom[0] = {bottom, bottom, bottom};
-        panel->axisLabels[0][0].clear();
-        panel->axisLabels[0][1].clear();
-        panel->leftLegendColours = {ColorValue{1, 0, 0, 1}, ColorValue{0, 1, 0, 1}, ColorValue{0, 0, 1, 1}};
-        for (VCBitCheckBox* box : panel->bitCheckBoxes) {
+        AnalyseReportUITestPeer::AxisTop(*panel)[0] = {top, top, top};
+        AnalyseReportUITestPeer::AxisBottom(*panel)[0] = {bottom, bottom, bottom};
+        AnalyseReportUITestPeer::AxisLabels(*panel)[0][0].clear();
+        AnalyseReportUITestPeer::AxisLabels(*panel)[0][1].clear();
+        AnalyseReportUITestPeer::LeftLegendColours(*panel) = {ColorValue{1, 0, 0, 1}, ColorValue{0, 1, 0, 1},
+                                                              ColorValue{0, 0, 1, 1}};
+        for (VCBitCheckBox* box : panel->GetBitCheckBoxes()) {
             box->Show();
             box->checked = true;
         }
@@ -102,16 +103,16 @@ protected:
 
 TEST_F(AnalyseReportPaintTest, EpsBarsStandOnOrHangFromTheZeroLine) {
     // Newest first: the right column holds 20 and -5, the left -5 and 0.
-    panel->epsRows = {Eps(20, -5), Eps(-5, 0)};
-    VisualComponent* chart = panel->charts[AnalyseReportUI::kChartPanel1];
-    panel->LayoutChartPane(panel->epsRows, 1, chart);
-    panel->axisTop[1][0] = 30.0f;
-    panel->axisBottom[1][0] = -10.0f;
-    panel->axisLabels[1][0].clear();
-    panel->rightLegendColours = {ColorValue{1, 0, 0, 1}, ColorValue{0, 1, 0, 1}};
+    AnalyseReportUITestPeer::EpsRows(*panel) = {Eps(20, -5), Eps(-5, 0)};
+    VisualComponent* chart = panel->GetCharts()[AnalyseReportUI::kChartPanel1];
+    panel->LayoutChartPane(panel->GetEpsRows(), 1, chart);
+    AnalyseReportUITestPeer::AxisTop(*panel)[1][0] = 30.0f;
+    AnalyseReportUITestPeer::AxisBottom(*panel)[1][0] = -10.0f;
+    AnalyseReportUITestPeer::AxisLabels(*panel)[1][0].clear();
+    AnalyseReportUITestPeer::RightLegendColours(*panel) = {ColorValue{1, 0, 0, 1}, ColorValue{0, 1, 0, 1}};
     const double x0 = chart->left;
     const double y0 = chart->top;
-    const double w = panel->columnWidth[1];
+    const double w = panel->GetColumnWidth()[1];
     const double H = chart->height;
     auto at = [&](int column, double half, double depth) {  // half: -1 left half, +1 right half
         return std::make_pair(x0 + (column + 0.5) * w + half * w / 8, y0 + depth * H);
@@ -133,7 +134,7 @@ TEST_F(AnalyseReportPaintTest, EpsBarsStandOnOrHangFromTheZeroLine) {
     EXPECT_FALSE(Green(frame, x, y)) << "0 draws nothing";
 
     // Unchecking the second box hides the second series only.
-    panel->rCheckBoxes[1]->checked = false;
+    panel->GetRCheckBoxes()[1]->checked = false;
     frame = scene.Draw();
     std::tie(x, y) = at(1, +1, 0.8);
     EXPECT_FALSE(Green(frame, x, y));
@@ -142,11 +143,11 @@ TEST_F(AnalyseReportPaintTest, EpsBarsStandOnOrHangFromTheZeroLine) {
 }
 
 TEST_F(AnalyseReportPaintTest, APaneWithoutRowsShowsOnlyTheNoDataCaption) {
-    panel->revenueRows.clear();
-    panel->epsRows = {Eps(1, 1)};
-    GetText(panel->noDataLabel->caption, 88);
+    AnalyseReportUITestPeer::RevenueRows(*panel).clear();
+    AnalyseReportUITestPeer::EpsRows(*panel) = {Eps(1, 1)};
+    GetText(panel->GetNoDataLabel()->caption, 88);
     const std::vector<uint32_t> frame = scene.Draw();
-    VisualComponent* empty = panel->charts[AnalyseReportUI::kChartPanel0];
+    VisualComponent* empty = panel->GetCharts()[AnalyseReportUI::kChartPanel0];
     EXPECT_GT(rendercheck::CountLight(frame, kWidth, rendercheck::Extent(empty), 128), 0) << "the caption";
     // No value labels beside it and no grid: the strip left of the panel stays dark.
     const rendercheck::Rect beside{empty->left - 40, empty->top, empty->left - 2, empty->top + empty->height};
@@ -166,8 +167,8 @@ TEST_F(AnalyseReportPaintTest, LossBarsHangAndStandAboutTheZeroLineAndNothingWit
     const std::vector<ReportRow> rows = {Loss("1Q24", 5, -8)};
     VisualComponent* chart = PaneZero(2, rows, 10.0f, -10.0f);
     ASSERT_NE(chart, nullptr);
-    panel->lossTable.shown = rows;
-    const double x = chart->left + panel->columnWidth[0] * 0.5;
+    AnalyseReportUITestPeer::LossTable(*panel).shown = rows;
+    const double x = chart->left + panel->GetColumnWidth()[0] * 0.5;
     const double H = chart->height;
     auto y = [&](double v) { return chart->top + H * (10.0 - v) / 20.0; };
     std::vector<uint32_t> frame = scene.Draw();
@@ -178,8 +179,8 @@ TEST_F(AnalyseReportPaintTest, LossBarsHangAndStandAboutTheZeroLineAndNothingWit
     EXPECT_FALSE(Green(frame, x, y(2.5))) << "the longer bar is drawn first, the shorter in front";
 
     // Without spread the range places nothing: no bar, no zero line.
-    panel->axisTop[0] = {0.0f, 0.0f, 0.0f};
-    panel->axisBottom[0] = {0.0f, 0.0f, 0.0f};
+    AnalyseReportUITestPeer::AxisTop(*panel)[0] = {0.0f, 0.0f, 0.0f};
+    AnalyseReportUITestPeer::AxisBottom(*panel)[0] = {0.0f, 0.0f, 0.0f};
     frame = scene.Draw();
     for (double v : {-9.0, -7.0, -2.0, 0.0, 2.5, 9.0}) {
         EXPECT_FALSE(Red(frame, x, y(v))) << v;
@@ -198,9 +199,9 @@ TEST_F(AnalyseReportPaintTest, TheNoValueMarkerOpensAGapInTheLineAndABarStillSta
     rows[1].value[1] = 99999999;
     VisualComponent* chart = PaneZero(3, rows, 100.0f, 0.0f);
     ASSERT_NE(chart, nullptr);
-    panel->expenditureRows = rows;
-    panel->bitCheckBoxes[0]->checked = false;  // no bars across the line
-    const double w = panel->columnWidth[0];
+    AnalyseReportUITestPeer::ExpenditureRows(*panel) = rows;
+    panel->GetBitCheckBoxes()[0]->checked = false;  // no bars across the line
+    const double w = panel->GetColumnWidth()[0];
     const double yLine = chart->top + chart->height * 0.4;
     std::vector<uint32_t> frame = scene.Draw();
     for (double between : {0.25, 0.75}) {
@@ -210,13 +211,13 @@ TEST_F(AnalyseReportPaintTest, TheNoValueMarkerOpensAGapInTheLineAndABarStillSta
     }
     // The same rows with a plain value: the line runs through.
     rows[1].value[1] = 60;
-    panel->expenditureRows = rows;
+    AnalyseReportUITestPeer::ExpenditureRows(*panel) = rows;
     frame = scene.Draw();
     EXPECT_GT(CountPure(frame, chart->left + w, yLine, 1), 0);
     // The bar of the marker's row stands.
-    panel->bitCheckBoxes[0]->checked = true;
+    panel->GetBitCheckBoxes()[0]->checked = true;
     rows[1].value[1] = 99999999;
-    panel->expenditureRows = rows;
+    AnalyseReportUITestPeer::ExpenditureRows(*panel) = rows;
     frame = scene.Draw();
     EXPECT_TRUE(Red(frame, chart->left + 1.5 * w, chart->top + chart->height * 0.75));
 }
@@ -229,8 +230,8 @@ TEST_F(AnalyseReportPaintTest, AFlatCandleIsAWhiteLineOnePixelHigh) {
     row.value[4] = 20;
     VisualComponent* chart = PaneZero(7, {row}, 100.0f, 0.0f);
     ASSERT_NE(chart, nullptr);
-    panel->perRows = {row};
-    const double w = panel->columnWidth[0];
+    AnalyseReportUITestPeer::PerRows(*panel) = {row};
+    const double w = panel->GetColumnWidth()[0];
     const double body = chart->left + 0.5 * w - 0.25 * w;  // inside the body, off the wick
     const double yMid = chart->top + chart->height * 0.5;
     const std::vector<uint32_t> frame = scene.Draw();
@@ -251,11 +252,11 @@ TEST_F(AnalyseReportPaintTest, AScrollPositionPastTheRowsStillShowsTheNewest) {
         rows.push_back(Loss("1Q24", 5, 0));
     VisualComponent* chart = PaneZero(2, rows, 10.0f, -10.0f);
     ASSERT_NE(chart, nullptr);
-    panel->lossTable.shown = rows;
+    AnalyseReportUITestPeer::LossTable(*panel).shown = rows;
     // The position a longer list left behind.
-    panel->scrollBars[0]->max = 40;
-    panel->scrollBars[0]->position = 40;
-    const double w = panel->columnWidth[0];
+    panel->GetScrollBars()[0]->max = 40;
+    panel->GetScrollBars()[0]->position = 40;
+    const double w = panel->GetColumnWidth()[0];
     const std::vector<uint32_t> frame = scene.Draw();
     for (int column = 0; column < 3; ++column)
         EXPECT_TRUE(Red(frame, chart->left + (column + 0.5) * w, chart->top + chart->height * 0.4)) << column;
@@ -266,8 +267,8 @@ TEST_F(AnalyseReportPaintTest, APeriodLabelTooShortForItsCutIsNotDrawn) {
     std::vector<ReportRow> rows = {Loss("2023", 0, 0), Loss("7", 0, 0)};  // newest first
     VisualComponent* chart = PaneZero(1, rows, 10.0f, 0.0f);
     ASSERT_NE(chart, nullptr);
-    panel->annualChartRows = rows;
-    const double w = panel->columnWidth[0];
+    AnalyseReportUITestPeer::AnnualChartRows(*panel) = rows;
+    const double w = panel->GetColumnWidth()[0];
     const int32_t strip = 14;  // within the period label's height
     auto under = [&](int column) {
         const int32_t left = chart->left + static_cast<int32_t>(column * w) + 2;

@@ -7,6 +7,7 @@
 
 namespace {
 
+using datacenter::PerformanceData;
 using reporttest::Basic;
 using reporttest::Fill;
 using reporttest::FillBars;
@@ -15,7 +16,6 @@ using reporttest::Quarter;
 using reporttest::QuarterSum;
 using reporttest::ReportFixture;
 using reporttest::Text;
-using datacenter::PerformanceData;
 
 std::vector<std::string> Labels(const std::vector<ReportRow>& rows) {
     std::vector<std::string> labels;
@@ -25,7 +25,8 @@ std::vector<std::string> Labels(const std::vector<ReportRow>& rows) {
 }
 
 // Quarters newest first from `newest` (YYYYQ as year * 10 + quarter), each with the given cells.
-std::vector<RefPtr<PerformanceData>> Quarters(int year, int quarter, size_t count, const reporttest::Cells& cells) {
+std::vector<RefPtr<PerformanceData>> Quarters(int year, int quarter, size_t count,
+                                              const reporttest::Cells& cells) {
     std::vector<RefPtr<PerformanceData>> quarters;
     int index = year * 4 + quarter - 1;
     for (size_t i = 0; i < count; ++i, --index)
@@ -37,7 +38,7 @@ class AnalyseReportTablesTest : public ReportFixture {};
 
 TEST_F(AnalyseReportTablesTest, APaneShowsAtMostTenColumnsWithTheNewestAtTheRight) {
     OpenPanel();
-    VisualComponent* chart = panel->charts[AnalyseReportUI::kChartLPanel0];
+    VisualComponent* chart = panel->GetCharts()[AnalyseReportUI::kChartLPanel0];
     struct Case {
         size_t rows;
         int32_t columns;
@@ -46,35 +47,37 @@ TEST_F(AnalyseReportTablesTest, APaneShowsAtMostTenColumnsWithTheNewestAtTheRigh
     for (const Case& c : {Case{3, 3, 0}, Case{25, 10, 15}}) {
         SCOPED_TRACE(c.rows);
         panel->LayoutChartPane(std::vector<ReportRow>(c.rows), 0, chart);
-        EXPECT_EQ(panel->shownColumns[0], c.columns);
-        EXPECT_FLOAT_EQ(panel->columnWidth[0], static_cast<float>(chart->width) / static_cast<float>(c.columns));
-        EXPECT_EQ(panel->scrollBars[0]->max, c.position);
-        EXPECT_EQ(panel->scrollBars[0]->position, c.position);
+        EXPECT_EQ(panel->GetShownColumns()[0], c.columns);
+        EXPECT_FLOAT_EQ(panel->GetColumnWidth()[0],
+                        static_cast<float>(chart->width) / static_cast<float>(c.columns));
+        EXPECT_EQ(panel->GetScrollBars()[0]->max, c.position);
+        EXPECT_EQ(panel->GetScrollBars()[0]->position, c.position);
     }
     // An empty series keeps the former geometry.
     panel->LayoutChartPane({}, 0, chart);
-    EXPECT_EQ(panel->shownColumns[0], 10);
+    EXPECT_EQ(panel->GetShownColumns()[0], 10);
 }
 
 TEST_F(AnalyseReportTablesTest, FiveQuartersFromTheSecondGiveTwoSumsAndAYearToDateRow) {
     Fill(center.performanceList, Quarters(2024, 2, 5, {{14, "100000"}, {15, "200000"}}));
     OpenPanel();
     panel->BuildLossTable();
-    EXPECT_EQ(Labels(panel->lossTable.quarterly), (std::vector<std::string>{"2Q24", "1Q24", "4Q23", "3Q23", "2Q23"}));
-    EXPECT_EQ(Labels(panel->lossTable.fourQuarter), (std::vector<std::string>{"2Q24", "1Q24"}));
-    ASSERT_EQ(Labels(panel->lossTable.yearly), (std::vector<std::string>{"2024" + Text(8100)}));
-    EXPECT_DOUBLE_EQ(panel->lossTable.yearly[0].value[0], 2.0) << "2Q24 and 1Q24";
-    EXPECT_DOUBLE_EQ(panel->lossTable.fourQuarter[0].value[1], 8.0);
+    EXPECT_EQ(Labels(panel->GetLossTable().quarterly),
+              (std::vector<std::string>{"2Q24", "1Q24", "4Q23", "3Q23", "2Q23"}));
+    EXPECT_EQ(Labels(panel->GetLossTable().fourQuarter), (std::vector<std::string>{"2Q24", "1Q24"}));
+    ASSERT_EQ(Labels(panel->GetLossTable().yearly), (std::vector<std::string>{"2024" + Text(8100)}));
+    EXPECT_DOUBLE_EQ(panel->GetLossTable().yearly[0].value[0], 2.0) << "2Q24 and 1Q24";
+    EXPECT_DOUBLE_EQ(panel->GetLossTable().fourQuarter[0].value[1], 8.0);
 }
 
 TEST_F(AnalyseReportTablesTest, EightQuartersEndingInAFourthGiveTwoYearsWithoutAYearToDateRow) {
     Fill(center.performanceList, Quarters(2023, 4, 8, {{21, "100000"}}));
     OpenPanel();
     panel->BuildCashTable();
-    EXPECT_EQ(Labels(panel->cashTable.fourQuarter),
+    EXPECT_EQ(Labels(panel->GetCashTable().fourQuarter),
               (std::vector<std::string>{"4Q23", "3Q23", "2Q23", "1Q23", "4Q22"}));
-    EXPECT_EQ(Labels(panel->cashTable.yearly), (std::vector<std::string>{"2023", "2022"}));
-    EXPECT_DOUBLE_EQ(panel->cashTable.yearly[1].value[0], 4.0);
+    EXPECT_EQ(Labels(panel->GetCashTable().yearly), (std::vector<std::string>{"2023", "2022"}));
+    EXPECT_DOUBLE_EQ(panel->GetCashTable().yearly[1].value[0], 4.0);
 }
 
 TEST_F(AnalyseReportTablesTest, AnEmptyCashFigureInAnyQuarterMarksItsFourQuarterSum) {
@@ -84,17 +87,18 @@ TEST_F(AnalyseReportTablesTest, AnEmptyCashFigureInAnyQuarterMarksItsFourQuarter
     OpenPanel();
     panel->BuildCashTable();
     panel->BuildLossTable();
-    ASSERT_EQ(panel->cashTable.fourQuarter.size(), 2u);
-    EXPECT_TRUE(panel->cashTable.fourQuarter[0].flag[1]);
-    EXPECT_TRUE(panel->cashTable.fourQuarter[1].flag[1]);
-    EXPECT_FALSE(panel->lossTable.fourQuarter[0].flag[0]) << "the loss table adds what is stored";
+    ASSERT_EQ(panel->GetCashTable().fourQuarter.size(), 2u);
+    EXPECT_TRUE(panel->GetCashTable().fourQuarter[0].flag[1]);
+    EXPECT_TRUE(panel->GetCashTable().fourQuarter[1].flag[1]);
+    EXPECT_FALSE(panel->GetLossTable().fourQuarter[0].flag[0]) << "the loss table adds what is stored";
 }
 
 // Four quarters of 2023: net income 250 each over 1000 shares (capital 10000, par 10), growth 5 each.
 class AnalyseReportFinanceTest : public ReportFixture {
 protected:
     void Load(const std::vector<std::string>& days, bool basicData = true) {
-        Fill(center.performanceList, Quarters(2023, 4, 4, {{47, "250"}, {22, "5"}, {23, "12"}, {33, "10000"}}));
+        Fill(center.performanceList,
+             Quarters(2023, 4, 4, {{47, "250"}, {22, "5"}, {23, "12"}, {33, "10000"}}));
         if (basicData)
             Fill(center.basicDataList, {Basic("2023", "10")});
         std::vector<float> closes(days.size(), 20.0f);
@@ -124,13 +128,13 @@ TEST_F(AnalyseReportFinanceTest, TheFourthQuarterIsPricedOnTheFirstOfAprilOrTheN
         center.basicDataList.Clear();
         Load(c.days, c.basicData);
         panel->BuildFinanceTable();
-        ASSERT_EQ(panel->financeTable.quarterly.size(), 1u);
-        const ReportRow& row = panel->financeTable.quarterly[0];
+        ASSERT_EQ(panel->GetFinanceTable().quarterly.size(), 1u);
+        const ReportRow& row = panel->GetFinanceTable().quarterly[0];
         EXPECT_EQ(row.label, "4Q23");
         EXPECT_EQ(row.flag[2] != 0, c.missing);
         EXPECT_NEAR(row.value[2], c.ratio, 1e-5);
-        EXPECT_EQ(panel->financeTable.fourQuarter.size(), 1u);
-        EXPECT_EQ(Labels(panel->financeTable.shown), Labels(panel->financeTable.quarterly));
+        EXPECT_EQ(panel->GetFinanceTable().fourQuarter.size(), 1u);
+        EXPECT_EQ(Labels(panel->GetFinanceTable().shown), Labels(panel->GetFinanceTable().quarterly));
     }
 }
 
@@ -140,21 +144,21 @@ TEST_F(AnalyseReportTablesTest, ThePeriodButtonsChooseTheShownSeriesAndAPageStar
     Fill(center.monthlyRevenueList, {Month("202312")});
     OpenPanel();
     panel->RefreshTables();
-    panel->ShowPage(panel->funcButtons[2]);
-    EXPECT_EQ(panel->lossTable.shown.size(), 8u) << "quarterly";
-    EXPECT_EQ(panel->listBoxes[AnalyseReportUI::kLossTable]->items.size(), 8u * 6u);
-    panel->OnSeasonLButton(panel->seasonLButtons[2], VCEventArgs{});
-    EXPECT_EQ(Labels(panel->lossTable.shown), (std::vector<std::string>{"2023", "2022"}));
-    EXPECT_TRUE(panel->seasonLButtons[2]->down);
-    EXPECT_FALSE(panel->seasonLButtons[0]->down);
-    EXPECT_EQ(panel->listBoxes[AnalyseReportUI::kLossTable]->items.size(), 2u * 6u);
-    panel->OnSeasonRButton(panel->seasonRButtons[1], VCEventArgs{});
-    EXPECT_EQ(Labels(panel->profitTable.shown), (std::vector<std::string>{"4Q23"}));
+    panel->ShowPage(panel->GetFuncButtons()[2]);
+    EXPECT_EQ(panel->GetLossTable().shown.size(), 8u) << "quarterly";
+    EXPECT_EQ(panel->GetListBoxes()[AnalyseReportUI::kLossTable]->items.size(), 8u * 6u);
+    panel->OnSeasonLButton(panel->GetSeasonLButtons()[2], VCEventArgs{});
+    EXPECT_EQ(Labels(panel->GetLossTable().shown), (std::vector<std::string>{"2023", "2022"}));
+    EXPECT_TRUE(panel->GetSeasonLButtons()[2]->down);
+    EXPECT_FALSE(panel->GetSeasonLButtons()[0]->down);
+    EXPECT_EQ(panel->GetListBoxes()[AnalyseReportUI::kLossTable]->items.size(), 2u * 6u);
+    panel->OnSeasonRButton(panel->GetSeasonRButtons()[1], VCEventArgs{});
+    EXPECT_EQ(Labels(panel->GetProfitTable().shown), (std::vector<std::string>{"4Q23"}));
     // Switching pages starts both trios at their quarterly series again.
-    panel->ShowPage(panel->funcButtons[0]);
-    panel->ShowPage(panel->funcButtons[2]);
-    EXPECT_TRUE(panel->seasonLButtons[0]->down);
-    EXPECT_EQ(panel->lossTable.shown.size(), 8u);
+    panel->ShowPage(panel->GetFuncButtons()[0]);
+    panel->ShowPage(panel->GetFuncButtons()[2]);
+    EXPECT_TRUE(panel->GetSeasonLButtons()[0]->down);
+    EXPECT_EQ(panel->GetLossTable().shown.size(), 8u);
 }
 
 // Statements full of zeros, a revenue list with a gap and nothing of the basic data: every row value and
@@ -176,8 +180,9 @@ TEST_F(AnalyseReportTablesTest, ZeroDivisorsNeverReachACellOrAnAxis) {
     Fill(center.monthlyRevenueList, months);
     FillBars(center.candleChartList3, monthBars, std::vector<float>(monthBars.size(), 0.0f));
     FillBars(center.candleChartList1, {"20240102", "20240401", "20240520"}, {0, 0, 0});
-    Fill(center.capitalExpenditureList, {reporttest::Read<datacenter::CapitalExpenditure>("2023", 2, {{1, "0"}}),
-                                         reporttest::Read<datacenter::CapitalExpenditure>("2022", 2, {{1, "0"}})});
+    Fill(center.capitalExpenditureList,
+         {reporttest::Read<datacenter::CapitalExpenditure>("2023", 2, {{1, "0"}}),
+          reporttest::Read<datacenter::CapitalExpenditure>("2022", 2, {{1, "0"}})});
     Fill(center.seasonDividendList, {reporttest::Read<datacenter::SeasonDividendData>("2023", 33, {}, "")});
     OpenPanel();
     panel->RefreshTables();
@@ -189,35 +194,35 @@ TEST_F(AnalyseReportTablesTest, ZeroDivisorsNeverReachACellOrAnAxis) {
     };
     for (int32_t page = 0; page < AnalyseReportUI::kPageCount; ++page) {
         SCOPED_TRACE(page);
-        panel->ShowPage(panel->funcButtons[static_cast<size_t>(page)]);
+        panel->ShowPage(panel->GetFuncButtons()[static_cast<size_t>(page)]);
         for (size_t pane = 0; pane < 2; ++pane) {
             for (size_t axis = 0; axis < 3; ++axis) {
-                EXPECT_TRUE(std::isfinite(panel->axisTop[pane][axis]));
-                EXPECT_TRUE(std::isfinite(panel->axisBottom[pane][axis]));
+                EXPECT_TRUE(std::isfinite(panel->GetAxisTop()[pane][axis]));
+                EXPECT_TRUE(std::isfinite(panel->GetAxisBottom()[pane][axis]));
             }
         }
-        for (VCListBox* list : panel->listBoxes) {
+        for (VCListBox* list : panel->GetListBoxes()) {
             for (const std::string& item : list->items) {
                 EXPECT_EQ(item.find("inf"), std::string::npos) << item;
                 EXPECT_EQ(item.find("nan"), std::string::npos) << item;
             }
         }
     }
-    finite(panel->revenueRows, "revenue");
-    finite(panel->epsRows, "eps");
-    finite(panel->contractRows, "contract");
-    finite(panel->inventoryRows, "inventory");
-    finite(panel->operatingRows, "operating");
-    finite(panel->netValueRows, "net value");
-    finite(panel->perRows, "per");
-    finite(panel->pbrRows, "pbr");
-    finite(panel->expenditureRows, "expenditure");
-    finite(panel->profitTable.fourQuarter, "profit");
-    finite(panel->profitTable.yearly, "profit years");
-    finite(panel->financeTable.quarterly, "finance");
+    finite(panel->GetRevenueRows(), "revenue");
+    finite(panel->GetEpsRows(), "eps");
+    finite(panel->GetContractRows(), "contract");
+    finite(panel->GetInventoryRows(), "inventory");
+    finite(panel->GetOperatingRows(), "operating");
+    finite(panel->GetNetValueRows(), "net value");
+    finite(panel->GetPerRows(), "per");
+    finite(panel->GetPbrRows(), "pbr");
+    finite(panel->GetExpenditureRows(), "expenditure");
+    finite(panel->GetProfitTable().fourQuarter, "profit");
+    finite(panel->GetProfitTable().yearly, "profit years");
+    finite(panel->GetFinanceTable().quarterly, "finance");
     // Without basic data the tangible net value shows no value.
-    ASSERT_FALSE(panel->netValueRows.empty());
-    EXPECT_EQ(panel->listBoxes[AnalyseReportUI::kNetvalueTable]->items[0 * 3 + 2], "n- -");
+    ASSERT_FALSE(panel->GetNetValueRows().empty());
+    EXPECT_EQ(panel->GetListBoxes()[AnalyseReportUI::kNetvalueTable]->items[0 * 3 + 2], "n- -");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "globalfunc/MarketRules.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseTarvikWavebandUI.h"
+#include "screens/analysis/AnalyseTarvikWavebandUITestPeer.h"
 #include "screens/analysis/SelectedStockProbe.h"
 
 namespace wavebandtest {
@@ -23,28 +24,6 @@ namespace wavebandtest {
 class PanelProbe : public AnalyseTarvikWavebandUI {
 public:
     using AnalyseTarvikWavebandUI::AnalyseTarvikWavebandUI;
-    using AnalyseTarvikWavebandUI::bars_;
-    using AnalyseTarvikWavebandUI::barWidth_;
-    using AnalyseTarvikWavebandUI::chartPanel_;
-    using AnalyseTarvikWavebandUI::crosshairActive_;
-    using AnalyseTarvikWavebandUI::crosshairIndex_;
-    using AnalyseTarvikWavebandUI::highIndex_;
-    using AnalyseTarvikWavebandUI::lowIndex_;
-    using AnalyseTarvikWavebandUI::matchCountdown_;
-    using AnalyseTarvikWavebandUI::pendingHeadlineBar_;
-    using AnalyseTarvikWavebandUI::pointerX_;
-    using AnalyseTarvikWavebandUI::priceBottom_;
-    using AnalyseTarvikWavebandUI::priceTop_;
-    using AnalyseTarvikWavebandUI::scrollBar0_;
-    using AnalyseTarvikWavebandUI::signalFilter_;
-    using AnalyseTarvikWavebandUI::subDescriptionViewer0_;
-    using AnalyseTarvikWavebandUI::summaryViewer_;
-    using AnalyseTarvikWavebandUI::switchButton_;
-    using AnalyseTarvikWavebandUI::trailingStopPopup_;
-    using AnalyseTarvikWavebandUI::viewPinned_;
-    using AnalyseTarvikWavebandUI::visibleCount_;
-    using AnalyseTarvikWavebandUI::volumeAxisMax_;
-    using AnalyseTarvikWavebandUI::volumePanel_;
 };
 
 inline bool SubscribeWavebandAlways(const std::string& symbol, std::string& id) {

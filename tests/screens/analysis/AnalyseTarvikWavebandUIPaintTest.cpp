@@ -53,14 +53,14 @@ protected:
         SetCurrentDisplay(gles_.get());
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
-        panel->OnChartPaint(panel->chartPanel_, VCEventArgs());
+        panel->OnChartPaint(panel->GetChartPanel(), VCEventArgs());
         gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
-    float X(int slot) const { return panel->chartPanel_->left + (slot + 0.5f) * panel->barWidth_; }
+    float X(int slot) const { return panel->GetChartPanel()->left + (slot + 0.5f) * panel->GetBarWidth(); }
     float Y(float price) const {
-        return panel->chartPanel_->top + (panel->priceTop_ - price) * panel->chartPanel_->height /
-                                             (panel->priceTop_ - panel->priceBottom_);
+        return panel->GetChartPanel()->top + (panel->GetPriceTop() - price) * panel->GetChartPanel()->height /
+                                                 (panel->GetPriceTop() - panel->GetPriceBottom());
     }
     uint32_t At(float x, float y) const {
         return frame_[static_cast<size_t>(std::lround(y)) * kWavebandWidth +
@@ -94,17 +94,17 @@ TEST_F(AnalyseTarvikWavebandUIPaintTest, MarksFollowTheFilterAndTheYellowDotNeve
     bars[10].low = 9.8f;
     FillHistory(bars);
     OpenWithBars();
-    ASSERT_EQ(panel->visibleCount_, 20);
+    ASSERT_EQ(panel->GetVisibleCount(), 20);
     // A "904" long match with a confirmed 905 short log, an unconfirmed log on bar 12, the band after bar 10.
-    panel->bars_[10].longMark = 2;
-    panel->bars_[10].shortMark = 1;
-    panel->bars_[12].shortPending = 1;
-    panel->bars_[11].longState = 2;
-    panel->bars_[11].ema = 10.3f;
-    panel->bars_[13].longState = 1;
-    panel->bars_[13].ema = 10.3f;
-    panel->bars_[14].longState = 1;  // no EMA: no dot
-    const int S = static_cast<int>(panel->barWidth_);
+    AnalyseTarvikWavebandUITestPeer::Bars(*panel)[10].longMark = 2;
+    AnalyseTarvikWavebandUITestPeer::Bars(*panel)[10].shortMark = 1;
+    AnalyseTarvikWavebandUITestPeer::Bars(*panel)[12].shortPending = 1;
+    AnalyseTarvikWavebandUITestPeer::Bars(*panel)[11].longState = 2;
+    AnalyseTarvikWavebandUITestPeer::Bars(*panel)[11].ema = 10.3f;
+    AnalyseTarvikWavebandUITestPeer::Bars(*panel)[13].longState = 1;
+    AnalyseTarvikWavebandUITestPeer::Bars(*panel)[13].ema = 10.3f;
+    AnalyseTarvikWavebandUITestPeer::Bars(*panel)[14].longState = 1;  // no EMA: no dot
+    const int S = static_cast<int>(panel->GetBarWidth());
     ASSERT_GT(S, 10);
 
     struct Case {
@@ -116,7 +116,7 @@ TEST_F(AnalyseTarvikWavebandUIPaintTest, MarksFollowTheFilterAndTheYellowDotNeve
     const Case cases[] = {{0, 'r', 'g'}, {1, 'r', '-'}, {2, 'r', 'g'}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
-        panel->signalFilter_ = c.filter;
+        AnalyseTarvikWavebandUITestPeer::SignalFilter(*panel) = c.filter;
         PaintChart();
         const float lowTop = std::round(Y(9.8f));
         EXPECT_EQ(Look(At(X(10), lowTop + S / 2.0f)), c.upper);

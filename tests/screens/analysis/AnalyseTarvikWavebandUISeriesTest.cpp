@@ -16,11 +16,11 @@ class AnalyseTarvikWavebandUISeriesTest : public wavebandtest::PanelFixture {};
 TEST_F(AnalyseTarvikWavebandUISeriesTest, SeventyRecordsShowTheNewestSixtyScrolledToTheEnd) {
     FillFlatHistory(70);
     OpenWithBars();
-    ASSERT_EQ(panel->bars_.size(), 70u);
-    EXPECT_EQ(panel->visibleCount_, 60);
-    EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->chartPanel_->width) / 60.0f);
-    EXPECT_EQ(panel->scrollBar0_->max, 10);
-    EXPECT_EQ(panel->scrollBar0_->position, 10);
+    ASSERT_EQ(panel->GetBars().size(), 70u);
+    EXPECT_EQ(panel->GetVisibleCount(), 60);
+    EXPECT_FLOAT_EQ(panel->GetBarWidth(), static_cast<float>(panel->GetChartPanel()->width) / 60.0f);
+    EXPECT_EQ(panel->GetScrollBar0()->max, 10);
+    EXPECT_EQ(panel->GetScrollBar0()->position, 10);
 }
 
 TEST_F(AnalyseTarvikWavebandUISeriesTest, EachDayStartsWithItsLabelAndItsOwnRunningVolume) {
@@ -31,25 +31,25 @@ TEST_F(AnalyseTarvikWavebandUISeriesTest, EachDayStartsWithItsLabelAndItsOwnRunn
                  {"202605301330", 10, 10, 10, 10, 50},
                  {"202605310930", 10, 10, 10, 10, 7}});
     OpenWithBars();
-    ASSERT_EQ(panel->bars_.size(), 6u);
+    ASSERT_EQ(panel->GetBars().size(), 6u);
     const std::vector<std::string> labels = {"05/30 09:30", "", "", "", "", "05/31 09:30"};
     const std::vector<int32_t> cumulative = {100, 120, 150, 190, 240, 7};
     for (size_t i = 0; i < labels.size(); ++i) {
-        EXPECT_EQ(panel->bars_[i].dayStartLabel, labels[i]) << i;
-        EXPECT_EQ(panel->bars_[i].cumVolume, cumulative[i]) << i;
+        EXPECT_EQ(panel->GetBars()[i].dayStartLabel, labels[i]) << i;
+        EXPECT_EQ(panel->GetBars()[i].cumVolume, cumulative[i]) << i;
     }
-    EXPECT_EQ(panel->bars_[0].fullLabel, "2026/05/30 09:30");
-    EXPECT_EQ(panel->bars_[0].timeText, "09:30");
-    EXPECT_EQ(panel->bars_[5].crosshairLabel, "05/31 09:30");
+    EXPECT_EQ(panel->GetBars()[0].fullLabel, "2026/05/30 09:30");
+    EXPECT_EQ(panel->GetBars()[0].timeText, "09:30");
+    EXPECT_EQ(panel->GetBars()[5].crosshairLabel, "05/31 09:30");
 }
 
 TEST_F(AnalyseTarvikWavebandUISeriesTest, AHistoryFiledForAnotherStockLeavesTheBarsAlone) {
     FillFlatHistory(5);
     OpenWithBars();
-    ASSERT_EQ(panel->bars_.size(), 5u);
+    ASSERT_EQ(panel->GetBars().size(), 5u);
     FillHistory({{"202605300930", 1, 1, 1, 1, 1}}, "2330");
     panel->BuildBars();
-    EXPECT_EQ(panel->bars_.size(), 5u);
+    EXPECT_EQ(panel->GetBars().size(), 5u);
 }
 
 TEST_F(AnalyseTarvikWavebandUISeriesTest, LongMatchesCarryTheirKindToTheBarsAfterThem) {
@@ -70,7 +70,7 @@ TEST_F(AnalyseTarvikWavebandUISeriesTest, LongMatchesCarryTheirKindToTheBarsAfte
     const Expected expected[10] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 1, 0, 0},
                                    {0, 1, 0, 0}, {0, 1, 1, 0}, {0, 1, 2, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}};
     for (size_t i = 0; i < 10; ++i) {
-        const WavebandBar& bar = panel->bars_[i];
+        const WavebandBar& bar = panel->GetBars()[i];
         EXPECT_EQ(bar.longMark, expected[i].longMark) << i;
         EXPECT_EQ(bar.longState, expected[i].longState) << i;
         EXPECT_EQ(bar.shortMark, expected[i].shortMark) << i;
@@ -85,8 +85,8 @@ TEST_F(AnalyseTarvikWavebandUISeriesTest, TheSummaryCountsBarsBackToTheNewestMar
     AddShortLog(keys[6], 905, 1);
     OpenWithBars();
     panel->ApplySignals();
-    ASSERT_EQ(panel->summaryViewer_->source.size(), 1u);
-    const std::string& line = panel->summaryViewer_->source[0];
+    ASSERT_EQ(panel->GetSummaryViewer()->source.size(), 1u);
+    const std::string& line = panel->GetSummaryViewer()->source[0];
     // The long match on the newest bar counts 1 in the fall colour; the short log three bars before counts 4.
     EXPECT_NE(line.find("#31a931\">1<"), std::string::npos) << line;
     EXPECT_NE(line.find("#e13b3b\">4<"), std::string::npos) << line;
@@ -95,8 +95,8 @@ TEST_F(AnalyseTarvikWavebandUISeriesTest, TheSummaryCountsBarsBackToTheNewestMar
     center.shortSellBuyLogList.Clear();
     AddShortLog(keys[6], 905, 0);
     panel->ApplySignals();
-    ASSERT_EQ(panel->summaryViewer_->source.size(), 1u);
-    EXPECT_EQ(panel->summaryViewer_->source[0], line);
+    ASSERT_EQ(panel->GetSummaryViewer()->source.size(), 1u);
+    EXPECT_EQ(panel->GetSummaryViewer()->source[0], line);
 }
 
 TEST_F(AnalyseTarvikWavebandUISeriesTest, ALiveTradeBelongsToTheHalfHourItEndsIn) {
@@ -117,16 +117,16 @@ TEST_F(AnalyseTarvikWavebandUISeriesTest, ScalesCoverTheWindowsPricesAndPositive
                  {"202605301030", 9.9f, 10.0f, 9.9f, 10.0f, 300}});
     AddEma("202605301000", 11.0f);
     OpenWithBars();
-    EXPECT_EQ(panel->highIndex_, 0);
-    EXPECT_EQ(panel->lowIndex_, 1);
-    EXPECT_EQ(panel->volumeAxisMax_, 3000);
-    EXPECT_GE(panel->priceTop_, 11.0f);
-    EXPECT_LE(panel->priceBottom_, 9.6f);
+    EXPECT_EQ(panel->GetHighIndex(), 0);
+    EXPECT_EQ(panel->GetLowIndex(), 1);
+    EXPECT_EQ(panel->GetVolumeAxisMax(), 3000);
+    EXPECT_GE(panel->GetPriceTop(), 11.0f);
+    EXPECT_LE(panel->GetPriceBottom(), 9.6f);
     // One flat bar still gets a range, so nothing divides by zero.
     FillHistory({{"202605300930", 10, 10, 10, 10, 0}});
     panel->BuildBars();
-    EXPECT_GT(panel->priceTop_, panel->priceBottom_);
-    EXPECT_EQ(panel->volumeAxisMax_, 100);
+    EXPECT_GT(panel->GetPriceTop(), panel->GetPriceBottom());
+    EXPECT_EQ(panel->GetVolumeAxisMax(), 100);
 }
 
 // The live trade of the day folds into the bar its time ends in: the newest bar of the same half hour is
@@ -175,8 +175,8 @@ TEST_F(AnalyseTarvikWavebandUISeriesTest, TheLiveTradeUpdatesOrAppendsTheNewestB
         if (!panel)
             OpenPanel();
         panel->BuildBars();
-        ASSERT_EQ(panel->bars_.size(), c.bars);
-        const WavebandBar& newest = panel->bars_.back();
+        ASSERT_EQ(panel->GetBars().size(), c.bars);
+        const WavebandBar& newest = panel->GetBars().back();
         EXPECT_EQ(newest.fullLabel, c.label);
         EXPECT_FLOAT_EQ(newest.close, 10.5f);
         EXPECT_FLOAT_EQ(newest.high, 10.5f);

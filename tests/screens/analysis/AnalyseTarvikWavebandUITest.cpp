@@ -58,7 +58,7 @@ TEST_F(AnalyseTarvikWavebandUITest, AHistoryAnsweredAfterTheStockChangedBuildsNo
     owner.Notify(SelectedStock::Change::kStock);
     // The list is filed for the old stock and the reply answers the old ask.
     ASSERT_TRUE(connection.Answer("mkHistory/30/2317", GameCenter::kMsgMinuteKLineHistory, 0, 30));
-    EXPECT_TRUE(panel->bars_.empty());
+    EXPECT_TRUE(panel->GetBars().empty());
     Frames(2);
     EXPECT_EQ(connection.Count("mkHistory/30/2330"), 1);
     EXPECT_EQ(connection.Count("api/ema/30mk"), 0);
@@ -80,34 +80,35 @@ TEST_F(AnalyseTarvikWavebandUITest, TheWheelZoomsKeepingTheNewestVisibleBar) {
         manager->Update(0.0f);
         FillFlatHistory(c.bars);
         OpenWithBars();
-        ASSERT_EQ(static_cast<int>(panel->bars_.size()), c.bars);
+        ASSERT_EQ(static_cast<int>(panel->GetBars().size()), c.bars);
         // The window as the test wants it before the turn: `shown` bars ending at the newest.
-        panel->visibleCount_ = c.shown;
-        panel->scrollBar0_->max = c.bars - c.shown;
-        panel->scrollBar0_->position = c.bars - c.shown;
-        const int lastVisible = panel->scrollBar0_->position + panel->visibleCount_;
-        EXPECT_TRUE(Wheel(panel->chartPanel_, c.p2));
-        EXPECT_EQ(panel->visibleCount_, c.expectShown);
-        EXPECT_EQ(panel->scrollBar0_->position + panel->visibleCount_, lastVisible);
-        EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->chartPanel_->width) / c.expectShown);
-        EXPECT_TRUE(panel->viewPinned_);
+        AnalyseTarvikWavebandUITestPeer::VisibleCount(*panel) = c.shown;
+        panel->GetScrollBar0()->max = c.bars - c.shown;
+        panel->GetScrollBar0()->position = c.bars - c.shown;
+        const int lastVisible = panel->GetScrollBar0()->position + panel->GetVisibleCount();
+        EXPECT_TRUE(Wheel(panel->GetChartPanel(), c.p2));
+        EXPECT_EQ(panel->GetVisibleCount(), c.expectShown);
+        EXPECT_EQ(panel->GetScrollBar0()->position + panel->GetVisibleCount(), lastVisible);
+        EXPECT_FLOAT_EQ(panel->GetBarWidth(),
+                        static_cast<float>(panel->GetChartPanel()->width) / c.expectShown);
+        EXPECT_TRUE(panel->GetViewPinned());
     }
 }
 
 TEST_F(AnalyseTarvikWavebandUITest, TheWheelOverPanesIsTakenEvenWithoutBarsAndOverTheListZoomsNothing) {
     OpenPanel();
-    EXPECT_TRUE(Wheel(panel->volumePanel_, 500));
-    EXPECT_EQ(panel->visibleCount_, 0);
+    EXPECT_TRUE(Wheel(panel->GetVolumePanel(), 500));
+    EXPECT_EQ(panel->GetVisibleCount(), 0);
     panel->Close();
     manager->Update(0.0f);
 
     FillFlatHistory(30);
     OpenWithBars();
-    ASSERT_EQ(panel->visibleCount_, 30);
+    ASSERT_EQ(panel->GetVisibleCount(), 30);
     VisualComponent* list = kit::Find(panel, "DetailListBox");
     ASSERT_NE(list, nullptr);
     Wheel(list, 500);  // the list's own scrolling may take it
-    EXPECT_EQ(panel->visibleCount_, 30);
+    EXPECT_EQ(panel->GetVisibleCount(), 30);
 }
 
 TEST_F(AnalyseTarvikWavebandUITest, AMinuteOnTheHalfHourAsksTheHistoryAgain) {
@@ -137,13 +138,13 @@ TEST_F(AnalyseTarvikWavebandUITest, AMinuteOnTheHalfHourAsksTheHistoryAgain) {
 
 TEST_F(AnalyseTarvikWavebandUITest, ThreeClicksOnTheSwitchReturnToAllMarks) {
     OpenPanel();
-    auto* button = dynamic_cast<VCBitButton*>(panel->switchButton_);
+    auto* button = dynamic_cast<VCBitButton*>(panel->GetSwitchButton());
     ASSERT_NE(button, nullptr);
     const float cell = button->glyph.uw;
     const int filters[] = {1, 2, 0};
     for (int expected : filters) {
         button->OnClick();
-        EXPECT_EQ(panel->signalFilter_, expected);
+        EXPECT_EQ(panel->GetSignalFilter(), expected);
         EXPECT_FLOAT_EQ(button->glyph.u, static_cast<float>(expected) * cell);
     }
 }
@@ -155,28 +156,28 @@ TEST_F(AnalyseTarvikWavebandUITest, TheCrosshairBarsHeadlineComparesWithTheBarBe
     OpenWithBars();
     // A double click on the second slot picks the second bar; its headline compares with the first.
     VCEventArgs args;
-    args.x = static_cast<int32_t>(panel->barWidth_ * 1.5f);
+    args.x = static_cast<int32_t>(panel->GetBarWidth() * 1.5f);
     args.y = 10;
-    panel->OnChartDoubleClick(panel->chartPanel_, args);
-    ASSERT_TRUE(panel->crosshairActive_);
-    EXPECT_EQ(panel->crosshairIndex_, 1);
-    EXPECT_EQ(panel->pendingHeadlineBar_, 1);
+    panel->OnChartDoubleClick(panel->GetChartPanel(), args);
+    ASSERT_TRUE(panel->GetCrosshairActive());
+    EXPECT_EQ(panel->GetCrosshairIndex(), 1);
+    EXPECT_EQ(panel->GetPendingHeadlineBar(), 1);
     // A rebuild to a shorter series before the next update: the index is checked, nothing is read past it.
     FillHistory({{"202605300930", 10, 10, 10, 10.0f, 10}});
     panel->BuildBars();
     Frames(1);
-    EXPECT_EQ(panel->pendingHeadlineBar_, -1);
+    EXPECT_EQ(panel->GetPendingHeadlineBar(), -1);
 
     FillHistory({{"202605300930", 10, 10, 10, 10.0f, 10},
                  {"202605301000", 10, 11, 10, 11.0f, 20},
                  {"202605301030", 11, 11, 10, 10.5f, 30}});
     panel->BuildBars();
-    panel->OnChartDoubleClick(panel->chartPanel_, args);  // off
-    panel->OnChartDoubleClick(panel->chartPanel_, args);  // on, at the second bar
+    panel->OnChartDoubleClick(panel->GetChartPanel(), args);  // off
+    panel->OnChartDoubleClick(panel->GetChartPanel(), args);  // on, at the second bar
     Frames(1);
-    ASSERT_FALSE(panel->subDescriptionViewer0_->source.empty());
+    ASSERT_FALSE(panel->GetSubDescriptionViewer0()->source.empty());
     std::string headline;
-    for (const std::string& line : panel->subDescriptionViewer0_->source)
+    for (const std::string& line : panel->GetSubDescriptionViewer0()->source)
         headline += line;
     EXPECT_NE(headline.find("+1.00(+10.00%)"), std::string::npos) << headline;
 }
@@ -186,7 +187,7 @@ TEST_F(AnalyseTarvikWavebandUITest, TheTrailingStopDialogsOkAsksTheMatchesAgainA
     kit::RegisterScreen<TrailingStopUI>();
     OpenPanel();
     panel->OnSetupButtonClick(nullptr, VCEventArgs{});
-    CustomUI* dialog = panel->trailingStopPopup_.Peek();
+    CustomUI* dialog = panel->GetTrailingStopPopup().Peek();
     ASSERT_NE(dialog, nullptr);
     EXPECT_STREQ(dialog->GetClassName(), "TrailingStopUI");
     EXPECT_TRUE(dialog->IsVisible());

@@ -1,6 +1,7 @@
-// The market chart: the join of its three lists by date (days missing from one list left out, year marks), the
-// deviation from the 240-day mean against numpy, the price scale of the worked example, and the wheel zoom
-// (at least 10 days, never more than the points, the newest day kept, the selection kept inside the window).
+// The market chart: the join of its three lists by date (days missing from one list left out, year marks),
+// the deviation from the 240-day mean against numpy, the price scale of the worked example, and the wheel
+// zoom (at least 10 days, never more than the points, the newest day kept, the selection kept inside the
+// window).
 #include "screens/market/MarketPlexaUI.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,9 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/market/MarketPlexaUITestPeer.h"
 
 namespace {
-
-class Probe : public MarketPlexaUI {
-public:
-    using MarketPlexaUI::crosshairOn;
-    using MarketPlexaUI::priceBottom;
-    using MarketPlexaUI::priceTop;
-    using MarketPlexaUI::scrollBar;
-    using MarketPlexaUI::selected;
-    using MarketPlexaUI::visibleDays;
-    using MarketPlexaUI::xLabel;
-};
 
 struct Day {
     std::string date;
@@ -41,8 +32,8 @@ protected:
         WriteLayout("marketplexaui.xml",
                     testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/marketplexaui.xml")));
     }
-    Probe* Open() {
-        auto* screen = new Probe();  // its manager deletes it once it closes
+    MarketPlexaUI* Open() {
+        auto* screen = new MarketPlexaUI();  // its manager deletes it once it closes
         if (!screen->Open(false))
             return nullptr;
         screen->RequestResize(1600, 800);
@@ -95,7 +86,7 @@ protected:
 };
 
 TEST_F(MarketPlexaUITest, DaysMissingFromOneListAreLeftOutAndTheYearMarkFollowsTheDaysKept) {
-    Probe* screen = Open();
+    MarketPlexaUI* screen = Open();
     ASSERT_NE(screen, nullptr);
     // 20251231 has no bar, 20260102 no net profile: the first day kept in 2026 carries the year.
     const char* dates[] = {"20251230", "20251231", "20260102", "20260105", "20260106"};
@@ -130,12 +121,12 @@ TEST_F(MarketPlexaUITest, DaysMissingFromOneListAreLeftOutAndTheYearMarkFollowsT
         EXPECT_FLOAT_EQ(points[i].amountHundredMillions, 3500.0f);
     }
     // Fewer days than the window: the window holds them all.
-    EXPECT_EQ(screen->visibleDays, 3);
+    EXPECT_EQ(screen->GetVisibleDays(), 3);
     EXPECT_EQ(screen->FirstDay(), 0);
 }
 
 TEST_F(MarketPlexaUITest, ThePriceScaleOfTheWorkedExample) {
-    Probe* screen = Open();
+    MarketPlexaUI* screen = Open();
     ASSERT_NE(screen, nullptr);
     AddSurprise("20260105", 12);
     AddSurprise("20260106", 3);
@@ -144,8 +135,8 @@ TEST_F(MarketPlexaUITest, ThePriceScaleOfTheWorkedExample) {
     AddProfit("20260105", 1.0, 1.0);
     AddProfit("20260106", 1.0, 1.0);
     screen->BuildPoints();
-    EXPECT_FLOAT_EQ(screen->priceTop, 1307.0f);
-    EXPECT_FLOAT_EQ(screen->priceBottom, 1223.0f);
+    EXPECT_FLOAT_EQ(screen->GetPriceTop(), 1307.0f);
+    EXPECT_FLOAT_EQ(screen->GetPriceBottom(), 1223.0f);
     float top = 0, bottom = 0;
     screen->SecondaryScale(top, bottom);  // the long surprise, rounded up to a multiple of 5
     EXPECT_FLOAT_EQ(top, 15.0f);
@@ -155,7 +146,7 @@ TEST_F(MarketPlexaUITest, ThePriceScaleOfTheWorkedExample) {
 TEST_F(MarketPlexaUITest, TheDeviationIsThePercentFromNumpysMeanOfTheNewest240Closes) {
     if (std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Debian's python3-numpy is not installed";
-    Probe* screen = Open();
+    MarketPlexaUI* screen = Open();
     ASSERT_NE(screen, nullptr);
     const std::vector<float> closes = AddSeededDays(300);
     screen->BuildPoints();
@@ -194,18 +185,18 @@ TEST_F(MarketPlexaUITest, TheDeviationIsThePercentFromNumpysMeanOfTheNewest240Cl
 }
 
 TEST_F(MarketPlexaUITest, ZoomKeepsTheNewestDayAtLeastTenDaysAndTheSelectionInsideTheWindow) {
-    Probe* screen = Open();
+    MarketPlexaUI* screen = Open();
     ASSERT_NE(screen, nullptr);
     // Nothing to zoom before the points are built.
     screen->Zoom(5000);
-    EXPECT_EQ(screen->visibleDays, MarketPlexaUI::kWindowDays);
+    EXPECT_EQ(screen->GetVisibleDays(), MarketPlexaUI::kWindowDays);
     AddSeededDays(300);
     screen->BuildPoints();
-    ASSERT_EQ(screen->visibleDays, 120);
+    ASSERT_EQ(screen->GetVisibleDays(), 120);
     EXPECT_EQ(screen->FirstDay(), 180);
-    screen->scrollBar->position = 100;  // the window ends on day 220
-    screen->selected = 119;
-    screen->crosshairOn = true;
+    screen->GetScrollBar()->position = 100;  // the window ends on day 220
+    MarketPlexaUITestPeer::Selected(*screen) = 119;
+    MarketPlexaUITestPeer::CrosshairOn(*screen) = true;
     struct Step {
         int64_t delta100;
         int32_t days;
@@ -215,17 +206,17 @@ TEST_F(MarketPlexaUITest, ZoomKeepsTheNewestDayAtLeastTenDaysAndTheSelectionInsi
     for (const Step& step : steps) {
         SCOPED_TRACE("delta " + std::to_string(step.delta100));
         screen->Zoom(step.delta100);
-        EXPECT_EQ(screen->visibleDays, step.days);
+        EXPECT_EQ(screen->GetVisibleDays(), step.days);
         if (step.days == 300)
             newest = 300;  // the window cannot keep its end when it holds every day
-        EXPECT_EQ(screen->FirstDay() + screen->visibleDays, newest);
-        EXPECT_LT(screen->selected, screen->visibleDays);
-        EXPECT_TRUE(screen->crosshairOn);
+        EXPECT_EQ(screen->FirstDay() + screen->GetVisibleDays(), newest);
+        EXPECT_LT(screen->GetSelected(), screen->GetVisibleDays());
+        EXPECT_TRUE(screen->GetCrosshairOn());
     }
     // The cross-hair's date reads as a date, not as the service's key.
-    ASSERT_NE(screen->xLabel, nullptr);
+    ASSERT_NE(screen->GetXLabel(), nullptr);
     screen->UpdateCursorLabels();
-    const std::string& shown = screen->xLabel->caption;
+    const std::string& shown = screen->GetXLabel()->caption;
     ASSERT_EQ(shown.size(), 10u) << shown;
     EXPECT_EQ(shown[4], '/');
     EXPECT_EQ(shown[7], '/');
@@ -236,7 +227,7 @@ TEST_F(MarketPlexaUITest, ZoomKeepsTheNewestDayAtLeastTenDaysAndTheSelectionInsi
 // The resize carries the window's size (1600 x 900 here); the page takes the height its frame asked for: the
 // filter strip and the scroll bar at its bottom, the candles over the value chart above them.
 TEST_F(MarketPlexaUITest, ThePageTakesTheHeightItsFrameAsksNotTheWindows) {
-    Probe* screen = Open();
+    MarketPlexaUI* screen = Open();
     ASSERT_NE(screen, nullptr);
     for (int32_t height : {675, 734, 833}) {
         SCOPED_TRACE(height);

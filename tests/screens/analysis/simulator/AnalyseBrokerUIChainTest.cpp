@@ -42,7 +42,7 @@ protected:
 
 TEST_F(AnalyseBrokerUIChainTest, TheChainGivesEachDayTheBrokersLotsAndAHeldChainSendsNothing) {
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetDays().empty(); }));
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
     EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9809"), 1);
@@ -53,7 +53,7 @@ TEST_F(AnalyseBrokerUIChainTest, TheChainGivesEachDayTheBrokersLotsAndAHeldChain
                                          static_cast<int32_t>(row.sell_volume / 1000)});
     ASSERT_GT(lots.size(), 100u);
     int traded = 0, missing = 0;
-    for (const BrokerDay& day : panel->days) {
+    for (const BrokerDay& day : panel->GetDays()) {
         const auto found = lots.find(day.date);
         const std::pair<int32_t, int32_t> expected = found == lots.end() ? std::pair{0, 0} : found->second;
         EXPECT_EQ(day.boughtLots, expected.first) << day.date;
@@ -62,17 +62,17 @@ TEST_F(AnalyseBrokerUIChainTest, TheChainGivesEachDayTheBrokersLotsAndAHeldChain
     }
     EXPECT_GT(traded, 100);
     EXPECT_GT(missing, 100);  // days the branch did not trade, and days before its rows begin
-    EXPECT_EQ(panel->visibleCount, 60);
-    EXPECT_GT(panel->netTop, 0);
+    EXPECT_EQ(panel->GetVisibleCount(), 60);
+    EXPECT_GT(panel->GetNetTop(), 0);
     // The simulator's averages come with the rows: the newest 20-day average is that of the last 20 closes.
     double sum = 0.0;
-    for (size_t k = panel->days.size() - 20; k < panel->days.size(); ++k)
-        sum += panel->days[k].close;
-    EXPECT_NEAR(panel->days.back().sma20, sum / 20.0, 0.01);
+    for (size_t k = panel->GetDays().size() - 20; k < panel->GetDays().size(); ++k)
+        sum += panel->GetDays()[k].close;
+    EXPECT_NEAR(panel->GetDays().back().sma20, sum / 20.0, 0.01);
 
     panel->SetVisible(false);
     panel->SetVisible(true);
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetDays().empty(); }));
     Settle();
     EXPECT_EQ(Logged().size(), 2u);
 }
@@ -81,19 +81,19 @@ TEST_F(AnalyseBrokerUIChainTest, TheChainGivesEachDayTheBrokersLotsAndAHeldChain
 TEST_F(AnalyseBrokerUIChainTest, TheBrokerPagesKeyGivesTheDaysTheBranchsLotsAndAHeldChainSendsNothing) {
     owner.broker = "9809 元大-南京";
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetDays().empty(); }));
     Settle();
     EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9809%20"), 1);
     ASSERT_FALSE(center.brokerTopTable.dailyRows.empty());
     int traded = 0;
-    for (const BrokerDay& day : panel->days)
+    for (const BrokerDay& day : panel->GetDays())
         traded += day.boughtLots + day.soldLots > 0 ? 1 : 0;
     EXPECT_GT(traded, 100);
-    EXPECT_GT(panel->netTop, 0);
+    EXPECT_GT(panel->GetNetTop(), 0);
 
     panel->SetVisible(false);
     panel->SetVisible(true);
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetDays().empty(); }));
     Settle();
     EXPECT_EQ(Logged().size(), 2u);
 }
@@ -103,33 +103,33 @@ TEST_F(AnalyseBrokerUIChainTest, RowsOfAnotherBrokerAreAskedAgainAndABrokerWitho
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgDailyByBroker));
     owner.broker = "9804";  // traded only before the newest 150 days
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetDays().empty(); }));
     Settle();
     EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9804"), 1);
     ASSERT_FALSE(center.brokerTopTable.dailyRows.empty());
     EXPECT_EQ(center.brokerTopTable.dailyRows[0].broker_id, "9804");
-    for (int32_t i = 0; i < panel->visibleCount; ++i) {
-        const BrokerDay& day = panel->days[static_cast<size_t>(panel->scrollBar0->position + i)];
+    for (int32_t i = 0; i < panel->GetVisibleCount(); ++i) {
+        const BrokerDay& day = panel->GetDays()[static_cast<size_t>(panel->GetScrollBar0()->position + i)];
         EXPECT_EQ(day.boughtLots + day.soldLots, 0) << day.date;
     }
-    EXPECT_EQ(panel->netTop, 0);
-    EXPECT_EQ(panel->netBottom, 0);
+    EXPECT_EQ(panel->GetNetTop(), 0);
+    EXPECT_EQ(panel->GetNetBottom(), 0);
 }
 
 TEST_F(AnalyseBrokerUIChainTest, WithoutABrokerTheCandlesShowAlone) {
     owner.broker.clear();
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetDays().empty(); }));
     Settle();
     EXPECT_EQ(Sent("dailyByBroker"), 0);
-    EXPECT_EQ(panel->days.size(), center.candleChartList1.Size());
+    EXPECT_EQ(panel->GetDays().size(), center.candleChartList1.Size());
 }
 
 TEST_F(AnalyseBrokerUIChainTest, A401OnTheBrokerRowsRenewsTheTokenAndTheChainGoesOn) {
     const std::string firstToken = center.dataToken;
     AddRule(R"("route":"api/broker/dailyByBroker","status":401,"times":1)");
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty() && panel->netTop > 0; }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetDays().empty() && panel->GetNetTop() > 0; }));
     Settle();
     EXPECT_NE(center.dataToken, firstToken);
     EXPECT_EQ(window.Count(GameCenter::kMsgDataToken), 1);
@@ -141,7 +141,7 @@ TEST_F(AnalyseBrokerUIChainTest, A401OnTheBrokerRowsRenewsTheTokenAndTheChainGoe
 TEST_F(AnalyseBrokerUIChainTest, AFailedStepIsAskedAgainAfterTheRetryDelay) {
     AddRule(R"("route":"BU1-10001a","status":500,"times":1)");
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty() && panel->netTop > 0; }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetDays().empty() && panel->GetNetTop() > 0; }));
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 2);
     EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9809"), 1);
@@ -152,18 +152,18 @@ TEST_F(AnalyseBrokerUIChainTest, AFailedStepIsAskedAgainAfterTheRetryDelay) {
 TEST_F(AnalyseBrokerUIChainTest, AnotherScreensReplyToTheSameRequestMovesNothing) {
     AddRule(R"("route":"api/broker/dailyByBroker","delayMs":1000,"times":1)");
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return center.Keeper().AwaitsReply(panel->brokerSet_); }));
+    ASSERT_TRUE(RunPanel([&] { return center.Keeper().AwaitsReply(panel->GetBrokerSet()); }));
     ASSERT_TRUE(center.RequestDailyByBroker("9809", "2317", false, "AnalyseChipsUI"));
     ASSERT_TRUE(RunPanel([&] { return window.Count(GameCenter::kMsgDailyByBroker) >= 1; }));
-    ASSERT_TRUE(center.Keeper().AwaitsReply(panel->brokerSet_)) << "the panel's own reply came first";
+    ASSERT_TRUE(center.Keeper().AwaitsReply(panel->GetBrokerSet())) << "the panel's own reply came first";
     EXPECT_FALSE(center.brokerTopTable.dailyRows.empty());
-    EXPECT_TRUE(panel->days.empty());
-    EXPECT_TRUE(panel->rowsStock.empty());
+    EXPECT_TRUE(panel->GetDays().empty());
+    EXPECT_TRUE(panel->GetRowsStock().empty());
 
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->GetDays().empty(); }));
     Settle();
-    EXPECT_EQ(panel->rowsStock, "2317");
-    EXPECT_GT(panel->netTop, 0);
+    EXPECT_EQ(panel->GetRowsStock(), "2317");
+    EXPECT_GT(panel->GetNetTop(), 0);
     EXPECT_EQ(Sent("dailyByBroker/2317?brokerId=9809"), 2);
 }
 

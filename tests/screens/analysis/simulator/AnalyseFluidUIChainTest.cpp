@@ -18,10 +18,6 @@ namespace {
 class FluidChainProbe : public AnalyseFluidUI {
 public:
     using AnalyseFluidUI::AnalyseFluidUI;
-    using AnalyseFluidUI::barRows;
-    using AnalyseFluidUI::dateButtons;
-    using AnalyseFluidUI::pbrBands;
-    using AnalyseFluidUI::perBands;
 };
 
 class AnalyseFluidChainTest
@@ -31,7 +27,7 @@ protected:
         AnalysisPanelChainFixture::SetUp();
         owner.SetStock("2330");
     }
-    bool Built() { return !panel->perBands.empty(); }
+    bool Built() { return !panel->GetPerBands().empty(); }
 };
 
 TEST_F(AnalyseFluidChainTest, TheChainAsksOnceForEachListAndAHeldSetSendsNothing) {
@@ -42,17 +38,17 @@ TEST_F(AnalyseFluidChainTest, TheChainAsksOnceForEachListAndAHeldSetSendsNothing
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_NE(logged[0].path.find("BU1-10001a/2330/999"), std::string::npos) << logged[0].path;
     EXPECT_NE(logged[1].path.find("BU25-15026a/2330/999"), std::string::npos) << logged[1].path;
-    EXPECT_EQ(panel->perBands.size(), panel->pbrBands.size());
+    EXPECT_EQ(panel->GetPerBands().size(), panel->GetPbrBands().size());
     // The simulator's statements agree with its bars: every kept bar of 2330 has a trailing EPS and a net
     // value.
-    for (const FluidRow& row : panel->barRows) {
+    for (const FluidRow& row : panel->GetBarRows()) {
         ASSERT_GT(row.value[1], 0.0f) << row.key;
         ASSERT_GT(row.value[4], 0.0f) << row.key;
     }
 
     panel->SetVisible(false);
     panel->SetVisible(true);
-    ASSERT_TRUE(panel->perBands.empty());
+    ASSERT_TRUE(panel->GetPerBands().empty());
     panel->Update(0.016f);
     EXPECT_TRUE(Built());
     SettleFrames();
@@ -68,15 +64,15 @@ TEST_F(AnalyseFluidChainTest, ThreeMissingQuartersLeaveTheirBarsWithoutPerBands)
     ASSERT_TRUE(RunFrames([&] { return Built(); }));
     size_t without = 0, with = 0;
     std::map<std::string, bool> hasEps;
-    for (const FluidRow& row : panel->barRows) {
+    for (const FluidRow& row : panel->GetBarRows()) {
         (row.value[1] > 0.0f ? with : without) += 1;
         hasEps[row.key] = row.value[1] > 0.0f;
     }
     EXPECT_GT(without, 100u) << "three missing quarters leave about a year and a half without a trailing EPS";
     // Shown over three years, the band rows of those bars show no PER band.
-    panel->OnDateButton(panel->dateButtons[2], {});
+    panel->OnDateButton(panel->GetDateButtons()[2], {});
     size_t hidden = 0;
-    for (const FluidRow& band : panel->perBands) {
+    for (const FluidRow& band : panel->GetPerBands()) {
         if (hasEps[band.key])
             continue;
         ++hidden;
@@ -109,7 +105,7 @@ TEST_F(AnalyseFluidChainTest, AStockChangedInMidChainDropsTheReplyOfTheStockLeft
     owner.Notify(SelectedStock::Change::kStock);
     ASSERT_TRUE(RunFrames([&] { return Built(); }));
     ASSERT_EQ(window.Count(GameCenter::kMsgPerformance), replies + 1) << "2317's reply, before the late one";
-    const std::vector<FluidRow> shown = panel->perBands;
+    const std::vector<FluidRow> shown = panel->GetPerBands();
     // The late reply of 2330 leaves the list as 2317's, asked after it; the panel keeps what it built.
     ASSERT_TRUE(RunFrames([&] { return window.Count(GameCenter::kMsgPerformance) == replies + 2; }));
     SettleFrames();
@@ -117,9 +113,9 @@ TEST_F(AnalyseFluidChainTest, AStockChangedInMidChainDropsTheReplyOfTheStockLeft
         GuardedListLock lock(center.performanceList);
         EXPECT_EQ(center.performanceList.name, "2317");
     }
-    ASSERT_EQ(panel->perBands.size(), shown.size());
-    EXPECT_EQ(panel->perBands.back().key, shown.back().key);
-    EXPECT_FLOAT_EQ(panel->perBands.back().value[2], shown.back().value[2]);
+    ASSERT_EQ(panel->GetPerBands().size(), shown.size());
+    EXPECT_EQ(panel->GetPerBands().back().key, shown.back().key);
+    EXPECT_FLOAT_EQ(panel->GetPerBands().back().value[2], shown.back().value[2]);
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
     EXPECT_EQ(Sent("BU25-15026a/2317/999"), 1);
 }

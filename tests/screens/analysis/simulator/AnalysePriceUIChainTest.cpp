@@ -30,12 +30,13 @@ protected:
         LumeriStockRegistry::Instance().Clear();
     }
     void Click(int32_t period) {
-        panel->OnPeriodButtonClick(panel->periodButtons[static_cast<size_t>(period)], VCEventArgs{});
+        panel->OnPeriodButtonClick(panel->GetPeriodButtons()[static_cast<size_t>(period)], VCEventArgs{});
     }
     // Frames until the chart holds the selected period's levels.
     bool RunUntilPeriodShown() {
         return RunFrames([&] {
-            return !panel->periodRows.empty() && !panel->rebuildPending && !panel->GetLevelRows().empty();
+            return !panel->GetPeriodRows().empty() && !panel->GetRebuildPending() &&
+                   !panel->GetLevelRows().empty();
         });
     }
     int64_t PeriodVolume() const {
@@ -47,7 +48,7 @@ protected:
     // The selected period's volume as its list holds it.
     int64_t ListVolume() const {
         int64_t sum = 0;
-        for (const PriceLevelRow& row : panel->periodRows)
+        for (const PriceLevelRow& row : panel->GetPeriodRows())
             sum += row.todayVolume;
         return sum;
     }
@@ -61,19 +62,19 @@ TEST_F(AnalysePriceUIChainTest, OneRequestFillsEveryPeriodAndTheChartFollowsThei
     ASSERT_TRUE(RunUntilPeriodShown());
     SettleFrames();
     EXPECT_EQ(Sent("priceVolumeSum/2317"), 1);
-    ASSERT_FALSE(panel->periodRows.empty());
-    EXPECT_EQ(panel->periodRows.size(), center.priceVolumeSumLists[2].Size());
-    float lowest = panel->periodRows[0].price;
-    for (const PriceLevelRow& row : panel->periodRows)
+    ASSERT_FALSE(panel->GetPeriodRows().empty());
+    EXPECT_EQ(panel->GetPeriodRows().size(), center.priceVolumeSumLists[2].Size());
+    float lowest = panel->GetPeriodRows()[0].price;
+    for (const PriceLevelRow& row : panel->GetPeriodRows())
         lowest = std::min(lowest, row.price);
-    EXPECT_NEAR(panel->bottomPrice, lowest, 1e-3f);
-    EXPECT_NEAR(panel->topPrice, 610.0f, 1e-3f);
+    EXPECT_NEAR(panel->GetBottomPrice(), lowest, 1e-3f);
+    EXPECT_NEAR(panel->GetTopPrice(), 610.0f, 1e-3f);
     EXPECT_EQ(PeriodVolume(), ListVolume());
 
     // The 59-day sum came with the same reply.
     Click(5);
     ASSERT_TRUE(RunUntilPeriodShown());
-    EXPECT_EQ(panel->periodRows.size(), center.priceVolumeSumLists[4].Size());
+    EXPECT_EQ(panel->GetPeriodRows().size(), center.priceVolumeSumLists[4].Size());
     EXPECT_EQ(PeriodVolume(), ListVolume());
 
     // The 119-day sum's price off the grid is a row of no height after the grid.
@@ -86,8 +87,8 @@ TEST_F(AnalysePriceUIChainTest, OneRequestFillsEveryPeriodAndTheChartFollowsThei
 
     // The 239-day sum is a lone price: no levels, and today's volume alone.
     Click(7);
-    ASSERT_TRUE(RunFrames([&] { return !panel->rebuildPending; }));
-    EXPECT_TRUE(panel->periodRows.empty());
+    ASSERT_TRUE(RunFrames([&] { return !panel->GetRebuildPending(); }));
+    EXPECT_TRUE(panel->GetPeriodRows().empty());
     EXPECT_EQ(PeriodVolume(), 0);
     SettleFrames();
     EXPECT_EQ(Sent("priceVolumeSum/2317"), 1);
@@ -102,7 +103,7 @@ TEST_F(AnalysePriceUIChainTest, A401RenewsTheTokenAndTheSumsAreAskedAgain) {
     SettleFrames();
     EXPECT_NE(center.dataToken, firstToken);
     EXPECT_EQ(Sent("priceVolumeSum/2317"), 2);
-    EXPECT_EQ(panel->periodRows.size(), center.priceVolumeSumLists[1].Size());
+    EXPECT_EQ(panel->GetPeriodRows().size(), center.priceVolumeSumLists[1].Size());
 }
 
 }  // namespace

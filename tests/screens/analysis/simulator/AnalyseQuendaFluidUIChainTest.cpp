@@ -18,9 +18,6 @@ namespace {
 class QuendaChainProbe : public AnalyseQuendaFluidUI {
 public:
     using AnalyseQuendaFluidUI::AnalyseQuendaFluidUI;
-    using AnalyseQuendaFluidUI::barRows;
-    using AnalyseQuendaFluidUI::charts;
-    using AnalyseQuendaFluidUI::estimates;
 };
 
 const char* const kQuendaChain[] = {"BU1-10001a/2330/999", "BU1-10011a/2330/99",   "BU25-15026a/2330/999",
@@ -33,7 +30,7 @@ protected:
         AnalysisPanelChainFixture::SetUp();
         owner.SetStock("2330");
     }
-    bool Built() { return panel->charts.size() == 3; }
+    bool Built() { return panel->GetCharts().size() == 3; }
 };
 
 TEST_F(AnalyseQuendaFluidChainTest, AStocksSixListsAreAskedOnceInOrder) {
@@ -46,8 +43,8 @@ TEST_F(AnalyseQuendaFluidChainTest, AStocksSixListsAreAskedOnceInOrder) {
         EXPECT_NE(logged[i].path.find(kQuendaChain[i]), std::string::npos) << i << ": " << logged[i].path;
     // The simulator's company earns and sells: all four methods have an estimate, and every chart a zone.
     for (size_t m = 0; m < 4; ++m)
-        EXPECT_NE(panel->estimates.eps[m], 0.0f) << m;
-    for (const auto& item : panel->charts)
+        EXPECT_NE(panel->GetEstimates().eps[m], 0.0f) << m;
+    for (const auto& item : panel->GetCharts())
         EXPECT_FALSE(item->zone.empty()) << item->title;
 }
 
@@ -60,9 +57,9 @@ TEST_F(AnalyseQuendaFluidChainTest, AFundGoesFromItsBarsToItsNetProfile) {
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_NE(logged[0].path.find("BU1-10001a/0050/999"), std::string::npos) << logged[0].path;
     EXPECT_NE(logged[1].path.find("BU1-10017a/0050/999"), std::string::npos) << logged[1].path;
-    EXPECT_TRUE(panel->charts[0]->rows.back().visible[0]) << "its net profile gives the fund a P/E";
-    EXPECT_TRUE(panel->charts[1]->rows.back().visible[0]);
-    EXPECT_TRUE(panel->charts[2]->zone.empty()) << "a fund has no sales per share";
+    EXPECT_TRUE(panel->GetCharts()[0]->rows.back().visible[0]) << "its net profile gives the fund a P/E";
+    EXPECT_TRUE(panel->GetCharts()[1]->rows.back().visible[0]);
+    EXPECT_TRUE(panel->GetCharts()[2]->zone.empty()) << "a fund has no sales per share";
 }
 
 // 1101's par value was 1 until two years before its newest basic-data year and 10 since.
@@ -71,7 +68,7 @@ TEST_F(AnalyseQuendaFluidChainTest, OlderYearsOfParOneScaleToATenth) {
     OpenPanel();
     ASSERT_TRUE(RunFrames([&] { return Built(); }));
     size_t tenth = 0, whole = 0;
-    for (const FluidRow& row : panel->barRows) {
+    for (const FluidRow& row : panel->GetBarRows()) {
         if (row.value[2] == 1.0f)
             ++whole;
         else if (std::abs(row.value[2] - 0.1f) < 1e-6f)
@@ -90,7 +87,7 @@ TEST_F(AnalyseQuendaFluidChainTest, AMissingRevenueMonthGivesNoSalesPerShare) {
     OpenPanel();
     ASSERT_TRUE(RunFrames([&] { return Built(); }));
     size_t without = 0;
-    for (const FluidRow& row : panel->barRows) {
+    for (const FluidRow& row : panel->GetBarRows()) {
         ASSERT_TRUE(std::isfinite(row.spare[1]) && std::isfinite(row.spare[2])) << row.key;
         if (row.spare[0] == 0.0f) {
             ++without;

@@ -14,16 +14,6 @@
 
 namespace {
 
-class QuendaReportTagProbe : public AnalyseQuendaReportUI {
-public:
-    using AnalyseQuendaReportUI::AnalyseQuendaReportUI;
-    using AnalyseQuendaReportUI::distributionRows;
-    using AnalyseQuendaReportUI::epsRows;
-    using AnalyseQuendaReportUI::etfDividendSet_;
-    using AnalyseQuendaReportUI::revenueRows;
-    using AnalyseQuendaReportUI::stepSets_;
-};
-
 // The connection's queue, read through the member as a subclass names it: a request waits there from its
 // send until the poll that completes it, so a look after every frame sees each one.
 struct QuendaReportQueuePeek : HTTPConnectionImp {
@@ -41,7 +31,7 @@ struct QuendaReportTagCase {
 };
 
 class AnalyseQuendaReportChainTest
-    : public chaintest::AnalysisPanelChainFixture<QuendaReportTagProbe, klinetest::OwnerProbe>,
+    : public chaintest::AnalysisPanelChainFixture<AnalyseQuendaReportUI, klinetest::OwnerProbe>,
       public ::testing::WithParamInterface<QuendaReportTagCase> {};
 
 TEST_P(AnalyseQuendaReportChainTest, EveryRequestGoesUnderThePanelsOwnSets) {
@@ -55,8 +45,8 @@ TEST_P(AnalyseQuendaReportChainTest, EveryRequestGoesUnderThePanelsOwnSets) {
     const bool isEtf = std::string(c.stock) == "0050";
     auto built = [&] {
         QuendaReportQueuePeek::Collect(connection, seen);
-        return !panel->revenueRows.empty() && !panel->epsRows.empty() &&
-               (!isEtf || !panel->distributionRows.empty());
+        return !panel->GetRevenueRows().empty() && !panel->GetEpsRows().empty() &&
+               (!isEtf || !panel->GetDistributionRows().empty());
     };
     ASSERT_TRUE(RunFrames(built));
     int quiet = 0;
@@ -67,8 +57,8 @@ TEST_P(AnalyseQuendaReportChainTest, EveryRequestGoesUnderThePanelsOwnSets) {
     }));
     EXPECT_GE(Sent(c.lastPath), 1);
 
-    std::vector<KeepId> own(panel->stepSets_.begin(), panel->stepSets_.end());
-    own.push_back(panel->etfDividendSet_);
+    std::vector<KeepId> own(panel->GetStepSets().begin(), panel->GetStepSets().end());
+    own.push_back(panel->GetEtfDividendSet());
     size_t dataRequests = 0;
     for (const RefPtr<HTTPRequest>& request : seen) {
         KeepId id = KeepId::kNone;

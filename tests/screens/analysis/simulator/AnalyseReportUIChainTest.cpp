@@ -1,9 +1,9 @@
 // The financial report panel's request chain against the service simulator: nine lists asked for once each
 // and the tables built; shown again with every list held it asks for nothing and shows page 0 in its first
-// frame; a daily list of 31 records starts the chain at the weekly bars; an empty weekly reply passes on to the
-// monthly bars; an ETF asks for both dividend lists; a failed revenue reply is asked again after the retry
-// delay; a 401 renews the token and the step is asked again; a stock changed in mid-chain drops the late replies
-// of the stock left; another screen's reply to the same request moves nothing.
+// frame; a daily list of 31 records starts the chain at the weekly bars; an empty weekly reply passes on to
+// the monthly bars; an ETF asks for both dividend lists; a failed revenue reply is asked again after the
+// retry delay; a 401 renews the token and the step is asked again; a stock changed in mid-chain drops the
+// late replies of the stock left; another screen's reply to the same request moves nothing.
 #include "screens/analysis/AnalyseReportUI.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +22,14 @@ namespace {
 class ChainProbe : public AnalyseReportUI {
 public:
     using AnalyseReportUI::AnalyseReportUI;
-    using AnalyseReportUI::charts;
-    using AnalyseReportUI::distributionRows;
-    using AnalyseReportUI::epsRows;
-    using AnalyseReportUI::listBoxes;
-    using AnalyseReportUI::perRows;
-    using AnalyseReportUI::revenueRows;
-    using AnalyseReportUI::stepSets_;
 };
 
-const char* const kChain[] = {"BU1-10001a/2330/999", "BU1-12181a/2330/999", "BU1-12179a/2330/999",
-                              "BU25-15026a/2330/999", "BU1-10038a/2330/99", "BU1-10011a/2330/99",
+const char* const kChain[] = {"BU1-10001a/2330/999",  "BU1-12181a/2330/999", "BU1-12179a/2330/999",
+                              "BU25-15026a/2330/999", "BU1-10038a/2330/99",  "BU1-10011a/2330/99",
                               "BU25-15027a/2330/999", "BU25-15031a/2330/20", "BU25-14681a/2330/99"};
 
-class AnalyseReportChainTest : public chaintest::AnalysisPanelChainFixture<ChainProbe, klinetest::OwnerProbe> {
+class AnalyseReportChainTest
+    : public chaintest::AnalysisPanelChainFixture<ChainProbe, klinetest::OwnerProbe> {
 protected:
     void SetUp() override {
         AnalysisPanelChainFixture::SetUp();
@@ -43,7 +37,7 @@ protected:
     }
     bool RunPanel(const std::function<bool()>& done) { return RunFrames(done); }
     void Settle() { SettleFrames(); }
-    bool Built() { return !panel->revenueRows.empty() && !panel->epsRows.empty(); }
+    bool Built() { return !panel->GetRevenueRows().empty() && !panel->GetEpsRows().empty(); }
 };
 
 TEST_F(AnalyseReportChainTest, TheChainAsksOnceForEachListAndAHeldSetSendsNothing) {
@@ -54,19 +48,19 @@ TEST_F(AnalyseReportChainTest, TheChainAsksOnceForEachListAndAHeldSetSendsNothin
     ASSERT_EQ(logged.size(), std::size(kChain));
     for (size_t i = 0; i < std::size(kChain); ++i)
         EXPECT_NE(logged[i].path.find(kChain[i]), std::string::npos) << i << ": " << logged[i].path;
-    EXPECT_FALSE(panel->perRows.empty());
-    EXPECT_GT(panel->listBoxes[AnalyseReportUI::kIncomeTable]->items.size(), 5u * 12u);
-    EXPECT_TRUE(panel->charts[AnalyseReportUI::kChartPanel0]->visible);
+    EXPECT_FALSE(panel->GetPerRows().empty());
+    EXPECT_GT(panel->GetListBoxes()[AnalyseReportUI::kIncomeTable]->items.size(), 5u * 12u);
+    EXPECT_TRUE(panel->GetCharts()[AnalyseReportUI::kChartPanel0]->visible);
 
     // Shown again on another page: every list is held, so the first frame refreshes and shows page 0.
     panel->ShowPage(nullptr);
     panel->SetVisible(false);
     panel->SetVisible(true);
-    ASSERT_TRUE(panel->revenueRows.empty());
+    ASSERT_TRUE(panel->GetRevenueRows().empty());
     panel->Update(0.016f);
     EXPECT_TRUE(Built());
     EXPECT_EQ(panel->GetCurrentPage(), 0);
-    EXPECT_TRUE(panel->charts[AnalyseReportUI::kChartPanel0]->visible);
+    EXPECT_TRUE(panel->GetCharts()[AnalyseReportUI::kChartPanel0]->visible);
     Settle();
     EXPECT_EQ(Logged().size(), logged.size());
 }
@@ -83,15 +77,16 @@ TEST_F(AnalyseReportChainTest, ADailyListOf31RecordsStartsWithTheWeeklyBars) {
     EXPECT_EQ(Sent("BU1-10001a/2330/999"), 0);
 }
 
-// An ETF asks for its own distributions beside the season dividends, and its distribution table comes from them.
+// An ETF asks for its own distributions beside the season dividends, and its distribution table comes from
+// them.
 TEST_F(AnalyseReportChainTest, AnEtfAsksForBothDividendLists) {
     owner.SetStock("0050");
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return Built() && !panel->distributionRows.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return Built() && !panel->GetDistributionRows().empty(); }));
     Settle();
     EXPECT_EQ(Sent("BU1-10011a/0050/99"), 1);
     EXPECT_EQ(Sent("BU1-10028a/0050/50"), 1);
-    EXPECT_NE(panel->distributionRows[0].label.find('H'), std::string::npos) << "the ETF list's label";
+    EXPECT_NE(panel->GetDistributionRows()[0].label.find('H'), std::string::npos) << "the ETF list's label";
     EXPECT_EQ(Sent("BU1-10028a/2330"), 0);
 }
 
@@ -137,7 +132,7 @@ TEST_F(AnalyseReportChainTest, A401RenewsTheTokenAndTheStepIsAskedAgain) {
 TEST_F(AnalyseReportChainTest, AnotherScreensReplyToTheSameRequestMovesNothing) {
     AddRule(R"("route":"BU25-15026a/2330","delayMs":1000,"times":1)");
     OpenPanel();
-    const KeepId performance = panel->stepSets_[AnalyseReportUI::kPerformanceStep];
+    const KeepId performance = panel->GetStepSets()[AnalyseReportUI::kPerformanceStep];
     ASSERT_TRUE(RunPanel([&] { return center.Keeper().AwaitsReply(performance); }));
     const int before = window.Count(GameCenter::kMsgPerformance);
     ASSERT_TRUE(center.RequestPerformance15026a("2330", 999, false, "OtherScreen"));
@@ -158,12 +153,11 @@ TEST_F(AnalyseReportChainTest, AStockChangedInMidChainDropsTheRepliesOfTheStockL
     ASSERT_TRUE(RunPanel([&] { return Sent("BU25-15026a/2330") == 1; }));
     // The frame selects another stock: it empties the stock's lists, then the model tells its panels.
     owner.SetStock("2317");
-    for (GuardedListBase* list :
-         std::initializer_list<GuardedListBase*>{&center.candleChartList1, &center.candleChartList2,
-                                                 &center.candleChartList3, &center.performanceList,
-                                                 &center.performanceSumList, &center.seasonDividendList,
-                                                 &center.monthlyRevenueList, &center.capitalExpenditureList,
-                                                 &center.basicDataList, &center.etfDividendList})
+    for (GuardedListBase* list : std::initializer_list<GuardedListBase*>{
+             &center.candleChartList1, &center.candleChartList2, &center.candleChartList3,
+             &center.performanceList, &center.performanceSumList, &center.seasonDividendList,
+             &center.monthlyRevenueList, &center.capitalExpenditureList, &center.basicDataList,
+             &center.etfDividendList})
         list->Clear();
     size_t seen = window.messages.size();
     owner.Notify(SelectedStock::Change::kStock);

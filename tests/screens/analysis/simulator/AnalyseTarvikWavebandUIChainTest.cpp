@@ -87,7 +87,7 @@ protected:
         return window.messages.size();
     }
     bool Marked() const {
-        for (const WavebandBar& bar : panel->bars_)
+        for (const WavebandBar& bar : panel->GetBars())
             if (bar.longMark != 0)
                 return true;
         return false;
@@ -108,18 +108,18 @@ TEST_F(AnalyseTarvikWavebandUIChainTest, AShowBuildsTheBarsWithTheEmaAndTheSigna
 
     GuardedList<datacenter::MinK>& history = *center.MinuteKLineList(30);
     ASSERT_GE(history.Size(), 18u);
-    ASSERT_GE(panel->bars_.size(), history.Size());
+    ASSERT_GE(panel->GetBars().size(), history.Size());
     // Every bar of the history has its EMA; the first bar of each of the three days its label.
     int dayStarts = 0;
     for (size_t i = 0; i < history.Size(); ++i) {
-        EXPECT_EQ(panel->bars_[i].key, history.At(i)->time);
-        EXPECT_GT(panel->bars_[i].ema, 0.0f) << i;
-        dayStarts += panel->bars_[i].dayStartLabel.empty() ? 0 : 1;
+        EXPECT_EQ(panel->GetBars()[i].key, history.At(i)->time);
+        EXPECT_GT(panel->GetBars()[i].ema, 0.0f) << i;
+        dayStarts += panel->GetBars()[i].dayStartLabel.empty() ? 0 : 1;
     }
     EXPECT_EQ(dayStarts, 3);
     // The script's marks: "903" on bar 2, "904" on bar 11, the band between and after them; confirmed short
     // logs on bars 5 (905) and 14 (906), unconfirmed ones on 7 and 16, strategy 901's ignored on 17.
-    const std::vector<WavebandBar>& bars = panel->bars_;
+    const std::vector<WavebandBar>& bars = panel->GetBars();
     EXPECT_EQ(bars[2].longMark, 1);
     EXPECT_EQ(bars[11].longMark, 2);
     EXPECT_EQ(bars[3].longState, 1);
@@ -131,8 +131,8 @@ TEST_F(AnalyseTarvikWavebandUIChainTest, AShowBuildsTheBarsWithTheEmaAndTheSigna
     EXPECT_EQ(bars[7].shortPending, 1);
     EXPECT_EQ(bars[16].shortPending, 1);
     EXPECT_EQ(bars[17].shortMark + bars[17].shortPending, 0);
-    ASSERT_EQ(panel->summaryViewer_->source.size(), 1u);
-    EXPECT_NE(panel->summaryViewer_->source[0].find("#31a931"), std::string::npos);
+    ASSERT_EQ(panel->GetSummaryViewer()->source.size(), 1u);
+    EXPECT_NE(panel->GetSummaryViewer()->source[0].find("#31a931"), std::string::npos);
 }
 
 TEST_F(AnalyseTarvikWavebandUIChainTest, A401RenewsTheTokenOfItsFamilyAndTheStepIsAskedAgain) {
