@@ -247,8 +247,8 @@ void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
             list->width = std::max(0, list->width - list->verticalBar->width);
     branchListBox->columnWidths = {nameLabel->width, buyAvgLabel->width, sellAvgLabel->width,
                                    netLabel->width};
-    FitColumns(top15BuyListBox, {0.30f, 0.24f, 0.22f, 0.24f});
-    FitColumns(top15SellListBox, {0.30f, 0.24f, 0.22f, 0.24f});
+    FitTopColumns(top15BuyListBox);
+    FitTopColumns(top15SellListBox);
     FitColumns(pkBuyListBox, {0.26f, 0.36f, 0.38f});
     FitColumns(pkSellListBox, {0.26f, 0.36f, 0.38f});
     FitColumns(detailListBox, {0.28f, 0.27f, 0.27f, 0.18f});

@@ -142,6 +142,9 @@ public:
                                             const std::vector<datacenter::BrokerTradeRow>& sellers);
     // The pair index of a day count in the data centre's table, -1 for a count it keeps no pair for.
     static int32_t Top15Pair(int32_t days);
+    // A broker's name as it fits `room` pixels: the canvas font made smaller, never below the trade lists'
+    // smallest, and only a name too long even then cut with an ellipsis.
+    static std::string FitBrokerName(VCCanvas& canvas, const std::string& name, int32_t room);
     void BuildBrokerRows();
     void ApplyDateRange();
     void OnTopListDown(VisualComponent* sender, const VCEventArgs& args);
@@ -206,6 +209,9 @@ protected:
     bool TakeBrokerReply(int32_t id, bool& askAgain);
     void ClearViewer(VCHTMLViewer* viewer);
     static void FitColumns(VCListBox* list, std::initializer_list<float> shares);
+    // A ranked list's columns: shares of its width, the name column then widened to its widest name out of
+    // the ratio bars' column, which keeps half of its share.
+    static void FitTopColumns(VCListBox* list);
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel = nullptr;

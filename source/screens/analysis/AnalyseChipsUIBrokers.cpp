@@ -14,8 +14,10 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "foundation/TextEncoding.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/StringUtil.h"
+#include "screens/stock/DepthTradeList.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
@@ -77,6 +79,22 @@ void RightAligned(VCCanvas& canvas, const std::string& text, const int32_t* rect
     canvas.font.horizontalAlignment = kAlignRight;
     canvas.font.verticalAlignment = kAlignMiddle;
     canvas.MoveTo(rect[2] - margin, (rect[1] + rect[3]) / 2);
+    canvas.TextOut(text);
+    canvas.font = saved;
+    canvas.MoveTo(penX, penY);
+}
+
+// A name drawn from the pen in the size FitBrokerName gives it, centred on the row when it took a smaller
+// font; the canvas font and pen are restored afterwards.
+void FittedName(VCCanvas& canvas, const std::string& name, const int32_t* rect, int32_t margin) {
+    int32_t penX = 0, penY = 0;
+    canvas.GetPen(&penX, &penY);
+    const VCFontStyle saved = canvas.font;
+    const std::string text = AnalyseChipsUI::FitBrokerName(canvas, name, rect[2] - rect[0] - 2 * margin);
+    if (canvas.font.size != saved.size) {
+        canvas.font.verticalAlignment = kAlignMiddle;
+        canvas.MoveTo(penX, (rect[1] + rect[3]) / 2);
+    }
     canvas.TextOut(text);
     canvas.font = saved;
     canvas.MoveTo(penX, penY);
@@ -211,6 +229,8 @@ void AnalyseChipsUI::BuildBrokerRows() {
     }
     top15BuyListBox->SetItems(buyItems);
     top15SellListBox->SetItems(sellItems);
+    FitTopColumns(top15BuyListBox);
+    FitTopColumns(top15SellListBox);
     pkBuyListBox->SetItems(pkBuyItems);
     pkSellListBox->SetItems(pkSellItems);
 
@@ -342,6 +362,49 @@ void AnalyseChipsUI::OnBranchListDown(VisualComponent* sender, const VCEventArgs
 // ---------------------------------------------------------------------------------------------------------
 // Painters
 
+void AnalyseChipsUI::FitTopColumns(VCListBox* list) {
+    FitColumns(list, {0.30f, 0.24f, 0.22f, 0.24f});
+    if (!list || list->columnWidths.size() < 3)
+        return;
+    list->canvas.font = list->font;
+    int32_t need = 0;
+    for (size_t i = 0; i < list->items.size(); i += kTopCells) {
+        int32_t w = 0, h = 0;
+        if (list->canvas.TextExtent(list->items[i], &w, &h))
+            need = std::max(need, w + 2 * list->textPadding);
+    }
+    const int32_t taken = std::clamp(need - list->columnWidths[0], 0, list->columnWidths[2] / 2);
+    list->columnWidths[0] += taken;
+    list->columnWidths[2] -= taken;
+}
+
+std::string AnalyseChipsUI::FitBrokerName(VCCanvas& canvas, const std::string& name, int32_t room) {
+    int32_t w = 0, h = 0;
+    if (room <= 0 || !canvas.TextExtent(name, &w, &h) || w <= room)
+        return name;
+    const int32_t floor = std::min(canvas.font.size, SmallestTradeListFontSize());
+    while (w > room && canvas.font.size > floor) {
+        --canvas.font.size;
+        canvas.TextExtent(name, &w, &h);
+    }
+    if (w <= room)
+        return name;
+    // Even the floor is too wide: as many whole characters as fit, then the ellipsis.
+    const std::string ellipsis = "\u2026";
+    std::string kept;
+    for (int offset = 0;;) {
+        const int size = Utf8CharSize(name.c_str(), offset);
+        if (size <= 0)
+            break;
+        std::string longer = name.substr(0, static_cast<size_t>(offset + size));
+        if (!canvas.TextExtent(longer + ellipsis, &w, &h) || w > room)
+            break;
+        kept = std::move(longer);
+        offset += size;
+    }
+    return kept + ellipsis;
+}
+
 void AnalyseChipsUI::OnTopListItemPaint(VisualComponent* sender, const VCEventArgs& args) {
     const int32_t* rect = nullptr;
     const std::string* text = nullptr;
@@ -351,7 +414,7 @@ void AnalyseChipsUI::OnTopListItemPaint(VisualComponent* sender, const VCEventAr
     VCCanvas& canvas = list->canvas;
     switch (args.key % kTopCells) {
         case 0:
-            canvas.TextOut(*text);
+            FittedName(canvas, *text, rect, list->textPadding);
             break;
         case 1:
             // A net sale keeps its minus sign: the sell side's nets read as sales without their colour too.

@@ -241,6 +241,8 @@ protected:
     charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
     // The price pane's value area (below the legend and half a label) in the pane shown.
     int32_t ValueAreaTop(const VisualComponent* pane) const;
+    // The rows of the prices written on the price axis over its grid's own labels.
+    std::vector<int32_t> AxisTextCentres(const charts::IntradayChart& chart) const;
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel = nullptr;

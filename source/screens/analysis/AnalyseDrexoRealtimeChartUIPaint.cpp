@@ -79,6 +79,25 @@ int32_t AnalyseDrexoRealtimeChartUI::ValueAreaTop(const VisualComponent* pane) c
 // ---------------------------------------------------------------------------------------------------------
 // The price pane
 
+// The rows of the prices the pane writes on its axis over the grid: the reference, the fixed mode's centre
+// and the shown signal levels, as PaintPricePane draws them.
+std::vector<int32_t> AnalyseDrexoRealtimeChartUI::AxisTextCentres(const charts::IntradayChart& chart) const {
+    std::vector<int32_t> centres;
+    if (IsOn(todayCheckBoxes[kSeriesReference]) && refPrice > 0.0)
+        centres.push_back(static_cast<int32_t>(chart.Y(refPrice)));
+    if (IsOn(modeButton) && centrePrice > 0.0)
+        centres.push_back(static_cast<int32_t>(chart.Y(centrePrice)));
+    for (const auto& [button, marks] :
+         {std::pair{soldierButton, &soldierMarks}, std::pair{wolfButton, &wolfMarks}}) {
+        if (!button->visible || !IsOn(button))
+            continue;
+        for (const SignalMark& mark : *marks)
+            if (mark.level > 0.0f && std::isfinite(mark.level))
+                centres.push_back(static_cast<int32_t>(chart.Y(mark.level)));
+    }
+    return centres;
+}
+
 void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
@@ -95,7 +114,13 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     charts::IntradayChart chart;
     chart.SetRect(left, static_cast<float>(y0), w, static_cast<float>(hv));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
-    charts::PaintAxisGrids(chart, priceAxisMarks, timeAxisMarks, IsOn(modeButton), numLabel, dateLabel,
+    // Before the first match or with a flat range only the grid shows; nothing divides by the range.
+    const double range = priceTop - priceBottom;
+    const bool plotted = !minuteRecords.empty() && range > 0.0 && std::isfinite(range) && hv > 0;
+    std::vector<AxisLabel> gridMarks = priceAxisMarks;
+    if (plotted && volumeAxisMax > 0)
+        charts::ClearCoveredPriceLabels(chart, gridMarks, AxisTextCentres(chart), numLabel->height);
+    charts::PaintAxisGrids(chart, gridMarks, timeAxisMarks, IsOn(modeButton), numLabel, dateLabel,
                                 bottom + xPanel->height - dateLabel->height);
     // The base line: the middle of the automatic range, when its switch is on.
     if (!IsOn(modeButton) && IsOn(todayCheckBoxes[kSeriesBase]) && hv > 0) {
@@ -104,9 +129,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         GLDrawLine(left, middle, left + w, middle, 2.0f);
     }
 
-    // Before the first match or with a flat range only the grid shows; nothing divides by the range.
-    const double range = priceTop - priceBottom;
-    if (minuteRecords.empty() || !(range > 0.0) || !std::isfinite(range) || hv <= 0) {
+    if (!plotted) {
         kit::DrawPlacedClipped(noDataLabels[0], noDataLabels[0]->left, noDataLabels[0]->top);
         return;
     }

@@ -275,6 +275,30 @@ void MarketUI::ReadFutureListColumns() {
         const int32_t end = i + 1 < starts.size() ? starts[i + 1] : futureListBox_->width;
         futureListBox_->columnWidths[i] = std::max(0, end - starts[i]);
     }
+    FitFutureNameColumn();
+}
+
+// A narrow window's fractions cut the longer names ("聯發科期貨"): the name column takes what it needs from
+// the volume column beside it, which keeps the room for its own widest figure.
+void MarketUI::FitFutureNameColumn() {
+    VCListBox& list = *futureListBox_;
+    if (list.columnWidths.size() < 2)
+        return;
+    const size_t columns = list.columnWidths.size();
+    list.canvas.font = list.font;
+    int32_t nameNeed = 0, volumeNeed = 0;
+    for (size_t i = 0; i + 1 < list.items.size(); i += columns) {
+        int32_t w = 0, h = 0;
+        if (list.canvas.TextExtent(list.items[i], &w, &h))
+            nameNeed = std::max(nameNeed, w + list.textPadding);
+        if (list.canvas.TextExtent(list.items[i + 1], &w, &h))
+            volumeNeed = std::max(volumeNeed, w + 2 * list.textPadding);
+    }
+    const int32_t shared = list.columnWidths[0] + list.columnWidths[1];
+    const int32_t name =
+        std::clamp(nameNeed, list.columnWidths[0], std::max(list.columnWidths[0], shared - volumeNeed));
+    list.columnWidths[0] = name;
+    list.columnWidths[1] = shared - name;
 }
 
 // ---- Showing ----

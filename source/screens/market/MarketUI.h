@@ -259,6 +259,7 @@ private:
     // its first failure.
     void SubscribeRows();
     void ReadFutureListColumns();
+    void FitFutureNameColumn();
     static RefPtr<LumeriStock> FindStockRecord(const std::string& symbol);
     // The market's daily institutional record (text 3002's symbol), or null while none is held.
     static RefPtr<datacenter::CorporateData> MarketDailyRecord();

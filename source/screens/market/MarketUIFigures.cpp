@@ -210,6 +210,7 @@ void MarketUI::FillFuturesList() {
         items.push_back(text);
     }
     futureListBox_->SetItems(items);
+    ReadFutureListColumns();
 }
 
 const float* MarketUI::ChangeTextColour(const std::string& text) {

@@ -459,6 +459,22 @@ void PaintTradeListCell(VisualComponent* sender, const VCEventArgs& args, const 
             canvas.MoveTo(penX, penY);
         }
         canvas.font.textColor = filled ? kWhiteColour : colour;
+        if (args.key % kTradeListCells == kTradeListCells - 1) {
+            // The size tag is CJK, drawn in the fallback face, whose line is taller above the baseline than
+            // the figures' face (the two descents nearly match): drawn from the same top it would sit half a
+            // row low. Its line ends where the figures' line ends instead, which sets it on their baseline.
+            int32_t w = 0, latinHeight = 0;
+            canvas.TextExtent("W", &w, &latinHeight);
+            int32_t latinTop = penY;
+            if (canvas.font.verticalAlignment == kAlignMiddle ||
+                (canvas.font.verticalAlignment == kAlignAuto &&
+                 canvas.font.horizontalAlignment == kAlignCenter))
+                latinTop -= latinHeight / 2;
+            else if (canvas.font.verticalAlignment == kAlignBottom)
+                latinTop -= latinHeight;
+            canvas.font.verticalAlignment = kAlignBottom;
+            canvas.MoveTo(penX, latinTop + latinHeight);
+        }
         canvas.TextOut(cell.size() > 2 ? cell.substr(2) : std::string());
     }
     canvas.color = separator;

@@ -426,6 +426,19 @@ void FillTradeList(VCListBox* list, const SelectedStock* stock, UI_ScrollCtrl* s
         scroll->SetTarget(list->verticalBar, false);
 }
 
+void ClearCoveredPriceLabels(const charts::IntradayChart& chart, std::vector<AxisLabel>& labels,
+                             const std::vector<int32_t>& overlayCentres, int32_t labelHeight) {
+    const int32_t count = static_cast<int32_t>(std::min<size_t>(labels.size(), INT32_MAX));
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t line = static_cast<int32_t>(chart.PriceGridY(i, count));
+        const bool covered = std::any_of(overlayCentres.begin(), overlayCentres.end(), [&](int32_t centre) {
+            return std::llabs(line - centre) < labelHeight;
+        });
+        if (covered)
+            labels[static_cast<size_t>(i)].text.clear();
+    }
+}
+
 void PaintAxisGrids(const charts::IntradayChart& chart, const std::vector<AxisLabel>& priceLabels,
                     const std::vector<AxisLabel>& timeLabels, bool limitMode, VCLabel* numLabel,
                     VCLabel* dateLabel, int32_t timeTextTop) {

@@ -173,6 +173,12 @@ void PaintFivePrice(const DepthPanelControls& controls, const DepthBook& book, c
 // takes the list's bar.
 void FillTradeList(VCListBox* list, const SelectedStock* stock, UI_ScrollCtrl* scroll);
 
+// Empties the price labels whose boxes, `labelHeight` high and centred on their grid lines, would overlap a
+// text the pane draws on the same axis, centred at one of `overlayCentres`: the pane's own price stands and
+// the grid's gives way, so no two texts on the axis run into each other.
+void ClearCoveredPriceLabels(const charts::IntradayChart& chart, std::vector<AxisLabel>& labels,
+                             const std::vector<int32_t>& overlayCentres, int32_t labelHeight);
+
 // The price grid with its labels (the reference label boxed in the middle) and the time grid with its labels
 // at `timeTextTop`.
 void PaintAxisGrids(const charts::IntradayChart& chart, const std::vector<AxisLabel>& priceLabels,

@@ -173,12 +173,16 @@ float IntradayChart::Middle() const {
     return rules_.middle == CloseLineRules::Middle::kReference ? Y(reference_) : top_ + CornerMiddle();
 }
 
+float IntradayChart::PriceGridY(int32_t i, int32_t count) const {
+    const float step = count > 1 ? static_cast<float>(i) * height_ / static_cast<float>(count - 1) : 0.0f;
+    return top_ + static_cast<float>(static_cast<int32_t>(step));
+}
+
 void IntradayChart::PaintPriceGrid(const std::vector<std::string>& labels, bool limitMode,
                                    const PriceLabelColumn& column, const ChartTextPainter& text) const {
     const int32_t n = static_cast<int32_t>(std::min<size_t>(labels.size(), INT32_MAX));
     for (int32_t i = 0; i < n; ++i) {
-        const float step = n > 1 ? static_cast<float>(i) * height_ / static_cast<float>(n - 1) : 0.0f;
-        const float y = top_ + static_cast<float>(static_cast<int32_t>(step));
+        const float y = PriceGridY(i, n);
         GLSetColor(kIntradayPriceGrid);
         GLDrawLine(left_, y, left_ + width_, y, 1.0f);
         const float* colour = i < n / 2 ? palette::kRise.rgba : i > n / 2 ? palette::kFall.rgba : palette::kFlat.rgba;
@@ -187,6 +191,8 @@ void IntradayChart::PaintPriceGrid(const std::vector<std::string>& labels, bool 
             box = i == 0 ? palette::kRise.rgba : palette::kFall.rgba;
             colour = palette::kFlat.rgba;
         }
+        if (labels[static_cast<size_t>(i)].empty())
+            continue;
         const int32_t labelTop = static_cast<int32_t>(y) - column.height / 2;
         if (box) {
             GLSetColor(box);

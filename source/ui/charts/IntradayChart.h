@@ -138,8 +138,11 @@ public:
     float Middle() const;
 
     // ---- Grids ----
+    // The y of price line `i` of `count`, spread from the top to the bottom.
+    float PriceGridY(int32_t i, int32_t count) const;
     // The price lines from the top down, one per label: red texts above the reference line, green below, white
-    // on it in a blue box; in limit mode the top and bottom labels are white on red and green boxes.
+    // on it in a blue box; in limit mode the top and bottom labels are white on red and green boxes. An empty
+    // label draws its line alone, without its box.
     void PaintPriceGrid(const std::vector<std::string>& labels, bool limitMode, const PriceLabelColumn& column,
                         const ChartTextPainter& text) const;
     // The hour lines at the labels' offsets from the left, the texts centred under them with their tops at

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/VCLabel.h"
+#include "controls/VCListBox.h"
+#include "graphics/ShapeDisplay.h"
 #include "screens/analysis/AnalyseChipsUIFixture.h"
+#include "screens/stock/DepthTradeList.h"
+#include "support/RenderScene.h"
 #include "ui/MarketPalette.h"
 
 namespace {
@@ -111,6 +116,99 @@ TEST(AnalyseChipsUIBrokerTable, BranchRowsShowLotsWithAveragesAndTheNetInItsColo
 }
 
 class AnalyseChipsUIBrokersTest : public chipstest::PanelFixture {};
+
+// A branch name in a ranked list's name cell: a name that fits stands as it is; a longer one takes a smaller
+// font, never below the trade lists' floor; only one too long even at the floor is cut, to whole characters
+// and an ellipsis. Whatever comes out fits the cell.
+TEST(AnalyseChipsUIBrokerName, ALongNameTakesASmallerFontAndOnlyThenAnEllipsis) {
+    rendercheck::RenderScene scene(1280, 720);
+    ASSERT_EQ(scene.Failure(), "");
+    VCLabel cell;
+    VCCanvas& canvas = cell.canvas;
+    canvas.font.name = "Helvetica";
+    canvas.font.size = 13;
+    const std::string name = "群益金鼎-台中";
+    int32_t full = 0, h = 0;
+    ASSERT_TRUE(canvas.TextExtent(name, &full, &h));
+    canvas.font.size = SmallestTradeListFontSize();
+    int32_t atFloor = 0;
+    ASSERT_TRUE(canvas.TextExtent(name, &atFloor, &h));
+    ASSERT_LT(atFloor, full);
+    enum class Fit { kAsItIs, kSmaller, kCut };
+    const struct {
+        const char* what;
+        int32_t room;
+        Fit fit;
+    } cases[] = {
+        {"room to spare", full + 10, Fit::kAsItIs},
+        {"just room", full, Fit::kAsItIs},
+        {"a little short", full - 3, Fit::kSmaller},
+        {"just room at the floor", atFloor, Fit::kSmaller},
+        {"short even at the floor", atFloor * 2 / 3, Fit::kCut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas.font.size = 13;
+        const std::string shown = AnalyseChipsUI::FitBrokerName(canvas, name, c.room);
+        int32_t w = 0;
+        ASSERT_TRUE(canvas.TextExtent(shown, &w, &h));
+        EXPECT_LE(w, c.room);
+        EXPECT_GE(canvas.font.size, SmallestTradeListFontSize());
+        switch (c.fit) {
+            case Fit::kAsItIs:
+                EXPECT_EQ(shown, name);
+                EXPECT_EQ(canvas.font.size, 13);
+                break;
+            case Fit::kSmaller:
+                EXPECT_EQ(shown, name);
+                EXPECT_LT(canvas.font.size, 13);
+                break;
+            case Fit::kCut:
+                EXPECT_EQ(canvas.font.size, SmallestTradeListFontSize());
+                ASSERT_GT(shown.size(), std::string("\u2026").size());
+                EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+                EXPECT_EQ(name.rfind(shown.substr(0, shown.size() - 3), 0), 0u);  // a start of the name
+                break;
+        }
+    }
+}
+
+// At 1280 x 720 (text two thirds of the layout's) the ranked list's name column takes the room its longest
+// name needs from the ratio bars beside it, which keep half their share; names that fit leave the shares as
+// they are.
+TEST(AnalyseChipsUIBrokerName, TheNameColumnWidensToItsLongestNameOutOfTheBars) {
+    rendercheck::RenderScene scene(1280, 720);
+    ASSERT_EQ(scene.Failure(), "");
+    GetCurrentDisplay()->SetTextScale(2.0f / 3.0f, 2.0f / 3.0f);
+    VCListBox list;
+    list.font.name = "Helvetica";
+    list.font.size = 13;
+    list.width = 201;  // 200 to share: 60, 48, 44 and 48
+    const struct {
+        const char* what;
+        std::string name;
+        int32_t nameColumn;  // 0: just wide enough for the name
+    } cases[] = {
+        {"short names", "新光", 60},
+        {"a long name", "群益金鼎-台中", 0},
+        {"a name longer than the bars can give", "群益金鼎-台中群益金鼎-台中", 60 + 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.SetItems({"富邦-台中", "1張", "1", "500.0", c.name, "2張", "0.5", "499.5"});
+        chipstest::PanelProbe::FitTopColumns(&list);
+        ASSERT_EQ(list.columnWidths.size(), 4u);
+        EXPECT_EQ(list.columnWidths[0] + list.columnWidths[2], 104);
+        EXPECT_EQ(list.columnWidths[1], 48);
+        EXPECT_EQ(list.columnWidths[3], 48);
+        EXPECT_GE(list.columnWidths[2], 22);
+        list.canvas.font = list.font;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(list.canvas.TextExtent(c.name, &w, &h));
+        EXPECT_EQ(list.columnWidths[0], c.nameColumn ? c.nameColumn : w + 2 * list.textPadding);
+    }
+    GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
+}
 
 TEST_F(AnalyseChipsUIBrokersTest, RowsFillTheFourListsAndChooseTheFirstBuyer) {
     OpenPanel();

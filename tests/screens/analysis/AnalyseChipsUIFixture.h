@@ -46,6 +46,7 @@ public:
     using AnalyseChipsUI::dealerTotal;
     using AnalyseChipsUI::detailListBox;
     using AnalyseChipsUI::detailNameLabel;
+    using AnalyseChipsUI::FitTopColumns;
     using AnalyseChipsUI::foreignLabel;
     using AnalyseChipsUI::foreignTotal;
     using AnalyseChipsUI::fromToLabel;

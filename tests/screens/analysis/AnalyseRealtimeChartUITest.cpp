@@ -354,6 +354,31 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
             trades->canvas.TextExtent(i == 0 ? widest[i] : widest[i].substr(2), &textWidth, &textHeight));
         EXPECT_LE(textWidth + 2 * trades->textPadding, trades->columnWidths[i]) << widest[i];
     }
+    // The size tag (CJK) stands level with the Latin figures of its row: its red ink has its middle where the
+    // volume's has, in the second row as in the first.
+    {
+        const auto isRed = [](uint32_t pixel) {
+            return Channel(pixel, 0) > 120 && Channel(pixel, 0) > Channel(pixel, 1) + 60;
+        };
+        const auto inkMiddle = [&](int32_t index) {
+            int32_t cell[4];
+            EXPECT_TRUE(trades->GetItemRect(index, cell));
+            int64_t first = -1, last = -1;
+            for (int64_t row = trades->top + cell[1]; row < trades->top + cell[3] - 1; ++row)
+                for (int64_t column = trades->left + cell[0]; column < trades->left + cell[2]; ++column)
+                    if (isRed(PixelAt(frame, c.width, column, row))) {
+                        first = first < 0 ? row : first;
+                        last = row;
+                        break;
+                    }
+            EXPECT_GE(first, 0) << "no ink in cell " << index;
+            return static_cast<double>(first + last) / 2.0;
+        };
+        for (int32_t row : {0, 1}) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            EXPECT_NEAR(inkMiddle(row * 6 + 5), inkMiddle(row * 6 + 4), 1.5);
+        }
+    }
 
     panel->Close();
     scene.Manager()->Update(0.0f);

@@ -15,6 +15,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "graphics/ShapeDisplay.h"
 #include "net/LumeriStock.h"
 #include "screens/market/MarketUI.h"
 #include "screens/views/FrameAreaHost.h"
@@ -70,10 +71,20 @@ void AddBucket(GameCenter& center, const std::string& key, int32_t count) {
     center.upDownList.Add(bucket);
 }
 
-TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
-    constexpr int32_t width = 1600, height = 900;
+// A window size, and the text scale of the size the terminal was opened at (a live resize keeps it).
+struct OverviewSize {
+    int32_t width;
+    int32_t height;
+    float textScale;
+};
+
+class MarketUIRenderTest : public ::testing::TestWithParam<OverviewSize> {};
+
+TEST_P(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
+    const auto [width, height, textScale] = GetParam();
     RenderScene scene(width, height);
     ASSERT_EQ(scene.Failure(), "");
+    GetCurrentDisplay()->SetTextScale(textScale, textScale);
     screenhost::FrameAreaHost host(width, height);
     SetPageHost(&host);
     g_renderNow = 1795996800 - 8 * 3600 + 10 * 3600;  // 2026-11-30 10:00 in Taipei
@@ -121,7 +132,7 @@ TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
     overview->SetVisible(true);
     overview->BuildSectorRows();
     overview->ReadUpDownData();
-    center.stockFuturesVolumeRanking = {"2330,CDFL6", "2317,DHFL6"};
+    center.stockFuturesVolumeRanking = {"2330,CDFL6", "2317,DHFL6", "2454,DVFL6"};
     overview->BuildFuturesRows();
     overview->FillFuturesList();
     scene.Manager()->Update(0.05f);  // subscribes the constituents and the index topics
@@ -147,7 +158,10 @@ TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
         const int32_t above = std::string(name) == "UDPanel" ? 60 : 0;
         const Rect inside{x + panel->left, y + panel->top - above, x + panel->left + panel->width,
                           y + panel->top + panel->height};
-        // A few short figures in the contribution lists; bars elsewhere.
+        // A few short figures in the contribution lists; bars elsewhere. Scaled text blends its few pixels
+        // into the background, so the figures' exact colours are counted at the layout's text size alone.
+        if (textScale != 1.0f && std::string(name) == "ItemListPanel")
+            continue;
         EXPECT_GT(CountWhere(frame, width, inside, &IsRiseRed), 10);
         EXPECT_GT(CountWhere(frame, width, inside, &IsFallGreen), 10);
     }
@@ -203,6 +217,17 @@ TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
     EXPECT_LT(std::abs(above - below), (above + below) / 2)
         << above << " above the middle, " << below << " below";
 
+    // Each future's name fits its column, the longest too, with the volume's widest figure still in its own.
+    futures->canvas.font = futures->font;
+    for (size_t i = 0; i < futures->items.size(); i += 4) {
+        SCOPED_TRACE(futures->items[i]);
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(futures->canvas.TextExtent(futures->items[i], &w, &h));
+        EXPECT_LE(w, futures->columnWidths[0]);
+        EXPECT_GT(futures->columnWidths[1], 0);
+    }
+
+    GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
     overview->Close();
     scene.Manager()->Update(0.0f);
     MarketUI::SetStockFeed(nullptr, nullptr);
@@ -213,6 +238,14 @@ TEST(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
     g_renderStocks.clear();
     SetPageHost(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, MarketUIRenderTest,
+                         ::testing::Values(OverviewSize{1600, 900, 1.0f},
+                                           OverviewSize{1440, 900, 1600.0f / 1920.0f}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace marketuirendertest

@@ -93,6 +93,42 @@ TEST_F(IntradayPanelKitTest, TheBuySellDaysComeFromTheFirstAndLastLabels) {
 
 // The large-order pane's four bands: each shows its scale at its top and bottom lines, and a band lower than
 // a text shows the top one alone rather than the two drawn over each other.
+// Eleven grid lines 20 px apart from y 100 down to 300, labels 14 px high: a price the pane writes on the
+// axis takes the place of every grid label its box would touch, and only those.
+TEST_F(IntradayPanelKitTest, AGridLabelGivesWayToAPriceWrittenOverIt) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> overlays;
+        std::vector<int32_t> cleared;  // the grid lines, from the top, left without their labels
+    };
+    const Case cases[] = {
+        {"nothing written over the grid", {}, {}},
+        {"a price just off a line", {197}, {5}},
+        {"a price between two lines", {210}, {5, 6}},
+        {"a box just clear of the line above", {214}, {6}},
+        {"two prices, at the top and the bottom", {101, 296}, {0, 10}},
+        {"a price above the pane", {60}, {}},
+    };
+    charts::IntradayChart chart;
+    chart.SetRect(0.0f, 100.0f, 400.0f, 200.0f);
+    chart.SetWindow(60.0, 40.0, 50.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AxisLabel> labels(11);
+        for (size_t i = 0; i < labels.size(); ++i)
+            labels[i].text = std::to_string(60 - 2 * static_cast<int>(i));
+        charts::ClearCoveredPriceLabels(chart, labels, c.overlays, 14);
+        std::vector<int32_t> cleared;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (labels[i].text.empty())
+                cleared.push_back(static_cast<int32_t>(i));
+            else
+                EXPECT_EQ(labels[i].text, std::to_string(60 - 2 * static_cast<int>(i)));
+        }
+        EXPECT_EQ(cleared, c.cleared);
+    }
+}
+
 TEST_F(IntradayPanelKitTest, ABandLowerThanAScaleTextShowsItsTopTextAlone) {
     struct Case {
         int32_t paneHeight;
