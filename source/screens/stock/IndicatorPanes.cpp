@@ -28,29 +28,29 @@ double Cell(const IndicatorBar& bar) {
     return static_cast<double>(bar.*Member);
 }
 
-IndicatorPaneSpec Figures(double (*count)(const IndicatorBar&), bool whole) {
-    IndicatorPaneSpec spec{.scale = PaneScale::kSigned, .labels = PaneLabels::kWhole, .wholeFigures = whole};
-    spec.lines[0] = {S::kSignedBars, 0, count};
-    return spec;
+IndicatorPaneEntry Figures(double (*count)(const IndicatorBar&), bool whole) {
+    IndicatorPaneEntry entry{.scale = PaneScale::kSigned, .labels = PaneLabels::kWhole, .wholeFigures = whole};
+    entry.lines[0] = {S::kSignedBars, 0, count};
+    return entry;
 }
 
-IndicatorPaneSpec Breakout(bool flatReversalShows) {
+IndicatorPaneEntry Breakout(bool flatReversalShows) {
     return {.scale = PaneScale::kHalves,
             .labels = PaneLabels::kTableWhole,
             .breakoutSteps = true,
             .flatReversalShows = flatReversalShows};
 }
 
-IndicatorPaneSpec Macd(double (*dif)(const IndicatorBar&)) {
+IndicatorPaneEntry Macd(double (*dif)(const IndicatorBar&)) {
     return {.scale = PaneScale::kSigned,
             .lines = {{{S::kSignedBars, 0, &Cell<&IndicatorBar::osc>},
                        Trace(kSeriesSignal, &Cell<&IndicatorBar::macd>),
                        Trace(kSeriesDif, dif)}}};
 }
 
-const std::array<IndicatorPaneSpec, 16> kIndicatorPanes = [] {
-    std::array<IndicatorPaneSpec, 16> table{};
-    auto at = [&table](Indicator indicator) -> IndicatorPaneSpec& {
+const std::array<IndicatorPaneEntry, 16> kIndicatorPanes = [] {
+    std::array<IndicatorPaneEntry, 16> table{};
+    auto at = [&table](Indicator indicator) -> IndicatorPaneEntry& {
         return table[static_cast<size_t>(indicator)];
     };
     at(Indicator::kKd) = {
@@ -91,29 +91,29 @@ const std::array<IndicatorPaneSpec, 16> kIndicatorPanes = [] {
 
 }  // namespace
 
-const IndicatorPaneSpec& IndicatorPaneOf(Indicator indicator) {
+const IndicatorPaneEntry& IndicatorPaneOf(Indicator indicator) {
     return kIndicatorPanes[static_cast<size_t>(indicator)];
 }
 
 void FeedIndicatorPane(IndicatorPane& pane, Indicator indicator, const std::vector<IndicatorBar>& bars,
                        std::span<const ColorValue> colours) {
-    const IndicatorPaneSpec& spec = IndicatorPaneOf(indicator);
-    pane.SetScale(spec.scale, spec.labels);
-    pane.SetWholeFigures(spec.wholeFigures);
-    if (spec.skipsBeforeDmi)
+    const IndicatorPaneEntry& entry = IndicatorPaneOf(indicator);
+    pane.SetScale(entry.scale, entry.labels);
+    pane.SetWholeFigures(entry.wholeFigures);
+    if (entry.skipsBeforeDmi)
         pane.SetSkipped([&bars](int64_t index) {
             const IndicatorBar& bar = bars[static_cast<size_t>(index)];
             return !(bar.plusDi14 > 0.0f) && !(bar.minusDi14 > 0.0f) && !(bar.adx14 > 0.0f);
         });
-    if (spec.breakoutSteps) {
+    if (entry.breakoutSteps) {
         pane.SetNeedsRange(true);
         AddBreakoutSteps(
             pane,
             [&bars](int64_t index) { return static_cast<double>(bars[static_cast<size_t>(index)].close); },
             [&bars](int64_t index) { return bars[static_cast<size_t>(index)].breakout; },
-            spec.flatReversalShows);
+            entry.flatReversalShows);
     }
-    for (const IndicatorLine& line : spec.lines) {
+    for (const IndicatorLine& line : entry.lines) {
         if (!line.value)
             continue;
         PaneStyle style = PaneStyle::kSignedBars;

@@ -66,7 +66,7 @@ struct IndicatorLine {
     double (*value)(const IndicatorBar& bar) = nullptr;
 };
 
-struct IndicatorPaneSpec {
+struct IndicatorPaneEntry {
     PaneScale scale = PaneScale::kBanded;
     PaneLabels labels = PaneLabels::kDecimals;
     // A signed scale of counts that reach the int32 limits.
@@ -81,7 +81,7 @@ struct IndicatorPaneSpec {
 };
 
 // The table's entry for one indicator.
-const IndicatorPaneSpec& IndicatorPaneOf(Indicator indicator);
+const IndicatorPaneEntry& IndicatorPaneOf(Indicator indicator);
 
 // Sets the pane's scale and adds the indicator's lines over `bars`, coloured from the screen's series
 // colours (kSeriesColourCount entries) and stroked as the pane's look traces.
