@@ -160,6 +160,7 @@ bool DataKeeper::AskNow(GameCenter& center, KeepId id) {
     Entry* entry = Find(id);
     if (!entry)
         return false;
+    entry->answered = false;  // asked for another argument: what it holds answers the one before
     return Ask(center, *entry);
 }
 
@@ -167,6 +168,7 @@ void DataKeeper::Restart() {
     for (const std::unique_ptr<Entry>& entry : entries_) {
         entry->released = entry->released || entry->data.once;  // a batch of the day before asks nothing more
         ++entry->ask;  // the reply awaited so far belongs to the day before
+        entry->answered = false;
         entry->state = State::kWaiting;
         entry->timer = entry->data.firstDelay;
     }
@@ -248,6 +250,23 @@ size_t DataKeeper::Count() const {
         std::count_if(entries_.begin(), entries_.end(), [](const auto& entry) { return !entry->released; }));
 }
 
+size_t DataKeeper::Unsettled(float soon) const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [soon](const auto& entry) {
+        if (entry->released)
+            return false;
+        if (entry->state == State::kAwaitingToken)
+            return true;
+        if (entry->answered)
+            return false;  // a later ask on its schedule refreshes data the owner holds
+        if (entry->state == State::kAsking)
+            return true;
+        // A wait that runs down to the ask, unless a due test holds the ask back.
+        const KeptData& data = entry->data;
+        return entry->state == State::kWaiting && entry->timer <= soon &&
+               (entry->timer > 0.0f || !data.due || data.due());
+    }));
+}
+
 bool DataKeeper::AwaitsReply(KeepId id) const {
     const Entry* entry = Find(id);
     return entry && entry->state == State::kAsking;
@@ -293,6 +312,7 @@ bool DataKeeper::Ask(GameCenter& center, Entry& entry) {
 
 void DataKeeper::Settle(GameCenter& center, Entry& entry, const KeptReply& reply) {
     const KeptData& data = entry.data;
+    entry.answered = true;
     // A batch is asked once: after its answer, or a failure the owner hears of, nothing is left to ask.
     if (data.once && !(reply.status == kKeptTokenExpired && data.token != KeptToken::kNone))
         entry.released = true;

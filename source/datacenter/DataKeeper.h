@@ -50,6 +50,10 @@ public:
     size_t Count() const;
     bool AwaitsReply(KeepId id) const;
     bool AwaitsToken(KeepId id) const;
+    // The sets whose data are on their way: not answered since they were kept, asked now or the day began, and
+    // awaiting a reply or to be asked within `soon` seconds; or awaiting a token. A set its due test holds
+    // back, or kept for AskNow alone and not asked yet, is not on its way.
+    size_t Unsettled(float soon) const;
 
     // The tag of ask `ask` of set `id`; false when `tag` is not a kept set's.
     static std::string Tag(KeepId id, uint32_t ask);
@@ -63,6 +67,7 @@ private:
         State state = State::kWaiting;
         float timer = 0.0f;  // kWaiting: until the ask; kAsking: time waited; kAwaitingToken: until renewing
         uint32_t ask = 0;    // the ask a reply must carry
+        bool answered = false;  // settled since it was kept, asked now or the day began
         bool released = false;
     };
     // Marks the keeper busy for one call; the outermost one drops the released sets.

@@ -63,6 +63,8 @@ TEST(ControlDumpTest, ListsShownScreensAndTheirShownControlsAsReadableJson) {
     ASSERT_EQ(window.size(), 2u) << text;
     EXPECT_EQ(window[0]->value, "1280");
     EXPECT_EQ(window[1]->value, "720");
+    ASSERT_NE(root.FindChild("unsettled"), nullptr) << text;
+    EXPECT_EQ(root.FindChild("unsettled")->value, "0") << "no data centre, nothing on its way";
     const std::vector<DataNode*> screens = ArrayRun(root, "screens");
     ASSERT_EQ(screens.size(), 1u) << text;
     DataNode& screen = *screens[0];

@@ -7,7 +7,7 @@ on its own Xvfb display, with its own profile and its own scope of the simulator
 in the process; the test member signs in by synthetic typing and reaches the main frame. Then, at the window's
 size and again after a live resize of the window, the tour opens every enabled menu page, the settings entries,
 the screenshot box and the main frame's pop-ups, and takes the terminal's own capture (F12) of each, once its panels
-have their data (no loading notice drawn, up to LOADING_LIMIT): every stop at FULL_SIZE, each page's opening stop
+have their data (no loading notice drawn and no data set awaiting its first answer, up to LOADING_LIMIT): every stop at FULL_SIZE, each page's opening stop
 at the others (INSIDE_PAGES are left out there). Each capture is checked as a person would look at it: every
 visible control of the shown screens lies inside the window and overlaps no other control of its screen
 (backgrounds and deliberate overlays excepted, by name, in the tables below), no panel still shows its loading
@@ -872,13 +872,25 @@ class Terminal:
         # A look comes at the next frame, a capture only after a whole frame is drawn: the wait before the capture
         # leaves the screen the time a capturing look used to, for its animations and the data it asked for.
         time.sleep(1.0)
-        # Then the data of its panels: the capture waits until no loading notice shows, up to the limit (check
-        # fails a stop whose capture still shows one).
+        # Then the data of its panels: the capture waits until no loading notice shows and no kept set of the
+        # data centre awaits its first answer, on two looks in a row (a list's answer selects a stock whose
+        # panels ask on the frames after), up to the limit (check fails a stop whose capture still shows a
+        # loading notice).
         started = time.monotonic()
-        while loading_notices(self.look()) and time.monotonic() < started + LOADING_LIMIT:
+        quiet = 0
+        while quiet < 2 and time.monotonic() < started + LOADING_LIMIT:
+            dump = self.look()
+            quiet = 0 if loading_notices(dump) or dump.get("unsettled", 0) else quiet + 1
+            if quiet < 2:
+                time.sleep(0.25)
+        # A panel may still start loading between the last look and the capture: capture again while time is
+        # left.
+        dump = self.capture()
+        while loading_notices(dump) and time.monotonic() < started + LOADING_LIMIT:
             time.sleep(0.25)
+            dump = self.capture()
         self.loading_wait = time.monotonic() - started
-        return self.capture()
+        return dump
 
     def click(self, dump, class_name, control_name, at=(0.5, 0.5), clicks=1):
         """Clicks a control of a shown screen, at its centre or at fractions of its width and height."""

@@ -514,6 +514,42 @@ TEST_F(GameCenterKeepTest, AskNowLeavesTheEarlierAsksReplyUnanswered) {
     EXPECT_FALSE(center.Keeper().AwaitsReply(id));
 }
 
+// What the end-to-end tour waits for: a set counts as on its way until its first answer, and again after AskNow
+// until that answer; its later asks on its schedule refresh what is held and do not count.
+TEST_F(GameCenterKeepTest, ASetIsUnsettledUntilItsFirstAnswerAndAfterAskNow) {
+    AddRule(R"("route":"api/sc/etf","delayMs":200)");
+    KeptData periodic = EtfList();
+    periodic.period = 1.0f;
+    const KeepId id = center.Keep(periodic);
+    KeptData held = EtfList("held back");
+    held.due = [] { return false; };
+    center.Keep(held);
+    KeptData onDemand = EtfList("on demand");
+    onDemand.firstDelay = KeptSets::kOnDemand;
+    center.Keep(onDemand);
+    KeptData later = EtfList("later");
+    later.firstDelay = 30.0f;
+    center.Keep(later);
+    EXPECT_EQ(center.Keeper().Unsettled(1.0f), 1u) << "only the set due now";
+
+    Frame(0.01f);
+    ASSERT_TRUE(center.Keeper().AwaitsReply(id));
+    EXPECT_EQ(center.Keeper().Unsettled(1.0f), 1u);
+    ASSERT_TRUE(AwaitChanges(1));
+    EXPECT_EQ(center.Keeper().Unsettled(1.0f), 0u);
+
+    Frame(1.0f);  // its period ran out: asked again on its schedule
+    ASSERT_TRUE(center.Keeper().AwaitsReply(id));
+    EXPECT_EQ(center.Keeper().Unsettled(1.0f), 0u);
+    ASSERT_TRUE(AwaitChanges(2));
+
+    ASSERT_TRUE(center.AskNow(id));
+    EXPECT_EQ(center.Keeper().Unsettled(1.0f), 1u);
+    ASSERT_TRUE(AwaitChanges(3));
+    EXPECT_EQ(center.Keeper().Unsettled(1.0f), 0u);
+    EXPECT_EQ(center.Keeper().Unsettled(60.0f), 1u) << "the set kept for later, asked within a minute";
+}
+
 TEST_F(GameCenterKeepTest, AReleasedSetIsNotToldOfItsReplyWhichStillReachesTheWindows) {
     AddRule(R"("route":"api/sc/etf","delayMs":300)");
     int other = 0;  // another owner

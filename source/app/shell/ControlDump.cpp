@@ -10,6 +10,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPropertyTable.h"
+#include "datacenter/GameCenter.h"
 #include "foundation/JsonDoc.h"
 #include "ui/UI.h"
 #include "ui/UIManager.h"
@@ -111,6 +112,9 @@ std::string ControlDumpText(const UIManager& manager) {
     }
     out += "\n],";
     AppendNotices(manager, out);
+    // The kept sets whose first data are still on their way (a set due within the second counts).
+    const GameCenter* center = GameCenter::Instance();
+    out += ",\"unsettled\":" + std::to_string(center ? center->Keeper().Unsettled(1.0f) : 0);
     out += "}\n";
     return out;
 }

@@ -16,11 +16,12 @@ inline int ControlDumpSignal() {
 }
 
 // {"window":[w,h],"screens":[{"class","name","modal","top","controls":[{"name","type","rect":[l,t,w,h],
-// "enabled","pickable","caption"}]}],"notices":[{"screen","control","caption","rect"}]}, screens in the
-// manager's order, only visible screens (with every ancestor visible) and their visible controls; the notices
-// are the labels the last drawn frame drew with the caption the current CaptionWatch watches (hidden
-// templates drawn by hand among them), with the shown screen that lists each (empty texts for none). The file
-// is replaced whole; false when it could not be written.
+// "enabled","pickable","caption"}]}],"notices":[{"screen","control","caption","rect"}],"unsettled":n},
+// screens in the manager's order, only visible screens (with every ancestor visible) and their visible
+// controls; the notices are the labels the last drawn frame drew with the caption the current CaptionWatch
+// watches (hidden templates drawn by hand among them), with the shown screen that lists each (empty texts for
+// none); n is the number of the data centre's kept sets whose data are on their way. The file is replaced
+// whole; false when it could not be written.
 bool WriteControlDump(const UIManager& manager, const std::string& path);
 // The JSON text itself.
 std::string ControlDumpText(const UIManager& manager);
