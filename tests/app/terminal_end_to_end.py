@@ -1192,6 +1192,8 @@ def run_one_size(program, index, part, state, ports):
         urllib.request.urlopen(request, timeout=10).read()
 
     post("/service/reset", {"path": scope})
+    # The scope answers from the simulated market alone, as `make run` does: one market behind every page.
+    post("/service/market", {"path": scope, "on": True})
     # Every feed subscription gets the topic's snapshot (the index strip, the rows' quotes), and nothing streams
     # after it, so the page at rest stays at rest.
     post("/feeds", {"path": scope, "snapshots": True, "rate": 0})
