@@ -181,13 +181,13 @@ void ViewStockUI::DrawRow(VisualComponent* panel, MyStockInfo* row, int32_t dx, 
     if (row->buyAmount != 0.0 || row->sellAmount != 0.0)
         DrawLabelAt(c_.fundsLabel, row->netAmountLabel + row->netAmountText, dx, dy);
 
-    // The marks' defaults (9999 and -9999) never trigger; the label's font shows "0" and "1" as icons.
-    std::string mark;
-    if (row->lastPrice > row->highMark)
-        mark = "0";
-    else if (row->lastPrice < row->lowMark)
-        mark = "1";
-    DrawLabelAt(c_.chiliLabel, mark, dx, dy);
+    // A price past the high or low mark shows an arrow in the colour of its side (a bare "0" or "1" read as a
+    // stray figure); the marks' defaults (9999 and -9999) never trigger.
+    if (c_.chiliLabel && (row->lastPrice > row->highMark || row->lastPrice < row->lowMark)) {
+        const bool above = row->lastPrice > row->highMark;
+        c_.chiliLabel->font.textColor = (above ? palette::kRise : palette::kFall).Vc();
+        DrawLabelAt(c_.chiliLabel, above ? "▲" : "▼", dx, dy);
+    }
 
     // A broker's net text takes the EPS and PER column, which its label covers: the figures are left out
     // rather than written under it.

@@ -466,3 +466,40 @@ TEST_F(ViewStockUIDrawTest, NetValueShowsOnlyOnceTheBuyAndSellFiguresAreIn) {
         EXPECT_EQ(first >= 0, cases[i].drawn) << i;
     }
 }
+
+// A price past the row's high or low mark shows an arrow in its side's colour where the marks' label stands, and
+// nothing between the marks or with the marks' defaults.
+TEST_F(ViewStockUIDrawTest, APricePastAMarkShowsAnArrowOfItsSide) {
+    struct Case {
+        double last;
+        double high;
+        double low;
+        uint32_t ink;  // kRowBase: nothing drawn
+    };
+    const Case cases[] = {{651.0, 640.0, 600.0, kUpRed},
+                          {590.0, 640.0, 600.0, kDownGreen},
+                          {620.0, 640.0, 600.0, kRowBase},
+                          {620.0, 9999.0, -9999.0, kRowBase}};
+    for (const Case& c : cases) {
+        MyStockInfo* row = panel_->Push();
+        row->lastPrice = c.last;
+        row->highMark = c.high;
+        row->lowMark = c.low;
+    }
+    Draw();
+    const VCLabel& mark = *C().chiliLabel;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const int top = mark.top + static_cast<int>(i) * kRow;
+        bool inked = false, sideColour = false;
+        for (int y = top; y < top + mark.height; ++y) {
+            for (int x = mark.left; x < mark.left + mark.width; ++x) {
+                inked = inked || At(x, y) != kRowBase;
+                sideColour = sideColour || At(x, y) == cases[i].ink;
+            }
+        }
+        EXPECT_EQ(inked, cases[i].ink != kRowBase);
+        if (cases[i].ink != kRowBase)
+            EXPECT_TRUE(sideColour) << "the arrow takes its side's colour";
+    }
+}
