@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "controls/VCButton.h"
@@ -118,10 +119,12 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     const double range = priceTop - priceBottom;
     const bool plotted = !minuteRecords.empty() && range > 0.0 && std::isfinite(range) && hv > 0;
     std::vector<AxisLabel> gridMarks = priceAxisMarks;
-    if (plotted && volumeAxisMax > 0)
+    if (plotted && volumeAxisMax > 0) {
         charts::ClearCoveredPriceLabels(chart, gridMarks, AxisTextCentres(chart), numLabel->height);
+        gridMarks = LabelsBesideCrosshair(chart, std::move(gridMarks), y0, numLabel->height, yPanel->height);
+    }
     charts::PaintAxisGrids(chart, gridMarks, timeAxisMarks, IsOn(modeButton), numLabel, dateLabel,
-                                bottom + xPanel->height - dateLabel->height);
+                           bottom + xPanel->height - dateLabel->height);
     // The base line: the middle of the automatic range, when its switch is on.
     if (!IsOn(modeButton) && IsOn(todayCheckBoxes[kSeriesBase]) && hv > 0) {
         const float middle = static_cast<float>(y0 + hv / 2);
@@ -233,9 +236,8 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
 
     if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
         return;
-    charts::PaintCrosshair(chart, left + static_cast<float>(crosshairX),
-                                static_cast<float>(y0 + crosshairY), static_cast<float>(sender->top), bottom,
-                                {xPanel, xLabel, yPanel, yLabel});
+    charts::PaintCrosshair(chart, left + static_cast<float>(crosshairX), static_cast<float>(y0 + crosshairY),
+                           static_cast<float>(sender->top), bottom, {xPanel, xLabel, yPanel, yLabel});
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const VCEventArgs&) {
@@ -300,16 +302,16 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrders(VisualComponent* sender, cons
     if (!sender || !ControlsComplete())
         return;
     charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, flowScales,
-                                   {largeOrderDocuments[0].get(), largeOrderDocuments[1].get(),
-                                    largeOrderDocuments[2].get(), largeOrderDocuments[4].get()},
-                                   charts::StepsAreDifferences());
+                             {largeOrderDocuments[0].get(), largeOrderDocuments[1].get(),
+                              largeOrderDocuments[2].get(), largeOrderDocuments[4].get()},
+                             charts::StepsAreDifferences());
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintNetFunds(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
     charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales,
-                                {netFundDocuments[0].get(), netFundDocuments[1].get()});
+                          {netFundDocuments[0].get(), netFundDocuments[1].get()});
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, const VCEventArgs&) {

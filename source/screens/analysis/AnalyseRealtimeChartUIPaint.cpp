@@ -80,12 +80,17 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
 
-    charts::PaintAxisGrids(chart, priceLabels, timeLabels, IsOn(modeButton), numLabel, dateLabel,
-                                chartBottom + xPanel->height - dateLabel->height);
-
     // No quote yet or a flat range: grid and the no-data label, nothing divided by the range.
     const double range = priceTop - priceBottom;
-    if (minuteRecords.empty() || !(range > 0.0) || !std::isfinite(range) || plotH <= 0) {
+    const bool plotted = !minuteRecords.empty() && range > 0.0 && std::isfinite(range) && plotH > 0;
+    // The cross-hair's price box is drawn over the axis where the chart draws its lines.
+    charts::PaintAxisGrids(
+        chart,
+        plotted && volumeAxisMax > 0
+            ? LabelsBesideCrosshair(chart, priceLabels, chartTop, numLabel->height, yPanel->height)
+            : priceLabels,
+        timeLabels, IsOn(modeButton), numLabel, dateLabel, chartBottom + xPanel->height - dateLabel->height);
+    if (!plotted) {
         VCLabel* noData = noDataLabels[0];
         kit::DrawPlacedClipped(noData, noData->left, noData->top);
         return;
@@ -156,7 +161,7 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     const float cx = left + static_cast<float>(crosshairX);
     const float cy = top + static_cast<float>(crosshairY);
     charts::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
-                                {xPanel, xLabel, yPanel, yLabel});
+                           {xPanel, xLabel, yPanel, yLabel});
 }
 
 charts::PaneControls AnalyseRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
@@ -194,10 +199,9 @@ void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEv
         return;
     FlowScales scales;
     scales.maxima = flowMaxima;
-    charts::PaintLargeOrders(
-        FlowPaneOf(sender), flowRecords, scales,
-        {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()},
-        charts::StepsAreDifferences());
+    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, scales,
+                             {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()},
+                             charts::StepsAreDifferences());
 }
 
 void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
@@ -206,6 +210,5 @@ void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEv
     FlowScales scales;
     scales.netFlowMaxAbs = netFlowMaxAbs;
     scales.netFlowScale = netFlowScale;
-    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, scales,
-                                {htmlDocs[6].get(), htmlDocs[7].get()});
+    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, scales, {htmlDocs[6].get(), htmlDocs[7].get()});
 }

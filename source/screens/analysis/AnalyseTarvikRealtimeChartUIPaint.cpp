@@ -80,12 +80,17 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
 
-    charts::PaintAxisGrids(chart, priceLabels, timeLabels, IsOn(modeButton), numLabel, dateLabel,
-                                chartBottom + xPanel->height - dateLabel->height);
-
     // No minute yet or a flat range: the grids and the no-data label, nothing divided by the range.
     const double range = priceTop - priceBottom;
-    if (minuteRecords.empty() || !(range > 0.0) || !std::isfinite(range) || plotH <= 0) {
+    const bool plotted = !minuteRecords.empty() && range > 0.0 && std::isfinite(range) && plotH > 0;
+    // The cross-hair's price box is drawn over the axis where the chart draws its lines.
+    charts::PaintAxisGrids(
+        chart,
+        plotted && volumeAxisMax > 0
+            ? LabelsBesideCrosshair(chart, priceLabels, chartTop, numLabel->height, yPanel->height)
+            : priceLabels,
+        timeLabels, IsOn(modeButton), numLabel, dateLabel, chartBottom + xPanel->height - dateLabel->height);
+    if (!plotted) {
         VCLabel* label = noDataLabel[0];
         kit::DrawPlacedClipped(label, label->left, label->top);
         return;
@@ -171,7 +176,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     const float cy = static_cast<float>(chartTop + crosshairY);
     GLSetColor(kTarvikCrosshair);
     charts::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
-                                {xPanel, xLabel, yPanel, yLabel});
+                           {xPanel, xLabel, yPanel, yLabel});
 }
 
 void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
@@ -204,17 +209,16 @@ charts::PaneControls AnalyseTarvikRealtimeChartUI::FlowPaneOf(VisualComponent* p
 void AnalyseTarvikRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    charts::PaintLargeOrders(
-        FlowPaneOf(sender), flowRecords, flowScales,
-        {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()},
-        charts::StepsAreDifferences());
+    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, flowScales,
+                             {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()},
+                             charts::StepsAreDifferences());
 }
 
 void AnalyseTarvikRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
     charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales,
-                                {legendDocs[0].get(), legendDocs[1].get()});
+                          {legendDocs[0].get(), legendDocs[1].get()});
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -62,7 +62,8 @@ TEST_F(AnalyseRealtimeChartUIPaintTest, TheHeadlineColoursAndSignsTheChangeFromT
         std::string mark;
         if (c.markText)
             GetText(mark, c.markText);
-        const std::string want = std::string("<font color=\"") + c.colour + "\">" + c.price + mark + "</font> ";
+        const std::string want =
+            std::string("<font color=\"") + c.colour + "\">" + c.price + mark + "</font> ";
         EXPECT_NE(Headline().find(want), std::string::npos) << Headline();
         EXPECT_NE(Headline().find("09:02"), std::string::npos);
         EXPECT_EQ(kit::Find<VCLabel>(panel, "XLabel")->caption, "09:02");
@@ -86,6 +87,28 @@ TEST_F(AnalyseRealtimeChartUIPaintTest, TheHeadlineListsOnlyThePositiveCdpLevels
     EXPECT_TRUE(ah < nh && nh < cdp && cdp < al) << text;
     EXPECT_EQ(text.find("NL:"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 4), "<br>");
+}
+
+// The cross-hair's price box stands on the price axis at its row: the grid labels it would touch give way to
+// it and the others stay.
+TEST_F(AnalyseRealtimeChartUIPaintTest, AGridLabelGivesWayToTheCrosshairsPriceBox) {
+    OpenPanel();
+    owner.SetMinutes(3);
+    panel->RebuildMinuteRecords();
+    panel->liveRecord.time = -1;
+    panel->priceTop = 55.0;
+    panel->priceBottom = 45.0;
+    panel->volumeAxisMax = 10;
+    auto plotTop = [this] {
+        const VisualComponent* pane = panel->realTimePanel;
+        return pane->top +
+               std::max(kit::Find(panel, "Description")->height, kit::Find(panel, "ModeButton")->height) +
+               kit::Find(panel, "NumLabel")->height / 2;
+    };
+    for (const intradaytest::CrosshairLabelCase& c : intradaytest::kCrosshairLabelCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(intradaytest::GridLabelsLeftOut(*panel, display, plotTop, c.steps), c.leftOut);
+    }
 }
 
 constexpr int kWidth = 1600;
@@ -183,17 +206,19 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, ACloseCrossingTheReferenceChangesColourAt
     EXPECT_EQ(At(static_cast<int>(x0 + 2), yc + 20), 0xff000000u);
 }
 
-// The last price pulses as the layout's two pictures tinted with the day's side: the round halo at the pulse's
-// strength and the dot at full strength. A filled box would light the halo's corners.
+// The last price pulses as the layout's two pictures tinted with the day's side: the round halo at the
+// pulse's strength and the dot at full strength. A filled box would light the halo's corners.
 TEST_F(AnalyseRealtimeChartUIDrawTest, TheLastPriceIsMarkedWithTheHaloAndDotPictures) {
     // The panel's layout with its marker pictures named by full path: the test's file system finds layouts by
     // name but resolves pictures from the working folder.
-    std::string layout = testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyserealtimechartui.xml"));
+    std::string layout =
+        testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyserealtimechartui.xml"));
     for (const std::string picture : {"shinehalo.png", "shinedot.png"}) {
         const std::string named = "<Bitmap>" + picture + "</Bitmap>";
         const size_t at = layout.find(named);
         ASSERT_NE(at, std::string::npos) << "the layout names " << picture;
-        layout.replace(at, named.size(), "<Bitmap>" + testsupport::SourcePath("media/ui/" + picture) + "</Bitmap>");
+        layout.replace(at, named.size(),
+                       "<Bitmap>" + testsupport::SourcePath("media/ui/" + picture) + "</Bitmap>");
     }
     WriteLayout("analyserealtimechartui.xml", layout);
     VCBitmapCache bitmaps;  // the layout's pictures load into it
@@ -233,7 +258,8 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, TheLastPriceIsMarkedWithTheHaloAndDotPict
         PaintChart();
         // Above the flat line nothing else is drawn there.
         const uint32_t centre = At(x, y - dotRadius / 2);
-        EXPECT_TRUE(std::abs(Red(centre) - 0xe1) <= 3 && std::abs(Green(centre) - 0x3b) <= 3) << std::hex << centre;
+        EXPECT_TRUE(std::abs(Red(centre) - 0xe1) <= 3 && std::abs(Green(centre) - 0x3b) <= 3)
+            << std::hex << centre;
         const uint32_t inHalo = At(x, y - between);
         EXPECT_EQ(Red(inHalo) > Green(inHalo) + 25, phase.haloLit) << std::hex << inHalo;
         if (phase.haloLit) {

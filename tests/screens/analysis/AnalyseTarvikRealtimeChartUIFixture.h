@@ -29,6 +29,8 @@ public:
     using AnalyseTarvikRealtimeChartUI::crosshairFlowIndex;
     using AnalyseTarvikRealtimeChartUI::crosshairFlowX;
     using AnalyseTarvikRealtimeChartUI::crosshairIndex;
+    using AnalyseTarvikRealtimeChartUI::crosshairX;
+    using AnalyseTarvikRealtimeChartUI::crosshairY;
     using AnalyseTarvikRealtimeChartUI::dailyMaLevel;
     using AnalyseTarvikRealtimeChartUI::dayButton;
     using AnalyseTarvikRealtimeChartUI::descriptionViewer;

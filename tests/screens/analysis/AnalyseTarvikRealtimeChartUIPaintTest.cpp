@@ -95,6 +95,23 @@ TEST_F(TarvikPaintTest, ALevelIsDrawnOnlyWhenOnPositiveAndInsideTheRange) {
     }
 }
 
+// The cross-hair's price box stands on the price axis at its row: the grid labels it would touch give way to
+// it and the others stay.
+TEST_F(TarvikPaintTest, AGridLabelGivesWayToTheCrosshairsPriceBox) {
+    owner.SetMinutes(3);
+    OpenPanel();
+    Rebuild();
+    panel->priceTop = 55.0;
+    panel->priceBottom = 45.0;
+    panel->volumeAxisMax = 10;
+    for (const intradaytest::CrosshairLabelCase& c : intradaytest::kCrosshairLabelCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(intradaytest::GridLabelsLeftOut(
+                      *panel, display, [this] { return panel->ChartTop(); }, c.steps),
+                  c.leftOut);
+    }
+}
+
 // A selected signal is stamped with the marks' picture where its time and price lie; deselected, or stamped
 // 14:00 (the day's summary), it leaves the pane as it was.
 TEST_F(TarvikPaintTest, ASelectedSignalIsStampedAtItsTimeAndPrice) {
