@@ -53,16 +53,17 @@ public:
     using AnalyseRealtimeChartUI::askLevels;
     using AnalyseRealtimeChartUI::axisCentre;
     using AnalyseRealtimeChartUI::bidLevels;
-    using AnalyseRealtimeChartUI::blinkPhase;
+    using AnalyseRealtimeChartUI::blinkPhase_;
     using AnalyseRealtimeChartUI::candleAsk_;
     using AnalyseRealtimeChartUI::candleSet_;
-    using AnalyseRealtimeChartUI::cdpButton;
-    using AnalyseRealtimeChartUI::cdpValues;
+    using AnalyseRealtimeChartUI::cdpButton_;
+    using AnalyseRealtimeChartUI::cdpValues_;
     using AnalyseRealtimeChartUI::crosshairActive;
     using AnalyseRealtimeChartUI::crosshairFlowIndex;
     using AnalyseRealtimeChartUI::crosshairIndex;
     using AnalyseRealtimeChartUI::crosshairX;
     using AnalyseRealtimeChartUI::crosshairY;
+    using AnalyseRealtimeChartUI::detailListBox_;
     using AnalyseRealtimeChartUI::ema30Ask_;
     using AnalyseRealtimeChartUI::ema30Requested;
     using AnalyseRealtimeChartUI::ema30Series;
@@ -70,7 +71,7 @@ public:
     using AnalyseRealtimeChartUI::ema5Requested;
     using AnalyseRealtimeChartUI::ema5Series;
     using AnalyseRealtimeChartUI::fivePriceSubscription;
-    using AnalyseRealtimeChartUI::flowMaxima;
+    using AnalyseRealtimeChartUI::flowMaxima_;
     using AnalyseRealtimeChartUI::flowRecords;
     using AnalyseRealtimeChartUI::flowReloadCountdown;
     using AnalyseRealtimeChartUI::limitBottom;
@@ -78,12 +79,12 @@ public:
     using AnalyseRealtimeChartUI::liveRecord;
     using AnalyseRealtimeChartUI::minuteRecords;
     using AnalyseRealtimeChartUI::minuteStep;
-    using AnalyseRealtimeChartUI::modeButton;
-    using AnalyseRealtimeChartUI::noDataLabels;
+    using AnalyseRealtimeChartUI::modeButton_;
+    using AnalyseRealtimeChartUI::noDataLabels_;
     using AnalyseRealtimeChartUI::priceBottom;
-    using AnalyseRealtimeChartUI::priceLabels;
+    using AnalyseRealtimeChartUI::priceLabels_;
     using AnalyseRealtimeChartUI::priceTop;
-    using AnalyseRealtimeChartUI::realTimePanel;
+    using AnalyseRealtimeChartUI::realTimePanel_;
     using AnalyseRealtimeChartUI::rebuildPending;
     using AnalyseRealtimeChartUI::sellBuyAsk_;
     using AnalyseRealtimeChartUI::sellBuySet_;
@@ -193,12 +194,12 @@ template <class Probe, class PlotTop>
 std::vector<int> GridLabelsLeftOut(Probe& panel, testsupport::RecordingDisplay& display, PlotTop plotTop,
                                    double steps) {
     constexpr int kLabels = 11;
-    panel.priceLabels.assign(kLabels, AxisLabel{});
+    panel.priceLabels_.assign(kLabels, AxisLabel{});
     for (int i = 0; i < kLabels; ++i)
-        panel.priceLabels[static_cast<size_t>(i)].text = "P" + std::to_string(i);
+        panel.priceLabels_[static_cast<size_t>(i)].text = "P" + std::to_string(i);
     panel.crosshairActive = false;
-    panel.OnChartPaint(panel.realTimePanel, VCEventArgs());
-    const VisualComponent* pane = panel.realTimePanel;
+    panel.OnChartPaint(panel.realTimePanel_, VCEventArgs());
+    const VisualComponent* pane = panel.realTimePanel_;
     const int32_t plotH = pane->top + pane->height - plotTop();
     // The box (24 px) and a label (20 px) meet closer than 22 px: a step of 23 px or more keeps them clear
     // one step apart, and one under 43 px brings them together half a step apart.
@@ -207,7 +208,7 @@ std::vector<int> GridLabelsLeftOut(Probe& panel, testsupport::RecordingDisplay& 
     panel.crosshairX = pane->width / 2;
     panel.crosshairY = steps >= 0.0 ? static_cast<int32_t>(plotH * steps / 10.0) : -1;
     display.ClearCalls();
-    panel.OnChartPaint(panel.realTimePanel, VCEventArgs());
+    panel.OnChartPaint(panel.realTimePanel_, VCEventArgs());
     const std::vector<std::string> drawn = display.DrawnTexts();
     std::vector<int> left;
     for (int i = 0; i < kLabels; ++i) {

@@ -75,9 +75,9 @@ TEST_F(AnalyseRealtimeChartUIPaintTest, TheHeadlineListsOnlyThePositiveCdpLevels
     OpenPanel();
     owner.SetMinutes(3);
     panel->RebuildMinuteRecords();
-    panel->cdpButton->visible = true;
-    panel->cdpButton->down = true;
-    panel->cdpValues = {110.0f, 105.0f, 100.0f, 0.0f, 90.0f};
+    panel->cdpButton_->visible = true;
+    panel->cdpButton_->down = true;
+    panel->cdpValues_ = {110.0f, 105.0f, 100.0f, 0.0f, 90.0f};
     panel->liveRecord.time = -1;
     panel->ShowLatestMinute();
     const std::string text = Headline();
@@ -100,7 +100,7 @@ TEST_F(AnalyseRealtimeChartUIPaintTest, AGridLabelGivesWayToTheCrosshairsPriceBo
     panel->priceBottom = 45.0;
     panel->volumeAxisMax = 10;
     auto plotTop = [this] {
-        const VisualComponent* pane = panel->realTimePanel;
+        const VisualComponent* pane = panel->realTimePanel_;
         return pane->top +
                std::max(kit::Find(panel, "Description")->height, kit::Find(panel, "ModeButton")->height) +
                kit::Find(panel, "NumLabel")->height / 2;
@@ -135,17 +135,17 @@ protected:
         SetCurrentDisplay(gles_.get());
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
-        panel->OnChartPaint(panel->realTimePanel, VCEventArgs());
+        panel->OnChartPaint(panel->realTimePanel_, VCEventArgs());
         gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     // Where a minute (seconds from 09:00) and a price lie on the chart, for prices set from 45 to 55.
     float XOf(int seconds) const {
-        const VisualComponent* pane = panel->realTimePanel;
+        const VisualComponent* pane = panel->realTimePanel_;
         return pane->left + (seconds + 0.5f) * pane->width / 16200.0f;
     }
     float YOf(float price) const {
-        const VisualComponent* pane = panel->realTimePanel;
+        const VisualComponent* pane = panel->realTimePanel_;
         const VisualComponent* description = kit::Find(panel, "Description");
         const VisualComponent* mode = kit::Find(panel, "ModeButton");
         const VisualComponent* num = kit::Find(panel, "NumLabel");
@@ -254,7 +254,7 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, TheLastPriceIsMarkedWithTheHaloAndDotPict
     };
     for (const Phase phase : {Phase{1.0f, true}, Phase{0.0f, false}}) {
         SCOPED_TRACE(phase.blink);
-        panel->blinkPhase = phase.blink;
+        panel->blinkPhase_ = phase.blink;
         PaintChart();
         // Above the flat line nothing else is drawn there.
         const uint32_t centre = At(x, y - dotRadius / 2);
@@ -280,7 +280,7 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, AFlatRangeDrawsTheGridWithoutDividing) {
     panel->priceTop = panel->priceBottom = 0.0;
     panel->volumeAxisMax = 10;
     PaintChart();
-    const VisualComponent* pane = panel->realTimePanel;
+    const VisualComponent* pane = panel->realTimePanel_;
     const int x = static_cast<int>(pane->left + 0.5f * pane->width / 16200.0f * 61.0f);
     for (int y = pane->top + pane->height / 4; y < pane->top + pane->height - 2; y += 7)
         EXPECT_NE(At(x, y), 0xff3b3be1u);
