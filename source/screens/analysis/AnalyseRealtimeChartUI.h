@@ -49,10 +49,8 @@ class MinK;
 
 namespace intradaytest {
 class PanelProbe;
-}
-namespace intradaytest {
 class EmbeddedChartProbe;
-}
+}  // namespace intradaytest
 
 class AnalyseRealtimeChartUI : public CustomUI, public SelectedStock::Client, protected IntradayPanelState {
 public:
