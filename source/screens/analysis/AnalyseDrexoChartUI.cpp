@@ -21,8 +21,8 @@ void RegisterAnalyseDrexoChartUI() {
 void AnalyseDrexoChartUI::OnResize(int32_t width, int32_t height) {
     // The layout may carry its own design size in the background's hint; without one the global size holds.
     std::pair<int32_t, int32_t> design{0, 0};
-    if (bgPanel)
-        ParseIntPairPrefix(bgPanel->hint, design);
+    if (bgPanel_)
+        ParseIntPairPrefix(bgPanel_->hint, design);
     // A hint with one number only is no design size.
     if (design.first <= 0 || design.second <= 0)
         design = {0, 0};

@@ -19,8 +19,8 @@
 
 namespace {
 
-std::unique_ptr<CustomUI> MakeDrexoRealtimeChartPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseDrexoRealtimeChartUI>(&stock);
+std::unique_ptr<CustomUI> MakeDrexoRealtimeChartPanel(SelectedStock& stock_) {
+    return std::make_unique<AnalyseDrexoRealtimeChartUI>(&stock_);
 }
 
 // A radio group of buttons: the pressed one down, the others up; the index of the pressed one, or -1.
@@ -51,16 +51,16 @@ void RegisterAnalyseDrexoRealtimeChartUI() {
     RegisterAnalysisPanel("AnalyseDrexoRealtimeChartUI", &MakeDrexoRealtimeChartPanel);
 }
 
-AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI(SelectedStock* selected) : stock(selected) {
+AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI(SelectedStock* selected) : stock_(selected) {
     liveRecord.time = -1;
-    for (auto& document : largeOrderDocuments)
+    for (auto& document : largeOrderDocuments_)
         document = std::make_unique<HTMLDocument>();
-    for (auto& document : netFundDocuments)
+    for (auto& document : netFundDocuments_)
         document = std::make_unique<HTMLDocument>();
-    for (auto& document : volumeRatioDocuments)
+    for (auto& document : volumeRatioDocuments_)
         document = std::make_unique<HTMLDocument>();
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseDrexoRealtimeChartUI::~AnalyseDrexoRealtimeChartUI() = default;
@@ -88,130 +88,130 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
         kit::BindHandler(pane, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
         return pane;
     };
-    bgPanel = kit::Bind(this, "BgPanel");
-    realTimePanel = chartPane("RealTimePanel");
-    kit::BindHandler(realTimePanel, this, &Self::PaintPricePane, kHandlerPaint);
-    fullRealPanel = hidden(chartPane("FullRealPanel"));
-    kit::BindHandler(fullRealPanel, this, &Self::PaintPricePane, kHandlerPaint);
-    realTimeVolumePanel = kit::Bind(this, "RealTimeVolumePanel", &Self::PaintVolumePane, kHandlerPaint);
-    fullVolumePanel = hidden(kit::Bind(this, "FullVolumePanel", &Self::PaintVolumePane, kHandlerPaint));
-    fullBasePanel = hidden(kit::Bind(this, "FullBasePanel"));
-    fullButton = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    kit::BindFamily(this, todayCheckBoxes, "TodayCheckBox", &Self::OnSeriesBox);
-    xPanel = hidden(kit::Find(this, "XPanel"));
-    yPanel = hidden(kit::Find(this, "YPanel"));
-    xLabel = hidden(kit::Find<VCLabel>(this, "XLabel"));
-    yLabel = hidden(kit::Find<VCLabel>(this, "YLabel"));
-    numLabel = hidden(kit::Find<VCLabel>(this, "NumLabel"));
-    dateLabel = hidden(kit::Find<VCLabel>(this, "DateLabel"));
-    markLabel = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
-    shinePanel = hidden(kit::Find(this, "ShinePanel"));
-    shineCenterPanel = hidden(kit::Find(this, "ShineCenterPanel"));
-    beanPanel = hidden(kit::Find(this, "BeanPanel"));
-    description = kit::Bind<VCHTMLViewer>(this, "Description");
-    if (description)
-        descriptionFontSize = description->font.size;
-    fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
-    kit::BindHandler(fivePricePanel, this, &Self::PaintFivePrice, kHandlerPaint);
-    depthTemplates = charts::FindDepthTemplates(this);
-    for (size_t i = 0; i < noDataLabels.size(); ++i)
-        noDataLabels[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
-    lockButton = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
-    modeButton = kit::Bind<VCButton>(this, "ModeButton", &Self::OnScaleButton);
-    cdpButton = kit::Bind<VCButton>(this, "CdpButton", &Self::OnScaleButton);
-    scoutButton = hidden(kit::Bind<VCButton>(this, "ScoutButton"));
-    soldierButton = hidden(kit::Bind<VCButton>(this, "SoldierButton"));
-    wolfButton = hidden(kit::Bind<VCButton>(this, "WolfButton"));
-    bigBasePanel = kit::Bind(this, "BigBasePanel");
-    bigPanel = chartPane("BigPanel");
-    kit::BindHandler(bigPanel, this, &Self::PaintLargeOrders, kHandlerPaint);
-    netFundsPanel = chartPane("NetFundsPanel");
-    kit::BindHandler(netFundsPanel, this, &Self::PaintNetFunds, kHandlerPaint);
-    minRatioPanel = chartPane("MinRatioPanel");
-    kit::BindHandler(minRatioPanel, this, &Self::PaintVolumeRatio, kHandlerPaint);
-    kit::BindFamily(this, funcButtons, "FuncButton", &Self::OnFuncButton);
-    kit::BindFamily(this, menuButtons, "MenuButton", &Self::OnMenuButton);
-    kit::BindFamily(this, volFuncButtons, "VolFuncButton", &Self::OnVolFuncButton);
-    bigRatioPanel = kit::Bind(this, "BigRatioPanel", &Self::PaintLargeOrderSummary, kHandlerPaint);
-    buySellListBox =
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    realTimePanel_ = chartPane("RealTimePanel");
+    kit::BindHandler(realTimePanel_, this, &Self::PaintPricePane, kHandlerPaint);
+    fullRealPanel_ = hidden(chartPane("FullRealPanel"));
+    kit::BindHandler(fullRealPanel_, this, &Self::PaintPricePane, kHandlerPaint);
+    realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::PaintVolumePane, kHandlerPaint);
+    fullVolumePanel_ = hidden(kit::Bind(this, "FullVolumePanel", &Self::PaintVolumePane, kHandlerPaint));
+    fullBasePanel_ = hidden(kit::Bind(this, "FullBasePanel"));
+    fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
+    kit::BindFamily(this, todayCheckBoxes_, "TodayCheckBox", &Self::OnSeriesBox);
+    xPanel_ = hidden(kit::Find(this, "XPanel"));
+    yPanel_ = hidden(kit::Find(this, "YPanel"));
+    xLabel_ = hidden(kit::Find<VCLabel>(this, "XLabel"));
+    yLabel_ = hidden(kit::Find<VCLabel>(this, "YLabel"));
+    numLabel_ = hidden(kit::Find<VCLabel>(this, "NumLabel"));
+    dateLabel_ = hidden(kit::Find<VCLabel>(this, "DateLabel"));
+    markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
+    shinePanel_ = hidden(kit::Find(this, "ShinePanel"));
+    shineCenterPanel_ = hidden(kit::Find(this, "ShineCenterPanel"));
+    beanPanel_ = hidden(kit::Find(this, "BeanPanel"));
+    description_ = kit::Bind<VCHTMLViewer>(this, "Description");
+    if (description_)
+        descriptionFontSize_ = description_->font.size;
+    fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
+    kit::BindHandler(fivePricePanel_, this, &Self::PaintFivePrice, kHandlerPaint);
+    depthTemplates_ = charts::FindDepthTemplates(this);
+    for (size_t i = 0; i < noDataLabels_.size(); ++i)
+        noDataLabels_[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
+    lockButton_ = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
+    modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnScaleButton);
+    cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnScaleButton);
+    scoutButton_ = hidden(kit::Bind<VCButton>(this, "ScoutButton"));
+    soldierButton_ = hidden(kit::Bind<VCButton>(this, "SoldierButton"));
+    wolfButton_ = hidden(kit::Bind<VCButton>(this, "WolfButton"));
+    bigBasePanel_ = kit::Bind(this, "BigBasePanel");
+    bigPanel_ = chartPane("BigPanel");
+    kit::BindHandler(bigPanel_, this, &Self::PaintLargeOrders, kHandlerPaint);
+    netFundsPanel_ = chartPane("NetFundsPanel");
+    kit::BindHandler(netFundsPanel_, this, &Self::PaintNetFunds, kHandlerPaint);
+    minRatioPanel_ = chartPane("MinRatioPanel");
+    kit::BindHandler(minRatioPanel_, this, &Self::PaintVolumeRatio, kHandlerPaint);
+    kit::BindFamily(this, funcButtons_, "FuncButton", &Self::OnFuncButton);
+    kit::BindFamily(this, menuButtons_, "MenuButton", &Self::OnMenuButton);
+    kit::BindFamily(this, volFuncButtons_, "VolFuncButton", &Self::OnVolFuncButton);
+    bigRatioPanel_ = kit::Bind(this, "BigRatioPanel", &Self::PaintLargeOrderSummary, kHandlerPaint);
+    buySellListBox_ =
         kit::Bind<VCListBox>(this, "BuySellListBox", &Self::PaintLargeOrderItem, kHandlerItemDraw);
-    detailBasePanel = kit::Bind(this, "DetailBasePanel");
-    detailListBox = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
-    kit::BindHandler(detailListBox, this, &Self::OnListMove, kHandlerMouseMove);
-    kit::BindHandler(detailListBox, this, &Self::OnListUp, kHandlerMouseUp);
-    kit::BindHandler(detailListBox, this, &Self::PaintDetailItem, kHandlerItemDraw);
-    if (detailListBox && detailListBox->verticalBar) {
-        kit::BindHandler(detailListBox->verticalBar->minusButton, this, &Self::OnListScrollStart,
+    detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
+    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
+    kit::BindHandler(detailListBox_, this, &Self::OnListMove, kHandlerMouseMove);
+    kit::BindHandler(detailListBox_, this, &Self::OnListUp, kHandlerMouseUp);
+    kit::BindHandler(detailListBox_, this, &Self::PaintDetailItem, kHandlerItemDraw);
+    if (detailListBox_ && detailListBox_->verticalBar) {
+        kit::BindHandler(detailListBox_->verticalBar->minusButton, this, &Self::OnListScrollStart,
                          kHandlerMouseDown);
-        kit::BindHandler(detailListBox->verticalBar->plusButton, this, &Self::OnListScrollEnd,
+        kit::BindHandler(detailListBox_->verticalBar->plusButton, this, &Self::OnListScrollEnd,
                          kHandlerMouseDown);
     }
-    largeNameLabel = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
-    bigNameLabel = hidden(kit::Find<VCHTMLViewer>(this, "BigNameLabel"));
-    mainLabel = hidden(kit::Find<VCLabel>(this, "MainLabel"));
-    dotPanel = hidden(kit::Find(this, "DotPanel"));
-    dotPanel2 = hidden(kit::Find(this, "DotPanel2"));
-    boardPanel = hidden(kit::Find(this, "BoardPanel"));
-    for (size_t i = 0; i < nodeLabels.size(); ++i)
-        nodeLabels[i] = hidden(kit::Find<VCLabel>(this, "NodeLabel" + std::to_string(i)));
+    largeNameLabel_ = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    bigNameLabel_ = hidden(kit::Find<VCHTMLViewer>(this, "BigNameLabel"));
+    mainLabel_ = hidden(kit::Find<VCLabel>(this, "MainLabel"));
+    dotPanel_ = hidden(kit::Find(this, "DotPanel"));
+    dotPanel2_ = hidden(kit::Find(this, "DotPanel2"));
+    boardPanel_ = hidden(kit::Find(this, "BoardPanel"));
+    for (size_t i = 0; i < nodeLabels_.size(); ++i)
+        nodeLabels_[i] = hidden(kit::Find<VCLabel>(this, "NodeLabel" + std::to_string(i)));
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
-    if (detailListBox)
-        AddWheelTarget(detailListBox, detailListBox->verticalBar);
+    if (detailListBox_)
+        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
 
     // The panel lays out, reads or draws every one of these; the unused ones may be missing.
-    kit::Required required = {{"BgPanel", bgPanel},
-                              {"RealTimePanel", realTimePanel},
-                              {"FullRealPanel", fullRealPanel},
-                              {"RealTimeVolumePanel", realTimeVolumePanel},
-                              {"FullVolumePanel", fullVolumePanel},
-                              {"FullBasePanel", fullBasePanel},
-                              {"FullButton", fullButton},
-                              {"XPanel", xPanel},
-                              {"YPanel", yPanel},
-                              {"XLabel", xLabel},
-                              {"YLabel", yLabel},
-                              {"NumLabel", numLabel},
-                              {"DateLabel", dateLabel},
-                              {"MarkLabel", markLabel},
-                              {"ShinePanel", shinePanel},
-                              {"ShineCenterPanel", shineCenterPanel},
-                              {"BeanPanel", beanPanel},
-                              {"Description", description},
-                              {"FivePricePanel", fivePricePanel},
-                              {"GreenPanel", depthTemplates.greenPanel},
-                              {"RedPanel", depthTemplates.redPanel},
-                              {"BuyPanel", depthTemplates.buyPanel},
-                              {"SellPanel", depthTemplates.sellPanel},
-                              {"BuyRateLabel", depthTemplates.buyRateLabel},
-                              {"SellRateLabel", depthTemplates.sellRateLabel},
-                              {"BuyVLabel", depthTemplates.buyVLabel},
-                              {"SellVLabel", depthTemplates.sellVLabel},
-                              {"BuyLabel", depthTemplates.buyLabel},
-                              {"SellLabel", depthTemplates.sellLabel},
-                              {"LockButton", lockButton},
-                              {"ModeButton", modeButton},
-                              {"CdpButton", cdpButton},
-                              {"ScoutButton", scoutButton},
-                              {"SoldierButton", soldierButton},
-                              {"WolfButton", wolfButton},
-                              {"BigBasePanel", bigBasePanel},
-                              {"BigPanel", bigPanel},
-                              {"NetFundsPanel", netFundsPanel},
-                              {"MinRatioPanel", minRatioPanel},
-                              {"BigRatioPanel", bigRatioPanel},
-                              {"BuySellListBox", buySellListBox},
-                              {"DetailBasePanel", detailBasePanel},
-                              {"DetailListBox", detailListBox},
-                              {"LargeNameLabel", largeNameLabel},
-                              {"BigNameLabel", bigNameLabel}};
-    kit::RequireAll(required, "TodayCheckBox", todayCheckBoxes);
-    kit::RequireAll(required, "FuncButton", funcButtons);
-    kit::RequireAll(required, "MenuButton", menuButtons);
-    kit::RequireAll(required, "VolFuncButton", volFuncButtons);
-    required.emplace_back("NoDataLabel1", noDataLabels[0]);
-    required.emplace_back("NoDataLabel2", noDataLabels[1]);
-    required.emplace_back("NoDataLabel3", noDataLabels[2]);
+    kit::Required required = {{"BgPanel", bgPanel_},
+                              {"RealTimePanel", realTimePanel_},
+                              {"FullRealPanel", fullRealPanel_},
+                              {"RealTimeVolumePanel", realTimeVolumePanel_},
+                              {"FullVolumePanel", fullVolumePanel_},
+                              {"FullBasePanel", fullBasePanel_},
+                              {"FullButton", fullButton_},
+                              {"XPanel", xPanel_},
+                              {"YPanel", yPanel_},
+                              {"XLabel", xLabel_},
+                              {"YLabel", yLabel_},
+                              {"NumLabel", numLabel_},
+                              {"DateLabel", dateLabel_},
+                              {"MarkLabel", markLabel_},
+                              {"ShinePanel", shinePanel_},
+                              {"ShineCenterPanel", shineCenterPanel_},
+                              {"BeanPanel", beanPanel_},
+                              {"Description", description_},
+                              {"FivePricePanel", fivePricePanel_},
+                              {"GreenPanel", depthTemplates_.greenPanel},
+                              {"RedPanel", depthTemplates_.redPanel},
+                              {"BuyPanel", depthTemplates_.buyPanel},
+                              {"SellPanel", depthTemplates_.sellPanel},
+                              {"BuyRateLabel", depthTemplates_.buyRateLabel},
+                              {"SellRateLabel", depthTemplates_.sellRateLabel},
+                              {"BuyVLabel", depthTemplates_.buyVLabel},
+                              {"SellVLabel", depthTemplates_.sellVLabel},
+                              {"BuyLabel", depthTemplates_.buyLabel},
+                              {"SellLabel", depthTemplates_.sellLabel},
+                              {"LockButton", lockButton_},
+                              {"ModeButton", modeButton_},
+                              {"CdpButton", cdpButton_},
+                              {"ScoutButton", scoutButton_},
+                              {"SoldierButton", soldierButton_},
+                              {"WolfButton", wolfButton_},
+                              {"BigBasePanel", bigBasePanel_},
+                              {"BigPanel", bigPanel_},
+                              {"NetFundsPanel", netFundsPanel_},
+                              {"MinRatioPanel", minRatioPanel_},
+                              {"BigRatioPanel", bigRatioPanel_},
+                              {"BuySellListBox", buySellListBox_},
+                              {"DetailBasePanel", detailBasePanel_},
+                              {"DetailListBox", detailListBox_},
+                              {"LargeNameLabel", largeNameLabel_},
+                              {"BigNameLabel", bigNameLabel_}};
+    kit::RequireAll(required, "TodayCheckBox", todayCheckBoxes_);
+    kit::RequireAll(required, "FuncButton", funcButtons_);
+    kit::RequireAll(required, "MenuButton", menuButtons_);
+    kit::RequireAll(required, "VolFuncButton", volFuncButtons_);
+    required.emplace_back("NoDataLabel1", noDataLabels_[0]);
+    required.emplace_back("NoDataLabel2", noDataLabels_[1]);
+    required.emplace_back("NoDataLabel3", noDataLabels_[2]);
     const bool complete = kit::AllBound(*this, required);
     SetControlsComplete(complete);
     if (complete)
@@ -220,11 +220,11 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
 
 void AnalyseDrexoRealtimeChartUI::OnClose() {
     keeps_.ReleaseAll();
-    for (auto& document : largeOrderDocuments)
+    for (auto& document : largeOrderDocuments_)
         document.reset();
-    for (auto& document : netFundDocuments)
+    for (auto& document : netFundDocuments_)
         document.reset();
-    for (auto& document : volumeRatioDocuments)
+    for (auto& document : volumeRatioDocuments_)
         document.reset();
     CustomUI::OnClose();
 }
@@ -245,83 +245,83 @@ void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int3
     // The three lower panes share one place: the net-funds and volume-ratio panes take the large-order one's
     // height.
     kit::StretchDownTo(
-        bottom, {bigBasePanel, bigPanel, detailBasePanel, static_cast<VisualComponent*>(detailListBox)});
-    netFundsPanel->height = bigPanel->height;
-    minRatioPanel->height = bigPanel->height;
-    fitTradeList(*detailListBox);
+        bottom, {bigBasePanel_, bigPanel_, detailBasePanel_, static_cast<VisualComponent*>(detailListBox_)});
+    netFundsPanel_->height = bigPanel_->height;
+    minRatioPanel_->height = bigPanel_->height;
+    fitTradeList_(*detailListBox_);
     // The large-order list: a title column, then buy, sell and their difference.
-    const int32_t quarter = buySellListBox->width / 4;
-    buySellListBox->columnWidths = {buySellListBox->width - 3 * quarter, quarter, quarter, quarter};
+    const int32_t quarter = buySellListBox_->width / 4;
+    buySellListBox_->columnWidths = {buySellListBox_->width - 3 * quarter, quarter, quarter, quarter};
     ToggleFullMode();
     LayoutTimeMarks();
     LayoutScales();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 charts::FrameControls AnalyseDrexoRealtimeChartUI::FrameOf() const {
-    return {bgPanel,       xPanel,          realTimePanel, realTimeVolumePanel, fullBasePanel,
-            fullRealPanel, fullVolumePanel, fullButton,    todayCheckBoxes};
+    return {bgPanel_,       xPanel_,          realTimePanel_, realTimeVolumePanel_, fullBasePanel_,
+            fullRealPanel_, fullVolumePanel_, fullButton_,    todayCheckBoxes_};
 }
 
 void AnalyseDrexoRealtimeChartUI::LayoutTimeMarks() {
-    timeAxisMarks = charts::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeMarkCount);
+    timeAxisMarks_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeMarkCount);
 }
 
 void AnalyseDrexoRealtimeChartUI::ToggleFullMode() {
     if (!ControlsComplete())
         return;
-    const bool full = fullButton->down;
+    const bool full = fullButton_->down;
     if (full) {
-        kit::ShowAll({bigPanel, netFundsPanel, minRatioPanel}, false);
-        kit::ShowAll(volFuncButtons, false);
+        kit::ShowAll({bigPanel_, netFundsPanel_, minRatioPanel_}, false);
+        kit::ShowAll(volFuncButtons_, false);
         // The lower panes' tabs lie under the full-size panes: hidden, so no click reaches them through.
-        kit::ShowAll(funcButtons, false);
+        kit::ShowAll(funcButtons_, false);
     }
     charts::ShowModePanes(FrameOf());
     if (!full) {
-        kit::ShowAll(funcButtons, true);
-        SelectFunction(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
+        kit::ShowAll(funcButtons_, true);
+        SelectFunction(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
     }
 }
 
 void AnalyseDrexoRealtimeChartUI::SelectFunction(VisualComponent* button) {
     if (!ControlsComplete())
         return;
-    if (const int32_t index = PressOnlyDrexo(funcButtons, button); index >= 0)
+    if (const int32_t index = PressOnlyDrexo(funcButtons_, button); index >= 0)
         funcTab = index;
-    kit::ShowAll({bigPanel, netFundsPanel, minRatioPanel}, false);
-    kit::ShowAll(volFuncButtons, false);
+    kit::ShowAll({bigPanel_, netFundsPanel_, minRatioPanel_}, false);
+    kit::ShowAll(volFuncButtons_, false);
     // The full-size mode keeps the lower panes hidden; the tab shows again when it ends.
-    if (fullButton->down)
+    if (fullButton_->down)
         return;
     if (funcTab == 0) {
-        bigPanel->Show();
+        bigPanel_->Show();
     } else if (funcTab == 1) {
-        netFundsPanel->Show();
+        netFundsPanel_->Show();
     } else {
-        minRatioPanel->Show();
-        kit::ShowAll(volFuncButtons, true);
-        SelectVolumeRatioMode(volFuncButtons[kCumulativeVolume]);
+        minRatioPanel_->Show();
+        kit::ShowAll(volFuncButtons_, true);
+        SelectVolumeRatioMode(volFuncButtons_[kCumulativeVolume]);
     }
 }
 
 void AnalyseDrexoRealtimeChartUI::SelectMenu(VisualComponent* button) {
     if (!ControlsComplete())
         return;
-    const int32_t index = PressOnlyDrexo(menuButtons, button);
-    kit::ShowAll({static_cast<VisualComponent*>(detailListBox), bigRatioPanel,
-                  static_cast<VisualComponent*>(buySellListBox)},
+    const int32_t index = PressOnlyDrexo(menuButtons_, button);
+    kit::ShowAll({static_cast<VisualComponent*>(detailListBox_), bigRatioPanel_,
+                  static_cast<VisualComponent*>(buySellListBox_)},
                  false);
     if (index == 0) {
-        detailListBox->Show();
+        detailListBox_->Show();
     } else if (index == 1) {
-        bigRatioPanel->Show();
-        buySellListBox->Show();
+        bigRatioPanel_->Show();
+        buySellListBox_->Show();
     }
 }
 
 void AnalyseDrexoRealtimeChartUI::SelectVolumeRatioMode(VisualComponent* button) {
-    PressOnlyDrexo(volFuncButtons, button);
+    PressOnlyDrexo(volFuncButtons_, button);
 }
 
 void AnalyseDrexoRealtimeChartUI::ApplyScaleMode() {
@@ -331,7 +331,7 @@ void AnalyseDrexoRealtimeChartUI::ApplyScaleMode() {
 
 void AnalyseDrexoRealtimeChartUI::ReleaseCrosshair() {
     crosshairActive = false;
-    kit::Show(lockButton, false);
+    kit::Show(lockButton_, false);
 }
 
 void AnalyseDrexoRealtimeChartUI::RefreshSeries() {
@@ -387,9 +387,9 @@ void AnalyseDrexoRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& 
 }
 
 void AnalyseDrexoRealtimeChartUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox, false);
+    charts::ScrollListTo(detailListBox_, false);
 }
 
 void AnalyseDrexoRealtimeChartUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox, true);
+    charts::ScrollListTo(detailListBox_, true);
 }

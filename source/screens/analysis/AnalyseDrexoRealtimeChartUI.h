@@ -49,6 +49,19 @@ class LargeTradingData;
 class MinK;
 }  // namespace datacenter
 
+namespace drexotest {
+class DrexoProbe;
+}
+namespace drexocharttest {
+class DrexoChartProbe;
+}
+namespace drexolegendstest {
+class LegendProbe;
+}
+namespace drexoscouttest {
+class ScoutProbe;
+}
+
 class AnalyseDrexoRealtimeChartUI : public CustomUI,
                                     public SelectedStock::Client,
                                     protected IntradayPanelState {
@@ -100,7 +113,7 @@ public:
     ~AnalyseDrexoRealtimeChartUI() override;
 
     // ---- Overrides of the screen base (the chart form and the scout screen override these again) ----
-    PANEL_CLASS(AnalyseDrexoRealtimeChartUI, stock)
+    PANEL_CLASS(AnalyseDrexoRealtimeChartUI, stock_)
     bool IsFloating() const override { return false; }
     // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
@@ -207,7 +220,7 @@ public:
     void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
     void OnNothing(VisualComponent*, const VCEventArgs&) {}
 
-    SelectedStock* GetStock() const { return stock; }
+    SelectedStock* GetStock() const { return stock_; }
 
 protected:
     static Subscriber CurrentSubscriber();
@@ -244,85 +257,94 @@ protected:
     // The rows of the prices written on the price axis over its grid's own labels.
     std::vector<int32_t> AxisTextCentres(const charts::IntradayChart& chart) const;
 
+    // The background panel: a derived panel reads its design size from its hint.
+    VisualComponent* bgPanel_ = nullptr;
+
+private:
+    // The tests' probes reach the state.
+    friend class drexotest::DrexoProbe;
+    friend class drexocharttest::DrexoChartProbe;
+    friend class drexolegendstest::LegendProbe;
+    friend class drexoscouttest::ScoutProbe;
+
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* realTimePanel = nullptr;
-    VisualComponent* fullRealPanel = nullptr;
-    VisualComponent* realTimeVolumePanel = nullptr;
-    VisualComponent* fullVolumePanel = nullptr;
-    VisualComponent* fullBasePanel = nullptr;
-    VCButton* fullButton = nullptr;
-    std::array<VCCheckBox*, kSeriesCount> todayCheckBoxes{};
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VisualComponent* shinePanel = nullptr;
-    VisualComponent* shineCenterPanel = nullptr;
-    VisualComponent* beanPanel = nullptr;
-    VCHTMLViewer* description = nullptr;
-    int32_t descriptionFontSize = 0;  // the layout's; a narrow panel draws its headline smaller
-    VisualComponent* fivePricePanel = nullptr;
+    VisualComponent* realTimePanel_ = nullptr;
+    VisualComponent* fullRealPanel_ = nullptr;
+    VisualComponent* realTimeVolumePanel_ = nullptr;
+    VisualComponent* fullVolumePanel_ = nullptr;
+    VisualComponent* fullBasePanel_ = nullptr;
+    VCButton* fullButton_ = nullptr;
+    std::array<VCCheckBox*, kSeriesCount> todayCheckBoxes_{};
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VisualComponent* shinePanel_ = nullptr;
+    VisualComponent* shineCenterPanel_ = nullptr;
+    VisualComponent* beanPanel_ = nullptr;
+    VCHTMLViewer* description_ = nullptr;
+    int32_t descriptionFontSize_ = 0;  // the layout's; a narrow panel draws its headline smaller
+    VisualComponent* fivePricePanel_ = nullptr;
     // The five-price panel's templates: GreenPanel, RedPanel, the bars, the rate and title labels.
-    DepthPanelControls depthTemplates;
-    std::array<VCLabel*, 4> noDataLabels{};
-    VCButton* lockButton = nullptr;
-    VCButton* modeButton = nullptr;
-    VCButton* cdpButton = nullptr;
-    VCButton* scoutButton = nullptr;
-    VCButton* soldierButton = nullptr;
-    VCButton* wolfButton = nullptr;
-    VisualComponent* bigBasePanel = nullptr;
-    VisualComponent* bigPanel = nullptr;
-    VisualComponent* netFundsPanel = nullptr;
-    VisualComponent* minRatioPanel = nullptr;
-    std::array<VCButton*, kFunctionCount> funcButtons{};
-    std::array<VCButton*, kMenuCount> menuButtons{};
-    std::array<VCButton*, kVolumeRatioModeCount> volFuncButtons{};
-    VisualComponent* bigRatioPanel = nullptr;
-    VCListBox* buySellListBox = nullptr;
-    VisualComponent* detailBasePanel = nullptr;
-    VCListBox* detailListBox = nullptr;
-    TradeListFit fitTradeList;  // the list's columns and, in a narrow panel, its font
-    VCHTMLViewer* largeNameLabel = nullptr;
-    VCHTMLViewer* bigNameLabel = nullptr;
-    VCLabel* mainLabel = nullptr;
-    VisualComponent* dotPanel = nullptr;
-    VisualComponent* dotPanel2 = nullptr;
-    VisualComponent* boardPanel = nullptr;
-    std::array<VCLabel*, kNodeLabelCount> nodeLabels{};
+    DepthPanelControls depthTemplates_;
+    std::array<VCLabel*, 4> noDataLabels_{};
+    VCButton* lockButton_ = nullptr;
+    VCButton* modeButton_ = nullptr;
+    VCButton* cdpButton_ = nullptr;
+    VCButton* scoutButton_ = nullptr;
+    VCButton* soldierButton_ = nullptr;
+    VCButton* wolfButton_ = nullptr;
+    VisualComponent* bigBasePanel_ = nullptr;
+    VisualComponent* bigPanel_ = nullptr;
+    VisualComponent* netFundsPanel_ = nullptr;
+    VisualComponent* minRatioPanel_ = nullptr;
+    std::array<VCButton*, kFunctionCount> funcButtons_{};
+    std::array<VCButton*, kMenuCount> menuButtons_{};
+    std::array<VCButton*, kVolumeRatioModeCount> volFuncButtons_{};
+    VisualComponent* bigRatioPanel_ = nullptr;
+    VCListBox* buySellListBox_ = nullptr;
+    VisualComponent* detailBasePanel_ = nullptr;
+    VCListBox* detailListBox_ = nullptr;
+    TradeListFit fitTradeList_;  // the list's columns and, in a narrow panel, its font
+    VCHTMLViewer* largeNameLabel_ = nullptr;
+    VCHTMLViewer* bigNameLabel_ = nullptr;
+    VCLabel* mainLabel_ = nullptr;
+    VisualComponent* dotPanel_ = nullptr;
+    VisualComponent* dotPanel2_ = nullptr;
+    VisualComponent* boardPanel_ = nullptr;
+    std::array<VCLabel*, kNodeLabelCount> nodeLabels_{};
 
     // ---- State ----
     // The minute and flow records, ranges, live minute, cross-hair, five-price levels and EMA lines are the
     // intraday panel's (IntradayPanelState); here the Drexo chart's own: the centre price its automatic range
     // stands around, the volume ratios and averages, the alert marks and the large-order and net-fund panes.
-    double centrePrice = 0.0;  // the last match's further price: the middle of the automatic range
-    float blinkPhase = 0.0f;
-    float liveVolumeRatio = 0.0f;
-    int32_t minuteVolumeMax = 0;
-    int32_t volumeAverageMax = 0;
-    int32_t cumulativeAverageMax = 0;
-    float volumeRatioMax = 0.0f;
-    bool marksDirty = false;
-    std::vector<float> volumeRatios;  // one per minute record
-    std::vector<SignalMark> scoutMarks;
-    std::vector<SignalMark> soldierMarks;
-    std::vector<SignalMark> wolfMarks;
-    bool noData = false;
-    std::vector<AverageVolumeStep> volumeAverages;
+    double centrePrice_ = 0.0;  // the last match's further price: the middle of the automatic range
+    float blinkPhase_ = 0.0f;
+    float liveVolumeRatio_ = 0.0f;
+    int32_t minuteVolumeMax_ = 0;
+    int32_t volumeAverageMax_ = 0;
+    int32_t cumulativeAverageMax_ = 0;
+    float volumeRatioMax_ = 0.0f;
+    bool marksDirty_ = false;
+    std::vector<float> volumeRatios_;  // one per minute record
+    std::vector<SignalMark> scoutMarks_;
+    std::vector<SignalMark> soldierMarks_;
+    std::vector<SignalMark> wolfMarks_;
+    bool noData_ = false;
+    std::vector<AverageVolumeStep> volumeAverages_;
     // Per flow value: the largest |value| and the largest |change|; the largest |cumulative net| and 100.
-    FlowScales flowScales;
-    std::array<std::unique_ptr<HTMLDocument>, kLargeOrderDocumentCount> largeOrderDocuments;
-    std::array<std::unique_ptr<HTMLDocument>, kNetFundDocumentCount> netFundDocuments;
-    std::array<std::unique_ptr<HTMLDocument>, kVolumeRatioDocumentCount> volumeRatioDocuments;
-    std::array<float, kCdpCount> cdpLevels{};  // AH, NH, CDP, NL, AL of the day before
-    std::vector<AxisLabel> priceAxisMarks;
-    std::vector<AxisLabel> timeAxisMarks;
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
+    FlowScales flowScales_;
+    std::array<std::unique_ptr<HTMLDocument>, kLargeOrderDocumentCount> largeOrderDocuments_;
+    std::array<std::unique_ptr<HTMLDocument>, kNetFundDocumentCount> netFundDocuments_;
+    std::array<std::unique_ptr<HTMLDocument>, kVolumeRatioDocumentCount> volumeRatioDocuments_;
+    std::array<float, kCdpCount> cdpLevels_{};  // AH, NH, CDP, NL, AL of the day before
+    std::vector<AxisLabel> priceAxisMarks_;
+    std::vector<AxisLabel> timeAxisMarks_;
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
 
     // ---- Requests ----
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.

@@ -39,17 +39,17 @@ double DrexoLegendFigure(double value) {
 }  // namespace
 
 void AnalyseDrexoRealtimeChartUI::LayOutLegend(HTMLDocument* document, const std::string& text) {
-    charts::LayOut(largeNameLabel, document, text);
+    charts::LayOut(largeNameLabel_, document, text);
 }
 
 void AnalyseDrexoRealtimeChartUI::LayOutFlowLegends(int32_t index) {
     // The flow values' steps are drawn and named: each change is the minute's value less the one before.
     const std::array<std::string, charts::kLegendCount> legends =
         charts::LegendTexts(flowRecords, index, true);
-    for (size_t i = 0; i < largeOrderDocuments.size(); ++i)
-        LayOutLegend(largeOrderDocuments[i].get(), legends[i]);
-    for (size_t i = 0; i < netFundDocuments.size(); ++i)
-        LayOutLegend(netFundDocuments[i].get(), legends[largeOrderDocuments.size() + i]);
+    for (size_t i = 0; i < largeOrderDocuments_.size(); ++i)
+        LayOutLegend(largeOrderDocuments_[i].get(), legends[i]);
+    for (size_t i = 0; i < netFundDocuments_.size(); ++i)
+        LayOutLegend(netFundDocuments_[i].get(), legends[largeOrderDocuments_.size() + i]);
 }
 
 void AnalyseDrexoRealtimeChartUI::BuildLegends() {
@@ -60,28 +60,28 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     // The index of the minute shown (-1: the live point), which a stale selection no longer gives.
     const int32_t pointIndex =
         selected == &liveRecord ? -1 : static_cast<int32_t>(selected - minuteRecords.data());
-    const float perSecond = static_cast<float>(realTimePanel->width) / static_cast<float>(kDaySeconds);
+    const float perSecond = static_cast<float>(realTimePanel_->width) / static_cast<float>(kDaySeconds);
 
     // The cross-hair: the minute's middle across, its close down the value area of the pane shown.
-    const VisualComponent* pane = fullRealPanel->visible ? fullRealPanel : realTimePanel;
-    const int32_t area = pane->top + pane->height - std::max(modeButton->height, description->height) -
-                         numLabel->height / 2 - realTimePanel->top;
+    const VisualComponent* pane = fullRealPanel_->visible ? fullRealPanel_ : realTimePanel_;
+    const int32_t area = pane->top + pane->height - std::max(modeButton_->height, description_->height) -
+                         numLabel_->height / 2 - realTimePanel_->top;
     crosshairX = charts::TruncToInt((static_cast<double>(p.time) + 0.5) * perSecond);
     const double range = priceTop - priceBottom;
     const double y = range > 0.0 ? (priceTop - p.close) * area / range : -1.0;
     crosshairY = std::isfinite(y) ? charts::TruncToInt(y) : -1;
-    xLabel->caption = p.label.size() >= 16 ? p.label.substr(11, 5) : std::string();
-    GetText(yLabel->caption, texts::kOneDecimal, DrexoLegendFigure(p.close));
+    xLabel_->caption = p.label.size() >= 16 ? p.label.substr(11, 5) : std::string();
+    GetText(yLabel_->caption, texts::kOneDecimal, DrexoLegendFigure(p.close));
 
-    std::vector<std::string>& lines = description->source;
+    std::vector<std::string>& lines = description_->source;
     lines.clear();
     lines.push_back("<b>");
     lines.push_back(charts::HeadlineOf(p, refPrice, kHeadlineBytes - 1));
     lines.push_back("<br>");
     std::string text;
-    if (IsOn(cdpButton)) {
+    if (IsOn(cdpButton_)) {
         for (const DrexoCdpLegend& legend : kDrexoCdpLegends) {
-            const float level = cdpLevels[static_cast<size_t>(legend.level)];
+            const float level = cdpLevels_[static_cast<size_t>(legend.level)];
             if (level > 0.0f && std::isfinite(level))
                 lines.push_back(FormatTextArgs(text, legend.format, level));
         }
@@ -89,15 +89,15 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     }
     float value = 0.0f;
     const float time = static_cast<float>(p.time);
-    if (IsOn(todayCheckBoxes[kSeriesEma5]) && charts::LineValueAt(ema5Series, time, value))
+    if (IsOn(todayCheckBoxes_[kSeriesEma5]) && charts::LineValueAt(ema5Series, time, value))
         lines.push_back(
             FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", DrexoLegendFigure(value)));
-    if (IsOn(todayCheckBoxes[kSeriesEma30]) && charts::LineValueAt(ema30Series, time, value))
+    if (IsOn(todayCheckBoxes_[kSeriesEma30]) && charts::LineValueAt(ema30Series, time, value))
         lines.push_back(
             FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", DrexoLegendFigure(value)));
     // Beside the page's extra buttons the headline wrapped in a narrow window: it takes a smaller font
     // instead.
-    charts::ReformatUnwrapped(*description, descriptionFontSize, kSmallestHeadlineFont);
+    charts::ReformatUnwrapped(*description_, descriptionFontSize_, kSmallestHeadlineFont);
 
     // The flow minute under the cross-hair (the newest while it is off), its legends and line.
     if (crosshairFlowIndex >= 0 && crosshairFlowIndex < static_cast<int32_t>(flowRecords.size())) {
@@ -108,11 +108,11 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
 
     // The volume-ratio legends: the minute against the service's average of the same minute. A minute
     // before 09:01 takes the first step, one past the series its last.
-    if (volumeAverages.empty())
+    if (volumeAverages_.empty())
         return;
-    const int32_t last = static_cast<int32_t>(volumeAverages.size()) - 1;
+    const int32_t last = static_cast<int32_t>(volumeAverages_.size()) - 1;
     const int32_t k = std::clamp(p.time / 60 - 1, 0, last);
-    const AverageVolumeStep& v = volumeAverages[static_cast<size_t>(k)];
+    const AverageVolumeStep& v = volumeAverages_[static_cast<size_t>(k)];
     std::string volumeName, averageName, ratioName, cumulativeName, second;
     GetText(volumeName, kLegendVolumeText);
     GetText(averageName, kLegendAverageVolumeText);
@@ -120,14 +120,14 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     GetText(cumulativeName, kLegendCumulativeText);
     FormatTextArgs(text, "<font color=\"#00b7fc\">%s:%d</font> ", volumeName, p.volume);
     FormatTextArgs(second, "<font color=\"#f8c91c\">%s:%.01f", averageName, DrexoLegendFigure(v.volume));
-    LayOutLegend(volumeRatioDocuments[0].get(), text + second);
+    LayOutLegend(volumeRatioDocuments_[0].get(), text + second);
     FormatTextArgs(text, "<font color=\"#00b7fc\">%s%s:%d</font> ", cumulativeName, volumeName, p.cumVolume);
     FormatTextArgs(second, "<font color=\"#f8c91c\">%s%s:%.01f</font>", cumulativeName, averageName,
                    DrexoLegendFigure(v.cumulative));
-    LayOutLegend(volumeRatioDocuments[1].get(), text + second);
+    LayOutLegend(volumeRatioDocuments_[1].get(), text + second);
     FormatTextArgs(text, "<font color=\"#00b7fc\">%s:%.02f", ratioName,
                    DrexoLegendFigure(VolumeRatioAt(pointIndex)));
-    LayOutLegend(volumeRatioDocuments[2].get(), text);
+    LayOutLegend(volumeRatioDocuments_[2].get(), text);
 }
 
 void AnalyseDrexoRealtimeChartUI::BuildFlowLegends() {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "controls/VCButton.h"
@@ -73,7 +74,7 @@ void DrawDrexoLegend(VCHTMLViewer* viewer, HTMLDocument* document, int32_t left,
 }  // namespace
 
 int32_t AnalyseDrexoRealtimeChartUI::ValueAreaTop(const VisualComponent* pane) const {
-    return pane->top + std::max(description->height, modeButton->height) + numLabel->height / 2;
+    return pane->top + std::max(description_->height, modeButton_->height) + numLabel_->height / 2;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -83,12 +84,12 @@ int32_t AnalyseDrexoRealtimeChartUI::ValueAreaTop(const VisualComponent* pane) c
 // and the shown signal levels, as PaintPricePane draws them.
 std::vector<int32_t> AnalyseDrexoRealtimeChartUI::AxisTextCentres(const charts::IntradayChart& chart) const {
     std::vector<int32_t> centres;
-    if (IsOn(todayCheckBoxes[kSeriesReference]) && refPrice > 0.0)
+    if (IsOn(todayCheckBoxes_[kSeriesReference]) && refPrice > 0.0)
         centres.push_back(static_cast<int32_t>(chart.Y(refPrice)));
-    if (IsOn(modeButton) && centrePrice > 0.0)
-        centres.push_back(static_cast<int32_t>(chart.Y(centrePrice)));
+    if (IsOn(modeButton_) && centrePrice_ > 0.0)
+        centres.push_back(static_cast<int32_t>(chart.Y(centrePrice_)));
     for (const auto& [button, marks] :
-         {std::pair{soldierButton, &soldierMarks}, std::pair{wolfButton, &wolfMarks}}) {
+         {std::pair{soldierButton_, &soldierMarks_}, std::pair{wolfButton_, &wolfMarks_}}) {
         if (!button->visible || !IsOn(button))
             continue;
         for (const SignalMark& mark : *marks)
@@ -102,115 +103,118 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     if (!sender || !ControlsComplete())
         return;
     sender->canvas.SetClip(nullptr);
-    description->height = description->contentHeight;
-    kit::DrawPlacedClipped(description, description->left, description->top);
+    description_->height = description_->contentHeight;
+    kit::DrawPlacedClipped(description_, description_->left, description_->top);
 
     const float left = static_cast<float>(sender->left);
     const float w = static_cast<float>(sender->width);
     const int32_t y0 = ValueAreaTop(sender);
     const int32_t bottom = sender->top + sender->height;
     const int32_t hv = bottom - y0;
-    numLabel->top = y0 - numLabel->height / 2;
+    numLabel_->top = y0 - numLabel_->height / 2;
     charts::IntradayChart chart;
     chart.SetRect(left, static_cast<float>(y0), w, static_cast<float>(hv));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
     // Before the first match or with a flat range only the grid shows; nothing divides by the range.
     const double range = priceTop - priceBottom;
     const bool plotted = !minuteRecords.empty() && range > 0.0 && std::isfinite(range) && hv > 0;
-    std::vector<AxisLabel> gridMarks = priceAxisMarks;
-    if (plotted && volumeAxisMax > 0)
-        charts::ClearCoveredPriceLabels(chart, gridMarks, AxisTextCentres(chart), numLabel->height);
-    charts::PaintAxisGrids(chart, gridMarks, timeAxisMarks, IsOn(modeButton), numLabel, dateLabel,
-                                bottom + xPanel->height - dateLabel->height);
+    std::vector<AxisLabel> gridMarks = priceAxisMarks_;
+    if (plotted && volumeAxisMax > 0) {
+        charts::ClearCoveredPriceLabels(chart, gridMarks, AxisTextCentres(chart), numLabel_->height);
+        gridMarks =
+            LabelsBesideCrosshair(chart, std::move(gridMarks), y0, numLabel_->height, yPanel_->height);
+    }
+    charts::PaintAxisGrids(chart, gridMarks, timeAxisMarks_, IsOn(modeButton_), numLabel_, dateLabel_,
+                           bottom + xPanel_->height - dateLabel_->height);
     // The base line: the middle of the automatic range, when its switch is on.
-    if (!IsOn(modeButton) && IsOn(todayCheckBoxes[kSeriesBase]) && hv > 0) {
+    if (!IsOn(modeButton_) && IsOn(todayCheckBoxes_[kSeriesBase]) && hv > 0) {
         const float middle = static_cast<float>(y0 + hv / 2);
-        GLSetColor(BoxColourOf(todayCheckBoxes[kSeriesBase]).data());
+        GLSetColor(BoxColourOf(todayCheckBoxes_[kSeriesBase]).data());
         GLDrawLine(left, middle, left + w, middle, 2.0f);
     }
 
     if (!plotted) {
-        kit::DrawPlacedClipped(noDataLabels[0], noDataLabels[0]->left, noDataLabels[0]->top);
+        kit::DrawPlacedClipped(noDataLabels_[0], noDataLabels_[0]->left, noDataLabels_[0]->top);
         return;
     }
     if (volumeAxisMax <= 0)
         return;
     const float perSecond = w / static_cast<float>(kDaySeconds);
-    const int32_t labelLeft = numLabel->left;
+    const int32_t labelLeft = numLabel_->left;
 
-    if (cdpButton->visible && IsOn(cdpButton)) {
+    if (cdpButton_->visible && IsOn(cdpButton_)) {
         for (const auto& [level, colour] :
-             {std::pair{cdpLevels[kCdpAh], kDrexoAh}, std::pair{cdpLevels[kCdpCdp], kDrexoCdp},
-              std::pair{cdpLevels[kCdpAl], kDrexoAl}}) {
+             {std::pair{cdpLevels_[kCdpAh], kDrexoAh}, std::pair{cdpLevels_[kCdpCdp], kDrexoCdp},
+              std::pair{cdpLevels_[kCdpAl], kDrexoAl}}) {
             if (level > 0.0f)
                 chart.PaintLevel(level, colour);
         }
     }
-    const std::array<float, 4> referenceColour = BoxColourOf(todayCheckBoxes[kSeriesReference]);
-    const bool referenceShown = IsOn(todayCheckBoxes[kSeriesReference]) && refPrice > 0.0;
+    const std::array<float, 4> referenceColour = BoxColourOf(todayCheckBoxes_[kSeriesReference]);
+    const bool referenceShown = IsOn(todayCheckBoxes_[kSeriesReference]) && refPrice > 0.0;
     if (referenceShown) {
         chart.PaintLevel(refPrice, referenceColour.data());
         std::string text;
         FormatTextArgs(text, priceFormat, refPrice);
-        DrexoLabelAt(numLabel, text, labelLeft, static_cast<int32_t>(chart.Y(refPrice)),
+        DrexoLabelAt(numLabel_, text, labelLeft, static_cast<int32_t>(chart.Y(refPrice)),
                      referenceColour.data(), nullptr);
     }
-    if (IsOn(modeButton) && centrePrice > 0.0) {
-        chart.PaintLevel(centrePrice, kDrexoYellow);
+    if (IsOn(modeButton_) && centrePrice_ > 0.0) {
+        chart.PaintLevel(centrePrice_, kDrexoYellow);
         std::string text;
-        FormatTextArgs(text, priceFormat, centrePrice);
-        DrexoLabelAt(numLabel, text, labelLeft, static_cast<int32_t>(chart.Y(centrePrice)), kDrexoWhite,
+        FormatTextArgs(text, priceFormat, centrePrice_);
+        DrexoLabelAt(numLabel_, text, labelLeft, static_cast<int32_t>(chart.Y(centrePrice_)), kDrexoWhite,
                      kDrexoYellow);
     }
 
     // The line and its shading change colour at the centre price in both scale modes.
-    chart.SetWindow(priceTop, priceBottom, centrePrice);
+    chart.SetWindow(priceTop, priceBottom, centrePrice_);
     const charts::MinuteSeries series = charts::SeriesOf(minuteRecords, &liveRecord);
     const IntradayCloseLine line = chart.PaintCloseLine(series);
     const MinuteRecord& newest = liveRecord.time >= 0 ? liveRecord : minuteRecords.back();
     if (line.drawn && IsTradingTime() && newest.time < kDaySeconds && IsNowAtOrAfter(9, 0) &&
         IsNowAtOrBefore(13, 29)) {
-        const double side = newest.close > centrePrice ? 1.0 : newest.close < centrePrice ? -1.0 : 0.0;
-        const float pulse = blinkPhase < 1.0f ? blinkPhase : 2.0f - blinkPhase;
-        DrawLastPriceMarker(shinePanel, shineCenterPanel, line.lastX, line.lastY,
+        const double side = newest.close > centrePrice_ ? 1.0 : newest.close < centrePrice_ ? -1.0 : 0.0;
+        const float pulse = blinkPhase_ < 1.0f ? blinkPhase_ : 2.0f - blinkPhase_;
+        DrawLastPriceMarker(shinePanel_, shineCenterPanel_, line.lastX, line.lastY,
                             palette::SignColour(side).rgba, pulse);
     }
-    if (IsOn(todayCheckBoxes[kSeriesAverage]))
-        chart.PaintAverage(line, BoxColourOf(todayCheckBoxes[kSeriesAverage]).data());
+    if (IsOn(todayCheckBoxes_[kSeriesAverage]))
+        chart.PaintAverage(line, BoxColourOf(todayCheckBoxes_[kSeriesAverage]).data());
     if (referenceShown)
         chart.PaintLevel(refPrice, referenceColour.data());
     for (const auto& [box, ema] :
          {std::pair<int32_t, const std::deque<SeriesPoint>*>{kSeriesEma5, &ema5Series},
           {kSeriesEma30, &ema30Series}}) {
-        if (!IsOn(todayCheckBoxes[static_cast<size_t>(box)]) || ema->empty())
+        if (!IsOn(todayCheckBoxes_[static_cast<size_t>(box)]) || ema->empty())
             continue;
-        GLSetColor(BoxColourOf(todayCheckBoxes[static_cast<size_t>(box)]).data());
+        GLSetColor(BoxColourOf(todayCheckBoxes_[static_cast<size_t>(box)]).data());
         GLDrawLineStrip(charts::LinePoints(chart, *ema, left, perSecond), 1.0f);
     }
-    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
-                        charts::LabelPainter(markLabel));
+    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel_->width, markLabel_->height},
+                        charts::LabelPainter(markLabel_));
 
     // The alert marks.
-    const int32_t beanHeight = beanPanel->height;
+    const int32_t beanHeight = beanPanel_->height;
     auto markX = [&](const SignalMark& mark) {
         return left + (static_cast<float>(mark.seconds) + 0.5f) * perSecond;
     };
-    if (scoutButton->visible && IsOn(scoutButton)) {
-        for (const SignalMark& mark : scoutMarks) {
+    if (scoutButton_->visible && IsOn(scoutButton_)) {
+        for (const SignalMark& mark : scoutMarks_) {
             if (mark.kinds.empty() || !std::isfinite(mark.price))
                 continue;
             const float* colour = mark.kinds[0] == 's' ? palette::kFall.rgba : palette::kRise.rgba;
             const float y = chart.Y(mark.price);
             // One bean per alert, stacked upwards from the price.
             for (size_t k = 0; k < std::min<size_t>(mark.kinds.size(), 64); ++k)
-                DrawLastPriceMarker(beanPanel, nullptr, markX(mark), y - static_cast<float>(k * beanHeight),
+                DrawLastPriceMarker(beanPanel_, nullptr, markX(mark), y - static_cast<float>(k * beanHeight),
                                     colour, 1.0f);
         }
     }
-    const int32_t dash = std::max(1, soldierButton->width);
+    const int32_t dash = std::max(1, soldierButton_->width);
     for (const auto& [button, marks, longColour, shortColour] :
-         {std::tuple{soldierButton, &soldierMarks, kSoldierLong, kSoldierShort},
-          std::tuple{wolfButton, &wolfMarks, kWolfLong, kWolfShort}}) {
+         {std::tuple{soldierButton_, &soldierMarks_, kSoldierLong, kSoldierShort},
+          std::tuple{wolfButton_, &wolfMarks_, kWolfLong, kWolfShort}}) {
         if (!button->visible || !IsOn(button))
             continue;
         for (const SignalMark& mark : *marks) {
@@ -224,24 +228,24 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
                                left + static_cast<float>(std::min(x + dash, sender->width)), y, 1.0f);
                 std::string text;
                 FormatTextArgs(text, "%.02f", mark.level);
-                DrexoLabelAt(numLabel, text, labelLeft, static_cast<int32_t>(y), kDrexoWhite, colour);
+                DrexoLabelAt(numLabel_, text, labelLeft, static_cast<int32_t>(y), kDrexoWhite, colour);
             }
             if (std::isfinite(mark.price))
-                DrawLastPriceMarker(beanPanel, nullptr, markX(mark), chart.Y(mark.price), colour, 1.0f);
+                DrawLastPriceMarker(beanPanel_, nullptr, markX(mark), chart.Y(mark.price), colour, 1.0f);
         }
     }
 
     if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
         return;
-    charts::PaintCrosshair(chart, left + static_cast<float>(crosshairX),
-                                static_cast<float>(y0 + crosshairY), static_cast<float>(sender->top), bottom,
-                                {xPanel, xLabel, yPanel, yLabel});
+    charts::PaintCrosshair(chart, left + static_cast<float>(crosshairX), static_cast<float>(y0 + crosshairY),
+                           static_cast<float>(sender->top), bottom, {xPanel_, xLabel_, yPanel_, yLabel_});
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !ControlsComplete() || minuteRecords.empty() || minuteVolumeMax <= 0 || volumeAxisMax <= 0)
+    if (!sender || !ControlsComplete() || minuteRecords.empty() || minuteVolumeMax_ <= 0 ||
+        volumeAxisMax <= 0)
         return;
-    charts::IntradayChart().PaintVolume(charts::SeriesOf(minuteRecords, &liveRecord), minuteVolumeMax,
+    charts::IntradayChart().PaintVolume(charts::SeriesOf(minuteRecords, &liveRecord), minuteVolumeMax_,
                                         sender->left, sender->top, sender->width, sender->height);
 }
 
@@ -249,16 +253,16 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const
 // Five prices and the lists
 
 void AnalyseDrexoRealtimeChartUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fivePricePanel || !ControlsComplete())
+    if (sender != fivePricePanel_ || !ControlsComplete())
         return;
     if (bidLevels.empty() && askLevels.empty()) {
-        kit::DrawPlacedClipped(noDataLabels[1], noDataLabels[1]->left, noDataLabels[1]->top);
+        kit::DrawPlacedClipped(noDataLabels_[1], noDataLabels_[1]->left, noDataLabels_[1]->top);
         return;
     }
-    DepthPanelControls controls = depthTemplates;
-    controls.panel = fivePricePanel;
+    DepthPanelControls controls = depthTemplates_;
+    controls.panel = fivePricePanel_;
     DepthBook book{bidLevels, askLevels, bidVolumeTotal, askVolumeTotal, levelVolumeMax};
-    charts::PaintFivePrice(controls, book, stock, refPrice);
+    charts::PaintFivePrice(controls, book, stock_, refPrice);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintDetailItem(VisualComponent* sender, const VCEventArgs& args) {
@@ -293,34 +297,34 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderItem(VisualComponent* sender, c
 // The lower panes
 
 charts::PaneControls AnalyseDrexoRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    return FlowPane(pane, realTimePanel->left, largeNameLabel, numLabel, noDataLabels[2]);
+    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabels_[2]);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintLargeOrders(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, flowScales,
-                                   {largeOrderDocuments[0].get(), largeOrderDocuments[1].get(),
-                                    largeOrderDocuments[2].get(), largeOrderDocuments[4].get()},
-                                   charts::StepsAreDifferences());
+    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, flowScales_,
+                             {largeOrderDocuments_[0].get(), largeOrderDocuments_[1].get(),
+                              largeOrderDocuments_[2].get(), largeOrderDocuments_[4].get()},
+                             charts::StepsAreDifferences());
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintNetFunds(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales,
-                                {netFundDocuments[0].get(), netFundDocuments[1].get()});
+    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales_,
+                          {netFundDocuments_[0].get(), netFundDocuments_[1].get()});
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    const int32_t b = largeNameLabel->height;
+    const int32_t b = largeNameLabel_->height;
     const int32_t c = sender->height - 2 * b;
     const float left = static_cast<float>(sender->left);
     const float right = left + static_cast<float>(sender->width);
     const float top = static_cast<float>(sender->top + b);
-    const float s = static_cast<float>(realTimePanel->width) / static_cast<float>(kDaySeconds);
+    const float s = static_cast<float>(realTimePanel_->width) / static_cast<float>(kDaySeconds);
     const float paneWidth = static_cast<float>(sender->width);
     auto inside = [&](int32_t seconds) {
         const float x = (static_cast<float>(seconds) + 0.5f) * s;
@@ -329,7 +333,7 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
     auto gridAt = [&](float y, const std::string& text, const float* colour) {
         GLSetColor(colour);
         GLDrawLine(left, y, right, y, 1.0f);
-        DrexoLabelAt(numLabel, text, numLabel->left, static_cast<int32_t>(y), kDrexoWhite, nullptr);
+        DrexoLabelAt(numLabel_, text, numLabel_->left, static_cast<int32_t>(y), kDrexoWhite, nullptr);
     };
     const int32_t pointCount = static_cast<int32_t>(minuteRecords.size()) + (liveRecord.time >= 0 ? 1 : 0);
     auto pointAt = [&](int32_t i) -> const MinuteRecord& {
@@ -337,9 +341,9 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
                                                               : liveRecord;
     };
 
-    if (IsOn(volFuncButtons[kRatioLine])) {
-        DrawDrexoLegend(largeNameLabel, volumeRatioDocuments[2].get(), largeNameLabel->left, sender->top);
-        const float m = volumeRatioMax;
+    if (IsOn(volFuncButtons_[kRatioLine])) {
+        DrawDrexoLegend(largeNameLabel_, volumeRatioDocuments_[2].get(), largeNameLabel_->left, sender->top);
+        const float m = volumeRatioMax_;
         if (m > 0.0f && std::isfinite(m) && c > 0) {
             auto y = [&](float value) { return top + (m - value) * static_cast<float>(c) / m; };
             std::string topText;
@@ -360,17 +364,17 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
             GLDrawColoredLines(line.segments, 1.0f);
         }
     } else {
-        const bool cumulative = !IsOn(volFuncButtons[kMinuteVolume]);
-        const int32_t max = cumulative ? volumeAxisMax : minuteVolumeMax;
-        DrawDrexoLegend(largeNameLabel, volumeRatioDocuments[cumulative ? 1 : 0].get(), largeNameLabel->left,
-                        sender->top);
+        const bool cumulative = !IsOn(volFuncButtons_[kMinuteVolume]);
+        const int32_t max = cumulative ? volumeAxisMax : minuteVolumeMax_;
+        DrawDrexoLegend(largeNameLabel_, volumeRatioDocuments_[cumulative ? 1 : 0].get(),
+                        largeNameLabel_->left, sender->top);
         for (int32_t i = 0; i <= 4; ++i) {
             std::string text;
             FormatTextArgs(text, "%d", int64_t{4 - i} * max / 4);
             gridAt(top + static_cast<float>(i * c) / 4.0f, text, kDrexoGrid);
         }
         // Zero scales or no series draw nothing more.
-        if (max > 0 && c > 0 && !minuteRecords.empty() && !volumeAverages.empty()) {
+        if (max > 0 && c > 0 && !minuteRecords.empty() && !volumeAverages_.empty()) {
             const float shift = kHalfBarSeconds * s;
             auto y = [&](double value) { return top + static_cast<float>((max - value) * c / max); };
             std::vector<ChartPoint> today;
@@ -381,7 +385,7 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
                                      y(cumulative ? point.cumVolume : point.volume)});
             }
             std::vector<ChartPoint> average;
-            for (const AverageVolumeStep& step : volumeAverages) {
+            for (const AverageVolumeStep& step : volumeAverages_) {
                 const float value = cumulative ? step.cumulative : step.volume;
                 if (inside(step.seconds) && std::isfinite(value))
                     average.push_back(
@@ -394,7 +398,7 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
         }
     }
     if (crosshairActive && crosshairX >= 0 && crosshairIndex >= -1) {
-        const float x = static_cast<float>(realTimePanel->left + crosshairX);
+        const float x = static_cast<float>(realTimePanel_->left + crosshairX);
         GLSetColor(kDrexoYellow);
         GLDrawLine(x, static_cast<float>(sender->top), x, static_cast<float>(sender->top + sender->height),
                    1.0f);
@@ -404,21 +408,21 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, cons
 void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    VisualComponent* green = depthTemplates.greenPanel;
-    VisualComponent* red = depthTemplates.redPanel;
-    VCLabel* buyRate = depthTemplates.buyRateLabel;
-    VCLabel* sellRate = depthTemplates.sellRateLabel;
+    VisualComponent* green = depthTemplates_.greenPanel;
+    VisualComponent* red = depthTemplates_.redPanel;
+    VCLabel* buyRate = depthTemplates_.buyRateLabel;
+    VCLabel* sellRate = depthTemplates_.sellRateLabel;
     const float left = static_cast<float>(sender->left);
     GLSetColor(kDrexoGrid);
     GLDrawLine(left, static_cast<float>(sender->top), left + static_cast<float>(sender->width),
                static_cast<float>(sender->top), 1.0f);
     // The titles (texts 661-664) on BigNameLabel, one row apart.
-    const int32_t row = red->height + bigNameLabel->height;
+    const int32_t row = red->height + bigNameLabel_->height;
     for (int32_t k = 0; k < 4; ++k) {
         std::string title;
-        bigNameLabel->source = {GetText(title, 661 + k)};
-        bigNameLabel->Reformat(false, 0);
-        kit::DrawPlacedClipped(bigNameLabel, bigNameLabel->left, bigNameLabel->top + k * row);
+        bigNameLabel_->source = {GetText(title, 661 + k)};
+        bigNameLabel_->Reformat(false, 0);
+        kit::DrawPlacedClipped(bigNameLabel_, bigNameLabel_->left, bigNameLabel_->top + k * row);
     }
     const RefPtr<GameCenter::LargeTradingData> newest = NewestLargeTrade();
     if (!newest)
@@ -429,8 +433,8 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
     const double b2 = static_cast<double>(newest->sell[1]);
     if (!(a1 + b1 != 0.0))
         return;
-    const double buyCount = stock ? stock->GetBuyCount() : 0;
-    const double sellCount = stock ? stock->GetSellCount() : 0;
+    const double buyCount = stock_ ? stock_->GetBuyCount() : 0;
+    const double sellCount = stock_ ? stock_->GetSellCount() : 0;
     // A share of nothing is 0, never a division by it.
     auto share = [](double portion, double whole) {
         const double q = whole != 0.0 ? portion / whole : 0.0;
@@ -454,7 +458,7 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
         label->Draw();
     };
     for (int32_t k = 0; k < 3; ++k) {
-        const int32_t top = bigNameLabel->top + bigNameLabel->height + k * row;
+        const int32_t top = bigNameLabel_->top + bigNameLabel_->height + k * row;
         green->top = red->top = top;
         green->left = left0;
         double buyShare = 0.0;
@@ -495,11 +499,11 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
 void AnalyseDrexoRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
     switch (charts::CrosshairDoubleClick(crosshairActive, pointerX, pointerY, args.x, args.y)) {
         case charts::CrosshairStep::kPick:
-            kit::Show(lockButton, true);
+            kit::Show(lockButton_, true);
             MoveCrosshair();
             break;
         case charts::CrosshairStep::kNewest:
-            kit::Show(lockButton, false);
+            kit::Show(lockButton_, false);
             RefreshLegend();
             BuildFlowLegends();
             break;
@@ -516,7 +520,8 @@ void AnalyseDrexoRealtimeChartUI::OnChartMouseMove(VisualComponent*, const VCEve
 
 void AnalyseDrexoRealtimeChartUI::MoveCrosshair() {
     bool flowPicked = false;
-    if (!realTimePanel || !PickAtPointer(static_cast<float>(realTimePanel->width), 0.0f, -1.0f, &flowPicked))
+    if (!realTimePanel_ ||
+        !PickAtPointer(static_cast<float>(realTimePanel_->width), 0.0f, -1.0f, &flowPicked))
         return;
     // Off the flows' minutes, the legends show the newest flow.
     if (!flowPicked && !flowRecords.empty())

@@ -17,23 +17,23 @@
 #include "ui/TextIds.h"
 
 void AnalyseDrexoRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    charts::SetCaptions(noDataLabels, textId);
+    charts::SetCaptions(noDataLabels_, textId);
 }
 
 void AnalyseDrexoRealtimeChartUI::ClearDocuments() {
-    for (auto& document : largeOrderDocuments)
+    for (auto& document : largeOrderDocuments_)
         if (document)
             document->ClearLines();
-    for (auto& document : netFundDocuments)
+    for (auto& document : netFundDocuments_)
         if (document)
             document->ClearLines();
-    for (auto& document : volumeRatioDocuments)
+    for (auto& document : volumeRatioDocuments_)
         if (document)
             document->ClearLines();
 }
 
 void AnalyseDrexoRealtimeChartUI::ClearDescription() {
-    charts::ClearViewer(description);
+    charts::ClearViewer(description_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -43,7 +43,7 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!ControlsComplete())
         return;
-    if (std::exchange(marksDirty, false)) {
+    if (std::exchange(marksDirty_, false)) {
         LoadScoutMarks();
         LoadSoldierMarks();
         LoadWolfMarks();
@@ -54,14 +54,14 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
         RefreshLegend();
         LayoutMarkLevels();
     }
-    charts::AdvanceBlink(blinkPhase, dt);
+    charts::AdvanceBlink(blinkPhase_, dt);
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
     GameCenter* center = GameCenter::Instance();
 
     if (charts::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscription,
-                                  fivePricePending))
+                             fivePricePending))
         LoadFivePrice();
     if (std::exchange(volumeAverageAsk_, false) && center) {
         if (center->volumeAverageTexts.empty() || center->volumeAverageStock != symbol)
@@ -93,30 +93,30 @@ void AnalyseDrexoRealtimeChartUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    noData = false;
+    noData_ = false;
     crosshairX = crosshairY = -1;
     crosshairActive = false;
-    lockButton->Hide();
+    lockButton_->Hide();
 
     ForgetStock();
     rebuildPending = true;
-    volumeRatios.clear();
-    volumeAverages.clear();
+    volumeRatios_.clear();
+    volumeAverages_.clear();
     volumeAverageAsk_ = sellBuyAsk_ = false;
-    marksDirty = tickListPending = true;
+    marksDirty_ = tickListPending = true;
     ema5Ask_ = ema30Ask_ = false;
     SetNoDataCaptions(texts::kLoading);
 
-    if (Symbol().empty() || (stock && stock->HasNoData())) {
+    if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
         SetNoDataCaptions(texts::kNoData);
-        noData = true;
+        noData_ = true;
     } else if (!TradeTime().empty()) {
         UpdateLivePoint();
         volumeAverageAsk_ = sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
         flowReloadCountdown = kNextFrame;
     }
-    SelectFunction(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
-    SelectMenu(menuButtons[0]);
+    SelectFunction(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
+    SelectMenu(menuButtons_[0]);
     LayoutTimeMarks();
     candleAsk_ = true;
 }
@@ -139,21 +139,21 @@ void AnalyseDrexoRealtimeChartUI::KeepRequestSets() {
     averages.send = [this](GameCenter& center, const std::string& tag) {
         return center.RequestDrexoVolumeAverage(Symbol(), true, tag);
     };
-    volumeAverageSet_ = keeps_.Keep(
-        charts::HeardWhileShown(std::move(averages), *this, [this] { LoadVolumeAverage(); }));
+    volumeAverageSet_ =
+        keeps_.Keep(charts::HeardWhileShown(std::move(averages), *this, [this] { LoadVolumeAverage(); }));
 
     // A failed day-bar reply is asked again after the set's retry delay (5 s).
-    candleSet_ = keeps_.Keep(charts::HeardWhileShown(
-        charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
+    candleSet_ = keeps_.Keep(
+        charts::HeardWhileShown(charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
             if (!candleAsk_)
                 LoadDailyCandles();
         }));
-    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(
-        charts::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { LoadSellBuyFlow(); }));
+    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(charts::SellBuyRequest(name, symbol, &minuteRecords),
+                                                      *this, [this] { LoadSellBuyFlow(); }));
     for (const int32_t period : {5, 30}) {
-        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(
-            charts::HeardWhileShown(charts::MinuteHistoryRequest(name, symbol, period), *this,
-                                           [this, period] { LoadMinuteBars(period); }));
+        (period == 5 ? ema5Set_ : ema30Set_) =
+            keeps_.Keep(charts::HeardWhileShown(charts::MinuteHistoryRequest(name, symbol, period), *this,
+                                                [this, period] { LoadMinuteBars(period); }));
     }
 }
 
@@ -184,8 +184,8 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
             break;
         case kMsgDayReset:
             ResetDay();
-            volumeRatios.clear();
-            detailListBox->SetItems({});
+            volumeRatios_.clear();
+            detailListBox_->SetItems({});
             ClearDocuments();
             volumeAverageAsk_ = false;
             SetNoDataCaptions(charts::DayResetCaption());
@@ -206,22 +206,22 @@ void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
         case SelectedStock::Change::kStock:
             ForgetStock();
             candleAsk_ = true;
-            cdpLevels.fill(0.0f);
-            volumeRatios.clear();
-            volumeAverages.clear();
+            cdpLevels_.fill(0.0f);
+            volumeRatios_.clear();
+            volumeAverages_.clear();
             volumeAverageAsk_ = true;
             sellBuyAsk_ = false;
             ema5Ask_ = ema30Ask_ = false;
-            detailListBox->SetItems({});
-            buySellListBox->SetItems({});
+            detailListBox_->SetItems({});
+            buySellListBox_->SetItems({});
             ClearDocuments();
             ClearDescription();
             tickListPending = true;
-            marksDirty = true;
+            marksDirty_ = true;
             SetNoDataCaptions(texts::kLoading);
             if (Symbol().empty()) {
                 SetNoDataCaptions(texts::kNoData);
-                noData = true;
+                noData_ = true;
             }
             break;
         case SelectedStock::Change::kQuote:
@@ -229,7 +229,7 @@ void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
             UpdateLivePoint();
             break;
         case SelectedStock::Change::kMinuteBars:
-            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels);
+            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels_);
             break;
         case SelectedStock::Change::kNoData:
             SetNoDataCaptions(texts::kNoData);

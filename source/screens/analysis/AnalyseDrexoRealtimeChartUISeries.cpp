@@ -65,12 +65,12 @@ std::vector<AnalyseDrexoRealtimeChartUI::SignalMark> QueuedDrexoMarks(
 }  // namespace
 
 std::string AnalyseDrexoRealtimeChartUI::Symbol() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 const std::string& AnalyseDrexoRealtimeChartUI::TradeTime() const {
     static const std::string none;
-    return stock ? stock->GetLastMatchTime() : none;
+    return stock_ ? stock_->GetLastMatchTime() : none;
 }
 
 const MinuteRecord* AnalyseDrexoRealtimeChartUI::SelectedMinute() const {
@@ -85,9 +85,9 @@ const MinuteRecord* AnalyseDrexoRealtimeChartUI::SelectedMinute() const {
 
 float AnalyseDrexoRealtimeChartUI::VolumeRatioAt(int32_t index) const {
     if (index < 0)
-        return liveRecord.time >= 0 ? liveVolumeRatio : 0.0f;
-    return index < static_cast<int32_t>(volumeRatios.size()) ? volumeRatios[static_cast<size_t>(index)]
-                                                             : 0.0f;
+        return liveRecord.time >= 0 ? liveVolumeRatio_ : 0.0f;
+    return index < static_cast<int32_t>(volumeRatios_.size()) ? volumeRatios_[static_cast<size_t>(index)]
+                                                              : 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -95,31 +95,31 @@ float AnalyseDrexoRealtimeChartUI::VolumeRatioAt(int32_t index) const {
 
 void AnalyseDrexoRealtimeChartUI::BuildPriceRanges() {
     priceTop = priceBottom = 0.0;
-    refPrice = stock ? stock->GetReferencePrice() : 0.0;
-    centrePrice = stock ? stock->GetOpenPrice() : 0.0;
-    const double up = stock ? stock->GetLimitUpPrice() : 0.0;
-    const double down = stock ? stock->GetLimitDownPrice() : 0.0;
-    const double high = stock ? stock->GetHighPrice() : 0.0;
-    const double low = stock ? stock->GetLowPrice() : 0.0;
+    refPrice = stock_ ? stock_->GetReferencePrice() : 0.0;
+    centrePrice_ = stock_ ? stock_->GetOpenPrice() : 0.0;
+    const double up = stock_ ? stock_->GetLimitUpPrice() : 0.0;
+    const double down = stock_ ? stock_->GetLimitDownPrice() : 0.0;
+    const double high = stock_ ? stock_->GetHighPrice() : 0.0;
+    const double low = stock_ ? stock_->GetLowPrice() : 0.0;
     const charts::PriceRanges limits = charts::RangesOf(refPrice, up, down, high, low);
     limitTop = limits.limitTop;
     limitBottom = limits.limitBottom;
     // The automatic range is the day's excursion around the centre price; before the first match (centre 0)
     // it stays empty and the panes show only their grid.
-    const charts::PriceRanges around = charts::RangesOf(centrePrice, up, down, high, low);
+    const charts::PriceRanges around = charts::RangesOf(centrePrice_, up, down, high, low);
     tightTop = around.tightTop;
     tightBottom = around.tightBottom;
-    if (centrePrice > 0.0 && refPrice > 0.0 && (refPrice > tightTop || refPrice < tightBottom)) {
-        const double reach = std::fabs(refPrice - centrePrice);
-        tightTop = centrePrice + reach;
-        tightBottom = centrePrice - reach;
+    if (centrePrice_ > 0.0 && refPrice > 0.0 && (refPrice > tightTop || refPrice < tightBottom)) {
+        const double reach = std::fabs(refPrice - centrePrice_);
+        tightTop = centrePrice_ + reach;
+        tightBottom = centrePrice_ - reach;
     }
     SelectScaleRange();
 }
 
 void AnalyseDrexoRealtimeChartUI::SelectScaleRange() {
-    const bool limits = IsOn(modeButton);
-    axisCentre = limits ? refPrice : centrePrice;
+    const bool limits = IsOn(modeButton_);
+    axisCentre = limits ? refPrice : centrePrice_;
     priceTop = limits ? limitTop : tightTop;
     priceBottom = limits ? limitBottom : tightBottom;
 }
@@ -146,22 +146,22 @@ float AnalyseDrexoRealtimeChartUI::VolumeRatioTop(float largestRatio) {
 }
 
 void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
-    noData = false;
+    noData_ = false;
     BuildPriceRanges();
     minuteRecords.clear();
-    volumeRatios.clear();
-    if (stock)
-        minuteRecords = charts::MinuteRecordsOf(stock->GetMinuteBars());
-    volumeRatios.reserve(minuteRecords.size());
+    volumeRatios_.clear();
+    if (stock_)
+        minuteRecords = charts::MinuteRecordsOf(stock_->GetMinuteBars());
+    volumeRatios_.reserve(minuteRecords.size());
     for (const MinuteRecord& point : minuteRecords)
-        volumeRatios.push_back(VolumeRatioOf(point.time, point.cumVolume, volumeAverages));
+        volumeRatios_.push_back(VolumeRatioOf(point.time, point.cumVolume, volumeAverages_));
     liveRecord.time = -1;
     RecheckDrexoIndex(crosshairIndex, minuteRecords.size());
     if (minuteRecords.empty()) {
-        noData = true;
-        charts::ZeroPriceLabels(priceAxisMarks, kPriceMarkCount,
-                                     realTimePanel ? realTimePanel->height : 0);
-        volumeRatioMax = 0.0f;
+        noData_ = true;
+        charts::ZeroPriceLabels(priceAxisMarks_, kPriceMarkCount,
+                                realTimePanel_ ? realTimePanel_->height : 0);
+        volumeRatioMax_ = 0.0f;
         volumeAxisMax = 0;
         return;
     }
@@ -173,14 +173,14 @@ void AnalyseDrexoRealtimeChartUI::UpdateLivePoint() {
     LayoutScales();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        charts::ZeroPriceLabels(priceAxisMarks, kPriceMarkCount,
-                                     realTimePanel ? realTimePanel->height : 0);
+        charts::ZeroPriceLabels(priceAxisMarks_, kPriceMarkCount,
+                                realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
     } else {
-        const float price = stock ? stock->GetLastPrice() : 0.0f;
-        const int32_t total = stock ? stock->GetTotalVolume() : 0;
+        const float price = stock_ ? stock_->GetLastPrice() : 0.0f;
+        const int32_t total = stock_ ? stock_->GetTotalVolume() : 0;
         charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
-        liveVolumeRatio = volumeRatios.empty() ? 0.0f : volumeRatios.back();
+        liveVolumeRatio_ = volumeRatios_.empty() ? 0.0f : volumeRatios_.back();
     }
     LayoutScales();
     tickListPending = true;
@@ -213,15 +213,15 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
             low = point.low;
             lowAt = i;
         }
-        const float ratio = live ? liveVolumeRatio : volumeRatios[static_cast<size_t>(i)];
+        const float ratio = live ? liveVolumeRatio_ : volumeRatios_[static_cast<size_t>(i)];
         if (std::isfinite(ratio))
             largestRatio = std::max(largestRatio, ratio);
     }
-    if (cdpButton && cdpButton->visible && IsOn(cdpButton)) {
-        if (cdpLevels[kCdpAh] > 0.0f && cdpLevels[kCdpAh] > high)
-            high = cdpLevels[kCdpAh];
-        if (cdpLevels[kCdpAl] > 0.0f && cdpLevels[kCdpAl] < low)
-            low = cdpLevels[kCdpAl];
+    if (cdpButton_ && cdpButton_->visible && IsOn(cdpButton_)) {
+        if (cdpLevels_[kCdpAh] > 0.0f && cdpLevels_[kCdpAh] > high)
+            high = cdpLevels_[kCdpAh];
+        if (cdpLevels_[kCdpAl] > 0.0f && cdpLevels_[kCdpAl] < low)
+            low = cdpLevels_[kCdpAl];
     }
     auto widen = [&](const std::deque<SeriesPoint>& line) {
         for (const SeriesPoint& point : line) {
@@ -231,9 +231,9 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
             }
         }
     };
-    if (IsOn(todayCheckBoxes[kSeriesEma5]))
+    if (IsOn(todayCheckBoxes_[kSeriesEma5]))
         widen(ema5Series);
-    if (IsOn(todayCheckBoxes[kSeriesEma30]))
+    if (IsOn(todayCheckBoxes_[kSeriesEma30]))
         widen(ema30Series);
     // Symmetric around the middle of the axis.
     const double above = std::fabs(high - axisCentre);
@@ -248,8 +248,8 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
     priceBottom = std::min(priceBottom, low);
     ChooseTickFormat(priceFormat, static_cast<float>(high));
 
-    const int32_t h2 = realTimePanel ? realTimePanel->height / 2 : 0;
-    priceAxisMarks.assign(kPriceMarkCount, AxisLabel{});
+    const int32_t h2 = realTimePanel_ ? realTimePanel_->height / 2 : 0;
+    priceAxisMarks_.assign(kPriceMarkCount, AxisLabel{});
     const double upper = priceTop - axisCentre;
     const double lower = axisCentre - priceBottom;
     for (int32_t j = 0; j < kPriceMarkCount; ++j) {
@@ -261,7 +261,7 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
         const double offset = span > 0.0 && std::isfinite(span) ? k * (span / 5.0) * h2 / span : k * h2 / 5.0;
         std::string formatted;
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
-        AxisLabel& mark = priceAxisMarks[static_cast<size_t>(j)];
+        AxisLabel& mark = priceAxisMarks_[static_cast<size_t>(j)];
         mark.text = CutUtf8(std::move(formatted), kCellBytes);
         mark.position = charts::TruncToInt(offset) + (top ? 0 : h2);
     }
@@ -269,11 +269,11 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
         volumeAxisMax = 0;
         return;
     }
-    minuteVolumeMax = std::max(RoundUpToFour(largestVolume), volumeAverageMax);
-    volumeAxisMax = std::max(RoundUpToFour(largestCumulative), cumulativeAverageMax);
+    minuteVolumeMax_ = std::max(RoundUpToFour(largestVolume), volumeAverageMax_);
+    volumeAxisMax = std::max(RoundUpToFour(largestCumulative), cumulativeAverageMax_);
     highIndex = highAt;
     lowIndex = lowAt;
-    volumeRatioMax = VolumeRatioTop(largestRatio);
+    volumeRatioMax_ = VolumeRatioTop(largestRatio);
     RefreshLegend();
 }
 
@@ -339,12 +339,12 @@ AnalyseDrexoRealtimeChartUI::AverageScales AnalyseDrexoRealtimeChartUI::AverageS
 void AnalyseDrexoRealtimeChartUI::LoadVolumeAverage() {
     GameCenter* center = GameCenter::Instance();
     // Averages answered for another stock are none of this one's.
-    volumeAverages.clear();
+    volumeAverages_.clear();
     if (center && center->volumeAverageStock == Symbol())
-        volumeAverages = AverageStepsOf(center->volumeAverageTexts);
-    const AverageScales scales = AverageScalesOf(volumeAverages);
-    volumeAverageMax = scales.volumeMax;
-    cumulativeAverageMax = scales.cumulativeMax;
+        volumeAverages_ = AverageStepsOf(center->volumeAverageTexts);
+    const AverageScales scales = AverageScalesOf(volumeAverages_);
+    volumeAverageMax_ = scales.volumeMax;
+    cumulativeAverageMax_ = scales.cumulativeMax;
     BuildMinutePoints();
 }
 
@@ -352,7 +352,7 @@ void AnalyseDrexoRealtimeChartUI::LoadVolumeAverage() {
 // CDP and EMA lines
 
 void AnalyseDrexoRealtimeChartUI::LoadDailyCandles() {
-    if (charts::DayBeforeCdp(Symbol(), TradeTime(), cdpLevels))
+    if (charts::DayBeforeCdp(Symbol(), TradeTime(), cdpLevels_))
         LayoutScales();
 }
 
@@ -383,8 +383,7 @@ void AnalyseDrexoRealtimeChartUI::LoadMinuteBars(int32_t period) {
         return;
     const GuardedList<datacenter::MinK>& list = *center->MinuteKLineList(period);
     const auto step = [&list](int32_t index, float previous) { return EmaStep23(list, index, previous); };
-    if (charts::BuildMinuteEmaLine(list, Symbol(), TradeTime(), step,
-                                        period == 5 ? ema5Series : ema30Series))
+    if (charts::BuildMinuteEmaLine(list, Symbol(), TradeTime(), step, period == 5 ? ema5Series : ema30Series))
         LayoutScales();
 }
 
@@ -392,11 +391,11 @@ void AnalyseDrexoRealtimeChartUI::LoadMinuteBars(int32_t period) {
 // Order flow, depth and trades
 
 void AnalyseDrexoRealtimeChartUI::LoadSellBuyFlow() {
-    if (buySellListBox)
-        buySellListBox->SetItems({});
-    flowRecords = charts::LoadRecords(stock);
+    if (buySellListBox_)
+        buySellListBox_->SetItems({});
+    flowRecords = charts::LoadRecords(stock_);
     RecheckDrexoIndex(crosshairFlowIndex, flowRecords.size());
-    if (!flowRecords.empty() && buySellListBox) {
+    if (!flowRecords.empty() && buySellListBox_) {
         if (const RefPtr<GameCenter::LargeTradingData> newest = NewestLargeTrade()) {
             std::vector<std::string> items;
             for (int32_t group = 0; group < 2; ++group) {
@@ -405,7 +404,7 @@ void AnalyseDrexoRealtimeChartUI::LoadSellBuyFlow() {
                 for (const int64_t value : {newest->buy[group], newest->sell[group], newest->diff[group]})
                     items.push_back(GetText(text, 16, value));
             }
-            buySellListBox->SetItems(std::move(items));
+            buySellListBox_->SetItems(std::move(items));
         }
     }
     ComputeFlowMaxima();
@@ -418,17 +417,17 @@ RefPtr<datacenter::LargeTradingData> AnalyseDrexoRealtimeChartUI::NewestLargeTra
 }
 
 void AnalyseDrexoRealtimeChartUI::ComputeFlowMaxima() {
-    flowScales = charts::Scale(flowRecords, charts::StepsAreDifferences());
+    flowScales_ = charts::Scale(flowRecords, charts::StepsAreDifferences());
     RefreshLegend();
 }
 
 void AnalyseDrexoRealtimeChartUI::LoadFivePrice() {
-    if (ReadFivePrices(Symbol()) && noDataLabels[1])
-        GetText(noDataLabels[1]->caption, texts::kNoData);
+    if (ReadFivePrices(Symbol()) && noDataLabels_[1])
+        GetText(noDataLabels_[1]->caption, texts::kNoData);
 }
 
 void AnalyseDrexoRealtimeChartUI::LoadTradeDetail() {
-    charts::FillTradeList(detailListBox, stock, GetScrollCtrl());
+    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -473,13 +472,13 @@ std::vector<AnalyseDrexoRealtimeChartUI::SignalMark> AnalyseDrexoRealtimeChartUI
 }
 
 void AnalyseDrexoRealtimeChartUI::LoadScoutMarks() {
-    scoutMarks.clear();
+    scoutMarks_.clear();
     const PageHost* host = GetHost();
     if (host) {
         if (const std::optional<SymbolAlertMarks> alerts = host->FindSymbolAlerts(Symbol()))
-            scoutMarks = ScoutMarksOf(*alerts);
+            scoutMarks_ = ScoutMarksOf(*alerts);
     }
-    kit::Show(scoutButton, !scoutMarks.empty());
+    kit::Show(scoutButton_, !scoutMarks_.empty());
     if (!minuteRecords.empty())
         LayoutMarkLevels();
 }
@@ -487,9 +486,9 @@ void AnalyseDrexoRealtimeChartUI::LoadScoutMarks() {
 void AnalyseDrexoRealtimeChartUI::LoadSoldierMarks() {
     const PageHost* host = GetHost();
     const std::string symbol = Symbol();
-    soldierMarks = host ? QueuedDrexoMarks(host->FindQueuedAlertB(symbol), host->FindQueuedAlertC(symbol))
-                        : std::vector<SignalMark>{};
-    kit::Show(soldierButton, !soldierMarks.empty());
+    soldierMarks_ = host ? QueuedDrexoMarks(host->FindQueuedAlertB(symbol), host->FindQueuedAlertC(symbol))
+                         : std::vector<SignalMark>{};
+    kit::Show(soldierButton_, !soldierMarks_.empty());
     if (!minuteRecords.empty())
         LayoutMarkLevels();
 }
@@ -497,9 +496,9 @@ void AnalyseDrexoRealtimeChartUI::LoadSoldierMarks() {
 void AnalyseDrexoRealtimeChartUI::LoadWolfMarks() {
     const PageHost* host = GetHost();
     const std::string symbol = Symbol();
-    wolfMarks = host ? QueuedDrexoMarks(host->FindQueuedAlertD(symbol), host->FindQueuedAlertE(symbol))
-                     : std::vector<SignalMark>{};
-    kit::Show(wolfButton, !wolfMarks.empty());
+    wolfMarks_ = host ? QueuedDrexoMarks(host->FindQueuedAlertD(symbol), host->FindQueuedAlertE(symbol))
+                      : std::vector<SignalMark>{};
+    kit::Show(wolfButton_, !wolfMarks_.empty());
     if (!minuteRecords.empty())
         LayoutMarkLevels();
 }
@@ -551,11 +550,11 @@ float AnalyseDrexoRealtimeChartUI::MarkLevelOf(const SignalMark& mark,
 }
 
 void AnalyseDrexoRealtimeChartUI::LayoutMarkLevels() {
-    for (std::vector<SignalMark>* marks : {&soldierMarks, &wolfMarks}) {
+    for (std::vector<SignalMark>* marks : {&soldierMarks_, &wolfMarks_}) {
         if (marks->empty())
             continue;
         SignalMark& newest = marks->back();
-        if (const float level = MarkLevelOf(newest, minuteRecords, centrePrice); level > 0.0f)
+        if (const float level = MarkLevelOf(newest, minuteRecords, centrePrice_); level > 0.0f)
             newest.level = level;
     }
 }

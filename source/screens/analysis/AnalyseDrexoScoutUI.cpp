@@ -214,7 +214,7 @@ void AnalyseDrexoScoutUI::OnResize(int32_t width, int32_t height) {
     AnalyseDrexoChartUI::OnResize(width, height);
     if (!ControlsComplete())
         return;
-    const int32_t bottom = bgPanel->top + bgPanel->height;
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
     kit::StretchDownTo(bottom, {itemListPanel_, static_cast<VisualComponent*>(scrollBar1_)});
     // The list's scroll range follows its new height.
     const int32_t content = scoutRows_.empty() ? 0 : scoutRows_.back().top + scoutRows_.back().height;

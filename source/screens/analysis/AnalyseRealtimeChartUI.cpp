@@ -21,8 +21,8 @@
 
 namespace {
 
-std::unique_ptr<CustomUI> MakeRealtimeChartPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseRealtimeChartUI>(&stock);
+std::unique_ptr<CustomUI> MakeRealtimeChartPanel(SelectedStock& stock_) {
+    return std::make_unique<AnalyseRealtimeChartUI>(&stock_);
 }
 
 }  // namespace
@@ -39,12 +39,12 @@ void RegisterAnalyseRealtimeChartUI() {
     RegisterAnalysisPanel("AnalyseRealtimeChartUI", &MakeRealtimeChartPanel);
 }
 
-AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(SelectedStock* selected) : stock(selected) {
+AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(SelectedStock* selected) : stock_(selected) {
     liveRecord.time = -1;
-    for (auto& document : htmlDocs)
+    for (auto& document : htmlDocs_)
         document = std::make_unique<HTMLDocument>();
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseRealtimeChartUI::~AnalyseRealtimeChartUI() = default;
@@ -67,116 +67,116 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
         }
         return control;
     };
-    bgPanel = kit::Bind(this, "BgPanel", &Self::OnBackgroundPaint, kHandlerPaint);
+    bgPanel_ = kit::Bind(this, "BgPanel", &Self::OnBackgroundPaint, kHandlerPaint);
     // On a software renderer every pixel filled twice costs: the background is painted around the panes.
-    if (auto* panel = dynamic_cast<VCPanel*>(bgPanel)) {
-        bgColour = panel->color;
+    if (auto* panel = dynamic_cast<VCPanel*>(bgPanel_)) {
+        bgColour_ = panel->color;
         panel->color.a = 0.0f;
     }
-    xPanel = hidden(kit::Find(this, "XPanel"));
-    yPanel = hidden(kit::Find(this, "YPanel"));
-    mainLabel = hidden(kit::Find<VCLabel>(this, "MainLabel"));
-    realTimePanel = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(realTimePanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(realTimePanel, this, &Self::OnChartPaint, kHandlerPaint);
-    shinePanel = hidden(kit::Find(this, "ShinePanel"));
-    shineCenterPanel = hidden(kit::Find(this, "ShineCenterPanel"));
-    dotPanel = hidden(kit::Find(this, "DotPanel"));
-    dotPanel2 = hidden(kit::Find(this, "DotPanel2"));
-    numLabel = hidden(kit::Find<VCLabel>(this, "NumLabel"));
-    dateLabel = hidden(kit::Find<VCLabel>(this, "DateLabel"));
-    markLabel = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
-    xLabel = hidden(kit::Find<VCLabel>(this, "XLabel"));
-    yLabel = hidden(kit::Find<VCLabel>(this, "YLabel"));
-    realTimeVolumePanel = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
-    fullButton = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel = hidden(kit::Find(this, "FullBasePanel"));
-    fullRealPanel = hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
-    kit::BindHandler(fullRealPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(fullRealPanel, this, &Self::OnChartPaint, kHandlerPaint);
-    fullVolumePanel = hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
-    for (size_t i = 0; i < todayCheckBoxes.size(); ++i)
-        todayCheckBoxes[i] =
+    xPanel_ = hidden(kit::Find(this, "XPanel"));
+    yPanel_ = hidden(kit::Find(this, "YPanel"));
+    mainLabel_ = hidden(kit::Find<VCLabel>(this, "MainLabel"));
+    realTimePanel_ = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(realTimePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(realTimePanel_, this, &Self::OnChartPaint, kHandlerPaint);
+    shinePanel_ = hidden(kit::Find(this, "ShinePanel"));
+    shineCenterPanel_ = hidden(kit::Find(this, "ShineCenterPanel"));
+    dotPanel_ = hidden(kit::Find(this, "DotPanel"));
+    dotPanel2_ = hidden(kit::Find(this, "DotPanel2"));
+    numLabel_ = hidden(kit::Find<VCLabel>(this, "NumLabel"));
+    dateLabel_ = hidden(kit::Find<VCLabel>(this, "DateLabel"));
+    markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
+    xLabel_ = hidden(kit::Find<VCLabel>(this, "XLabel"));
+    yLabel_ = hidden(kit::Find<VCLabel>(this, "YLabel"));
+    realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
+    fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
+    fullBasePanel_ = hidden(kit::Find(this, "FullBasePanel"));
+    fullRealPanel_ = hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
+    kit::BindHandler(fullRealPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(fullRealPanel_, this, &Self::OnChartPaint, kHandlerPaint);
+    fullVolumePanel_ = hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
+    for (size_t i = 0; i < todayCheckBoxes_.size(); ++i)
+        todayCheckBoxes_[i] =
             kit::Bind<VCCheckBox>(this, "TodayCheckBox" + std::to_string(i), &Self::OnLegendBox);
-    depthTemplates = charts::FindDepthTemplates(this);
-    fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
-    kit::BindHandler(fivePricePanel, this, &Self::OnFivePricePaint, kHandlerPaint);
-    for (size_t i = 0; i < noDataLabels.size(); ++i)
-        noDataLabels[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
-    description = kit::Bind<VCHTMLViewer>(this, "Description");
-    if (description)
-        descriptionFontSize = description->font.size;
-    lockButton = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
-    modeButton = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButton);
-    cdpButton = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButton);
-    bigBasePanel = kit::Bind(this, "BigBasePanel");
-    bigPanel = kit::Bind(this, "BigPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(bigPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(bigPanel, this, &Self::OnBigPanelPaint, kHandlerPaint);
-    largeNameLabel = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
-    netFundsPanel = kit::Bind(this, "NetFundsPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(netFundsPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(netFundsPanel, this, &Self::OnNetFundsPaint, kHandlerPaint);
-    for (size_t i = 0; i < funcButtons.size(); ++i)
-        funcButtons[i] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(i), &Self::OnFuncButton);
-    detailBasePanel = kit::Bind(this, "DetailBasePanel");
-    detailListBox = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
-    kit::BindHandler(detailListBox, this, &Self::OnListMove, kHandlerMouseMove);
-    kit::BindHandler(detailListBox, this, &Self::OnListUp, kHandlerMouseUp);
-    kit::BindHandler(detailListBox, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
-    if (detailListBox && detailListBox->verticalBar) {
-        kit::BindHandler(detailListBox->verticalBar->minusButton, this, &Self::OnListScrollStart,
+    depthTemplates_ = charts::FindDepthTemplates(this);
+    fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
+    kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
+    for (size_t i = 0; i < noDataLabels_.size(); ++i)
+        noDataLabels_[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
+    description_ = kit::Bind<VCHTMLViewer>(this, "Description");
+    if (description_)
+        descriptionFontSize_ = description_->font.size;
+    lockButton_ = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
+    modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButton);
+    cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButton);
+    bigBasePanel_ = kit::Bind(this, "BigBasePanel");
+    bigPanel_ = kit::Bind(this, "BigPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(bigPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(bigPanel_, this, &Self::OnBigPanelPaint, kHandlerPaint);
+    largeNameLabel_ = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    netFundsPanel_ = kit::Bind(this, "NetFundsPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(netFundsPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(netFundsPanel_, this, &Self::OnNetFundsPaint, kHandlerPaint);
+    for (size_t i = 0; i < funcButtons_.size(); ++i)
+        funcButtons_[i] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(i), &Self::OnFuncButton);
+    detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
+    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
+    kit::BindHandler(detailListBox_, this, &Self::OnListMove, kHandlerMouseMove);
+    kit::BindHandler(detailListBox_, this, &Self::OnListUp, kHandlerMouseUp);
+    kit::BindHandler(detailListBox_, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
+    if (detailListBox_ && detailListBox_->verticalBar) {
+        kit::BindHandler(detailListBox_->verticalBar->minusButton, this, &Self::OnListScrollStart,
                          kHandlerMouseDown);
-        kit::BindHandler(detailListBox->verticalBar->plusButton, this, &Self::OnListScrollEnd,
+        kit::BindHandler(detailListBox_->verticalBar->plusButton, this, &Self::OnListScrollEnd,
                          kHandlerMouseDown);
     }
     kit::AnchorTo(this, bindings);
     // Failed replies are reported in the panel's own message box.
     CMessageBoxUI::Attach(this, bindings);
-    if (detailListBox)
-        AddWheelTarget(detailListBox, detailListBox->verticalBar);
+    if (detailListBox_)
+        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
 
     // The panel lays out, reads or shows every one of these: a layout without one cannot be shown.
-    const VisualComponent* required[] = {bgPanel,
-                                         xPanel,
-                                         realTimePanel,
-                                         shinePanel,
-                                         shineCenterPanel,
-                                         numLabel,
-                                         dateLabel,
-                                         markLabel,
-                                         xLabel,
-                                         yLabel,
-                                         realTimeVolumePanel,
-                                         fullButton,
-                                         fullBasePanel,
-                                         fullRealPanel,
-                                         fullVolumePanel,
-                                         depthTemplates.greenPanel,
-                                         depthTemplates.redPanel,
-                                         fivePricePanel,
-                                         depthTemplates.buyPanel,
-                                         depthTemplates.sellPanel,
-                                         depthTemplates.buyVLabel,
-                                         depthTemplates.sellVLabel,
-                                         depthTemplates.buyLabel,
-                                         depthTemplates.sellLabel,
-                                         description,
-                                         lockButton,
-                                         modeButton,
-                                         cdpButton,
-                                         bigBasePanel,
-                                         bigPanel,
-                                         netFundsPanel,
-                                         detailBasePanel,
-                                         detailListBox};
+    const VisualComponent* required[] = {bgPanel_,
+                                         xPanel_,
+                                         realTimePanel_,
+                                         shinePanel_,
+                                         shineCenterPanel_,
+                                         numLabel_,
+                                         dateLabel_,
+                                         markLabel_,
+                                         xLabel_,
+                                         yLabel_,
+                                         realTimeVolumePanel_,
+                                         fullButton_,
+                                         fullBasePanel_,
+                                         fullRealPanel_,
+                                         fullVolumePanel_,
+                                         depthTemplates_.greenPanel,
+                                         depthTemplates_.redPanel,
+                                         fivePricePanel_,
+                                         depthTemplates_.buyPanel,
+                                         depthTemplates_.sellPanel,
+                                         depthTemplates_.buyVLabel,
+                                         depthTemplates_.sellVLabel,
+                                         depthTemplates_.buyLabel,
+                                         depthTemplates_.sellLabel,
+                                         description_,
+                                         lockButton_,
+                                         modeButton_,
+                                         cdpButton_,
+                                         bigBasePanel_,
+                                         bigPanel_,
+                                         netFundsPanel_,
+                                         detailBasePanel_,
+                                         detailListBox_};
     const bool complete = std::all_of(std::begin(required), std::end(required),
                                       [](const VisualComponent* control) { return control != nullptr; }) &&
-                          std::all_of(todayCheckBoxes.begin(), todayCheckBoxes.end(),
+                          std::all_of(todayCheckBoxes_.begin(), todayCheckBoxes_.end(),
                                       [](const VCCheckBox* box) { return box != nullptr; }) &&
-                          std::all_of(funcButtons.begin(), funcButtons.end(),
+                          std::all_of(funcButtons_.begin(), funcButtons_.end(),
                                       [](const VCButton* button) { return button != nullptr; }) &&
-                          std::all_of(noDataLabels.begin(), noDataLabels.end(),
+                          std::all_of(noDataLabels_.begin(), noDataLabels_.end(),
                                       [](const VCLabel* label) { return label != nullptr; });
     SetControlsComplete(complete);
     if (!complete)
@@ -187,7 +187,7 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
 
 void AnalyseRealtimeChartUI::OnClose() {
     keeps_.ReleaseAll();
-    for (auto& document : htmlDocs)
+    for (auto& document : htmlDocs_)
         document.reset();
     CustomUI::OnClose();
 }
@@ -206,44 +206,44 @@ void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t d
         return;
     const int32_t bottom = charts::FitFrame(*this, FrameOf(), firstAlignedBox);
     // Both lower panes reach the bottom, each from its own top.
-    kit::StretchDownTo(bottom, {bigBasePanel, bigPanel, netFundsPanel, detailBasePanel,
-                                static_cast<VisualComponent*>(detailListBox)});
+    kit::StretchDownTo(bottom, {bigBasePanel_, bigPanel_, netFundsPanel_, detailBasePanel_,
+                                static_cast<VisualComponent*>(detailListBox_)});
     FitTradeColumns();
     ApplyFullMode();
     LayoutTimeLabels();
     UpdateScales();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 charts::FrameControls AnalyseRealtimeChartUI::FrameOf() const {
-    return {bgPanel,       xPanel,          realTimePanel, realTimeVolumePanel, fullBasePanel,
-            fullRealPanel, fullVolumePanel, fullButton,    todayCheckBoxes};
+    return {bgPanel_,       xPanel_,          realTimePanel_, realTimeVolumePanel_, fullBasePanel_,
+            fullRealPanel_, fullVolumePanel_, fullButton_,    todayCheckBoxes_};
 }
 
 void AnalyseRealtimeChartUI::LayoutTimeLabels() {
-    timeLabels = charts::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeLabelCount);
+    timeLabels_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeLabelCount);
 }
 
 void AnalyseRealtimeChartUI::FitTradeColumns() {
-    fitTradeList(*detailListBox);
+    fitTradeList_(*detailListBox_);
 }
 
 void AnalyseRealtimeChartUI::ApplyFullMode() {
     if (!ControlsComplete())
         return;
-    const bool full = fullButton->down;
+    const bool full = fullButton_->down;
     if (full) {
-        bigPanel->Hide();
-        netFundsPanel->Hide();
+        bigPanel_->Hide();
+        netFundsPanel_->Hide();
         // The lower pane's tabs lie under the full-size panes: hidden, so no click reaches them through.
-        for (VCButton* tab : funcButtons)
+        for (VCButton* tab : funcButtons_)
             tab->Hide();
     }
     charts::ShowModePanes(FrameOf());
     if (!full) {
-        for (VCButton* tab : funcButtons)
+        for (VCButton* tab : funcButtons_)
             tab->Show();
-        SelectFuncTab(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kTabCount - 1))]);
+        SelectFuncTab(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kTabCount - 1))]);
     }
 }
 
@@ -251,7 +251,7 @@ void AnalyseRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
     if (!ControlsComplete())
         return;
     for (int32_t i = 0; i < kTabCount; ++i) {
-        VCButton* tab = funcButtons[static_cast<size_t>(i)];
+        VCButton* tab = funcButtons_[static_cast<size_t>(i)];
         tab->down = false;
         if (tab == button) {
             tab->down = true;
@@ -259,14 +259,14 @@ void AnalyseRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
         }
     }
     // The full-size mode keeps both lower panes hidden; the tab shows again when it ends.
-    if (fullButton->down)
+    if (fullButton_->down)
         return;
     if (funcTab == 0) {
-        bigPanel->Show();
-        netFundsPanel->Hide();
+        bigPanel_->Show();
+        netFundsPanel_->Hide();
     } else if (funcTab == 1) {
-        bigPanel->Hide();
-        netFundsPanel->Show();
+        bigPanel_->Hide();
+        netFundsPanel_->Show();
     }
 }
 
@@ -286,7 +286,7 @@ void AnalyseRealtimeChartUI::OnFuncButton(VisualComponent* sender, const VCEvent
 }
 
 void AnalyseRealtimeChartUI::OnModeButton(VisualComponent*, const VCEventArgs&) {
-    const bool limits = IsOn(modeButton);
+    const bool limits = IsOn(modeButton_);
     priceTop = limits ? limitTop : tightTop;
     priceBottom = limits ? limitBottom : tightBottom;
     axisCentre = refPrice;
@@ -305,7 +305,7 @@ void AnalyseRealtimeChartUI::OnLegendBox(VisualComponent*, const VCEventArgs&) {
 
 void AnalyseRealtimeChartUI::OnLockButton(VisualComponent*, const VCEventArgs&) {
     crosshairActive = false;
-    kit::Show(lockButton, false);
+    kit::Show(lockButton_, false);
 }
 
 void AnalyseRealtimeChartUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
@@ -321,9 +321,9 @@ void AnalyseRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& args)
 }
 
 void AnalyseRealtimeChartUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox, false);
+    charts::ScrollListTo(detailListBox_, false);
 }
 
 void AnalyseRealtimeChartUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox, true);
+    charts::ScrollListTo(detailListBox_, true);
 }

@@ -47,6 +47,11 @@ namespace datacenter {
 class MinK;
 }
 
+namespace intradaytest {
+class PanelProbe;
+class EmbeddedChartProbe;
+}  // namespace intradaytest
+
 class AnalyseRealtimeChartUI : public CustomUI, public SelectedStock::Client, protected IntradayPanelState {
 public:
     static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
@@ -74,7 +79,7 @@ public:
     ~AnalyseRealtimeChartUI() override;
 
     // ---- Overrides of the screen base ----
-    PANEL_CLASS(AnalyseRealtimeChartUI, stock)
+    PANEL_CLASS(AnalyseRealtimeChartUI, stock_)
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
@@ -153,8 +158,8 @@ public:
     void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
     void OnNothing(VisualComponent*, const VCEventArgs&) {}
 
-    SelectedStock* GetStock() const { return stock; }
-    const std::vector<AxisLabel>& GetTimeLabels() const { return timeLabels; }
+    SelectedStock* GetStock() const { return stock_; }
+    const std::vector<AxisLabel>& GetTimeLabels() const { return timeLabels_; }
 
 protected:
     static Subscriber CurrentSubscriber();
@@ -177,63 +182,70 @@ protected:
     // set's reply for the stock shown builds what it feeds while the panel shows; a failure is shown.
     void KeepRequestSets();
 
+    // The background panel: a derived panel reads its design size from its hint.
+    VisualComponent* bgPanel_ = nullptr;
+
+private:
+    // The tests' probes reach the state.
+    friend class intradaytest::PanelProbe;
+    friend class intradaytest::EmbeddedChartProbe;
+
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* mainLabel = nullptr;
-    VisualComponent* realTimePanel = nullptr;
-    VisualComponent* shinePanel = nullptr;
-    VisualComponent* shineCenterPanel = nullptr;
-    VisualComponent* dotPanel = nullptr;
-    VisualComponent* dotPanel2 = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VisualComponent* realTimeVolumePanel = nullptr;
-    VCButton* fullButton = nullptr;
-    VisualComponent* fullBasePanel = nullptr;
-    VisualComponent* fullRealPanel = nullptr;
-    VisualComponent* fullVolumePanel = nullptr;
-    std::array<VCCheckBox*, kLegendCount> todayCheckBoxes{};
-    // The five-price panel's templates (its own panel is fivePricePanel).
-    DepthPanelControls depthTemplates;
-    VisualComponent* fivePricePanel = nullptr;
-    std::array<VCLabel*, 4> noDataLabels{};
-    VCHTMLViewer* description = nullptr;
-    int32_t descriptionFontSize = 0;  // the layout's; a narrow panel draws its headline smaller
-    VCButton* lockButton = nullptr;
-    VCButton* modeButton = nullptr;
-    VCButton* cdpButton = nullptr;
-    VisualComponent* bigBasePanel = nullptr;
-    VisualComponent* bigPanel = nullptr;
-    VCHTMLViewer* largeNameLabel = nullptr;
-    VisualComponent* netFundsPanel = nullptr;
-    std::array<VCButton*, kTabCount> funcButtons{};
-    VisualComponent* detailBasePanel = nullptr;
-    VCListBox* detailListBox = nullptr;
-    TradeListFit fitTradeList;  // the list's columns and, in a narrow panel, its font
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* mainLabel_ = nullptr;
+    VisualComponent* realTimePanel_ = nullptr;
+    VisualComponent* shinePanel_ = nullptr;
+    VisualComponent* shineCenterPanel_ = nullptr;
+    VisualComponent* dotPanel_ = nullptr;
+    VisualComponent* dotPanel2_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VisualComponent* realTimeVolumePanel_ = nullptr;
+    VCButton* fullButton_ = nullptr;
+    VisualComponent* fullBasePanel_ = nullptr;
+    VisualComponent* fullRealPanel_ = nullptr;
+    VisualComponent* fullVolumePanel_ = nullptr;
+    std::array<VCCheckBox*, kLegendCount> todayCheckBoxes_{};
+    // The five-price panel's templates (its own panel is fivePricePanel_).
+    DepthPanelControls depthTemplates_;
+    VisualComponent* fivePricePanel_ = nullptr;
+    std::array<VCLabel*, 4> noDataLabels_{};
+    VCHTMLViewer* description_ = nullptr;
+    int32_t descriptionFontSize_ = 0;  // the layout's; a narrow panel draws its headline smaller
+    VCButton* lockButton_ = nullptr;
+    VCButton* modeButton_ = nullptr;
+    VCButton* cdpButton_ = nullptr;
+    VisualComponent* bigBasePanel_ = nullptr;
+    VisualComponent* bigPanel_ = nullptr;
+    VCHTMLViewer* largeNameLabel_ = nullptr;
+    VisualComponent* netFundsPanel_ = nullptr;
+    std::array<VCButton*, kTabCount> funcButtons_{};
+    VisualComponent* detailBasePanel_ = nullptr;
+    VCListBox* detailListBox_ = nullptr;
+    TradeListFit fitTradeList_;  // the list's columns and, in a narrow panel, its font
     // The background panel's layout colour; the panel itself is made transparent and painted by
     // OnBackgroundPaint.
-    VCColor bgColour{0.0f, 0.0f, 0.0f, 0.0f};
+    VCColor bgColour_{0.0f, 0.0f, 0.0f, 0.0f};
 
     // ---- State ----
-    double lastTradeLevel = 0.0;
-    float detailXOffset = 0.0f;
-    float seriesWidth = 0.0f;
-    float blinkPhase = 0.0f;
-    double netFlowMaxAbs = 0.0;
-    float netFlowScale = 100.0f;
+    double lastTradeLevel_ = 0.0;
+    float detailXOffset_ = 0.0f;
+    float seriesWidth_ = 0.0f;
+    float blinkPhase_ = 0.0f;
+    double netFlowMaxAbs_ = 0.0;
+    float netFlowScale_ = 100.0f;
     // Per group: the largest |value| and the largest |step|, interleaved.
-    std::array<int64_t, 6> flowMaxima{};
-    std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs;
-    std::array<float, kCdpCount> cdpValues{};
-    std::vector<AxisLabel> priceLabels;
-    std::vector<AxisLabel> timeLabels;
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
+    std::array<int64_t, 6> flowMaxima_{};
+    std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs_;
+    std::array<float, kCdpCount> cdpValues_{};
+    std::vector<AxisLabel> priceLabels_;
+    std::vector<AxisLabel> timeLabels_;
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
 
     // ---- Requests ----
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set: so a

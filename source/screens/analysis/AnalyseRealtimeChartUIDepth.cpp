@@ -18,14 +18,14 @@ std::string AnalyseRealtimeChartUI::TradeCell(bool limit, char colour, const std
 }
 
 void AnalyseRealtimeChartUI::RebuildTradeList() {
-    charts::FillTradeList(detailListBox, stock, GetScrollCtrl());
+    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
 }
 
 void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fivePricePanel || !ControlsComplete())
+    if (sender != fivePricePanel_ || !ControlsComplete())
         return;
     if (bidLevels.empty() && askLevels.empty()) {
-        if (VCLabel* label = noDataLabels[1]) {
+        if (VCLabel* label = noDataLabels_[1]) {
             const int32_t clip[4] = {0, 0, label->width, label->height};
             label->canvas.SetClip(clip);
             label->Draw();
@@ -33,15 +33,15 @@ void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCE
         }
         return;
     }
-    DepthPanelControls controls = depthTemplates;
-    controls.panel = fivePricePanel;
+    DepthPanelControls controls = depthTemplates_;
+    controls.panel = fivePricePanel_;
     DepthBook book;
     book.bids = bidLevels;
     book.asks = askLevels;
     book.bidTotal = bidVolumeTotal;
     book.askTotal = askVolumeTotal;
     book.largest = levelVolumeMax;
-    charts::PaintFivePrice(controls, book, stock, refPrice);
+    charts::PaintFivePrice(controls, book, stock_, refPrice);
 }
 
 void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {

@@ -24,7 +24,8 @@ constexpr int32_t kSmallestHeadlineFont = 9;
 
 void AnalyseRealtimeChartUI::PickRecordsAtPointer() {
     // The flows lie under the minutes shifted by the lower pane's offset.
-    if (realTimePanel && PickAtPointer(static_cast<float>(realTimePanel->width), detailXOffset, seriesWidth))
+    if (realTimePanel_ &&
+        PickAtPointer(static_cast<float>(realTimePanel_->width), detailXOffset_, seriesWidth_))
         BuildHeadline();
 }
 
@@ -37,30 +38,30 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
         crosshairIndex = static_cast<int32_t>(minuteRecords.size()) - 1;
     const MinuteRecord& m =
         crosshairIndex < 0 ? liveRecord : minuteRecords[static_cast<size_t>(crosshairIndex)];
-    const float b = static_cast<float>(realTimePanel->width) / static_cast<float>(kDaySeconds);
+    const float b = static_cast<float>(realTimePanel_->width) / static_cast<float>(kDaySeconds);
 
-    const VisualComponent* lower = fullRealPanel->visible ? fullRealPanel : realTimePanel;
-    const int32_t plotH = lower->top + lower->height - std::max(description->height, modeButton->height) -
-                          numLabel->height / 2 - realTimePanel->top;
-    crosshairX = static_cast<int32_t>((static_cast<float>(m.time) + 0.5f) * b + detailXOffset);
+    const VisualComponent* lower = fullRealPanel_->visible ? fullRealPanel_ : realTimePanel_;
+    const int32_t plotH = lower->top + lower->height - std::max(description_->height, modeButton_->height) -
+                          numLabel_->height / 2 - realTimePanel_->top;
+    crosshairX = static_cast<int32_t>((static_cast<float>(m.time) + 0.5f) * b + detailXOffset_);
     const double range = priceTop - priceBottom;
     const double y = range > 0.0 ? (priceTop - m.close) * plotH / range : -1.0;
     crosshairY = std::isfinite(y) && std::fabs(y) < 1e9 ? static_cast<int32_t>(y) : -1;
 
-    xLabel->caption = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
-    GetText(yLabel->caption, texts::kOneDecimal, m.close);
+    xLabel_->caption = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
+    GetText(yLabel_->caption, texts::kOneDecimal, m.close);
 
-    std::vector<std::string>& lines = description->source;
+    std::vector<std::string>& lines = description_->source;
     lines.clear();
     lines.push_back("<b>");
     lines.push_back(charts::HeadlineOf(m, refPrice, kHeadlineBytes - 1));
     lines.push_back("<br>");
-    if (IsOn(cdpButton)) {
+    if (IsOn(cdpButton_)) {
         for (int32_t k = 0; k < kCdpCount; ++k) {
-            if (cdpValues[static_cast<size_t>(k)] > 0.0f) {
+            if (cdpValues_[static_cast<size_t>(k)] > 0.0f) {
                 std::string text;
-                lines.push_back(FormatTextArgs(text, charts::kCdpLegendFormats[k],
-                                               cdpValues[static_cast<size_t>(k)]));
+                lines.push_back(
+                    FormatTextArgs(text, charts::kCdpLegendFormats[k], cdpValues_[static_cast<size_t>(k)]));
             }
         }
         lines.push_back("<br>");
@@ -68,18 +69,18 @@ void AnalyseRealtimeChartUI::BuildHeadline() {
     float value = 0.0f;
     std::string text;
     const float time = static_cast<float>(m.time);
-    if (IsOn(todayCheckBoxes[kLegendEma5]) && charts::LineValueAt(ema5Series, time, value))
+    if (IsOn(todayCheckBoxes_[kLegendEma5]) && charts::LineValueAt(ema5Series, time, value))
         lines.push_back(FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", value));
-    if (IsOn(todayCheckBoxes[kLegendEma30]) && charts::LineValueAt(ema30Series, time, value))
+    if (IsOn(todayCheckBoxes_[kLegendEma30]) && charts::LineValueAt(ema30Series, time, value))
         lines.push_back(FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", value));
-    charts::ReformatUnwrapped(*description, descriptionFontSize, kSmallestHeadlineFont);
+    charts::ReformatUnwrapped(*description_, descriptionFontSize_, kSmallestHeadlineFont);
 
     if (crosshairFlowIndex < 0 || crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
         return;
     const FlowRecord& f = flowRecords[static_cast<size_t>(crosshairFlowIndex)];
-    crosshairFlowX = static_cast<int32_t>((static_cast<float>(f.time) + 0.5f) * b + detailXOffset);
+    crosshairFlowX = static_cast<int32_t>((static_cast<float>(f.time) + 0.5f) * b + detailXOffset_);
     const std::array<std::string, charts::kLegendCount> legends =
         charts::LegendTexts(flowRecords, crosshairFlowIndex, charts::StepsAreDifferences());
     for (size_t i = 0; i < legends.size(); ++i)
-        charts::LayOut(largeNameLabel, htmlDocs[i].get(), legends[i]);
+        charts::LayOut(largeNameLabel_, htmlDocs_[i].get(), legends[i]);
 }

@@ -39,13 +39,13 @@ void AnalyseRealtimeChartUI::ShowLatestMinute() {
 }
 
 void AnalyseRealtimeChartUI::OnBackgroundPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !ControlsComplete() || !(bgColour.a > 0.0f))
+    if (!sender || !ControlsComplete() || !(bgColour_.a > 0.0f))
         return;
     // A pane hides what lies under it when it fills its whole rectangle without blending; the layout lists
     // the panes after the background, so they are drawn over it.
     std::vector<IntRect> holes;
-    for (VisualComponent* pane : {realTimePanel, realTimeVolumePanel, bigBasePanel, fivePricePanel,
-                                  detailBasePanel, fullBasePanel, fullRealPanel}) {
+    for (VisualComponent* pane : {realTimePanel_, realTimeVolumePanel_, bigBasePanel_, fivePricePanel_,
+                                  detailBasePanel_, fullBasePanel_, fullRealPanel_}) {
         const auto* panel = dynamic_cast<const VCPanel*>(pane);
         if (panel && panel->visible && panel->color.a >= 1.0f && panel->canvas.opacity > 0.0f)
             holes.push_back(
@@ -54,7 +54,7 @@ void AnalyseRealtimeChartUI::OnBackgroundPaint(VisualComponent* sender, const VC
     const IntRect whole{sender->left, sender->top, sender->left + sender->width,
                         sender->top + sender->height};
     const VCColor saved = sender->canvas.color;
-    sender->canvas.color = bgColour;
+    sender->canvas.color = bgColour_;
     for (const IntRect& part : UncoveredParts(whole, holes)) {
         sender->canvas.MoveTo(part.left - sender->left, part.top - sender->top);
         sender->canvas.FillRect(part.right - part.left, part.bottom - part.top);
@@ -66,27 +66,33 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     if (!sender || !ControlsComplete())
         return;
     sender->canvas.SetClip(nullptr);
-    description->height = description->contentHeight;
-    kit::DrawPlacedClipped(description, description->left, description->top);
+    description_->height = description_->contentHeight;
+    kit::DrawPlacedClipped(description_, description_->left, description_->top);
 
     const float left = static_cast<float>(sender->left);
     const float w = static_cast<float>(sender->width);
     const int32_t chartTop =
-        sender->top + std::max(description->height, modeButton->height) + numLabel->height / 2;
+        sender->top + std::max(description_->height, modeButton_->height) + numLabel_->height / 2;
     const int32_t chartBottom = sender->top + sender->height;
     const int32_t plotH = chartBottom - chartTop;
-    numLabel->top = chartTop - numLabel->height / 2;
+    numLabel_->top = chartTop - numLabel_->height / 2;
     charts::IntradayChart chart;
     chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
 
-    charts::PaintAxisGrids(chart, priceLabels, timeLabels, IsOn(modeButton), numLabel, dateLabel,
-                                chartBottom + xPanel->height - dateLabel->height);
-
     // No quote yet or a flat range: grid and the no-data label, nothing divided by the range.
     const double range = priceTop - priceBottom;
-    if (minuteRecords.empty() || !(range > 0.0) || !std::isfinite(range) || plotH <= 0) {
-        VCLabel* noData = noDataLabels[0];
+    const bool plotted = !minuteRecords.empty() && range > 0.0 && std::isfinite(range) && plotH > 0;
+    // The cross-hair's price box is drawn over the axis where the chart draws its lines.
+    charts::PaintAxisGrids(
+        chart,
+        plotted && volumeAxisMax > 0
+            ? LabelsBesideCrosshair(chart, priceLabels_, chartTop, numLabel_->height, yPanel_->height)
+            : priceLabels_,
+        timeLabels_, IsOn(modeButton_), numLabel_, dateLabel_,
+        chartBottom + xPanel_->height - dateLabel_->height);
+    if (!plotted) {
+        VCLabel* noData = noDataLabels_[0];
         kit::DrawPlacedClipped(noData, noData->left, noData->top);
         return;
     }
@@ -95,9 +101,9 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     const float top = static_cast<float>(chartTop);
     const float perSecond = w / static_cast<float>(kDaySeconds);
 
-    if (cdpButton->visible && IsOn(cdpButton)) {
+    if (cdpButton_->visible && IsOn(cdpButton_)) {
         for (int32_t k = 0; k < kCdpCount; ++k) {
-            const float v = cdpValues[static_cast<size_t>(k)];
+            const float v = cdpValues_[static_cast<size_t>(k)];
             if (v > 0.0f && v >= priceBottom && v <= priceTop)
                 chart.PaintLevel(v, kCdpColours[k]);
         }
@@ -123,44 +129,44 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
                                              : lastClose < axisCentre ? -1.0
                                                                       : 0.0)
                              .rgba;
-        const float pulse = blinkPhase < 1.0f ? blinkPhase : 2.0f - blinkPhase;
-        DrawLastPriceMarker(shinePanel, shineCenterPanel, line.lastX, line.lastY, c, pulse);
+        const float pulse = blinkPhase_ < 1.0f ? blinkPhase_ : 2.0f - blinkPhase_;
+        DrawLastPriceMarker(shinePanel_, shineCenterPanel_, line.lastX, line.lastY, c, pulse);
     }
 
     // The lines of the legend boxes that are on.
     auto boxColour = [&](int32_t box) {
-        const VCColor& c = todayCheckBoxes[static_cast<size_t>(box)]->markColor;
+        const VCColor& c = todayCheckBoxes_[static_cast<size_t>(box)]->markColor;
         return std::array<float, 4>{c.r, c.g, c.b, c.a};
     };
-    if (IsOn(todayCheckBoxes[kLegendTradeLevel]) && lastTradeLevel > 0.0)
-        chart.PaintLevel(lastTradeLevel, boxColour(kLegendTradeLevel).data());
-    if (IsOn(todayCheckBoxes[kLegendAverage]))
+    if (IsOn(todayCheckBoxes_[kLegendTradeLevel]) && lastTradeLevel_ > 0.0)
+        chart.PaintLevel(lastTradeLevel_, boxColour(kLegendTradeLevel).data());
+    if (IsOn(todayCheckBoxes_[kLegendAverage]))
         chart.PaintAverage(line, boxColour(kLegendAverage).data());
-    if (IsOn(todayCheckBoxes[kLegendReference]) && refPrice > 0.0)
+    if (IsOn(todayCheckBoxes_[kLegendReference]) && refPrice > 0.0)
         chart.PaintLevel(refPrice, boxColour(kLegendReference).data());
     for (const auto& [box, ema] :
          {std::pair<int32_t, const std::deque<SeriesPoint>*>{kLegendEma5, &ema5Series},
           {kLegendEma30, &ema30Series}}) {
-        if (!IsOn(todayCheckBoxes[static_cast<size_t>(box)]) || ema->empty())
+        if (!IsOn(todayCheckBoxes_[static_cast<size_t>(box)]) || ema->empty())
             continue;
         GLSetColor(boxColour(box).data());
         GLDrawLineStrip(charts::LinePoints(chart, *ema, left, perSecond), 1.0f);
     }
 
     // The day's high and low, each tagged once at the first minute that reached it, the tag kept in the pane.
-    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
-                        LabelPainter(markLabel));
+    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel_->width, markLabel_->height},
+                        LabelPainter(markLabel_));
 
     if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
         return;
     const float cx = left + static_cast<float>(crosshairX);
     const float cy = top + static_cast<float>(crosshairY);
     charts::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
-                                {xPanel, xLabel, yPanel, yLabel});
+                           {xPanel_, xLabel_, yPanel_, yLabel_});
 }
 
 charts::PaneControls AnalyseRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    return FlowPane(pane, realTimePanel->left, largeNameLabel, numLabel, noDataLabels[2]);
+    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabels_[2]);
 }
 
 void AnalyseRealtimeChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
@@ -193,19 +199,17 @@ void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEv
     if (!sender || !ControlsComplete())
         return;
     FlowScales scales;
-    scales.maxima = flowMaxima;
-    charts::PaintLargeOrders(
-        FlowPaneOf(sender), flowRecords, scales,
-        {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()},
-        charts::StepsAreDifferences());
+    scales.maxima = flowMaxima_;
+    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, scales,
+                             {htmlDocs_[0].get(), htmlDocs_[1].get(), htmlDocs_[2].get(), htmlDocs_[4].get()},
+                             charts::StepsAreDifferences());
 }
 
 void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
     FlowScales scales;
-    scales.netFlowMaxAbs = netFlowMaxAbs;
-    scales.netFlowScale = netFlowScale;
-    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, scales,
-                                {htmlDocs[6].get(), htmlDocs[7].get()});
+    scales.netFlowMaxAbs = netFlowMaxAbs_;
+    scales.netFlowScale = netFlowScale_;
+    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, scales, {htmlDocs_[6].get(), htmlDocs_[7].get()});
 }

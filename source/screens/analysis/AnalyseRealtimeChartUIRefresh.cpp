@@ -27,18 +27,18 @@ bool IntradayListIsOf(const GuardedList<T>& list, const std::string& symbol) {
 }  // namespace
 
 void AnalyseRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    charts::SetCaptions(noDataLabels, textId);
+    charts::SetCaptions(noDataLabels_, textId);
 }
 
 void AnalyseRealtimeChartUI::ClearDocuments() {
-    for (auto& document : htmlDocs) {
+    for (auto& document : htmlDocs_) {
         if (document)
             document->ClearLines();
     }
 }
 
 void AnalyseRealtimeChartUI::ClearDescription() {
-    charts::ClearViewer(description);
+    charts::ClearViewer(description_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -54,14 +54,14 @@ void AnalyseRealtimeChartUI::Update(float dt) {
         ShowLatestMinute();
         rebuildPending = false;
     }
-    charts::AdvanceBlink(blinkPhase, dt);
+    charts::AdvanceBlink(blinkPhase_, dt);
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
     GameCenter* center = GameCenter::Instance();
 
     if (charts::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscription,
-                                  fivePricePending))
+                             fivePricePending))
         LoadFivePrice();
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
@@ -95,7 +95,7 @@ void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
         return;
     crosshairX = crosshairY = -1;
     crosshairActive = false;
-    lockButton->Hide();
+    lockButton_->Hide();
 
     ForgetStock();
     rebuildPending = true;
@@ -105,14 +105,14 @@ void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
     ClearDescription();
     SetNoDataCaptions(texts::kLoading);
 
-    if (Symbol().empty() || (stock && stock->HasNoData())) {
+    if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
         SetNoDataCaptions(texts::kNoData);
     } else if (!TradeTime().empty()) {
         RefreshLiveMinute();
         flowReloadCountdown = kNextFrame;
         sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
     }
-    SelectFuncTab(funcButtons[static_cast<size_t>(std::clamp(funcTab, 0, kTabCount - 1))]);
+    SelectFuncTab(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kTabCount - 1))]);
     LayoutTimeLabels();
     candleAsk_ = true;
 }
@@ -125,13 +125,13 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
     keeps_.ReleaseAll();
     const std::string name = GetClassName();
     auto symbol = [this] { return Symbol(); };
-    candleSet_ = keeps_.Keep(charts::HeardWhileShown(
-        charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
+    candleSet_ = keeps_.Keep(
+        charts::HeardWhileShown(charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
             if (!candleAsk_)
                 ComputeCdp();
         }));
-    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(
-        charts::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { ReloadFlowRecords(); }));
+    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(charts::SellBuyRequest(name, symbol, &minuteRecords),
+                                                      *this, [this] { ReloadFlowRecords(); }));
     for (const int32_t period : {5, 30}) {
         // The line is built only from a history filed for the stock shown.
         auto buildLine = [this, period] {
@@ -140,8 +140,8 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
                 return;
             BuildEmaLine(*center->MinuteKLineList(period), period == 5 ? ema5Series : ema30Series);
         };
-        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(charts::HeardWhileShown(
-            charts::MinuteHistoryRequest(name, symbol, period), *this, buildLine));
+        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(
+            charts::HeardWhileShown(charts::MinuteHistoryRequest(name, symbol, period), *this, buildLine));
     }
 }
 
@@ -154,7 +154,7 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
     switch (message.id) {
         case kMsgDayReset:
             ResetDay();
-            detailListBox->SetItems({});
+            detailListBox_->SetItems({});
             ClearDocuments();
             SetNoDataCaptions(charts::DayResetCaption());
             break;
@@ -173,11 +173,11 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
         case SelectedStock::Change::kStock:
             ForgetStock();
             candleAsk_ = true;
-            cdpValues.fill(0.0f);
+            cdpValues_.fill(0.0f);
             sellBuyAsk_ = false;
             tickListPending = true;
             ema5Ask_ = ema30Ask_ = false;
-            detailListBox->SetItems({});
+            detailListBox_->SetItems({});
             ClearDocuments();
             ClearDescription();
             SetNoDataCaptions(texts::kLoading);
@@ -195,7 +195,7 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
             RefreshLiveMinute();
             break;
         case SelectedStock::Change::kMinuteBars:
-            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels);
+            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels_);
             break;
         case SelectedStock::Change::kNoData:
             SetNoDataCaptions(texts::kNoData);
@@ -213,5 +213,5 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
 
 void AnalyseRealtimeChartUI::LoadFivePrice() {
     if (ReadFivePrices(Symbol()))
-        GetText(noDataLabels[1]->caption, texts::kNoData);
+        GetText(noDataLabels_[1]->caption, texts::kNoData);
 }

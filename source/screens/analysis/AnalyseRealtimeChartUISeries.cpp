@@ -24,8 +24,8 @@ namespace {
 constexpr int32_t kEmaSeedIndex = 22;  // the 23rd bar carries the first value
 constexpr int32_t kEmaSeedCount = 23;
 
-// Keeps a cross-hair index inside its series after a rebuild: a shorter series falls back to its newest record,
-// and -1 (the live minute, or none) stays.
+// Keeps a cross-hair index inside its series after a rebuild: a shorter series falls back to its newest
+// record, and -1 (the live minute, or none) stays.
 void RecheckIndex(int32_t& index, size_t size) {
     const int32_t last = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)) - 1;
     index = std::clamp(index, -1, last);
@@ -34,12 +34,12 @@ void RecheckIndex(int32_t& index, size_t size) {
 }  // namespace
 
 std::string AnalyseRealtimeChartUI::Symbol() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 const std::string& AnalyseRealtimeChartUI::TradeTime() const {
     static const std::string none;
-    return stock ? stock->GetLastMatchTime() : none;
+    return stock_ ? stock_->GetLastMatchTime() : none;
 }
 
 std::string AnalyseRealtimeChartUI::CutText(std::string text, size_t maxBytes) {
@@ -59,19 +59,19 @@ charts::MinuteSeries AnalyseRealtimeChartUI::MinuteSeriesOf(bool withLive) const
 
 void AnalyseRealtimeChartUI::BuildPriceRanges() {
     priceTop = priceBottom = 0.0;
-    const double r = stock ? stock->GetReferencePrice() : 0.0;
-    const double u = stock ? stock->GetLimitUpPrice() : 0.0;
-    const double d = stock ? stock->GetLimitDownPrice() : 0.0;
-    const double h = stock ? stock->GetHighPrice() : 0.0;
-    const double l = stock ? stock->GetLowPrice() : 0.0;
+    const double r = stock_ ? stock_->GetReferencePrice() : 0.0;
+    const double u = stock_ ? stock_->GetLimitUpPrice() : 0.0;
+    const double d = stock_ ? stock_->GetLimitDownPrice() : 0.0;
+    const double h = stock_ ? stock_->GetHighPrice() : 0.0;
+    const double l = stock_ ? stock_->GetLowPrice() : 0.0;
     refPrice = r;
-    lastTradeLevel = stock ? stock->GetOpenPrice() : 0.0;
+    lastTradeLevel_ = stock_ ? stock_->GetOpenPrice() : 0.0;
     const charts::PriceRanges ranges = charts::RangesOf(r, u, d, h, l);
     limitTop = ranges.limitTop;
     limitBottom = ranges.limitBottom;
     tightTop = ranges.tightTop;
     tightBottom = ranges.tightBottom;
-    const bool limits = IsOn(modeButton);
+    const bool limits = IsOn(modeButton_);
     priceTop = limits ? limitTop : tightTop;
     priceBottom = limits ? limitBottom : tightBottom;
     axisCentre = r;
@@ -84,38 +84,36 @@ void AnalyseRealtimeChartUI::BuildPriceRanges() {
 void AnalyseRealtimeChartUI::RebuildMinuteRecords() {
     minuteRecords.clear();
     BuildPriceRanges();
-    if (stock)
-        minuteRecords = charts::MinuteRecordsOf(stock->GetMinuteBars());
+    if (stock_)
+        minuteRecords = charts::MinuteRecordsOf(stock_->GetMinuteBars());
     liveRecord.time = -1;
     RecheckIndex(crosshairIndex, minuteRecords.size());
-    const int32_t w = realTimePanel ? realTimePanel->width : 0;
+    const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     if (minuteRecords.empty()) {
-        charts::ZeroPriceLabels(priceLabels, kPriceLabelCount,
-                                     realTimePanel ? realTimePanel->height : 0);
+        charts::ZeroPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
         return;
     }
     const int32_t slots = std::max(kFewestMinuteSlots, minuteRecords.back().time / 60 + 1);
     minuteStep = static_cast<float>(w) / static_cast<float>(slots);
-    seriesWidth = static_cast<float>(w);
+    seriesWidth_ = static_cast<float>(w);
     UpdateScales();
 }
 
 void AnalyseRealtimeChartUI::RefreshLiveMinute() {
     BuildPriceRanges();
     liveRecord.time = -1;
-    const int32_t w = realTimePanel ? realTimePanel->width : 0;
+    const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     if (minuteRecords.empty()) {
-        charts::ZeroPriceLabels(priceLabels, kPriceLabelCount,
-                                     realTimePanel ? realTimePanel->height : 0);
+        charts::ZeroPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
     } else {
-        const float price = stock ? stock->GetLastPrice() : 0.0f;
-        const int32_t total = stock ? stock->GetTotalVolume() : 0;
+        const float price = stock_ ? stock_->GetLastPrice() : 0.0f;
+        const int32_t total = stock_ ? stock_->GetTotalVolume() : 0;
         charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
         const int32_t t = liveRecord.time >= 0 ? liveRecord.time : minuteRecords.back().time;
         minuteStep = static_cast<float>(w) / static_cast<float>(std::max(kFewestMinuteSlots, t / 60 + 1));
-        seriesWidth = static_cast<float>(w);
+        seriesWidth_ = static_cast<float>(w);
         UpdateScales();
     }
     tickListPending = true;
@@ -125,16 +123,16 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
 // Order flow
 
 void AnalyseRealtimeChartUI::ReloadFlowRecords() {
-    flowRecords = charts::LoadRecords(stock);
+    flowRecords = charts::LoadRecords(stock_);
     RecheckIndex(crosshairFlowIndex, flowRecords.size());
     RescaleFlows();
 }
 
 void AnalyseRealtimeChartUI::RescaleFlows() {
     const FlowScales scales = charts::Scale(flowRecords, charts::StepsAreDifferences());
-    flowMaxima = scales.maxima;
-    netFlowMaxAbs = scales.netFlowMaxAbs;
-    netFlowScale = scales.netFlowScale;
+    flowMaxima_ = scales.maxima;
+    netFlowMaxAbs_ = scales.netFlowMaxAbs;
+    netFlowScale_ = scales.netFlowScale;
     ShowLatestMinute();
 }
 
@@ -142,7 +140,7 @@ void AnalyseRealtimeChartUI::RescaleFlows() {
 // CDP
 
 void AnalyseRealtimeChartUI::ComputeCdp() {
-    if (charts::DayBeforeCdp(Symbol(), TradeTime(), cdpValues))
+    if (charts::DayBeforeCdp(Symbol(), TradeTime(), cdpValues_))
         UpdateScales();
 }
 
@@ -150,7 +148,7 @@ void AnalyseRealtimeChartUI::ComputeCdp() {
 // EMA lines
 
 float AnalyseRealtimeChartUI::MinuteEmaStep(float previous, const GuardedList<datacenter::MinK>& list,
-                                             int32_t index) {
+                                            int32_t index) {
     if (index < kEmaSeedIndex)
         return 0.0f;
     if (index == kEmaSeedIndex) {
@@ -170,7 +168,8 @@ float AnalyseRealtimeChartUI::MinuteEmaStep(float previous, const GuardedList<da
     return Lerp(bar->close, previous, static_cast<float>(1.0 / 24.0));
 }
 
-void AnalyseRealtimeChartUI::BuildEmaLine(const GuardedList<datacenter::MinK>& list, std::deque<SeriesPoint>& line) {
+void AnalyseRealtimeChartUI::BuildEmaLine(const GuardedList<datacenter::MinK>& list,
+                                          std::deque<SeriesPoint>& line) {
     const auto step = [&list](int32_t index, float previous) { return MinuteEmaStep(previous, list, index); };
     if (charts::BuildMinuteEmaLine(list, Symbol(), TradeTime(), step, line))
         UpdateScales();
@@ -185,11 +184,11 @@ void AnalyseRealtimeChartUI::UpdateScales() {
     const charts::MinuteExtremes extremes = MinuteSeriesOf(true).Extremes(charts::ExtremeSource::kHighLow);
     double top = extremes.highest;
     double bottom = extremes.lowest;
-    if (cdpButton && cdpButton->visible && IsOn(cdpButton)) {
-        if (cdpValues[kCdpAh] > 0.0f)
-            top = std::max(top, static_cast<double>(cdpValues[kCdpAh]));
-        if (cdpValues[kCdpAl] > 0.0f)
-            bottom = std::min(bottom, static_cast<double>(cdpValues[kCdpAl]));
+    if (cdpButton_ && cdpButton_->visible && IsOn(cdpButton_)) {
+        if (cdpValues_[kCdpAh] > 0.0f)
+            top = std::max(top, static_cast<double>(cdpValues_[kCdpAh]));
+        if (cdpValues_[kCdpAl] > 0.0f)
+            bottom = std::min(bottom, static_cast<double>(cdpValues_[kCdpAl]));
     }
     auto widen = [&](const std::deque<SeriesPoint>& line) {
         for (const SeriesPoint& point : line) {
@@ -199,9 +198,9 @@ void AnalyseRealtimeChartUI::UpdateScales() {
             }
         }
     };
-    if (IsOn(todayCheckBoxes[kLegendEma5]))
+    if (IsOn(todayCheckBoxes_[kLegendEma5]))
         widen(ema5Series);
-    if (IsOn(todayCheckBoxes[kLegendEma30]))
+    if (IsOn(todayCheckBoxes_[kLegendEma30]))
         widen(ema30Series);
     const float up = std::fabs(static_cast<float>(top - axisCentre));
     const float down = std::fabs(static_cast<float>(bottom - axisCentre));
@@ -210,20 +209,20 @@ void AnalyseRealtimeChartUI::UpdateScales() {
         top = axisCentre + d;
         bottom = axisCentre - d;
     }
-    if (!IsOn(modeButton)) {
+    if (!IsOn(modeButton_)) {
         priceTop = std::max(priceTop, top);
         priceBottom = std::min(priceBottom, bottom);
     }
     ChooseTickFormat(priceFormat, static_cast<float>(top));
-    const int32_t height = realTimePanel ? realTimePanel->height : 0;
-    priceLabels.assign(kPriceLabelCount, AxisLabel{});
+    const int32_t height = realTimePanel_ ? realTimePanel_->height : 0;
+    priceLabels_.assign(kPriceLabelCount, AxisLabel{});
     const double stepUp = (priceTop - axisCentre) / 5.0;
     const double stepDown = (axisCentre - priceBottom) / 5.0;
     for (int32_t j = 0; j < kPriceLabelCount; ++j) {
         const double value = j < 5 ? priceTop - j * stepUp : axisCentre - (j - 5) * stepDown;
         std::string formatted;
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
-        AxisLabel& label = priceLabels[static_cast<size_t>(j)];
+        AxisLabel& label = priceLabels_[static_cast<size_t>(j)];
         label.text = CutText(std::move(formatted), kCellBytes);
         label.position = static_cast<int32_t>(int64_t{height} * j / 10);
     }

@@ -21,8 +21,8 @@
 
 namespace {
 
-std::unique_ptr<CustomUI> MakeTarvikChartPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseTarvikRealtimeChartUI>(&stock);
+std::unique_ptr<CustomUI> MakeTarvikChartPanel(SelectedStock& stock_) {
+    return std::make_unique<AnalyseTarvikRealtimeChartUI>(&stock_);
 }
 
 }  // namespace
@@ -31,14 +31,14 @@ void RegisterAnalyseTarvikRealtimeChartUI() {
     RegisterAnalysisPanel("AnalyseTarvikRealtimeChartUI", &MakeTarvikChartPanel);
 }
 
-AnalyseTarvikRealtimeChartUI::AnalyseTarvikRealtimeChartUI(SelectedStock* selected) : stock(selected) {
+AnalyseTarvikRealtimeChartUI::AnalyseTarvikRealtimeChartUI(SelectedStock* selected) : stock_(selected) {
     liveRecord.time = -1;
-    for (auto& document : htmlDocs)
+    for (auto& document : htmlDocs_)
         document = std::make_unique<HTMLDocument>();
-    for (auto& document : legendDocs)
+    for (auto& document : legendDocs_)
         document = std::make_unique<HTMLDocument>();
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseTarvikRealtimeChartUI::~AnalyseTarvikRealtimeChartUI() = default;
@@ -61,152 +61,152 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
         }
         return control;
     };
-    bgPanel = kit::Bind(this, "BgPanel");
-    xPanel = hidden(kit::Find(this, "XPanel"));
-    yPanel = hidden(kit::Find(this, "YPanel"));
-    mainLabel = hidden(kit::Find<VCLabel>(this, "MainLabel"));
-    realTimePanel = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(realTimePanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(realTimePanel, this, &Self::OnChartPaint, kHandlerPaint);
-    realTimeVolumePanel = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
-    shinePanel = hidden(kit::Find(this, "ShinePanel"));
-    shineCenterPanel = hidden(kit::Find(this, "ShineCenterPanel"));
-    dotPanel = hidden(kit::Find(this, "DotPanel"));
-    dotPanel2 = hidden(kit::Find(this, "DotPanel2"));
-    midiumPanel = hidden(kit::Find(this, "MidiumPanel"));
-    breakfirstPanel = hidden(kit::Find(this, "BreakfirstPanel"));
-    jokerPanel = hidden(kit::Find(this, "JokerPanel"));
-    numLabel = hidden(kit::Find<VCLabel>(this, "NumLabel"));
-    dateLabel = hidden(kit::Find<VCLabel>(this, "DateLabel"));
-    markLabel = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
-    xLabel = hidden(kit::Find<VCLabel>(this, "XLabel"));
-    yLabel = hidden(kit::Find<VCLabel>(this, "YLabel"));
-    fullButton = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel = hidden(kit::Find(this, "FullBasePanel"));
-    fullRealPanel = hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
-    kit::BindHandler(fullRealPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(fullRealPanel, this, &Self::OnChartPaint, kHandlerPaint);
-    fullVolumePanel = hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
-    triggerListPanel = kit::Bind(this, "TriggerListPanel", &Self::OnSignalStripDown, kHandlerMouseDown);
-    kit::BindHandler(triggerListPanel, this, &Self::OnSignalStripPaint, kHandlerPaint);
-    for (size_t i = 0; i < bullButton.size(); ++i) {
-        bullButton[i] = hidden(kit::Find<VCButton>(this, "BullButton" + std::to_string(i)));
-        bearButton[i] = hidden(kit::Find<VCButton>(this, "BearButton" + std::to_string(i)));
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    xPanel_ = hidden(kit::Find(this, "XPanel"));
+    yPanel_ = hidden(kit::Find(this, "YPanel"));
+    mainLabel_ = hidden(kit::Find<VCLabel>(this, "MainLabel"));
+    realTimePanel_ = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(realTimePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(realTimePanel_, this, &Self::OnChartPaint, kHandlerPaint);
+    realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
+    shinePanel_ = hidden(kit::Find(this, "ShinePanel"));
+    shineCenterPanel_ = hidden(kit::Find(this, "ShineCenterPanel"));
+    dotPanel_ = hidden(kit::Find(this, "DotPanel"));
+    dotPanel2_ = hidden(kit::Find(this, "DotPanel2"));
+    midiumPanel_ = hidden(kit::Find(this, "MidiumPanel"));
+    breakfirstPanel_ = hidden(kit::Find(this, "BreakfirstPanel"));
+    jokerPanel_ = hidden(kit::Find(this, "JokerPanel"));
+    numLabel_ = hidden(kit::Find<VCLabel>(this, "NumLabel"));
+    dateLabel_ = hidden(kit::Find<VCLabel>(this, "DateLabel"));
+    markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
+    xLabel_ = hidden(kit::Find<VCLabel>(this, "XLabel"));
+    yLabel_ = hidden(kit::Find<VCLabel>(this, "YLabel"));
+    fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
+    fullBasePanel_ = hidden(kit::Find(this, "FullBasePanel"));
+    fullRealPanel_ = hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
+    kit::BindHandler(fullRealPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(fullRealPanel_, this, &Self::OnChartPaint, kHandlerPaint);
+    fullVolumePanel_ = hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
+    triggerListPanel_ = kit::Bind(this, "TriggerListPanel", &Self::OnSignalStripDown, kHandlerMouseDown);
+    kit::BindHandler(triggerListPanel_, this, &Self::OnSignalStripPaint, kHandlerPaint);
+    for (size_t i = 0; i < bullButton_.size(); ++i) {
+        bullButton_[i] = hidden(kit::Find<VCButton>(this, "BullButton" + std::to_string(i)));
+        bearButton_[i] = hidden(kit::Find<VCButton>(this, "BearButton" + std::to_string(i)));
     }
-    kit::BindFamily(this, dayButton, "DayButton", &Self::OnDayButtonRelease, kHandlerMouseUp);
-    kit::BindFamily(this, lastCheckBox, "LastCheckBox", &Self::OnLastCheckBoxClick);
-    kit::BindFamily(this, todayCheckBox, "TodayCheckBox", &Self::OnTodayCheckBoxClick);
-    kit::BindFamily(this, lastOnCheckBox, "LastonCheckBox", &Self::OnLastOnCheckBoxClick);
-    kit::BindFamily(this, todayOnCheckBox, "TodayonCheckBox", &Self::OnTodayOnCheckBoxClick);
-    depthTemplates = charts::FindDepthTemplates(this);
-    fivePricePanel = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
-    kit::BindHandler(fivePricePanel, this, &Self::OnFivePricePaint, kHandlerPaint);
-    for (size_t i = 0; i < noDataLabel.size(); ++i)
-        noDataLabel[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
-    descriptionViewer = hidden(kit::Find<VCHTMLViewer>(this, "Description"));
-    lockButton = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButtonClick));
-    modeButton = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButtonClick);
-    cdpButton = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButtonRelease, kHandlerMouseUp);
-    settingButton = kit::Bind<VCButton>(this, "SettingButton", &Self::OnSettingButtonClick);
-    bigBasePanel = kit::Bind(this, "BigBasePanel");
+    kit::BindFamily(this, dayButton_, "DayButton", &Self::OnDayButtonRelease, kHandlerMouseUp);
+    kit::BindFamily(this, lastCheckBox_, "LastCheckBox", &Self::OnLastCheckBoxClick);
+    kit::BindFamily(this, todayCheckBox_, "TodayCheckBox", &Self::OnTodayCheckBoxClick);
+    kit::BindFamily(this, lastOnCheckBox_, "LastonCheckBox", &Self::OnLastOnCheckBoxClick);
+    kit::BindFamily(this, todayOnCheckBox_, "TodayonCheckBox", &Self::OnTodayOnCheckBoxClick);
+    depthTemplates_ = charts::FindDepthTemplates(this);
+    fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
+    kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
+    for (size_t i = 0; i < noDataLabel_.size(); ++i)
+        noDataLabel_[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
+    descriptionViewer_ = hidden(kit::Find<VCHTMLViewer>(this, "Description"));
+    lockButton_ = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButtonClick));
+    modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButtonClick);
+    cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButtonRelease, kHandlerMouseUp);
+    settingButton_ = kit::Bind<VCButton>(this, "SettingButton", &Self::OnSettingButtonClick);
+    bigBasePanel_ = kit::Bind(this, "BigBasePanel");
     // The lower panes follow the pointer as the price pane does.
-    bigPanel = kit::Bind(this, "BigPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(bigPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(bigPanel, this, &Self::OnBigPanelPaint, kHandlerPaint);
-    largeNameLabel = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
-    netFundsPanel = kit::Bind(this, "NetFundsPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(netFundsPanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(netFundsPanel, this, &Self::OnNetFundsPaint, kHandlerPaint);
-    kit::BindFamily(this, funcButton, "FuncButton", &Self::OnFuncButtonRelease, kHandlerMouseUp);
-    kit::BindFamily(this, menuButton, "MenuButton", &Self::OnMenuButtonRelease, kHandlerMouseUp);
-    detailBasePanel = kit::Bind(this, "DetailBasePanel");
-    detailListBox = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
-    kit::BindHandler(detailListBox, this, &Self::OnListMove, kHandlerMouseMove);
-    kit::BindHandler(detailListBox, this, &Self::OnListUp, kHandlerMouseUp);
-    kit::BindHandler(detailListBox, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
-    itemListPanel = kit::Bind(this, "ItemListPanel", &Self::OnSignalListPaint, kHandlerPaint);
-    boardPanel = hidden(kit::Find(this, "BoardPanel"));
-    triggerPanel = hidden(kit::Find(this, "TriggerPanel"));
-    linePanel = hidden(kit::Find(this, "LinePanel"));
-    triggerLabel = hidden(kit::Find<VCLabel>(this, "TriggerLabel"));
-    nameLabel = hidden(kit::Find<VCLabel>(this, "NameLabel"));
-    timeLabel = hidden(kit::Find<VCLabel>(this, "TimeLabel"));
-    messageLabel = hidden(kit::Find<VCLabel>(this, "MessageLabel"));
-    priceLabel = hidden(kit::Find<VCLabel>(this, "PriceLabel"));
-    stateLabel = hidden(kit::Find<VCLabel>(this, "StateLabel"));
-    decLabel = hidden(kit::Find<VCLabel>(this, "DecLabel"));
-    noneLabel = hidden(kit::Find<VCLabel>(this, "NoneLabel"));
-    scrollBar1 = kit::Bind<VCScrollBar>(this, "ScrollBar1");
+    bigPanel_ = kit::Bind(this, "BigPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(bigPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(bigPanel_, this, &Self::OnBigPanelPaint, kHandlerPaint);
+    largeNameLabel_ = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    netFundsPanel_ = kit::Bind(this, "NetFundsPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(netFundsPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(netFundsPanel_, this, &Self::OnNetFundsPaint, kHandlerPaint);
+    kit::BindFamily(this, funcButton_, "FuncButton", &Self::OnFuncButtonRelease, kHandlerMouseUp);
+    kit::BindFamily(this, menuButton_, "MenuButton", &Self::OnMenuButtonRelease, kHandlerMouseUp);
+    detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
+    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
+    kit::BindHandler(detailListBox_, this, &Self::OnListMove, kHandlerMouseMove);
+    kit::BindHandler(detailListBox_, this, &Self::OnListUp, kHandlerMouseUp);
+    kit::BindHandler(detailListBox_, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
+    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnSignalListPaint, kHandlerPaint);
+    boardPanel_ = hidden(kit::Find(this, "BoardPanel"));
+    triggerPanel_ = hidden(kit::Find(this, "TriggerPanel"));
+    linePanel_ = hidden(kit::Find(this, "LinePanel"));
+    triggerLabel_ = hidden(kit::Find<VCLabel>(this, "TriggerLabel"));
+    nameLabel_ = hidden(kit::Find<VCLabel>(this, "NameLabel"));
+    timeLabel_ = hidden(kit::Find<VCLabel>(this, "TimeLabel"));
+    messageLabel_ = hidden(kit::Find<VCLabel>(this, "MessageLabel"));
+    priceLabel_ = hidden(kit::Find<VCLabel>(this, "PriceLabel"));
+    stateLabel_ = hidden(kit::Find<VCLabel>(this, "StateLabel"));
+    decLabel_ = hidden(kit::Find<VCLabel>(this, "DecLabel"));
+    noneLabel_ = hidden(kit::Find<VCLabel>(this, "NoneLabel"));
+    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
-    if (detailListBox)
-        AddWheelTarget(detailListBox, detailListBox->verticalBar);
-    if (itemListPanel && scrollBar1)
-        AddWheelTarget(itemListPanel, scrollBar1);
+    if (detailListBox_)
+        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
+    if (itemListPanel_ && scrollBar1_)
+        AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The handlers and painters use every one of these unchecked.
-    kit::Required required = {{"BgPanel", bgPanel},
-                              {"XPanel", xPanel},
-                              {"YPanel", yPanel},
-                              {"RealTimePanel", realTimePanel},
-                              {"RealTimeVolumePanel", realTimeVolumePanel},
-                              {"MidiumPanel", midiumPanel},
-                              {"BreakfirstPanel", breakfirstPanel},
-                              {"JokerPanel", jokerPanel},
-                              {"NumLabel", numLabel},
-                              {"DateLabel", dateLabel},
-                              {"MarkLabel", markLabel},
-                              {"XLabel", xLabel},
-                              {"YLabel", yLabel},
-                              {"FullButton", fullButton},
-                              {"FullBasePanel", fullBasePanel},
-                              {"FullRealPanel", fullRealPanel},
-                              {"FullVolumePanel", fullVolumePanel},
-                              {"TriggerListPanel", triggerListPanel},
-                              {"GreenPanel", depthTemplates.greenPanel},
-                              {"RedPanel", depthTemplates.redPanel},
-                              {"FivePricePanel", fivePricePanel},
-                              {"BuyPanel", depthTemplates.buyPanel},
-                              {"SellPanel", depthTemplates.sellPanel},
-                              {"BuyVLabel", depthTemplates.buyVLabel},
-                              {"SellVLabel", depthTemplates.sellVLabel},
-                              {"BuyLabel", depthTemplates.buyLabel},
-                              {"SellLabel", depthTemplates.sellLabel},
-                              {"Description", descriptionViewer},
-                              {"LockButton", lockButton},
-                              {"ModeButton", modeButton},
-                              {"CdpButton", cdpButton},
-                              {"SettingButton", settingButton},
-                              {"BigBasePanel", bigBasePanel},
-                              {"BigPanel", bigPanel},
-                              {"LargeNameLabel", largeNameLabel},
-                              {"NetFundsPanel", netFundsPanel},
-                              {"DetailBasePanel", detailBasePanel},
-                              {"DetailListBox", detailListBox},
-                              {"ItemListPanel", itemListPanel},
-                              {"BoardPanel", boardPanel},
-                              {"TriggerPanel", triggerPanel},
-                              {"LinePanel", linePanel},
-                              {"TriggerLabel", triggerLabel},
-                              {"NameLabel", nameLabel},
-                              {"TimeLabel", timeLabel},
-                              {"MessageLabel", messageLabel},
-                              {"PriceLabel", priceLabel},
-                              {"StateLabel", stateLabel},
-                              {"DecLabel", decLabel},
-                              {"NoneLabel", noneLabel},
-                              {"ScrollBar1", scrollBar1}};
-    kit::RequireAll(required, "BullButton", bullButton);
-    kit::RequireAll(required, "BearButton", bearButton);
-    kit::RequireAll(required, "DayButton", dayButton);
-    kit::RequireAll(required, "LastCheckBox", lastCheckBox);
-    kit::RequireAll(required, "TodayCheckBox", todayCheckBox);
-    kit::RequireAll(required, "LastonCheckBox", lastOnCheckBox);
-    kit::RequireAll(required, "TodayonCheckBox", todayOnCheckBox);
-    kit::RequireAll(required, "FuncButton", funcButton);
-    kit::RequireAll(required, "MenuButton", menuButton);
-    for (size_t i = 0; i < noDataLabel.size(); ++i)
-        required.emplace_back("NoDataLabel" + std::to_string(i + 1), noDataLabel[i]);
+    kit::Required required = {{"BgPanel", bgPanel_},
+                              {"XPanel", xPanel_},
+                              {"YPanel", yPanel_},
+                              {"RealTimePanel", realTimePanel_},
+                              {"RealTimeVolumePanel", realTimeVolumePanel_},
+                              {"MidiumPanel", midiumPanel_},
+                              {"BreakfirstPanel", breakfirstPanel_},
+                              {"JokerPanel", jokerPanel_},
+                              {"NumLabel", numLabel_},
+                              {"DateLabel", dateLabel_},
+                              {"MarkLabel", markLabel_},
+                              {"XLabel", xLabel_},
+                              {"YLabel", yLabel_},
+                              {"FullButton", fullButton_},
+                              {"FullBasePanel", fullBasePanel_},
+                              {"FullRealPanel", fullRealPanel_},
+                              {"FullVolumePanel", fullVolumePanel_},
+                              {"TriggerListPanel", triggerListPanel_},
+                              {"GreenPanel", depthTemplates_.greenPanel},
+                              {"RedPanel", depthTemplates_.redPanel},
+                              {"FivePricePanel", fivePricePanel_},
+                              {"BuyPanel", depthTemplates_.buyPanel},
+                              {"SellPanel", depthTemplates_.sellPanel},
+                              {"BuyVLabel", depthTemplates_.buyVLabel},
+                              {"SellVLabel", depthTemplates_.sellVLabel},
+                              {"BuyLabel", depthTemplates_.buyLabel},
+                              {"SellLabel", depthTemplates_.sellLabel},
+                              {"Description", descriptionViewer_},
+                              {"LockButton", lockButton_},
+                              {"ModeButton", modeButton_},
+                              {"CdpButton", cdpButton_},
+                              {"SettingButton", settingButton_},
+                              {"BigBasePanel", bigBasePanel_},
+                              {"BigPanel", bigPanel_},
+                              {"LargeNameLabel", largeNameLabel_},
+                              {"NetFundsPanel", netFundsPanel_},
+                              {"DetailBasePanel", detailBasePanel_},
+                              {"DetailListBox", detailListBox_},
+                              {"ItemListPanel", itemListPanel_},
+                              {"BoardPanel", boardPanel_},
+                              {"TriggerPanel", triggerPanel_},
+                              {"LinePanel", linePanel_},
+                              {"TriggerLabel", triggerLabel_},
+                              {"NameLabel", nameLabel_},
+                              {"TimeLabel", timeLabel_},
+                              {"MessageLabel", messageLabel_},
+                              {"PriceLabel", priceLabel_},
+                              {"StateLabel", stateLabel_},
+                              {"DecLabel", decLabel_},
+                              {"NoneLabel", noneLabel_},
+                              {"ScrollBar1", scrollBar1_}};
+    kit::RequireAll(required, "BullButton", bullButton_);
+    kit::RequireAll(required, "BearButton", bearButton_);
+    kit::RequireAll(required, "DayButton", dayButton_);
+    kit::RequireAll(required, "LastCheckBox", lastCheckBox_);
+    kit::RequireAll(required, "TodayCheckBox", todayCheckBox_);
+    kit::RequireAll(required, "LastonCheckBox", lastOnCheckBox_);
+    kit::RequireAll(required, "TodayonCheckBox", todayOnCheckBox_);
+    kit::RequireAll(required, "FuncButton", funcButton_);
+    kit::RequireAll(required, "MenuButton", menuButton_);
+    for (size_t i = 0; i < noDataLabel_.size(); ++i)
+        required.emplace_back("NoDataLabel" + std::to_string(i + 1), noDataLabel_[i]);
     const bool complete = kit::AllBound(*this, required);
     SetControlsComplete(complete);
     if (complete)
@@ -215,9 +215,9 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
 
 void AnalyseTarvikRealtimeChartUI::OnClose() {
     keeps_.ReleaseAll();
-    for (auto& document : htmlDocs)
+    for (auto& document : htmlDocs_)
         document.reset();
-    for (auto& document : legendDocs)
+    for (auto& document : legendDocs_)
         document.reset();
     CustomUI::OnClose();
 }
@@ -229,83 +229,83 @@ void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = bgPanel->top + bgPanel->height;
-    kit::StretchDownTo(bottom, {bigBasePanel, bigPanel, netFundsPanel, detailBasePanel,
-                                static_cast<VisualComponent*>(detailListBox), itemListPanel,
-                                static_cast<VisualComponent*>(scrollBar1)});
-    fitTradeList(*detailListBox);
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    kit::StretchDownTo(bottom, {bigBasePanel_, bigPanel_, netFundsPanel_, detailBasePanel_,
+                                static_cast<VisualComponent*>(detailListBox_), itemListPanel_,
+                                static_cast<VisualComponent*>(scrollBar1_)});
+    fitTradeList_(*detailListBox_);
     // The full-size price pane leaves room under it for the hour axis, the signal strip and FullButton's row.
-    fullBasePanel->height = bgPanel->height;
-    fullRealPanel->height = std::max(
-        0, bottom - (fullRealPanel->top + triggerListPanel->height + xPanel->height + fullButton->height));
+    fullBasePanel_->height = bgPanel_->height;
+    fullRealPanel_->height = std::max(0, bottom - (fullRealPanel_->top + triggerListPanel_->height +
+                                                   xPanel_->height + fullButton_->height));
     ApplyFullMode();
     LayoutTimeLabels();
     UpdateScales();
     LayoutSignalRows();
     LayoutSignalMarks();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 charts::FrameControls AnalyseTarvikRealtimeChartUI::FrameOf() const {
-    return {.bgPanel = bgPanel,
-            .xPanel = xPanel,
-            .realTimePanel = realTimePanel,
-            .realTimeVolumePanel = realTimeVolumePanel,
-            .fullBasePanel = fullBasePanel,
-            .fullRealPanel = fullRealPanel,
-            .fullVolumePanel = fullVolumePanel,
-            .fullButton = fullButton,
+    return {.bgPanel = bgPanel_,
+            .xPanel = xPanel_,
+            .realTimePanel = realTimePanel_,
+            .realTimeVolumePanel = realTimeVolumePanel_,
+            .fullBasePanel = fullBasePanel_,
+            .fullRealPanel = fullRealPanel_,
+            .fullVolumePanel = fullVolumePanel_,
+            .fullButton = fullButton_,
             .switches = {}};
 }
 
 void AnalyseTarvikRealtimeChartUI::LayoutTimeLabels() {
-    timeLabels = charts::HourMarks(realTimePanel ? realTimePanel->width : 0, kTimeLabelCount);
+    timeLabels_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeLabelCount);
 }
 
 void AnalyseTarvikRealtimeChartUI::ApplyFullMode() {
     if (!ControlsComplete())
         return;
-    const bool full = fullButton->down;
+    const bool full = fullButton_->down;
     if (full) {
-        kit::ShowAll({bigPanel, netFundsPanel}, false);
+        kit::ShowAll({bigPanel_, netFundsPanel_}, false);
         // The lower pane's tabs lie under the full-size panes: hidden, so no click reaches them through.
-        kit::ShowAll(funcButton, false);
+        kit::ShowAll(funcButton_, false);
     }
     charts::ShowModePanes(FrameOf());
     if (!full) {
-        kit::ShowAll(funcButton, true);
-        SelectFuncTab(funcButton[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
+        kit::ShowAll(funcButton_, true);
+        SelectFuncTab(funcButton_[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
     }
     // The signal strip and its switches take the row the shared frame gave FullButton, under the price pane
     // shown; FullButton goes down under the strip.
-    const int32_t stripTop = fullButton->top;
-    const int32_t h = triggerListPanel->height;
-    triggerListPanel->top = stripTop;
-    settingButton->top = stripTop + (h - settingButton->height) / 2;
-    for (VCButton* button : dayButton)
+    const int32_t stripTop = fullButton_->top;
+    const int32_t h = triggerListPanel_->height;
+    triggerListPanel_->top = stripTop;
+    settingButton_->top = stripTop + (h - settingButton_->height) / 2;
+    for (VCButton* button : dayButton_)
         button->top = stripTop + (h - button->height) / 2;
-    for (size_t i = 0; i < lastCheckBox.size(); ++i) {
-        const int32_t top = stripTop + (h - lastCheckBox[i]->height) / 2;
-        for (VCCheckBox* box : {lastCheckBox[i], todayCheckBox[i], lastOnCheckBox[i], todayOnCheckBox[i]})
+    for (size_t i = 0; i < lastCheckBox_.size(); ++i) {
+        const int32_t top = stripTop + (h - lastCheckBox_[i]->height) / 2;
+        for (VCCheckBox* box : {lastCheckBox_[i], todayCheckBox_[i], lastOnCheckBox_[i], todayOnCheckBox_[i]})
             box->top = top;
     }
-    fullButton->top = stripTop + h;
+    fullButton_->top = stripTop + h;
 }
 
 void AnalyseTarvikRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
     if (!ControlsComplete())
         return;
     for (int32_t i = 0; i < 2; ++i) {
-        VCButton* tab = funcButton[static_cast<size_t>(i)];
+        VCButton* tab = funcButton_[static_cast<size_t>(i)];
         tab->down = tab == button;
         if (tab == button)
             funcTab = i;
     }
-    if (fullButton->down)
+    if (fullButton_->down)
         return;
-    kit::Show(bigPanel, funcTab == 0);
-    kit::Show(netFundsPanel, funcTab == 1);
+    kit::Show(bigPanel_, funcTab == 0);
+    kit::Show(netFundsPanel_, funcTab == 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -322,11 +322,11 @@ void AnalyseTarvikRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventA
 
 void AnalyseTarvikRealtimeChartUI::OnLockButtonClick(VisualComponent*, const VCEventArgs&) {
     crosshairActive = false;
-    kit::Show(lockButton, false);
+    kit::Show(lockButton_, false);
 }
 
 void AnalyseTarvikRealtimeChartUI::SelectPriceRange() {
-    const bool limits = IsOn(modeButton);
+    const bool limits = IsOn(modeButton_);
     priceTop = limits ? limitTop : tightTop;
     priceBottom = limits ? limitBottom : tightBottom;
     axisCentre = refPrice;
@@ -346,7 +346,7 @@ void AnalyseTarvikRealtimeChartUI::OnModeButtonClick(VisualComponent*, const VCE
 
 void AnalyseTarvikRealtimeChartUI::OnCdpButtonRelease(VisualComponent*, const VCEventArgs&) {
     if (UserProfile* profile = UserProfile::Instance()) {
-        profile->CDPSwitch = IsOn(cdpButton) ? 1 : 0;
+        profile->CDPSwitch = IsOn(cdpButton_) ? 1 : 0;
         profile->Save();
     }
     LoadLineSettings();
@@ -356,33 +356,33 @@ void AnalyseTarvikRealtimeChartUI::OnCdpButtonRelease(VisualComponent*, const VC
 }
 
 void AnalyseTarvikRealtimeChartUI::OnSettingButtonClick(VisualComponent*, const VCEventArgs&) {
-    if (FunnelPickUI* picker = settingsPicker.Get())
+    if (FunnelPickUI* picker = settingsPicker_.Get())
         picker->ShowModal(true);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnDayButtonRelease(VisualComponent* sender, const VCEventArgs&) {
-    ShowDayGroup(sender == dayButton[1] ? 1 : 0);
+    ShowDayGroup(sender == dayButton_[1] ? 1 : 0);
     SaveLineSettings();
 }
 
 void AnalyseTarvikRealtimeChartUI::ShowDayGroup(size_t own) {
-    for (size_t i = 0; i < lastCheckBox.size(); ++i) {
-        lastOnCheckBox[i]->checked = lastCheckBox[i]->checked;
-        todayOnCheckBox[i]->checked = todayCheckBox[i]->checked;
+    for (size_t i = 0; i < lastCheckBox_.size(); ++i) {
+        lastOnCheckBox_[i]->checked = lastCheckBox_[i]->checked;
+        todayOnCheckBox_[i]->checked = todayCheckBox_[i]->checked;
     }
-    kit::ShowAll(lastCheckBox, false);
-    kit::ShowAll(todayCheckBox, false);
-    kit::ShowAll(lastOnCheckBox, false);
-    kit::ShowAll(todayOnCheckBox, false);
+    kit::ShowAll(lastCheckBox_, false);
+    kit::ShowAll(todayCheckBox_, false);
+    kit::ShowAll(lastOnCheckBox_, false);
+    kit::ShowAll(todayOnCheckBox_, false);
     // At most one group button is down; the boxes of the group last touched show.
-    VCButton* other = dayButton[1 - own];
-    const bool down = dayButton[own]->down;
+    VCButton* other = dayButton_[1 - own];
+    const bool down = dayButton_[own]->down;
     if (down)
         other->down = false;
     if (own == 0)
-        kit::ShowAll(down ? lastCheckBox : lastOnCheckBox, true);
+        kit::ShowAll(down ? lastCheckBox_ : lastOnCheckBox_, true);
     else
-        kit::ShowAll(down ? todayCheckBox : todayOnCheckBox, true);
+        kit::ShowAll(down ? todayCheckBox_ : todayOnCheckBox_, true);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnLastCheckBoxClick(VisualComponent*, const VCEventArgs&) {
@@ -395,17 +395,17 @@ void AnalyseTarvikRealtimeChartUI::OnTodayCheckBoxClick(VisualComponent*, const 
 
 void AnalyseTarvikRealtimeChartUI::OnLastOnCheckBoxClick(VisualComponent*, const VCEventArgs& args) {
     // A choice of a group that is off switches the group on with that choice.
-    dayButton[0]->down = true;
-    for (size_t i = 0; i < lastCheckBox.size(); ++i)
-        lastCheckBox[i]->checked = lastOnCheckBox[i]->checked;
-    OnDayButtonRelease(dayButton[0], args);
+    dayButton_[0]->down = true;
+    for (size_t i = 0; i < lastCheckBox_.size(); ++i)
+        lastCheckBox_[i]->checked = lastOnCheckBox_[i]->checked;
+    OnDayButtonRelease(dayButton_[0], args);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnTodayOnCheckBoxClick(VisualComponent*, const VCEventArgs& args) {
-    dayButton[1]->down = true;
-    for (size_t i = 0; i < todayCheckBox.size(); ++i)
-        todayCheckBox[i]->checked = todayOnCheckBox[i]->checked;
-    OnDayButtonRelease(dayButton[1], args);
+    dayButton_[1]->down = true;
+    for (size_t i = 0; i < todayCheckBox_.size(); ++i)
+        todayCheckBox_[i]->checked = todayOnCheckBox_[i]->checked;
+    OnDayButtonRelease(dayButton_[1], args);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnFuncButtonRelease(VisualComponent* sender, const VCEventArgs&) {
@@ -413,17 +413,17 @@ void AnalyseTarvikRealtimeChartUI::OnFuncButtonRelease(VisualComponent* sender, 
 }
 
 void AnalyseTarvikRealtimeChartUI::OnMenuButtonRelease(VisualComponent* sender, const VCEventArgs&) {
-    listTab = sender == menuButton[1] ? 1 : 0;
-    for (size_t i = 0; i < menuButton.size(); ++i)
-        menuButton[i]->down = static_cast<int32_t>(i) == listTab;
-    kit::ShowAll({static_cast<VisualComponent*>(detailListBox), itemListPanel,
-                  static_cast<VisualComponent*>(scrollBar1), static_cast<VisualComponent*>(noneLabel)},
+    listTab_ = sender == menuButton_[1] ? 1 : 0;
+    for (size_t i = 0; i < menuButton_.size(); ++i)
+        menuButton_[i]->down = static_cast<int32_t>(i) == listTab_;
+    kit::ShowAll({static_cast<VisualComponent*>(detailListBox_), itemListPanel_,
+                  static_cast<VisualComponent*>(scrollBar1_), static_cast<VisualComponent*>(noneLabel_)},
                  false);
-    if (listTab == 0) {
-        detailListBox->Show();
+    if (listTab_ == 0) {
+        detailListBox_->Show();
     } else {
-        itemListPanel->Show();
-        scrollBar1->Show();
+        itemListPanel_->Show();
+        scrollBar1_->Show();
         LayoutSignalRows();
     }
 }

@@ -61,6 +61,10 @@ struct SignalMark {
     bool selected = true;
 };
 
+namespace tarviktest {
+class TarvikProbe;
+}
+
 class AnalyseTarvikRealtimeChartUI : public CustomUI,
                                      public SelectedStock::Client,
                                      protected IntradayPanelState {
@@ -97,7 +101,7 @@ public:
     ~AnalyseTarvikRealtimeChartUI() override;
 
     // ---- Overrides of the screen base ----
-    PANEL_CLASS(AnalyseTarvikRealtimeChartUI, stock)
+    PANEL_CLASS(AnalyseTarvikRealtimeChartUI, stock_)
     bool IsFloating() const override { return false; }
     // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
@@ -202,93 +206,97 @@ protected:
     // The lower panes' controls, with the cursor's minute while the cross-hair shows one.
     charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
 
+private:
+    // The tests' probes reach the state.
+    friend class tarviktest::TarvikProbe;
+
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* mainLabel = nullptr;
-    VisualComponent* realTimePanel = nullptr;
-    VisualComponent* realTimeVolumePanel = nullptr;
-    VisualComponent* shinePanel = nullptr;
-    VisualComponent* shineCenterPanel = nullptr;
-    VisualComponent* dotPanel = nullptr;
-    VisualComponent* dotPanel2 = nullptr;
-    VisualComponent* midiumPanel = nullptr;
-    VisualComponent* breakfirstPanel = nullptr;
-    VisualComponent* jokerPanel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCButton* fullButton = nullptr;
-    VisualComponent* fullBasePanel = nullptr;
-    VisualComponent* fullRealPanel = nullptr;
-    VisualComponent* fullVolumePanel = nullptr;
-    VisualComponent* triggerListPanel = nullptr;
-    std::array<VCButton*, 4> bullButton{};
-    std::array<VCButton*, 4> bearButton{};
-    std::array<VCButton*, 2> dayButton{};
-    std::array<VCCheckBox*, 3> lastCheckBox{};
-    std::array<VCCheckBox*, 3> todayCheckBox{};
-    std::array<VCCheckBox*, 3> lastOnCheckBox{};
-    std::array<VCCheckBox*, 3> todayOnCheckBox{};
-    // The five-price panel's templates (its own panel is fivePricePanel).
-    DepthPanelControls depthTemplates;
-    VisualComponent* fivePricePanel = nullptr;
-    std::array<VCLabel*, 4> noDataLabel{};
-    VCHTMLViewer* descriptionViewer = nullptr;
-    VCButton* lockButton = nullptr;
-    VCButton* modeButton = nullptr;
-    VCButton* cdpButton = nullptr;
-    VCButton* settingButton = nullptr;
-    VisualComponent* bigBasePanel = nullptr;
-    VisualComponent* bigPanel = nullptr;
-    VCHTMLViewer* largeNameLabel = nullptr;
-    VisualComponent* netFundsPanel = nullptr;
-    std::array<VCButton*, 2> funcButton{};
-    std::array<VCButton*, 2> menuButton{};
-    VisualComponent* detailBasePanel = nullptr;
-    VCListBox* detailListBox = nullptr;
-    TradeListFit fitTradeList;  // the list's columns and, in a narrow panel, its font
-    VisualComponent* itemListPanel = nullptr;
-    VisualComponent* boardPanel = nullptr;
-    VisualComponent* triggerPanel = nullptr;
-    VisualComponent* linePanel = nullptr;
-    VCLabel* triggerLabel = nullptr;
-    VCLabel* nameLabel = nullptr;
-    VCLabel* timeLabel = nullptr;
-    VCLabel* messageLabel = nullptr;
-    VCLabel* priceLabel = nullptr;
-    VCLabel* stateLabel = nullptr;
-    VCLabel* decLabel = nullptr;
-    VCLabel* noneLabel = nullptr;
-    VCScrollBar* scrollBar1 = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* mainLabel_ = nullptr;
+    VisualComponent* realTimePanel_ = nullptr;
+    VisualComponent* realTimeVolumePanel_ = nullptr;
+    VisualComponent* shinePanel_ = nullptr;
+    VisualComponent* shineCenterPanel_ = nullptr;
+    VisualComponent* dotPanel_ = nullptr;
+    VisualComponent* dotPanel2_ = nullptr;
+    VisualComponent* midiumPanel_ = nullptr;
+    VisualComponent* breakfirstPanel_ = nullptr;
+    VisualComponent* jokerPanel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCButton* fullButton_ = nullptr;
+    VisualComponent* fullBasePanel_ = nullptr;
+    VisualComponent* fullRealPanel_ = nullptr;
+    VisualComponent* fullVolumePanel_ = nullptr;
+    VisualComponent* triggerListPanel_ = nullptr;
+    std::array<VCButton*, 4> bullButton_{};
+    std::array<VCButton*, 4> bearButton_{};
+    std::array<VCButton*, 2> dayButton_{};
+    std::array<VCCheckBox*, 3> lastCheckBox_{};
+    std::array<VCCheckBox*, 3> todayCheckBox_{};
+    std::array<VCCheckBox*, 3> lastOnCheckBox_{};
+    std::array<VCCheckBox*, 3> todayOnCheckBox_{};
+    // The five-price panel's templates (its own panel is fivePricePanel_).
+    DepthPanelControls depthTemplates_;
+    VisualComponent* fivePricePanel_ = nullptr;
+    std::array<VCLabel*, 4> noDataLabel_{};
+    VCHTMLViewer* descriptionViewer_ = nullptr;
+    VCButton* lockButton_ = nullptr;
+    VCButton* modeButton_ = nullptr;
+    VCButton* cdpButton_ = nullptr;
+    VCButton* settingButton_ = nullptr;
+    VisualComponent* bigBasePanel_ = nullptr;
+    VisualComponent* bigPanel_ = nullptr;
+    VCHTMLViewer* largeNameLabel_ = nullptr;
+    VisualComponent* netFundsPanel_ = nullptr;
+    std::array<VCButton*, 2> funcButton_{};
+    std::array<VCButton*, 2> menuButton_{};
+    VisualComponent* detailBasePanel_ = nullptr;
+    VCListBox* detailListBox_ = nullptr;
+    TradeListFit fitTradeList_;  // the list's columns and, in a narrow panel, its font
+    VisualComponent* itemListPanel_ = nullptr;
+    VisualComponent* boardPanel_ = nullptr;
+    VisualComponent* triggerPanel_ = nullptr;
+    VisualComponent* linePanel_ = nullptr;
+    VCLabel* triggerLabel_ = nullptr;
+    VCLabel* nameLabel_ = nullptr;
+    VCLabel* timeLabel_ = nullptr;
+    VCLabel* messageLabel_ = nullptr;
+    VCLabel* priceLabel_ = nullptr;
+    VCLabel* stateLabel_ = nullptr;
+    VCLabel* decLabel_ = nullptr;
+    VCLabel* noneLabel_ = nullptr;
+    VCScrollBar* scrollBar1_ = nullptr;
 
     // ---- State (beside the intraday panels' shared state) ----
-    double todayOpen = 0.0;
-    double dayHigh = 0.0;
-    double dayLow = 0.0;
-    int32_t listTab = 0;  // the list tab shown: 0 trades, 1 signals
-    bool noData = false;
-    std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs;
-    std::array<std::unique_ptr<HTMLDocument>, 2> legendDocs;
-    std::array<Level, kCdpCount> cdpLevel{};
-    std::array<bool, 3> minuteMaShown{};
-    std::array<Level, 3> dailyMaLevel{};
-    bool ema5Shown = false;
-    bool ema30Shown = false;
-    Level ema23Level;
-    std::array<Level, 3> lastDayLevel{};
-    std::array<bool, 3> todayLevelShown{};
-    FlowScales flowScales;
-    std::deque<InductionItem> signalRows;
-    std::deque<SignalMark> signalMarks;
-    std::vector<AxisLabel> priceLabels;
-    std::vector<AxisLabel> timeLabels;
-    PopupSlot<FunnelPickUI> settingsPicker{this};
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
+    double todayOpen_ = 0.0;
+    double dayHigh_ = 0.0;
+    double dayLow_ = 0.0;
+    int32_t listTab_ = 0;  // the list tab shown: 0 trades, 1 signals
+    bool noData_ = false;
+    std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs_;
+    std::array<std::unique_ptr<HTMLDocument>, 2> legendDocs_;
+    std::array<Level, kCdpCount> cdpLevel_{};
+    std::array<bool, 3> minuteMaShown_{};
+    std::array<Level, 3> dailyMaLevel_{};
+    bool ema5Shown_ = false;
+    bool ema30Shown_ = false;
+    Level ema23Level_;
+    std::array<Level, 3> lastDayLevel_{};
+    std::array<bool, 3> todayLevelShown_{};
+    FlowScales flowScales_;
+    std::deque<InductionItem> signalRows_;
+    std::deque<SignalMark> signalMarks_;
+    std::vector<AxisLabel> priceLabels_;
+    std::vector<AxisLabel> timeLabels_;
+    PopupSlot<FunnelPickUI> settingsPicker_{this};
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
 
     // ---- Requests ----
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.

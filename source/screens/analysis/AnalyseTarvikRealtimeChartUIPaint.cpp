@@ -53,7 +53,7 @@ VCColor TarvikRowColour(uint32_t bgr) {
 }  // namespace
 
 int32_t AnalyseTarvikRealtimeChartUI::ChartTopOf(const VisualComponent* pane) const {
-    return pane->top + std::max(descriptionViewer->height, modeButton->height) + numLabel->height / 2;
+    return pane->top + std::max(descriptionViewer_->height, modeButton_->height) + numLabel_->height / 2;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -65,28 +65,35 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     sender->canvas.SetClip(nullptr);
     // With every line on the legend runs to many lines; past a third of the pane it is cut, so the chart
     // keeps its room in a small window.
-    descriptionViewer->height =
-        std::min(descriptionViewer->contentHeight, std::max(modeButton->height, sender->height / 3));
-    kit::DrawPlacedClipped(descriptionViewer, sender->left + (descriptionViewer->left - realTimePanel->left),
-                           sender->top + (descriptionViewer->top - realTimePanel->top));
+    descriptionViewer_->height =
+        std::min(descriptionViewer_->contentHeight, std::max(modeButton_->height, sender->height / 3));
+    kit::DrawPlacedClipped(descriptionViewer_,
+                           sender->left + (descriptionViewer_->left - realTimePanel_->left),
+                           sender->top + (descriptionViewer_->top - realTimePanel_->top));
 
     const float left = static_cast<float>(sender->left);
     const float w = static_cast<float>(sender->width);
     const int32_t chartTop = ChartTopOf(sender);
     const int32_t chartBottom = sender->top + sender->height;
     const int32_t plotH = chartBottom - chartTop;
-    numLabel->top = chartTop - numLabel->height / 2;
+    numLabel_->top = chartTop - numLabel_->height / 2;
     charts::IntradayChart chart;
     chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
     chart.SetWindow(priceTop, priceBottom, axisCentre);
 
-    charts::PaintAxisGrids(chart, priceLabels, timeLabels, IsOn(modeButton), numLabel, dateLabel,
-                                chartBottom + xPanel->height - dateLabel->height);
-
     // No minute yet or a flat range: the grids and the no-data label, nothing divided by the range.
     const double range = priceTop - priceBottom;
-    if (minuteRecords.empty() || !(range > 0.0) || !std::isfinite(range) || plotH <= 0) {
-        VCLabel* label = noDataLabel[0];
+    const bool plotted = !minuteRecords.empty() && range > 0.0 && std::isfinite(range) && plotH > 0;
+    // The cross-hair's price box is drawn over the axis where the chart draws its lines.
+    charts::PaintAxisGrids(
+        chart,
+        plotted && volumeAxisMax > 0
+            ? LabelsBesideCrosshair(chart, priceLabels_, chartTop, numLabel_->height, yPanel_->height)
+            : priceLabels_,
+        timeLabels_, IsOn(modeButton_), numLabel_, dateLabel_,
+        chartBottom + xPanel_->height - dateLabel_->height);
+    if (!plotted) {
+        VCLabel* label = noDataLabel_[0];
         kit::DrawPlacedClipped(label, label->left, label->top);
         return;
     }
@@ -98,15 +105,15 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
             chart.PaintLevel(line.value, TarvikRgb(rgb).data());
     };
     for (int32_t k = 0; k < kCdpCount; ++k)
-        level(cdpLevel[static_cast<size_t>(k)], kTarvikCdpRgb[k]);
-    level(ema23Level, kTarvikEmaRgb);
+        level(cdpLevel_[static_cast<size_t>(k)], kTarvikCdpRgb[k]);
+    level(ema23Level_, kTarvikEmaRgb);
     for (size_t k = 0; k < 3; ++k)
-        level(dailyMaLevel[k], kTarvikMaRgb[k]);
+        level(dailyMaLevel_[k], kTarvikMaRgb[k]);
     for (size_t k = 0; k < 3; ++k)
-        level(lastDayLevel[k], kTarvikDayRgb[k]);
-    const double todayValues[3] = {todayOpen, dayHigh, dayLow};
+        level(lastDayLevel_[k], kTarvikDayRgb[k]);
+    const double todayValues[3] = {todayOpen_, dayHigh_, dayLow_};
     for (size_t k = 0; k < 3; ++k)
-        level(Level{todayLevelShown[k], todayValues[k]}, kTarvikDayRgb[k]);
+        level(Level{todayLevelShown_[k], todayValues[k]}, kTarvikDayRgb[k]);
 
     // The close line turns colour where it crosses the centre; the shading fades towards the centre line.
     const charts::MinuteSeries series = charts::SeriesOf(minuteRecords, &liveRecord);
@@ -123,12 +130,12 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
         const float x = left + (static_cast<float>(record.time) + 0.5f) * perSecond;
         const float values[3] = {record.ma5, record.ma10, record.ma20};
         for (size_t k = 0; k < 3; ++k) {
-            if (minuteMaShown[k] && values[k] > 0.0f && std::isfinite(values[k]))
+            if (minuteMaShown_[k] && values[k] > 0.0f && std::isfinite(values[k]))
                 averages[k].push_back({x, chart.Y(values[k])});
         }
     }
     for (const auto& [shown, ema] :
-         {std::pair{ema5Shown, &ema5Series}, std::pair{ema30Shown, &ema30Series}}) {
+         {std::pair{ema5Shown_, &ema5Series}, std::pair{ema30Shown_, &ema30Series}}) {
         if (!shown || ema->empty())
             continue;
         GLSetColor(TarvikRgb(kTarvikEmaRgb).data());
@@ -141,18 +148,18 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
         GLDrawLineStrip(averages[k], 1.0f);
     }
     chart.PaintAverage(line, palette::kFlat.rgba);
-    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
-                        charts::LabelPainter(markLabel));
+    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel_->width, markLabel_->height},
+                        charts::LabelPainter(markLabel_));
 
     // The selected signals as picture marks at their time and price; a signal without a time of day (the
     // 14:00 summary) or off the day has no place on the pane.
-    for (const SignalMark& mark : signalMarks) {
+    for (const SignalMark& mark : signalMarks_) {
         if (!mark.selected || mark.secondsSinceOpen < 0 || mark.secondsSinceOpen > kDaySeconds ||
             !(mark.price > 0.0f) || !std::isfinite(mark.price))
             continue;
         float u = 0.0f;
         const int32_t stamp = MarkStampOf(mark.strategyId, mark.isBear, u);
-        VisualComponent* panel = stamp == 0 ? breakfirstPanel : stamp == 1 ? midiumPanel : jokerPanel;
+        VisualComponent* panel = stamp == 0 ? breakfirstPanel_ : stamp == 1 ? midiumPanel_ : jokerPanel_;
         VCImage* picture = kit::PictureOf(panel);
         const float savedU = picture ? picture->u : 0.0f;
         if (picture)
@@ -171,7 +178,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     const float cy = static_cast<float>(chartTop + crosshairY);
     GLSetColor(kTarvikCrosshair);
     charts::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
-                                {xPanel, xLabel, yPanel, yLabel});
+                           {xPanel_, xLabel_, yPanel_, yLabel_});
 }
 
 void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
@@ -198,23 +205,22 @@ void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const 
 // The order-flow panes
 
 charts::PaneControls AnalyseTarvikRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    return FlowPane(pane, realTimePanel->left, largeNameLabel, numLabel, noDataLabel[2]);
+    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabel_[2]);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    charts::PaintLargeOrders(
-        FlowPaneOf(sender), flowRecords, flowScales,
-        {htmlDocs[0].get(), htmlDocs[1].get(), htmlDocs[2].get(), htmlDocs[4].get()},
-        charts::StepsAreDifferences());
+    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, flowScales_,
+                             {htmlDocs_[0].get(), htmlDocs_[1].get(), htmlDocs_[2].get(), htmlDocs_[4].get()},
+                             charts::StepsAreDifferences());
 }
 
 void AnalyseTarvikRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales,
-                                {legendDocs[0].get(), legendDocs[1].get()});
+    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales_,
+                          {legendDocs_[0].get(), legendDocs_[1].get()});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -245,7 +251,7 @@ void AnalyseTarvikRealtimeChartUI::ShowLatestMinute() {
 }
 
 void AnalyseTarvikRealtimeChartUI::PickRecordsAtPointer() {
-    if (realTimePanel && PickAtPointer(static_cast<float>(realTimePanel->width)))
+    if (realTimePanel_ && PickAtPointer(static_cast<float>(realTimePanel_->width)))
         BuildHeadline();
 }
 
@@ -258,19 +264,19 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
         crosshairIndex = static_cast<int32_t>(minuteRecords.size()) - 1;
     const MinuteRecord& m =
         crosshairIndex < 0 ? liveRecord : minuteRecords[static_cast<size_t>(crosshairIndex)];
-    const float perSecond = static_cast<float>(realTimePanel->width) / static_cast<float>(kDaySeconds);
+    const float perSecond = static_cast<float>(realTimePanel_->width) / static_cast<float>(kDaySeconds);
 
-    const VisualComponent* lower = fullRealPanel->visible ? fullRealPanel : realTimePanel;
-    const int32_t plotH = lower->top + lower->height - ChartTopOf(realTimePanel);
+    const VisualComponent* lower = fullRealPanel_->visible ? fullRealPanel_ : realTimePanel_;
+    const int32_t plotH = lower->top + lower->height - ChartTopOf(realTimePanel_);
     crosshairX = static_cast<int32_t>((static_cast<float>(m.time) + 0.5f) * perSecond);
     const double range = priceTop - priceBottom;
     const double y = range > 0.0 ? (priceTop - m.close) * plotH / range : -1.0;
     crosshairY = std::isfinite(y) && std::fabs(y) < 1e9 ? static_cast<int32_t>(y) : -1;
 
-    xLabel->caption = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
-    GetText(yLabel->caption, texts::kOneDecimal, m.close);
+    xLabel_->caption = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
+    GetText(yLabel_->caption, texts::kOneDecimal, m.close);
 
-    std::vector<std::string>& lines = descriptionViewer->source;
+    std::vector<std::string>& lines = descriptionViewer_->source;
     lines.clear();
     lines.push_back("<b>");
     lines.push_back(charts::HeadlineOf(m, refPrice, kHeadlineBytes));
@@ -280,14 +286,14 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
                                                "<font color=\"#FF3030\">%s%s: %.02f ",
                                                "<font color=\"#00B9F2\">%s%s: %.02f "};
     bool dayLine = false;
-    const double todayValues[3] = {todayOpen, dayHigh, dayLow};
+    const double todayValues[3] = {todayOpen_, dayHigh_, dayLow_};
     for (const auto& [which, values, shown] :
          {std::tuple{
               kTarvikTextPrevious,
-              std::array<double, 3>{lastDayLevel[0].value, lastDayLevel[1].value, lastDayLevel[2].value},
-              std::array<bool, 3>{lastDayLevel[0].shown, lastDayLevel[1].shown, lastDayLevel[2].shown}},
+              std::array<double, 3>{lastDayLevel_[0].value, lastDayLevel_[1].value, lastDayLevel_[2].value},
+              std::array<bool, 3>{lastDayLevel_[0].shown, lastDayLevel_[1].shown, lastDayLevel_[2].shown}},
           std::tuple{kTarvikTextToday, std::array<double, 3>{todayValues[0], todayValues[1], todayValues[2]},
-                     todayLevelShown}}) {
+                     todayLevelShown_}}) {
         for (size_t k = 0; k < 3; ++k) {
             if (!shown[k] || !(values[k] > 0.0))
                 continue;
@@ -300,10 +306,10 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     }
     if (dayLine)
         lines.push_back("<br>");
-    if (IsOn(cdpButton)) {
+    if (IsOn(cdpButton_)) {
         bool added = false;
         for (int32_t k = 0; k < kCdpCount; ++k) {
-            const Level& cdp = cdpLevel[static_cast<size_t>(k)];
+            const Level& cdp = cdpLevel_[static_cast<size_t>(k)];
             if (cdp.shown && cdp.value > 0.0) {
                 std::string text;
                 addLegend(FormatTextArgs(text, charts::kCdpLegendFormats[k], cdp.value));
@@ -317,12 +323,12 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     GetText(dayWord, kTarvikTextDay);
     float value = 0.0f;
     std::string text;
-    if (ema5Shown && charts::LineValueAt(ema5Series, static_cast<float>(m.time), value))
+    if (ema5Shown_ && charts::LineValueAt(ema5Series, static_cast<float>(m.time), value))
         addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", value));
-    if (ema30Shown && charts::LineValueAt(ema30Series, static_cast<float>(m.time), value))
+    if (ema30Shown_ && charts::LineValueAt(ema30Series, static_cast<float>(m.time), value))
         addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", value));
-    if (ema23Level.shown && ema23Level.value > 0.0)
-        addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">%sEMA: %.02f ", dayWord, ema23Level.value));
+    if (ema23Level_.shown && ema23Level_.value > 0.0)
+        addLegend(FormatTextArgs(text, "<font color=\"#FF8E2B\">%sEMA: %.02f ", dayWord, ema23Level_.value));
     static const char* const kMinuteMaFormats[3] = {"<font color=\"#FFFA00\">5ma: %.02f ",
                                                     "<font color=\"#75CAFD\">10ma: %.02f ",
                                                     "<font color=\"#BB85FF\">20ma: %.02f "};
@@ -331,15 +337,15 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
                                                    "<font color=\"#BB85FF\">%s20ma: %.02f "};
     const float minuteAverages[3] = {m.ma5, m.ma10, m.ma20};
     for (size_t k = 0; k < 3; ++k) {
-        if (minuteMaShown[k] && minuteAverages[k] > 0.0f && std::isfinite(minuteAverages[k]))
+        if (minuteMaShown_[k] && minuteAverages[k] > 0.0f && std::isfinite(minuteAverages[k]))
             addLegend(FormatTextArgs(text, kMinuteMaFormats[k], minuteAverages[k]));
     }
     for (size_t k = 0; k < 3; ++k) {
-        if (dailyMaLevel[k].shown && dailyMaLevel[k].value > 0.0)
-            addLegend(FormatTextArgs(text, kDailyMaFormats[k], dayWord, dailyMaLevel[k].value));
+        if (dailyMaLevel_[k].shown && dailyMaLevel_[k].value > 0.0)
+            addLegend(FormatTextArgs(text, kDailyMaFormats[k], dayWord, dailyMaLevel_[k].value));
     }
     lines.push_back("</b>");
-    descriptionViewer->Reformat(false, 0);
+    descriptionViewer_->Reformat(false, 0);
 
     // The order-flow figures of the flow record under the cursor: six group figures, then the two net flows.
     if (crosshairFlowIndex < 0 || crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
@@ -350,8 +356,8 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
         charts::LegendTexts(flowRecords, crosshairFlowIndex, charts::StepsAreDifferences());
     for (size_t i = 0; i < legends.size(); ++i) {
         HTMLDocument* document =
-            i < htmlDocs.size() ? htmlDocs[i].get() : legendDocs[i - htmlDocs.size()].get();
-        charts::LayOut(largeNameLabel, document, legends[i]);
+            i < htmlDocs_.size() ? htmlDocs_[i].get() : legendDocs_[i - htmlDocs_.size()].get();
+        charts::LayOut(largeNameLabel_, document, legends[i]);
     }
 }
 
@@ -361,9 +367,9 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
 void AnalyseTarvikRealtimeChartUI::OnSignalStripPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    for (const SignalMark& mark : signalMarks) {
+    for (const SignalMark& mark : signalMarks_) {
         const size_t kind = static_cast<size_t>(std::clamp(mark.kind, 0, 3));
-        VCButton* button = mark.isBear != 0 ? bearButton[kind] : bullButton[kind];
+        VCButton* button = mark.isBear != 0 ? bearButton_[kind] : bullButton_[kind];
         const bool down = button->down;
         button->down = mark.selected;
         button->caption = mark.caption;
@@ -380,7 +386,7 @@ void AnalyseTarvikRealtimeChartUI::OnSignalStripDown(VisualComponent* sender, co
     if (!sender)
         return;
     // Both edges belong to no button: a tap on a boundary changes nothing.
-    for (SignalMark& mark : signalMarks) {
+    for (SignalMark& mark : signalMarks_) {
         if (args.x > mark.listX && args.x < mark.listX + mark.listWidth)
             mark.selected = !mark.selected;
     }
@@ -389,37 +395,37 @@ void AnalyseTarvikRealtimeChartUI::OnSignalStripDown(VisualComponent* sender, co
 void AnalyseTarvikRealtimeChartUI::OnSignalListPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
-    const int32_t s = scrollBar1->position;
-    for (const InductionItem& row : signalRows) {
+    const int32_t s = scrollBar1_->position;
+    for (const InductionItem& row : signalRows_) {
         if (!row.shown)
             continue;
         const int32_t d = row.rowTop - s;
         if (d >= sender->height || d + row.rowHeight <= 0)
             continue;
-        const int32_t dy = sender->top + d - boardPanel->top;
+        const int32_t dy = sender->top + d - boardPanel_->top;
         if (row.firstOfDate) {
-            kit::DrawClipped(triggerPanel, sender,
-                             triggerLabel->left - triggerPanel->width - triggerPanel->left, dy);
-            kit::DrawClipped(triggerPanel, sender,
-                             triggerLabel->left + triggerLabel->width - triggerPanel->left, dy);
-            triggerLabel->caption = row.dateText;
-            kit::DrawClipped(triggerLabel, sender, 0, dy);
+            kit::DrawClipped(triggerPanel_, sender,
+                             triggerLabel_->left - triggerPanel_->width - triggerPanel_->left, dy);
+            kit::DrawClipped(triggerPanel_, sender,
+                             triggerLabel_->left + triggerLabel_->width - triggerPanel_->left, dy);
+            triggerLabel_->caption = row.dateText;
+            kit::DrawClipped(triggerLabel_, sender, 0, dy);
         } else {
-            kit::DrawClipped(linePanel, sender, 0, dy);
+            kit::DrawClipped(linePanel_, sender, 0, dy);
         }
-        nameLabel->font.textColor = TarvikRowColour(row.titleColour);
-        nameLabel->caption = row.title;
-        kit::DrawClipped(nameLabel, sender, 0, dy);
-        kit::DrawClipped(messageLabel, sender, 0, dy);
-        kit::DrawClipped(stateLabel, sender, 0, dy);
-        timeLabel->caption = row.timeText;
-        kit::DrawClipped(timeLabel, sender, 0, dy);
-        priceLabel->font.textColor = TarvikRowColour(row.changeColour);
-        decLabel->font.textColor = TarvikRowColour(row.changeColour);
-        priceLabel->caption = row.valueText;
-        decLabel->caption = row.changeText;
-        kit::DrawClipped(priceLabel, sender, 0, dy);
-        kit::DrawClipped(decLabel, sender, 0, dy);
+        nameLabel_->font.textColor = TarvikRowColour(row.titleColour);
+        nameLabel_->caption = row.title;
+        kit::DrawClipped(nameLabel_, sender, 0, dy);
+        kit::DrawClipped(messageLabel_, sender, 0, dy);
+        kit::DrawClipped(stateLabel_, sender, 0, dy);
+        timeLabel_->caption = row.timeText;
+        kit::DrawClipped(timeLabel_, sender, 0, dy);
+        priceLabel_->font.textColor = TarvikRowColour(row.changeColour);
+        decLabel_->font.textColor = TarvikRowColour(row.changeColour);
+        priceLabel_->caption = row.valueText;
+        decLabel_->caption = row.changeText;
+        kit::DrawClipped(priceLabel_, sender, 0, dy);
+        kit::DrawClipped(decLabel_, sender, 0, dy);
     }
     sender->canvas.SetClip(nullptr);
 }
@@ -428,22 +434,22 @@ void AnalyseTarvikRealtimeChartUI::OnSignalListPaint(VisualComponent* sender, co
 // The five-price panel and the trade list
 
 void AnalyseTarvikRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fivePricePanel || !ControlsComplete())
+    if (sender != fivePricePanel_ || !ControlsComplete())
         return;
     if (bidLevels.empty() && askLevels.empty()) {
-        VCLabel* label = noDataLabel[1];
+        VCLabel* label = noDataLabel_[1];
         kit::DrawPlacedClipped(label, label->left, label->top);
         return;
     }
-    DepthPanelControls controls = depthTemplates;
-    controls.panel = fivePricePanel;
+    DepthPanelControls controls = depthTemplates_;
+    controls.panel = fivePricePanel_;
     DepthBook book;
     book.bids = bidLevels;
     book.asks = askLevels;
     book.bidTotal = bidVolumeTotal;
     book.askTotal = askVolumeTotal;
     book.largest = levelVolumeMax;
-    charts::PaintFivePrice(controls, book, stock, refPrice);
+    charts::PaintFivePrice(controls, book, stock_, refPrice);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {

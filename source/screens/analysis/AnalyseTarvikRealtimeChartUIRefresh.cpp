@@ -19,31 +19,31 @@
 #include "ui/TextIds.h"
 
 std::string AnalyseTarvikRealtimeChartUI::Symbol() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 const std::string& AnalyseTarvikRealtimeChartUI::TradeTime() const {
     static const std::string none;
-    return stock ? stock->GetLastMatchTime() : none;
+    return stock_ ? stock_->GetLastMatchTime() : none;
 }
 
 void AnalyseTarvikRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    charts::SetCaptions(noDataLabel, textId);
+    charts::SetCaptions(noDataLabel_, textId);
 }
 
 void AnalyseTarvikRealtimeChartUI::ClearDocuments() {
-    for (auto& document : htmlDocs) {
+    for (auto& document : htmlDocs_) {
         if (document)
             document->ClearLines();
     }
-    for (auto& document : legendDocs) {
+    for (auto& document : legendDocs_) {
         if (document)
             document->ClearLines();
     }
 }
 
 void AnalyseTarvikRealtimeChartUI::ClearDescription() {
-    for (VCHTMLViewer* viewer : {descriptionViewer, largeNameLabel})
+    for (VCHTMLViewer* viewer : {descriptionViewer_, largeNameLabel_})
         charts::ClearViewer(viewer);
 }
 
@@ -64,7 +64,7 @@ void AnalyseTarvikRealtimeChartUI::Update(float dt) {
     if (symbol.empty())
         return;
     if (charts::FivePriceDue(GetManager(), symbol, &SubscribeFivePrice, fivePriceSubscription,
-                                  fivePricePending))
+                             fivePricePending))
         LoadFivePrice();
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
@@ -98,41 +98,41 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    noData = false;
+    noData_ = false;
     crosshairX = crosshairY = -1;
     crosshairActive = false;
-    lockButton->Hide();
+    lockButton_->Hide();
 
     ForgetStock();
-    signalRows.clear();
-    signalMarks.clear();
+    signalRows_.clear();
+    signalMarks_.clear();
     sellBuyAsk_ = false;
     rebuildPending = true;
     tickListPending = true;
-    detailListBox->SetItems({});
+    detailListBox_->SetItems({});
     ClearDescription();
     ClearDocuments();
     ema5Ask_ = ema30Ask_ = ema23Ask_ = false;
 
     LoadLineSettings();
     // The groups as the profile left them, without saving it again.
-    if (dayButton[0]->down) {
+    if (dayButton_[0]->down) {
         ShowDayGroup(0);
-        if (dayButton[1]->down)
+        if (dayButton_[1]->down)
             ShowDayGroup(1);
     } else {
         ShowDayGroup(1);
     }
     SetNoDataCaptions(texts::kLoading);
-    if (Symbol().empty() || (stock && stock->HasNoData())) {
+    if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
         SetNoDataCaptions(texts::kNoData);
-        noData = true;
+        noData_ = true;
     } else if (!TradeTime().empty()) {
         flowReloadCountdown = kNextFrame;
         sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
     }
-    SelectFuncTab(funcButton[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
-    OnMenuButtonRelease(menuButton[static_cast<size_t>(std::clamp(listTab, 0, 1))], {});
+    SelectFuncTab(funcButton_[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
+    OnMenuButtonRelease(menuButton_[static_cast<size_t>(std::clamp(listTab_, 0, 1))], {});
     BuildSignalRows();
     LayoutTimeLabels();
     candleAsk_ = true;
@@ -147,13 +147,13 @@ void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
     auto symbol = [this] { return Symbol(); };
 
     // The day bars give the levels, then the daily EMA-23 of the day they end on is asked.
-    candleSet_ = keeps_.Keep(charts::HeardWhileShown(
-        charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
+    candleSet_ = keeps_.Keep(
+        charts::HeardWhileShown(charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
             ComputeDailyLevels();
             ema23Ask_ = true;
         }));
-    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(
-        charts::SellBuyRequest(name, symbol, &minuteRecords), *this, [this] { ReloadFlowRecords(); }));
+    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(charts::SellBuyRequest(name, symbol, &minuteRecords),
+                                                      *this, [this] { ReloadFlowRecords(); }));
 
     // The Tarvik sets travel with the Tarvik token: a 401 renews it and the set asks again once it is held,
     // so a line never stays missing for the rest of the showing.
@@ -206,7 +206,7 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
     switch (message.id) {
         case kMsgDayReset:
             ResetDay();
-            detailListBox->SetItems({});
+            detailListBox_->SetItems({});
             ClearDocuments();
             SetNoDataCaptions(charts::DayResetCaption());
             break;
@@ -226,34 +226,34 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
             ForgetStock();
             candleAsk_ = true;
             ema5Ask_ = ema30Ask_ = ema23Ask_ = false;
-            todayOpen = 0.0;
+            todayOpen_ = 0.0;
             volumeAxisMax = 0;
-            for (Level& level : lastDayLevel)
+            for (Level& level : lastDayLevel_)
                 level.value = 0.0;
-            for (Level& level : cdpLevel)
+            for (Level& level : cdpLevel_)
                 level.value = 0.0;
-            for (Level& level : dailyMaLevel)
+            for (Level& level : dailyMaLevel_)
                 level.value = 0.0;
-            ema23Level.value = 0.0;
+            ema23Level_.value = 0.0;
             ema23Of_.clear();
-            axisCentre = refPrice = dayHigh = dayLow = 0.0;
-            noneLabel->Hide();
-            signalMarks.clear();
-            signalRows.clear();
+            axisCentre = refPrice = dayHigh_ = dayLow_ = 0.0;
+            noneLabel_->Hide();
+            signalMarks_.clear();
+            signalRows_.clear();
             sellBuyAsk_ = false;
             tickListPending = true;
-            detailListBox->SetItems({});
+            detailListBox_->SetItems({});
             ClearDocuments();
             ClearDescription();
-            noData = Symbol().empty();
-            SetNoDataCaptions(noData ? texts::kNoData : texts::kLoading);
+            noData_ = Symbol().empty();
+            SetNoDataCaptions(noData_ ? texts::kNoData : texts::kLoading);
             break;
         case SelectedStock::Change::kQuote:
         case SelectedStock::Change::kTicks:
             RefreshLiveMinute();
             break;
         case SelectedStock::Change::kMinuteBars:
-            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabel);
+            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabel_);
             break;
         case SelectedStock::Change::kNoData:
             SetNoDataCaptions(texts::kNoData);
@@ -271,7 +271,7 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
 
 void AnalyseTarvikRealtimeChartUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    if (result != 1 || !ControlsComplete() || child != settingsPicker.Peek())
+    if (result != 1 || !ControlsComplete() || child != settingsPicker_.Peek())
         return;
     LoadLineSettings();
     SelectPriceRange();
@@ -304,39 +304,39 @@ void AnalyseTarvikRealtimeChartUI::LoadLineSettings() {
     if (!profile || !ControlsComplete())
         return;
     const LineFlags flags = FlagsOf(*profile);
-    for (size_t i = 0; i < cdpLevel.size(); ++i)
-        cdpLevel[i].shown = flags.cdp[i];
-    ema5Shown = flags.ema[0];
-    ema30Shown = flags.ema[1];
-    ema23Level.shown = flags.ema[2];
+    for (size_t i = 0; i < cdpLevel_.size(); ++i)
+        cdpLevel_[i].shown = flags.cdp[i];
+    ema5Shown_ = flags.ema[0];
+    ema30Shown_ = flags.ema[1];
+    ema23Level_.shown = flags.ema[2];
     for (size_t i = 0; i < 3; ++i) {
-        minuteMaShown[i] = flags.ma[i];
-        dailyMaLevel[i].shown = flags.ma[3 + i];
-        lastDayLevel[i].shown = flags.lastDay[i];
-        todayLevelShown[i] = flags.today[i];
-        lastCheckBox[i]->checked = profile->LastDay[i] == 1;
-        todayCheckBox[i]->checked = profile->Today[i] == 1;
+        minuteMaShown_[i] = flags.ma[i];
+        dailyMaLevel_[i].shown = flags.ma[3 + i];
+        lastDayLevel_[i].shown = flags.lastDay[i];
+        todayLevelShown_[i] = flags.today[i];
+        lastCheckBox_[i]->checked = profile->LastDay[i] == 1;
+        todayCheckBox_[i]->checked = profile->Today[i] == 1;
     }
-    cdpButton->down = profile->CDPSwitch != 0;
-    dayButton[0]->down = profile->LastDaySwitch != 0;
-    dayButton[1]->down = profile->TodaySwitch != 0;
+    cdpButton_->down = profile->CDPSwitch != 0;
+    dayButton_[0]->down = profile->LastDaySwitch != 0;
+    dayButton_[1]->down = profile->TodaySwitch != 0;
 }
 
 void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
     if (!ControlsComplete())
         return;
     if (UserProfile* profile = UserProfile::Instance()) {
-        profile->LastDaySwitch = dayButton[0]->down ? 1 : 0;
-        profile->TodaySwitch = dayButton[1]->down ? 1 : 0;
+        profile->LastDaySwitch = dayButton_[0]->down ? 1 : 0;
+        profile->TodaySwitch = dayButton_[1]->down ? 1 : 0;
         for (size_t i = 0; i < 3; ++i) {
-            profile->LastDay[i] = lastCheckBox[i]->checked ? 1 : 0;
-            profile->Today[i] = todayCheckBox[i]->checked ? 1 : 0;
+            profile->LastDay[i] = lastCheckBox_[i]->checked ? 1 : 0;
+            profile->Today[i] = todayCheckBox_[i]->checked ? 1 : 0;
         }
         profile->Save();
         const LineFlags flags = FlagsOf(*profile);
         for (size_t i = 0; i < 3; ++i) {
-            lastDayLevel[i].shown = flags.lastDay[i];
-            todayLevelShown[i] = flags.today[i];
+            lastDayLevel_[i].shown = flags.lastDay[i];
+            todayLevelShown_[i] = flags.today[i];
         }
     }
     SelectPriceRange();
@@ -348,20 +348,20 @@ void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
 
 void AnalyseTarvikRealtimeChartUI::LoadFivePrice() {
     if (ReadFivePrices(Symbol()))
-        GetText(noDataLabel[1]->caption, texts::kNoData);
+        GetText(noDataLabel_[1]->caption, texts::kNoData);
 }
 
 void AnalyseTarvikRealtimeChartUI::ReloadFlowRecords() {
-    flowRecords = charts::LoadRecords(stock);
+    flowRecords = charts::LoadRecords(stock_);
     crosshairFlowIndex = std::clamp(crosshairFlowIndex, -1, static_cast<int32_t>(flowRecords.size()) - 1);
     RescaleFlows();
 }
 
 void AnalyseTarvikRealtimeChartUI::RescaleFlows() {
-    flowScales = charts::Scale(flowRecords, charts::StepsAreDifferences());
+    flowScales_ = charts::Scale(flowRecords, charts::StepsAreDifferences());
     ShowLatestMinute();
 }
 
 void AnalyseTarvikRealtimeChartUI::FillTickList() {
-    charts::FillTradeList(detailListBox, stock, GetScrollCtrl());
+    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
 }

@@ -63,16 +63,16 @@ int32_t AnalyseTarvikRealtimeChartUI::VolumeAxisFor(int32_t maxVolume) {
 // Price ranges and minutes
 
 void AnalyseTarvikRealtimeChartUI::BuildPriceRanges() {
-    const double r = stock ? stock->GetReferencePrice() : 0.0;
-    const double u = stock ? stock->GetLimitUpPrice() : 0.0;
-    const double h = stock ? stock->GetHighPrice() : 0.0;
-    const double l = stock ? stock->GetLowPrice() : 0.0;
+    const double r = stock_ ? stock_->GetReferencePrice() : 0.0;
+    const double u = stock_ ? stock_->GetLimitUpPrice() : 0.0;
+    const double h = stock_ ? stock_->GetHighPrice() : 0.0;
+    const double l = stock_ ? stock_->GetLowPrice() : 0.0;
     refPrice = r;
-    todayOpen = stock ? stock->GetOpenPrice() : 0.0;
-    dayHigh = h;
-    dayLow = l;
+    todayOpen_ = stock_ ? stock_->GetOpenPrice() : 0.0;
+    dayHigh_ = h;
+    dayLow_ = l;
     const charts::PriceRanges ranges =
-        charts::RangesOf(r, u, stock ? stock->GetLimitDownPrice() : 0.0, h, l);
+        charts::RangesOf(r, u, stock_ ? stock_->GetLimitDownPrice() : 0.0, h, l);
     limitTop = ranges.limitTop;
     limitBottom = ranges.limitBottom;
     tightTop = ranges.tightTop;
@@ -84,19 +84,18 @@ void AnalyseTarvikRealtimeChartUI::BuildPriceRanges() {
 void AnalyseTarvikRealtimeChartUI::RebuildMinuteRecords() {
     minuteRecords.clear();
     BuildPriceRanges();
-    if (stock)
-        minuteRecords = charts::MinuteRecordsOf(stock->GetMinuteBars());
+    if (stock_)
+        minuteRecords = charts::MinuteRecordsOf(stock_->GetMinuteBars());
     liveRecord.time = -1;
     crosshairIndex = std::clamp(crosshairIndex, -1, static_cast<int32_t>(minuteRecords.size()) - 1);
     if (minuteRecords.empty()) {
-        charts::ZeroPriceLabels(priceLabels, kPriceLabelCount,
-                                     realTimePanel ? realTimePanel->height : 0);
+        charts::ZeroPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
-        noData = true;
+        noData_ = true;
         return;
     }
-    noData = false;
-    const int32_t w = realTimePanel ? realTimePanel->width : 0;
+    noData_ = false;
+    const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     minuteStep = static_cast<float>(w) / static_cast<float>(std::max(1, minuteRecords.back().time / 60 + 1));
     UpdateScales();
 }
@@ -105,12 +104,11 @@ void AnalyseTarvikRealtimeChartUI::RefreshLiveMinute() {
     BuildPriceRanges();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        charts::ZeroPriceLabels(priceLabels, kPriceLabelCount,
-                                     realTimePanel ? realTimePanel->height : 0);
+        charts::ZeroPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
     } else {
-        const float price = stock ? stock->GetLastPrice() : 0.0f;
-        const int32_t total = stock ? stock->GetTotalVolume() : 0;
+        const float price = stock_ ? stock_->GetLastPrice() : 0.0f;
+        const int32_t total = stock_ ? stock_->GetTotalVolume() : 0;
         charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, true, kCellBytes, liveRecord);
         UpdateScales();
     }
@@ -148,33 +146,33 @@ void AnalyseTarvikRealtimeChartUI::UpdateScales() {
         }
         const float averages[3] = {record.ma5, record.ma10, record.ma20};
         for (size_t k = 0; k < 3; ++k) {
-            if (minuteMaShown[k])
+            if (minuteMaShown_[k])
                 widen(averages[k]);
         }
     }
-    for (const Level& level : lastDayLevel) {
+    for (const Level& level : lastDayLevel_) {
         if (level.shown)
             widen(level.value);
     }
-    const double todayValues[3] = {todayOpen, dayHigh, dayLow};
+    const double todayValues[3] = {todayOpen_, dayHigh_, dayLow_};
     for (size_t k = 0; k < 3; ++k) {
-        if (todayLevelShown[k])
+        if (todayLevelShown_[k])
             widen(todayValues[k]);
     }
-    for (const Level& level : cdpLevel) {
+    for (const Level& level : cdpLevel_) {
         if (level.shown)
             widen(level.value);
     }
     for (const auto& [shown, line] :
-         {std::pair{ema5Shown, &ema5Series}, std::pair{ema30Shown, &ema30Series}}) {
+         {std::pair{ema5Shown_, &ema5Series}, std::pair{ema30Shown_, &ema30Series}}) {
         if (!shown)
             continue;
         for (const SeriesPoint& point : *line)
             widen(point.value);
     }
-    if (ema23Level.shown)
-        widen(ema23Level.value);
-    for (const Level& level : dailyMaLevel) {
+    if (ema23Level_.shown)
+        widen(ema23Level_.value);
+    for (const Level& level : dailyMaLevel_) {
         if (level.shown)
             widen(level.value);
     }
@@ -192,7 +190,7 @@ void AnalyseTarvikRealtimeChartUI::UpdateScales() {
         top = axisCentre + b;
         bottom = axisCentre - b;
     }
-    if (!IsOn(modeButton)) {
+    if (!IsOn(modeButton_)) {
         priceTop = std::max(priceTop, top);
         priceBottom = std::min(priceBottom, bottom);
     }
@@ -200,8 +198,8 @@ void AnalyseTarvikRealtimeChartUI::UpdateScales() {
 
     // The labels step from the top to the centre and on to the bottom; a half range of 0 (the range touches
     // the centre) puts its labels on the centre line instead of dividing by it.
-    const int32_t half = realTimePanel ? realTimePanel->height / 2 : 0;
-    priceLabels.assign(kPriceLabelCount, AxisLabel{});
+    const int32_t half = realTimePanel_ ? realTimePanel_->height / 2 : 0;
+    priceLabels_.assign(kPriceLabelCount, AxisLabel{});
     const float stepUp = static_cast<float>(priceTop - axisCentre) / 5.0f;
     const float stepDown = static_cast<float>(axisCentre - priceBottom) / 5.0f;
     const double upSpan = priceTop - axisCentre;
@@ -218,7 +216,7 @@ void AnalyseTarvikRealtimeChartUI::UpdateScales() {
             position += k * step * half / span;
         std::string formatted;
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
-        AxisLabel& label = priceLabels[static_cast<size_t>(j)];
+        AxisLabel& label = priceLabels_[static_cast<size_t>(j)];
         label.text = CutUtf8(std::move(formatted), kCellBytes);
         label.position = charts::TruncToInt(position);
     }
@@ -230,9 +228,9 @@ void AnalyseTarvikRealtimeChartUI::UpdateScales() {
 // Daily levels
 
 void AnalyseTarvikRealtimeChartUI::ComputeDailyLevels() {
-    for (Level& level : cdpLevel)
+    for (Level& level : cdpLevel_)
         level.value = 0.0;
-    for (Level& level : dailyMaLevel)
+    for (Level& level : dailyMaLevel_)
         level.value = 0.0;
     GameCenter* center = GameCenter::Instance();
     const std::string& tradeTime = TradeTime();
@@ -245,20 +243,20 @@ void AnalyseTarvikRealtimeChartUI::ComputeDailyLevels() {
     std::array<float, kCdpCount> cdp{};
     if (charts::CdpLevelsOf(bar->high, bar->low, bar->close, cdp)) {
         for (size_t k = 0; k < cdp.size(); ++k)
-            cdpLevel[k].value = cdp[k];
+            cdpLevel_[k].value = cdp[k];
     }
     const float dayValues[3] = {bar->open, bar->high, bar->low};
     // The three figures after the close are the bar's 5-, 10- and 20-day averages.
     const float averages[3] = {bar->figure1, bar->figure2, bar->figure3};
     for (size_t k = 0; k < 3; ++k) {
-        lastDayLevel[k].value = std::isfinite(dayValues[k]) ? dayValues[k] : 0.0;
-        dailyMaLevel[k].value = std::isfinite(averages[k]) ? averages[k] : 0.0;
+        lastDayLevel_[k].value = std::isfinite(dayValues[k]) ? dayValues[k] : 0.0;
+        dailyMaLevel_[k].value = std::isfinite(averages[k]) ? averages[k] : 0.0;
     }
     const std::string date = bar->date.substr(0, 8);
     for (size_t i = 0; ema23Of_ == Symbol() && i < center->ema23List.Size(); ++i) {
         RefPtr<GameCenter::EmaData> record = center->ema23List.At(i);
         if (record && record->key == date && std::isfinite(record->value)) {
-            ema23Level.value = record->value;
+            ema23Level_.value = record->value;
             break;
         }
     }
@@ -328,8 +326,8 @@ int32_t AnalyseTarvikRealtimeChartUI::MarkStampOf(const std::string& strategyId,
 }
 
 void AnalyseTarvikRealtimeChartUI::BuildSignalRows() {
-    signalRows.clear();
-    signalMarks.clear();
+    signalRows_.clear();
+    signalMarks_.clear();
     const std::string& tradeTime = TradeTime();
     GameCenter* center = GameCenter::Instance();
     if (center && tradeTime.size() >= 10) {
@@ -396,12 +394,12 @@ void AnalyseTarvikRealtimeChartUI::BuildSignalRows() {
                 mark.isBear = row.tag;
                 mark.kind = SignalKindOf(row.key, row.title);
                 mark.selected = true;
-                signalMarks.push_back(std::move(mark));
+                signalMarks_.push_back(std::move(mark));
             }
-            signalRows.push_back(std::move(row));
+            signalRows_.push_back(std::move(row));
         }
     }
-    std::stable_sort(signalRows.begin(), signalRows.end(),
+    std::stable_sort(signalRows_.begin(), signalRows_.end(),
                      [](const InductionItem& a, const InductionItem& b) {
                          const int order = (a.dateText + a.timeText).compare(b.dateText + b.timeText);
                          if (order != 0)
@@ -417,8 +415,8 @@ void AnalyseTarvikRealtimeChartUI::LayoutSignalRows() {
         return;
     int32_t y = 0;
     std::string previousDate;
-    const int32_t rowHeight = boardPanel->height;
-    for (InductionItem& row : signalRows) {
+    const int32_t rowHeight = boardPanel_->height;
+    for (InductionItem& row : signalRows_) {
         if (!row.shown)
             continue;
         row.rowTop = y;
@@ -428,22 +426,22 @@ void AnalyseTarvikRealtimeChartUI::LayoutSignalRows() {
         previousDate = row.dateText;
         y += rowHeight;
     }
-    scrollBar1->min = 0;
-    scrollBar1->max = std::max(y - itemListPanel->height, 0);
-    scrollBar1->position = 0;
-    noneLabel->Hide();
-    if (signalRows.empty() && itemListPanel->visible)
-        noneLabel->Show();
+    scrollBar1_->min = 0;
+    scrollBar1_->max = std::max(y - itemListPanel_->height, 0);
+    scrollBar1_->position = 0;
+    noneLabel_->Hide();
+    if (signalRows_.empty() && itemListPanel_->visible)
+        noneLabel_->Show();
 }
 
 void AnalyseTarvikRealtimeChartUI::LayoutSignalMarks() {
     if (!ControlsComplete())
         return;
     int32_t x = 0;
-    const int32_t gap = triggerListPanel->left - bgPanel->left;
-    for (SignalMark& mark : signalMarks) {
+    const int32_t gap = triggerListPanel_->left - bgPanel_->left;
+    for (SignalMark& mark : signalMarks_) {
         mark.listX = x;
-        mark.listWidth = bullButton[static_cast<size_t>(std::clamp(mark.kind, 0, 3))]->width;
+        mark.listWidth = bullButton_[static_cast<size_t>(std::clamp(mark.kind, 0, 3))]->width;
         x += mark.listWidth + gap;
     }
 }

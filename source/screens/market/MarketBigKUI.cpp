@@ -161,8 +161,8 @@ void BigKLinePage::OnVisibleChanged(bool visible) {
     reloadPending_ = true;
     ResetLayout();
     stack_.DropCursor();
-    realtimeCrosshairOn_ = false;
-    realtimeCrosshairIndex_ = -1;
+    realtime_.crosshairActive = false;
+    realtime_.crosshairIndex = -1;
     stack_.SetHeld(false);
     pendingCrosshairBar_ = -1;
     pendingRealtimeBar_ = -1;
@@ -812,7 +812,7 @@ void MarketFutureBigKUI::OnMessage(const UIMessage& message, bool* handled) {
             tradeRows_.clear();
             EmptyBars();
             intradayBars_.clear();
-            realtimeCrosshairIndex_ = -1;
+            realtime_.crosshairIndex = -1;
             ReselectType();
         }
     }

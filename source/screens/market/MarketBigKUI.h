@@ -10,11 +10,11 @@
 //   bar MarketBigKUILayout.cpp      binding the layout, resizing, the arrows, the full-window layouts, pane
 //   buttons MarketBigKUIIndicators.cpp  the indicator passes over the series MarketBigKUIScales.cpp      the
 //   value scales and the indicator pane dispatch MarketBigKUIPaint.cpp       the main chart
-//   MarketBigKUIInput.cpp       pointer, double click, wheel zoom, scrolling and both crosshairs
+//   MarketBigKUIInput.cpp       pointer, double click, wheel zoom, scrolling and the K-line crosshair
 //   MarketBigKUIQuote.cpp       the live quote snapshot, trade rows and the intraday series
 //   MarketBigKUIDescriptions.cpp the indicator description lines
 //   MarketBigKUIPanes.cpp       the indicator panes
-//   MarketBigKUIRealtime.cpp    the real-time chart, its scale and volume
+//   MarketBigKUIRealtime.cpp    the real-time chart, its scale, volume and crosshair
 //
 // Bars. Both pages keep the shared chart bar (IndicatorBar) so the readers, the live merge and the indicator
 // kit serve them as they serve the other K-line screens. The cells the pages name, in the shared bar:
@@ -39,6 +39,7 @@
 #include "foundation/RefCountable.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/IntradayPanelState.h"
 #include "ui/CustomUI.h"
 #include "ui/charts/BarChartStack.h"
 
@@ -54,10 +55,6 @@ class VCLabel;
 class VCListBox;
 class VCScrollBar;
 class SubscribedFuture;
-
-// The intraday kit's axis label (screens/stock/IntradayPanelKit.h): the price and hour labels of the
-// real-time chart.
-struct AxisLabel;
 
 class BigKLinePage : public CustomUI {
 public:
@@ -194,7 +191,8 @@ public:
     void ZoomChart(VisualComponent* panel, int32_t x, int32_t y, int32_t delta100);
     void PickChartBar();
     void SetChartCrosshair(int32_t barIndex);
-    void PickRealtimeBar();
+    // Turns the crosshair on at the minute under the pointer; false where the pointer finds none.
+    bool PickRealtimeBar();
     void SetRealtimeCrosshair(int32_t index);
 
     // ---- Live quote, trade rows, intraday series (MarketBigKUIQuote.cpp) ----
@@ -210,6 +208,8 @@ public:
 
     // ---- Real-time panel (MarketBigKUIRealtime.cpp) ----
     void UpdateRealtimeScale();
+    // The intraday state as the page starts it: no high or low minute yet.
+    static IntradayPanelState RealtimeState();
 
 protected:
     explicit BigKLinePage(int32_t mode);
@@ -287,11 +287,8 @@ protected:
     int32_t crosshairY_ = 0;
     float crosshairValue_ = 0.0f;
     std::string crosshairDateText_;
-    // Real-time crosshair; the index counts within intradayBars_.
-    bool realtimeCrosshairOn_ = false;
-    int32_t realtimeCrosshairIndex_ = -1;
-    int32_t realtimeCrosshairX_ = -1;
-    int32_t realtimeCrosshairY_ = -1;
+    // The real-time cross-hair's read-outs; its pointer, index (within intradayBars_) and place are the
+    // intraday panel's, in realtime_.
     float realtimeCrosshairValue_ = 0.0f;
     std::string realtimeCrosshairTimeText_;
     int32_t pointerInPanel_[2] = {0, 0};
@@ -329,12 +326,10 @@ protected:
     std::array<float, 3> institutionalRangeMax_{};
     std::array<float, 3> institutionalRangeMin_{};
 
-    // The real-time chart.
-    float intradayMax_ = 0.0f;
-    float intradayMin_ = 0.0f;
-    int32_t intradayVolumeMax_ = 0;
-    int32_t intradayHighIndex_ = -1;
-    int32_t intradayLowIndex_ = -1;
+    // The real-time chart: what it shares with the intraday panels (the price window, the day's high and
+    // low minutes, the volume axis and the cross-hair); its minutes are the index or futures bars in
+    // intradayBars_, on its own scale and session.
+    IntradayPanelState realtime_ = RealtimeState();
     std::vector<AxisLabel> priceAxisLabels_;
     std::vector<AxisLabel> hourAxisLabels_;
 

@@ -1,6 +1,5 @@
-// The big K-line pages' pointer input: the K-line crosshair snapping to a bar, the real-time crosshair
-// snapping to a minute, the wheel zoom that keeps the bars right of the view, the scroll bar, the overlay
-// check boxes and the lock button.
+// The big K-line pages' pointer input: the K-line crosshair snapping to a bar, the wheel zoom that keeps the
+// bars right of the view, the scroll bar, the overlay check boxes and the lock button.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -11,12 +10,6 @@
 #include "screens/market/MarketBigKUI.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/ScreenKit.h"
-
-namespace {
-
-constexpr int32_t kInputMinuteSeconds = 60;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // K-line crosshair
@@ -80,89 +73,6 @@ void BigKLinePage::SetChartCrosshair(int32_t barIndex) {
             : 0;
     crosshairValue_ = bar.close;
     crosshairDateText_ = bar.pickDate.size() >= 11 ? bar.pickDate.substr(5) : bar.pickDate;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Real-time crosshair
-
-void BigKLinePage::OnRealtimePointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!realtimeCrosshairOn_)
-        return;
-    pointerInPanel_[0] = args.x;
-    pointerInPanel_[1] = args.y;
-    PickRealtimeBar();
-}
-
-void BigKLinePage::OnRealtimeDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (realtimeCrosshairOn_) {
-        realtimeCrosshairOn_ = false;
-        pendingRealtimeBar_ = -1;
-        // A day emptied while the crosshair was on has no newest minute to show.
-        if (!intradayBars_.empty())
-            ShowBarQuote(IndicatorBar(intradayBars_.back()));
-        return;
-    }
-    pointerInPanel_[0] = args.x;
-    pointerInPanel_[1] = args.y;
-    PickRealtimeBar();
-}
-
-void BigKLinePage::PickRealtimeBar() {
-    VisualComponent* panel = ShownRealtimePanel();
-    if (intradayBars_.empty() || !panel || panel->width <= 0)
-        return;
-    const auto W = static_cast<float>(panel->width);
-    const float u = W / RealtimeSessionSeconds();
-    const auto x = static_cast<float>(pointerInPanel_[0]);
-    const float half = static_cast<float>(kInputMinuteSeconds / 2) * u;
-    int32_t first = -1, last = -1;
-    for (size_t i = 0; i < intradayBars_.size(); ++i) {
-        const float xb = (static_cast<float>(intradayBars_[i].seconds) + 0.5f) * u;
-        if (xb < 0.0f || xb > W + 0.5f)
-            continue;
-        if (first < 0)
-            first = static_cast<int32_t>(i);
-        last = static_cast<int32_t>(i);
-        if (xb - half <= x && x <= xb + half) {
-            realtimeCrosshairIndex_ = static_cast<int32_t>(i);
-            realtimeCrosshairOn_ = true;
-            SetRealtimeCrosshair(realtimeCrosshairIndex_);
-            return;
-        }
-    }
-    if (first < 0)
-        return;
-    auto at = [&](int32_t i) {
-        return (static_cast<float>(intradayBars_[static_cast<size_t>(i)].seconds) + 0.5f) * u;
-    };
-    int32_t chosen = -1;
-    if (x > at(last))
-        chosen = last;
-    else if (x < at(first))
-        chosen = first;
-    if (chosen < 0)
-        return;
-    realtimeCrosshairIndex_ = chosen;
-    realtimeCrosshairOn_ = true;
-    SetRealtimeCrosshair(chosen);
-}
-
-void BigKLinePage::SetRealtimeCrosshair(int32_t index) {
-    VisualComponent* panel = ShownRealtimePanel();
-    if (index < 0 || static_cast<size_t>(index) >= intradayBars_.size() || !panel)
-        return;
-    const IndicatorBar& bar = intradayBars_[static_cast<size_t>(index)];
-    pendingRealtimeBar_ = index;
-    const float u = static_cast<float>(panel->width) / RealtimeSessionSeconds();
-    realtimeCrosshairX_ = charts::Whole(std::trunc((static_cast<float>(bar.seconds) + 0.5f) * u));
-    // Before the first quote or on a flat day there is no scale: no crosshair height either.
-    realtimeCrosshairY_ =
-        RealtimeScaleDrawable()
-            ? charts::Whole(std::trunc((intradayMax_ - bar.close) * static_cast<float>(panel->height) /
-                                         (intradayMax_ - intradayMin_)))
-            : -1;
-    realtimeCrosshairValue_ = bar.close;
-    realtimeCrosshairTimeText_ = bar.shortDate;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The big K-line pages' real-time chart: its scale (whole percents of the reference about it), the price
 // levels and hour grid, the close line with its fading fill, the average line, the day's high and low marks,
-// the crosshair, and the minute volume or turnover bars.
+// the crosshair snapping to a minute, and the minute volume or turnover bars.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int32_t kRealtimeNumberText = 9;
+constexpr int32_t kRealtimeMinuteSeconds = 60;
 constexpr float kRealtimeGrey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 constexpr float kRealtimeWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kRealtimeMiddleBox[4] = {0.180392f, 0.654902f, 0.87451f, 1.0f};
@@ -54,8 +55,15 @@ VisualComponent* BigKLinePage::ShownRealtimePanel() const {
     return realTimePanel_;
 }
 
+IntradayPanelState BigKLinePage::RealtimeState() {
+    IntradayPanelState state;
+    state.highIndex = state.lowIndex = -1;
+    return state;
+}
+
 bool BigKLinePage::RealtimeScaleDrawable() const {
-    const float span = intradayMax_ - intradayMin_;
+    // The window holds the page's single-precision scale: it is read back as it was stored.
+    const float span = static_cast<float>(realtime_.priceTop) - static_cast<float>(realtime_.priceBottom);
     return referencePrice_ > 0.0f && std::isfinite(referencePrice_) && std::isfinite(span) && span > 0.0f;
 }
 
@@ -85,28 +93,31 @@ void BigKLinePage::UpdateRealtimeScale() {
     const float ref = referencePrice_;
     const auto up = static_cast<float>(highest - static_cast<double>(ref));
     const auto down = static_cast<float>(static_cast<double>(ref) - lowest);
+    float top = 0.0f, bottom = 0.0f;
     if (up == down || !(ref > 0.0f)) {
-        intradayMax_ = static_cast<float>(highest);
-        intradayMin_ = static_cast<float>(lowest);
+        top = static_cast<float>(highest);
+        bottom = static_cast<float>(lowest);
     } else {
         // The next whole percent of the reference above the larger move.
         const float move = std::max(up, down);
         const float p = std::trunc(move / ref * 100.0f);
         const int64_t whole = std::isfinite(p) ? static_cast<int64_t>(std::clamp(p, 0.0f, 1e6f)) : 0;
         const float half = static_cast<float>(whole % 100 + 1) * ref / 100.0f;
-        intradayMax_ = ref + half;
-        intradayMin_ = ref - half;
+        top = ref + half;
+        bottom = ref - half;
     }
+    realtime_.priceTop = top;
+    realtime_.priceBottom = bottom;
 
     const int32_t height = realTimePanel_ ? realTimePanel_->height : 0;
     const int32_t width = realTimePanel_ ? realTimePanel_->width : 0;
     if (RealtimeScaleDrawable()) {
-        const float span = intradayMax_ - intradayMin_;
+        const float span = top - bottom;
         const float step = span * 0.25f;
         priceAxisLabels_.resize(5);
         for (size_t j = 0; j < priceAxisLabels_.size(); ++j) {
             const float offset = static_cast<float>(j) * step;
-            priceAxisLabels_[j].text = RealtimeTwoDecimals(intradayMax_ - offset);
+            priceAxisLabels_[j].text = RealtimeTwoDecimals(top - offset);
             priceAxisLabels_[j].position =
                 charts::Whole(std::trunc(static_cast<float>(height) * offset / span));
         }
@@ -115,9 +126,9 @@ void BigKLinePage::UpdateRealtimeScale() {
         // No reference yet, or every minute on it: there is no scale to label.
         bigkquote::PrepareEmptyAxes(priceAxisLabels_, hourAxisLabels_, width, height, futures);
     }
-    intradayVolumeMax_ = volumeMax;
-    intradayHighIndex_ = highIndex;
-    intradayLowIndex_ = lowIndex;
+    realtime_.volumeAxisMax = volumeMax;
+    realtime_.highIndex = highIndex;
+    realtime_.lowIndex = lowIndex;
 }
 
 void BigKLinePage::PaintRealtimeChart(VisualComponent* sender, const VCEventArgs&) {
@@ -183,9 +194,10 @@ void BigKLinePage::PaintRealtimeChart(VisualComponent* sender, const VCEventArgs
 
     const float S = RealtimeSessionSeconds();
     const float ref = referencePrice_;
-    const float span = intradayMax_ - intradayMin_;
+    const auto top = static_cast<float>(realtime_.priceTop);
+    const float span = top - static_cast<float>(realtime_.priceBottom);
     auto xOf = [&](const IndicatorBar& bar) { return (static_cast<float>(bar.seconds) + 0.5f) * W / S; };
-    auto yOf = [&](float value) { return (intradayMax_ - value) * H / span; };
+    auto yOf = [&](float value) { return (top - value) * H / span; };
     const float yRef = yOf(ref);
 
     // ---- The close line and its fill, split at the reference ----
@@ -240,16 +252,16 @@ void BigKLinePage::PaintRealtimeChart(VisualComponent* sender, const VCEventArgs
         }
         previousX = x;
         previousAverage = ya;
-        const bool high = static_cast<int32_t>(n) == intradayHighIndex_;
-        if (!high && static_cast<int32_t>(n) != intradayLowIndex_)
+        const bool high = static_cast<int32_t>(n) == realtime_.highIndex;
+        if (!high && static_cast<int32_t>(n) != realtime_.lowIndex)
             continue;
-        const int32_t lx = std::clamp(charts::Whole(std::trunc(x - static_cast<float>(markWidth) / 2.0f)),
-                                      0, std::max(0, sender->width - markWidth));
+        const int32_t lx = std::clamp(charts::Whole(std::trunc(x - static_cast<float>(markWidth) / 2.0f)), 0,
+                                      std::max(0, sender->width - markWidth));
         const float v = high ? bar.high : bar.low;
         const float yv = yOf(v);
-        const int32_t t =
-            high ? charts::Whole(std::trunc(std::min(yRef, yv) - static_cast<float>(markHeight)))
-                 : charts::Whole(std::trunc(std::max(yRef, yv)));
+        const int32_t t = high
+                              ? charts::Whole(std::trunc(std::min(yRef, yv) - static_cast<float>(markHeight)))
+                              : charts::Whole(std::trunc(std::max(yRef, yv)));
         markLabel_->caption = RealtimeTwoDecimals(v);
         kit::DrawPlaced(markLabel_, sender->left + lx, sender->top + t);
         canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
@@ -261,9 +273,9 @@ void BigKLinePage::PaintRealtimeChart(VisualComponent* sender, const VCEventArgs
     canvas.SetClip(nullptr);
 
     // ---- Crosshair ----
-    if (!realtimeCrosshairOn_ || realtimeCrosshairX_ < 0 || realtimeCrosshairY_ < 0)
+    if (!realtime_.crosshairActive || realtime_.crosshairX < 0 || realtime_.crosshairY < 0)
         return;
-    const int32_t cx = realtimeCrosshairX_, cy = realtimeCrosshairY_;
+    const int32_t cx = realtime_.crosshairX, cy = realtime_.crosshairY;
     canvas.color = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     canvas.MoveTo(cx, 0);
     canvas.LineTo(cx, sender->height);
@@ -273,18 +285,18 @@ void BigKLinePage::PaintRealtimeChart(VisualComponent* sender, const VCEventArgs
     std::string value;
     yLabel_->caption = GetText(value, kRealtimeNumberText, static_cast<double>(realtimeCrosshairValue_));
     charts::DrawCrosshairReadouts(*sender, L + static_cast<float>(cx), T + static_cast<float>(cy), xPanel_,
-                                    xLabel_, yPanel_, yLabel_);
+                                  xLabel_, yPanel_, yLabel_);
 }
 
 void BigKLinePage::PaintRealtimeVolume(VisualComponent* sender, const VCEventArgs&) {
     // Nothing to draw without minutes, and no scale while every minute is below one unit.
-    if (!ControlsBound() || !sender || intradayBars_.empty() || intradayVolumeMax_ <= 0)
+    if (!ControlsBound() || !sender || intradayBars_.empty() || realtime_.volumeAxisMax <= 0)
         return;
     sender->canvas.SetClip(nullptr);
     const bool futures = !IsIndexPage();
     const float scale = static_cast<float>(sender->width) / RealtimeSessionSeconds();
     const float w = 60.0f * scale * 0.75f;
-    const double V = intradayVolumeMax_;
+    const double V = realtime_.volumeAxisMax;
     const double H = sender->height;
     const float L = static_cast<float>(sender->left);
     const float bottom = static_cast<float>(sender->top) + static_cast<float>(H);
@@ -300,8 +312,97 @@ void BigKLinePage::PaintRealtimeVolume(VisualComponent* sender, const VCEventArg
         // A minute above the stored scale (it came after the last scale pass) stops at the panel's top.
         const double top = static_cast<double>(sender->top) + std::clamp((V - v) * H / V, 0.0, H);
         charts::AddRect(vertices, L + x - w / 2.0f, static_cast<float>(top), L + x + w / 2.0f, bottom,
-                          kRealtimeVolume);
+                        kRealtimeVolume);
     }
     if (!vertices.empty())
         GLDrawColoredTriangles(vertices);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Real-time crosshair: on and off by a double click and following the pointer as the intraday panels' does;
+// the minute it snaps to is the page's own, on its session's width.
+
+void BigKLinePage::OnRealtimePointerMove(VisualComponent*, const VCEventArgs& args) {
+    if (charts::CrosshairMove(realtime_.crosshairActive, realtime_.pointerX, realtime_.pointerY, args.x,
+                              args.y) == charts::CrosshairStep::kPick)
+        PickRealtimeBar();
+}
+
+void BigKLinePage::OnRealtimeDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    switch (charts::CrosshairDoubleClick(realtime_.crosshairActive, realtime_.pointerX, realtime_.pointerY,
+                                         args.x, args.y)) {
+        case charts::CrosshairStep::kPick:
+            // The crosshair comes on only where the pointer finds a minute.
+            if (!PickRealtimeBar())
+                realtime_.crosshairActive = false;
+            break;
+        case charts::CrosshairStep::kNewest:
+            pendingRealtimeBar_ = -1;
+            // A day emptied while the crosshair was on has no newest minute to show.
+            if (!intradayBars_.empty())
+                ShowBarQuote(IndicatorBar(intradayBars_.back()));
+            break;
+        case charts::CrosshairStep::kNone:
+            break;
+    }
+}
+
+bool BigKLinePage::PickRealtimeBar() {
+    VisualComponent* panel = ShownRealtimePanel();
+    if (intradayBars_.empty() || !panel || panel->width <= 0)
+        return false;
+    const auto W = static_cast<float>(panel->width);
+    const float u = W / RealtimeSessionSeconds();
+    const auto x = static_cast<float>(realtime_.pointerX);
+    const float half = static_cast<float>(kRealtimeMinuteSeconds / 2) * u;
+    int32_t first = -1, last = -1;
+    for (size_t i = 0; i < intradayBars_.size(); ++i) {
+        const float xb = (static_cast<float>(intradayBars_[i].seconds) + 0.5f) * u;
+        if (xb < 0.0f || xb > W + 0.5f)
+            continue;
+        if (first < 0)
+            first = static_cast<int32_t>(i);
+        last = static_cast<int32_t>(i);
+        if (xb - half <= x && x <= xb + half) {
+            realtime_.crosshairIndex = static_cast<int32_t>(i);
+            realtime_.crosshairActive = true;
+            SetRealtimeCrosshair(realtime_.crosshairIndex);
+            return true;
+        }
+    }
+    if (first < 0)
+        return false;
+    auto at = [&](int32_t i) {
+        return (static_cast<float>(intradayBars_[static_cast<size_t>(i)].seconds) + 0.5f) * u;
+    };
+    int32_t chosen = -1;
+    if (x > at(last))
+        chosen = last;
+    else if (x < at(first))
+        chosen = first;
+    if (chosen < 0)
+        return false;
+    realtime_.crosshairIndex = chosen;
+    realtime_.crosshairActive = true;
+    SetRealtimeCrosshair(chosen);
+    return true;
+}
+
+void BigKLinePage::SetRealtimeCrosshair(int32_t index) {
+    VisualComponent* panel = ShownRealtimePanel();
+    if (index < 0 || static_cast<size_t>(index) >= intradayBars_.size() || !panel)
+        return;
+    const IndicatorBar& bar = intradayBars_[static_cast<size_t>(index)];
+    pendingRealtimeBar_ = index;
+    const float u = static_cast<float>(panel->width) / RealtimeSessionSeconds();
+    realtime_.crosshairX = charts::Whole(std::trunc((static_cast<float>(bar.seconds) + 0.5f) * u));
+    // Before the first quote or on a flat day there is no scale: no crosshair height either.
+    const auto top = static_cast<float>(realtime_.priceTop);
+    realtime_.crosshairY =
+        RealtimeScaleDrawable()
+            ? charts::Whole(std::trunc((top - bar.close) * static_cast<float>(panel->height) /
+                                       (top - static_cast<float>(realtime_.priceBottom))))
+            : -1;
+    realtimeCrosshairValue_ = bar.close;
+    realtimeCrosshairTimeText_ = bar.shortDate;
 }

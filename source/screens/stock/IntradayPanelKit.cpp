@@ -427,12 +427,15 @@ void FillTradeList(VCListBox* list, const SelectedStock* stock, UI_ScrollCtrl* s
 }
 
 void ClearCoveredPriceLabels(const charts::IntradayChart& chart, std::vector<AxisLabel>& labels,
-                             const std::vector<int32_t>& overlayCentres, int32_t labelHeight) {
+                             const std::vector<int32_t>& overlayCentres, int32_t labelHeight,
+                             int32_t overlayHeight) {
     const int32_t count = static_cast<int32_t>(std::min<size_t>(labels.size(), INT32_MAX));
+    // Two boxes centred on one axis overlap while their centres lie closer than their half heights together.
+    const int64_t heights = int64_t{labelHeight} + (overlayHeight < 0 ? labelHeight : overlayHeight);
     for (int32_t i = 0; i < count; ++i) {
         const int64_t line = static_cast<int32_t>(chart.PriceGridY(i, count));
         const bool covered = std::any_of(overlayCentres.begin(), overlayCentres.end(), [&](int32_t centre) {
-            return std::llabs(line - centre) < labelHeight;
+            return 2 * std::llabs(line - centre) < heights;
         });
         if (covered)
             labels[static_cast<size_t>(i)].text.clear();
@@ -539,8 +542,8 @@ bool IntradayPanelState::PointAtNewest() {
 }
 
 charts::PaneControls IntradayPanelState::FlowPane(VisualComponent* pane, int32_t priceLeft,
-                                                        VCHTMLViewer* title, VCLabel* numLabel,
-                                                        VCLabel* noDataLabel) const {
+                                                  VCHTMLViewer* title, VCLabel* numLabel,
+                                                  VCLabel* noDataLabel) const {
     charts::PaneControls controls;
     controls.pane = pane;
     controls.priceLeft = priceLeft;
@@ -551,4 +554,13 @@ charts::PaneControls IntradayPanelState::FlowPane(VisualComponent* pane, int32_t
         crosshairFlowIndex < static_cast<int32_t>(flowRecords.size()))
         controls.cursorX = crosshairFlowX;
     return controls;
+}
+
+std::vector<AxisLabel> IntradayPanelState::LabelsBesideCrosshair(const charts::IntradayChart& chart,
+                                                                 std::vector<AxisLabel> labels,
+                                                                 int32_t plotTop, int32_t labelHeight,
+                                                                 int32_t boxHeight) const {
+    if (crosshairActive && crosshairX >= 0 && crosshairY >= 0)
+        charts::ClearCoveredPriceLabels(chart, labels, {plotTop + crosshairY}, labelHeight, boxHeight);
+    return labels;
 }

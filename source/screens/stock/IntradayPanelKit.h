@@ -32,7 +32,7 @@ class GuardedList;
 namespace datacenter {
 class CandleChartData;
 class MinK;
-}
+}  // namespace datacenter
 
 // A label of a chart axis: its text and its offset in pixels from the start of the axis.
 struct AxisLabel {
@@ -174,10 +174,12 @@ void PaintFivePrice(const DepthPanelControls& controls, const DepthBook& book, c
 void FillTradeList(VCListBox* list, const SelectedStock* stock, UI_ScrollCtrl* scroll);
 
 // Empties the price labels whose boxes, `labelHeight` high and centred on their grid lines, would overlap a
-// text the pane draws on the same axis, centred at one of `overlayCentres`: the pane's own price stands and
-// the grid's gives way, so no two texts on the axis run into each other.
+// text the pane draws on the same axis, `overlayHeight` high (-1: as high as the labels) and centred at one
+// of `overlayCentres`: the pane's own price stands and the grid's gives way, so no two texts on the axis run
+// into each other.
 void ClearCoveredPriceLabels(const charts::IntradayChart& chart, std::vector<AxisLabel>& labels,
-                             const std::vector<int32_t>& overlayCentres, int32_t labelHeight);
+                             const std::vector<int32_t>& overlayCentres, int32_t labelHeight,
+                             int32_t overlayHeight = -1);
 
 // The price grid with its labels (the reference label boxed in the middle) and the time grid with its labels
 // at `timeTextTop`.

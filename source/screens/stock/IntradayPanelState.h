@@ -58,7 +58,12 @@ struct IntradayPanelState {
     // A lower pane's controls: the pane, the price pane's left edge, the pane's title, number and no-data
     // labels, and the cross-hair's flow minute while the cross-hair shows one in the records.
     charts::PaneControls FlowPane(VisualComponent* pane, int32_t priceLeft, VCHTMLViewer* title,
-                                        VCLabel* numLabel, VCLabel* noDataLabel) const;
+                                  VCLabel* numLabel, VCLabel* noDataLabel) const;
+    // The price labels as the pane draws them: while the cross-hair shows, a grid label that its price box
+    // (`boxHeight` high, at the cross-hair's row below `plotTop`) would touch gives way to it.
+    std::vector<AxisLabel> LabelsBesideCrosshair(const charts::IntradayChart& chart,
+                                                 std::vector<AxisLabel> labels, int32_t plotTop,
+                                                 int32_t labelHeight, int32_t boxHeight) const;
 
     int32_t pointerX = -1;
     int32_t pointerY = -1;

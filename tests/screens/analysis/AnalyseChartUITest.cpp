@@ -17,14 +17,20 @@
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/ScreenKit.h"
 
-namespace {
+namespace intradaytest {
 
 class EmbeddedChartProbe : public AnalyseChartUI {
 public:
     using AnalyseChartUI::AnalyseChartUI;
-    using AnalyseChartUI::realTimePanel;
-    using AnalyseChartUI::todayCheckBoxes;
+    using AnalyseChartUI::realTimePanel_;
+    using AnalyseChartUI::todayCheckBoxes_;
 };
+
+}  // namespace intradaytest
+
+namespace {
+
+using intradaytest::EmbeddedChartProbe;
 
 class AnalyseChartUITest : public intradaytest::PanelFixture {
 protected:
@@ -81,14 +87,14 @@ TEST_F(AnalyseChartUITest, TheHintsDesignSizeScalesTheLayoutAndAnEmptyHintTakesT
     };
     WriteChartLayout("");
     OpenChart();
-    const int32_t globalWidth = chart->realTimePanel->width;
+    const int32_t globalWidth = chart->realTimePanel_->width;
     CloseChart();
     for (const Case& c :
          {Case{"960 512", 2.0}, Case{"1920 1024", 1.0}, Case{"3840", 1.0}, Case{"abc", 1.0}}) {
         SCOPED_TRACE(c.hint);
         WriteChartLayout(c.hint);
         OpenChart();
-        EXPECT_NEAR(chart->realTimePanel->width, globalWidth * c.scale, 2.0);
+        EXPECT_NEAR(chart->realTimePanel_->width, globalWidth * c.scale, 2.0);
         CloseChart();
     }
 }
@@ -100,19 +106,19 @@ TEST_F(AnalyseChartUITest, OnlyTheEmaBoxesAreAlignedToThePricePane) {
         SCOPED_TRACE(width);
         chart->RequestResize(width, height);
         // The layout's scale, read off the price pane (740 wide in the layout).
-        const double scale = chart->realTimePanel->width / 740.0;
+        const double scale = chart->realTimePanel_->width / 740.0;
         for (int32_t i = 0; i < 3; ++i) {
             const std::string name = "TodayCheckBox" + std::to_string(i);
-            EXPECT_NEAR(chart->todayCheckBoxes[static_cast<size_t>(i)]->left, LayoutLeft(name) * scale, 2.0)
+            EXPECT_NEAR(chart->todayCheckBoxes_[static_cast<size_t>(i)]->left, LayoutLeft(name) * scale, 2.0)
                 << name;
         }
-        VCCheckBox* ema30 = chart->todayCheckBoxes[AnalyseRealtimeChartUI::kLegendEma30];
-        VCCheckBox* ema5 = chart->todayCheckBoxes[AnalyseRealtimeChartUI::kLegendEma5];
+        VCCheckBox* ema30 = chart->todayCheckBoxes_[AnalyseRealtimeChartUI::kLegendEma30];
+        VCCheckBox* ema5 = chart->todayCheckBoxes_[AnalyseRealtimeChartUI::kLegendEma5];
         EXPECT_EQ(ema30->left + ema30->GetTotalWidth(),
-                  chart->realTimePanel->left + chart->realTimePanel->width);
+                  chart->realTimePanel_->left + chart->realTimePanel_->width);
         EXPECT_EQ(ema5->left, ema30->left - (ema5->width + ema5->GetTotalWidth()));
         // The EMA boxes lie right of the three kept in place.
-        EXPECT_GT(ema5->left, chart->todayCheckBoxes[2]->left + chart->todayCheckBoxes[2]->GetTotalWidth());
+        EXPECT_GT(ema5->left, chart->todayCheckBoxes_[2]->left + chart->todayCheckBoxes_[2]->GetTotalWidth());
     }
     CloseChart();
 }

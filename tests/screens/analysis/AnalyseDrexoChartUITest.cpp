@@ -19,17 +19,17 @@
 
 namespace drexocharttest {
 
-namespace {
-
 class DrexoChartProbe : public AnalyseDrexoChartUI {
 public:
     using AnalyseDrexoChartUI::AnalyseDrexoChartUI;
     using AnalyseDrexoChartUI::crosshairActive;
     using AnalyseDrexoChartUI::flowRecords;
-    using AnalyseDrexoChartUI::largeOrderDocuments;
-    using AnalyseDrexoChartUI::realTimePanel;
-    using AnalyseDrexoChartUI::todayCheckBoxes;
+    using AnalyseDrexoChartUI::largeOrderDocuments_;
+    using AnalyseDrexoChartUI::realTimePanel_;
+    using AnalyseDrexoChartUI::todayCheckBoxes_;
 };
+
+namespace {
 
 // The words of a laid-out legend, its runs joined.
 std::string LegendWords(HTMLDocument* document) {
@@ -101,7 +101,7 @@ TEST_F(AnalyseDrexoChartUITest, TheAreaMakesItOnTheModelWithItsOwnLayout) {
 TEST_F(AnalyseDrexoChartUITest, TheHintsDesignSizeScalesTheLayoutAndNoneTakesTheGlobalOne) {
     WriteChartLayout("");
     ASSERT_TRUE(OpenChart());
-    const int32_t globalWidth = chart->realTimePanel->width;
+    const int32_t globalWidth = chart->realTimePanel_->width;
     CloseChart();
     const struct {
         const char* hint;
@@ -111,7 +111,7 @@ TEST_F(AnalyseDrexoChartUITest, TheHintsDesignSizeScalesTheLayoutAndNoneTakesThe
         SCOPED_TRACE(c.hint);
         WriteChartLayout(c.hint);
         ASSERT_TRUE(OpenChart());
-        EXPECT_NEAR(chart->realTimePanel->width, globalWidth * c.scale, 2.0);
+        EXPECT_NEAR(chart->realTimePanel_->width, globalWidth * c.scale, 2.0);
         CloseChart();
     }
 }
@@ -123,19 +123,19 @@ TEST_F(AnalyseDrexoChartUITest, OnlyTheEmaSwitchesAreAlignedToThePricePane) {
         SCOPED_TRACE(width);
         chart->RequestResize(width, height);
         // The layout's scale, read off the price pane (740 wide in the layout).
-        const double scale = chart->realTimePanel->width / 740.0;
+        const double scale = chart->realTimePanel_->width / 740.0;
         for (int32_t i = 0; i < 3; ++i) {
             const std::string name = "TodayCheckBox" + std::to_string(i);
-            EXPECT_NEAR(chart->todayCheckBoxes[static_cast<size_t>(i)]->left, LayoutLeft(name) * scale, 2.0)
+            EXPECT_NEAR(chart->todayCheckBoxes_[static_cast<size_t>(i)]->left, LayoutLeft(name) * scale, 2.0)
                 << name;
         }
-        VCCheckBox* ema30 = chart->todayCheckBoxes[AnalyseDrexoRealtimeChartUI::kSeriesEma30];
-        VCCheckBox* ema5 = chart->todayCheckBoxes[AnalyseDrexoRealtimeChartUI::kSeriesEma5];
+        VCCheckBox* ema30 = chart->todayCheckBoxes_[AnalyseDrexoRealtimeChartUI::kSeriesEma30];
+        VCCheckBox* ema5 = chart->todayCheckBoxes_[AnalyseDrexoRealtimeChartUI::kSeriesEma5];
         EXPECT_EQ(ema30->left + ema30->GetTotalWidth(),
-                  chart->realTimePanel->left + chart->realTimePanel->width);
+                  chart->realTimePanel_->left + chart->realTimePanel_->width);
         EXPECT_EQ(ema5->left, ema30->left - (ema5->width + ema5->GetTotalWidth()));
         // The EMA switches lie right of the three kept in place.
-        EXPECT_GT(ema5->left, chart->todayCheckBoxes[2]->left + chart->todayCheckBoxes[2]->GetTotalWidth());
+        EXPECT_GT(ema5->left, chart->todayCheckBoxes_[2]->left + chart->todayCheckBoxes_[2]->GetTotalWidth());
     }
 }
 
@@ -150,10 +150,10 @@ TEST_F(AnalyseDrexoChartUITest, AResizeNamesTheNewestFlowMinuteUnlessTheCrosshai
     chart->flowRecords = {first, second};
     chart->crosshairActive = true;
     chart->RequestResize(1000, 700);
-    EXPECT_EQ(LegendWords(chart->largeOrderDocuments[0].get()).find("6543"), std::string::npos);
+    EXPECT_EQ(LegendWords(chart->largeOrderDocuments_[0].get()).find("6543"), std::string::npos);
     chart->crosshairActive = false;
     chart->RequestResize(1184, 800);
-    EXPECT_NE(LegendWords(chart->largeOrderDocuments[0].get()).find("6543"), std::string::npos);
+    EXPECT_NE(LegendWords(chart->largeOrderDocuments_[0].get()).find("6543"), std::string::npos);
 }
 
 TEST_F(AnalyseDrexoChartUITest, ALayoutWithoutThePanelsControlsLeavesItClosed) {

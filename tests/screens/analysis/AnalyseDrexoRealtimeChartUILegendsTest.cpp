@@ -17,40 +17,40 @@
 
 namespace drexolegendstest {
 
-namespace {
-
 class LegendProbe : public AnalyseDrexoRealtimeChartUI {
 public:
     using AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI;
-    using AnalyseDrexoRealtimeChartUI::cdpButton;
-    using AnalyseDrexoRealtimeChartUI::cdpLevels;
+    using AnalyseDrexoRealtimeChartUI::cdpButton_;
+    using AnalyseDrexoRealtimeChartUI::cdpLevels_;
     using AnalyseDrexoRealtimeChartUI::crosshairActive;
     using AnalyseDrexoRealtimeChartUI::crosshairFlowIndex;
     using AnalyseDrexoRealtimeChartUI::crosshairFlowX;
     using AnalyseDrexoRealtimeChartUI::crosshairIndex;
     using AnalyseDrexoRealtimeChartUI::crosshairX;
     using AnalyseDrexoRealtimeChartUI::crosshairY;
-    using AnalyseDrexoRealtimeChartUI::description;
+    using AnalyseDrexoRealtimeChartUI::description_;
     using AnalyseDrexoRealtimeChartUI::ema30Series;
     using AnalyseDrexoRealtimeChartUI::ema5Series;
     using AnalyseDrexoRealtimeChartUI::flowRecords;
-    using AnalyseDrexoRealtimeChartUI::largeOrderDocuments;
+    using AnalyseDrexoRealtimeChartUI::largeOrderDocuments_;
     using AnalyseDrexoRealtimeChartUI::liveRecord;
     using AnalyseDrexoRealtimeChartUI::minuteRecords;
-    using AnalyseDrexoRealtimeChartUI::modeButton;
-    using AnalyseDrexoRealtimeChartUI::netFundDocuments;
-    using AnalyseDrexoRealtimeChartUI::numLabel;
+    using AnalyseDrexoRealtimeChartUI::modeButton_;
+    using AnalyseDrexoRealtimeChartUI::netFundDocuments_;
+    using AnalyseDrexoRealtimeChartUI::numLabel_;
     using AnalyseDrexoRealtimeChartUI::priceBottom;
     using AnalyseDrexoRealtimeChartUI::priceTop;
-    using AnalyseDrexoRealtimeChartUI::realTimePanel;
+    using AnalyseDrexoRealtimeChartUI::realTimePanel_;
     using AnalyseDrexoRealtimeChartUI::refPrice;
-    using AnalyseDrexoRealtimeChartUI::todayCheckBoxes;
-    using AnalyseDrexoRealtimeChartUI::volumeAverages;
-    using AnalyseDrexoRealtimeChartUI::volumeRatioDocuments;
-    using AnalyseDrexoRealtimeChartUI::volumeRatios;
-    using AnalyseDrexoRealtimeChartUI::xLabel;
-    using AnalyseDrexoRealtimeChartUI::yLabel;
+    using AnalyseDrexoRealtimeChartUI::todayCheckBoxes_;
+    using AnalyseDrexoRealtimeChartUI::volumeAverages_;
+    using AnalyseDrexoRealtimeChartUI::volumeRatioDocuments_;
+    using AnalyseDrexoRealtimeChartUI::volumeRatios_;
+    using AnalyseDrexoRealtimeChartUI::xLabel_;
+    using AnalyseDrexoRealtimeChartUI::yLabel_;
 };
+
+namespace {
 
 // The words of a laid-out legend, its runs joined.
 std::string Words(HTMLDocument* document) {
@@ -103,7 +103,7 @@ protected:
         legends->SetVisible(true);
         legends->minuteRecords = {Minute(300, "2026/11/30 09:05", 50.5f, 1200, 5000),
                                   Minute(360, "2026/11/30 09:06", 49.0f, 800, 5800)};
-        legends->volumeRatios = {1.25f, 0.75f};
+        legends->volumeRatios_ = {1.25f, 0.75f};
         legends->liveRecord.time = -1;
         legends->refPrice = 50.0;
         legends->priceTop = 55.0;
@@ -121,16 +121,16 @@ protected:
 TEST_F(AnalyseDrexoRealtimeChartUILegendsTest, TheCrosshairSitsOnTheSelectedMinuteAndItsBoxesNameIt) {
     OpenLegends();
     legends->BuildLegends();
-    const double perSecond = legends->realTimePanel->width / 16200.0;
+    const double perSecond = legends->realTimePanel_->width / 16200.0;
     EXPECT_EQ(legends->crosshairX, static_cast<int32_t>(300.5 * perSecond));
-    const int32_t area = legends->realTimePanel->height -
-                         std::max(legends->modeButton->height, legends->description->height) -
-                         legends->numLabel->height / 2;
+    const int32_t area = legends->realTimePanel_->height -
+                         std::max(legends->modeButton_->height, legends->description_->height) -
+                         legends->numLabel_->height / 2;
     EXPECT_EQ(legends->crosshairY, static_cast<int32_t>((55.0 - 50.5) * area / 10.0));
-    EXPECT_EQ(legends->xLabel->caption, "09:05");
-    EXPECT_EQ(legends->yLabel->caption, "50.5");
+    EXPECT_EQ(legends->xLabel_->caption, "09:05");
+    EXPECT_EQ(legends->yLabel_->caption, "50.5");
     // The headline names the minute; the reference-coloured price carries its change.
-    EXPECT_NE(Joined(legends->description->source).find("+0.50(+1.00%)"), std::string::npos);
+    EXPECT_NE(Joined(legends->description_->source).find("+0.50(+1.00%)"), std::string::npos);
 
     // A flat scale (no match yet) leaves the cross-hair off the value axis instead of dividing by zero.
     legends->priceTop = legends->priceBottom = 0.0;
@@ -139,12 +139,12 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest, TheCrosshairSitsOnTheSelectedMinu
     // A selection past the series (shortened by a rebuild) names the newest minute.
     legends->crosshairIndex = 7;
     legends->BuildLegends();
-    EXPECT_EQ(legends->xLabel->caption, "09:06");
+    EXPECT_EQ(legends->xLabel_->caption, "09:06");
 }
 
 TEST_F(AnalyseDrexoRealtimeChartUILegendsTest, TheHeadlineNamesTheCdpLevelsAboveZeroAndTheEmasOfTheMinute) {
     OpenLegends();
-    legends->cdpLevels = {0.0f, 51.0f, 50.2f, 49.4f, 48.6f};  // AH 0: no day before to set it
+    legends->cdpLevels_ = {0.0f, 51.0f, 50.2f, 49.4f, 48.6f};  // AH 0: no day before to set it
     legends->ema5Series = {{0.0f, 49.8f}, {300.0f, 50.3f}, {360.0f, 50.4f}};
     legends->ema30Series = {{600.0f, 50.0f}};  // its first point lies after the minute
     const struct {
@@ -168,11 +168,11 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest, TheHeadlineNamesTheCdpLevelsAbove
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        legends->cdpButton->down = c.cdp;
-        legends->todayCheckBoxes[AnalyseDrexoRealtimeChartUI::kSeriesEma5]->checked = c.ema5;
-        legends->todayCheckBoxes[AnalyseDrexoRealtimeChartUI::kSeriesEma30]->checked = c.ema30;
+        legends->cdpButton_->down = c.cdp;
+        legends->todayCheckBoxes_[AnalyseDrexoRealtimeChartUI::kSeriesEma5]->checked = c.ema5;
+        legends->todayCheckBoxes_[AnalyseDrexoRealtimeChartUI::kSeriesEma30]->checked = c.ema30;
         legends->BuildLegends();
-        const std::vector<std::string>& lines = legends->description->source;
+        const std::vector<std::string>& lines = legends->description_->source;
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[0], "<b>");
         EXPECT_EQ(lines[2], "<br>");
@@ -189,7 +189,7 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest, TheHeadlineNamesTheCdpLevelsAbove
 TEST_F(AnalyseDrexoRealtimeChartUILegendsTest,
        TheVolumeRatioLegendsTakeTheMinutesAverageStepHeldToTheSeries) {
     OpenLegends();
-    legends->volumeAverages = {{60, 111.0f, 111.0f}, {120, 222.0f, 333.0f}, {180, 444.0f, 777.0f}};
+    legends->volumeAverages_ = {{60, 111.0f, 111.0f}, {120, 222.0f, 333.0f}, {180, 444.0f, 777.0f}};
     const struct {
         const char* name;
         int32_t seconds;
@@ -205,26 +205,26 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest,
         SCOPED_TRACE(c.name);
         legends->minuteRecords[0].time = c.seconds;
         legends->BuildLegends();
-        const std::string minute = Words(legends->volumeRatioDocuments[0].get());
-        const std::string day = Words(legends->volumeRatioDocuments[1].get());
+        const std::string minute = Words(legends->volumeRatioDocuments_[0].get());
+        const std::string day = Words(legends->volumeRatioDocuments_[1].get());
         EXPECT_NE(minute.find("1200"), std::string::npos) << minute;
         EXPECT_NE(minute.find(c.average), std::string::npos) << minute;
         EXPECT_NE(day.find("5000"), std::string::npos) << day;
         EXPECT_NE(day.find(c.cumulative), std::string::npos) << day;
-        EXPECT_NE(Words(legends->volumeRatioDocuments[2].get()).find("1.25"), std::string::npos);
+        EXPECT_NE(Words(legends->volumeRatioDocuments_[2].get()).find("1.25"), std::string::npos);
     }
     // Without the service's averages the legends stay as they were.
-    legends->volumeAverages.clear();
+    legends->volumeAverages_.clear();
     legends->minuteRecords[0].volume = 4321;
     legends->BuildLegends();
-    EXPECT_EQ(Words(legends->volumeRatioDocuments[0].get()).find("4321"), std::string::npos);
+    EXPECT_EQ(Words(legends->volumeRatioDocuments_[0].get()).find("4321"), std::string::npos);
 }
 
 TEST_F(AnalyseDrexoRealtimeChartUILegendsTest,
        FlowLegendsFollowTheSelectedMinuteAndTheNewestWhileTheCrosshairIsOff) {
     OpenLegends();
     legends->flowRecords = {Flow(300, 40), Flow(360, 65)};
-    const double perSecond = legends->realTimePanel->width / 16200.0;
+    const double perSecond = legends->realTimePanel_->width / 16200.0;
     const struct {
         int32_t selected;
         const char* value;   // flow1 in its legend
@@ -237,21 +237,21 @@ TEST_F(AnalyseDrexoRealtimeChartUILegendsTest,
         EXPECT_EQ(legends->crosshairFlowX,
                   static_cast<int32_t>((legends->flowRecords[static_cast<size_t>(c.selected)].time + 0.5) *
                                        perSecond));
-        const std::string value = Words(legends->largeOrderDocuments[0].get());
-        const std::string change = Words(legends->largeOrderDocuments[1].get());
+        const std::string value = Words(legends->largeOrderDocuments_[0].get());
+        const std::string change = Words(legends->largeOrderDocuments_[1].get());
         EXPECT_EQ(value.substr(value.size() - std::string(c.value).size()), c.value) << value;
         EXPECT_EQ(change.substr(change.size() - std::string(c.change).size()), c.change) << change;
-        EXPECT_FALSE(Words(legends->netFundDocuments[0].get()).empty());
+        EXPECT_FALSE(Words(legends->netFundDocuments_[0].get()).empty());
     }
     // While the cross-hair holds the first minute the newest one's legends wait; released, they come.
     legends->crosshairFlowIndex = 0;
     legends->BuildLegends();
     legends->crosshairActive = true;
     legends->BuildFlowLegends();
-    EXPECT_EQ(Words(legends->largeOrderDocuments[1].get()).back(), '0');
+    EXPECT_EQ(Words(legends->largeOrderDocuments_[1].get()).back(), '0');
     legends->crosshairActive = false;
     legends->BuildFlowLegends();
-    const std::string change = Words(legends->largeOrderDocuments[1].get());
+    const std::string change = Words(legends->largeOrderDocuments_[1].get());
     EXPECT_EQ(change.substr(change.size() - 2), "25") << change;
 }
 

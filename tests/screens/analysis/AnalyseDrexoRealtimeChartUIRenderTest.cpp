@@ -41,20 +41,20 @@ drexotest::DrexoProbe* OpenDrexoIn(drexotest::DrexoOwner& owner, int32_t width, 
 // Every lower pane, every volume-ratio view and both lists drawn once, in normal and full-size mode.
 void DrawEveryPane(RenderScene& scene, drexotest::DrexoProbe* panel) {
     for (const bool full : {false, true}) {
-        panel->fullButton->down = full;
+        panel->fullButton_->down = full;
         panel->ToggleFullMode();
-        for (size_t f = 0; f < panel->funcButtons.size(); ++f) {
-            panel->SelectFunction(panel->funcButtons[f]);
-            for (size_t v = 0; v < panel->volFuncButtons.size(); ++v) {
-                panel->SelectVolumeRatioMode(panel->volFuncButtons[v]);
-                for (VCButton* menu : panel->menuButtons) {
+        for (size_t f = 0; f < panel->funcButtons_.size(); ++f) {
+            panel->SelectFunction(panel->funcButtons_[f]);
+            for (size_t v = 0; v < panel->volFuncButtons_.size(); ++v) {
+                panel->SelectVolumeRatioMode(panel->volFuncButtons_[v]);
+                for (VCButton* menu : panel->menuButtons_) {
                     panel->SelectMenu(menu);
                     scene.Draw();
                 }
             }
         }
     }
-    panel->fullButton->down = false;
+    panel->fullButton_->down = false;
     panel->ToggleFullMode();
 }
 
@@ -140,20 +140,20 @@ TEST_P(DrexoRenderTest, ALiveDayLiesOnThePanelAndItsPanesAreNotBlank) {
     scene.Manager()->Update(0.0f);
     panel->Update(0.016f);
     panel->LoadVolumeAverage();
-    panel->cdpLevels = {52.3f, 51.6f, 50.2f, 48.9f, 48.1f};
-    panel->cdpButton->down = true;
+    panel->cdpLevels_ = {52.3f, 51.6f, 50.2f, 48.9f, 48.1f};
+    panel->cdpButton_->down = true;
     panel->ema5Series = {{0.0f, 49.9f}, {300.0f, 50.2f}, {600.0f, 50.6f}, {900.0f, 50.9f}, {1200.0f, 51.0f}};
     panel->ema30Series = {{0.0f, 49.7f}, {1800.0f, 50.4f}, {3600.0f, 50.1f}, {5400.0f, 49.9f}};
     panel->RefreshSeries();
-    ASSERT_EQ(panel->scoutMarks.size(), 2u);
-    ASSERT_EQ(panel->soldierMarks.size(), 1u);
-    ASSERT_EQ(panel->wolfMarks.size(), 1u);
-    EXPECT_GT(panel->soldierMarks[0].level, 0.0f);
+    ASSERT_EQ(panel->scoutMarks_.size(), 2u);
+    ASSERT_EQ(panel->soldierMarks_.size(), 1u);
+    ASSERT_EQ(panel->wolfMarks_.size(), 1u);
+    EXPECT_GT(panel->soldierMarks_[0].level, 0.0f);
 
-    for (size_t f = 0; f < panel->funcButtons.size(); ++f) {
+    for (size_t f = 0; f < panel->funcButtons_.size(); ++f) {
         SCOPED_TRACE("lower pane " + std::to_string(f));
-        panel->SelectFunction(panel->funcButtons[f]);
-        panel->SelectMenu(panel->menuButtons[f % 2]);
+        panel->SelectFunction(panel->funcButtons_[f]);
+        panel->SelectMenu(panel->menuButtons_[f % 2]);
         const std::vector<uint32_t> frame = scene.Draw();
         EXPECT_TRUE(SaveFrame(frame, c.width, c.height,
                               FrameName("drexo-realtime-" + std::to_string(f), "panel", c.width, c.height)));
@@ -162,10 +162,10 @@ TEST_P(DrexoRenderTest, ALiveDayLiesOnThePanelAndItsPanesAreNotBlank) {
         layout.underlays = {"RealTimePanel",   "FullRealPanel", "FullBasePanel", "BigBasePanel",
                             "DetailBasePanel", "BigRatioPanel", "FivePricePanel"};
         ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
-        EXPECT_GT(CountLight(frame, c.width, Extent(panel->realTimePanel), 120), 500);
-        VisualComponent* lower = f == 0   ? panel->bigPanel
-                                 : f == 1 ? panel->netFundsPanel
-                                          : panel->minRatioPanel;
+        EXPECT_GT(CountLight(frame, c.width, Extent(panel->realTimePanel_), 120), 500);
+        VisualComponent* lower = f == 0   ? panel->bigPanel_
+                                 : f == 1 ? panel->netFundsPanel_
+                                          : panel->minRatioPanel_;
         EXPECT_GT(CountLight(frame, c.width, Extent(lower), 120), 100);
     }
     // The headline, the CDP levels and the averages keep a line each: a narrow panel takes a smaller font (no
@@ -225,16 +225,16 @@ TEST_F(DrexoOddDayRenderTest, AZeroVolumeALockedAndAnUntradedStockDrawEveryPane)
         drexotest::DrexoProbe* panel = OpenDrexoIn(owner, 1600, 900);
         scene.Manager()->Update(0.0f);
         panel->Update(0.016f);
-        panel->volumeAverages.clear();
-        panel->cdpButton->down = true;
-        panel->modeButton->down = d.minutes == 30;
+        panel->volumeAverages_.clear();
+        panel->cdpButton_->down = true;
+        panel->modeButton_->down = d.minutes == 30;
         panel->ApplyScaleMode();
         panel->crosshairActive = true;
         panel->pointerX = 200;
         panel->pointerY = 50;
         panel->MoveCrosshair();
         DrawEveryPane(scene, panel);
-        for (const AxisLabel& mark : panel->priceAxisMarks)
+        for (const AxisLabel& mark : panel->priceAxisMarks_)
             EXPECT_EQ(mark.text.find("nan"), std::string::npos);
         panel->Close();
         scene.Manager()->Update(0.0f);

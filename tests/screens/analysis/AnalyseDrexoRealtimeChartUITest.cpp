@@ -23,37 +23,37 @@ using drexotest::DrexoProbe;
 
 TEST_F(DrexoFixture, TheTabsShowTheirPanesAndTheRatioViews) {
     DrexoProbe* p = OpenPanel();
-    EXPECT_TRUE(p->menuButtons[0]->down);
-    EXPECT_TRUE(p->detailListBox->visible);
-    EXPECT_FALSE(p->bigRatioPanel->visible);
-    EXPECT_TRUE(p->bigPanel->visible);
-    EXPECT_FALSE(p->volFuncButtons[0]->visible);
+    EXPECT_TRUE(p->menuButtons_[0]->down);
+    EXPECT_TRUE(p->detailListBox_->visible);
+    EXPECT_FALSE(p->bigRatioPanel_->visible);
+    EXPECT_TRUE(p->bigPanel_->visible);
+    EXPECT_FALSE(p->volFuncButtons_[0]->visible);
 
-    p->SelectFunction(p->funcButtons[2]);
-    EXPECT_TRUE(p->minRatioPanel->visible);
-    EXPECT_FALSE(p->bigPanel->visible);
-    EXPECT_FALSE(p->netFundsPanel->visible);
-    for (VCButton* button : p->volFuncButtons)
+    p->SelectFunction(p->funcButtons_[2]);
+    EXPECT_TRUE(p->minRatioPanel_->visible);
+    EXPECT_FALSE(p->bigPanel_->visible);
+    EXPECT_FALSE(p->netFundsPanel_->visible);
+    for (VCButton* button : p->volFuncButtons_)
         EXPECT_TRUE(button->visible);
-    EXPECT_TRUE(p->volFuncButtons[0]->down);
-    p->SelectVolumeRatioMode(p->volFuncButtons[1]);
-    EXPECT_FALSE(p->volFuncButtons[0]->down);
-    EXPECT_TRUE(p->volFuncButtons[1]->down);
+    EXPECT_TRUE(p->volFuncButtons_[0]->down);
+    p->SelectVolumeRatioMode(p->volFuncButtons_[1]);
+    EXPECT_FALSE(p->volFuncButtons_[0]->down);
+    EXPECT_TRUE(p->volFuncButtons_[1]->down);
 
-    p->SelectMenu(p->menuButtons[1]);
-    EXPECT_FALSE(p->detailListBox->visible);
-    EXPECT_TRUE(p->bigRatioPanel->visible);
-    EXPECT_TRUE(p->buySellListBox->visible);
+    p->SelectMenu(p->menuButtons_[1]);
+    EXPECT_FALSE(p->detailListBox_->visible);
+    EXPECT_TRUE(p->bigRatioPanel_->visible);
+    EXPECT_TRUE(p->buySellListBox_->visible);
 
     // The full-size chart hides the lower panes and their tabs; leaving it brings the chosen tab back.
-    p->fullButton->down = true;
+    p->fullButton_->down = true;
     p->ToggleFullMode();
-    EXPECT_FALSE(p->minRatioPanel->visible);
-    EXPECT_FALSE(p->funcButtons[2]->visible);
-    EXPECT_TRUE(p->fullRealPanel->visible);
-    p->fullButton->down = false;
+    EXPECT_FALSE(p->minRatioPanel_->visible);
+    EXPECT_FALSE(p->funcButtons_[2]->visible);
+    EXPECT_TRUE(p->fullRealPanel_->visible);
+    p->fullButton_->down = false;
     p->ToggleFullMode();
-    EXPECT_TRUE(p->minRatioPanel->visible);
+    EXPECT_TRUE(p->minRatioPanel_->visible);
 }
 
 TEST_F(DrexoFixture, TheFactoryMakesThePanelInPlaceOfItsStandIn) {
@@ -72,8 +72,8 @@ TEST_F(DrexoFixture, WithoutAStockThePanesSayNoDataAndNothingIsAsked) {
     std::string noData;
     GetText(noData, texts::kNoData);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(p->noDataLabels[i]->caption, noData) << i;
-    EXPECT_TRUE(p->noData);
+        EXPECT_EQ(p->noDataLabels_[i]->caption, noData) << i;
+    EXPECT_TRUE(p->noData_);
     EXPECT_TRUE(connection.requests.empty());
 }
 
@@ -99,7 +99,7 @@ TEST_F(DrexoFixture, RangesFollowTheLimitsOrTheDayAroundTheCentre) {
         owner.highPrice_ = c.high;
         owner.lowPrice_ = c.low;
         owner.openPrice_ = c.centre;
-        p->modeButton->down = c.limitMode;
+        p->modeButton_->down = c.limitMode;
         p->BuildPriceRanges();
         EXPECT_NEAR(p->priceTop, c.top, 1e-3) << c.name;
         EXPECT_NEAR(p->priceBottom, c.bottom, 1e-3) << c.name;
@@ -117,10 +117,10 @@ TEST_F(DrexoFixture, BeforeTheFirstMatchTheScaleDividesByNothing) {
     DrexoProbe* p = OpenPanel();
     p->Update(0.02f);
     ASSERT_EQ(p->minuteRecords.size(), 3u);
-    ASSERT_EQ(p->priceAxisMarks.size(), 11u);
-    for (const AxisLabel& mark : p->priceAxisMarks) {
+    ASSERT_EQ(p->priceAxisMarks_.size(), 11u);
+    for (const AxisLabel& mark : p->priceAxisMarks_) {
         EXPECT_GE(mark.position, 0);
-        EXPECT_LE(mark.position, p->realTimePanel->height);
+        EXPECT_LE(mark.position, p->realTimePanel_->height);
     }
     EXPECT_EQ(p->volumeAxisMax, 0);
 }
@@ -182,21 +182,21 @@ TEST_F(DrexoFixture, MarksComeFromTheHostAndTheNewestSoldierGetsItsLevel) {
     owner.openPrice_ = 98.0f;  // the centre
     DrexoProbe* p = OpenPanel();
     p->Update(0.02f);
-    ASSERT_EQ(p->scoutMarks.size(), 3u);
-    EXPECT_EQ(p->scoutMarks[2].kinds, "ll");
-    EXPECT_TRUE(p->scoutButton->visible);
-    ASSERT_EQ(p->soldierMarks.size(), 1u);
-    EXPECT_EQ(p->soldierMarks[0].kinds, "l");
-    EXPECT_NEAR(p->soldierMarks[0].level, 99.0f, 1e-4);
-    EXPECT_TRUE(p->soldierButton->visible);
-    EXPECT_FALSE(p->wolfButton->visible);
+    ASSERT_EQ(p->scoutMarks_.size(), 3u);
+    EXPECT_EQ(p->scoutMarks_[2].kinds, "ll");
+    EXPECT_TRUE(p->scoutButton_->visible);
+    ASSERT_EQ(p->soldierMarks_.size(), 1u);
+    EXPECT_EQ(p->soldierMarks_[0].kinds, "l");
+    EXPECT_NEAR(p->soldierMarks_[0].level, 99.0f, 1e-4);
+    EXPECT_TRUE(p->soldierButton_->visible);
+    EXPECT_FALSE(p->wolfButton_->visible);
 
     // Another stock has none of them.
     alerts.stock = "1101";
     p->LoadScoutMarks();
     p->LoadSoldierMarks();
-    EXPECT_TRUE(p->scoutMarks.empty());
-    EXPECT_FALSE(p->soldierButton->visible);
+    EXPECT_TRUE(p->scoutMarks_.empty());
+    EXPECT_FALSE(p->soldierButton_->visible);
 }
 
 TEST_F(DrexoFixture, AShorterRebuildKeepsTheSelectionInsideTheSeries) {

@@ -22,6 +22,15 @@
 
 namespace drexoscouttest {
 
+class ScoutProbe : public AnalyseDrexoScoutUI {
+public:
+    using AnalyseDrexoScoutUI::AnalyseDrexoScoutUI;
+    using AnalyseDrexoScoutUI::bgPanel_;
+    using AnalyseDrexoScoutUI::bigRatioPanel_;
+    using AnalyseDrexoScoutUI::buySellListBox_;
+    using AnalyseDrexoScoutUI::detailListBox_;
+};
+
 namespace {
 
 // One "stocks" entry; a null field is left out.
@@ -48,15 +57,6 @@ std::string Text(int32_t id) {
     std::string text;
     return GetText(text, id);
 }
-
-class ScoutProbe : public AnalyseDrexoScoutUI {
-public:
-    using AnalyseDrexoScoutUI::AnalyseDrexoScoutUI;
-    using AnalyseDrexoScoutUI::bgPanel;
-    using AnalyseDrexoScoutUI::bigRatioPanel;
-    using AnalyseDrexoScoutUI::buySellListBox;
-    using AnalyseDrexoScoutUI::detailListBox;
-};
 
 class AnalyseDrexoScoutRows : public ::testing::Test {
 protected:
@@ -211,9 +211,9 @@ TEST_F(AnalyseDrexoScoutUITest, EachTabShowsItsListsAndOnlyTheScoutTabShowsTheEm
         scout->SelectScoutMenu(scout->GetScoutMenuButtons()[c.tab]);
         for (size_t i = 0; i < scout->GetScoutMenuButtons().size(); ++i)
             EXPECT_EQ(scout->GetScoutMenuButtons()[i]->down, i == c.tab);
-        EXPECT_EQ(scout->detailListBox->visible, c.detail);
-        EXPECT_EQ(scout->bigRatioPanel->visible, c.summary);
-        EXPECT_EQ(scout->buySellListBox->visible, c.summary);
+        EXPECT_EQ(scout->detailListBox_->visible, c.detail);
+        EXPECT_EQ(scout->bigRatioPanel_->visible, c.summary);
+        EXPECT_EQ(scout->buySellListBox_->visible, c.summary);
         EXPECT_EQ(scout->GetItemListPanel()->visible, c.scoutList);
         EXPECT_EQ(scout->GetScrollBar1()->visible, c.scoutList);
         EXPECT_EQ(scout->GetNoneLabel()->visible, c.note);
@@ -254,9 +254,9 @@ TEST_F(AnalyseDrexoScoutUITest, RowsTakeOneHeadingPerDateAndTheListScrollsOverTh
     // Stretched with the panel, the list ends at the background's bottom and its range follows.
     scout->RequestResize(1184, 1000);
     EXPECT_EQ(scout->GetItemListPanel()->top + scout->GetItemListPanel()->height,
-              scout->bgPanel->top + scout->bgPanel->height);
+              scout->bgPanel_->top + scout->bgPanel_->height);
     EXPECT_EQ(scout->GetScrollBar1()->top + scout->GetScrollBar1()->height,
-              scout->bgPanel->top + scout->bgPanel->height);
+              scout->bgPanel_->top + scout->bgPanel_->height);
     EXPECT_EQ(scout->GetScrollBar1()->max,
               std::max(0, 31 * scout->GetTriggerBoardPanel()->height - scout->GetItemListPanel()->height));
 }

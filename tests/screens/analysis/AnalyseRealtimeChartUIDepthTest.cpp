@@ -28,12 +28,11 @@ const uint32_t kTotalLine = PackColor(VCColor(0.298039f, 0.298039f, 0.298039f, 1
 
 class DepthProbe : public PanelProbe {
 public:
-    using PanelProbe::PanelProbe;
     using AnalyseRealtimeChartUI::askVolumeTotal;
     using AnalyseRealtimeChartUI::bidVolumeTotal;
-    using AnalyseRealtimeChartUI::detailListBox;
     using AnalyseRealtimeChartUI::levelVolumeMax;
     using AnalyseRealtimeChartUI::refPrice;
+    using PanelProbe::PanelProbe;
 };
 
 // The recording display, also keeping the text colour each text was drawn in.
@@ -100,7 +99,9 @@ protected:
         return fills;
     }
     // The window position of a control's top-left corner (canvases draw from their control's corner).
-    static std::pair<int32_t, int32_t> Origin(VisualComponent* control) { return {control->left, control->top}; }
+    static std::pair<int32_t, int32_t> Origin(VisualComponent* control) {
+        return {control->left, control->top};
+    }
 
     TextColourDisplay painted;
 };
@@ -110,7 +111,8 @@ TEST_F(DepthTest, TheShareBarAndRatesFollowTheSellShare) {
         float share;
         const char *buyRate, *sellRate;
         float redPart;  // of the bar's width, rounded down to whole pixels
-    } const cases[] = {{0.0f, "100.0%", "0.0%", 1.0f}, {100.0f, "0.0%", "100.0%", 0.0f}, {25.0f, "75.0%", "25.0%", 0.75f}};
+    } const cases[] = {
+        {0.0f, "100.0%", "0.0%", 1.0f}, {100.0f, "0.0%", "100.0%", 0.0f}, {25.0f, "75.0%", "25.0%", 0.75f}};
     DepthProbe* p = OpenDepth();
     VisualComponent* green = kit::Find(p, "GreenPanel");
     VisualComponent* red = kit::Find(p, "RedPanel");
@@ -180,8 +182,10 @@ TEST_F(DepthTest, PricesAreColouredAgainstTheReferenceAndBoxedAtTheLimits) {
                 out.push_back(f.args);
         return out;
     };
-    EXPECT_EQ(boxes(downBoxes, buy), (std::vector<std::vector<int32_t>>{{buyX, buyY, buy->width, buy->height}}));
-    EXPECT_EQ(boxes(upBoxes, sell), (std::vector<std::vector<int32_t>>{{sellX, sellY, sell->width, sell->height}}));
+    EXPECT_EQ(boxes(downBoxes, buy),
+              (std::vector<std::vector<int32_t>>{{buyX, buyY, buy->width, buy->height}}));
+    EXPECT_EQ(boxes(upBoxes, sell),
+              (std::vector<std::vector<int32_t>>{{sellX, sellY, sell->width, sell->height}}));
     // Text colours are put back on the templates.
     EXPECT_EQ(PackColor(buy->font.textColor), PackColor(kit::Find<VCLabel>(p, "BuyVLabel")->font.textColor));
 }
@@ -193,8 +197,12 @@ TEST_F(DepthTest, TheTotalsLieUnderTheBidRows) {
         int32_t rows;
         const char *bidTotal, *askTotal;
     } const cases[] = {
-        {"three bids under five asks", {{49.9f, 1000}, {49.8f, 2}, {49.7f, 3}},
-         {{50.0f, 1}, {50.1f, 2}, {50.2f, 3}, {50.3f, 4}, {50.4f, 5}}, 3, "1,005", "15"},
+        {"three bids under five asks",
+         {{49.9f, 1000}, {49.8f, 2}, {49.7f, 3}},
+         {{50.0f, 1}, {50.1f, 2}, {50.2f, 3}, {50.3f, 4}, {50.4f, 5}},
+         3,
+         "1,005",
+         "15"},
         {"zero totals", {{49.9f, 0}}, {{50.1f, 0.2f}}, 1, "0", "0"},
     };
     DepthProbe* p = OpenDepth();
@@ -255,14 +263,15 @@ TEST_F(DepthTest, TradeCellsCarryLimitFlagsColoursAndMarks) {
          {"10:00:00", "0r50.4", "0r50.5", "0r50.5", "0r1", "0r"}},
         {"the opening trade unmarked, the same later marked, newest first",
          {{"2026/11/30 09:00:30", 50.0, 49.9, 50.0, 100}, {"2026/11/30 10:00:00", 50.0, 49.9, 50.0, 100}},
-         {"10:00:00", "0g49.90", "0n50.0", "0n50.0", "0r100", "0r" + extra,
-          "09:00:30", "0g49.90", "0n50.0", "0n50.0", "0r100", "0r"}},
+         {"10:00:00", "0g49.90", "0n50.0", "0n50.0", "0r100", "0r" + extra, "09:00:30", "0g49.90", "0n50.0",
+          "0n50.0", "0r100", "0r"}},
         {"the closing trade unmarked; an empty row and one without its time of day skipped",
-         {{"2026/11/30 10:00:00", 50.0, 50.0, 50.1, 20}, {"", 50.0, 49.9, 50.0, 100},
+         {{"2026/11/30 10:00:00", 50.0, 50.0, 50.1, 20},
+          {"", 50.0, 49.9, 50.0, 100},
           {"2026/11/30 ", 50.0, 49.9, 50.0, 100},
           {"2026/11/30 13:30:00", 50.0, 49.9, 50.0, 100}},
-         {"13:30:00", "0g49.90", "0n50.0", "0n50.0", "0r100", "0r",
-          "10:00:00", "0n50.0", "0r50.1", "0n50.0", "0g20", "0g" + large}},
+         {"13:30:00", "0g49.90", "0n50.0", "0n50.0", "0r100", "0r", "10:00:00", "0n50.0", "0r50.1", "0n50.0",
+          "0g20", "0g" + large}},
     };
     DepthProbe* p = OpenDepth();
     for (const Case& c : cases) {
@@ -280,18 +289,18 @@ TEST_F(DepthTest, TradeCellsCarryLimitFlagsColoursAndMarks) {
             record->rows.push_back(row);
         }
         p->RebuildTradeList();
-        EXPECT_EQ(p->detailListBox->items, c.cells);
+        EXPECT_EQ(p->detailListBox_->items, c.cells);
     }
     LumeriStockRegistry::Instance().Clear();
     p->RebuildTradeList();
-    EXPECT_TRUE(p->detailListBox->items.empty());
+    EXPECT_TRUE(p->detailListBox_->items.empty());
 }
 
 // The list's cell painter: the time as it stands, the flag and colour letter read off the rest, a limit cell
 // filled in its colour and written white, every cell underlined.
 TEST_F(DepthTest, TradeCellsAreDrawnInTheirColoursAndALimitCellIsFilled) {
     DepthProbe* p = OpenDepth();
-    VCListBox* list = p->detailListBox;
+    VCListBox* list = p->detailListBox_;
     ASSERT_NE(list, nullptr);
     list->SetItems({"10:00:00", "0g49.90", "1r55.0", "0n50.0", "0r100", "0r"});
     const int32_t rect[4] = {10, 20, 70, 44};

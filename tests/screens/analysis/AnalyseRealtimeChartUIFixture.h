@@ -3,9 +3,10 @@
 // records its requests instead of sending them.
 #pragma once
 
-#include "../QueuedConnection.h"
 #include <gtest/gtest.h>
+#include "../QueuedConnection.h"
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -52,14 +53,17 @@ public:
     using AnalyseRealtimeChartUI::askLevels;
     using AnalyseRealtimeChartUI::axisCentre;
     using AnalyseRealtimeChartUI::bidLevels;
-    using AnalyseRealtimeChartUI::blinkPhase;
+    using AnalyseRealtimeChartUI::blinkPhase_;
     using AnalyseRealtimeChartUI::candleAsk_;
     using AnalyseRealtimeChartUI::candleSet_;
-    using AnalyseRealtimeChartUI::cdpButton;
-    using AnalyseRealtimeChartUI::cdpValues;
+    using AnalyseRealtimeChartUI::cdpButton_;
+    using AnalyseRealtimeChartUI::cdpValues_;
     using AnalyseRealtimeChartUI::crosshairActive;
     using AnalyseRealtimeChartUI::crosshairFlowIndex;
     using AnalyseRealtimeChartUI::crosshairIndex;
+    using AnalyseRealtimeChartUI::crosshairX;
+    using AnalyseRealtimeChartUI::crosshairY;
+    using AnalyseRealtimeChartUI::detailListBox_;
     using AnalyseRealtimeChartUI::ema30Ask_;
     using AnalyseRealtimeChartUI::ema30Requested;
     using AnalyseRealtimeChartUI::ema30Series;
@@ -67,7 +71,7 @@ public:
     using AnalyseRealtimeChartUI::ema5Requested;
     using AnalyseRealtimeChartUI::ema5Series;
     using AnalyseRealtimeChartUI::fivePriceSubscription;
-    using AnalyseRealtimeChartUI::flowMaxima;
+    using AnalyseRealtimeChartUI::flowMaxima_;
     using AnalyseRealtimeChartUI::flowRecords;
     using AnalyseRealtimeChartUI::flowReloadCountdown;
     using AnalyseRealtimeChartUI::limitBottom;
@@ -75,12 +79,12 @@ public:
     using AnalyseRealtimeChartUI::liveRecord;
     using AnalyseRealtimeChartUI::minuteRecords;
     using AnalyseRealtimeChartUI::minuteStep;
-    using AnalyseRealtimeChartUI::modeButton;
-    using AnalyseRealtimeChartUI::noDataLabels;
+    using AnalyseRealtimeChartUI::modeButton_;
+    using AnalyseRealtimeChartUI::noDataLabels_;
     using AnalyseRealtimeChartUI::priceBottom;
-    using AnalyseRealtimeChartUI::priceLabels;
+    using AnalyseRealtimeChartUI::priceLabels_;
     using AnalyseRealtimeChartUI::priceTop;
-    using AnalyseRealtimeChartUI::realTimePanel;
+    using AnalyseRealtimeChartUI::realTimePanel_;
     using AnalyseRealtimeChartUI::rebuildPending;
     using AnalyseRealtimeChartUI::sellBuyAsk_;
     using AnalyseRealtimeChartUI::sellBuySet_;
@@ -120,8 +124,9 @@ protected:
         ResetFileSystem();
     }
     void SetUp() override {
-        WriteLayout("analyserealtimechartui.xml",
-                    testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyserealtimechartui.xml")));
+        WriteLayout(
+            "analyserealtimechartui.xml",
+            testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyserealtimechartui.xml")));
         WriteLayout("messageboxui.xml",
                     testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/messageboxui.xml")));
         AnalyseRealtimeChartUI::SetSubscriber(&SubscribeAlways);
@@ -180,6 +185,48 @@ protected:
     RecordingConnection connection;
     GameCenter center{&connection};
     PanelProbe* panel = nullptr;
+};
+
+// The grid labels of a price pane that were not drawn, by index from the top, with the labels named "P0" to
+// "P10" and the cross-hair on at `steps` grid steps below the plot's top (off for a negative `steps`). The
+// pane is painted once first, since its headline's height (and so the plot's top) is settled by a paint.
+template <class Probe, class PlotTop>
+std::vector<int> GridLabelsLeftOut(Probe& panel, testsupport::RecordingDisplay& display, PlotTop plotTop,
+                                   double steps) {
+    constexpr int kLabels = 11;
+    panel.priceLabels_.assign(kLabels, AxisLabel{});
+    for (int i = 0; i < kLabels; ++i)
+        panel.priceLabels_[static_cast<size_t>(i)].text = "P" + std::to_string(i);
+    panel.crosshairActive = false;
+    panel.OnChartPaint(panel.realTimePanel_, VCEventArgs());
+    const VisualComponent* pane = panel.realTimePanel_;
+    const int32_t plotH = pane->top + pane->height - plotTop();
+    // The box (24 px) and a label (20 px) meet closer than 22 px: a step of 23 px or more keeps them clear
+    // one step apart, and one under 43 px brings them together half a step apart.
+    EXPECT_TRUE(plotH >= 230 && plotH < 430) << plotH;
+    panel.crosshairActive = steps >= 0.0;
+    panel.crosshairX = pane->width / 2;
+    panel.crosshairY = steps >= 0.0 ? static_cast<int32_t>(plotH * steps / 10.0) : -1;
+    display.ClearCalls();
+    panel.OnChartPaint(panel.realTimePanel_, VCEventArgs());
+    const std::vector<std::string> drawn = display.DrawnTexts();
+    std::vector<int> left;
+    for (int i = 0; i < kLabels; ++i) {
+        if (std::find(drawn.begin(), drawn.end(), "P" + std::to_string(i)) == drawn.end())
+            left.push_back(i);
+    }
+    return left;
+}
+
+// The cross-hair's rows, in grid steps from the top (-1: off), and the grid labels its price box leaves out.
+struct CrosshairLabelCase {
+    const char* name;
+    double steps;
+    std::vector<int> leftOut;
+};
+inline const CrosshairLabelCase kCrosshairLabelCases[] = {
+    {"cross-hair off", -1.0, {}},  {"on a grid line", 5.0, {5}},       {"between two lines", 5.5, {5, 6}},
+    {"on the top line", 0.0, {0}}, {"on the bottom line", 10.0, {10}},
 };
 
 }  // namespace intradaytest

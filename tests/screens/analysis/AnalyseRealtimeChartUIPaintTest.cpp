@@ -62,7 +62,8 @@ TEST_F(AnalyseRealtimeChartUIPaintTest, TheHeadlineColoursAndSignsTheChangeFromT
         std::string mark;
         if (c.markText)
             GetText(mark, c.markText);
-        const std::string want = std::string("<font color=\"") + c.colour + "\">" + c.price + mark + "</font> ";
+        const std::string want =
+            std::string("<font color=\"") + c.colour + "\">" + c.price + mark + "</font> ";
         EXPECT_NE(Headline().find(want), std::string::npos) << Headline();
         EXPECT_NE(Headline().find("09:02"), std::string::npos);
         EXPECT_EQ(kit::Find<VCLabel>(panel, "XLabel")->caption, "09:02");
@@ -74,9 +75,9 @@ TEST_F(AnalyseRealtimeChartUIPaintTest, TheHeadlineListsOnlyThePositiveCdpLevels
     OpenPanel();
     owner.SetMinutes(3);
     panel->RebuildMinuteRecords();
-    panel->cdpButton->visible = true;
-    panel->cdpButton->down = true;
-    panel->cdpValues = {110.0f, 105.0f, 100.0f, 0.0f, 90.0f};
+    panel->cdpButton_->visible = true;
+    panel->cdpButton_->down = true;
+    panel->cdpValues_ = {110.0f, 105.0f, 100.0f, 0.0f, 90.0f};
     panel->liveRecord.time = -1;
     panel->ShowLatestMinute();
     const std::string text = Headline();
@@ -86,6 +87,28 @@ TEST_F(AnalyseRealtimeChartUIPaintTest, TheHeadlineListsOnlyThePositiveCdpLevels
     EXPECT_TRUE(ah < nh && nh < cdp && cdp < al) << text;
     EXPECT_EQ(text.find("NL:"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 4), "<br>");
+}
+
+// The cross-hair's price box stands on the price axis at its row: the grid labels it would touch give way to
+// it and the others stay.
+TEST_F(AnalyseRealtimeChartUIPaintTest, AGridLabelGivesWayToTheCrosshairsPriceBox) {
+    OpenPanel();
+    owner.SetMinutes(3);
+    panel->RebuildMinuteRecords();
+    panel->liveRecord.time = -1;
+    panel->priceTop = 55.0;
+    panel->priceBottom = 45.0;
+    panel->volumeAxisMax = 10;
+    auto plotTop = [this] {
+        const VisualComponent* pane = panel->realTimePanel_;
+        return pane->top +
+               std::max(kit::Find(panel, "Description")->height, kit::Find(panel, "ModeButton")->height) +
+               kit::Find(panel, "NumLabel")->height / 2;
+    };
+    for (const intradaytest::CrosshairLabelCase& c : intradaytest::kCrosshairLabelCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(intradaytest::GridLabelsLeftOut(*panel, display, plotTop, c.steps), c.leftOut);
+    }
 }
 
 constexpr int kWidth = 1600;
@@ -112,17 +135,17 @@ protected:
         SetCurrentDisplay(gles_.get());
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
-        panel->OnChartPaint(panel->realTimePanel, VCEventArgs());
+        panel->OnChartPaint(panel->realTimePanel_, VCEventArgs());
         gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     // Where a minute (seconds from 09:00) and a price lie on the chart, for prices set from 45 to 55.
     float XOf(int seconds) const {
-        const VisualComponent* pane = panel->realTimePanel;
+        const VisualComponent* pane = panel->realTimePanel_;
         return pane->left + (seconds + 0.5f) * pane->width / 16200.0f;
     }
     float YOf(float price) const {
-        const VisualComponent* pane = panel->realTimePanel;
+        const VisualComponent* pane = panel->realTimePanel_;
         const VisualComponent* description = kit::Find(panel, "Description");
         const VisualComponent* mode = kit::Find(panel, "ModeButton");
         const VisualComponent* num = kit::Find(panel, "NumLabel");
@@ -183,17 +206,19 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, ACloseCrossingTheReferenceChangesColourAt
     EXPECT_EQ(At(static_cast<int>(x0 + 2), yc + 20), 0xff000000u);
 }
 
-// The last price pulses as the layout's two pictures tinted with the day's side: the round halo at the pulse's
-// strength and the dot at full strength. A filled box would light the halo's corners.
+// The last price pulses as the layout's two pictures tinted with the day's side: the round halo at the
+// pulse's strength and the dot at full strength. A filled box would light the halo's corners.
 TEST_F(AnalyseRealtimeChartUIDrawTest, TheLastPriceIsMarkedWithTheHaloAndDotPictures) {
     // The panel's layout with its marker pictures named by full path: the test's file system finds layouts by
     // name but resolves pictures from the working folder.
-    std::string layout = testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyserealtimechartui.xml"));
+    std::string layout =
+        testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/analyserealtimechartui.xml"));
     for (const std::string picture : {"shinehalo.png", "shinedot.png"}) {
         const std::string named = "<Bitmap>" + picture + "</Bitmap>";
         const size_t at = layout.find(named);
         ASSERT_NE(at, std::string::npos) << "the layout names " << picture;
-        layout.replace(at, named.size(), "<Bitmap>" + testsupport::SourcePath("media/ui/" + picture) + "</Bitmap>");
+        layout.replace(at, named.size(),
+                       "<Bitmap>" + testsupport::SourcePath("media/ui/" + picture) + "</Bitmap>");
     }
     WriteLayout("analyserealtimechartui.xml", layout);
     VCBitmapCache bitmaps;  // the layout's pictures load into it
@@ -229,11 +254,12 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, TheLastPriceIsMarkedWithTheHaloAndDotPict
     };
     for (const Phase phase : {Phase{1.0f, true}, Phase{0.0f, false}}) {
         SCOPED_TRACE(phase.blink);
-        panel->blinkPhase = phase.blink;
+        panel->blinkPhase_ = phase.blink;
         PaintChart();
         // Above the flat line nothing else is drawn there.
         const uint32_t centre = At(x, y - dotRadius / 2);
-        EXPECT_TRUE(std::abs(Red(centre) - 0xe1) <= 3 && std::abs(Green(centre) - 0x3b) <= 3) << std::hex << centre;
+        EXPECT_TRUE(std::abs(Red(centre) - 0xe1) <= 3 && std::abs(Green(centre) - 0x3b) <= 3)
+            << std::hex << centre;
         const uint32_t inHalo = At(x, y - between);
         EXPECT_EQ(Red(inHalo) > Green(inHalo) + 25, phase.haloLit) << std::hex << inHalo;
         if (phase.haloLit) {
@@ -254,7 +280,7 @@ TEST_F(AnalyseRealtimeChartUIDrawTest, AFlatRangeDrawsTheGridWithoutDividing) {
     panel->priceTop = panel->priceBottom = 0.0;
     panel->volumeAxisMax = 10;
     PaintChart();
-    const VisualComponent* pane = panel->realTimePanel;
+    const VisualComponent* pane = panel->realTimePanel_;
     const int x = static_cast<int>(pane->left + 0.5f * pane->width / 16200.0f * 61.0f);
     for (int y = pane->top + pane->height / 4; y < pane->top + pane->height - 2; y += 7)
         EXPECT_NE(At(x, y), 0xff3b3be1u);

@@ -49,7 +49,7 @@ protected:
             center.UpdateKeptSets(dt);
         }
     }
-    std::string Caption(size_t label) const { return panel->noDataLabels[label]->caption; }
+    std::string Caption(size_t label) const { return panel->noDataLabels_[label]->caption; }
     static std::string Text(int32_t id) {
         std::string out;
         return GetText(out, id);
@@ -135,8 +135,8 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NoStockTakesTheScalesOfTheStockBeforeA
     owner.Notify(SelectedStock::Change::kLargeTrades);
     Frames(3);
     ASSERT_FALSE(panel->minuteRecords.empty());
-    ASSERT_NE(panel->priceLabels.front().text, "0");
-    ASSERT_NE(panel->flowMaxima, (std::array<int64_t, 6>{}));
+    ASSERT_NE(panel->priceLabels_.front().text, "0");
+    ASSERT_NE(panel->flowMaxima_, (std::array<int64_t, 6>{}));
 
     owner.SetStock("");
     owner.minuteBars_.clear();
@@ -146,15 +146,16 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NoStockTakesTheScalesOfTheStockBeforeA
     owner.lastMatchTime_.clear();
     owner.Notify(SelectedStock::Change::kStock);
     Frames(2);
-    ASSERT_EQ(panel->priceLabels.size(), 11u);
-    for (const AxisLabel& label : panel->priceLabels)
+    ASSERT_EQ(panel->priceLabels_.size(), 11u);
+    for (const AxisLabel& label : panel->priceLabels_)
         EXPECT_EQ(label.text, "0");
-    EXPECT_EQ(panel->flowMaxima, (std::array<int64_t, 6>{}));
+    EXPECT_EQ(panel->flowMaxima_, (std::array<int64_t, 6>{}));
     EXPECT_EQ(panel->volumeAxisMax, 0);
     EXPECT_EQ(Caption(0), Text(88));
 }
 
-TEST_F(AnalyseRealtimeChartUIRefreshTest, RepliesForTheStockShownBeforeAChangeBuildNothingAndItsOwnBarsAreAskedFor) {
+TEST_F(AnalyseRealtimeChartUIRefreshTest,
+       RepliesForTheStockShownBeforeAChangeBuildNothingAndItsOwnBarsAreAskedFor) {
     OpenPanel();
     Frames(5);
     ASSERT_EQ(connection.Count(kDayBars), 1);
@@ -182,7 +183,7 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, RepliesForTheStockShownBeforeAChangeBu
     }
     ASSERT_TRUE(Answer("BU1-10001a/2330/999", GameCenter::kMsgCandleChart, 0, 1));
     ASSERT_TRUE(Answer("mkHistory/5/2330", GameCenter::kMsgMinuteKLineHistory, 0, 5));
-    EXPECT_EQ(panel->cdpValues, (std::array<float, 5>{}));
+    EXPECT_EQ(panel->cdpValues_, (std::array<float, 5>{}));
     EXPECT_TRUE(panel->ema5Series.empty());
     // The shared list holds another stock's bars: the new stock's are asked for.
     Frames(2);
@@ -264,7 +265,7 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, AFeedErrorSubscribesAgainAndTheDailyRe
         UIMessage update = Message(NyrelStockStompClient::kMsgFivePrice);
         update.text = std::make_shared<const std::string>("sub-2330");
         EXPECT_FALSE(Offer(update));
-        Frames(1);  // subscribes again
+        Frames(1);                   // subscribes again
         EXPECT_TRUE(Offer(update));  // the record is gone: nothing changes
         EXPECT_TRUE(panel->bidLevels.empty());
         panel->rebuildPending = true;
@@ -315,7 +316,7 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, AHiddenPanelHearsNothingAndAsksNothing
 TEST_F(AnalyseRealtimeChartUIRefreshTest, TheBlinkPhaseWrapsAtTwoSeconds) {
     OpenPanel();
     panel->Update(2.5f);
-    EXPECT_FLOAT_EQ(panel->blinkPhase, 0.5f);
+    EXPECT_FLOAT_EQ(panel->blinkPhase_, 0.5f);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ using intradaytest::PanelFixture;
 
 class AnalyseRealtimeChartUISeriesTest : public PanelFixture {};
 
-TEST_F(AnalyseRealtimeChartUISeriesTest, RangesFollowTheLimitsOrTheDaysExcursionAndNeverDivideByAZeroReference) {
+TEST_F(AnalyseRealtimeChartUISeriesTest,
+       RangesFollowTheLimitsOrTheDaysExcursionAndNeverDivideByAZeroReference) {
     struct Case {
         float r, u, d, h, l;
         double limitTop, limitBottom, tightTop, tightBottom;
@@ -57,7 +58,8 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, APartMinuteBelongsToTheNextMinuteAndTim
         int h, m, s;
         int32_t seconds;
     };
-    const Case cases[] = {{10, 15, 20, 4560}, {10, 15, 0, 4500}, {9, 0, 1, 60}, {8, 59, 30, -30}, {13, 30, 0, 16200}};
+    const Case cases[] = {
+        {10, 15, 20, 4560}, {10, 15, 0, 4500}, {9, 0, 1, 60}, {8, 59, 30, -30}, {13, 30, 0, 16200}};
     for (const Case& c : cases)
         EXPECT_EQ(AnalyseRealtimeChartUI::TradeMinuteSeconds(c.h, c.m, c.s), c.seconds) << c.h << ":" << c.m;
 }
@@ -71,10 +73,10 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, CutTextsEndOnAUtf8Boundary) {
     const Case cases[] = {
         {"10:15", 31, "10:15"},
         {std::string(40, 'a'), 31, std::string(31, 'a')},
-        {"ab\u5927\u55ae", 4, "ab"},           // the second byte of a three-byte character
-        {"ab\u5927\u55ae", 5, "ab\u5927"},     // right after the first character
+        {"ab\u5927\u55ae", 4, "ab"},        // the second byte of a three-byte character
+        {"ab\u5927\u55ae", 5, "ab\u5927"},  // right after the first character
         {"\u5927\u55ae\u5927", 7, "\u5927\u55ae"},
-        {"\U0001F4C8x", 3, ""},                // inside a four-byte character
+        {"\U0001F4C8x", 3, ""},  // inside a four-byte character
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnalyseRealtimeChartUI::CutText(c.text, c.bytes), c.cut) << c.text << " " << c.bytes;
@@ -90,8 +92,8 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, TheLiveMinuteExistsOnlyAfterTheLastReco
         {265, "2026/11/30 13:30:00", 16200},  // last record 13:24
         {271, "2026/11/30 13:30:00", -1},     // last record 13:30
         {60, "2026/11/30 10:15:20", 4560},
-        {60, "2026/11/30 09:58:10", -1},      // the last record's own minute (09:59)
-        {60, "", -1},                          // no trade yet
+        {60, "2026/11/30 09:58:10", -1},  // the last record's own minute (09:59)
+        {60, "", -1},                     // no trade yet
     };
     OpenPanel();
     owner.lastPrice_ = 51.5f;
@@ -109,7 +111,8 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, TheLiveMinuteExistsOnlyAfterTheLastReco
         EXPECT_EQ(panel->liveRecord.cumVolume, owner.totalVolume_);
         EXPECT_FLOAT_EQ(panel->liveRecord.close, 51.5f);
         char label[24];
-        std::snprintf(label, sizeof label, "2026/11/30 %02d:%02d", c.liveTime / 3600 + 9, c.liveTime / 60 % 60);
+        std::snprintf(label, sizeof label, "2026/11/30 %02d:%02d", c.liveTime / 3600 + 9,
+                      c.liveTime / 60 % 60);
         EXPECT_EQ(panel->liveRecord.label, label);
     }
 }
@@ -125,7 +128,8 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, AMinuteIsTheWidthOverAtLeast45Slots) {
     for (const Case& c : cases) {
         owner.SetMinutes(c.records);
         panel->RebuildMinuteRecords();
-        EXPECT_FLOAT_EQ(panel->minuteStep, static_cast<float>(panel->realTimePanel->width) / c.slots) << c.records;
+        EXPECT_FLOAT_EQ(panel->minuteStep, static_cast<float>(panel->realTimePanel_->width) / c.slots)
+            << c.records;
     }
 }
 
@@ -145,8 +149,8 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, TheVolumeScaleRoundsTheLargestMinuteUpT
     owner.minuteBars_.clear();
     panel->RebuildMinuteRecords();
     EXPECT_EQ(panel->volumeAxisMax, 0);
-    ASSERT_EQ(panel->priceLabels.size(), 11u);
-    EXPECT_EQ(panel->priceLabels[10].text, "0");
+    ASSERT_EQ(panel->priceLabels_.size(), 11u);
+    EXPECT_EQ(panel->priceLabels_[10].text, "0");
 }
 
 TEST_F(AnalyseRealtimeChartUISeriesTest, CrossHairIndicesFallBackToTheNewestRecordOfAShorterSeries) {
@@ -192,11 +196,11 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, CdpComesFromTheBarBeforeTodayOfTheShown
         bool values;
     };
     const Case cases[] = {
-        {"2330", {"20261127", "20261130"}, false, true},  // today's bar last: the one before counts
-        {"2330", {"20261130", "20261127"}, true, true},   // the same, newest first
-        {"2330", {"20261126", "20261127"}, false, true},  // no bar of today yet: the newest counts
-        {"2317", {"20261127", "20261130"}, false, false}, // another stock's bars
-        {"2330", {"20261130"}, false, false},             // only today's bar
+        {"2330", {"20261127", "20261130"}, false, true},   // today's bar last: the one before counts
+        {"2330", {"20261130", "20261127"}, true, true},    // the same, newest first
+        {"2330", {"20261126", "20261127"}, false, true},   // no bar of today yet: the newest counts
+        {"2317", {"20261127", "20261130"}, false, false},  // another stock's bars
+        {"2330", {"20261130"}, false, false},              // only today's bar
     };
     OpenPanel();
     for (const Case& c : cases) {
@@ -211,7 +215,7 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, CdpComesFromTheBarBeforeTodayOfTheShown
         const std::array<float, 5> expected =
             c.values ? std::array<float, 5>{110, 105, 100, 95, 90} : std::array<float, 5>{};
         for (size_t i = 0; i < expected.size(); ++i)
-            EXPECT_FLOAT_EQ(panel->cdpValues[i], expected[i]) << i;
+            EXPECT_FLOAT_EQ(panel->cdpValues_[i], expected[i]) << i;
     }
 }
 
@@ -255,8 +259,8 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, MinuteEmaStepIsPandasEwmOneOver24Seeded
         std::ofstream out(folder.File("ema.py"));
         out << script;
     }
-    const std::string command = "/usr/bin/python3 '" + folder.File("ema.py") + "' '" + folder.File("closes.txt") +
-                                "' '" + folder.File("ema.txt") + "'";
+    const std::string command = "/usr/bin/python3 '" + folder.File("ema.py") + "' '" +
+                                folder.File("closes.txt") + "' '" + folder.File("ema.txt") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<double> reference;
     {
@@ -278,7 +282,8 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, MinuteEmaStepIsPandasEwmOneOver24Seeded
     }
 }
 
-TEST_F(AnalyseRealtimeChartUISeriesTest, AnEmaLineStartsAt0900WithTheCarriedValueAndSkipsOtherStocksAndCutKeys) {
+TEST_F(AnalyseRealtimeChartUISeriesTest,
+       AnEmaLineStartsAt0900WithTheCarriedValueAndSkipsOtherStocksAndCutKeys) {
     OpenPanel();
     GuardedList<datacenter::MinK>& list = *center.MinuteKLineList(5);
     const std::vector<float> closes = SeededCloses(30);

@@ -67,9 +67,9 @@ TEST_F(AnalyseRealtimeChartUITest, TheAreasPanelsMadeButNotOpenedTakeEveryNotice
         ASSERT_NE(panels.back(), nullptr) << name;
     }
     using Change = SelectedStock::Change;
-    for (Change change : {Change::kStock, Change::kSameStock, Change::kQuote, Change::kStaleQuote, Change::kNoData,
-                          Change::kRecord, Change::kTicks, Change::kMinuteBars, Change::kLargeTrades,
-                          Change::kStrategyChainDone})
+    for (Change change : {Change::kStock, Change::kSameStock, Change::kQuote, Change::kStaleQuote,
+                          Change::kNoData, Change::kRecord, Change::kTicks, Change::kMinuteBars,
+                          Change::kLargeTrades, Change::kStrategyChainDone})
         owner.Notify(change);
     for (const std::unique_ptr<CustomUI>& panel : panels) {
         EXPECT_FALSE(panel->IsLayoutLoaded()) << panel->GetClassName();
@@ -85,8 +85,8 @@ TEST_F(AnalyseRealtimeChartUITest, TwoFullSizeClicksReturnToTheNormalLayoutWithT
     EXPECT_TRUE(At("NetFundsPanel")->visible);
     Click("FullButton");
     // The lower tabs go with the lower pane: they would lie under the full-size panes.
-    for (const char* pane : {"RealTimePanel", "RealTimeVolumePanel", "BigPanel", "NetFundsPanel", "FuncButton0",
-                             "FuncButton1"})
+    for (const char* pane :
+         {"RealTimePanel", "RealTimeVolumePanel", "BigPanel", "NetFundsPanel", "FuncButton0", "FuncButton1"})
         EXPECT_FALSE(At(pane)->visible) << pane;
     for (const char* pane : {"FullBasePanel", "FullRealPanel", "FullVolumePanel"})
         EXPECT_TRUE(At(pane)->visible) << pane;
@@ -151,10 +151,10 @@ TEST_F(AnalyseRealtimeChartUITest, ALimitRangeChosenBeforeAnyDataIsZeroAndLaterD
     Click("ModeButton");  // up: the tight range widens to the data, symmetric about the reference
     EXPECT_DOUBLE_EQ(panel->priceTop, 58.0);
     EXPECT_DOUBLE_EQ(panel->priceBottom, 42.0);
-    ASSERT_EQ(panel->priceLabels.size(), 11u);
-    EXPECT_EQ(panel->priceLabels[0].text, "58.0");
-    EXPECT_EQ(panel->priceLabels[5].text, "50.0");
-    EXPECT_EQ(panel->priceLabels[10].text, "42.0");
+    ASSERT_EQ(panel->priceLabels_.size(), 11u);
+    EXPECT_EQ(panel->priceLabels_[0].text, "58.0");
+    EXPECT_EQ(panel->priceLabels_[5].text, "50.0");
+    EXPECT_EQ(panel->priceLabels_[10].text, "42.0");
 }
 
 // A headline too long for its viewer takes a smaller font until it stands on one line again, no smaller than
@@ -320,8 +320,9 @@ TEST_P(AnalyseRealtimeChartUIRenderTest, ControlsStayOnThePanelApartWithFittingC
 
     Layout layout;
     layout.board = kit::Find(panel, "BgPanel");
-    layout.underlays = {"RealTimePanel", "RealTimeVolumePanel", "BigBasePanel", "BigPanel", "NetFundsPanel",
-                        "FivePricePanel", "DetailBasePanel", "FullBasePanel", "FullRealPanel", "FullVolumePanel"};
+    layout.underlays = {"RealTimePanel", "RealTimeVolumePanel", "BigBasePanel",    "BigPanel",
+                        "NetFundsPanel", "FivePricePanel",      "DetailBasePanel", "FullBasePanel",
+                        "FullRealPanel", "FullVolumePanel"};
     ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
     EXPECT_EQ(layout.board->width, width);
     EXPECT_EQ(layout.board->height, height);

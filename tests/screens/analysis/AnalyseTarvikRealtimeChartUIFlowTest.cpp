@@ -105,7 +105,7 @@ TEST_F(TarvikFlowTest, TheBuySellReplyMergesTheNetFlowsIntoTheModelsFlowMinutes)
         EXPECT_DOUBLE_EQ(panel->flowRecords[i].netFlow, flows[i]) << i;
     }
     EXPECT_EQ(panel->flowRecords[1].groups, (std::array<int64_t, 3>{130, -9, 5}));
-    EXPECT_DOUBLE_EQ(panel->flowScales.netFlowMaxAbs, 2.5);
+    EXPECT_DOUBLE_EQ(panel->flowScales_.netFlowMaxAbs, 2.5);
     // The newest flow record is the cursor's until the pointer picks one.
     EXPECT_EQ(panel->crosshairFlowIndex, 2);
     EXPECT_GT(panel->crosshairFlowX, 0);

@@ -40,26 +40,26 @@ TEST_F(TarvikModeTest, TheSignalStripTakesTheRowUnderThePricePaneAndFullButtonGo
     // The money-flow tab chosen before the full-size mode comes back with the normal one.
     panel->OnFuncButtonRelease(Button("FuncButton1"), {});
     for (const bool full : {true, false, true, false}) {
-        panel->fullButton->down = full;
-        panel->OnFullButton(panel->fullButton, {});
-        const VisualComponent* pricePane = full ? panel->fullRealPanel : panel->realTimePanel;
-        const int32_t stripTop = pricePane->top + pricePane->height + panel->xPanel->height;
-        const int32_t h = panel->triggerListPanel->height;
-        EXPECT_EQ(panel->triggerListPanel->top, stripTop) << full;
-        EXPECT_EQ(panel->fullButton->top, stripTop + h) << full;
+        panel->fullButton_->down = full;
+        panel->OnFullButton(panel->fullButton_, {});
+        const VisualComponent* pricePane = full ? panel->fullRealPanel_ : panel->realTimePanel_;
+        const int32_t stripTop = pricePane->top + pricePane->height + panel->xPanel_->height;
+        const int32_t h = panel->triggerListPanel_->height;
+        EXPECT_EQ(panel->triggerListPanel_->top, stripTop) << full;
+        EXPECT_EQ(panel->fullButton_->top, stripTop + h) << full;
         for (const VisualComponent* centred :
              {static_cast<const VisualComponent*>(Button("SettingButton")),
-              static_cast<const VisualComponent*>(panel->dayButton[1]),
-              static_cast<const VisualComponent*>(panel->lastCheckBox[2]),
-              static_cast<const VisualComponent*>(panel->todayOnCheckBox[0])})
+              static_cast<const VisualComponent*>(panel->dayButton_[1]),
+              static_cast<const VisualComponent*>(panel->lastCheckBox_[2]),
+              static_cast<const VisualComponent*>(panel->todayOnCheckBox_[0])})
             EXPECT_EQ(centred->top, stripTop + (h - centred->height) / 2) << full;
-        EXPECT_EQ(panel->fullRealPanel->visible, full);
-        EXPECT_EQ(panel->realTimePanel->visible, !full);
+        EXPECT_EQ(panel->fullRealPanel_->visible, full);
+        EXPECT_EQ(panel->realTimePanel_->visible, !full);
         // The lower panes and their tabs lie under the full-size panes: hidden with them.
         EXPECT_EQ(Button("FuncButton0")->visible, !full);
         EXPECT_EQ(Button("FuncButton1")->visible, !full);
-        EXPECT_FALSE(panel->bigPanel->visible);
-        EXPECT_EQ(panel->netFundsPanel->visible, !full);
+        EXPECT_FALSE(panel->bigPanel_->visible);
+        EXPECT_EQ(panel->netFundsPanel_->visible, !full);
         EXPECT_TRUE(Button("FuncButton1")->down);
     }
 }

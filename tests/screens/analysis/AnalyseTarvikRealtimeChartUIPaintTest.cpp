@@ -40,20 +40,20 @@ protected:
         SetCurrentDisplay(gles_.get());
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
-        panel->OnChartPaint(panel->realTimePanel, VCEventArgs());
+        panel->OnChartPaint(panel->realTimePanel_, VCEventArgs());
         gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
     // The row of a price on the pane, for the range 45 to 55.
     int RowOf(double price) const {
-        const VisualComponent* pane = panel->realTimePanel;
+        const VisualComponent* pane = panel->realTimePanel_;
         const int chartTop = panel->ChartTop();
         const int plotH = pane->top + pane->height - chartTop;
         return static_cast<int>(chartTop + (55.0 - price) * plotH / 10.0);
     }
     // Whether the colour lies on the row (or the one beside it) at two thirds of the pane's width.
     bool LineAt(int row, uint32_t abgr) const {
-        const VisualComponent* pane = panel->realTimePanel;
+        const VisualComponent* pane = panel->realTimePanel_;
         const int x = pane->left + pane->width * 2 / 3;
         for (int y = row - 1; y <= row + 1; ++y) {
             if ((frame_[static_cast<size_t>(y) * kTarvikWidth + x] | 0xff000000u) == abgr)
@@ -85,13 +85,30 @@ TEST_F(TarvikPaintTest, ALevelIsDrawnOnlyWhenOnPositiveAndInsideTheRange) {
     Rebuild();
     for (const Case& c : cases) {
         // The CDP line in #F8C91C, the only line on.
-        panel->cdpLevel = {};
-        panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpCdp] = {c.shown, c.value};
+        panel->cdpLevel_ = {};
+        panel->cdpLevel_[AnalyseTarvikRealtimeChartUI::kCdpCdp] = {c.shown, c.value};
         panel->priceTop = 55.0;
         panel->priceBottom = 45.0;
         panel->volumeAxisMax = 10;
         PaintChart();
         EXPECT_EQ(LineAt(RowOf(52.0), 0xff1cc9f8u), c.drawn) << c.name;
+    }
+}
+
+// The cross-hair's price box stands on the price axis at its row: the grid labels it would touch give way to
+// it and the others stay.
+TEST_F(TarvikPaintTest, AGridLabelGivesWayToTheCrosshairsPriceBox) {
+    owner.SetMinutes(3);
+    OpenPanel();
+    Rebuild();
+    panel->priceTop = 55.0;
+    panel->priceBottom = 45.0;
+    panel->volumeAxisMax = 10;
+    for (const intradaytest::CrosshairLabelCase& c : intradaytest::kCrosshairLabelCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(intradaytest::GridLabelsLeftOut(
+                      *panel, display, [this] { return panel->ChartTop(); }, c.steps),
+                  c.leftOut);
     }
 }
 
@@ -129,12 +146,12 @@ TEST_F(TarvikPaintTest, ASelectedSignalIsStampedAtItsTimeAndPrice) {
         mark.price = 52.0f;
         mark.secondsSinceOpen = c.seconds;
         mark.selected = c.selected;
-        panel->signalMarks.assign(1, mark);
+        panel->signalMarks_.assign(1, mark);
         panel->priceTop = 55.0;
         panel->priceBottom = 45.0;
         panel->volumeAxisMax = 10;
         PaintChart();
-        const VisualComponent* pane = panel->realTimePanel;
+        const VisualComponent* pane = panel->realTimePanel_;
         const int x = static_cast<int>(pane->left + (7200 + 0.5f) * pane->width / 16200.0f);
         int lit = 0;
         for (int dy = -4; dy <= 4; ++dy) {
@@ -159,10 +176,10 @@ TEST_F(TarvikPaintTest, TheLargeOrderPaneDrawsRisingAndFallingFlowBars) {
         SetCurrentDisplay(gles_.get());
         gles_->Clear(0xff000000u);
         gles_->BeginDraw();
-        panel->OnBigPanelPaint(panel->bigPanel, VCEventArgs());
+        panel->OnBigPanelPaint(panel->bigPanel_, VCEventArgs());
         gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
-        const VisualComponent* pane = panel->bigPanel;
+        const VisualComponent* pane = panel->bigPanel_;
         const int x =
             static_cast<int>(pane->left + (static_cast<float>(seconds) + 0.5f) * pane->width / 16200.0f);
         auto abgr = [](const palette::Colour& c) {

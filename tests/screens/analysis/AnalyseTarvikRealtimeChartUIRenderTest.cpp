@@ -111,21 +111,21 @@ TEST_P(TarvikRenderTest, EveryLineAndSignalLiesOnThePanelAndThePanesAreNotBlank)
     panel->Update(0.016f);
     // The day before's levels and the minute EMA lines, as their replies leave them.
     for (size_t k = 0; k < 5; ++k)
-        panel->cdpLevel[k].value = 51.8 - 0.6 * static_cast<double>(k);
-    panel->lastDayLevel = {{{true, 49.6}, {true, 51.2}, {true, 48.9}}};
-    panel->dailyMaLevel = {{{true, 49.9}, {true, 49.7}, {true, 49.4}}};
-    panel->ema23Level = {true, 49.8};
+        panel->cdpLevel_[k].value = 51.8 - 0.6 * static_cast<double>(k);
+    panel->lastDayLevel_ = {{{true, 49.6}, {true, 51.2}, {true, 48.9}}};
+    panel->dailyMaLevel_ = {{{true, 49.9}, {true, 49.7}, {true, 49.4}}};
+    panel->ema23Level_ = {true, 49.8};
     panel->ema5Series = {{0.0f, 49.9f}, {300.0f, 50.2f}, {600.0f, 50.6f}, {900.0f, 50.9f}, {1200.0f, 51.0f}};
     panel->ema30Series = {{0.0f, 49.7f}, {1800.0f, 50.4f}, {3600.0f, 50.1f}, {5400.0f, 49.9f}};
     panel->UpdateScales();
-    ASSERT_EQ(panel->signalRows.size(), 6u);
-    ASSERT_FALSE(panel->signalMarks.empty());
-    panel->OnMenuButtonRelease(panel->menuButton[1], {});
+    ASSERT_EQ(panel->signalRows_.size(), 6u);
+    ASSERT_FALSE(panel->signalMarks_.empty());
+    panel->OnMenuButtonRelease(panel->menuButton_[1], {});
 
     for (const bool full : {false, true}) {
         SCOPED_TRACE(full ? "full screen" : "normal");
-        panel->fullButton->down = full;
-        panel->OnFullButton(panel->fullButton, {});
+        panel->fullButton_->down = full;
+        panel->OnFullButton(panel->fullButton_, {});
         const std::vector<uint32_t> frame = scene.Draw();
         EXPECT_TRUE(
             SaveFrame(frame, c.width, c.height,
@@ -135,10 +135,10 @@ TEST_P(TarvikRenderTest, EveryLineAndSignalLiesOnThePanelAndThePanesAreNotBlank)
         layout.underlays = {"RealTimePanel",   "FullRealPanel",    "FullBasePanel", "BigBasePanel",
                             "DetailBasePanel", "TriggerListPanel", "ItemListPanel"};
         ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
-        VisualComponent* pane = full ? panel->fullRealPanel : panel->realTimePanel;
+        VisualComponent* pane = full ? panel->fullRealPanel_ : panel->realTimePanel_;
         EXPECT_GT(CountLight(frame, c.width, Extent(pane), 120), 500);
-        EXPECT_GT(CountLight(frame, c.width, Extent(panel->triggerListPanel), 120), 50);
-        EXPECT_GT(CountLight(frame, c.width, Extent(panel->itemListPanel), 120), 200);
+        EXPECT_GT(CountLight(frame, c.width, Extent(panel->triggerListPanel_), 120), 50);
+        EXPECT_GT(CountLight(frame, c.width, Extent(panel->itemListPanel_), 120), 200);
     }
     SetFivePriceSubscriber(nullptr);
     SetMarketClock(nullptr);

@@ -47,7 +47,7 @@ protected:
             list.Add(record);
     }
     const SignalMark* MarkOf(const std::string& id) const {
-        for (const SignalMark& mark : panel->signalMarks) {
+        for (const SignalMark& mark : panel->signalMarks_) {
             if (mark.strategyId == id)
                 return &mark;
         }
@@ -60,8 +60,7 @@ TEST_F(TarvikSeriesTest, SignalsAreListedNewestFirstAndMarkedByStrategy) {
     RefPtr<GameCenter::StrategyHistory> marrowin = Signal("202611300936", "A101", 50.0f, 0.1f);
     marrowin->origin = datacenter::HistoryOrigin::kMarrowin;
     SetSignals({
-        marrowin,
-        Signal("202611300905", "901", 50.5f, 0.5f), Signal("202611300905", "908", 50.6f, 0.6f),
+        marrowin, Signal("202611300905", "901", 50.5f, 0.5f), Signal("202611300905", "908", 50.6f, 0.6f),
         Signal("202611301400", "101", 49.0f, -1.0f), Signal("202611300931", "905", 50.1f, 0.0f),
         Signal("202611300932", "902", 50.2f, 0.2f, false), Signal("202611300933", "907", 50.3f, 0.3f),
         Signal("202611300934", "909", 50.4f, -0.4f), Signal("202611300935", "999", 50.0f, 0.1f, true),
@@ -69,11 +68,11 @@ TEST_F(TarvikSeriesTest, SignalsAreListedNewestFirstAndMarkedByStrategy) {
     });
     OpenPanel();
     std::vector<std::string> keys;
-    for (const InductionItem& row : panel->signalRows)
+    for (const InductionItem& row : panel->signalRows_)
         keys.push_back(row.key);
     // Same minute: the larger id first; the 14:00 summary after every timed signal; another day not listed.
     EXPECT_EQ(keys, (std::vector<std::string>{"999", "909", "907", "902", "905", "908", "901", "101"}));
-    const InductionItem& summary = panel->signalRows.back();
+    const InductionItem& summary = panel->signalRows_.back();
     EXPECT_TRUE(summary.timeText.empty());
     EXPECT_EQ(summary.dateText, "2026/11/30");
     EXPECT_EQ(summary.title, texts::Of(40201));
@@ -81,14 +80,14 @@ TEST_F(TarvikSeriesTest, SignalsAreListedNewestFirstAndMarkedByStrategy) {
     EXPECT_EQ(summary.titleColour, 0x3B3BE1u);
     EXPECT_EQ(summary.changeColour, 0x31A931u);
     EXPECT_EQ(summary.changeText, "-1.00(-2.00%)" + texts::Of(2));
-    const InductionItem& unknown = panel->signalRows.front();
+    const InductionItem& unknown = panel->signalRows_.front();
     EXPECT_TRUE(unknown.title.empty());
     EXPECT_EQ(unknown.tag, -1);
     EXPECT_EQ(unknown.titleColour, 0u);
-    EXPECT_EQ(panel->signalRows[1].titleColour, 0x31A931u);  // 909 is a bear strategy
+    EXPECT_EQ(panel->signalRows_[1].titleColour, 0x31A931u);  // 909 is a bear strategy
     // Only the first row of the date carries the header.
-    EXPECT_TRUE(panel->signalRows[0].firstOfDate);
-    EXPECT_FALSE(panel->signalRows[1].firstOfDate);
+    EXPECT_TRUE(panel->signalRows_[0].firstOfDate);
+    EXPECT_FALSE(panel->signalRows_[1].firstOfDate);
 
     struct MarkCase {
         const char* id;
@@ -116,22 +115,22 @@ TEST_F(TarvikSeriesTest, SignalsAreListedNewestFirstAndMarkedByStrategy) {
 TEST_F(TarvikSeriesTest, StripSpansFollowTheButtonTemplatesAndATapOnAnEdgeChangesNothing) {
     SetSignals({Signal("202611300905", "908", 50.6f, 0.6f), Signal("202611300906", "101", 50.6f, 0.6f)});
     OpenPanel();
-    ASSERT_EQ(panel->signalMarks.size(), 2u);
-    const SignalMark first = panel->signalMarks[0];
-    const SignalMark second = panel->signalMarks[1];
+    ASSERT_EQ(panel->signalMarks_.size(), 2u);
+    const SignalMark first = panel->signalMarks_[0];
+    const SignalMark second = panel->signalMarks_[1];
     EXPECT_EQ(first.listX, 0);
     EXPECT_GT(first.listWidth, 0);
     EXPECT_GT(second.listX, first.listX + first.listWidth);
     VCEventArgs tap;
     for (const int32_t x : {first.listX, first.listX + first.listWidth}) {
         tap.x = x;
-        panel->OnSignalStripDown(panel->triggerListPanel, tap);
-        EXPECT_TRUE(panel->signalMarks[0].selected) << x;
+        panel->OnSignalStripDown(panel->triggerListPanel_, tap);
+        EXPECT_TRUE(panel->signalMarks_[0].selected) << x;
     }
     tap.x = first.listX + 1;
-    panel->OnSignalStripDown(panel->triggerListPanel, tap);
-    EXPECT_FALSE(panel->signalMarks[0].selected);
-    EXPECT_TRUE(panel->signalMarks[1].selected);
+    panel->OnSignalStripDown(panel->triggerListPanel_, tap);
+    EXPECT_FALSE(panel->signalMarks_[0].selected);
+    EXPECT_TRUE(panel->signalMarks_[1].selected);
 }
 
 TEST(AnalyseTarvikRealtimeChartUIMarksTest, StampAndFrameOfEachStrategy) {
@@ -200,23 +199,23 @@ TEST_F(TarvikSeriesTest, DailyLevelsComeFromTheDayBefore) {
     OpenPanel();
     // The held day bars give the levels at once and ask for the EMA-23, whose own reply brings its level.
     Rebuild();
-    EXPECT_EQ(panel->ema23Level.value, 0.0);
+    EXPECT_EQ(panel->ema23Level_.value, 0.0);
     ASSERT_TRUE(connection.Answer("api/ema/23/2330", GameCenter::kMsgTarvikEma23, 0));
     const float cdp = (2.0f * 51 + 52 + 48) * 0.25f;
-    EXPECT_FLOAT_EQ(panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpCdp].value, cdp);
-    EXPECT_FLOAT_EQ(panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpAh].value, 4.0f + cdp);
-    EXPECT_FLOAT_EQ(panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpNh].value, 2.0f * cdp - 48);
-    EXPECT_FLOAT_EQ(panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpNl].value, 2.0f * cdp - 52);
-    EXPECT_FLOAT_EQ(panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpAl].value, cdp - 4.0f);
-    EXPECT_DOUBLE_EQ(panel->lastDayLevel[0].value, 49.0);
-    EXPECT_DOUBLE_EQ(panel->lastDayLevel[1].value, 52.0);
-    EXPECT_DOUBLE_EQ(panel->lastDayLevel[2].value, 48.0);
-    EXPECT_FLOAT_EQ(static_cast<float>(panel->dailyMaLevel[0].value), 49.2f);
-    EXPECT_FLOAT_EQ(static_cast<float>(panel->dailyMaLevel[2].value), 47.9f);
-    EXPECT_FLOAT_EQ(static_cast<float>(panel->ema23Level.value), 49.7f);
+    EXPECT_FLOAT_EQ(panel->cdpLevel_[AnalyseTarvikRealtimeChartUI::kCdpCdp].value, cdp);
+    EXPECT_FLOAT_EQ(panel->cdpLevel_[AnalyseTarvikRealtimeChartUI::kCdpAh].value, 4.0f + cdp);
+    EXPECT_FLOAT_EQ(panel->cdpLevel_[AnalyseTarvikRealtimeChartUI::kCdpNh].value, 2.0f * cdp - 48);
+    EXPECT_FLOAT_EQ(panel->cdpLevel_[AnalyseTarvikRealtimeChartUI::kCdpNl].value, 2.0f * cdp - 52);
+    EXPECT_FLOAT_EQ(panel->cdpLevel_[AnalyseTarvikRealtimeChartUI::kCdpAl].value, cdp - 4.0f);
+    EXPECT_DOUBLE_EQ(panel->lastDayLevel_[0].value, 49.0);
+    EXPECT_DOUBLE_EQ(panel->lastDayLevel_[1].value, 52.0);
+    EXPECT_DOUBLE_EQ(panel->lastDayLevel_[2].value, 48.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(panel->dailyMaLevel_[0].value), 49.2f);
+    EXPECT_FLOAT_EQ(static_cast<float>(panel->dailyMaLevel_[2].value), 47.9f);
+    EXPECT_FLOAT_EQ(static_cast<float>(panel->ema23Level_.value), 49.7f);
 
     // A level switched on widens the tight range to its value, about the reference.
-    panel->lastDayLevel[1].shown = true;
+    panel->lastDayLevel_[1].shown = true;
     panel->UpdateScales();
     EXPECT_GE(panel->priceTop, 52.0);
     EXPECT_LE(panel->priceBottom, 48.0);
@@ -226,7 +225,7 @@ TEST_F(TarvikSeriesTest, EmaLineStartsAtTheOpenWithTheLastValueBeforeToday) {
     owner.SetMinutes(30);
     OpenPanel();
     Rebuild();
-    panel->ema5Shown = true;
+    panel->ema5Shown_ = true;
     GuardedList<datacenter::EmaData> list;
     for (const auto& [key, value] : std::vector<std::pair<std::string, float>>{
              {"202611271325", 49.5f}, {"202611300905", 50.1f}, {"202611300910", 50.2f}}) {
@@ -247,7 +246,7 @@ TEST_F(TarvikSeriesTest, EmaLineStartsAtTheOpenWithTheLastValueBeforeToday) {
     panel->ShowLatestMinute();
     panel->crosshairIndex = 0;
     panel->BuildHeadline();
-    EXPECT_NE(Joined(panel->descriptionViewer->source).find("5EMA: 49.50"), std::string::npos);
+    EXPECT_NE(Joined(panel->descriptionViewer_->source).find("5EMA: 49.50"), std::string::npos);
 
     // Without an earlier day the line starts at 0, which does not widen the range to 0.
     list.Clear();
@@ -267,7 +266,7 @@ TEST_F(TarvikSeriesTest, LegendOfAnUnchangedMinuteIsWhiteWithoutSign) {
     Rebuild();
     panel->crosshairIndex = 2;
     panel->BuildHeadline();
-    const std::string text = Joined(panel->descriptionViewer->source);
+    const std::string text = Joined(panel->descriptionViewer_->source);
     EXPECT_NE(text.find("<font color=\"#ffffff\">50.00 0.00(0.00%)</font>"), std::string::npos) << text;
 }
 
@@ -291,12 +290,12 @@ TEST_F(TarvikSeriesTest, RangeTouchingTheCentreGivesFiniteLabels) {
     owner.highPrice_ = owner.lowPrice_ = 50.0f;
     owner.SetMinutes(3);
     OpenPanel();
-    panel->modeButton->down = true;
+    panel->modeButton_->down = true;
     Rebuild();
-    ASSERT_EQ(panel->priceLabels.size(), 11u);
-    for (const AxisLabel& label : panel->priceLabels) {
+    ASSERT_EQ(panel->priceLabels_.size(), 11u);
+    for (const AxisLabel& label : panel->priceLabels_) {
         EXPECT_GE(label.position, 0) << label.text;
-        EXPECT_LE(label.position, panel->realTimePanel->height) << label.text;
+        EXPECT_LE(label.position, panel->realTimePanel_->height) << label.text;
     }
     EXPECT_EQ(panel->volumeAxisMax, 10);
 }

@@ -74,45 +74,45 @@ TEST_F(TarvikFixture, ShowingLoadsTheProfilesLineSettings) {
     profile->Today[1] = 1;
     profile->LastDay[0] = 1;
     OpenPanel();
-    EXPECT_TRUE(panel->cdpButton->down);
-    EXPECT_TRUE(panel->ema5Shown);
-    EXPECT_FALSE(panel->ema30Shown);
-    EXPECT_TRUE(panel->ema23Level.shown);
-    EXPECT_TRUE(panel->todayLevelShown[1]);
-    EXPECT_TRUE(panel->lastDayLevel[0].shown);  // today's switch lets the previous day's choice through
-    EXPECT_TRUE(panel->dayButton[1]->down);
-    EXPECT_FALSE(panel->dayButton[0]->down);
+    EXPECT_TRUE(panel->cdpButton_->down);
+    EXPECT_TRUE(panel->ema5Shown_);
+    EXPECT_FALSE(panel->ema30Shown_);
+    EXPECT_TRUE(panel->ema23Level_.shown);
+    EXPECT_TRUE(panel->todayLevelShown_[1]);
+    EXPECT_TRUE(panel->lastDayLevel_[0].shown);  // today's switch lets the previous day's choice through
+    EXPECT_TRUE(panel->dayButton_[1]->down);
+    EXPECT_FALSE(panel->dayButton_[0]->down);
     // The group last applied shows its boxes: today's, with their ticks from the profile.
-    EXPECT_TRUE(panel->todayCheckBox[1]->visible);
-    EXPECT_TRUE(panel->todayCheckBox[1]->checked);
-    EXPECT_FALSE(panel->lastCheckBox[0]->visible);
+    EXPECT_TRUE(panel->todayCheckBox_[1]->visible);
+    EXPECT_TRUE(panel->todayCheckBox_[1]->checked);
+    EXPECT_FALSE(panel->lastCheckBox_[0]->visible);
 }
 
 TEST_F(TarvikFixture, DayButtonsKeepOneGroupDownAndSaveTheProfile) {
     OpenPanel();
-    panel->dayButton[1]->down = true;
-    panel->todayCheckBox[2]->checked = true;
-    panel->dayButton[0]->down = true;
-    panel->lastCheckBox[1]->checked = true;
-    panel->OnDayButtonRelease(panel->dayButton[0], {});
-    EXPECT_FALSE(panel->dayButton[1]->down);
+    panel->dayButton_[1]->down = true;
+    panel->todayCheckBox_[2]->checked = true;
+    panel->dayButton_[0]->down = true;
+    panel->lastCheckBox_[1]->checked = true;
+    panel->OnDayButtonRelease(panel->dayButton_[0], {});
+    EXPECT_FALSE(panel->dayButton_[1]->down);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_TRUE(panel->lastCheckBox[i]->visible) << i;
-        EXPECT_FALSE(panel->todayCheckBox[i]->visible) << i;
-        EXPECT_FALSE(panel->lastOnCheckBox[i]->visible) << i;
-        EXPECT_FALSE(panel->todayOnCheckBox[i]->visible) << i;
+        EXPECT_TRUE(panel->lastCheckBox_[i]->visible) << i;
+        EXPECT_FALSE(panel->todayCheckBox_[i]->visible) << i;
+        EXPECT_FALSE(panel->lastOnCheckBox_[i]->visible) << i;
+        EXPECT_FALSE(panel->todayOnCheckBox_[i]->visible) << i;
     }
-    EXPECT_TRUE(panel->lastDayLevel[1].shown);
-    EXPECT_FALSE(panel->lastDayLevel[0].shown);
-    EXPECT_TRUE(panel->todayLevelShown[2]);  // the previous day's switch lets today's choice through
+    EXPECT_TRUE(panel->lastDayLevel_[1].shown);
+    EXPECT_FALSE(panel->lastDayLevel_[0].shown);
+    EXPECT_TRUE(panel->todayLevelShown_[2]);  // the previous day's switch lets today's choice through
 
     // Released up: the switched-off choices show instead, the ticks copied over.
-    panel->dayButton[0]->down = false;
-    panel->OnDayButtonRelease(panel->dayButton[0], {});
-    EXPECT_TRUE(panel->lastOnCheckBox[1]->visible);
-    EXPECT_TRUE(panel->lastOnCheckBox[1]->checked);
-    EXPECT_FALSE(panel->lastCheckBox[1]->visible);
-    EXPECT_FALSE(panel->lastDayLevel[1].shown);
+    panel->dayButton_[0]->down = false;
+    panel->OnDayButtonRelease(panel->dayButton_[0], {});
+    EXPECT_TRUE(panel->lastOnCheckBox_[1]->visible);
+    EXPECT_TRUE(panel->lastOnCheckBox_[1]->checked);
+    EXPECT_FALSE(panel->lastCheckBox_[1]->visible);
+    EXPECT_FALSE(panel->lastDayLevel_[1].shown);
 
     // What the handlers saved reads back from the file.
     UserProfile* saved = profile.release();
@@ -129,50 +129,50 @@ TEST_F(TarvikFixture, DayButtonsKeepOneGroupDownAndSaveTheProfile) {
 
 TEST_F(TarvikFixture, ChoiceOfASwitchedOffGroupSwitchesItOn) {
     OpenPanel();
-    panel->lastOnCheckBox[2]->checked = true;
-    panel->OnLastOnCheckBoxClick(panel->lastOnCheckBox[2], {});
-    EXPECT_TRUE(panel->dayButton[0]->down);
-    EXPECT_TRUE(panel->lastCheckBox[2]->checked);
-    EXPECT_TRUE(panel->lastCheckBox[2]->visible);
-    EXPECT_TRUE(panel->lastDayLevel[2].shown);
+    panel->lastOnCheckBox_[2]->checked = true;
+    panel->OnLastOnCheckBoxClick(panel->lastOnCheckBox_[2], {});
+    EXPECT_TRUE(panel->dayButton_[0]->down);
+    EXPECT_TRUE(panel->lastCheckBox_[2]->checked);
+    EXPECT_TRUE(panel->lastCheckBox_[2]->visible);
+    EXPECT_TRUE(panel->lastDayLevel_[2].shown);
     EXPECT_EQ(profile->LastDaySwitch, 1);
 }
 
 TEST_F(TarvikFixture, FullScreenVolumePaneIsTheLowestQuarterOfThePricePane) {
     OpenPanel();
-    panel->fullRealPanel->top = 4;
-    panel->fullRealPanel->height = 403;
-    panel->fullButton->down = true;
-    panel->OnFullButton(panel->fullButton, {});
-    EXPECT_TRUE(panel->fullRealPanel->visible);
-    EXPECT_FALSE(panel->realTimePanel->visible);
-    EXPECT_EQ(panel->fullVolumePanel->height, 100);
-    EXPECT_EQ(panel->fullVolumePanel->top, 4 + 303);
+    panel->fullRealPanel_->top = 4;
+    panel->fullRealPanel_->height = 403;
+    panel->fullButton_->down = true;
+    panel->OnFullButton(panel->fullButton_, {});
+    EXPECT_TRUE(panel->fullRealPanel_->visible);
+    EXPECT_FALSE(panel->realTimePanel_->visible);
+    EXPECT_EQ(panel->fullVolumePanel_->height, 100);
+    EXPECT_EQ(panel->fullVolumePanel_->top, 4 + 303);
     // The strip follows under the full pane's time axis.
-    EXPECT_EQ(panel->triggerListPanel->top, 4 + 403 + panel->xPanel->height);
+    EXPECT_EQ(panel->triggerListPanel_->top, 4 + 403 + panel->xPanel_->height);
 
-    panel->fullButton->down = false;
-    panel->OnFullButton(panel->fullButton, {});
-    EXPECT_TRUE(panel->realTimePanel->visible);
-    EXPECT_FALSE(panel->fullVolumePanel->visible);
-    EXPECT_EQ(panel->triggerListPanel->top,
-              panel->realTimePanel->top + panel->realTimePanel->height + panel->xPanel->height);
+    panel->fullButton_->down = false;
+    panel->OnFullButton(panel->fullButton_, {});
+    EXPECT_TRUE(panel->realTimePanel_->visible);
+    EXPECT_FALSE(panel->fullVolumePanel_->visible);
+    EXPECT_EQ(panel->triggerListPanel_->top,
+              panel->realTimePanel_->top + panel->realTimePanel_->height + panel->xPanel_->height);
 }
 
 TEST_F(TarvikFixture, SignalTabWithoutSignalsShowsOnlyTheNotice) {
     OpenPanel();
-    ASSERT_TRUE(panel->signalRows.empty());
-    panel->OnMenuButtonRelease(panel->menuButton[1], {});
-    EXPECT_TRUE(panel->menuButton[1]->down);
-    EXPECT_FALSE(panel->menuButton[0]->down);
-    EXPECT_FALSE(panel->detailListBox->visible);
-    EXPECT_TRUE(panel->itemListPanel->visible);
-    EXPECT_TRUE(panel->noneLabel->visible);
+    ASSERT_TRUE(panel->signalRows_.empty());
+    panel->OnMenuButtonRelease(panel->menuButton_[1], {});
+    EXPECT_TRUE(panel->menuButton_[1]->down);
+    EXPECT_FALSE(panel->menuButton_[0]->down);
+    EXPECT_FALSE(panel->detailListBox_->visible);
+    EXPECT_TRUE(panel->itemListPanel_->visible);
+    EXPECT_TRUE(panel->noneLabel_->visible);
 
-    panel->OnMenuButtonRelease(panel->menuButton[0], {});
-    EXPECT_TRUE(panel->detailListBox->visible);
-    EXPECT_FALSE(panel->itemListPanel->visible);
-    EXPECT_FALSE(panel->noneLabel->visible);
+    panel->OnMenuButtonRelease(panel->menuButton_[0], {});
+    EXPECT_TRUE(panel->detailListBox_->visible);
+    EXPECT_FALSE(panel->itemListPanel_->visible);
+    EXPECT_FALSE(panel->noneLabel_->visible);
 }
 
 TEST_F(TarvikFixture, FivePriceUpdateIsTakenOnlyForTheOwnSubscription) {

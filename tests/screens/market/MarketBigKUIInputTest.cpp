@@ -169,33 +169,33 @@ TEST_F(MarketBigKUIInputTest, TheRealtimeCrosshairSnapsToAMinuteOnThePanelOnShow
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            page->realtimeCrosshairOn_ = false;
-            page->realtimeCrosshairIndex_ = -1;
+            page->realtime_.crosshairActive = false;
+            page->realtime_.crosshairIndex = -1;
             args.x = c.x;
             page->OnRealtimeDoubleClick(panel, args);
-            EXPECT_EQ(page->realtimeCrosshairOn_, c.index >= 0);
-            EXPECT_EQ(page->realtimeCrosshairIndex_, c.index);
+            EXPECT_EQ(page->realtime_.crosshairActive, c.index >= 0);
+            EXPECT_EQ(page->realtime_.crosshairIndex, c.index);
             if (c.index < 0)
                 continue;
             const IndicatorBar& bar = page->intradayBars_[static_cast<size_t>(c.index)];
             EXPECT_EQ(page->realtimeCrosshairTimeText_, bar.shortDate);
-            EXPECT_EQ(page->realtimeCrosshairX_, at(bar.seconds));
+            EXPECT_EQ(page->realtime_.crosshairX, at(bar.seconds));
             EXPECT_FLOAT_EQ(page->realtimeCrosshairValue_, bar.close);
             EXPECT_EQ(page->pendingRealtimeBar_, c.index);
         }
         // Off again: the newest minute's quote line at once; with the day emptied meanwhile, nothing is read.
-        page->realtimeCrosshairOn_ = true;
+        page->realtime_.crosshairActive = true;
         page->OnRealtimeDoubleClick(panel, args);
-        EXPECT_FALSE(page->realtimeCrosshairOn_);
+        EXPECT_FALSE(page->realtime_.crosshairActive);
         const std::vector<std::string>& line = kit::Find<VCHTMLViewer>(page, "RDescription0")->source;
         ASSERT_EQ(line.size(), 3u);
         EXPECT_EQ(line[1].rfind("11:00", 0), 0u) << line[1];
-        page->realtimeCrosshairOn_ = true;
+        page->realtime_.crosshairActive = true;
         page->intradayBars_.clear();
         page->OnRealtimeDoubleClick(panel, args);
-        EXPECT_FALSE(page->realtimeCrosshairOn_);
+        EXPECT_FALSE(page->realtime_.crosshairActive);
         page->OnRealtimeDoubleClick(panel, args);
-        EXPECT_FALSE(page->realtimeCrosshairOn_);
+        EXPECT_FALSE(page->realtime_.crosshairActive);
         page->Close();
     }
 }

@@ -26,11 +26,6 @@ public:
     using BigKLinePage::crosshairY_;
     using BigKLinePage::hourAxisLabels_;
     using BigKLinePage::intradayBars_;
-    using BigKLinePage::intradayHighIndex_;
-    using BigKLinePage::intradayLowIndex_;
-    using BigKLinePage::intradayMax_;
-    using BigKLinePage::intradayMin_;
-    using BigKLinePage::intradayVolumeMax_;
     using BigKLinePage::liveSymbol_;
     using BigKLinePage::loadedTypeIndex_;
     using BigKLinePage::pendingRealtimeBar_;
@@ -45,12 +40,9 @@ public:
     using BigKLinePage::quoteReference_;
     using BigKLinePage::quoteTime_;
     using BigKLinePage::quoteVolume_;
-    using BigKLinePage::realtimeCrosshairIndex_;
-    using BigKLinePage::realtimeCrosshairOn_;
+    using BigKLinePage::realtime_;
     using BigKLinePage::realtimeCrosshairTimeText_;
     using BigKLinePage::realtimeCrosshairValue_;
-    using BigKLinePage::realtimeCrosshairX_;
-    using BigKLinePage::realtimeCrosshairY_;
     using BigKLinePage::referencePrice_;
     using BigKLinePage::stack_;
     using BigKLinePage::tradeRows_;

@@ -133,8 +133,8 @@ TEST_F(MarketBigKUIRealtimeRenderTest, NoMinutesAreDrawnWithoutAScaleOrAVolumeUn
         page->referencePrice_ = c.reference;
         page->intradayBars_ = {MinuteAt(60, c.close, c.amount), MinuteAt(120, c.close, c.amount)};
         page->UpdateRealtimeScale();
-        page->realtimeCrosshairOn_ = true;
-        page->pointerInPanel_[0] = 0;
+        page->realtime_.crosshairActive = true;
+        page->realtime_.pointerX = 0;
         page->PickRealtimeBar();
         Paint(page, &BigKLinePage::PaintRealtimeChart, "RealTimePanel");
         const VisualComponent* chart = kit::Find(page, "RealTimePanel");

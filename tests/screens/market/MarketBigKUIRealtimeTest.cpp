@@ -59,8 +59,8 @@ TEST_F(MarketBigKUIRealtimeTest, TheScaleIsTheNextWholePercentAboveTheLargerMove
         page->referencePrice_ = c.reference;
         page->intradayBars_ = c.minutes;
         page->UpdateRealtimeScale();
-        EXPECT_NEAR(page->intradayMax_, c.max, 1e-4);
-        EXPECT_NEAR(page->intradayMin_, c.min, 1e-4);
+        EXPECT_NEAR(page->realtime_.priceTop, c.max, 1e-4);
+        EXPECT_NEAR(page->realtime_.priceBottom, c.min, 1e-4);
         ASSERT_EQ(page->priceAxisLabels_.size(), 5u);
         for (size_t j = 0; j < c.texts.size(); ++j)
             EXPECT_EQ(page->priceAxisLabels_[j].text, c.texts[j]) << j;
@@ -72,9 +72,9 @@ TEST_F(MarketBigKUIRealtimeTest, TheScaleIsTheNextWholePercentAboveTheLargerMove
     page->referencePrice_ = 100.0f;
     page->intradayBars_ = cases[0].minutes;
     page->UpdateRealtimeScale();
-    EXPECT_EQ(page->intradayHighIndex_, 1);
-    EXPECT_EQ(page->intradayLowIndex_, 0);
-    EXPECT_EQ(page->intradayVolumeMax_, 12);
+    EXPECT_EQ(page->realtime_.highIndex, 1);
+    EXPECT_EQ(page->realtime_.lowIndex, 0);
+    EXPECT_EQ(page->realtime_.volumeAxisMax, 12);
 }
 
 TEST_F(MarketBigKUIRealtimeTest, NoScaleBeforeTheFirstQuoteNorOnADayFlatOnTheReference) {
@@ -93,13 +93,13 @@ TEST_F(MarketBigKUIRealtimeTest, NoScaleBeforeTheFirstQuoteNorOnADayFlatOnTheRef
         ASSERT_EQ(page->priceAxisLabels_.size(), 5u);
         for (const AxisLabel& label : page->priceAxisLabels_)
             EXPECT_EQ(label.text, "");
-        EXPECT_EQ(page->intradayVolumeMax_, 3);
+        EXPECT_EQ(page->realtime_.volumeAxisMax, 3);
         // A crosshair on such a day has no height.
-        page->realtimeCrosshairOn_ = false;
-        page->pointerInPanel_[0] = 0;
+        page->realtime_.crosshairActive = false;
+        page->realtime_.pointerX = 0;
         page->PickRealtimeBar();
-        EXPECT_TRUE(page->realtimeCrosshairOn_);
-        EXPECT_EQ(page->realtimeCrosshairY_, -1);
+        EXPECT_TRUE(page->realtime_.crosshairActive);
+        EXPECT_EQ(page->realtime_.crosshairY, -1);
     }
 }
 

@@ -100,6 +100,7 @@ TEST_F(IntradayPanelKitTest, AGridLabelGivesWayToAPriceWrittenOverIt) {
         const char* name;
         std::vector<int32_t> overlays;
         std::vector<int32_t> cleared;  // the grid lines, from the top, left without their labels
+        int32_t overlayHeight = -1;    // the written price's box: as high as the labels unless given
     };
     const Case cases[] = {
         {"nothing written over the grid", {}, {}},
@@ -108,6 +109,9 @@ TEST_F(IntradayPanelKitTest, AGridLabelGivesWayToAPriceWrittenOverIt) {
         {"a box just clear of the line above", {214}, {6}},
         {"two prices, at the top and the bottom", {101, 296}, {0, 10}},
         {"a price above the pane", {60}, {}},
+        {"a label-high box clear of a line 18 px off", {218}, {6}},
+        {"a box 24 px high reaches a line 18 px off", {218}, {5, 6}, 24},
+        {"a box 24 px high just clear of a line 19 px off", {219}, {6}, 24},
     };
     charts::IntradayChart chart;
     chart.SetRect(0.0f, 100.0f, 400.0f, 200.0f);
@@ -117,7 +121,7 @@ TEST_F(IntradayPanelKitTest, AGridLabelGivesWayToAPriceWrittenOverIt) {
         std::vector<AxisLabel> labels(11);
         for (size_t i = 0; i < labels.size(); ++i)
             labels[i].text = std::to_string(60 - 2 * static_cast<int>(i));
-        charts::ClearCoveredPriceLabels(chart, labels, c.overlays, 14);
+        charts::ClearCoveredPriceLabels(chart, labels, c.overlays, 14, c.overlayHeight);
         std::vector<int32_t> cleared;
         for (size_t i = 0; i < labels.size(); ++i) {
             if (labels[i].text.empty())

@@ -39,15 +39,15 @@ protected:
 TEST_F(AnalyseDrexoRealtimeChartUIChainTest, AShowBuildsTheMinuteAveragesAndTheDayBeforeLevels) {
     OpenPanel();
     ASSERT_TRUE(RunFrames([&] {
-        return panel->volumeAverages.size() >= 270 &&
-               panel->cdpLevels[AnalyseDrexoRealtimeChartUI::kCdpCdp] > 0.0f && Sent("sellBuyMinutes") > 0;
+        return panel->volumeAverages_.size() >= 270 &&
+               panel->cdpLevels_[AnalyseDrexoRealtimeChartUI::kCdpCdp] > 0.0f && Sent("sellBuyMinutes") > 0;
     }));
     SettleFrames();
     // One step per minute of the day, each at its minute's end; the service's malformed 10:30 text stands
     // as an empty minute and shifts none of the later ones.
-    ASSERT_EQ(panel->volumeAverages.size(), 270u);
-    for (size_t i = 0; i < panel->volumeAverages.size(); ++i) {
-        const auto& step = panel->volumeAverages[i];
+    ASSERT_EQ(panel->volumeAverages_.size(), 270u);
+    for (size_t i = 0; i < panel->volumeAverages_.size(); ++i) {
+        const auto& step = panel->volumeAverages_[i];
         ASSERT_EQ(step.seconds, static_cast<int32_t>(60 * (i + 1))) << i;
         if (i == 90)
             EXPECT_EQ(step.volume, 0.0f);
@@ -55,24 +55,24 @@ TEST_F(AnalyseDrexoRealtimeChartUIChainTest, AShowBuildsTheMinuteAveragesAndTheD
             EXPECT_GT(step.volume, 0.0f) << i;
     }
     // Every minute of the day so far has its ratio against the average day volume of its minute.
-    ASSERT_EQ(panel->volumeRatios.size(), panel->minuteRecords.size());
+    ASSERT_EQ(panel->volumeRatios_.size(), panel->minuteRecords.size());
     for (size_t i = 0; i < panel->minuteRecords.size(); ++i) {
         const int32_t t = panel->minuteRecords[i].time;
         if (t < 60) {
-            EXPECT_EQ(panel->volumeRatios[i], 0.0f) << "a minute before 09:01 has no average";
+            EXPECT_EQ(panel->volumeRatios_[i], 0.0f) << "a minute before 09:01 has no average";
             continue;
         }
-        const float average = panel->volumeAverages[static_cast<size_t>(t / 60 - 1)].cumulative;
-        EXPECT_FLOAT_EQ(panel->volumeRatios[i],
+        const float average = panel->volumeAverages_[static_cast<size_t>(t / 60 - 1)].cumulative;
+        EXPECT_FLOAT_EQ(panel->volumeRatios_[i],
                         static_cast<float>(panel->minuteRecords[i].cumVolume) / average)
             << i;
     }
-    EXPECT_GE(panel->minuteVolumeMax, 90);
-    EXPECT_EQ(panel->minuteVolumeMax % 4, 0);
+    EXPECT_GE(panel->minuteVolumeMax_, 90);
+    EXPECT_EQ(panel->minuteVolumeMax_ % 4, 0);
     // The CDP of the day before from its high, low and close.
-    const float ah = panel->cdpLevels[AnalyseDrexoRealtimeChartUI::kCdpAh];
-    const float cdp = panel->cdpLevels[AnalyseDrexoRealtimeChartUI::kCdpCdp];
-    const float al = panel->cdpLevels[AnalyseDrexoRealtimeChartUI::kCdpAl];
+    const float ah = panel->cdpLevels_[AnalyseDrexoRealtimeChartUI::kCdpAh];
+    const float cdp = panel->cdpLevels_[AnalyseDrexoRealtimeChartUI::kCdpCdp];
+    const float al = panel->cdpLevels_[AnalyseDrexoRealtimeChartUI::kCdpAl];
     EXPECT_GT(ah, cdp);
     EXPECT_LT(al, cdp);
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
@@ -91,14 +91,14 @@ TEST_F(AnalyseDrexoRealtimeChartUIChainTest, ALateAverageReplyForTheStockLeftBeh
     center.volumeAverageTexts.clear();
     panel->SetVisible(false);
     panel->SetVisible(true);
-    ASSERT_TRUE(RunFrames([&] { return SentTx("DKF_O_126") == 2 && panel->volumeAverages.size() == 270; }));
+    ASSERT_TRUE(RunFrames([&] { return SentTx("DKF_O_126") == 2 && panel->volumeAverages_.size() == 270; }));
     SettleFrames();  // the held reply of 2317 lands now
     ASSERT_FALSE(center.volumeAverageTexts.empty());
     panel->SetVisible(false);
     panel->SetVisible(true);
     ASSERT_TRUE(RunFrames([&] { return SentTx("DKF_O_126") == 3; }));
     SettleFrames();
-    EXPECT_EQ(panel->volumeAverages.size(), 270u);
+    EXPECT_EQ(panel->volumeAverages_.size(), 270u);
     EXPECT_EQ(center.volumeAverageStock, "2330");
 }
 
@@ -110,8 +110,8 @@ TEST_F(AnalyseDrexoRealtimeChartUIChainTest, AFailedDayBarReplyIsShownAndAskedAg
         return box && box->IsVisible() && box->ShownMessageBox().text.find("500") != std::string::npos;
     }));
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
-    EXPECT_EQ(panel->cdpLevels[AnalyseDrexoRealtimeChartUI::kCdpCdp], 0.0f);
-    ASSERT_TRUE(RunFrames([&] { return panel->cdpLevels[AnalyseDrexoRealtimeChartUI::kCdpCdp] > 0.0f; }));
+    EXPECT_EQ(panel->cdpLevels_[AnalyseDrexoRealtimeChartUI::kCdpCdp], 0.0f);
+    ASSERT_TRUE(RunFrames([&] { return panel->cdpLevels_[AnalyseDrexoRealtimeChartUI::kCdpCdp] > 0.0f; }));
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 2);
 }
 

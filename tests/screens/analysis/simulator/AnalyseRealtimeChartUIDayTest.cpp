@@ -26,11 +26,10 @@
 
 namespace {
 
-// The panel with its trade list in reach.
+// The panel with its trade list in reach (the intraday probe's).
 class ListProbe : public intradaytest::PanelProbe {
 public:
     using intradaytest::PanelProbe::PanelProbe;
-    using AnalyseRealtimeChartUI::detailListBox;
 };
 
 // The element's text in an XML reply element, empty when it is missing.
@@ -57,7 +56,12 @@ std::vector<double> Numbers(const std::string& text) {
 
 // The exchange's price step of a listed stock at a price.
 double TickAt(double price) {
-    return price < 10 ? 0.01 : price < 50 ? 0.05 : price < 100 ? 0.1 : price < 500 ? 0.5 : price < 1000 ? 1.0 : 5.0;
+    return price < 10     ? 0.01
+           : price < 50   ? 0.05
+           : price < 100  ? 0.1
+           : price < 500  ? 0.5
+           : price < 1000 ? 1.0
+                          : 5.0;
 }
 
 class AnalyseRealtimeChartUIDayTest : public replytest::DataApiFixture {
@@ -113,8 +117,8 @@ protected:
             ASSERT_EQ(bar->time.size(), 12u);
             SelectedStock::MinuteBar row;
             row.rawTime = bar->time;
-            row.time = bar->time.substr(0, 4) + "/" + bar->time.substr(4, 2) + "/" + bar->time.substr(6, 2) + " " +
-                       bar->time.substr(8, 2) + ":" + bar->time.substr(10, 2);
+            row.time = bar->time.substr(0, 4) + "/" + bar->time.substr(4, 2) + "/" + bar->time.substr(6, 2) +
+                       " " + bar->time.substr(8, 2) + ":" + bar->time.substr(10, 2);
             row.secondsFrom0900 =
                 std::stoi(bar->time.substr(8, 2)) * 3600 + std::stoi(bar->time.substr(10, 2)) * 60 - 32400;
             row.open = bar->open;
@@ -189,8 +193,10 @@ protected:
         return n;
     }
     bool AllFourReplied() {
-        return Replies(GameCenter::kMsgCandleChart, 1) > 0 && Replies(GameCenter::kMsgMinuteKLineHistory, 5) > 0 &&
-               Replies(GameCenter::kMsgMinuteKLineHistory, 30) > 0 && Replies(GameCenter::kMsgSellBuyMinutes) > 0;
+        return Replies(GameCenter::kMsgCandleChart, 1) > 0 &&
+               Replies(GameCenter::kMsgMinuteKLineHistory, 5) > 0 &&
+               Replies(GameCenter::kMsgMinuteKLineHistory, 30) > 0 &&
+               Replies(GameCenter::kMsgSellBuyMinutes) > 0;
     }
 
     screenhost::RecordingPageHost host;
@@ -214,9 +220,11 @@ TEST_F(AnalyseRealtimeChartUIDayTest, AShowAsksOnceForEachSeriesAndBuildsCdpEmaL
     EXPECT_EQ(Logged().size(), 5u);  // and the owner's 1-minute history
 
     // CDP from the day before: its levels lie in order around it.
-    EXPECT_GT(panel->cdpValues[AnalyseRealtimeChartUI::kCdpAh], panel->cdpValues[AnalyseRealtimeChartUI::kCdpNh]);
-    EXPECT_GT(panel->cdpValues[AnalyseRealtimeChartUI::kCdpCdp], 0.0f);
-    EXPECT_GT(panel->cdpValues[AnalyseRealtimeChartUI::kCdpNl], panel->cdpValues[AnalyseRealtimeChartUI::kCdpAl]);
+    EXPECT_GT(panel->cdpValues_[AnalyseRealtimeChartUI::kCdpAh],
+              panel->cdpValues_[AnalyseRealtimeChartUI::kCdpNh]);
+    EXPECT_GT(panel->cdpValues_[AnalyseRealtimeChartUI::kCdpCdp], 0.0f);
+    EXPECT_GT(panel->cdpValues_[AnalyseRealtimeChartUI::kCdpNl],
+              panel->cdpValues_[AnalyseRealtimeChartUI::kCdpAl]);
 
     // One point per bar of today after the carried value at 09:00; three days of bars seed the line.
     const size_t todayFive = (owner.minuteBars_.size() + 4) / 5;
@@ -251,13 +259,13 @@ TEST_F(AnalyseRealtimeChartUIDayTest, AStockChangeWithRepliesInFlightBuildsOnlyT
     ASSERT_TRUE(RunPanel([&] {
         return Sent("mkHistory/5/0050") > 0 && center.MinuteKLineList(5)->name == "0050" &&
                Replies(GameCenter::kMsgMinuteKLineHistory, 5) >= 2 && !panel->ema5Series.empty() &&
-               panel->cdpValues[AnalyseRealtimeChartUI::kCdpCdp] > 0.0f &&
+               panel->cdpValues_[AnalyseRealtimeChartUI::kCdpCdp] > 0.0f &&
                center.candleChartList1.name == "0050";
     }));
     // The ETF trades near 190, the first stock near 500: every value built is the ETF's.
     for (const SeriesPoint& point : panel->ema5Series)
         EXPECT_LT(point.value, 300.0f);
-    for (float value : panel->cdpValues)
+    for (float value : panel->cdpValues_)
         EXPECT_LT(value, 300.0f);
     EXPECT_EQ(Sent("BU1-10001a/0050/999"), 1);
 }
@@ -296,7 +304,7 @@ TEST_F(AnalyseRealtimeChartUIDayTest, AStockWithoutAPriceLimitScalesItsLimitRang
     ASSERT_FLOAT_EQ(owner.limitUpPrice_, 9999.95f);
     OpenPanel();
     panel->Update(0.016f);
-    panel->modeButton->down = true;  // the limit range
+    panel->modeButton_->down = true;  // the limit range
     panel->BuildPriceRanges();
     const double r = owner.referencePrice_;
     const double excursion = std::max(std::fabs(owner.highPrice_ - r), std::fabs(owner.lowPrice_ - r)) / r;
@@ -324,8 +332,9 @@ TEST_F(AnalyseRealtimeChartUIDayTest, TheDaysTradesListTheirBidATickBelowAndLeav
     LoadOwnerDay("2317");
     LoadOwnerQuote("2317");
     // The quote topic's message, then the history page the frame asks for.
-    const std::string content = R"({\"match\":\")" + Member(quoteXml, "match") + R"(\",\"bullBearRefPx\":\")" +
-                                Member(quoteXml, "bullBearRefPx") + R"(\",\"tradingSession\":0})";
+    const std::string content = R"({\"match\":\")" + Member(quoteXml, "match") +
+                                R"(\",\"bullBearRefPx\":\")" + Member(quoteXml, "bullBearRefPx") +
+                                R"(\",\"tradingSession\":0})";
     registry.HandleMessage("sub-2317", "/topic/quote.2317", R"({"content":")" + content + R"("})");
     ASSERT_TRUE(center.RequestMatchDetailsTag("2317", "TWSE", false, "test"));
     RefPtr<LumeriStock> live = registry.Find("2317");
@@ -341,7 +350,7 @@ TEST_F(AnalyseRealtimeChartUIDayTest, TheDaysTradesListTheirBidATickBelowAndLeav
     }
     OpenPanel();
     panel->RebuildTradeList();
-    const std::vector<std::string>& cells = panel->detailListBox->items;
+    const std::vector<std::string>& cells = panel->detailListBox_->items;
     ASSERT_GE(cells.size(), 6u * 30);
     ASSERT_EQ(cells.size() % 6, 0u);
     const size_t rows = cells.size() / 6;

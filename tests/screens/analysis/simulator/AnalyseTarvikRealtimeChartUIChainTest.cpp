@@ -149,8 +149,8 @@ TEST_F(AnalyseTarvikRealtimeChartUIChainTest, AShowBuildsTheDayBeforeLevelsAndTh
     LoadOwnerDay("2317");
     OpenPanel();
     ASSERT_TRUE(RunPanel([&] {
-        return panel->ema23Level.value > 0.0 && !panel->ema5Series.empty() &&
-               panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpCdp].value > 0.0 &&
+        return panel->ema23Level_.value > 0.0 && !panel->ema5Series.empty() &&
+               panel->cdpLevel_[AnalyseTarvikRealtimeChartUI::kCdpCdp].value > 0.0 &&
                !Statuses(GameCenter::kMsgSellBuyMinutes).empty();
     }));
     // The day bars first, the daily EMA-23 of their day before after them.
@@ -189,17 +189,18 @@ TEST_F(AnalyseTarvikRealtimeChartUIChainTest, AShowBuildsTheDayBeforeLevelsAndTh
     for (const auto& bar : before)
         closes.push_back(bar->close);
     ASSERT_GE(closes.size(), 20u);
-    EXPECT_DOUBLE_EQ(panel->lastDayLevel[1].value, previous->high);
-    EXPECT_DOUBLE_EQ(panel->lastDayLevel[2].value, previous->low);
+    EXPECT_DOUBLE_EQ(panel->lastDayLevel_[1].value, previous->high);
+    EXPECT_DOUBLE_EQ(panel->lastDayLevel_[2].value, previous->low);
     const float cdp = (2.0f * previous->close + previous->high + previous->low) * 0.25f;
-    EXPECT_FLOAT_EQ(static_cast<float>(panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpCdp].value), cdp);
+    EXPECT_FLOAT_EQ(static_cast<float>(panel->cdpLevel_[AnalyseTarvikRealtimeChartUI::kCdpCdp].value), cdp);
     // The day's 5-, 10- and 20-day averages are the means of the closes that end on it.
     const size_t lengths[3] = {5, 10, 20};
     for (size_t k = 0; k < 3; ++k) {
         double sum = 0.0;
         for (size_t i = closes.size() - lengths[k]; i < closes.size(); ++i)
             sum += closes[i];
-        EXPECT_NEAR(panel->dailyMaLevel[k].value, sum / static_cast<double>(lengths[k]), 0.006) << lengths[k];
+        EXPECT_NEAR(panel->dailyMaLevel_[k].value, sum / static_cast<double>(lengths[k]), 0.006)
+            << lengths[k];
     }
     // The 5-minute line starts at 09:00 with the last value of the day before, then one point per bar of
     // today.
@@ -208,8 +209,8 @@ TEST_F(AnalyseTarvikRealtimeChartUIChainTest, AShowBuildsTheDayBeforeLevelsAndTh
     EXPECT_EQ(panel->ema5Series[1].time, 300.0f);
     EXPECT_EQ(panel->ema5Series.size(), (owner.minuteBars_.size() + 4) / 5 + 1);
     // With every line on, the range holds them all.
-    EXPECT_GE(panel->priceTop, panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpAh].value);
-    EXPECT_LE(panel->priceBottom, panel->cdpLevel[AnalyseTarvikRealtimeChartUI::kCdpAl].value);
+    EXPECT_GE(panel->priceTop, panel->cdpLevel_[AnalyseTarvikRealtimeChartUI::kCdpAh].value);
+    EXPECT_LE(panel->priceBottom, panel->cdpLevel_[AnalyseTarvikRealtimeChartUI::kCdpAl].value);
 }
 
 TEST_F(AnalyseTarvikRealtimeChartUIChainTest, TheLongShortHistoryBecomesTheSignalRowsAndMarks) {
@@ -225,23 +226,23 @@ TEST_F(AnalyseTarvikRealtimeChartUIChainTest, TheLongShortHistoryBecomesTheSigna
             [](const UIMessage& m) { return m.id == GameCenter::kMsgTarvikLongShortHistoryBySymbol; });
     }));
     owner.Notify(SelectedStock::Change::kStrategyChainDone);
-    ASSERT_EQ(panel->signalRows.size(), 13u);
+    ASSERT_EQ(panel->signalRows_.size(), 13u);
     // Newest first; the 14:00 summary last, without a time.
-    EXPECT_EQ(panel->signalRows.front().key, "911");
-    EXPECT_EQ(panel->signalRows.front().tag, -1);
-    EXPECT_TRUE(panel->signalRows.front().title.empty());
-    EXPECT_TRUE(panel->signalRows.back().timeText.empty());
-    EXPECT_EQ(panel->signalRows.back().key, "101");
+    EXPECT_EQ(panel->signalRows_.front().key, "911");
+    EXPECT_EQ(panel->signalRows_.front().tag, -1);
+    EXPECT_TRUE(panel->signalRows_.front().title.empty());
+    EXPECT_TRUE(panel->signalRows_.back().timeText.empty());
+    EXPECT_EQ(panel->signalRows_.back().key, "101");
     // The two of 09:05: the larger id first.
     const auto at0905 =
-        std::find_if(panel->signalRows.begin(), panel->signalRows.end(),
+        std::find_if(panel->signalRows_.begin(), panel->signalRows_.end(),
                      [](const InductionItem& row) { return row.timeText.rfind("09:05", 0) == 0; });
-    ASSERT_NE(at0905, panel->signalRows.end());
+    ASSERT_NE(at0905, panel->signalRows_.end());
     EXPECT_EQ(at0905->key, "908");
     EXPECT_EQ((at0905 + 1)->key, "901");
     // Marked: not the listed-only 903-906, not 902 (no match now); 101 both times.
     std::vector<std::string> marked;
-    for (const SignalMark& mark : panel->signalMarks)
+    for (const SignalMark& mark : panel->signalMarks_)
         marked.push_back(mark.strategyId);
     std::sort(marked.begin(), marked.end());
     EXPECT_EQ(marked, (std::vector<std::string>{"101", "101", "901", "907", "908", "909", "910", "911"}));

@@ -190,8 +190,8 @@ TEST_F(MarketBigKUILiveSimulatorTest, AnIndexDayBecomesTheTradeListTheMinutesAnd
     EXPECT_NE(day.find("<font color=\"#e13b3b\">104.00</font>"), std::string::npos) << day;
     EXPECT_NE(day.find("<font color=\"#31a931\">90.00</font>"), std::string::npos) << day;
     // The real-time scale: the next whole percent above the larger move (+4 %), five levels.
-    EXPECT_FLOAT_EQ(page->intradayMax_, 105.0f);
-    EXPECT_FLOAT_EQ(page->intradayMin_, 95.0f);
+    EXPECT_FLOAT_EQ(page->realtime_.priceTop, 105.0f);
+    EXPECT_FLOAT_EQ(page->realtime_.priceBottom, 95.0f);
     EXPECT_EQ(page->priceAxisLabels_[2].text, "100.00");
 }
 
@@ -203,9 +203,9 @@ TEST_F(MarketBigKUILiveSimulatorTest, ADayFlatOnThePreviousCloseHasMinutesButNoS
     ASSERT_EQ(page->priceAxisLabels_.size(), 5u);
     for (const AxisLabel& label : page->priceAxisLabels_)
         EXPECT_EQ(label.text, "");
-    page->pointerInPanel_[0] = 0;
+    page->realtime_.pointerX = 0;
     page->PickRealtimeBar();
-    EXPECT_EQ(page->realtimeCrosshairY_, -1);
+    EXPECT_EQ(page->realtime_.crosshairY, -1);
 }
 
 TEST_F(MarketBigKUILiveSimulatorTest, FuturesMinuteBarsLeaveTheNightAndTheAfternoonOutOfTheChart) {
