@@ -430,19 +430,25 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
         return;
     const float chartWidth = static_cast<float>(chartPanel_->width);
     float gap = static_cast<float>(dateLabel_->width);
+    std::vector<ChartColouredRect> turnovers;
     stack_.ForEachShown(bars_.size(), chartWidth, [&](int32_t slot, size_t j) {
         const float centre = stack_.SlotCentre(slot);
         const IndicatorBar& bar = bars_[j];
         // The colour compares with the bar before, also the one left of the view.
         const palette::Colour& colour =
             j > 0 ? palette::SignColour(static_cast<double>(bar.close) - bars_[j - 1].close) : palette::kFlat;
-        GLSetColor(colour.rgba);
         const double amount =
             std::isfinite(bar.amount) ? std::clamp(bar.amount, 0.0, static_cast<double>(volumeTop_)) : 0.0;
         const float g = static_cast<float>((volumeTop_ - amount) * h / volumeTop_);
-        GLFillRect(left + centre - 0.375f * pitch, top + g, 0.75f * pitch, static_cast<float>(h) - g);
+        turnovers.push_back({left + centre - 0.375f * pitch,
+                             top + g,
+                             0.75f * pitch,
+                             static_cast<float>(h) - g,
+                             {colour.rgba[0], colour.rgba[1], colour.rgba[2], colour.rgba[3]}});
         gap += pitch;
         if (!bar.axisLabel.empty() && gap > static_cast<float>(dateLabel_->width)) {
+            GLFillColouredRects(turnovers);
+            turnovers.clear();
             GLSetColor(kDateLine);
             GLDrawLine(left + centre, top, left + centre, top + static_cast<float>(h), 1.0f);
             ExpUnitDrawTextAt(dateLabel_, bar.axisLabel,
@@ -451,4 +457,5 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
             gap = 0.0f;
         }
     });
+    GLFillColouredRects(turnovers);
 }

@@ -15,8 +15,8 @@
 #include "screens/stock/StockInfo.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ChartDraw.h"
-#include "ui/ScreenKit.h"
 #include "ui/MarketPalette.h"
+#include "ui/ScreenKit.h"
 #include "ui/charts/CandlePane.h"
 
 namespace {
@@ -64,6 +64,10 @@ void ColourOf(const ColorValue& value, float out[4]) {
     out[1] = value.green;
     out[2] = value.blue;
     out[3] = value.alpha;
+}
+
+ChartColouredRect UnitRect(float x, float y, float w, float h, const float* rgba) {
+    return {x, y, w, h, {rgba[0], rgba[1], rgba[2], rgba[3]}};
 }
 
 // One use of a label that is reused for every text of its kind; its caption is emptied again so the
@@ -228,6 +232,7 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
             colours_[static_cast<size_t>(k)],
             [this, k](int64_t index) { return UnitAverageOf(bars_[static_cast<size_t>(index)], k); });
         // The marker where the average's window starts: a triangle of the marker panel's size.
+        average.takenAt = n - kAverageLengths[k];
         average.taken = [&, k, n](int64_t index, int32_t slot) {
             if (index != n - kAverageLengths[k])
                 return;
@@ -295,6 +300,7 @@ void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
     axisLine(z, "0");
     const float chartWidth = static_cast<float>(chartPanel_->width);
     const int32_t barPixels = static_cast<int32_t>(0.75f * barWidth);
+    std::vector<ChartColouredRect> flows;
     stack_.ForEachShown(bars_.size(), chartWidth + 0.5f, [&](int32_t slot, size_t index) {
         const float v = bars_[index].screenFigure2;
         if (!std::isfinite(v) || v == 0.0f)
@@ -306,15 +312,16 @@ void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
         if (v > 0.0f) {
             const float height =
                 std::min(static_cast<float>(z), std::floor(v * static_cast<float>(z) / fundsTop_));
-            GLSetColor(kUnitRed);
-            GLFillRect(x, top + static_cast<float>(z) - height, static_cast<float>(barPixels), height);
+            flows.push_back(UnitRect(x, top + static_cast<float>(z) - height, static_cast<float>(barPixels),
+                                     height, kUnitRed));
         } else {
             const float height =
                 std::min(static_cast<float>(h - z), std::floor(v * static_cast<float>(h - z) / fundsBottom_));
-            GLSetColor(kUnitGreen);
-            GLFillRect(x, top + static_cast<float>(z), static_cast<float>(barPixels), height);
+            flows.push_back(
+                UnitRect(x, top + static_cast<float>(z), static_cast<float>(barPixels), height, kUnitGreen));
         }
     });
+    GLFillColouredRects(flows);
 }
 
 void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
@@ -339,24 +346,29 @@ void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
     }
     const float chartWidth = static_cast<float>(chartPanel_->width);
     float sinceLabel = static_cast<float>(dateLabel_->width);
+    std::vector<ChartColouredRect> volumes;
     stack_.ForEachShown(bars_.size(), chartWidth + 0.5f, [&](int32_t slot, size_t index) {
         const float centre = stack_.SlotCentre(slot);
         const IndicatorBar& bar = bars_[index];
         const float previous = index > 0 ? bars_[index - 1].close : bar.close;
-        GLSetColor(slot == 0 || bar.close == previous ? kUnitWhite
-                   : bar.close > previous             ? kUnitRed
-                                                      : kUnitGreen);
         const int32_t volume = std::clamp(bar.volume, 0, volumeTop_);
         const float y =
             top + static_cast<float>(int64_t{volumeTop_ - volume} * h) / static_cast<float>(volumeTop_);
-        GLFillRect(left + centre - 0.375f * barWidth, y, std::max(1.0f, 0.75f * barWidth), top + h - y);
+        volumes.push_back(UnitRect(left + centre - 0.375f * barWidth, y, std::max(1.0f, 0.75f * barWidth),
+                                   top + h - y,
+                                   slot == 0 || bar.close == previous ? kUnitWhite
+                                   : bar.close > previous             ? kUnitRed
+                                                                      : kUnitGreen));
         // Date labels never overlap: one needs a label's width of slots since the last.
         sinceLabel += barWidth;
         if (!bar.axisLabel.empty() && sinceLabel > static_cast<float>(dateLabel_->width)) {
+            GLFillColouredRects(volumes);
+            volumes.clear();
             UnitDrawTextAt(dateLabel_, bar.axisLabel,
                            static_cast<int32_t>(left + centre) - dateLabel_->width / 2,
                            volumePanel_->top + h);
             sinceLabel = 0.0f;
         }
     });
+    GLFillColouredRects(volumes);
 }
