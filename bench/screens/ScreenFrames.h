@@ -6,8 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriStock.h"
@@ -47,6 +50,25 @@ inline void MeasureFrames(benchmark::State& state, rendercheck::RenderScene& sce
         runFrame();
     glFinish();
     state.counters["cpu_ms/frame"] = (CpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations());
+}
+
+// With MT_BENCH_FRAME_DIR set, one more frame of the scene written there as <name>.ppm: a change meant to
+// make a frame cheaper is checked against the frame the binary before it drew, pixel for pixel.
+inline void SaveFrameIfAsked(rendercheck::RenderScene& scene, const std::string& name, int32_t width,
+                             int32_t height) {
+    const char* folder = std::getenv("MT_BENCH_FRAME_DIR");
+    if (!folder || !*folder)
+        return;
+    const std::vector<uint32_t> pixels = scene.Draw();
+    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return;
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (const uint32_t pixel : pixels) {
+        const char rgb[3] = {static_cast<char>(pixel & 0xff), static_cast<char>((pixel >> 8) & 0xff),
+                             static_cast<char>((pixel >> 16) & 0xff)};
+        out.write(rgb, 3);
+    }
 }
 
 // The main frame's page area as the frame lays it out: below its top bar and index bar, above its bottom bar

@@ -298,6 +298,9 @@ void MeasureBlockMode(benchmark::State& state, int32_t mode) {
         return;
     }
     benchscreens::MeasureFrames(state, block.Scene());
+    benchscreens::SaveFrameIfAsked(block.Scene(),
+                                   mode == ViewBlockUI::kModeUnits ? "block-units" : "block-charts",
+                                   kBlockWidth, kBlockHeight);
 }
 
 void BM_ViewBlockQuoteUnitsFourByFour(benchmark::State& state) {

@@ -33,6 +33,8 @@ enum : uint32_t {
     kSignPoints,
     kSignColored,
     kSignTextured,
+    kSignColouredLines,
+    kSignColouredRects,
 };
 
 void UntexturedArrays() {
@@ -84,6 +86,45 @@ void DrawColored(const ChartColoredVertex* vertices, GLsizei count, GLenum mode)
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_BLEND);
+}
+
+// Vertices with a float colour each (the colour array DrawArraysInColour gives a single-colour draw), kept
+// between frames so a batch allocates nothing once the arrays have grown.
+struct FloatColouredArrays {
+    std::vector<float> vertices;
+    std::vector<float> colours;
+
+    void Clear() {
+        vertices.clear();
+        colours.clear();
+    }
+    void Add(float x, float y, const float rgba[4]) {
+        vertices.push_back(x);
+        vertices.push_back(y);
+        colours.insert(colours.end(), rgba, rgba + 4);
+    }
+    // Drawn with blending on when some alpha is below 1, as GLSetColor would leave it for that colour.
+    void Draw(GLenum mode) const {
+        bool blend = false;
+        for (size_t i = 3; i < colours.size(); i += 4)
+            blend = blend || colours[i] < 1.0f;
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, vertices.data());
+        glColorPointer(4, GL_FLOAT, 0, colours.data());
+        glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size() / 2));
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+};
+
+FloatColouredArrays& BatchArrays() {
+    static FloatColouredArrays arrays;
+    return arrays;
 }
 
 // The picture's texture and the part of it the image fills (a texture may be padded to a power of two).
@@ -223,6 +264,50 @@ void GLFillRect(float x, float y, float w, float h) {
     UntexturedArrays();
     const float vertices[8] = {x, y, x, y + h, x + w, y, x + w, y + h};
     DrawPoints(vertices, 4, GL_TRIANGLE_STRIP);
+}
+
+void GLDrawColouredLines(const std::vector<ChartColouredLine>& lines, float width) {
+    if (lines.empty())
+        return;
+    if (FrameSignatureDisplay* signer = FrameSignatureDisplay::Current()) {
+        signer->AddBytes(kSignLineWidth, &width, sizeof width);
+        signer->AddBytes(kSignColouredLines, lines.data(), lines.size() * sizeof(ChartColouredLine));
+        return;
+    }
+    UntexturedArrays();
+    LineWidth(width);
+    // There and back, as GLDrawLine's loop of two points draws a line: both end pixels are lit.
+    FloatColouredArrays& arrays = BatchArrays();
+    arrays.Clear();
+    for (const ChartColouredLine& line : lines) {
+        arrays.Add(line.x1, line.y1, line.rgba);
+        arrays.Add(line.x2, line.y2, line.rgba);
+        arrays.Add(line.x2, line.y2, line.rgba);
+        arrays.Add(line.x1, line.y1, line.rgba);
+    }
+    arrays.Draw(GL_LINES);
+    // The colour and the blending the last line's GLSetColor would have left.
+    GLSetColor(lines.back().rgba);
+}
+
+void GLFillColouredRects(const std::vector<ChartColouredRect>& rects) {
+    if (rects.empty())
+        return;
+    if (FrameSignatureDisplay* signer = FrameSignatureDisplay::Current()) {
+        signer->AddBytes(kSignColouredRects, rects.data(), rects.size() * sizeof(ChartColouredRect));
+        return;
+    }
+    UntexturedArrays();
+    // GLFillRect's strip of four corners as its two triangles.
+    FloatColouredArrays& arrays = BatchArrays();
+    arrays.Clear();
+    for (const ChartColouredRect& r : rects) {
+        const float corners[4][2] = {{r.x, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}};
+        for (int corner : {0, 1, 2, 2, 1, 3})
+            arrays.Add(corners[corner][0], corners[corner][1], r.rgba);
+    }
+    arrays.Draw(GL_TRIANGLES);
+    GLSetColor(rects.back().rgba);
 }
 
 void GLDrawColoredTriangles(const std::vector<ChartColoredVertex>& vertices) {

@@ -52,6 +52,24 @@ void GLDrawPoints(const std::vector<ChartPoint>& points, float size);
 void GLDrawDashedLine(int32_t dashes, float x1, float y1, float x2, float y2, float width);
 void GLDrawRectOutline(float x, float y, float w, float h, float width);
 void GLFillRect(float x, float y, float w, float h);
+// Lines and rectangles each in its own colour, many in one call, drawn in order exactly as GLSetColor of its
+// colour followed by GLDrawLine or GLFillRect draws each; blending is on when some colour's alpha is below 1.
+struct ChartColouredLine {
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float x2 = 0.0f;
+    float y2 = 0.0f;
+    float rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+struct ChartColouredRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    float rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+void GLDrawColouredLines(const std::vector<ChartColouredLine>& lines, float width);
+void GLFillColouredRects(const std::vector<ChartColouredRect>& rects);
 // Per-vertex colours, blended while they draw.
 void GLDrawColoredTriangles(const std::vector<ChartColoredVertex>& vertices);
 void GLDrawColoredLines(const std::vector<ChartColoredVertex>& vertices, float width);

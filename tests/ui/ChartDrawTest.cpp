@@ -272,6 +272,68 @@ TEST_F(ChartDrawTest, ColouredTrianglesBlendTheirOwnAlphaAndSwitchBlendingOff) {
     EXPECT_TRUE(NoArrayLeftOn());
 }
 
+// Lines and rectangles in their own colours drawn in one call light exactly the pixels that setting each
+// colour and drawing each alone lights: slanted and reversed lines, fractional ends, a point-long line,
+// overlaps whose order decides the colour, a half-transparent one blended over what came before; the colour
+// and blending are left as the last one's GLSetColor leaves them.
+TEST_F(ChartDrawTest, ColouredLinesAndRectsInOneCallDrawWhatEachDrawnAloneDraws) {
+    const std::vector<ChartColouredLine> lines = {
+        {10.0f, 10.0f, 200.0f, 10.0f, {1.0f, 0.0f, 0.0f, 1.0f}},
+        {200.0f, 20.5f, 10.0f, 20.5f, {0.0f, 1.0f, 0.0f, 1.0f}},
+        {15.25f, 30.75f, 180.5f, 90.25f, {0.2f, 0.6f, 1.0f, 1.0f}},
+        {180.5f, 30.75f, 15.25f, 90.25f, {225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f}},
+        {100.0f, 5.0f, 100.0f, 100.0f, {1.0f, 1.0f, 1.0f, 1.0f}},
+        {50.5f, 50.5f, 50.5f, 50.5f, {1.0f, 1.0f, 0.0f, 1.0f}},
+        {33.0f, 70.0f, 60.0f, 97.0f, {0.3f, 0.3f, 0.3f, 1.0f}},
+        {20.0f, 60.0f, 190.0f, 60.0f, {1.0f, 0.0f, 1.0f, 0.5f}},
+    };
+    const std::vector<ChartColouredRect> rects = {
+        {300.0f, 10.0f, 40.0f, 60.0f, {1.0f, 0.0f, 0.0f, 1.0f}},
+        {320.5f, 40.25f, 40.0f, 0.5f, {0.0f, 1.0f, 0.0f, 1.0f}},
+        {310.75f, 30.0f, 12.5f, 70.0f, {49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f}},
+        {330.0f, 50.0f, 50.0f, 50.0f, {0.0f, 0.0f, 1.0f, 0.5f}},
+        {400.0f, 10.0f, 0.4f, 30.0f, {1.0f, 1.0f, 1.0f, 1.0f}},
+    };
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const auto background = [&] {
+        display_->Clear(kBlack);
+        GLSetColor(grey);
+        GLFillRect(0.0f, 40.0f, 640.0f, 40.0f);  // something for the half-transparent ones to blend over
+    };
+
+    background();
+    for (const ChartColouredLine& line : lines) {
+        GLSetColor(line.rgba);
+        GLDrawLine(line.x1, line.y1, line.x2, line.y2, 1.0f);
+    }
+    for (const ChartColouredRect& rect : rects) {
+        GLSetColor(rect.rgba);
+        GLFillRect(rect.x, rect.y, rect.w, rect.h);
+    }
+    const std::vector<uint32_t> alone = gl_->ReadPixels();
+
+    background();
+    GLDrawColouredLines(lines, 1.0f);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "the last line is half transparent";
+    GLFillColouredRects(rects);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "the last rectangle is opaque";
+    GLDrawColouredLines({}, 1.0f);
+    GLFillColouredRects({});
+    EXPECT_TRUE(NoArrayLeftOn());
+    const std::vector<uint32_t> batched = gl_->ReadPixels();
+    ASSERT_EQ(batched.size(), alone.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < alone.size(); ++i)
+        differing += alone[i] != batched[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(alone[static_cast<size_t>(50) * kWidth + 350], kBlack) << "the rectangles drew";
+
+    // The current colour is the last rectangle's: a line without a colour of its own draws in it.
+    GLDrawLine(0.0f, 200.5f, 100.0f, 200.5f, 1.0f);
+    frame_.clear();
+    EXPECT_EQ(At(50, 200), kWhite);
+}
+
 TEST_F(ChartDrawTest, TexturedFanDrawsAtMostEightPointsAndLeavesNoArrayOn) {
     auto picture = Picture(4, 4, [](int, int) { return kWhite; }, 100, 100);
     // Eight points in the left half of the control; a ninth at the bottom-right corner would add the
@@ -341,6 +403,8 @@ TEST_F(ChartDrawTest, WhileAFrameIsSignedTheHelpersDrawNothingAndSignWhatTheyWou
                      -1.0f);
         GLDrawDashedLine(4, 0.0f, 10.0f, 200.0f, 10.0f, 1.0f);
         GLDrawTexturedFan(picture.get(), 100, 50, fan, red);
+        GLDrawColouredLines({{0.0f, 20.0f, close, 20.0f, {1.0f, 0.0f, 0.0f, 1.0f}}}, 1.0f);
+        GLFillColouredRects({{0.0f, 30.0f, close, 5.0f, {0.0f, 1.0f, 0.0f, 1.0f}}});
         SetCurrentDisplay(display_.get());
         return signer.Signature();
     };

@@ -336,34 +336,28 @@ void ViewExpUnitUI::UpdateLabels() {
     float highest = 0.0f, lowest = 999999.0f, highestBar = 0.0f, lowestBar = 0.0f;
     int32_t high = 0, low = 0;
     bool anyHigh = false, anyLow = false;
-    const float right = static_cast<float>(chartPanel_->width);
-    for (int32_t i = 0; i < visibleBars_; ++i) {
-        const int32_t index = BarIndexOfSlot(i);
-        if (index < 0)
-            break;
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
-        if (centre + barWidth_ / 2.0f < 0.0f || centre - barWidth_ / 2.0f > right)
-            continue;
-        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
-        if (std::isfinite(bar.amount) && bar.amount > turnoverTop && bar.amount > 0.0)
-            turnoverTop = ExpUnitToInt(bar.amount) + 1;
-        for (float value : {bar.high, bar.sma5, bar.sma10, bar.sma20, bar.sma60})
-            if (std::isfinite(value) && value > 0.0f)
-                highest = std::max(highest, value);
-        for (float value : {bar.low, bar.sma5, bar.sma10, bar.sma20, bar.sma60})
-            if (std::isfinite(value) && value > 0.0f)
-                lowest = std::min(lowest, value);
-        if (std::isfinite(bar.high) && bar.high > 0.0f && (!anyHigh || bar.high > highestBar)) {
-            anyHigh = true;
-            highestBar = bar.high;
-            high = i;
-        }
-        if (std::isfinite(bar.low) && bar.low > 0.0f && (!anyLow || bar.low < lowestBar)) {
-            anyLow = true;
-            lowestBar = bar.low;
-            low = i;
-        }
-    }
+    stack_.ForEachShown(
+        bars_.size(), static_cast<float>(chartPanel_->width), [&](int32_t slot, size_t index) {
+            const IndicatorBar& bar = bars_[index];
+            if (std::isfinite(bar.amount) && bar.amount > turnoverTop && bar.amount > 0.0)
+                turnoverTop = ExpUnitToInt(bar.amount) + 1;
+            for (float value : {bar.high, bar.sma5, bar.sma10, bar.sma20, bar.sma60})
+                if (std::isfinite(value) && value > 0.0f)
+                    highest = std::max(highest, value);
+            for (float value : {bar.low, bar.sma5, bar.sma10, bar.sma20, bar.sma60})
+                if (std::isfinite(value) && value > 0.0f)
+                    lowest = std::min(lowest, value);
+            if (std::isfinite(bar.high) && bar.high > 0.0f && (!anyHigh || bar.high > highestBar)) {
+                anyHigh = true;
+                highestBar = bar.high;
+                high = slot;
+            }
+            if (std::isfinite(bar.low) && bar.low > 0.0f && (!anyLow || bar.low < lowestBar)) {
+                anyLow = true;
+                lowestBar = bar.low;
+                low = slot;
+            }
+        });
     highIndex = high;
     lowIndex = low;
     // Int32 doubling of a runaway turnover stays in range.
@@ -431,30 +425,30 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
         ExpUnitDrawTextAt(numLabel_, number + unit, numLabel_->left,
                           volumePanel_->top + y - numLabel_->height / 2);
     }
-    if (visibleBars_ <= 0 || volumeTop_ <= 0 || !(barWidth_ > 0.0f))
+    const float pitch = stack_.BarWidth();
+    if (stack_.VisibleCount() <= 0 || volumeTop_ <= 0 || !(pitch > 0.0f))
         return;
-    const float pitch = barWidth_;
     const float chartWidth = static_cast<float>(chartPanel_->width);
     float gap = static_cast<float>(dateLabel_->width);
-    for (int32_t i = 0; i < visibleBars_; ++i) {
-        const int32_t j = BarIndexOfSlot(i);
-        if (j < 0)
-            break;
-        const float centre = (static_cast<float>(i) + 0.5f) * pitch;
-        if (centre + pitch / 2.0f < 0.0f || centre - pitch / 2.0f > chartWidth)
-            continue;
-        const IndicatorBar& bar = bars_[static_cast<size_t>(j)];
+    std::vector<ChartColouredRect> turnovers;
+    stack_.ForEachShown(bars_.size(), chartWidth, [&](int32_t slot, size_t j) {
+        const float centre = stack_.SlotCentre(slot);
+        const IndicatorBar& bar = bars_[j];
         // The colour compares with the bar before, also the one left of the view.
-        const palette::Colour& colour = j > 0 ? palette::SignColour(static_cast<double>(bar.close) -
-                                                                    bars_[static_cast<size_t>(j - 1)].close)
-                                              : palette::kFlat;
-        GLSetColor(colour.rgba);
+        const palette::Colour& colour =
+            j > 0 ? palette::SignColour(static_cast<double>(bar.close) - bars_[j - 1].close) : palette::kFlat;
         const double amount =
             std::isfinite(bar.amount) ? std::clamp(bar.amount, 0.0, static_cast<double>(volumeTop_)) : 0.0;
         const float g = static_cast<float>((volumeTop_ - amount) * h / volumeTop_);
-        GLFillRect(left + centre - 0.375f * pitch, top + g, 0.75f * pitch, static_cast<float>(h) - g);
+        turnovers.push_back({left + centre - 0.375f * pitch,
+                             top + g,
+                             0.75f * pitch,
+                             static_cast<float>(h) - g,
+                             {colour.rgba[0], colour.rgba[1], colour.rgba[2], colour.rgba[3]}});
         gap += pitch;
         if (!bar.axisLabel.empty() && gap > static_cast<float>(dateLabel_->width)) {
+            GLFillColouredRects(turnovers);
+            turnovers.clear();
             GLSetColor(kDateLine);
             GLDrawLine(left + centre, top, left + centre, top + static_cast<float>(h), 1.0f);
             ExpUnitDrawTextAt(dateLabel_, bar.axisLabel,
@@ -462,5 +456,6 @@ void ViewExpUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&
                               volumePanel_->top + h);
             gap = 0.0f;
         }
-    }
+    });
+    GLFillColouredRects(turnovers);
 }

@@ -4,6 +4,7 @@
 #include "screens/stock/ScreenMessages.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -107,6 +108,7 @@ void ViewUnitUI::OnCreate(UIBindings* bindings) {
     bgPanel_ = kit::Bind(this, "BgPanel");
     minPanel_ = kit::Bind(this, "MinPanel");
     scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &ViewUnitUI::OnScroll, kHandlerChange);
+    stack_.SetScrollBar(scrollBar_);
     trianglePanel_ = kit::Bind(this, "TrianglePanel");
     for (int32_t i = 0; i < kMainPanelCount; ++i)
         mainPanels_[static_cast<size_t>(i)] = kit::Bind(this, "MainPanel" + std::to_string(i));
@@ -212,8 +214,8 @@ void ViewUnitUI::SelectPeriod(int32_t index) {
     dateTimeButton_->caption = ItemText(dateListBox_, index);
     reloadPending_ = true;
     AskPeriodAgain();
-    visibleBars_ = kDefaultVisibleBars;
-    scrolledBack_ = false;
+    stack_.SetWindow(kDefaultVisibleBars, stack_.BarWidth());
+    stack_.SetHeld(false);
     bars_.clear();
     pendingLegendBar_ = -1;
     kit::Show(fundsPanel_, period_ == 0);
@@ -446,10 +448,9 @@ void ViewUnitUI::OnVisibleChanged(bool visible) {
     SetSize(bgPanel_->width, bgPanel_->height);
     dateListBox_->rowIndex = period_;
     dateListBox_->Hide();
-    scrolledBack_ = false;
-    cursorShown_ = false;
+    stack_.SetHeld(false);
+    stack_.DropCursor();
     pendingLegendBar_ = -1;
-    cursorIndex_ = -1;
     OnDateListPick(dateListBox_, VCEventArgs());
 }
 
@@ -522,23 +523,12 @@ void ViewUnitUI::OnWheelMessage(const UIMessage& message, bool* handled) {
     const int32_t n = static_cast<int32_t>(bars_.size());
     if (n == 0)
         return;
-    const int32_t c = visibleBars_;
-    const int32_t p = ScrollPosition();
-    const int64_t delta = static_cast<int64_t>(message.p2) / 100;  // signed: p2 carries delta x 100
-    // At least ten slots, and never more slots than bars: a short series fills the view.
-    int64_t e = std::max<int64_t>(0, c - delta);
-    if (e <= kFewestVisibleBars - 1)
-        e = kFewestVisibleBars;
-    e = std::min<int64_t>(e, n);
-    visibleBars_ = static_cast<int32_t>(e);
-    barWidth_ =
-        visibleBars_ > 0 ? static_cast<float>(chartPanel_->width) / static_cast<float>(visibleBars_) : 0.0f;
-    scrollBar_->max = std::max(0, n - visibleBars_);
-    // The newest bar in view stays where it was.
-    scrollBar_->position = std::clamp(p + c - visibleBars_, 0, scrollBar_->max);
-    scrolledBack_ = true;
+    // Whole steps (p2 carries the signed delta x 100): at least ten slots and never more than bars, the
+    // newest bar in view kept where it was.
+    const int64_t steps = static_cast<int64_t>(message.p2) / 100;
+    stack_.Zoom(n, static_cast<float>(steps), chartPanel_->width);
     UpdateLabels();
-    if (cursorShown_) {
+    if (stack_.CursorOn()) {
         pointerX_ = point[0] - over->left;
         pointerY_ = point[1] - over->top;
         PlaceCursorAt();
@@ -549,12 +539,12 @@ void ViewUnitUI::OnWheelMessage(const UIMessage& message, bool* handled) {
 // Input
 
 void ViewUnitUI::OnScroll(VisualComponent*, const VCEventArgs&) {
-    scrolledBack_ = scrollBar_->position < scrollBar_->max;
+    stack_.FollowScrollBar();
     UpdateLabels();
 }
 
 void ViewUnitUI::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
-    if (!cursorShown_)
+    if (!stack_.CursorOn())
         return;
     pointerX_ = args.x;
     pointerY_ = args.y;
@@ -562,9 +552,7 @@ void ViewUnitUI::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
 }
 
 void ViewUnitUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (cursorShown_) {
-        cursorShown_ = false;
-        scrolledBack_ = false;
+    if (!stack_.ClickPlacesCursor()) {
         ShowLatestLegend();
         return;
     }
@@ -574,50 +562,20 @@ void ViewUnitUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
 }
 
 void ViewUnitUI::PlaceCursorAt() {
-    if (bars_.empty() || visibleBars_ <= 0 || barWidth_ <= 0.0f || !chartPanel_)
+    if (bars_.empty() || !chartPanel_)
         return;
-    const float half = barWidth_ / 2.0f;
-    const float right = static_cast<float>(chartPanel_->width);
-    int32_t found = -1;
-    for (int32_t i = 0; i < visibleBars_; ++i) {
-        if (BarIndexOfSlot(i) < 0)
-            break;  // slots past the series hold nothing to point at
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
-        if (centre + half < 0.0f || centre - half > right)
-            continue;
-        const float x = static_cast<float>(pointerX_);
-        if (x > centre - half && x < centre + half) {
-            found = i;
-            break;
-        }
-        if (x <= centre - half) {
-            found = BarIndexOfSlot(i) == 0 ? 0 : i - 1;
-            break;
-        }
-    }
-    if (found < 0)
+    const std::optional<int32_t> slot = stack_.PickedSlot(
+        static_cast<float>(pointerX_), static_cast<float>(chartPanel_->width), bars_.size());
+    if (!slot)
         return;
-    cursorIndex_ = found;
+    stack_.SetCursor(true, *slot);
     UpdateCursorPosition();
-    cursorShown_ = true;
-    scrolledBack_ = true;
+    stack_.SetHeld(true);
 }
 
 void ViewUnitUI::UpdateCursorPosition() {
-    const int32_t index = BarIndexOfSlot(cursorIndex_);
-    pendingLegendBar_ = index;
-    cursorX_ = static_cast<int32_t>((static_cast<float>(cursorIndex_) + 0.5f) * barWidth_);
-}
-
-int32_t ViewUnitUI::ScrollPosition() const {
-    return scrollBar_ ? scrollBar_->position : 0;
-}
-
-int32_t ViewUnitUI::BarIndexOfSlot(int32_t slot) const {
-    if (slot < 0)
-        return -1;
-    const int64_t index = int64_t{ScrollPosition()} + slot;
-    return index >= 0 && index < static_cast<int64_t>(bars_.size()) ? static_cast<int32_t>(index) : -1;
+    pendingLegendBar_ = BarIndexOfSlot(stack_.CursorSlot());
+    cursorX_ = static_cast<int32_t>(stack_.SlotCentre(stack_.CursorSlot()));
 }
 
 void ViewUnitUI::FitDropDown(VCListBox* list) const {

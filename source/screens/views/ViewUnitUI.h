@@ -12,6 +12,7 @@
 #include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/charts/BarChartStack.h"
 #include "ui/charts/ChartKit.h"
 
 #include <array>
@@ -131,11 +132,11 @@ public:
     bool IsFlowAskPending() const { return flowAsk_; }
     bool IsReloadPending() const { return reloadPending_; }
     const std::vector<IndicatorBar>& GetBars() const { return bars_; }
-    int32_t GetVisibleBars() const { return visibleBars_; }
-    float GetBarWidth() const { return barWidth_; }
-    bool IsScrolledBack() const { return scrolledBack_; }
-    bool IsCursorShown() const { return cursorShown_; }
-    int32_t GetCursorIndex() const { return cursorIndex_; }
+    int32_t GetVisibleBars() const { return stack_.VisibleCount(); }
+    float GetBarWidth() const { return stack_.BarWidth(); }
+    bool IsScrolledBack() const { return stack_.Held(); }
+    bool IsCursorShown() const { return stack_.CursorOn(); }
+    int32_t GetCursorIndex() const { return stack_.CursorSlot(); }
     int32_t GetCursorX() const { return cursorX_; }
     int32_t GetChartType() const { return chartType_; }
     const ColorValue& GetColour(int32_t index) const { return colours_[static_cast<size_t>(index)]; }
@@ -179,10 +180,8 @@ protected:
     // Wheel zoom over the chart, net-flow and volume panels.
     void OnWheelMessage(const UIMessage& message, bool* handled);
     bool IsForThisStock(const UIMessage& message) const;
-    // The scroll bar's position, 0 without the bar.
-    int32_t ScrollPosition() const;
     // The bar a view slot shows, or -1 for a slot past the series.
-    int32_t BarIndexOfSlot(int32_t slot) const;
+    int32_t BarIndexOfSlot(int32_t slot) const { return stack_.ShownBar(slot, bars_.size()); }
     // Periods 5-7: the stored day, week or month text parsed into bars.
     void LoadDayBarsOfPeriod(int32_t which);
     // The series builders' shared steps, for the units that read their rows elsewhere: the rows of a stored
@@ -234,14 +233,12 @@ protected:
     int32_t period_ = 0;
     bool reloadPending_ = false;
     std::vector<IndicatorBar> bars_;  // oldest first
-    float barWidth_ = 0.0f;
-    int32_t visibleBars_ = 0;
-    bool scrolledBack_ = false;
+    // The window of bars the three panels share (its first bar is the scroll bar's position) and the cursor's
+    // slot within it.
+    charts::BarChartStack stack_{0, 0.0f};
     int32_t pointerX_ = 0;
     int32_t pointerY_ = 0;
     int32_t cursorX_ = 0;
-    bool cursorShown_ = false;
-    int32_t cursorIndex_ = -1;  // within the view
     // The series index whose legend the next update shows, -1 none; checked against the series when used,
     // since a rebuild may have shortened it meanwhile.
     int32_t pendingLegendBar_ = -1;

@@ -9,15 +9,14 @@
 
 #include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
-#include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/StockInfo.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/ChartDraw.h"
-#include "ui/ScreenKit.h"
 #include "ui/MarketPalette.h"
+#include "ui/ScreenKit.h"
 #include "ui/charts/CandlePane.h"
 
 namespace {
@@ -67,6 +66,10 @@ void ColourOf(const ColorValue& value, float out[4]) {
     out[3] = value.alpha;
 }
 
+ChartColouredRect UnitRect(float x, float y, float w, float h, const float* rgba) {
+    return {x, y, w, h, {rgba[0], rgba[1], rgba[2], rgba[3]}};
+}
+
 // One use of a label that is reused for every text of its kind; its caption is emptied again so the
 // container's own pass draws nothing of it.
 void UnitDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32_t top) {
@@ -86,15 +89,8 @@ void ViewUnitUI::UpdateLabels() {
     int32_t maxVolume = 0;
     float priceMax = 0.0f, priceMin = 999999.0f;
     float fundsMax = -999999.0f, fundsMin = 999999.0f;
-    const float right = static_cast<float>(chartPanel_->width);
-    for (int32_t i = 0; i < visibleBars_; ++i) {
-        const int32_t index = BarIndexOfSlot(i);
-        if (index < 0)
-            break;
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
-        if (centre + barWidth_ / 2.0f < 0.0f || centre - barWidth_ / 2.0f > right)
-            continue;
-        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
+    stack_.ForEachShown(bars_.size(), static_cast<float>(chartPanel_->width), [&](int32_t, size_t index) {
+        const IndicatorBar& bar = bars_[index];
         if (bar.volume > 0)
             maxVolume = std::max(maxVolume, bar.volume);
         for (float value : {bar.high, bar.low, bar.sma5, bar.sma10, bar.sma20, bar.sma60}) {
@@ -107,7 +103,7 @@ void ViewUnitUI::UpdateLabels() {
             fundsMax = std::max(fundsMax, flow);
             fundsMin = std::min(fundsMin, flow);
         }
-    }
+    });
 
     // A view without a price keeps its last axis; a flat one widens by a tick either way, so the axis is never
     // empty or upside down.
@@ -186,7 +182,7 @@ void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previ
 }
 
 void ViewUnitUI::ShowLatestLegend() {
-    if (cursorShown_ && ScrollPosition() + cursorIndex_ < static_cast<int32_t>(bars_.size()) - 1)
+    if (stack_.CursorOn() && stack_.BarAt(stack_.CursorSlot()) < static_cast<int64_t>(bars_.size()) - 1)
         return;
     if (!bars_.empty())
         UpdateLegend(&bars_.back(), bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr);
@@ -223,19 +219,9 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
         UnitDrawTextAt(numLabel_, label.text, numLabel_->left, labelTop + label.y);
     }
     const float range = priceTop_ - priceBottom_;
-    if (bars_.empty() || !(range > 0.0f) || !(barWidth_ > 0.0f))
+    if (bars_.empty() || !(range > 0.0f) || !(stack_.BarWidth() > 0.0f))
         return;
-    charts::PaneFrame frame;
-    frame.left = left;
-    frame.top = top;
-    frame.width = w;
-    frame.height = h;
-    frame.firstBar = ScrollPosition();
-    frame.visibleCount = visibleBars_;
-    frame.barWidth = barWidth_;
-    frame.chartWidth = w;
-    frame.valueTop = priceTop_;
-    frame.valueBottom = priceBottom_;
+    const charts::PaneFrame frame = stack_.FrameOver(*chartPanel_, w, priceTop_, priceBottom_);
     const int32_t n = static_cast<int32_t>(bars_.size());
     charts::CandlePane pane(charts::CandleLook::kTile, frame, n, [this](int64_t index) {
         const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
@@ -246,6 +232,7 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
             colours_[static_cast<size_t>(k)],
             [this, k](int64_t index) { return UnitAverageOf(bars_[static_cast<size_t>(index)], k); });
         // The marker where the average's window starts: a triangle of the marker panel's size.
+        average.takenAt = n - kAverageLengths[k];
         average.taken = [&, k, n](int64_t index, int32_t slot) {
             if (index != n - kAverageLengths[k])
                 return;
@@ -265,9 +252,9 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
     }
 
     // The crosshair over all three panels, its date below the volume panel and never outside the chart.
-    const int32_t cursorBar = cursorShown_ ? BarIndexOfSlot(cursorIndex_) : -1;
+    const int32_t cursorBar = stack_.CursorOn() ? BarIndexOfSlot(stack_.CursorSlot()) : -1;
     if (cursorBar >= 0)
-        pane.SetCrossHair(cursorIndex_, static_cast<float>(volumePanel_->top + volumePanel_->height),
+        pane.SetCrossHair(stack_.CursorSlot(), static_cast<float>(volumePanel_->top + volumePanel_->height),
                           bars_[static_cast<size_t>(cursorBar)].close, colours_[kCrosshairColour]);
     pane.Paint();
     if (cursorBar < 0)
@@ -306,42 +293,41 @@ void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
     std::string text;
     axisLine(0, FormatTextArgs(text, "%.0f", fundsTop_));
     axisLine(h, FormatTextArgs(text, "%.0f", fundsBottom_));
-    if (!(fundsTop_ > fundsBottom_) || !(barWidth_ > 0.0f))
+    const float barWidth = stack_.BarWidth();
+    if (!(fundsTop_ > fundsBottom_) || !(barWidth > 0.0f))
         return;
     const int32_t z = static_cast<int32_t>(fundsTop_ * static_cast<float>(h) / (fundsTop_ - fundsBottom_));
     axisLine(z, "0");
     const float chartWidth = static_cast<float>(chartPanel_->width);
-    const int32_t barPixels = static_cast<int32_t>(0.75f * barWidth_);
-    for (int32_t i = 0; i < visibleBars_; ++i) {
-        const int32_t index = BarIndexOfSlot(i);
-        if (index < 0)
-            break;
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
-        if (centre + barWidth_ / 2.0f < 0.0f || centre - barWidth_ / 2.0f > chartWidth + 0.5f)
-            continue;
-        const float v = bars_[static_cast<size_t>(index)].screenFigure2;
+    const int32_t barPixels = static_cast<int32_t>(0.75f * barWidth);
+    std::vector<ChartColouredRect> flows;
+    stack_.ForEachShown(bars_.size(), chartWidth + 0.5f, [&](int32_t slot, size_t index) {
+        const float v = bars_[index].screenFigure2;
         if (!std::isfinite(v) || v == 0.0f)
-            continue;
-        const float x = left + static_cast<float>(
-                                   static_cast<int32_t>(centre - static_cast<int32_t>(0.375f * barWidth_)));
+            return;
+        const float centre = stack_.SlotCentre(slot);
+        const float x =
+            left + static_cast<float>(static_cast<int32_t>(centre - static_cast<int32_t>(0.375f * barWidth)));
         // A flow past the axis top (capped at 100) stops at the panel's edge.
         if (v > 0.0f) {
             const float height =
                 std::min(static_cast<float>(z), std::floor(v * static_cast<float>(z) / fundsTop_));
-            GLSetColor(kUnitRed);
-            GLFillRect(x, top + static_cast<float>(z) - height, static_cast<float>(barPixels), height);
+            flows.push_back(UnitRect(x, top + static_cast<float>(z) - height, static_cast<float>(barPixels),
+                                     height, kUnitRed));
         } else {
             const float height =
                 std::min(static_cast<float>(h - z), std::floor(v * static_cast<float>(h - z) / fundsBottom_));
-            GLSetColor(kUnitGreen);
-            GLFillRect(x, top + static_cast<float>(z), static_cast<float>(barPixels), height);
+            flows.push_back(
+                UnitRect(x, top + static_cast<float>(z), static_cast<float>(barPixels), height, kUnitGreen));
         }
-    }
+    });
+    GLFillColouredRects(flows);
 }
 
 void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
+    const float barWidth = stack_.BarWidth();
     if (sender != volumePanel_ || !ControlsComplete() || bars_.empty() || volumeTop_ <= 0 ||
-        !(barWidth_ > 0.0f))
+        !(barWidth > 0.0f))
         return;
     volumePanel_->canvas.SetClip(nullptr);
     const int32_t h = volumePanel_->height;
@@ -360,27 +346,29 @@ void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
     }
     const float chartWidth = static_cast<float>(chartPanel_->width);
     float sinceLabel = static_cast<float>(dateLabel_->width);
-    for (int32_t i = 0; i < visibleBars_; ++i) {
-        const int32_t index = BarIndexOfSlot(i);
-        if (index < 0)
-            break;
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
-        if (centre + barWidth_ / 2.0f < 0.0f || centre - barWidth_ / 2.0f > chartWidth + 0.5f)
-            continue;
-        const IndicatorBar& bar = bars_[static_cast<size_t>(index)];
-        const float previous = index > 0 ? bars_[static_cast<size_t>(index - 1)].close : bar.close;
-        GLSetColor(i == 0 || bar.close == previous ? kUnitWhite : bar.close > previous ? kUnitRed : kUnitGreen);
+    std::vector<ChartColouredRect> volumes;
+    stack_.ForEachShown(bars_.size(), chartWidth + 0.5f, [&](int32_t slot, size_t index) {
+        const float centre = stack_.SlotCentre(slot);
+        const IndicatorBar& bar = bars_[index];
+        const float previous = index > 0 ? bars_[index - 1].close : bar.close;
         const int32_t volume = std::clamp(bar.volume, 0, volumeTop_);
         const float y =
             top + static_cast<float>(int64_t{volumeTop_ - volume} * h) / static_cast<float>(volumeTop_);
-        GLFillRect(left + centre - 0.375f * barWidth_, y, std::max(1.0f, 0.75f * barWidth_), top + h - y);
+        volumes.push_back(UnitRect(left + centre - 0.375f * barWidth, y, std::max(1.0f, 0.75f * barWidth),
+                                   top + h - y,
+                                   slot == 0 || bar.close == previous ? kUnitWhite
+                                   : bar.close > previous             ? kUnitRed
+                                                                      : kUnitGreen));
         // Date labels never overlap: one needs a label's width of slots since the last.
-        sinceLabel += barWidth_;
+        sinceLabel += barWidth;
         if (!bar.axisLabel.empty() && sinceLabel > static_cast<float>(dateLabel_->width)) {
+            GLFillColouredRects(volumes);
+            volumes.clear();
             UnitDrawTextAt(dateLabel_, bar.axisLabel,
                            static_cast<int32_t>(left + centre) - dateLabel_->width / 2,
                            volumePanel_->top + h);
             sinceLabel = 0.0f;
         }
-    }
+    });
+    GLFillColouredRects(volumes);
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "controls/VCPanel.h"
-#include "controls/VCScrollBar.h"
 #include "datacenter/KLineRecords.h"
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
@@ -72,13 +71,8 @@ void ViewUnitUI::ReloadSeries() {
 }
 
 void ViewUnitUI::FitView() {
-    const int32_t n = static_cast<int32_t>(bars_.size());
     // A series built before any period was picked starts with the default view, never with no slots.
-    visibleBars_ = std::min(visibleBars_ > 0 ? visibleBars_ : kDefaultVisibleBars, n);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleBars_);
-    scrollBar_->max = std::max(0, n - visibleBars_);
-    if (!scrolledBack_ || scrollBar_->position > scrollBar_->max)
-        scrollBar_->position = scrollBar_->max;
+    stack_.Place(static_cast<int32_t>(bars_.size()), kDefaultVisibleBars, chartPanel_->width);
 }
 
 void ViewUnitUI::LoadIntradaySeries() {

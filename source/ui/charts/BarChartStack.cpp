@@ -216,4 +216,35 @@ PaneFrame BarChartStack::FrameAt(float left, float top, float width, float heigh
     return frame;
 }
 
+int32_t BarChartStack::ShownBar(int32_t slot, size_t bars) const {
+    if (slot < 0)
+        return -1;
+    const int64_t index = BarAt(slot);
+    return index >= 0 && index < static_cast<int64_t>(bars) ? static_cast<int32_t>(index) : -1;
+}
+
+std::optional<int32_t> BarChartStack::PickedSlot(float x, float paneWidth, size_t bars) const {
+    if (barWidth_ <= 0.0f)
+        return std::nullopt;
+    const float half = barWidth_ / 2.0f;
+    for (int32_t slot = 0; slot < visibleCount_; ++slot) {
+        const int32_t bar = ShownBar(slot, bars);
+        if (bar < 0)
+            break;
+        const float centre = SlotCentre(slot);
+        if (centre + half < 0.0f || centre - half > paneWidth)
+            continue;
+        if (x > centre - half && x < centre + half)
+            return slot;
+        if (x <= centre - half) {
+            if (bar == 0)
+                return 0;
+            if (slot == 0)
+                return std::nullopt;
+            return slot - 1;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace charts

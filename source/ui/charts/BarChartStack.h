@@ -178,6 +178,19 @@ public:
     PaneFrame FrameAt(float left, float top, float width, float height, float chartWidth, double valueTop,
                       double valueBottom, float dateWidth = 0.0f) const;
 
+    // ---- The window over a series ----
+    // The series index of slot `slot` over `bars` bars, -1 for a slot before the series or past its end.
+    int32_t ShownBar(int32_t slot, size_t bars) const;
+    // Each bar of the window over `bars` bars that lies on a pane `paneWidth` wide (ForEachShownBar).
+    template <class Take>
+    void ForEachShown(size_t bars, float paneWidth, Take&& take) const {
+        ForEachShownBar(bars, FirstBar(), visibleCount_, barWidth_, paneWidth, take);
+    }
+    // The slot a pointer at `x` picks on a pane `paneWidth` wide over `bars` bars, as the quote tiles pick:
+    // the bar under it, the one before on a bar's left edge or in the gap left of it (the first at the
+    // series' start); none left of a scrolled window's first bar, nor once the slots past the series begin.
+    std::optional<int32_t> PickedSlot(float x, float paneWidth, size_t bars) const;
+
 private:
     VCScrollBar* scrollBar_ = nullptr;
     int32_t visibleCount_ = 0;

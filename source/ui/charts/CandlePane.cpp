@@ -159,6 +159,14 @@ void CandlePane::Paint() const {
     }
 
     std::vector<CandleGathered> gathered(overlays_.size());
+    // The tile's joined segments in the order they are made, drawn together before anything else draws.
+    std::vector<ChartColouredLine> joined;
+    if (look_ == CandleLook::kTile)
+        joined.reserve(static_cast<size_t>(std::max(0, frame_.visibleCount)) * overlays_.size());
+    const auto drawJoined = [&joined] {
+        GLDrawColouredLines(joined, 1.0f);
+        joined.clear();
+    };
     walk([&](int64_t index, int32_t slot, float x) {
         if (look_ != CandleLook::kPage) {
             const Ohlc bar = bar_(index);
@@ -168,8 +176,10 @@ void CandlePane::Paint() const {
             if (finite)
                 AddCandle(candles, x, bar);
         }
-        if (hooks_.beforeBar)
+        if (hooks_.beforeBar) {
+            drawJoined();
             hooks_.beforeBar(index, slot);
+        }
         for (size_t k = 0; k < overlays_.size(); ++k) {
             const CandleOverlay& overlay = overlays_[k];
             CandleGathered& out = gathered[k];
@@ -197,8 +207,8 @@ void CandlePane::Paint() const {
             const float y = Row(value);
             if (look_ == CandleLook::kTile) {
                 if (out.started) {
-                    CandleSetColour(overlay.colour);
-                    GLDrawLine(out.x, out.y, x, y, 1.0f);
+                    const ColorValue& c = overlay.colour;
+                    joined.push_back({out.x, out.y, x, y, {c.red, c.green, c.blue, c.alpha}});
                 }
                 out.started = true;
                 out.x = x;
@@ -206,12 +216,17 @@ void CandlePane::Paint() const {
             } else {
                 out.line.push_back({x, y});
             }
-            if (overlay.taken)
+            if (overlay.taken && (overlay.takenAt < 0 || overlay.takenAt == index)) {
+                drawJoined();
                 overlay.taken(index, slot);
+            }
         }
-        if (hooks_.afterBar)
+        if (hooks_.afterBar) {
+            drawJoined();
             hooks_.afterBar(index, slot);
+        }
     });
+    drawJoined();
 
     if (hooks_.afterWalk)
         hooks_.afterWalk();

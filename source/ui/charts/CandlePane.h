@@ -72,6 +72,8 @@ struct CandleOverlay {
     charts::Rgba8 fill{0, 0, 0, 0};
     // Called as the line takes a bar's point, at that point's place in the drawing (a drop-out mark).
     std::function<void(int64_t index, int32_t slot)> taken;
+    // The one bar `taken` is called at, -1 every bar: the tile's joined lines go in one call between marks.
+    int64_t takenAt = -1;
 };
 
 // Where a screen's own drawing goes among the pane's.

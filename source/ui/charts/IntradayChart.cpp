@@ -259,13 +259,15 @@ IntradayCloseLine IntradayChart::PaintCloseLine(const MinuteSeries& series) cons
                 GLDrawColoredLines(line.segments, 1.0f);
             return;
         }
+        // Each segment in its start's colour, opaque, as if drawn one by one.
+        std::vector<ChartColouredLine> lines;
+        lines.reserve(line.segments.size() / 2);
         for (size_t i = 0; i + 1 < line.segments.size(); i += 2) {
             const ChartColoredVertex& a = line.segments[i];
             const ChartColoredVertex& b = line.segments[i + 1];
-            const float colour[4] = {a.r / 255.0f, a.g / 255.0f, a.b / 255.0f, 1.0f};
-            GLSetColor(colour);
-            GLDrawLine(a.x, a.y, b.x, b.y, 1.0f);
+            lines.push_back({a.x, a.y, b.x, b.y, {a.r / 255.0f, a.g / 255.0f, a.b / 255.0f, 1.0f}});
         }
+        GLDrawColouredLines(lines, 1.0f);
     };
     if (rules_.lineFirst) {
         stroke();

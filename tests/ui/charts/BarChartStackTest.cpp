@@ -317,6 +317,51 @@ TEST(BarChartStackTest, ThePointerPicksTheSlotUnderIt) {
     EXPECT_TRUE(stack.SlotOnPane(3, 29.5f, 0.5f));
 }
 
+// The quote tiles' pick: the bar under the pointer, the bar left of an edge or of a gap, the series' first
+// bar left of a window that starts it; nothing left of a scrolled window, over the slots past the series, or
+// without a width. Four slots of 10 pixels from bar `first` of `bars`.
+TEST(BarChartStackTest, TheTilePicksTheBarLeftOfAnEdgeAndNothingPastTheSeries) {
+    struct Case {
+        float x;
+        int32_t first;
+        size_t bars;
+        float paneWidth;
+        std::optional<int32_t> slot;
+    };
+    const Case cases[] = {
+        {25.0f, 0, 10, 40.0f, 2},             // inside slot 2 (20 to 30)
+        {20.0f, 0, 10, 40.0f, 1},             // the edge between slots 1 and 2: the left one
+        {0.0f, 0, 10, 40.0f, 0},              // the window's left edge at the series' start
+        {-3.0f, 0, 10, 40.0f, 0},             // left of a window that starts the series
+        {-3.0f, 5, 10, 40.0f, std::nullopt},  // left of a scrolled window
+        {15.0f, 5, 10, 40.0f, 1},             // scrolled: slot 1 shows bar 6
+        {35.0f, 0, 3, 40.0f, std::nullopt},   // slot 3 lies past a series of three bars
+        {25.0f, 8, 10, 40.0f, std::nullopt},  // slot 2 lies past the newest bar, 9
+        {15.0f, 8, 10, 40.0f, 1},             // the newest bar
+        {35.0f, 0, 10, 25.0f, std::nullopt},  // slot 3 lies off a narrower pane
+        {40.0f, 0, 10, 40.0f, std::nullopt},  // right of every slot
+    };
+    for (const Case& c : cases) {
+        VCScrollBar bar;
+        bar.max = 100;
+        bar.position = c.first;
+        charts::BarChartStack stack(4, 10.0f);
+        stack.SetScrollBar(&bar);
+        EXPECT_EQ(stack.PickedSlot(c.x, c.paneWidth, c.bars), c.slot)
+            << "x " << c.x << " from " << c.first << " of " << c.bars;
+    }
+    EXPECT_EQ(charts::BarChartStack(4, 0.0f).PickedSlot(0.0f, 40.0f, 10), std::nullopt);
+
+    VCScrollBar bar;
+    bar.max = 100;
+    bar.position = 5;
+    charts::BarChartStack stack(4, 10.0f);
+    stack.SetScrollBar(&bar);
+    const std::tuple<int32_t, size_t, int32_t> shown[] = {{2, 10, 7}, {-1, 10, -1}, {5, 10, -1}, {0, 5, -1}};
+    for (const auto& [slot, bars, index] : shown)
+        EXPECT_EQ(stack.ShownBar(slot, bars), index) << "slot " << slot << " of " << bars;
+}
+
 // The cursor names a slot only while it holds a bar of the series inside the window; a double click puts an
 // active cursor away and lets the window follow the newest bars, and leaves an inactive one to be placed.
 TEST(BarChartStackTest, TheCursorKeepsOnlyASlotThatHoldsABar) {

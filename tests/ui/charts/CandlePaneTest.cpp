@@ -173,6 +173,31 @@ TEST_P(CandlePaneLookTest, ALineJoinsTheBarsThatHaveAValue) {
     EXPECT_EQ(taken, want);
 }
 
+// The tile's line drawn in one go still keeps its place around a mark: a mark made at one bar covers the
+// segments that came before it and lies under the ones after; a bar other than the mark's calls nothing.
+TEST_F(CandlePaneTest, ATileMarkLiesOverTheSegmentsBeforeItAndUnderTheOnesAfter) {
+    const std::vector<Ohlc> priced(4, Ohlc{20, 20, 20, 20});  // candles out of sight, above the pane
+    CandlePane pane = PaneOf(CandleLook::kTile, priced);
+    CandleOverlay line = CandleOverlay::Line(kBlueLine, ValuesOf({5, 5, 5, 5}));
+    std::vector<std::pair<int64_t, int32_t>> taken;
+    line.takenAt = 2;
+    line.taken = [&](int64_t index, int32_t slot) {
+        taken.emplace_back(index, slot);
+        // White over the segments from slot 1 to slot 3 (x 50 to 90), rows 85 to 95 around the line.
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        GLSetColor(white);
+        GLFillRect(45.0f, 85.0f, 50.0f, 10.0f);
+    };
+    pane.AddOverlay(std::move(line));
+    Paint(pane);
+    const std::vector<std::pair<int64_t, int32_t>> want = {{2, 2}};
+    EXPECT_EQ(taken, want);
+    EXPECT_TRUE(Touches(40, 90, kBlue)) << "the segment left of the mark";
+    EXPECT_FALSE(Touches(60, 90, kBlue)) << "the segment into the mark's bar lies under the mark";
+    EXPECT_TRUE(Near(At(60, 87), Rgb{255, 255, 255}));
+    EXPECT_TRUE(Touches(80, 90, kBlue)) << "the segment after the mark lies over it";
+}
+
 // A band's lines at its upper and lower edge and half-way between, over the bars whose gate is above 0, in
 // both looks that draw bands (the panel's fill as a strip, the page's as triangles).
 TEST_F(CandlePaneTest, ABandDrawsItsEdgesAndMiddleWhereItsGateOpens) {
