@@ -70,6 +70,8 @@ void RegisterAnalyseTarvikInductionUI() {
 }
 
 AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : InductionChartUI(selected) {
+    // Valid before the first resize: a build or a zoom may read the window before any layout.
+    stack_.SetWindow(kWindowBars, 0.0f);
     for (auto& doc : legends)
         doc = std::make_unique<HTMLDocument>();
     for (ColorValue& colour : chartColors)
@@ -77,10 +79,6 @@ AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : In
 }
 
 AnalyseTarvikInductionUI::~AnalyseTarvikInductionUI() = default;
-
-int32_t AnalyseTarvikInductionUI::FirstVisibleBar() const {
-    return scrollBar0 ? scrollBar0->position : 0;
-}
 
 const TarvikInductionBar* AnalyseTarvikInductionUI::PickedBar() const {
     if (selectedBar < 0 || static_cast<size_t>(selectedBar) >= bars.size())
@@ -126,6 +124,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     fullButton = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     kit::BindFamily(this, bitCheckBoxes, "BitCheckBox", &Self::OnBitCheckBox);
     scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0);
     kit::BindFamily(this, subDescriptionViewers, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers)
         Hidden(viewer);
@@ -216,12 +215,11 @@ void AnalyseTarvikInductionUI::ChartClosed() {
         doc.reset();
 }
 
-
 // ---------------------------------------------------------------------------------------------------------
 // Showing and the stock's change
 
 void AnalyseTarvikInductionUI::ChartShown() {
-    cursorActive = false;
+    stack_.DropCursor();
     selectedBar = -1;
     bars.clear();
     for (VCHTMLViewer* viewer : subDescriptionViewers) {
@@ -232,7 +230,7 @@ void AnalyseTarvikInductionUI::ChartShown() {
     iconDates1.clear();
     iconDates2.clear();
     strategyOptions.clear();
-    userScrolled = false;
+    stack_.SetHeld(false);
     kit::ShowAll({strategyButton, openButton, groupListBox}, false);
     if (const UserProfile* profile = UserProfile::Instance()) {
         // A shorter setting leaves the boxes past its end as they are.
@@ -256,8 +254,8 @@ void AnalyseTarvikInductionUI::StockChanged() {
     iconDates2.clear();
     strategyOptions.clear();
     highLowMarks.clear();
-    cursorActive = false;
-    userScrolled = false;
+    stack_.DropCursor();
+    stack_.SetHeld(false);
     attackLabel->caption.clear();
     const bool noStock = StockNo().empty();
     GetText(noDataLabel->caption, noStock ? kTarvikNoStockText : kTarvikNoDataText);
@@ -326,21 +324,7 @@ bool AnalyseTarvikInductionUI::ChartMessage(const UIMessage& message) {
 }
 
 bool AnalyseTarvikInductionUI::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    if (!kit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y))
-        return false;
-    if (bars.empty())
-        return true;
-    charts::ZoomBarWindow(static_cast<int32_t>(bars.size()), kit::WheelDays(message),
-                            chartPanel->width, *scrollBar0, visibleCount, barWidth);
-    userScrolled = true;
-    ComputeScales();
-    if (cursorActive) {
-        cursorX = x;
-        cursorY = y;
-        SelectBarAtCursor();
-    }
-    return true;
+    return ZoomUnderWheel(message, {chartPanel, volumePanel, fullChartPanel});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -374,7 +358,7 @@ void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
 
     const VCEventArgs none{};
     SelectTriggerFilter(filterButtons[static_cast<size_t>(std::clamp(filterTab, 0, 2))], none);
-    barWidth = charts::BarWidthOf(chartPanel->width, visibleCount);
+    stack_.FitWidth(chartPanel->width);
     ComputeScales();
     ShowBarSummary();
     SetSize(bgPanel->width, bgPanel->height);
@@ -384,26 +368,15 @@ void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
 // Input
 
 void AnalyseTarvikInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!charts::ClickPlacesCrosshair(cursorActive, userScrolled)) {
-        ShowBarSummary();
-        return;
-    }
-    cursorX = args.x;
-    cursorY = args.y;
-    SelectBarAtCursor();
+    DoubleClickChart(args.x, args.y);
 }
 
 void AnalyseTarvikInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!cursorActive)
-        return;
-    cursorX = args.x;
-    cursorY = args.y;
-    SelectBarAtCursor();
+    PointerOverChart(args.x, args.y);
 }
 
 void AnalyseTarvikInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
-    userScrolled = charts::HeldAfterScroll(*scrollBar0);
-    ComputeScales();
+    ChartScrolled();
 }
 
 void AnalyseTarvikInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
@@ -434,7 +407,7 @@ void AnalyseTarvikInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs
             std::fprintf(stderr, "Cannot save the profile setting RiruvSwitchs.\n");
     }
     ComputeScales();
-    if (cursorActive)
+    if (stack_.CursorOn())
         ShowCursorLabels();
     else
         ShowBarSummary();

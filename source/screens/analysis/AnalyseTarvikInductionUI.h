@@ -113,7 +113,6 @@ public:
 
     // ---- Scales, cursor and texts (AnalyseTarvikInductionUIData.cpp) ----
     void ComputeScales();
-    void SelectBarAtCursor();
     void ShowCursorLabels();
     void BuildBarTexts(const TarvikInductionBar& bar, const TarvikInductionBar* previous);
     void ShowBarSummary();
@@ -153,7 +152,7 @@ public:
     const std::vector<TarvikInductionBar>& GetBars() const { return bars; }
     const std::vector<InductionItem>& GetTriggerRows() const { return triggerRows; }
     // The index of the first visible bar (the chart scroll bar's position).
-    int32_t FirstVisibleBar() const;
+    int32_t FirstVisibleBar() const { return stack_.FirstBar(); }
     // The stars and the half gold icons the strip draws for the stock's figures: {count, sign}, the count
     // capped at the strip's places.
     static std::pair<int32_t, int32_t> StarPlaces(int32_t star);
@@ -162,7 +161,14 @@ public:
 protected:
     // The bar the cursor picked, or null when the index no longer lies in the bars.
     const TarvikInductionBar* PickedBar() const;
-    void LayoutWindow();
+    // The window of the newest bars again, unless the user holds it.
+    void LayoutWindow() { PlaceFreshWindow(kWindowBars); }
+    // ---- The window's parts ----
+    int32_t WindowBars() const override { return static_cast<int32_t>(bars.size()); }
+    int32_t WindowWidth() const override { return chartPanel ? chartPanel->width : 0; }
+    void WindowMoved() override { ComputeScales(); }
+    void CursorLeft() override { ShowBarSummary(); }
+    void CursorPlaced() override { ShowCursorLabels(); }
     // FullButton and the switches beside it.
     void PlaceSwitchRow();
 
@@ -217,10 +223,6 @@ protected:
     float supportPrice = 0.0f;
     std::set<std::string> iconDates1;
     std::set<std::string> iconDates2;
-    // Valid before the first resize: a build or a zoom may read it before any layout.
-    int32_t visibleCount = kWindowBars;
-    float barWidth = 0.0f;
-    bool userScrolled = false;
     float priceTop = 0.0f;
     float priceBottom = 0.0f;
     std::vector<TarvikPriceMark> priceAxisMarks;
@@ -228,10 +230,6 @@ protected:
     int32_t highestIndex = 0;
     int32_t lowestIndex = 0;
     std::array<std::pair<int32_t, int32_t>, 3> flowRanges{};
-    int32_t cursorX = 0;
-    int32_t cursorY = 0;
-    bool cursorActive = false;
-    int32_t selectedOffset = 0;
     // The index in `bars` whose texts the next update writes, -1 none. An index rather than a pointer: a
     // rebuild or an appended bar reallocates the bars, so it is checked on each use.
     int32_t selectedBar = -1;

@@ -127,11 +127,6 @@ void AnalyseTarvikInductionUI::BuildBars() {
     ShowBarSummary();
 }
 
-void AnalyseTarvikInductionUI::LayoutWindow() {
-    charts::PlaceBarWindow(static_cast<int32_t>(bars.size()), kWindowBars, userScrolled,
-                             chartPanel ? chartPanel->width : 0, scrollBar0, visibleCount, barWidth);
-}
-
 bool AnalyseTarvikInductionUI::UpdateLiveBar() {
     if (bars.empty() || !IsNowAtOrAfter(9, 0))
         return false;
@@ -257,7 +252,8 @@ void AnalyseTarvikInductionUI::ComputeScales() {
             flowMin[static_cast<size_t>(f)] = std::min(flowMin[static_cast<size_t>(f)], value);
         }
     };
-    charts::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleCount, barWidth, width, take);
+    charts::ForEachShownBar(bars.size(), stack_.FirstBar(), stack_.VisibleCount(), stack_.BarWidth(), width,
+                            take);
     highestIndex = extremes.highSlot;
     lowestIndex = extremes.lowSlot;
 
@@ -292,22 +288,9 @@ void AnalyseTarvikInductionUI::ComputeScales() {
 // ---------------------------------------------------------------------------------------------------------
 // The cursor
 
-void AnalyseTarvikInductionUI::SelectBarAtCursor() {
-    if (bars.empty() || visibleCount <= 0)
-        return;
-    const std::optional<int32_t> slot =
-        charts::SlotAt(static_cast<float>(cursorX), barWidth, visibleCount, FirstVisibleBar());
-    if (!slot)
-        return;
-    selectedOffset = *slot;
-    ShowCursorLabels();
-    cursorActive = true;
-    userScrolled = true;
-}
-
 void AnalyseTarvikInductionUI::ShowCursorLabels() {
     // The offset counts from the window, which a zoom or a rebuild may have moved past the bars.
-    const int64_t index = int64_t{FirstVisibleBar()} + selectedOffset;
+    const int64_t index = stack_.BarAt(stack_.CursorSlot());
     if (index < 0 || index >= static_cast<int64_t>(bars.size()))
         return;
     const TarvikInductionBar& bar = bars[static_cast<size_t>(index)];
@@ -325,7 +308,7 @@ void AnalyseTarvikInductionUI::ShowBarSummary() {
     if (bars.empty())
         return;
     const int64_t last = static_cast<int64_t>(bars.size()) - 1;
-    if (cursorActive && int64_t{FirstVisibleBar()} + selectedOffset < last)
+    if (stack_.CursorOn() && stack_.BarAt(stack_.CursorSlot()) < last)
         return;  // the cursor's older bar keeps its texts
     BuildBarTexts(bars.back(), last > 0 ? &bars[static_cast<size_t>(last) - 1] : nullptr);
 }

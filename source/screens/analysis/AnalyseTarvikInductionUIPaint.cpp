@@ -109,7 +109,8 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     const float plotH = static_cast<float>(sender->height - off);
     const float range = priceTop - priceBottom;
     // Before the first match the range is empty: only the heading shows, nothing divides by it.
-    if (!(plotH > 0.0f) || !(range > 0.0f) || visibleCount <= 0 || !(barWidth > 0.0f))
+    const float barWidth = stack_.BarWidth();
+    if (!(plotH > 0.0f) || !(range > 0.0f) || stack_.VisibleCount() <= 0 || !(barWidth > 0.0f))
         return;
     const float panelBottom = static_cast<float>(sender->top + sender->height);
     auto y = [&](float value) { return top + (priceTop - value) * plotH / range; };
@@ -119,10 +120,9 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     // The grid, one label moved down the lines, each place scaled from the chart panel to this one.
     numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (const TarvikPriceMark& mark : priceAxisMarks) {
-        const int32_t d =
-            chartPanel->height > 0
-                ? charts::Whole(static_cast<double>(mark.position) * plotH / chartPanel->height)
-                : 0;
+        const int32_t d = chartPanel->height > 0
+                              ? charts::Whole(static_cast<double>(mark.position) * plotH / chartPanel->height)
+                              : 0;
         GLSetColor(kTarvikGridGrey);
         GLDrawLine(left, top + static_cast<float>(d), left + static_cast<float>(sender->width),
                    top + static_cast<float>(d), 1.0f);
@@ -130,18 +130,9 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
         kit::DrawPlaced(numLabel, numLabel->left, static_cast<int32_t>(top) + d - numLabel->height / 2);
     }
 
-    charts::PaneFrame frame;
-    frame.left = left;
-    frame.top = top;
-    frame.width = static_cast<float>(sender->width);
-    frame.height = plotH;
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleCount;
-    frame.barWidth = barWidth;
-    frame.dateWidth = static_cast<float>(dateLabel->width);
-    frame.chartWidth = static_cast<float>(chartPanel->width);
-    frame.valueTop = priceTop;
-    frame.valueBottom = priceBottom;
+    const charts::PaneFrame frame = stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH,
+                                                   static_cast<float>(chartPanel->width), priceTop,
+                                                   priceBottom, static_cast<float>(dateLabel->width));
     charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars.size()),
                             [this](int64_t index) {
                                 const TarvikInductionBar& bar = bars[static_cast<size_t>(index)];
@@ -207,7 +198,7 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
         }
         // The date axis: month and year starts, a date label's width apart at least.
         charts::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
-                                   sender->top + sender->height, kTarvikGridGrey, dateLabel);
+                                 sender->top + sender->height, kTarvikGridGrey, dateLabel);
     };
     pane.SetHooks(std::move(hooks));
     pane.Paint();
@@ -220,13 +211,13 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
             continue;
         // Bare dashes: this chart's levels carry no price box.
         charts::DrawPriceLevel(*sender, left, y(level), kTarvikLevelColour, kTarvikLevelDashes, nullptr,
-                                 nullptr, {});
+                               nullptr, {});
     }
 
     // The high/low marks joined, a little off each price on the side of its direction.
     if (TarvikOn(bitCheckBoxes[kTarvikMarksBox]) && !highLowMarks.empty()) {
         const std::vector<ChartPoint> points = HighLowMarkPoints(
-            highLowMarks, left, static_cast<float>(FirstVisibleBar()), barWidth, 0.375f * barWidth, false, y);
+            highLowMarks, left, static_cast<float>(stack_.FirstBar()), barWidth, 0.375f * barWidth, false, y);
         const int32_t clip[4] = {0, 0, sender->width, sender->height};
         sender->canvas.SetClip(clip);
         GLSetColor(kTarvikMarkColour);
@@ -235,10 +226,10 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     }
 
     // The cursor on its bar, through the panes, with its date and price read-outs.
-    const int64_t cursorIndex = int64_t{FirstVisibleBar()} + selectedOffset;
-    if (!cursorActive || cursorIndex < 0 || cursorIndex >= count)
+    const int64_t cursorIndex = stack_.BarAt(stack_.CursorSlot());
+    if (!stack_.CursorOn() || cursorIndex < 0 || cursorIndex >= count)
         return;
-    const float cx = (static_cast<float>(selectedOffset) + 0.5f) * barWidth;
+    const float cx = stack_.SlotCentre(stack_.CursorSlot());
     const float cy = y(bars[static_cast<size_t>(cursorIndex)].close);
     TarvikSetColour(chartColors[kTarvikCursorColour]);
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
@@ -275,34 +266,13 @@ void AnalyseTarvikInductionUI::PaintIndicatorPanel(VisualComponent* sender, cons
     viewer->SetDocument(remembered, true);
 }
 
-namespace {
-
-charts::PaneFrame TarvikPaneFrame(const VisualComponent* panel, int32_t paneTop, int32_t paneHeight,
-                                  int32_t first, int32_t visible, float barWidth, float dateWidth,
-                                  float chartWidth, double top, double bottom) {
-    charts::PaneFrame frame;
-    frame.left = static_cast<float>(panel->left);
-    frame.top = static_cast<float>(panel->top + paneTop);
-    frame.width = static_cast<float>(panel->width);
-    frame.height = static_cast<float>(paneHeight);
-    frame.firstBar = first;
-    frame.visibleCount = visible;
-    frame.barWidth = barWidth;
-    frame.dateWidth = dateWidth;
-    frame.chartWidth = chartWidth;
-    frame.valueTop = top;
-    frame.valueBottom = bottom;
-    return frame;
-}
-
-}  // namespace
-
 void AnalyseTarvikInductionUI::PaintPane1(VisualComponent* panel, int32_t paneTop, int32_t paneHeight) {
     if (bars.empty() || paneHeight <= 1)
         return;
-    const charts::PaneFrame frame = TarvikPaneFrame(
-        panel, paneTop, paneHeight, FirstVisibleBar(), visibleCount, barWidth,
-        static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width), volumeTop, 0.0);
+    const charts::PaneFrame frame = stack_.FrameAt(
+        static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
+        static_cast<float>(panel->width), static_cast<float>(paneHeight),
+        static_cast<float>(chartPanel->width), volumeTop, 0.0, static_cast<float>(dateLabel->width));
     charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
     pane.SetScale(charts::PaneScale::kUnsigned, charts::PaneLabels::kWhole);
     pane.SetReach(charts::BarReach::kOverChart);
@@ -328,9 +298,10 @@ void AnalyseTarvikInductionUI::PaintFlowPane(VisualComponent* panel, int32_t pan
         return;
     const std::pair<int32_t, int32_t>& range = flowRanges[static_cast<size_t>(flow)];
     const charts::PaneFrame frame =
-        TarvikPaneFrame(panel, paneTop, paneHeight, FirstVisibleBar(), visibleCount, barWidth,
-                        static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width),
-                        range.first, range.second);
+        stack_.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
+                       static_cast<float>(panel->width), static_cast<float>(paneHeight),
+                       static_cast<float>(chartPanel->width), range.first, range.second,
+                       static_cast<float>(dateLabel->width));
     charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
     pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kWhole);
     pane.SetWholeFigures(true);

@@ -19,12 +19,9 @@ public:
     using AnalyseTarvikInductionUI::AnalyseTarvikInductionUI;
     using AnalyseTarvikInductionUI::attackLabel;
     using AnalyseTarvikInductionUI::bars;
-    using AnalyseTarvikInductionUI::barWidth;
     using AnalyseTarvikInductionUI::bitCheckBoxes;
     using AnalyseTarvikInductionUI::chainStart_;
     using AnalyseTarvikInductionUI::chartPanel;
-    using AnalyseTarvikInductionUI::cursorActive;
-    using AnalyseTarvikInductionUI::cursorX;
     using AnalyseTarvikInductionUI::filterButtons;
     using AnalyseTarvikInductionUI::filterTab;
     using AnalyseTarvikInductionUI::flowRanges;
@@ -37,13 +34,15 @@ public:
     using AnalyseTarvikInductionUI::infoButton;
     using AnalyseTarvikInductionUI::LayoutWindow;
     using AnalyseTarvikInductionUI::noneLabel;
+    using AnalyseTarvikInductionUI::PickPointedBar;
+    using AnalyseTarvikInductionUI::pointerX_;
     using AnalyseTarvikInductionUI::priceAxisMarks;
     using AnalyseTarvikInductionUI::priceBottom;
     using AnalyseTarvikInductionUI::priceTop;
     using AnalyseTarvikInductionUI::resistancePrice;
     using AnalyseTarvikInductionUI::scrollBar0;
     using AnalyseTarvikInductionUI::selectedBar;
-    using AnalyseTarvikInductionUI::selectedOffset;
+    using AnalyseTarvikInductionUI::stack_;
     using AnalyseTarvikInductionUI::statePanel;
     using AnalyseTarvikInductionUI::strategyButton;
     using AnalyseTarvikInductionUI::subDescriptionViewers;
@@ -51,8 +50,6 @@ public:
     using AnalyseTarvikInductionUI::switchButton;
     using AnalyseTarvikInductionUI::switchMode;
     using AnalyseTarvikInductionUI::triggerRows;
-    using AnalyseTarvikInductionUI::userScrolled;
-    using AnalyseTarvikInductionUI::visibleCount;
     using AnalyseTarvikInductionUI::volumePanel;
     using AnalyseTarvikInductionUI::volumeTop;
 };

@@ -117,8 +117,8 @@ TEST_P(TarvikInductionRenderTest, ChartPanesStripAndRowsLieOnThePanelAndDrawWith
         (i % 2 ? panel->iconDates1 : panel->iconDates2).insert(panel->bars[i].date);
     panel->ComputeScales();
     panel->ShowBarSummary();
-    panel->cursorX = panel->chartPanel->width / 2;
-    panel->SelectBarAtCursor();
+    panel->pointerX_ = panel->chartPanel->width / 2;
+    panel->PickPointedBar();
     panel->Update(0.016f);
 
     struct Stage {

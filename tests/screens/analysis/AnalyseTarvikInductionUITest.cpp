@@ -164,14 +164,14 @@ TEST_F(TarvikInductionTest, TheWindowShowsTheNewestSixtyBarsUnlessTheUserScrolle
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FillDays(Weekdays(c.days));
-        panel->userScrolled = c.scrolled;
+        panel->stack_.SetHeld(c.scrolled);
         panel->scrollBar0->max = 2000;
         panel->scrollBar0->position = c.position;
         panel->BuildBars();
-        EXPECT_EQ(panel->visibleCount, c.visible);
+        EXPECT_EQ(panel->stack_.VisibleCount(), c.visible);
         EXPECT_EQ(panel->scrollBar0->max, c.maximum);
         EXPECT_EQ(panel->scrollBar0->position, c.expectedPosition);
-        EXPECT_FLOAT_EQ(panel->barWidth, static_cast<float>(panel->chartPanel->width) / c.visible);
+        EXPECT_FLOAT_EQ(panel->stack_.BarWidth(), static_cast<float>(panel->chartPanel->width) / c.visible);
     }
 }
 
@@ -357,7 +357,7 @@ TEST_F(TarvikInductionTest, ScalesCoverTheWindowsPricesVolumesAndFlows) {
 TEST_F(TarvikInductionTest, TheCursorPicksTheSlotUnderItOrTheOneBeforeItsGap) {
     FillDays(Weekdays(100));
     panel->BuildBars();
-    panel->barWidth = 10.0f;  // 60 slots of ten pixels
+    panel->stack_.SetWindow(panel->stack_.VisibleCount(), 10.0f);  // 60 slots of ten pixels
     const struct {
         const char* name;
         int32_t position;
@@ -374,13 +374,12 @@ TEST_F(TarvikInductionTest, TheCursorPicksTheSlotUnderItOrTheOneBeforeItsGap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         panel->scrollBar0->position = c.position;
-        panel->cursorActive = false;
-        panel->selectedOffset = 0;
+        panel->stack_.SetCursor(false, 0);
         panel->selectedBar = -1;
-        panel->cursorX = c.x;
-        panel->SelectBarAtCursor();
-        EXPECT_EQ(panel->cursorActive, c.picked);
-        EXPECT_EQ(panel->selectedOffset, c.offset);
+        panel->pointerX_ = c.x;
+        panel->PickPointedBar();
+        EXPECT_EQ(panel->stack_.CursorOn(), c.picked);
+        EXPECT_EQ(panel->stack_.CursorSlot(), c.offset);
         if (c.picked) {
             EXPECT_EQ(panel->selectedBar, c.position + c.offset);
         }
@@ -390,8 +389,8 @@ TEST_F(TarvikInductionTest, TheCursorPicksTheSlotUnderItOrTheOneBeforeItsGap) {
 TEST_F(TarvikInductionTest, APickedBarIsAnIndexThatARebuildCannotLeaveDangling) {
     FillDays(Weekdays(100));
     panel->BuildBars();
-    panel->cursorX = 5;
-    panel->SelectBarAtCursor();
+    panel->pointerX_ = 5;
+    panel->PickPointedBar();
     ASSERT_GE(panel->selectedBar, 0);
     // The bars go before the next update writes the picked bar's texts.
     FillDays(Weekdays(3));

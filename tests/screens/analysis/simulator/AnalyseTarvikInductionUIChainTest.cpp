@@ -74,7 +74,7 @@ TEST_F(AnalyseTarvikInductionUIChainTest, TheWalkAsksEachStepOnceInItsOrderAndBu
     ASSERT_FALSE(panel->highLowMarks.empty());
     for (const TarvikHighLowMark& mark : panel->highLowMarks)
         EXPECT_NE(mark.direction, 0.0f);
-    EXPECT_EQ(panel->scrollBar0->position + panel->visibleCount, static_cast<int32_t>(bars.size()));
+    EXPECT_EQ(panel->scrollBar0->position + panel->stack_.VisibleCount(), static_cast<int32_t>(bars.size()));
 }
 
 // A list of 30 K-line records was asked short by another screen; one of 31 is held and passed at once.
