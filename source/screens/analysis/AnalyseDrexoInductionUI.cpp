@@ -93,6 +93,8 @@ void RegisterAnalyseDrexoInductionUI() {
 }
 
 AnalyseDrexoInductionUI::AnalyseDrexoInductionUI(SelectedStock* selected) : InductionChartUI(selected) {
+    // Valid before the first resize: a build or a zoom may read the window before any layout.
+    stack_.SetWindow(60, 0.0f);
     for (auto& doc : funcDocs)
         doc = std::make_unique<HTMLDocument>();
     for (ColorValue& colour : colors)
@@ -101,10 +103,6 @@ AnalyseDrexoInductionUI::AnalyseDrexoInductionUI(SelectedStock* selected) : Indu
 
 AnalyseDrexoInductionUI::~AnalyseDrexoInductionUI() = default;
 AnalyseDrexoInductionMiniUI::~AnalyseDrexoInductionMiniUI() = default;
-
-int32_t AnalyseDrexoInductionUI::FirstVisibleBar() const {
-    return scrollBar0 ? scrollBar0->position : 0;
-}
 
 bool AnalyseDrexoInductionUI::IsDailyMode() const {
     return !filterButtons[0] || filterButtons[0]->down;
@@ -171,6 +169,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     scrollBar2 = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
     filterPanel = kit::Bind(this, "FilterPanel");
     scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnChartScroll, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0);
     kit::BindFamily(this, subDescriptionViewers, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers)
         Hidden(viewer);
@@ -280,18 +279,17 @@ void AnalyseDrexoInductionUI::ChartClosed() {
         doc.reset();
 }
 
-
 // ---------------------------------------------------------------------------------------------------------
 // Showing
 
 // Hidden, the subscriptions stay: the topics keep their last bodies for the next show.
 void AnalyseDrexoInductionUI::ChartShown() {
-    cursorShown = false;
+    stack_.DropCursor();
     pendingSummary = -1;
     bars.clear();
     ClearMultiSeries();
     topicsPrepared = false;
-    viewHeld = false;
+    stack_.SetHeld(false);
     for (size_t k = 0; k < multiKinds.size(); ++k) {
         const std::vector<std::string>& kinds = listBoxes[0]->items;
         const std::vector<std::string>& subs = listBoxes[1]->items;
@@ -317,8 +315,8 @@ void AnalyseDrexoInductionUI::StockChanged() {
     bars.clear();
     ClearMultiSeries();
     pendingSummary = -1;
-    cursorShown = false;
-    viewHeld = false;
+    stack_.DropCursor();
+    stack_.SetHeld(false);
     topicsPrepared = false;
     scrollBar1->position = 0;
     for (float& timer : multiTimers)
@@ -339,8 +337,8 @@ void AnalyseDrexoInductionUI::KeepChainSets() {
     auto keep = [this](const char* what, int32_t message,
                        std::function<bool(GameCenter&, const std::string&)> send,
                        std::function<void()> changed, bool busyOff) {
-        return kit::ChainStep(*this, what, message, KeptToken::kData, std::move(send),
-                                   std::move(changed), busyOff);
+        return kit::ChainStep(*this, what, message, KeptToken::kData, std::move(send), std::move(changed),
+                              busyOff);
     };
 
     surgeLogSet_ = keeps_.Keep(keep(
@@ -568,23 +566,9 @@ void AnalyseDrexoInductionUI::StockNotice(SelectedStock::Change change) {
 }
 
 bool AnalyseDrexoInductionUI::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    VisualComponent* pane =
-        kit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y);
-    if (pane) {
-        if (bars.empty())
-            return true;
-        charts::ZoomBarWindow(static_cast<int32_t>(bars.size()), kit::WheelDays(message),
-                                chartPanel->width, *scrollBar0, visibleBarCount, barWidth);
-        viewHeld = true;
-        ComputeRanges();
-        if (cursorShown) {
-            cursorPointX = x;
-            cursorPointY = y;
-            PlaceCrosshair();
-        }
+    if (ZoomUnderWheel(message, {chartPanel, volumePanel, fullChartPanel}))
         return true;
-    }
+    int32_t x = 0, y = 0;
     for (size_t k = 0; k < mainPanels.size(); ++k) {
         if (kit::PaneUnderWheel(*this, message, {mainPanels[k], subPanels[k]}, x, y)) {
             ZoomMultiPanel(static_cast<int32_t>(k), static_cast<int32_t>(kit::WheelDays(message)));

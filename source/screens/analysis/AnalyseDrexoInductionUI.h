@@ -198,8 +198,13 @@ public:
     // ---- Ranges and crosshair ----
     void ComputeRanges();
     void SummarizeLastBar();
-    void PlaceCrosshair();
     void ShowCrosshairValues();
+    // ---- The window's parts ----
+    int32_t WindowBars() const override { return static_cast<int32_t>(bars.size()); }
+    int32_t WindowWidth() const override { return chartPanel ? chartPanel->width : 0; }
+    void WindowMoved() override { ComputeRanges(); }
+    void CursorLeft() override { SummarizeLastBar(); }
+    void CursorPlaced() override { ShowCrosshairValues(); }
 
     // ---- Multi-period series ----
     void BuildSeries12181a();
@@ -288,9 +293,9 @@ public:
     // ---- State, for the owner and the tests ----
     const std::vector<InductionBar>& GetBars() const { return bars; }
     const std::vector<DrexoTriggerItem>& GetTriggerItems() const { return triggerItems; }
-    int32_t GetVisibleBarCount() const { return visibleBarCount; }
+    int32_t GetVisibleBarCount() const { return stack_.VisibleCount(); }
     // The index of the first visible bar (the chart scroll bar's position), 0 without the bar.
-    int32_t FirstVisibleBar() const;
+    int32_t FirstVisibleBar() const { return stack_.FirstBar(); }
 
 protected:
     // Whether the daily mode's button is checked.
@@ -366,14 +371,6 @@ protected:
     std::vector<MarkPoint> markPoints;
     float pressurePrice = 0.0f;
     float supportPrice = 0.0f;
-    float barWidth = 0.0f;
-    // Valid before the first resize: a build or a zoom may read it before any layout.
-    int32_t visibleBarCount = 60;
-    bool viewHeld = false;
-    int32_t cursorPointX = 0;
-    int32_t cursorPointY = 0;
-    bool cursorShown = false;
-    int32_t cursorBar = 0;  // from the first visible bar; checked against the bars wherever it is read
     // The index in `bars` whose summary the next update builds, -1 none. An index rather than a pointer: a
     // rebuild or an appended bar reallocates the bars, so it is checked on each use.
     int32_t pendingSummary = -1;

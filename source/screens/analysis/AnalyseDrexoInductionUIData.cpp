@@ -188,8 +188,7 @@ void AnalyseDrexoInductionUI::BuildChartData() {
         ComputeBarIndicators();
         ComputeIndicatorSeries(multiBars[kDailyKind]);
 
-        charts::PlaceBarWindow(static_cast<int32_t>(bars.size()), ChartPointCount(), viewHeld,
-                                 chartPanel ? chartPanel->width : 0, scrollBar0, visibleBarCount, barWidth);
+        PlaceFreshWindow(ChartPointCount());
         ComputeRanges();
         SummarizeLastBar();
     }

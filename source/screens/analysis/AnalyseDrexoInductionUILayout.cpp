@@ -151,7 +151,7 @@ void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
 
     const VCEventArgs none{};
     SelectFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, 1))], none);
-    barWidth = charts::BarWidthOf(chartPanel->width, visibleBarCount);
+    stack_.FitWidth(chartPanel->width);
     ComputeRanges();
     SummarizeLastBar();
     LayoutTriggerItems();
@@ -200,28 +200,15 @@ void AnalyseDrexoInductionUI::UpdatePagingButtons() {
 // The chart: crosshair, scrolling, full screen and the display switches
 
 void AnalyseDrexoInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!charts::ClickPlacesCrosshair(cursorShown, viewHeld)) {
-        SummarizeLastBar();
-        return;
-    }
-    cursorPointX = args.x;
-    cursorPointY = args.y;
-    PlaceCrosshair();
+    DoubleClickChart(args.x, args.y);
 }
 
 void AnalyseDrexoInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!cursorShown)
-        return;
-    cursorPointX = args.x;
-    cursorPointY = args.y;
-    PlaceCrosshair();
+    PointerOverChart(args.x, args.y);
 }
 
 void AnalyseDrexoInductionUI::OnChartScroll(VisualComponent*, const VCEventArgs&) {
-    if (!scrollBar0)
-        return;
-    viewHeld = charts::HeldAfterScroll(*scrollBar0);
-    ComputeRanges();
+    ChartScrolled();
 }
 
 void AnalyseDrexoInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
@@ -251,7 +238,7 @@ void AnalyseDrexoInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&
             std::fprintf(stderr, "Cannot save the profile setting %s.\n", kLayoutSwitchSetting);
     }
     ComputeRanges();
-    if (cursorShown)
+    if (stack_.CursorOn())
         ShowCrosshairValues();
     else
         SummarizeLastBar();

@@ -65,7 +65,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     const float plotH = static_cast<float>(sender->height - off);
     const float range = priceMax - priceMin;
     // A pane without height or a range that saw no price draws only its heading.
-    if (!(plotH > 0.0f) || !(range > 0.0f) || visibleBarCount <= 0 || !(barWidth > 0.0f))
+    const float barWidth = stack_.BarWidth();
+    if (!(plotH > 0.0f) || !(range > 0.0f) || stack_.VisibleCount() <= 0 || !(barWidth > 0.0f))
         return;
     const float panelBottom = static_cast<float>(sender->top + sender->height);
     const float chartWidth = static_cast<float>(chartPanel->width);
@@ -89,18 +90,9 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
         numLabel->top = saved;
     }
 
-    charts::PaneFrame frame;
-    frame.left = left;
-    frame.top = top;
-    frame.width = static_cast<float>(sender->width);
-    frame.height = plotH;
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleBarCount;
-    frame.barWidth = barWidth;
-    frame.dateWidth = static_cast<float>(dateLabel->width);
-    frame.chartWidth = chartWidth;
-    frame.valueTop = priceMax;
-    frame.valueBottom = priceMin;
+    const charts::PaneFrame frame =
+        stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH, chartWidth, priceMax, priceMin,
+                       static_cast<float>(dateLabel->width));
     charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars.size()),
                             [this](int64_t index) {
                                 const InductionBar& bar = bars[static_cast<size_t>(index)];
@@ -133,9 +125,9 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
             // Long marks under the bar, short marks over it; a bar can have both.
             if (bar.longMark) {
                 triggerButton->down = true;
-                kit::DrawPlaced(
-                    triggerButton, charts::Whole(x - static_cast<float>(triggerButton->width / 2)),
-                    charts::Whole(y(bar.low) + 2.0f * static_cast<float>(triggerButton->height)));
+                kit::DrawPlaced(triggerButton,
+                                charts::Whole(x - static_cast<float>(triggerButton->width / 2)),
+                                charts::Whole(y(bar.low) + 2.0f * static_cast<float>(triggerButton->height)));
             }
             if (bar.shortMark) {
                 triggerButton->down = false;
@@ -164,8 +156,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
                 continue;
             const ColorValue& c = colors[average.colour];
             const charts::Rgba8 bytes{static_cast<uint8_t>(std::clamp(c.red, 0.0f, 1.0f) * 255),
-                                        static_cast<uint8_t>(std::clamp(c.green, 0.0f, 1.0f) * 255),
-                                        static_cast<uint8_t>(std::clamp(c.blue, 0.0f, 1.0f) * 255), 255};
+                                      static_cast<uint8_t>(std::clamp(c.green, 0.0f, 1.0f) * 255),
+                                      static_cast<uint8_t>(std::clamp(c.blue, 0.0f, 1.0f) * 255), 255};
             const float markLeft = x - static_cast<float>(trianglePanel->width / 2);
             const float markWidth = static_cast<float>(trianglePanel->width);
             const float markTop = panelBottom - static_cast<float>(trianglePanel->height);
@@ -176,7 +168,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
         }
         // The date axis: month and year starts, a date label's width apart at least.
         charts::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
-                                   sender->top + sender->height, kPaintGridGrey, dateLabel);
+                                 sender->top + sender->height, kPaintGridGrey, dateLabel);
     };
     pane.SetHooks(std::move(hooks));
     pane.Paint();
@@ -189,7 +181,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
             continue;
         std::string text;
         charts::DrawPriceLevel(*sender, left, y(level), kPaintLevelColour, kPaintLevelDashes, supportPanel,
-                                 supportLabel, GetText(text, kPaintPriceText, static_cast<double>(level)));
+                               supportLabel, GetText(text, kPaintPriceText, static_cast<double>(level)));
     }
 
     // The service's high/low marks joined, a little off each price on the side of its direction.
@@ -204,12 +196,12 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     }
 
     // The crosshair on its bar, through the function panes, with its date and price read-outs.
-    const int64_t cursorIndex = int64_t{FirstVisibleBar()} + cursorBar;
-    if (!cursorShown || cursorIndex < 0 || cursorIndex >= count)
+    const int64_t cursorIndex = stack_.BarAt(stack_.CursorSlot());
+    if (!stack_.CursorOn() || cursorIndex < 0 || cursorIndex >= count)
         return;
-    const float cx = (static_cast<float>(cursorBar) + 0.5f) * barWidth;
-    if (cx + barWidth / 2.0f < 0.0f || cx - barWidth / 2.0f > chartWidth + 0.5f)
+    if (!stack_.SlotOnPane(stack_.CursorSlot(), chartWidth, 0.5f))
         return;
+    const float cx = stack_.SlotCentre(stack_.CursorSlot());
     const float close = bars[static_cast<size_t>(cursorIndex)].close;
     const float cy = y(close);
     PaintSetColour(colors[kPaintCursorColour]);

@@ -39,22 +39,12 @@ constexpr unsigned int kPaneTriangleStrip = 5;
 namespace {
 
 // The frame of one pane: its rectangle under the panel's top, the chart's window and the value range.
-charts::PaneFrame PaneFrameOf(const VisualComponent* panel, int32_t paneTop, float paneHeight,
-                              int32_t firstBar, int32_t visibleCount, float barWidth, float dateWidth,
-                              float chartWidth, const AnalyseDrexoInductionUI::FloatRange& range) {
-    charts::PaneFrame frame;
-    frame.left = static_cast<float>(panel->left);
-    frame.top = static_cast<float>(panel->top + paneTop);
-    frame.width = static_cast<float>(panel->width);
-    frame.height = paneHeight;
-    frame.firstBar = firstBar;
-    frame.visibleCount = visibleCount;
-    frame.barWidth = barWidth;
-    frame.dateWidth = dateWidth;
-    frame.chartWidth = chartWidth;
-    frame.valueTop = range.max;
-    frame.valueBottom = range.min;
-    return frame;
+charts::PaneFrame PaneFrameOf(const charts::BarChartStack& stack, const VisualComponent* panel,
+                              int32_t paneTop, float paneHeight, float dateWidth, float chartWidth,
+                              const AnalyseDrexoInductionUI::FloatRange& range) {
+    return stack.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
+                         static_cast<float>(panel->width), paneHeight, chartWidth, range.max, range.min,
+                         dateWidth);
 }
 
 }  // namespace
@@ -115,10 +105,9 @@ charts::PaneLine InductionCellLine(charts::PaneStyle style, const ColorValue& co
 
 }  // namespace
 
-#define INDUCTION_PANE_FRAME(range)                                                                    \
-    PaneFrameOf(panel, paneTop, static_cast<float>(paneHeight), FirstVisibleBar(), visibleBarCount,    \
-                barWidth, static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width), \
-                (range))
+#define INDUCTION_PANE_FRAME(range)                                     \
+    PaneFrameOf(stack_, panel, paneTop, static_cast<float>(paneHeight), \
+                static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width), (range))
 
 void AnalyseDrexoInductionUI::PaintFunc0(VisualComponent* panel, int32_t paneTop, float paneHeight) {
     if (!InductionPaneDrawable(!bars.empty(), paneHeight, true))
@@ -390,9 +379,9 @@ void AnalyseDrexoInductionUI::PaintFunc4(VisualComponent* panel, int32_t paneTop
     if (!InductionPaneDrawable(!bars.empty(), static_cast<float>(paneHeight), funcRangeSeen_[4]))
         return;
     const FloatRange range = funcRanges[4];
-    const charts::PaneFrame frame = PaneFrameOf(
-        panel, paneTop, static_cast<float>(paneHeight), FirstVisibleBar(), visibleBarCount, barWidth,
-        static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width), range);
+    const charts::PaneFrame frame =
+        PaneFrameOf(stack_, panel, paneTop, static_cast<float>(paneHeight),
+                    static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width), range);
     // The grid as every zero-style pane draws it: the shared pane without lines.
     {
         charts::IndicatorPane grid(charts::PaneLook::kPanel, frame, 0);
@@ -409,12 +398,13 @@ void AnalyseDrexoInductionUI::PaintFunc4(VisualComponent* panel, int32_t paneTop
     auto vertex = [](float x, float y, const palette::Colour& c, uint8_t alpha) {
         return ChartColoredVertex{x, y, c.r, c.g, c.b, alpha};
     };
-    const int32_t first = FirstVisibleBar();
+    const int32_t first = stack_.FirstBar();
+    const float barWidth = stack_.BarWidth();
     float separator = static_cast<float>(dateLabel->width);
     bool started = false;
     float previousX = 0.0f, previousY = 0.0f;  // x from the panel's left, y from the pane's top
     const float separatorGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
-    for (int32_t i = 0; i < visibleBarCount; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount(); ++i) {
         const int64_t index = int64_t{first} + i;
         if (index < 0 || index >= static_cast<int64_t>(bars.size()))
             break;

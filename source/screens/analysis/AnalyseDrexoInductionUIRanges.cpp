@@ -66,8 +66,7 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
     charts::ExtremeSlots extremes;
     InductionRangeAccumulator price;
     int32_t volumeSeen = 0;
-    InductionRangeAccumulator directional, compareData, corp5, corp12, corp19, macd, rsi, momentum,
-        deviation;
+    InductionRangeAccumulator directional, compareData, corp5, corp12, corp19, macd, rsi, momentum, deviation;
     std::array<InductionRangeAccumulator, 3> compare;
     int32_t indicatorMax = 0;
     bool biasSeen = false;
@@ -110,7 +109,8 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
             deviation.Take(bar.openDeviation);
         indicatorMax = std::max(indicatorMax, bar.indicatorValue);
     };
-    charts::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleBarCount, barWidth, chartWidth, take);
+    charts::ForEachShownBar(bars.size(), stack_.FirstBar(), stack_.VisibleCount(), stack_.BarWidth(),
+                            chartWidth, take);
 
     // The price range: a five-line span centred on the window's prices; no visible price keeps it empty.
     if (price.seen) {
@@ -181,27 +181,14 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
 // The bar of interest
 
 void AnalyseDrexoInductionUI::SummarizeLastBar() {
-    if (cursorShown || bars.empty())
+    if (stack_.CursorOn() || bars.empty())
         return;
     BuildSummaryHtml(bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
 }
 
-void AnalyseDrexoInductionUI::PlaceCrosshair() {
-    if (bars.empty() || visibleBarCount <= 0)
-        return;
-    const std::optional<int32_t> slot =
-        charts::SlotAt(static_cast<float>(cursorPointX), barWidth, visibleBarCount, FirstVisibleBar());
-    if (!slot)
-        return;
-    cursorBar = *slot;
-    ShowCrosshairValues();
-    cursorShown = true;
-    viewHeld = true;
-}
-
 void AnalyseDrexoInductionUI::ShowCrosshairValues() {
     // The crosshair's bar is counted from the window, which a zoom or a rebuild may have moved past it.
-    const int64_t index = int64_t{FirstVisibleBar()} + cursorBar;
+    const int64_t index = stack_.BarAt(stack_.CursorSlot());
     if (index < 0 || index >= static_cast<int64_t>(bars.size()))
         return;
     const InductionBar& bar = bars[static_cast<size_t>(index)];

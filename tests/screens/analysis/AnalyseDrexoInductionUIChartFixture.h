@@ -28,7 +28,6 @@ template <class Panel>
 class ChartProbeOf : public Panel {
 public:
     using Panel::bars;
-    using Panel::barWidth;
     using Panel::bgPanel;
     using Panel::bitCheckBoxes;
     using Panel::bottomPanel;
@@ -36,9 +35,6 @@ public:
     using Panel::checkBoxes;
     using Panel::colors;
     using Panel::ComputeBarIndicators;
-    using Panel::cursorBar;
-    using Panel::cursorPointX;
-    using Panel::cursorShown;
     using Panel::dateLabel;
     using Panel::filterButtons;
     using Panel::filterIndex;
@@ -76,6 +72,8 @@ public:
     using Panel::numLabel;
     using Panel::Panel;
     using Panel::pendingSummary;
+    using Panel::PickPointedBar;
+    using Panel::pointerX_;
     using Panel::pressurePrice;
     using Panel::priceMax;
     using Panel::priceMin;
@@ -86,6 +84,7 @@ public:
     using Panel::secondFunc;
     using Panel::selectedMainSlot;
     using Panel::selectMainButtons;
+    using Panel::stack_;
     using Panel::strategyButton;
     using Panel::strategyEntries;
     using Panel::strategyIndex;
@@ -93,8 +92,6 @@ public:
     using Panel::subDescriptionViewers;
     using Panel::subPanels;
     using Panel::supportPrice;
-    using Panel::viewHeld;
-    using Panel::visibleBarCount;
     using Panel::volumeMax;
     using Panel::volumePanel;
     using Panel::xLabel;
@@ -164,8 +161,8 @@ protected:
     // The bars shown as a window of `visible` slots from `first`, each slot as wide as the chart allows.
     void ShowBars(std::vector<InductionBar> bars, int32_t visible, int32_t first = 0) {
         panel->bars = std::move(bars);
-        panel->visibleBarCount = visible;
-        panel->barWidth = static_cast<float>(panel->chartPanel->width) / static_cast<float>(visible);
+        panel->stack_.SetWindow(visible,
+                                static_cast<float>(panel->chartPanel->width) / static_cast<float>(visible));
         panel->scrollBar0->max = std::max(0, static_cast<int32_t>(panel->bars.size()) - visible);
         panel->scrollBar0->position = first;
         panel->ComputeRanges();

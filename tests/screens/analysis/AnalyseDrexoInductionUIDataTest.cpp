@@ -156,19 +156,22 @@ TEST_F(InductionDataTest, TheOwnCellsOverThreeHundredBarsMatchNumpyAndPandas) {
 TEST_F(InductionDataTest, TheFirstTwentyBarsHoldTheirCellsAsWorkedOutByHand) {
     // Weighted price (2 x close + high + low) / 4; true range 0 on bar 0, then the largest of high - low and
     // the distances of high and low from the close before; the Keltner line starts at bar 1's weighted price
-    // (11, which seeds bar 0's state) and moves 2/11 of the way to each later one: 11 + (22 - 11) x 2/11 = 13,
-    // then 13 while the price stays 13, then 13 + (14.5 - 13) x 2/11 = 13 + 3/11.
+    // (11, which seeds bar 0's state) and moves 2/11 of the way to each later one: 11 + (22 - 11) x 2/11 =
+    // 13, then 13 while the price stays 13, then 13 + (14.5 - 13) x 2/11 = 13 + 3/11.
     const struct {
         float open, high, low, close;
         float weighted, range, middle;
     } rows[20] = {
-        {10, 12, 8, 10, 10, 0, 0},      {10, 12, 10, 11, 11, 2, 11},    {21, 24, 20, 22, 22, 13, 13},
-        {14, 14, 12, 13, 13, 10, 13},   {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
-        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
-        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
-        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
-        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
-        {13, 14, 12, 13, 13, 2, 13},    {13, 16, 12, 15, 14.5f, 4, 13.0f + 3.0f / 11.0f},
+        {10, 12, 8, 10, 10, 0, 0},    {10, 12, 10, 11, 11, 2, 11},
+        {21, 24, 20, 22, 22, 13, 13}, {14, 14, 12, 13, 13, 10, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 16, 12, 15, 14.5f, 4, 13.0f + 3.0f / 11.0f},
     };
     std::vector<RefPtr<datacenter::CandleChartData>> days;
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -194,8 +197,8 @@ TEST_F(InductionDataTest, TheFirstTwentyBarsHoldTheirCellsAsWorkedOutByHand) {
     }
     EXPECT_FLOAT_EQ(panel.bars[0].keltnerMidState, 11.0f);
     const InductionBar& twentieth = panel.bars[19];
-    // Ranges 0 + 2 + 13 + 10 + 15 x 2 + 4 = 59; opens 10 + 10 + 21 + 14 + 15 x 13 + 13 = 263; closes 10 + 11 +
-    // 22 + 13 + 15 x 13 + 15 = 266.
+    // Ranges 0 + 2 + 13 + 10 + 15 x 2 + 4 = 59; opens 10 + 10 + 21 + 14 + 15 x 13 + 13 = 263; closes 10 + 11
+    // + 22 + 13 + 15 x 13 + 15 = 266.
     EXPECT_FLOAT_EQ(twentieth.atr20, 59.0f / 20.0f);
     EXPECT_FLOAT_EQ(twentieth.openSma20, 263.0f / 20.0f);
     EXPECT_FLOAT_EQ(twentieth.sma20, 266.0f / 20.0f);
@@ -452,12 +455,14 @@ TEST_F(InductionDataTest, TheWindowShowsTheNewestBarsUnlessTheViewIsHeld) {
         scroll.max = 1000;
         scroll.position = c.position;
         panel.scrollBar0 = &scroll;
-        panel.viewHeld = c.held;
+        panel.stack_.SetScrollBar(&scroll);
+        panel.stack_.SetHeld(c.held);
         panel.BuildChartData();
-        EXPECT_EQ(panel.visibleBarCount, c.visible);
+        EXPECT_EQ(panel.stack_.VisibleCount(), c.visible);
         EXPECT_EQ(scroll.max, c.maximum);
         EXPECT_EQ(scroll.position, c.positionAfter);
         panel.scrollBar0 = nullptr;
+        panel.stack_.SetScrollBar(nullptr);
     }
     // The mini form shows 30.
     AnalyseDrexoInductionMiniUI mini(&stock);

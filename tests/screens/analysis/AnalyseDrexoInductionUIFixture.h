@@ -29,8 +29,8 @@ public:
     using AnalyseDrexoInductionUI::AnalyseDrexoInductionUI;
     using AnalyseDrexoInductionUI::bars;
     using AnalyseDrexoInductionUI::bitCheckBoxes;
-    using AnalyseDrexoInductionUI::filterButtons;
     using AnalyseDrexoInductionUI::checkBoxes;
+    using AnalyseDrexoInductionUI::filterButtons;
     using AnalyseDrexoInductionUI::FunctionCaption;
     using AnalyseDrexoInductionUI::infantryItems;
     using AnalyseDrexoInductionUI::kamaItems;
@@ -43,6 +43,7 @@ public:
     using AnalyseDrexoInductionUI::scrollBar0;
     using AnalyseDrexoInductionUI::scrollBar1;
     using AnalyseDrexoInductionUI::SelectFilter;
+    using AnalyseDrexoInductionUI::stack_;
     using AnalyseDrexoInductionUI::strategyIndex;
     using AnalyseDrexoInductionUI::SummaryHeading;
     using AnalyseDrexoInductionUI::supportPrice;
@@ -51,8 +52,6 @@ public:
     using AnalyseDrexoInductionUI::triggerItems;
     using AnalyseDrexoInductionUI::ve1Items;
     using AnalyseDrexoInductionUI::ve2Items;
-    using AnalyseDrexoInductionUI::viewHeld;
-    using AnalyseDrexoInductionUI::visibleBarCount;
 };
 
 // The main frame's alert queues and pool alerts, per stock, as the test fills them.

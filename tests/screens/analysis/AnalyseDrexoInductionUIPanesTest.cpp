@@ -38,10 +38,10 @@ protected:
         panel->bars = std::move(bars);
         panel->ComputeBarIndicators();
         const int32_t n = static_cast<int32_t>(panel->bars.size());
-        panel->visibleBarCount = std::min(n, 60);
-        panel->barWidth =
-            static_cast<float>(panel->chartPanel->width) / static_cast<float>(panel->visibleBarCount);
-        panel->scrollBar0->max = n - panel->visibleBarCount;
+        const int32_t visible = std::min(n, 60);
+        panel->stack_.SetWindow(visible,
+                                static_cast<float>(panel->chartPanel->width) / static_cast<float>(visible));
+        panel->scrollBar0->max = n - panel->stack_.VisibleCount();
         panel->scrollBar0->position = panel->scrollBar0->max;
         panel->ComputeRanges();
         panel->SummarizeLastBar();

@@ -170,16 +170,15 @@ TEST_F(InductionRangesTest, CrosshairFindsTheBarUnderThePointer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.x));
         ShowBars(bars, 10, c.first);
-        panel->cursorShown = false;
-        panel->cursorBar = 0;
+        panel->stack_.SetCursor(false, 0);
         panel->pendingSummary = -1;
-        panel->cursorPointX = static_cast<int32_t>(c.x * static_cast<float>(width) / 10.0f);
-        panel->PlaceCrosshair();
-        EXPECT_EQ(panel->cursorShown, c.placed);
-        EXPECT_EQ(panel->cursorBar, c.slot);
+        panel->pointerX_ = static_cast<int32_t>(c.x * static_cast<float>(width) / 10.0f);
+        panel->PickPointedBar();
+        EXPECT_EQ(panel->stack_.CursorOn(), c.placed);
+        EXPECT_EQ(panel->stack_.CursorSlot(), c.slot);
         if (!c.placed)
             continue;
-        EXPECT_TRUE(panel->viewHeld);
+        EXPECT_TRUE(panel->stack_.Held());
         const size_t index = static_cast<size_t>(c.first + c.slot);
         EXPECT_EQ(panel->pendingSummary, static_cast<int32_t>(index));
         EXPECT_EQ(panel->xLabel->caption, bars[index].longDate);
@@ -188,7 +187,7 @@ TEST_F(InductionRangesTest, CrosshairFindsTheBarUnderThePointer) {
     }
     // The crosshair's slot beyond the bars after they shrank: no summary is asked for a bar that is gone.
     ShowBars(bars, 10, 10);
-    panel->cursorBar = 9;
+    panel->stack_.SetCursor(panel->stack_.CursorOn(), 9);
     panel->bars.resize(12);
     panel->pendingSummary = -1;
     panel->ShowCrosshairValues();

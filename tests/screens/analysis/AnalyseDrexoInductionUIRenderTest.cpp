@@ -58,10 +58,10 @@ protected:
         panel->bars = InductionSwing(160);
         panel->ComputeBarIndicators();
         const int32_t n = static_cast<int32_t>(panel->bars.size());
-        panel->visibleBarCount = panel->ChartPointCount();
-        panel->barWidth =
-            static_cast<float>(panel->chartPanel->width) / static_cast<float>(panel->visibleBarCount);
-        panel->scrollBar0->max = n - panel->visibleBarCount;
+        const int32_t visible = panel->ChartPointCount();
+        panel->stack_.SetWindow(visible,
+                                static_cast<float>(panel->chartPanel->width) / static_cast<float>(visible));
+        panel->scrollBar0->max = n - panel->stack_.VisibleCount();
         panel->scrollBar0->position = panel->scrollBar0->max;
         panel->pressurePrice = 106.0f;
         panel->supportPrice = 94.0f;
