@@ -254,10 +254,11 @@ void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
     FitColumns(detailListBox, {0.28f, 0.27f, 0.27f, 0.18f});
     FitColumns(chipsViewer, {0.2f, 0.2f, 0.2f, 0.2f, 0.2f});
     // Never a division by a window of no bars: the first resize comes before any candle.
-    visibleBars = std::max(visibleBars, 1);
-    barWidth = static_cast<float>(rightChartPanel->width) / static_cast<float>(visibleBars);
+    stack_.SetWindow(std::max(stack_.VisibleCount(), 1), stack_.BarWidth());
+    stack_.FitWidth(rightChartPanel->width);
     if (!bars.empty()) {
-        barOffsetX = static_cast<float>(rightChartPanel->width) - barWidth * static_cast<float>(bars.size());
+        barOffsetX =
+            static_cast<float>(rightChartPanel->width) - stack_.BarWidth() * static_cast<float>(bars.size());
         UpdateScales();
     }
     // Scaling put the explanation back at its layout place.
@@ -349,10 +350,13 @@ void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArg
     if (page == 1) {
         // Both halves open on the candles with the period's days shaded: the left ones over the branch rows,
         // the right ones, which carry the cross-hair, over the chosen broker's days.
-        ShowAll({leftChartPanel, leftVolumePanel, rightChartPanel, rightVolumePanel, topButtons[0],
-                 topButtons[1], fromToPanels[0], fromToPanels[1], detailTitlePanels[0], detailTitlePanels[1],
-                 fromToLabel, branchListPanel, branchListBox, scrollBar, detailNetPanel, detailNameLabel,
-                 priceViewer, stateViewer, detailListBox, timerButton});
+        ShowAll({leftChartPanel,       leftVolumePanel, rightChartPanel,
+                 rightVolumePanel,     topButtons[0],   topButtons[1],
+                 fromToPanels[0],      fromToPanels[1], detailTitlePanels[0],
+                 detailTitlePanels[1], fromToLabel,     branchListPanel,
+                 branchListBox,        scrollBar,       detailNetPanel,
+                 detailNameLabel,      priceViewer,     stateViewer,
+                 detailListBox,        timerButton});
         topButtons[0]->down = true;
         topButtons[1]->down = false;
         SetBranchHeader(topButtons[0]);
@@ -389,7 +393,8 @@ void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArg
 void AnalyseChipsUI::PlaceInfoButton() {
     // Page 0 has no range button: the explanation takes its place. On page 1 it stands as far left of the
     // range button as that is left of the panel's right edge.
-    infoButton->left = page == 1 ? 2 * timerButton->left - (bgPanel->left + bgPanel->width) : timerButton->left;
+    infoButton->left =
+        page == 1 ? 2 * timerButton->left - (bgPanel->left + bgPanel->width) : timerButton->left;
 }
 
 void AnalyseChipsUI::OnInfoButtonClick(VisualComponent* sender, const VCEventArgs&) {

@@ -20,6 +20,7 @@
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TimePickUI.h"
+#include "ui/charts/BarChartStack.h"
 
 #include <array>
 #include <cstdint>
@@ -120,8 +121,8 @@ public:
     // ---- Requests (AnalyseChipsUIRequests.cpp) ----
     void ResetPanel(bool keepPeriod);
     // The chain's sets, each asked on demand: the period's top-15 lists, then the candles, the institutional
-    // rows and the indicator rows (a list held for the stock passes its step at once), then the chosen broker's
-    // days.
+    // rows and the indicator rows (a list held for the stock passes its step at once), then the chosen
+    // broker's days.
     void KeepRequestSets();
     void AskCandles();
     void AskCorporate();
@@ -277,13 +278,14 @@ protected:
     // ---- State ----
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;
-    bool crossHairOn = false;
+    // The window over every bar (no scroll bar: the bars lie right-aligned, barOffsetX from the chart's left)
+    // and the cross-hair, whose slot is the chosen bar's index, -1 none.
+    charts::BarChartStack stack_{kMaxBars, 0.0f};
     int32_t pointerX = 0;
     int32_t pointerY = 0;
     int32_t crossHairX = -1;
     int32_t crossHairY = -1;
     // Indices into bars, -1 for none; re-checked against the series after every rebuild and reply.
-    int32_t selectedBar = -1;
     int32_t pendingBar = -1;
     bool pendingDetail = false;  // show pendingBar (or, at -1, the newest bar) at the next update
     double foreignTotal = 0.0;
@@ -298,8 +300,6 @@ protected:
     std::string rangeStart;
     std::string rangeEnd;
     float barOffsetX = 0.0f;
-    int32_t visibleBars = kMaxBars;
-    float barWidth = 0.0f;
     int32_t volumeAxisMax = 0;
     int64_t netAxisMax = 0;
     float priceTop = 0.0f;

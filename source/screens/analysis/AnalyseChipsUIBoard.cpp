@@ -312,27 +312,30 @@ void AnalyseChipsUI::BuildBars() {
         bar.sma60 = MovingAverage(bars, j, 60);
     }
     // Indices chosen on the old series may lie past the new one.
-    if (selectedBar >= static_cast<int32_t>(bars.size()))
-        selectedBar = -1;
+    if (stack_.CursorSlot() >= static_cast<int32_t>(bars.size()))
+        stack_.SetCursor(stack_.CursorOn(), -1);
     if (pendingBar >= static_cast<int32_t>(bars.size()))
         pendingBar = -1;
     ApplyDateRange();
     if (bars.empty())
         return;
-    visibleBars = std::clamp(visibleBars, 1, static_cast<int32_t>(bars.size()));
-    barWidth = static_cast<float>(rightChartPanel->width) / static_cast<float>(visibleBars);
-    barOffsetX = static_cast<float>(rightChartPanel->width) - barWidth * static_cast<float>(bars.size());
+    stack_.SetWindow(std::clamp(stack_.VisibleCount(), 1, static_cast<int32_t>(bars.size())),
+                     stack_.BarWidth());
+    stack_.FitWidth(rightChartPanel->width);
+    barOffsetX =
+        static_cast<float>(rightChartPanel->width) - stack_.BarWidth() * static_cast<float>(bars.size());
     UpdateScales();
 }
 
 float AnalyseChipsUI::BarCentre(int32_t index) const {
-    return (static_cast<float>(index) + 0.5f) * barWidth + barOffsetX;
+    return (static_cast<float>(index) + 0.5f) * stack_.BarWidth() + barOffsetX;
 }
 
 bool AnalyseChipsUI::BarVisible(int32_t index) const {
     const float c = BarCentre(index);
-    return c + barWidth / 2.0f >= 0.0f &&
-           c - barWidth / 2.0f <= static_cast<float>(rightChartPanel ? rightChartPanel->width : 0) + 0.5f;
+    return c + stack_.BarWidth() / 2.0f >= 0.0f &&
+           c - stack_.BarWidth() / 2.0f <=
+               static_cast<float>(rightChartPanel ? rightChartPanel->width : 0) + 0.5f;
 }
 
 void AnalyseChipsUI::UpdateScales() {

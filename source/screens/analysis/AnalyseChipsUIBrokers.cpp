@@ -546,7 +546,8 @@ VCColor AnalyseChipsUI::BranchNetColour(const ChipsBrokerHalf& half) {
 }
 
 void AnalyseChipsUI::OnBranchListPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender || brokerRows.empty() || (!topButtons[0]->down && !topButtons[1]->down))
+    if (!ControlsComplete() || !sender || brokerRows.empty() ||
+        (!topButtons[0]->down && !topButtons[1]->down))
         return;
     const bool buySide = topButtons[0]->down;
     const int32_t rowHeight = nameLabel->height + linePanel->height;

@@ -103,13 +103,14 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
         const IndicatorBar& bar = day.bar;
         const float x = left + BarCentre(i);
         if (day.inRange)
-            band.Take(x, barWidth);
+            band.Take(x, stack_.BarWidth());
         const Rgba8 colour = bar.close > bar.open ? kChipsRise : bar.close < bar.open ? kChipsFall : kFlat;
         float bodyTop = yOf(std::max(bar.open, bar.close));
         float bodyBottom = yOf(std::min(bar.open, bar.close));
         if (bodyBottom - bodyTop < 1.0f)
             bodyBottom = bodyTop + 1.0f;  // a doji keeps a one-pixel body
-        AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyBottom, colour);
+        AddRect(candles, x - 0.375f * stack_.BarWidth(), bodyTop, x + 0.375f * stack_.BarWidth(), bodyBottom,
+                colour);
         AddRect(candles, x - 0.5f, yOf(bar.high), x + 0.5f, yOf(bar.low), colour);
         for (size_t k = 0; k < 3; ++k) {
             const float value = bar.*cells[k];
@@ -126,11 +127,12 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
                 candles.push_back({x + half, top + h, tint.r, tint.g, tint.b, tint.a});
             }
         }
-        distance += barWidth;
+        distance += stack_.BarWidth();
         if (!bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
             GLSetColor(kChipsGrid);
             GLDrawLine(x, top, x, top + h, 1.0f);
-            DrawChipsLabelAt(dateLabel, bar.axisLabel, Whole(x) - dateLabel->width / 2, pane->top + pane->height);
+            DrawChipsLabelAt(dateLabel, bar.axisLabel, Whole(x) - dateLabel->width / 2,
+                             pane->top + pane->height);
             distance = 0.0f;
         }
         std::string text;
@@ -164,10 +166,10 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
 }
 
 void AnalyseChipsUI::PaintCrossHair(float left, float top, float height) const {
-    if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
+    if (stack_.CursorOn() && crossHairX >= 0 && crossHairY >= 0) {
         GLSetColor(kCrossHair);
-        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + height,
-                   1.0f);
+        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX),
+                   top + height, 1.0f);
     }
 }
 
@@ -187,9 +189,9 @@ void AnalyseChipsUI::PaintColumns(const VisualComponent* pane, const ColumnMaker
         const ChipsBar& day = bars[static_cast<size_t>(i)];
         const float x = left + BarCentre(i);
         if (day.inRange)
-            band.Take(x, barWidth);
+            band.Take(x, stack_.BarWidth());
         column(i, x, columns);
-        distance += barWidth;
+        distance += stack_.BarWidth();
         if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
             GLSetColor(kChipsGrid);
             GLDrawLine(x, top, x, top + h, 1.0f);
@@ -214,16 +216,18 @@ void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
         const float y = top + static_cast<float>(k) * h / 2.0f;
         GLDrawLine(left, y, left + w, y, 1.0f);
         DrawChipsLabelAt(numLabel, std::to_string(volumeAxisMax - k * (volumeAxisMax / 2)),
-                    pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
+                         pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
     }
     PaintColumns(pane, [&](int32_t i, float x, std::vector<ChartColoredVertex>& columns) {
         const ChipsBar& day = bars[static_cast<size_t>(i)];
         const float previous = i > 0 ? bars[static_cast<size_t>(i - 1)].bar.close : day.bar.close;
-        const Rgba8 colour = day.bar.close > previous ? kChipsRise : day.bar.close < previous ? kChipsFall : kFlat;
+        const Rgba8 colour = day.bar.close > previous   ? kChipsRise
+                             : day.bar.close < previous ? kChipsFall
+                                                        : kFlat;
         const float volume = static_cast<float>(std::clamp(day.bar.volume, 0, volumeAxisMax));
-        AddRect(columns, x - 0.375f * barWidth,
+        AddRect(columns, x - 0.375f * stack_.BarWidth(),
                 top + (static_cast<float>(volumeAxisMax) - volume) * h / static_cast<float>(volumeAxisMax),
-                x + 0.375f * barWidth, top + h, colour);
+                x + 0.375f * stack_.BarWidth(), top + h, colour);
     });
 }
 
@@ -249,7 +253,7 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
         const float y = top + static_cast<float>(k) * h / 2.0f;
         GLDrawLine(left, y, left + w, y, 1.0f);
         DrawChipsLabelAt(numLabel, std::to_string(marks[k]), pane->left - numLabel->width,
-                    Whole(y) - numLabel->height / 2);
+                         Whole(y) - numLabel->height / 2);
     }
     PaintColumns(pane, [&](int32_t i, float x, std::vector<ChartColoredVertex>& columns) {
         const int64_t lots = bars[static_cast<size_t>(i)].brokerNet / 1000;
@@ -257,11 +261,11 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
             const float height = static_cast<float>(static_cast<double>(lots < 0 ? -lots : lots) *
                                                     (h / 2.0f) / static_cast<double>(netAxisMax));
             if (lots > 0)
-                AddRect(columns, x - 0.375f * barWidth, middle - height, x + 0.375f * barWidth, middle,
-                        kChipsRise);
+                AddRect(columns, x - 0.375f * stack_.BarWidth(), middle - height,
+                        x + 0.375f * stack_.BarWidth(), middle, kChipsRise);
             else
-                AddRect(columns, x - 0.375f * barWidth, middle, x + 0.375f * barWidth, middle + height,
-                        kChipsFall);
+                AddRect(columns, x - 0.375f * stack_.BarWidth(), middle, x + 0.375f * stack_.BarWidth(),
+                        middle + height, kChipsFall);
         }
     });
 }
@@ -270,21 +274,21 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
 // Cross-hair
 
 void AnalyseChipsUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (crossHairOn) {
-        crossHairOn = false;
+    if (stack_.CursorOn()) {
+        stack_.SetCursor(false, stack_.CursorSlot());
         crossHairX = crossHairY = -1;
         pendingBar = -1;  // the newest bar
         pendingDetail = true;
         return;
     }
-    crossHairOn = true;
+    stack_.SetCursor(true, stack_.CursorSlot());
     pointerX = args.x;
     pointerY = args.y;
     FindBarAtPointer();
 }
 
 void AnalyseChipsUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!crossHairOn)
+    if (!stack_.CursorOn())
         return;
     pointerX = args.x;
     pointerY = args.y;
@@ -298,12 +302,12 @@ void AnalyseChipsUI::FindBarAtPointer() {
         if (!BarVisible(i))
             continue;
         const float c = BarCentre(i);
-        if (c - barWidth / 2.0f > x) {
+        if (c - stack_.BarWidth() / 2.0f > x) {
             // Left of this bar (left of the first one too): the bar before it, or bar 0.
             PlaceCrossHair(previous >= 0 ? previous : 0);
             return;
         }
-        if (c - barWidth / 2.0f <= x && x < c + barWidth / 2.0f) {
+        if (c - stack_.BarWidth() / 2.0f <= x && x < c + stack_.BarWidth() / 2.0f) {
             PlaceCrossHair(i);
             return;
         }
@@ -314,7 +318,7 @@ void AnalyseChipsUI::FindBarAtPointer() {
 void AnalyseChipsUI::PlaceCrossHair(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(bars.size()))
         return;
-    selectedBar = index;
+    stack_.SetCursor(stack_.CursorOn(), index);
     pendingBar = index;
     pendingDetail = true;
     crossHairX = Whole(BarCentre(index));

@@ -227,14 +227,14 @@ void AnalyseChipsUI::OnVisibleChanged(bool visible) {
 void AnalyseChipsUI::ResetPanel(bool keepPeriod) {
     if (!ControlsComplete())
         return;
-    visibleBars = kMaxBars;
-    barWidth = static_cast<float>(rightChartPanel->width) / static_cast<float>(visibleBars);
+    stack_.SetWindow(kMaxBars, stack_.BarWidth());
+    stack_.FitWidth(rightChartPanel->width);
     if (!keepPeriod)
         dateButton = 0;
-    crossHairOn = false;
+    stack_.SetCursor(false, stack_.CursorSlot());
     pendingBar = -1;
     pendingDetail = false;
-    selectedBar = -1;
+    stack_.SetCursor(stack_.CursorOn(), -1);
     highestBar = lowestBar = -1;
     crossHairX = crossHairY = -1;
     dailyAsk_ = false;
@@ -322,7 +322,7 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
             *handled = true;
             break;
         case kMsgDayReset:
-            crossHairOn = false;
+            stack_.SetCursor(false, stack_.CursorSlot());
             candleAsk_ = dailyAsk_ = false;
             // The reset emptied the day's lists; the chain starts again from the period.
             OnFuncButtonClick(funcButtons[static_cast<size_t>(std::clamp(page, 0, 1))], VCEventArgs{});

@@ -160,8 +160,8 @@ TEST_F(AnalyseChipsUIBoardTest, BarsFillThePaneAndScalesCoverTheVisibleBars) {
     chipstest::FillCandles(center, closes);
     panel->BuildBars();
     ASSERT_EQ(panel->bars.size(), 30u);
-    EXPECT_EQ(panel->visibleBars, 30);
-    EXPECT_FLOAT_EQ(panel->barWidth * 30.0f, static_cast<float>(panel->rightChartPanel->width));
+    EXPECT_EQ(panel->stack_.VisibleCount(), 30);
+    EXPECT_FLOAT_EQ(panel->stack_.BarWidth() * 30.0f, static_cast<float>(panel->rightChartPanel->width));
     EXPECT_EQ(panel->highestBar, 10);
     EXPECT_EQ(panel->lowestBar, 5);
     EXPECT_GE(panel->priceTop, 61.0f);
@@ -178,45 +178,45 @@ TEST_F(AnalyseChipsUIBoardTest, CrossHairPicksTheBarUnderThePointerAndSurvivesAR
     OpenPanel();
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
     panel->BuildBars();
-    const float w = panel->barWidth;
+    const float w = panel->stack_.BarWidth();
     ASSERT_GT(w, 0.0f);
     VCEventArgs at;
     at.x = static_cast<int32_t>(w * 7.5f);
     panel->OnChartDoubleClick(panel->rightChartPanel, at);
-    EXPECT_TRUE(panel->crossHairOn);
-    EXPECT_EQ(panel->selectedBar, 7);
+    EXPECT_TRUE(panel->stack_.CursorOn());
+    EXPECT_EQ(panel->stack_.CursorSlot(), 7);
     // Left of every bar selects bar 0; right of every bar keeps the selection.
     at.x = -20;
     panel->OnChartPointerMove(panel->rightChartPanel, at);
-    EXPECT_EQ(panel->selectedBar, 0);
+    EXPECT_EQ(panel->stack_.CursorSlot(), 0);
     at.x = static_cast<int32_t>(w * 39.5f);
     panel->OnChartPointerMove(panel->rightChartPanel, at);
-    EXPECT_EQ(panel->selectedBar, 39);
+    EXPECT_EQ(panel->stack_.CursorSlot(), 39);
     at.x = panel->rightChartPanel->width + 50;
     panel->OnChartPointerMove(panel->rightChartPanel, at);
-    EXPECT_EQ(panel->selectedBar, 39);
+    EXPECT_EQ(panel->stack_.CursorSlot(), 39);
 
     // The series shrinks before the next update shows the chosen bar: the index is checked, not followed.
     chipstest::FillCandles(center, std::vector<float>(35, 50.0f));
     panel->BuildBars();
     EXPECT_LT(panel->pendingBar, 35);
-    EXPECT_EQ(panel->selectedBar, -1);
+    EXPECT_EQ(panel->stack_.CursorSlot(), -1);
     panel->Update(0.016f);
     EXPECT_FALSE(panel->priceViewer->source.empty());
 
     // A double click again ends the cross-hair.
     panel->OnChartDoubleClick(panel->rightChartPanel, at);
-    EXPECT_FALSE(panel->crossHairOn);
+    EXPECT_FALSE(panel->stack_.CursorOn());
 }
 
 TEST_F(AnalyseChipsUIBoardTest, NoCandleYetLeavesAUsableBarWidth) {
     OpenPanel(false);
     // The first resize comes before any candle: the width divides by the default window, never by 0.
-    EXPECT_TRUE(std::isfinite(panel->barWidth));
-    EXPECT_GT(panel->barWidth, 0.0f);
+    EXPECT_TRUE(std::isfinite(panel->stack_.BarWidth()));
+    EXPECT_GT(panel->stack_.BarWidth(), 0.0f);
     panel->BuildBars();  // no candles held
     EXPECT_TRUE(panel->bars.empty());
-    EXPECT_TRUE(std::isfinite(panel->barWidth));
+    EXPECT_TRUE(std::isfinite(panel->stack_.BarWidth()));
 }
 
 TEST_F(AnalyseChipsUIBoardTest, ThePeriodsBrokerSumOutgrows32Bits) {

@@ -326,7 +326,7 @@ TEST_F(AnalyseChipsUIBrokersTest, ADailyRowWhoseDateIsNotEightDigitsShowsNoDate)
         {"20260803", "2026/08/03"},
         {"20260930", "2026/09/30"},  // a real September stays September
         {"", ""},
-        {"2026", ""},          // no month or day: never a made-up month
+        {"2026", ""},  // no month or day: never a made-up month
         {"202608", ""},
         {"2026-08-03", ""},
         {"2026/8/3", ""},

@@ -29,14 +29,12 @@ public:
     using AnalyseChipsUI::AnalyseChipsUI;
     using AnalyseChipsUI::arcs;
     using AnalyseChipsUI::bars;
-    using AnalyseChipsUI::barWidth;
     using AnalyseChipsUI::brokerRows;
     using AnalyseChipsUI::buyNetTotal;
     using AnalyseChipsUI::candleAsk_;
     using AnalyseChipsUI::candleSet_;
     using AnalyseChipsUI::chipsViewer;
     using AnalyseChipsUI::creditLabel;
-    using AnalyseChipsUI::crossHairOn;
     using AnalyseChipsUI::dailyAsk_;
     using AnalyseChipsUI::dailyBroker;
     using AnalyseChipsUI::dailyOutstanding;
@@ -64,9 +62,9 @@ public:
     using AnalyseChipsUI::rangeEnd;
     using AnalyseChipsUI::rangeStart;
     using AnalyseChipsUI::rightChartPanel;
-    using AnalyseChipsUI::selectedBar;
     using AnalyseChipsUI::selfLabel;
     using AnalyseChipsUI::sellNetTotal;
+    using AnalyseChipsUI::stack_;
     using AnalyseChipsUI::stateViewer;
     using AnalyseChipsUI::timePicker;
     using AnalyseChipsUI::top15BuyListBox;
@@ -76,7 +74,6 @@ public:
     using AnalyseChipsUI::topButtons;
     using AnalyseChipsUI::trustTotal;
     using AnalyseChipsUI::updateLabel;
-    using AnalyseChipsUI::visibleBars;
     using AnalyseChipsUI::volumeAxisMax;
 };
 

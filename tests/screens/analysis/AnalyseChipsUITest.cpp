@@ -13,8 +13,8 @@
 #include "controls/VCListBox.h"
 #include "foundation/ValueText.h"
 #include "screens/analysis/AnalyseChipsUIFixture.h"
-#include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/analysis/AnalysisScreens.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
@@ -114,11 +114,11 @@ TEST_F(AnalyseChipsUITest, TheDailyResetEndsTheCrossHairAndStartsTheChainAgain) 
     VCEventArgs at;
     at.x = 10;
     panel->OnChartDoubleClick(panel->rightChartPanel, at);
-    ASSERT_TRUE(panel->crossHairOn);
+    ASSERT_TRUE(panel->stack_.CursorOn());
     panel->candleAsk_ = false;
     bool handled = false;
     panel->OnMessage(UIMessage{kMsgDayReset}, &handled);
-    EXPECT_FALSE(panel->crossHairOn);
+    EXPECT_FALSE(panel->stack_.CursorOn());
     EXPECT_TRUE(panel->candleAsk_) << "the held lists of the period apply at once and the candles follow";
 
     // The broker choice list's reply is taken and changes nothing; hidden, the panel takes no message.
