@@ -1,6 +1,7 @@
 // What the induction charts share: the selected stock they show, a declared chain of kept sets asked one
-// after another, and the steps of showing, closing, another stock and the day's reset. Each chart adds its
-// bars, marks, panes and lists through the hooks below.
+// after another, the steps of showing, closing, another stock and the day's reset, and a bar-chart stack
+// with its wheel, scroll and cursor steps for the charts that draw day bars. Each chart adds its bars,
+// marks, panes and lists through the hooks below.
 #pragma once
 
 #include <cstddef>
