@@ -42,17 +42,17 @@ void RegisterAnalyseChipsUI() {
     RegisterAnalysisPanel("AnalyseChipsUI", &MakeChipsPanel);
 }
 
-AnalyseChipsUI::AnalyseChipsUI(SelectedStock* selected) : stock(selected) {
-    for (auto& colour : palette)
+AnalyseChipsUI::AnalyseChipsUI(SelectedStock* selected) : stock_(selected) {
+    for (auto& colour : palette_)
         colour = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseChipsUI::~AnalyseChipsUI() = default;
 
 std::string AnalyseChipsUI::Symbol() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 void AnalyseChipsUI::HideAll(std::initializer_list<VisualComponent*> controls) {
@@ -81,136 +81,138 @@ void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseChipsUI;
     auto name = [](const char* stem, size_t i) { return std::string(stem) + std::to_string(i); };
 
-    bgPanel = kit::Bind(this, "BgPanel");
-    for (size_t i = 0; i < funcButtons.size(); ++i)
-        funcButtons[i] = kit::Bind<VCButton>(this, name("FuncButton", i), &Self::OnFuncButtonClick);
-    infoButton = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButtonClick);
-    timerButton = kit::Bind<VCButton>(this, "TimerButton", &Self::OnTimerButtonClick);
-    leftBasePanel = kit::Bind(this, "LeftBasePanel");
-    for (size_t i = 0; i < leftSeparatePanels.size(); ++i)
-        leftSeparatePanels[i] = kit::Bind(this, name("LeftSeperatePanel", i));
-    leftNameLabel = kit::Bind<VCLabel>(this, "LeftNameLabel");
-    for (size_t i = 0; i < dateTimeButtons.size(); ++i)
-        dateTimeButtons[i] = kit::Bind<VCButton>(this, name("DateTimeButton", i), &Self::OnDateButtonClick);
-    boardPanel = kit::Bind(this, "BoardPanel", &Self::OnBoardPaint, kHandlerPaint);
-    for (size_t i = 0; i < circlePanels.size(); ++i)
-        circlePanels[i] = kit::Bind(this, name("CirclePanel", i));
-    titleViewer = kit::Bind<VCHTMLViewer>(this, "TitleViewer");
-    chipsViewer = kit::Bind<VCListBox>(this, "ChipsViewer", &Self::OnChipsItemPaint, kHandlerItemDraw);
-    updateLabel = kit::Bind<VCLabel>(this, "UpdateLabel");
-    foreignTitleLabel = kit::Bind<VCLabel>(this, "ForeignTitleLabel");
-    foreignLabel = kit::Bind<VCLabel>(this, "ForeignLabel");
-    creditTitleLabel = kit::Bind<VCLabel>(this, "CreditTitleLabel");
-    creditLabel = kit::Bind<VCLabel>(this, "CreditLabel");
-    selfTitleLabel = kit::Bind<VCLabel>(this, "SelfTitleLabel");
-    selfLabel = kit::Bind<VCLabel>(this, "SelfLabel");
-    for (size_t i = 0; i < topLabels.size(); ++i)
-        topLabels[i] = kit::Bind<VCLabel>(this, name("TopLabel", i));
-    for (VCListBox** list : {&top15BuyListBox, &top15SellListBox}) {
-        *list = kit::Bind<VCListBox>(this, list == &top15BuyListBox ? "Top15BuyListBox" : "Top15SellListBox",
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    for (size_t i = 0; i < funcButtons_.size(); ++i)
+        funcButtons_[i] = kit::Bind<VCButton>(this, name("FuncButton", i), &Self::OnFuncButtonClick);
+    infoButton_ = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButtonClick);
+    timerButton_ = kit::Bind<VCButton>(this, "TimerButton", &Self::OnTimerButtonClick);
+    leftBasePanel_ = kit::Bind(this, "LeftBasePanel");
+    for (size_t i = 0; i < leftSeparatePanels_.size(); ++i)
+        leftSeparatePanels_[i] = kit::Bind(this, name("LeftSeperatePanel", i));
+    leftNameLabel_ = kit::Bind<VCLabel>(this, "LeftNameLabel");
+    for (size_t i = 0; i < dateTimeButtons_.size(); ++i)
+        dateTimeButtons_[i] = kit::Bind<VCButton>(this, name("DateTimeButton", i), &Self::OnDateButtonClick);
+    boardPanel_ = kit::Bind(this, "BoardPanel", &Self::OnBoardPaint, kHandlerPaint);
+    for (size_t i = 0; i < circlePanels_.size(); ++i)
+        circlePanels_[i] = kit::Bind(this, name("CirclePanel", i));
+    titleViewer_ = kit::Bind<VCHTMLViewer>(this, "TitleViewer");
+    chipsViewer_ = kit::Bind<VCListBox>(this, "ChipsViewer", &Self::OnChipsItemPaint, kHandlerItemDraw);
+    updateLabel_ = kit::Bind<VCLabel>(this, "UpdateLabel");
+    foreignTitleLabel_ = kit::Bind<VCLabel>(this, "ForeignTitleLabel");
+    foreignLabel_ = kit::Bind<VCLabel>(this, "ForeignLabel");
+    creditTitleLabel_ = kit::Bind<VCLabel>(this, "CreditTitleLabel");
+    creditLabel_ = kit::Bind<VCLabel>(this, "CreditLabel");
+    selfTitleLabel_ = kit::Bind<VCLabel>(this, "SelfTitleLabel");
+    selfLabel_ = kit::Bind<VCLabel>(this, "SelfLabel");
+    for (size_t i = 0; i < topLabels_.size(); ++i)
+        topLabels_[i] = kit::Bind<VCLabel>(this, name("TopLabel", i));
+    for (VCListBox** list : {&top15BuyListBox_, &top15SellListBox_}) {
+        *list = kit::Bind<VCListBox>(this, list == &top15BuyListBox_ ? "Top15BuyListBox" : "Top15SellListBox",
                                      &Self::OnTopListDown, kHandlerMouseDown);
         kit::BindHandler(*list, this, &Self::OnTopListItemPaint, kHandlerItemDraw);
         kit::BindHandler(*list, this, &Self::OnListHeaderPaint, kHandlerLinkHover);
     }
-    for (size_t i = 0; i < topButtons.size(); ++i)
-        topButtons[i] = kit::Bind<VCButton>(this, name("TopButton", i), &Self::OnTopButtonClick);
-    nameLabel = kit::Bind<VCLabel>(this, "NameLabel");
-    buyAvgLabel = kit::Bind<VCLabel>(this, "BuyAvgLabel");
-    sellAvgLabel = kit::Bind<VCLabel>(this, "SellAvgLabel");
-    netLabel = kit::Bind<VCLabel>(this, "NetLabel");
-    for (size_t i = 0; i < fromToPanels.size(); ++i)
-        fromToPanels[i] = kit::Bind(this, name("FromToPanel", i));
-    fromToLabel = kit::Bind<VCLabel>(this, "FromToLabel");
-    branchListPanel = kit::Bind(this, "BranchListPanel", &Self::OnBranchListDown, kHandlerMouseDown);
-    kit::BindHandler(branchListPanel, this, &Self::OnBranchListPaint, kHandlerPaint);
-    branchListBox = kit::Bind<VCListBox>(this, "BranchListBox");
-    linePanel = kit::Bind(this, "LinePanel");
-    scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar");
-    rightBasePanel = kit::Bind(this, "RightBasePanel");
-    for (size_t i = 0; i < rightSeparatePanels.size(); ++i)
-        rightSeparatePanels[i] = kit::Bind(this, name("RightSeperatePanel", i));
-    rightNameLabel = kit::Bind<VCLabel>(this, "RightNameLabel");
-    leftChartPanel = kit::Bind(this, "LeftChartPanel", &Self::OnChartPaint, kHandlerPaint);
-    leftVolumePanel = kit::Bind(this, "LeftVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
+    for (size_t i = 0; i < topButtons_.size(); ++i)
+        topButtons_[i] = kit::Bind<VCButton>(this, name("TopButton", i), &Self::OnTopButtonClick);
+    nameLabel_ = kit::Bind<VCLabel>(this, "NameLabel");
+    buyAvgLabel_ = kit::Bind<VCLabel>(this, "BuyAvgLabel");
+    sellAvgLabel_ = kit::Bind<VCLabel>(this, "SellAvgLabel");
+    netLabel_ = kit::Bind<VCLabel>(this, "NetLabel");
+    for (size_t i = 0; i < fromToPanels_.size(); ++i)
+        fromToPanels_[i] = kit::Bind(this, name("FromToPanel", i));
+    fromToLabel_ = kit::Bind<VCLabel>(this, "FromToLabel");
+    branchListPanel_ = kit::Bind(this, "BranchListPanel", &Self::OnBranchListDown, kHandlerMouseDown);
+    kit::BindHandler(branchListPanel_, this, &Self::OnBranchListPaint, kHandlerPaint);
+    branchListBox_ = kit::Bind<VCListBox>(this, "BranchListBox");
+    linePanel_ = kit::Bind(this, "LinePanel");
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
+    rightBasePanel_ = kit::Bind(this, "RightBasePanel");
+    for (size_t i = 0; i < rightSeparatePanels_.size(); ++i)
+        rightSeparatePanels_[i] = kit::Bind(this, name("RightSeperatePanel", i));
+    rightNameLabel_ = kit::Bind<VCLabel>(this, "RightNameLabel");
+    leftChartPanel_ = kit::Bind(this, "LeftChartPanel", &Self::OnChartPaint, kHandlerPaint);
+    leftVolumePanel_ = kit::Bind(this, "LeftVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
     // The right panes and the net pane follow the pointer for the cross-hair.
-    rightChartPanel = kit::Bind(this, "RightChartPanel", &Self::OnChartPaint, kHandlerPaint);
-    rightVolumePanel = kit::Bind(this, "RightVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
-    detailNetPanel = kit::Bind(this, "DetailNetPanel", &Self::OnNetPaint, kHandlerPaint);
-    for (VisualComponent* pane : {rightChartPanel, rightVolumePanel, detailNetPanel}) {
+    rightChartPanel_ = kit::Bind(this, "RightChartPanel", &Self::OnChartPaint, kHandlerPaint);
+    rightVolumePanel_ = kit::Bind(this, "RightVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
+    detailNetPanel_ = kit::Bind(this, "DetailNetPanel", &Self::OnNetPaint, kHandlerPaint);
+    for (VisualComponent* pane : {rightChartPanel_, rightVolumePanel_, detailNetPanel_}) {
         kit::BindHandler(pane, this, &Self::OnChartPointerMove, kHandlerMouseMove);
         kit::BindHandler(pane, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     }
-    trianglePanel = kit::Bind(this, "TrianglePanel");
-    dateLabel = kit::Bind<VCLabel>(this, "DateLabel");
-    numLabel = kit::Bind<VCLabel>(this, "NumLabel");
-    markLabel = kit::Bind<VCLabel>(this, "MarkLabel");
-    noDataLabel = kit::Bind<VCLabel>(this, "NoDataLabel");
-    buyTitleButton = kit::Bind<VCButton>(this, "BuyTitleButton");
-    sellTitleButton = kit::Bind<VCButton>(this, "SellTitleButton");
-    topPanel = kit::Bind(this, "TopPanel", &Self::OnTopPanelPaint, kHandlerPaint);
-    buyLabel = kit::Bind<VCLabel>(this, "BuyLabel");
-    sellLabel = kit::Bind<VCLabel>(this, "SellLabel");
-    pkSeparatePanel = kit::Bind(this, "PkSeperatePanel");
-    for (VCListBox** list : {&pkBuyListBox, &pkSellListBox}) {
-        *list = kit::Bind<VCListBox>(this, list == &pkBuyListBox ? "PkBuyListBox" : "PkSellListBox",
+    trianglePanel_ = kit::Bind(this, "TrianglePanel");
+    dateLabel_ = kit::Bind<VCLabel>(this, "DateLabel");
+    numLabel_ = kit::Bind<VCLabel>(this, "NumLabel");
+    markLabel_ = kit::Bind<VCLabel>(this, "MarkLabel");
+    noDataLabel_ = kit::Bind<VCLabel>(this, "NoDataLabel");
+    buyTitleButton_ = kit::Bind<VCButton>(this, "BuyTitleButton");
+    sellTitleButton_ = kit::Bind<VCButton>(this, "SellTitleButton");
+    topPanel_ = kit::Bind(this, "TopPanel", &Self::OnTopPanelPaint, kHandlerPaint);
+    buyLabel_ = kit::Bind<VCLabel>(this, "BuyLabel");
+    sellLabel_ = kit::Bind<VCLabel>(this, "SellLabel");
+    pkSeparatePanel_ = kit::Bind(this, "PkSeperatePanel");
+    for (VCListBox** list : {&pkBuyListBox_, &pkSellListBox_}) {
+        *list = kit::Bind<VCListBox>(this, list == &pkBuyListBox_ ? "PkBuyListBox" : "PkSellListBox",
                                      &Self::OnTopListDown, kHandlerMouseDown);
         kit::BindHandler(*list, this, &Self::OnPkItemPaint, kHandlerItemDraw);
     }
-    for (size_t i = 0; i < detailTitlePanels.size(); ++i)
-        detailTitlePanels[i] = kit::Bind(this, name("DetailTitlePanel", i));
-    detailNameLabel = kit::Bind<VCLabel>(this, "DetailNameLabel");
-    priceViewer = kit::Bind<VCHTMLViewer>(this, "PriceViewer");
-    stateViewer = kit::Bind<VCHTMLViewer>(this, "StateViewer");
-    detailListBox = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnDetailItemPaint, kHandlerItemDraw);
+    for (size_t i = 0; i < detailTitlePanels_.size(); ++i)
+        detailTitlePanels_[i] = kit::Bind(this, name("DetailTitlePanel", i));
+    detailNameLabel_ = kit::Bind<VCLabel>(this, "DetailNameLabel");
+    priceViewer_ = kit::Bind<VCHTMLViewer>(this, "PriceViewer");
+    stateViewer_ = kit::Bind<VCHTMLViewer>(this, "StateViewer");
+    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnDetailItemPaint, kHandlerItemDraw);
 
     // Templates and the page-bound controls start hidden; the page switch shows what its page uses.
-    HideAll({infoButton,     timerButton,  foreignTitleLabel, foreignLabel,  creditTitleLabel, creditLabel,
-             selfTitleLabel, selfLabel,    topButtons[0],     topButtons[1], branchListPanel,  nameLabel,
-             buyAvgLabel,    sellAvgLabel, netLabel,          linePanel,     trianglePanel,    dateLabel,
-             numLabel,       markLabel,    noDataLabel,       buyLabel,      sellLabel});
-    for (VisualComponent* circle : circlePanels)
+    HideAll({infoButton_,      timerButton_,    foreignTitleLabel_, foreignLabel_,  creditTitleLabel_,
+             creditLabel_,     selfTitleLabel_, selfLabel_,         topButtons_[0], topButtons_[1],
+             branchListPanel_, nameLabel_,      buyAvgLabel_,       sellAvgLabel_,  netLabel_,
+             linePanel_,       trianglePanel_,  dateLabel_,         numLabel_,      markLabel_,
+             noDataLabel_,     buyLabel_,       sellLabel_});
+    for (VisualComponent* circle : circlePanels_)
         HideAll({circle});
-    for (VCLabel* label : topLabels)
+    for (VCLabel* label : topLabels_)
         HideAll({label});
 
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t i = 0; i < palette.size(); ++i) {
+    for (size_t i = 0; i < palette_.size(); ++i) {
         std::string text;
         const ColorValue colour = ParseColorText(GetText(text, kTextChipsPalette + static_cast<int32_t>(i)));
-        palette[i] = {colour.red, colour.green, colour.blue, colour.alpha};
+        palette_[i] = {colour.red, colour.green, colour.blue, colour.alpha};
     }
-    for (VCListBox* list : {top15BuyListBox, top15SellListBox, pkBuyListBox, pkSellListBox, detailListBox}) {
+    for (VCListBox* list :
+         {top15BuyListBox_, top15SellListBox_, pkBuyListBox_, pkSellListBox_, detailListBox_}) {
         if (list && list->verticalBar)
             AddWheelTarget(list, list->verticalBar);
     }
-    if (branchListPanel && scrollBar)
-        AddWheelTarget(branchListPanel, scrollBar);
+    if (branchListPanel_ && scrollBar_)
+        AddWheelTarget(branchListPanel_, scrollBar_);
 
     // The panel lays out, reads or draws every one of these: a layout without one cannot be shown.
     const VisualComponent* required[] = {
-        bgPanel,         infoButton,       timerButton,     leftBasePanel,   leftNameLabel,
-        boardPanel,      titleViewer,      chipsViewer,     updateLabel,     foreignTitleLabel,
-        foreignLabel,    creditTitleLabel, creditLabel,     selfTitleLabel,  selfLabel,
-        top15BuyListBox, top15SellListBox, nameLabel,       buyAvgLabel,     sellAvgLabel,
-        netLabel,        fromToLabel,      branchListPanel, branchListBox,   linePanel,
-        scrollBar,       rightBasePanel,   rightNameLabel,  leftChartPanel,  leftVolumePanel,
-        rightChartPanel, rightVolumePanel, trianglePanel,   dateLabel,       numLabel,
-        markLabel,       noDataLabel,      buyTitleButton,  sellTitleButton, topPanel,
-        buyLabel,        sellLabel,        pkSeparatePanel, pkBuyListBox,    pkSellListBox,
-        detailNetPanel,  detailNameLabel,  priceViewer,     stateViewer,     detailListBox};
+        bgPanel_,         infoButton_,       timerButton_,     leftBasePanel_,   leftNameLabel_,
+        boardPanel_,      titleViewer_,      chipsViewer_,     updateLabel_,     foreignTitleLabel_,
+        foreignLabel_,    creditTitleLabel_, creditLabel_,     selfTitleLabel_,  selfLabel_,
+        top15BuyListBox_, top15SellListBox_, nameLabel_,       buyAvgLabel_,     sellAvgLabel_,
+        netLabel_,        fromToLabel_,      branchListPanel_, branchListBox_,   linePanel_,
+        scrollBar_,       rightBasePanel_,   rightNameLabel_,  leftChartPanel_,  leftVolumePanel_,
+        rightChartPanel_, rightVolumePanel_, trianglePanel_,   dateLabel_,       numLabel_,
+        markLabel_,       noDataLabel_,      buyTitleButton_,  sellTitleButton_, topPanel_,
+        buyLabel_,        sellLabel_,        pkSeparatePanel_, pkBuyListBox_,    pkSellListBox_,
+        detailNetPanel_,  detailNameLabel_,  priceViewer_,     stateViewer_,     detailListBox_};
     auto present = [](const auto* control) { return control != nullptr; };
     const bool complete = std::all_of(std::begin(required), std::end(required), present) &&
-                          std::all_of(funcButtons.begin(), funcButtons.end(), present) &&
-                          std::all_of(leftSeparatePanels.begin(), leftSeparatePanels.end(), present) &&
-                          std::all_of(dateTimeButtons.begin(), dateTimeButtons.end(), present) &&
-                          std::all_of(circlePanels.begin(), circlePanels.end(), present) &&
-                          std::all_of(topLabels.begin(), topLabels.end(), present) &&
-                          std::all_of(topButtons.begin(), topButtons.end(), present) &&
-                          std::all_of(fromToPanels.begin(), fromToPanels.end(), present) &&
-                          std::all_of(rightSeparatePanels.begin(), rightSeparatePanels.end(), present) &&
-                          std::all_of(detailTitlePanels.begin(), detailTitlePanels.end(), present);
+                          std::all_of(funcButtons_.begin(), funcButtons_.end(), present) &&
+                          std::all_of(leftSeparatePanels_.begin(), leftSeparatePanels_.end(), present) &&
+                          std::all_of(dateTimeButtons_.begin(), dateTimeButtons_.end(), present) &&
+                          std::all_of(circlePanels_.begin(), circlePanels_.end(), present) &&
+                          std::all_of(topLabels_.begin(), topLabels_.end(), present) &&
+                          std::all_of(topButtons_.begin(), topButtons_.end(), present) &&
+                          std::all_of(fromToPanels_.begin(), fromToPanels_.end(), present) &&
+                          std::all_of(rightSeparatePanels_.begin(), rightSeparatePanels_.end(), present) &&
+                          std::all_of(detailTitlePanels_.begin(), detailTitlePanels_.end(), present);
     SetControlsComplete(complete);
     if (!complete)
         std::fprintf(stderr, "AnalyseChipsUI: the layout lacks a control\n");
@@ -220,7 +222,7 @@ void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
 
 void AnalyseChipsUI::OnClose() {
     keeps_.ReleaseAll();
-    brokerRows.clear();
+    brokerRows_.clear();
     CustomUI::OnClose();
 }
 
@@ -231,38 +233,40 @@ void AnalyseChipsUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = bgPanel->top + bgPanel->height;
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
     for (VisualComponent* control :
-         {leftBasePanel, rightBasePanel, leftSeparatePanels[1], rightSeparatePanels[1],
-          static_cast<VisualComponent*>(top15BuyListBox), static_cast<VisualComponent*>(top15SellListBox),
-          static_cast<VisualComponent*>(pkBuyListBox), static_cast<VisualComponent*>(pkSellListBox),
-          branchListPanel, static_cast<VisualComponent*>(scrollBar),
-          static_cast<VisualComponent*>(detailListBox)})
+         {leftBasePanel_, rightBasePanel_, leftSeparatePanels_[1], rightSeparatePanels_[1],
+          static_cast<VisualComponent*>(top15BuyListBox_), static_cast<VisualComponent*>(top15SellListBox_),
+          static_cast<VisualComponent*>(pkBuyListBox_), static_cast<VisualComponent*>(pkSellListBox_),
+          branchListPanel_, static_cast<VisualComponent*>(scrollBar_),
+          static_cast<VisualComponent*>(detailListBox_)})
         control->height = std::max(0, bottom - control->top);
     // A list's vertical bar stands outside it, at its right edge: the list gives up the bar's width, so the
     // pair ends where the layout's list does and the bar covers none of the next list.
-    for (VCListBox* list : {top15BuyListBox, top15SellListBox, pkBuyListBox, pkSellListBox, detailListBox})
+    for (VCListBox* list :
+         {top15BuyListBox_, top15SellListBox_, pkBuyListBox_, pkSellListBox_, detailListBox_})
         if (list->verticalBar && (list->scrollType & VCListBox::SCROLL_VERTICAL))
             list->width = std::max(0, list->width - list->verticalBar->width);
-    branchListBox->columnWidths = {nameLabel->width, buyAvgLabel->width, sellAvgLabel->width,
-                                   netLabel->width};
-    FitTopColumns(top15BuyListBox);
-    FitTopColumns(top15SellListBox);
-    FitColumns(pkBuyListBox, {0.26f, 0.36f, 0.38f});
-    FitColumns(pkSellListBox, {0.26f, 0.36f, 0.38f});
-    FitColumns(detailListBox, {0.28f, 0.27f, 0.27f, 0.18f});
-    FitColumns(chipsViewer, {0.2f, 0.2f, 0.2f, 0.2f, 0.2f});
+    branchListBox_->columnWidths = {nameLabel_->width, buyAvgLabel_->width, sellAvgLabel_->width,
+                                    netLabel_->width};
+    FitTopColumns(top15BuyListBox_);
+    FitTopColumns(top15SellListBox_);
+    FitColumns(pkBuyListBox_, {0.26f, 0.36f, 0.38f});
+    FitColumns(pkSellListBox_, {0.26f, 0.36f, 0.38f});
+    FitColumns(detailListBox_, {0.28f, 0.27f, 0.27f, 0.18f});
+    FitColumns(chipsViewer_, {0.2f, 0.2f, 0.2f, 0.2f, 0.2f});
     // Never a division by a window of no bars: the first resize comes before any candle.
-    visibleBars = std::max(visibleBars, 1);
-    barWidth = static_cast<float>(rightChartPanel->width) / static_cast<float>(visibleBars);
-    if (!bars.empty()) {
-        barOffsetX = static_cast<float>(rightChartPanel->width) - barWidth * static_cast<float>(bars.size());
+    stack_.SetWindow(std::max(stack_.VisibleCount(), 1), stack_.BarWidth());
+    stack_.FitWidth(rightChartPanel_->width);
+    if (!bars_.empty()) {
+        barOffsetX_ = static_cast<float>(rightChartPanel_->width) -
+                      stack_.BarWidth() * static_cast<float>(bars_.size());
         UpdateScales();
     }
     // Scaling put the explanation back at its layout place.
     PlaceInfoButton();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 // Shares the list's width among its columns (its vertical bar stands outside it).
@@ -279,117 +283,121 @@ void AnalyseChipsUI::FitColumns(VCListBox* list, std::initializer_list<float> sh
 // Pages
 
 void AnalyseChipsUI::SetBranchHeader(const VCButton* button) {
-    if (!branchListBox || !button)
+    if (!branchListBox_ || !button)
         return;
-    std::vector<std::string> cells = branchListBox->items;
+    std::vector<std::string> cells = branchListBox_->items;
     cells.resize(std::max<size_t>(cells.size(), 4));
     cells[3] = button->hint;
-    branchListBox->SetItems(cells);
+    branchListBox_->SetItems(cells);
 }
 
 void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
     int32_t index = -1;
-    for (size_t i = 0; i < funcButtons.size(); ++i) {
-        funcButtons[i]->down = funcButtons[i] == sender;
-        if (funcButtons[i] == sender)
+    for (size_t i = 0; i < funcButtons_.size(); ++i) {
+        funcButtons_[i]->down = funcButtons_[i] == sender;
+        if (funcButtons_[i] == sender)
             index = static_cast<int32_t>(i);
     }
     if (index < 0)
         return;
-    if (dateButton < 0)
-        dateButton = 0;
-    const auto [left, right] = SplitTitles(funcButtons[static_cast<size_t>(index)]->caption);
-    leftNameLabel->caption = left;
-    rightNameLabel->caption = right;
-    page = index;
+    if (dateButton_ < 0)
+        dateButton_ = 0;
+    const auto [left, right] = SplitTitles(funcButtons_[static_cast<size_t>(index)]->caption);
+    leftNameLabel_->caption = left;
+    rightNameLabel_->caption = right;
+    page_ = index;
 
-    HideAll({leftChartPanel,
-             leftVolumePanel,
-             rightChartPanel,
-             rightVolumePanel,
-             boardPanel,
-             titleViewer,
-             chipsViewer,
-             leftSeparatePanels[0],
-             leftSeparatePanels[1],
-             rightSeparatePanels[0],
-             rightSeparatePanels[1],
-             topLabels[0],
-             topLabels[1],
-             topLabels[2],
-             topLabels[3],
-             top15BuyListBox,
-             top15SellListBox,
-             updateLabel,
-             buyTitleButton,
-             sellTitleButton,
-             topPanel,
-             pkBuyListBox,
-             pkSellListBox,
-             pkSeparatePanel,
-             topButtons[0],
-             topButtons[1],
-             fromToPanels[0],
-             fromToPanels[1],
-             detailTitlePanels[0],
-             detailTitlePanels[1],
-             fromToLabel,
-             branchListPanel,
-             branchListBox,
-             scrollBar,
-             detailNetPanel,
-             detailNameLabel,
-             priceViewer,
-             stateViewer,
-             detailListBox,
-             timerButton});
-    infoButton->Show();
-    if (page == 1) {
+    HideAll({leftChartPanel_,
+             leftVolumePanel_,
+             rightChartPanel_,
+             rightVolumePanel_,
+             boardPanel_,
+             titleViewer_,
+             chipsViewer_,
+             leftSeparatePanels_[0],
+             leftSeparatePanels_[1],
+             rightSeparatePanels_[0],
+             rightSeparatePanels_[1],
+             topLabels_[0],
+             topLabels_[1],
+             topLabels_[2],
+             topLabels_[3],
+             top15BuyListBox_,
+             top15SellListBox_,
+             updateLabel_,
+             buyTitleButton_,
+             sellTitleButton_,
+             topPanel_,
+             pkBuyListBox_,
+             pkSellListBox_,
+             pkSeparatePanel_,
+             topButtons_[0],
+             topButtons_[1],
+             fromToPanels_[0],
+             fromToPanels_[1],
+             detailTitlePanels_[0],
+             detailTitlePanels_[1],
+             fromToLabel_,
+             branchListPanel_,
+             branchListBox_,
+             scrollBar_,
+             detailNetPanel_,
+             detailNameLabel_,
+             priceViewer_,
+             stateViewer_,
+             detailListBox_,
+             timerButton_});
+    infoButton_->Show();
+    if (page_ == 1) {
         // Both halves open on the candles with the period's days shaded: the left ones over the branch rows,
         // the right ones, which carry the cross-hair, over the chosen broker's days.
-        ShowAll({leftChartPanel, leftVolumePanel, rightChartPanel, rightVolumePanel, topButtons[0],
-                 topButtons[1], fromToPanels[0], fromToPanels[1], detailTitlePanels[0], detailTitlePanels[1],
-                 fromToLabel, branchListPanel, branchListBox, scrollBar, detailNetPanel, detailNameLabel,
-                 priceViewer, stateViewer, detailListBox, timerButton});
-        topButtons[0]->down = true;
-        topButtons[1]->down = false;
-        SetBranchHeader(topButtons[0]);
+        ShowAll({leftChartPanel_,       leftVolumePanel_, rightChartPanel_,
+                 rightVolumePanel_,     topButtons_[0],   topButtons_[1],
+                 fromToPanels_[0],      fromToPanels_[1], detailTitlePanels_[0],
+                 detailTitlePanels_[1], fromToLabel_,     branchListPanel_,
+                 branchListBox_,        scrollBar_,       detailNetPanel_,
+                 detailNameLabel_,      priceViewer_,     stateViewer_,
+                 detailListBox_,        timerButton_});
+        topButtons_[0]->down = true;
+        topButtons_[1]->down = false;
+        SetBranchHeader(topButtons_[0]);
     } else {
-        ShowAll({titleViewer,
-                 chipsViewer,
-                 boardPanel,
-                 leftSeparatePanels[0],
-                 leftSeparatePanels[1],
-                 rightSeparatePanels[1],
-                 rightChartPanel,
-                 rightVolumePanel,
-                 topLabels[0],
-                 topLabels[1],
-                 topLabels[2],
-                 topLabels[3],
-                 top15BuyListBox,
-                 top15SellListBox,
-                 updateLabel,
-                 buyTitleButton,
-                 sellTitleButton,
-                 topPanel,
-                 pkBuyListBox,
-                 pkSellListBox,
-                 pkSeparatePanel,
-                 priceViewer});
+        ShowAll({titleViewer_,
+                 chipsViewer_,
+                 boardPanel_,
+                 leftSeparatePanels_[0],
+                 leftSeparatePanels_[1],
+                 rightSeparatePanels_[1],
+                 rightChartPanel_,
+                 rightVolumePanel_,
+                 topLabels_[0],
+                 topLabels_[1],
+                 topLabels_[2],
+                 topLabels_[3],
+                 top15BuyListBox_,
+                 top15SellListBox_,
+                 updateLabel_,
+                 buyTitleButton_,
+                 sellTitleButton_,
+                 topPanel_,
+                 pkBuyListBox_,
+                 pkSellListBox_,
+                 pkSeparatePanel_,
+                 priceViewer_});
     }
     PlaceInfoButton();
-    SelectPeriod(dateButton >= 0 && dateButton < kDateButtonCount
-                     ? dateTimeButtons[static_cast<size_t>(dateButton)]
+    SelectPeriod(dateButton_ >= 0 && dateButton_ < kDateButtonCount
+                     ? dateTimeButtons_[static_cast<size_t>(dateButton_)]
                      : nullptr);
 }
 
 void AnalyseChipsUI::PlaceInfoButton() {
     // Page 0 has no range button: the explanation takes its place. On page 1 it stands as far left of the
     // range button as that is left of the panel's right edge.
-    infoButton->left = page == 1 ? 2 * timerButton->left - (bgPanel->left + bgPanel->width) : timerButton->left;
+    infoButton_->left =
+        page_ == 1 ? 2 * timerButton_->left - (bgPanel_->left + bgPanel_->width) : timerButton_->left;
 }
 
 void AnalyseChipsUI::OnInfoButtonClick(VisualComponent* sender, const VCEventArgs&) {
@@ -421,7 +429,7 @@ bool AnalyseChipsUI::Top15Held(int32_t days) const {
         return false;
     const auto& table = center->brokerTopTable;
     return !table.rows[pair * 2].empty() && !table.rows[pair * 2 + 1].empty() &&
-           top15Symbols[static_cast<size_t>(pair)] == Symbol();
+           top15Symbols_[static_cast<size_t>(pair)] == Symbol();
 }
 
 void AnalyseChipsUI::OnDateButtonClick(VisualComponent* sender, const VCEventArgs&) {
@@ -431,23 +439,23 @@ void AnalyseChipsUI::OnDateButtonClick(VisualComponent* sender, const VCEventArg
 void AnalyseChipsUI::SelectPeriod(VisualComponent* button) {
     if (!ControlsComplete())
         return;
-    dateButton = -1;
-    for (size_t i = 0; i < dateTimeButtons.size(); ++i) {
-        dateTimeButtons[i]->down = button != nullptr && dateTimeButtons[i] == button;
-        if (dateTimeButtons[i]->down)
-            dateButton = static_cast<int32_t>(i);
+    dateButton_ = -1;
+    for (size_t i = 0; i < dateTimeButtons_.size(); ++i) {
+        dateTimeButtons_[i]->down = button != nullptr && dateTimeButtons_[i] == button;
+        if (dateTimeButtons_[i]->down)
+            dateButton_ = static_cast<int32_t>(i);
     }
     const std::string symbol = Symbol();
     GameCenter* center = GameCenter::Instance();
-    if (dateButton < 0) {
-        periodDays = 0;
+    if (dateButton_ < 0) {
+        periodDays_ = 0;
         if (!symbol.empty())
             RequestTop15(0);
         return;
     }
     int32_t days = 0;
-    ParseInt(dateTimeButtons[static_cast<size_t>(dateButton)]->caption, days);
-    periodDays = days;
+    ParseInt(dateTimeButtons_[static_cast<size_t>(dateButton_)]->caption, days);
+    periodDays_ = days;
     const bool kept = days > 0 && Top15Pair(days) >= 0;  // one of the nine day counts
     if (kept && !Top15Held(days) && !symbol.empty() && center) {
         RequestTop15(days);
@@ -463,14 +471,14 @@ void AnalyseChipsUI::RequestTop15(int32_t days) {
 }
 
 void AnalyseChipsUI::OnTimerButtonClick(VisualComponent*, const VCEventArgs&) {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    TimePickUI* picker = timePicker.Get();
+    TimePickUI* picker = timePicker_.Get();
     if (!picker)
         return;
     std::vector<TimePickBar> dates;
-    dates.reserve(bars.size());
-    for (const ChipsBar& day : bars)
+    dates.reserve(bars_.size());
+    for (const ChipsBar& day : bars_)
         dates.push_back(TimePickBar{day.bar.date, day.bar.longDate});
     picker->SetDates(dates);
     picker->ShowModal(true);
@@ -478,10 +486,10 @@ void AnalyseChipsUI::OnTimerButtonClick(VisualComponent*, const VCEventArgs&) {
 
 void AnalyseChipsUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    TimePickUI* picker = timePicker.Peek();
+    TimePickUI* picker = timePicker_.Peek();
     if (result != kResultOk || !picker || child != picker)
         return;
-    rangeStart = picker->GetStartDate();
-    rangeEnd = picker->GetEndDate();
+    rangeStart_ = picker->GetStartDate();
+    rangeEnd_ = picker->GetEndDate();
     SelectPeriod(nullptr);
 }

@@ -20,6 +20,7 @@
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TimePickUI.h"
+#include "ui/charts/BarChartStack.h"
 
 #include <array>
 #include <cstdint>
@@ -93,7 +94,7 @@ public:
     ~AnalyseChipsUI() override;
 
     // ---- Overrides of the screen base ----
-    PANEL_CLASS(AnalyseChipsUI, stock)
+    PANEL_CLASS(AnalyseChipsUI, stock_)
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
@@ -120,8 +121,8 @@ public:
     // ---- Requests (AnalyseChipsUIRequests.cpp) ----
     void ResetPanel(bool keepPeriod);
     // The chain's sets, each asked on demand: the period's top-15 lists, then the candles, the institutional
-    // rows and the indicator rows (a list held for the stock passes its step at once), then the chosen broker's
-    // days.
+    // rows and the indicator rows (a list held for the stock passes its step at once), then the chosen
+    // broker's days.
     void KeepRequestSets();
     void AskCandles();
     void AskCorporate();
@@ -189,9 +190,12 @@ public:
     void PaintColumns(const VisualComponent* pane, const ColumnMaker& column);
     void PaintCrossHair(float left, float top, float height) const;
 
-    SelectedStock* GetStock() const { return stock; }
+    SelectedStock* GetStock() const { return stock_; }
 
-protected:
+private:
+    // The tests reach the panel's state through their peer.
+    friend class AnalyseChipsUITestPeer;
+
     // The model's stock number, empty without a model or a stock.
     std::string Symbol() const;
     void HideAll(std::initializer_list<VisualComponent*> controls);
@@ -214,118 +218,117 @@ protected:
     static void FitTopColumns(VCListBox* list);
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    std::array<VCButton*, 2> funcButtons{};
-    VCButton* infoButton = nullptr;
-    VCButton* timerButton = nullptr;
-    VisualComponent* leftBasePanel = nullptr;
-    std::array<VisualComponent*, 2> leftSeparatePanels{};
-    VCLabel* leftNameLabel = nullptr;
-    std::array<VCButton*, kDateButtonCount> dateTimeButtons{};
-    VisualComponent* boardPanel = nullptr;
-    std::array<VisualComponent*, kCirclePanelCount> circlePanels{};
-    VCHTMLViewer* titleViewer = nullptr;
-    VCListBox* chipsViewer = nullptr;
-    VCLabel* updateLabel = nullptr;
-    VCLabel* foreignTitleLabel = nullptr;
-    VCLabel* foreignLabel = nullptr;
-    VCLabel* creditTitleLabel = nullptr;
-    VCLabel* creditLabel = nullptr;
-    VCLabel* selfTitleLabel = nullptr;
-    VCLabel* selfLabel = nullptr;
-    std::array<VCLabel*, 4> topLabels{};
-    VCListBox* top15BuyListBox = nullptr;
-    VCListBox* top15SellListBox = nullptr;
-    std::array<VCButton*, 2> topButtons{};
-    VCLabel* nameLabel = nullptr;
-    VCLabel* buyAvgLabel = nullptr;
-    VCLabel* sellAvgLabel = nullptr;
-    VCLabel* netLabel = nullptr;
-    std::array<VisualComponent*, 2> fromToPanels{};
-    VCLabel* fromToLabel = nullptr;
-    VisualComponent* branchListPanel = nullptr;
-    VCListBox* branchListBox = nullptr;
-    VisualComponent* linePanel = nullptr;
-    VCScrollBar* scrollBar = nullptr;
-    VisualComponent* rightBasePanel = nullptr;
-    std::array<VisualComponent*, 2> rightSeparatePanels{};
-    VCLabel* rightNameLabel = nullptr;
-    VisualComponent* leftChartPanel = nullptr;
-    VisualComponent* leftVolumePanel = nullptr;
-    VisualComponent* rightChartPanel = nullptr;
-    VisualComponent* rightVolumePanel = nullptr;
-    VisualComponent* trianglePanel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    VCButton* buyTitleButton = nullptr;
-    VCButton* sellTitleButton = nullptr;
-    VisualComponent* topPanel = nullptr;
-    VCLabel* buyLabel = nullptr;
-    VCLabel* sellLabel = nullptr;
-    VisualComponent* pkSeparatePanel = nullptr;
-    VCListBox* pkBuyListBox = nullptr;
-    VCListBox* pkSellListBox = nullptr;
-    std::array<VisualComponent*, 2> detailTitlePanels{};
-    VisualComponent* detailNetPanel = nullptr;
-    VCLabel* detailNameLabel = nullptr;
-    VCHTMLViewer* priceViewer = nullptr;
-    VCHTMLViewer* stateViewer = nullptr;
-    VCListBox* detailListBox = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    std::array<VCButton*, 2> funcButtons_{};
+    VCButton* infoButton_ = nullptr;
+    VCButton* timerButton_ = nullptr;
+    VisualComponent* leftBasePanel_ = nullptr;
+    std::array<VisualComponent*, 2> leftSeparatePanels_{};
+    VCLabel* leftNameLabel_ = nullptr;
+    std::array<VCButton*, kDateButtonCount> dateTimeButtons_{};
+    VisualComponent* boardPanel_ = nullptr;
+    std::array<VisualComponent*, kCirclePanelCount> circlePanels_{};
+    VCHTMLViewer* titleViewer_ = nullptr;
+    VCListBox* chipsViewer_ = nullptr;
+    VCLabel* updateLabel_ = nullptr;
+    VCLabel* foreignTitleLabel_ = nullptr;
+    VCLabel* foreignLabel_ = nullptr;
+    VCLabel* creditTitleLabel_ = nullptr;
+    VCLabel* creditLabel_ = nullptr;
+    VCLabel* selfTitleLabel_ = nullptr;
+    VCLabel* selfLabel_ = nullptr;
+    std::array<VCLabel*, 4> topLabels_{};
+    VCListBox* top15BuyListBox_ = nullptr;
+    VCListBox* top15SellListBox_ = nullptr;
+    std::array<VCButton*, 2> topButtons_{};
+    VCLabel* nameLabel_ = nullptr;
+    VCLabel* buyAvgLabel_ = nullptr;
+    VCLabel* sellAvgLabel_ = nullptr;
+    VCLabel* netLabel_ = nullptr;
+    std::array<VisualComponent*, 2> fromToPanels_{};
+    VCLabel* fromToLabel_ = nullptr;
+    VisualComponent* branchListPanel_ = nullptr;
+    VCListBox* branchListBox_ = nullptr;
+    VisualComponent* linePanel_ = nullptr;
+    VCScrollBar* scrollBar_ = nullptr;
+    VisualComponent* rightBasePanel_ = nullptr;
+    std::array<VisualComponent*, 2> rightSeparatePanels_{};
+    VCLabel* rightNameLabel_ = nullptr;
+    VisualComponent* leftChartPanel_ = nullptr;
+    VisualComponent* leftVolumePanel_ = nullptr;
+    VisualComponent* rightChartPanel_ = nullptr;
+    VisualComponent* rightVolumePanel_ = nullptr;
+    VisualComponent* trianglePanel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VCButton* buyTitleButton_ = nullptr;
+    VCButton* sellTitleButton_ = nullptr;
+    VisualComponent* topPanel_ = nullptr;
+    VCLabel* buyLabel_ = nullptr;
+    VCLabel* sellLabel_ = nullptr;
+    VisualComponent* pkSeparatePanel_ = nullptr;
+    VCListBox* pkBuyListBox_ = nullptr;
+    VCListBox* pkSellListBox_ = nullptr;
+    std::array<VisualComponent*, 2> detailTitlePanels_{};
+    VisualComponent* detailNetPanel_ = nullptr;
+    VCLabel* detailNameLabel_ = nullptr;
+    VCHTMLViewer* priceViewer_ = nullptr;
+    VCHTMLViewer* stateViewer_ = nullptr;
+    VCListBox* detailListBox_ = nullptr;
 
     // ---- State ----
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
-    bool crossHairOn = false;
-    int32_t pointerX = 0;
-    int32_t pointerY = 0;
-    int32_t crossHairX = -1;
-    int32_t crossHairY = -1;
-    // Indices into bars, -1 for none; re-checked against the series after every rebuild and reply.
-    int32_t selectedBar = -1;
-    int32_t pendingBar = -1;
-    bool pendingDetail = false;  // show pendingBar (or, at -1, the newest bar) at the next update
-    double foreignTotal = 0.0;
-    double trustTotal = 0.0;
-    double dealerTotal = 0.0;
-    int64_t buyNetTotal = 0;
-    int64_t sellNetTotal = 0;
-    int32_t page = 0;
-    int32_t dateButton = 0;
-    int32_t periodDays = 0;
-    std::vector<ChipsBar> bars;
-    std::string rangeStart;
-    std::string rangeEnd;
-    float barOffsetX = 0.0f;
-    int32_t visibleBars = kMaxBars;
-    float barWidth = 0.0f;
-    int32_t volumeAxisMax = 0;
-    int64_t netAxisMax = 0;
-    float priceTop = 0.0f;
-    float priceBottom = 0.0f;
-    int32_t highestBar = -1;
-    int32_t lowestBar = -1;
-    std::array<std::vector<float>, 6> arcs;
-    std::vector<ChipsBrokerRow> brokerRows;
-    std::array<std::array<float, 4>, kPaletteSize> palette{};
-    PopupSlot<TimePickUI> timePicker{this};
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
+    // The window over every bar (no scroll bar: the bars lie right-aligned, barOffsetX_ from the chart's
+    // left) and the cross-hair, whose slot is the chosen bar's index, -1 none.
+    charts::BarChartStack stack_{kMaxBars, 0.0f};
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
+    int32_t crossHairX_ = -1;
+    int32_t crossHairY_ = -1;
+    // Indices into bars_, -1 for none; re-checked against the series after every rebuild and reply.
+    int32_t pendingBar_ = -1;
+    bool pendingDetail_ = false;  // show pendingBar (or, at -1, the newest bar) at the next update
+    double foreignTotal_ = 0.0;
+    double trustTotal_ = 0.0;
+    double dealerTotal_ = 0.0;
+    int64_t buyNetTotal_ = 0;
+    int64_t sellNetTotal_ = 0;
+    int32_t page_ = 0;
+    int32_t dateButton_ = 0;
+    int32_t periodDays_ = 0;
+    std::vector<ChipsBar> bars_;
+    std::string rangeStart_;
+    std::string rangeEnd_;
+    float barOffsetX_ = 0.0f;
+    int32_t volumeAxisMax_ = 0;
+    int64_t netAxisMax_ = 0;
+    float priceTop_ = 0.0f;
+    float priceBottom_ = 0.0f;
+    int32_t highestBar_ = -1;
+    int32_t lowestBar_ = -1;
+    std::array<std::vector<float>, 6> arcs_;
+    std::vector<ChipsBrokerRow> brokerRows_;
+    std::array<std::array<float, 4>, kPaletteSize> palette_{};
+    PopupSlot<TimePickUI> timePicker_{this};
     // Which stock each top-15 pair was last filled for (by this panel's request), and which stock and broker
     // the daily rows were: the data centre's vectors carry no name, and another stock's lists are never
     // shown.
-    std::array<std::string, kTop15Days.size()> top15Symbols;
-    std::string top15PendingSymbol;
-    int32_t top15PendingDays = -1;
-    std::string dailySymbol;
-    std::string dailyBroker;
-    std::string dailyPendingSymbol;
-    std::string dailyPendingBroker;
+    std::array<std::string, kTop15Days.size()> top15Symbols_;
+    std::string top15PendingSymbol_;
+    int32_t top15PendingDays_ = -1;
+    std::string dailySymbol_;
+    std::string dailyBroker_;
+    std::string dailyPendingSymbol_;
+    std::string dailyPendingBroker_;
     // Requests sent and not answered yet. With more than one under way the answers may come in any order, so
     // the vectors cannot be told apart: once all are answered the last request is sent once more.
-    int32_t top15Outstanding = 0;
-    int32_t dailyOutstanding = 0;
-    bool top15Mixed = false;
-    bool dailyMixed = false;
+    int32_t top15Outstanding_ = 0;
+    int32_t dailyOutstanding_ = 0;
+    bool top15Mixed_ = false;
+    bool dailyMixed_ = false;
 
     // ---- The request chain ----
     // Set by a period's lists held or answered (the candles) and by a broker chosen (its days), and taken by

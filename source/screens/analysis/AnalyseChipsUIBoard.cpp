@@ -111,7 +111,7 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
         !HeldFor(center->indicatorList, symbol))
         return;
     // Every build starts from zero: a period of 0 days shows zero totals, not the last period's.
-    foreignTotal = trustTotal = dealerTotal = 0.0;
+    foreignTotal_ = trustTotal_ = dealerTotal_ = 0.0;
     int64_t netLots = 0, sumA = 0, sumB = 0;
     // Newest day first, whatever order the service sent the rows in.
     std::vector<RefPtr<datacenter::CorporateData>> rows;
@@ -124,40 +124,40 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
     const std::string tail =
         !rows.empty() && rows[0]->date.size() > 4 ? rows[0]->date.substr(4) : std::string();
     std::string text;
-    updateLabel->caption =
-        AnalyseRealtimeChartUI::CutText(FormatTextArgs(text, updateLabel->hint, tail), kUpdateLabelBytes);
+    updateLabel_->caption =
+        AnalyseRealtimeChartUI::CutText(FormatTextArgs(text, updateLabel_->hint, tail), kUpdateLabelBytes);
     const size_t count = std::min(rows.size(), static_cast<size_t>(std::max(days, 0)));
     for (size_t i = 0; i < count; ++i) {
         const datacenter::CorporateData& row = *rows[i];
-        foreignTotal += static_cast<double>(row.figure6) * 1000.0;      // column 8
-        trustTotal += static_cast<double>(row.figure13) * 1000.0;       // column 15
-        dealerTotal += static_cast<double>(row.figure21) * 1000.0;      // column 22
+        foreignTotal_ += static_cast<double>(row.figure6) * 1000.0;     // column 8
+        trustTotal_ += static_cast<double>(row.figure13) * 1000.0;      // column 15
+        dealerTotal_ += static_cast<double>(row.figure21) * 1000.0;     // column 22
         netLots += int64_t{row.figure3} + row.figure10 + row.figure18;  // columns 5, 12, 19
         sumA += row.figure29;                                           // column 32
         sumB += row.figure31;                                           // column 37
     }
     // A figure the service sent out of range is no total: it counts as none.
-    for (double* total : {&foreignTotal, &trustTotal, &dealerTotal}) {
+    for (double* total : {&foreignTotal_, &trustTotal_, &dealerTotal_}) {
         if (!std::isfinite(*total))
             *total = 0.0;
     }
-    for (auto [label, total] : {std::pair{foreignLabel, foreignTotal}, std::pair{creditLabel, trustTotal},
-                                std::pair{selfLabel, dealerTotal}}) {
+    for (auto [label, total] : {std::pair{foreignLabel_, foreignTotal_}, std::pair{creditLabel_, trustTotal_},
+                                std::pair{selfLabel_, dealerTotal_}}) {
         FormatLargeNumber(label->caption, 2, false, std::fabs(total));
         label->font.textColor = palette::SignColour(total).Vc();
     }
 
-    const double sum = std::fabs(trustTotal) + std::fabs(foreignTotal) + std::fabs(dealerTotal);
-    const double totals[3] = {trustTotal, foreignTotal, dealerTotal};
+    const double sum = std::fabs(trustTotal_) + std::fabs(foreignTotal_) + std::fabs(dealerTotal_);
+    const double totals[3] = {trustTotal_, foreignTotal_, dealerTotal_};
     float start = 180.0f;
     for (size_t i = 0; i < 3; ++i) {
         const double share = sum > 0.0 ? std::fabs(totals[i]) / sum : 0.0;
         const float sweep = static_cast<float>(share * 360.0);
-        BuildArcVertices(arcs[i], start, start + sweep);
+        BuildArcVertices(arcs_[i], start, start + sweep);
         float end = start + sweep;
         if (end > 360.0f)
             end -= 360.0f;
-        BuildArcVertices(arcs[i + 3], end, end + 360.0f - sweep);
+        BuildArcVertices(arcs_[i + 3], end, end + 360.0f - sweep);
         start = end;
     }
 
@@ -189,7 +189,7 @@ void AnalyseChipsUI::BuildInstitutionalSummary(int32_t days) {
             GetText(text, texts::kOneDecimal, 100.0 * static_cast<double>(sumA) / static_cast<double>(sumB)));
     else
         lines.push_back("-");
-    chipsViewer->SetItems(lines);
+    chipsViewer_->SetItems(lines);
 }
 
 void AnalyseChipsUI::OnChipsItemPaint(VisualComponent* sender, const VCEventArgs& args) {
@@ -217,15 +217,16 @@ void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
         return;
     // Scrolled wholly out of the page area, the board draws nothing.
     if (PageHost* host = GetHost()) {
-        int32_t page[4] = {0, 0, 0, 0};
-        host->GetPageRect(page, true);
-        if (page[3] > page[1] && (sender->top + sender->height <= page[1] || sender->top >= page[3]))
+        int32_t page_[4] = {0, 0, 0, 0};
+        host->GetPageRect(page_, true);
+        if (page_[3] > page_[1] && (sender->top + sender->height <= page_[1] || sender->top >= page_[3]))
             return;
     }
     static constexpr float kUntinted[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const double totals[3] = {trustTotal, foreignTotal, dealerTotal};
-    VCLabel* const labels[3][2] = {
-        {creditTitleLabel, creditLabel}, {foreignTitleLabel, foreignLabel}, {selfTitleLabel, selfLabel}};
+    const double totals[3] = {trustTotal_, foreignTotal_, dealerTotal_};
+    VCLabel* const labels[3][2] = {{creditTitleLabel_, creditLabel_},
+                                   {foreignTitleLabel_, foreignLabel_},
+                                   {selfTitleLabel_, selfLabel_}};
     // A fan in the picture's bitmap; a picture without one is filled in the colour it stands for.
     auto fan = [](VisualComponent* picture, int32_t x, int32_t y, const std::vector<float>& arc,
                   const VCColor& c) {
@@ -260,12 +261,12 @@ void AnalyseChipsUI::OnBoardPaint(VisualComponent* sender, const VCEventArgs&) {
         GLDrawColoredTriangles(triangles);
     };
     for (size_t i = 0; i < 3; ++i) {
-        VisualComponent* place = circlePanels[i];
-        VisualComponent* picture = circlePanels[totals[i] > 0 ? i : i + 4];
-        fan(picture, picture->left, picture->top, arcs[i],
+        VisualComponent* place = circlePanels_[i];
+        VisualComponent* picture = circlePanels_[totals[i] > 0 ? i : i + 4];
+        fan(picture, picture->left, picture->top, arcs_[i],
             totals[i] > 0 ? palette::kRise.Vc() : palette::kFall.Vc());
-        fan(circlePanels[3], place->left, place->top, arcs[i + 3], kRestColour);
-        if (!arcs[i].empty() || !arcs[i + 3].empty()) {
+        fan(circlePanels_[3], place->left, place->top, arcs_[i + 3], kRestColour);
+        if (!arcs_[i].empty() || !arcs_[i + 3].empty()) {
             labels[i][0]->Draw();
             labels[i][1]->Draw();
         }
@@ -288,7 +289,7 @@ float AnalyseChipsUI::MovingAverage(const std::vector<ChipsBar>& series, int32_t
 void AnalyseChipsUI::BuildBars() {
     if (!ControlsComplete())
         return;
-    bars.clear();
+    bars_.clear();
     GameCenter* center = GameCenter::Instance();
     if (center && HeldFor(center->candleChartList1, Symbol())) {
         // The list runs newest first; the series runs oldest first over the newest 100 candles.
@@ -301,53 +302,56 @@ void AnalyseChipsUI::BuildBars() {
             if (!record || !FillDayBar(day.bar, *record, year, month))
                 continue;
             MarkMonthBreak(day.bar, year, month, previousYear, previousMonth);
-            bars.push_back(std::move(day));
+            bars_.push_back(std::move(day));
         }
     }
-    for (int32_t j = 0; j < static_cast<int32_t>(bars.size()); ++j) {
-        IndicatorBar& bar = bars[static_cast<size_t>(j)].bar;
-        bar.sma5 = MovingAverage(bars, j, 5);
-        bar.sma10 = MovingAverage(bars, j, 10);
-        bar.sma20 = MovingAverage(bars, j, 20);
-        bar.sma60 = MovingAverage(bars, j, 60);
+    for (int32_t j = 0; j < static_cast<int32_t>(bars_.size()); ++j) {
+        IndicatorBar& bar = bars_[static_cast<size_t>(j)].bar;
+        bar.sma5 = MovingAverage(bars_, j, 5);
+        bar.sma10 = MovingAverage(bars_, j, 10);
+        bar.sma20 = MovingAverage(bars_, j, 20);
+        bar.sma60 = MovingAverage(bars_, j, 60);
     }
     // Indices chosen on the old series may lie past the new one.
-    if (selectedBar >= static_cast<int32_t>(bars.size()))
-        selectedBar = -1;
-    if (pendingBar >= static_cast<int32_t>(bars.size()))
-        pendingBar = -1;
+    if (stack_.CursorSlot() >= static_cast<int32_t>(bars_.size()))
+        stack_.SetCursor(stack_.CursorOn(), -1);
+    if (pendingBar_ >= static_cast<int32_t>(bars_.size()))
+        pendingBar_ = -1;
     ApplyDateRange();
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    visibleBars = std::clamp(visibleBars, 1, static_cast<int32_t>(bars.size()));
-    barWidth = static_cast<float>(rightChartPanel->width) / static_cast<float>(visibleBars);
-    barOffsetX = static_cast<float>(rightChartPanel->width) - barWidth * static_cast<float>(bars.size());
+    stack_.SetWindow(std::clamp(stack_.VisibleCount(), 1, static_cast<int32_t>(bars_.size())),
+                     stack_.BarWidth());
+    stack_.FitWidth(rightChartPanel_->width);
+    barOffsetX_ =
+        static_cast<float>(rightChartPanel_->width) - stack_.BarWidth() * static_cast<float>(bars_.size());
     UpdateScales();
 }
 
 float AnalyseChipsUI::BarCentre(int32_t index) const {
-    return (static_cast<float>(index) + 0.5f) * barWidth + barOffsetX;
+    return (static_cast<float>(index) + 0.5f) * stack_.BarWidth() + barOffsetX_;
 }
 
 bool AnalyseChipsUI::BarVisible(int32_t index) const {
     const float c = BarCentre(index);
-    return c + barWidth / 2.0f >= 0.0f &&
-           c - barWidth / 2.0f <= static_cast<float>(rightChartPanel ? rightChartPanel->width : 0) + 0.5f;
+    return c + stack_.BarWidth() / 2.0f >= 0.0f &&
+           c - stack_.BarWidth() / 2.0f <=
+               static_cast<float>(rightChartPanel_ ? rightChartPanel_->width : 0) + 0.5f;
 }
 
 void AnalyseChipsUI::UpdateScales() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
     float hi = 0.0f, lo = 999999.0f;
     int32_t maxVolume = 0;
     bool anyNet = false;
     int64_t maxNet = 0;
-    highestBar = lowestBar = -1;
+    highestBar_ = lowestBar_ = -1;
     float highest = 0.0f, lowest = 0.0f;
-    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
+    for (int32_t i = 0; i < static_cast<int32_t>(bars_.size()); ++i) {
         if (!BarVisible(i))
             continue;
-        const ChipsBar& day = bars[static_cast<size_t>(i)];
+        const ChipsBar& day = bars_[static_cast<size_t>(i)];
         const IndicatorBar& bar = day.bar;
         hi = std::max(hi, bar.high);
         lo = std::min(lo, bar.low);
@@ -357,12 +361,12 @@ void AnalyseChipsUI::UpdateScales() {
                 lo = std::min(lo, average);
             }
         }
-        if (highestBar < 0 || bar.high > highest) {
-            highestBar = i;
+        if (highestBar_ < 0 || bar.high > highest) {
+            highestBar_ = i;
             highest = bar.high;
         }
-        if (lowestBar < 0 || bar.low < lowest) {
-            lowestBar = i;
+        if (lowestBar_ < 0 || bar.low < lowest) {
+            lowestBar_ = i;
             lowest = bar.low;
         }
         maxVolume = std::max(maxVolume, bar.volume);
@@ -372,22 +376,22 @@ void AnalyseChipsUI::UpdateScales() {
     }
     const float span = NiceAxisStep(hi - lo);
     const float mid = (hi + lo) / 2.0f;
-    priceTop = mid + span / 2.0f;
-    priceBottom = mid - span / 2.0f;
-    volumeAxisMax = charts::VolumeAxisTopWithin(maxVolume);
+    priceTop_ = mid + span / 2.0f;
+    priceBottom_ = mid - span / 2.0f;
+    volumeAxisMax_ = charts::VolumeAxisTopWithin(maxVolume);
     // 0 when the broker did not trade in the window: the net pane then shows its zero line only.
-    netAxisMax = anyNet ? maxNet : 0;
+    netAxisMax_ = anyNet ? maxNet : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Viewers
 
 void AnalyseChipsUI::ShowBarDetail(int32_t barIndex) {
-    if (!ControlsComplete() || bars.empty())
+    if (!ControlsComplete() || bars_.empty())
         return;
-    if (barIndex < 0 || barIndex >= static_cast<int32_t>(bars.size()))
-        barIndex = static_cast<int32_t>(bars.size()) - 1;
-    const ChipsBar& day = bars[static_cast<size_t>(barIndex)];
+    if (barIndex < 0 || barIndex >= static_cast<int32_t>(bars_.size()))
+        barIndex = static_cast<int32_t>(bars_.size()) - 1;
+    const ChipsBar& day = bars_[static_cast<size_t>(barIndex)];
     const IndicatorBar& bar = day.bar;
     const int32_t id = bar.close > bar.open   ? texts::kPriceRise
                        : bar.open > bar.close ? texts::kPriceFall
@@ -397,9 +401,9 @@ void AnalyseChipsUI::ShowBarDetail(int32_t barIndex) {
     GetText(high, id, bar.high);
     GetText(low, id, bar.low);
     GetText(close, id, bar.close);
-    priceViewer->source = {
+    priceViewer_->source = {
         "<b>", GetText(text, kTextBarPrices, bar.shortDate, open, high, low, close, bar.volume), "</b>"};
-    priceViewer->Reformat(false, 0);
+    priceViewer_->Reformat(false, 0);
 
     auto monthDay = [](const std::string& date) {
         return date.size() >= 8 ? date.substr(4, 2) + "/" + date.substr(6, 2) : std::string();
@@ -407,15 +411,15 @@ void AnalyseChipsUI::ShowBarDetail(int32_t barIndex) {
     std::string barText;
     GetText(barText, kTextBrokerDay, bar.shortDate, day.brokerBuy / 1000, day.brokerSell / 1000);
     int64_t sum = 0;
-    for (const ChipsBar& each : bars) {
+    for (const ChipsBar& each : bars_) {
         if (each.inRange)
             sum += each.brokerNet;
     }
     const char* colour = palette::SignHtml(sum);
-    stateViewer->source = {
+    stateViewer_->source = {
         "<b>",
-        GetText(text, kTextPeriodState, colour, monthDay(rangeStart), monthDay(rangeEnd), sum / 1000) +
+        GetText(text, kTextPeriodState, colour, monthDay(rangeStart_), monthDay(rangeEnd_), sum / 1000) +
             barText,
         "</b>"};
-    stateViewer->Reformat(false, 0);
+    stateViewer_->Reformat(false, 0);
 }

@@ -173,30 +173,30 @@ double AnalyseChipsUI::BalanceShare(int64_t buyTotal, int64_t sellTotal) {
 void AnalyseChipsUI::BuildBrokerRows() {
     if (!ControlsComplete())
         return;
-    brokerRows.clear();
-    updateLabel->caption.clear();
+    brokerRows_.clear();
+    updateLabel_->caption.clear();
     const GameCenter* center = GameCenter::Instance();
-    const int32_t pair = Top15Pair(periodDays);
+    const int32_t pair = Top15Pair(periodDays_);
     // Lists the data centre holds for another stock are never shown (the period choice asks for them again).
-    if (!center || pair < 0 || top15Symbols[static_cast<size_t>(pair)] != Symbol())
+    if (!center || pair < 0 || top15Symbols_[static_cast<size_t>(pair)] != Symbol())
         return;
     const auto& buyers = center->brokerTopTable.rows[pair * 2];
     const auto& sellers = center->brokerTopTable.rows[pair * 2 + 1];
     if (buyers.empty() && sellers.empty())
         return;
-    BuildInstitutionalSummary(periodDays);
+    BuildInstitutionalSummary(periodDays_);
 
     ChipsBrokerTable table = MakeBrokerTable(buyers, sellers);
-    brokerRows = std::move(table.rows);
-    buyNetTotal = table.buyNetTotal;
-    sellNetTotal = table.sellNetTotal;
+    brokerRows_ = std::move(table.rows);
+    buyNetTotal_ = table.buyNetTotal;
+    sellNetTotal_ = table.sellNetTotal;
 
-    const int64_t rowHeight = int64_t{linePanel->height} + nameLabel->height;
-    scrollBar->min = 0;
-    scrollBar->max = static_cast<int32_t>(std::clamp<int64_t>(
-        static_cast<int64_t>(brokerRows.size()) * rowHeight - branchListPanel->height, 0, INT32_MAX));
-    scrollBar->pageSize = std::max(1, branchListPanel->height / 10);
-    scrollBar->position = std::clamp(scrollBar->position, 0, scrollBar->max);
+    const int64_t rowHeight = int64_t{linePanel_->height} + nameLabel_->height;
+    scrollBar_->min = 0;
+    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(brokerRows_.size()) * rowHeight - branchListPanel_->height, 0, INT32_MAX));
+    scrollBar_->pageSize = std::max(1, branchListPanel_->height / 10);
+    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
 
     std::vector<std::string> buyItems, sellItems, pkBuyItems, pkSellItems;
     std::string text, unit;
@@ -221,25 +221,25 @@ void AnalyseChipsUI::BuildBrokerRows() {
         out.push_back(share);
         out.push_back(half.name);
     };
-    for (const ChipsBrokerRow& row : brokerRows) {
+    for (const ChipsBrokerRow& row : brokerRows_) {
         topCells(row.buy, buyItems);
         topCells(row.sell, sellItems);
         pkCells(row.buy, pkBuyItems);
         pkCells(row.sell, pkSellItems);
     }
-    top15BuyListBox->SetItems(buyItems);
-    top15SellListBox->SetItems(sellItems);
-    FitTopColumns(top15BuyListBox);
-    FitTopColumns(top15SellListBox);
-    pkBuyListBox->SetItems(pkBuyItems);
-    pkSellListBox->SetItems(pkSellItems);
+    top15BuyListBox_->SetItems(buyItems);
+    top15SellListBox_->SetItems(sellItems);
+    FitTopColumns(top15BuyListBox_);
+    FitTopColumns(top15SellListBox_);
+    pkBuyListBox_->SetItems(pkBuyItems);
+    pkSellListBox_->SetItems(pkSellItems);
 
-    if (detailNameLabel->caption.empty() && !brokerRows.empty() && !brokerRows[0].buy.id.empty())
-        ChooseBroker(brokerRows[0].buy.id);
+    if (detailNameLabel_->caption.empty() && !brokerRows_.empty() && !brokerRows_[0].buy.id.empty())
+        ChooseBroker(brokerRows_[0].buy.id);
 }
 
 void AnalyseChipsUI::ChooseBroker(const std::string& id) {
-    detailNameLabel->caption = id;
+    detailNameLabel_->caption = id;
     dailyAsk_ = true;
 }
 
@@ -258,18 +258,18 @@ void AnalyseChipsUI::ApplyDateRange() {
         if (n == 0 || center->candleChartList1.name != Symbol())
             return;
         // The list runs newest first: the latest candle is record 0.
-        if (periodDays > 0) {
+        if (periodDays_ > 0) {
             const RefPtr<datacenter::CandleChartData> last = center->candleChartList1.At(0);
             const RefPtr<datacenter::CandleChartData> first =
-                center->candleChartList1.At(std::min(static_cast<size_t>(periodDays), n) - 1);
-            rangeEnd = last ? last->date : std::string();
-            rangeStart = first ? first->date : std::string();
+                center->candleChartList1.At(std::min(static_cast<size_t>(periodDays_), n) - 1);
+            rangeEnd_ = last ? last->date : std::string();
+            rangeStart_ = first ? first->date : std::string();
         }
     }
     auto monthDay = [](const std::string& date) { return date.size() > 4 ? date.substr(4) : std::string(); };
-    fromToLabel->caption = monthDay(rangeStart) + " - " + monthDay(rangeEnd);
-    for (ChipsBar& day : bars) {
-        day.inRange = !rangeStart.empty() && rangeStart <= day.bar.date && day.bar.date <= rangeEnd;
+    fromToLabel_->caption = monthDay(rangeStart_) + " - " + monthDay(rangeEnd_);
+    for (ChipsBar& day : bars_) {
+        day.inRange = !rangeStart_.empty() && rangeStart_ <= day.bar.date && day.bar.date <= rangeEnd_;
         // Another broker's days never stay on the bars.
         day.brokerNet = day.brokerBuy = day.brokerSell = 0;
     }
@@ -277,7 +277,7 @@ void AnalyseChipsUI::ApplyDateRange() {
     std::vector<std::string> items;
     if (DailyRowsHeld()) {
         for (const datacenter::BrokerTradeRow& row : center->brokerTopTable.dailyRows) {
-            for (ChipsBar& day : bars) {
+            for (ChipsBar& day : bars_) {
                 if (day.bar.date == row.date) {
                     day.brokerNet = row.total;
                     day.brokerBuy = row.buy_volume;
@@ -298,9 +298,9 @@ void AnalyseChipsUI::ApplyDateRange() {
             items.push_back(GetText(text, texts::kInteger, row.total / 1000));
         }
     }
-    detailListBox->SetItems(items);
+    detailListBox_->SetItems(items);
     UpdateScales();
-    pendingBar = -1;
+    pendingBar_ = -1;
     ShowBarDetail(-1);
 }
 
@@ -311,22 +311,22 @@ void AnalyseChipsUI::OnTopListDown(VisualComponent* sender, const VCEventArgs&) 
     if (!ControlsComplete())
         return;
     auto* list = dynamic_cast<VCListBox*>(sender);
-    const bool buySide = sender == top15BuyListBox || sender == pkBuyListBox;
-    const bool sellSide = sender == top15SellListBox || sender == pkSellListBox;
+    const bool buySide = sender == top15BuyListBox_ || sender == pkBuyListBox_;
+    const bool sellSide = sender == top15SellListBox_ || sender == pkSellListBox_;
     if (list && (buySide || sellSide)) {
         const int32_t row = list->rowIndex;
-        if (list->items.empty() || row < 0 || static_cast<size_t>(row) >= brokerRows.size())
+        if (list->items.empty() || row < 0 || static_cast<size_t>(row) >= brokerRows_.size())
             return;
         const ChipsBrokerHalf& half =
-            buySide ? brokerRows[static_cast<size_t>(row)].buy : brokerRows[static_cast<size_t>(row)].sell;
+            buySide ? brokerRows_[static_cast<size_t>(row)].buy : brokerRows_[static_cast<size_t>(row)].sell;
         if (half.id.empty())
             return;  // the blank line of a side without a broker
         const std::string id = half.id;
-        OnFuncButtonClick(funcButtons[1], VCEventArgs{});
-        topButtons[0]->down = buySide;
-        topButtons[1]->down = !buySide;
-        SetBranchHeader(topButtons[buySide ? 0 : 1]);
-        detailNameLabel->caption = id;
+        OnFuncButtonClick(funcButtons_[1], VCEventArgs{});
+        topButtons_[0]->down = buySide;
+        topButtons_[1]->down = !buySide;
+        SetBranchHeader(topButtons_[buySide ? 0 : 1]);
+        detailNameLabel_->caption = id;
     }
     dailyAsk_ = true;
 }
@@ -334,24 +334,24 @@ void AnalyseChipsUI::OnTopListDown(VisualComponent* sender, const VCEventArgs&) 
 void AnalyseChipsUI::OnTopButtonClick(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    for (VCButton* button : topButtons)
+    for (VCButton* button : topButtons_)
         button->down = button == sender;
-    for (VCButton* button : topButtons) {
+    for (VCButton* button : topButtons_) {
         if (button->down)
             SetBranchHeader(button);
     }
 }
 
 void AnalyseChipsUI::OnBranchListDown(VisualComponent* sender, const VCEventArgs& args) {
-    if (!ControlsComplete() || !sender || (!topButtons[0]->down && !topButtons[1]->down))
+    if (!ControlsComplete() || !sender || (!topButtons_[0]->down && !topButtons_[1]->down))
         return;
-    const int64_t rowHeight = int64_t{nameLabel->height} + linePanel->height;
+    const int64_t rowHeight = int64_t{nameLabel_->height} + linePanel_->height;
     if (rowHeight <= 0 || args.x <= 0 || args.x >= sender->width)
         return;
-    for (size_t i = 0; i < brokerRows.size(); ++i) {
-        const int64_t top = static_cast<int64_t>(i) * rowHeight - scrollBar->position;
+    for (size_t i = 0; i < brokerRows_.size(); ++i) {
+        const int64_t top = static_cast<int64_t>(i) * rowHeight - scrollBar_->position;
         if (top < args.y && args.y < top + rowHeight) {
-            const ChipsBrokerHalf& half = topButtons[0]->down ? brokerRows[i].buy : brokerRows[i].sell;
+            const ChipsBrokerHalf& half = topButtons_[0]->down ? brokerRows_[i].buy : brokerRows_[i].sell;
             if (!half.id.empty())
                 ChooseBroker(half.id);
             return;
@@ -512,7 +512,7 @@ void AnalyseChipsUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArg
 void AnalyseChipsUI::OnTopPanelPaint(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    const double r = BalanceShare(buyNetTotal, sellNetTotal);
+    const double r = BalanceShare(buyNetTotal_, sellNetTotal_);
     const float left = static_cast<float>(sender->left);
     const float top = static_cast<float>(sender->top);
     const float width = static_cast<float>(sender->width);
@@ -522,10 +522,10 @@ void AnalyseChipsUI::OnTopPanelPaint(VisualComponent* sender, const VCEventArgs&
     GLSetColor(kBalanceFall);
     GLFillRect(left + split, top, width - split, static_cast<float>(sender->height));
     std::string text;
-    buyLabel->caption = GetText(text, kTextBrokerPercent, 100.0 * r);
-    sellLabel->caption = GetText(text, kTextBrokerPercent, (1.0 - r) * 100.0);
-    buyLabel->Draw();
-    sellLabel->Draw();
+    buyLabel_->caption = GetText(text, kTextBrokerPercent, 100.0 * r);
+    sellLabel_->caption = GetText(text, kTextBrokerPercent, (1.0 - r) * 100.0);
+    buyLabel_->Draw();
+    sellLabel_->Draw();
 }
 
 std::array<std::string, 4> AnalyseChipsUI::BranchCells(const ChipsBrokerHalf& half) {
@@ -546,47 +546,48 @@ VCColor AnalyseChipsUI::BranchNetColour(const ChipsBrokerHalf& half) {
 }
 
 void AnalyseChipsUI::OnBranchListPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender || brokerRows.empty() || (!topButtons[0]->down && !topButtons[1]->down))
+    if (!ControlsComplete() || !sender || brokerRows_.empty() ||
+        (!topButtons_[0]->down && !topButtons_[1]->down))
         return;
-    const bool buySide = topButtons[0]->down;
-    const int32_t rowHeight = nameLabel->height + linePanel->height;
+    const bool buySide = topButtons_[0]->down;
+    const int32_t rowHeight = nameLabel_->height + linePanel_->height;
     const int32_t panelBottom = sender->top + sender->height;
-    int32_t y = -scrollBar->position;
+    int32_t y = -scrollBar_->position;
     VCCanvas& canvas = sender->canvas;
-    const VCColor savedColour = netLabel->font.textColor;
-    for (const ChipsBrokerRow& row : brokerRows) {
-        if (nameLabel->top + y >= panelBottom)
+    const VCColor savedColour = netLabel_->font.textColor;
+    for (const ChipsBrokerRow& row : brokerRows_) {
+        if (nameLabel_->top + y >= panelBottom)
             break;
         const ChipsBrokerHalf& half = buySide ? row.buy : row.sell;
         const std::array<std::string, 4> cells = BranchCells(half);
-        nameLabel->caption = cells[0];
-        buyAvgLabel->caption = cells[1];
-        sellAvgLabel->caption = cells[2];
-        netLabel->caption = cells[3];
-        netLabel->font.textColor = BranchNetColour(half);
-        for (VCLabel* label : {nameLabel, sellAvgLabel, buyAvgLabel, netLabel}) {
+        nameLabel_->caption = cells[0];
+        buyAvgLabel_->caption = cells[1];
+        sellAvgLabel_->caption = cells[2];
+        netLabel_->caption = cells[3];
+        netLabel_->font.textColor = BranchNetColour(half);
+        for (VCLabel* label : {nameLabel_, sellAvgLabel_, buyAvgLabel_, netLabel_}) {
             label->top += y;
             label->Draw();
             label->top -= y;
         }
-        const float barLeft = static_cast<float>(linePanel->left);
-        const float barTop = static_cast<float>(linePanel->top + y);
-        const float lineWidth = static_cast<float>(linePanel->width);
+        const float barLeft = static_cast<float>(linePanel_->left);
+        const float barTop = static_cast<float>(linePanel_->top + y);
+        const float lineWidth = static_cast<float>(linePanel_->width);
         const float share = std::isfinite(half.tradeShare) ? std::clamp(half.tradeShare, 0.0f, 1.0f) : 0.0f;
         GLSetColor(palette::kRise.rgba);
-        GLFillRect(barLeft, barTop, lineWidth * share, static_cast<float>(linePanel->height));
+        GLFillRect(barLeft, barTop, lineWidth * share, static_cast<float>(linePanel_->height));
         GLSetColor(palette::kFall.rgba);
         GLFillRect(barLeft + lineWidth * share, barTop, lineWidth * (1.0f - share),
-                   static_cast<float>(linePanel->height));
-        if (!half.id.empty() && half.id == detailNameLabel->caption) {
+                   static_cast<float>(linePanel_->height));
+        if (!half.id.empty() && half.id == detailNameLabel_->caption) {
             int32_t penX = 0, penY = 0;
             canvas.GetPen(&penX, &penY);
             canvas.color = palette::kVolume.Vc();
-            canvas.MoveTo(0, y - (sender->top - nameLabel->top) + 1);
-            canvas.DrawRect(sender->width - 1, nameLabel->height - 2);
+            canvas.MoveTo(0, y - (sender->top - nameLabel_->top) + 1);
+            canvas.DrawRect(sender->width - 1, nameLabel_->height - 2);
             canvas.MoveTo(penX, penY);
         }
         y += rowHeight;
     }
-    netLabel->font.textColor = savedColour;
+    netLabel_->font.textColor = savedColour;
 }

@@ -70,14 +70,14 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
     const float top = static_cast<float>(pane->top);
     const float w = static_cast<float>(pane->width);
     const float h = static_cast<float>(pane->height);
-    if (bars.empty()) {
-        kit::DrawOver(noDataLabel, pane);
+    if (bars_.empty()) {
+        kit::DrawOver(noDataLabel_, pane);
         return;
     }
-    const float range = priceTop - priceBottom;
+    const float range = priceTop_ - priceBottom_;
     if (!(range > 0.0f) || !std::isfinite(range))
         return;
-    auto yOf = [&](float v) { return top + (priceTop - v) * h / range; };
+    auto yOf = [&](float v) { return top + (priceTop_ - v) * h / range; };
 
     GLSetColor(kChipsGrid);
     for (int32_t k = 0; k <= 4; ++k) {
@@ -85,77 +85,79 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
         GLDrawLine(left, y, left + w, y, 1.0f);
         char text[32];
         std::snprintf(text, sizeof text, "%.02f",
-                      static_cast<double>(priceTop - static_cast<float>(k) * range / 4.0f));
-        DrawChipsLabelAt(numLabel, text, pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
+                      static_cast<double>(priceTop_ - static_cast<float>(k) * range / 4.0f));
+        DrawChipsLabelAt(numLabel_, text, pane->left - numLabel_->width, Whole(y) - numLabel_->height / 2);
     }
 
     std::vector<ChartColoredVertex> candles;
     std::vector<ChartPoint> averages[3];
     const int32_t periods[3] = {5, 10, 20};
     const float IndicatorBar::*cells[3] = {&IndicatorBar::sma5, &IndicatorBar::sma10, &IndicatorBar::sma20};
-    const int32_t count = static_cast<int32_t>(bars.size());
+    const int32_t count = static_cast<int32_t>(bars_.size());
     PeriodBand band;
     float distance = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
         if (!BarVisible(i))
             continue;
-        const ChipsBar& day = bars[static_cast<size_t>(i)];
+        const ChipsBar& day = bars_[static_cast<size_t>(i)];
         const IndicatorBar& bar = day.bar;
         const float x = left + BarCentre(i);
         if (day.inRange)
-            band.Take(x, barWidth);
+            band.Take(x, stack_.BarWidth());
         const Rgba8 colour = bar.close > bar.open ? kChipsRise : bar.close < bar.open ? kChipsFall : kFlat;
         float bodyTop = yOf(std::max(bar.open, bar.close));
         float bodyBottom = yOf(std::min(bar.open, bar.close));
         if (bodyBottom - bodyTop < 1.0f)
             bodyBottom = bodyTop + 1.0f;  // a doji keeps a one-pixel body
-        AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyBottom, colour);
+        AddRect(candles, x - 0.375f * stack_.BarWidth(), bodyTop, x + 0.375f * stack_.BarWidth(), bodyBottom,
+                colour);
         AddRect(candles, x - 0.5f, yOf(bar.high), x + 0.5f, yOf(bar.low), colour);
         for (size_t k = 0; k < 3; ++k) {
             const float value = bar.*cells[k];
             if (value > 0.0f)
                 averages[k].push_back({x, yOf(value)});
             // The mark sits under the bar whose close leaves the average next.
-            if (i == count - periods[k] && trianglePanel) {
-                const float half = static_cast<float>(trianglePanel->width) / 2.0f;
-                const float tall = static_cast<float>(trianglePanel->height);
-                const auto& c = palette[k];
+            if (i == count - periods[k] && trianglePanel_) {
+                const float half = static_cast<float>(trianglePanel_->width) / 2.0f;
+                const float tall = static_cast<float>(trianglePanel_->height);
+                const auto& c = palette_[k];
                 const Rgba8 tint{TintByte(c[0]), TintByte(c[1]), TintByte(c[2]), TintByte(c[3])};
                 candles.push_back({x, top + h - tall, tint.r, tint.g, tint.b, tint.a});
                 candles.push_back({x - half, top + h, tint.r, tint.g, tint.b, tint.a});
                 candles.push_back({x + half, top + h, tint.r, tint.g, tint.b, tint.a});
             }
         }
-        distance += barWidth;
-        if (!bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
+        distance += stack_.BarWidth();
+        if (!bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kChipsGrid);
             GLDrawLine(x, top, x, top + h, 1.0f);
-            DrawChipsLabelAt(dateLabel, bar.axisLabel, Whole(x) - dateLabel->width / 2, pane->top + pane->height);
+            DrawChipsLabelAt(dateLabel_, bar.axisLabel, Whole(x) - dateLabel_->width / 2,
+                             pane->top + pane->height);
             distance = 0.0f;
         }
         std::string text;
-        if (i == highestBar) {
+        if (i == highestBar_) {
             GetText(text, kChipsTextValue, bar.high);
-            const int32_t labelTop = Whole(yOf(bar.high)) - markLabel->height;
-            DrawChipsLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
+            const int32_t labelTop = Whole(yOf(bar.high)) - markLabel_->height;
+            DrawChipsLabelAt(markLabel_, text, Whole(x) - markLabel_->width / 2, labelTop);
             GLSetColor(kHighOutline);
-            GLDrawRectOutline(x - static_cast<float>(markLabel->width) / 2.0f, static_cast<float>(labelTop),
-                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
+            GLDrawRectOutline(x - static_cast<float>(markLabel_->width) / 2.0f, static_cast<float>(labelTop),
+                              static_cast<float>(markLabel_->width), static_cast<float>(markLabel_->height),
                               1.0f);
         }
-        if (i == lowestBar) {
+        if (i == lowestBar_) {
             GetText(text, kChipsTextValue, bar.low);
             const int32_t labelTop = Whole(yOf(bar.low));
-            DrawChipsLabelAt(markLabel, text, Whole(x) - markLabel->width / 2, labelTop);
+            DrawChipsLabelAt(markLabel_, text, Whole(x) - markLabel_->width / 2, labelTop);
             GLSetColor(kLowOutline);
-            GLDrawRectOutline(x - static_cast<float>(markLabel->width) / 2.0f, static_cast<float>(labelTop),
-                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
+            GLDrawRectOutline(x - static_cast<float>(markLabel_->width) / 2.0f, static_cast<float>(labelTop),
+                              static_cast<float>(markLabel_->width), static_cast<float>(markLabel_->height),
                               1.0f);
         }
     }
     GLDrawColoredTriangles(candles);
     for (size_t k = 0; k < 3; ++k) {
-        const float colour[4] = {palette[k][0], palette[k][1], palette[k][2], palette[k][3]};
+        const float colour[4] = {palette_[k][0], palette_[k][1], palette_[k][2], palette_[k][3]};
         GLSetColor(colour);
         GLDrawLineStrip(averages[k], 1.0f);
     }
@@ -164,10 +166,10 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
 }
 
 void AnalyseChipsUI::PaintCrossHair(float left, float top, float height) const {
-    if (crossHairOn && crossHairX >= 0 && crossHairY >= 0) {
+    if (stack_.CursorOn() && crossHairX_ >= 0 && crossHairY_ >= 0) {
         GLSetColor(kCrossHair);
-        GLDrawLine(left + static_cast<float>(crossHairX), top, left + static_cast<float>(crossHairX), top + height,
-                   1.0f);
+        GLDrawLine(left + static_cast<float>(crossHairX_), top, left + static_cast<float>(crossHairX_),
+                   top + height, 1.0f);
     }
 }
 
@@ -181,16 +183,16 @@ void AnalyseChipsUI::PaintColumns(const VisualComponent* pane, const ColumnMaker
     std::vector<ChartColoredVertex> columns;
     PeriodBand band;
     float distance = 0.0f;
-    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
+    for (int32_t i = 0; i < static_cast<int32_t>(bars_.size()); ++i) {
         if (!BarVisible(i))
             continue;
-        const ChipsBar& day = bars[static_cast<size_t>(i)];
+        const ChipsBar& day = bars_[static_cast<size_t>(i)];
         const float x = left + BarCentre(i);
         if (day.inRange)
-            band.Take(x, barWidth);
+            band.Take(x, stack_.BarWidth());
         column(i, x, columns);
-        distance += barWidth;
-        if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel->width)) {
+        distance += stack_.BarWidth();
+        if (!day.bar.axisLabel.empty() && distance >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kChipsGrid);
             GLDrawLine(x, top, x, top + h, 1.0f);
             distance = 0.0f;
@@ -202,7 +204,7 @@ void AnalyseChipsUI::PaintColumns(const VisualComponent* pane, const ColumnMaker
 }
 
 void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
-    if (!ControlsComplete() || !pane || bars.empty() || volumeAxisMax <= 0)
+    if (!ControlsComplete() || !pane || bars_.empty() || volumeAxisMax_ <= 0)
         return;
     pane->canvas.SetClip(nullptr);
     const float left = static_cast<float>(pane->left);
@@ -213,22 +215,24 @@ void AnalyseChipsUI::OnVolumePaint(VisualComponent* pane, const VCEventArgs&) {
     for (int32_t k = 0; k <= 2; ++k) {
         const float y = top + static_cast<float>(k) * h / 2.0f;
         GLDrawLine(left, y, left + w, y, 1.0f);
-        DrawChipsLabelAt(numLabel, std::to_string(volumeAxisMax - k * (volumeAxisMax / 2)),
-                    pane->left - numLabel->width, Whole(y) - numLabel->height / 2);
+        DrawChipsLabelAt(numLabel_, std::to_string(volumeAxisMax_ - k * (volumeAxisMax_ / 2)),
+                         pane->left - numLabel_->width, Whole(y) - numLabel_->height / 2);
     }
     PaintColumns(pane, [&](int32_t i, float x, std::vector<ChartColoredVertex>& columns) {
-        const ChipsBar& day = bars[static_cast<size_t>(i)];
-        const float previous = i > 0 ? bars[static_cast<size_t>(i - 1)].bar.close : day.bar.close;
-        const Rgba8 colour = day.bar.close > previous ? kChipsRise : day.bar.close < previous ? kChipsFall : kFlat;
-        const float volume = static_cast<float>(std::clamp(day.bar.volume, 0, volumeAxisMax));
-        AddRect(columns, x - 0.375f * barWidth,
-                top + (static_cast<float>(volumeAxisMax) - volume) * h / static_cast<float>(volumeAxisMax),
-                x + 0.375f * barWidth, top + h, colour);
+        const ChipsBar& day = bars_[static_cast<size_t>(i)];
+        const float previous = i > 0 ? bars_[static_cast<size_t>(i - 1)].bar.close : day.bar.close;
+        const Rgba8 colour = day.bar.close > previous   ? kChipsRise
+                             : day.bar.close < previous ? kChipsFall
+                                                        : kFlat;
+        const float volume = static_cast<float>(std::clamp(day.bar.volume, 0, volumeAxisMax_));
+        AddRect(columns, x - 0.375f * stack_.BarWidth(),
+                top + (static_cast<float>(volumeAxisMax_) - volume) * h / static_cast<float>(volumeAxisMax_),
+                x + 0.375f * stack_.BarWidth(), top + h, colour);
     });
 }
 
 void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
-    if (!ControlsComplete() || !pane || bars.empty())
+    if (!ControlsComplete() || !pane || bars_.empty())
         return;
     pane->canvas.SetClip(nullptr);
     const float left = static_cast<float>(pane->left);
@@ -237,31 +241,32 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
     const float h = static_cast<float>(pane->height);
     const float middle = top + h / 2.0f;
     GLSetColor(kChipsGrid);
-    if (netAxisMax <= 0) {
+    if (netAxisMax_ <= 0) {
         // The broker did not trade in the window: its zero line, and no figures.
         GLDrawLine(left, middle, left + w, middle, 1.0f);
-        DrawChipsLabelAt(numLabel, "0", pane->left - numLabel->width, Whole(middle) - numLabel->height / 2);
+        DrawChipsLabelAt(numLabel_, "0", pane->left - numLabel_->width,
+                         Whole(middle) - numLabel_->height / 2);
         return;
     }
-    const long long axis = static_cast<long long>(netAxisMax);
+    const long long axis = static_cast<long long>(netAxisMax_);
     const long long marks[3] = {axis, 0, -axis};
     for (int32_t k = 0; k <= 2; ++k) {
         const float y = top + static_cast<float>(k) * h / 2.0f;
         GLDrawLine(left, y, left + w, y, 1.0f);
-        DrawChipsLabelAt(numLabel, std::to_string(marks[k]), pane->left - numLabel->width,
-                    Whole(y) - numLabel->height / 2);
+        DrawChipsLabelAt(numLabel_, std::to_string(marks[k]), pane->left - numLabel_->width,
+                         Whole(y) - numLabel_->height / 2);
     }
     PaintColumns(pane, [&](int32_t i, float x, std::vector<ChartColoredVertex>& columns) {
-        const int64_t lots = bars[static_cast<size_t>(i)].brokerNet / 1000;
+        const int64_t lots = bars_[static_cast<size_t>(i)].brokerNet / 1000;
         if (lots != 0) {
             const float height = static_cast<float>(static_cast<double>(lots < 0 ? -lots : lots) *
-                                                    (h / 2.0f) / static_cast<double>(netAxisMax));
+                                                    (h / 2.0f) / static_cast<double>(netAxisMax_));
             if (lots > 0)
-                AddRect(columns, x - 0.375f * barWidth, middle - height, x + 0.375f * barWidth, middle,
-                        kChipsRise);
+                AddRect(columns, x - 0.375f * stack_.BarWidth(), middle - height,
+                        x + 0.375f * stack_.BarWidth(), middle, kChipsRise);
             else
-                AddRect(columns, x - 0.375f * barWidth, middle, x + 0.375f * barWidth, middle + height,
-                        kChipsFall);
+                AddRect(columns, x - 0.375f * stack_.BarWidth(), middle, x + 0.375f * stack_.BarWidth(),
+                        middle + height, kChipsFall);
         }
     });
 }
@@ -270,40 +275,40 @@ void AnalyseChipsUI::OnNetPaint(VisualComponent* pane, const VCEventArgs&) {
 // Cross-hair
 
 void AnalyseChipsUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (crossHairOn) {
-        crossHairOn = false;
-        crossHairX = crossHairY = -1;
-        pendingBar = -1;  // the newest bar
-        pendingDetail = true;
+    if (stack_.CursorOn()) {
+        stack_.SetCursor(false, stack_.CursorSlot());
+        crossHairX_ = crossHairY_ = -1;
+        pendingBar_ = -1;  // the newest bar
+        pendingDetail_ = true;
         return;
     }
-    crossHairOn = true;
-    pointerX = args.x;
-    pointerY = args.y;
+    stack_.SetCursor(true, stack_.CursorSlot());
+    pointerX_ = args.x;
+    pointerY_ = args.y;
     FindBarAtPointer();
 }
 
 void AnalyseChipsUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!crossHairOn)
+    if (!stack_.CursorOn())
         return;
-    pointerX = args.x;
-    pointerY = args.y;
+    pointerX_ = args.x;
+    pointerY_ = args.y;
     FindBarAtPointer();
 }
 
 void AnalyseChipsUI::FindBarAtPointer() {
-    const float x = static_cast<float>(pointerX);
+    const float x = static_cast<float>(pointerX_);
     int32_t previous = -1;
-    for (int32_t i = 0; i < static_cast<int32_t>(bars.size()); ++i) {
+    for (int32_t i = 0; i < static_cast<int32_t>(bars_.size()); ++i) {
         if (!BarVisible(i))
             continue;
         const float c = BarCentre(i);
-        if (c - barWidth / 2.0f > x) {
+        if (c - stack_.BarWidth() / 2.0f > x) {
             // Left of this bar (left of the first one too): the bar before it, or bar 0.
             PlaceCrossHair(previous >= 0 ? previous : 0);
             return;
         }
-        if (c - barWidth / 2.0f <= x && x < c + barWidth / 2.0f) {
+        if (c - stack_.BarWidth() / 2.0f <= x && x < c + stack_.BarWidth() / 2.0f) {
             PlaceCrossHair(i);
             return;
         }
@@ -312,15 +317,15 @@ void AnalyseChipsUI::FindBarAtPointer() {
 }
 
 void AnalyseChipsUI::PlaceCrossHair(int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(bars.size()))
+    if (index < 0 || index >= static_cast<int32_t>(bars_.size()))
         return;
-    selectedBar = index;
-    pendingBar = index;
-    pendingDetail = true;
-    crossHairX = Whole(BarCentre(index));
-    const float range = priceTop - priceBottom;
-    const float y = range > 0.0f ? (priceTop - bars[static_cast<size_t>(index)].bar.close) *
-                                       static_cast<float>(rightChartPanel->height) / range
+    stack_.SetCursor(stack_.CursorOn(), index);
+    pendingBar_ = index;
+    pendingDetail_ = true;
+    crossHairX_ = Whole(BarCentre(index));
+    const float range = priceTop_ - priceBottom_;
+    const float y = range > 0.0f ? (priceTop_ - bars_[static_cast<size_t>(index)].bar.close) *
+                                       static_cast<float>(rightChartPanel_->height) / range
                                  : 0.0f;
-    crossHairY = Whole(y);
+    crossHairY_ = Whole(y);
 }

@@ -31,8 +31,8 @@ void AnalyseChipsUI::ClearViewer(VCHTMLViewer* viewer) {
 }
 
 bool AnalyseChipsUI::DailyRowsHeld() const {
-    return !dailyBroker.empty() && dailySymbol == Symbol() && detailNameLabel &&
-           dailyBroker == detailNameLabel->caption;
+    return !dailyBroker_.empty() && dailySymbol_ == Symbol() && detailNameLabel_ &&
+           dailyBroker_ == detailNameLabel_->caption;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -50,11 +50,12 @@ void AnalyseChipsUI::Update(float dt) {
         if (dailyRows)
             AskDailyRows();
     }
-    if (pendingDetail) {
-        pendingDetail = false;
+    if (pendingDetail_) {
+        pendingDetail_ = false;
         // The bar may have gone with a rebuild since it was chosen: then the newest bar is shown.
-        ShowBarDetail(pendingBar >= 0 && pendingBar < static_cast<int32_t>(bars.size()) ? pendingBar : -1);
-        pendingBar = -1;
+        ShowBarDetail(pendingBar_ >= 0 && pendingBar_ < static_cast<int32_t>(bars_.size()) ? pendingBar_
+                                                                                           : -1);
+        pendingBar_ = -1;
     }
 }
 
@@ -80,13 +81,13 @@ void AnalyseChipsUI::KeepRequestSets() {
         const std::string symbol = Symbol();
         const int32_t days = top15AskDays_;
         const bool range = days == 0;
-        if (!center.RequestBrokerBuySellTop15(symbol, days, range ? rangeStart : std::string(),
-                                              range ? rangeEnd : std::string(), true, tag))
+        if (!center.RequestBrokerBuySellTop15(symbol, days, range ? rangeStart_ : std::string(),
+                                              range ? rangeEnd_ : std::string(), true, tag))
             return false;
-        top15Mixed = top15Mixed || top15Outstanding > 0;
-        top15PendingSymbol = symbol;
-        top15PendingDays = days;
-        ++top15Outstanding;
+        top15Mixed_ = top15Mixed_ || top15Outstanding_ > 0;
+        top15PendingSymbol_ = symbol;
+        top15PendingDays_ = days;
+        ++top15Outstanding_;
         return true;
     };
     top15.changed = [this] { OnTop15Answered(); };
@@ -116,13 +117,13 @@ void AnalyseChipsUI::KeepRequestSets() {
     KeptData daily = onDemand("broker days", GameCenter::kMsgDailyByBroker);
     daily.send = [this](GameCenter& center, const std::string& tag) {
         const std::string symbol = Symbol();
-        const std::string broker = detailNameLabel->caption;
+        const std::string broker = detailNameLabel_->caption;
         if (broker.empty() || !center.RequestDailyByBroker(broker, symbol, true, tag))
             return false;
-        dailyMixed = dailyMixed || dailyOutstanding > 0;
-        dailyPendingSymbol = symbol;
-        dailyPendingBroker = broker;
-        ++dailyOutstanding;
+        dailyMixed_ = dailyMixed_ || dailyOutstanding_ > 0;
+        dailyPendingSymbol_ = symbol;
+        dailyPendingBroker_ = broker;
+        ++dailyOutstanding_;
         return true;
     };
     daily.changed = [this] { OnDailyRowsAnswered(); };
@@ -157,7 +158,7 @@ void AnalyseChipsUI::AskIndicators() {
 }
 
 void AnalyseChipsUI::AskDailyRows() {
-    if (!detailNameLabel->caption.empty())
+    if (!detailNameLabel_->caption.empty())
         KeptSets::AskNow(dailySet_);
 }
 
@@ -165,10 +166,10 @@ void AnalyseChipsUI::OnTop15Answered() {
     // Only the one request under way has left the vectors as its reply filed them; overlapping ones are asked
     // again once all are answered (TakeBrokerReply).
     const std::string symbol = Symbol();
-    if (!IsVisible() || !ControlsComplete() || top15Outstanding != 1 || top15Mixed || symbol.empty() ||
-        top15PendingSymbol != symbol || Top15Pair(top15PendingDays) < 0)
+    if (!IsVisible() || !ControlsComplete() || top15Outstanding_ != 1 || top15Mixed_ || symbol.empty() ||
+        top15PendingSymbol_ != symbol || Top15Pair(top15PendingDays_) < 0)
         return;
-    top15Symbols[static_cast<size_t>(Top15Pair(top15PendingDays))] = symbol;
+    top15Symbols_[static_cast<size_t>(Top15Pair(top15PendingDays_))] = symbol;
     candleAsk_ = true;
     ApplyDateRange();
 }
@@ -197,11 +198,11 @@ void AnalyseChipsUI::OnIndicatorsAnswered() {
 void AnalyseChipsUI::OnDailyRowsAnswered() {
     // Rows for another stock or broker than the one now chosen are never shown.
     const std::string symbol = Symbol();
-    if (!IsVisible() || !ControlsComplete() || dailyOutstanding != 1 || dailyMixed || symbol.empty() ||
-        dailyPendingSymbol != symbol || dailyPendingBroker != detailNameLabel->caption)
+    if (!IsVisible() || !ControlsComplete() || dailyOutstanding_ != 1 || dailyMixed_ || symbol.empty() ||
+        dailyPendingSymbol_ != symbol || dailyPendingBroker_ != detailNameLabel_->caption)
         return;
-    dailySymbol = dailyPendingSymbol;
-    dailyBroker = dailyPendingBroker;
+    dailySymbol_ = dailyPendingSymbol_;
+    dailyBroker_ = dailyPendingBroker_;
     ApplyDateRange();
 }
 
@@ -217,51 +218,51 @@ void AnalyseChipsUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    HideAll({titleViewer, chipsViewer});
-    foreignLabel->caption.clear();
-    creditLabel->caption.clear();
-    selfLabel->caption.clear();
+    HideAll({titleViewer_, chipsViewer_});
+    foreignLabel_->caption.clear();
+    creditLabel_->caption.clear();
+    selfLabel_->caption.clear();
     ResetPanel(true);
 }
 
 void AnalyseChipsUI::ResetPanel(bool keepPeriod) {
     if (!ControlsComplete())
         return;
-    visibleBars = kMaxBars;
-    barWidth = static_cast<float>(rightChartPanel->width) / static_cast<float>(visibleBars);
+    stack_.SetWindow(kMaxBars, stack_.BarWidth());
+    stack_.FitWidth(rightChartPanel_->width);
     if (!keepPeriod)
-        dateButton = 0;
-    crossHairOn = false;
-    pendingBar = -1;
-    pendingDetail = false;
-    selectedBar = -1;
-    highestBar = lowestBar = -1;
-    crossHairX = crossHairY = -1;
+        dateButton_ = 0;
+    stack_.SetCursor(false, stack_.CursorSlot());
+    pendingBar_ = -1;
+    pendingDetail_ = false;
+    stack_.SetCursor(stack_.CursorOn(), -1);
+    highestBar_ = lowestBar_ = -1;
+    crossHairX_ = crossHairY_ = -1;
     dailyAsk_ = false;
     // Answers still under way may be for the stock shown before: whatever they leave is asked for again.
-    top15Mixed = top15Mixed || top15Outstanding > 0;
-    dailyMixed = dailyMixed || dailyOutstanding > 0;
+    top15Mixed_ = top15Mixed_ || top15Outstanding_ > 0;
+    dailyMixed_ = dailyMixed_ || dailyOutstanding_ > 0;
     if (!keepPeriod)
         candleAsk_ = false;
-    buyNetTotal = sellNetTotal = 0;
-    foreignTotal = trustTotal = dealerTotal = 0.0;
-    netAxisMax = 0;
-    volumeAxisMax = 0;
-    updateLabel->caption.clear();
-    fromToLabel->caption.clear();
-    detailNameLabel->caption.clear();
-    bars.clear();
-    brokerRows.clear();
+    buyNetTotal_ = sellNetTotal_ = 0;
+    foreignTotal_ = trustTotal_ = dealerTotal_ = 0.0;
+    netAxisMax_ = 0;
+    volumeAxisMax_ = 0;
+    updateLabel_->caption.clear();
+    fromToLabel_->caption.clear();
+    detailNameLabel_->caption.clear();
+    bars_.clear();
+    brokerRows_.clear();
     for (VCListBox* list :
-         {top15BuyListBox, top15SellListBox, chipsViewer, pkBuyListBox, pkSellListBox, detailListBox})
+         {top15BuyListBox_, top15SellListBox_, chipsViewer_, pkBuyListBox_, pkSellListBox_, detailListBox_})
         list->SetItems({});
-    ClearViewer(priceViewer);
-    ClearViewer(stateViewer);
-    for (auto& arc : arcs)
+    ClearViewer(priceViewer_);
+    ClearViewer(stateViewer_);
+    for (auto& arc : arcs_)
         arc.clear();
-    OnFuncButtonClick(funcButtons[static_cast<size_t>(std::clamp(page, 0, 1))], VCEventArgs{});
+    OnFuncButtonClick(funcButtons_[static_cast<size_t>(std::clamp(page_, 0, 1))], VCEventArgs{});
     std::string text;
-    noDataLabel->caption = GetText(text, Symbol().empty() ? texts::kNoData : texts::kLoading);
+    noDataLabel_->caption = GetText(text, Symbol().empty() ? texts::kNoData : texts::kLoading);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -269,16 +270,16 @@ void AnalyseChipsUI::ResetPanel(bool keepPeriod) {
 
 bool AnalyseChipsUI::TakeBrokerReply(int32_t id, bool& askAgain) {
     askAgain = false;
-    int32_t& outstanding = id == GameCenter::kMsgBrokerBuySellTop15 ? top15Outstanding : dailyOutstanding;
-    bool& mixed = id == GameCenter::kMsgBrokerBuySellTop15 ? top15Mixed : dailyMixed;
+    int32_t& outstanding = id == GameCenter::kMsgBrokerBuySellTop15 ? top15Outstanding_ : dailyOutstanding_;
+    bool& mixed = id == GameCenter::kMsgBrokerBuySellTop15 ? top15Mixed_ : dailyMixed_;
     if (outstanding <= 0) {
         // Another screen's answer: the data centre's vectors are no longer what this panel marked them as.
         if (id == GameCenter::kMsgBrokerBuySellTop15) {
-            for (std::string& held : top15Symbols)
+            for (std::string& held : top15Symbols_)
                 held.clear();
         } else {
-            dailySymbol.clear();
-            dailyBroker.clear();
+            dailySymbol_.clear();
+            dailyBroker_.clear();
         }
         return false;
     }
@@ -307,8 +308,8 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
         return CustomUI::OnMessage(message, handled);
     // Overlapping answers came in an order nobody can tell: the last request is sent once more.
     if (askAgain && message.id == GameCenter::kMsgBrokerBuySellTop15 && !symbol.empty() &&
-        top15PendingSymbol == symbol)
-        RequestTop15(top15PendingDays);
+        top15PendingSymbol_ == symbol)
+        RequestTop15(top15PendingDays_);
     else if (askAgain && message.id == GameCenter::kMsgDailyByBroker)
         dailyAsk_ = true;
     switch (message.id) {
@@ -322,10 +323,10 @@ void AnalyseChipsUI::OnMessage(const UIMessage& message, bool* handled) {
             *handled = true;
             break;
         case kMsgDayReset:
-            crossHairOn = false;
+            stack_.SetCursor(false, stack_.CursorSlot());
             candleAsk_ = dailyAsk_ = false;
             // The reset emptied the day's lists; the chain starts again from the period.
-            OnFuncButtonClick(funcButtons[static_cast<size_t>(std::clamp(page, 0, 1))], VCEventArgs{});
+            OnFuncButtonClick(funcButtons_[static_cast<size_t>(std::clamp(page_, 0, 1))], VCEventArgs{});
             break;
         default:
             break;

@@ -93,27 +93,25 @@ void RegisterAnalyseDrexoInductionUI() {
 }
 
 AnalyseDrexoInductionUI::AnalyseDrexoInductionUI(SelectedStock* selected) : InductionChartUI(selected) {
-    for (auto& doc : funcDocs)
+    // Valid before the first resize: a build or a zoom may read the window before any layout.
+    stack_.SetWindow(60, 0.0f);
+    for (auto& doc : funcDocs_)
         doc = std::make_unique<HTMLDocument>();
-    for (ColorValue& colour : colors)
+    for (ColorValue& colour : colors_)
         colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 AnalyseDrexoInductionUI::~AnalyseDrexoInductionUI() = default;
 AnalyseDrexoInductionMiniUI::~AnalyseDrexoInductionMiniUI() = default;
 
-int32_t AnalyseDrexoInductionUI::FirstVisibleBar() const {
-    return scrollBar0 ? scrollBar0->position : 0;
-}
-
 bool AnalyseDrexoInductionUI::IsDailyMode() const {
-    return !filterButtons[0] || filterButtons[0]->down;
+    return !filterButtons_[0] || filterButtons_[0]->down;
 }
 
 const InductionBar* AnalyseDrexoInductionUI::PendingSummaryBar() const {
-    if (pendingSummary < 0 || static_cast<size_t>(pendingSummary) >= bars.size())
+    if (pendingSummary_ < 0 || static_cast<size_t>(pendingSummary_) >= bars_.size())
         return nullptr;
-    return &bars[static_cast<size_t>(pendingSummary)];
+    return &bars_[static_cast<size_t>(pendingSummary_)];
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -134,201 +132,202 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
         return control;
     };
 
-    bgPanel = kit::Bind(this, "BgPanel");
-    chartPanel = chart("ChartPanel");
-    volumePanel = kit::Bind(this, "VolumePanel", &Self::PaintFunctionPanes, kHandlerPaint);
-    kit::BindHandler(volumePanel, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(volumePanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    multiChartPanel = kit::Bind(this, "MultiChartPanel");
-    trianglePanel = Hidden(kit::Bind(this, "TrianglePanel"));
-    separatePanels[0] = kit::Bind(this, "SeperatePanel");
-    separatePanels[1] = kit::Bind(this, "SeperatePanel1");
-    separatePanels[2] = kit::Bind(this, "SeperatePanel2");
-    kit::BindFamily(this, selectMainButtons, "SelectMainButton", &Self::OnSelectMainButton);
-    kit::BindFamily(this, selectSubButtons, "SelectSubButton", &Self::OnSelectSubButton);
-    kit::BindFamily(this, listBoxes, "ListBox", &Self::OnMultiListPick, kHandlerMouseDown);
-    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    triggerButton = Hidden(kit::Bind<VCButton>(this, "TriggerButton"));
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    yPanel = Hidden(kit::Bind(this, "YPanel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    supportPanel = Hidden(kit::Bind(this, "SupportPanel"));
-    supportLabel = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
-    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    fullButton = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel = Hidden(chart("FullChartPanel"));
-    kit::BindFamily(this, bitCheckBoxes, "BitCheckBox", &Self::OnBitCheckBox);
-    bottomPanel = kit::Bind(this, "BottomPanel", &Self::OnFuncStripPointerDown, kHandlerMouseDown);
-    kit::BindHandler(bottomPanel, this, &Self::OnFuncStripPointerMove, kHandlerMouseMove);
-    kit::BindHandler(bottomPanel, this, &Self::OnFuncStripPointerUp, kHandlerMouseUp);
-    kit::BindHandler(bottomPanel, this, &Self::PaintFuncStrip, kHandlerPaint);
-    leftButton = Hidden(kit::Bind<VCButton>(this, "LeftButton", &Self::OnLeftButton));
-    rightButton = Hidden(kit::Bind<VCButton>(this, "RightButton", &Self::OnRightButton));
-    scrollBar2 = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
-    filterPanel = kit::Bind(this, "FilterPanel");
-    scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnChartScroll, kHandlerChange);
-    kit::BindFamily(this, subDescriptionViewers, "SubDescriptionViewer");
-    for (VCHTMLViewer* viewer : subDescriptionViewers)
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    chartPanel_ = chart("ChartPanel");
+    volumePanel_ = kit::Bind(this, "VolumePanel", &Self::PaintFunctionPanes, kHandlerPaint);
+    kit::BindHandler(volumePanel_, this, &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(volumePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    multiChartPanel_ = kit::Bind(this, "MultiChartPanel");
+    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
+    separatePanels_[0] = kit::Bind(this, "SeperatePanel");
+    separatePanels_[1] = kit::Bind(this, "SeperatePanel1");
+    separatePanels_[2] = kit::Bind(this, "SeperatePanel2");
+    kit::BindFamily(this, selectMainButtons_, "SelectMainButton", &Self::OnSelectMainButton);
+    kit::BindFamily(this, selectSubButtons_, "SelectSubButton", &Self::OnSelectSubButton);
+    kit::BindFamily(this, listBoxes_, "ListBox", &Self::OnMultiListPick, kHandlerMouseDown);
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    triggerButton_ = Hidden(kit::Bind<VCButton>(this, "TriggerButton"));
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
+    supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
+    fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
+    fullChartPanel_ = Hidden(chart("FullChartPanel"));
+    kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
+    bottomPanel_ = kit::Bind(this, "BottomPanel", &Self::OnFuncStripPointerDown, kHandlerMouseDown);
+    kit::BindHandler(bottomPanel_, this, &Self::OnFuncStripPointerMove, kHandlerMouseMove);
+    kit::BindHandler(bottomPanel_, this, &Self::OnFuncStripPointerUp, kHandlerMouseUp);
+    kit::BindHandler(bottomPanel_, this, &Self::PaintFuncStrip, kHandlerPaint);
+    leftButton_ = Hidden(kit::Bind<VCButton>(this, "LeftButton", &Self::OnLeftButton));
+    rightButton_ = Hidden(kit::Bind<VCButton>(this, "RightButton", &Self::OnRightButton));
+    scrollBar2_ = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnChartScroll, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0_);
+    kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
+    for (VCHTMLViewer* viewer : subDescriptionViewers_)
         Hidden(viewer);
-    funcStrip.clear();
-    for (size_t j = 0; j < funcButtons.size(); ++j) {
-        funcButtons[j] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(j), &Self::SelectFunction);
-        if (j > 0 && funcButtons[j])
-            funcStrip.push_back(kit::Entry{0, 0, funcButtons[j]});
+    funcStrip_.clear();
+    for (size_t j = 0; j < funcButtons_.size(); ++j) {
+        funcButtons_[j] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(j), &Self::SelectFunction);
+        if (j > 0 && funcButtons_[j])
+            funcStrip_.push_back(kit::Entry{0, 0, funcButtons_[j]});
     }
-    funcSelectButton = kit::Bind<VCButton>(this, "FuncSelectButton", &Self::OnFuncSelectButton);
-    funcOpenButton = kit::Bind<VCButton>(this, "FuncOpenButton");
-    funcListBox = Hidden(kit::Bind<VCListBox>(this, "FuncListBox", &Self::OnFuncListPick, kHandlerMouseDown));
-    strategyButton = kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton);
-    openButton = kit::Bind<VCButton>(this, "OpenButton");
-    strategyListBox =
+    funcSelectButton_ = kit::Bind<VCButton>(this, "FuncSelectButton", &Self::OnFuncSelectButton);
+    funcOpenButton_ = kit::Bind<VCButton>(this, "FuncOpenButton");
+    funcListBox_ =
+        Hidden(kit::Bind<VCListBox>(this, "FuncListBox", &Self::OnFuncListPick, kHandlerMouseDown));
+    strategyButton_ = kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton);
+    openButton_ = kit::Bind<VCButton>(this, "OpenButton");
+    strategyListBox_ =
         kit::Bind<VCListBox>(this, "StrategyListBox", &Self::OnStrategyListPick, kHandlerMouseDown);
-    itemListPanel = kit::Bind(this, "ItemListPanel", &Self::PaintTriggerItems, kHandlerPaint);
-    boardPanel = Hidden(kit::Bind(this, "BoardPanel"));
-    triggerPanel = Hidden(kit::Bind(this, "TriggerPanel"));
-    linePanel = Hidden(kit::Bind(this, "LinePanel"));
-    triggerLabel = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
-    nameLabel = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    scoutLabel = Hidden(kit::Bind<VCLabel>(this, "ScoutLabel"));
-    timeLabel = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    messageLabel = Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
-    priceLabel = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    stateLabel = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
-    decLabel = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
-    noneLabel = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    scrollBar1 = kit::Bind<VCScrollBar>(this, "ScrollBar1");
-    kit::BindFamily(this, filterButtons, "FilterButton", &Self::SelectFilter);
-    kit::BindFamily(this, logButtons, "LogButton", &Self::OnLogButton, kHandlerMouseUp);
-    kit::BindFamily(this, checkBoxes, "CheckBox", &Self::OnCheckBox);
-    kit::BindFamily(this, mainPanels, "MainPanel", &Self::PaintMultiMainPanel, kHandlerPaint);
-    kit::BindFamily(this, subPanels, "SubPanel", &Self::PaintMultiSubPanel, kHandlerPaint);
-    kit::BindFamily(this, multiScrollBars, "MultiScrollBar", &Self::OnMultiScroll, kHandlerChange);
-    mNumLabel = Hidden(kit::Bind<VCLabel>(this, "MNumLabel"));
-    mDateLabel = Hidden(kit::Bind<VCLabel>(this, "MDateLabel"));
+    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::PaintTriggerItems, kHandlerPaint);
+    boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
+    triggerPanel_ = Hidden(kit::Bind(this, "TriggerPanel"));
+    linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
+    triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
+    nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    scoutLabel_ = Hidden(kit::Bind<VCLabel>(this, "ScoutLabel"));
+    timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
+    messageLabel_ = Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
+    priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    stateLabel_ = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
+    decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
+    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
+    kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectFilter);
+    kit::BindFamily(this, logButtons_, "LogButton", &Self::OnLogButton, kHandlerMouseUp);
+    kit::BindFamily(this, checkBoxes_, "CheckBox", &Self::OnCheckBox);
+    kit::BindFamily(this, mainPanels_, "MainPanel", &Self::PaintMultiMainPanel, kHandlerPaint);
+    kit::BindFamily(this, subPanels_, "SubPanel", &Self::PaintMultiSubPanel, kHandlerPaint);
+    kit::BindFamily(this, multiScrollBars_, "MultiScrollBar", &Self::OnMultiScroll, kHandlerChange);
+    mNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "MNumLabel"));
+    mDateLabel_ = Hidden(kit::Bind<VCLabel>(this, "MDateLabel"));
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t k = 0; k < colors.size(); ++k) {
+    for (size_t k = 0; k < colors_.size(); ++k) {
         std::string text;
         GetText(text, kInductionFirstColourText + static_cast<int32_t>(k));
-        colors[k] = ParseColorText(text);
+        colors_[k] = ParseColorText(text);
     }
-    if (itemListPanel && scrollBar1)
-        AddWheelTarget(itemListPanel, scrollBar1);
+    if (itemListPanel_ && scrollBar1_)
+        AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"ChartPanel", chartPanel},
-        {"VolumePanel", volumePanel},
-        {"MultiChartPanel", multiChartPanel},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"MarkLabel", markLabel},
-        {"TriggerButton", triggerButton},
-        {"XPanel", xPanel},
-        {"YPanel", yPanel},
-        {"XLabel", xLabel},
-        {"YLabel", yLabel},
-        {"SupportPanel", supportPanel},
-        {"SupportLabel", supportLabel},
-        {"NoDataLabel", noDataLabel},
-        {"FullButton", fullButton},
-        {"FullBasePanel", fullBasePanel},
-        {"FullChartPanel", fullChartPanel},
-        {"BottomPanel", bottomPanel},
-        {"LeftButton", leftButton},
-        {"RightButton", rightButton},
-        {"ScrollBar2", scrollBar2},
-        {"FilterPanel", filterPanel},
-        {"ScrollBar0", scrollBar0},
-        {"FuncSelectButton", funcSelectButton},
-        {"FuncListBox", funcListBox},
-        {"StrategyButton", strategyButton},
-        {"StrategyListBox", strategyListBox},
-        {"ItemListPanel", itemListPanel},
-        {"BoardPanel", boardPanel},
-        {"NoneLabel", noneLabel},
-        {"ScrollBar1", scrollBar1},
-        {"MNumLabel", mNumLabel},
-        {"MDateLabel", mDateLabel},
+        {"BgPanel", bgPanel_},
+        {"ChartPanel", chartPanel_},
+        {"VolumePanel", volumePanel_},
+        {"MultiChartPanel", multiChartPanel_},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"MarkLabel", markLabel_},
+        {"TriggerButton", triggerButton_},
+        {"XPanel", xPanel_},
+        {"YPanel", yPanel_},
+        {"XLabel", xLabel_},
+        {"YLabel", yLabel_},
+        {"SupportPanel", supportPanel_},
+        {"SupportLabel", supportLabel_},
+        {"NoDataLabel", noDataLabel_},
+        {"FullButton", fullButton_},
+        {"FullBasePanel", fullBasePanel_},
+        {"FullChartPanel", fullChartPanel_},
+        {"BottomPanel", bottomPanel_},
+        {"LeftButton", leftButton_},
+        {"RightButton", rightButton_},
+        {"ScrollBar2", scrollBar2_},
+        {"FilterPanel", filterPanel_},
+        {"ScrollBar0", scrollBar0_},
+        {"FuncSelectButton", funcSelectButton_},
+        {"FuncListBox", funcListBox_},
+        {"StrategyButton", strategyButton_},
+        {"StrategyListBox", strategyListBox_},
+        {"ItemListPanel", itemListPanel_},
+        {"BoardPanel", boardPanel_},
+        {"NoneLabel", noneLabel_},
+        {"ScrollBar1", scrollBar1_},
+        {"MNumLabel", mNumLabel_},
+        {"MDateLabel", mDateLabel_},
     };
-    kit::RequireAll(required, "SelectMainButton", selectMainButtons);
-    kit::RequireAll(required, "SelectSubButton", selectSubButtons);
-    kit::RequireAll(required, "ListBox", listBoxes);
-    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes);
-    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers);
-    kit::RequireAll(required, "FuncButton", funcButtons);
-    kit::RequireAll(required, "FilterButton", filterButtons);
-    kit::RequireAll(required, "LogButton", logButtons);
-    kit::RequireAll(required, "CheckBox", checkBoxes);
-    kit::RequireAll(required, "MainPanel", mainPanels);
-    kit::RequireAll(required, "SubPanel", subPanels);
-    kit::RequireAll(required, "MultiScrollBar", multiScrollBars);
+    kit::RequireAll(required, "SelectMainButton", selectMainButtons_);
+    kit::RequireAll(required, "SelectSubButton", selectSubButtons_);
+    kit::RequireAll(required, "ListBox", listBoxes_);
+    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
+    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
+    kit::RequireAll(required, "FuncButton", funcButtons_);
+    kit::RequireAll(required, "FilterButton", filterButtons_);
+    kit::RequireAll(required, "LogButton", logButtons_);
+    kit::RequireAll(required, "CheckBox", checkBoxes_);
+    kit::RequireAll(required, "MainPanel", mainPanels_);
+    kit::RequireAll(required, "SubPanel", subPanels_);
+    kit::RequireAll(required, "MultiScrollBar", multiScrollBars_);
     if (RequireControls(required))
         KeepChainSets();
 }
 
 void AnalyseDrexoInductionUI::ChartClosed() {
-    bars.clear();
-    pendingSummary = -1;
-    for (auto& doc : funcDocs)
+    bars_.clear();
+    pendingSummary_ = -1;
+    for (auto& doc : funcDocs_)
         doc.reset();
 }
-
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing
 
 // Hidden, the subscriptions stay: the topics keep their last bodies for the next show.
 void AnalyseDrexoInductionUI::ChartShown() {
-    cursorShown = false;
-    pendingSummary = -1;
-    bars.clear();
+    stack_.DropCursor();
+    pendingSummary_ = -1;
+    bars_.clear();
     ClearMultiSeries();
-    topicsPrepared = false;
-    viewHeld = false;
-    for (size_t k = 0; k < multiKinds.size(); ++k) {
-        const std::vector<std::string>& kinds = listBoxes[0]->items;
-        const std::vector<std::string>& subs = listBoxes[1]->items;
-        if (static_cast<size_t>(multiKinds[k]) < kinds.size())
-            selectMainButtons[k]->caption = kinds[static_cast<size_t>(multiKinds[k])];
-        if (static_cast<size_t>(multiSubKinds[k]) < subs.size())
-            selectSubButtons[k]->caption = subs[static_cast<size_t>(multiSubKinds[k])];
-        multiTimers[k] = kInductionNextFrame;
+    topicsPrepared_ = false;
+    stack_.SetHeld(false);
+    for (size_t k = 0; k < multiKinds_.size(); ++k) {
+        const std::vector<std::string>& kinds = listBoxes_[0]->items;
+        const std::vector<std::string>& subs = listBoxes_[1]->items;
+        if (static_cast<size_t>(multiKinds_[k]) < kinds.size())
+            selectMainButtons_[k]->caption = kinds[static_cast<size_t>(multiKinds_[k])];
+        if (static_cast<size_t>(multiSubKinds_[k]) < subs.size())
+            selectSubButtons_[k]->caption = subs[static_cast<size_t>(multiSubKinds_[k])];
+        multiTimers_[k] = kInductionNextFrame;
     }
     if (const UserProfile* profile = UserProfile::Instance()) {
         const std::string& switches = profile->RiruvSwitchs;
         for (size_t i = 0; i < 8 && i < switches.size(); ++i)
-            bitCheckBoxes[i]->checked = switches[i] == '1';
+            bitCheckBoxes_[i]->checked = switches[i] == '1';
     }
     const VCEventArgs args{};
-    const size_t second = static_cast<size_t>(std::clamp(secondFunc, 0, kFuncCount - 1));
-    SelectFunction(funcButtons[second], args);
-    SelectFilter(filterButtons[0], args);
-    GetText(noDataLabel->caption, StockNo().empty() ? kInductionNoStockText : kInductionNoDataText);
+    const size_t second = static_cast<size_t>(std::clamp(secondFunc_, 0, kFuncCount - 1));
+    SelectFunction(funcButtons_[second], args);
+    SelectFilter(filterButtons_[0], args);
+    GetText(noDataLabel_->caption, StockNo().empty() ? kInductionNoStockText : kInductionNoDataText);
 }
 
 void AnalyseDrexoInductionUI::StockChanged() {
-    bars.clear();
+    bars_.clear();
     ClearMultiSeries();
-    pendingSummary = -1;
-    cursorShown = false;
-    viewHeld = false;
-    topicsPrepared = false;
-    scrollBar1->position = 0;
-    for (float& timer : multiTimers)
+    pendingSummary_ = -1;
+    stack_.DropCursor();
+    stack_.SetHeld(false);
+    topicsPrepared_ = false;
+    scrollBar1_->position = 0;
+    for (float& timer : multiTimers_)
         timer = kInductionNextFrame;
-    for (auto& doc : funcDocs)
+    for (auto& doc : funcDocs_)
         if (doc)
             doc->ClearLines();
     const bool noStock = StockNo().empty();
-    GetText(noDataLabel->caption, noStock ? kInductionNoStockText : kInductionNoDataText);
-    kit::Show(noneLabel, noStock);
+    GetText(noDataLabel_->caption, noStock ? kInductionNoStockText : kInductionNoDataText);
+    kit::Show(noneLabel_, noStock);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -339,8 +338,8 @@ void AnalyseDrexoInductionUI::KeepChainSets() {
     auto keep = [this](const char* what, int32_t message,
                        std::function<bool(GameCenter&, const std::string&)> send,
                        std::function<void()> changed, bool busyOff) {
-        return kit::ChainStep(*this, what, message, KeptToken::kData, std::move(send),
-                                   std::move(changed), busyOff);
+        return kit::ChainStep(*this, what, message, KeptToken::kData, std::move(send), std::move(changed),
+                              busyOff);
     };
 
     surgeLogSet_ = keeps_.Keep(keep(
@@ -410,7 +409,7 @@ void AnalyseDrexoInductionUI::Update(float dt) {
     if (!StockNo().empty()) {
         if (TakeChainStart())
             RunChain(0);
-        if (!topicsPrepared)
+        if (!topicsPrepared_)
             PrepareTopics();
         if (IsDailyMode())
             SubscribeTopics();
@@ -418,28 +417,28 @@ void AnalyseDrexoInductionUI::Update(float dt) {
             UpdateMultiPanels(dt);
     }
     if (const InductionBar* bar = PendingSummaryBar()) {
-        const size_t i = static_cast<size_t>(pendingSummary);
-        pendingSummary = -1;
-        BuildSummaryHtml(*bar, i > 0 ? &bars[i - 1] : nullptr);
+        const size_t i = static_cast<size_t>(pendingSummary_);
+        pendingSummary_ = -1;
+        BuildSummaryHtml(*bar, i > 0 ? &bars_[i - 1] : nullptr);
     } else {
-        pendingSummary = -1;
+        pendingSummary_ = -1;
     }
 }
 
 void AnalyseDrexoInductionUI::PrepareTopics() {
-    topicsPrepared = true;
+    topicsPrepared_ = true;
     const std::string code = StockNo();
-    for (size_t i = 0; i < topics.size(); ++i) {
-        topics[i].subId.clear();
-        topics[i].body.clear();
-        topics[i].topic = kTopicPrefixes[i] + code;
+    for (size_t i = 0; i < topics_.size(); ++i) {
+        topics_[i].subId.clear();
+        topics_[i].body.clear();
+        topics_[i].topic = kTopicPrefixes[i] + code;
     }
-    surgeLogPending = true;
+    surgeLogPending_ = true;
 }
 
 void AnalyseDrexoInductionUI::SubscribeTopics() {
-    for (size_t i = 0; i < topics.size(); ++i) {
-        TopicSlot& slot = topics[i];
+    for (size_t i = 0; i < topics_.size(); ++i) {
+        TopicSlot& slot = topics_[i];
         if (!slot.subId.empty() || slot.topic.empty())
             continue;
         std::string id;
@@ -450,8 +449,8 @@ void AnalyseDrexoInductionUI::SubscribeTopics() {
         AssignJsonText(FinancialDrexoStomp::GetLastBody(slot.topic), slot.body, false);
         RunTopicReader(static_cast<int32_t>(i));
     }
-    if (surgeLogPending) {
-        surgeLogPending = false;
+    if (surgeLogPending_) {
+        surgeLogPending_ = false;
         // The log carries no stock name and may be another stock's: the reader keeps the stock's entries of
         // what is held at once, and the stock's own log is asked for.
         ReadEnergySurgeLog();
@@ -484,8 +483,8 @@ void AnalyseDrexoInductionUI::RunTopicReader(int32_t slot) {
 
 bool AnalyseDrexoInductionUI::DispatchTopic(int32_t subscription) {
     const std::string id = "sub-" + std::to_string(subscription);
-    for (size_t i = 0; i < topics.size(); ++i) {
-        TopicSlot& slot = topics[i];
+    for (size_t i = 0; i < topics_.size(); ++i) {
+        TopicSlot& slot = topics_[i];
         if (slot.subId != id)
             continue;
         AssignJsonText(FinancialDrexoStomp::GetLastBody(slot.topic), slot.body, false);
@@ -497,14 +496,14 @@ bool AnalyseDrexoInductionUI::DispatchTopic(int32_t subscription) {
 
 void AnalyseDrexoInductionUI::UpdateMultiPanels(float dt) {
     GameCenter* center = GameCenter::Instance();
-    for (size_t k = 0; k < multiTimers.size(); ++k) {
-        if (!kit::RunsOut(multiTimers[k], dt))
+    for (size_t k = 0; k < multiTimers_.size(); ++k) {
+        if (!kit::RunsOut(multiTimers_[k], dt))
             continue;
-        const int32_t kind = multiKinds[k];
+        const int32_t kind = multiKinds_[k];
         if (kind >= 0 && kind < static_cast<int32_t>(kInductionMinutePeriods.size())) {
             KeptSets::AskNow(minuteSets_[static_cast<size_t>(kind)]);
             if (center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31))
-                multiTimers[k] = kInductionMinuteRefresh;
+                multiTimers_[k] = kInductionMinuteRefresh;
         } else if (kind == kDailyKind) {
             if (center && charts::HeldFor(center->candleChartList1, StockNo()) > kShortCandleList)
                 BuildChartData();
@@ -528,11 +527,11 @@ void AnalyseDrexoInductionUI::UpdateMultiPanels(float dt) {
 // Messages
 
 void AnalyseDrexoInductionUI::DayReset() {
-    bars.clear();
+    bars_.clear();
     ClearMultiSeries();
-    multiTimers.fill(kInductionNextFrame);
-    pendingSummary = -1;
-    topicsPrepared = false;
+    multiTimers_.fill(kInductionNextFrame);
+    pendingSummary_ = -1;
+    topicsPrepared_ = false;
 }
 
 bool AnalyseDrexoInductionUI::ChartMessage(const UIMessage& message) {
@@ -542,7 +541,7 @@ bool AnalyseDrexoInductionUI::ChartMessage(const UIMessage& message) {
             // queues.
             return DispatchTopic(static_cast<int32_t>(message.p1));
         case FinancialDrexoStomp::kMsgError:
-            for (TopicSlot& slot : topics)
+            for (TopicSlot& slot : topics_)
                 slot.subId.clear();
             return false;
         case GameCenter::kMsgCandleChart:
@@ -568,25 +567,11 @@ void AnalyseDrexoInductionUI::StockNotice(SelectedStock::Change change) {
 }
 
 bool AnalyseDrexoInductionUI::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    VisualComponent* pane =
-        kit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y);
-    if (pane) {
-        if (bars.empty())
-            return true;
-        charts::ZoomBarWindow(static_cast<int32_t>(bars.size()), kit::WheelDays(message),
-                                chartPanel->width, *scrollBar0, visibleBarCount, barWidth);
-        viewHeld = true;
-        ComputeRanges();
-        if (cursorShown) {
-            cursorPointX = x;
-            cursorPointY = y;
-            PlaceCrosshair();
-        }
+    if (ZoomUnderWheel(message, {chartPanel_, volumePanel_, fullChartPanel_}))
         return true;
-    }
-    for (size_t k = 0; k < mainPanels.size(); ++k) {
-        if (kit::PaneUnderWheel(*this, message, {mainPanels[k], subPanels[k]}, x, y)) {
+    int32_t x = 0, y = 0;
+    for (size_t k = 0; k < mainPanels_.size(); ++k) {
+        if (kit::PaneUnderWheel(*this, message, {mainPanels_[k], subPanels_[k]}, x, y)) {
             ZoomMultiPanel(static_cast<int32_t>(k), static_cast<int32_t>(kit::WheelDays(message)));
             return false;
         }

@@ -198,8 +198,13 @@ public:
     // ---- Ranges and crosshair ----
     void ComputeRanges();
     void SummarizeLastBar();
-    void PlaceCrosshair();
     void ShowCrosshairValues();
+    // ---- The window's parts ----
+    int32_t WindowBars() const override { return static_cast<int32_t>(bars_.size()); }
+    int32_t WindowWidth() const override { return chartPanel_ ? chartPanel_->width : 0; }
+    void WindowMoved() override { ComputeRanges(); }
+    void CursorLeft() override { SummarizeLastBar(); }
+    void CursorPlaced() override { ShowCrosshairValues(); }
 
     // ---- Multi-period series ----
     void BuildSeries12181a();
@@ -286,11 +291,11 @@ public:
                        float barWidth);
 
     // ---- State, for the owner and the tests ----
-    const std::vector<InductionBar>& GetBars() const { return bars; }
-    const std::vector<DrexoTriggerItem>& GetTriggerItems() const { return triggerItems; }
-    int32_t GetVisibleBarCount() const { return visibleBarCount; }
+    const std::vector<InductionBar>& GetBars() const { return bars_; }
+    const std::vector<DrexoTriggerItem>& GetTriggerItems() const { return triggerItems_; }
+    int32_t GetVisibleBarCount() const { return stack_.VisibleCount(); }
     // The index of the first visible bar (the chart scroll bar's position), 0 without the bar.
-    int32_t FirstVisibleBar() const;
+    int32_t FirstVisibleBar() const { return stack_.FirstBar(); }
 
 protected:
     // Whether the daily mode's button is checked.
@@ -298,122 +303,120 @@ protected:
     // The bar the pending summary names, or null when the index no longer lies in the bars.
     const InductionBar* PendingSummaryBar() const;
 
+private:
+    // The tests reach the panel's state through their peers (the chart's over either form).
+    friend class AnalyseDrexoInductionUITestPeer;
+    template <class Panel>
+    friend class AnalyseDrexoInductionUIChartPeer;
+
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* chartPanel = nullptr;
-    VisualComponent* volumePanel = nullptr;
-    std::array<VisualComponent*, 3> separatePanels{};
-    VisualComponent* trianglePanel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VCButton* triggerButton = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    VisualComponent* supportPanel = nullptr;
-    VCLabel* supportLabel = nullptr;
-    std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes{};
-    VCButton* fullButton = nullptr;
-    VisualComponent* fullBasePanel = nullptr;
-    VisualComponent* fullChartPanel = nullptr;
-    VisualComponent* filterPanel = nullptr;
-    VCScrollBar* scrollBar0 = nullptr;
-    std::array<VCHTMLViewer*, 2> subDescriptionViewers{};
-    std::array<VCButton*, kFuncCount> funcButtons{};
-    VisualComponent* bottomPanel = nullptr;
-    VCButton* leftButton = nullptr;
-    VCButton* rightButton = nullptr;
-    VCScrollBar* scrollBar2 = nullptr;
-    VCButton* funcSelectButton = nullptr;
-    VCButton* funcOpenButton = nullptr;
-    VCListBox* funcListBox = nullptr;
-    VCButton* strategyButton = nullptr;
-    VCButton* openButton = nullptr;
-    VCListBox* strategyListBox = nullptr;
-    std::array<VCButton*, 3> logButtons{};
-    VisualComponent* itemListPanel = nullptr;
-    VisualComponent* boardPanel = nullptr;
-    VisualComponent* triggerPanel = nullptr;
-    VisualComponent* linePanel = nullptr;
-    VCLabel* triggerLabel = nullptr;
-    VCLabel* nameLabel = nullptr;
-    VCLabel* scoutLabel = nullptr;
-    VCLabel* timeLabel = nullptr;
-    VCLabel* messageLabel = nullptr;
-    VCLabel* priceLabel = nullptr;
-    VCLabel* stateLabel = nullptr;
-    VCLabel* decLabel = nullptr;
-    VCLabel* noneLabel = nullptr;
-    VCScrollBar* scrollBar1 = nullptr;
-    std::array<VCButton*, 2> filterButtons{};
-    std::array<VCCheckBox*, 3> checkBoxes{};
-    std::array<VCButton*, kMultiPanelCount> selectMainButtons{};
-    std::array<VCButton*, kMultiPanelCount> selectSubButtons{};
-    std::array<VCListBox*, 2> listBoxes{};
-    VisualComponent* multiChartPanel = nullptr;
-    VCLabel* mNumLabel = nullptr;
-    VCLabel* mDateLabel = nullptr;
-    std::array<VisualComponent*, kMultiPanelCount> mainPanels{};
-    std::array<VisualComponent*, kMultiPanelCount> subPanels{};
-    std::array<VCScrollBar*, kMultiPanelCount> multiScrollBars{};
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* volumePanel_ = nullptr;
+    std::array<VisualComponent*, 3> separatePanels_{};
+    VisualComponent* trianglePanel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCButton* triggerButton_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VisualComponent* supportPanel_ = nullptr;
+    VCLabel* supportLabel_ = nullptr;
+    std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
+    VCButton* fullButton_ = nullptr;
+    VisualComponent* fullBasePanel_ = nullptr;
+    VisualComponent* fullChartPanel_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    VCScrollBar* scrollBar0_ = nullptr;
+    std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
+    std::array<VCButton*, kFuncCount> funcButtons_{};
+    VisualComponent* bottomPanel_ = nullptr;
+    VCButton* leftButton_ = nullptr;
+    VCButton* rightButton_ = nullptr;
+    VCScrollBar* scrollBar2_ = nullptr;
+    VCButton* funcSelectButton_ = nullptr;
+    VCButton* funcOpenButton_ = nullptr;
+    VCListBox* funcListBox_ = nullptr;
+    VCButton* strategyButton_ = nullptr;
+    VCButton* openButton_ = nullptr;
+    VCListBox* strategyListBox_ = nullptr;
+    std::array<VCButton*, 3> logButtons_{};
+    VisualComponent* itemListPanel_ = nullptr;
+    VisualComponent* boardPanel_ = nullptr;
+    VisualComponent* triggerPanel_ = nullptr;
+    VisualComponent* linePanel_ = nullptr;
+    VCLabel* triggerLabel_ = nullptr;
+    VCLabel* nameLabel_ = nullptr;
+    VCLabel* scoutLabel_ = nullptr;
+    VCLabel* timeLabel_ = nullptr;
+    VCLabel* messageLabel_ = nullptr;
+    VCLabel* priceLabel_ = nullptr;
+    VCLabel* stateLabel_ = nullptr;
+    VCLabel* decLabel_ = nullptr;
+    VCLabel* noneLabel_ = nullptr;
+    VCScrollBar* scrollBar1_ = nullptr;
+    std::array<VCButton*, 2> filterButtons_{};
+    std::array<VCCheckBox*, 3> checkBoxes_{};
+    std::array<VCButton*, kMultiPanelCount> selectMainButtons_{};
+    std::array<VCButton*, kMultiPanelCount> selectSubButtons_{};
+    std::array<VCListBox*, 2> listBoxes_{};
+    VisualComponent* multiChartPanel_ = nullptr;
+    VCLabel* mNumLabel_ = nullptr;
+    VCLabel* mDateLabel_ = nullptr;
+    std::array<VisualComponent*, kMultiPanelCount> mainPanels_{};
+    std::array<VisualComponent*, kMultiPanelCount> subPanels_{};
+    std::array<VCScrollBar*, kMultiPanelCount> multiScrollBars_{};
 
     // ---- Owned data ----
-    std::array<std::unique_ptr<HTMLDocument>, kFuncCount> funcDocs;
-    std::vector<InductionBar> bars;  // oldest first
-    std::vector<MarkPoint> markPoints;
-    float pressurePrice = 0.0f;
-    float supportPrice = 0.0f;
-    float barWidth = 0.0f;
-    // Valid before the first resize: a build or a zoom may read it before any layout.
-    int32_t visibleBarCount = 60;
-    bool viewHeld = false;
-    int32_t cursorPointX = 0;
-    int32_t cursorPointY = 0;
-    bool cursorShown = false;
-    int32_t cursorBar = 0;  // from the first visible bar; checked against the bars wherever it is read
-    // The index in `bars` whose summary the next update builds, -1 none. An index rather than a pointer: a
+    std::array<std::unique_ptr<HTMLDocument>, kFuncCount> funcDocs_;
+    std::vector<InductionBar> bars_;  // oldest first
+    std::vector<MarkPoint> markPoints_;
+    float pressurePrice_ = 0.0f;
+    float supportPrice_ = 0.0f;
+    // The index in `bars_` whose summary the next update builds, -1 none. An index rather than a pointer: a
     // rebuild or an appended bar reallocates the bars, so it is checked on each use.
-    int32_t pendingSummary = -1;
-    float priceMax = 0.0f;
-    float priceMin = 0.0f;
-    int32_t volumeMax = 0;
-    int32_t highBarIndex = 0;
-    int32_t lowBarIndex = 0;
+    int32_t pendingSummary_ = -1;
+    float priceMax_ = 0.0f;
+    float priceMin_ = 0.0f;
+    int32_t volumeMax_ = 0;
+    int32_t highBarIndex_ = 0;
+    int32_t lowBarIndex_ = 0;
     // Entry k: the range of function k; function 3 keeps one per check box in funcRanges3.
-    std::array<FloatRange, kFuncCount> funcRanges{};
-    std::array<FloatRange, 3> funcRanges3{};
-    int32_t secondFunc = 6;  // lower pane, 0 = none
-    int32_t firstFunc = 0;   // upper pane
-    int32_t filterIndex = 0;
-    int32_t logIndex = 0;
-    int32_t strategyIndex = 0;
-    std::vector<StrategyEntry> strategyEntries;
-    kit::Row funcStrip;  // FuncButton1 .. FuncButton14
-    std::array<TopicSlot, kTopicCount> topics{};
-    std::vector<DrexoTriggerItem> kamaItems;
-    std::vector<DrexoTriggerItem> infantryItems;
-    std::vector<DrexoTriggerItem> poolItems;
-    std::vector<DrexoTriggerItem> surgeItems;
-    std::vector<DrexoTriggerItem> ve1Items;
-    std::vector<DrexoTriggerItem> ve2Items;
-    std::vector<DrexoTriggerItem> triggerItems;
-    bool topicsPrepared = false;
-    bool surgeLogPending = false;
-    std::array<int32_t, kMultiPanelCount> multiKinds{1, 2, 4};
-    std::array<int32_t, kMultiPanelCount> multiSubKinds{0, 2, 4};
-    int32_t selectedMainSlot = 0;
-    int32_t selectedSubSlot = 0;
-    std::array<float, kMultiPanelCount> multiTimers{};
-    std::array<float, kMultiPanelCount> multiBarWidths{};
-    std::array<int32_t, kMultiPanelCount> multiVisibleCounts{};
-    std::array<FloatRange, kMultiPanelCount> multiPriceRanges{};
-    std::array<FloatRange, kMultiPanelCount> multiSubRanges{};
-    std::array<std::vector<IndicatorBar>, kMultiKindCount> multiBars;
-    std::vector<GridLine> gridLines;
-    std::array<ColorValue, kColorCount> colors{};
+    std::array<FloatRange, kFuncCount> funcRanges_{};
+    std::array<FloatRange, 3> funcRanges3_{};
+    int32_t secondFunc_ = 6;  // lower pane, 0 = none
+    int32_t firstFunc_ = 0;   // upper pane
+    int32_t filterIndex_ = 0;
+    int32_t logIndex_ = 0;
+    int32_t strategyIndex_ = 0;
+    std::vector<StrategyEntry> strategyEntries_;
+    kit::Row funcStrip_;  // FuncButton1 .. FuncButton14
+    std::array<TopicSlot, kTopicCount> topics_{};
+    std::vector<DrexoTriggerItem> kamaItems_;
+    std::vector<DrexoTriggerItem> infantryItems_;
+    std::vector<DrexoTriggerItem> poolItems_;
+    std::vector<DrexoTriggerItem> surgeItems_;
+    std::vector<DrexoTriggerItem> ve1Items_;
+    std::vector<DrexoTriggerItem> ve2Items_;
+    std::vector<DrexoTriggerItem> triggerItems_;
+    bool topicsPrepared_ = false;
+    bool surgeLogPending_ = false;
+    std::array<int32_t, kMultiPanelCount> multiKinds_{1, 2, 4};
+    std::array<int32_t, kMultiPanelCount> multiSubKinds_{0, 2, 4};
+    int32_t selectedMainSlot_ = 0;
+    int32_t selectedSubSlot_ = 0;
+    std::array<float, kMultiPanelCount> multiTimers_{};
+    std::array<float, kMultiPanelCount> multiBarWidths_{};
+    std::array<int32_t, kMultiPanelCount> multiVisibleCounts_{};
+    std::array<FloatRange, kMultiPanelCount> multiPriceRanges_{};
+    std::array<FloatRange, kMultiPanelCount> multiSubRanges_{};
+    std::array<std::vector<IndicatorBar>, kMultiKindCount> multiBars_;
+    std::vector<GridLine> gridLines_;
+    std::array<ColorValue, kColorCount> colors_{};
 
     // ---- The sets beside the chain ----
     KeepId surgeLogSet_ = KeepId::kNone;

@@ -96,9 +96,9 @@ bool AnalyseDrexoInductionUI::CutTriggerTime(const std::string& time, DrexoTrigg
 }
 
 void AnalyseDrexoInductionUI::MarkTriggerBars() {
-    for (InductionBar& bar : bars) {
+    for (InductionBar& bar : bars_) {
         bar.longMark = bar.shortMark = false;
-        for (const DrexoTriggerItem& item : triggerItems) {
+        for (const DrexoTriggerItem& item : triggerItems_) {
             if (item.date != bar.pickDate || item.type.empty())
                 continue;
             if (item.type[0] == 'l')
@@ -113,9 +113,9 @@ void AnalyseDrexoInductionUI::MarkTriggerBars() {
 // Chart data
 
 void AnalyseDrexoInductionUI::BuildChartData() {
-    bars.clear();
-    multiBars[kDailyKind].clear();
-    pendingSummary = -1;
+    bars_.clear();
+    multiBars_[kDailyKind].clear();
+    pendingSummary_ = -1;
     GameCenter* center = GameCenter::Instance();
     if (center) {
         int32_t previousYear = 0;
@@ -159,37 +159,36 @@ void AnalyseDrexoInductionUI::BuildChartData() {
             plain.close = bar.close;
             plain.volume = bar.volume;
             plain.dayVolume = bar.dayVolume;
-            multiBars[kDailyKind].push_back(std::move(plain));
-            bars.push_back(std::move(bar));
+            multiBars_[kDailyKind].push_back(std::move(plain));
+            bars_.push_back(std::move(bar));
         }
     }
     UpdateLiveBar();
-    pressurePrice = 0.0f;
-    supportPrice = 0.0f;
-    markPoints.clear();
-    if (!bars.empty()) {
+    pressurePrice_ = 0.0f;
+    supportPrice_ = 0.0f;
+    markPoints_.clear();
+    if (!bars_.empty()) {
         MarkTriggerBars();
         // Marks answered for another stock give this one no pressure, support or marks.
         if (center && !charts::FiledForOther(center->dataHighLowList, StockNo())) {
             const GuardedList<datacenter::HighLow>& marks = center->dataHighLowList;
             const HighLowLevels levels = NearestHighLowLevels(marks, stock ? stock->GetLastPrice() : 0.0f);
-            pressurePrice = levels.resistance;
-            supportPrice = levels.support;
+            pressurePrice_ = levels.resistance;
+            supportPrice_ = levels.support;
             std::vector<std::string> dates;
-            dates.reserve(bars.size());
-            for (const InductionBar& bar : bars)
+            dates.reserve(bars_.size());
+            for (const InductionBar& bar : bars_)
                 dates.push_back(bar.date);
             for (const HighLowPlacement& placed : PlaceHighLowMarks(marks, dates)) {
-                InductionBar& bar = bars[placed.bar];
-                markPoints.push_back(MarkOnBar(placed, bar.high, bar.low));
+                InductionBar& bar = bars_[placed.bar];
+                markPoints_.push_back(MarkOnBar(placed, bar.high, bar.low));
                 bar.markTypes.push_back(placed.letter);
             }
         }
         ComputeBarIndicators();
-        ComputeIndicatorSeries(multiBars[kDailyKind]);
+        ComputeIndicatorSeries(multiBars_[kDailyKind]);
 
-        charts::PlaceBarWindow(static_cast<int32_t>(bars.size()), ChartPointCount(), viewHeld,
-                                 chartPanel ? chartPanel->width : 0, scrollBar0, visibleBarCount, barWidth);
+        PlaceFreshWindow(ChartPointCount());
         ComputeRanges();
         SummarizeLastBar();
     }
@@ -200,7 +199,7 @@ void AnalyseDrexoInductionUI::BuildChartData() {
 // The live bar
 
 bool AnalyseDrexoInductionUI::UpdateLiveBar() {
-    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+    if (bars_.empty() || !IsNowAtOrAfter(9, 0))
         return false;
     GameCenter* center = GameCenter::Instance();
     const std::string& time = stock ? stock->GetLastMatchTime() : std::string();
@@ -216,7 +215,7 @@ bool AnalyseDrexoInductionUI::UpdateLiveBar() {
         std::string today, key;
         GetText(today, texts::kDate, year, month, day);
         GetText(key, kInductionDateKeyText, year, month, day);
-        InductionBar& last = bars.back();
+        InductionBar& last = bars_.back();
         if (last.pickDate == today) {
             last.close = price;
             last.high = high;
@@ -237,7 +236,7 @@ bool AnalyseDrexoInductionUI::UpdateLiveBar() {
             bar.volume = stock->GetTotalVolume();
             if (center)
                 InductionJoinCompare(bar, *center);
-            bars.push_back(std::move(bar));
+            bars_.push_back(std::move(bar));
         }
     }
     ComputeLastBarIndicators();
@@ -250,23 +249,23 @@ bool AnalyseDrexoInductionUI::UpdateLiveBar() {
 void AnalyseDrexoInductionUI::ComputeBarIndicators() {
     // The kit's pass goes over the whole series before any bar is taken back: a bar's step may seed cells of
     // the bar before it (its Keltner and SAR state).
-    std::vector<IndicatorBar> cells(bars.begin(), bars.end());
+    std::vector<IndicatorBar> cells(bars_.begin(), bars_.end());
     IndicatorComputeAll(cells);
     for (size_t i = 0; i < cells.size(); ++i) {
-        static_cast<IndicatorBar&>(bars[i]) = cells[i];
-        InductionOwnCells(bars, i);
+        static_cast<IndicatorBar&>(bars_[i]) = cells[i];
+        InductionOwnCells(bars_, i);
     }
 }
 
 void AnalyseDrexoInductionUI::ComputeLastBarIndicators() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    const size_t last = bars.size() - 1;
-    std::vector<IndicatorBar> cells(bars.begin(), bars.end());
+    const size_t last = bars_.size() - 1;
+    std::vector<IndicatorBar> cells(bars_.begin(), bars_.end());
     IndicatorComputeNewest(cells);
     // The pass may seed cells of the bar before (its Keltner and SAR state): both are taken back.
     if (last > 0)
-        static_cast<IndicatorBar&>(bars[last - 1]) = cells[last - 1];
-    static_cast<IndicatorBar&>(bars[last]) = cells[last];
-    InductionOwnCells(bars, last);
+        static_cast<IndicatorBar&>(bars_[last - 1]) = cells[last - 1];
+    static_cast<IndicatorBar&>(bars_[last]) = cells[last];
+    InductionOwnCells(bars_, last);
 }

@@ -71,187 +71,174 @@ int32_t LayoutIndexOf(const Family& family, const VisualComponent* control) {
 // Layout
 
 void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel, width, height);
+    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = LayoutBottom(bgPanel);
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = LayoutBottom(bgPanel_);
 
     // The right column reaches the bottom.
-    itemListPanel->height = std::max(0, bottom - itemListPanel->top);
-    scrollBar1->height = itemListPanel->height;
-    multiChartPanel->height = std::max(0, bottom - multiChartPanel->top);
+    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
+    scrollBar1_->height = itemListPanel_->height;
+    multiChartPanel_->height = std::max(0, bottom - multiChartPanel_->top);
 
     // Three multi-period panels in thirds, each its period button, candles, sub button, sub pane and bar.
-    const int32_t third = multiChartPanel->height / 3;
-    const int32_t s = separatePanels[2]->height, d = mDateLabel->height, y0 = multiChartPanel->top;
+    const int32_t third = multiChartPanel_->height / 3;
+    const int32_t s = separatePanels_[2]->height, d = mDateLabel_->height, y0 = multiChartPanel_->top;
     for (size_t k = 0; k < kMultiPanelCount; ++k) {
         const int32_t o = static_cast<int32_t>(k) * third;
-        const int32_t m = multiScrollBars[k]->height;
+        const int32_t m = multiScrollBars_[k]->height;
         const int32_t avail = third - 2 * (m + s + d);
         const int32_t mainH = std::max(0, 3 * avail / 5), subH = std::max(0, 2 * avail / 5);
-        selectMainButtons[k]->top = y0 + o;
-        mainPanels[k]->top = y0 + s + o;
-        mainPanels[k]->height = mainH;
-        selectSubButtons[k]->top = y0 + s + mainH + 2 * d + o;
-        subPanels[k]->top = y0 + 2 * s + mainH + 2 * d + o;
-        subPanels[k]->height = subH;
-        multiScrollBars[k]->top = y0 + 2 * s + mainH + subH + 2 * d + m / 2 + o;
+        selectMainButtons_[k]->top = y0 + o;
+        mainPanels_[k]->top = y0 + s + o;
+        mainPanels_[k]->height = mainH;
+        selectSubButtons_[k]->top = y0 + s + mainH + 2 * d + o;
+        subPanels_[k]->top = y0 + 2 * s + mainH + 2 * d + o;
+        subPanels_[k]->height = subH;
+        multiScrollBars_[k]->top = y0 + 2 * s + mainH + subH + 2 * d + m / 2 + o;
         ZoomMultiPanel(static_cast<int32_t>(k), 0);
     }
 
     // The bottom band: the chart's scroll bar, and the function strip above it.
-    filterPanel->top = bottom - filterPanel->height;
-    LayoutCentreOn(scrollBar0, filterPanel);
-    bottomPanel->top = filterPanel->top - bottomPanel->height;
-    LayoutCentreOn(leftButton, bottomPanel);
-    rightButton->top = leftButton->top;
-    for (VCButton* button : funcButtons) {
-        button->left = funcButtons[0]->left;
-        LayoutCentreOn(button, bottomPanel);
+    filterPanel_->top = bottom - filterPanel_->height;
+    LayoutCentreOn(scrollBar0_, filterPanel_);
+    bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
+    LayoutCentreOn(leftButton_, bottomPanel_);
+    rightButton_->top = leftButton_->top;
+    for (VCButton* button : funcButtons_) {
+        button->left = funcButtons_[0]->left;
+        LayoutCentreOn(button, bottomPanel_);
         button->Hide();  // the strip draws them
     }
-    const int32_t gap = (funcButtons[0]->left - bgPanel->left) / 2;
+    const int32_t gap = (funcButtons_[0]->left - bgPanel_->left) / 2;
     int32_t running = 0;
-    for (kit::Entry& entry : funcStrip) {
+    for (kit::Entry& entry : funcStrip_) {
         entry.x = running;
         entry.width = entry.control ? entry.control->width : 0;
         running += gap + entry.width;
     }
-    const bool overflows = kit::FitScrollBar(*scrollBar2, running, bottomPanel->width);
-    leftButton->Hide();
-    rightButton->Hide();
+    const bool overflows = kit::FitScrollBar(*scrollBar2_, running, bottomPanel_->width);
+    leftButton_->Hide();
+    rightButton_->Hide();
     if (UI_ScrollCtrl* scroller = GetScrollCtrl())
-        scroller->SetTarget(overflows ? scrollBar2 : nullptr, false);
+        scroller->SetTarget(overflows ? scrollBar2_ : nullptr, false);
 
     // The chart column: the candles and the two panes share what the bands leave.
     const int32_t avail =
-        bottomPanel->top - (chartPanel->top + separatePanels[0]->height + fullButton->height);
+        bottomPanel_->top - (chartPanel_->top + separatePanels_[0]->height + fullButton_->height);
     const int32_t half = avail / 2;
-    chartPanel->height = std::max(0, half - xPanel->height);
-    volumePanel->height = std::max(0, half);
-    separatePanels[0]->top = LayoutBottom(chartPanel) + dateLabel->height + fullButton->height;
-    volumePanel->top = LayoutBottom(separatePanels[0]);
-    funcSelectButton->top = volumePanel->top;
-    funcOpenButton->top = funcSelectButton->top + (funcSelectButton->height - funcOpenButton->height) / 2;
-    funcListBox->top = LayoutBottom(funcSelectButton);
-    funcListBox->height = static_cast<int32_t>(funcListBox->items.size()) * funcListBox->itemHeight;
+    chartPanel_->height = std::max(0, half - xPanel_->height);
+    volumePanel_->height = std::max(0, half);
+    separatePanels_[0]->top = LayoutBottom(chartPanel_) + dateLabel_->height + fullButton_->height;
+    volumePanel_->top = LayoutBottom(separatePanels_[0]);
+    funcSelectButton_->top = volumePanel_->top;
+    funcOpenButton_->top = funcSelectButton_->top + (funcSelectButton_->height - funcOpenButton_->height) / 2;
+    funcListBox_->top = LayoutBottom(funcSelectButton_);
+    funcListBox_->height = static_cast<int32_t>(funcListBox_->items.size()) * funcListBox_->itemHeight;
 
-    fullBasePanel->height = std::max(0, filterPanel->top - fullBasePanel->top);
-    fullChartPanel->height =
-        std::max(0, filterPanel->top - (fullChartPanel->top + fullButton->height + xPanel->height));
-    fullButton->top =
-        (fullBasePanel->visible ? filterPanel->top : separatePanels[0]->top) - fullButton->height;
-    for (VCCheckBox* box : bitCheckBoxes)
-        LayoutCentreOn(box, fullButton);
+    fullBasePanel_->height = std::max(0, filterPanel_->top - fullBasePanel_->top);
+    fullChartPanel_->height =
+        std::max(0, filterPanel_->top - (fullChartPanel_->top + fullButton_->height + xPanel_->height));
+    fullButton_->top =
+        (fullBasePanel_->visible ? filterPanel_->top : separatePanels_[0]->top) - fullButton_->height;
+    for (VCCheckBox* box : bitCheckBoxes_)
+        LayoutCentreOn(box, fullButton_);
 
-    for (VCCheckBox* box : checkBoxes)
-        box->top = volumePanel->top + volumePanel->height / 2;
-    separatePanels[1]->height = bgPanel->height;
+    for (VCCheckBox* box : checkBoxes_)
+        box->top = volumePanel_->top + volumePanel_->height / 2;
+    separatePanels_[1]->height = bgPanel_->height;
 
     const VCEventArgs none{};
-    SelectFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, 1))], none);
-    barWidth = charts::BarWidthOf(chartPanel->width, visibleBarCount);
+    SelectFilter(filterButtons_[static_cast<size_t>(std::clamp(filterIndex_, 0, 1))], none);
+    stack_.FitWidth(chartPanel_->width);
     ComputeRanges();
     SummarizeLastBar();
     LayoutTriggerItems();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 void AnalyseDrexoInductionUI::ZoomMultiPanel(int32_t panel, int32_t delta) {
     if (panel < 0 || panel >= kMultiPanelCount)
         return;
     const size_t k = static_cast<size_t>(panel);
-    const int32_t kind = multiKinds[k];
-    if (kind < 0 || kind >= kMultiKindCount || !multiScrollBars[k] || !mainPanels[k])
+    const int32_t kind = multiKinds_[k];
+    if (kind < 0 || kind >= kMultiKindCount || !multiScrollBars_[k] || !mainPanels_[k])
         return;
-    const std::vector<IndicatorBar>& series = multiBars[static_cast<size_t>(kind)];
+    const std::vector<IndicatorBar>& series = multiBars_[static_cast<size_t>(kind)];
     if (series.empty())
         return;
     const int64_t n = static_cast<int64_t>(series.size());
-    VCScrollBar* bar = multiScrollBars[k];
-    const int64_t rest = n - (int64_t{bar->position} + multiVisibleCounts[k]);
-    int64_t visible = int64_t{multiVisibleCounts[k]} - delta;
+    VCScrollBar* bar = multiScrollBars_[k];
+    const int64_t rest = n - (int64_t{bar->position} + multiVisibleCounts_[k]);
+    int64_t visible = int64_t{multiVisibleCounts_[k]} - delta;
     if (visible < kLayoutFewestMultiBars)
         visible = kLayoutFewestMultiBars;
     visible = std::min(visible, n);
-    multiVisibleCounts[k] = static_cast<int32_t>(visible);
-    multiBarWidths[k] = static_cast<float>(mainPanels[k]->width) / static_cast<float>(visible);
+    multiVisibleCounts_[k] = static_cast<int32_t>(visible);
+    multiBarWidths_[k] = static_cast<float>(mainPanels_[k]->width) / static_cast<float>(visible);
     bar->max = static_cast<int32_t>(std::max<int64_t>(0, n - visible));
     bar->position = static_cast<int32_t>(std::clamp<int64_t>(n - (rest + visible), 0, bar->max));
-    ComputeMultiRange(series, bar, multiVisibleCounts[k], multiSubKinds[k], multiPriceRanges[k],
-                      multiSubRanges[k]);
+    ComputeMultiRange(series, bar, multiVisibleCounts_[k], multiSubKinds_[k], multiPriceRanges_[k],
+                      multiSubRanges_[k]);
 }
 
 void AnalyseDrexoInductionUI::UpdatePagingButtons() {
     // The full-screen chart covers the strip: its paging buttons wait for it to close.
-    if (!scrollBar2 || !leftButton || !rightButton || scrollBar2->max <= 0 ||
-        (fullBasePanel && fullBasePanel->visible))
+    if (!scrollBar2_ || !leftButton_ || !rightButton_ || scrollBar2_->max <= 0 ||
+        (fullBasePanel_ && fullBasePanel_->visible))
         return;
-    leftButton->Show();
-    rightButton->Show();
-    if (scrollBar2->position <= 0)
-        leftButton->Hide();
-    else if (scrollBar2->position >= scrollBar2->max)
-        rightButton->Hide();
+    leftButton_->Show();
+    rightButton_->Show();
+    if (scrollBar2_->position <= 0)
+        leftButton_->Hide();
+    else if (scrollBar2_->position >= scrollBar2_->max)
+        rightButton_->Hide();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The chart: crosshair, scrolling, full screen and the display switches
 
 void AnalyseDrexoInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!charts::ClickPlacesCrosshair(cursorShown, viewHeld)) {
-        SummarizeLastBar();
-        return;
-    }
-    cursorPointX = args.x;
-    cursorPointY = args.y;
-    PlaceCrosshair();
+    DoubleClickChart(args.x, args.y);
 }
 
 void AnalyseDrexoInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!cursorShown)
-        return;
-    cursorPointX = args.x;
-    cursorPointY = args.y;
-    PlaceCrosshair();
+    PointerOverChart(args.x, args.y);
 }
 
 void AnalyseDrexoInductionUI::OnChartScroll(VisualComponent*, const VCEventArgs&) {
-    if (!scrollBar0)
-        return;
-    viewHeld = charts::HeldAfterScroll(*scrollBar0);
-    ComputeRanges();
+    ChartScrolled();
 }
 
 void AnalyseDrexoInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const bool full = fullButton->down;
-    LayoutShow(chartPanel, !full);
-    LayoutShow(volumePanel, !full);
-    LayoutShow(fullBasePanel, full);
-    LayoutShow(fullChartPanel, full);
+    const bool full = fullButton_->down;
+    LayoutShow(chartPanel_, !full);
+    LayoutShow(volumePanel_, !full);
+    LayoutShow(fullBasePanel_, full);
+    LayoutShow(fullChartPanel_, full);
     if (full) {
-        leftButton->Hide();
-        rightButton->Hide();
+        leftButton_->Hide();
+        rightButton_->Hide();
     }
-    fullButton->top = (full ? LayoutBottom(fullBasePanel) : separatePanels[0]->top) - fullButton->height;
-    for (VCCheckBox* box : bitCheckBoxes)
-        LayoutCentreOn(box, fullButton);
+    fullButton_->top = (full ? LayoutBottom(fullBasePanel_) : separatePanels_[0]->top) - fullButton_->height;
+    for (VCCheckBox* box : bitCheckBoxes_)
+        LayoutCentreOn(box, fullButton_);
 }
 
 void AnalyseDrexoInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
     std::string switches;
     for (size_t i = 0; i < kLayoutSwitchCount; ++i)
-        switches += bitCheckBoxes[i] && bitCheckBoxes[i]->checked ? '1' : '0';
+        switches += bitCheckBoxes_[i] && bitCheckBoxes_[i]->checked ? '1' : '0';
     if (UserProfile* profile = UserProfile::Instance()) {
         profile->RiruvSwitchs = switches;
         if (!profile->Save())
             std::fprintf(stderr, "Cannot save the profile setting %s.\n", kLayoutSwitchSetting);
     }
     ComputeRanges();
-    if (cursorShown)
+    if (stack_.CursorOn())
         ShowCrosshairValues();
     else
         SummarizeLastBar();
@@ -259,7 +246,7 @@ void AnalyseDrexoInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&
 
 void AnalyseDrexoInductionUI::OnCheckBox(VisualComponent* sender, const VCEventArgs&) {
     // Radio buttons: the clicked one only.
-    for (VCCheckBox* box : checkBoxes)
+    for (VCCheckBox* box : checkBoxes_)
         if (box)
             box->checked = box == sender;
     SummarizeLastBar();
@@ -269,37 +256,37 @@ void AnalyseDrexoInductionUI::OnCheckBox(VisualComponent* sender, const VCEventA
 // Functions: the strip picks the lower pane, the list the upper one
 
 void AnalyseDrexoInductionUI::SelectFunction(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t index = LayoutIndexOf(funcButtons, sender);
+    const int32_t index = LayoutIndexOf(funcButtons_, sender);
     if (index < 0)
         return;
-    for (VCButton* button : funcButtons)
+    for (VCButton* button : funcButtons_)
         if (button)
             button->down = false;
-    funcButtons[static_cast<size_t>(index)]->down = true;
-    secondFunc = index;
-    for (VCCheckBox* box : checkBoxes)
-        LayoutShow(box, secondFunc == 3);  // function 3 picks its value with them
+    funcButtons_[static_cast<size_t>(index)]->down = true;
+    secondFunc_ = index;
+    for (VCCheckBox* box : checkBoxes_)
+        LayoutShow(box, secondFunc_ == 3);  // function 3 picks its value with them
 }
 
 void AnalyseDrexoInductionUI::OnFuncSelectButton(VisualComponent*, const VCEventArgs&) {
-    if (!funcOpenButton || !funcListBox)
+    if (!funcOpenButton_ || !funcListBox_)
         return;
-    funcOpenButton->down = !funcOpenButton->down;
-    LayoutShow(funcListBox, funcOpenButton->down);
+    funcOpenButton_->down = !funcOpenButton_->down;
+    LayoutShow(funcListBox_, funcOpenButton_->down);
 }
 
 void AnalyseDrexoInductionUI::OnFuncListPick(VisualComponent*, const VCEventArgs&) {
-    if (!funcListBox)
+    if (!funcListBox_)
         return;
-    const int32_t picked = funcListBox->rowIndex;
-    if (picked >= 0 && picked < static_cast<int32_t>(funcListBox->items.size()) && picked < kFuncCount) {
-        firstFunc = picked;
-        if (funcSelectButton)
-            funcSelectButton->caption = LayoutItemText(funcListBox->items[static_cast<size_t>(picked)]);
+    const int32_t picked = funcListBox_->rowIndex;
+    if (picked >= 0 && picked < static_cast<int32_t>(funcListBox_->items.size()) && picked < kFuncCount) {
+        firstFunc_ = picked;
+        if (funcSelectButton_)
+            funcSelectButton_->caption = LayoutItemText(funcListBox_->items[static_cast<size_t>(picked)]);
     }
-    if (funcOpenButton)
-        funcOpenButton->down = false;
-    funcListBox->Hide();
+    if (funcOpenButton_)
+        funcOpenButton_->down = false;
+    funcListBox_->Hide();
 }
 
 void AnalyseDrexoInductionUI::OnFuncStripPointerDown(VisualComponent*, const VCEventArgs& args) {
@@ -319,9 +306,9 @@ void AnalyseDrexoInductionUI::OnFuncStripPointerUp(VisualComponent*, const VCEve
         if (scroller->GetTravelled() > kLayoutTapDistance)
             return;  // a drag, not a tap
     }
-    if (!scrollBar2)
+    if (!scrollBar2_)
         return;
-    const kit::Entry* entry = kit::EntryAt(funcStrip, args.x, scrollBar2->position);
+    const kit::Entry* entry = kit::EntryAt(funcStrip_, args.x, scrollBar2_->position);
     if (!entry || !entry->control)
         return;
     if (auto* button = dynamic_cast<VCButton*>(entry->control))
@@ -330,84 +317,84 @@ void AnalyseDrexoInductionUI::OnFuncStripPointerUp(VisualComponent*, const VCEve
 }
 
 void AnalyseDrexoInductionUI::OnLeftButton(VisualComponent*, const VCEventArgs&) {
-    if (scrollBar2)
-        scrollBar2->position = 0;
-    if (leftButton)
-        leftButton->Hide();
+    if (scrollBar2_)
+        scrollBar2_->position = 0;
+    if (leftButton_)
+        leftButton_->Hide();
 }
 
 void AnalyseDrexoInductionUI::OnRightButton(VisualComponent*, const VCEventArgs&) {
-    if (scrollBar2)
-        scrollBar2->position = scrollBar2->max;
-    if (rightButton)
-        rightButton->Hide();
+    if (scrollBar2_)
+        scrollBar2_->position = scrollBar2_->max;
+    if (rightButton_)
+        rightButton_->Hide();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Modes and the trigger list
 
 void AnalyseDrexoInductionUI::SelectFilter(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t index = LayoutIndexOf(filterButtons, sender);
+    const int32_t index = LayoutIndexOf(filterButtons_, sender);
     if (index < 0 || !ControlsComplete())
         return;
-    for (VCButton* button : filterButtons)
+    for (VCButton* button : filterButtons_)
         button->down = false;
-    filterButtons[static_cast<size_t>(index)]->down = true;
-    filterIndex = index;
+    filterButtons_[static_cast<size_t>(index)]->down = true;
+    filterIndex_ = index;
     for (VisualComponent* control :
-         {static_cast<VisualComponent*>(strategyButton), static_cast<VisualComponent*>(openButton),
-          static_cast<VisualComponent*>(strategyListBox), itemListPanel, multiChartPanel,
-          static_cast<VisualComponent*>(scrollBar1), static_cast<VisualComponent*>(listBoxes[0]),
-          static_cast<VisualComponent*>(listBoxes[1])})
+         {static_cast<VisualComponent*>(strategyButton_), static_cast<VisualComponent*>(openButton_),
+          static_cast<VisualComponent*>(strategyListBox_), itemListPanel_, multiChartPanel_,
+          static_cast<VisualComponent*>(scrollBar1_), static_cast<VisualComponent*>(listBoxes_[0]),
+          static_cast<VisualComponent*>(listBoxes_[1])})
         control->Hide();
-    for (VCButton* button : logButtons)
+    for (VCButton* button : logButtons_)
         button->Hide();
     for (size_t k = 0; k < kMultiPanelCount; ++k)
-        for (VisualComponent* control : {static_cast<VisualComponent*>(selectMainButtons[k]),
-                                         static_cast<VisualComponent*>(selectSubButtons[k]), mainPanels[k],
-                                         subPanels[k], static_cast<VisualComponent*>(multiScrollBars[k])})
+        for (VisualComponent* control : {static_cast<VisualComponent*>(selectMainButtons_[k]),
+                                         static_cast<VisualComponent*>(selectSubButtons_[k]), mainPanels_[k],
+                                         subPanels_[k], static_cast<VisualComponent*>(multiScrollBars_[k])})
             control->Hide();
     if (index == 1) {
         for (size_t k = 0; k < kMultiPanelCount; ++k)
             for (VisualComponent* control :
-                 {static_cast<VisualComponent*>(selectMainButtons[k]),
-                  static_cast<VisualComponent*>(selectSubButtons[k]), mainPanels[k], subPanels[k],
-                  static_cast<VisualComponent*>(multiScrollBars[k])})
+                 {static_cast<VisualComponent*>(selectMainButtons_[k]),
+                  static_cast<VisualComponent*>(selectSubButtons_[k]), mainPanels_[k], subPanels_[k],
+                  static_cast<VisualComponent*>(multiScrollBars_[k])})
                 control->Show();
-        multiChartPanel->Show();
+        multiChartPanel_->Show();
         // The empty list's notice belongs to the trigger list, which the panels now cover.
-        noneLabel->Hide();
+        noneLabel_->Hide();
         return;
     }
-    for (VCButton* button : logButtons)
+    for (VCButton* button : logButtons_)
         button->Show();
-    itemListPanel->Show();
-    scrollBar1->Show();
-    OnLogButton(logButtons[static_cast<size_t>(std::clamp(logIndex, 0, 2))], args);
+    itemListPanel_->Show();
+    scrollBar1_->Show();
+    OnLogButton(logButtons_[static_cast<size_t>(std::clamp(logIndex_, 0, 2))], args);
 }
 
 void AnalyseDrexoInductionUI::OnLogButton(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t index = LayoutIndexOf(logButtons, sender);
+    const int32_t index = LayoutIndexOf(logButtons_, sender);
     if (index < 0 || !ControlsComplete())
         return;
-    for (VCButton* button : logButtons)
+    for (VCButton* button : logButtons_)
         button->down = false;
-    logButtons[static_cast<size_t>(index)]->down = true;
-    logIndex = index;
-    const int32_t bottom = LayoutBottom(bgPanel);
+    logButtons_[static_cast<size_t>(index)]->down = true;
+    logIndex_ = index;
+    const int32_t bottom = LayoutBottom(bgPanel_);
     if (index == 0) {
-        strategyButton->Hide();
-        openButton->Hide();
-        itemListPanel->top = scrollBar1->top = strategyButton->top;
-        itemListPanel->height = scrollBar1->height = std::max(0, bottom - strategyButton->top);
-        strategyIndex = 0;
+        strategyButton_->Hide();
+        openButton_->Hide();
+        itemListPanel_->top = scrollBar1_->top = strategyButton_->top;
+        itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - strategyButton_->top);
+        strategyIndex_ = 0;
         RebuildTriggerItems();
         return;
     }
-    strategyButton->Show();
-    openButton->Show();
-    itemListPanel->top = scrollBar1->top = LayoutBottom(strategyButton);
-    itemListPanel->height = scrollBar1->height = std::max(0, bottom - itemListPanel->top);
+    strategyButton_->Show();
+    openButton_->Show();
+    itemListPanel_->top = scrollBar1_->top = LayoutBottom(strategyButton_);
+    itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - itemListPanel_->top);
     // The strategy table of the kind: a count, then name and code pairs; a count past the table's own ids
     // is cut to them.
     const int32_t table = kLayoutStrategyTables[index];
@@ -415,43 +402,43 @@ void AnalyseDrexoInductionUI::OnLogButton(VisualComponent* sender, const VCEvent
     int32_t count = 0;
     ParseInt(GetText(text, table), count);
     count = std::clamp(count, 0, 9);
-    strategyEntries.clear();
+    strategyEntries_.clear();
     std::vector<std::string> names;
     for (int32_t i = 0; i < count; ++i) {
         StrategyEntry entry;
         GetText(entry.name, table + 1 + 2 * i);
         GetText(entry.code, table + 2 + 2 * i);
         names.push_back(entry.name);
-        strategyEntries.push_back(std::move(entry));
+        strategyEntries_.push_back(std::move(entry));
     }
-    strategyListBox->SetItems(names);
-    strategyListBox->height = static_cast<int32_t>(names.size()) * strategyListBox->itemHeight;
-    strategyListBox->rowIndex = 0;
-    OnStrategyListPick(strategyListBox, args);
+    strategyListBox_->SetItems(names);
+    strategyListBox_->height = static_cast<int32_t>(names.size()) * strategyListBox_->itemHeight;
+    strategyListBox_->rowIndex = 0;
+    OnStrategyListPick(strategyListBox_, args);
 }
 
 void AnalyseDrexoInductionUI::OnStrategyButton(VisualComponent*, const VCEventArgs&) {
-    if (!strategyListBox || !openButton)
+    if (!strategyListBox_ || !openButton_)
         return;
-    LayoutShow(strategyListBox, !strategyListBox->visible);
-    openButton->down = strategyListBox->visible;
+    LayoutShow(strategyListBox_, !strategyListBox_->visible);
+    openButton_->down = strategyListBox_->visible;
 }
 
 void AnalyseDrexoInductionUI::OnStrategyListPick(VisualComponent*, const VCEventArgs&) {
-    if (!strategyListBox)
+    if (!strategyListBox_)
         return;
-    const int32_t picked = strategyListBox->rowIndex;
-    strategyListBox->Hide();
-    if (openButton)
-        openButton->down = false;
-    if (picked < 0 || picked >= static_cast<int32_t>(strategyEntries.size()))
+    const int32_t picked = strategyListBox_->rowIndex;
+    strategyListBox_->Hide();
+    if (openButton_)
+        openButton_->down = false;
+    if (picked < 0 || picked >= static_cast<int32_t>(strategyEntries_.size()))
         return;
-    const StrategyEntry& entry = strategyEntries[static_cast<size_t>(picked)];
-    if (strategyButton)
-        strategyButton->caption = entry.name;
+    const StrategyEntry& entry = strategyEntries_[static_cast<size_t>(picked)];
+    if (strategyButton_)
+        strategyButton_->caption = entry.name;
     int32_t code = 0;
     ParseInt(entry.code, code);
-    strategyIndex = code;
+    strategyIndex_ = code;
     RebuildTriggerItems();
 }
 
@@ -459,33 +446,33 @@ void AnalyseDrexoInductionUI::OnStrategyListPick(VisualComponent*, const VCEvent
 // Multi-period panels
 
 void AnalyseDrexoInductionUI::OnSelectMainButton(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t slot = LayoutIndexOf(selectMainButtons, sender);
-    if (slot < 0 || !listBoxes[0])
+    const int32_t slot = LayoutIndexOf(selectMainButtons_, sender);
+    if (slot < 0 || !listBoxes_[0])
         return;
-    const bool changed = slot != selectedMainSlot;
-    selectedMainSlot = slot;
-    if (listBoxes[0]->visible) {
+    const bool changed = slot != selectedMainSlot_;
+    selectedMainSlot_ = slot;
+    if (listBoxes_[0]->visible) {
         if (!changed)
-            listBoxes[0]->Hide();
+            listBoxes_[0]->Hide();
         return;  // open for another panel: the list stays and now picks for this one
     }
-    listBoxes[0]->top = LayoutBottom(sender);
-    listBoxes[0]->Show();
+    listBoxes_[0]->top = LayoutBottom(sender);
+    listBoxes_[0]->Show();
 }
 
 void AnalyseDrexoInductionUI::OnSelectSubButton(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t slot = LayoutIndexOf(selectSubButtons, sender);
-    if (slot < 0 || !listBoxes[1])
+    const int32_t slot = LayoutIndexOf(selectSubButtons_, sender);
+    if (slot < 0 || !listBoxes_[1])
         return;
-    const bool changed = slot != selectedSubSlot;
-    selectedSubSlot = slot;
-    if (listBoxes[1]->visible) {
+    const bool changed = slot != selectedSubSlot_;
+    selectedSubSlot_ = slot;
+    if (listBoxes_[1]->visible) {
         if (!changed)
-            listBoxes[1]->Hide();
+            listBoxes_[1]->Hide();
         return;
     }
-    listBoxes[1]->top = LayoutBottom(sender);
-    listBoxes[1]->Show();
+    listBoxes_[1]->top = LayoutBottom(sender);
+    listBoxes_[1]->Show();
 }
 
 void AnalyseDrexoInductionUI::OnMultiListPick(VisualComponent* sender, const VCEventArgs&) {
@@ -493,7 +480,7 @@ void AnalyseDrexoInductionUI::OnMultiListPick(VisualComponent* sender, const VCE
     if (!list)
         return;
     const int32_t picked = list->rowIndex;
-    const bool periods = list == listBoxes[0];
+    const bool periods = list == listBoxes_[0];
     // The lists hold the eight period kinds and the five sub-indicators in order; a press below the last
     // item picks nothing.
     const int32_t limit = periods ? kMultiKindCount : 5;
@@ -503,27 +490,27 @@ void AnalyseDrexoInductionUI::OnMultiListPick(VisualComponent* sender, const VCE
     }
     const std::string caption = LayoutItemText(list->items[static_cast<size_t>(picked)]);
     if (periods) {
-        const size_t slot = static_cast<size_t>(std::clamp(selectedMainSlot, 0, kMultiPanelCount - 1));
-        multiKinds[slot] = picked;
-        selectMainButtons[slot]->caption = caption;
-        multiTimers[slot] = 0.001f;  // the panel asks for its new period on the next update
+        const size_t slot = static_cast<size_t>(std::clamp(selectedMainSlot_, 0, kMultiPanelCount - 1));
+        multiKinds_[slot] = picked;
+        selectMainButtons_[slot]->caption = caption;
+        multiTimers_[slot] = 0.001f;  // the panel asks for its new period on the next update
     } else {
-        const size_t slot = static_cast<size_t>(std::clamp(selectedSubSlot, 0, kMultiPanelCount - 1));
-        multiSubKinds[slot] = picked;
-        selectSubButtons[slot]->caption = caption;
+        const size_t slot = static_cast<size_t>(std::clamp(selectedSubSlot_, 0, kMultiPanelCount - 1));
+        multiSubKinds_[slot] = picked;
+        selectSubButtons_[slot]->caption = caption;
     }
     list->Hide();
     BuildMultiRanges();
 }
 
 void AnalyseDrexoInductionUI::OnMultiScroll(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t slot = LayoutIndexOf(multiScrollBars, sender);
+    const int32_t slot = LayoutIndexOf(multiScrollBars_, sender);
     if (slot < 0)
         return;
     const size_t k = static_cast<size_t>(slot);
-    const int32_t kind = multiKinds[k];
+    const int32_t kind = multiKinds_[k];
     if (kind < 0 || kind >= kMultiKindCount)
         return;
-    ComputeMultiRange(multiBars[static_cast<size_t>(kind)], multiScrollBars[k], multiVisibleCounts[k],
-                      multiSubKinds[k], multiPriceRanges[k], multiSubRanges[k]);
+    ComputeMultiRange(multiBars_[static_cast<size_t>(kind)], multiScrollBars_[k], multiVisibleCounts_[k],
+                      multiSubKinds_[k], multiPriceRanges_[k], multiSubRanges_[k]);
 }

@@ -98,7 +98,7 @@ void AnalyseDrexoInductionUI::BuildSeries12181a() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    ReadMultiKLines(center->candleChartList2, StockNo(), multiBars[6]);
+    ReadMultiKLines(center->candleChartList2, StockNo(), multiBars_[6]);
     BuildMultiRanges();
 }
 
@@ -106,7 +106,7 @@ void AnalyseDrexoInductionUI::BuildSeries12179a() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    ReadMultiKLines(center->candleChartList3, StockNo(), multiBars[7]);
+    ReadMultiKLines(center->candleChartList3, StockNo(), multiBars_[7]);
     BuildMultiRanges();
 }
 
@@ -126,7 +126,7 @@ void AnalyseDrexoInductionUI::BuildMinuteSeries(int32_t period) {
         if (list->name != StockNo())
             return;
     }
-    std::vector<IndicatorBar>& series = multiBars[static_cast<size_t>(known - kMultiMinutePeriods.begin())];
+    std::vector<IndicatorBar>& series = multiBars_[static_cast<size_t>(known - kMultiMinutePeriods.begin())];
     series.clear();
     std::string previousMonthDay;
     const size_t size = list->Size();
@@ -163,11 +163,11 @@ void AnalyseDrexoInductionUI::BuildMinuteSeries(int32_t period) {
 }
 
 void AnalyseDrexoInductionUI::ClearMultiSeries() {
-    for (std::vector<IndicatorBar>& series : multiBars)
+    for (std::vector<IndicatorBar>& series : multiBars_)
         series.clear();
-    multiPriceRanges.fill({});
-    multiSubRanges.fill({});
-    multiVisibleCounts.fill(0);
+    multiPriceRanges_.fill({});
+    multiSubRanges_.fill({});
+    multiVisibleCounts_.fill(0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -175,20 +175,20 @@ void AnalyseDrexoInductionUI::ClearMultiSeries() {
 
 void AnalyseDrexoInductionUI::BuildMultiRanges() {
     for (size_t k = 0; k < kMultiPanelCount; ++k) {
-        const int32_t kind = multiKinds[k];
+        const int32_t kind = multiKinds_[k];
         if (kind < 0 || kind >= kMultiKindCount)
             continue;
-        const std::vector<IndicatorBar>& series = multiBars[static_cast<size_t>(kind)];
-        if (series.empty() || !multiScrollBars[k] || !mainPanels[k])
+        const std::vector<IndicatorBar>& series = multiBars_[static_cast<size_t>(kind)];
+        if (series.empty() || !multiScrollBars_[k] || !mainPanels_[k])
             continue;
         const int32_t n = static_cast<int32_t>(std::min<size_t>(series.size(), 2147483647));
         const int32_t visible = std::min(n, kMultiNewestBars);
-        multiVisibleCounts[k] = visible;
-        multiScrollBars[k]->max = n - visible;
-        multiScrollBars[k]->position = n - visible;
-        multiBarWidths[k] = static_cast<float>(mainPanels[k]->width) / static_cast<float>(visible);
-        ComputeMultiRange(series, multiScrollBars[k], visible, multiSubKinds[k], multiPriceRanges[k],
-                          multiSubRanges[k]);
+        multiVisibleCounts_[k] = visible;
+        multiScrollBars_[k]->max = n - visible;
+        multiScrollBars_[k]->position = n - visible;
+        multiBarWidths_[k] = static_cast<float>(mainPanels_[k]->width) / static_cast<float>(visible);
+        ComputeMultiRange(series, multiScrollBars_[k], visible, multiSubKinds_[k], multiPriceRanges_[k],
+                          multiSubRanges_[k]);
     }
 }
 
@@ -267,26 +267,26 @@ void AnalyseDrexoInductionUI::ComputeMultiRange(const std::vector<IndicatorBar>&
 
 void AnalyseDrexoInductionUI::PaintMultiMainPanel(VisualComponent* sender, const VCEventArgs&) {
     for (size_t k = 0; k < kMultiPanelCount; ++k) {
-        if (mainPanels[k] != sender)
+        if (mainPanels_[k] != sender)
             continue;
-        const int32_t kind = multiKinds[k];
+        const int32_t kind = multiKinds_[k];
         const std::vector<IndicatorBar>& series =
-            multiBars[kind >= 0 && kind < kMultiKindCount ? static_cast<size_t>(kind) : 1];
-        PaintMultiCandles(sender, series, 0, multiScrollBars[k], multiVisibleCounts[k],
-                          static_cast<float>(sender->height), multiPriceRanges[k].max,
-                          multiPriceRanges[k].min, multiBarWidths[k]);
+            multiBars_[kind >= 0 && kind < kMultiKindCount ? static_cast<size_t>(kind) : 1];
+        PaintMultiCandles(sender, series, 0, multiScrollBars_[k], multiVisibleCounts_[k],
+                          static_cast<float>(sender->height), multiPriceRanges_[k].max,
+                          multiPriceRanges_[k].min, multiBarWidths_[k]);
         return;
     }
 }
 
 void AnalyseDrexoInductionUI::PaintMultiSubPanel(VisualComponent* sender, const VCEventArgs&) {
     for (size_t k = 0; k < kMultiPanelCount; ++k) {
-        if (subPanels[k] != sender)
+        if (subPanels_[k] != sender)
             continue;
-        const int32_t kind = multiKinds[k];
+        const int32_t kind = multiKinds_[k];
         if (kind < 0 || kind >= kMultiKindCount)
             return;
-        const std::vector<IndicatorBar>& series = multiBars[static_cast<size_t>(kind)];
+        const std::vector<IndicatorBar>& series = multiBars_[static_cast<size_t>(kind)];
         using Painter =
             void (AnalyseDrexoInductionUI::*)(VisualComponent*, const std::vector<IndicatorBar>&, int32_t,
                                               VCScrollBar*, int32_t, float, float, float, float);
@@ -294,12 +294,12 @@ void AnalyseDrexoInductionUI::PaintMultiSubPanel(VisualComponent* sender, const 
             &AnalyseDrexoInductionUI::PaintMultiMacd, &AnalyseDrexoInductionUI::PaintMultiVolume,
             &AnalyseDrexoInductionUI::PaintMultiKd, &AnalyseDrexoInductionUI::PaintMultiRsi,
             &AnalyseDrexoInductionUI::PaintMultiDmi};
-        const int32_t sub = multiSubKinds[k];
+        const int32_t sub = multiSubKinds_[k];
         if (sub < 0 || sub >= static_cast<int32_t>(std::size(kPainters)))
             return;
-        (this->*kPainters[sub])(sender, series, 0, multiScrollBars[k], multiVisibleCounts[k],
-                                static_cast<float>(sender->height), multiSubRanges[k].max,
-                                multiSubRanges[k].min, multiBarWidths[k]);
+        (this->*kPainters[sub])(sender, series, 0, multiScrollBars_[k], multiVisibleCounts_[k],
+                                static_cast<float>(sender->height), multiSubRanges_[k].max,
+                                multiSubRanges_[k].min, multiBarWidths_[k]);
         return;
     }
 }
@@ -404,11 +404,11 @@ void AnalyseDrexoInductionUI::PaintMultiCandles(VisualComponent* panel,
                                                 VCScrollBar* scrollBar, int32_t count, float height,
                                                 float max, float min, float barWidth) {
     MultiFrame f;
-    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel))
+    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
         return;
     std::vector<ChartColoredVertex> items;
     const float half = 0.375f * barWidth;
-    int32_t distance = mDateLabel ? mDateLabel->width : 0;
+    int32_t distance = mDateLabel_ ? mDateLabel_->width : 0;
     int32_t labelEnd = panel->left;  // the right edge of the last date label drawn
     for (int32_t i = 0; i < f.shown; ++i) {
         const IndicatorBar& bar = series[f.first + static_cast<size_t>(i)];
@@ -422,21 +422,21 @@ void AnalyseDrexoInductionUI::PaintMultiCandles(VisualComponent* panel,
             charts::AddRect(items, x - half, bodyTop, x + half, bodyTop + bodyHeight, colour);
             charts::AddRect(items, x - 0.5f, f.Y(bar.high), x + 0.5f, f.Y(bar.low), colour);
         }
-        if (!mDateLabel)
+        if (!mDateLabel_)
             continue;
         distance = MultiWhole(static_cast<double>(distance) + barWidth);
-        if (!bar.shortDate.empty() && distance >= mDateLabel->width) {
+        if (!bar.shortDate.empty() && distance >= mDateLabel_->width) {
             // Kept under the panel, however near its edge the bar stands, and never over the label before it.
             const int32_t labelLeft =
-                std::clamp(MultiWhole(x - static_cast<float>(mDateLabel->width / 2)), panel->left,
-                           std::max(panel->left, panel->left + panel->width - mDateLabel->width));
+                std::clamp(MultiWhole(x - static_cast<float>(mDateLabel_->width / 2)), panel->left,
+                           std::max(panel->left, panel->left + panel->width - mDateLabel_->width));
             if (labelLeft < labelEnd)
                 continue;
-            mDateLabel->caption = bar.shortDate;
-            mDateLabel->left = labelLeft;
-            mDateLabel->top = panel->top + panel->height + mDateLabel->height / 2;
-            mDateLabel->Draw();
-            labelEnd = labelLeft + mDateLabel->width;
+            mDateLabel_->caption = bar.shortDate;
+            mDateLabel_->left = labelLeft;
+            mDateLabel_->top = panel->top + panel->height + mDateLabel_->height / 2;
+            mDateLabel_->Draw();
+            labelEnd = labelLeft + mDateLabel_->width;
             distance = 0;
         }
     }
@@ -449,12 +449,12 @@ void AnalyseDrexoInductionUI::PaintMultiMacd(VisualComponent* panel, const std::
                                              int32_t top, VCScrollBar* scrollBar, int32_t count, float height,
                                              float max, float min, float barWidth) {
     MultiFrame f;
-    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel))
+    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
         return;
     std::vector<ChartColoredVertex> items;
     MultiLines lines;
-    const size_t signal = lines.Add(colors[kMultiColourSignal]);
-    const size_t dif = lines.Add(colors[kMultiColourDif]);
+    const size_t signal = lines.Add(colors_[kMultiColourSignal]);
+    const size_t dif = lines.Add(colors_[kMultiColourDif]);
     const float zero = height * 0.5f;
     const float half = 0.375f * barWidth;
     for (int32_t i = 0; i < f.shown; ++i) {
@@ -490,7 +490,7 @@ void AnalyseDrexoInductionUI::PaintMultiVolume(VisualComponent* panel,
                                                VCScrollBar* scrollBar, int32_t count, float height, float max,
                                                float min, float barWidth) {
     MultiFrame f;
-    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel))
+    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
         return;
     std::vector<ChartColoredVertex> items;
     const float half = 0.375f * barWidth;
@@ -533,32 +533,33 @@ void AnalyseDrexoInductionUI::PaintMultiKd(VisualComponent* panel, const std::ve
                                            int32_t top, VCScrollBar* scrollBar, int32_t count, float height,
                                            float max, float min, float barWidth) {
     MultiFrame f;
-    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel))
+    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
         return;
     PaintMultiCellLines(
-        f, series, {{&IndicatorBar::k9, colors[kMultiColourK]}, {&IndicatorBar::d9, colors[kMultiColourD]}});
+        f, series,
+        {{&IndicatorBar::k9, colors_[kMultiColourK]}, {&IndicatorBar::d9, colors_[kMultiColourD]}});
 }
 
 void AnalyseDrexoInductionUI::PaintMultiRsi(VisualComponent* panel, const std::vector<IndicatorBar>& series,
                                             int32_t top, VCScrollBar* scrollBar, int32_t count, float height,
                                             float max, float min, float barWidth) {
     MultiFrame f;
-    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel))
+    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
         return;
-    PaintMultiCellLines(
-        f, series,
-        {{&IndicatorBar::rsi5, colors[kMultiColourRsi5]}, {&IndicatorBar::rsi10, colors[kMultiColourRsi10]}});
+    PaintMultiCellLines(f, series,
+                        {{&IndicatorBar::rsi5, colors_[kMultiColourRsi5]},
+                         {&IndicatorBar::rsi10, colors_[kMultiColourRsi10]}});
 }
 
 void AnalyseDrexoInductionUI::PaintMultiDmi(VisualComponent* panel, const std::vector<IndicatorBar>& series,
                                             int32_t top, VCScrollBar* scrollBar, int32_t count, float height,
                                             float max, float min, float barWidth) {
     MultiFrame f;
-    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel))
+    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
         return;
     // Unlike the daily pane, bars before the DMI exists are drawn too.
     PaintMultiCellLines(f, series,
-                        {{&IndicatorBar::plusDi14, colors[kMultiColourPlusDi]},
-                         {&IndicatorBar::minusDi14, colors[kMultiColourMinusDi]},
-                         {&IndicatorBar::adx14, colors[kMultiColourAdx]}});
+                        {{&IndicatorBar::plusDi14, colors_[kMultiColourPlusDi]},
+                         {&IndicatorBar::minusDi14, colors_[kMultiColourMinusDi]},
+                         {&IndicatorBar::adx14, colors_[kMultiColourAdx]}});
 }

@@ -52,62 +52,54 @@ bool PaintSwitchOn(const VCCheckBox* box) {
 void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    if (bars.empty()) {
-        kit::DrawOver(noDataLabel, sender);
+    if (bars_.empty()) {
+        kit::DrawOver(noDataLabel_, sender);
         return;
     }
-    VCHTMLViewer* heading = subDescriptionViewers[0];
+    VCHTMLViewer* heading = subDescriptionViewers_[0];
     heading->height = heading->contentHeight;
     heading->Draw();
-    const int32_t off = heading->height + numLabel->height / 2;
+    const int32_t off = heading->height + numLabel_->height / 2;
     const float left = static_cast<float>(sender->left);
     const float top = static_cast<float>(sender->top + off);
     const float plotH = static_cast<float>(sender->height - off);
-    const float range = priceMax - priceMin;
+    const float range = priceMax_ - priceMin_;
     // A pane without height or a range that saw no price draws only its heading.
-    if (!(plotH > 0.0f) || !(range > 0.0f) || visibleBarCount <= 0 || !(barWidth > 0.0f))
+    const float barWidth = stack_.BarWidth();
+    if (!(plotH > 0.0f) || !(range > 0.0f) || stack_.VisibleCount() <= 0 || !(barWidth > 0.0f))
         return;
     const float panelBottom = static_cast<float>(sender->top + sender->height);
-    const float chartWidth = static_cast<float>(chartPanel->width);
-    auto y = [&](float value) { return top + (priceMax - value) * plotH / range; };
+    const float chartWidth = static_cast<float>(chartPanel_->width);
+    auto y = [&](float value) { return top + (priceMax_ - value) * plotH / range; };
     sender->canvas.SetClip(nullptr);
 
     // The grid, one label moved down the lines.
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    const int32_t labelTop = static_cast<int32_t>(top) - numLabel->height / 2;
-    for (const GridLine& line : gridLines) {
-        numLabel->caption = line.label;
-        const int32_t d = chartPanel->height > 0
-                              ? charts::Whole(static_cast<double>(line.offset) * plotH / chartPanel->height)
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const int32_t labelTop = static_cast<int32_t>(top) - numLabel_->height / 2;
+    for (const GridLine& line : gridLines_) {
+        numLabel_->caption = line.label;
+        const int32_t d = chartPanel_->height > 0
+                              ? charts::Whole(static_cast<double>(line.offset) * plotH / chartPanel_->height)
                               : 0;
         GLSetColor(kPaintGridGrey);
         GLDrawLine(left, top + static_cast<float>(d), left + static_cast<float>(sender->width),
                    top + static_cast<float>(d), 1.0f);
-        const int32_t saved = numLabel->top;
-        numLabel->top = labelTop + d;
-        numLabel->Draw();
-        numLabel->top = saved;
+        const int32_t saved = numLabel_->top;
+        numLabel_->top = labelTop + d;
+        numLabel_->Draw();
+        numLabel_->top = saved;
     }
 
-    charts::PaneFrame frame;
-    frame.left = left;
-    frame.top = top;
-    frame.width = static_cast<float>(sender->width);
-    frame.height = plotH;
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleBarCount;
-    frame.barWidth = barWidth;
-    frame.dateWidth = static_cast<float>(dateLabel->width);
-    frame.chartWidth = chartWidth;
-    frame.valueTop = priceMax;
-    frame.valueBottom = priceMin;
-    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars.size()),
+    const charts::PaneFrame frame =
+        stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH, chartWidth, priceMax_, priceMin_,
+                       static_cast<float>(dateLabel_->width));
+    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars_.size()),
                             [this](int64_t index) {
-                                const InductionBar& bar = bars[static_cast<size_t>(index)];
+                                const InductionBar& bar = bars_[static_cast<size_t>(index)];
                                 return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
                             });
     // The three averages, and a triangle under the bar each leaves with the next one.
-    const int64_t count = static_cast<int64_t>(bars.size());
+    const int64_t count = static_cast<int64_t>(bars_.size());
     const struct {
         size_t box;
         float IndicatorBar::*cell;
@@ -116,59 +108,59 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     } averages[] = {
         {5, &IndicatorBar::sma5, 0, 5}, {6, &IndicatorBar::sma10, 1, 10}, {7, &IndicatorBar::sma20, 2, 20}};
     for (const auto& average : averages) {
-        if (!PaintSwitchOn(bitCheckBoxes[average.box]))
+        if (!PaintSwitchOn(bitCheckBoxes_[average.box]))
             continue;
         charts::CandleOverlay overlay = charts::CandleOverlay::Line(
-            colors[average.colour],
-            [this, cell = average.cell](int64_t index) { return bars[static_cast<size_t>(index)].*cell; });
+            colors_[average.colour],
+            [this, cell = average.cell](int64_t index) { return bars_[static_cast<size_t>(index)].*cell; });
         pane.AddOverlay(std::move(overlay));
     }
-    float sinceLabel = static_cast<float>(dateLabel->width);
+    float sinceLabel = static_cast<float>(dateLabel_->width);
     charts::CandleHooks hooks;
     hooks.afterBar = [&](int64_t index, int32_t slot) {
-        const InductionBar& bar = bars[static_cast<size_t>(index)];
+        const InductionBar& bar = bars_[static_cast<size_t>(index)];
         const float cx = frame.SlotCentre(slot);
         const float x = left + cx;
-        if (PaintSwitchOn(bitCheckBoxes[kPaintTriggerSwitch])) {
+        if (PaintSwitchOn(bitCheckBoxes_[kPaintTriggerSwitch])) {
             // Long marks under the bar, short marks over it; a bar can have both.
             if (bar.longMark) {
-                triggerButton->down = true;
+                triggerButton_->down = true;
                 kit::DrawPlaced(
-                    triggerButton, charts::Whole(x - static_cast<float>(triggerButton->width / 2)),
-                    charts::Whole(y(bar.low) + 2.0f * static_cast<float>(triggerButton->height)));
+                    triggerButton_, charts::Whole(x - static_cast<float>(triggerButton_->width / 2)),
+                    charts::Whole(y(bar.low) + 2.0f * static_cast<float>(triggerButton_->height)));
             }
             if (bar.shortMark) {
-                triggerButton->down = false;
+                triggerButton_->down = false;
                 kit::DrawPlaced(
-                    triggerButton, charts::Whole(x - static_cast<float>(triggerButton->width / 2)),
-                    charts::Whole(y(bar.high) - 2.0f * static_cast<float>(triggerButton->height)));
+                    triggerButton_, charts::Whole(x - static_cast<float>(triggerButton_->width / 2)),
+                    charts::Whole(y(bar.high) - 2.0f * static_cast<float>(triggerButton_->height)));
             }
         }
         // The window's highest and lowest bar, labelled and framed.
-        const bool high = slot == highBarIndex;
-        if (high || slot == lowBarIndex) {
+        const bool high = slot == highBarIndex_;
+        if (high || slot == lowBarIndex_) {
             const float value = high ? bar.high : bar.low;
             std::string text;
-            markLabel->caption = GetText(text, kPaintPriceText, static_cast<double>(value));
-            const int32_t labelLeft = charts::Whole(x - static_cast<float>(markLabel->width / 2));
+            markLabel_->caption = GetText(text, kPaintPriceText, static_cast<double>(value));
+            const int32_t labelLeft = charts::Whole(x - static_cast<float>(markLabel_->width / 2));
             const int32_t labelTop =
-                charts::Whole(high ? y(value) - static_cast<float>(markLabel->height) : y(value));
-            kit::DrawPlaced(markLabel, labelLeft, labelTop);
+                charts::Whole(high ? y(value) - static_cast<float>(markLabel_->height) : y(value));
+            kit::DrawPlaced(markLabel_, labelLeft, labelTop);
             GLSetColor(high ? kPaintHighOutline : kPaintLowOutline);
             GLDrawRectOutline(static_cast<float>(labelLeft), static_cast<float>(labelTop),
-                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
+                              static_cast<float>(markLabel_->width), static_cast<float>(markLabel_->height),
                               1.0f);
         }
         for (const auto& average : averages) {
-            if (!PaintSwitchOn(bitCheckBoxes[average.box]) || index != count - average.period)
+            if (!PaintSwitchOn(bitCheckBoxes_[average.box]) || index != count - average.period)
                 continue;
-            const ColorValue& c = colors[average.colour];
+            const ColorValue& c = colors_[average.colour];
             const charts::Rgba8 bytes{static_cast<uint8_t>(std::clamp(c.red, 0.0f, 1.0f) * 255),
-                                        static_cast<uint8_t>(std::clamp(c.green, 0.0f, 1.0f) * 255),
-                                        static_cast<uint8_t>(std::clamp(c.blue, 0.0f, 1.0f) * 255), 255};
-            const float markLeft = x - static_cast<float>(trianglePanel->width / 2);
-            const float markWidth = static_cast<float>(trianglePanel->width);
-            const float markTop = panelBottom - static_cast<float>(trianglePanel->height);
+                                      static_cast<uint8_t>(std::clamp(c.green, 0.0f, 1.0f) * 255),
+                                      static_cast<uint8_t>(std::clamp(c.blue, 0.0f, 1.0f) * 255), 255};
+            const float markLeft = x - static_cast<float>(trianglePanel_->width / 2);
+            const float markWidth = static_cast<float>(trianglePanel_->width);
+            const float markTop = panelBottom - static_cast<float>(trianglePanel_->height);
             GLDrawColoredTriangles(
                 {{markLeft + markWidth / 2.0f, markTop, bytes.r, bytes.g, bytes.b, bytes.a},
                  {markLeft, panelBottom, bytes.r, bytes.g, bytes.b, bytes.a},
@@ -176,26 +168,26 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
         }
         // The date axis: month and year starts, a date label's width apart at least.
         charts::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
-                                   sender->top + sender->height, kPaintGridGrey, dateLabel);
+                                 sender->top + sender->height, kPaintGridGrey, dateLabel_);
     };
     pane.SetHooks(std::move(hooks));
     pane.Paint();
 
     // Pressure and support, dashed across the chart when inside its range.
-    const std::pair<size_t, float> levels[] = {{kPaintPressureSwitch, pressurePrice},
-                                               {kPaintSupportSwitch, supportPrice}};
+    const std::pair<size_t, float> levels[] = {{kPaintPressureSwitch, pressurePrice_},
+                                               {kPaintSupportSwitch, supportPrice_}};
     for (const auto& [box, level] : levels) {
-        if (!PaintSwitchOn(bitCheckBoxes[box]) || !(priceMin < level && level < priceMax))
+        if (!PaintSwitchOn(bitCheckBoxes_[box]) || !(priceMin_ < level && level < priceMax_))
             continue;
         std::string text;
-        charts::DrawPriceLevel(*sender, left, y(level), kPaintLevelColour, kPaintLevelDashes, supportPanel,
-                                 supportLabel, GetText(text, kPaintPriceText, static_cast<double>(level)));
+        charts::DrawPriceLevel(*sender, left, y(level), kPaintLevelColour, kPaintLevelDashes, supportPanel_,
+                               supportLabel_, GetText(text, kPaintPriceText, static_cast<double>(level)));
     }
 
     // The service's high/low marks joined, a little off each price on the side of its direction.
-    if (PaintSwitchOn(bitCheckBoxes[kPaintMarksSwitch]) && !markPoints.empty()) {
+    if (PaintSwitchOn(bitCheckBoxes_[kPaintMarksSwitch]) && !markPoints_.empty()) {
         const std::vector<ChartPoint> points = HighLowMarkPoints(
-            markPoints, left, static_cast<float>(FirstVisibleBar()), barWidth, 0.375f * barWidth, false, y);
+            markPoints_, left, static_cast<float>(FirstVisibleBar()), barWidth, 0.375f * barWidth, false, y);
         const int32_t clip[4] = {0, 0, sender->width, sender->height};
         sender->canvas.SetClip(clip);
         GLSetColor(kPaintMarkColour);
@@ -204,18 +196,18 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     }
 
     // The crosshair on its bar, through the function panes, with its date and price read-outs.
-    const int64_t cursorIndex = int64_t{FirstVisibleBar()} + cursorBar;
-    if (!cursorShown || cursorIndex < 0 || cursorIndex >= count)
+    const int64_t cursorIndex = stack_.BarAt(stack_.CursorSlot());
+    if (!stack_.CursorOn() || cursorIndex < 0 || cursorIndex >= count)
         return;
-    const float cx = (static_cast<float>(cursorBar) + 0.5f) * barWidth;
-    if (cx + barWidth / 2.0f < 0.0f || cx - barWidth / 2.0f > chartWidth + 0.5f)
+    if (!stack_.SlotOnPane(stack_.CursorSlot(), chartWidth, 0.5f))
         return;
-    const float close = bars[static_cast<size_t>(cursorIndex)].close;
+    const float cx = stack_.SlotCentre(stack_.CursorSlot());
+    const float close = bars_[static_cast<size_t>(cursorIndex)].close;
     const float cy = y(close);
-    PaintSetColour(colors[kPaintCursorColour]);
-    GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
+    PaintSetColour(colors_[kPaintCursorColour]);
+    GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel, xLabel, yPanel, yLabel);
+    charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel_, xLabel_, yPanel_, yLabel_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -224,14 +216,14 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
 void AnalyseDrexoInductionUI::PaintFunctionPanes(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    if (bars.empty()) {
-        kit::DrawOver(noDataLabel, sender);
+    if (bars_.empty()) {
+        kit::DrawOver(noDataLabel_, sender);
         return;
     }
     const float half = static_cast<float>(sender->height) * 0.5f;
-    VCHTMLViewer* viewer = subDescriptionViewers[1];
+    VCHTMLViewer* viewer = subDescriptionViewers_[1];
     const int32_t vh = viewer->height;
-    const float paneH = half - static_cast<float>(vh) - static_cast<float>(numLabel->height / 2);
+    const float paneH = half - static_cast<float>(vh) - static_cast<float>(numLabel_->height / 2);
     HTMLDocument* shown = viewer->GetDocument();
     auto paint = [&](int32_t function, int32_t paneTop) {
         switch (function) {
@@ -285,25 +277,25 @@ void AnalyseDrexoInductionUI::PaintFunctionPanes(VisualComponent* sender, const 
         }
     };
     auto document = [this](int32_t function) {
-        return function >= 0 && function < kFuncCount ? funcDocs[static_cast<size_t>(function)].get()
+        return function >= 0 && function < kFuncCount ? funcDocs_[static_cast<size_t>(function)].get()
                                                       : nullptr;
     };
 
     // The upper pane's heading sits right of the function's button.
     const int32_t savedLeft = viewer->left, savedTop = viewer->top;
-    viewer->left += funcSelectButton->width;
+    viewer->left += funcSelectButton_->width;
     viewer->top = sender->top;
-    viewer->SetDocument(document(firstFunc), true);
+    viewer->SetDocument(document(firstFunc_), true);
     viewer->Draw();
     viewer->left = savedLeft;
     viewer->top = savedTop;
-    paint(firstFunc, vh);
+    paint(firstFunc_, vh);
 
     viewer->top = static_cast<int32_t>(static_cast<float>(sender->top) + half);
-    viewer->SetDocument(document(secondFunc), true);
+    viewer->SetDocument(document(secondFunc_), true);
     viewer->Draw();
-    if (secondFunc >= 1 && secondFunc < kFuncCount)
-        paint(secondFunc, static_cast<int32_t>(half + static_cast<float>(viewer->height)));
+    if (secondFunc_ >= 1 && secondFunc_ < kFuncCount)
+        paint(secondFunc_, static_cast<int32_t>(half + static_cast<float>(viewer->height)));
     viewer->top = savedTop;
     viewer->SetDocument(shown, true);
 }
@@ -312,18 +304,18 @@ void AnalyseDrexoInductionUI::PaintFunctionPanes(VisualComponent* sender, const 
 // The function strip and the trigger list
 
 void AnalyseDrexoInductionUI::PaintFuncStrip(VisualComponent* sender, const VCEventArgs&) {
-    if (sender && scrollBar2)
-        kit::Paint(funcStrip, *sender, scrollBar2->position);
+    if (sender && scrollBar2_)
+        kit::Paint(funcStrip_, *sender, scrollBar2_->position);
 }
 
 void AnalyseDrexoInductionUI::PaintTriggerItems(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    const int32_t above = strategyButton->visible ? strategyButton->height : 0;
-    const int32_t scrolled = scrollBar1->position;
-    const ScoutRowTemplates templates{triggerPanel, triggerLabel, linePanel, scoutLabel, nameLabel,
-                                      messageLabel, stateLabel,   timeLabel, priceLabel, decLabel};
-    for (const DrexoTriggerItem& item : triggerItems) {
+    const int32_t above = strategyButton_->visible ? strategyButton_->height : 0;
+    const int32_t scrolled = scrollBar1_->position;
+    const ScoutRowTemplates templates{triggerPanel_, triggerLabel_, linePanel_, scoutLabel_, nameLabel_,
+                                      messageLabel_, stateLabel_,   timeLabel_, priceLabel_, decLabel_};
+    for (const DrexoTriggerItem& item : triggerItems_) {
         const int32_t y = item.top - scrolled + above;
         if (y >= sender->height || y + item.height <= 0)
             continue;

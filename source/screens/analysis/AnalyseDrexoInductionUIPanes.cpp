@@ -39,22 +39,12 @@ constexpr unsigned int kPaneTriangleStrip = 5;
 namespace {
 
 // The frame of one pane: its rectangle under the panel's top, the chart's window and the value range.
-charts::PaneFrame PaneFrameOf(const VisualComponent* panel, int32_t paneTop, float paneHeight,
-                              int32_t firstBar, int32_t visibleCount, float barWidth, float dateWidth,
-                              float chartWidth, const AnalyseDrexoInductionUI::FloatRange& range) {
-    charts::PaneFrame frame;
-    frame.left = static_cast<float>(panel->left);
-    frame.top = static_cast<float>(panel->top + paneTop);
-    frame.width = static_cast<float>(panel->width);
-    frame.height = paneHeight;
-    frame.firstBar = firstBar;
-    frame.visibleCount = visibleCount;
-    frame.barWidth = barWidth;
-    frame.dateWidth = dateWidth;
-    frame.chartWidth = chartWidth;
-    frame.valueTop = range.max;
-    frame.valueBottom = range.min;
-    return frame;
+charts::PaneFrame PaneFrameOf(const charts::BarChartStack& stack, const VisualComponent* panel,
+                              int32_t paneTop, float paneHeight, float dateWidth, float chartWidth,
+                              const AnalyseDrexoInductionUI::FloatRange& range) {
+    return stack.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
+                         static_cast<float>(panel->width), paneHeight, chartWidth, range.max, range.min,
+                         dateWidth);
 }
 
 }  // namespace
@@ -115,58 +105,58 @@ charts::PaneLine InductionCellLine(charts::PaneStyle style, const ColorValue& co
 
 }  // namespace
 
-#define INDUCTION_PANE_FRAME(range)                                                                    \
-    PaneFrameOf(panel, paneTop, static_cast<float>(paneHeight), FirstVisibleBar(), visibleBarCount,    \
-                barWidth, static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width), \
-                (range))
+#define INDUCTION_PANE_FRAME(range)                                     \
+    PaneFrameOf(stack_, panel, paneTop, static_cast<float>(paneHeight), \
+                static_cast<float>(dateLabel_->width), static_cast<float>(chartPanel_->width), (range))
 
 void AnalyseDrexoInductionUI::PaintFunc0(VisualComponent* panel, int32_t paneTop, float paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, true))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, true))
         return;
     InductionPaneSetup setup;
     setup.scale = charts::PaneScale::kUnsigned;
     setup.labels = charts::PaneLabels::kWhole;
     setup.reach = charts::BarReach::kOverChart;
-    const FloatRange volumeRange{static_cast<float>(volumeMax), 0.0f};
-    PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(volumeRange), bars, setup, numLabel, [this](charts::IndicatorPane& pane) {
-            charts::PaneLine volume =
-                InductionCellLine(charts::PaneStyle::kColumns, {}, bars,
-                                  [](const InductionBar& bar) { return static_cast<double>(bar.volume); });
-            // Red over the bar before's close, green under it, white level or first.
-            volume.tone = [this](int64_t index, int32_t) {
-                return index > 0 ? static_cast<double>(bars[static_cast<size_t>(index)].close) -
-                                       bars[static_cast<size_t>(index - 1)].close
-                                 : 0.0;
-            };
-            pane.AddLine(std::move(volume));
-        });
+    const FloatRange volumeRange{static_cast<float>(volumeMax_), 0.0f};
+    PaintInductionPane(panel, INDUCTION_PANE_FRAME(volumeRange), bars_, setup, numLabel_,
+                       [this](charts::IndicatorPane& pane) {
+                           charts::PaneLine volume = InductionCellLine(
+                               charts::PaneStyle::kColumns, {}, bars_,
+                               [](const InductionBar& bar) { return static_cast<double>(bar.volume); });
+                           // Red over the bar before's close, green under it, white level or first.
+                           volume.tone = [this](int64_t index, int32_t) {
+                               return index > 0
+                                          ? static_cast<double>(bars_[static_cast<size_t>(index)].close) -
+                                                bars_[static_cast<size_t>(index - 1)].close
+                                          : 0.0;
+                           };
+                           pane.AddLine(std::move(volume));
+                       });
 }
 
 void AnalyseDrexoInductionUI::PaintFunc1(VisualComponent* panel, int32_t paneTop, int32_t paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), static_cast<float>(paneHeight), funcRangeSeen_[1]))
+    if (!InductionPaneDrawable(!bars_.empty(), static_cast<float>(paneHeight), funcRangeSeen_[1]))
         return;
     InductionPaneSetup setup;
     setup.labels = charts::PaneLabels::kThreeDecimals;
     setup.skipFirstBar = true;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(funcRanges[1]), bars, setup, numLabel,
+        panel, INDUCTION_PANE_FRAME(funcRanges_[1]), bars_, setup, numLabel_,
         [this](charts::IndicatorPane& pane) {
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, kPaneMomentumColour, bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, kPaneMomentumColour, bars_,
                                            [](const InductionBar& bar) { return bar.weightedMomentum; }));
         });
 }
 
 void AnalyseDrexoInductionUI::PaintFunc2(VisualComponent* panel, int32_t paneTop, int32_t paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), static_cast<float>(paneHeight), funcRangeSeen_[2]))
+    if (!InductionPaneDrawable(!bars_.empty(), static_cast<float>(paneHeight), funcRangeSeen_[2]))
         return;
     InductionPaneSetup setup;
     setup.labels = charts::PaneLabels::kThreeDecimals;
     setup.skipFirstBar = true;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(funcRanges[2]), bars, setup, numLabel,
+        panel, INDUCTION_PANE_FRAME(funcRanges_[2]), bars_, setup, numLabel_,
         [this](charts::IndicatorPane& pane) {
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kSignedBars, {}, bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kSignedBars, {}, bars_,
                                            [](const InductionBar& bar) { return bar.openDeviation; }));
         });
 }
@@ -174,43 +164,43 @@ void AnalyseDrexoInductionUI::PaintFunc2(VisualComponent* panel, int32_t paneTop
 void AnalyseDrexoInductionUI::PaintFunc3(VisualComponent* panel, int32_t paneTop, float paneHeight) {
     // The value of the first checked box; with none checked the pane shows only its two "0.000" lines.
     int32_t chosen = -1;
-    for (size_t j = 0; j < checkBoxes.size(); ++j) {
-        if (checkBoxes[j] && checkBoxes[j]->checked) {
+    for (size_t j = 0; j < checkBoxes_.size(); ++j) {
+        if (checkBoxes_[j] && checkBoxes_[j]->checked) {
             chosen = static_cast<int32_t>(j);
             break;
         }
     }
     const bool seen = chosen < 0 || funcRanges3Seen_[static_cast<size_t>(chosen)];
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, seen))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, seen))
         return;
-    const FloatRange range = chosen < 0 ? FloatRange{} : funcRanges3[static_cast<size_t>(chosen)];
+    const FloatRange range = chosen < 0 ? FloatRange{} : funcRanges3_[static_cast<size_t>(chosen)];
     InductionPaneSetup setup;
     setup.labels = charts::PaneLabels::kThreeDecimals;
     setup.skipFirstBar = true;
-    PaintInductionPane(panel, INDUCTION_PANE_FRAME(range), bars, setup, numLabel,
+    PaintInductionPane(panel, INDUCTION_PANE_FRAME(range), bars_, setup, numLabel_,
                        [this, chosen](charts::IndicatorPane& pane) {
                            if (chosen < 0)
                                return;
                            const size_t cell = static_cast<size_t>(chosen);
                            pane.AddLine(InductionCellLine(
-                               charts::PaneStyle::kSignedBars, {}, bars,
+                               charts::PaneStyle::kSignedBars, {}, bars_,
                                [cell](const InductionBar& bar) { return bar.compareValues[cell]; }));
                        });
 }
 
 void AnalyseDrexoInductionUI::PaintFunc5(VisualComponent* panel, int32_t paneTop, int32_t paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), static_cast<float>(paneHeight), true))
+    if (!InductionPaneDrawable(!bars_.empty(), static_cast<float>(paneHeight), true))
         return;
-    const FloatRange range = funcRanges[5];
+    const FloatRange range = funcRanges_[5];
     InductionPaneSetup setup;
     setup.scale = charts::PaneScale::kBanded;
     setup.labels = charts::PaneLabels::kWhole;
     setup.skipFirstBar = true;
     setup.separators = false;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(range), bars, setup, numLabel, [this](charts::IndicatorPane& pane) {
+        panel, INDUCTION_PANE_FRAME(range), bars_, setup, numLabel_, [this](charts::IndicatorPane& pane) {
             charts::PaneLine columns =
-                InductionCellLine(charts::PaneStyle::kColumns, {}, bars, [](const InductionBar& bar) {
+                InductionCellLine(charts::PaneStyle::kColumns, {}, bars_, [](const InductionBar& bar) {
                     // Only a positive figure has a bar.
                     return bar.indicatorValue > 0 ? static_cast<double>(bar.indicatorValue) : std::nan("");
                 });
@@ -229,70 +219,70 @@ void AnalyseDrexoInductionUI::PaintFunc5(VisualComponent* panel, int32_t paneTop
 }
 
 void AnalyseDrexoInductionUI::PaintFunc6(VisualComponent* panel, int32_t paneTop, float paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, true))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, true))
         return;
     InductionPaneSetup setup;
     setup.scale = charts::PaneScale::kBanded;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(funcRanges[6]), bars, setup, numLabel,
+        panel, INDUCTION_PANE_FRAME(funcRanges_[6]), bars_, setup, numLabel_,
         [this](charts::IndicatorPane& pane) {
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors[kPaneColourK], bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourK], bars_,
                                            [](const InductionBar& bar) { return bar.k9; }));
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors[kPaneColourD], bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourD], bars_,
                                            [](const InductionBar& bar) { return bar.d9; }));
         });
 }
 
 void AnalyseDrexoInductionUI::PaintFunc7(VisualComponent* panel, int32_t paneTop, float paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, funcRangeSeen_[7]))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, funcRangeSeen_[7]))
         return;
     InductionPaneSetup setup;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(funcRanges[7]), bars, setup, numLabel,
+        panel, INDUCTION_PANE_FRAME(funcRanges_[7]), bars_, setup, numLabel_,
         [this](charts::IndicatorPane& pane) {
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kSignedBars, {}, bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kSignedBars, {}, bars_,
                                            [](const InductionBar& bar) { return bar.osc; }));
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors[kPaneColourSignal], bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourSignal], bars_,
                                            [](const InductionBar& bar) { return bar.macd; }));
             pane.AddLine(InductionCellLine(
-                charts::PaneStyle::kLine, colors[kPaneColourDif], bars,
+                charts::PaneStyle::kLine, colors_[kPaneColourDif], bars_,
                 [](const InductionBar& bar) { return static_cast<double>(bar.macd) + bar.osc; }));
         });
 }
 
 void AnalyseDrexoInductionUI::PaintFunc8(VisualComponent* panel, int32_t paneTop, float paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, funcRangeSeen_[8]))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, funcRangeSeen_[8]))
         return;
     InductionPaneSetup setup;
     setup.scale = charts::PaneScale::kBanded;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(funcRanges[8]), bars, setup, numLabel,
+        panel, INDUCTION_PANE_FRAME(funcRanges_[8]), bars_, setup, numLabel_,
         [this](charts::IndicatorPane& pane) {
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors[kPaneColourRsi5], bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourRsi5], bars_,
                                            [](const InductionBar& bar) { return bar.rsi5; }));
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors[kPaneColourRsi10], bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourRsi10], bars_,
                                            [](const InductionBar& bar) { return bar.rsi10; }));
         });
 }
 
 void AnalyseDrexoInductionUI::PaintFunc9(VisualComponent* panel, int32_t paneTop, float paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, funcRangeSeen_[9]))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, funcRangeSeen_[9]))
         return;
     InductionPaneSetup setup;
     setup.scale = charts::PaneScale::kBanded;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(funcRanges[9]), bars, setup, numLabel,
+        panel, INDUCTION_PANE_FRAME(funcRanges_[9]), bars_, setup, numLabel_,
         [this](charts::IndicatorPane& pane) {
             // A bar before the DMI exists is left out, its neighbours joined directly.
             pane.SetSkipped([this](int64_t index) {
-                const InductionBar& bar = bars[static_cast<size_t>(index)];
+                const InductionBar& bar = bars_[static_cast<size_t>(index)];
                 return !(bar.plusDi14 > 0.0f) && !(bar.minusDi14 > 0.0f) && !(bar.adx14 > 0.0f);
             });
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors[kPaneColourPlusDi], bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourPlusDi], bars_,
                                            [](const InductionBar& bar) { return bar.plusDi14; }));
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors[kPaneColourMinusDi], bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourMinusDi], bars_,
                                            [](const InductionBar& bar) { return bar.minusDi14; }));
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors[kPaneColourAdx], bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourAdx], bars_,
                                            [](const InductionBar& bar) { return bar.adx14; }));
         });
 }
@@ -311,74 +301,76 @@ InductionPaneSetup InductionFigureSetup() {
 }  // namespace
 
 void AnalyseDrexoInductionUI::PaintFunc10(VisualComponent* panel, int32_t paneTop, float paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, funcRangeSeen_[10]))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, funcRangeSeen_[10]))
         return;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(funcRanges[10]), bars, InductionFigureSetup(), numLabel,
+        panel, INDUCTION_PANE_FRAME(funcRanges_[10]), bars_, InductionFigureSetup(), numLabel_,
         [this](charts::IndicatorPane& pane) {
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kSignedBars, {}, bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kSignedBars, {}, bars_,
                                            [](const InductionBar& bar) { return bar.corpValue5; }));
         });
 }
 
 void AnalyseDrexoInductionUI::PaintFunc11(VisualComponent* panel, int32_t paneTop, float paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, funcRangeSeen_[11]))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, funcRangeSeen_[11]))
         return;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(funcRanges[11]), bars, InductionFigureSetup(), numLabel,
+        panel, INDUCTION_PANE_FRAME(funcRanges_[11]), bars_, InductionFigureSetup(), numLabel_,
         [this](charts::IndicatorPane& pane) {
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kSignedBars, {}, bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kSignedBars, {}, bars_,
                                            [](const InductionBar& bar) { return bar.corpValue12; }));
         });
 }
 
 void AnalyseDrexoInductionUI::PaintFunc12(VisualComponent* panel, int32_t paneTop, float paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, funcRangeSeen_[12]))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, funcRangeSeen_[12]))
         return;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(funcRanges[12]), bars, InductionFigureSetup(), numLabel,
+        panel, INDUCTION_PANE_FRAME(funcRanges_[12]), bars_, InductionFigureSetup(), numLabel_,
         [this](charts::IndicatorPane& pane) {
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kSignedBars, {}, bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kSignedBars, {}, bars_,
                                            [](const InductionBar& bar) { return bar.corpValue19; }));
-            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors[kPaneColourCorp23], bars,
+            pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourCorp23], bars_,
                                            [](const InductionBar& bar) { return bar.corpValue23; }));
         });
 }
 
 void AnalyseDrexoInductionUI::PaintFunc13(VisualComponent* panel, int32_t paneTop, float paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, funcRangeSeen_[13]))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, funcRangeSeen_[13]))
         return;
     InductionPaneSetup setup;
     setup.scale = charts::PaneScale::kHalves;
     setup.labels = charts::PaneLabels::kTableWhole;
     setup.reach = charts::BarReach::kPastFirstBar;
     PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(funcRanges[13]), bars, setup, numLabel,
+        panel, INDUCTION_PANE_FRAME(funcRanges_[13]), bars_, setup, numLabel_,
         [this](charts::IndicatorPane& pane) {
             // A bias that is not a number stays out of the line as out of the range.
             pane.AddLine(InductionCellLine(
-                charts::PaneStyle::kLine, colors[kPaneColourBias], bars, [](const InductionBar& bar) {
+                charts::PaneStyle::kLine, colors_[kPaneColourBias], bars_, [](const InductionBar& bar) {
                     return std::isfinite(bar.bias5) ? static_cast<double>(bar.bias5) : std::nan("");
                 }));
         });
 }
 
 void AnalyseDrexoInductionUI::PaintFunc14(VisualComponent* panel, int32_t paneTop, float paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), paneHeight, funcRangeSeen_[14]) || !(priceMax > priceMin))
+    if (!InductionPaneDrawable(!bars_.empty(), paneHeight, funcRangeSeen_[14]) || !(priceMax_ > priceMin_))
         return;
     InductionPaneSetup setup;
     setup.scale = charts::PaneScale::kHalves;
     setup.labels = charts::PaneLabels::kTableWhole;
     setup.reach = charts::BarReach::kPastFirstBar;
     setup.needsRange = true;
-    const FloatRange priceRange{priceMax, priceMin};
-    PaintInductionPane(
-        panel, INDUCTION_PANE_FRAME(priceRange), bars, setup, numLabel, [this](charts::IndicatorPane& pane) {
-            charts::AddBreakoutSteps(
-                pane,
-                [this](int64_t index) { return static_cast<double>(bars[static_cast<size_t>(index)].close); },
-                [this](int64_t index) { return bars[static_cast<size_t>(index)].breakout; });
-        });
+    const FloatRange priceRange{priceMax_, priceMin_};
+    PaintInductionPane(panel, INDUCTION_PANE_FRAME(priceRange), bars_, setup, numLabel_,
+                       [this](charts::IndicatorPane& pane) {
+                           charts::AddBreakoutSteps(
+                               pane,
+                               [this](int64_t index) {
+                                   return static_cast<double>(bars_[static_cast<size_t>(index)].close);
+                               },
+                               [this](int64_t index) { return bars_[static_cast<size_t>(index)].breakout; });
+                       });
 }
 
 #undef INDUCTION_PANE_FRAME
@@ -387,17 +379,17 @@ void AnalyseDrexoInductionUI::PaintFunc14(VisualComponent* panel, int32_t paneTo
 // Function 4: the zero-centred area line
 
 void AnalyseDrexoInductionUI::PaintFunc4(VisualComponent* panel, int32_t paneTop, int32_t paneHeight) {
-    if (!InductionPaneDrawable(!bars.empty(), static_cast<float>(paneHeight), funcRangeSeen_[4]))
+    if (!InductionPaneDrawable(!bars_.empty(), static_cast<float>(paneHeight), funcRangeSeen_[4]))
         return;
-    const FloatRange range = funcRanges[4];
-    const charts::PaneFrame frame = PaneFrameOf(
-        panel, paneTop, static_cast<float>(paneHeight), FirstVisibleBar(), visibleBarCount, barWidth,
-        static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width), range);
+    const FloatRange range = funcRanges_[4];
+    const charts::PaneFrame frame =
+        PaneFrameOf(stack_, panel, paneTop, static_cast<float>(paneHeight),
+                    static_cast<float>(dateLabel_->width), static_cast<float>(chartPanel_->width), range);
     // The grid as every zero-style pane draws it: the shared pane without lines.
     {
         charts::IndicatorPane grid(charts::PaneLook::kPanel, frame, 0);
         grid.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kOneDecimal);
-        grid.SetValueLabel(numLabel);
+        grid.SetValueLabel(numLabel_);
         grid.Paint(panel);
     }
     if (!(range.max > range.min))
@@ -409,16 +401,17 @@ void AnalyseDrexoInductionUI::PaintFunc4(VisualComponent* panel, int32_t paneTop
     auto vertex = [](float x, float y, const palette::Colour& c, uint8_t alpha) {
         return ChartColoredVertex{x, y, c.r, c.g, c.b, alpha};
     };
-    const int32_t first = FirstVisibleBar();
-    float separator = static_cast<float>(dateLabel->width);
+    const int32_t first = stack_.FirstBar();
+    const float barWidth = stack_.BarWidth();
+    float separator = static_cast<float>(dateLabel_->width);
     bool started = false;
     float previousX = 0.0f, previousY = 0.0f;  // x from the panel's left, y from the pane's top
     const float separatorGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
-    for (int32_t i = 0; i < visibleBarCount; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount(); ++i) {
         const int64_t index = int64_t{first} + i;
-        if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+        if (index < 0 || index >= static_cast<int64_t>(bars_.size()))
             break;
-        const InductionBar& bar = bars[static_cast<size_t>(index)];
+        const InductionBar& bar = bars_[static_cast<size_t>(index)];
         const float x = (static_cast<float>(i) + 0.5f) * barWidth;
         const float v = bar.compareData;
         const float y = (range.max - v) * height / (range.max - range.min);
@@ -431,7 +424,7 @@ void AnalyseDrexoInductionUI::PaintFunc4(VisualComponent* panel, int32_t paneTop
             continue;
         }
         separator += barWidth;
-        if (!bar.axisLabel.empty() && separator >= static_cast<float>(dateLabel->width)) {
+        if (!bar.axisLabel.empty() && separator >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(separatorGrey);
             GLDrawLine(left + x, top, left + x, top + height, 1.0f);
             separator = 0.0f;

@@ -60,14 +60,13 @@ struct InductionRangeAccumulator {
 // Value ranges
 
 void AnalyseDrexoInductionUI::ComputeRanges() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    const float chartWidth = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
+    const float chartWidth = chartPanel_ ? static_cast<float>(chartPanel_->width) : 0.0f;
     charts::ExtremeSlots extremes;
     InductionRangeAccumulator price;
     int32_t volumeSeen = 0;
-    InductionRangeAccumulator directional, compareData, corp5, corp12, corp19, macd, rsi, momentum,
-        deviation;
+    InductionRangeAccumulator directional, compareData, corp5, corp12, corp19, macd, rsi, momentum, deviation;
     std::array<InductionRangeAccumulator, 3> compare;
     int32_t indicatorMax = 0;
     bool biasSeen = false;
@@ -75,7 +74,7 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
 
     // One visible bar of the window at its slot.
     const auto take = [&](int32_t i, size_t index) {
-        const InductionBar& bar = bars[index];
+        const InductionBar& bar = bars_[index];
         volumeSeen = std::max(volumeSeen, bar.volume);
         extremes.Take(i, bar.high, bar.low);
         price.Take(bar.high);
@@ -110,59 +109,61 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
             deviation.Take(bar.openDeviation);
         indicatorMax = std::max(indicatorMax, bar.indicatorValue);
     };
-    charts::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleBarCount, barWidth, chartWidth, take);
+    charts::ForEachShownBar(bars_.size(), stack_.FirstBar(), stack_.VisibleCount(), stack_.BarWidth(),
+                            chartWidth, take);
 
     // The price range: a five-line span centred on the window's prices; no visible price keeps it empty.
     if (price.seen) {
         const charts::AxisSpan span = charts::NiceSpanAround(price.max, price.min);
-        priceMax = span.top;
-        priceMin = span.bottom;
+        priceMax_ = span.top;
+        priceMin_ = span.bottom;
     } else {
-        priceMax = priceMin = 0.0f;
+        priceMax_ = priceMin_ = 0.0f;
     }
-    gridLines.clear();
-    if (priceMax > priceMin) {
+    gridLines_.clear();
+    if (priceMax_ > priceMin_) {
         std::string format;
-        ChooseTickFormat(format, priceMax);
-        const float span = priceMax - priceMin;
-        const int32_t height = chartPanel ? chartPanel->height : 0;
-        gridLines.resize(kInductionGridLineCount);
+        ChooseTickFormat(format, priceMax_);
+        const float span = priceMax_ - priceMin_;
+        const int32_t height = chartPanel_ ? chartPanel_->height : 0;
+        gridLines_.resize(kInductionGridLineCount);
         for (int32_t k = 0; k < kInductionGridLineCount; ++k) {
             char text[32];
-            std::snprintf(text, sizeof text, format.c_str(), static_cast<double>(priceMax - k * span / 5.0f));
-            gridLines[static_cast<size_t>(k)].label = text;
-            gridLines[static_cast<size_t>(k)].offset =
+            std::snprintf(text, sizeof text, format.c_str(),
+                          static_cast<double>(priceMax_ - k * span / 5.0f));
+            gridLines_[static_cast<size_t>(k)].label = text;
+            gridLines_[static_cast<size_t>(k)].offset =
                 static_cast<int32_t>(static_cast<float>(height) * (k * span / 5.0f) / span);
         }
     }
 
     // One unit above the largest volume: 100 below a thousand lots, else 1000.
-    volumeMax = charts::VolumeAxisTopWithin(volumeSeen, 2147483000);
-    highBarIndex = extremes.highSlot;
-    lowBarIndex = extremes.lowSlot;
+    volumeMax_ = charts::VolumeAxisTopWithin(volumeSeen, 2147483000);
+    highBarIndex_ = extremes.highSlot;
+    lowBarIndex_ = extremes.lowSlot;
 
-    funcRanges[1] = momentum.Symmetric();
-    funcRanges[2] = deviation.Symmetric();
+    funcRanges_[1] = momentum.Symmetric();
+    funcRanges_[2] = deviation.Symmetric();
     for (size_t k = 0; k < compare.size(); ++k)
-        funcRanges3[k] = compare[k].Symmetric();
-    funcRanges[3] = funcRanges3[0];
-    funcRanges[4] = compareData.Symmetric();
-    funcRanges[5] = {static_cast<float>(indicatorMax / 2 * 2 + 2), 0.0f};
-    funcRanges[6] = {80.0f, 20.0f};
-    funcRanges[7] = macd.Symmetric();
-    funcRanges[8] = rsi.AsIs();
-    funcRanges[9] = directional.AsIs();
-    funcRanges[10] = corp5.SymmetricWhole();
-    funcRanges[11] = corp12.SymmetricWhole();
-    funcRanges[12] = corp19.SymmetricWhole();
+        funcRanges3_[k] = compare[k].Symmetric();
+    funcRanges_[3] = funcRanges3_[0];
+    funcRanges_[4] = compareData.Symmetric();
+    funcRanges_[5] = {static_cast<float>(indicatorMax / 2 * 2 + 2), 0.0f};
+    funcRanges_[6] = {80.0f, 20.0f};
+    funcRanges_[7] = macd.Symmetric();
+    funcRanges_[8] = rsi.AsIs();
+    funcRanges_[9] = directional.AsIs();
+    funcRanges_[10] = corp5.SymmetricWhole();
+    funcRanges_[11] = corp12.SymmetricWhole();
+    funcRanges_[12] = corp19.SymmetricWhole();
     if (biasSeen) {
         const float m = std::trunc(std::min(1.0e6f, std::max(std::fabs(biasMax), std::fabs(biasMin)))) + 1.0f;
-        funcRanges[13] = {m, -m};
+        funcRanges_[13] = {m, -m};
     } else {
-        funcRanges[13] = {};
+        funcRanges_[13] = {};
     }
-    funcRanges[0] = {static_cast<float>(volumeMax), 0.0f};
-    funcRanges[14] = {priceMax, priceMin};
+    funcRanges_[0] = {static_cast<float>(volumeMax_), 0.0f};
+    funcRanges_[14] = {priceMax_, priceMin_};
 
     funcRangeSeen_.fill(true);
     const std::pair<int32_t, const InductionRangeAccumulator*> tracked[] = {
@@ -181,34 +182,21 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
 // The bar of interest
 
 void AnalyseDrexoInductionUI::SummarizeLastBar() {
-    if (cursorShown || bars.empty())
+    if (stack_.CursorOn() || bars_.empty())
         return;
-    BuildSummaryHtml(bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
-}
-
-void AnalyseDrexoInductionUI::PlaceCrosshair() {
-    if (bars.empty() || visibleBarCount <= 0)
-        return;
-    const std::optional<int32_t> slot =
-        charts::SlotAt(static_cast<float>(cursorPointX), barWidth, visibleBarCount, FirstVisibleBar());
-    if (!slot)
-        return;
-    cursorBar = *slot;
-    ShowCrosshairValues();
-    cursorShown = true;
-    viewHeld = true;
+    BuildSummaryHtml(bars_.back(), bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr);
 }
 
 void AnalyseDrexoInductionUI::ShowCrosshairValues() {
     // The crosshair's bar is counted from the window, which a zoom or a rebuild may have moved past it.
-    const int64_t index = int64_t{FirstVisibleBar()} + cursorBar;
-    if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+    const int64_t index = stack_.BarAt(stack_.CursorSlot());
+    if (index < 0 || index >= static_cast<int64_t>(bars_.size()))
         return;
-    const InductionBar& bar = bars[static_cast<size_t>(index)];
-    pendingSummary = static_cast<int32_t>(index);
+    const InductionBar& bar = bars_[static_cast<size_t>(index)];
+    pendingSummary_ = static_cast<int32_t>(index);
     std::string text;
-    if (yLabel)
-        yLabel->caption = GetText(text, kInductionPriceText, static_cast<double>(bar.close));
-    if (xLabel)
-        xLabel->caption = bar.longDate;
+    if (yLabel_)
+        yLabel_->caption = GetText(text, kInductionPriceText, static_cast<double>(bar.close));
+    if (xLabel_)
+        xLabel_->caption = bar.longDate;
 }

@@ -124,7 +124,7 @@ std::string AnalyseDrexoInductionUI::SummaryHeading(const InductionBar& bar,
                                        previousBar ? previousBar->sma20 : 0.0f};
     const int32_t periods[3] = {5, 10, 20};
     for (size_t i = 0; i < 3; ++i) {
-        const VCCheckBox* box = bitCheckBoxes[5 + i];
+        const VCCheckBox* box = bitCheckBoxes_[5 + i];
         if (!box || !box->checked || !(averages[i] > 0.0f))
             continue;
         std::string line;
@@ -155,8 +155,8 @@ std::string AnalyseDrexoInductionUI::FunctionCaption(int32_t func, const Inducti
         }
         case 3: {
             float value = 0.0f;
-            for (size_t i = 0; i < checkBoxes.size(); ++i) {
-                if (checkBoxes[i] && checkBoxes[i]->checked) {
+            for (size_t i = 0; i < checkBoxes_.size(); ++i) {
+                if (checkBoxes_[i] && checkBoxes_[i]->checked) {
                     value = bar.compareValues[i];
                     break;
                 }
@@ -214,16 +214,16 @@ std::string AnalyseDrexoInductionUI::FunctionCaption(int32_t func, const Inducti
 }
 
 void AnalyseDrexoInductionUI::BuildSummaryHtml(const InductionBar& bar, const InductionBar* previousBar) {
-    if (VCHTMLViewer* heading = subDescriptionViewers[0]) {
+    if (VCHTMLViewer* heading = subDescriptionViewers_[0]) {
         heading->source = {"<b>", SummaryHeading(bar, previousBar), "</b>"};
         heading->Reformat(false, 0);
     }
-    VCHTMLViewer* captions = subDescriptionViewers[1];
+    VCHTMLViewer* captions = subDescriptionViewers_[1];
     if (!captions)
         return;
     HTMLDocument* remembered = captions->GetDocument();
     for (int32_t k = 0; k < kFuncCount; ++k) {
-        HTMLDocument* doc = funcDocs[static_cast<size_t>(k)].get();
+        HTMLDocument* doc = funcDocs_[static_cast<size_t>(k)].get();
         if (!doc)
             continue;
         captions->SetDocument(doc, true);

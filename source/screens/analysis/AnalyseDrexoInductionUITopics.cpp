@@ -129,32 +129,34 @@ std::vector<DrexoTriggerItem> TopicSideItems(const TopicSide& side, DrexoTrigger
 
 void AnalyseDrexoInductionUI::ReadKamaTopics() {
     const std::string code = StockNo();
-    kamaItems = TopicSideItems({&topics[kKamaTopic].body, &PageHost::FindQueuedAlertD, 6303, "l"},
-                               DrexoTriggerSource::kKama, code);
+    kamaItems_ = TopicSideItems({&topics_[kKamaTopic].body, &PageHost::FindQueuedAlertD, 6303, "l"},
+                                DrexoTriggerSource::kKama, code);
     std::vector<DrexoTriggerItem> second =
-        TopicSideItems({&topics[kKamaShortTopic].body, &PageHost::FindQueuedAlertE, 6363, "s"},
+        TopicSideItems({&topics_[kKamaShortTopic].body, &PageHost::FindQueuedAlertE, 6363, "s"},
                        DrexoTriggerSource::kKama, code);
-    kamaItems.insert(kamaItems.end(), second.begin(), second.end());
+    kamaItems_.insert(kamaItems_.end(), second.begin(), second.end());
     RebuildTriggerItems();
 }
 
 void AnalyseDrexoInductionUI::ReadInfantryTopics() {
     const std::string code = StockNo();
-    infantryItems = TopicSideItems({&topics[kInfantryTopic].body, &PageHost::FindQueuedAlertB, 6306, "l"},
-                                   DrexoTriggerSource::kInfantry, code);
+    infantryItems_ = TopicSideItems({&topics_[kInfantryTopic].body, &PageHost::FindQueuedAlertB, 6306, "l"},
+                                    DrexoTriggerSource::kInfantry, code);
     std::vector<DrexoTriggerItem> second =
-        TopicSideItems({&topics[kInfantryShortTopic].body, &PageHost::FindQueuedAlertC, 6366, "s"},
+        TopicSideItems({&topics_[kInfantryShortTopic].body, &PageHost::FindQueuedAlertC, 6366, "s"},
                        DrexoTriggerSource::kInfantry, code);
-    infantryItems.insert(infantryItems.end(), second.begin(), second.end());
+    infantryItems_.insert(infantryItems_.end(), second.begin(), second.end());
     RebuildTriggerItems();
 }
 
 void AnalyseDrexoInductionUI::ReadVeTopics() {
     const std::string code = StockNo();
-    ve1Items = TopicSideItems({&topics[kVe1Topic].body, &PageHost::FindQueuedAlertF, kTopicVe1LabelText, "l"},
-                              DrexoTriggerSource::kVe, code);
-    ve2Items = TopicSideItems({&topics[kVe2Topic].body, &PageHost::FindQueuedAlertG, kTopicVe2LabelText, "l"},
-                              DrexoTriggerSource::kVe, code);
+    ve1Items_ =
+        TopicSideItems({&topics_[kVe1Topic].body, &PageHost::FindQueuedAlertF, kTopicVe1LabelText, "l"},
+                       DrexoTriggerSource::kVe, code);
+    ve2Items_ =
+        TopicSideItems({&topics_[kVe2Topic].body, &PageHost::FindQueuedAlertG, kTopicVe2LabelText, "l"},
+                       DrexoTriggerSource::kVe, code);
     RebuildTriggerItems();
 }
 
@@ -175,7 +177,7 @@ void TopicCountLabel(DrexoTriggerItem& item, std::string& longs, std::string& sh
 }  // namespace
 
 void AnalyseDrexoInductionUI::ReadPoolTopics() {
-    poolItems.clear();
+    poolItems_.clear();
     std::vector<DrexoTriggerItem> live;
     std::string longs, shorts;
     if (PageHost* host = GetPageHost()) {
@@ -200,7 +202,7 @@ void AnalyseDrexoInductionUI::ReadPoolTopics() {
     const std::string liveDate = live.empty() ? std::string() : live.front().date;
 
     std::vector<DrexoTriggerItem> history;
-    for (const std::string* body : {&topics[kPoolTopic].body, &topics[kPoolEmptyTopic].body}) {
+    for (const std::string* body : {&topics_[kPoolTopic].body, &topics_[kPoolEmptyTopic].body}) {
         for (DrexoTriggerItem& item : TopicBodyItems(*body)) {
             if (!liveDate.empty() && item.date == liveDate)
                 continue;
@@ -221,8 +223,8 @@ void AnalyseDrexoInductionUI::ReadPoolTopics() {
         TopicCountLabel(item, longs, shorts);
     }
     std::sort(history.begin(), history.end(), ScoutRowNewerFirst);
-    poolItems = std::move(live);
-    poolItems.insert(poolItems.end(), history.begin(), history.end());
+    poolItems_ = std::move(live);
+    poolItems_.insert(poolItems_.end(), history.begin(), history.end());
     RebuildTriggerItems();
 }
 
@@ -230,7 +232,7 @@ void AnalyseDrexoInductionUI::ReadPoolTopics() {
 // Energy-surge log
 
 void AnalyseDrexoInductionUI::ReadEnergySurgeLog() {
-    surgeItems.clear();
+    surgeItems_.clear();
     const std::string code = StockNo();
     if (GameCenter* center = GameCenter::Instance()) {
         const GuardedList<datacenter::EnergySurgeLog>& log = center->symbolEnergySurgeList;
@@ -242,7 +244,7 @@ void AnalyseDrexoInductionUI::ReadEnergySurgeLog() {
             DrexoTriggerItem item = TopicSurgeItem(record->triggerTime, record->triggerPrice,
                                                    record->pxSpread, record->pxSpreadRate);
             if (!item.date.empty())
-                surgeItems.push_back(std::move(item));
+                surgeItems_.push_back(std::move(item));
         }
     }
     if (PageHost* host = GetPageHost()) {
@@ -251,10 +253,10 @@ void AnalyseDrexoInductionUI::ReadEnergySurgeLog() {
             DrexoTriggerItem item =
                 TopicSurgeItem(record->time, record->price, record->spread, record->spreadRate);
             const bool logged =
-                std::any_of(surgeItems.begin(), surgeItems.end(),
+                std::any_of(surgeItems_.begin(), surgeItems_.end(),
                             [&](const DrexoTriggerItem& other) { return other.date == item.date; });
             if (!logged && !item.date.empty())
-                surgeItems.insert(surgeItems.begin(), std::move(item));
+                surgeItems_.insert(surgeItems_.begin(), std::move(item));
         }
     }
     RebuildTriggerItems();
@@ -264,34 +266,34 @@ void AnalyseDrexoInductionUI::ReadEnergySurgeLog() {
 // The merged list
 
 void AnalyseDrexoInductionUI::RebuildTriggerItems() {
-    triggerItems.clear();
-    const std::string filter = strategyIndex <= 0 ? "" : strategyIndex < 10 ? "l" : "s";
-    const int32_t digit = strategyIndex % 10;
-    auto wanted = [&](int32_t sourceDigit) { return strategyIndex == 0 || digit == sourceDigit; };
+    triggerItems_.clear();
+    const std::string filter = strategyIndex_ <= 0 ? "" : strategyIndex_ < 10 ? "l" : "s";
+    const int32_t digit = strategyIndex_ % 10;
+    auto wanted = [&](int32_t sourceDigit) { return strategyIndex_ == 0 || digit == sourceDigit; };
     auto append = [&](const std::vector<DrexoTriggerItem>& items, bool exact, bool directed) {
         for (const DrexoTriggerItem& item : items) {
             if (directed && !filter.empty()) {
                 if (exact ? item.type != filter : item.type.compare(0, 1, filter) != 0)
                     continue;
             }
-            triggerItems.push_back(item);
+            triggerItems_.push_back(item);
         }
     };
     if (wanted(1))
-        append(kamaItems, true, true);
+        append(kamaItems_, true, true);
     if (wanted(2))
-        append(infantryItems, true, true);
+        append(infantryItems_, true, true);
     if (wanted(3))
-        append(poolItems, false, true);
+        append(poolItems_, false, true);
     if (wanted(4))
-        append(surgeItems, false, false);
+        append(surgeItems_, false, false);
     if (wanted(5))
-        append(ve1Items, false, false);
+        append(ve1Items_, false, false);
     if (wanted(6))
-        append(ve2Items, false, false);
-    std::sort(triggerItems.begin(), triggerItems.end(), ScoutRowNewerFirst);
+        append(ve2Items_, false, false);
+    std::sort(triggerItems_.begin(), triggerItems_.end(), ScoutRowNewerFirst);
     std::string previousDate;
-    for (DrexoTriggerItem& item : triggerItems) {
+    for (DrexoTriggerItem& item : triggerItems_) {
         item.startsDate = item.date != previousDate;
         previousDate = item.date;
     }
@@ -300,20 +302,20 @@ void AnalyseDrexoInductionUI::RebuildTriggerItems() {
 }
 
 void AnalyseDrexoInductionUI::LayoutTriggerItems() {
-    const int32_t rowHeight = boardPanel ? boardPanel->height : 0;
+    const int32_t rowHeight = boardPanel_ ? boardPanel_->height : 0;
     int32_t y = 0;
     std::string previousDate;
-    for (DrexoTriggerItem& item : triggerItems) {
+    for (DrexoTriggerItem& item : triggerItems_) {
         item.top = y;
         item.height = rowHeight;
         item.startsDate = item.date != previousDate;
         previousDate = item.date;
         y += rowHeight;
     }
-    if (scrollBar1) {
-        const int32_t listHeight = itemListPanel ? itemListPanel->height : 0;
-        scrollBar1->max = std::max(0, y - listHeight);
-        scrollBar1->position = std::min(scrollBar1->position, scrollBar1->max);
+    if (scrollBar1_) {
+        const int32_t listHeight = itemListPanel_ ? itemListPanel_->height : 0;
+        scrollBar1_->max = std::max(0, y - listHeight);
+        scrollBar1_->position = std::min(scrollBar1_->position, scrollBar1_->max);
     }
-    kit::Show(noneLabel, triggerItems.empty());
+    kit::Show(noneLabel_, triggerItems_.empty());
 }

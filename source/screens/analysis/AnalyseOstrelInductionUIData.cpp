@@ -260,7 +260,8 @@ void AnalyseOstrelInductionUI::PaintFunction(int32_t function, VisualComponent* 
 void AnalyseOstrelInductionUI::PaintTopLevelSharePane(VisualComponent* panel, int32_t top, float height) {
     if (!panel || bars.empty() || !ControlsComplete() || !(height > 0.0f))
         return;
-    const int32_t first = FirstVisibleBar();
+    const int32_t first = stack_.FirstBar();
+    const int32_t visibleCount = stack_.VisibleCount();
     std::vector<float> window;
     for (int32_t k = 0; k < visibleCount; ++k)
         window.push_back(TopLevelShare(static_cast<size_t>(std::max(0, first + k))));
@@ -287,6 +288,7 @@ void AnalyseOstrelInductionUI::PaintTopLevelSharePane(VisualComponent* panel, in
     if (!seen || !(r > 0.0f))
         return;
     GLSetColor(kOstrelShareColour);
+    const float barWidth = stack_.BarWidth();
     const float width = std::max(1.0f, barWidth * 0.75f);
     for (int32_t k = 0; k < visibleCount; ++k) {
         const float v = window[static_cast<size_t>(k)];

@@ -70,22 +70,20 @@ void RegisterAnalyseTarvikInductionUI() {
 }
 
 AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : InductionChartUI(selected) {
-    for (auto& doc : legends)
+    // Valid before the first resize: a build or a zoom may read the window before any layout.
+    stack_.SetWindow(kWindowBars, 0.0f);
+    for (auto& doc : legends_)
         doc = std::make_unique<HTMLDocument>();
-    for (ColorValue& colour : chartColors)
+    for (ColorValue& colour : chartColors_)
         colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 AnalyseTarvikInductionUI::~AnalyseTarvikInductionUI() = default;
 
-int32_t AnalyseTarvikInductionUI::FirstVisibleBar() const {
-    return scrollBar0 ? scrollBar0->position : 0;
-}
-
 const TarvikInductionBar* AnalyseTarvikInductionUI::PickedBar() const {
-    if (selectedBar < 0 || static_cast<size_t>(selectedBar) >= bars.size())
+    if (selectedBar_ < 0 || static_cast<size_t>(selectedBar_) >= bars_.size())
         return nullptr;
-    return &bars[static_cast<size_t>(selectedBar)];
+    return &bars_[static_cast<size_t>(selectedBar_)];
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -106,172 +104,172 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
         return control;
     };
 
-    bgPanel = kit::Bind(this, "BgPanel");
-    chartPanel = chart("ChartPanel", &Self::PaintPriceChart);
-    volumePanel = chart("VolumePanel", &Self::PaintIndicatorPanel);
-    fullBasePanel = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel = Hidden(chart("FullChartPanel", &Self::PaintPriceChart));
-    separatePanel = kit::Bind(this, "SeperatePanel");
-    separatePanel1 = kit::Bind(this, "SeperatePanel1");
-    filterPanel = kit::Bind(this, "FilterPanel");
-    trianglePanel = Hidden(kit::Bind(this, "TrianglePanel"));
-    highLowButton = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
-    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    yPanel = Hidden(kit::Bind(this, "YPanel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    fullButton = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    kit::BindFamily(this, bitCheckBoxes, "BitCheckBox", &Self::OnBitCheckBox);
-    scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
-    kit::BindFamily(this, subDescriptionViewers, "SubDescriptionViewer");
-    for (VCHTMLViewer* viewer : subDescriptionViewers)
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    chartPanel_ = chart("ChartPanel", &Self::PaintPriceChart);
+    volumePanel_ = chart("VolumePanel", &Self::PaintIndicatorPanel);
+    fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
+    fullChartPanel_ = Hidden(chart("FullChartPanel", &Self::PaintPriceChart));
+    separatePanel_ = kit::Bind(this, "SeperatePanel");
+    separatePanel1_ = kit::Bind(this, "SeperatePanel1");
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
+    highLowButton_ = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
+    kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
+    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0_);
+    kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
+    for (VCHTMLViewer* viewer : subDescriptionViewers_)
         Hidden(viewer);
-    strategyButton = Hidden(kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton));
-    openButton = Hidden(kit::Bind<VCButton>(this, "OpenButton"));
-    groupListBox =
+    strategyButton_ = Hidden(kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton));
+    openButton_ = Hidden(kit::Bind<VCButton>(this, "OpenButton"));
+    groupListBox_ =
         Hidden(kit::Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupListSelect, kHandlerMouseDown));
-    kit::BindFamily(this, filterButtons, "FilterButton", &Self::SelectTriggerFilter);
-    itemListPanel = kit::Bind(this, "ItemListPanel", &Self::PaintItemList, kHandlerPaint);
-    scrollBar1 = kit::Bind<VCScrollBar>(this, "ScrollBar1");
-    boardPanel = Hidden(kit::Bind(this, "BoardPanel"));
-    linePanel = Hidden(kit::Bind(this, "LinePanel"));
-    triggerLabel = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
-    nameLabel = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    timeLabel = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    priceLabel = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    decLabel = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
-    noneLabel = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    starPanel = Hidden(kit::Bind(this, "StarPanel"));
-    goldPanel = Hidden(kit::Bind(this, "GoldPanel"));
-    statePanel = kit::Bind(this, "StatePanel", &Self::PaintStatePanel, kHandlerPaint);
-    switchButton = kit::Bind<VCButton>(this, "SwitchButton", &Self::OnSwitchButton);
-    infoButton = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
-    attackLabel = kit::Bind<VCLabel>(this, "AttackLabel");
+    kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectTriggerFilter);
+    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::PaintItemList, kHandlerPaint);
+    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
+    boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
+    linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
+    triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
+    nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
+    priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
+    starPanel_ = Hidden(kit::Bind(this, "StarPanel"));
+    goldPanel_ = Hidden(kit::Bind(this, "GoldPanel"));
+    statePanel_ = kit::Bind(this, "StatePanel", &Self::PaintStatePanel, kHandlerPaint);
+    switchButton_ = kit::Bind<VCButton>(this, "SwitchButton", &Self::OnSwitchButton);
+    infoButton_ = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
+    attackLabel_ = kit::Bind<VCLabel>(this, "AttackLabel");
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t k = 0; k < chartColors.size(); ++k) {
+    for (size_t k = 0; k < chartColors_.size(); ++k) {
         std::string text;
         GetText(text, kTarvikFirstColourText + static_cast<int32_t>(k));
-        chartColors[k] = ParseColorText(text);
+        chartColors_[k] = ParseColorText(text);
     }
-    if (itemListPanel && scrollBar1)
-        AddWheelTarget(itemListPanel, scrollBar1);
+    if (itemListPanel_ && scrollBar1_)
+        AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"ChartPanel", chartPanel},
-        {"VolumePanel", volumePanel},
-        {"FullBasePanel", fullBasePanel},
-        {"FullChartPanel", fullChartPanel},
-        {"SeperatePanel", separatePanel},
-        {"SeperatePanel1", separatePanel1},
-        {"FilterPanel", filterPanel},
-        {"TrianglePanel", trianglePanel},
-        {"HighLowButton", highLowButton},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"XPanel", xPanel},
-        {"YPanel", yPanel},
-        {"XLabel", xLabel},
-        {"YLabel", yLabel},
-        {"NoDataLabel", noDataLabel},
-        {"FullButton", fullButton},
-        {"ScrollBar0", scrollBar0},
-        {"StrategyButton", strategyButton},
-        {"OpenButton", openButton},
-        {"GroupListBox", groupListBox},
-        {"ItemListPanel", itemListPanel},
-        {"ScrollBar1", scrollBar1},
-        {"BoardPanel", boardPanel},
-        {"LinePanel", linePanel},
-        {"TriggerLabel", triggerLabel},
-        {"NameLabel", nameLabel},
-        {"TimeLabel", timeLabel},
-        {"PriceLabel", priceLabel},
-        {"DecLabel", decLabel},
-        {"NoneLabel", noneLabel},
-        {"StarPanel", starPanel},
-        {"GoldPanel", goldPanel},
-        {"StatePanel", statePanel},
-        {"SwitchButton", switchButton},
-        {"InfoButton", infoButton},
-        {"AttackLabel", attackLabel},
+        {"BgPanel", bgPanel_},
+        {"ChartPanel", chartPanel_},
+        {"VolumePanel", volumePanel_},
+        {"FullBasePanel", fullBasePanel_},
+        {"FullChartPanel", fullChartPanel_},
+        {"SeperatePanel", separatePanel_},
+        {"SeperatePanel1", separatePanel1_},
+        {"FilterPanel", filterPanel_},
+        {"TrianglePanel", trianglePanel_},
+        {"HighLowButton", highLowButton_},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"XPanel", xPanel_},
+        {"YPanel", yPanel_},
+        {"XLabel", xLabel_},
+        {"YLabel", yLabel_},
+        {"NoDataLabel", noDataLabel_},
+        {"FullButton", fullButton_},
+        {"ScrollBar0", scrollBar0_},
+        {"StrategyButton", strategyButton_},
+        {"OpenButton", openButton_},
+        {"GroupListBox", groupListBox_},
+        {"ItemListPanel", itemListPanel_},
+        {"ScrollBar1", scrollBar1_},
+        {"BoardPanel", boardPanel_},
+        {"LinePanel", linePanel_},
+        {"TriggerLabel", triggerLabel_},
+        {"NameLabel", nameLabel_},
+        {"TimeLabel", timeLabel_},
+        {"PriceLabel", priceLabel_},
+        {"DecLabel", decLabel_},
+        {"NoneLabel", noneLabel_},
+        {"StarPanel", starPanel_},
+        {"GoldPanel", goldPanel_},
+        {"StatePanel", statePanel_},
+        {"SwitchButton", switchButton_},
+        {"InfoButton", infoButton_},
+        {"AttackLabel", attackLabel_},
     };
-    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes);
-    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers);
-    kit::RequireAll(required, "FilterButton", filterButtons);
+    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
+    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
+    kit::RequireAll(required, "FilterButton", filterButtons_);
     if (RequireControls(required))
         KeepChain(kTarvikInductionChain, false);
 }
 
 void AnalyseTarvikInductionUI::ChartClosed() {
-    bars.clear();
-    selectedBar = -1;
-    for (auto& doc : legends)
+    bars_.clear();
+    selectedBar_ = -1;
+    for (auto& doc : legends_)
         doc.reset();
 }
-
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing and the stock's change
 
 void AnalyseTarvikInductionUI::ChartShown() {
-    cursorActive = false;
-    selectedBar = -1;
-    bars.clear();
-    for (VCHTMLViewer* viewer : subDescriptionViewers) {
+    stack_.DropCursor();
+    selectedBar_ = -1;
+    bars_.clear();
+    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
         viewer->source.clear();
         viewer->Reformat(false, 0);
     }
-    triggerRows.clear();
-    iconDates1.clear();
-    iconDates2.clear();
-    strategyOptions.clear();
-    userScrolled = false;
-    kit::ShowAll({strategyButton, openButton, groupListBox}, false);
+    triggerRows_.clear();
+    iconDates1_.clear();
+    iconDates2_.clear();
+    strategyOptions_.clear();
+    stack_.SetHeld(false);
+    kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
     if (const UserProfile* profile = UserProfile::Instance()) {
         // A shorter setting leaves the boxes past its end as they are.
         const std::string& switches = profile->RiruvSwitchs;
         for (size_t i = 0; i < kTarvikStoredSwitches && i < switches.size(); ++i)
-            bitCheckBoxes[i]->checked = switches[i] == '1';
+            bitCheckBoxes_[i]->checked = switches[i] == '1';
     }
     BuildTriggerRows();
-    GetText(noDataLabel->caption, StockNo().empty() ? kTarvikNoStockText : kTarvikNoDataText);
+    GetText(noDataLabel_->caption, StockNo().empty() ? kTarvikNoStockText : kTarvikNoDataText);
 }
 
 void AnalyseTarvikInductionUI::StockChanged() {
-    bars.clear();
-    selectedBar = -1;
-    for (VCHTMLViewer* viewer : subDescriptionViewers) {
+    bars_.clear();
+    selectedBar_ = -1;
+    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
         viewer->source.clear();
         viewer->Reformat(false, 0);
     }
-    triggerRows.clear();
-    iconDates1.clear();
-    iconDates2.clear();
-    strategyOptions.clear();
-    highLowMarks.clear();
-    cursorActive = false;
-    userScrolled = false;
-    attackLabel->caption.clear();
+    triggerRows_.clear();
+    iconDates1_.clear();
+    iconDates2_.clear();
+    strategyOptions_.clear();
+    highLowMarks_.clear();
+    stack_.DropCursor();
+    stack_.SetHeld(false);
+    attackLabel_->caption.clear();
     const bool noStock = StockNo().empty();
-    GetText(noDataLabel->caption, noStock ? kTarvikNoStockText : kTarvikNoDataText);
+    GetText(noDataLabel_->caption, noStock ? kTarvikNoStockText : kTarvikNoDataText);
     LayoutTriggerRows();
-    kit::Show(noneLabel, noStock);
+    kit::Show(noneLabel_, noStock);
 }
 
 void AnalyseTarvikInductionUI::StockNotice(SelectedStock::Change change) {
     switch (change) {
         case SelectedStock::Change::kQuote: {
-            const size_t before = bars.size();
+            const size_t before = bars_.size();
             UpdateLiveBar();
             // A new day's first quote adds a bar: the window takes it in, as a rebuild would.
-            if (bars.size() != before) {
+            if (bars_.size() != before) {
                 LayoutWindow();
                 ComputeScales();
             }
@@ -301,11 +299,11 @@ void AnalyseTarvikInductionUI::Update(float dt) {
     if (!StockNo().empty() && TakeChainStart())
         RunChain(0);
     if (const TarvikInductionBar* bar = PickedBar()) {
-        const size_t i = static_cast<size_t>(selectedBar);
-        selectedBar = -1;
-        BuildBarTexts(*bar, i > 0 ? &bars[i - 1] : nullptr);
+        const size_t i = static_cast<size_t>(selectedBar_);
+        selectedBar_ = -1;
+        BuildBarTexts(*bar, i > 0 ? &bars_[i - 1] : nullptr);
     } else {
-        selectedBar = -1;
+        selectedBar_ = -1;
     }
 }
 
@@ -326,135 +324,112 @@ bool AnalyseTarvikInductionUI::ChartMessage(const UIMessage& message) {
 }
 
 bool AnalyseTarvikInductionUI::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    if (!kit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y))
-        return false;
-    if (bars.empty())
-        return true;
-    charts::ZoomBarWindow(static_cast<int32_t>(bars.size()), kit::WheelDays(message),
-                            chartPanel->width, *scrollBar0, visibleCount, barWidth);
-    userScrolled = true;
-    ComputeScales();
-    if (cursorActive) {
-        cursorX = x;
-        cursorY = y;
-        SelectBarAtCursor();
-    }
-    return true;
+    return ZoomUnderWheel(message, {chartPanel_, volumePanel_, fullChartPanel_});
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
 void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel, width, height);
+    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = TarvikBottom(bgPanel);
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = TarvikBottom(bgPanel_);
 
-    itemListPanel->height = std::max(0, bottom - itemListPanel->top);
-    scrollBar1->height = itemListPanel->height;
-    scrollBar1->pageSize = itemListPanel->height / 10;
-    filterPanel->top = bottom - filterPanel->height;
-    scrollBar0->top = filterPanel->top + (filterPanel->height - scrollBar0->height) / 2;
+    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
+    scrollBar1_->height = itemListPanel_->height;
+    scrollBar1_->pageSize = itemListPanel_->height / 10;
+    filterPanel_->top = bottom - filterPanel_->height;
+    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
 
     // The price chart takes two fifths of the free height, the four panes three.
-    const int32_t free = filterPanel->top - (chartPanel->top + separatePanel->height + fullButton->height);
-    chartPanel->height = std::max(0, (2 * free) / 5 - xPanel->height);
-    volumePanel->height = std::max(0, (3 * free) / 5);
-    separatePanel->top = TarvikBottom(chartPanel) + xPanel->height + fullButton->height;
-    volumePanel->top = TarvikBottom(separatePanel);
+    const int32_t free =
+        filterPanel_->top - (chartPanel_->top + separatePanel_->height + fullButton_->height);
+    chartPanel_->height = std::max(0, (2 * free) / 5 - xPanel_->height);
+    volumePanel_->height = std::max(0, (3 * free) / 5);
+    separatePanel_->top = TarvikBottom(chartPanel_) + xPanel_->height + fullButton_->height;
+    volumePanel_->top = TarvikBottom(separatePanel_);
 
-    fullBasePanel->height = std::max(0, filterPanel->top - fullBasePanel->top);
-    fullChartPanel->height =
-        std::max(0, filterPanel->top - (fullChartPanel->top + fullButton->height + xPanel->height));
+    fullBasePanel_->height = std::max(0, filterPanel_->top - fullBasePanel_->top);
+    fullChartPanel_->height =
+        std::max(0, filterPanel_->top - (fullChartPanel_->top + fullButton_->height + xPanel_->height));
     PlaceSwitchRow();
-    separatePanel1->height = bgPanel->height;
+    separatePanel1_->height = bgPanel_->height;
 
     const VCEventArgs none{};
-    SelectTriggerFilter(filterButtons[static_cast<size_t>(std::clamp(filterTab, 0, 2))], none);
-    barWidth = charts::BarWidthOf(chartPanel->width, visibleCount);
+    SelectTriggerFilter(filterButtons_[static_cast<size_t>(std::clamp(filterTab_, 0, 2))], none);
+    stack_.FitWidth(chartPanel_->width);
     ComputeScales();
     ShowBarSummary();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Input
 
 void AnalyseTarvikInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!charts::ClickPlacesCrosshair(cursorActive, userScrolled)) {
-        ShowBarSummary();
-        return;
-    }
-    cursorX = args.x;
-    cursorY = args.y;
-    SelectBarAtCursor();
+    DoubleClickChart(args.x, args.y);
 }
 
 void AnalyseTarvikInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!cursorActive)
-        return;
-    cursorX = args.x;
-    cursorY = args.y;
-    SelectBarAtCursor();
+    PointerOverChart(args.x, args.y);
 }
 
 void AnalyseTarvikInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
-    userScrolled = charts::HeldAfterScroll(*scrollBar0);
-    ComputeScales();
+    ChartScrolled();
 }
 
 void AnalyseTarvikInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const bool full = fullButton->down;
-    kit::Show(chartPanel, !full);
-    kit::Show(volumePanel, !full);
-    kit::Show(fullBasePanel, full);
-    kit::Show(fullChartPanel, full);
+    const bool full = fullButton_->down;
+    kit::Show(chartPanel_, !full);
+    kit::Show(volumePanel_, !full);
+    kit::Show(fullBasePanel_, full);
+    kit::Show(fullChartPanel_, full);
     PlaceSwitchRow();
 }
 
 void AnalyseTarvikInductionUI::PlaceSwitchRow() {
     // Under the chart, or at the bottom of the full-screen one.
-    fullButton->top = (fullBasePanel->visible ? filterPanel->top : separatePanel->top) - fullButton->height;
-    for (VCCheckBox* box : bitCheckBoxes)
-        box->top = fullButton->top + (fullButton->height - box->height) / 2;
+    fullButton_->top =
+        (fullBasePanel_->visible ? filterPanel_->top : separatePanel_->top) - fullButton_->height;
+    for (VCCheckBox* box : bitCheckBoxes_)
+        box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
 }
 
 void AnalyseTarvikInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
     std::string switches;
     for (size_t i = 0; i < kTarvikStoredSwitches; ++i)
-        switches += bitCheckBoxes[i] && bitCheckBoxes[i]->checked ? '1' : '0';
+        switches += bitCheckBoxes_[i] && bitCheckBoxes_[i]->checked ? '1' : '0';
     if (UserProfile* profile = UserProfile::Instance()) {
         profile->RiruvSwitchs = switches;
         if (!profile->Save())
             std::fprintf(stderr, "Cannot save the profile setting RiruvSwitchs.\n");
     }
     ComputeScales();
-    if (cursorActive)
+    if (stack_.CursorOn())
         ShowCursorLabels();
     else
         ShowBarSummary();
 }
 
 void AnalyseTarvikInductionUI::OnSwitchButton(VisualComponent*, const VCEventArgs&) {
-    switchMode = switchMode < 2 ? switchMode + 1 : 0;
-    if (VCImage* glyph = kit::PictureOf(switchButton))
-        glyph->u = static_cast<float>(switchMode) * glyph->uw;
+    switchMode_ = switchMode_ < 2 ? switchMode_ + 1 : 0;
+    if (VCImage* glyph = kit::PictureOf(switchButton_))
+        glyph->u = static_cast<float>(switchMode_) * glyph->uw;
 }
 
 void AnalyseTarvikInductionUI::OnInfoButton(VisualComponent*, const VCEventArgs&) {
     // The address comes from a replaceable layout file: only a web address goes to the browser.
-    if (IsWebAddress(infoButton->hint))
-        Shell().OpenInBrowser(infoButton->hint);
+    if (IsWebAddress(infoButton_->hint))
+        Shell().OpenInBrowser(infoButton_->hint);
 }
 
 void AnalyseTarvikInductionUI::OnStrategyButton(VisualComponent*, const VCEventArgs&) {
-    openButton->down = !openButton->down;
-    kit::Show(groupListBox, openButton->down);
+    openButton_->down = !openButton_->down;
+    kit::Show(groupListBox_, openButton_->down);
 }
 
 void AnalyseTarvikInductionUI::OnGroupListSelect(VisualComponent*, const VCEventArgs&) {

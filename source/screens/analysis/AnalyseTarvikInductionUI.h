@@ -113,7 +113,6 @@ public:
 
     // ---- Scales, cursor and texts (AnalyseTarvikInductionUIData.cpp) ----
     void ComputeScales();
-    void SelectBarAtCursor();
     void ShowCursorLabels();
     void BuildBarTexts(const TarvikInductionBar& bar, const TarvikInductionBar* previous);
     void ShowBarSummary();
@@ -150,10 +149,10 @@ public:
     void PaintFlowPane(VisualComponent* panel, int32_t paneTop, int32_t paneHeight, int32_t flow);
 
     // ---- State, for the owner and the tests ----
-    const std::vector<TarvikInductionBar>& GetBars() const { return bars; }
-    const std::vector<InductionItem>& GetTriggerRows() const { return triggerRows; }
+    const std::vector<TarvikInductionBar>& GetBars() const { return bars_; }
+    const std::vector<InductionItem>& GetTriggerRows() const { return triggerRows_; }
     // The index of the first visible bar (the chart scroll bar's position).
-    int32_t FirstVisibleBar() const;
+    int32_t FirstVisibleBar() const { return stack_.FirstBar(); }
     // The stars and the half gold icons the strip draws for the stock's figures: {count, sign}, the count
     // capped at the strip's places.
     static std::pair<int32_t, int32_t> StarPlaces(int32_t star);
@@ -162,84 +161,87 @@ public:
 protected:
     // The bar the cursor picked, or null when the index no longer lies in the bars.
     const TarvikInductionBar* PickedBar() const;
-    void LayoutWindow();
+    // The window of the newest bars again, unless the user holds it.
+    void LayoutWindow() { PlaceFreshWindow(kWindowBars); }
+    // ---- The window's parts ----
+    int32_t WindowBars() const override { return static_cast<int32_t>(bars_.size()); }
+    int32_t WindowWidth() const override { return chartPanel_ ? chartPanel_->width : 0; }
+    void WindowMoved() override { ComputeScales(); }
+    void CursorLeft() override { ShowBarSummary(); }
+    void CursorPlaced() override { ShowCursorLabels(); }
     // FullButton and the switches beside it.
     void PlaceSwitchRow();
 
+private:
+    // The tests reach the panel's state through their peer.
+    friend class AnalyseTarvikInductionUITestPeer;
+
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* chartPanel = nullptr;
-    VisualComponent* volumePanel = nullptr;
-    VisualComponent* fullBasePanel = nullptr;
-    VisualComponent* fullChartPanel = nullptr;
-    VisualComponent* separatePanel = nullptr;
-    VisualComponent* separatePanel1 = nullptr;
-    VisualComponent* filterPanel = nullptr;
-    VisualComponent* trianglePanel = nullptr;
-    VCButton* highLowButton = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    VCButton* fullButton = nullptr;
-    std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes{};
-    VCScrollBar* scrollBar0 = nullptr;
-    std::array<VCHTMLViewer*, 2> subDescriptionViewers{};
-    VCButton* strategyButton = nullptr;
-    VCButton* openButton = nullptr;
-    VCListBox* groupListBox = nullptr;
-    std::array<VCButton*, 3> filterButtons{};
-    VisualComponent* itemListPanel = nullptr;
-    VCScrollBar* scrollBar1 = nullptr;
-    VisualComponent* boardPanel = nullptr;
-    VisualComponent* linePanel = nullptr;
-    VCLabel* triggerLabel = nullptr;
-    VCLabel* nameLabel = nullptr;
-    VCLabel* timeLabel = nullptr;
-    VCLabel* priceLabel = nullptr;
-    VCLabel* decLabel = nullptr;
-    VCLabel* noneLabel = nullptr;
-    VisualComponent* starPanel = nullptr;
-    VisualComponent* goldPanel = nullptr;
-    VisualComponent* statePanel = nullptr;
-    VCButton* switchButton = nullptr;
-    VCButton* infoButton = nullptr;
-    VCLabel* attackLabel = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* volumePanel_ = nullptr;
+    VisualComponent* fullBasePanel_ = nullptr;
+    VisualComponent* fullChartPanel_ = nullptr;
+    VisualComponent* separatePanel_ = nullptr;
+    VisualComponent* separatePanel1_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    VisualComponent* trianglePanel_ = nullptr;
+    VCButton* highLowButton_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VCButton* fullButton_ = nullptr;
+    std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
+    VCScrollBar* scrollBar0_ = nullptr;
+    std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
+    VCButton* strategyButton_ = nullptr;
+    VCButton* openButton_ = nullptr;
+    VCListBox* groupListBox_ = nullptr;
+    std::array<VCButton*, 3> filterButtons_{};
+    VisualComponent* itemListPanel_ = nullptr;
+    VCScrollBar* scrollBar1_ = nullptr;
+    VisualComponent* boardPanel_ = nullptr;
+    VisualComponent* linePanel_ = nullptr;
+    VCLabel* triggerLabel_ = nullptr;
+    VCLabel* nameLabel_ = nullptr;
+    VCLabel* timeLabel_ = nullptr;
+    VCLabel* priceLabel_ = nullptr;
+    VCLabel* decLabel_ = nullptr;
+    VCLabel* noneLabel_ = nullptr;
+    VisualComponent* starPanel_ = nullptr;
+    VisualComponent* goldPanel_ = nullptr;
+    VisualComponent* statePanel_ = nullptr;
+    VCButton* switchButton_ = nullptr;
+    VCButton* infoButton_ = nullptr;
+    VCLabel* attackLabel_ = nullptr;
 
     // ---- Owned data ----
-    std::array<std::unique_ptr<HTMLDocument>, kLegendCount> legends;
-    std::vector<TarvikInductionBar> bars;  // oldest first; the last may be today's live bar
-    std::vector<TarvikHighLowMark> highLowMarks;
-    float resistancePrice = 0.0f;
-    float supportPrice = 0.0f;
-    std::set<std::string> iconDates1;
-    std::set<std::string> iconDates2;
-    // Valid before the first resize: a build or a zoom may read it before any layout.
-    int32_t visibleCount = kWindowBars;
-    float barWidth = 0.0f;
-    bool userScrolled = false;
-    float priceTop = 0.0f;
-    float priceBottom = 0.0f;
-    std::vector<TarvikPriceMark> priceAxisMarks;
-    int32_t volumeTop = 0;
-    int32_t highestIndex = 0;
-    int32_t lowestIndex = 0;
-    std::array<std::pair<int32_t, int32_t>, 3> flowRanges{};
-    int32_t cursorX = 0;
-    int32_t cursorY = 0;
-    bool cursorActive = false;
-    int32_t selectedOffset = 0;
-    // The index in `bars` whose texts the next update writes, -1 none. An index rather than a pointer: a
+    std::array<std::unique_ptr<HTMLDocument>, kLegendCount> legends_;
+    std::vector<TarvikInductionBar> bars_;  // oldest first; the last may be today's live bar
+    std::vector<TarvikHighLowMark> highLowMarks_;
+    float resistancePrice_ = 0.0f;
+    float supportPrice_ = 0.0f;
+    std::set<std::string> iconDates1_;
+    std::set<std::string> iconDates2_;
+    float priceTop_ = 0.0f;
+    float priceBottom_ = 0.0f;
+    std::vector<TarvikPriceMark> priceAxisMarks_;
+    int32_t volumeTop_ = 0;
+    int32_t highestIndex_ = 0;
+    int32_t lowestIndex_ = 0;
+    std::array<std::pair<int32_t, int32_t>, 3> flowRanges_{};
+    // The index in `bars_` whose texts the next update writes, -1 none. An index rather than a pointer: a
     // rebuild or an appended bar reallocates the bars, so it is checked on each use.
-    int32_t selectedBar = -1;
-    std::vector<InductionItem> triggerRows;
-    int32_t filterTab = 0;
-    std::vector<StrategyOption> strategyOptions;
-    int32_t switchMode = 0;
-    std::array<ColorValue, kColorCount> chartColors{};
+    int32_t selectedBar_ = -1;
+    std::vector<InductionItem> triggerRows_;
+    int32_t filterTab_ = 0;
+    std::vector<StrategyOption> strategyOptions_;
+    int32_t switchMode_ = 0;
+    std::array<ColorValue, kColorCount> chartColors_{};
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

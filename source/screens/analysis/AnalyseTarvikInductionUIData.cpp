@@ -69,8 +69,8 @@ float TarvikFinite(float value) {
 // The series
 
 void AnalyseTarvikInductionUI::BuildBars() {
-    bars.clear();
-    selectedBar = -1;
+    bars_.clear();
+    selectedBar_ = -1;
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (center && !stockNo.empty() && ListIsOf(center->candleChartList1, stockNo)) {
@@ -92,32 +92,32 @@ void AnalyseTarvikInductionUI::BuildBars() {
             TarvikJoinCorporate(bar, *center);
             if (RefPtr<datacenter::EmaData> ema = center->ema23List.Find(bar.date))
                 bar.ema23 = TarvikFinite(ema->value);
-            bars.push_back(std::move(bar));
+            bars_.push_back(std::move(bar));
         }
     }
     UpdateLiveBar();
-    resistancePrice = 0.0f;
-    supportPrice = 0.0f;
-    if (bars.empty())
+    resistancePrice_ = 0.0f;
+    supportPrice_ = 0.0f;
+    if (bars_.empty())
         return;
 
-    highLowMarks.clear();
+    highLowMarks_.clear();
     // Marks answered for another stock give this one no levels and no marks.
     if (center && !charts::FiledForOther(center->dataHighLowList, StockNo())) {
         const GuardedList<datacenter::HighLow>& marks = center->dataHighLowList;
         // Without the stock's record there is no price to measure the levels against.
         if (stock && stock->HasStock()) {
             const HighLowLevels levels = NearestHighLowLevels(marks, stock->GetLastPrice());
-            resistancePrice = levels.resistance;
-            supportPrice = levels.support;
+            resistancePrice_ = levels.resistance;
+            supportPrice_ = levels.support;
         }
         std::vector<std::string> dates;
-        dates.reserve(bars.size());
-        for (const TarvikInductionBar& bar : bars)
+        dates.reserve(bars_.size());
+        for (const TarvikInductionBar& bar : bars_)
             dates.push_back(bar.date);
         for (const HighLowPlacement& placed : PlaceHighLowMarks(marks, dates)) {
-            TarvikInductionBar& bar = bars[placed.bar];
-            highLowMarks.push_back(MarkOnBar(placed, bar.high, bar.low));
+            TarvikInductionBar& bar = bars_[placed.bar];
+            highLowMarks_.push_back(MarkOnBar(placed, bar.high, bar.low));
             bar.markLetters.push_back(placed.letter);
         }
     }
@@ -127,13 +127,8 @@ void AnalyseTarvikInductionUI::BuildBars() {
     ShowBarSummary();
 }
 
-void AnalyseTarvikInductionUI::LayoutWindow() {
-    charts::PlaceBarWindow(static_cast<int32_t>(bars.size()), kWindowBars, userScrolled,
-                             chartPanel ? chartPanel->width : 0, scrollBar0, visibleCount, barWidth);
-}
-
 bool AnalyseTarvikInductionUI::UpdateLiveBar() {
-    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+    if (bars_.empty() || !IsNowAtOrAfter(9, 0))
         return false;
     charts::LiveMatch live;
     // A quote that is missing, empty, stale or the pre-opening trial leaves the bars as they are.
@@ -141,7 +136,7 @@ bool AnalyseTarvikInductionUI::UpdateLiveBar() {
         return true;
     std::string today;
     GetText(today, texts::kDate, live.year, live.month, live.day);
-    TarvikInductionBar& last = bars.back();
+    TarvikInductionBar& last = bars_.back();
     if (last.pickDate == today) {
         last.close = live.price;
         last.high = live.high;
@@ -161,54 +156,55 @@ bool AnalyseTarvikInductionUI::UpdateLiveBar() {
         bar.low = live.low;
         bar.volume = live.dayVolume;
         bar.dayVolume = live.dayVolume;
-        bars.push_back(std::move(bar));
+        bars_.push_back(std::move(bar));
     }
-    const int32_t lastIndex = static_cast<int32_t>(bars.size()) - 1;
-    bars.back().ema23 = EmaStep(lastIndex, kTarvikEmaPeriod);
+    const int32_t lastIndex = static_cast<int32_t>(bars_.size()) - 1;
+    bars_.back().ema23 = EmaStep(lastIndex, kTarvikEmaPeriod);
     // The newest bar's averages follow its new close, so its captions and lines do not drop out.
-    if (bars.size() > 1) {
-        std::vector<IndicatorBar> cells(bars.begin(), bars.end());
+    if (bars_.size() > 1) {
+        std::vector<IndicatorBar> cells(bars_.begin(), bars_.end());
         IndicatorStates states = IndicatorStatesAfter(cells[static_cast<size_t>(lastIndex) - 1]);
         IndicatorComputeBar(cells, lastIndex, states, IndicatorPass::kFull);
-        const float ema23 = bars.back().ema23;
-        static_cast<IndicatorBar&>(bars[static_cast<size_t>(lastIndex) - 1]) =
+        const float ema23 = bars_.back().ema23;
+        static_cast<IndicatorBar&>(bars_[static_cast<size_t>(lastIndex) - 1]) =
             cells[static_cast<size_t>(lastIndex) - 1];
-        static_cast<IndicatorBar&>(bars.back()) = cells.back();
-        bars.back().ema23 = ema23;
-        bars.back().bias5 = bars.back().sma5 != 0.0f
-                                ? (bars.back().close - bars.back().sma5) / bars.back().sma5 * 100.0f
-                                : 0.0f;
+        static_cast<IndicatorBar&>(bars_.back()) = cells.back();
+        bars_.back().ema23 = ema23;
+        bars_.back().bias5 = bars_.back().sma5 != 0.0f
+                                 ? (bars_.back().close - bars_.back().sma5) / bars_.back().sma5 * 100.0f
+                                 : 0.0f;
     }
     return true;
 }
 
 float AnalyseTarvikInductionUI::EmaStep(int32_t index, int32_t n) const {
-    if (index < 0 || static_cast<size_t>(index) >= bars.size())
+    if (index < 0 || static_cast<size_t>(index) >= bars_.size())
         return 0.0f;
-    const float close = bars[static_cast<size_t>(index)].close;
+    const float close = bars_[static_cast<size_t>(index)].close;
     if (index < 1 || n <= 0)
         return close;
-    const float previous = bars[static_cast<size_t>(index) - 1].ema23;
+    const float previous = bars_[static_cast<size_t>(index) - 1].ema23;
     return previous + (close - previous) / static_cast<float>(n);
 }
 
 void AnalyseTarvikInductionUI::ComputeIndicators() {
     // The kit's pass writes its own EMA-23 from the closes: the service's value is kept instead.
-    std::vector<IndicatorBar> cells(bars.begin(), bars.end());
+    std::vector<IndicatorBar> cells(bars_.begin(), bars_.end());
     IndicatorStates states;
     for (size_t i = 0; i < cells.size(); ++i) {
         IndicatorComputeBar(cells, static_cast<int32_t>(i), states, IndicatorPass::kFull);
-        const float ema23 = bars[i].ema23;
-        static_cast<IndicatorBar&>(bars[i]) = cells[i];
-        bars[i].ema23 = ema23;
+        const float ema23 = bars_[i].ema23;
+        static_cast<IndicatorBar&>(bars_[i]) = cells[i];
+        bars_[i].ema23 = ema23;
         // Measured against the 5-bar mean; no mean yet gives 0 rather than an infinite bias.
-        bars[i].bias5 = bars[i].sma5 != 0.0f ? (bars[i].close - bars[i].sma5) / bars[i].sma5 * 100.0f : 0.0f;
+        bars_[i].bias5 =
+            bars_[i].sma5 != 0.0f ? (bars_[i].close - bars_[i].sma5) / bars_[i].sma5 * 100.0f : 0.0f;
     }
 }
 
 void AnalyseTarvikInductionUI::LoadIconDates() {
-    iconDates1.clear();
-    iconDates2.clear();
+    iconDates1_.clear();
+    iconDates2_.clear();
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
@@ -219,9 +215,9 @@ void AnalyseTarvikInductionUI::LoadIconDates() {
         if (!record || record->key.empty())
             continue;
         if (record->key[0] == '1')
-            iconDates1.insert(record->key.substr(1));
+            iconDates1_.insert(record->key.substr(1));
         else if (record->key[0] == '2')
-            iconDates2.insert(record->key.substr(1));
+            iconDates2_.insert(record->key.substr(1));
     }
 }
 
@@ -229,19 +225,19 @@ void AnalyseTarvikInductionUI::LoadIconDates() {
 // Scales
 
 void AnalyseTarvikInductionUI::ComputeScales() {
-    if (bars.empty() || !chartPanel)
+    if (bars_.empty() || !chartPanel_)
         return;
-    const float width = static_cast<float>(chartPanel->width);
+    const float width = static_cast<float>(chartPanel_->width);
     int32_t volumeMax = 0;
     // A window whose bars set no extreme keeps the slots it had.
-    charts::ExtremeSlots extremes{0.0f, kTarvikNoLow, highestIndex, lowestIndex};
+    charts::ExtremeSlots extremes{0.0f, kTarvikNoLow, highestIndex_, lowestIndex_};
     float max = 0.0f, min = kTarvikNoLow;
     std::array<float, 3> flowMax{-kTarvikNoFlow, -kTarvikNoFlow, -kTarvikNoFlow};
     std::array<float, 3> flowMin{kTarvikNoFlow, kTarvikNoFlow, kTarvikNoFlow};
     bool seen = false;
     // One visible bar of the window at its slot.
     const auto take = [&](int32_t i, size_t index) {
-        const TarvikInductionBar& bar = bars[index];
+        const TarvikInductionBar& bar = bars_[index];
         seen = true;
         volumeMax = std::max(volumeMax, bar.volume);
         extremes.Take(i, bar.high, bar.low);
@@ -257,77 +253,65 @@ void AnalyseTarvikInductionUI::ComputeScales() {
             flowMin[static_cast<size_t>(f)] = std::min(flowMin[static_cast<size_t>(f)], value);
         }
     };
-    charts::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleCount, barWidth, width, take);
-    highestIndex = extremes.highSlot;
-    lowestIndex = extremes.lowSlot;
+    charts::ForEachShownBar(bars_.size(), stack_.FirstBar(), stack_.VisibleCount(), stack_.BarWidth(), width,
+                            take);
+    highestIndex_ = extremes.highSlot;
+    lowestIndex_ = extremes.lowSlot;
 
     // A window without a bar, or one whose prices are not numbers, keeps the scales it had.
     if (seen && std::isfinite(max) && std::isfinite(min) && max >= min) {
         const charts::AxisSpan span = charts::NiceSpanAround(max, min);
-        priceTop = span.top;
-        priceBottom = span.bottom;
+        priceTop_ = span.top;
+        priceBottom_ = span.bottom;
         std::string format;
-        ChooseTickFormat(format, priceTop);
-        priceAxisMarks.clear();
-        const float step = (priceTop - priceBottom) / 5.0f;
-        const float height = static_cast<float>(chartPanel->height);
+        ChooseTickFormat(format, priceTop_);
+        priceAxisMarks_.clear();
+        const float step = (priceTop_ - priceBottom_) / 5.0f;
+        const float height = static_cast<float>(chartPanel_->height);
         for (int32_t k = 0; k < 6; ++k) {
             TarvikPriceMark mark;
-            FormatTextArgs(mark.text, format, static_cast<double>(priceTop - static_cast<float>(k) * step));
+            FormatTextArgs(mark.text, format, static_cast<double>(priceTop_ - static_cast<float>(k) * step));
             // Even fifths of the height; a zero range still spaces the labels evenly.
             mark.position = static_cast<int32_t>(height * static_cast<float>(k) / 5.0f);
-            priceAxisMarks.push_back(std::move(mark));
+            priceAxisMarks_.push_back(std::move(mark));
         }
     }
 
     // The top of the largest day volume is held within int.
-    volumeTop = charts::VolumeAxisTopWithin(volumeMax);
+    volumeTop_ = charts::VolumeAxisTopWithin(volumeMax);
     for (size_t f = 0; f < 3; ++f) {
         const float m = seen ? std::max(std::fabs(flowMax[f]), std::fabs(flowMin[f])) : kTarvikNoFlow;
         const int32_t whole = static_cast<int32_t>(std::min(m, 2147483520.0f));
-        flowRanges[f] = {whole, -whole};
+        flowRanges_[f] = {whole, -whole};
     }
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The cursor
 
-void AnalyseTarvikInductionUI::SelectBarAtCursor() {
-    if (bars.empty() || visibleCount <= 0)
-        return;
-    const std::optional<int32_t> slot =
-        charts::SlotAt(static_cast<float>(cursorX), barWidth, visibleCount, FirstVisibleBar());
-    if (!slot)
-        return;
-    selectedOffset = *slot;
-    ShowCursorLabels();
-    cursorActive = true;
-    userScrolled = true;
-}
-
 void AnalyseTarvikInductionUI::ShowCursorLabels() {
     // The offset counts from the window, which a zoom or a rebuild may have moved past the bars.
-    const int64_t index = int64_t{FirstVisibleBar()} + selectedOffset;
-    if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+    const int64_t index = stack_.BarAt(stack_.CursorSlot());
+    if (index < 0 || index >= static_cast<int64_t>(bars_.size()))
         return;
-    const TarvikInductionBar& bar = bars[static_cast<size_t>(index)];
-    selectedBar = static_cast<int32_t>(index);
-    if (yLabel)
-        GetText(yLabel->caption, texts::kOneDecimal, static_cast<double>(TarvikFinite(bar.close)));
-    if (xLabel)
-        xLabel->caption = bar.longDate;
+    const TarvikInductionBar& bar = bars_[static_cast<size_t>(index)];
+    selectedBar_ = static_cast<int32_t>(index);
+    if (yLabel_)
+        GetText(yLabel_->caption, texts::kOneDecimal, static_cast<double>(TarvikFinite(bar.close)));
+    if (xLabel_)
+        xLabel_->caption = bar.longDate;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Bar texts
 
 void AnalyseTarvikInductionUI::ShowBarSummary() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    const int64_t last = static_cast<int64_t>(bars.size()) - 1;
-    if (cursorActive && int64_t{FirstVisibleBar()} + selectedOffset < last)
+    const int64_t last = static_cast<int64_t>(bars_.size()) - 1;
+    if (stack_.CursorOn() && stack_.BarAt(stack_.CursorSlot()) < last)
         return;  // the cursor's older bar keeps its texts
-    BuildBarTexts(bars.back(), last > 0 ? &bars[static_cast<size_t>(last) - 1] : nullptr);
+    BuildBarTexts(bars_.back(), last > 0 ? &bars_[static_cast<size_t>(last) - 1] : nullptr);
 }
 
 std::string AnalyseTarvikInductionUI::BarHeadline(const TarvikInductionBar& bar,
@@ -364,7 +348,7 @@ std::string AnalyseTarvikInductionUI::BarHeadline(const TarvikInductionBar& bar,
 
     for (size_t k = 0; k < 3; ++k) {
         const float average = k == 0 ? bar.sma5 : k == 1 ? bar.sma10 : bar.sma20;
-        const VCCheckBox* box = bitCheckBoxes[kTarvikFirstAverageBox + k];
+        const VCCheckBox* box = bitCheckBoxes_[kTarvikFirstAverageBox + k];
         if (!box || !box->checked || !(average > 0.0f))
             continue;
         const float earlier = !previous ? 0.0f
@@ -415,19 +399,19 @@ std::array<std::string, AnalyseTarvikInductionUI::kLegendCount> AnalyseTarvikInd
 
 void AnalyseTarvikInductionUI::BuildBarTexts(const TarvikInductionBar& bar,
                                              const TarvikInductionBar* previous) {
-    if (VCHTMLViewer* heading = subDescriptionViewers[0]) {
+    if (VCHTMLViewer* heading = subDescriptionViewers_[0]) {
         heading->source = {"<b>", BarHeadline(bar, previous), "</b>"};
         heading->Reformat(false, 0);
     }
-    VCHTMLViewer* captions = subDescriptionViewers[1];
+    VCHTMLViewer* captions = subDescriptionViewers_[1];
     if (!captions)
         return;
     const std::array<std::string, kLegendCount> lines = BarPaneLines(bar);
     HTMLDocument* remembered = captions->GetDocument();
-    for (size_t j = 0; j < legends.size(); ++j) {
-        if (!legends[j])
+    for (size_t j = 0; j < legends_.size(); ++j) {
+        if (!legends_[j])
             continue;
-        captions->SetDocument(legends[j].get(), true);
+        captions->SetDocument(legends_[j].get(), true);
         captions->source = {"<b>", lines[j], "</b>"};
         captions->Reformat(false, 0);
     }

@@ -93,64 +93,56 @@ std::pair<int32_t, int32_t> AnalyseTarvikInductionUI::GoldHalves(int32_t dollar)
 void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    if (bars.empty()) {
-        kit::DrawOver(noDataLabel, sender);
+    if (bars_.empty()) {
+        kit::DrawOver(noDataLabel_, sender);
         return;
     }
-    VCHTMLViewer* heading = subDescriptionViewers[0];
+    VCHTMLViewer* heading = subDescriptionViewers_[0];
     {
         kit::Placed placed(heading, sender->left, sender->top);
         heading->width = sender->width;
         heading->Draw();
     }
-    const int32_t off = numLabel->height / 2 + heading->height;
+    const int32_t off = numLabel_->height / 2 + heading->height;
     const float left = static_cast<float>(sender->left);
     const float top = static_cast<float>(sender->top + off);
     const float plotH = static_cast<float>(sender->height - off);
-    const float range = priceTop - priceBottom;
+    const float range = priceTop_ - priceBottom_;
     // Before the first match the range is empty: only the heading shows, nothing divides by it.
-    if (!(plotH > 0.0f) || !(range > 0.0f) || visibleCount <= 0 || !(barWidth > 0.0f))
+    const float barWidth = stack_.BarWidth();
+    if (!(plotH > 0.0f) || !(range > 0.0f) || stack_.VisibleCount() <= 0 || !(barWidth > 0.0f))
         return;
     const float panelBottom = static_cast<float>(sender->top + sender->height);
-    auto y = [&](float value) { return top + (priceTop - value) * plotH / range; };
+    auto y = [&](float value) { return top + (priceTop_ - value) * plotH / range; };
     // The axis labels and the cursor's read-outs lie right of and below the chart.
     sender->canvas.SetClip(nullptr);
 
     // The grid, one label moved down the lines, each place scaled from the chart panel to this one.
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const TarvikPriceMark& mark : priceAxisMarks) {
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const TarvikPriceMark& mark : priceAxisMarks_) {
         const int32_t d =
-            chartPanel->height > 0
-                ? charts::Whole(static_cast<double>(mark.position) * plotH / chartPanel->height)
+            chartPanel_->height > 0
+                ? charts::Whole(static_cast<double>(mark.position) * plotH / chartPanel_->height)
                 : 0;
         GLSetColor(kTarvikGridGrey);
         GLDrawLine(left, top + static_cast<float>(d), left + static_cast<float>(sender->width),
                    top + static_cast<float>(d), 1.0f);
-        numLabel->caption = mark.text;
-        kit::DrawPlaced(numLabel, numLabel->left, static_cast<int32_t>(top) + d - numLabel->height / 2);
+        numLabel_->caption = mark.text;
+        kit::DrawPlaced(numLabel_, numLabel_->left, static_cast<int32_t>(top) + d - numLabel_->height / 2);
     }
 
-    charts::PaneFrame frame;
-    frame.left = left;
-    frame.top = top;
-    frame.width = static_cast<float>(sender->width);
-    frame.height = plotH;
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleCount;
-    frame.barWidth = barWidth;
-    frame.dateWidth = static_cast<float>(dateLabel->width);
-    frame.chartWidth = static_cast<float>(chartPanel->width);
-    frame.valueTop = priceTop;
-    frame.valueBottom = priceBottom;
-    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars.size()),
+    const charts::PaneFrame frame = stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH,
+                                                   static_cast<float>(chartPanel_->width), priceTop_,
+                                                   priceBottom_, static_cast<float>(dateLabel_->width));
+    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars_.size()),
                             [this](int64_t index) {
-                                const TarvikInductionBar& bar = bars[static_cast<size_t>(index)];
+                                const TarvikInductionBar& bar = bars_[static_cast<size_t>(index)];
                                 return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
                             });
     // The service's EMA-23 first, then the three averages over it; bars without a value are bridged.
-    if (TarvikOn(bitCheckBoxes[kTarvikEmaBox]))
-        pane.AddOverlay(charts::CandleOverlay::Line(chartColors[kTarvikEmaColour], [this](int64_t index) {
-            return bars[static_cast<size_t>(index)].ema23;
+    if (TarvikOn(bitCheckBoxes_[kTarvikEmaBox]))
+        pane.AddOverlay(charts::CandleOverlay::Line(chartColors_[kTarvikEmaColour], [this](int64_t index) {
+            return bars_[static_cast<size_t>(index)].ema23;
         }));
     const struct {
         size_t box;
@@ -160,30 +152,30 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     } averages[] = {
         {5, &IndicatorBar::sma5, 0, 5}, {6, &IndicatorBar::sma10, 1, 10}, {7, &IndicatorBar::sma20, 2, 20}};
     for (const auto& average : averages) {
-        if (TarvikOn(bitCheckBoxes[average.box]))
-            pane.AddOverlay(charts::CandleOverlay::Line(chartColors[average.colour],
+        if (TarvikOn(bitCheckBoxes_[average.box]))
+            pane.AddOverlay(charts::CandleOverlay::Line(chartColors_[average.colour],
                                                         [this, cell = average.cell](int64_t index) {
-                                                            return bars[static_cast<size_t>(index)].*cell;
+                                                            return bars_[static_cast<size_t>(index)].*cell;
                                                         }));
     }
 
-    const int64_t count = static_cast<int64_t>(bars.size());
+    const int64_t count = static_cast<int64_t>(bars_.size());
     const int32_t iconSize = static_cast<int32_t>(5.0f * barWidth * 0.25f);
-    float sinceLabel = static_cast<float>(dateLabel->width);
+    float sinceLabel = static_cast<float>(dateLabel_->width);
     charts::CandleHooks hooks;
     // Drawn during the walk, so the candles and lines drawn after it lie over them.
     hooks.beforeBar = [&](int64_t index, int32_t slot) {
-        const TarvikInductionBar& bar = bars[static_cast<size_t>(index)];
+        const TarvikInductionBar& bar = bars_[static_cast<size_t>(index)];
         const float x = left + frame.SlotCentre(slot);
         // The bar whose close leaves each average next, marked at the panel's bottom.
         for (const auto& average : averages) {
-            if (!TarvikOn(bitCheckBoxes[average.box]) || index != count - average.period ||
+            if (!TarvikOn(bitCheckBoxes_[average.box]) || index != count - average.period ||
                 !(bar.*(average.cell) > 0.0f))
                 continue;
-            const charts::Rgba8 c = TarvikBytes(chartColors[average.colour]);
-            const float markLeft = x - static_cast<float>(trianglePanel->width / 2);
-            const float markWidth = static_cast<float>(trianglePanel->width);
-            const float markTop = panelBottom - static_cast<float>(trianglePanel->height);
+            const charts::Rgba8 c = TarvikBytes(chartColors_[average.colour]);
+            const float markLeft = x - static_cast<float>(trianglePanel_->width / 2);
+            const float markWidth = static_cast<float>(trianglePanel_->width);
+            const float markTop = panelBottom - static_cast<float>(trianglePanel_->height);
             GLDrawColoredTriangles({{markLeft + markWidth / 2.0f, markTop, c.r, c.g, c.b, c.a},
                                     {markLeft, panelBottom, c.r, c.g, c.b, c.a},
                                     {markLeft + markWidth, panelBottom, c.r, c.g, c.b, c.a}});
@@ -191,42 +183,45 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
         // The service's icons: type 1 under a rising bar, type 2 over a falling one, as SwitchButton allows.
         if (iconSize > 0) {
             const int32_t iconLeft = charts::Whole(x - static_cast<float>(iconSize / 2));
-            if ((switchMode == 0 || switchMode == 1) && bar.close >= bar.open && iconDates1.count(bar.date)) {
-                kit::Placed placed(highLowButton, iconLeft, charts::Whole(y(bar.low)));
-                highLowButton->width = highLowButton->height = iconSize;
-                highLowButton->down = false;
-                highLowButton->Draw();
+            if ((switchMode_ == 0 || switchMode_ == 1) && bar.close >= bar.open &&
+                iconDates1_.count(bar.date)) {
+                kit::Placed placed(highLowButton_, iconLeft, charts::Whole(y(bar.low)));
+                highLowButton_->width = highLowButton_->height = iconSize;
+                highLowButton_->down = false;
+                highLowButton_->Draw();
             }
-            if ((switchMode == 0 || switchMode == 2) && bar.open >= bar.close && iconDates2.count(bar.date)) {
-                kit::Placed placed(highLowButton, iconLeft,
+            if ((switchMode_ == 0 || switchMode_ == 2) && bar.open >= bar.close &&
+                iconDates2_.count(bar.date)) {
+                kit::Placed placed(highLowButton_, iconLeft,
                                    charts::Whole(y(bar.high) - static_cast<float>(iconSize)));
-                highLowButton->width = highLowButton->height = iconSize;
-                highLowButton->down = true;
-                highLowButton->Draw();
+                highLowButton_->width = highLowButton_->height = iconSize;
+                highLowButton_->down = true;
+                highLowButton_->Draw();
             }
         }
         // The date axis: month and year starts, a date label's width apart at least.
         charts::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
-                                   sender->top + sender->height, kTarvikGridGrey, dateLabel);
+                                 sender->top + sender->height, kTarvikGridGrey, dateLabel_);
     };
     pane.SetHooks(std::move(hooks));
     pane.Paint();
 
     // Resistance and support, dashed across the chart when inside its range.
-    const std::pair<size_t, float> levels[] = {{kTarvikResistanceBox, resistancePrice},
-                                               {kTarvikSupportBox, supportPrice}};
+    const std::pair<size_t, float> levels[] = {{kTarvikResistanceBox, resistancePrice_},
+                                               {kTarvikSupportBox, supportPrice_}};
     for (const auto& [box, level] : levels) {
-        if (!TarvikOn(bitCheckBoxes[box]) || !(priceBottom < level && level < priceTop))
+        if (!TarvikOn(bitCheckBoxes_[box]) || !(priceBottom_ < level && level < priceTop_))
             continue;
         // Bare dashes: this chart's levels carry no price box.
         charts::DrawPriceLevel(*sender, left, y(level), kTarvikLevelColour, kTarvikLevelDashes, nullptr,
-                                 nullptr, {});
+                               nullptr, {});
     }
 
     // The high/low marks joined, a little off each price on the side of its direction.
-    if (TarvikOn(bitCheckBoxes[kTarvikMarksBox]) && !highLowMarks.empty()) {
-        const std::vector<ChartPoint> points = HighLowMarkPoints(
-            highLowMarks, left, static_cast<float>(FirstVisibleBar()), barWidth, 0.375f * barWidth, false, y);
+    if (TarvikOn(bitCheckBoxes_[kTarvikMarksBox]) && !highLowMarks_.empty()) {
+        const std::vector<ChartPoint> points =
+            HighLowMarkPoints(highLowMarks_, left, static_cast<float>(stack_.FirstBar()), barWidth,
+                              0.375f * barWidth, false, y);
         const int32_t clip[4] = {0, 0, sender->width, sender->height};
         sender->canvas.SetClip(clip);
         GLSetColor(kTarvikMarkColour);
@@ -235,15 +230,15 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     }
 
     // The cursor on its bar, through the panes, with its date and price read-outs.
-    const int64_t cursorIndex = int64_t{FirstVisibleBar()} + selectedOffset;
-    if (!cursorActive || cursorIndex < 0 || cursorIndex >= count)
+    const int64_t cursorIndex = stack_.BarAt(stack_.CursorSlot());
+    if (!stack_.CursorOn() || cursorIndex < 0 || cursorIndex >= count)
         return;
-    const float cx = (static_cast<float>(selectedOffset) + 0.5f) * barWidth;
-    const float cy = y(bars[static_cast<size_t>(cursorIndex)].close);
-    TarvikSetColour(chartColors[kTarvikCursorColour]);
-    GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel->top + volumePanel->height), 1.0f);
+    const float cx = stack_.SlotCentre(stack_.CursorSlot());
+    const float cy = y(bars_[static_cast<size_t>(cursorIndex)].close);
+    TarvikSetColour(chartColors_[kTarvikCursorColour]);
+    GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel, xLabel, yPanel, yLabel);
+    charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel_, xLabel_, yPanel_, yLabel_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -252,18 +247,18 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
 void AnalyseTarvikInductionUI::PaintIndicatorPanel(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    if (bars.empty()) {
-        kit::DrawOver(noDataLabel, sender);
+    if (bars_.empty()) {
+        kit::DrawOver(noDataLabel_, sender);
         return;
     }
-    VCHTMLViewer* viewer = subDescriptionViewers[1];
+    VCHTMLViewer* viewer = subDescriptionViewers_[1];
     const float q = static_cast<float>(sender->height) * 0.25f;
-    const int32_t h = static_cast<int32_t>(q) - viewer->height - numLabel->height / 2;
+    const int32_t h = static_cast<int32_t>(q) - viewer->height - numLabel_->height / 2;
     HTMLDocument* remembered = viewer->GetDocument();
     const int32_t savedTop = viewer->top;
     for (int32_t i = 0; i < kLegendCount; ++i) {
         viewer->top = static_cast<int32_t>(static_cast<float>(sender->top) + static_cast<float>(i) * q);
-        viewer->SetDocument(legends[static_cast<size_t>(i)].get(), true);
+        viewer->SetDocument(legends_[static_cast<size_t>(i)].get(), true);
         viewer->Draw();
         const int32_t paneTop = static_cast<int32_t>(static_cast<float>(i) * q) + viewer->height;
         if (i == 0)
@@ -275,47 +270,26 @@ void AnalyseTarvikInductionUI::PaintIndicatorPanel(VisualComponent* sender, cons
     viewer->SetDocument(remembered, true);
 }
 
-namespace {
-
-charts::PaneFrame TarvikPaneFrame(const VisualComponent* panel, int32_t paneTop, int32_t paneHeight,
-                                  int32_t first, int32_t visible, float barWidth, float dateWidth,
-                                  float chartWidth, double top, double bottom) {
-    charts::PaneFrame frame;
-    frame.left = static_cast<float>(panel->left);
-    frame.top = static_cast<float>(panel->top + paneTop);
-    frame.width = static_cast<float>(panel->width);
-    frame.height = static_cast<float>(paneHeight);
-    frame.firstBar = first;
-    frame.visibleCount = visible;
-    frame.barWidth = barWidth;
-    frame.dateWidth = dateWidth;
-    frame.chartWidth = chartWidth;
-    frame.valueTop = top;
-    frame.valueBottom = bottom;
-    return frame;
-}
-
-}  // namespace
-
 void AnalyseTarvikInductionUI::PaintPane1(VisualComponent* panel, int32_t paneTop, int32_t paneHeight) {
-    if (bars.empty() || paneHeight <= 1)
+    if (bars_.empty() || paneHeight <= 1)
         return;
-    const charts::PaneFrame frame = TarvikPaneFrame(
-        panel, paneTop, paneHeight, FirstVisibleBar(), visibleCount, barWidth,
-        static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width), volumeTop, 0.0);
-    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
+    const charts::PaneFrame frame = stack_.FrameAt(
+        static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
+        static_cast<float>(panel->width), static_cast<float>(paneHeight),
+        static_cast<float>(chartPanel_->width), volumeTop_, 0.0, static_cast<float>(dateLabel_->width));
+    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
     pane.SetScale(charts::PaneScale::kUnsigned, charts::PaneLabels::kWhole);
     pane.SetReach(charts::BarReach::kOverChart);
-    pane.SetValueLabel(numLabel);
+    pane.SetValueLabel(numLabel_);
     pane.SetMonthStarts(
-        [this](int64_t index) { return !bars[static_cast<size_t>(index)].axisLabel.empty(); });
+        [this](int64_t index) { return !bars_[static_cast<size_t>(index)].axisLabel.empty(); });
     charts::PaneLine volume(charts::PaneStyle::kColumns, {}, [this](int64_t index) {
-        return static_cast<double>(bars[static_cast<size_t>(index)].volume);
+        return static_cast<double>(bars_[static_cast<size_t>(index)].volume);
     });
     // Red over the bar before's close, green under it, white level or first.
     volume.tone = [this](int64_t index, int32_t) {
-        return index > 0 ? static_cast<double>(bars[static_cast<size_t>(index)].close) -
-                               bars[static_cast<size_t>(index - 1)].close
+        return index > 0 ? static_cast<double>(bars_[static_cast<size_t>(index)].close) -
+                               bars_[static_cast<size_t>(index - 1)].close
                          : 0.0;
     };
     pane.AddLine(std::move(volume));
@@ -324,29 +298,30 @@ void AnalyseTarvikInductionUI::PaintPane1(VisualComponent* panel, int32_t paneTo
 
 void AnalyseTarvikInductionUI::PaintFlowPane(VisualComponent* panel, int32_t paneTop, int32_t paneHeight,
                                              int32_t flow) {
-    if (bars.empty() || paneHeight <= 1 || flow < 0 || flow > 2)
+    if (bars_.empty() || paneHeight <= 1 || flow < 0 || flow > 2)
         return;
-    const std::pair<int32_t, int32_t>& range = flowRanges[static_cast<size_t>(flow)];
+    const std::pair<int32_t, int32_t>& range = flowRanges_[static_cast<size_t>(flow)];
     const charts::PaneFrame frame =
-        TarvikPaneFrame(panel, paneTop, paneHeight, FirstVisibleBar(), visibleCount, barWidth,
-                        static_cast<float>(dateLabel->width), static_cast<float>(chartPanel->width),
-                        range.first, range.second);
-    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
+        stack_.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
+                       static_cast<float>(panel->width), static_cast<float>(paneHeight),
+                       static_cast<float>(chartPanel_->width), range.first, range.second,
+                       static_cast<float>(dateLabel_->width));
+    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
     pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kWhole);
     pane.SetWholeFigures(true);
-    pane.SetValueLabel(numLabel);
+    pane.SetValueLabel(numLabel_);
     pane.SetMonthStarts(
-        [this](int64_t index) { return !bars[static_cast<size_t>(index)].axisLabel.empty(); });
+        [this](int64_t index) { return !bars_[static_cast<size_t>(index)].axisLabel.empty(); });
     int32_t TarvikInductionBar::*cell = flow == 0   ? &TarvikInductionBar::corpValue5
                                         : flow == 1 ? &TarvikInductionBar::corpValue12
                                                     : &TarvikInductionBar::corpValue19;
     pane.AddLine(charts::PaneLine(charts::PaneStyle::kSignedBars, {}, [this, cell](int64_t index) {
-        return static_cast<double>(bars[static_cast<size_t>(index)].*cell);
+        return static_cast<double>(bars_[static_cast<size_t>(index)].*cell);
     }));
     if (flow == 2)
         pane.AddLine(charts::PaneLine(
-            charts::PaneStyle::kLine, chartColors[kTarvikCorp23Colour], [this](int64_t index) {
-                return static_cast<double>(bars[static_cast<size_t>(index)].corpValue23);
+            charts::PaneStyle::kLine, chartColors_[kTarvikCorp23Colour], [this](int64_t index) {
+                return static_cast<double>(bars_[static_cast<size_t>(index)].corpValue23);
             }));
     pane.Paint(panel);
 }
@@ -361,28 +336,28 @@ void AnalyseTarvikInductionUI::PaintStatePanel(VisualComponent* sender, const VC
     const MyStockInfo* item = stock->GetRecord();
     if (!item || !item->signalReceived)
         return;
-    TarvikDrawFrames(starPanel, sender, 0, kStarPlaces, kTarvikEmptyFrame);
+    TarvikDrawFrames(starPanel_, sender, 0, kStarPlaces, kTarvikEmptyFrame);
     const auto [stars, starSign] = StarPlaces(item->star);
     if (stars > 0)
-        TarvikDrawFrames(starPanel, sender, 0, stars, starSign > 0 ? 0.0f : kTarvikNegativeFrame);
+        TarvikDrawFrames(starPanel_, sender, 0, stars, starSign > 0 ? 0.0f : kTarvikNegativeFrame);
 
-    const int32_t x0 = kStarPlaces * starPanel->width;
-    TarvikDrawFrames(goldPanel, sender, x0, kHalfGoldPlaces / 2, kTarvikEmptyFrame);
+    const int32_t x0 = kStarPlaces * starPanel_->width;
+    TarvikDrawFrames(goldPanel_, sender, x0, kHalfGoldPlaces / 2, kTarvikEmptyFrame);
     const auto [halves, goldSign] = GoldHalves(item->dollar);
     const float u = goldSign > 0 ? 0.0f : kTarvikNegativeFrame;
-    TarvikDrawFrames(goldPanel, sender, x0, halves / 2, u);
+    TarvikDrawFrames(goldPanel_, sender, x0, halves / 2, u);
     if (halves % 2 == 1) {
-        if (VCImage* picture = kit::PictureOf(goldPanel)) {
+        if (VCImage* picture = kit::PictureOf(goldPanel_)) {
             // The odd half: the left half of the frame on half the width.
-            kit::Placed placed(goldPanel, sender->left + x0 + (halves / 2) * goldPanel->width, sender->top);
-            goldPanel->width = goldPanel->width / 2;
+            kit::Placed placed(goldPanel_, sender->left + x0 + (halves / 2) * goldPanel_->width, sender->top);
+            goldPanel_->width = goldPanel_->width / 2;
             picture->u = u;
             picture->uw = kTarvikFrameWidth / 2.0f;
-            goldPanel->Draw();
+            goldPanel_->Draw();
             picture->uw = kTarvikFrameWidth;
         }
     }
-    attackLabel->caption = attackLabel->hint + item->attackText;
+    attackLabel_->caption = attackLabel_->hint + item->attackText;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -392,35 +367,35 @@ void AnalyseTarvikInductionUI::PaintItemList(VisualComponent* sender, const VCEv
     if (!ControlsComplete() || !sender)
         return;
     // The row templates are laid out under the board's top; the list may have moved since.
-    const int32_t origin = sender->top - boardPanel->top - scrollBar1->position;
+    const int32_t origin = sender->top - boardPanel_->top - scrollBar1_->position;
     const int32_t clip[4] = {sender->left, sender->top, sender->left + sender->width,
                              sender->top + sender->height};
-    for (const InductionItem& row : triggerRows) {
+    for (const InductionItem& row : triggerRows_) {
         if (!row.shown)
             continue;
         const int32_t dy = origin + row.rowTop;
-        if (row.rowTop - scrollBar1->position >= sender->height ||
-            row.rowTop + row.rowHeight - scrollBar1->position <= 0)
+        if (row.rowTop - scrollBar1_->position >= sender->height ||
+            row.rowTop + row.rowHeight - scrollBar1_->position <= 0)
             continue;
         if (row.firstOfDate) {
-            triggerLabel->caption = row.dateText;
-            kit::DrawClipped(triggerLabel, clip, 0, dy);
+            triggerLabel_->caption = row.dateText;
+            kit::DrawClipped(triggerLabel_, clip, 0, dy);
         } else {
-            kit::DrawClipped(linePanel, clip, 0, dy);
+            kit::DrawClipped(linePanel_, clip, 0, dy);
         }
-        nameLabel->caption = row.title.empty() ? row.key : row.title;
-        nameLabel->font.textColor =
+        nameLabel_->caption = row.title.empty() ? row.key : row.title;
+        nameLabel_->font.textColor =
             row.titleColour != 0 ? TarvikBgr(row.titleColour) : VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-        nameLabel->needsLayout = true;
-        kit::DrawClipped(nameLabel, clip, 0, dy);
-        timeLabel->caption = row.timeText;
-        kit::DrawClipped(timeLabel, clip, 0, dy);
-        priceLabel->caption = row.valueText;
-        kit::DrawClipped(priceLabel, clip, 0, dy);
-        decLabel->caption = row.changeText;
-        decLabel->font.textColor = TarvikBgr(row.changeColour);
-        decLabel->needsLayout = true;
-        kit::DrawClipped(decLabel, clip, 0, dy);
+        nameLabel_->needsLayout = true;
+        kit::DrawClipped(nameLabel_, clip, 0, dy);
+        timeLabel_->caption = row.timeText;
+        kit::DrawClipped(timeLabel_, clip, 0, dy);
+        priceLabel_->caption = row.valueText;
+        kit::DrawClipped(priceLabel_, clip, 0, dy);
+        decLabel_->caption = row.changeText;
+        decLabel_->font.textColor = TarvikBgr(row.changeColour);
+        decLabel_->needsLayout = true;
+        kit::DrawClipped(decLabel_, clip, 0, dy);
     }
     sender->canvas.SetClip(nullptr);
 }

@@ -59,7 +59,7 @@ std::vector<AnalyseTarvikInductionUI::StrategyOption> TriggerOptions(int32_t bas
 }  // namespace
 
 void AnalyseTarvikInductionUI::BuildTriggerRows() {
-    triggerRows.clear();
+    triggerRows_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     // The list is the shown stock's only while it is named with it (or unnamed, as the frame empties it).
@@ -104,11 +104,11 @@ void AnalyseTarvikInductionUI::BuildTriggerRows() {
                 row.changeText += GetText(mark, change > 0.0f ? texts::kRiseMark : texts::kFallMark);
                 row.changeColour = change > 0.0f ? palette::kRise.Bgr() : palette::kFall.Bgr();
             }
-            triggerRows.push_back(std::move(row));
+            triggerRows_.push_back(std::move(row));
         }
     }
     // Newest first; a date's timed signals before its untimed one, then the greater strategy id first.
-    std::stable_sort(triggerRows.begin(), triggerRows.end(),
+    std::stable_sort(triggerRows_.begin(), triggerRows_.end(),
                      [](const InductionItem& a, const InductionItem& b) {
                          const int order = (a.dateText + a.timeText).compare(b.dateText + b.timeText);
                          if (order != 0)
@@ -117,7 +117,7 @@ void AnalyseTarvikInductionUI::BuildTriggerRows() {
                      });
     LayoutTriggerRows();
     if (ControlsComplete())
-        SelectTriggerFilter(filterButtons[static_cast<size_t>(std::clamp(filterTab, 0, 2))], VCEventArgs{});
+        SelectTriggerFilter(filterButtons_[static_cast<size_t>(std::clamp(filterTab_, 0, 2))], VCEventArgs{});
 }
 
 void AnalyseTarvikInductionUI::LayoutTriggerRows() {
@@ -126,76 +126,76 @@ void AnalyseTarvikInductionUI::LayoutTriggerRows() {
     int32_t y = 0;
     std::string previousDate;
     int32_t shown = 0;
-    for (InductionItem& row : triggerRows) {
+    for (InductionItem& row : triggerRows_) {
         if (!row.shown)
             continue;
         row.rowTop = y;
-        row.rowHeight = boardPanel->height;
+        row.rowHeight = boardPanel_->height;
         row.firstOfDate = row.dateText != previousDate;
         previousDate = row.dateText;
-        y += boardPanel->height;
+        y += boardPanel_->height;
         ++shown;
     }
-    scrollBar1->min = 0;
-    scrollBar1->max = std::max(0, y - itemListPanel->height);
-    scrollBar1->position = 0;
-    scrollBar1->pageSize = scrollBar1->height / 10;
-    kit::Show(noneLabel, shown == 0);
+    scrollBar1_->min = 0;
+    scrollBar1_->max = std::max(0, y - itemListPanel_->height);
+    scrollBar1_->position = 0;
+    scrollBar1_->pageSize = scrollBar1_->height / 10;
+    kit::Show(noneLabel_, shown == 0);
 }
 
 void AnalyseTarvikInductionUI::SelectTriggerFilter(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
     int32_t tab = -1;
-    for (size_t k = 0; k < filterButtons.size(); ++k)
-        if (filterButtons[k] == sender)
+    for (size_t k = 0; k < filterButtons_.size(); ++k)
+        if (filterButtons_[k] == sender)
             tab = static_cast<int32_t>(k);
     if (tab < 0)
         return;
-    for (size_t k = 0; k < filterButtons.size(); ++k)
-        filterButtons[k]->down = static_cast<int32_t>(k) == tab;
-    filterTab = tab;
-    const int32_t bottom = bgPanel->top + bgPanel->height;
+    for (size_t k = 0; k < filterButtons_.size(); ++k)
+        filterButtons_[k]->down = static_cast<int32_t>(k) == tab;
+    filterTab_ = tab;
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
     if (tab == 0) {
-        kit::ShowAll({strategyButton, openButton, groupListBox}, false);
-        itemListPanel->top = strategyButton->top;
-        scrollBar1->top = strategyButton->top;
-        kit::StretchDownTo(bottom, {itemListPanel, scrollBar1});
-        for (InductionItem& row : triggerRows)
+        kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
+        itemListPanel_->top = strategyButton_->top;
+        scrollBar1_->top = strategyButton_->top;
+        kit::StretchDownTo(bottom, {itemListPanel_, scrollBar1_});
+        for (InductionItem& row : triggerRows_)
             row.shown = true;
-        strategyOptions.clear();
+        strategyOptions_.clear();
         LayoutTriggerRows();
         return;
     }
-    kit::ShowAll({strategyButton, openButton}, true);
-    const int32_t top = strategyButton->top + strategyButton->height;
-    itemListPanel->top = top;
-    scrollBar1->top = top;
-    kit::StretchDownTo(bottom, {itemListPanel, scrollBar1});
-    strategyOptions = TriggerOptions(kStrategyTableBase, tab == 1 ? "0" : "1");
+    kit::ShowAll({strategyButton_, openButton_}, true);
+    const int32_t top = strategyButton_->top + strategyButton_->height;
+    itemListPanel_->top = top;
+    scrollBar1_->top = top;
+    kit::StretchDownTo(bottom, {itemListPanel_, scrollBar1_});
+    strategyOptions_ = TriggerOptions(kStrategyTableBase, tab == 1 ? "0" : "1");
     std::vector<std::string> names;
-    for (const StrategyOption& option : strategyOptions)
+    for (const StrategyOption& option : strategyOptions_)
         names.push_back(option.name);
-    groupListBox->SetItems(names);
-    groupListBox->height = static_cast<int32_t>(names.size()) * groupListBox->itemHeight;
-    groupListBox->rowIndex = 0;
+    groupListBox_->SetItems(names);
+    groupListBox_->height = static_cast<int32_t>(names.size()) * groupListBox_->itemHeight;
+    groupListBox_->rowIndex = 0;
     ApplyStrategyOption();
 }
 
 void AnalyseTarvikInductionUI::ApplyStrategyOption() {
     if (!ControlsComplete())
         return;
-    const int32_t picked = groupListBox->rowIndex;
+    const int32_t picked = groupListBox_->rowIndex;
     // A pick outside the options (none made, or a list without strategies) shows no strategy's rows.
-    const StrategyOption* option = picked >= 0 && static_cast<size_t>(picked) < strategyOptions.size()
-                                       ? &strategyOptions[static_cast<size_t>(picked)]
+    const StrategyOption* option = picked >= 0 && static_cast<size_t>(picked) < strategyOptions_.size()
+                                       ? &strategyOptions_[static_cast<size_t>(picked)]
                                        : nullptr;
-    if (!option && !strategyOptions.empty())
+    if (!option && !strategyOptions_.empty())
         return;
-    strategyButton->caption = option ? option->name : std::string();
-    groupListBox->Hide();
-    openButton->down = false;
-    for (InductionItem& row : triggerRows)
+    strategyButton_->caption = option ? option->name : std::string();
+    groupListBox_->Hide();
+    openButton_->down = false;
+    for (InductionItem& row : triggerRows_)
         row.shown = option && row.key == option->id;
     LayoutTriggerRows();
 }

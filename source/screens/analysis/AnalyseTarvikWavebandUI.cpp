@@ -47,6 +47,7 @@ void RegisterAnalyseTarvikWavebandUI() {
 
 AnalyseTarvikWavebandUI::AnalyseTarvikWavebandUI(SelectedStock* stock)
     : trailingStopPopup_(this, [] { return CreateCustomUIByClassName("TrailingStopUI"); }), stock_(stock) {
+    stack_.SetCursor(false, 0);
     for (auto& colour : paletteColours_)
         colour = {0.0f, 0.0f, 0.0f, 1.0f};
     for (auto& document : htmlDocs_)
@@ -62,7 +63,7 @@ std::string AnalyseTarvikWavebandUI::Symbol() const {
 }
 
 int32_t AnalyseTarvikWavebandUI::FirstVisible() const {
-    return scrollBar0_ ? std::max(0, scrollBar0_->position) : 0;
+    return stack_.FirstBar();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -120,6 +121,7 @@ void AnalyseTarvikWavebandUI::OnCreate(UIBindings* bindings) {
     editLabel_ = kit::Bind(this, "EditLabel");
     filterPanel_ = kit::Bind(this, "FilterPanel");
     scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBarChange, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0_);
     subDescriptionViewer0_ = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0");
     subDescriptionViewer1_ = hidden(kit::Find<VCHTMLViewer>(this, "SubDescriptionViewer1"));
     depth_.greenPanel = hidden(kit::Find(this, "GreenPanel"));
@@ -239,8 +241,8 @@ void AnalyseTarvikWavebandUI::OnResize(int32_t width, int32_t height) {
     volumePanel_->top = seperatePanel_->top + seperatePanel_->height;
     seperatePanel1_->height = bgPanel_->height;
     // No slots yet (before the first bars): no width to divide.
-    barWidth_ =
-        visibleCount_ > 0 ? static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_) : 0.0f;
+    if (stack_.VisibleCount() > 0)
+        stack_.FitWidth(chartPanel_->width);
     ComputeScales();
     SetSize(bgPanel_->width, bgPanel_->height);
 }
@@ -249,9 +251,9 @@ void AnalyseTarvikWavebandUI::OnResize(int32_t width, int32_t height) {
 // Handlers
 
 void AnalyseTarvikWavebandUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (crosshairActive_) {
-        crosshairActive_ = false;
-        viewPinned_ = false;
+    if (stack_.CursorOn()) {
+        stack_.SetCursor(false, stack_.CursorSlot());
+        stack_.SetHeld(false);
         RefreshHeadline();
         return;
     }
@@ -261,7 +263,7 @@ void AnalyseTarvikWavebandUI::OnChartDoubleClick(VisualComponent*, const VCEvent
 }
 
 void AnalyseTarvikWavebandUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!crosshairActive_)
+    if (!stack_.CursorOn())
         return;
     pointerX_ = args.x;
     pointerY_ = args.y;
@@ -290,7 +292,7 @@ void AnalyseTarvikWavebandUI::OnInfoButtonClick(VisualComponent* sender, const V
 void AnalyseTarvikWavebandUI::OnScrollBarChange(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    viewPinned_ = scrollBar0_->position < scrollBar0_->max;
+    stack_.FollowScrollBar();
     ComputeScales();
 }
 
@@ -367,7 +369,7 @@ void AnalyseTarvikWavebandUI::Update(float dt) {
         const int32_t bar = pendingHeadlineBar_;
         pendingHeadlineBar_ = -1;
         if (bar < static_cast<int32_t>(bars_.size())) {
-            const int32_t previous = FirstVisible() + crosshairIndex_ - 1;
+            const int32_t previous = FirstVisible() + stack_.CursorSlot() - 1;
             BuildHeadline(bar, previous >= 0 && previous < bar ? previous : -1);
         }
     }
@@ -448,8 +450,8 @@ void AnalyseTarvikWavebandUI::ClearViewers() {
 }
 
 void AnalyseTarvikWavebandUI::StartOver() {
-    crosshairActive_ = false;
-    viewPinned_ = false;
+    stack_.SetCursor(false, stack_.CursorSlot());
+    stack_.SetHeld(false);
     pendingHeadlineBar_ = -1;
     bars_.clear();
     ClearViewers();
@@ -501,20 +503,10 @@ bool AnalyseTarvikWavebandUI::OnWheel(const UIMessage& message) {
     VisualComponent* over = kit::PaneUnderWheel(*this, message, {chartPanel_, volumePanel_}, x, y);
     if (!over)
         return false;
-    const int32_t n = static_cast<int32_t>(bars_.size());
-    if (n == 0)
+    if (!stack_.Zoom(static_cast<int32_t>(bars_.size()), kit::WheelDays(message), chartPanel_->width))
         return true;
-    const charts::DayWindow window =
-        charts::ZoomDayWindow(n, visibleCount_, FirstVisible(), kit::WheelDays(message));
-    if (window.visibleCount <= 0)
-        return true;
-    visibleCount_ = window.visibleCount;
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar0_->max = window.maximum;
-    scrollBar0_->position = window.position;
-    viewPinned_ = true;
     ComputeScales();
-    if (crosshairActive_) {
+    if (stack_.CursorOn()) {
         pointerX_ = x;
         pointerY_ = y;
         PickBarAtPointer();

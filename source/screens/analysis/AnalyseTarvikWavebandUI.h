@@ -16,6 +16,7 @@
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/charts/BarChartStack.h"
 
 #include <array>
 #include <cstdint>
@@ -129,11 +130,11 @@ public:
     VCScrollBar* GetScrollBar0() const { return scrollBar0_; }
     VCHTMLViewer* GetSubDescriptionViewer0() const { return subDescriptionViewer0_; }
     const std::vector<WavebandBar>& GetBars() const { return bars_; }
-    float GetBarWidth() const { return barWidth_; }
-    int32_t GetVisibleCount() const { return visibleCount_; }
-    bool GetViewPinned() const { return viewPinned_; }
-    bool GetCrosshairActive() const { return crosshairActive_; }
-    int32_t GetCrosshairIndex() const { return crosshairIndex_; }
+    float GetBarWidth() const { return stack_.BarWidth(); }
+    int32_t GetVisibleCount() const { return stack_.VisibleCount(); }
+    bool GetViewPinned() const { return stack_.Held(); }
+    bool GetCrosshairActive() const { return stack_.CursorOn(); }
+    int32_t GetCrosshairIndex() const { return stack_.CursorSlot(); }
     int32_t GetPendingHeadlineBar() const { return pendingHeadlineBar_; }
     float GetPriceTop() const { return priceTop_; }
     float GetPriceBottom() const { return priceBottom_; }
@@ -196,15 +197,13 @@ private:
     // ---- State ----
     std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs_;
     std::vector<WavebandBar> bars_;
-    float barWidth_ = 0.0f;
-    int32_t visibleCount_ = 0;
-    bool viewPinned_ = false;
+    // The window of bars over ScrollBar0 and the cross-hair's slot; the slot stays when the cross-hair goes
+    // off, and the next headline still reads it.
+    charts::BarChartStack stack_{0, 0.0f};
     int32_t pointerX_ = 0;
     int32_t pointerY_ = 0;
     int32_t crosshairX_ = 0;
     int32_t crosshairY_ = 0;
-    bool crosshairActive_ = false;
-    int32_t crosshairIndex_ = 0;
     // An index into bars_, -1 for none; re-checked against the series before the next update reads it.
     int32_t pendingHeadlineBar_ = -1;
     float priceTop_ = 0.0f;

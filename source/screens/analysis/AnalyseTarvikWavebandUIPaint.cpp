@@ -50,7 +50,7 @@ void DrawWavebandSprite(VCButton* sprite, int32_t left, int32_t top, int32_t siz
 // The price pane
 
 void AnalyseTarvikWavebandUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != chartPanel_ || bars_.empty() || !ControlsComplete() || visibleCount_ <= 0)
+    if (sender != chartPanel_ || bars_.empty() || !ControlsComplete() || stack_.VisibleCount() <= 0)
         return;
     const float range = priceTop_ - priceBottom_;
     if (!(range > 0.0f) || !std::isfinite(range))
@@ -59,7 +59,7 @@ void AnalyseTarvikWavebandUI::OnChartPaint(VisualComponent* sender, const VCEven
     const float L = static_cast<float>(pane->left);
     const float T = static_cast<float>(pane->top);
     const float H = static_cast<float>(pane->height);
-    const float W = barWidth_;
+    const float W = stack_.BarWidth();
     const auto y = [&](float v) { return (priceTop_ - v) * H / range; };
     pane->canvas.SetClip(nullptr);
 
@@ -86,7 +86,7 @@ void AnalyseTarvikWavebandUI::OnChartPaint(VisualComponent* sender, const VCEven
     const int32_t first = FirstVisible();
     const int32_t n = static_cast<int32_t>(bars_.size());
     float d = static_cast<float>(dateLabel_->width);
-    for (int32_t i = 0; i < visibleCount_ && first + i < n; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount() && first + i < n; ++i) {
         const float X = (static_cast<float>(i) + 0.5f) * W;
         if (!(0.5f * W + X >= 0.0f && X - 0.5f * W <= static_cast<float>(pane->width) + 0.5f))
             continue;
@@ -95,7 +95,7 @@ void AnalyseTarvikWavebandUI::OnChartPaint(VisualComponent* sender, const VCEven
         const float bodyTop = std::min(y(bar.open), y(bar.close));
         const float bodyHeight = std::max(1.0f, std::fabs(y(bar.open) - y(bar.close)));
         charts::AddRect(candles, L + X - 0.375f * W, T + bodyTop, L + X + 0.375f * W,
-                          T + bodyTop + bodyHeight, colour);
+                        T + bodyTop + bodyHeight, colour);
         charts::AddRect(candles, L + X - 0.5f, T + y(bar.high), L + X + 0.5f, T + y(bar.low), colour);
 
         // Marks under the low: the filter picks which.
@@ -151,10 +151,10 @@ void AnalyseTarvikWavebandUI::OnChartPaint(VisualComponent* sender, const VCEven
                            dot.kind == 2);
 
     // The cross-hair crosses both panes.
-    if (!crosshairActive_ || crosshairIndex_ < 0 || crosshairIndex_ >= visibleCount_ ||
-        first + crosshairIndex_ >= n)
+    if (!stack_.CursorOn() || stack_.CursorSlot() < 0 || stack_.CursorSlot() >= stack_.VisibleCount() ||
+        first + stack_.CursorSlot() >= n)
         return;
-    const float cx = (static_cast<float>(crosshairIndex_) + 0.5f) * W;
+    const float cx = (static_cast<float>(stack_.CursorSlot()) + 0.5f) * W;
     if (!(0.5f * W + cx >= 0.0f && cx - 0.5f * W <= static_cast<float>(pane->width) + 0.5f))
         return;
     GLSetColor(paletteColours_[kCrosshairColour].data());
@@ -189,12 +189,12 @@ void AnalyseTarvikWavebandUI::OnVolumePaint(VisualComponent* sender, const VCEve
 }
 
 void AnalyseTarvikWavebandUI::PaintVolumeBars(VisualComponent* pane, int32_t offset, int32_t h) {
-    if (h <= 0 || volumeAxisMax_ <= 0 || visibleCount_ <= 0)
+    if (h <= 0 || volumeAxisMax_ <= 0 || stack_.VisibleCount() <= 0)
         return;
     pane->canvas.SetClip(nullptr);
     const float L = static_cast<float>(pane->left);
     const float T = static_cast<float>(pane->top);
-    const float W = barWidth_;
+    const float W = stack_.BarWidth();
     const float axis = static_cast<float>(volumeAxisMax_);
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t lineY =
@@ -211,7 +211,7 @@ void AnalyseTarvikWavebandUI::PaintVolumeBars(VisualComponent* pane, int32_t off
     const int32_t n = static_cast<int32_t>(bars_.size());
     float d = static_cast<float>(dateLabel_->width);
     const float base = T + static_cast<float>(offset);
-    for (int32_t i = 0; i < visibleCount_ && first + i < n; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount() && first + i < n; ++i) {
         const float X = (static_cast<float>(i) + 0.5f) * W;
         if (!(0.5f * W + X >= 0.0f && X - 0.5f * W <= static_cast<float>(chartPanel_->width)))
             continue;
@@ -221,7 +221,7 @@ void AnalyseTarvikWavebandUI::PaintVolumeBars(VisualComponent* pane, int32_t off
             index == 0 ? charts::kUnchanged : WavebandChangeColour(bars_[index - 1].close, bar.close);
         const float volume = std::clamp(static_cast<float>(bar.volume), 0.0f, axis);
         charts::AddRect(volumes, L + X - 0.375f * W, base + (axis - volume) * static_cast<float>(h) / axis,
-                          L + X + 0.375f * W, base + static_cast<float>(h), colour);
+                        L + X + 0.375f * W, base + static_cast<float>(h), colour);
         d += W;
         if (!bar.dayStartLabel.empty() && d >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kWavebandGrid);

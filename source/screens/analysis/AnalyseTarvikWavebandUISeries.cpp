@@ -88,8 +88,8 @@ void AnalyseTarvikWavebandUI::BuildBars() {
             bar.dayStartLabel = month + "/" + day + " " + hour + ":" + minute;
         previousDay = dayKey;
         bar.crosshairLabel =
-            WavebandText(texts::kMonthDay, charts::IntAt(key, 4, 2), charts::IntAt(key, 6, 2)) + " " +
-            hour + ":" + minute;
+            WavebandText(texts::kMonthDay, charts::IntAt(key, 4, 2), charts::IntAt(key, 6, 2)) + " " + hour +
+            ":" + minute;
         bar.open = record->open;
         bar.high = record->high;
         bar.low = record->low;
@@ -106,14 +106,12 @@ void AnalyseTarvikWavebandUI::BuildBars() {
     if (bars_.empty())
         return;
     const int32_t n = static_cast<int32_t>(bars_.size());
-    visibleCount_ = std::min(n, kMostVisibleBars);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar0_->max = std::max(0, n - visibleCount_);
-    if (!viewPinned_ || scrollBar0_->position > scrollBar0_->max)
-        scrollBar0_->position = scrollBar0_->max;
+    // A fresh series shows the newest bars again at most, the zoom forgotten.
+    stack_.SetWindow(kMostVisibleBars, stack_.BarWidth());
+    stack_.Place(n, kMostVisibleBars, chartPanel_->width);
     // The cross-hair's slot may lie past a shorter series now.
-    if (crosshairActive_ && FirstVisible() + crosshairIndex_ >= n)
-        crosshairActive_ = false;
+    if (stack_.CursorOn() && stack_.BarAt(stack_.CursorSlot()) >= n)
+        stack_.SetCursor(false, stack_.CursorSlot());
     ComputeScales();
     RefreshHeadline();
 }
@@ -231,16 +229,16 @@ void AnalyseTarvikWavebandUI::BuildSignalSummary() {
 // Scales and the cross-hair
 
 void AnalyseTarvikWavebandUI::ComputeScales() {
-    if (bars_.empty() || !ControlsComplete() || visibleCount_ <= 0)
+    if (bars_.empty() || !ControlsComplete() || stack_.VisibleCount() <= 0)
         return;
-    const float w = barWidth_;
+    const float w = stack_.BarWidth();
     const float width = static_cast<float>(chartPanel_->width);
     const int32_t first = FirstVisible();
     const int32_t n = static_cast<int32_t>(bars_.size());
     int32_t largest = 0;
     float high = 0.0f, low = kWavebandNoLow, dataMax = 0.0f, dataMin = kWavebandNoLow;
     highIndex_ = lowIndex_ = 0;
-    for (int32_t i = 0; i < visibleCount_ && first + i < n; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount() && first + i < n; ++i) {
         const float centre = (static_cast<float>(i) + 0.5f) * w;
         if (!(0.5f * w + centre >= 0.0f && centre - 0.5f * w <= width))
             continue;
@@ -283,40 +281,27 @@ void AnalyseTarvikWavebandUI::ComputeScales() {
 }
 
 void AnalyseTarvikWavebandUI::PickBarAtPointer() {
-    if (bars_.empty() || visibleCount_ <= 0 || !ControlsComplete())
+    if (bars_.empty() || stack_.VisibleCount() <= 0 || !ControlsComplete())
         return;
     const int32_t first = FirstVisible();
     const int32_t n = static_cast<int32_t>(bars_.size());
-    const float x = static_cast<float>(pointerX_);
-    int32_t slot = -1;
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const float centre = (static_cast<float>(i) + 0.5f) * barWidth_;
-        const float half = 0.5f * barWidth_;
-        if (centre - half < x && x < centre + half) {
-            slot = i;
-            break;
-        }
-        if (x < centre - half) {
-            slot = first + i > 0 ? i - 1 : 0;
-            break;
-        }
-    }
+    const int32_t slot = stack_.WindowSlotAt(static_cast<float>(pointerX_)).value_or(-1);
     // Right of the last slot, left of the series, or a slot past the end of a short series: nothing changes.
     if (slot < 0 || first + slot >= n)
         return;
     const WavebandBar& bar = bars_[static_cast<size_t>(first + slot)];
-    crosshairIndex_ = slot;
+    stack_.SetCursor(stack_.CursorOn(), slot);
     pendingHeadlineBar_ = first + slot;
     GetText(yLabel_->caption, texts::kOneDecimal, bar.close);
     xLabel_->caption = bar.crosshairLabel;
-    crosshairX_ = static_cast<int32_t>((static_cast<float>(slot) + 0.5f) * barWidth_);
+    crosshairX_ = static_cast<int32_t>(stack_.SlotCentre(slot));
     const float range = priceTop_ - priceBottom_;
     crosshairY_ =
         range > 0.0f
             ? charts::Whole((priceTop_ - bar.close) * static_cast<float>(chartPanel_->height) / range)
             : 0;
-    crosshairActive_ = true;
-    viewPinned_ = true;
+    stack_.SetCursor(true, slot);
+    stack_.SetHeld(true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -324,7 +309,7 @@ void AnalyseTarvikWavebandUI::PickBarAtPointer() {
 
 void AnalyseTarvikWavebandUI::RefreshHeadline() {
     const int32_t n = static_cast<int32_t>(bars_.size());
-    if (crosshairActive_ && FirstVisible() + crosshairIndex_ != n - 1)
+    if (stack_.CursorOn() && stack_.BarAt(stack_.CursorSlot()) != n - 1)
         return;
     if (n > 0)
         BuildHeadline(n - 1, n - 2);

@@ -107,7 +107,7 @@ void AnalyseCBInductionUI::ApplyMode(bool fromStockChange) {
     }
     if (fromStockChange || !bondMode)
         kit::Show(groupPanel, bondMode);
-    barWidth = ChartWidth() / static_cast<float>(std::max(1, visibleBarCount));
+    stack_.FitWidth(WindowWidth());
 }
 
 void AnalyseCBInductionUI::ClearScreenState() {

@@ -61,6 +61,8 @@ const InductionStep kBondChain[] = {
 }  // namespace
 
 BondChartPanel::BondChartPanel(SelectedStock* selected, int32_t indicatorCount) : InductionChartUI(selected) {
+    // Set before the first resize: a rebuild or a wheel turn may come before any layout.
+    stack_.SetWindow(kShownBars, 0.0f);
     funcButtons.assign(static_cast<size_t>(indicatorCount), nullptr);
     for (int32_t k = 0; k < indicatorCount; ++k)
         legendDocs.push_back(std::make_unique<HTMLDocument>());
@@ -75,8 +77,13 @@ std::string BondChartPanel::ItemBondCode() const {
     return record ? record->convertibleBonds : std::string();
 }
 
-int32_t BondChartPanel::FirstVisibleBar() const {
-    return scrollBar ? scrollBar->position : 0;
+int32_t BondChartPanel::WindowWidth() const {
+    return BondPaneWidth(ShownChartPanel());
+}
+
+int32_t BondChartPanel::ShownSlots() const {
+    const int32_t first = stack_.FirstBar();
+    return std::clamp(stack_.VisibleCount(), 0, std::max(0, static_cast<int32_t>(bars.size()) - first));
 }
 
 float BondChartPanel::ChartWidth() const {
@@ -103,6 +110,7 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     };
     bgPanel = kit::Bind(this, "BgPanel");
     scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScroll, kHandlerChange);
+    stack_.SetScrollBar(scrollBar);
     quoteViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0"));
     legendViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
     chartPanel = chart("ChartPanel", &Self::PaintChartPane);
@@ -186,7 +194,6 @@ void BondChartPanel::ChartClosed() {
         doc.reset();
 }
 
-
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
@@ -196,7 +203,7 @@ void BondChartPanel::OnResize(int32_t width, int32_t height) {
         return;
     kit::FillRequestedRect(*this, bgPanel);
     LayoutPanel();
-    barWidth = charts::BarWidthOf(BondPaneWidth(ShownChartPanel()), visibleBarCount);
+    stack_.FitWidth(WindowWidth());
     ComputeRanges();
     UpdateLatestLegend();
     SetSize(bgPanel->width, bgPanel->height);
@@ -249,7 +256,7 @@ void BondChartPanel::LayoutPanel() {
 
 void BondChartPanel::ResetForShow() {
     scrollBar->pageSize = std::max(1, chartPanel->width / 10);
-    visibleBarCount = kShownBars;
+    stack_.SetWindow(kShownBars, stack_.BarWidth());
     ResetForStock();
 }
 
@@ -261,10 +268,9 @@ void BondChartPanel::ResetForStock() {
     bondCode.clear();
     bondTabs.clear();
     dataReady = false;
-    cursorOn = false;
-    holdPosition = false;
+    stack_.DropCursor();
+    stack_.SetHeld(false);
     pendingLegendBar = -1;
-    cursorIndex = -1;
     ClearScreenState();
     if (stock && stock->HasStock())
         BuildBondTabs();
@@ -402,59 +408,26 @@ bool BondChartPanel::ChartMessage(const UIMessage& message) {
 // The window, the wheel and the cursor
 
 void BondChartPanel::FitWindow() {
-    // Unlike the day-bar charts' placement, the window keeps one slot without bars and a held position
-    // never stays below the scroll bar's start.
-    const int32_t count = static_cast<int32_t>(bars.size());
-    visibleBarCount = std::max(1, std::min(visibleBarCount, std::max(count, 1)));
-    barWidth = charts::BarWidthOf(BondPaneWidth(ShownChartPanel()), visibleBarCount);
-    scrollBar->max = std::max(count - visibleBarCount, 0);
-    if (!holdPosition || scrollBar->position > scrollBar->max)
-        scrollBar->position = scrollBar->max;
-    scrollBar->position = std::clamp(scrollBar->position, 0, scrollBar->max);
+    // Unlike the day-bar charts' placement, the window keeps its zoom over a fresh series and one slot
+    // without bars.
+    stack_.Place(std::max(static_cast<int32_t>(bars.size()), 1), kShownBars, WindowWidth());
 }
 
 void BondChartPanel::OnScroll(VisualComponent*, const VCEventArgs&) {
-    holdPosition = charts::HeldAfterScroll(*scrollBar);
-    ComputeRanges();
+    ChartScrolled();
 }
 
 bool BondChartPanel::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    VisualComponent* pane =
-        kit::PaneUnderWheel(*this, message, {ShownChartPanel(), ShownVolumePanel()}, x, y);
-    if (!pane)
-        return false;
-    if (bars.empty())
-        return true;
     // The window never shows more bars than there are: a 5-bar series shows 5, never 10.
-    charts::ZoomBarWindow(static_cast<int32_t>(bars.size()), kit::WheelDays(message),
-                            BondPaneWidth(ShownChartPanel()), *scrollBar, visibleBarCount, barWidth);
-    holdPosition = true;
-    ComputeRanges();
-    if (cursorOn) {
-        touchX = x;
-        touchY = y;
-        FindCursorBar();
-    }
-    return true;
+    return ZoomUnderWheel(message, {ShownChartPanel(), ShownVolumePanel()});
 }
 
 void BondChartPanel::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
-    if (!cursorOn)
-        return;
-    touchX = args.x;
-    touchY = args.y;
-    FindCursorBar();
+    PointerOverChart(args.x, args.y);
 }
 
 void BondChartPanel::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!charts::ClickPlacesCrosshair(cursorOn, holdPosition)) {
-        UpdateLatestLegend();
-        return;
-    }
-    touchX = args.x;
-    touchY = args.y;
-    FindCursorBar();
+    DoubleClickChart(args.x, args.y);
 }
 
 int32_t BondCursorSlot(int32_t visible, float barWidth, int32_t first, float x, float panelWidth,
@@ -478,22 +451,21 @@ int32_t BondCursorSlot(int32_t visible, float barWidth, int32_t first, float x, 
     return -1;
 }
 
-void BondChartPanel::FindCursorBar() {
-    if (bars.empty() || visibleBarCount <= 0)
+void BondChartPanel::PickPointedBar() {
+    if (bars.empty() || stack_.VisibleCount() <= 0)
         return;
-    const int32_t first = FirstVisibleBar();
-    const int32_t visible = std::min(visibleBarCount, static_cast<int32_t>(bars.size()) - first);
-    const int32_t slot =
-        BondCursorSlot(visible, barWidth, first, static_cast<float>(touchX), ChartWidth(), SkipsOutside());
+    const int32_t slot = BondCursorSlot(ShownSlots(), stack_.BarWidth(), stack_.FirstBar(),
+                                        static_cast<float>(pointerX_), ChartWidth(), SkipsOutside());
     if (slot < 0)
         return;
-    cursorIndex = slot;
+    stack_.SetCursor(stack_.CursorOn(), slot);
     ShowCursor();
-    cursorOn = true;
-    holdPosition = true;
+    stack_.SetCursor(true, slot);
+    stack_.SetHeld(true);
 }
 
 void BondChartPanel::ShowCursor() {
+    const int32_t cursorIndex = stack_.CursorSlot();
     const int32_t index = FirstVisibleBar() + cursorIndex;
     if (cursorIndex < 0 || index < 0 || static_cast<size_t>(index) >= bars.size())
         return;
@@ -501,7 +473,7 @@ void BondChartPanel::ShowCursor() {
     pendingLegendBar = index;
     GetText(yLabel->caption, 9, static_cast<double>(bar.close));
     xLabel->caption = bar.pickDate.size() < 11 ? bar.pickDate : bar.pickDate.substr(5);
-    cursorX = charts::Whole((static_cast<double>(cursorIndex) + 0.5) * barWidth);
+    cursorX = charts::Whole((static_cast<double>(cursorIndex) + 0.5) * stack_.BarWidth());
     const VisualComponent* chart = ShownChartPanel();
     const float range = priceScale.max - priceScale.min;
     cursorY = range > 0.0f && chart
@@ -512,8 +484,8 @@ void BondChartPanel::ShowCursor() {
 void BondChartPanel::UpdateLatestLegend() {
     if (bars.empty())
         return;
-    const int32_t cursorBar = FirstVisibleBar() + cursorIndex;
-    if (cursorOn && cursorBar != static_cast<int32_t>(bars.size()) - 1)
+    const int32_t cursorBar = FirstVisibleBar() + stack_.CursorSlot();
+    if (stack_.CursorOn() && cursorBar != static_cast<int32_t>(bars.size()) - 1)
         return;
     const size_t last = bars.size() - 1;
     BuildLegends(bars[last], last > 0 ? &bars[last - 1] : nullptr);

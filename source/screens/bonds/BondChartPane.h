@@ -117,8 +117,8 @@ public:
     const std::vector<BondIndicatorBar>& GetBars() const { return bars; }
     const std::vector<BondTab>& GetTabs() const { return bondTabs; }
     const std::string& GetBondCode() const { return bondCode; }
-    int32_t GetVisibleCount() const { return visibleBarCount; }
-    int32_t FirstVisibleBar() const;
+    int32_t GetVisibleCount() const { return stack_.VisibleCount(); }
+    int32_t FirstVisibleBar() const { return stack_.FirstBar(); }
     const BondPriceScale& GetPriceScale() const { return priceScale; }
     const BondSubChartRanges& GetSubChartRanges() const { return subRanges; }
 
@@ -210,8 +210,18 @@ protected:
     void UpdateLastIndicators();
     void ComputeRanges();
     void UpdateLatestLegend();
-    void FindCursorBar();
+    // The bond chart's own pick: among the slots that hold bars only, passing over slots off the pane
+    // where the panel skips them, and nothing left of a scrolled window (BondCursorSlot).
+    void PickPointedBar() override;
     void ShowCursor();
+    // ---- The window's parts ----
+    int32_t WindowBars() const override { return static_cast<int32_t>(bars.size()); }
+    int32_t WindowWidth() const override;
+    void WindowMoved() override { ComputeRanges(); }
+    void CursorLeft() override { UpdateLatestLegend(); }
+    void CursorPlaced() override { ShowCursor(); }
+    // The window's slots that hold bars: the painters never read past the bars, whatever the window says.
+    int32_t ShownSlots() const;
     bool OnWheel(const UIMessage& message);
     void LayoutPanel();
     // The scroll bar's range for the bars, the window at the newest bars unless held.
@@ -255,14 +265,8 @@ protected:
     std::vector<BondIndicatorBar> bars;  // oldest first
     std::vector<BondTab> bondTabs;
     std::string bondCode;
-    // Set before the first resize: a rebuild or a wheel turn may come before any layout.
-    int32_t visibleBarCount = kShownBars;
-    float barWidth = 0.0f;
-    bool holdPosition = false;
-    int32_t touchX = 0, touchY = 0;
+    // The cursor's place in the shown chart panel, from its slot and its bar's close.
     int32_t cursorX = 0, cursorY = 0;
-    bool cursorOn = false;
-    int32_t cursorIndex = -1;
     // The bar whose legend the next update builds, as an index into `bars` checked then: a rebuild or the
     // live append in between may have moved or shortened the bars.
     int32_t pendingLegendBar = -1;

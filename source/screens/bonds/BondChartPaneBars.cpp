@@ -211,12 +211,11 @@ void BondChartPanel::ComputeRanges() {
     const int32_t first = FirstVisibleBar();
     const float width = ChartWidth();
     std::vector<const BondIndicatorBar*> window;
-    for (int32_t i = 0; i < visibleBarCount; ++i) {
+    for (int32_t i = 0; i < stack_.VisibleCount(); ++i) {
         const int64_t index = int64_t{first} + i;
         if (index < 0 || index >= static_cast<int64_t>(bars.size()))
             break;
-        const float c = (static_cast<float>(i) + 0.5f) * barWidth;
-        const bool outside = c + barWidth / 2.0f < 0.0f || c - barWidth / 2.0f > width;
+        const bool outside = !stack_.SlotOnPane(i, width);
         window.push_back(SkipsOutside() && outside ? nullptr : &bars[static_cast<size_t>(index)]);
     }
     const VisualComponent* chart = ShownChartPanel();

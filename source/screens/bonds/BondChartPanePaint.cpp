@@ -66,9 +66,8 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
     const float height = static_cast<float>(sender->height);
     const float range = priceScale.max - priceScale.min;
     const int32_t first = FirstVisibleBar();
-    // The painters never read past the bars, whatever the window says.
-    const int32_t n = std::clamp(visibleBarCount, 0, std::max(0, static_cast<int32_t>(bars.size()) - first));
-    const float w = barWidth;
+    const int32_t n = ShownSlots();
+    const float w = stack_.BarWidth();
     if (!(range > 0.0f) || n <= 0 || !(w > 0.0f) || first < 0)
         return;
     auto y = [&](float v) { return top + (priceScale.max - v) * height / range; };
@@ -99,8 +98,8 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
     charts::ForEachShownBar(bars.size(), first, n, w, candleRight, [&](int32_t i, size_t index) {
         const BondIndicatorBar& bar = bars[index];
         const charts::Rgba8 colour = bar.close > bar.open   ? kBondRiseBytes
-                                       : bar.close < bar.open ? kBondFallBytes
-                                                              : kBondFlatBytes;
+                                     : bar.close < bar.open ? kBondFallBytes
+                                                            : kBondFlatBytes;
         const float x = left + c(i);
         const float bodyTop = bar.close > bar.open ? y(bar.close) : y(bar.open);
         float bodyHeight = std::fabs(y(bar.open) - y(bar.close));
@@ -154,7 +153,8 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
     });
 
     // The cursor's cross and its two read-outs.
-    if (!cursorOn || cursorIndex < 0 || cursorIndex >= n)
+    const int32_t cursorIndex = stack_.CursorSlot();
+    if (!stack_.CursorOn() || cursorIndex < 0 || cursorIndex >= n)
         return;
     const float k = c(cursorIndex);
     if (SkipsOutside() && (k + w / 2 < 0.0f || k - w / 2 > chartWidth + 0.5f))
@@ -210,13 +210,12 @@ void BondChartPanel::PaintSubCharts(VisualComponent* sender, const VCEventArgs&)
     PaintEventBands(bandLeft, 0.0f, 0.0f, true);
 
     // The cursor's upright goes on through the sub-charts, as the chart drew it.
-    const int32_t n =
-        std::clamp(visibleBarCount, 0, std::max(0, static_cast<int32_t>(bars.size()) - FirstVisibleBar()));
-    if (!cursorOn || cursorIndex < 0 || cursorIndex >= n || !(barWidth > 0.0f))
+    const int32_t cursorIndex = stack_.CursorSlot();
+    if (!stack_.CursorOn() || cursorIndex < 0 || cursorIndex >= ShownSlots() || !(stack_.BarWidth() > 0.0f))
         return;
-    const float k = (static_cast<float>(cursorIndex) + 0.5f) * barWidth;
-    if (SkipsOutside() && (k + barWidth / 2 < 0.0f || k - barWidth / 2 > ChartWidth() + 0.5f))
+    if (SkipsOutside() && !stack_.SlotOnPane(cursorIndex, ChartWidth(), 0.5f))
         return;
+    const float k = stack_.SlotCentre(cursorIndex);
     BondSetColour(palette[kBondCursorColour]);
     const float x = static_cast<float>(chart->left) + k;
     GLDrawLine(x, static_cast<float>(sender->top), x, static_cast<float>(sender->top + sender->height), 1.0f);
@@ -227,8 +226,8 @@ void BondChartPanel::PaintEventBands(float left, float top, float bottom, bool n
     if (!IssueEventsOf(events))
         return;
     const int32_t first = FirstVisibleBar();
-    const int32_t n = std::clamp(visibleBarCount, 0, std::max(0, static_cast<int32_t>(bars.size()) - first));
-    const float w = barWidth;
+    const int32_t n = ShownSlots();
+    const float w = stack_.BarWidth();
     if (n <= 0 || first < 0 || !(w > 0.0f))
         return;
     std::vector<std::string> isoDates;
@@ -252,10 +251,9 @@ void BondChartPanel::PaintEventBands(float left, float top, float bottom, bool n
         if (!slots[e].Drawn())
             continue;
         GetText(nameLabel->caption, kBondEventNameTexts[e]);
-        kit::DrawPlaced(
-            nameLabel,
-            charts::Whole(left + c(slots[e].labelBar) - static_cast<float>(nameLabel->width / 2)),
-            volume->top + volume->height / 2);
+        kit::DrawPlaced(nameLabel,
+                        charts::Whole(left + c(slots[e].labelBar) - static_cast<float>(nameLabel->width / 2)),
+                        volume->top + volume->height / 2);
     }
 }
 

@@ -105,9 +105,9 @@ void BondChartPanel::PaintIndicator(int32_t indicator, VisualComponent* panel, i
     frame.top = static_cast<float>(panel->top + yOffset);
     frame.width = static_cast<float>(panel->width);
     frame.height = static_cast<float>(height);
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleBarCount;
-    frame.barWidth = barWidth;
+    frame.firstBar = stack_.FirstBar();
+    frame.visibleCount = stack_.VisibleCount();
+    frame.barWidth = stack_.BarWidth();
     frame.chartWidth = ChartWidth();
     auto range = [&](double top, double bottom) {
         frame.valueTop = top;
@@ -313,7 +313,8 @@ void BondChartPanel::PaintPeaks(VisualComponent* panel, int32_t yOffset, int32_t
     std::string middle;
     level(top + h * 0.5f, GetText(middle, texts::kCount, range.max / 2));
     const int32_t first = FirstVisibleBar();
-    const int32_t n = std::clamp(visibleBarCount, 0, std::max(0, static_cast<int32_t>(bars.size()) - first));
+    const int32_t n = ShownSlots();
+    const float barWidth = stack_.BarWidth();
     std::vector<ChartColoredVertex> peaks;
     for (int32_t i = 0; i < n; ++i) {
         const double v = bars[static_cast<size_t>(first + i)].*cell;
@@ -323,7 +324,7 @@ void BondChartPanel::PaintPeaks(VisualComponent* panel, int32_t yOffset, int32_t
         const float x = left + (static_cast<float>(i) + 0.5f) * barWidth;
         const float boxTop = top + static_cast<float>(SubWholeLabel(h - static_cast<float>(a)));
         charts::AddRect(peaks, x - 0.375f * barWidth, boxTop, x + 0.375f * barWidth,
-                          boxTop + static_cast<float>(a), kSubPeakBytes);
+                        boxTop + static_cast<float>(a), kSubPeakBytes);
     }
     if (!peaks.empty())
         GLDrawColoredTriangles(peaks);
@@ -352,10 +353,10 @@ void BondChartPanel::PaintBondCandles(VisualComponent* panel, int32_t yOffset, i
     const float top = static_cast<float>(panel->top + yOffset);
     const float h = static_cast<float>(height);
     const float span = r.bondMax - r.bondMin;
-    const float w = barWidth;
+    const float w = stack_.BarWidth();
     auto y = [&](float v) { return top + (r.bondMax - v) * h / span; };
     const int32_t first = FirstVisibleBar();
-    const int32_t n = std::clamp(visibleBarCount, 0, std::max(0, static_cast<int32_t>(bars.size()) - first));
+    const int32_t n = ShownSlots();
     const float chartWidth = ChartWidth();
     std::vector<ChartColoredVertex> candles;
     std::vector<ChartPoint> averages[3];
@@ -368,8 +369,8 @@ void BondChartPanel::PaintBondCandles(VisualComponent* panel, int32_t yOffset, i
                             std::isfinite(bar.bondLow) && std::isfinite(bar.bondClose);
         if (finite && bar.bondClose > 0.0f) {
             const charts::Rgba8 colour = bar.bondClose > bar.bondOpen   ? charts::kRise
-                                           : bar.bondClose < bar.bondOpen ? charts::kFall
-                                                                          : charts::kUnchanged;
+                                         : bar.bondClose < bar.bondOpen ? charts::kFall
+                                                                        : charts::kUnchanged;
             const float bodyTop = y(std::max(bar.bondOpen, bar.bondClose));
             float body = std::fabs(y(bar.bondOpen) - y(bar.bondClose));
             if (body == 0.0f)

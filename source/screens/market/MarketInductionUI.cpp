@@ -381,7 +381,7 @@ void MarketInductionUI::OnResize(int32_t width, int32_t height) {
     funcListBox->top = funcSelectButton->top + funcSelectButton->height;
     funcListBox->height = static_cast<int32_t>(funcListBox->items.size()) * funcListBox->itemHeight;
 
-    barWidth = static_cast<float>(chartPanel->width) / static_cast<float>(std::max(1, visibleCount));
+    stack_.FitWidth(chartPanel->width);
     ComputeVisibleRanges();
     RefreshSummary();
     SetSize(bgPanel->width, bgPanel->height);

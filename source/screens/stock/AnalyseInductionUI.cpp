@@ -84,6 +84,8 @@ void RegisterAnalyseInductionUI() {
 }
 
 AnalyseInductionUI::AnalyseInductionUI(SelectedStock* selected) : InductionChartUI(selected) {
+    // Valid before the first resize: a load or a zoom may read the window before any layout.
+    stack_.SetWindow(kWindowBars, 0.0f);
     for (auto& legend : legends)
         legend = std::make_unique<HTMLDocument>();
     for (ColorValue& colour : chartColors)
@@ -97,8 +99,8 @@ float AnalyseInductionUI::LastPrice() const {
     return std::isfinite(price) ? price : 0.0f;
 }
 
-int32_t AnalyseInductionUI::FirstVisibleBar() const {
-    return scrollBar0 ? scrollBar0->position : 0;
+int32_t AnalyseInductionUI::WindowBars() const {
+    return static_cast<int32_t>(std::min<size_t>(bars.size(), INT32_MAX));
 }
 
 bool AnalyseInductionUI::IsSwitchOn(int32_t i) const {
@@ -159,6 +161,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     fullChartPanel = Hidden(chart("FullChartPanel", &Self::PaintPriceChart));
     filterPanel = kit::Bind(this, "FilterPanel");
     scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0);
     kit::BindFamily(this, subDescriptionViewers, "SubDescriptionViewer");
     Hidden(subDescriptionViewers[1]);
     kit::BindFamily(this, funcButtons, "FuncButton", &Self::OnFuncButton);
@@ -255,18 +258,17 @@ void AnalyseInductionUI::ChartClosed() {
         legend.reset();
 }
 
-
 // ---------------------------------------------------------------------------------------------------------
 // Showing, another stock, the day's reset
 
 void AnalyseInductionUI::RestartHistory() {
     historyCountdown = kInductHistoryDelay;
     historyRepeats = false;
-    keepScroll = false;
+    stack_.SetHeld(false);
 }
 
 void AnalyseInductionUI::ChartShown() {
-    crosshairOn = false;
+    stack_.DropCursor();
     pendingSummary = -1;
     bars.clear();
     RestartHistory();
@@ -290,7 +292,7 @@ void AnalyseInductionUI::ChartShown() {
 
 void AnalyseInductionUI::StockChanged() {
     bars.clear();
-    crosshairOn = false;
+    stack_.DropCursor();
     pendingSummary = -1;
     RestartHistory();
     markHigh = markLow = 0.0f;
@@ -336,8 +338,7 @@ void AnalyseInductionUI::KeepRequestSets() {
 KeptData AnalyseInductionUI::ChainSet(const char* what, int32_t message, KeptToken token,
                                       std::function<bool(GameCenter&, const std::string&)> send,
                                       std::function<void()> changed, bool busyOff) {
-    KeptData data =
-        kit::ChainStep(*this, what, message, token, std::move(send), std::move(changed), busyOff);
+    KeptData data = kit::ChainStep(*this, what, message, token, std::move(send), std::move(changed), busyOff);
     // A failed step is not asked again on its own (its error box would come back every few seconds): the
     // next show, stock or day's reset starts the chain afresh, and the history has its own minute.
     data.retryDelay = KeptSets::kOnDemand;
@@ -410,22 +411,7 @@ void AnalyseInductionUI::StockNotice(SelectedStock::Change change) {
 }
 
 bool AnalyseInductionUI::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    VisualComponent* pane =
-        kit::PaneUnderWheel(*this, message, {chartPanel, volumePanel, fullChartPanel}, x, y);
-    if (!pane)
-        return false;
-    if (bars.empty())
-        return true;
-    charts::ZoomBarWindow(static_cast<int32_t>(bars.size()), kit::WheelDays(message),
-                            chartPanel->width, *scrollBar0, visibleCount, barWidth);
-    keepScroll = true;
-    ComputeVisibleRanges();
-    if (crosshairOn) {
-        touchX = x;
-        PickBarAt();
-    }
-    return true;
+    return ZoomUnderWheel(message, {chartPanel, volumePanel, fullChartPanel});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -483,7 +469,7 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
     seperatePanel1->height = bgPanel->height;
 
     SelectFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, kFilterCount - 1))], {});
-    barWidth = charts::BarWidthOf(chartPanel->width, visibleCount);
+    stack_.FitWidth(chartPanel->width);
     ComputeVisibleRanges();
     RefreshSummary();
     SetSize(bgPanel->width, bgPanel->height);
@@ -493,26 +479,15 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
 // Input: the crosshair, scrolling, full height, the chart switches, the functions and the group list
 
 void AnalyseInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!charts::ClickPlacesCrosshair(crosshairOn, keepScroll)) {
-        RefreshSummary();
-        return;
-    }
-    touchX = args.x;
-    PickBarAt();
+    DoubleClickChart(args.x, args.y);
 }
 
 void AnalyseInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!crosshairOn)
-        return;
-    touchX = args.x;
-    PickBarAt();
+    PointerOverChart(args.x, args.y);
 }
 
 void AnalyseInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
-    if (!scrollBar0)
-        return;
-    keepScroll = charts::HeldAfterScroll(*scrollBar0);
-    ComputeVisibleRanges();
+    ChartScrolled();
 }
 
 void AnalyseInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
@@ -536,7 +511,7 @@ void AnalyseInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
             std::fprintf(stderr, "Cannot save the profile setting RiruvSwitchs.\n");
     }
     ComputeVisibleRanges();
-    if (crosshairOn)
+    if (stack_.CursorOn())
         UpdateCrosshair();
     else
         RefreshSummary();

@@ -173,8 +173,9 @@ public:
     void ComputeVisibleRanges();
     // The newest bar's summary, unless the crosshair rests on an earlier bar.
     void RefreshSummary();
-    // Puts the crosshair on the visible bar under touchX.
-    void PickBarAt();
+    // Puts the crosshair on the visible bar under the pointer; right of every slot the crosshair stays,
+    // unless a zoom left it on a slot the window no longer has: then it goes to the last bar shown.
+    void PickPointedBar() override;
     void UpdateCrosshair();
 
     // ---- Painters (AnalyseInductionUIPanes.cpp) ----
@@ -226,12 +227,12 @@ public:
     const std::vector<InductionBar>& GetBars() const { return bars; }
     const std::vector<InductionItem>& GetRows() const { return rows; }
     const std::vector<InductionGroupEntry>& GetGroups() const { return groups; }
-    int32_t GetVisibleCount() const { return visibleCount; }
+    int32_t GetVisibleCount() const { return stack_.VisibleCount(); }
     int32_t GetUpperFunction() const { return upperFunction; }
     int32_t GetLowerFunction() const { return lowerFunction; }
     int32_t GetFilterIndex() const { return filterIndex; }
     // The index of the first visible bar (ScrollBar0's position), 0 without the bar.
-    int32_t FirstVisibleBar() const;
+    int32_t FirstVisibleBar() const { return stack_.FirstBar(); }
     // Whether BitCheckBox i is checked (false for a box the layout lacks).
     bool IsSwitchOn(int32_t i) const;
     std::array<bool, kBitCheckCount> Switches() const;
@@ -248,6 +249,12 @@ protected:
     bool ChartMessage(const UIMessage& message) override;
     // The bars, marks and ranges from the chain's lists.
     void ChainDone() override { LoadChartData(); }
+    // ---- The window's parts ----
+    int32_t WindowBars() const override;
+    int32_t WindowWidth() const override { return chartPanel ? chartPanel->width : 0; }
+    void WindowMoved() override { ComputeVisibleRanges(); }
+    void CursorLeft() override { RefreshSummary(); }
+    void CursorPlaced() override { UpdateCrosshair(); }
 
     // The model's last price of the stock, 0 without one.
     float LastPrice() const;
@@ -329,15 +336,9 @@ protected:
     std::vector<InductionMark> marks;
     float markHigh = 0.0f;  // nearest mark price above the last price, 0 none
     float markLow = 0.0f;   // nearest mark price below it, 0 none
-    float barWidth = 0.0f;
-    // Valid before the first resize: a load or a zoom may read it before any layout.
-    int32_t visibleCount = kWindowBars;
-    bool keepScroll = false;
-    int32_t touchX = 0;
+    // The crosshair's place in ChartPanel, from its slot and its bar's close.
     int32_t crosshairX = 0;
     int32_t crosshairY = 0;
-    bool crosshairOn = false;
-    int32_t crosshairIndex = 0;  // from the first visible bar; checked against the bars wherever it is read
     // The index in `bars` whose summary the next update builds, -1 none. An index rather than a pointer: a
     // rebuild or an appended bar reallocates the bars, so it is checked on each use.
     int32_t pendingSummary = -1;

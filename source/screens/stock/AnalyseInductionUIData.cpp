@@ -186,9 +186,7 @@ void AnalyseInductionUI::FinishChartData(const GuardedList<datacenter::HighLow>*
 
     ComputeSeries();
 
-    const int32_t count = static_cast<int32_t>(std::min<size_t>(bars.size(), INT32_MAX));
-    charts::PlaceBarWindow(count, std::max(1, windowBars), keepScroll, chartPanel ? chartPanel->width : 0,
-                             scrollBar0, visibleCount, barWidth);
+    PlaceFreshWindow(std::max(1, windowBars));
     ComputeVisibleRanges();
     RefreshSummary();
 }
@@ -302,7 +300,8 @@ void AnalyseInductionUI::ComputeVisibleRanges() {
         bias.Take(bar.bias5);
         atr.Take(bar.atr14);
     };
-    charts::ForEachShownBar(bars.size(), FirstVisibleBar(), visibleCount, barWidth, width, take);
+    charts::ForEachShownBar(bars.size(), stack_.FirstBar(), stack_.VisibleCount(), stack_.BarWidth(), width,
+                            take);
 
     const FloatRange price = InductDataSpanRange(priceMax, priceMin);
     priceTop = price.top;
@@ -348,42 +347,35 @@ void AnalyseInductionUI::ComputeVisibleRanges() {
 
 void AnalyseInductionUI::RefreshSummary() {
     const int64_t count = static_cast<int64_t>(bars.size());
-    if (crosshairOn && int64_t{FirstVisibleBar()} + crosshairIndex < count - 1)
+    if (stack_.CursorOn() && stack_.BarAt(stack_.CursorSlot()) < count - 1)
         return;
     if (bars.empty())
         return;
     BuildSummaryHtml(bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
 }
 
-void AnalyseInductionUI::PickBarAt() {
-    if (bars.empty() || visibleCount <= 0)
+void AnalyseInductionUI::PickPointedBar() {
+    if (bars.empty() || stack_.VisibleCount() <= 0 || PlaceCursorAtPointer())
         return;
-    const int32_t first = FirstVisibleBar();
-    if (const std::optional<int32_t> slot =
-            charts::SlotAt(static_cast<float>(touchX), barWidth, visibleCount, first)) {
-        crosshairIndex = *slot;
-        UpdateCrosshair();
-        crosshairOn = keepScroll = true;
-        return;
-    }
     // Right of every slot: the crosshair stays, unless a zoom left it on a slot the window no longer has;
     // then it goes to the last bar the window shows.
-    const int64_t shown = std::min<int64_t>(visibleCount, static_cast<int64_t>(bars.size()) - first);
-    const int64_t index = int64_t{first} + crosshairIndex;
-    if (!crosshairOn || (crosshairIndex < shown && index >= 0))
+    const int32_t first = stack_.FirstBar();
+    const int32_t slot = stack_.CursorSlot();
+    const int64_t shown = std::min<int64_t>(stack_.VisibleCount(), static_cast<int64_t>(bars.size()) - first);
+    if (!stack_.CursorOn() || (slot < shown && stack_.BarAt(slot) >= 0))
         return;
     if (shown <= 0) {
-        crosshairOn = false;
+        stack_.DropCursor();
         pendingSummary = -1;
         return;
     }
-    crosshairIndex = static_cast<int32_t>(shown - 1);
+    stack_.SetCursor(true, static_cast<int32_t>(shown - 1));
     UpdateCrosshair();
 }
 
 void AnalyseInductionUI::UpdateCrosshair() {
     // The crosshair is counted from the window, which a zoom or a rebuild may have moved past the bars.
-    const int64_t index = int64_t{FirstVisibleBar()} + crosshairIndex;
+    const int64_t index = stack_.BarAt(stack_.CursorSlot());
     if (index < 0 || index >= static_cast<int64_t>(bars.size())) {
         pendingSummary = -1;
         return;
@@ -395,7 +387,7 @@ void AnalyseInductionUI::UpdateCrosshair() {
         yLabel->caption = GetText(text, kInductDataPriceText, static_cast<double>(bar.close));
     if (xLabel)
         xLabel->caption = bar.pickDate;
-    crosshairX = charts::Whole((static_cast<double>(crosshairIndex) + 0.5) * barWidth);
+    crosshairX = charts::Whole((static_cast<double>(stack_.CursorSlot()) + 0.5) * stack_.BarWidth());
     const double range = static_cast<double>(priceTop) - priceBottom;
     const int32_t height = chartPanel ? chartPanel->height : 0;
     crosshairY =

@@ -124,18 +124,10 @@ void AnalyseInductionUI::PaintSharedPane(VisualComponent* panel, int32_t top, fl
                                          const PaneSetup& setup) {
     if (!panel || bars.empty() || !setup.seen || !ControlsComplete())
         return;
-    charts::PaneFrame frame;
-    frame.left = static_cast<float>(panel->left);
-    frame.top = static_cast<float>(panel->top + top);
-    frame.width = static_cast<float>(panel->width);
-    frame.height = height;
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleCount;
-    frame.barWidth = barWidth;
-    frame.dateWidth = static_cast<float>(dateLabel->width);
-    frame.chartWidth = static_cast<float>(chartPanel->width);
-    frame.valueTop = setup.top;
-    frame.valueBottom = setup.bottom;
+    const charts::PaneFrame frame =
+        stack_.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + top),
+                       static_cast<float>(panel->width), height, static_cast<float>(chartPanel->width),
+                       setup.top, setup.bottom, static_cast<float>(dateLabel->width));
     charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
     pane.SetScale(setup.scale, setup.labels);
     pane.SetReach(setup.reach);
@@ -370,7 +362,7 @@ int32_t AnalyseInductionUI::PriceGridOffset(const PriceChartLook& look, size_t j
     if (lines < 2 || !(range > 0.0f))
         return 0;
     return charts::Whole(static_cast<double>(j) * (range / static_cast<float>(lines - 1)) * areaHeight /
-                           range);
+                         range);
 }
 
 int32_t AnalyseInductionUI::ExtremeLabelTop(const PriceChartLook& look, bool highest, float priceY,
@@ -410,6 +402,7 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
     const float areaHeight = static_cast<float>(sender->height - above);
     const float range = priceTop - priceBottom;
     const int32_t panelBottom = sender->top + sender->height;
+    const float barWidth = stack_.BarWidth();
     // No height or no price range leaves nothing to place a price on.
     if (!(areaHeight > 0.0f) || !(range > 0.0f))
         return;
@@ -430,18 +423,9 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
         kit::DrawPlaced(numLabel, numLabel->left, charts::Whole(y) - numLabel->height / 2);
     }
 
-    charts::PaneFrame frame;
-    frame.left = left;
-    frame.top = areaTop;
-    frame.width = static_cast<float>(sender->width);
-    frame.height = areaHeight;
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = visibleCount;
-    frame.barWidth = barWidth;
-    frame.dateWidth = static_cast<float>(dateLabel->width);
-    frame.chartWidth = static_cast<float>(chartPanel->width);
-    frame.valueTop = priceTop;
-    frame.valueBottom = priceBottom;
+    const charts::PaneFrame frame = stack_.FrameAt(
+        left, areaTop, static_cast<float>(sender->width), areaHeight, static_cast<float>(chartPanel->width),
+        priceTop, priceBottom, static_cast<float>(dateLabel->width));
     charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars.size()),
                             [this](int64_t index) {
                                 const InductionBar& bar = bars[static_cast<size_t>(index)];
@@ -530,8 +514,8 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
         }
         // Month and year starts, at least a date label's width apart.
         charts::DrawDateAxisMark(sinceDate, barWidth, bar.axisLabel, x, areaTop,
-                                   static_cast<float>(panelBottom), panelBottom, kInductPaneGridGrey,
-                                   dateLabel);
+                                 static_cast<float>(panelBottom), panelBottom, kInductPaneGridGrey,
+                                 dateLabel);
     };
     hooks.over = [&] {
         // The nearest Marrowin prices, dashed, while the window's range holds them.
@@ -542,15 +526,15 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
                 continue;
             std::string text;
             charts::DrawPriceLevel(*sender, left, p(level), kInductPaneMarkPriceColour, kInductPaneDashes,
-                                     supportPanel, supportLabel,
-                                     GetText(text, kInductPanePriceText, static_cast<double>(level)));
+                                   supportPanel, supportLabel,
+                                   GetText(text, kInductPanePriceText, static_cast<double>(level)));
         }
         // The marks joined, each half a marker off its price on its side; a mark of another letter has no
         // price and no point. Cut at the panel.
         if (!IsSwitchOn(kInductPanePolyline) || marks.empty())
             return;
         const std::vector<ChartPoint> points =
-            HighLowMarkPoints(marks, left, static_cast<float>(FirstVisibleBar()), barWidth,
+            HighLowMarkPoints(marks, left, static_cast<float>(stack_.FirstBar()), barWidth,
                               MarkLineOffset(chartLook, barWidth, highLowButton->height), true, p);
         const int32_t clip[4] = {0, 0, sender->width, sender->height};
         sender->canvas.SetClip(clip);
@@ -563,20 +547,20 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
     pane.SetHooks(std::move(hooks));
 
     // The crosshair on its bar, down through the indicator area, when its slot is on the chart.
-    const int64_t crossIndex = int64_t{FirstVisibleBar()} + crosshairIndex;
-    const float crossCentre = frame.SlotCentre(crosshairIndex);
-    const bool crossShown =
-        crosshairOn && crossIndex >= 0 && crossIndex < static_cast<int64_t>(bars.size()) &&
-        !(crossCentre + barWidth / 2.0f < 0.0f) && !(crossCentre - barWidth / 2.0f > frame.chartWidth + 0.5f);
+    const int32_t crossSlot = stack_.CursorSlot();
+    const int64_t crossIndex = stack_.BarAt(crossSlot);
+    const float crossCentre = frame.SlotCentre(crossSlot);
+    const bool crossShown = stack_.CursorOn() && crossIndex >= 0 &&
+                            crossIndex < static_cast<int64_t>(bars.size()) &&
+                            stack_.SlotOnPane(crossSlot, frame.chartWidth, 0.5f);
     const float crossClose = crossShown ? bars[static_cast<size_t>(crossIndex)].close : 0.0f;
     if (crossShown)
-        pane.SetCrossHair(crosshairIndex, static_cast<float>(volumePanel->top + volumePanel->height),
-                          crossClose, chartColors[kInductPaneCrosshair]);
+        pane.SetCrossHair(crossSlot, static_cast<float>(volumePanel->top + volumePanel->height), crossClose,
+                          chartColors[kInductPaneCrosshair]);
     pane.Paint();
     if (!crossShown)
         return;
 
     // The crosshair's date under the chart, kept inside it, and its price right of it.
-    charts::DrawCrosshairReadouts(*sender, left + crossCentre, p(crossClose), xPanel, xLabel, yPanel,
-                                    yLabel);
+    charts::DrawCrosshairReadouts(*sender, left + crossCentre, p(crossClose), xPanel, xLabel, yPanel, yLabel);
 }

@@ -1,6 +1,8 @@
 // The induction charts' shared steps: the chain of kept sets, showing, closing, another stock and the day's
-// reset.
+// reset, and the steps of the window of bars and its cursor.
 #include "screens/stock/InductionChart.h"
+
+#include <optional>
 
 #include "datacenter/GameCenter.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -113,4 +115,68 @@ void InductionChartUI::RunChain(size_t from) {
         StepPassed(i);
     }
     ChainDone();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The window of bars and the cursor
+
+void InductionChartUI::PlaceFreshWindow(int32_t wanted) {
+    stack_.SetWindow(wanted, stack_.BarWidth());
+    stack_.Place(WindowBars(), wanted, WindowWidth());
+}
+
+bool InductionChartUI::ZoomUnderWheel(const UIMessage& message,
+                                      std::initializer_list<const VisualComponent*> panes) {
+    int32_t x = 0, y = 0;
+    if (!kit::PaneUnderWheel(*this, message, panes, x, y))
+        return false;
+    if (WindowBars() <= 0)
+        return true;
+    stack_.Zoom(WindowBars(), kit::WheelDays(message), WindowWidth());
+    WindowMoved();
+    if (stack_.CursorOn()) {
+        pointerX_ = x;
+        pointerY_ = y;
+        PickPointedBar();
+    }
+    return true;
+}
+
+void InductionChartUI::DoubleClickChart(int32_t x, int32_t y) {
+    if (!stack_.ClickPlacesCursor()) {
+        CursorLeft();
+        return;
+    }
+    pointerX_ = x;
+    pointerY_ = y;
+    PickPointedBar();
+}
+
+void InductionChartUI::PointerOverChart(int32_t x, int32_t y) {
+    if (!stack_.CursorOn())
+        return;
+    pointerX_ = x;
+    pointerY_ = y;
+    PickPointedBar();
+}
+
+void InductionChartUI::ChartScrolled() {
+    if (!stack_.GetScrollBar())
+        return;
+    stack_.FollowScrollBar();
+    WindowMoved();
+}
+
+bool InductionChartUI::PlaceCursorAtPointer() {
+    if (WindowBars() <= 0 || stack_.VisibleCount() <= 0)
+        return false;
+    const std::optional<int32_t> slot = stack_.WindowSlotAt(static_cast<float>(pointerX_));
+    if (!slot)
+        return false;
+    // The read-outs are made for the new slot before the cursor shows.
+    stack_.SetCursor(stack_.CursorOn(), *slot);
+    CursorPlaced();
+    stack_.SetCursor(true, *slot);
+    stack_.SetHeld(true);
+    return true;
 }

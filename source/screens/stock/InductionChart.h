@@ -1,10 +1,12 @@
 // What the induction charts share: the selected stock they show, a declared chain of kept sets asked one
-// after another, and the steps of showing, closing, another stock and the day's reset. Each chart adds its
-// bars, marks, panes and lists through the hooks below.
+// after another, the steps of showing, closing, another stock and the day's reset, and a bar-chart stack
+// with its wheel, scroll and cursor steps for the charts that draw day bars. Each chart adds its bars,
+// marks, panes and lists through the hooks below.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
+#include "ui/charts/BarChartStack.h"
 
 class GuardedListBase;
 struct UIMessage;
@@ -139,6 +142,36 @@ protected:
     // Whether a start is due, taking it.
     bool TakeChainStart();
 
+    // ---- The window of bars and the cursor (the charts that draw day bars) ----
+    // The bars the window lies over and the width of the pane whose slots they fill.
+    virtual int32_t WindowBars() const { return 0; }
+    virtual int32_t WindowWidth() const { return 0; }
+    // The window moved (zoomed or scrolled): the chart's ranges again.
+    virtual void WindowMoved() {}
+    // The cursor went off: the chart shows its newest bar again.
+    virtual void CursorLeft() {}
+    // The cursor came to slot stack_.CursorSlot(): its read-outs.
+    virtual void CursorPlaced() {}
+    // The cursor to the bar under the pointer (PlaceCursorAtPointer); a chart that picks otherwise
+    // replaces it.
+    virtual void PickPointedBar() { PlaceCursorAtPointer(); }
+    // The cursor on the window's slot under the pointer (WindowSlotAt), the window held there; false, nothing
+    // changed, without bars or right of every slot.
+    bool PlaceCursorAtPointer();
+
+    // A fresh load: a window of `wanted` bars again (a zoom lasts until the next load) at the newest, unless
+    // the user holds it.
+    void PlaceFreshWindow(int32_t wanted);
+    // The wheel over one of `panes`: the window zoomed and held, its ranges again and a cursor that is on
+    // taken to the pointer; false when the wheel is over none of them.
+    bool ZoomUnderWheel(const UIMessage& message, std::initializer_list<const VisualComponent*> panes);
+    // A double click on the chart at (x, y): the cursor that is on goes off, one that is off is placed there.
+    void DoubleClickChart(int32_t x, int32_t y);
+    // The pointer moved over the chart: a cursor that is on follows it.
+    void PointerOverChart(int32_t x, int32_t y);
+    // The window's scroll bar moved: held short of the newest bars, the ranges again.
+    void ChartScrolled();
+
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;
     // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
@@ -147,4 +180,9 @@ protected:
     std::span<const InductionStep> chain_;
     std::vector<KeepId> chainSets_;
     KeptSets keeps_{this};
+    // The window, its scroll bar and the cursor; the chart sets its default window.
+    charts::BarChartStack stack_{0, 0.0f};
+    // Where the pointer last placed the cursor, in the chart pane's pixels.
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
 };

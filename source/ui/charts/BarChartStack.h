@@ -156,6 +156,11 @@ public:
     // The slot under `x` on a pane `paneWidth` wide, as charts::SlotAt but never before the window's first
     // slot and passing over slots wholly off the pane; none right of every slot.
     std::optional<int32_t> PointedSlot(float x, float paneWidth) const;
+    // The slot under `x` as charts::SlotAt over every slot of the window, off the pane or not: left of the
+    // window the slot before the first (-1) of a scrolled window. The day-bar charts pick their bar so.
+    std::optional<int32_t> WindowSlotAt(float x) const {
+        return charts::SlotAt(x, barWidth_, visibleCount_, FirstBar());
+    }
 
     // ---- The cursor ----
     bool CursorOn() const { return cursorOn_; }

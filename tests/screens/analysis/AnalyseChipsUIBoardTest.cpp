@@ -55,17 +55,18 @@ TEST_F(AnalyseChipsUIBoardTest, TotalsCirclesAndSummaryLinesOfAPeriod) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.days);
         panel->BuildInstitutionalSummary(c.days);
-        EXPECT_DOUBLE_EQ(panel->foreignTotal, c.foreign);
-        EXPECT_DOUBLE_EQ(panel->trustTotal, c.trust);
-        EXPECT_DOUBLE_EQ(panel->dealerTotal, 0.0);
-        EXPECT_EQ(panel->chipsViewer->items, c.lines);
+        EXPECT_DOUBLE_EQ(panel->foreignTotal_, c.foreign);
+        EXPECT_DOUBLE_EQ(panel->trustTotal_, c.trust);
+        EXPECT_DOUBLE_EQ(panel->dealerTotal_, 0.0);
+        EXPECT_EQ(panel->chipsViewer_->items, c.lines);
         // The data date is the newest institutional day's, through the hint's format.
-        EXPECT_NE(panel->updateLabel->caption.find("0825"), std::string::npos) << panel->updateLabel->caption;
+        EXPECT_NE(panel->updateLabel_->caption.find("0825"), std::string::npos)
+            << panel->updateLabel_->caption;
     }
     // Zero totals read white; the circles are whole remainders.
-    EXPECT_EQ(panel->foreignLabel->font.textColor, (VCColor{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(panel->foreignLabel_->font.textColor, (VCColor{1.0f, 1.0f, 1.0f, 1.0f}));
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_LE(panel->arcs[i].size(), 4u) << i;  // a sector of no sweep: the centre and its one rim point
+        EXPECT_LE(panel->arcs_[i].size(), 4u) << i;  // a sector of no sweep: the centre and its one rim point
 }
 
 TEST_F(AnalyseChipsUIBoardTest, CircleSweepsFollowTheSharesEndToEnd) {
@@ -73,30 +74,30 @@ TEST_F(AnalyseChipsUIBoardTest, CircleSweepsFollowTheSharesEndToEnd) {
     FillBoard();
     panel->BuildInstitutionalSummary(
         1);  // trust -125000, foreign 300000, dealer 0: shares 125/425, 300/425, 0
-    EXPECT_EQ(panel->foreignLabel->font.textColor, (VCColor{225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f}));
-    EXPECT_EQ(panel->creditLabel->font.textColor, (VCColor{49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f}));
+    EXPECT_EQ(panel->foreignLabel_->font.textColor, (VCColor{225 / 255.0f, 59 / 255.0f, 59 / 255.0f, 1.0f}));
+    EXPECT_EQ(panel->creditLabel_->font.textColor, (VCColor{49 / 255.0f, 169 / 255.0f, 49 / 255.0f, 1.0f}));
     // Each sector starts where the previous one ended (from 180 degrees), each remainder completes its
     // circle; the first points after the centre are the rims at the start angles.
     for (size_t i = 0; i < 6; ++i) {
-        ASSERT_GE(panel->arcs[i].size(), 4u) << i;
-        EXPECT_FLOAT_EQ(panel->arcs[i][0], 0.5f);
-        EXPECT_FLOAT_EQ(panel->arcs[i][1], 0.5f);
+        ASSERT_GE(panel->arcs_[i].size(), 4u) << i;
+        EXPECT_FLOAT_EQ(panel->arcs_[i][0], 0.5f);
+        EXPECT_FLOAT_EQ(panel->arcs_[i][1], 0.5f);
     }
     // The trust sector starts at 180 degrees: the bottom middle of the unit square.
-    EXPECT_NEAR(panel->arcs[0][2], 0.5f, 1e-4);
-    EXPECT_NEAR(panel->arcs[0][3], 1.0f, 1e-4);
+    EXPECT_NEAR(panel->arcs_[0][2], 0.5f, 1e-4);
+    EXPECT_NEAR(panel->arcs_[0][3], 1.0f, 1e-4);
     // The dealer's share is 0: its remainder is the whole circle, its sector a single rim point.
-    EXPECT_EQ(panel->arcs[2].size(), 4u);
-    EXPECT_GE(panel->arcs[5].size(), 12u);
+    EXPECT_EQ(panel->arcs_[2].size(), 4u);
+    EXPECT_GE(panel->arcs_[5].size(), 12u);
 }
 
 TEST_F(AnalyseChipsUIBoardTest, TheDataDateIsCutWholeOnACharacterBoundary) {
     OpenPanel();
     FillBoard();
     // A format that repeats wide characters past the label's 62 bytes.
-    panel->updateLabel->hint = std::string(30, 'x') + "資料資料資料資料資料資料資料 %s";
+    panel->updateLabel_->hint = std::string(30, 'x') + "資料資料資料資料資料資料資料 %s";
     panel->BuildInstitutionalSummary(1);
-    const std::string& caption = panel->updateLabel->caption;
+    const std::string& caption = panel->updateLabel_->caption;
     EXPECT_LE(caption.size(), AnalyseChipsUI::kUpdateLabelBytes);
     EXPECT_EQ((caption.size() - 30) % 3, 0u) << caption;
 }
@@ -116,7 +117,7 @@ TEST_F(AnalyseChipsUIBoardTest, MovingAveragesMatchNumpyMeans) {
     }
     chipstest::FillCandles(center, closes);
     panel->BuildBars();
-    ASSERT_EQ(panel->bars.size(), 100u);
+    ASSERT_EQ(panel->bars_.size(), 100u);
 
     testsupport::ScopedTempDir folder;
     const std::string input = folder.File("closes.txt");
@@ -139,10 +140,10 @@ TEST_F(AnalyseChipsUIBoardTest, MovingAveragesMatchNumpyMeans) {
     ASSERT_EQ(std::system(("/usr/bin/python3 '" + scriptFile + "' '" + input + "' '" + output + "'").c_str()),
               0);
     std::ifstream in(output);
-    for (size_t j = 0; j < panel->bars.size(); ++j) {
+    for (size_t j = 0; j < panel->bars_.size(); ++j) {
         double expected[4] = {};
         ASSERT_TRUE(in >> expected[0] >> expected[1] >> expected[2] >> expected[3]) << j;
-        const IndicatorBar& bar = panel->bars[j].bar;
+        const IndicatorBar& bar = panel->bars_[j].bar;
         const float got[4] = {bar.sma5, bar.sma10, bar.sma20, bar.sma60};
         for (int k = 0; k < 4; ++k) {
             // 32-bit sums of closes near 80: a relative tolerance fit for float.
@@ -159,74 +160,74 @@ TEST_F(AnalyseChipsUIBoardTest, BarsFillThePaneAndScalesCoverTheVisibleBars) {
     closes[5] = 40.0f;
     chipstest::FillCandles(center, closes);
     panel->BuildBars();
-    ASSERT_EQ(panel->bars.size(), 30u);
-    EXPECT_EQ(panel->visibleBars, 30);
-    EXPECT_FLOAT_EQ(panel->barWidth * 30.0f, static_cast<float>(panel->rightChartPanel->width));
-    EXPECT_EQ(panel->highestBar, 10);
-    EXPECT_EQ(panel->lowestBar, 5);
-    EXPECT_GE(panel->priceTop, 61.0f);
-    EXPECT_LE(panel->priceBottom, 39.0f);
-    EXPECT_EQ(panel->volumeAxisMax, 600);  // largest volume 529
+    ASSERT_EQ(panel->bars_.size(), 30u);
+    EXPECT_EQ(panel->stack_.VisibleCount(), 30);
+    EXPECT_FLOAT_EQ(panel->stack_.BarWidth() * 30.0f, static_cast<float>(panel->rightChartPanel_->width));
+    EXPECT_EQ(panel->highestBar_, 10);
+    EXPECT_EQ(panel->lowestBar_, 5);
+    EXPECT_GE(panel->priceTop_, 61.0f);
+    EXPECT_LE(panel->priceBottom_, 39.0f);
+    EXPECT_EQ(panel->volumeAxisMax_, 600);  // largest volume 529
     // Fewer than 5 bars before it: no 5-day average.
-    EXPECT_EQ(panel->bars[3].bar.sma5, 0.0f);
-    EXPECT_GT(panel->bars[4].bar.sma5, 0.0f);
+    EXPECT_EQ(panel->bars_[3].bar.sma5, 0.0f);
+    EXPECT_GT(panel->bars_[4].bar.sma5, 0.0f);
     // The first bar carries its month.
-    EXPECT_EQ(panel->bars[0].bar.axisLabel, "07");
+    EXPECT_EQ(panel->bars_[0].bar.axisLabel, "07");
 }
 
 TEST_F(AnalyseChipsUIBoardTest, CrossHairPicksTheBarUnderThePointerAndSurvivesARebuild) {
     OpenPanel();
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
     panel->BuildBars();
-    const float w = panel->barWidth;
+    const float w = panel->stack_.BarWidth();
     ASSERT_GT(w, 0.0f);
     VCEventArgs at;
     at.x = static_cast<int32_t>(w * 7.5f);
-    panel->OnChartDoubleClick(panel->rightChartPanel, at);
-    EXPECT_TRUE(panel->crossHairOn);
-    EXPECT_EQ(panel->selectedBar, 7);
+    panel->OnChartDoubleClick(panel->rightChartPanel_, at);
+    EXPECT_TRUE(panel->stack_.CursorOn());
+    EXPECT_EQ(panel->stack_.CursorSlot(), 7);
     // Left of every bar selects bar 0; right of every bar keeps the selection.
     at.x = -20;
-    panel->OnChartPointerMove(panel->rightChartPanel, at);
-    EXPECT_EQ(panel->selectedBar, 0);
+    panel->OnChartPointerMove(panel->rightChartPanel_, at);
+    EXPECT_EQ(panel->stack_.CursorSlot(), 0);
     at.x = static_cast<int32_t>(w * 39.5f);
-    panel->OnChartPointerMove(panel->rightChartPanel, at);
-    EXPECT_EQ(panel->selectedBar, 39);
-    at.x = panel->rightChartPanel->width + 50;
-    panel->OnChartPointerMove(panel->rightChartPanel, at);
-    EXPECT_EQ(panel->selectedBar, 39);
+    panel->OnChartPointerMove(panel->rightChartPanel_, at);
+    EXPECT_EQ(panel->stack_.CursorSlot(), 39);
+    at.x = panel->rightChartPanel_->width + 50;
+    panel->OnChartPointerMove(panel->rightChartPanel_, at);
+    EXPECT_EQ(panel->stack_.CursorSlot(), 39);
 
     // The series shrinks before the next update shows the chosen bar: the index is checked, not followed.
     chipstest::FillCandles(center, std::vector<float>(35, 50.0f));
     panel->BuildBars();
-    EXPECT_LT(panel->pendingBar, 35);
-    EXPECT_EQ(panel->selectedBar, -1);
+    EXPECT_LT(panel->pendingBar_, 35);
+    EXPECT_EQ(panel->stack_.CursorSlot(), -1);
     panel->Update(0.016f);
-    EXPECT_FALSE(panel->priceViewer->source.empty());
+    EXPECT_FALSE(panel->priceViewer_->source.empty());
 
     // A double click again ends the cross-hair.
-    panel->OnChartDoubleClick(panel->rightChartPanel, at);
-    EXPECT_FALSE(panel->crossHairOn);
+    panel->OnChartDoubleClick(panel->rightChartPanel_, at);
+    EXPECT_FALSE(panel->stack_.CursorOn());
 }
 
 TEST_F(AnalyseChipsUIBoardTest, NoCandleYetLeavesAUsableBarWidth) {
     OpenPanel(false);
     // The first resize comes before any candle: the width divides by the default window, never by 0.
-    EXPECT_TRUE(std::isfinite(panel->barWidth));
-    EXPECT_GT(panel->barWidth, 0.0f);
+    EXPECT_TRUE(std::isfinite(panel->stack_.BarWidth()));
+    EXPECT_GT(panel->stack_.BarWidth(), 0.0f);
     panel->BuildBars();  // no candles held
-    EXPECT_TRUE(panel->bars.empty());
-    EXPECT_TRUE(std::isfinite(panel->barWidth));
+    EXPECT_TRUE(panel->bars_.empty());
+    EXPECT_TRUE(std::isfinite(panel->stack_.BarWidth()));
 }
 
 TEST_F(AnalyseChipsUIBoardTest, ThePeriodsBrokerSumOutgrows32Bits) {
     OpenPanel();
     const std::vector<std::string> days = chipstest::TradingDays(100);
     chipstest::FillCandles(center, std::vector<float>(100, 500.0f));
-    panel->periodDays = 100;
-    panel->detailNameLabel->caption = "1020";
-    panel->dailySymbol = "2330";
-    panel->dailyBroker = "1020";
+    panel->periodDays_ = 100;
+    panel->detailNameLabel_->caption = "1020";
+    panel->dailySymbol_ = "2330";
+    panel->dailyBroker_ = "1020";
     center.brokerTopTable.dailyRows.clear();
     for (const std::string& day : days)
         center.brokerTopTable.dailyRows.push_back(
@@ -234,11 +235,11 @@ TEST_F(AnalyseChipsUIBoardTest, ThePeriodsBrokerSumOutgrows32Bits) {
     panel->BuildBars();
     // 100 days of 2.1 billion shares: 210 million lots over the period.
     std::string state;
-    for (const std::string& line : panel->stateViewer->source)
+    for (const std::string& line : panel->stateViewer_->source)
         state += line;
     EXPECT_NE(state.find("210000000"), std::string::npos) << state;
     EXPECT_NE(state.find("#e13b3b"), std::string::npos) << state;
-    EXPECT_EQ(panel->netAxisMax, 2100000);
+    EXPECT_EQ(panel->netAxisMax_, 2100000);
 }
 
 }  // namespace

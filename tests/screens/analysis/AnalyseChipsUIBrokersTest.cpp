@@ -215,15 +215,15 @@ TEST_F(AnalyseChipsUIBrokersTest, RowsFillTheFourListsAndChooseTheFirstBuyer) {
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
     chipstest::FillCorporate(center, {{"20260825", 1.0f, 2.0f, 3.0f}});
     chipstest::FillIndicators(center, {chipstest::IndicatorRow("20260825")});
-    panel->periodDays = 1;
+    panel->periodDays_ = 1;
     HoldTop15(1, {Broker("1020", "合庫", 12000, 2000), Broker("9800", "元大", 0, 0)},
               {Broker("5920", "元富", 0, 6000), Broker("9A00", "永豐金", 1000, 4000),
                Broker("7000", "兆豐", 0, 2000)});
     panel->dailyAsk_ = false;
     panel->BuildBrokerRows();
 
-    ASSERT_EQ(panel->brokerRows.size(), 3u);
-    const std::vector<std::string>& buy = panel->top15BuyListBox->items;
+    ASSERT_EQ(panel->brokerRows_.size(), 3u);
+    const std::vector<std::string>& buy = panel->top15BuyListBox_->items;
     ASSERT_EQ(buy.size(), 12u);
     EXPECT_EQ(buy[0], "合庫");
     EXPECT_EQ(buy[1].rfind("10", 0), 0u) << buy[1];  // net lots, then the unit word
@@ -232,43 +232,43 @@ TEST_F(AnalyseChipsUIBrokersTest, RowsFillTheFourListsAndChooseTheFirstBuyer) {
     EXPECT_EQ(buy[6], "0.0");
     EXPECT_TRUE(
         std::all_of(buy.begin() + 8, buy.end(), [](const std::string& cell) { return cell.empty(); }));
-    EXPECT_EQ(panel->top15SellListBox->items.size(), 12u);
-    EXPECT_EQ(panel->top15SellListBox->items[8], "兆豐");
+    EXPECT_EQ(panel->top15SellListBox_->items.size(), 12u);
+    EXPECT_EQ(panel->top15SellListBox_->items[8], "兆豐");
     // Shares of the side's total (buy 10, sell 11): percent, twice, then the name.
-    ASSERT_EQ(panel->pkBuyListBox->items.size(), 9u);
-    EXPECT_EQ(panel->pkBuyListBox->items[0], "100.0");
-    EXPECT_EQ(panel->pkBuyListBox->items[2], "合庫");
-    EXPECT_EQ(panel->buyNetTotal, 10);
-    EXPECT_EQ(panel->sellNetTotal, 11);
+    ASSERT_EQ(panel->pkBuyListBox_->items.size(), 9u);
+    EXPECT_EQ(panel->pkBuyListBox_->items[0], "100.0");
+    EXPECT_EQ(panel->pkBuyListBox_->items[2], "合庫");
+    EXPECT_EQ(panel->buyNetTotal_, 10);
+    EXPECT_EQ(panel->sellNetTotal_, 11);
 
-    EXPECT_EQ(panel->detailNameLabel->caption, "1020");
+    EXPECT_EQ(panel->detailNameLabel_->caption, "1020");
     EXPECT_TRUE(panel->dailyAsk_);
 }
 
 TEST_F(AnalyseChipsUIBrokersTest, ListsHeldForAnotherStockAreNotShown) {
     OpenPanel();
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
-    panel->periodDays = 5;
+    panel->periodDays_ = 5;
     HoldTop15(5, {Broker("1020", "合庫", 12000, 2000)}, {Broker("5920", "元富", 0, 6000)});
-    panel->top15Symbols[static_cast<size_t>(AnalyseChipsUI::Top15Pair(5))] = "2317";
+    panel->top15Symbols_[static_cast<size_t>(AnalyseChipsUI::Top15Pair(5))] = "2317";
     panel->BuildBrokerRows();
-    EXPECT_TRUE(panel->brokerRows.empty());
-    EXPECT_TRUE(panel->top15BuyListBox->items.empty());
-    EXPECT_TRUE(panel->detailNameLabel->caption.empty());
+    EXPECT_TRUE(panel->brokerRows_.empty());
+    EXPECT_TRUE(panel->top15BuyListBox_->items.empty());
+    EXPECT_TRUE(panel->detailNameLabel_->caption.empty());
 }
 
 TEST_F(AnalyseChipsUIBrokersTest, NetCellsKeepTheirSignBesideTheirColour) {
     OpenPanel();
-    panel->top15BuyListBox->SetItems({"元大", "-12 張", "-1.0", "10.5"});
+    panel->top15BuyListBox_->SetItems({"元大", "-12 張", "-1.0", "10.5"});
     display.ClearCalls();
-    panel->top15BuyListBox->Draw();
+    panel->top15BuyListBox_->Draw();
     std::vector<std::string> texts = display.DrawnTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "-12 張"), texts.end());
 
-    panel->detailListBox->SetItems(
+    panel->detailListBox_->SetItems(
         {"2026/08/03", "1(10.00)", "3(11.00)", "-2", "2026/08/04", "1(10.00)", "1(10.00)", "0"});
     display.ClearCalls();
-    panel->detailListBox->Draw();
+    panel->detailListBox_->Draw();
     texts = display.DrawnTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "-2"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "0"), texts.end());
@@ -278,46 +278,46 @@ TEST_F(AnalyseChipsUIBrokersTest, TheChosenBrokersDaysLandOnTheirBarsAndEveryDai
     OpenPanel();
     const std::vector<std::string> days = chipstest::TradingDays(40);
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
-    panel->periodDays = 5;
-    panel->detailNameLabel->caption = "1020";
-    panel->dailySymbol = "2330";
-    panel->dailyBroker = "1020";
+    panel->periodDays_ = 5;
+    panel->detailNameLabel_->caption = "1020";
+    panel->dailySymbol_ = "2330";
+    panel->dailyBroker_ = "1020";
     // One row on a bar, one on a date without a bar (a holiday), one on the newest bar.
     center.brokerTopTable.dailyRows = {Broker("1020", "合庫", 5000, 1000, 10.0f, 11.0f, days[35]),
                                        Broker("1020", "合庫", 1000, 4000, 10.0f, 11.0f, "20260815"),
                                        Broker("1020", "合庫", 2000, 2000, 10.0f, 11.0f, days[39])};
     panel->BuildBars();
 
-    ASSERT_EQ(panel->bars.size(), 40u);
-    EXPECT_EQ(panel->rangeStart, days[35]);
-    EXPECT_EQ(panel->rangeEnd, days[39]);
-    EXPECT_EQ(panel->fromToLabel->caption, days[35].substr(4) + " - " + days[39].substr(4));
-    EXPECT_EQ(panel->bars[35].brokerNet, 4000);
-    EXPECT_EQ(panel->bars[35].brokerBuy, 5000);
-    EXPECT_TRUE(panel->bars[35].inRange);
-    EXPECT_FALSE(panel->bars[34].inRange);
-    EXPECT_EQ(panel->bars[39].brokerNet, 0);
-    ASSERT_EQ(panel->detailListBox->items.size(), 12u);
-    EXPECT_EQ(panel->detailListBox->items[4], "2026/08/15");
-    EXPECT_EQ(panel->detailListBox->items[5], "1(10.00)");
-    EXPECT_EQ(panel->detailListBox->items[7], "-3");
-    EXPECT_EQ(panel->netAxisMax, 4);
+    ASSERT_EQ(panel->bars_.size(), 40u);
+    EXPECT_EQ(panel->rangeStart_, days[35]);
+    EXPECT_EQ(panel->rangeEnd_, days[39]);
+    EXPECT_EQ(panel->fromToLabel_->caption, days[35].substr(4) + " - " + days[39].substr(4));
+    EXPECT_EQ(panel->bars_[35].brokerNet, 4000);
+    EXPECT_EQ(panel->bars_[35].brokerBuy, 5000);
+    EXPECT_TRUE(panel->bars_[35].inRange);
+    EXPECT_FALSE(panel->bars_[34].inRange);
+    EXPECT_EQ(panel->bars_[39].brokerNet, 0);
+    ASSERT_EQ(panel->detailListBox_->items.size(), 12u);
+    EXPECT_EQ(panel->detailListBox_->items[4], "2026/08/15");
+    EXPECT_EQ(panel->detailListBox_->items[5], "1(10.00)");
+    EXPECT_EQ(panel->detailListBox_->items[7], "-3");
+    EXPECT_EQ(panel->netAxisMax_, 4);
 
     // Another broker chosen: its rows are not this broker's, and the old days leave the bars.
-    panel->detailNameLabel->caption = "9800";
+    panel->detailNameLabel_->caption = "9800";
     panel->ApplyDateRange();
-    EXPECT_TRUE(panel->detailListBox->items.empty());
-    EXPECT_EQ(panel->bars[35].brokerNet, 0);
-    EXPECT_EQ(panel->netAxisMax, 0);  // no trading in the window: the zero line only
+    EXPECT_TRUE(panel->detailListBox_->items.empty());
+    EXPECT_EQ(panel->bars_[35].brokerNet, 0);
+    EXPECT_EQ(panel->netAxisMax_, 0);  // no trading in the window: the zero line only
 }
 
 TEST_F(AnalyseChipsUIBrokersTest, ADailyRowWhoseDateIsNotEightDigitsShowsNoDate) {
     OpenPanel();
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
-    panel->periodDays = 5;
-    panel->detailNameLabel->caption = "1020";
-    panel->dailySymbol = "2330";
-    panel->dailyBroker = "1020";
+    panel->periodDays_ = 5;
+    panel->detailNameLabel_->caption = "1020";
+    panel->dailySymbol_ = "2330";
+    panel->dailyBroker_ = "1020";
     struct Case {
         const char* date;
         const char* shown;
@@ -326,7 +326,7 @@ TEST_F(AnalyseChipsUIBrokersTest, ADailyRowWhoseDateIsNotEightDigitsShowsNoDate)
         {"20260803", "2026/08/03"},
         {"20260930", "2026/09/30"},  // a real September stays September
         {"", ""},
-        {"2026", ""},          // no month or day: never a made-up month
+        {"2026", ""},  // no month or day: never a made-up month
         {"202608", ""},
         {"2026-08-03", ""},
         {"2026/8/3", ""},
@@ -339,10 +339,10 @@ TEST_F(AnalyseChipsUIBrokersTest, ADailyRowWhoseDateIsNotEightDigitsShowsNoDate)
         center.brokerTopTable.dailyRows = {Broker("1020", "合庫", 5000, 1000, 10.0f, 11.0f, c.date)};
         panel->ApplyDateRange();
         // The row is still listed, with its figures; only its date cell is empty.
-        ASSERT_EQ(panel->detailListBox->items.size(), 4u);
-        EXPECT_EQ(panel->detailListBox->items[0], c.shown);
-        EXPECT_EQ(panel->detailListBox->items[1], "5(10.00)");
-        EXPECT_EQ(panel->detailListBox->items[3], "4");
+        ASSERT_EQ(panel->detailListBox_->items.size(), 4u);
+        EXPECT_EQ(panel->detailListBox_->items[0], c.shown);
+        EXPECT_EQ(panel->detailListBox_->items[1], "5(10.00)");
+        EXPECT_EQ(panel->detailListBox_->items[3], "4");
     }
 }
 
@@ -350,49 +350,49 @@ TEST_F(AnalyseChipsUIBrokersTest, AnotherScreensAnswerIsNeverTakenForThisPanels)
     OpenPanel();
     const std::vector<std::string> days = chipstest::TradingDays(40);
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
-    panel->detailNameLabel->caption = "1020";
-    panel->dailySymbol = "2330";
-    panel->dailyBroker = "1020";
+    panel->detailNameLabel_->caption = "1020";
+    panel->dailySymbol_ = "2330";
+    panel->dailyBroker_ = "1020";
     center.brokerTopTable.dailyRows = {Broker("1020", "合庫", 5000, 1000, 10.0f, 11.0f, days[39])};
     panel->BuildBars();
-    ASSERT_EQ(panel->bars.back().brokerNet, 4000);
+    ASSERT_EQ(panel->bars_.back().brokerNet, 4000);
 
     // A daily-rows answer this panel did not ask for (the broker page's): the rows are no longer its
     // broker's.
-    ASSERT_EQ(panel->dailyOutstanding, 0);
+    ASSERT_EQ(panel->dailyOutstanding_, 0);
     center.brokerTopTable.dailyRows = {Broker("9800", "元大", 1000, 9000, 10.0f, 11.0f, days[39])};
     bool handled = false;
     panel->OnMessage(UIMessage{GameCenter::kMsgDailyByBroker, 0}, &handled);
     panel->ApplyDateRange();
-    EXPECT_EQ(panel->bars.back().brokerNet, 0);
-    EXPECT_TRUE(panel->detailListBox->items.empty());
+    EXPECT_EQ(panel->bars_.back().brokerNet, 0);
+    EXPECT_TRUE(panel->detailListBox_->items.empty());
 
     // Hidden, the panel still counts the answers to its own requests, so the next one shown is not taken as
     // the answer to one that was already answered.
-    panel->top15Outstanding = 1;
+    panel->top15Outstanding_ = 1;
     panel->SetVisible(false);
     panel->OnMessage(UIMessage{GameCenter::kMsgBrokerBuySellTop15, 0}, &handled);
-    EXPECT_EQ(panel->top15Outstanding, 0);
+    EXPECT_EQ(panel->top15Outstanding_, 0);
 }
 
 TEST_F(AnalyseChipsUIBrokersTest, ABuySideRowOfTheShareListOpensTheBranchPageOnThatBroker) {
     OpenPanel();
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
-    panel->periodDays = 1;
+    panel->periodDays_ = 1;
     HoldTop15(1, {Broker("1020", "合庫", 12000, 2000), Broker("9800", "元大", 5000, 0)},
               {Broker("5920", "元富", 0, 6000)});
     panel->BuildBrokerRows();
-    panel->pkBuyListBox->rowIndex = 1;
-    panel->OnTopListDown(panel->pkBuyListBox, VCEventArgs{});
-    EXPECT_EQ(panel->page, 1);
-    EXPECT_TRUE(panel->topButtons[0]->down);
-    EXPECT_FALSE(panel->topButtons[1]->down);
-    EXPECT_EQ(panel->detailNameLabel->caption, "9800");
+    panel->pkBuyListBox_->rowIndex = 1;
+    panel->OnTopListDown(panel->pkBuyListBox_, VCEventArgs{});
+    EXPECT_EQ(panel->page_, 1);
+    EXPECT_TRUE(panel->topButtons_[0]->down);
+    EXPECT_FALSE(panel->topButtons_[1]->down);
+    EXPECT_EQ(panel->detailNameLabel_->caption, "9800");
 
     // A blank row of the sell list (no seller there) chooses nobody.
-    panel->top15SellListBox->rowIndex = 1;
-    panel->OnTopListDown(panel->top15SellListBox, VCEventArgs{});
-    EXPECT_EQ(panel->detailNameLabel->caption, "9800");
+    panel->top15SellListBox_->rowIndex = 1;
+    panel->OnTopListDown(panel->top15SellListBox_, VCEventArgs{});
+    EXPECT_EQ(panel->detailNameLabel_->caption, "9800");
 }
 
 }  // namespace

@@ -19,66 +19,64 @@
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
 
+// The panel with its state in reach: the panel's friend, so it may name its private members.
+class AnalyseChipsUITestPeer : public AnalyseChipsUI {
+public:
+    using AnalyseChipsUI::AnalyseChipsUI;
+    using AnalyseChipsUI::arcs_;
+    using AnalyseChipsUI::bars_;
+    using AnalyseChipsUI::brokerRows_;
+    using AnalyseChipsUI::buyNetTotal_;
+    using AnalyseChipsUI::candleAsk_;
+    using AnalyseChipsUI::candleSet_;
+    using AnalyseChipsUI::chipsViewer_;
+    using AnalyseChipsUI::creditLabel_;
+    using AnalyseChipsUI::dailyAsk_;
+    using AnalyseChipsUI::dailyBroker_;
+    using AnalyseChipsUI::dailyOutstanding_;
+    using AnalyseChipsUI::dailySymbol_;
+    using AnalyseChipsUI::dateButton_;
+    using AnalyseChipsUI::dateTimeButtons_;
+    using AnalyseChipsUI::dealerTotal_;
+    using AnalyseChipsUI::detailListBox_;
+    using AnalyseChipsUI::detailNameLabel_;
+    using AnalyseChipsUI::FitTopColumns;
+    using AnalyseChipsUI::foreignLabel_;
+    using AnalyseChipsUI::foreignTotal_;
+    using AnalyseChipsUI::fromToLabel_;
+    using AnalyseChipsUI::funcButtons_;
+    using AnalyseChipsUI::highestBar_;
+    using AnalyseChipsUI::lowestBar_;
+    using AnalyseChipsUI::netAxisMax_;
+    using AnalyseChipsUI::page_;
+    using AnalyseChipsUI::pendingBar_;
+    using AnalyseChipsUI::periodDays_;
+    using AnalyseChipsUI::pkBuyListBox_;
+    using AnalyseChipsUI::priceBottom_;
+    using AnalyseChipsUI::priceTop_;
+    using AnalyseChipsUI::priceViewer_;
+    using AnalyseChipsUI::rangeEnd_;
+    using AnalyseChipsUI::rangeStart_;
+    using AnalyseChipsUI::rightChartPanel_;
+    using AnalyseChipsUI::selfLabel_;
+    using AnalyseChipsUI::sellNetTotal_;
+    using AnalyseChipsUI::stack_;
+    using AnalyseChipsUI::stateViewer_;
+    using AnalyseChipsUI::timePicker_;
+    using AnalyseChipsUI::top15BuyListBox_;
+    using AnalyseChipsUI::top15Outstanding_;
+    using AnalyseChipsUI::top15SellListBox_;
+    using AnalyseChipsUI::top15Symbols_;
+    using AnalyseChipsUI::topButtons_;
+    using AnalyseChipsUI::trustTotal_;
+    using AnalyseChipsUI::updateLabel_;
+    using AnalyseChipsUI::volumeAxisMax_;
+};
+
 namespace chipstest {
 
 using OwnerProbe = paneltest::StockProbe;
-
-// The panel with its state in reach.
-class PanelProbe : public AnalyseChipsUI {
-public:
-    using AnalyseChipsUI::AnalyseChipsUI;
-    using AnalyseChipsUI::arcs;
-    using AnalyseChipsUI::bars;
-    using AnalyseChipsUI::barWidth;
-    using AnalyseChipsUI::brokerRows;
-    using AnalyseChipsUI::buyNetTotal;
-    using AnalyseChipsUI::candleAsk_;
-    using AnalyseChipsUI::candleSet_;
-    using AnalyseChipsUI::chipsViewer;
-    using AnalyseChipsUI::creditLabel;
-    using AnalyseChipsUI::crossHairOn;
-    using AnalyseChipsUI::dailyAsk_;
-    using AnalyseChipsUI::dailyBroker;
-    using AnalyseChipsUI::dailyOutstanding;
-    using AnalyseChipsUI::dailySymbol;
-    using AnalyseChipsUI::dateButton;
-    using AnalyseChipsUI::dateTimeButtons;
-    using AnalyseChipsUI::dealerTotal;
-    using AnalyseChipsUI::detailListBox;
-    using AnalyseChipsUI::detailNameLabel;
-    using AnalyseChipsUI::FitTopColumns;
-    using AnalyseChipsUI::foreignLabel;
-    using AnalyseChipsUI::foreignTotal;
-    using AnalyseChipsUI::fromToLabel;
-    using AnalyseChipsUI::funcButtons;
-    using AnalyseChipsUI::highestBar;
-    using AnalyseChipsUI::lowestBar;
-    using AnalyseChipsUI::netAxisMax;
-    using AnalyseChipsUI::page;
-    using AnalyseChipsUI::pendingBar;
-    using AnalyseChipsUI::periodDays;
-    using AnalyseChipsUI::pkBuyListBox;
-    using AnalyseChipsUI::priceBottom;
-    using AnalyseChipsUI::priceTop;
-    using AnalyseChipsUI::priceViewer;
-    using AnalyseChipsUI::rangeEnd;
-    using AnalyseChipsUI::rangeStart;
-    using AnalyseChipsUI::rightChartPanel;
-    using AnalyseChipsUI::selectedBar;
-    using AnalyseChipsUI::selfLabel;
-    using AnalyseChipsUI::sellNetTotal;
-    using AnalyseChipsUI::stateViewer;
-    using AnalyseChipsUI::timePicker;
-    using AnalyseChipsUI::top15BuyListBox;
-    using AnalyseChipsUI::top15Outstanding;
-    using AnalyseChipsUI::top15SellListBox;
-    using AnalyseChipsUI::top15Symbols;
-    using AnalyseChipsUI::topButtons;
-    using AnalyseChipsUI::trustTotal;
-    using AnalyseChipsUI::updateLabel;
-    using AnalyseChipsUI::visibleBars;
-    using AnalyseChipsUI::volumeAxisMax;
-};
+using PanelProbe = AnalyseChipsUITestPeer;
 
 // The trading days from 2026-07-01 on (weekdays), as yyyymmdd.
 inline std::vector<std::string> TradingDays(size_t count) {
@@ -194,7 +192,7 @@ protected:
         ASSERT_GE(pair, 0);
         center.brokerTopTable.rows[pair * 2] = std::move(buyers);
         center.brokerTopTable.rows[pair * 2 + 1] = std::move(sellers);
-        panel->top15Symbols[static_cast<size_t>(pair)] = owner.GetStockNo();
+        panel->top15Symbols_[static_cast<size_t>(pair)] = owner.GetStockNo();
     }
 };
 

@@ -13,8 +13,8 @@
 #include "controls/VCListBox.h"
 #include "foundation/ValueText.h"
 #include "screens/analysis/AnalyseChipsUIFixture.h"
-#include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/analysis/AnalysisScreens.h"
+#include "screens/stock/AnalysisPanelFactory.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
@@ -48,16 +48,16 @@ TEST_F(AnalyseChipsUITest, EachPageShowsItsOwnControlsAndTitles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        panel->OnFuncButtonClick(panel->funcButtons[static_cast<size_t>(c.page)], VCEventArgs{});
-        EXPECT_EQ(panel->page, c.page);
-        EXPECT_TRUE(panel->funcButtons[static_cast<size_t>(c.page)]->down);
-        EXPECT_FALSE(panel->funcButtons[static_cast<size_t>(1 - c.page)]->down);
+        panel->OnFuncButtonClick(panel->funcButtons_[static_cast<size_t>(c.page)], VCEventArgs{});
+        EXPECT_EQ(panel->page_, c.page);
+        EXPECT_TRUE(panel->funcButtons_[static_cast<size_t>(c.page)]->down);
+        EXPECT_FALSE(panel->funcButtons_[static_cast<size_t>(1 - c.page)]->down);
         for (const char* name : c.shown)
             EXPECT_TRUE(Control(name)->visible) << name;
         for (const char* name : c.hidden)
             EXPECT_FALSE(Control(name)->visible) << name;
         // The two titles are the halves of the page button's caption.
-        const std::string& caption = panel->funcButtons[static_cast<size_t>(c.page)]->caption;
+        const std::string& caption = panel->funcButtons_[static_cast<size_t>(c.page)]->caption;
         EXPECT_EQ(kit::Find<VCLabel>(panel, "LeftNameLabel")->caption + "/" +
                       kit::Find<VCLabel>(panel, "RightNameLabel")->caption,
                   caption);
@@ -66,7 +66,7 @@ TEST_F(AnalyseChipsUITest, EachPageShowsItsOwnControlsAndTitles) {
     const VisualComponent* timer = Control("TimerButton");
     const VisualComponent* bg = Control("BgPanel");
     EXPECT_EQ(Control("InfoButton")->left, 2 * timer->left - (bg->left + bg->width));
-    EXPECT_TRUE(panel->topButtons[0]->down);
+    EXPECT_TRUE(panel->topButtons_[0]->down);
     // A resize scales the layout again: the explanation keeps its page's place, clear of the range button.
     panel->RequestResize(1000, 700);
     EXPECT_EQ(Control("InfoButton")->left, 2 * timer->left - (bg->left + bg->width));
@@ -78,21 +78,21 @@ TEST_F(AnalyseChipsUITest, DateButtonsChooseTheirDayCountAndAPickedRangeReturnsT
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
     const int32_t counts[] = {1, 2, 3, 4, 5, 10, 20, 60, 100};
     for (int32_t i = 0; i < AnalyseChipsUI::kDateButtonCount; ++i) {
-        panel->OnDateButtonClick(panel->dateTimeButtons[static_cast<size_t>(i)], VCEventArgs{});
-        EXPECT_EQ(panel->dateButton, i);
-        EXPECT_EQ(panel->periodDays, counts[i]);
+        panel->OnDateButtonClick(panel->dateTimeButtons_[static_cast<size_t>(i)], VCEventArgs{});
+        EXPECT_EQ(panel->dateButton_, i);
+        EXPECT_EQ(panel->periodDays_, counts[i]);
         for (int32_t k = 0; k < AnalyseChipsUI::kDateButtonCount; ++k)
-            EXPECT_EQ(panel->dateTimeButtons[static_cast<size_t>(k)]->down, k == i) << i << " " << k;
+            EXPECT_EQ(panel->dateTimeButtons_[static_cast<size_t>(k)]->down, k == i) << i << " " << k;
     }
     // A picked range: no date button, no day count.
-    panel->rangeStart = "20260801";
-    panel->rangeEnd = "20260810";
+    panel->rangeStart_ = "20260801";
+    panel->rangeEnd_ = "20260810";
     panel->SelectPeriod(nullptr);
-    EXPECT_EQ(panel->dateButton, -1);
-    EXPECT_EQ(panel->periodDays, 0);
-    panel->OnFuncButtonClick(panel->funcButtons[1], VCEventArgs{});
-    EXPECT_EQ(panel->dateButton, 0);
-    EXPECT_TRUE(panel->dateTimeButtons[0]->down);
+    EXPECT_EQ(panel->dateButton_, -1);
+    EXPECT_EQ(panel->periodDays_, 0);
+    panel->OnFuncButtonClick(panel->funcButtons_[1], VCEventArgs{});
+    EXPECT_EQ(panel->dateButton_, 0);
+    EXPECT_TRUE(panel->dateTimeButtons_[0]->down);
 }
 
 TEST_F(AnalyseChipsUITest, HeldListsOfTheDayCountApplyTheRangeAtOnce) {
@@ -100,10 +100,10 @@ TEST_F(AnalyseChipsUITest, HeldListsOfTheDayCountApplyTheRangeAtOnce) {
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
     HoldTop15(20, {Broker("1020", "合庫", 12000, 2000)}, {Broker("5920", "元富", 0, 6000)});
     panel->candleAsk_ = false;
-    panel->OnDateButtonClick(panel->dateTimeButtons[6], VCEventArgs{});  // 20 days
+    panel->OnDateButtonClick(panel->dateTimeButtons_[6], VCEventArgs{});  // 20 days
     EXPECT_TRUE(panel->candleAsk_);
-    EXPECT_EQ(panel->rangeEnd, chipstest::TradingDays(40).back());
-    EXPECT_EQ(panel->rangeStart, chipstest::TradingDays(40)[20]);
+    EXPECT_EQ(panel->rangeEnd_, chipstest::TradingDays(40).back());
+    EXPECT_EQ(panel->rangeStart_, chipstest::TradingDays(40)[20]);
 }
 
 TEST_F(AnalyseChipsUITest, TheDailyResetEndsTheCrossHairAndStartsTheChainAgain) {
@@ -113,12 +113,12 @@ TEST_F(AnalyseChipsUITest, TheDailyResetEndsTheCrossHairAndStartsTheChainAgain) 
     panel->BuildBars();
     VCEventArgs at;
     at.x = 10;
-    panel->OnChartDoubleClick(panel->rightChartPanel, at);
-    ASSERT_TRUE(panel->crossHairOn);
+    panel->OnChartDoubleClick(panel->rightChartPanel_, at);
+    ASSERT_TRUE(panel->stack_.CursorOn());
     panel->candleAsk_ = false;
     bool handled = false;
     panel->OnMessage(UIMessage{kMsgDayReset}, &handled);
-    EXPECT_FALSE(panel->crossHairOn);
+    EXPECT_FALSE(panel->stack_.CursorOn());
     EXPECT_TRUE(panel->candleAsk_) << "the held lists of the period apply at once and the candles follow";
 
     // The broker choice list's reply is taken and changes nothing; hidden, the panel takes no message.
@@ -134,18 +134,18 @@ TEST_F(AnalyseChipsUITest, TheDailyResetEndsTheCrossHairAndStartsTheChainAgain) 
 TEST_F(AnalyseChipsUITest, ThePickerOpensOnlyOverBarsAndOnlyItsOkChangesThePeriod) {
     OpenPanel();
     panel->OnTimerButtonClick(nullptr, VCEventArgs{});
-    EXPECT_EQ(panel->timePicker.Peek(), nullptr);
+    EXPECT_EQ(panel->timePicker_.Peek(), nullptr);
 
     chipstest::FillCandles(center, std::vector<float>(40, 50.0f));
     panel->BuildBars();
     panel->OnTimerButtonClick(nullptr, VCEventArgs{});
-    TimePickUI* picker = panel->timePicker.Peek();
+    TimePickUI* picker = panel->timePicker_.Peek();
     ASSERT_NE(picker, nullptr);
     panel->OnChildClosed(picker, kResultCancel);
-    EXPECT_EQ(panel->dateButton, 0);
+    EXPECT_EQ(panel->dateButton_, 0);
     panel->OnChildClosed(picker, kResultOk);
-    EXPECT_EQ(panel->dateButton, -1);
-    EXPECT_EQ(panel->periodDays, 0);
+    EXPECT_EQ(panel->dateButton_, -1);
+    EXPECT_EQ(panel->periodDays_, 0);
     picker->Close();
 }
 
@@ -219,7 +219,7 @@ TEST_P(AnalyseChipsUIRenderTest, ControlsStayOnThePanelApartAndThePageIsDrawn) {
                                             Broker("9800", "元大", 3000, 1000)};
     center.brokerTopTable.rows[pair * 2 + 1] = {Broker("5920", "元富", 0, 6000),
                                                 Broker("9A00", "永豐金", 1000, 4000)};
-    panel->top15Symbols[static_cast<size_t>(pair)] = "2330";
+    panel->top15Symbols_[static_cast<size_t>(pair)] = "2330";
     // The first buyer's trading on some of the period's days, one of them a day without a bar.
     const std::vector<std::string> days = chipstest::TradingDays(closes.size());
     for (size_t back : {1, 3, 4, 8, 13, 21, 34})
@@ -227,9 +227,9 @@ TEST_P(AnalyseChipsUIRenderTest, ControlsStayOnThePanelApartAndThePageIsDrawn) {
                                                          back % 2 ? 1000u : 7000u, 51.0f, 52.5f,
                                                          days[days.size() - back]));
     center.brokerTopTable.dailyRows.push_back(Broker("1020", "合庫", 1000u, 0u, 50.0f, 0.0f, "20260704"));
-    panel->dailySymbol = "2330";
-    panel->dailyBroker = "1020";
-    panel->OnFuncButtonClick(panel->funcButtons[static_cast<size_t>(c.page)], VCEventArgs{});
+    panel->dailySymbol_ = "2330";
+    panel->dailyBroker_ = "1020";
+    panel->OnFuncButtonClick(panel->funcButtons_[static_cast<size_t>(c.page)], VCEventArgs{});
     panel->BuildBars();
     panel->BuildBrokerRows();
     panel->ApplyDateRange();

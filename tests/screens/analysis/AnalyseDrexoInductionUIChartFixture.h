@@ -21,85 +21,86 @@
 #include "screens/analysis/SelectedStockProbe.h"
 #include "screens/stock/IndicatorBar.h"
 
+// The panel, or its mini form, with its chart state in reach: the panel's friend, so it may name its private
+// members.
+template <class Panel>
+class AnalyseDrexoInductionUIChartPeer : public Panel {
+public:
+    using Panel::bars_;
+    using Panel::bgPanel_;
+    using Panel::bitCheckBoxes_;
+    using Panel::bottomPanel_;
+    using Panel::chartPanel_;
+    using Panel::checkBoxes_;
+    using Panel::colors_;
+    using Panel::ComputeBarIndicators;
+    using Panel::dateLabel_;
+    using Panel::filterButtons_;
+    using Panel::filterIndex_;
+    using Panel::firstFunc_;
+    using Panel::fullBasePanel_;
+    using Panel::fullButton_;
+    using Panel::fullChartPanel_;
+    using Panel::funcButtons_;
+    using Panel::funcListBox_;
+    using Panel::funcRanges3_;
+    using Panel::funcRanges_;
+    using Panel::funcRangeSeen_;
+    using Panel::funcSelectButton_;
+    using Panel::funcStrip_;
+    using Panel::gridLines_;
+    using Panel::highBarIndex_;
+    using Panel::itemListPanel_;
+    using Panel::leftButton_;
+    using Panel::listBoxes_;
+    using Panel::logButtons_;
+    using Panel::logIndex_;
+    using Panel::lowBarIndex_;
+    using Panel::mainPanels_;
+    using Panel::markPoints_;
+    using Panel::multiBars_;
+    using Panel::multiBarWidths_;
+    using Panel::multiChartPanel_;
+    using Panel::multiKinds_;
+    using Panel::multiPriceRanges_;
+    using Panel::multiScrollBars_;
+    using Panel::multiSubKinds_;
+    using Panel::multiSubRanges_;
+    using Panel::multiTimers_;
+    using Panel::multiVisibleCounts_;
+    using Panel::numLabel_;
+    using Panel::Panel;
+    using Panel::pendingSummary_;
+    using Panel::PickPointedBar;
+    using Panel::pointerX_;
+    using Panel::pressurePrice_;
+    using Panel::priceMax_;
+    using Panel::priceMin_;
+    using Panel::rightButton_;
+    using Panel::scrollBar0_;
+    using Panel::scrollBar1_;
+    using Panel::scrollBar2_;
+    using Panel::secondFunc_;
+    using Panel::selectedMainSlot_;
+    using Panel::selectMainButtons_;
+    using Panel::stack_;
+    using Panel::strategyButton_;
+    using Panel::strategyEntries_;
+    using Panel::strategyIndex_;
+    using Panel::strategyListBox_;
+    using Panel::subDescriptionViewers_;
+    using Panel::subPanels_;
+    using Panel::supportPrice_;
+    using Panel::volumeMax_;
+    using Panel::volumePanel_;
+    using Panel::xLabel_;
+    using Panel::yLabel_;
+};
+
 namespace inductioncharttest {
 
-// The panel, or its mini form, with its chart state in reach.
 template <class Panel>
-class ChartProbeOf : public Panel {
-public:
-    using Panel::bars;
-    using Panel::barWidth;
-    using Panel::bgPanel;
-    using Panel::bitCheckBoxes;
-    using Panel::bottomPanel;
-    using Panel::chartPanel;
-    using Panel::checkBoxes;
-    using Panel::colors;
-    using Panel::ComputeBarIndicators;
-    using Panel::cursorBar;
-    using Panel::cursorPointX;
-    using Panel::cursorShown;
-    using Panel::dateLabel;
-    using Panel::filterButtons;
-    using Panel::filterIndex;
-    using Panel::firstFunc;
-    using Panel::fullBasePanel;
-    using Panel::fullButton;
-    using Panel::fullChartPanel;
-    using Panel::funcButtons;
-    using Panel::funcListBox;
-    using Panel::funcRanges;
-    using Panel::funcRanges3;
-    using Panel::funcRangeSeen_;
-    using Panel::funcSelectButton;
-    using Panel::funcStrip;
-    using Panel::gridLines;
-    using Panel::highBarIndex;
-    using Panel::itemListPanel;
-    using Panel::leftButton;
-    using Panel::listBoxes;
-    using Panel::logButtons;
-    using Panel::logIndex;
-    using Panel::lowBarIndex;
-    using Panel::mainPanels;
-    using Panel::markPoints;
-    using Panel::multiBars;
-    using Panel::multiBarWidths;
-    using Panel::multiChartPanel;
-    using Panel::multiKinds;
-    using Panel::multiPriceRanges;
-    using Panel::multiScrollBars;
-    using Panel::multiSubKinds;
-    using Panel::multiSubRanges;
-    using Panel::multiTimers;
-    using Panel::multiVisibleCounts;
-    using Panel::numLabel;
-    using Panel::Panel;
-    using Panel::pendingSummary;
-    using Panel::pressurePrice;
-    using Panel::priceMax;
-    using Panel::priceMin;
-    using Panel::rightButton;
-    using Panel::scrollBar0;
-    using Panel::scrollBar1;
-    using Panel::scrollBar2;
-    using Panel::secondFunc;
-    using Panel::selectedMainSlot;
-    using Panel::selectMainButtons;
-    using Panel::strategyButton;
-    using Panel::strategyEntries;
-    using Panel::strategyIndex;
-    using Panel::strategyListBox;
-    using Panel::subDescriptionViewers;
-    using Panel::subPanels;
-    using Panel::supportPrice;
-    using Panel::viewHeld;
-    using Panel::visibleBarCount;
-    using Panel::volumeMax;
-    using Panel::volumePanel;
-    using Panel::xLabel;
-    using Panel::yLabel;
-};
+using ChartProbeOf = AnalyseDrexoInductionUIChartPeer<Panel>;
 using ChartProbe = ChartProbeOf<AnalyseDrexoInductionUI>;
 using MiniChartProbe = ChartProbeOf<AnalyseDrexoInductionMiniUI>;
 
@@ -163,11 +164,11 @@ protected:
     }
     // The bars shown as a window of `visible` slots from `first`, each slot as wide as the chart allows.
     void ShowBars(std::vector<InductionBar> bars, int32_t visible, int32_t first = 0) {
-        panel->bars = std::move(bars);
-        panel->visibleBarCount = visible;
-        panel->barWidth = static_cast<float>(panel->chartPanel->width) / static_cast<float>(visible);
-        panel->scrollBar0->max = std::max(0, static_cast<int32_t>(panel->bars.size()) - visible);
-        panel->scrollBar0->position = first;
+        panel->bars_ = std::move(bars);
+        panel->stack_.SetWindow(visible,
+                                static_cast<float>(panel->chartPanel_->width) / static_cast<float>(visible));
+        panel->scrollBar0_->max = std::max(0, static_cast<int32_t>(panel->bars_.size()) - visible);
+        panel->scrollBar0_->position = first;
         panel->ComputeRanges();
     }
 };

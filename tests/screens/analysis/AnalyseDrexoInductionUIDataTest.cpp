@@ -95,13 +95,13 @@ TEST_F(InductionDataTest, TheOwnCellsOverThreeHundredBarsMatchNumpyAndPandas) {
     PinClock(2024, 1, 8, 8, 0);
     FillDays(Fixture300());
     panel.BuildChartData();
-    ASSERT_EQ(panel.bars.size(), 300u);
+    ASSERT_EQ(panel.bars_.size(), 300u);
     testsupport::ScopedTempDir folder;
     {
         std::ofstream out(folder.File("bars.csv"));
         out << "open,high,low,close\n";
         char line[160];
-        for (const InductionBar& bar : panel.bars) {
+        for (const InductionBar& bar : panel.bars_) {
             std::snprintf(line, sizeof line, "%.9g,%.9g,%.9g,%.9g\n", bar.open, bar.high, bar.low, bar.close);
             out << line;
         }
@@ -111,7 +111,7 @@ TEST_F(InductionDataTest, TheOwnCellsOverThreeHundredBarsMatchNumpyAndPandas) {
                                 "' '" + folder.File("bars.csv") + "' '" + folder.File("reference.csv") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto reference = ReadCsv(folder.File("reference.csv"));
-    ASSERT_EQ(reference.size(), panel.bars.size());
+    ASSERT_EQ(reference.size(), panel.bars_.size());
 
     // Relative to each value's size (the price level; 100 for the per-cent cells; the open deviation moves
     // in units of four ATRs), about ten times what 32-bit floats lose over the walk.
@@ -138,37 +138,40 @@ TEST_F(InductionDataTest, TheOwnCellsOverThreeHundredBarsMatchNumpyAndPandas) {
     for (const auto& check : checks) {
         double worst = 0.0;
         size_t worstBar = 0;
-        for (size_t i = 0; i < panel.bars.size(); ++i) {
-            const double gap = std::fabs(panel.bars[i].*check.cell - reference[i].at(check.name));
+        for (size_t i = 0; i < panel.bars_.size(); ++i) {
+            const double gap = std::fabs(panel.bars_[i].*check.cell - reference[i].at(check.name));
             if (!(gap <= worst))
                 worst = gap, worstBar = i;
         }
         EXPECT_LE(worst, check.tolerance)
-            << check.name << " at bar " << worstBar << ": " << panel.bars[worstBar].*check.cell << " against "
-            << reference[worstBar].at(check.name);
+            << check.name << " at bar " << worstBar << ": " << panel.bars_[worstBar].*check.cell
+            << " against " << reference[worstBar].at(check.name);
     }
     // The plain daily series of the multi-period chart has the same bars, with the kit's own pass.
-    ASSERT_EQ(panel.multiBars[AnalyseDrexoInductionUI::kDailyKind].size(), 300u);
-    EXPECT_EQ(panel.multiBars[AnalyseDrexoInductionUI::kDailyKind][299].close, panel.bars[299].close);
-    EXPECT_NE(panel.multiBars[AnalyseDrexoInductionUI::kDailyKind][299].sma20, 0.0f);
+    ASSERT_EQ(panel.multiBars_[AnalyseDrexoInductionUI::kDailyKind].size(), 300u);
+    EXPECT_EQ(panel.multiBars_[AnalyseDrexoInductionUI::kDailyKind][299].close, panel.bars_[299].close);
+    EXPECT_NE(panel.multiBars_[AnalyseDrexoInductionUI::kDailyKind][299].sma20, 0.0f);
 }
 
 TEST_F(InductionDataTest, TheFirstTwentyBarsHoldTheirCellsAsWorkedOutByHand) {
     // Weighted price (2 x close + high + low) / 4; true range 0 on bar 0, then the largest of high - low and
     // the distances of high and low from the close before; the Keltner line starts at bar 1's weighted price
-    // (11, which seeds bar 0's state) and moves 2/11 of the way to each later one: 11 + (22 - 11) x 2/11 = 13,
-    // then 13 while the price stays 13, then 13 + (14.5 - 13) x 2/11 = 13 + 3/11.
+    // (11, which seeds bar 0's state) and moves 2/11 of the way to each later one: 11 + (22 - 11) x 2/11 =
+    // 13, then 13 while the price stays 13, then 13 + (14.5 - 13) x 2/11 = 13 + 3/11.
     const struct {
         float open, high, low, close;
         float weighted, range, middle;
     } rows[20] = {
-        {10, 12, 8, 10, 10, 0, 0},      {10, 12, 10, 11, 11, 2, 11},    {21, 24, 20, 22, 22, 13, 13},
-        {14, 14, 12, 13, 13, 10, 13},   {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
-        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
-        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
-        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
-        {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},    {13, 14, 12, 13, 13, 2, 13},
-        {13, 14, 12, 13, 13, 2, 13},    {13, 16, 12, 15, 14.5f, 4, 13.0f + 3.0f / 11.0f},
+        {10, 12, 8, 10, 10, 0, 0},    {10, 12, 10, 11, 11, 2, 11},
+        {21, 24, 20, 22, 22, 13, 13}, {14, 14, 12, 13, 13, 10, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 14, 12, 13, 13, 2, 13},
+        {13, 14, 12, 13, 13, 2, 13},  {13, 16, 12, 15, 14.5f, 4, 13.0f + 3.0f / 11.0f},
     };
     std::vector<RefPtr<datacenter::CandleChartData>> days;
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -179,10 +182,10 @@ TEST_F(InductionDataTest, TheFirstTwentyBarsHoldTheirCellsAsWorkedOutByHand) {
     PinClock(2024, 1, 8, 8, 0);
     FillDays(days);
     panel.BuildChartData();
-    ASSERT_EQ(panel.bars.size(), std::size(rows));
+    ASSERT_EQ(panel.bars_.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(i);
-        const InductionBar& bar = panel.bars[i];
+        const InductionBar& bar = panel.bars_[i];
         EXPECT_FLOAT_EQ(bar.weightedPrice, rows[i].weighted);
         EXPECT_FLOAT_EQ(bar.trueRange, rows[i].range);
         EXPECT_FLOAT_EQ(bar.keltnerMid, rows[i].middle);
@@ -192,10 +195,10 @@ TEST_F(InductionDataTest, TheFirstTwentyBarsHoldTheirCellsAsWorkedOutByHand) {
             EXPECT_EQ(bar.openSma20, 0.0f);
         }
     }
-    EXPECT_FLOAT_EQ(panel.bars[0].keltnerMidState, 11.0f);
-    const InductionBar& twentieth = panel.bars[19];
-    // Ranges 0 + 2 + 13 + 10 + 15 x 2 + 4 = 59; opens 10 + 10 + 21 + 14 + 15 x 13 + 13 = 263; closes 10 + 11 +
-    // 22 + 13 + 15 x 13 + 15 = 266.
+    EXPECT_FLOAT_EQ(panel.bars_[0].keltnerMidState, 11.0f);
+    const InductionBar& twentieth = panel.bars_[19];
+    // Ranges 0 + 2 + 13 + 10 + 15 x 2 + 4 = 59; opens 10 + 10 + 21 + 14 + 15 x 13 + 13 = 263; closes 10 + 11
+    // + 22 + 13 + 15 x 13 + 15 = 266.
     EXPECT_FLOAT_EQ(twentieth.atr20, 59.0f / 20.0f);
     EXPECT_FLOAT_EQ(twentieth.openSma20, 263.0f / 20.0f);
     EXPECT_FLOAT_EQ(twentieth.sma20, 266.0f / 20.0f);
@@ -221,8 +224,8 @@ TEST_F(InductionDataTest, ShortSeriesKeepEveryCellFinite) {
         SCOPED_TRACE(c.name);
         FillDays(c.days);
         panel.BuildChartData();
-        ASSERT_EQ(panel.bars.size(), c.days.size());
-        for (const InductionBar& bar : panel.bars) {
+        ASSERT_EQ(panel.bars_.size(), c.days.size());
+        for (const InductionBar& bar : panel.bars_) {
             for (float value : {bar.bias5, bar.weightedMomentum, bar.openDeviation, bar.atr20, bar.ema23,
                                 bar.rsi5, bar.k9, bar.macd, bar.plusDi14, bar.adx14})
                 EXPECT_TRUE(std::isfinite(value));
@@ -232,9 +235,9 @@ TEST_F(InductionDataTest, ShortSeriesKeepEveryCellFinite) {
             if (bar.sma20 == 0.0f)
                 EXPECT_EQ(bar.weightedMomentum, 0.0f);
         }
-        EXPECT_EQ(panel.bars[0].ema23, panel.bars[0].close);
-        EXPECT_EQ(panel.bars[0].sma5, 0.0f);
-        EXPECT_EQ(panel.bars[0].breakout, 0);
+        EXPECT_EQ(panel.bars_[0].ema23, panel.bars_[0].close);
+        EXPECT_EQ(panel.bars_[0].sma5, 0.0f);
+        EXPECT_EQ(panel.bars_[0].breakout, 0);
     }
 }
 
@@ -243,9 +246,9 @@ TEST_F(InductionDataTest, TheNewestBarsPassMatchesAFullPassOverTheSameBars) {
     FillDays(Fixture300());
     panel.BuildChartData();
     // Right after the full pass the newest bar's pass changes nothing.
-    const InductionBar before = panel.bars.back();
+    const InductionBar before = panel.bars_.back();
     panel.ComputeLastBarIndicators();
-    EXPECT_TRUE(panel.bars.back() == before);
+    EXPECT_TRUE(panel.bars_.back() == before);
 
     // A live merge into the newest bar, and a new day appended: compared with the full pass run again over
     // those same bars as they stand.
@@ -261,19 +264,19 @@ TEST_F(InductionDataTest, TheNewestBarsPassMatchesAFullPassOverTheSameBars) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         panel.BuildChartData();
-        stock.lastMatchTime_ = c.matchTime.empty() ? panel.bars.back().pickDate + " 10:00:00" : c.matchTime;
-        stock.lastPrice_ = panel.bars.back().close * 1.01f;
+        stock.lastMatchTime_ = c.matchTime.empty() ? panel.bars_.back().pickDate + " 10:00:00" : c.matchTime;
+        stock.lastPrice_ = panel.bars_.back().close * 1.01f;
         stock.highPrice_ = stock.lastPrice_ * 1.01f;
-        stock.lowPrice_ = panel.bars.back().close * 0.98f;
-        stock.openPrice_ = panel.bars.back().close;
+        stock.lowPrice_ = panel.bars_.back().close * 0.98f;
+        stock.openPrice_ = panel.bars_.back().close;
         stock.totalVolume_ = 1234;
         stock.noData_ = false;
         ASSERT_TRUE(panel.UpdateLiveBar());
-        ASSERT_EQ(panel.bars.size(), c.bars);
-        EXPECT_EQ(panel.bars.back().close, stock.lastPrice_);
-        const InductionBar live = panel.bars.back();
+        ASSERT_EQ(panel.bars_.size(), c.bars);
+        EXPECT_EQ(panel.bars_.back().close, stock.lastPrice_);
+        const InductionBar live = panel.bars_.back();
         panel.ComputeBarIndicators();
-        EXPECT_TRUE(panel.bars.back() == live);
+        EXPECT_TRUE(panel.bars_.back() == live);
     }
 }
 
@@ -293,19 +296,19 @@ TEST_F(InductionDataTest, ASummaryAskedBeforeTheBarsChangeNeverReadsABarThatIsGo
              panel.BuildChartData();
          },
          false},
-        {"the bars shrink under the index", [&] { panel.bars.resize(12); }, true},
+        {"the bars shrink under the index", [&] { panel.bars_.resize(12); }, true},
         {"nothing changes", [] {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FillDays(all);
         panel.BuildChartData();
-        panel.pendingSummary = 299;
+        panel.pendingSummary_ = 299;
         c.change();
-        EXPECT_EQ(panel.pendingSummary >= 0, c.asked);
+        EXPECT_EQ(panel.pendingSummary_ >= 0, c.asked);
         const InductionBar* bar = panel.PendingSummaryBar();
-        if (panel.bars.size() > 299)
-            EXPECT_EQ(bar, &panel.bars[299]);
+        if (panel.bars_.size() > 299)
+            EXPECT_EQ(bar, &panel.bars_[299]);
         else
             EXPECT_EQ(bar, nullptr);
     }
@@ -339,8 +342,8 @@ TEST_F(InductionDataTest, TheLiveBarWaitsForTheOpenAndKeepsTheBarsOpen) {
         PinClock(2024, 1, c.day, c.hour, c.minute);
         stock.lastMatchTime_ = c.matchTime;
         EXPECT_EQ(panel.UpdateLiveBar(), c.ran);
-        ASSERT_EQ(panel.bars.size(), c.bars);
-        const InductionBar& last = panel.bars.back();
+        ASSERT_EQ(panel.bars_.size(), c.bars);
+        const InductionBar& last = panel.bars_.back();
         EXPECT_EQ(last.open, c.open);
         if (c.ran && !c.matchTime.empty()) {
             EXPECT_EQ(last.close, 11.5f);
@@ -349,7 +352,7 @@ TEST_F(InductionDataTest, TheLiveBarWaitsForTheOpenAndKeepsTheBarsOpen) {
             EXPECT_EQ(last.volume, 777);
         }
     }
-    EXPECT_EQ(panel.bars.back().date, "20240105");
+    EXPECT_EQ(panel.bars_.back().date, "20240105");
 }
 
 TEST_F(InductionDataTest, BarsTakeTheirTextsJoinedRecordsAndMonthMarks) {
@@ -375,20 +378,20 @@ TEST_F(InductionDataTest, BarsTakeTheirTextsJoinedRecordsAndMonthMarks) {
     panel.BuildChartData();
 
     // The seven-character key is skipped; the month mark on the first bar, the year at the new year.
-    ASSERT_EQ(panel.bars.size(), 3u);
-    EXPECT_EQ(panel.bars[0].axisLabel, "12");
-    EXPECT_EQ(panel.bars[1].axisLabel, "2024");
-    EXPECT_EQ(panel.bars[2].axisLabel, "");
-    EXPECT_EQ(panel.bars[1].pickDate, "2024/01/02");
-    EXPECT_EQ(panel.bars[1].shortDate, "01/02");
-    EXPECT_EQ(panel.bars[1].corpValue5, -250);
-    EXPECT_EQ(panel.bars[1].corpValue19, 40);
-    EXPECT_EQ(panel.bars[1].corpValue23, 12);
-    EXPECT_FALSE(panel.bars[1].hasCompareValues);
-    EXPECT_TRUE(panel.bars[2].hasCompareValues);
-    EXPECT_EQ(panel.bars[2].compareValues[1], -2.5f);
-    EXPECT_TRUE(panel.bars[2].hasCompareData);
-    EXPECT_EQ(panel.bars[2].compareData, -1.5f);
+    ASSERT_EQ(panel.bars_.size(), 3u);
+    EXPECT_EQ(panel.bars_[0].axisLabel, "12");
+    EXPECT_EQ(panel.bars_[1].axisLabel, "2024");
+    EXPECT_EQ(panel.bars_[2].axisLabel, "");
+    EXPECT_EQ(panel.bars_[1].pickDate, "2024/01/02");
+    EXPECT_EQ(panel.bars_[1].shortDate, "01/02");
+    EXPECT_EQ(panel.bars_[1].corpValue5, -250);
+    EXPECT_EQ(panel.bars_[1].corpValue19, 40);
+    EXPECT_EQ(panel.bars_[1].corpValue23, 12);
+    EXPECT_FALSE(panel.bars_[1].hasCompareValues);
+    EXPECT_TRUE(panel.bars_[2].hasCompareValues);
+    EXPECT_EQ(panel.bars_[2].compareValues[1], -2.5f);
+    EXPECT_TRUE(panel.bars_[2].hasCompareData);
+    EXPECT_EQ(panel.bars_[2].compareData, -1.5f);
 }
 
 TEST_F(InductionDataTest, PriceLevelsAndMarksFollowTheHighLowList) {
@@ -401,20 +404,20 @@ TEST_F(InductionDataTest, PriceLevelsAndMarksFollowTheHighLowList) {
     PinClock(2024, 1, 8, 8, 0);
     panel.BuildChartData();
 
-    EXPECT_EQ(panel.pressurePrice, 105.0f);
-    EXPECT_EQ(panel.supportPrice, 95.0f);
+    EXPECT_EQ(panel.pressurePrice_, 105.0f);
+    EXPECT_EQ(panel.supportPrice_, 95.0f);
     // Walked from the list's end: oldest date first, each at its bar's high or low.
-    ASSERT_EQ(panel.markPoints.size(), 3u);
+    ASSERT_EQ(panel.markPoints_.size(), 3u);
     const float expected[3][3] = {{0, 110, -1}, {1, 95, 1}, {2, 105, -1}};
     for (size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(panel.markPoints[k].barIndex, expected[k][0]);
-        EXPECT_EQ(panel.markPoints[k].price, expected[k][1]);
-        EXPECT_EQ(panel.markPoints[k].direction, expected[k][2]);
+        EXPECT_EQ(panel.markPoints_[k].barIndex, expected[k][0]);
+        EXPECT_EQ(panel.markPoints_[k].price, expected[k][1]);
+        EXPECT_EQ(panel.markPoints_[k].direction, expected[k][2]);
     }
-    EXPECT_EQ(panel.bars[0].markTypes, "H");
-    EXPECT_EQ(panel.bars[1].markTypes, "L");
-    EXPECT_EQ(panel.bars[2].markTypes, "H");
+    EXPECT_EQ(panel.bars_[0].markTypes, "H");
+    EXPECT_EQ(panel.bars_[1].markTypes, "L");
+    EXPECT_EQ(panel.bars_[2].markTypes, "H");
 
     // The same marks answered for this stock are taken; answered for another (a reply of the stock left
     // behind, or one that failed for this one), they give no pressure, no support and no mark.
@@ -423,10 +426,10 @@ TEST_F(InductionDataTest, PriceLevelsAndMarksFollowTheHighLowList) {
         center.dataHighLowList.name = named;
         panel.BuildChartData();
         const bool own = std::string(named) == "2330";
-        EXPECT_EQ(panel.pressurePrice, own ? 105.0f : 0.0f);
-        EXPECT_EQ(panel.supportPrice, own ? 95.0f : 0.0f);
-        EXPECT_EQ(panel.markPoints.size(), own ? 3u : 0u);
-        EXPECT_EQ(panel.bars[0].markTypes, own ? "H" : "");
+        EXPECT_EQ(panel.pressurePrice_, own ? 105.0f : 0.0f);
+        EXPECT_EQ(panel.supportPrice_, own ? 95.0f : 0.0f);
+        EXPECT_EQ(panel.markPoints_.size(), own ? 3u : 0u);
+        EXPECT_EQ(panel.bars_[0].markTypes, own ? "H" : "");
     }
 }
 
@@ -451,13 +454,15 @@ TEST_F(InductionDataTest, TheWindowShowsTheNewestBarsUnlessTheViewIsHeld) {
         VCScrollBar scroll;
         scroll.max = 1000;
         scroll.position = c.position;
-        panel.scrollBar0 = &scroll;
-        panel.viewHeld = c.held;
+        panel.scrollBar0_ = &scroll;
+        panel.stack_.SetScrollBar(&scroll);
+        panel.stack_.SetHeld(c.held);
         panel.BuildChartData();
-        EXPECT_EQ(panel.visibleBarCount, c.visible);
+        EXPECT_EQ(panel.stack_.VisibleCount(), c.visible);
         EXPECT_EQ(scroll.max, c.maximum);
         EXPECT_EQ(scroll.position, c.positionAfter);
-        panel.scrollBar0 = nullptr;
+        panel.scrollBar0_ = nullptr;
+        panel.stack_.SetScrollBar(nullptr);
     }
     // The mini form shows 30.
     AnalyseDrexoInductionMiniUI mini(&stock);
@@ -473,15 +478,15 @@ TEST_F(InductionDataTest, TriggerFlagsMarkTheBarsOfTheirDates) {
         trigger.type = type;
         return trigger;
     };
-    panel.triggerItems = {item("2024/01/05", "l"), item("2024/01/05", "short"), item("2024/01/04", "x"),
-                          item("2024/01/08", "")};
+    panel.triggerItems_ = {item("2024/01/05", "l"), item("2024/01/05", "short"), item("2024/01/04", "x"),
+                           item("2024/01/08", "")};
     PinClock(2024, 1, 8, 8, 0);
     panel.BuildChartData();
     const bool expected[3][2] = {{false, false}, {true, true}, {false, false}};
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(panel.bars[i].longMark, expected[i][0]);
-        EXPECT_EQ(panel.bars[i].shortMark, expected[i][1]);
+        EXPECT_EQ(panel.bars_[i].longMark, expected[i][0]);
+        EXPECT_EQ(panel.bars_[i].shortMark, expected[i][1]);
     }
 }
 

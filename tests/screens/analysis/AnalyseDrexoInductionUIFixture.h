@@ -22,38 +22,40 @@
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
 
-namespace inductiontest {
-
-class PanelProbe : public AnalyseDrexoInductionUI {
+// The panel with its state in reach: the panel's friend, so it may name its private members.
+class AnalyseDrexoInductionUITestPeer : public AnalyseDrexoInductionUI {
 public:
     using AnalyseDrexoInductionUI::AnalyseDrexoInductionUI;
-    using AnalyseDrexoInductionUI::bars;
-    using AnalyseDrexoInductionUI::bitCheckBoxes;
-    using AnalyseDrexoInductionUI::filterButtons;
-    using AnalyseDrexoInductionUI::checkBoxes;
+    using AnalyseDrexoInductionUI::bars_;
+    using AnalyseDrexoInductionUI::bitCheckBoxes_;
+    using AnalyseDrexoInductionUI::checkBoxes_;
+    using AnalyseDrexoInductionUI::filterButtons_;
     using AnalyseDrexoInductionUI::FunctionCaption;
-    using AnalyseDrexoInductionUI::infantryItems;
-    using AnalyseDrexoInductionUI::kamaItems;
-    using AnalyseDrexoInductionUI::markPoints;
-    using AnalyseDrexoInductionUI::multiBars;
-    using AnalyseDrexoInductionUI::pendingSummary;
+    using AnalyseDrexoInductionUI::infantryItems_;
+    using AnalyseDrexoInductionUI::kamaItems_;
+    using AnalyseDrexoInductionUI::markPoints_;
+    using AnalyseDrexoInductionUI::multiBars_;
+    using AnalyseDrexoInductionUI::pendingSummary_;
     using AnalyseDrexoInductionUI::PendingSummaryBar;
-    using AnalyseDrexoInductionUI::poolItems;
-    using AnalyseDrexoInductionUI::pressurePrice;
-    using AnalyseDrexoInductionUI::scrollBar0;
-    using AnalyseDrexoInductionUI::scrollBar1;
+    using AnalyseDrexoInductionUI::poolItems_;
+    using AnalyseDrexoInductionUI::pressurePrice_;
+    using AnalyseDrexoInductionUI::scrollBar0_;
+    using AnalyseDrexoInductionUI::scrollBar1_;
     using AnalyseDrexoInductionUI::SelectFilter;
-    using AnalyseDrexoInductionUI::strategyIndex;
+    using AnalyseDrexoInductionUI::stack_;
+    using AnalyseDrexoInductionUI::strategyIndex_;
     using AnalyseDrexoInductionUI::SummaryHeading;
-    using AnalyseDrexoInductionUI::supportPrice;
-    using AnalyseDrexoInductionUI::surgeItems;
-    using AnalyseDrexoInductionUI::topics;
-    using AnalyseDrexoInductionUI::triggerItems;
-    using AnalyseDrexoInductionUI::ve1Items;
-    using AnalyseDrexoInductionUI::ve2Items;
-    using AnalyseDrexoInductionUI::viewHeld;
-    using AnalyseDrexoInductionUI::visibleBarCount;
+    using AnalyseDrexoInductionUI::supportPrice_;
+    using AnalyseDrexoInductionUI::surgeItems_;
+    using AnalyseDrexoInductionUI::topics_;
+    using AnalyseDrexoInductionUI::triggerItems_;
+    using AnalyseDrexoInductionUI::ve1Items_;
+    using AnalyseDrexoInductionUI::ve2Items_;
 };
+
+namespace inductiontest {
+
+using PanelProbe = AnalyseDrexoInductionUITestPeer;
 
 // The main frame's alert queues and pool alerts, per stock, as the test fills them.
 class AlertHost : public screenhost::RecordingPageHost {

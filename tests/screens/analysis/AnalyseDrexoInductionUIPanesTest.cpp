@@ -35,25 +35,25 @@ protected:
     void TearDown() override { SetPageHost(nullptr); }
 
     void Show(std::vector<InductionBar> bars) {
-        panel->bars = std::move(bars);
+        panel->bars_ = std::move(bars);
         panel->ComputeBarIndicators();
-        const int32_t n = static_cast<int32_t>(panel->bars.size());
-        panel->visibleBarCount = std::min(n, 60);
-        panel->barWidth =
-            static_cast<float>(panel->chartPanel->width) / static_cast<float>(panel->visibleBarCount);
-        panel->scrollBar0->max = n - panel->visibleBarCount;
-        panel->scrollBar0->position = panel->scrollBar0->max;
+        const int32_t n = static_cast<int32_t>(panel->bars_.size());
+        const int32_t visible = std::min(n, 60);
+        panel->stack_.SetWindow(visible,
+                                static_cast<float>(panel->chartPanel_->width) / static_cast<float>(visible));
+        panel->scrollBar0_->max = n - panel->stack_.VisibleCount();
+        panel->scrollBar0_->position = panel->scrollBar0_->max;
         panel->ComputeRanges();
         panel->SummarizeLastBar();
     }
     // The plotting area of the pane that shows `function` after drawing it in both panes: the lower one, or
     // the upper one for function 0, which the lower pane never draws.
     std::vector<uint32_t> DrawFunction(int32_t function, rendercheck::Rect& pane) {
-        panel->firstFunc = function;
-        panel->SelectFunction(panel->funcButtons[static_cast<size_t>(function)], {});
+        panel->firstFunc_ = function;
+        panel->SelectFunction(panel->funcButtons_[static_cast<size_t>(function)], {});
         const std::vector<uint32_t> frame = scene.Draw();
-        VisualComponent* v = panel->volumePanel;
-        const int32_t heading = panel->subDescriptionViewers[1]->height + 1;
+        VisualComponent* v = panel->volumePanel_;
+        const int32_t heading = panel->subDescriptionViewers_[1]->height + 1;
         if (function == 0)
             pane = {v->left, v->top + heading, v->left + v->width, v->top + v->height / 2};
         else
@@ -105,25 +105,25 @@ TEST_F(InductionPanesTest, EachFunctionDrawsItsItems) {
         if (c.line == -2)
             EXPECT_GT(CountColour(frame, pane, momentum), 20);
         else if (c.line >= 0)
-            EXPECT_GT(CountColour(frame, pane, panel->colors[static_cast<size_t>(c.line)]), 20);
+            EXPECT_GT(CountColour(frame, pane, panel->colors_[static_cast<size_t>(c.line)]), 20);
         if (c.function == 5) {
             EXPECT_GT(rise, 20) << "the figure's bars";
             EXPECT_GT(Count(frame, pane, 255, 255, 76), 50) << "the reference line past 500";
         }
     }
     // Function 3 without a checked value shows its two lines and nothing else.
-    for (VCCheckBox* box : panel->checkBoxes)
+    for (VCCheckBox* box : panel->checkBoxes_)
         box->checked = false;
     rendercheck::Rect pane{};
     const std::vector<uint32_t> frame = DrawFunction(3, pane);
     EXPECT_EQ(Count(frame, pane, 225, 59, 59) + Count(frame, pane, 49, 169, 49), 0);
     // A lower pane set to function 0 shows only its heading.
-    panel->SelectFunction(panel->funcButtons[0], {});
-    panel->firstFunc = 1;
+    panel->SelectFunction(panel->funcButtons_[0], {});
+    panel->firstFunc_ = 1;
     const std::vector<uint32_t> headingOnly = scene.Draw();
-    VisualComponent* v = panel->volumePanel;
+    VisualComponent* v = panel->volumePanel_;
     const rendercheck::Rect lower{v->left,
-                                  v->top + v->height / 2 + panel->subDescriptionViewers[1]->height + 1,
+                                  v->top + v->height / 2 + panel->subDescriptionViewers_[1]->height + 1,
                                   v->left + v->width, v->top + v->height};
     EXPECT_EQ(Count(headingOnly, lower, 225, 59, 59) + Count(headingOnly, lower, 49, 169, 49), 0);
 }
@@ -132,9 +132,9 @@ TEST_F(InductionPanesTest, EachFunctionDrawsItsItems) {
 // items, and no value scaled by that height reaches an int cast.
 TEST_F(InductionPanesTest, PanesTooLowToPlotDrawNothing) {
     Show(InductionSwing(160));
-    VisualComponent* v = panel->volumePanel;
-    const int32_t caption = panel->subDescriptionViewers[1]->height;
-    const int32_t fixed = caption + panel->numLabel->height / 2;
+    VisualComponent* v = panel->volumePanel_;
+    const int32_t caption = panel->subDescriptionViewers_[1]->height;
+    const int32_t fixed = caption + panel->numLabel_->height / 2;
     for (const int32_t plot : {1, 0, -2}) {
         v->height = 2 * (fixed + plot);
         for (int32_t function = 0; function < AnalyseDrexoInductionUI::kFuncCount; ++function) {

@@ -29,14 +29,14 @@ TEST_F(InductionRangesTest, PriceRangeExtremesAndGrid) {
     ShowBars({InductionPriceBar(10.0f, 10.2f, 9.9f, 10.0f), InductionPriceBar(10.0f, 10.8f, 9.7f, 10.1f),
               InductionPriceBar(10.1f, 10.8f, 9.7f, 10.2f)},
              3);
-    EXPECT_EQ(panel->highBarIndex, 1);
-    EXPECT_EQ(panel->lowBarIndex, 1);
+    EXPECT_EQ(panel->highBarIndex_, 1);
+    EXPECT_EQ(panel->lowBarIndex_, 1);
     const float span = NiceAxisStep(10.8f - 9.7f);
-    EXPECT_FLOAT_EQ(panel->priceMax, 10.25f + span * 0.5f);
-    EXPECT_FLOAT_EQ(panel->priceMin, 10.25f - span * 0.5f);
-    ASSERT_EQ(panel->gridLines.size(), 6u);
-    EXPECT_EQ(panel->gridLines[0].offset, 0);
-    EXPECT_EQ(panel->gridLines[5].offset, panel->chartPanel->height);
+    EXPECT_FLOAT_EQ(panel->priceMax_, 10.25f + span * 0.5f);
+    EXPECT_FLOAT_EQ(panel->priceMin_, 10.25f - span * 0.5f);
+    ASSERT_EQ(panel->gridLines_.size(), 6u);
+    EXPECT_EQ(panel->gridLines_[0].offset, 0);
+    EXPECT_EQ(panel->gridLines_[5].offset, panel->chartPanel_->height);
 
     const struct {
         float price;
@@ -46,10 +46,10 @@ TEST_F(InductionRangesTest, PriceRangeExtremesAndGrid) {
         SCOPED_TRACE(c.price);
         ShowBars(FlatBars(3, c.price), 3);
         char expected[32];
-        std::snprintf(expected, sizeof expected, c.topLabel, static_cast<double>(panel->priceMax));
-        EXPECT_EQ(panel->gridLines[0].label, expected);
+        std::snprintf(expected, sizeof expected, c.topLabel, static_cast<double>(panel->priceMax_));
+        EXPECT_EQ(panel->gridLines_[0].label, expected);
         // The format's decimals, and only those.
-        const std::string& label = panel->gridLines[0].label;
+        const std::string& label = panel->gridLines_[0].label;
         const size_t dot = label.find('.');
         const size_t decimals = dot == std::string::npos ? 0 : label.size() - dot - 1;
         EXPECT_EQ(decimals, std::string(c.topLabel) == "%.02f"   ? 2u
@@ -70,7 +70,7 @@ TEST_F(InductionRangesTest, FunctionRangesFromTheirExtremes) {
             bar.volume = 0;
         bars[2].volume = c.volume;
         ShowBars(bars, 4);
-        EXPECT_EQ(panel->volumeMax, c.expected) << c.volume;
+        EXPECT_EQ(panel->volumeMax_, c.expected) << c.volume;
     }
     const struct {
         int32_t figure;
@@ -80,8 +80,8 @@ TEST_F(InductionRangesTest, FunctionRangesFromTheirExtremes) {
         std::vector<InductionBar> bars = FlatBars(4);
         bars[1].indicatorValue = c.figure;
         ShowBars(bars, 4);
-        EXPECT_FLOAT_EQ(panel->funcRanges[5].max, c.max) << c.figure;
-        EXPECT_FLOAT_EQ(panel->funcRanges[5].min, 0.0f);
+        EXPECT_FLOAT_EQ(panel->funcRanges_[5].max, c.max) << c.figure;
+        EXPECT_FLOAT_EQ(panel->funcRanges_[5].min, 0.0f);
     }
     const struct {
         std::vector<float> biases;
@@ -92,14 +92,14 @@ TEST_F(InductionRangesTest, FunctionRangesFromTheirExtremes) {
         for (size_t i = 0; i < bars.size(); ++i)
             bars[i].bias5 = c.biases[i];
         ShowBars(bars, static_cast<int32_t>(bars.size()));
-        EXPECT_FLOAT_EQ(panel->funcRanges[13].max, c.m);
-        EXPECT_FLOAT_EQ(panel->funcRanges[13].min, -c.m);
+        EXPECT_FLOAT_EQ(panel->funcRanges_[13].max, c.m);
+        EXPECT_FLOAT_EQ(panel->funcRanges_[13].min, -c.m);
     }
     std::vector<InductionBar> bars = FlatBars(3);
     bars[1].sma5 = 30.0f;  // an average above the prices widens the range; one of 0 does not
     ShowBars(bars, 3);
-    EXPECT_GT(panel->priceMax, 30.0f);
-    EXPECT_LT(panel->priceMin, 10.0f);
+    EXPECT_GT(panel->priceMax_, 30.0f);
+    EXPECT_LT(panel->priceMin_, 10.0f);
 }
 
 // Symmetric ranges take the larger magnitude; a range no visible bar fed stays {0, 0} and unseen, never at
@@ -115,19 +115,19 @@ TEST_F(InductionRangesTest, SymmetricAndUnseenRanges) {
     bars[0].bias5 = std::numeric_limits<float>::infinity();
     bars[1].bias5 = 1.5f;
     ShowBars(bars, 4);
-    EXPECT_FLOAT_EQ(panel->funcRanges[1].max, 2.5f);
-    EXPECT_FLOAT_EQ(panel->funcRanges[1].min, -2.5f);
-    EXPECT_FLOAT_EQ(panel->funcRanges[7].max, 0.8f);
-    EXPECT_FLOAT_EQ(panel->funcRanges[7].min, -0.8f);
-    EXPECT_FLOAT_EQ(panel->funcRanges[10].max, 2.0e9f);
-    EXPECT_FLOAT_EQ(panel->funcRanges[13].max, 2.0f);
-    EXPECT_FLOAT_EQ(panel->funcRanges[6].max, 80.0f);
-    EXPECT_FLOAT_EQ(panel->funcRanges[6].min, 20.0f);
+    EXPECT_FLOAT_EQ(panel->funcRanges_[1].max, 2.5f);
+    EXPECT_FLOAT_EQ(panel->funcRanges_[1].min, -2.5f);
+    EXPECT_FLOAT_EQ(panel->funcRanges_[7].max, 0.8f);
+    EXPECT_FLOAT_EQ(panel->funcRanges_[7].min, -0.8f);
+    EXPECT_FLOAT_EQ(panel->funcRanges_[10].max, 2.0e9f);
+    EXPECT_FLOAT_EQ(panel->funcRanges_[13].max, 2.0f);
+    EXPECT_FLOAT_EQ(panel->funcRanges_[6].max, 80.0f);
+    EXPECT_FLOAT_EQ(panel->funcRanges_[6].min, 20.0f);
     for (const int32_t unseen : {2, 3, 4, 9}) {
         SCOPED_TRACE(unseen);
         EXPECT_FALSE(panel->funcRangeSeen_[static_cast<size_t>(unseen)]);
-        EXPECT_EQ(panel->funcRanges[static_cast<size_t>(unseen)].max, 0.0f);
-        EXPECT_EQ(panel->funcRanges[static_cast<size_t>(unseen)].min, 0.0f);
+        EXPECT_EQ(panel->funcRanges_[static_cast<size_t>(unseen)].max, 0.0f);
+        EXPECT_EQ(panel->funcRanges_[static_cast<size_t>(unseen)].min, 0.0f);
     }
     for (const int32_t seen : {1, 7, 8, 10, 13})
         EXPECT_TRUE(panel->funcRangeSeen_[static_cast<size_t>(seen)]) << seen;
@@ -139,9 +139,9 @@ TEST_F(InductionRangesTest, OnlyTheWindowCounts) {
     bars[0] = InductionPriceBar(10.0f, 50.0f, 1.0f, 10.0f, 90000);
     bars[9].volume = 450;
     ShowBars(bars, 5, 5);
-    EXPECT_EQ(panel->volumeMax, 500);
-    EXPECT_LT(panel->priceMax, 20.0f);
-    EXPECT_EQ(panel->highBarIndex, 0);
+    EXPECT_EQ(panel->volumeMax_, 500);
+    EXPECT_LT(panel->priceMax_, 20.0f);
+    EXPECT_EQ(panel->highBarIndex_, 0);
 }
 
 // The crosshair's bar: inside a slot that slot; left of the first slot the first bar when the window starts
@@ -153,7 +153,7 @@ TEST_F(InductionRangesTest, CrosshairFindsTheBarUnderThePointer) {
         bars.push_back(InductionPriceBar(10.0f, 11.0f, 9.0f, 10.0f + 0.1f * static_cast<float>(i)));
         bars.back().longDate = "2024/01/" + std::to_string(10 + i);
     }
-    const int32_t width = panel->chartPanel->width;
+    const int32_t width = panel->chartPanel_->width;
     const struct {
         int32_t first;
         float x;
@@ -170,29 +170,28 @@ TEST_F(InductionRangesTest, CrosshairFindsTheBarUnderThePointer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.x));
         ShowBars(bars, 10, c.first);
-        panel->cursorShown = false;
-        panel->cursorBar = 0;
-        panel->pendingSummary = -1;
-        panel->cursorPointX = static_cast<int32_t>(c.x * static_cast<float>(width) / 10.0f);
-        panel->PlaceCrosshair();
-        EXPECT_EQ(panel->cursorShown, c.placed);
-        EXPECT_EQ(panel->cursorBar, c.slot);
+        panel->stack_.SetCursor(false, 0);
+        panel->pendingSummary_ = -1;
+        panel->pointerX_ = static_cast<int32_t>(c.x * static_cast<float>(width) / 10.0f);
+        panel->PickPointedBar();
+        EXPECT_EQ(panel->stack_.CursorOn(), c.placed);
+        EXPECT_EQ(panel->stack_.CursorSlot(), c.slot);
         if (!c.placed)
             continue;
-        EXPECT_TRUE(panel->viewHeld);
+        EXPECT_TRUE(panel->stack_.Held());
         const size_t index = static_cast<size_t>(c.first + c.slot);
-        EXPECT_EQ(panel->pendingSummary, static_cast<int32_t>(index));
-        EXPECT_EQ(panel->xLabel->caption, bars[index].longDate);
+        EXPECT_EQ(panel->pendingSummary_, static_cast<int32_t>(index));
+        EXPECT_EQ(panel->xLabel_->caption, bars[index].longDate);
         std::string price;
-        EXPECT_EQ(panel->yLabel->caption, GetText(price, 9, static_cast<double>(bars[index].close)));
+        EXPECT_EQ(panel->yLabel_->caption, GetText(price, 9, static_cast<double>(bars[index].close)));
     }
     // The crosshair's slot beyond the bars after they shrank: no summary is asked for a bar that is gone.
     ShowBars(bars, 10, 10);
-    panel->cursorBar = 9;
-    panel->bars.resize(12);
-    panel->pendingSummary = -1;
+    panel->stack_.SetCursor(panel->stack_.CursorOn(), 9);
+    panel->bars_.resize(12);
+    panel->pendingSummary_ = -1;
     panel->ShowCrosshairValues();
-    EXPECT_EQ(panel->pendingSummary, -1);
+    EXPECT_EQ(panel->pendingSummary_, -1);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -241,7 +240,7 @@ TEST_F(InductionMultiSeriesTest, MinuteSeriesLabelsDaysOrHours) {
     FileMinutes(60, "2330",
                 MinuteKeys({{"20240108", {"0900", "1000", "1100"}}, {"20240109", {"0900", "1000"}}}));
     panel->BuildMinuteSeries(60);
-    const std::vector<IndicatorBar>& hours = panel->multiBars[4];
+    const std::vector<IndicatorBar>& hours = panel->multiBars_[4];
     ASSERT_EQ(hours.size(), 5u);
     const char* hourLabels[] = {"01/08 09:00", "", "", "01/09 09:00", ""};
     for (size_t i = 0; i < hours.size(); ++i)
@@ -251,7 +250,7 @@ TEST_F(InductionMultiSeriesTest, MinuteSeriesLabelsDaysOrHours) {
 
     FileMinutes(5, "2330", MinuteKeys({{"20240108", {"0950", "0955", "1000", "1005"}}}));
     panel->BuildMinuteSeries(5);
-    const std::vector<IndicatorBar>& fives = panel->multiBars[1];
+    const std::vector<IndicatorBar>& fives = panel->multiBars_[1];
     ASSERT_EQ(fives.size(), 4u);
     const char* fiveLabels[] = {"", "", "01/08 10:00", ""};
     for (size_t i = 0; i < fives.size(); ++i)
@@ -264,16 +263,16 @@ TEST_F(InductionMultiSeriesTest, MinuteSeriesLabelsDaysOrHours) {
 TEST_F(InductionMultiSeriesTest, ForeignOrUnknownMinuteRepliesChangeNothing) {
     FileMinutes(5, "2330", MinuteKeys({{"20240108", {"0900", "0905", "0910"}}}));
     panel->BuildMinuteSeries(5);
-    ASSERT_EQ(panel->multiBars[1].size(), 3u);
-    const int32_t visible = panel->multiVisibleCounts[0];
+    ASSERT_EQ(panel->multiBars_[1].size(), 3u);
+    const int32_t visible = panel->multiVisibleCounts_[0];
     FileMinutes(5, "2317", MinuteKeys({{"20240108", {"0900"}}}));
     panel->BuildMinuteSeries(5);
-    EXPECT_EQ(panel->multiBars[1].size(), 3u);
-    EXPECT_EQ(panel->multiVisibleCounts[0], visible);
+    EXPECT_EQ(panel->multiBars_[1].size(), 3u);
+    EXPECT_EQ(panel->multiVisibleCounts_[0], visible);
     FileMinutes(3, "2330", MinuteKeys({{"20240108", {"0900"}}}));
     panel->BuildMinuteSeries(3);
-    EXPECT_EQ(panel->multiBars[1].size(), 3u);
-    EXPECT_TRUE(panel->multiBars[0].empty());
+    EXPECT_EQ(panel->multiBars_[1].size(), 3u);
+    EXPECT_TRUE(panel->multiBars_[0].empty());
 }
 
 // A panel shows its series' newest 30 bars (all of a shorter one); its zoom keeps the right edge and never
@@ -286,15 +285,15 @@ TEST_F(InductionMultiSeriesTest, PanelWindowsAndZoom) {
     } windows[] = {{12, 12, 0}, {500, 30, 470}, {30, 30, 0}};
     for (const auto& c : windows) {
         SCOPED_TRACE(c.bars);
-        panel->multiBars[1].assign(c.bars, IndicatorBar{});
-        for (IndicatorBar& bar : panel->multiBars[1])
+        panel->multiBars_[1].assign(c.bars, IndicatorBar{});
+        for (IndicatorBar& bar : panel->multiBars_[1])
             bar.high = 2.0f, bar.low = 1.0f;
         panel->BuildMultiRanges();
-        EXPECT_EQ(panel->multiVisibleCounts[0], c.visible);
-        EXPECT_EQ(panel->multiScrollBars[0]->max, c.position);
-        EXPECT_EQ(panel->multiScrollBars[0]->position, c.position);
-        EXPECT_FLOAT_EQ(panel->multiBarWidths[0],
-                        static_cast<float>(panel->mainPanels[0]->width) / static_cast<float>(c.visible));
+        EXPECT_EQ(panel->multiVisibleCounts_[0], c.visible);
+        EXPECT_EQ(panel->multiScrollBars_[0]->max, c.position);
+        EXPECT_EQ(panel->multiScrollBars_[0]->position, c.position);
+        EXPECT_FLOAT_EQ(panel->multiBarWidths_[0],
+                        static_cast<float>(panel->mainPanels_[0]->width) / static_cast<float>(c.visible));
     }
     const struct {
         size_t bars;
@@ -304,11 +303,11 @@ TEST_F(InductionMultiSeriesTest, PanelWindowsAndZoom) {
     } zooms[] = {{8, 5, 8, 0}, {8, -5, 8, 0}, {40, 25, 10, 30}, {40, -20, 40, 0}, {500, 10, 20, 480}};
     for (const auto& c : zooms) {
         SCOPED_TRACE(std::to_string(c.bars) + " " + std::to_string(c.delta));
-        panel->multiBars[1].assign(c.bars, IndicatorBar{});
+        panel->multiBars_[1].assign(c.bars, IndicatorBar{});
         panel->BuildMultiRanges();
         panel->ZoomMultiPanel(0, c.delta);
-        EXPECT_EQ(panel->multiVisibleCounts[0], c.visible);
-        EXPECT_EQ(panel->multiScrollBars[0]->position, c.position);
+        EXPECT_EQ(panel->multiVisibleCounts_[0], c.visible);
+        EXPECT_EQ(panel->multiScrollBars_[0]->position, c.position);
     }
 }
 
@@ -325,7 +324,7 @@ TEST_F(InductionMultiSeriesTest, SubRangesByKind) {
         series[i].rsi5 = 30.0f + static_cast<float>(i);
         series[i].rsi10 = 40.0f;
     }
-    VCScrollBar* bar = panel->multiScrollBars[0];
+    VCScrollBar* bar = panel->multiScrollBars_[0];
     bar->position = 0;
     const struct {
         int32_t kind;

@@ -52,22 +52,22 @@ protected:
         panel->SetHomePosition(left, top);
         panel->SetVisible(true);
         scene.Manager()->Update(0.0f);
-        panel->bitCheckBoxes[8]->checked = true;
+        panel->bitCheckBoxes_[8]->checked = true;
 
         // The daily bars with their cells, the newest 60 shown, their levels and marks.
-        panel->bars = InductionSwing(160);
+        panel->bars_ = InductionSwing(160);
         panel->ComputeBarIndicators();
-        const int32_t n = static_cast<int32_t>(panel->bars.size());
-        panel->visibleBarCount = panel->ChartPointCount();
-        panel->barWidth =
-            static_cast<float>(panel->chartPanel->width) / static_cast<float>(panel->visibleBarCount);
-        panel->scrollBar0->max = n - panel->visibleBarCount;
-        panel->scrollBar0->position = panel->scrollBar0->max;
-        panel->pressurePrice = 106.0f;
-        panel->supportPrice = 94.0f;
-        panel->markPoints = {{static_cast<float>(n - 40), 108.0f, -1.0f},
-                             {static_cast<float>(n - 25), 93.0f, 1.0f},
-                             {static_cast<float>(n - 9), 107.5f, -1.0f}};
+        const int32_t n = static_cast<int32_t>(panel->bars_.size());
+        const int32_t visible = panel->ChartPointCount();
+        panel->stack_.SetWindow(visible,
+                                static_cast<float>(panel->chartPanel_->width) / static_cast<float>(visible));
+        panel->scrollBar0_->max = n - panel->stack_.VisibleCount();
+        panel->scrollBar0_->position = panel->scrollBar0_->max;
+        panel->pressurePrice_ = 106.0f;
+        panel->supportPrice_ = 94.0f;
+        panel->markPoints_ = {{static_cast<float>(n - 40), 108.0f, -1.0f},
+                              {static_cast<float>(n - 25), 93.0f, 1.0f},
+                              {static_cast<float>(n - 9), 107.5f, -1.0f}};
         panel->ComputeRanges();
         panel->SummarizeLastBar();
         // The multi-period panels' series: minute bars of each panel's period.
@@ -87,11 +87,11 @@ protected:
                 series.push_back(bar);
             }
             ComputeIndicatorSeries(series);
-            panel->multiBars[kind] = std::move(series);
+            panel->multiBars_[kind] = std::move(series);
         }
         panel->BuildMultiRanges();
-        panel->secondFunc = 7;
-        panel->SelectFunction(panel->funcButtons[7], {});
+        panel->secondFunc_ = 7;
+        panel->SelectFunction(panel->funcButtons_[7], {});
 
         struct Stage {
             const char* name;
@@ -101,9 +101,9 @@ protected:
         for (const Stage stage :
              {Stage{"daily", 0, false}, Stage{"minute", 1, false}, Stage{"full", 0, true}}) {
             SCOPED_TRACE(stage.name);
-            panel->SelectFilter(panel->filterButtons[static_cast<size_t>(stage.mode)], {});
-            panel->fullButton->down = stage.full;
-            panel->OnFullButton(panel->fullButton, {});
+            panel->SelectFilter(panel->filterButtons_[static_cast<size_t>(stage.mode)], {});
+            panel->fullButton_->down = stage.full;
+            panel->OnFullButton(panel->fullButton_, {});
             const std::vector<uint32_t> frame = scene.Draw();
             const std::string prefix = std::string(c.mini ? "induction-mini-" : "induction-") + stage.name;
             EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName(prefix, "panel", c.width, c.height)));
@@ -112,14 +112,14 @@ protected:
             layout.underlays = {"ChartPanel",  "VolumePanel", "FullBasePanel", "FullChartPanel",
                                 "BottomPanel", "FilterPanel", "ItemListPanel", "MultiChartPanel"};
             ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
-            VisualComponent* chart = stage.full ? panel->fullChartPanel : panel->chartPanel;
+            VisualComponent* chart = stage.full ? panel->fullChartPanel_ : panel->chartPanel_;
             EXPECT_GT(CountLight(frame, c.width, Extent(chart), 120), 300);
             if (!stage.full)
-                EXPECT_GT(CountLight(frame, c.width, Extent(panel->volumePanel), 120), 100);
+                EXPECT_GT(CountLight(frame, c.width, Extent(panel->volumePanel_), 120), 100);
             if (stage.mode == 1)
                 for (size_t k = 0; k < 3; ++k) {
-                    EXPECT_GT(CountLight(frame, c.width, Extent(panel->mainPanels[k]), 120), 30) << k;
-                    EXPECT_GT(CountLight(frame, c.width, Extent(panel->subPanels[k]), 100), 10) << k;
+                    EXPECT_GT(CountLight(frame, c.width, Extent(panel->mainPanels_[k]), 120), 30) << k;
+                    EXPECT_GT(CountLight(frame, c.width, Extent(panel->subPanels_[k]), 100), 10) << k;
                 }
         }
         SetPageHost(nullptr);

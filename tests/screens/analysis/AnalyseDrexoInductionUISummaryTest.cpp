@@ -33,13 +33,13 @@ protected:
     void SetUp() override {
         InductionFixture::SetUp();
         for (size_t i = 0; i < boxes.size(); ++i)
-            panel.bitCheckBoxes[i] = &boxes[i];
+            panel.bitCheckBoxes_[i] = &boxes[i];
         for (size_t i = 0; i < checks.size(); ++i)
-            panel.checkBoxes[i] = &checks[i];
+            panel.checkBoxes_[i] = &checks[i];
     }
     void TearDown() override {
-        panel.bitCheckBoxes = {};
-        panel.checkBoxes = {};
+        panel.bitCheckBoxes_ = {};
+        panel.checkBoxes_ = {};
         InductionFixture::TearDown();
     }
     std::array<VCCheckBox, AnalyseDrexoInductionUI::kBitCheckCount> boxes;

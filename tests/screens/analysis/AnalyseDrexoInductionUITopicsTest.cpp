@@ -60,20 +60,20 @@ TEST_F(InductionTopicsTest, ATopicWithoutABodyFallsBackToTheFirstQueuedAlertOfTh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        panel.topics[AnalyseDrexoInductionUI::kKamaTopic].body = c.body;
+        panel.topics_[AnalyseDrexoInductionUI::kKamaTopic].body = c.body;
         panel.ReadKamaTopics();
-        ASSERT_EQ(panel.kamaItems.size(), c.items);
-        for (const DrexoTriggerItem& item : panel.kamaItems) {
+        ASSERT_EQ(panel.kamaItems_.size(), c.items);
+        for (const DrexoTriggerItem& item : panel.kamaItems_) {
             EXPECT_EQ(item.type, "l");  // the topic's direction, not the entry's
             EXPECT_EQ(item.source, static_cast<int32_t>(DrexoTriggerSource::kKama));
         }
     }
-    panel.topics[AnalyseDrexoInductionUI::kKamaTopic].body.clear();
+    panel.topics_[AnalyseDrexoInductionUI::kKamaTopic].body.clear();
     panel.ReadKamaTopics();
-    ASSERT_EQ(panel.kamaItems.size(), 1u);
-    EXPECT_EQ(panel.kamaItems[0].date, "2024/01/05");
-    EXPECT_EQ(panel.kamaItems[0].colour, 0x31A931u);
-    EXPECT_NE(panel.kamaItems[0].change.find("%)"), std::string::npos);
+    ASSERT_EQ(panel.kamaItems_.size(), 1u);
+    EXPECT_EQ(panel.kamaItems_[0].date, "2024/01/05");
+    EXPECT_EQ(panel.kamaItems_[0].colour, 0x31A931u);
+    EXPECT_NE(panel.kamaItems_[0].change.find("%)"), std::string::npos);
 }
 
 TEST_F(InductionTopicsTest, EveryTopicsRowsCarryTheNameOfTheirSignal) {
@@ -88,17 +88,20 @@ TEST_F(InductionTopicsTest, EveryTopicsRowsCarryTheNameOfTheirSignal) {
     } cases[] = {
         {"turnover Kama",
          &AnalyseDrexoInductionUI::ReadKamaTopics,
-         panel.kamaItems,
+         panel.kamaItems_,
          {"周轉考瑪多", "周轉考瑪空"}},
-        {"infantry", &AnalyseDrexoInductionUI::ReadInfantryTopics, panel.infantryItems, {"步兵多", "步兵空"}},
-        {"VE1", &AnalyseDrexoInductionUI::ReadVeTopics, panel.ve1Items, {"量能一"}},
-        {"VE2", &AnalyseDrexoInductionUI::ReadVeTopics, panel.ve2Items, {"量能二"}},
+        {"infantry",
+         &AnalyseDrexoInductionUI::ReadInfantryTopics,
+         panel.infantryItems_,
+         {"步兵多", "步兵空"}},
+        {"VE1", &AnalyseDrexoInductionUI::ReadVeTopics, panel.ve1Items_, {"量能一"}},
+        {"VE2", &AnalyseDrexoInductionUI::ReadVeTopics, panel.ve2Items_, {"量能二"}},
     };
     // The same names whether a row comes from the alert queue or from the topic's own body.
     for (const bool fromBody : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (fromBody ? ", from the body" : ", from the queue"));
-            for (AnalyseDrexoInductionUI::TopicSlot& slot : panel.topics)
+            for (AnalyseDrexoInductionUI::TopicSlot& slot : panel.topics_)
                 slot.body = fromBody ? body : std::string();
             (panel.*c.read)();
             std::vector<std::string> labels;
@@ -123,12 +126,12 @@ TEST_F(InductionTopicsTest, TheStrategyFilterSelectsASourceAndADirection) {
         }
         return list;
     };
-    panel.kamaItems = items(DrexoTriggerSource::kKama, {"l", "s"});
-    panel.infantryItems = items(DrexoTriggerSource::kInfantry, {"l", "s"});
-    panel.poolItems = items(DrexoTriggerSource::kPool, {"long", "short", "s"});
-    panel.surgeItems = items(DrexoTriggerSource::kEnergySurge, {"l"});
-    panel.ve1Items = items(DrexoTriggerSource::kVe, {"l", "l"});
-    panel.ve2Items = items(DrexoTriggerSource::kVe, {"l"});
+    panel.kamaItems_ = items(DrexoTriggerSource::kKama, {"l", "s"});
+    panel.infantryItems_ = items(DrexoTriggerSource::kInfantry, {"l", "s"});
+    panel.poolItems_ = items(DrexoTriggerSource::kPool, {"long", "short", "s"});
+    panel.surgeItems_ = items(DrexoTriggerSource::kEnergySurge, {"l"});
+    panel.ve1Items_ = items(DrexoTriggerSource::kVe, {"l", "l"});
+    panel.ve2Items_ = items(DrexoTriggerSource::kVe, {"l"});
     const struct {
         int32_t strategy;
         size_t count;
@@ -143,19 +146,19 @@ TEST_F(InductionTopicsTest, TheStrategyFilterSelectsASourceAndADirection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strategy);
-        panel.strategyIndex = c.strategy;
+        panel.strategyIndex_ = c.strategy;
         panel.RebuildTriggerItems();
-        ASSERT_EQ(panel.triggerItems.size(), c.count);
-        for (const DrexoTriggerItem& item : panel.triggerItems) {
+        ASSERT_EQ(panel.triggerItems_.size(), c.count);
+        for (const DrexoTriggerItem& item : panel.triggerItems_) {
             if (c.strategy != 0)
                 EXPECT_EQ(item.source, static_cast<int32_t>(c.source));
             EXPECT_EQ(item.type.rfind(c.typeStart, 0), 0u) << item.type;
         }
         // Newest first; the first of a date carries the date heading.
-        for (size_t i = 1; i < panel.triggerItems.size(); ++i)
-            EXPECT_GE(panel.triggerItems[i - 1].time, panel.triggerItems[i].time);
-        if (!panel.triggerItems.empty())
-            EXPECT_TRUE(panel.triggerItems[0].startsDate);
+        for (size_t i = 1; i < panel.triggerItems_.size(); ++i)
+            EXPECT_GE(panel.triggerItems_[i - 1].time, panel.triggerItems_[i].time);
+        if (!panel.triggerItems_.empty())
+            EXPECT_TRUE(panel.triggerItems_[0].startsDate);
     }
 }
 
@@ -163,17 +166,17 @@ TEST_F(InductionTopicsTest, EqualTimesShowTheLargerSourceFirstAndBothDirectionsM
     FillDays({Day("20240105", 10, 11, 9, 10)});
     PinClock(2024, 1, 8, 8, 0);
     panel.BuildChartData();
-    panel.topics[AnalyseDrexoInductionUI::kKamaTopic].body = Body({{"2024-01-05 10:00:00", ""}});
-    panel.topics[AnalyseDrexoInductionUI::kInfantryShortTopic].body = Body({{"2024-01-05 10:00:00", ""}});
+    panel.topics_[AnalyseDrexoInductionUI::kKamaTopic].body = Body({{"2024-01-05 10:00:00", ""}});
+    panel.topics_[AnalyseDrexoInductionUI::kInfantryShortTopic].body = Body({{"2024-01-05 10:00:00", ""}});
     panel.ReadKamaTopics();
     panel.ReadInfantryTopics();
-    ASSERT_EQ(panel.triggerItems.size(), 2u);
-    EXPECT_EQ(panel.triggerItems[0].source, static_cast<int32_t>(DrexoTriggerSource::kInfantry));
-    EXPECT_EQ(panel.triggerItems[1].source, static_cast<int32_t>(DrexoTriggerSource::kKama));
-    EXPECT_TRUE(panel.triggerItems[0].startsDate);
-    EXPECT_FALSE(panel.triggerItems[1].startsDate);
-    EXPECT_TRUE(panel.bars[0].longMark);
-    EXPECT_TRUE(panel.bars[0].shortMark);
+    ASSERT_EQ(panel.triggerItems_.size(), 2u);
+    EXPECT_EQ(panel.triggerItems_[0].source, static_cast<int32_t>(DrexoTriggerSource::kInfantry));
+    EXPECT_EQ(panel.triggerItems_[1].source, static_cast<int32_t>(DrexoTriggerSource::kKama));
+    EXPECT_TRUE(panel.triggerItems_[0].startsDate);
+    EXPECT_FALSE(panel.triggerItems_[1].startsDate);
+    EXPECT_TRUE(panel.bars_[0].longMark);
+    EXPECT_TRUE(panel.bars_[0].shortMark);
 }
 
 TEST_F(InductionTopicsTest, PoolLabelsCountEachDirectionPerDayAndTheLiveDayHidesItsHistory) {
@@ -186,9 +189,9 @@ TEST_F(InductionTopicsTest, PoolLabelsCountEachDirectionPerDayAndTheLiveDayHides
         live.spreadTexts.push_back("0.5(1.2%)");
     }
     alerts.pool["2330"] = live;
-    panel.topics[AnalyseDrexoInductionUI::kPoolTopic].body =
+    panel.topics_[AnalyseDrexoInductionUI::kPoolTopic].body =
         Body({{"2024-01-04 09:00:00", "l"}, {"2024-01-04 10:00:00", "s"}, {"2024-01-08 09:00:00", "l"}});
-    panel.topics[AnalyseDrexoInductionUI::kPoolEmptyTopic].body =
+    panel.topics_[AnalyseDrexoInductionUI::kPoolEmptyTopic].body =
         Body({{"2024-01-04 11:00:00", "l"}, {"2024-01-05 09:00:00", "l"}});
     panel.ReadPoolTopics();
     const std::vector<std::string> expected = {
@@ -197,7 +200,7 @@ TEST_F(InductionTopicsTest, PoolLabelsCountEachDirectionPerDayAndTheLiveDayHides
         "2024/01/05 l",  // history, newest first; the live day's history left out
         "2024/01/04 ll", "2024/01/04 s", "2024/01/04 l",
     };
-    EXPECT_EQ(Labels(panel.poolItems), expected);
+    EXPECT_EQ(Labels(panel.poolItems_), expected);
 }
 
 TEST_F(InductionTopicsTest, TheEnergySurgeLogKeepsTheStocksEntriesAndAddsAnUnloggedAlert) {
@@ -228,29 +231,29 @@ TEST_F(InductionTopicsTest, TheEnergySurgeLogKeepsTheStocksEntriesAndAddsAnUnlog
         alerts.queues['A'] = {Alert("2330", c.alertTime, 1.0f)};
         panel.ReadEnergySurgeLog();
         std::vector<std::string> changes;
-        for (const DrexoTriggerItem& item : panel.surgeItems) {
+        for (const DrexoTriggerItem& item : panel.surgeItems_) {
             changes.push_back(item.change);
             EXPECT_EQ(item.type, "l");
             EXPECT_EQ(item.price, item.change[0] == '+' && item.change[1] == '1' ? "40.00" : "41.25");
         }
         EXPECT_EQ(changes, c.changes);
     }
-    EXPECT_EQ(panel.surgeItems[2].colour, 0x31A931u);
+    EXPECT_EQ(panel.surgeItems_[2].colour, 0x31A931u);
 }
 
 TEST_F(InductionTopicsTest, TheListLayoutSetsRowsScrollRangeAndTheEmptyNotice) {
     VCScrollBar scroll;
-    panel.scrollBar1 = &scroll;
-    panel.topics[AnalyseDrexoInductionUI::kVe1Topic].body =
+    panel.scrollBar1_ = &scroll;
+    panel.topics_[AnalyseDrexoInductionUI::kVe1Topic].body =
         Body({{"2024-01-05 10:00:00", ""}, {"2024-01-05 11:00:00", ""}, {"2024-01-04 11:00:00", ""}});
     panel.ReadVeTopics();
-    ASSERT_EQ(panel.triggerItems.size(), 3u);
+    ASSERT_EQ(panel.triggerItems_.size(), 3u);
     // Without a row template the rows have no height: nothing to scroll.
     EXPECT_EQ(scroll.max, 0);
     const bool starts[3] = {true, false, true};
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(panel.triggerItems[i].startsDate, starts[i]) << i;
-    panel.scrollBar1 = nullptr;
+        EXPECT_EQ(panel.triggerItems_[i].startsDate, starts[i]) << i;
+    panel.scrollBar1_ = nullptr;
 }
 
 }  // namespace inductiontopicstest

@@ -12,50 +12,50 @@
 #include "screens/analysis/SelectedStockProbe.h"
 #include "screens/stock/StockInfo.h"
 
-namespace tarvikinductiontest {
-
-class TarvikProbe : public AnalyseTarvikInductionUI {
+// The panel with its state in reach: the panel's friend, so it may name its private members.
+class AnalyseTarvikInductionUITestPeer : public AnalyseTarvikInductionUI {
 public:
     using AnalyseTarvikInductionUI::AnalyseTarvikInductionUI;
-    using AnalyseTarvikInductionUI::attackLabel;
-    using AnalyseTarvikInductionUI::bars;
-    using AnalyseTarvikInductionUI::barWidth;
-    using AnalyseTarvikInductionUI::bitCheckBoxes;
+    using AnalyseTarvikInductionUI::attackLabel_;
+    using AnalyseTarvikInductionUI::bars_;
+    using AnalyseTarvikInductionUI::bitCheckBoxes_;
     using AnalyseTarvikInductionUI::chainStart_;
-    using AnalyseTarvikInductionUI::chartPanel;
-    using AnalyseTarvikInductionUI::cursorActive;
-    using AnalyseTarvikInductionUI::cursorX;
-    using AnalyseTarvikInductionUI::filterButtons;
-    using AnalyseTarvikInductionUI::filterTab;
-    using AnalyseTarvikInductionUI::flowRanges;
-    using AnalyseTarvikInductionUI::fullButton;
-    using AnalyseTarvikInductionUI::fullChartPanel;
-    using AnalyseTarvikInductionUI::groupListBox;
-    using AnalyseTarvikInductionUI::highLowMarks;
-    using AnalyseTarvikInductionUI::iconDates1;
-    using AnalyseTarvikInductionUI::iconDates2;
-    using AnalyseTarvikInductionUI::infoButton;
+    using AnalyseTarvikInductionUI::chartPanel_;
+    using AnalyseTarvikInductionUI::filterButtons_;
+    using AnalyseTarvikInductionUI::filterTab_;
+    using AnalyseTarvikInductionUI::flowRanges_;
+    using AnalyseTarvikInductionUI::fullButton_;
+    using AnalyseTarvikInductionUI::fullChartPanel_;
+    using AnalyseTarvikInductionUI::groupListBox_;
+    using AnalyseTarvikInductionUI::highLowMarks_;
+    using AnalyseTarvikInductionUI::iconDates1_;
+    using AnalyseTarvikInductionUI::iconDates2_;
+    using AnalyseTarvikInductionUI::infoButton_;
     using AnalyseTarvikInductionUI::LayoutWindow;
-    using AnalyseTarvikInductionUI::noneLabel;
-    using AnalyseTarvikInductionUI::priceAxisMarks;
-    using AnalyseTarvikInductionUI::priceBottom;
-    using AnalyseTarvikInductionUI::priceTop;
-    using AnalyseTarvikInductionUI::resistancePrice;
-    using AnalyseTarvikInductionUI::scrollBar0;
-    using AnalyseTarvikInductionUI::selectedBar;
-    using AnalyseTarvikInductionUI::selectedOffset;
-    using AnalyseTarvikInductionUI::statePanel;
-    using AnalyseTarvikInductionUI::strategyButton;
-    using AnalyseTarvikInductionUI::subDescriptionViewers;
-    using AnalyseTarvikInductionUI::supportPrice;
-    using AnalyseTarvikInductionUI::switchButton;
-    using AnalyseTarvikInductionUI::switchMode;
-    using AnalyseTarvikInductionUI::triggerRows;
-    using AnalyseTarvikInductionUI::userScrolled;
-    using AnalyseTarvikInductionUI::visibleCount;
-    using AnalyseTarvikInductionUI::volumePanel;
-    using AnalyseTarvikInductionUI::volumeTop;
+    using AnalyseTarvikInductionUI::noneLabel_;
+    using AnalyseTarvikInductionUI::PickPointedBar;
+    using AnalyseTarvikInductionUI::pointerX_;
+    using AnalyseTarvikInductionUI::priceAxisMarks_;
+    using AnalyseTarvikInductionUI::priceBottom_;
+    using AnalyseTarvikInductionUI::priceTop_;
+    using AnalyseTarvikInductionUI::resistancePrice_;
+    using AnalyseTarvikInductionUI::scrollBar0_;
+    using AnalyseTarvikInductionUI::selectedBar_;
+    using AnalyseTarvikInductionUI::stack_;
+    using AnalyseTarvikInductionUI::statePanel_;
+    using AnalyseTarvikInductionUI::strategyButton_;
+    using AnalyseTarvikInductionUI::subDescriptionViewers_;
+    using AnalyseTarvikInductionUI::supportPrice_;
+    using AnalyseTarvikInductionUI::switchButton_;
+    using AnalyseTarvikInductionUI::switchMode_;
+    using AnalyseTarvikInductionUI::triggerRows_;
+    using AnalyseTarvikInductionUI::volumePanel_;
+    using AnalyseTarvikInductionUI::volumeTop_;
 };
+
+namespace tarvikinductiontest {
+
+using TarvikProbe = AnalyseTarvikInductionUITestPeer;
 
 // The model with a record of the stock, as the frame's list fills it.
 class TarvikStock : public paneltest::StockProbe {

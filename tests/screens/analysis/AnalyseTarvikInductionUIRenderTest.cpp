@@ -106,19 +106,19 @@ TEST_P(TarvikInductionRenderTest, ChartPanesStripAndRowsLieOnThePanelAndDrawWith
     panel->SetHomePosition(left, top);
     panel->SetVisible(true);
     scene.Manager()->Update(0.0f);
-    panel->bitCheckBoxes[8]->checked = true;
+    panel->bitCheckBoxes_[8]->checked = true;
 
-    panel->bars = TarvikRenderBars(c.traded);
+    panel->bars_ = TarvikRenderBars(c.traded);
     panel->ComputeIndicators();
-    const float n = static_cast<float>(panel->bars.size());
+    const float n = static_cast<float>(panel->bars_.size());
     panel->LayoutWindow();
-    panel->highLowMarks = {{n - 40, 108.0f, -1.0f}, {n - 25, 93.0f, 1.0f}, {n - 9, 107.5f, -1.0f}};
-    for (size_t i = 100; i < panel->bars.size(); i += 7)
-        (i % 2 ? panel->iconDates1 : panel->iconDates2).insert(panel->bars[i].date);
+    panel->highLowMarks_ = {{n - 40, 108.0f, -1.0f}, {n - 25, 93.0f, 1.0f}, {n - 9, 107.5f, -1.0f}};
+    for (size_t i = 100; i < panel->bars_.size(); i += 7)
+        (i % 2 ? panel->iconDates1_ : panel->iconDates2_).insert(panel->bars_[i].date);
     panel->ComputeScales();
     panel->ShowBarSummary();
-    panel->cursorX = panel->chartPanel->width / 2;
-    panel->SelectBarAtCursor();
+    panel->pointerX_ = panel->chartPanel_->width / 2;
+    panel->PickPointedBar();
     panel->Update(0.016f);
 
     struct Stage {
@@ -129,9 +129,9 @@ TEST_P(TarvikInductionRenderTest, ChartPanesStripAndRowsLieOnThePanelAndDrawWith
     for (const Stage stage : {Stage{"all", 0, false}, Stage{"long", 1, false}, Stage{"full", 0, true}}) {
         SCOPED_TRACE(stage.name);
         const bool full = stage.full;
-        panel->SelectTriggerFilter(panel->filterButtons[stage.tab], {});
-        panel->fullButton->down = full;
-        panel->OnFullButton(panel->fullButton, {});
+        panel->SelectTriggerFilter(panel->filterButtons_[stage.tab], {});
+        panel->fullButton_->down = full;
+        panel->OnFullButton(panel->fullButton_, {});
         const std::vector<uint32_t> frame = scene.Draw();
         const std::string prefix =
             std::string("tarvik-induction-") + (c.traded ? "traded-" : "untraded-") + stage.name;
@@ -142,13 +142,13 @@ TEST_P(TarvikInductionRenderTest, ChartPanesStripAndRowsLieOnThePanelAndDrawWith
                             "FilterPanel", "ItemListPanel", "StatePanel"};
         ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(panel->GetControls(), layout, c.width, c.height));
         if (c.traded) {
-            VisualComponent* chart = full ? panel->fullChartPanel : panel->chartPanel;
+            VisualComponent* chart = full ? panel->fullChartPanel_ : panel->chartPanel_;
             EXPECT_GT(CountLight(frame, c.width, Extent(chart), 120), 300);
             if (!full) {
-                EXPECT_GT(CountLight(frame, c.width, Extent(panel->volumePanel), 120), 100);
+                EXPECT_GT(CountLight(frame, c.width, Extent(panel->volumePanel_), 120), 100);
             }
         }
-        EXPECT_GT(CountLight(frame, c.width, Extent(panel->statePanel), 60), 20);
+        EXPECT_GT(CountLight(frame, c.width, Extent(panel->statePanel_), 60), 20);
     }
     SetPageHost(nullptr);
 }

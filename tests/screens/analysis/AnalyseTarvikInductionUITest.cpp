@@ -117,7 +117,7 @@ protected:
     }
     std::vector<std::string> ShownKeys() const {
         std::vector<std::string> keys;
-        for (const InductionItem& row : panel->triggerRows)
+        for (const InductionItem& row : panel->triggerRows_)
             if (row.shown)
                 keys.push_back(row.key);
         return keys;
@@ -142,7 +142,7 @@ TEST_F(TarvikInductionTest, AxisLabelsMarkEachNewMonthAndTheNewYear) {
               Day("20240103", 1, 1, 1, 1), Day("2024011", 1, 1, 1, 1)});
     panel->BuildBars();
     std::vector<std::string> labels;
-    for (const TarvikInductionBar& bar : panel->bars)
+    for (const TarvikInductionBar& bar : panel->bars_)
         labels.push_back(bar.axisLabel);
     // The record whose date has seven characters gives no bar.
     EXPECT_EQ(labels, (std::vector<std::string>{"03", "", "04", "", "12", "2024", ""}));
@@ -164,14 +164,14 @@ TEST_F(TarvikInductionTest, TheWindowShowsTheNewestSixtyBarsUnlessTheUserScrolle
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FillDays(Weekdays(c.days));
-        panel->userScrolled = c.scrolled;
-        panel->scrollBar0->max = 2000;
-        panel->scrollBar0->position = c.position;
+        panel->stack_.SetHeld(c.scrolled);
+        panel->scrollBar0_->max = 2000;
+        panel->scrollBar0_->position = c.position;
         panel->BuildBars();
-        EXPECT_EQ(panel->visibleCount, c.visible);
-        EXPECT_EQ(panel->scrollBar0->max, c.maximum);
-        EXPECT_EQ(panel->scrollBar0->position, c.expectedPosition);
-        EXPECT_FLOAT_EQ(panel->barWidth, static_cast<float>(panel->chartPanel->width) / c.visible);
+        EXPECT_EQ(panel->stack_.VisibleCount(), c.visible);
+        EXPECT_EQ(panel->scrollBar0_->max, c.maximum);
+        EXPECT_EQ(panel->scrollBar0_->position, c.expectedPosition);
+        EXPECT_FLOAT_EQ(panel->stack_.BarWidth(), static_cast<float>(panel->chartPanel_->width) / c.visible);
     }
 }
 
@@ -186,17 +186,17 @@ TEST_F(TarvikInductionTest, MarksFollowTheListFromItsOldestRecordAndSkipWhatName
     AddHighLow("", 0, 0);
     AddHighLow("H19990101", 0, 0);
     panel->BuildBars();
-    ASSERT_EQ(panel->highLowMarks.size(), 4u);
+    ASSERT_EQ(panel->highLowMarks_.size(), 4u);
     const struct {
         float index, price, direction;
     } expected[] = {{1, 12, -1}, {1, 8, 1}, {2, 0, 0}, {3, 6, 1}};
     for (size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(panel->highLowMarks[k].barIndex, expected[k].index) << k;
-        EXPECT_EQ(panel->highLowMarks[k].price, expected[k].price) << k;
-        EXPECT_EQ(panel->highLowMarks[k].direction, expected[k].direction) << k;
+        EXPECT_EQ(panel->highLowMarks_[k].barIndex, expected[k].index) << k;
+        EXPECT_EQ(panel->highLowMarks_[k].price, expected[k].price) << k;
+        EXPECT_EQ(panel->highLowMarks_[k].direction, expected[k].direction) << k;
     }
-    EXPECT_EQ(panel->bars[1].markLetters, "HL");
-    EXPECT_EQ(panel->bars[0].markLetters, "");
+    EXPECT_EQ(panel->bars_[1].markLetters, "HL");
+    EXPECT_EQ(panel->bars_[0].markLetters, "");
 }
 
 TEST_F(TarvikInductionTest, LevelsAreTheFirstHighAboveAndTheFirstLowBelowThePrice) {
@@ -224,8 +224,8 @@ TEST_F(TarvikInductionTest, LevelsAreTheFirstHighAboveAndTheFirstLowBelowThePric
             AddHighLow(key, high, low);
         FillDays({Day("20240102", 100, 101, 99, 100)});
         panel->BuildBars();
-        EXPECT_EQ(panel->resistancePrice, c.resistance);
-        EXPECT_EQ(panel->supportPrice, c.support);
+        EXPECT_EQ(panel->resistancePrice_, c.resistance);
+        EXPECT_EQ(panel->supportPrice_, c.support);
     }
 }
 
@@ -239,11 +239,11 @@ TEST_F(TarvikInductionTest, EmaStepMovesAOneTwentyThirdOfTheWayFromTheCellBefore
         center.ema23List.Add(ema);
     }
     panel->BuildBars();
-    ASSERT_EQ(panel->bars.size(), 3u);
+    ASSERT_EQ(panel->bars_.size(), 3u);
     // The service's values where it has one, 0 where it has none; the kit's own EMA is not used.
-    EXPECT_EQ(panel->bars[0].ema23, 20.0f);
-    EXPECT_EQ(panel->bars[1].ema23, 21.0f);
-    EXPECT_EQ(panel->bars[2].ema23, 0.0f);
+    EXPECT_EQ(panel->bars_[0].ema23, 20.0f);
+    EXPECT_EQ(panel->bars_[1].ema23, 21.0f);
+    EXPECT_EQ(panel->bars_[2].ema23, 0.0f);
     EXPECT_EQ(panel->EmaStep(0, 23), 10.0f);
     EXPECT_NEAR(panel->EmaStep(1, 23), 20.0 + (33.0 - 20.0) / 23.0, 1e-5);
     EXPECT_NEAR(panel->EmaStep(2, 23), 21.0 + (56.0 - 21.0) / 23.0, 1e-5);
@@ -278,16 +278,16 @@ TEST_F(TarvikInductionTest, TheLiveBarWaitsForTheOpenThenAppendsOneBarAndUpdates
         panel->BuildBars();
         PinTarvikClock(2024, 1, 8, c.hour, c.minute);
         EXPECT_EQ(panel->UpdateLiveBar(), c.ran);
-        ASSERT_EQ(panel->bars.size(), c.bars);
-        EXPECT_EQ(panel->bars.back().close, c.close);
+        ASSERT_EQ(panel->bars_.size(), c.bars);
+        EXPECT_EQ(panel->bars_.back().close, c.close);
     }
     // Today's bar: the day's open, high and low, its volume in both cells, and the EMA step from the day
     // before.
     paneltest::SetLiveMatch("2454", "11.5,1,777,10.8,20240108093000,11,12", "11.8,10.6");
     PinTarvikClock(2024, 1, 8, 9, 30);
     panel->UpdateLiveBar();
-    ASSERT_EQ(panel->bars.size(), 3u);
-    const TarvikInductionBar& today = panel->bars.back();
+    ASSERT_EQ(panel->bars_.size(), 3u);
+    const TarvikInductionBar& today = panel->bars_.back();
     EXPECT_EQ(today.date, "20240108");
     EXPECT_EQ(today.open, 10.8f);
     EXPECT_EQ(today.high, 11.8f);
@@ -299,16 +299,16 @@ TEST_F(TarvikInductionTest, TheLiveBarWaitsForTheOpenThenAppendsOneBarAndUpdates
     paneltest::SetLiveMatch("2454", "12,1,900,11.2,20240108100000,11,12", "12.2,10.6");
     PinTarvikClock(2024, 1, 8, 10, 0);
     EXPECT_TRUE(panel->UpdateLiveBar());
-    ASSERT_EQ(panel->bars.size(), 3u);
-    EXPECT_EQ(panel->bars.back().open, 10.8f);
-    EXPECT_EQ(panel->bars.back().close, 12.0f);
-    EXPECT_EQ(panel->bars.back().volume, 900);
+    ASSERT_EQ(panel->bars_.size(), 3u);
+    EXPECT_EQ(panel->bars_.back().open, 10.8f);
+    EXPECT_EQ(panel->bars_.back().close, 12.0f);
+    EXPECT_EQ(panel->bars_.back().volume, 900);
     // Its volume counts in the averages: the 5-bar volume mean would dip without it.
     FillDays({Day("20240102", 10, 11, 9, 10), Day("20240103", 10, 11, 9, 10), Day("20240104", 10, 11, 9, 10),
               Day("20240105", 10, 12, 9.5f, 11)});
     panel->BuildBars();
-    ASSERT_EQ(panel->bars.size(), 5u);
-    EXPECT_FLOAT_EQ(panel->bars.back().volSma5, (4 * 1000 + 900) / 5.0f);
+    ASSERT_EQ(panel->bars_.size(), 5u);
+    EXPECT_FLOAT_EQ(panel->bars_.back().volSma5, (4 * 1000 + 900) / 5.0f);
 }
 
 TEST_F(TarvikInductionTest, IconDatesSortTheRecordsByTheirIcon) {
@@ -318,8 +318,8 @@ TEST_F(TarvikInductionTest, IconDatesSortTheRecordsByTheirIcon) {
         center.cowbearKLineList.Add(record);
     }
     panel->LoadIconDates();
-    EXPECT_EQ(panel->iconDates1, (std::set<std::string>{"20240102", "20240105"}));
-    EXPECT_EQ(panel->iconDates2, (std::set<std::string>{"20240103"}));
+    EXPECT_EQ(panel->iconDates1_, (std::set<std::string>{"20240102", "20240105"}));
+    EXPECT_EQ(panel->iconDates2_, (std::set<std::string>{"20240103"}));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -342,22 +342,22 @@ TEST_F(TarvikInductionTest, ScalesCoverTheWindowsPricesVolumesAndFlows) {
             center.corporateList1.Add(corporate);
         }
         panel->BuildBars();
-        EXPECT_EQ(panel->volumeTop, v.top);
+        EXPECT_EQ(panel->volumeTop_, v.top);
         const float range = NiceAxisStep(4.5f);
-        EXPECT_FLOAT_EQ(panel->priceTop, 100.75f + range / 2.0f);
-        EXPECT_FLOAT_EQ(panel->priceBottom, 100.75f - range / 2.0f);
-        ASSERT_EQ(panel->priceAxisMarks.size(), 6u);
-        const int32_t h = panel->chartPanel->height;
+        EXPECT_FLOAT_EQ(panel->priceTop_, 100.75f + range / 2.0f);
+        EXPECT_FLOAT_EQ(panel->priceBottom_, 100.75f - range / 2.0f);
+        ASSERT_EQ(panel->priceAxisMarks_.size(), 6u);
+        const int32_t h = panel->chartPanel_->height;
         for (int32_t k = 0; k < 6; ++k)
-            EXPECT_EQ(panel->priceAxisMarks[static_cast<size_t>(k)].position, h * k / 5) << k;
-        EXPECT_EQ(panel->flowRanges[0], (std::pair<int32_t, int32_t>{300, -300}));
+            EXPECT_EQ(panel->priceAxisMarks_[static_cast<size_t>(k)].position, h * k / 5) << k;
+        EXPECT_EQ(panel->flowRanges_[0], (std::pair<int32_t, int32_t>{300, -300}));
     }
 }
 
 TEST_F(TarvikInductionTest, TheCursorPicksTheSlotUnderItOrTheOneBeforeItsGap) {
     FillDays(Weekdays(100));
     panel->BuildBars();
-    panel->barWidth = 10.0f;  // 60 slots of ten pixels
+    panel->stack_.SetWindow(panel->stack_.VisibleCount(), 10.0f);  // 60 slots of ten pixels
     const struct {
         const char* name;
         int32_t position;
@@ -373,16 +373,15 @@ TEST_F(TarvikInductionTest, TheCursorPicksTheSlotUnderItOrTheOneBeforeItsGap) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        panel->scrollBar0->position = c.position;
-        panel->cursorActive = false;
-        panel->selectedOffset = 0;
-        panel->selectedBar = -1;
-        panel->cursorX = c.x;
-        panel->SelectBarAtCursor();
-        EXPECT_EQ(panel->cursorActive, c.picked);
-        EXPECT_EQ(panel->selectedOffset, c.offset);
+        panel->scrollBar0_->position = c.position;
+        panel->stack_.SetCursor(false, 0);
+        panel->selectedBar_ = -1;
+        panel->pointerX_ = c.x;
+        panel->PickPointedBar();
+        EXPECT_EQ(panel->stack_.CursorOn(), c.picked);
+        EXPECT_EQ(panel->stack_.CursorSlot(), c.offset);
         if (c.picked) {
-            EXPECT_EQ(panel->selectedBar, c.position + c.offset);
+            EXPECT_EQ(panel->selectedBar_, c.position + c.offset);
         }
     }
 }
@@ -390,15 +389,15 @@ TEST_F(TarvikInductionTest, TheCursorPicksTheSlotUnderItOrTheOneBeforeItsGap) {
 TEST_F(TarvikInductionTest, APickedBarIsAnIndexThatARebuildCannotLeaveDangling) {
     FillDays(Weekdays(100));
     panel->BuildBars();
-    panel->cursorX = 5;
-    panel->SelectBarAtCursor();
-    ASSERT_GE(panel->selectedBar, 0);
+    panel->pointerX_ = 5;
+    panel->PickPointedBar();
+    ASSERT_GE(panel->selectedBar_, 0);
     // The bars go before the next update writes the picked bar's texts.
     FillDays(Weekdays(3));
     panel->BuildBars();
-    panel->selectedBar = 50;
+    panel->selectedBar_ = 50;
     panel->Update(0.016f);
-    EXPECT_EQ(panel->selectedBar, -1);
+    EXPECT_EQ(panel->selectedBar_, -1);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -425,7 +424,7 @@ TEST_F(TarvikInductionTest, TheHeadlineColoursThePricesAndShowsTheChangeOnlyAgai
         {"a close of 0 before: no change", &zero, priceLine},
         {"a fall", &before, priceLine + "<font color=\"#31a931\">-0.50(-0.50%)" + Text(2) + "</font> "},
     };
-    for (VCCheckBox* box : panel->bitCheckBoxes)
+    for (VCCheckBox* box : panel->bitCheckBoxes_)
         box->checked = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -459,8 +458,8 @@ TEST_F(TarvikInductionTest, RowsRunNewestFirstWithTheDaysSummaryAfterItsTimedSig
     AddSignal("202403051030", "101", -0.5f, -1.23f);
     AddSignal("2024030510", "101");  // too short to carry a time
     panel->BuildTriggerRows();
-    ASSERT_EQ(panel->triggerRows.size(), 3u);
-    const InductionItem& first = panel->triggerRows[0];
+    ASSERT_EQ(panel->triggerRows_.size(), 3u);
+    const InductionItem& first = panel->triggerRows_[0];
     EXPECT_EQ(first.key, "101");
     EXPECT_EQ(first.dateText, "2024/03/05");
     EXPECT_EQ(first.timeText, "10:30" + Text(18));
@@ -468,12 +467,12 @@ TEST_F(TarvikInductionTest, RowsRunNewestFirstWithTheDaysSummaryAfterItsTimedSig
     EXPECT_EQ(first.changeText, "-0.50(-1.23%)" + Text(2));
     EXPECT_EQ(first.changeColour, 0x31a931u);
     EXPECT_EQ(first.title, Text(40201));
-    EXPECT_EQ(panel->triggerRows[1].key, "102");
-    EXPECT_EQ(panel->triggerRows[1].timeText, "");
-    EXPECT_FALSE(panel->triggerRows[1].firstOfDate);
-    EXPECT_EQ(panel->triggerRows[2].key, "103");
-    EXPECT_TRUE(panel->triggerRows[2].firstOfDate);
-    EXPECT_FALSE(panel->noneLabel->visible);
+    EXPECT_EQ(panel->triggerRows_[1].key, "102");
+    EXPECT_EQ(panel->triggerRows_[1].timeText, "");
+    EXPECT_FALSE(panel->triggerRows_[1].firstOfDate);
+    EXPECT_EQ(panel->triggerRows_[2].key, "103");
+    EXPECT_TRUE(panel->triggerRows_[2].firstOfDate);
+    EXPECT_FALSE(panel->noneLabel_->visible);
 }
 
 TEST_F(TarvikInductionTest, TheLongAndShortTabsOfferTheirStrategiesAndShowTheChosenOnesRows) {
@@ -489,41 +488,41 @@ TEST_F(TarvikInductionTest, TheLongAndShortTabsOfferTheirStrategiesAndShowTheCho
     EXPECT_EQ(ShownKeys().size(), 4u);
 
     const VCEventArgs none{};
-    panel->SelectTriggerFilter(panel->filterButtons[1], none);
-    EXPECT_EQ(panel->filterTab, 1);
-    EXPECT_EQ(panel->strategyButton->caption, "A");
-    EXPECT_EQ(panel->groupListBox->items.size(), 3u);
-    EXPECT_EQ(panel->groupListBox->height, 3 * panel->groupListBox->itemHeight);
+    panel->SelectTriggerFilter(panel->filterButtons_[1], none);
+    EXPECT_EQ(panel->filterTab_, 1);
+    EXPECT_EQ(panel->strategyButton_->caption, "A");
+    EXPECT_EQ(panel->groupListBox_->items.size(), 3u);
+    EXPECT_EQ(panel->groupListBox_->height, 3 * panel->groupListBox_->itemHeight);
     EXPECT_EQ(ShownKeys(), (std::vector<std::string>{"901"}));
-    EXPECT_TRUE(panel->filterButtons[1]->down);
-    EXPECT_FALSE(panel->filterButtons[0]->down);
+    EXPECT_TRUE(panel->filterButtons_[1]->down);
+    EXPECT_FALSE(panel->filterButtons_[0]->down);
 
-    panel->groupListBox->rowIndex = 1;
+    panel->groupListBox_->rowIndex = 1;
     panel->ApplyStrategyOption();
     EXPECT_EQ(ShownKeys(), (std::vector<std::string>{"903"}));
     // A rebuild keeps the tab; a pick of no option changes nothing.
-    panel->groupListBox->rowIndex = -1;
+    panel->groupListBox_->rowIndex = -1;
     panel->ApplyStrategyOption();
     EXPECT_EQ(ShownKeys(), (std::vector<std::string>{"903"}));
 
-    panel->SelectTriggerFilter(panel->filterButtons[2], none);
+    panel->SelectTriggerFilter(panel->filterButtons_[2], none);
     EXPECT_EQ(ShownKeys(), (std::vector<std::string>{"902"}));
-    panel->SelectTriggerFilter(panel->filterButtons[0], none);
+    panel->SelectTriggerFilter(panel->filterButtons_[0], none);
     EXPECT_EQ(ShownKeys().size(), 4u);
-    EXPECT_FALSE(panel->strategyButton->visible);
+    EXPECT_FALSE(panel->strategyButton_->visible);
 }
 
 TEST_F(TarvikInductionTest, AnEmptyStrategyTableNamesNoRowAndOffersNoStrategy) {
     screenhost::ScopedText count(40200, "0");
     AddSignal("202403051030", "101");
     panel->BuildTriggerRows();
-    ASSERT_EQ(panel->triggerRows.size(), 1u);
-    EXPECT_EQ(panel->triggerRows[0].title, "");
-    EXPECT_EQ(panel->triggerRows[0].titleColour, 0u);
+    ASSERT_EQ(panel->triggerRows_.size(), 1u);
+    EXPECT_EQ(panel->triggerRows_[0].title, "");
+    EXPECT_EQ(panel->triggerRows_[0].titleColour, 0u);
     for (size_t tab : {1u, 2u}) {
-        panel->SelectTriggerFilter(panel->filterButtons[tab], VCEventArgs{});
+        panel->SelectTriggerFilter(panel->filterButtons_[tab], VCEventArgs{});
         EXPECT_TRUE(ShownKeys().empty()) << tab;
-        EXPECT_TRUE(panel->noneLabel->visible) << tab;
+        EXPECT_TRUE(panel->noneLabel_->visible) << tab;
     }
 }
 
@@ -531,8 +530,8 @@ TEST_F(TarvikInductionTest, AnotherStocksHistoryGivesNoRows) {
     AddSignal("202403051030", "101");
     center.strategyHistoryList1.name = "2330";
     panel->BuildTriggerRows();
-    EXPECT_TRUE(panel->triggerRows.empty());
-    EXPECT_TRUE(panel->noneLabel->visible);
+    EXPECT_TRUE(panel->triggerRows_.empty());
+    EXPECT_TRUE(panel->noneLabel_->visible);
 }
 
 TEST_F(TarvikInductionTest, OtherServicesSignalsOfTheStockGiveNoRows) {
@@ -540,8 +539,8 @@ TEST_F(TarvikInductionTest, OtherServicesSignalsOfTheStockGiveNoRows) {
     AddSignal("202403051100", "102", 0.0f, 0.0f, datacenter::HistoryOrigin::kMarrowin);
     AddSignal("202403051130", "103");
     panel->BuildTriggerRows();
-    ASSERT_EQ(panel->triggerRows.size(), 1u);
-    EXPECT_EQ(panel->triggerRows[0].key, "103");
+    ASSERT_EQ(panel->triggerRows_.size(), 1u);
+    EXPECT_EQ(panel->triggerRows_[0].key, "103");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -564,22 +563,22 @@ TEST_F(TarvikInductionTest, StarsAndGoldAreCappedAtTheirPlaces) {
 
 TEST_F(TarvikInductionTest, TheSwitchCyclesThroughItsThreeModes) {
     const VCEventArgs none{};
-    VCImage* glyph = kit::PictureOf(panel->switchButton);
+    VCImage* glyph = kit::PictureOf(panel->switchButton_);
     ASSERT_NE(glyph, nullptr);
     for (int32_t mode : {1, 2, 0}) {
-        panel->OnSwitchButton(panel->switchButton, none);
-        EXPECT_EQ(panel->switchMode, mode);
+        panel->OnSwitchButton(panel->switchButton_, none);
+        EXPECT_EQ(panel->switchMode_, mode);
         EXPECT_FLOAT_EQ(glyph->u, static_cast<float>(mode) * glyph->uw);
     }
 }
 
 TEST_F(TarvikInductionTest, TheGuideLinkGoesToTheBrowserOnlyAsAWebAddress) {
     const VCEventArgs none{};
-    const std::string address = panel->infoButton->hint;
+    const std::string address = panel->infoButton_->hint;
     ASSERT_EQ(address.rfind("https://", 0), 0u) << address;
-    panel->OnInfoButton(panel->infoButton, none);
-    panel->infoButton->hint = "file:///etc/passwd";
-    panel->OnInfoButton(panel->infoButton, none);
+    panel->OnInfoButton(panel->infoButton_, none);
+    panel->infoButton_->hint = "file:///etc/passwd";
+    panel->OnInfoButton(panel->infoButton_, none);
     EXPECT_EQ(shell.browsed, (std::vector<std::string>{address}));
 }
 
@@ -588,18 +587,18 @@ TEST_F(TarvikInductionTest, EightSwitchesAreKeptAndTheEmaLinesIsNot) {
     UserProfile profile{folder.Path() + "/"};
     profile.profilePath = folder.File("profile.xml");
     profile.RiruvSwitchs = "101";
-    panel->bitCheckBoxes[3]->checked = true;
-    panel->bitCheckBoxes[8]->checked = false;
+    panel->bitCheckBoxes_[3]->checked = true;
+    panel->bitCheckBoxes_[8]->checked = false;
     panel->SetVisible(false);
     panel->SetVisible(true);
     // A shorter setting leaves the boxes past its end as they were; the EMA-23 box keeps its state.
-    EXPECT_TRUE(panel->bitCheckBoxes[0]->checked);
-    EXPECT_FALSE(panel->bitCheckBoxes[1]->checked);
-    EXPECT_TRUE(panel->bitCheckBoxes[2]->checked);
-    EXPECT_TRUE(panel->bitCheckBoxes[3]->checked);
-    EXPECT_FALSE(panel->bitCheckBoxes[8]->checked);
-    panel->bitCheckBoxes[8]->checked = true;
-    panel->OnBitCheckBox(panel->bitCheckBoxes[8], VCEventArgs{});
+    EXPECT_TRUE(panel->bitCheckBoxes_[0]->checked);
+    EXPECT_FALSE(panel->bitCheckBoxes_[1]->checked);
+    EXPECT_TRUE(panel->bitCheckBoxes_[2]->checked);
+    EXPECT_TRUE(panel->bitCheckBoxes_[3]->checked);
+    EXPECT_FALSE(panel->bitCheckBoxes_[8]->checked);
+    panel->bitCheckBoxes_[8]->checked = true;
+    panel->OnBitCheckBox(panel->bitCheckBoxes_[8], VCEventArgs{});
     EXPECT_EQ(profile.RiruvSwitchs.size(), 8u);
     EXPECT_EQ(profile.RiruvSwitchs.substr(0, 4), "1011");
 }

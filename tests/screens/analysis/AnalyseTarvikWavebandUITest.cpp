@@ -82,7 +82,8 @@ TEST_F(AnalyseTarvikWavebandUITest, TheWheelZoomsKeepingTheNewestVisibleBar) {
         OpenWithBars();
         ASSERT_EQ(static_cast<int>(panel->GetBars().size()), c.bars);
         // The window as the test wants it before the turn: `shown` bars ending at the newest.
-        AnalyseTarvikWavebandUITestPeer::VisibleCount(*panel) = c.shown;
+        charts::BarChartStack& window = AnalyseTarvikWavebandUITestPeer::Window(*panel);
+        window.SetWindow(c.shown, window.BarWidth());
         panel->GetScrollBar0()->max = c.bars - c.shown;
         panel->GetScrollBar0()->position = c.bars - c.shown;
         const int lastVisible = panel->GetScrollBar0()->position + panel->GetVisibleCount();

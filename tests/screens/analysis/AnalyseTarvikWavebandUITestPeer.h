@@ -9,6 +9,6 @@
 
 struct AnalyseTarvikWavebandUITestPeer {
     static std::vector<WavebandBar>& Bars(AnalyseTarvikWavebandUI& ui) { return ui.bars_; }
-    static int32_t& VisibleCount(AnalyseTarvikWavebandUI& ui) { return ui.visibleCount_; }
+    static charts::BarChartStack& Window(AnalyseTarvikWavebandUI& ui) { return ui.stack_; }
     static int32_t& SignalFilter(AnalyseTarvikWavebandUI& ui) { return ui.signalFilter_; }
 };

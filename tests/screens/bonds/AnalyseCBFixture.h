@@ -25,13 +25,11 @@ namespace bondpaneltest {
 #define BOND_PANEL_PROBE_MEMBERS(Base)                      \
     using Base::Base;                                       \
     using Base::bars;                                       \
-    using Base::barWidth;                                   \
+    using Base::stack_;                                     \
     using Base::bondCode;                                   \
     using Base::bondTabs;                                   \
     using Base::cardViewer;                                 \
     using Base::chartPanel;                                 \
-    using Base::cursorIndex;                                \
-    using Base::cursorOn;                                   \
     using Base::groupPanel;                                 \
     using Base::ComputeRanges;                              \
     using Base::funcButtons;                                \
@@ -46,7 +44,6 @@ namespace bondpaneltest {
     using Base::priceScale;                                 \
     using Base::ReloadBars;                                 \
     using Base::scrollBar;                                  \
-    using Base::visibleBarCount;                            \
     using Base::volumePanel;                                \
     void LoadSeries(std::vector<BondIndicatorBar> series) { \
         bars = std::move(series);                           \

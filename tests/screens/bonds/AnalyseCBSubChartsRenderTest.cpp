@@ -52,7 +52,7 @@ Halves HalvesOf(CBProbe* panel) {
     const VisualComponent* volume = panel->volumePanel;
     const float half = static_cast<float>(volume->height) * 0.5f;
     const int32_t legend = panel->legendViewer->height;
-    return {static_cast<float>(volume->left), panel->barWidth, volume->top + legend,
+    return {static_cast<float>(volume->left), panel->stack_.BarWidth(), volume->top + legend,
             volume->top + static_cast<int32_t>(half + static_cast<float>(legend)),
             static_cast<int32_t>(half) - legend};
 }

@@ -95,8 +95,7 @@ TEST_P(BondPanelRenderTest, ChartBandsTabsAndTermsLieOnThePanel) {
         scene.Manager()->Update(0.0f);
         panel->BuildDescription();  // the preset row: approval 2024-01-05, listing 2024-02-01
         panel->LoadSeries(BondSeries(60));
-        panel->cursorOn = true;
-        panel->cursorIndex = 30;
+        panel->stack_.SetCursor(true, 30);
         panel->Update(0.016f);
         CheckFrame(scene, panel, c, "bond-analysis");
         panel->Close();

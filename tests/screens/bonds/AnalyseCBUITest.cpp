@@ -132,18 +132,18 @@ TEST_F(AnalyseCBUITest, TheWheelNeverShowsMoreBarsThanThereAre) {
         int32_t visible;
     } cases[] = {{5, 3, 5}, {5, -20, 5}, {60, 45, 15}, {60, 58, 10}, {60, -20, 60}, {200, -20, 80}};
     for (const Case& c : cases) {
-        panel->visibleBarCount = BondChartPanel::kShownBars;
+        panel->stack_.SetWindow(BondChartPanel::kShownBars, panel->stack_.BarWidth());
         panel->LoadSeries(BondSeries(c.bars));
         Wheel(c.steps);
-        EXPECT_EQ(panel->visibleBarCount, c.visible) << c.bars << " bars, " << c.steps << " steps";
-        EXPECT_LE(panel->scrollBar->position + panel->visibleBarCount, static_cast<int32_t>(c.bars));
-        EXPECT_GT(panel->barWidth, 0.0f);
+        EXPECT_EQ(panel->stack_.VisibleCount(), c.visible) << c.bars << " bars, " << c.steps << " steps";
+        EXPECT_LE(panel->scrollBar->position + panel->stack_.VisibleCount(), static_cast<int32_t>(c.bars));
+        EXPECT_GT(panel->stack_.BarWidth(), 0.0f);
     }
     // Over the tabs the wheel is not this panel's.
-    const int32_t count = panel->visibleBarCount;
+    const int32_t count = panel->stack_.VisibleCount();
     const int32_t point[2] = {panel->groupPanel->left + 2, panel->groupPanel->top + 2};
     Send(kMsgWheel, static_cast<int64_t>(reinterpret_cast<uintptr_t>(point)), 500);
-    EXPECT_EQ(panel->visibleBarCount, count);
+    EXPECT_EQ(panel->stack_.VisibleCount(), count);
 }
 
 TEST_F(AnalyseCBUITest, BarsComeFromTheStocksListsOldestFirst) {
@@ -190,7 +190,7 @@ TEST_F(AnalyseCBUITest, BarsComeFromTheStocksListsOldestFirst) {
     EXPECT_EQ(panel->bars[2].indicatorFigure, 42);
     EXPECT_EQ(panel->bars[1].bondClose, 105.0f);
     EXPECT_EQ(panel->bars[0].bondClose, 0.0f);
-    EXPECT_EQ(panel->visibleBarCount, 3);
+    EXPECT_EQ(panel->stack_.VisibleCount(), 3);
 
     // Days another bond's reply left in the list are not this bond's.
     ASSERT_FALSE(panel->bondCode.empty());
@@ -252,7 +252,7 @@ TEST_F(AnalyseCBInductionUITest, TheBondLogicRecordCountsOnlyForItsBond) {
 // match: the window moves onto it, since the legend describes it.
 TEST_F(AnalyseCBUITest, TodaysBarAppendedByTheBondsQuoteComesIntoTheWindow) {
     panel->LoadSeries(BondSeries(60));  // up to 2024-03-05
-    ASSERT_EQ(panel->scrollBar->position + panel->visibleBarCount, 60);
+    ASSERT_EQ(panel->scrollBar->position + panel->stack_.VisibleCount(), 60);
     PinBondClock(2024, 3, 6, 10, 0);
     RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate("2330");
     record->match = "101,1,50,100,20240306100000,101,101";
@@ -264,7 +264,7 @@ TEST_F(AnalyseCBUITest, TodaysBarAppendedByTheBondsQuoteComesIntoTheWindow) {
     panel->UpdateScreen(0.0f);
     ASSERT_EQ(panel->bars.size(), 61u);
     EXPECT_EQ(panel->bars.back().date, "20240306");
-    EXPECT_EQ(panel->scrollBar->position + panel->visibleBarCount, 61);
+    EXPECT_EQ(panel->scrollBar->position + panel->stack_.VisibleCount(), 61);
     LumeriStockRegistry::Instance().Clear();
 }
 

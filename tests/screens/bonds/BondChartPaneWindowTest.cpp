@@ -15,7 +15,6 @@ using namespace bondpaneltest;
 
 class WindowProbe : public CBProbe {
 public:
-    using BondChartPanel::holdPosition;
     using CBProbe::CBProbe;
 };
 
@@ -38,7 +37,7 @@ protected:
     // A double click over the middle of the window's slot 30.
     void DoubleClickMidChart() {
         VCEventArgs click;
-        click.x = static_cast<int32_t>(panel->barWidth * 30.5f);
+        click.x = static_cast<int32_t>(panel->stack_.BarWidth() * 30.5f);
         click.y = panel->chartPanel->height / 2;
         panel->OnChartDoubleClick(panel->chartPanel, click);
     }
@@ -59,7 +58,7 @@ TEST_F(BondChartPaneWindowTest, AScrollShortOfTheNewestBarsHoldsTheWindowThrough
         {"at the newest bars", 40, 60},
     };
     for (const Case& c : cases) {
-        panel->holdPosition = false;
+        panel->stack_.SetHeld(false);
         panel->LoadSeries(BondSeries(100));
         ASSERT_EQ(panel->scrollBar->max, 40) << c.name;
         panel->scrollBar->position = c.scrolledTo;
@@ -75,15 +74,15 @@ TEST_F(BondChartPaneWindowTest, TheSecondDoubleClickLetsTheWindowFollowTheNewest
     ASSERT_EQ(panel->scrollBar->position, 40);
 
     DoubleClickMidChart();
-    EXPECT_TRUE(panel->cursorOn);
-    EXPECT_EQ(panel->cursorIndex, 30);
-    EXPECT_TRUE(panel->holdPosition);
+    EXPECT_TRUE(panel->stack_.CursorOn());
+    EXPECT_EQ(panel->stack_.CursorSlot(), 30);
+    EXPECT_TRUE(panel->stack_.Held());
     panel->LoadSeries(BondSeries(120));
     EXPECT_EQ(panel->scrollBar->position, 40);
 
     DoubleClickMidChart();
-    EXPECT_FALSE(panel->cursorOn);
-    EXPECT_FALSE(panel->holdPosition);
+    EXPECT_FALSE(panel->stack_.CursorOn());
+    EXPECT_FALSE(panel->stack_.Held());
     panel->LoadSeries(BondSeries(140));
     EXPECT_EQ(panel->scrollBar->position, 80);
 }

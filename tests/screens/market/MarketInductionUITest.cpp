@@ -51,10 +51,10 @@ public:
     using Screen::noDataLabel;
     using Screen::Screen;
     using Screen::scrollBar0;
+    using Screen::stack_;
     using Screen::TakeCandles;
     using Screen::TakeMarks;
     using Screen::upperFunction;
-    using Screen::visibleCount;
     using Screen::volumePanel;
 };
 using MarketProbe = InductProbe<MarketInductionUI>;
@@ -230,7 +230,7 @@ TEST_F(MarketInductionUITest, TheWindowShowsTheNewestNinetyBars) {
         FileIndexDays(c.days);
         screen->TakeCandles();
         screen->LoadChartData();
-        EXPECT_EQ(screen->visibleCount, c.visible);
+        EXPECT_EQ(screen->stack_.VisibleCount(), c.visible);
         EXPECT_EQ(screen->scrollBar0->max, c.scrollMax);
         EXPECT_EQ(screen->scrollBar0->position, c.scrollMax);
         screen->Close();

@@ -179,12 +179,9 @@ TEST_F(StockInductionDataTest, TheNewestBarsPassAfterALiveQuoteMatchesAFullPassO
         bool append;  // a new trading day, else today's bar updated
         std::set<std::string> differing;
     } cases[] = {
-        {"300 bars, today's bar updated", 300, false, {}},
-        {"300 bars, a new day appended", 300, true, {}},
-        {"22 bars, today's bar updated", 22, false, {}},
-        {"3 bars, a new day appended", 3, true, {}},
-        {"5 bars, today's bar updated", 5, false, {}},
-        {"1 bar, a new day appended", 1, true, {}},
+        {"300 bars, today's bar updated", 300, false, {}}, {"300 bars, a new day appended", 300, true, {}},
+        {"22 bars, today's bar updated", 22, false, {}},   {"3 bars, a new day appended", 3, true, {}},
+        {"5 bars, today's bar updated", 5, false, {}},     {"1 bar, a new day appended", 1, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,28 +418,24 @@ class WindowProbe : public AnalyseInductionUI {
 public:
     using AnalyseInductionUI::AnalyseInductionUI;
     using AnalyseInductionUI::bars;
-    using AnalyseInductionUI::barWidth;
     using AnalyseInductionUI::biasRange;
     using AnalyseInductionUI::chartPanel;
     using AnalyseInductionUI::corpRange5;
-    using AnalyseInductionUI::crosshairIndex;
-    using AnalyseInductionUI::crosshairOn;
     using AnalyseInductionUI::crosshairX;
     using AnalyseInductionUI::crosshairY;
     using AnalyseInductionUI::dmiRange;
     using AnalyseInductionUI::dmiSeen;
     using AnalyseInductionUI::highestIndex;
     using AnalyseInductionUI::kdRange;
-    using AnalyseInductionUI::keepScroll;
     using AnalyseInductionUI::lowestIndex;
     using AnalyseInductionUI::macdRange;
     using AnalyseInductionUI::pendingSummary;
+    using AnalyseInductionUI::pointerX_;
     using AnalyseInductionUI::priceBottom;
     using AnalyseInductionUI::priceLabels;
     using AnalyseInductionUI::priceTop;
     using AnalyseInductionUI::scrollBar0;
-    using AnalyseInductionUI::touchX;
-    using AnalyseInductionUI::visibleCount;
+    using AnalyseInductionUI::stack_;
     using AnalyseInductionUI::volumeTop;
     using AnalyseInductionUI::xLabel;
     using AnalyseInductionUI::yLabel;
@@ -505,20 +498,20 @@ TEST_F(StockInductionWindowTest, TheWindowOpensOnTheNewestBarsAndAReloadKeepsAPi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        panel->keepScroll = c.heldAt >= 0;
+        panel->stack_.SetHeld(c.heldAt >= 0);
         panel->scrollBar0->position = std::max(0, c.heldAt);
         Load(c.count);
-        EXPECT_EQ(panel->visibleCount, c.visible);
-        EXPECT_FLOAT_EQ(panel->barWidth, 800.0f / static_cast<float>(c.visible));
+        EXPECT_EQ(panel->stack_.VisibleCount(), c.visible);
+        EXPECT_FLOAT_EQ(panel->stack_.BarWidth(), 800.0f / static_cast<float>(c.visible));
         EXPECT_EQ(panel->scrollBar0->max, c.maximum);
         EXPECT_EQ(panel->scrollBar0->position, c.position);
     }
     // A pick holds the window for the next reload.
     Load(61);
     panel->scrollBar0->position = 0;
-    panel->touchX = 20;
-    panel->PickBarAt();
-    EXPECT_TRUE(panel->keepScroll);
+    panel->pointerX_ = 20;
+    panel->PickPointedBar();
+    EXPECT_TRUE(panel->stack_.Held());
     Load(61);
     EXPECT_EQ(panel->scrollBar0->position, 0);
 }
@@ -544,23 +537,22 @@ TEST_F(StockInductionWindowTest, ATouchPicksTheSlotUnderItAndTheBarNextToABorder
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Load(c.count);
-        panel->visibleCount = 10;
-        panel->barWidth = 80.0f;
+        panel->stack_.SetWindow(10, 80.0f);
         panel->scrollBar0->max = c.count - 10;
         panel->scrollBar0->position = c.count - 10;
         panel->ComputeVisibleRanges();
-        panel->crosshairOn = panel->keepScroll = false;
-        panel->crosshairIndex = 0;
+        panel->stack_.DropCursor();
+        panel->stack_.SetHeld(false);
         panel->pendingSummary = -1;
-        panel->touchX = c.x;
-        panel->PickBarAt();
-        EXPECT_EQ(panel->crosshairOn, c.picked);
-        EXPECT_EQ(panel->keepScroll, c.picked);
+        panel->pointerX_ = c.x;
+        panel->PickPointedBar();
+        EXPECT_EQ(panel->stack_.CursorOn(), c.picked);
+        EXPECT_EQ(panel->stack_.Held(), c.picked);
         if (!c.picked) {
             EXPECT_EQ(panel->pendingSummary, -1);
             continue;
         }
-        EXPECT_EQ(panel->crosshairIndex, c.slot);
+        EXPECT_EQ(panel->stack_.CursorSlot(), c.slot);
         const int32_t index = c.count - 10 + c.slot;
         const InductionBar& bar = panel->bars[static_cast<size_t>(index)];
         EXPECT_EQ(panel->pendingSummary, index);
@@ -577,17 +569,15 @@ TEST_F(StockInductionWindowTest, ATouchPicksTheSlotUnderItAndTheBarNextToABorder
 // pick finds none; one whose bar is gone asks for no summary.
 TEST_F(StockInductionWindowTest, ACrosshairLeftBeyondTheWindowIsNeverUsedAsItWas) {
     Load(30);
-    panel->visibleCount = 10;
-    panel->barWidth = 80.0f;
+    panel->stack_.SetWindow(10, 80.0f);
     panel->scrollBar0->max = 20;
     panel->scrollBar0->position = 20;
-    panel->crosshairOn = true;
-    panel->crosshairIndex = 25;  // a slot of the 30-bar window before the zoom
-    panel->touchX = 900;
-    panel->PickBarAt();
-    EXPECT_EQ(panel->crosshairIndex, 9);
+    panel->stack_.SetCursor(true, 25);  // a slot of the 30-bar window before the zoom
+    panel->pointerX_ = 900;
+    panel->PickPointedBar();
+    EXPECT_EQ(panel->stack_.CursorSlot(), 9);
     EXPECT_EQ(panel->pendingSummary, 29);
-    panel->crosshairIndex = 12;
+    panel->stack_.SetCursor(panel->stack_.CursorOn(), 12);
     panel->pendingSummary = 3;
     panel->UpdateCrosshair();
     EXPECT_EQ(panel->pendingSummary, -1);
@@ -688,8 +678,8 @@ TEST_F(StockInductionWindowTest, TheRangesFollowTheVisibleBars) {
         panel->bars = c.bars;
         if (c.cells)
             c.cells(panel->bars);
-        panel->visibleCount = static_cast<int32_t>(c.bars.size());
-        panel->barWidth = 800.0f / static_cast<float>(panel->visibleCount);
+        const int32_t count = static_cast<int32_t>(c.bars.size());
+        panel->stack_.SetWindow(count, 800.0f / static_cast<float>(count));
         panel->scrollBar0->max = 0;
         panel->scrollBar0->position = 0;
         panel->ComputeVisibleRanges();

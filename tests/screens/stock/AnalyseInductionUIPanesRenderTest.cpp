@@ -39,21 +39,19 @@ class PanesProbe : public AnalyseInductionUI {
 public:
     using AnalyseInductionUI::AnalyseInductionUI;
     using AnalyseInductionUI::bars;
-    using AnalyseInductionUI::barWidth;
     using AnalyseInductionUI::bitCheckBoxes;
     using AnalyseInductionUI::chartPanel;
     using AnalyseInductionUI::corpRange5;
-    using AnalyseInductionUI::crosshairIndex;
-    using AnalyseInductionUI::crosshairOn;
     using AnalyseInductionUI::highLowButton;
     using AnalyseInductionUI::lowerFunction;
     using AnalyseInductionUI::numLabel;
+    using AnalyseInductionUI::pointerX_;
     using AnalyseInductionUI::priceBottom;
     using AnalyseInductionUI::priceTop;
     using AnalyseInductionUI::scrollBar0;
+    using AnalyseInductionUI::stack_;
     using AnalyseInductionUI::subDescriptionViewers;
     using AnalyseInductionUI::upperFunction;
-    using AnalyseInductionUI::visibleCount;
     using AnalyseInductionUI::volumePanel;
 
     // Pane 7's band lends itself to the panes no function calls (5, 6, 11 and 13) while `lent` names one.
@@ -115,9 +113,9 @@ protected:
     void Show(std::vector<InductionBar> bars) {
         panel->bars = std::move(bars);
         panel->ComputeSeries();
-        panel->visibleCount = static_cast<int32_t>(panel->bars.size());
-        panel->barWidth =
-            static_cast<float>(panel->chartPanel->width) / static_cast<float>(panel->visibleCount);
+        const int32_t count = static_cast<int32_t>(panel->bars.size());
+        panel->stack_.SetWindow(count,
+                                static_cast<float>(panel->chartPanel->width) / static_cast<float>(count));
         panel->scrollBar0->max = 0;
         panel->scrollBar0->position = 0;
         panel->ComputeVisibleRanges();
@@ -126,7 +124,7 @@ protected:
     // Window x of a slot's centre, and window y of a price on the chart as last drawn.
     float SlotX(int32_t slot) const {
         return static_cast<float>(panel->chartPanel->left) +
-               (static_cast<float>(slot) + 0.5f) * panel->barWidth;
+               (static_cast<float>(slot) + 0.5f) * panel->stack_.BarWidth();
     }
     float PriceY(float value) const {
         const VisualComponent* chart = panel->chartPanel;
@@ -171,7 +169,8 @@ TEST_F(InductionPanesRenderTest, CandlesAndTheMarkersOfOneBar) {
     const float x = SlotX(12);
     const int64_t closeY = std::lround(PriceY(104.0f)), openY = std::lround(PriceY(99.0f));
     ASSERT_GT(openY - closeY, 10);
-    const int64_t bodyLeft = std::lround(x + 3.0f), bodyRight = std::lround(x + 0.3f * panel->barWidth);
+    const int64_t bodyLeft = std::lround(x + 3.0f),
+                  bodyRight = std::lround(x + 0.3f * panel->stack_.BarWidth());
     EXPECT_GE(Count(frame, {bodyLeft, closeY + 1, bodyRight, openY - 1}, 225, 59, 59),
               (bodyRight - bodyLeft) * (openY - closeY - 2));
     EXPECT_EQ(Count(frame, {bodyLeft, closeY - 8, bodyRight, closeY - 2}, 225, 59, 59), 0);
@@ -179,7 +178,7 @@ TEST_F(InductionPanesRenderTest, CandlesAndTheMarkersOfOneBar) {
     // A flat body off its wick: white on one row (two where it straddles them) at its price, nowhere else.
     const float flatX = SlotX(8);
     const int64_t flatLeft = std::lround(flatX + 3.0f),
-                  flatRight = std::lround(flatX + 0.3f * panel->barWidth);
+                  flatRight = std::lround(flatX + 0.3f * panel->stack_.BarWidth());
     const int64_t flatY = std::lround(PriceY(100.0f));
     const int32_t white = Count(frame, {flatLeft, flatY - 12, flatRight, flatY + 12}, 255, 255, 255);
     EXPECT_GE(white, flatRight - flatLeft);
@@ -188,7 +187,7 @@ TEST_F(InductionPanesRenderTest, CandlesAndTheMarkersOfOneBar) {
 
     // The markers: the button is 5/4 of a bar wide and high, above the high and below the low.
     const int32_t size = panel->highLowButton->height;
-    EXPECT_EQ(size, static_cast<int32_t>(5.0f * panel->barWidth * 0.25f));
+    EXPECT_EQ(size, static_cast<int32_t>(5.0f * panel->stack_.BarWidth() * 0.25f));
     auto above = [&](int32_t slot, float high) {
         const int64_t left = std::lround(SlotX(slot)) - size / 2;
         return rendercheck::Rect{left, std::lround(PriceY(high)) - size, left + size,
@@ -290,8 +289,7 @@ TEST_F(InductionPanesRenderTest, AFourBarStockDrawsInEveryPaneWithTheSanitizersQ
         ASSERT_EQ(panel->bars.size(), 4u);
         for (VCCheckBox* box : panel->bitCheckBoxes)
             box->checked = true;
-        panel->crosshairOn = true;
-        panel->crosshairIndex = 3;
+        panel->stack_.SetCursor(true, 3);
         for (int32_t function = 0; function < AnalyseInductionUI::kFunctionCount; ++function) {
             panel->upperFunction = function;
             panel->lowerFunction = std::max(1, function);

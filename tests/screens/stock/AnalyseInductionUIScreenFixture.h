@@ -25,12 +25,9 @@ class ScreenProbe : public AnalyseInductionUI {
 public:
     using AnalyseInductionUI::AnalyseInductionUI;
     using AnalyseInductionUI::bars;
-    using AnalyseInductionUI::barWidth;
     using AnalyseInductionUI::bgPanel;
     using AnalyseInductionUI::bitCheckBoxes;
     using AnalyseInductionUI::chartPanel;
-    using AnalyseInductionUI::crosshairIndex;
-    using AnalyseInductionUI::crosshairOn;
     using AnalyseInductionUI::dateLabel;
     using AnalyseInductionUI::filterButtons;
     using AnalyseInductionUI::filterPanel;
@@ -45,19 +42,19 @@ public:
     using AnalyseInductionUI::groups;
     using AnalyseInductionUI::historyCountdown;
     using AnalyseInductionUI::itemListPanel;
-    using AnalyseInductionUI::keepScroll;
     using AnalyseInductionUI::noDataLabel;
     using AnalyseInductionUI::noneLabel;
     using AnalyseInductionUI::openButton;
     using AnalyseInductionUI::pendingSummary;
+    using AnalyseInductionUI::pointerX_;
     using AnalyseInductionUI::rows;
     using AnalyseInductionUI::scrollBar0;
     using AnalyseInductionUI::scrollBar1;
     using AnalyseInductionUI::seperatePanel;
     using AnalyseInductionUI::seperatePanel1;
+    using AnalyseInductionUI::stack_;
     using AnalyseInductionUI::strategyButton;
     using AnalyseInductionUI::subDescriptionViewers;
-    using AnalyseInductionUI::visibleCount;
     using AnalyseInductionUI::volumePanel;
 };
 
@@ -102,8 +99,8 @@ protected:
             panel->bars[i].high = panel->bars[i].close + 1.0f;
             panel->bars[i].low = panel->bars[i].close - 1.0f;
         }
-        panel->visibleCount = visible;
-        panel->barWidth = static_cast<float>(panel->chartPanel->width) / static_cast<float>(visible);
+        panel->stack_.SetWindow(visible,
+                                static_cast<float>(panel->chartPanel->width) / static_cast<float>(visible));
         panel->scrollBar0->max = std::max(0, static_cast<int32_t>(count) - visible);
         panel->scrollBar0->position = panel->scrollBar0->max;
     }

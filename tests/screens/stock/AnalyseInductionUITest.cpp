@@ -214,21 +214,22 @@ TEST_F(InductionScreenTest, WheelZoomKeepsTheRightEnd) {
                      std::to_string(c.p2));
         ShowBars(c.bars, c.visible);
         EXPECT_TRUE(Wheel(p.chartPanel, c.p2));
-        EXPECT_EQ(p.visibleCount, c.expected);
+        EXPECT_EQ(p.stack_.VisibleCount(), c.expected);
         EXPECT_EQ(p.scrollBar0->max, static_cast<int32_t>(c.bars) - c.expected);
-        EXPECT_EQ(p.scrollBar0->position + p.visibleCount, static_cast<int32_t>(c.bars));
-        EXPECT_FLOAT_EQ(p.barWidth, static_cast<float>(p.chartPanel->width) / static_cast<float>(c.expected));
-        EXPECT_TRUE(p.keepScroll);
+        EXPECT_EQ(p.scrollBar0->position + p.stack_.VisibleCount(), static_cast<int32_t>(c.bars));
+        EXPECT_FLOAT_EQ(p.stack_.BarWidth(),
+                        static_cast<float>(p.chartPanel->width) / static_cast<float>(c.expected));
+        EXPECT_TRUE(p.stack_.Held());
     }
     ShowBars(100, 60);
-    p.keepScroll = false;
+    p.stack_.SetHeld(false);
     Wheel(p.itemListPanel, 500);
-    EXPECT_EQ(p.visibleCount, 60);
-    EXPECT_FALSE(p.keepScroll);
+    EXPECT_EQ(p.stack_.VisibleCount(), 60);
+    EXPECT_FALSE(p.stack_.Held());
     // Without bars the wheel over the chart is taken and changes nothing.
     p.bars.clear();
     EXPECT_TRUE(Wheel(p.volumePanel, 500));
-    EXPECT_EQ(p.visibleCount, 60);
+    EXPECT_EQ(p.stack_.VisibleCount(), 60);
 }
 
 // Scrolling back to the newest bar lets a reload open at the newest bar again.
@@ -237,10 +238,10 @@ TEST_F(InductionScreenTest, ScrollingAwayHoldsTheWindow) {
     ShowBars(100, 60);
     p.scrollBar0->position = 10;
     panel->OnScrollBar0(p.scrollBar0, {});
-    EXPECT_TRUE(p.keepScroll);
+    EXPECT_TRUE(p.stack_.Held());
     p.scrollBar0->position = p.scrollBar0->max;
     panel->OnScrollBar0(p.scrollBar0, {});
-    EXPECT_FALSE(p.keepScroll);
+    EXPECT_FALSE(p.stack_.Held());
 }
 
 // The summary of a picked bar is built in the next update from an index checked there: an index the bars

@@ -109,7 +109,7 @@ TEST(BarChartStackTest, OnlyBarsOnThePaneAndInTheSeriesAreTaken) {
     for (const Case& c : cases) {
         std::vector<std::pair<int32_t, size_t>> taken;
         charts::ForEachShownBar(c.bars, c.first, c.visible, c.barWidth, c.paneWidth,
-                                  [&](int32_t slot, size_t index) { taken.emplace_back(slot, index); });
+                                [&](int32_t slot, size_t index) { taken.emplace_back(slot, index); });
         EXPECT_EQ(taken, c.taken) << c.bars << " bars from " << c.first;
     }
 }
@@ -283,22 +283,24 @@ TEST(BarChartStackTest, ZoomAndRangeHoldTheWindowUntilScrolledBackToTheNewest) {
 }
 
 // The pointer's slot: the bar under it, the bar left of a gap, never before the window's first slot, none
-// right of every slot; slots wholly off the pane are passed over.
+// right of every slot; slots wholly off the pane are passed over. The window's slot (the day-bar charts'
+// pick) takes every slot of the window, off the pane or not, and left of a scrolled window the one before.
 TEST(BarChartStackTest, ThePointerPicksTheSlotUnderIt) {
     struct Case {
         float x;
         int32_t first;
         float paneWidth;
         std::optional<int32_t> slot;
+        std::optional<int32_t> windowSlot;
     };
     const Case cases[] = {
-        {25.0f, 0, 40.0f, 2},             // inside slot 2 (20 to 30)
-        {20.0f, 0, 40.0f, 2},             // the edge between slots 1 and 2
-        {-3.0f, 5, 40.0f, 0},             // left of a scrolled window: its first slot
-        {-3.0f, 0, 40.0f, 0},             // left of a window that starts the series
-        {39.5f, 0, 40.0f, 3},             // the last slot
-        {40.0f, 0, 40.0f, std::nullopt},  // right of every slot
-        {35.0f, 0, 25.0f, std::nullopt},  // slot 3 lies off a narrower pane
+        {25.0f, 0, 40.0f, 2, 2},                        // inside slot 2 (20 to 30)
+        {20.0f, 0, 40.0f, 2, 2},                        // the edge between slots 1 and 2
+        {-3.0f, 5, 40.0f, 0, -1},                       // left of a scrolled window
+        {-3.0f, 0, 40.0f, 0, 0},                        // left of a window that starts the series
+        {39.5f, 0, 40.0f, 3, 3},                        // the last slot
+        {40.0f, 0, 40.0f, std::nullopt, std::nullopt},  // right of every slot
+        {35.0f, 0, 25.0f, std::nullopt, 3},             // slot 3 lies off a narrower pane
     };
     for (const Case& c : cases) {
         VCScrollBar bar;
@@ -307,9 +309,11 @@ TEST(BarChartStackTest, ThePointerPicksTheSlotUnderIt) {
         charts::BarChartStack stack(4, 10.0f);
         stack.SetScrollBar(&bar);
         EXPECT_EQ(stack.PointedSlot(c.x, c.paneWidth), c.slot) << "x " << c.x << " from " << c.first;
+        EXPECT_EQ(stack.WindowSlotAt(c.x), c.windowSlot) << "x " << c.x << " from " << c.first;
     }
     charts::BarChartStack empty(0, 10.0f);
     EXPECT_EQ(empty.PointedSlot(5.0f, 40.0f), std::nullopt);
+    EXPECT_EQ(empty.WindowSlotAt(5.0f), std::nullopt);
 
     charts::BarChartStack stack(4, 10.0f);
     EXPECT_TRUE(stack.SlotOnPane(3, 30.0f));

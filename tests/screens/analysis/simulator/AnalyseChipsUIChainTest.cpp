@@ -1,9 +1,9 @@
 // The chips panel's request chain against the service simulator: shown, it asks once for the period's top-15
 // lists, the candles, the institutional and the indicator rows and the first buyer's days, and fills its
 // board and lists; each day button asks for its own lists once and a held pair sends nothing; a day count the
-// service keeps no lists for sends no top-15 request; a picked range asks with its dates; a 401 renews the token
-// once and the lists are asked again; a failed link is asked again after the retry delay; the answer for a stock
-// no longer shown is dropped; another screen's reply to the same request moves nothing.
+// service keeps no lists for sends no top-15 request; a picked range asks with its dates; a 401 renews the
+// token once and the lists are asked again; a failed link is asked again after the retry delay; the answer
+// for a stock no longer shown is dropped; another screen's reply to the same request moves nothing.
 #include "screens/analysis/AnalyseChipsUI.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ protected:
     }
     void Settle() { SettleFrames(); }
     void Press(int32_t dateButton) {
-        panel->OnDateButtonClick(panel->dateTimeButtons[static_cast<size_t>(dateButton)], VCEventArgs{});
+        panel->OnDateButtonClick(panel->dateTimeButtons_[static_cast<size_t>(dateButton)], VCEventArgs{});
     }
 };
 
@@ -41,20 +41,20 @@ TEST_F(AnalyseChipsUIChainTest, ShownThePanelAsksOnceForEachLinkAndFillsBoardLis
     EXPECT_EQ(Sent("buysellTop15/2330", "days=1"), 1);
     EXPECT_EQ(Logged().size(), 5u);
 
-    ASSERT_EQ(panel->bars.size(), 100u);
+    ASSERT_EQ(panel->bars_.size(), 100u);
     // One day: 12 buyers beside 15 sellers; the first buyer is the chosen broker, asked for by its id.
-    ASSERT_EQ(panel->brokerRows.size(), 15u);
-    EXPECT_TRUE(panel->brokerRows[14].buy.id.empty());
-    EXPECT_EQ(panel->top15BuyListBox->items.size(), 60u);
-    EXPECT_EQ(panel->detailNameLabel->caption, panel->brokerRows[0].buy.id);
-    EXPECT_EQ(Sent("dailyByBroker/2330", "brokerId=" + panel->brokerRows[0].buy.id), 1);
-    EXPECT_EQ(panel->rangeEnd, panel->bars.back().bar.date);
-    EXPECT_EQ(panel->rangeStart, panel->rangeEnd);
-    EXPECT_TRUE(panel->bars.back().inRange);
-    EXPECT_FALSE(panel->bars[98].inRange);
-    EXPECT_EQ(panel->chipsViewer->items.size(), 5u);
-    EXPECT_FALSE(panel->updateLabel->caption.empty());
-    EXPECT_FALSE(panel->foreignLabel->caption.empty());
+    ASSERT_EQ(panel->brokerRows_.size(), 15u);
+    EXPECT_TRUE(panel->brokerRows_[14].buy.id.empty());
+    EXPECT_EQ(panel->top15BuyListBox_->items.size(), 60u);
+    EXPECT_EQ(panel->detailNameLabel_->caption, panel->brokerRows_[0].buy.id);
+    EXPECT_EQ(Sent("dailyByBroker/2330", "brokerId=" + panel->brokerRows_[0].buy.id), 1);
+    EXPECT_EQ(panel->rangeEnd_, panel->bars_.back().bar.date);
+    EXPECT_EQ(panel->rangeStart_, panel->rangeEnd_);
+    EXPECT_TRUE(panel->bars_.back().inRange);
+    EXPECT_FALSE(panel->bars_[98].inRange);
+    EXPECT_EQ(panel->chipsViewer_->items.size(), 5u);
+    EXPECT_FALSE(panel->updateLabel_->caption.empty());
+    EXPECT_FALSE(panel->foreignLabel_->caption.empty());
 }
 
 TEST_F(AnalyseChipsUIChainTest, EachDayCountAsksOnceAndHeldListsSendNothing) {
@@ -67,10 +67,10 @@ TEST_F(AnalyseChipsUIChainTest, EachDayCountAsksOnceAndHeldListsSendNothing) {
         Press(i);
         Settle();
         EXPECT_EQ(Sent("buysellTop15/2330", "days=" + std::to_string(counts[i])), 1);
-        EXPECT_EQ(panel->periodDays, counts[i]);
+        EXPECT_EQ(panel->periodDays_, counts[i]);
         // The period covers its count of the newest bars.
         const size_t inRange = static_cast<size_t>(std::count_if(
-            panel->bars.begin(), panel->bars.end(), [](const ChipsBar& day) { return day.inRange; }));
+            panel->bars_.begin(), panel->bars_.end(), [](const ChipsBar& day) { return day.inRange; }));
         EXPECT_EQ(inRange, static_cast<size_t>(std::min(counts[i], 100)));
     }
     // Only the top-15 lists were asked for: candles, institutional and indicator rows are held.
@@ -82,13 +82,13 @@ TEST_F(AnalyseChipsUIChainTest, EachDayCountAsksOnceAndHeldListsSendNothing) {
     EXPECT_EQ(Logged().size(), first + 8) << "every pair is held";
 
     // A day count the service keeps no lists for: no top-15 request, the range applied at once.
-    panel->dateTimeButtons[3]->caption = "7日";
+    panel->dateTimeButtons_[3]->caption = "7日";
     Press(3);
     Settle();
-    EXPECT_EQ(panel->periodDays, 7);
+    EXPECT_EQ(panel->periodDays_, 7);
     EXPECT_EQ(Sent("buysellTop15", "days=7"), 0);
     EXPECT_EQ(Logged().size(), first + 8);
-    EXPECT_EQ(panel->rangeStart, panel->bars[93].bar.date);
+    EXPECT_EQ(panel->rangeStart_, panel->bars_[93].bar.date);
 }
 
 TEST_F(AnalyseChipsUIChainTest, APickedRangeAsksWithItsDates) {
@@ -96,19 +96,20 @@ TEST_F(AnalyseChipsUIChainTest, APickedRangeAsksWithItsDates) {
     Settle();
     // The picker opens only over bars; a range picked in it comes back as the child's result.
     panel->OnTimerButtonClick(nullptr, VCEventArgs{});
-    panel->rangeStart = panel->bars[80].bar.date;
-    panel->rangeEnd = panel->bars[89].bar.date;
+    panel->rangeStart_ = panel->bars_[80].bar.date;
+    panel->rangeEnd_ = panel->bars_[89].bar.date;
     panel->SelectPeriod(nullptr);
     Settle();
-    EXPECT_EQ(panel->dateButton, -1);
+    EXPECT_EQ(panel->dateButton_, -1);
     EXPECT_EQ(
-        Sent("buysellTop15/2330", "days=0&startDate=" + panel->rangeStart + "&endDate=" + panel->rangeEnd),
+        Sent("buysellTop15/2330", "days=0&startDate=" + panel->rangeStart_ + "&endDate=" + panel->rangeEnd_),
         1);
-    ASSERT_EQ(panel->brokerRows.size(), 15u);
-    EXPECT_TRUE(panel->bars[80].inRange);
-    EXPECT_TRUE(panel->bars[89].inRange);
-    EXPECT_FALSE(panel->bars[90].inRange);
-    EXPECT_EQ(panel->fromToLabel->caption, panel->rangeStart.substr(4) + " - " + panel->rangeEnd.substr(4));
+    ASSERT_EQ(panel->brokerRows_.size(), 15u);
+    EXPECT_TRUE(panel->bars_[80].inRange);
+    EXPECT_TRUE(panel->bars_[89].inRange);
+    EXPECT_FALSE(panel->bars_[90].inRange);
+    EXPECT_EQ(panel->fromToLabel_->caption,
+              panel->rangeStart_.substr(4) + " - " + panel->rangeEnd_.substr(4));
 }
 
 TEST_F(AnalyseChipsUIChainTest, A401RenewsTheTokenOnceAndTheListsAreAskedAgain) {
@@ -120,15 +121,15 @@ TEST_F(AnalyseChipsUIChainTest, A401RenewsTheTokenOnceAndTheListsAreAskedAgain) 
     EXPECT_NE(center.dataToken, firstToken);
     EXPECT_EQ(Sent("buysellTop15/2330"), 2);
     EXPECT_EQ(Sent("BU1-12189a/2330/999"), 1);
-    EXPECT_EQ(panel->bars.size(), 100u);
-    EXPECT_FALSE(panel->brokerRows.empty());
+    EXPECT_EQ(panel->bars_.size(), 100u);
+    EXPECT_FALSE(panel->brokerRows_.empty());
 }
 
 // A failed link stopped the chain before; it is asked again after the retry delay and the chain goes on.
 TEST_F(AnalyseChipsUIChainTest, AFailedLinkIsAskedAgainAfterTheRetryDelay) {
     AddRule(R"("route":"BU1-12189a","status":500,"times":1)");
     OpenPanel();
-    ASSERT_TRUE(RunFrames([&] { return !panel->brokerRows.empty(); }));
+    ASSERT_TRUE(RunFrames([&] { return !panel->brokerRows_.empty(); }));
     Settle();
     EXPECT_EQ(Sent("BU1-12189a/2330/999"), 2);
     EXPECT_EQ(Sent("BU1-10002a/2330/999"), 1);
@@ -146,13 +147,13 @@ TEST_F(AnalyseChipsUIChainTest, AnotherScreensReplyToTheSameRequestMovesNothing)
     ASSERT_TRUE(RunFrames([&] { return window.Count(GameCenter::kMsgCandleChart) > before; }));
     ASSERT_TRUE(center.Keeper().AwaitsReply(panel->candleSet_)) << "the panel's own reply came first";
     EXPECT_GT(center.candleChartList1.Size(), 0u);
-    EXPECT_TRUE(panel->bars.empty());
+    EXPECT_TRUE(panel->bars_.empty());
     EXPECT_EQ(Sent("BU1-10002a"), 0);
 
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2330/999"), 2);
     EXPECT_EQ(Sent("BU1-10002a/2330/999"), 1);
-    EXPECT_EQ(panel->bars.size(), 100u);
+    EXPECT_EQ(panel->bars_.size(), 100u);
 }
 
 TEST_F(AnalyseChipsUIChainTest, TheAnswerForAStockNoLongerShownIsDropped) {
@@ -168,12 +169,12 @@ TEST_F(AnalyseChipsUIChainTest, TheAnswerForAStockNoLongerShownIsDropped) {
     EXPECT_EQ(Sent("buysellTop15/2317"), 2);
     EXPECT_EQ(Sent("BU1-10001a/2330"), 0);
     EXPECT_EQ(Sent("BU1-10001a/2317"), 1);
-    ASSERT_EQ(panel->brokerRows.size(), 15u);
-    EXPECT_EQ(panel->top15Symbols[static_cast<size_t>(AnalyseChipsUI::Top15Pair(1))], "2317");
-    EXPECT_EQ(panel->bars.size(), 100u);
+    ASSERT_EQ(panel->brokerRows_.size(), 15u);
+    EXPECT_EQ(panel->top15Symbols_[static_cast<size_t>(AnalyseChipsUI::Top15Pair(1))], "2317");
+    EXPECT_EQ(panel->bars_.size(), 100u);
     // Every row shown is one of 2317's brokers, as the service ranks them for it.
     std::vector<std::string> shown;
-    for (const ChipsBrokerRow& row : panel->brokerRows)
+    for (const ChipsBrokerRow& row : panel->brokerRows_)
         shown.push_back(row.sell.id);
     ASSERT_TRUE(center.RequestBrokerBuySellTop15("2317", 1, "", "", false, "test"));
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgBrokerBuySellTop15,

@@ -30,7 +30,7 @@ protected:
             n += request.path.find(part) != std::string::npos || request.body.find(part) != std::string::npos;
         return n;
     }
-    bool Built() { return panel && !panel->bars.empty(); }
+    bool Built() { return panel && !panel->bars_.empty(); }
 };
 
 const char* const kInductionChainSteps[] = {"BU1-10001a", "BU1-10002a", "BU1-12189a",
@@ -42,19 +42,19 @@ TEST_F(AnalyseDrexoInductionUIChainTest, TheChainAsksEachStepOnceAndBuildsTheBar
     SettleFrames();
     for (const char* step : kInductionChainSteps)
         EXPECT_EQ(Asked(step), 1) << step;
-    ASSERT_EQ(panel->bars.size(), 31u);
+    ASSERT_EQ(panel->bars_.size(), 31u);
     EXPECT_EQ(panel->GetVisibleBarCount(), 31);
     // Every bar has its comparison records and its cells; the window ends at the newest bar.
-    EXPECT_TRUE(panel->bars.back().hasCompareValues || panel->bars.back().hasCompareData);
-    EXPECT_NE(panel->bars.back().sma20, 0.0f);
-    EXPECT_EQ(panel->scrollBar0->position + panel->GetVisibleBarCount(), 31);
+    EXPECT_TRUE(panel->bars_.back().hasCompareValues || panel->bars_.back().hasCompareData);
+    EXPECT_NE(panel->bars_.back().sma20, 0.0f);
+    EXPECT_EQ(panel->scrollBar0_->position + panel->GetVisibleBarCount(), 31);
     // The dated high/low marks fall on their bars.
-    EXPECT_FALSE(panel->markPoints.empty());
-    for (const MarkPoint& point : panel->markPoints)
+    EXPECT_FALSE(panel->markPoints_.empty());
+    for (const MarkPoint& point : panel->markPoints_)
         EXPECT_NE(point.direction, 0.0f);
     // The energy-surge log: the stock's dated entries only, another stock's left in the reply dropped.
-    ASSERT_TRUE(RunFrames([&] { return !panel->surgeItems.empty(); }));
-    for (const DrexoTriggerItem& item : panel->surgeItems) {
+    ASSERT_TRUE(RunFrames([&] { return !panel->surgeItems_.empty(); }));
+    for (const DrexoTriggerItem& item : panel->surgeItems_) {
         EXPECT_EQ(item.date.size(), 10u);
         EXPECT_NE(item.price, "101.00");
     }
@@ -81,7 +81,7 @@ TEST_F(AnalyseDrexoInductionUIChainTest, AListOfThirtyRecordsIsAskedAgainOneOfTh
         SettleFrames();
         panel->SetVisible(false);
         panel->SetVisible(true);
-        ASSERT_TRUE(panel->bars.empty());
+        ASSERT_TRUE(panel->bars_.empty());
         ASSERT_TRUE(RunFrames([&] { return Built(); }));
         SettleFrames();
         EXPECT_EQ(Asked(std::string("BU1-10001a/") + c.stock) - before, c.candlesAfterSecondShow);
@@ -96,13 +96,13 @@ TEST_F(AnalyseDrexoInductionUIChainTest, UnnamedListsHeldForAnotherStockAreAsked
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgDrexoCompareData, 2));
     ASSERT_EQ(center.compareList129.Size(), 3u);
     OpenPanel();
-    ASSERT_TRUE(RunFrames([&] { return Built() && panel->bars.back().hasCompareValues; }));
+    ASSERT_TRUE(RunFrames([&] { return Built() && panel->bars_.back().hasCompareValues; }));
     SettleFrames();
     EXPECT_EQ(Asked("DKF_O_129"), 2);
     EXPECT_EQ(Asked("DKF_O_130"), 2);
     // This stock's series, one value for each of its 31 K-line days.
     EXPECT_EQ(center.compareList129.Size(), 31u);
-    EXPECT_TRUE(panel->bars.back().hasCompareData);
+    EXPECT_TRUE(panel->bars_.back().hasCompareData);
 }
 
 TEST_F(AnalyseDrexoInductionUIChainTest, A401AtAnyStepRenewsTheTokenAndAsksThatStepAgain) {
@@ -142,10 +142,10 @@ TEST_F(AnalyseDrexoInductionUIChainTest, AReplyHeldBackPastAStockChangeBuildsOnl
     ASSERT_TRUE(RunFrames([&] { return Asked("BU1-10001a/6902") == 1; }));
     owner.SetStock("6903");
     owner.Notify(SelectedStock::Change::kStock);
-    ASSERT_TRUE(RunFrames([&] { return Built() && panel->bars.size() == 6u; }));
+    ASSERT_TRUE(RunFrames([&] { return Built() && panel->bars_.size() == 6u; }));
     SettleFrames();
     // Six bars of the new stock, the window no wider than its bars.
-    EXPECT_EQ(panel->bars.size(), 6u);
+    EXPECT_EQ(panel->bars_.size(), 6u);
     EXPECT_EQ(panel->GetVisibleBarCount(), 6);
 }
 
@@ -156,13 +156,13 @@ TEST_F(AnalyseDrexoInductionUIChainTest, MinutePanelsKeepNothingOfAStockOrDayLef
     const size_t kinds[] = {1, 2, 4};
     auto anyShown = [&] {
         for (size_t kind : kinds)
-            if (!panel->multiBars[kind].empty())
+            if (!panel->multiBars_[kind].empty())
                 return true;
         return false;
     };
     auto allShown = [&] {
         for (size_t kind : kinds)
-            if (panel->multiBars[kind].empty())
+            if (panel->multiBars_[kind].empty())
                 return false;
         return true;
     };
@@ -172,7 +172,7 @@ TEST_F(AnalyseDrexoInductionUIChainTest, MinutePanelsKeepNothingOfAStockOrDayLef
             OpenPanel();
         panel->SetVisible(false);  // shown afresh: every panel asks at once
         panel->SetVisible(true);
-        panel->SelectFilter(panel->filterButtons[1], {});
+        panel->SelectFilter(panel->filterButtons_[1], {});
         ASSERT_TRUE(RunFrames(allShown));
         SettleFrames();
         const int before = Asked("mkHistory/");

@@ -37,7 +37,7 @@ protected:
     }
     bool AllSubscribed() const {
         return std::all_of(
-            panel->topics.begin(), panel->topics.end(),
+            panel->topics_.begin(), panel->topics_.end(),
             [](const AnalyseDrexoInductionUI::TopicSlot& slot) { return !slot.subId.empty(); });
     }
     // The destinations subscribed on the test's open feed connections, as the simulator's broker saw them.
@@ -71,15 +71,15 @@ protected:
 
 TEST_F(AnalyseDrexoInductionUIFeedTest, SnapshotsFillTheListAndAPublishedBodyReachesIt) {
     OpenPanel();
-    ASSERT_TRUE(RunFeed([&] { return AllSubscribed() && !panel->triggerItems.empty(); }));
-    for (size_t i = 0; i < panel->topics.size(); ++i) {
-        EXPECT_EQ(panel->topics[i].topic, std::string(AnalyseDrexoInductionUI::kTopicPrefixes[i]) + "2454");
-        EXPECT_EQ(panel->topics[i].subId.rfind("sub-", 0), 0u);
+    ASSERT_TRUE(RunFeed([&] { return AllSubscribed() && !panel->triggerItems_.empty(); }));
+    for (size_t i = 0; i < panel->topics_.size(); ++i) {
+        EXPECT_EQ(panel->topics_[i].topic, std::string(AnalyseDrexoInductionUI::kTopicPrefixes[i]) + "2454");
+        EXPECT_EQ(panel->topics_[i].subId.rfind("sub-", 0), 0u);
     }
     // Newest first, each item dated and timed.
-    for (size_t i = 1; i < panel->triggerItems.size(); ++i)
-        EXPECT_GE(panel->triggerItems[i - 1].date + panel->triggerItems[i - 1].time,
-                  panel->triggerItems[i].date + panel->triggerItems[i].time);
+    for (size_t i = 1; i < panel->triggerItems_.size(); ++i)
+        EXPECT_GE(panel->triggerItems_[i - 1].date + panel->triggerItems_[i - 1].time,
+                  panel->triggerItems_[i].date + panel->triggerItems_[i].time);
 
     // A new signal on the Kama topic: its message makes the panel read the body again.
     const std::string body =
@@ -92,10 +92,10 @@ TEST_F(AnalyseDrexoInductionUIFeedTest, SnapshotsFillTheListAndAPublishedBodyRea
                                                   scope + R"(","body":")" + escaped + "\"}"),
               "{\"delivered\":1}");
     ASSERT_TRUE(RunFeed([&] {
-        return std::any_of(panel->triggerItems.begin(), panel->triggerItems.end(),
+        return std::any_of(panel->triggerItems_.begin(), panel->triggerItems_.end(),
                            [](const DrexoTriggerItem& item) { return item.price == "1010.00"; });
     }));
-    const DrexoTriggerItem& first = panel->triggerItems.front();
+    const DrexoTriggerItem& first = panel->triggerItems_.front();
     EXPECT_EQ(first.date, "2026/11/30");
     EXPECT_EQ(first.type, "l");
     EXPECT_EQ(first.colour, 0x3B3BE1u);
@@ -106,7 +106,7 @@ TEST_F(AnalyseDrexoInductionUIFeedTest, AnotherSubscriptionsMessageIsLeftToTheMa
     OpenPanel();
     ASSERT_TRUE(RunFeed([&] { return AllSubscribed(); }));
     // The panel's own subscription is taken; one that is not the panel's goes on, for the alert queues.
-    const std::string own = panel->topics[AnalyseDrexoInductionUI::kVe1Topic].subId;
+    const std::string own = panel->topics_[AnalyseDrexoInductionUI::kVe1Topic].subId;
     const struct {
         int64_t subscription;
         bool handled;
@@ -129,14 +129,14 @@ TEST_F(AnalyseDrexoInductionUIFeedTest, HidingKeepsTheSubscriptionsAndShowingAga
     OpenPanel();
     ASSERT_TRUE(RunFeed([&] { return AllSubscribed(); }));
     std::vector<std::string> ids;
-    for (const AnalyseDrexoInductionUI::TopicSlot& slot : panel->topics)
+    for (const AnalyseDrexoInductionUI::TopicSlot& slot : panel->topics_)
         ids.push_back(slot.subId);
     panel->SetVisible(false);
     panel->SetVisible(true);
-    ASSERT_TRUE(RunFeed([&] { return AllSubscribed() && !panel->triggerItems.empty(); }));
+    ASSERT_TRUE(RunFeed([&] { return AllSubscribed() && !panel->triggerItems_.empty(); }));
     // The pool still holds every topic: the same subscriptions answer, none is made twice.
     for (size_t i = 0; i < ids.size(); ++i)
-        EXPECT_EQ(panel->topics[i].subId, ids[i]) << i;
+        EXPECT_EQ(panel->topics_[i].subId, ids[i]) << i;
 }
 
 TEST_F(AnalyseDrexoInductionUIFeedTest, APageSwitchEndsTheEightSubscriptionsAndTheNextShowTakesThemAgain) {
@@ -150,7 +150,7 @@ TEST_F(AnalyseDrexoInductionUIFeedTest, APageSwitchEndsTheEightSubscriptionsAndT
     // Shown again, each topic is subscribed once more on a new connection, and its snapshot fills the list.
     panel->SetVisible(true);
     ASSERT_TRUE(RunFeed([&] {
-        return AllSubscribed() && OpenSubscriptions() == PanelTopics() && !panel->triggerItems.empty();
+        return AllSubscribed() && OpenSubscriptions() == PanelTopics() && !panel->triggerItems_.empty();
     }));
 }
 
@@ -200,13 +200,13 @@ TEST_F(AnalyseDrexoInductionUIFeedTest, TheMainFramesAlertTopicsGiveTheListItsQu
         size_t index;
         const char* label;
     } cases[] = {
-        {frame.FindQueuedAlertA("2454"), probe.surgeItems, 0, "能量爆發"},
-        {frame.FindQueuedAlertB("2454"), probe.infantryItems, 0, "步兵多"},
-        {frame.FindQueuedAlertC("2454"), probe.infantryItems, 1, "步兵空"},
-        {frame.FindQueuedAlertD("2454"), probe.kamaItems, 0, "周轉考瑪多"},
-        {frame.FindQueuedAlertE("2454"), probe.kamaItems, 1, "周轉考瑪空"},
-        {frame.FindQueuedAlertF("2454"), probe.ve1Items, 0, "量能一"},
-        {frame.FindQueuedAlertG("2454"), probe.ve2Items, 0, "量能二"},
+        {frame.FindQueuedAlertA("2454"), probe.surgeItems_, 0, "能量爆發"},
+        {frame.FindQueuedAlertB("2454"), probe.infantryItems_, 0, "步兵多"},
+        {frame.FindQueuedAlertC("2454"), probe.infantryItems_, 1, "步兵空"},
+        {frame.FindQueuedAlertD("2454"), probe.kamaItems_, 0, "周轉考瑪多"},
+        {frame.FindQueuedAlertE("2454"), probe.kamaItems_, 1, "周轉考瑪空"},
+        {frame.FindQueuedAlertF("2454"), probe.ve1Items_, 0, "量能一"},
+        {frame.FindQueuedAlertG("2454"), probe.ve2Items_, 0, "量能二"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -219,7 +219,7 @@ TEST_F(AnalyseDrexoInductionUIFeedTest, TheMainFramesAlertTopicsGiveTheListItsQu
         EXPECT_EQ(item.date + " " + item.time.substr(0, 8), c.record->time);  // the time before its suffix
         EXPECT_NEAR(std::stof(item.price), c.record->price, 0.051f);          // shown to one decimal
     }
-    EXPECT_EQ(probe.triggerItems.size(), std::size(cases));
+    EXPECT_EQ(probe.triggerItems_.size(), std::size(cases));
     SetPageHost(&host);
 }
 

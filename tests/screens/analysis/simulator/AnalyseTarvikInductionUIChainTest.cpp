@@ -43,7 +43,7 @@ protected:
                 return i;
         return logged.size();
     }
-    bool Built() { return panel && !panel->bars.empty(); }
+    bool Built() { return panel && !panel->bars_.empty(); }
 };
 
 // The walk's steps in their order, as the simulator logs their paths.
@@ -64,17 +64,17 @@ TEST_F(AnalyseTarvikInductionUIChainTest, TheWalkAsksEachStepOnceInItsOrderAndBu
     }
     // The service's EMA-23 on the bars of its dates, the icons sorted by their type, the dated marks on
     // their bars; the record without a key names none.
-    const auto& bars = panel->bars;
+    const auto& bars = panel->bars_;
     EXPECT_TRUE(std::any_of(bars.begin(), bars.end(),
                             [](const TarvikInductionBar& bar) { return bar.ema23 > 0.0f; }));
-    EXPECT_FALSE(panel->iconDates1.empty());
-    EXPECT_FALSE(panel->iconDates2.empty());
-    for (const std::string& date : panel->iconDates1)
+    EXPECT_FALSE(panel->iconDates1_.empty());
+    EXPECT_FALSE(panel->iconDates2_.empty());
+    for (const std::string& date : panel->iconDates1_)
         EXPECT_EQ(date.size(), 8u) << date;
-    ASSERT_FALSE(panel->highLowMarks.empty());
-    for (const TarvikHighLowMark& mark : panel->highLowMarks)
+    ASSERT_FALSE(panel->highLowMarks_.empty());
+    for (const TarvikHighLowMark& mark : panel->highLowMarks_)
         EXPECT_NE(mark.direction, 0.0f);
-    EXPECT_EQ(panel->scrollBar0->position + panel->visibleCount, static_cast<int32_t>(bars.size()));
+    EXPECT_EQ(panel->scrollBar0_->position + panel->stack_.VisibleCount(), static_cast<int32_t>(bars.size()));
 }
 
 // A list of 30 K-line records was asked short by another screen; one of 31 is held and passed at once.
@@ -99,7 +99,7 @@ TEST_F(AnalyseTarvikInductionUIChainTest, AListOfThirtyRecordsIsAskedAgainOneOfT
         const int before = Asked(std::string("BU1-10001a/") + c.stock);
         panel->SetVisible(false);
         panel->SetVisible(true);
-        ASSERT_TRUE(panel->bars.empty());
+        ASSERT_TRUE(panel->bars_.empty());
         ASSERT_TRUE(RunFrames([&] { return Built(); }));
         SettleFrames();
         EXPECT_EQ(Asked(std::string("BU1-10001a/") + c.stock) - before, c.candlesAfterSecondShow);
@@ -142,7 +142,7 @@ TEST_F(AnalyseTarvikInductionUIChainTest, A401AtAnyStepRenewsItsTokenAndTheWalkR
             const std::string step = kTarvikWalkSteps[k];
             EXPECT_EQ(Asked(step) - before[k], step == c.route ? 2 : 1) << step;
         }
-        EXPECT_FALSE(panel->iconDates1.empty());
+        EXPECT_FALSE(panel->iconDates1_.empty());
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(AnalyseTarvikInductionUIChainTest, TheStocksLongShortHistoryBecomesTheTri
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgTarvikLongShortHistoryBySymbol, 1));
     ASSERT_EQ(center.strategyHistoryList1.Size(), 4u);
     owner.Notify(SelectedStock::Change::kStrategyChainDone);
-    const std::vector<InductionItem>& rows = panel->triggerRows;
+    const std::vector<InductionItem>& rows = panel->triggerRows_;
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(rows.front().firstOfDate);
     for (size_t i = 1; i < rows.size(); ++i)
@@ -169,7 +169,7 @@ TEST_F(AnalyseTarvikInductionUIChainTest, TheStocksLongShortHistoryBecomesTheTri
     // Another stock selected: its rows wait for its own history.
     owner.SetRecordOf("2330");
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_TRUE(panel->triggerRows.empty());
+    EXPECT_TRUE(panel->triggerRows_.empty());
 }
 
 }  // namespace
