@@ -281,6 +281,10 @@ protected:
     void OnRequestFailed(int32_t status);
     void OnWheelMessage(const UIMessage& message, bool* handled);
 
+private:
+    // The tests reach the page's state through their peer.
+    friend class ViewDetailUITestPeer;
+
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel_ = nullptr;
     VCScrollBar* scrollBar0_ = nullptr;
