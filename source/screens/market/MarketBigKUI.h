@@ -259,13 +259,10 @@ protected:
     std::string liveSubscriptionId_;
     std::string liveBarSymbol_;          // futures page: the second subscription
     std::string liveBarSubscriptionId_;  // futures page
-    int32_t typeIndex_ = 0;
     int32_t loadedTypeIndex_ = 0;
-    int32_t paneIndex_ = 0;
     int32_t minuteIndex_ = 0;
     int32_t minuteBarLength_ =
         1;  // futures page: the number the selected minute button's caption starts with
-    std::array<float, kMinuteCount> minuteCountdowns_{};
     KeptSets keeps_{this};
     KeepId chartSet_ = KeepId::kNone;
     KeepId minuteSet_ = KeepId::kNone;
@@ -278,28 +275,8 @@ protected:
     // Index page, day, week and month bars: the three institutional figures per bar of the history, in the
     // order of bars_ (shorter when the live merge appended a bar).
     std::vector<std::array<double, 3>> institutional_;
-    // The window over the bars and the K-line crosshair's slot, shared by the chart and its panes.
-    charts::BarChartStack stack_{kDefaultVisibleBars, 0.0f};
-    int32_t savedVisibleBarCount_ = 0;
-
-    // Where the K-line crosshair (the stack's cursor) is drawn.
-    int32_t crosshairX_ = 0;
-    int32_t crosshairY_ = 0;
-    float crosshairValue_ = 0.0f;
-    std::string crosshairDateText_;
-    // Real-time crosshair; the index counts within intradayBars_.
-    bool realtimeCrosshairOn_ = false;
+    // The real-time crosshair's minute within intradayBars_, -1 none.
     int32_t realtimeCrosshairIndex_ = -1;
-    int32_t realtimeCrosshairX_ = -1;
-    int32_t realtimeCrosshairY_ = -1;
-    float realtimeCrosshairValue_ = 0.0f;
-    std::string realtimeCrosshairTimeText_;
-    int32_t pointerInPanel_[2] = {0, 0};
-    // Indices, not pointers: a rebuild of the series must not leave them pointing at freed bars. -1 none.
-    int32_t pendingCrosshairBar_ = -1;  // into bars_
-    int32_t pendingRealtimeBar_ = -1;   // into intradayBars_
-
-    std::array<ColorValue, kColourCount> chartColours_{};
 
     // The live quote snapshot.
     float referencePrice_ = 0.0f;
@@ -312,6 +289,40 @@ protected:
     double quoteAmount_ = 0.0;  // index page: turnover in 100 million
     std::string quoteTime_;     // yyyy/mm/dd hh:mi, on the futures page followed by ":ss"
     double quoteEstimate_ = 0.0;
+    // The controls each page fills in itself.
+    VCLabel* mainLabel_ = nullptr;
+    VCListBox* matchListBox_ = nullptr;
+    VCListBox* fullListBox_ = nullptr;
+
+private:
+    // The tests reach the page's own state through their peer.
+    template <class Page>
+    friend class BigKLinePageTestPeer;
+
+    int32_t typeIndex_ = 0;
+    int32_t paneIndex_ = 0;
+    std::array<float, kMinuteCount> minuteCountdowns_{};
+    // The window over the bars and the K-line crosshair's slot, shared by the chart and its panes.
+    charts::BarChartStack stack_{kDefaultVisibleBars, 0.0f};
+    int32_t savedVisibleBarCount_ = 0;
+
+    // Where the K-line crosshair (the stack's cursor) is drawn.
+    int32_t crosshairX_ = 0;
+    int32_t crosshairY_ = 0;
+    float crosshairValue_ = 0.0f;
+    std::string crosshairDateText_;
+    // Real-time crosshair; the index counts within intradayBars_.
+    bool realtimeCrosshairOn_ = false;
+    int32_t realtimeCrosshairX_ = -1;
+    int32_t realtimeCrosshairY_ = -1;
+    float realtimeCrosshairValue_ = 0.0f;
+    std::string realtimeCrosshairTimeText_;
+    int32_t pointerInPanel_[2] = {0, 0};
+    // Indices, not pointers: a rebuild of the series must not leave them pointing at freed bars. -1 none.
+    int32_t pendingCrosshairBar_ = -1;  // into bars_
+    int32_t pendingRealtimeBar_ = -1;   // into intradayBars_
+
+    std::array<ColorValue, kColourCount> chartColours_{};
 
     // Value scales of the K-line chart and its panes.
     float valueMax_ = 0.0f;
@@ -377,12 +388,9 @@ protected:
     VCLabel* emptyLabel_ = nullptr;
     VisualComponent* trianglePanel_ = nullptr;
     VisualComponent* dotPanel_ = nullptr;
-    VCLabel* mainLabel_ = nullptr;
     std::array<VCHTMLViewer*, 2> descriptions_{};   // "Description0", "Description1"
     std::array<VCHTMLViewer*, 2> rDescriptions_{};  // "RDescription0", "RDescription1"
     int32_t quoteLineFontSize_ = 0;  // the layout's; a narrow column draws the quote line smaller
-    VCListBox* matchListBox_ = nullptr;
-    VCListBox* fullListBox_ = nullptr;
     VCScrollBar* scrollBar_ = nullptr;
 };
 

@@ -17,25 +17,25 @@
 namespace bigklive {
 
 template <class Page>
-class LiveProbe : public Page {
+class LiveProbe : public BigKLinePageTestPeer<Page> {
 public:
     using BigKLinePage::bars_;
-    using BigKLinePage::crosshairDateText_;
-    using BigKLinePage::crosshairValue_;
-    using BigKLinePage::crosshairX_;
-    using BigKLinePage::crosshairY_;
-    using BigKLinePage::hourAxisLabels_;
+    using BigKLinePageTestPeer<Page>::crosshairDateText_;
+    using BigKLinePageTestPeer<Page>::crosshairValue_;
+    using BigKLinePageTestPeer<Page>::crosshairX_;
+    using BigKLinePageTestPeer<Page>::crosshairY_;
+    using BigKLinePageTestPeer<Page>::hourAxisLabels_;
     using BigKLinePage::intradayBars_;
-    using BigKLinePage::intradayHighIndex_;
-    using BigKLinePage::intradayLowIndex_;
-    using BigKLinePage::intradayMax_;
-    using BigKLinePage::intradayMin_;
-    using BigKLinePage::intradayVolumeMax_;
+    using BigKLinePageTestPeer<Page>::intradayHighIndex_;
+    using BigKLinePageTestPeer<Page>::intradayLowIndex_;
+    using BigKLinePageTestPeer<Page>::intradayMax_;
+    using BigKLinePageTestPeer<Page>::intradayMin_;
+    using BigKLinePageTestPeer<Page>::intradayVolumeMax_;
     using BigKLinePage::liveSymbol_;
     using BigKLinePage::loadedTypeIndex_;
-    using BigKLinePage::pendingRealtimeBar_;
-    using BigKLinePage::pointerInPanel_;
-    using BigKLinePage::priceAxisLabels_;
+    using BigKLinePageTestPeer<Page>::pendingRealtimeBar_;
+    using BigKLinePageTestPeer<Page>::pointerInPanel_;
+    using BigKLinePageTestPeer<Page>::priceAxisLabels_;
     using BigKLinePage::quoteAmount_;
     using BigKLinePage::quoteEstimate_;
     using BigKLinePage::quoteHigh_;
@@ -46,17 +46,17 @@ public:
     using BigKLinePage::quoteTime_;
     using BigKLinePage::quoteVolume_;
     using BigKLinePage::realtimeCrosshairIndex_;
-    using BigKLinePage::realtimeCrosshairOn_;
-    using BigKLinePage::realtimeCrosshairTimeText_;
-    using BigKLinePage::realtimeCrosshairValue_;
-    using BigKLinePage::realtimeCrosshairX_;
-    using BigKLinePage::realtimeCrosshairY_;
+    using BigKLinePageTestPeer<Page>::realtimeCrosshairOn_;
+    using BigKLinePageTestPeer<Page>::realtimeCrosshairTimeText_;
+    using BigKLinePageTestPeer<Page>::realtimeCrosshairValue_;
+    using BigKLinePageTestPeer<Page>::realtimeCrosshairX_;
+    using BigKLinePageTestPeer<Page>::realtimeCrosshairY_;
     using BigKLinePage::referencePrice_;
-    using BigKLinePage::stack_;
+    using BigKLinePageTestPeer<Page>::stack_;
     using BigKLinePage::tradeRows_;
-    using BigKLinePage::valueMax_;
-    using BigKLinePage::valueMin_;
-    using Page::Page;
+    using BigKLinePageTestPeer<Page>::valueMax_;
+    using BigKLinePageTestPeer<Page>::valueMin_;
+    using BigKLinePageTestPeer<Page>::BigKLinePageTestPeer;
 };
 using IndexLive = LiveProbe<MarketBigKUI>;
 using FuturesLive = LiveProbe<MarketFutureBigKUI>;
