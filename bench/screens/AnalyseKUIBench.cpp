@@ -32,13 +32,6 @@ public:
     void SetStock(const std::string& number) { stockNo_ = number; }
 };
 
-// The panel with its pane buttons and window in reach.
-class Panel : public AnalyseKUI {
-public:
-    using AnalyseKUI::AnalyseKUI;
-    using AnalyseKUI::funcButtons_;
-};
-
 // Before the session on a trading day: no live bar and no minute polls, only drawing.
 std::time_t PinnedClock() {
     std::tm t{};
@@ -60,7 +53,7 @@ void BM_KLinePanelWithOverlaysAndPane(benchmark::State& state) {
     klinetest::FillDays(center);
     StockOwner owner;
     owner.SetStock("2330");
-    auto* panel = new Panel(&owner);  // its manager deletes it once it closes
+    auto* panel = new AnalyseKUI(&owner);  // its manager deletes it once it closes
     if (!panel->Open(false)) {
         state.SkipWithError("the panel did not open");
         return;
@@ -74,7 +67,8 @@ void BM_KLinePanelWithOverlaysAndPane(benchmark::State& state) {
         static_cast<VCCheckBox*>(kit::Find(panel, name))->checked = true;
     panel->LoadSeries();
     panel->ZoomBy(static_cast<float>(panel->GetVisibleCount() - kVisibleBars));
-    panel->SelectSubChart(panel->funcButtons_[kMacdPane], VCEventArgs{});
+    panel->SelectSubChart(kit::Find(panel, ("FuncButton" + std::to_string(kMacdPane)).c_str()),
+                          VCEventArgs{});
     if (panel->GetBars().size() != static_cast<size_t>(kDays) || panel->GetVisibleCount() != kVisibleBars) {
         state.SkipWithError("the series or the window is not as set");
         return;

@@ -323,14 +323,17 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
     GetFunctionRowScroller()->SetTarget(scrollBar2_, false);
 
     mousePanel_->height = funcButtons_[0]->top - mousePanel_->top;
-    const int32_t h =
-        mousePanel_->height - 3 * seperatePanel_->height - dateLabel_->height - bottomPanel_->height;
-    chartPanel_->height = std::max(0, 2 * h / 3);
-    volumePanel_->height = std::max(0, h / 3);
+    // The candle chart over two thirds of the room, the check-box row between, the selected pane below and
+    // the date label under it.
+    using charts::PaneRow;
+    const int32_t separator = seperatePanel_->height;
+    stack_.LayOutPanes(
+        {PaneRow::Share(chartPanel_, 2, 3, 0), PaneRow::Blank(separator), PaneRow::Control(seperatePanel_),
+         PaneRow::Control(checkPanel_, bottomPanel_->height), PaneRow::Share(volumePanel_, 1, 3, 0),
+         PaneRow::Blank(separator + dateLabel_->height)},
+        chartPanel_->top, mousePanel_->height);
     guideScrollBar_->height = volumePanel_->height;
 
-    seperatePanel_->top = Bottom(chartPanel_) + seperatePanel_->height;
-    checkPanel_->top = Bottom(seperatePanel_);
     const int32_t checkArrowTop = checkPanel_->top + (checkPanel_->height - leftButtons_[0]->height) / 2;
     leftButtons_[0]->top = rightButtons_[0]->top = checkArrowTop;
 
@@ -348,10 +351,8 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
     scrollBar3_->max = std::max(0, x - checkPanel_->width);
     GetScrollCtrl()->SetTarget(scrollBar3_, false);
 
-    const int32_t paneTop = Bottom(seperatePanel_) + bottomPanel_->height;
-    subDescriptionViewers_[1]->top = paneTop;
-    volumePanel_->top = paneTop;
-    guideScrollBar_->top = paneTop;
+    subDescriptionViewers_[1]->top = volumePanel_->top;
+    guideScrollBar_->top = volumePanel_->top;
 
     stack_.FitWidth(chartPanel_->width);
     UpdateView();

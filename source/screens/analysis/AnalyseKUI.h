@@ -278,6 +278,15 @@ protected:
     // Whether the slot of the window touches the chart panel's width (the painters' test too).
     bool IsSlotVisible(int32_t slot) const;
 
+    // The controls the panel with a side column lines its own up with.
+    VisualComponent* Background() const { return bgPanel_; }
+    VisualComponent* SeparatorPanel() const { return seperatePanel_; }
+    VCLabel* ValueLabel() const { return numLabel_; }
+
+private:
+    // The tests reach the panel's state through their peer.
+    friend class AnalyseKUITestPeer;
+
     // ---- Controls (the layout's; never deleted here) ----
     VCScrollBar* scrollBar0_ = nullptr;
     VCScrollBar* scrollBar2_ = nullptr;
@@ -383,7 +392,7 @@ class AnalyseFullKUI : public AnalyseKUI {
 public:
     explicit AnalyseFullKUI(SelectedStock* stock = nullptr) : AnalyseKUI(stock) {}
 
-    PANEL_CLASS(AnalyseFullKUI, stock_)
+    PANEL_CLASS(AnalyseFullKUI, GetStock())
     void OnResize(int32_t width, int32_t height) override;
 };
 

@@ -12,6 +12,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
+#include "screens/stock/IndicatorLegends.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 
@@ -22,11 +23,7 @@ constexpr int32_t kTextFigureUsage = 51;
 constexpr int32_t kTextPriceSame = 110;
 constexpr int32_t kTextEma23 = 115;
 constexpr int32_t kTextQuote = 121;
-constexpr int32_t kTextMacd = 125;
-constexpr int32_t kTextKd = 126;
-constexpr int32_t kTextRsi = 127;
 constexpr int32_t kTextBand = 128;
-constexpr int32_t kTextDmi = 131;
 constexpr int32_t kTextMainForceCost = 134;
 constexpr int32_t kTextForeignCost = 135;
 constexpr int32_t kTextCreditCost = 136;
@@ -38,6 +35,9 @@ constexpr int32_t kTextAverage = 7201;
 constexpr int32_t kTextEma = 7203;
 constexpr int32_t kTextCandleShare = 8187;
 constexpr int32_t kTextNoCandleShare = 8229;
+
+// This panel's legend figures: a dash for a value that is not finite, and one that is not a number falls.
+constexpr kit::LegendFigures kLegendFigures{.dashNotFinite = true, .unorderedFalls = true};
 
 // The periods of the two relative-strength lines.
 constexpr int32_t kRsiShortPeriod = 5;
@@ -207,7 +207,6 @@ std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const Indicator
 
 std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const {
     const Cells cells{bar, previous};
-    auto value = [&](float IndicatorBar::*cell) { return cells.Value([&](const IndicatorBar& b) { return b.*cell; }); };
     switch (subChartType_) {
         case 0: {
             std::string text = Text(texts::kVolume, bar.volume);
@@ -223,17 +222,12 @@ std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorB
                                 {&IndicatorBar::volSma240, 240, 5}});
             return text;
         }
-        case 1: return Text(kTextKd, value(&IndicatorBar::k9), value(&IndicatorBar::d9));
-    case 2:
-        // The difference line is the signal plus the histogram, for the bar before as well.
-        return Text(kTextMacd, cells.Value([](const IndicatorBar& b) { return b.macd + b.osc; }),
-                    value(&IndicatorBar::macd), value(&IndicatorBar::osc));
-    case 3:
-        return Text(kTextRsi, kRsiShortPeriod, value(&IndicatorBar::rsi5), kRsiLongPeriod,
-                    value(&IndicatorBar::rsi10));
-    case 4:
-        return Text(kTextDmi, value(&IndicatorBar::plusDi14), value(&IndicatorBar::minusDi14),
-                    value(&IndicatorBar::adx14));
+        case 1: return kit::OscillatorLegendLine(kit::OscillatorLegend::kKd, bar, previous, kLegendFigures);
+        case 2: return kit::OscillatorLegendLine(kit::OscillatorLegend::kMacd, bar, previous, kLegendFigures);
+        case 3:
+            return kit::OscillatorLegendLine(kit::OscillatorLegend::kRsi, bar, previous, kLegendFigures,
+                                             kRsiShortPeriod, kRsiLongPeriod);
+        case 4: return kit::OscillatorLegendLine(kit::OscillatorLegend::kDmi, bar, previous, kLegendFigures);
     case 5: return FigureText(bar.screenCount2);
     case 6: return FigureText(bar.screenCount3);
     case 7: {

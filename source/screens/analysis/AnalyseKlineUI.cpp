@@ -95,7 +95,7 @@ void AnalyseKlineUI::OnResize(int32_t width, int32_t height) {
         return;
     // The side column keeps its place beside the strips when they were stretched to the frame's width (the
     // chart ends earlier, at the value labels' column).
-    const int32_t shift = seperatePanel_->left + seperatePanel_->width - seperatePanel1_->left;
+    const int32_t shift = SeparatorPanel()->left + SeparatorPanel()->width - seperatePanel1_->left;
     const DepthPanelControls& c = depthControls_;
     VisualComponent* const column[] = {seperatePanel1_, detailButton_,    viewButtons_[0],  viewButtons_[1],
                                        bandPanel_,      titleViewer_,     detailList_,      c.panel,
@@ -105,11 +105,11 @@ void AnalyseKlineUI::OnResize(int32_t width, int32_t height) {
                                        c.buyLabel,      c.sellLabel};
     for (VisualComponent* control : column)
         control->left += shift;
-    seperatePanel1_->top = bgPanel_->top;
-    seperatePanel1_->height = bgPanel_->height;
+    seperatePanel1_->top = Background()->top;
+    seperatePanel1_->height = Background()->height;
     // Scaled on its own the separator may round past the column's left edge: it ends where the column begins.
     seperatePanel1_->width = std::max(1, viewButtons_[0]->left - seperatePanel1_->left);
-    detailList_->height = std::max(1, bgPanel_->top + bgPanel_->height - detailList_->top);
+    detailList_->height = std::max(1, Background()->top + Background()->height - detailList_->top);
     fitTradeList_(*detailList_);
     detailList_->Update();
     UpdateBandTitles();
@@ -207,7 +207,7 @@ void AnalyseKlineUI::OnViewButton(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void AnalyseKlineUI::OnDetailButton(VisualComponent*, const VCEventArgs&) {
-    SendMessage(screenmsg::kMsgOpenDetail, 0, static_cast<uint64_t>(barMode_));
+    SendMessage(screenmsg::kMsgOpenDetail, 0, static_cast<uint64_t>(GetBarMode()));
 }
 
 void AnalyseKlineUI::OnListTopButton(VisualComponent*, const VCEventArgs&) {
@@ -228,10 +228,10 @@ void AnalyseKlineUI::RebuildDetailList() {
     if (!detailList_)
         return;
     QuoteReference quote;
-    if (stock_) {
-        quote.ref = stock_->GetReferencePrice();
-        quote.up = stock_->GetLimitUpPrice();
-        quote.down = stock_->GetLimitDownPrice();
+    if (GetStock()) {
+        quote.ref = GetStock()->GetReferencePrice();
+        quote.up = GetStock()->GetLimitUpPrice();
+        quote.down = GetStock()->GetLimitDownPrice();
     }
     detailList_->SetItems({});
     const std::string symbol = StockNo();
@@ -249,11 +249,11 @@ void AnalyseKlineUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&)
     if (sender != depthControls_.panel)
         return;
     QuoteReference quote;
-    if (stock_) {
-        quote.ref = stock_->GetReferencePrice();
-        quote.up = stock_->GetLimitUpPrice();
-        quote.down = stock_->GetLimitDownPrice();
-        quote.sellShare = stock_->GetSellShare();
+    if (GetStock()) {
+        quote.ref = GetStock()->GetReferencePrice();
+        quote.up = GetStock()->GetLimitUpPrice();
+        quote.down = GetStock()->GetLimitDownPrice();
+        quote.sellShare = GetStock()->GetSellShare();
     }
     PaintDepthPanel(depthControls_, depth_, quote);
 }

@@ -30,7 +30,7 @@ public:
     explicit AnalyseKlineUI(SelectedStock* stock = nullptr);
     ~AnalyseKlineUI() override;
 
-    PANEL_CLASS(AnalyseKlineUI, stock_)
+    PANEL_CLASS(AnalyseKlineUI, GetStock())
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;

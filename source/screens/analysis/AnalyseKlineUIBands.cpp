@@ -61,7 +61,7 @@ std::string AnalyseKlineUI::BandTitle(int32_t band, int64_t value) {
 }
 
 void AnalyseKlineUI::RefreshLargeTrades() {
-    minutes_ = stock_ ? stock_->GetLargeTradeSeries() : std::vector<LargeTradeMinute>{};
+    minutes_ = GetStock() ? GetStock()->GetLargeTradeSeries() : std::vector<LargeTradeMinute>{};
     ComputeBandScales();
     UpdateBandTitles();
 }
@@ -111,28 +111,28 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
     // label's own width scales with the window and its font does not): drawn over the lines, a full bar
     // covered them and the grid line struck them through. The lines and the minutes end before the column.
     int32_t column = 0;
-    numLabel_->canvas.font = numLabel_->font;
+    ValueLabel()->canvas.font = ValueLabel()->font;
     for (int64_t scale : bandScales_) {
         int32_t textWidth = 0, textHeight = 0;
-        if (numLabel_->canvas.TextExtent(NumberText(-scale), &textWidth, &textHeight))
+        if (ValueLabel()->canvas.TextExtent(NumberText(-scale), &textWidth, &textHeight))
             column = std::max(column, textWidth);
     }
     int32_t gap = 0, gapHeight = 0;
-    if (column > 0 && numLabel_->canvas.TextExtent("0", &gap, &gapHeight))
+    if (column > 0 && ValueLabel()->canvas.TextExtent("0", &gap, &gapHeight))
         column += gap / 2;
     if (column <= 0)  // nothing to measure with: the label's own width
-        column = numLabel_->width;
+        column = ValueLabel()->width;
     column = std::min(column, bandPanel_->width / 2);
     bandPlotWidth_ = bandPanel_->width - column;
     const float width = static_cast<float>(bandPlotWidth_);
-    const int32_t numberWidth = numLabel_->width;
-    const int32_t numberAlignment = numLabel_->font.horizontalAlignment;
-    numLabel_->width = column;
-    numLabel_->font.horizontalAlignment = kAlignRight;
+    const int32_t numberWidth = ValueLabel()->width;
+    const int32_t numberAlignment = ValueLabel()->font.horizontalAlignment;
+    ValueLabel()->width = column;
+    ValueLabel()->font.horizontalAlignment = kAlignRight;
     const int32_t scaleLeft = bandPanel_->left + bandPlotWidth_;
     HTMLDocument* own = titleViewer_->GetDocument();
-    const VCColor numberColour = numLabel_->font.textColor;
-    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const VCColor numberColour = ValueLabel()->font.textColor;
+    ValueLabel()->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t band = 0; band < kBandCount; ++band) {
         const float bandTop = static_cast<float>(band) * q + h;
         const float bandBottom = static_cast<float>(band + 1) * q;
@@ -143,21 +143,21 @@ void AnalyseKlineUI::PaintLargeTradeBands(VisualComponent* sender, const VCEvent
         GLDrawLine(left, top + bandTop, left + width, top + bandTop, 1.0f);
         GLDrawLine(left, top + bandBottom, left + width, top + bandBottom, 1.0f);
         const int64_t scale = bandScales_[static_cast<size_t>(band)];
-        numLabel_->caption = NumberText(scale);
-        kit::DrawPlacedClipped(numLabel_, scaleLeft,
-                               static_cast<int32_t>(top + bandTop) - numLabel_->height / 2);
-        numLabel_->caption = NumberText(-scale);
-        kit::DrawPlacedClipped(numLabel_, scaleLeft,
-                               static_cast<int32_t>(top + bandBottom) - numLabel_->height / 2);
+        ValueLabel()->caption = NumberText(scale);
+        kit::DrawPlacedClipped(ValueLabel(), scaleLeft,
+                               static_cast<int32_t>(top + bandTop) - ValueLabel()->height / 2);
+        ValueLabel()->caption = NumberText(-scale);
+        kit::DrawPlacedClipped(ValueLabel(), scaleLeft,
+                               static_cast<int32_t>(top + bandBottom) - ValueLabel()->height / 2);
         titleViewer_->SetDocument(titleDocuments_[static_cast<size_t>(band)].get(), true);
         titleViewer_->Update();
         kit::DrawPlacedClipped(titleViewer_, bandPanel_->left,
                                static_cast<int32_t>(top + static_cast<float>(band) * q));
     }
-    numLabel_->caption.clear();
-    numLabel_->font.textColor = numberColour;
-    numLabel_->font.horizontalAlignment = numberAlignment;
-    numLabel_->width = numberWidth;
+    ValueLabel()->caption.clear();
+    ValueLabel()->font.textColor = numberColour;
+    ValueLabel()->font.horizontalAlignment = numberAlignment;
+    ValueLabel()->width = numberWidth;
     titleViewer_->SetDocument(own, true);
 
     std::vector<ChartColoredVertex> lines;

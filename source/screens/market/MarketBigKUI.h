@@ -259,13 +259,10 @@ protected:
     std::string liveSubscriptionId_;
     std::string liveBarSymbol_;          // futures page: the second subscription
     std::string liveBarSubscriptionId_;  // futures page
-    int32_t typeIndex_ = 0;
     int32_t loadedTypeIndex_ = 0;
-    int32_t paneIndex_ = 0;
     int32_t minuteIndex_ = 0;
     int32_t minuteBarLength_ =
         1;  // futures page: the number the selected minute button's caption starts with
-    std::array<float, kMinuteCount> minuteCountdowns_{};
     KeptSets keeps_{this};
     KeepId chartSet_ = KeepId::kNone;
     KeepId minuteSet_ = KeepId::kNone;
@@ -278,25 +275,10 @@ protected:
     // Index page, day, week and month bars: the three institutional figures per bar of the history, in the
     // order of bars_ (shorter when the live merge appended a bar).
     std::vector<std::array<double, 3>> institutional_;
-    // The window over the bars and the K-line crosshair's slot, shared by the chart and its panes.
-    charts::BarChartStack stack_{kDefaultVisibleBars, 0.0f};
-    int32_t savedVisibleBarCount_ = 0;
-
-    // Where the K-line crosshair (the stack's cursor) is drawn.
-    int32_t crosshairX_ = 0;
-    int32_t crosshairY_ = 0;
-    float crosshairValue_ = 0.0f;
-    std::string crosshairDateText_;
-    // The real-time cross-hair's read-outs; its pointer, index (within intradayBars_) and place are the
-    // intraday panel's, in realtime_.
-    float realtimeCrosshairValue_ = 0.0f;
-    std::string realtimeCrosshairTimeText_;
-    int32_t pointerInPanel_[2] = {0, 0};
-    // Indices, not pointers: a rebuild of the series must not leave them pointing at freed bars. -1 none.
-    int32_t pendingCrosshairBar_ = -1;  // into bars_
-    int32_t pendingRealtimeBar_ = -1;   // into intradayBars_
-
-    std::array<ColorValue, kColourCount> chartColours_{};
+    // The real-time chart: what it shares with the intraday panels (the price window, the day's high and
+    // low minutes, the volume axis and the cross-hair, its index within intradayBars_); its minutes are the
+    // index or futures bars in intradayBars_, on its own scale and session.
+    IntradayPanelState realtime_ = RealtimeState();
 
     // The live quote snapshot.
     float referencePrice_ = 0.0f;
@@ -309,6 +291,37 @@ protected:
     double quoteAmount_ = 0.0;  // index page: turnover in 100 million
     std::string quoteTime_;     // yyyy/mm/dd hh:mi, on the futures page followed by ":ss"
     double quoteEstimate_ = 0.0;
+    // The controls each page fills in itself.
+    VCLabel* mainLabel_ = nullptr;
+    VCListBox* matchListBox_ = nullptr;
+    VCListBox* fullListBox_ = nullptr;
+
+private:
+    // The tests reach the page's own state through their peer.
+    template <class Page>
+    friend class BigKLinePageTestPeer;
+
+    int32_t typeIndex_ = 0;
+    int32_t paneIndex_ = 0;
+    std::array<float, kMinuteCount> minuteCountdowns_{};
+    // The window over the bars and the K-line crosshair's slot, shared by the chart and its panes.
+    charts::BarChartStack stack_{kDefaultVisibleBars, 0.0f};
+    int32_t savedVisibleBarCount_ = 0;
+
+    // Where the K-line crosshair (the stack's cursor) is drawn.
+    int32_t crosshairX_ = 0;
+    int32_t crosshairY_ = 0;
+    float crosshairValue_ = 0.0f;
+    std::string crosshairDateText_;
+    // The real-time cross-hair's read-outs; its pointer, index and place are the intraday panel's, in realtime_.
+    float realtimeCrosshairValue_ = 0.0f;
+    std::string realtimeCrosshairTimeText_;
+    int32_t pointerInPanel_[2] = {0, 0};
+    // Indices, not pointers: a rebuild of the series must not leave them pointing at freed bars. -1 none.
+    int32_t pendingCrosshairBar_ = -1;  // into bars_
+    int32_t pendingRealtimeBar_ = -1;   // into intradayBars_
+
+    std::array<ColorValue, kColourCount> chartColours_{};
 
     // Value scales of the K-line chart and its panes.
     float valueMax_ = 0.0f;
@@ -326,10 +339,7 @@ protected:
     std::array<float, 3> institutionalRangeMax_{};
     std::array<float, 3> institutionalRangeMin_{};
 
-    // The real-time chart: what it shares with the intraday panels (the price window, the day's high and
-    // low minutes, the volume axis and the cross-hair); its minutes are the index or futures bars in
-    // intradayBars_, on its own scale and session.
-    IntradayPanelState realtime_ = RealtimeState();
+    // The real-time chart's axis labels.
     std::vector<AxisLabel> priceAxisLabels_;
     std::vector<AxisLabel> hourAxisLabels_;
 
@@ -372,12 +382,9 @@ protected:
     VCLabel* emptyLabel_ = nullptr;
     VisualComponent* trianglePanel_ = nullptr;
     VisualComponent* dotPanel_ = nullptr;
-    VCLabel* mainLabel_ = nullptr;
     std::array<VCHTMLViewer*, 2> descriptions_{};   // "Description0", "Description1"
     std::array<VCHTMLViewer*, 2> rDescriptions_{};  // "RDescription0", "RDescription1"
     int32_t quoteLineFontSize_ = 0;  // the layout's; a narrow column draws the quote line smaller
-    VCListBox* matchListBox_ = nullptr;
-    VCListBox* fullListBox_ = nullptr;
     VCScrollBar* scrollBar_ = nullptr;
 };
 

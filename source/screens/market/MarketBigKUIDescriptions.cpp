@@ -14,6 +14,7 @@
 #include "foundation/TextEncoding.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/market/MarketBigKUI.h"
+#include "screens/stock/IndicatorLegends.h"
 #include "ui/MarketPalette.h"
 
 namespace {
@@ -31,11 +32,7 @@ constexpr int32_t kDescribePriceFall = 112;
 constexpr int32_t kDescribeEma = 115;
 constexpr int32_t kDescribeHead = 121;
 constexpr int32_t kDescribeVolume = 122;
-constexpr int32_t kDescribeMacd = 125;
-constexpr int32_t kDescribeKd = 126;
-constexpr int32_t kDescribeRsi = 127;
 constexpr int32_t kDescribeBand = 128;
-constexpr int32_t kDescribeDmi = 131;
 constexpr int32_t kDescribeTurnover = 138;
 constexpr int32_t kDescribeBiasLabel = 296;
 constexpr int32_t kDescribeFirstColour = 7001;
@@ -44,8 +41,6 @@ constexpr int32_t kDescribeKeltnerColour = 7014;
 constexpr int32_t kDescribeBiasColour = 7026;
 constexpr int32_t kDescribeEmaColour = 7030;
 constexpr int32_t kDescribeAverage = 7201;
-constexpr int32_t kDescribeRsiShort = 5;
-constexpr int32_t kDescribeRsiLong = 10;
 constexpr int32_t kDescribeInstitutionalPaneFirst = 5;  // panes 5 to 7: institutional figures 1 to 3
 // The SAR, ATR and bias entries come from 63-byte buffers: 62 bytes and the terminating zero.
 constexpr size_t kDescribeLimit = 62;
@@ -221,22 +216,16 @@ void BigKLinePage::DescribePaneBar(const IndicatorBar& bar, const IndicatorBar* 
             break;
         }
         case 1:
-            text = DescribeText(kDescribeKd, cells.Value(&IndicatorBar::k9), cells.Value(&IndicatorBar::d9));
-            break;
         case 2:
-            // DIF is the signal plus the oscillator, for the bar before as well.
-            text =
-                DescribeText(kDescribeMacd, cells.Value([](const IndicatorBar& b) { return b.macd + b.osc; }),
-                             cells.Value(&IndicatorBar::macd), cells.Value(&IndicatorBar::osc));
-            break;
         case 3:
-            text = DescribeText(kDescribeRsi, kDescribeRsiShort, cells.Value(&IndicatorBar::rsi5),
-                                kDescribeRsiLong, cells.Value(&IndicatorBar::rsi10));
+        case 4: {
+            // A value that is not a number shows as a dash.
+            constexpr kit::OscillatorLegend kPanes[] = {
+                kit::OscillatorLegend::kKd, kit::OscillatorLegend::kMacd, kit::OscillatorLegend::kRsi,
+                kit::OscillatorLegend::kDmi};
+            text = kit::OscillatorLegendLine(kPanes[paneIndex_ - 1], bar, previous, {.dashNotFinite = true});
             break;
-        case 4:
-            text = DescribeText(kDescribeDmi, cells.Value(&IndicatorBar::plusDi14),
-                                cells.Value(&IndicatorBar::minusDi14), cells.Value(&IndicatorBar::adx14));
-            break;
+        }
         case 5:
         case 6:
         case 7: {

@@ -221,14 +221,18 @@ void BigKLinePage::OnResize(int32_t width, int32_t height) {
         placed = button;
     }
 
-    volumePanel_->top = bottomPanel_->top - volumePanel_->height;
-    fullVolumePanel_->top = bottomPanel_->top - volumePanel_->height;
-    descriptions_[1]->top = volumePanel_->top - descriptions_[1]->height;
-    arrowButtons_[1]->top = descriptions_[1]->top - arrowButtons_[1]->height;
+    // The candle chart takes what the pane of its own height, its legend, the arrow and the row of boxes
+    // leave above the pane buttons.
+    using charts::PaneRow;
+    stack_.LayOutPanes(
+        {PaneRow::Share(chartPanel_, 1, 1), PaneRow::Blank(xPanel_->height + bottomPanel_->height),
+         PaneRow::Control(arrowButtons_[1]), PaneRow::Control(descriptions_[1]),
+         PaneRow::Fixed(volumePanel_)},
+        chartPanel_->top, bottomPanel_->top - chartPanel_->top);
+    fullVolumePanel_->top = volumePanel_->top;
     for (VCCheckBox* box : checkBoxes_)
         box->top = arrowButtons_[1]->top - bottomPanel_->height +
                    (bottomPanel_->height - funcButtons_[0]->height) / 2;
-    chartPanel_->height = arrowButtons_[1]->top - (bottomPanel_->height + xPanel_->height + chartPanel_->top);
 
     UpdateRealtimeScale();
     UpdateValueScale();

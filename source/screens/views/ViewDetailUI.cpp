@@ -533,37 +533,21 @@ void ViewDetailUI::ArrangePanes() {
     VisualComponent* s1 = separatorPanels_[1];
     VCHTMLViewer* flowLegend = legendViewers_[1];
     VCHTMLViewer* subLegend = legendViewers_[2];
-    const int32_t h = mousePanel_->height;
-    // Each pane keeps at least a pixel, so the painters never divide by a zero height in a small window.
-    if (netFlowPanel_->visible) {
-        const int32_t a = std::max(
-            4, h - 2 * (s0->height + s1->height) - flowLegend->height - subLegend->height - xPanel_->height);
-        chartPanel_->height = std::max(1, a / 2);
-        volumePanel_->height = std::max(1, a / 4);
-        netFlowPanel_->height = std::max(1, a / 4);
-        int32_t top = DetailBottom(chartPanel_) + s0->height;
-        s0->top = top;
-        top += s0->height;
-        flowLegend->top = top;
-        top += flowLegend->height;
-        netFlowPanel_->top = top;
-        top += netFlowPanel_->height + s1->height;
-        s1->top = top;
-        top += s1->height;
-        subLegend->top = top;
-        top += subLegend->height;
-        volumePanel_->top = top;
-    } else {
-        const int32_t a = std::max(3, h - 2 * s0->height - subLegend->height - xPanel_->height);
-        chartPanel_->height = std::max(1, (2 * a) / 3);
-        volumePanel_->height = std::max(1, a / 3);
-        int32_t top = DetailBottom(chartPanel_) + s0->height;
-        s0->top = top;
-        top += s0->height;
-        subLegend->top = top;
-        top += subLegend->height;
-        volumePanel_->top = top;
-    }
+    // Each pane keeps at least a pixel, so the painters never divide by a zero height in a small window; the
+    // date strip stays under the last pane.
+    using charts::PaneRow;
+    if (netFlowPanel_->visible)
+        stack_.LayOutPanes(
+            {PaneRow::Share(chartPanel_, 1, 2, 1), PaneRow::Blank(s0->height), PaneRow::Control(s0),
+             PaneRow::Control(flowLegend), PaneRow::Share(netFlowPanel_, 1, 4, 1), PaneRow::Blank(s1->height),
+             PaneRow::Control(s1), PaneRow::Control(subLegend), PaneRow::Share(volumePanel_, 1, 4, 1),
+             PaneRow::Blank(xPanel_->height)},
+            chartPanel_->top, mousePanel_->height, 4);
+    else
+        stack_.LayOutPanes({PaneRow::Share(chartPanel_, 2, 3, 1), PaneRow::Blank(s0->height),
+                            PaneRow::Control(s0), PaneRow::Control(subLegend),
+                            PaneRow::Share(volumePanel_, 1, 3, 1), PaneRow::Blank(xPanel_->height)},
+                           chartPanel_->top, mousePanel_->height, 3);
     guideScrollBar_->top = subLegend->top;
     guideScrollBar_->height = subLegend->height + volumePanel_->height;
 }

@@ -237,6 +237,8 @@ public:
 
 protected:
     static Subscriber CurrentSubscriber();
+    // The frame of a sub-chart panel from the values at its top and bottom.
+    charts::PaneFrame SubChartFrame(const VisualComponent& panel, double top, double bottom) const;
     // The type row's own scroller, made on first use.
     UI_ScrollCtrl* TypeRowScroller();
     // The check slots measured again from the boxes' present widths; the overflow scrolls "ScrollBar2".
@@ -278,6 +280,10 @@ protected:
     static bool MinuteRefreshHours();
     void OnRequestFailed(int32_t status);
     void OnWheelMessage(const UIMessage& message, bool* handled);
+
+private:
+    // The tests reach the page's state through their peer.
+    friend class ViewDetailUITestPeer;
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* bgPanel_ = nullptr;

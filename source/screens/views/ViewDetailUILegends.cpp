@@ -13,6 +13,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/stock/IndicatorLegends.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 
@@ -223,22 +224,17 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
             break;
         }
         case 1:
-            sub = Text(126, cells.Mark([](const IndicatorBar& b) { return b.k9; }),
-                       cells.Mark([](const IndicatorBar& b) { return b.d9; }));
+            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kKd, *bar, previous, {});
             break;
         case 2:
-            sub = Text(125, cells.Mark([](const IndicatorBar& b) { return b.macd + b.osc; }),
-                       cells.Mark([](const IndicatorBar& b) { return b.macd; }),
-                       cells.Mark([](const IndicatorBar& b) { return b.osc; }));
+            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kMacd, *bar, previous, {});
             break;
         case 3:
-            sub = Text(127, GetMaShortPeriod(), cells.Mark([](const IndicatorBar& b) { return b.rsi5; }),
-                       GetMaLongPeriod(), cells.Mark([](const IndicatorBar& b) { return b.rsi10; }));
+            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kRsi, *bar, previous, {},
+                                            GetMaShortPeriod(), GetMaLongPeriod());
             break;
         case 4:
-            sub = Text(131, cells.Mark([](const IndicatorBar& b) { return b.plusDi14; }),
-                       cells.Mark([](const IndicatorBar& b) { return b.minusDi14; }),
-                       cells.Mark([](const IndicatorBar& b) { return b.adx14; }));
+            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kDmi, *bar, previous, {});
             break;
         case 5:
             institutional(bar->screenCount2);

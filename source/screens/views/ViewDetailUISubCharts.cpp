@@ -54,25 +54,21 @@ void ViewDetailUI::PaintSubChart(VisualComponent* sender, const VCEventArgs&) {
         PaintIndicatorChart(sender);
 }
 
+// The stack's frame of a sub-chart panel, its slots lined up under the candle chart.
+charts::PaneFrame ViewDetailUI::SubChartFrame(const VisualComponent& panel, double top, double bottom) const {
+    const float chartWidth =
+        chartPanel_ ? static_cast<float>(chartPanel_->width) : static_cast<float>(panel.width);
+    return stack_.FrameOver(panel, chartWidth, top, bottom,
+                            dateLabel_ ? static_cast<float>(dateLabel_->width) : 0.0f);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Volume
 
 void ViewDetailUI::PaintVolume(VisualComponent* panel) {
     if (!panel || bars_.empty())
         return;
-    charts::PaneFrame frame;
-    frame.left = static_cast<float>(panel->left);
-    frame.top = static_cast<float>(panel->top);
-    frame.width = static_cast<float>(panel->width);
-    frame.height = static_cast<float>(panel->height);
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = stack_.VisibleCount();
-    frame.barWidth = stack_.BarWidth();
-    frame.dateWidth = dateLabel_ ? static_cast<float>(dateLabel_->width) : 0.0f;
-    frame.chartWidth =
-        chartPanel_ ? static_cast<float>(chartPanel_->width) : static_cast<float>(panel->width);
-    frame.valueTop = volumeTop_;
-    frame.valueBottom = 0.0;
+    const charts::PaneFrame frame = SubChartFrame(*panel, volumeTop_, 0.0);
     charts::IndicatorPane pane(charts::PaneLook::kPage, frame, static_cast<int64_t>(bars_.size()));
     pane.SetValueLabel(numLabel_);
     pane.SetScale(charts::PaneScale::kUnsigned, charts::PaneLabels::kWhole);
@@ -105,19 +101,7 @@ void ViewDetailUI::PaintIndicatorChart(VisualComponent* panel) {
                              : candleFigure
                                  ? subRanges_[kRange13]
                                  : subRanges_[static_cast<size_t>(kIndicatorCharts[subChart_].range)];
-    charts::PaneFrame frame;
-    frame.left = static_cast<float>(panel->left);
-    frame.top = static_cast<float>(panel->top);
-    frame.width = static_cast<float>(panel->width);
-    frame.height = static_cast<float>(panel->height);
-    frame.firstBar = FirstVisibleBar();
-    frame.visibleCount = stack_.VisibleCount();
-    frame.barWidth = stack_.BarWidth();
-    frame.dateWidth = dateLabel_ ? static_cast<float>(dateLabel_->width) : 0.0f;
-    frame.chartWidth =
-        chartPanel_ ? static_cast<float>(chartPanel_->width) : static_cast<float>(panel->width);
-    frame.valueTop = range.top;
-    frame.valueBottom = candleFigure ? 0.0 : range.bottom;
+    const charts::PaneFrame frame = SubChartFrame(*panel, range.top, candleFigure ? 0.0 : range.bottom);
 
     using charts::PaneStyle;
     charts::IndicatorPane pane(charts::PaneLook::kPage, frame, static_cast<int64_t>(bars_.size()));

@@ -3,6 +3,7 @@
 #include "screens/views/ViewKamaUI.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "controls/VCButton.h"
@@ -235,17 +236,26 @@ KamaLayout ViewKamaUI::ComputeLayout(const KamaLayoutInput& in) {
     out.bottomTop = out.addTop - s0 - in.bottomHeight;
     out.checkBoxTop = out.bottomTop - s0 - in.checkBoxHeight;
     out.mouseHeight = std::max(out.checkBoxTop - s0 - in.chartTop, 0);
-    const int32_t a = out.mouseHeight - 2 * s0 - 2 * s1 - in.sub1Height - in.sub2Height - in.dateLabelHeight;
-    // A page too small for the panes still gives each a pixel: the painters divide by these heights.
-    out.chartHeight = std::max(a / 2, 1);
-    out.netFlowHeight = std::max(a / 4, 1);
-    out.paneHeight = out.netFlowHeight;
-    out.sep0Top = in.chartTop + out.chartHeight + s0;
-    out.sub1Top = out.sep0Top + s0;
-    out.netFlowTop = out.sub1Top + in.sub1Height;
-    out.sep1Top = out.netFlowTop + out.netFlowHeight + s1;
-    out.sub2Top = out.sep1Top + s1;
-    out.paneTop = out.sub2Top + in.sub2Height;
+    // The chart over half the room, the net flow and the indicator pane a quarter each, each under a
+    // separator and its legend; the date label under the last. A page too small for the panes still gives
+    // each a pixel: the painters divide by these heights.
+    using charts::PaneRow;
+    std::array<PaneRow, 10> column = {
+        PaneRow::Share(nullptr, 1, 2, 1), PaneRow::Blank(s0),
+        PaneRow::Control(nullptr, s0),    PaneRow::Control(nullptr, in.sub1Height),
+        PaneRow::Share(nullptr, 1, 4, 1), PaneRow::Blank(s1),
+        PaneRow::Control(nullptr, s1),    PaneRow::Control(nullptr, in.sub2Height),
+        PaneRow::Share(nullptr, 1, 4, 1), PaneRow::Blank(in.dateLabelHeight)};
+    charts::PlacePaneRows(column, in.chartTop, out.mouseHeight);
+    out.chartHeight = column[0].height;
+    out.sep0Top = column[2].top;
+    out.sub1Top = column[3].top;
+    out.netFlowTop = column[4].top;
+    out.netFlowHeight = column[4].height;
+    out.sep1Top = column[6].top;
+    out.sub2Top = column[7].top;
+    out.paneTop = column[8].top;
+    out.paneHeight = column[8].height;
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/DataNode.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/stock/IndicatorLegends.h"
 #include "screens/views/IndexStrip.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
@@ -29,11 +30,7 @@ constexpr int32_t kKamaTextNetFlow = 59;
 constexpr int32_t kKamaTextPriceSame = 110;
 constexpr int32_t kKamaTextPriceLine = 121;
 constexpr int32_t kKamaTextVolume = 122;
-constexpr int32_t kKamaTextMacd = 125;
-constexpr int32_t kKamaTextKd = 126;
-constexpr int32_t kKamaTextRsi = 127;
 constexpr int32_t kKamaTextBand = 128;
-constexpr int32_t kKamaTextDmi = 131;
 constexpr int32_t kKamaTextCosts[4] = {134, 135, 136, 137};  // main force, foreign, credit, financing
 constexpr int32_t kKamaTextAverage = 7201;
 // Colour texts of the legend's items; the financing item takes 7011, not the chart line's 7017.
@@ -41,8 +38,6 @@ constexpr int32_t kKamaLegendMa5 = 7001;
 constexpr int32_t kKamaLegendBollinger = 7013;
 constexpr int32_t kKamaLegendKeltner = 7014;
 constexpr int32_t kKamaLegendCosts[4] = {7031, 7015, 7016, 7011};
-constexpr int32_t kKamaRsiShort = 5;
-constexpr int32_t kKamaRsiLong = 10;
 
 template <class... Args>
 std::string KamaText(int32_t id, const Args&... args) {
@@ -211,23 +206,17 @@ void ViewKamaUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* prev
             break;
         }
         case 1:
-            sub = KamaText(kKamaTextKd, cells.Value(&IndicatorBar::k9), cells.Value(&IndicatorBar::d9));
-            break;
-        case 2: {
-            // DIF is the signal plus the histogram.
-            auto dif = [](const IndicatorBar& b) { return static_cast<double>(b.macd) + b.osc; };
-            sub = KamaText(kKamaTextMacd, cells.Value(dif), cells.Value(&IndicatorBar::macd),
-                           cells.Value(&IndicatorBar::osc));
+        case 2:
+        case 3:
+        case 4: {
+            // A value that is not a number falls; DIF, the signal plus the histogram, is summed wide.
+            constexpr kit::OscillatorLegend kPanes[] = {
+                kit::OscillatorLegend::kKd, kit::OscillatorLegend::kMacd, kit::OscillatorLegend::kRsi,
+                kit::OscillatorLegend::kDmi};
+            sub = kit::OscillatorLegendLine(kPanes[subChartType_ - 1], bar, previous,
+                                            {.unorderedFalls = true, .wideDif = true});
             break;
         }
-        case 3:
-            sub = KamaText(kKamaTextRsi, kKamaRsiShort, cells.Value(&IndicatorBar::rsi5), kKamaRsiLong,
-                           cells.Value(&IndicatorBar::rsi10));
-            break;
-        case 4:
-            sub = KamaText(kKamaTextDmi, cells.Value(&IndicatorBar::plusDi14),
-                           cells.Value(&IndicatorBar::minusDi14), cells.Value(&IndicatorBar::adx14));
-            break;
         case 5:
             sub = KamaFigureLegend(bar.screenCount1);
             break;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "controls/VCScrollBar.h"
 #include "controls/VisualComponent.h"
@@ -245,6 +246,67 @@ std::optional<int32_t> BarChartStack::PickedSlot(float x, float paneWidth, size_
         }
     }
     return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The column of panes
+
+PaneRow PaneRow::Share(VisualComponent* pane, int32_t numerator, int32_t denominator, int32_t minHeight) {
+    PaneRow row;
+    row.kind = Kind::kSharedPane;
+    row.control = pane;
+    row.numerator = numerator;
+    row.denominator = std::max(denominator, 1);
+    row.minHeight = minHeight;
+    return row;
+}
+
+PaneRow PaneRow::Fixed(VisualComponent* pane, std::optional<int32_t> height) {
+    PaneRow row;
+    row.kind = Kind::kFixedPane;
+    row.control = pane;
+    row.height = height ? *height : pane ? pane->height : 0;
+    return row;
+}
+
+PaneRow PaneRow::Control(VisualComponent* control, std::optional<int32_t> height) {
+    PaneRow row = Fixed(control, height);
+    row.kind = Kind::kControl;
+    return row;
+}
+
+PaneRow PaneRow::Blank(int32_t pixels) {
+    PaneRow row;
+    row.height = pixels;
+    return row;
+}
+
+void PlacePaneRows(std::span<PaneRow> rows, int32_t top, int32_t height, int32_t minRoom) {
+    int64_t room = height;
+    for (const PaneRow& row : rows)
+        if (row.kind != PaneRow::Kind::kSharedPane)
+            room -= row.height;
+    room = std::max(room, int64_t{minRoom});
+    int64_t y = top;
+    for (PaneRow& row : rows) {
+        if (row.kind == PaneRow::Kind::kSharedPane)
+            row.height = static_cast<int32_t>(
+                std::max(row.numerator * room / row.denominator, int64_t{row.minHeight}));
+        row.top = static_cast<int32_t>(y);
+        y += row.height;
+    }
+}
+
+void BarChartStack::LayOutPanes(std::vector<PaneRow> rows, int32_t top, int32_t height, int32_t minRoom) {
+    paneRows_ = std::move(rows);
+    PlacePaneRows(paneRows_, top, height, minRoom);
+    for (const PaneRow& row : paneRows_) {
+        if (!row.control)
+            continue;
+        row.control->top = row.top;
+        if (row.kind == PaneRow::Kind::kSharedPane)
+            row.control->height = row.height;
+    }
 }
 
 }  // namespace charts

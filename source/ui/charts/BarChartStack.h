@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "ui/charts/PaneFrame.h"
 
@@ -110,6 +112,36 @@ std::optional<int32_t> SlotAt(float x, float barWidth, int32_t visibleCount, int
 // again (false: the caller shows the newest bar); with it off, true: the caller places it at the click.
 bool ClickPlacesCrosshair(bool& crosshairOn, bool& windowHeld);
 
+// ---- The column of panes ----
+
+// One row of a K-line chart's column, top to bottom: a pane that takes a share of the room the other rows
+// leave, a pane of its own height, a control between panes (a separator, a legend, a row of boxes) or blank
+// pixels. The control of a row (none in a pure layout) is placed at the row's top.
+struct PaneRow {
+    enum class Kind : int8_t { kSharedPane, kFixedPane, kControl, kBlank };
+    Kind kind = Kind::kBlank;
+    VisualComponent* control = nullptr;
+    int32_t height = 0;  // every row but a shared pane: the pixels it takes
+    // A shared pane: numerator * room / denominator, then at least minHeight.
+    int32_t numerator = 0;
+    int32_t denominator = 1;
+    int32_t minHeight = INT32_MIN;
+    // Placed: the row's top (and a shared pane's height).
+    int32_t top = 0;
+
+    static PaneRow Share(VisualComponent* pane, int32_t numerator, int32_t denominator,
+                         int32_t minHeight = INT32_MIN);
+    // A pane that keeps its height (`pane`'s own when no height is given).
+    static PaneRow Fixed(VisualComponent* pane, std::optional<int32_t> height = std::nullopt);
+    // A control between panes, taking `height` pixels (its own height when none is given).
+    static PaneRow Control(VisualComponent* control, std::optional<int32_t> height = std::nullopt);
+    static PaneRow Blank(int32_t pixels);
+};
+
+// Places `rows` down from `top` in a column `height` high: the room is what the rows of fixed height leave
+// (never less than `minRoom`), each shared pane takes its share of it. Controls are not touched.
+void PlacePaneRows(std::span<PaneRow> rows, int32_t top, int32_t height, int32_t minRoom = INT32_MIN);
+
 }  // namespace charts
 
 namespace charts {
@@ -196,7 +228,16 @@ public:
     // series' start); none left of a scrolled window's first bar, nor once the slots past the series begin.
     std::optional<int32_t> PickedSlot(float x, float paneWidth, size_t bars) const;
 
+    // ---- The column of panes ----
+    // The panes a screen chose and what stands between them, laid out down from `top` in a column `height`
+    // high (PlacePaneRows): each pane's and control's top is set, a shared pane's height too; left and width
+    // stay the screen's.
+    void LayOutPanes(std::vector<PaneRow> rows, int32_t top, int32_t height, int32_t minRoom = INT32_MIN);
+    // The rows as last laid out.
+    const std::vector<PaneRow>& PaneRows() const { return paneRows_; }
+
 private:
+    std::vector<PaneRow> paneRows_;
     VCScrollBar* scrollBar_ = nullptr;
     int32_t visibleCount_ = 0;
     float barWidth_ = 0.0f;

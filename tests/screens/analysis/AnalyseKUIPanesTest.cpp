@@ -138,9 +138,6 @@ namespace {
 // The panel with its sub-chart buttons in reach.
 class PaneProbe : public PanelProbe {
 public:
-    using AnalyseKUI::funcButtons_;
-    using AnalyseKUI::subChartType_;
-    using AnalyseKUI::subDescriptionViewers_;
     using PanelProbe::PanelProbe;
 };
 

@@ -13,7 +13,7 @@
 #include "MarketFixture.h"
 #include "controls/VCCheckBox.h"
 #include "controls/VCScrollBar.h"
-#include "screens/market/MarketBigKUI.h"
+#include "screens/market/BigKLinePageTestPeer.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 
@@ -21,36 +21,36 @@ namespace bigkpage {
 
 // The fields the scale pass writes and the painters read, on either page.
 template <class Page>
-class Probe : public Page {
+class Probe : public BigKLinePageTestPeer<Page> {
 public:
-    using BigKLinePage::atrRangeMax_;
-    using BigKLinePage::atrRangeMin_;
+    using BigKLinePageTestPeer<Page>::atrRangeMax_;
+    using BigKLinePageTestPeer<Page>::atrRangeMin_;
     using BigKLinePage::bars_;
-    using BigKLinePage::biasRangeMax_;
-    using BigKLinePage::biasRangeMin_;
-    using BigKLinePage::chartColours_;
-    using BigKLinePage::crosshairX_;
-    using BigKLinePage::crosshairY_;
-    using BigKLinePage::dmiRangeMax_;
-    using BigKLinePage::dmiRangeMin_;
-    using BigKLinePage::highestBarIndex_;
+    using BigKLinePageTestPeer<Page>::biasRangeMax_;
+    using BigKLinePageTestPeer<Page>::biasRangeMin_;
+    using BigKLinePageTestPeer<Page>::chartColours_;
+    using BigKLinePageTestPeer<Page>::crosshairX_;
+    using BigKLinePageTestPeer<Page>::crosshairY_;
+    using BigKLinePageTestPeer<Page>::dmiRangeMax_;
+    using BigKLinePageTestPeer<Page>::dmiRangeMin_;
+    using BigKLinePageTestPeer<Page>::highestBarIndex_;
     using BigKLinePage::institutional_;
-    using BigKLinePage::institutionalRangeMax_;
-    using BigKLinePage::institutionalRangeMin_;
-    using BigKLinePage::kdRangeMax_;
-    using BigKLinePage::kdRangeMin_;
+    using BigKLinePageTestPeer<Page>::institutionalRangeMax_;
+    using BigKLinePageTestPeer<Page>::institutionalRangeMin_;
+    using BigKLinePageTestPeer<Page>::kdRangeMax_;
+    using BigKLinePageTestPeer<Page>::kdRangeMin_;
     using BigKLinePage::loadedTypeIndex_;
-    using BigKLinePage::lowestBarIndex_;
-    using BigKLinePage::macdRangeMax_;
-    using BigKLinePage::macdRangeMin_;
-    using BigKLinePage::paneIndex_;
-    using BigKLinePage::rsiRangeMax_;
-    using BigKLinePage::rsiRangeMin_;
-    using BigKLinePage::stack_;
-    using BigKLinePage::valueMax_;
-    using BigKLinePage::valueMin_;
-    using BigKLinePage::volumeScaleMax_;
-    using Page::Page;
+    using BigKLinePageTestPeer<Page>::lowestBarIndex_;
+    using BigKLinePageTestPeer<Page>::macdRangeMax_;
+    using BigKLinePageTestPeer<Page>::macdRangeMin_;
+    using BigKLinePageTestPeer<Page>::paneIndex_;
+    using BigKLinePageTestPeer<Page>::rsiRangeMax_;
+    using BigKLinePageTestPeer<Page>::rsiRangeMin_;
+    using BigKLinePageTestPeer<Page>::stack_;
+    using BigKLinePageTestPeer<Page>::valueMax_;
+    using BigKLinePageTestPeer<Page>::valueMin_;
+    using BigKLinePageTestPeer<Page>::volumeScaleMax_;
+    using BigKLinePageTestPeer<Page>::BigKLinePageTestPeer;
 };
 using IndexProbe = Probe<MarketBigKUI>;
 using FuturesProbe = Probe<MarketFutureBigKUI>;

@@ -17,20 +17,20 @@
 namespace bigklive {
 
 template <class Page>
-class LiveProbe : public Page {
+class LiveProbe : public BigKLinePageTestPeer<Page> {
 public:
     using BigKLinePage::bars_;
-    using BigKLinePage::crosshairDateText_;
-    using BigKLinePage::crosshairValue_;
-    using BigKLinePage::crosshairX_;
-    using BigKLinePage::crosshairY_;
-    using BigKLinePage::hourAxisLabels_;
+    using BigKLinePageTestPeer<Page>::crosshairDateText_;
+    using BigKLinePageTestPeer<Page>::crosshairValue_;
+    using BigKLinePageTestPeer<Page>::crosshairX_;
+    using BigKLinePageTestPeer<Page>::crosshairY_;
+    using BigKLinePageTestPeer<Page>::hourAxisLabels_;
     using BigKLinePage::intradayBars_;
     using BigKLinePage::liveSymbol_;
     using BigKLinePage::loadedTypeIndex_;
-    using BigKLinePage::pendingRealtimeBar_;
-    using BigKLinePage::pointerInPanel_;
-    using BigKLinePage::priceAxisLabels_;
+    using BigKLinePageTestPeer<Page>::pendingRealtimeBar_;
+    using BigKLinePageTestPeer<Page>::pointerInPanel_;
+    using BigKLinePageTestPeer<Page>::priceAxisLabels_;
     using BigKLinePage::quoteAmount_;
     using BigKLinePage::quoteEstimate_;
     using BigKLinePage::quoteHigh_;
@@ -41,14 +41,14 @@ public:
     using BigKLinePage::quoteTime_;
     using BigKLinePage::quoteVolume_;
     using BigKLinePage::realtime_;
-    using BigKLinePage::realtimeCrosshairTimeText_;
-    using BigKLinePage::realtimeCrosshairValue_;
+    using BigKLinePageTestPeer<Page>::realtimeCrosshairTimeText_;
+    using BigKLinePageTestPeer<Page>::realtimeCrosshairValue_;
     using BigKLinePage::referencePrice_;
-    using BigKLinePage::stack_;
+    using BigKLinePageTestPeer<Page>::stack_;
     using BigKLinePage::tradeRows_;
-    using BigKLinePage::valueMax_;
-    using BigKLinePage::valueMin_;
-    using Page::Page;
+    using BigKLinePageTestPeer<Page>::valueMax_;
+    using BigKLinePageTestPeer<Page>::valueMin_;
+    using BigKLinePageTestPeer<Page>::BigKLinePageTestPeer;
 };
 using IndexLive = LiveProbe<MarketBigKUI>;
 using FuturesLive = LiveProbe<MarketFutureBigKUI>;

@@ -24,28 +24,16 @@
 #include "net/HTTPConnection.h"
 #include "net/HTTPRequest.h"
 #include "screens/ScreenHostFixture.h"
-#include "screens/views/ViewDetailUI.h"
+#include "screens/views/ViewDetailUITestPeer.h"
 
 namespace detailtest {
 
 // The page with its state in reach of the tests.
-class DetailProbe : public ViewDetailUI {
+class DetailProbe : public ViewDetailUITestPeer {
 public:
     using ViewDetailUI::ArrangePanes;
-    using ViewDetailUI::bars_;
-    using ViewDetailUI::chainStart_;
-    using ViewDetailUI::checkSlots_;
-    using ViewDetailUI::flowAsk_;
-    using ViewDetailUI::flowSet_;
     using ViewDetailUI::kStepMonthCandle;
     using ViewDetailUI::LayoutCheckRow;
-    using ViewDetailUI::minuteAsk_;
-    using ViewDetailUI::minuteSets_;
-    using ViewDetailUI::rebuildPending_;
-    using ViewDetailUI::stack_;
-    using ViewDetailUI::stepSets_;
-    using ViewDetailUI::timePicker_;
-    using ViewDetailUI::typeSlots_;
 };
 
 using RecordingConnection = screenhost::QueuedConnection;

@@ -40,21 +40,8 @@ Rgb RgbOf(const ColorValue& c) {
 }
 
 // The page with the fields its painters read in reach.
-class PaintProbe : public ViewDetailUI {
+class PaintProbe : public ViewDetailUITestPeer {
 public:
-    using ViewDetailUI::bars_;
-    using ViewDetailUI::checkBoxes_;
-    using ViewDetailUI::cursorX_;
-    using ViewDetailUI::guideBottom_;
-    using ViewDetailUI::guideTop_;
-    using ViewDetailUI::maxLevelVolume_;
-    using ViewDetailUI::palette_;
-    using ViewDetailUI::priceBottom_;
-    using ViewDetailUI::priceLevels_;
-    using ViewDetailUI::priceTop_;
-    using ViewDetailUI::seriesColours_;
-    using ViewDetailUI::stack_;
-    using ViewDetailUI::subRanges_;
 };
 
 IndicatorBar Candle(float open, float high, float low, float close) {

@@ -16,7 +16,7 @@
 #include "foundation/PresetDB.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/StockInfo.h"
-#include "screens/views/ViewDetailUI.h"
+#include "screens/views/ViewDetailUITestPeer.h"
 
 namespace detailprobe {
 
@@ -43,7 +43,7 @@ inline ScopedTexts::List BarTexts() {
     return {{106, "%02d/%02d"}, {107, "%04d/%02d/%02d"}, {109, "%02d:%02d"}};
 }
 
-class DetailProbe : public ViewDetailUI {
+class DetailProbe : public ViewDetailUITestPeer {
 public:
     static constexpr int32_t kChartWidth = 600;
     static constexpr int32_t kChartHeight = 300;
@@ -84,28 +84,6 @@ public:
         return text;
     }
 
-    using ViewDetailUI::bars_;
-    using ViewDetailUI::cursorPointX_;
-    using ViewDetailUI::cursorPointY_;
-    using ViewDetailUI::cursorX_;
-    using ViewDetailUI::flowAsk_;
-    using ViewDetailUI::guideBottom_;
-    using ViewDetailUI::guideTop_;
-    using ViewDetailUI::highIndex_;
-    using ViewDetailUI::legendBar_;
-    using ViewDetailUI::lowIndex_;
-    using ViewDetailUI::maxLevelVolume_;
-    using ViewDetailUI::minuteAsk_;
-    using ViewDetailUI::palette_;
-    using ViewDetailUI::period_;
-    using ViewDetailUI::priceBottom_;
-    using ViewDetailUI::priceLabels_;
-    using ViewDetailUI::priceLevels_;
-    using ViewDetailUI::priceTop_;
-    using ViewDetailUI::stack_;
-    using ViewDetailUI::subChart_;
-    using ViewDetailUI::subRanges_;
-    using ViewDetailUI::volumeTop_;
 
     VCPanel chart;
     VCScrollBar scroll;

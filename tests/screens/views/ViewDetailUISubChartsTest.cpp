@@ -31,16 +31,8 @@ constexpr Rgb kFalling{49, 169, 49};
 constexpr Rgb kWhite{255, 255, 255};
 
 // The page with the fields the painters read in reach.
-class SubChartProbe : public ViewDetailUI {
+class SubChartProbe : public ViewDetailUITestPeer {
 public:
-    using ViewDetailUI::bars_;
-    using ViewDetailUI::priceBottom_;
-    using ViewDetailUI::priceTop_;
-    using ViewDetailUI::seriesColours_;
-    using ViewDetailUI::stack_;
-    using ViewDetailUI::subChart_;
-    using ViewDetailUI::subRanges_;
-    using ViewDetailUI::volumeTop_;
 };
 
 class ViewDetailUISubChartsTest : public DetailFixture {

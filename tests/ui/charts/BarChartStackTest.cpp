@@ -431,4 +431,100 @@ TEST(BarChartStackTest, EachPaneFrameCarriesTheWindow) {
     EXPECT_EQ(frame.valueBottom, -20.0);
 }
 
+// ---- The column of panes ----
+
+// The shares of the room the fixed rows leave, as the K-line screens split their columns: a candle pane over
+// one or two indicator panes, separators, legends and blank pixels between, a floor under the room.
+TEST(BarChartStackTest, SharedPanesSplitTheRoomTheFixedRowsLeave) {
+    using charts::PaneRow;
+    struct Case {
+        const char* name;
+        std::vector<PaneRow> rows;
+        int32_t height, minRoom;
+        std::vector<std::pair<int32_t, int32_t>> placed;  // each row's top and height, from top 40
+    };
+    const Case cases[] = {
+        {"two thirds over a third, rounded down each",
+         {PaneRow::Share(nullptr, 2, 3, 1), PaneRow::Blank(4), PaneRow::Share(nullptr, 1, 3, 1),
+          PaneRow::Blank(10)},
+         315,
+         INT32_MIN,
+         {{40, 200}, {240, 4}, {244, 100}, {344, 10}}},
+        {"a half and two quarters, separators and legends between",
+         {PaneRow::Share(nullptr, 1, 2, 1), PaneRow::Blank(2), PaneRow::Control(nullptr, 2),
+          PaneRow::Control(nullptr, 16), PaneRow::Share(nullptr, 1, 4, 1), PaneRow::Blank(3),
+          PaneRow::Control(nullptr, 3), PaneRow::Control(nullptr, 16), PaneRow::Share(nullptr, 1, 4, 1)},
+         445,
+         INT32_MIN,
+         {{40, 201}, {241, 2}, {243, 2}, {245, 16}, {261, 100}, {361, 3}, {364, 3}, {367, 16}, {383, 100}}},
+        // (2 * 5) / 3, not 2 * (5 / 3): the share is taken of the product.
+        {"a floor under the room",
+         {PaneRow::Share(nullptr, 2, 3, 1), PaneRow::Blank(50), PaneRow::Share(nullptr, 1, 3, 1)},
+         20,
+         5,
+         {{40, 3}, {43, 50}, {93, 1}}},
+        {"a negative room keeps each pane's least height",
+         {PaneRow::Share(nullptr, 2, 3, 0), PaneRow::Blank(50), PaneRow::Share(nullptr, 1, 3, 1)},
+         20,
+         INT32_MIN,
+         {{40, 0}, {40, 50}, {90, 1}}},
+        {"without a least height the pane takes what is left, even less than nothing",
+         {PaneRow::Share(nullptr, 1, 1), PaneRow::Blank(30), PaneRow::Fixed(nullptr, 60)},
+         80,
+         INT32_MIN,
+         {{40, -10}, {30, 30}, {60, 60}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PaneRow> rows = c.rows;
+        charts::PlacePaneRows(rows, 40, c.height, c.minRoom);
+        ASSERT_EQ(rows.size(), c.placed.size()) << c.name;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].top, c.placed[i].first) << c.name << ", row " << i;
+            EXPECT_EQ(rows[i].height, c.placed[i].second) << c.name << ", row " << i;
+        }
+    }
+}
+
+// The stack keeps the column a screen chose and places its controls: a shared pane's top and height, a fixed
+// pane's and a control's top at their own heights, never their left or width.
+TEST(BarChartStackTest, TheStackPlacesThePanesAndTheControlsBetween) {
+    VisualComponent chart, legend, volume, tail;
+    for (VisualComponent* c : {&chart, &legend, &volume, &tail}) {
+        c->left = 7;
+        c->width = 500;
+        c->top = -1;
+    }
+    chart.height = 999;
+    legend.height = 14;
+    volume.height = 60;
+    tail.height = 5;
+    charts::BarChartStack stack(30, 20.0f);
+    using charts::PaneRow;
+    stack.LayOutPanes({PaneRow::Share(&chart, 1, 1), PaneRow::Blank(6), PaneRow::Control(&legend),
+                       PaneRow::Fixed(&volume), PaneRow::Control(&tail, 8)},
+                      100, 300);
+    EXPECT_EQ(chart.top, 100);
+    EXPECT_EQ(chart.height, 300 - 6 - 14 - 60 - 8);
+    EXPECT_EQ(legend.top, 100 + 212 + 6);
+    EXPECT_EQ(legend.height, 14);
+    EXPECT_EQ(volume.top, legend.top + 14);
+    EXPECT_EQ(volume.height, 60);
+    EXPECT_EQ(tail.top, volume.top + 60);
+    EXPECT_EQ(tail.height, 5);
+    for (const VisualComponent* c : {&chart, &legend, &volume, &tail}) {
+        EXPECT_EQ(c->left, 7);
+        EXPECT_EQ(c->width, 500);
+    }
+    ASSERT_EQ(stack.PaneRows().size(), 5u);
+    EXPECT_EQ(stack.PaneRows()[3].control, &volume);
+    EXPECT_EQ(stack.PaneRows()[3].top, volume.top);
+
+    // A new layout replaces the column whole.
+    stack.LayOutPanes({PaneRow::Share(&chart, 1, 2), PaneRow::Share(&volume, 1, 2)}, 0, 101);
+    EXPECT_EQ(stack.PaneRows().size(), 2u);
+    EXPECT_EQ(chart.height, 50);
+    EXPECT_EQ(volume.top, 50);
+    EXPECT_EQ(volume.height, 50);
+}
+
 }  // namespace barchartstacktest

@@ -3,7 +3,7 @@
 // 30/31-record rule decides whether a reopened day period asks for its series again, and a reply for the
 // stock shown before that lands after a change of stock is not taken for the new one's; the 1-minute series
 // ends at the stock's live quote. A chart without bars says it loads until they come.
-#include "screens/views/ViewDetailUI.h"
+#include "screens/views/ViewDetailUITestPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,8 @@
 namespace {
 
 // The page with its chain state in reach.
-class ChainProbe : public ViewDetailUI {
+class ChainProbe : public ViewDetailUITestPeer {
 public:
-    using ViewDetailUI::rebuildPending_;
 };
 
 bool SubscribeAlways(const std::string& stockNo, std::string& id) {
