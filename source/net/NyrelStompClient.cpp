@@ -233,6 +233,7 @@ void NyrelStompClient::DropSocket() {
 void NyrelStompClient::Close() {
     subscriptions_.clear();
     live_.clear();
+    heldSubscribes_.clear();
     AbandonConnect();
     DropSocket();
     reader_.Clear();
@@ -244,6 +245,7 @@ void NyrelStompClient::Close() {
 void NyrelStompClient::LoseConnection() {
     DropSocket();
     reader_.Clear();
+    heldSubscribes_.clear();  // CONNECTED subscribes everything again
     StopHeartbeat();
     state_.store(kIdle, std::memory_order_release);
     // An answer awaited on the old connection never comes.
@@ -283,6 +285,9 @@ void NyrelStompClient::Update(float dt) {
     if (socket->GetReadyState() != WsClient::WebSocket::CLOSED) {
         if (GetState() == kSocketOpen && reconnecting_)
             EnsureConnected();
+        // Before the poll, so that they leave with this frame's writes.
+        if (sendThrottle_ <= 0)
+            SendHeldSubscribes();
         if (heartbeatCountdown_ > 0) {
             heartbeatCountdown_ -= dt;
             if (heartbeatCountdown_ <= 0) {
@@ -423,12 +428,35 @@ bool NyrelStompClient::SendFrame(const StompFrame& frame) {
 }
 
 void NyrelStompClient::SendSubscribeFrame(const std::string& id, const std::string& destination) {
+    if (GetState() != kConnected || !SocketOpen())
+        return;  // CONNECTED sends every subscription
+    if (sendThrottle_ > 0) {
+        // A screen asks for all its rows in one frame: they wait together and leave together, not one a
+        // frame.
+        if (std::find(heldSubscribes_.begin(), heldSubscribes_.end(), id) == heldSubscribes_.end())
+            heldSubscribes_.push_back(id);
+        return;
+    }
+    WriteSubscribe(id, destination);
+}
+
+void NyrelStompClient::WriteSubscribe(const std::string& id, const std::string& destination) {
     StompFrame frame;
     frame.command = "SUBSCRIBE";
     frame.AddHeader("id", id);
     frame.AddHeader("destination", destination);
     if (SendFrame(frame))
         sendThrottle_ = kSubscribeThrottle;
+}
+
+void NyrelStompClient::SendHeldSubscribes() {
+    std::vector<std::string> held;
+    held.swap(heldSubscribes_);
+    for (const std::string& id : held) {
+        const auto live = live_.find(id);
+        if (live != live_.end())  // else unsubscribed while it waited
+            WriteSubscribe(id, live->second.destination);
+    }
 }
 
 bool NyrelStompClient::SendSubscribe(const std::string& symbol, const std::string& id,
@@ -442,14 +470,20 @@ bool NyrelStompClient::SendSubscribe(const std::string& symbol, const std::strin
     if (held != subscriptions_.end() && held->second != id)
         Unsubscribe(symbol);
     subscriptions_[symbol] = id;
-    live_[id] = LiveSubscription{symbol, destination};
+    live_[id] = LiveSubscription{symbol, destination, nextOrder_++};
     SendSubscribeFrame(id, destination);
     return true;
 }
 
 void NyrelStompClient::ResendSubscriptions() {
+    std::vector<std::string> ordered;
     for (const auto& [id, live] : live_)
-        SendSubscribeFrame(id, live.destination);
+        ordered.push_back(id);
+    std::sort(ordered.begin(), ordered.end(), [&](const std::string& a, const std::string& b) {
+        return live_.at(a).order < live_.at(b).order;
+    });
+    heldSubscribes_ = std::move(ordered);
+    SendHeldSubscribes();
 }
 
 void NyrelStompClient::Unsubscribe(const std::string& symbol) {
@@ -461,6 +495,11 @@ void NyrelStompClient::Unsubscribe(const std::string& symbol) {
     live_.erase(id);
     if (id.empty())
         return;
+    const auto waiting = std::find(heldSubscribes_.begin(), heldSubscribes_.end(), id);
+    if (waiting != heldSubscribes_.end()) {
+        heldSubscribes_.erase(waiting);  // the server never heard of it
+        return;
+    }
     StompFrame frame;
     frame.command = "UNSUBSCRIBE";
     frame.AddHeader("id", id);
@@ -470,6 +509,7 @@ void NyrelStompClient::Unsubscribe(const std::string& symbol) {
 void NyrelStompClient::ForgetSubscriptions() {
     subscriptions_.clear();
     live_.clear();
+    heldSubscribes_.clear();
 }
 
 bool NyrelStompClient::IsSubscribed(const std::string& symbol) const {

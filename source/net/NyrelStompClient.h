@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // What the clients take from the application shell, which fills it once at start-up.
 struct StompClientHost {
@@ -79,6 +80,7 @@ public:
         kConnected = 4,    // CONNECTED received
     };
 
+    // After a SUBSCRIBE, or a batch of them, the next ones wait this long.
     static constexpr float kSubscribeThrottle = 0.05f;
     // Delay before the first try to restore a lost connection; it doubles up to the last.
     static constexpr float kFirstRetrySeconds = 1.0f;
@@ -161,7 +163,9 @@ public:
 
 protected:
     // Records the subscription and, when connected, sends SUBSCRIBE ("id", then "destination") and starts
-    // the throttle; it is sent again after every reconnect. False when the id is live for another symbol.
+    // the throttle; while the throttle runs the frame waits and goes out with the others held back at the
+    // first update it allows. It is sent again after every reconnect. False when the id is live for another
+    // symbol.
     bool SendSubscribe(const std::string& symbol, const std::string& id, const std::string& destination);
     // Sends a frame while connected (state 4); false otherwise.
     bool SendFrame(const StompFrame& frame);
@@ -175,13 +179,14 @@ protected:
     float silentSeconds_ = 0;       // since the server last sent anything
     int32_t offeredSendMs_ = 0;     // the heart-beat of the last CONNECT
     int32_t offeredReceiveMs_ = 0;
-    // While above 0 the client subscribes and sends no requests.
+    // While above 0 SUBSCRIBE frames wait and no request goes out.
     float sendThrottle_ = 0;
 
 private:
     struct LiveSubscription {
         std::string symbol;
         std::string destination;
+        uint64_t order = 0;  // when it was asked: a reconnect subscribes again in the order asked
     };
 
     static void DispatchMessage(const std::string& text, void* user);
@@ -200,12 +205,17 @@ private:
     void StepReconnect(float dt);
     void ResendSubscriptions();
     void SendSubscribeFrame(const std::string& id, const std::string& destination);
+    void WriteSubscribe(const std::string& id, const std::string& destination);
+    // Sends the SUBSCRIBE frames the throttle held back, each its own frame, in the order asked.
+    void SendHeldSubscribes();
 
     std::unique_ptr<WsClient::WebSocket> socket_;
     std::atomic<int32_t> state_{kIdle};
     RefPtr<ConnectTask> connect_;
     std::map<std::string, std::string> subscriptions_;  // symbol or topic -> subscription id
     std::map<std::string, LiveSubscription> live_;      // subscription id -> what it subscribes
+    uint64_t nextOrder_ = 0;
+    std::vector<std::string> heldSubscribes_;  // ids whose SUBSCRIBE waits for the throttle, in order
     StompFrameReader reader_;
     StompFrame frame_;
     WsClient::WebSocket* inSocket_ = nullptr;  // the socket whose Poll or Dispatch is running

@@ -234,6 +234,45 @@ TEST_P(LumeriStockStompTest, EveryClientComesBackWithItsSymbolsAfterTheSimulator
     EXPECT_FALSE(QuoteBroadcast());
 }
 
+// The overview asks for sixty rows in one frame once its clients are connected: each client takes its room
+// at once, and the SUBSCRIBE frames the throttle held back leave within a few frames, not one a frame.
+TEST_P(LumeriStockStompTest, SixtySymbolsAskedInOneFrameAllReachTheServerWithinAFewFrames) {
+    NyrelStompClient* first = GetParam().client(0);
+    NyrelStompClient* second = GetParam().client(1);
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); },
+                               [&] {
+                                   return first->EnsureConnected() == NyrelStompClient::kConnected &&
+                                          second->EnsureConnected() == NyrelStompClient::kConnected;
+                               }));
+    std::vector<QuoteWatch> watches(60);
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (size_t i = 0; i < watches.size(); ++i) {
+        const std::string symbol = std::to_string(4001 + i);
+        watches[i].Watch(symbol);
+        std::string id;
+        EXPECT_FALSE(GetParam().subscribe(symbol, id)) << "sent or held, not yet quoted";
+        EXPECT_EQ(id, "sub-" + symbol);
+        expected.emplace_back(id, "/topic/quote." + symbol);
+    }
+    EXPECT_EQ(first->SubscriptionCount(), 30u);
+    EXPECT_EQ(second->SubscriptionCount(), 30u);
+
+    for (int frame = 0; frame < 6; ++frame)
+        Frame(1.0f / 60);
+    // The frame time stands still from here: what was held back and not yet sent would never leave.
+    std::vector<bool> heard(watches.size(), false);
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(0); },
+                               [&] {
+                                   for (size_t i = 0; i < watches.size(); ++i)
+                                       heard[i] = Quoted(watches[i]) || heard[i];
+                                   return std::find(heard.begin(), heard.end(), false) == heard.end();
+                               }))
+        << "the snapshots of every symbol";
+    std::vector<std::pair<std::string, std::string>> seen = env_->Subscribes();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, expected) << "each symbol subscribed once";
+}
+
 TEST(LumeriStockStompPoolsTest, TheTwinsKeepTheirOwnPools) {
     if (!Simulator::Available())
         GTEST_SKIP() << "needs the service simulator (run through CTest)";

@@ -61,7 +61,7 @@ public:
     const char* GetUrl() override { return url_.c_str(); }
     void OnSocketOpen() override { SendConnect(token_); }
     bool Subscribe(const std::string& symbol, std::string& id) override {
-        if (EnsureConnected() != kConnected || IsThrottled())
+        if (EnsureConnected() != kConnected)
             return false;
         id = "sub-" + symbol;
         return SendSubscribe(symbol, id, Destination(symbol));
@@ -147,12 +147,12 @@ protected:
         return Pump(client, [&] { return client.EnsureConnected() == NyrelStompClient::kConnected; });
     }
 
-    // Repeats the subscribe on later frames (the throttle runs down with dt) until it is taken, then runs
-    // one more frame so that the SUBSCRIBE leaves the send buffer.
+    // Runs frames until the throttle of the last SUBSCRIBE ran down (it runs with dt), so that this one goes
+    // out at once, then one more frame so that it leaves the send buffer.
     static bool Subscribe(NyrelStompClient& client, const std::string& symbol) {
         std::string id;
         if (!Pump(
-                client, [&] { return client.Subscribe(symbol, id); }, 0.02f))
+                client, [&] { return !client.IsThrottled() && client.Subscribe(symbol, id); }, 0.02f))
             return false;
         client.Update(0);
         return true;
@@ -473,6 +473,71 @@ TEST_P(StompClientTest, DroppedConnectionComesBackWithEverySubscription) {
     ASSERT_EQ(Publish("2454", "back"), 1);
     ASSERT_TRUE(Pump(client, [&] { return !client.received.empty(); }));
     EXPECT_EQ(client.received[0].id, "sub-2454");
+}
+
+// A screen asks for all its rows in one frame. The throttle holds back the SUBSCRIBE frames after the first,
+// and they all leave together once it runs out, each its own frame, in the order asked; one unsubscribed
+// while it waited never reaches the server. A reconnect subscribes them again in the same order.
+TEST_P(StompClientTest, SubscriptionsAskedInOneFrameLeaveTogetherInTheirOrder) {
+    TestClient client(Url(), Simulator::Token());
+    ASSERT_TRUE(Connect(client));
+    std::vector<std::string> asked;
+    for (int i = 0; i < 60; ++i)
+        asked.push_back(std::to_string(1100 + (i * 37) % 100));  // not in the order of their ids
+    for (const std::string& symbol : asked) {
+        std::string id;
+        ASSERT_TRUE(client.Subscribe(symbol, id)) << symbol;
+        EXPECT_EQ(id, "sub-" + symbol);
+    }
+    client.Unsubscribe(asked[10]);
+    std::vector<StompFrame> expected;
+    for (const std::string& symbol : asked) {
+        if (symbol == asked[10])
+            continue;
+        StompFrame frame;
+        frame.command = "SUBSCRIBE";
+        frame.AddHeader("id", "sub-" + symbol);
+        frame.AddHeader("destination", TestClient::Destination(symbol));
+        expected.push_back(frame);
+    }
+    const auto subscribes = [](const Connection& connection) {
+        std::vector<StompFrame> frames;
+        for (const StompFrame& frame : connection.frames) {
+            if (frame.command != "CONNECT")
+                frames.push_back(frame);
+        }
+        return frames;
+    };
+    const auto same = [](const std::vector<StompFrame>& a, const std::vector<StompFrame>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].command != b[i].command || a[i].headers != b[i].headers || !a[i].body.empty())
+                return false;
+        }
+        return true;
+    };
+
+    // A tenth of a second of frames at 60 a second runs the throttle out; after them the frame time stands
+    // still, so nothing held back could leave any more.
+    for (int frame = 0; frame < 6; ++frame)
+        client.Update(1.0f / 60);
+    ASSERT_TRUE(WaitForConnections(
+        client,
+        [&](const std::vector<Connection>& c) { return c.size() == 1 && same(subscribes(c[0]), expected); }))
+        << "seen: " << Connections()[0].frames.size() << " frames";
+    EXPECT_EQ(client.SubscriptionCount(), 59u);
+    ASSERT_EQ(Publish(asked[59], "last"), 1);
+    ASSERT_EQ(Publish(asked[10], "gone"), 0);
+
+    Simulator::Control("POST", "/drop", "{\"mode\":\"reset\",\"path\":\"" + path_ + "\"}");
+    ASSERT_TRUE(Pump(client, [&] { return client.GetState() == NyrelStompClient::kIdle; }));
+    ASSERT_TRUE(Pump(
+        client, [&] { return client.GetState() == NyrelStompClient::kConnected; }, 0.1f));
+    ASSERT_TRUE(WaitForConnections(client, [&](const std::vector<Connection>& c) {
+        return c.size() == 2 && same(subscribes(c[1]), expected);
+    }));
+    EXPECT_EQ(Commands(Connections()[1]).front(), "CONNECT");
 }
 
 TEST_P(StompClientTest, CloseSendsNothingForgetsSubscriptionsAndStaysClosed) {
