@@ -233,7 +233,6 @@ void NyrelStompClient::DropSocket() {
 void NyrelStompClient::Close() {
     subscriptions_.clear();
     live_.clear();
-    heldSubscribes_.clear();
     AbandonConnect();
     DropSocket();
     reader_.Clear();
@@ -245,7 +244,6 @@ void NyrelStompClient::Close() {
 void NyrelStompClient::LoseConnection() {
     DropSocket();
     reader_.Clear();
-    heldSubscribes_.clear();  // CONNECTED subscribes everything again
     StopHeartbeat();
     state_.store(kIdle, std::memory_order_release);
     // An answer awaited on the old connection never comes.
@@ -276,6 +274,7 @@ void NyrelStompClient::StepReconnect(float dt) {
 // The per-frame update and the frames
 
 void NyrelStompClient::Update(float dt) {
+    subscribedThisFrame_ = false;
     CollectConnect();
     if (!socket_) {
         StepReconnect(dt);
@@ -285,9 +284,6 @@ void NyrelStompClient::Update(float dt) {
     if (socket->GetReadyState() != WsClient::WebSocket::CLOSED) {
         if (GetState() == kSocketOpen && reconnecting_)
             EnsureConnected();
-        // Before the poll, so that they leave with this frame's writes.
-        if (sendThrottle_ <= 0)
-            SendHeldSubscribes();
         if (heartbeatCountdown_ > 0) {
             heartbeatCountdown_ -= dt;
             if (heartbeatCountdown_ <= 0) {
@@ -428,34 +424,13 @@ bool NyrelStompClient::SendFrame(const StompFrame& frame) {
 }
 
 void NyrelStompClient::SendSubscribeFrame(const std::string& id, const std::string& destination) {
-    if (GetState() != kConnected || !SocketOpen())
-        return;  // CONNECTED sends every subscription
-    if (sendThrottle_ > 0) {
-        // A screen asks for all its rows in one frame: they wait together and leave together, not one a
-        // frame.
-        if (std::find(heldSubscribes_.begin(), heldSubscribes_.end(), id) == heldSubscribes_.end())
-            heldSubscribes_.push_back(id);
-        return;
-    }
-    WriteSubscribe(id, destination);
-}
-
-void NyrelStompClient::WriteSubscribe(const std::string& id, const std::string& destination) {
     StompFrame frame;
     frame.command = "SUBSCRIBE";
     frame.AddHeader("id", id);
     frame.AddHeader("destination", destination);
-    if (SendFrame(frame))
+    if (SendFrame(frame)) {
         sendThrottle_ = kSubscribeThrottle;
-}
-
-void NyrelStompClient::SendHeldSubscribes() {
-    std::vector<std::string> held;
-    held.swap(heldSubscribes_);
-    for (const std::string& id : held) {
-        const auto live = live_.find(id);
-        if (live != live_.end())  // else unsubscribed while it waited
-            WriteSubscribe(id, live->second.destination);
+        subscribedThisFrame_ = true;
     }
 }
 
@@ -476,14 +451,13 @@ bool NyrelStompClient::SendSubscribe(const std::string& symbol, const std::strin
 }
 
 void NyrelStompClient::ResendSubscriptions() {
-    std::vector<std::string> ordered;
-    for (const auto& [id, live] : live_)
-        ordered.push_back(id);
-    std::sort(ordered.begin(), ordered.end(), [&](const std::string& a, const std::string& b) {
-        return live_.at(a).order < live_.at(b).order;
-    });
-    heldSubscribes_ = std::move(ordered);
-    SendHeldSubscribes();
+    std::vector<const std::pair<const std::string, LiveSubscription>*> ordered;
+    for (const auto& entry : live_)
+        ordered.push_back(&entry);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto* a, const auto* b) { return a->second.order < b->second.order; });
+    for (const auto* entry : ordered)
+        SendSubscribeFrame(entry->first, entry->second.destination);
 }
 
 void NyrelStompClient::Unsubscribe(const std::string& symbol) {
@@ -495,11 +469,6 @@ void NyrelStompClient::Unsubscribe(const std::string& symbol) {
     live_.erase(id);
     if (id.empty())
         return;
-    const auto waiting = std::find(heldSubscribes_.begin(), heldSubscribes_.end(), id);
-    if (waiting != heldSubscribes_.end()) {
-        heldSubscribes_.erase(waiting);  // the server never heard of it
-        return;
-    }
     StompFrame frame;
     frame.command = "UNSUBSCRIBE";
     frame.AddHeader("id", id);
@@ -509,7 +478,6 @@ void NyrelStompClient::Unsubscribe(const std::string& symbol) {
 void NyrelStompClient::ForgetSubscriptions() {
     subscriptions_.clear();
     live_.clear();
-    heldSubscribes_.clear();
 }
 
 bool NyrelStompClient::IsSubscribed(const std::string& symbol) const {

@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 // What the clients take from the application shell, which fills it once at start-up.
 struct StompClientHost {
@@ -80,7 +79,7 @@ public:
         kConnected = 4,    // CONNECTED received
     };
 
-    // After a SUBSCRIBE, or a batch of them, the next ones wait this long.
+    // After a frame's SUBSCRIBE frames, later frames wait this long before they subscribe.
     static constexpr float kSubscribeThrottle = 0.05f;
     // Delay before the first try to restore a lost connection; it doubles up to the last.
     static constexpr float kFirstRetrySeconds = 1.0f;
@@ -150,6 +149,9 @@ public:
     std::string SubscriptionId(const std::string& symbol) const;
     size_t SubscriptionCount() const { return subscriptions_.size(); }
     bool IsThrottled() const { return sendThrottle_ > 0; }
+    // What a feed asks before it subscribes: the throttle holds, unless this frame has sent SUBSCRIBE frames
+    // already. A screen's rows asked in one frame go out together, not one a frame; a later frame waits.
+    bool RefusesSubscribe() const { return sendThrottle_ > 0 && !subscribedThisFrame_; }
     // Starts the wait for the next heart-beat afresh.
     void ResetHeartbeatCountdown();
     int32_t HeartbeatSendMs() const { return heartbeatSend_; }
@@ -163,9 +165,8 @@ public:
 
 protected:
     // Records the subscription and, when connected, sends SUBSCRIBE ("id", then "destination") and starts
-    // the throttle; while the throttle runs the frame waits and goes out with the others held back at the
-    // first update it allows. It is sent again after every reconnect. False when the id is live for another
-    // symbol.
+    // the throttle; it is sent again after every reconnect, in the order asked. False when the id is live for
+    // another symbol.
     bool SendSubscribe(const std::string& symbol, const std::string& id, const std::string& destination);
     // Sends a frame while connected (state 4); false otherwise.
     bool SendFrame(const StompFrame& frame);
@@ -179,8 +180,9 @@ protected:
     float silentSeconds_ = 0;       // since the server last sent anything
     int32_t offeredSendMs_ = 0;     // the heart-beat of the last CONNECT
     int32_t offeredReceiveMs_ = 0;
-    // While above 0 SUBSCRIBE frames wait and no request goes out.
+    // While above 0 no request goes out, and no subscription but those of the frame that started it.
     float sendThrottle_ = 0;
+    bool subscribedThisFrame_ = false;  // a SUBSCRIBE went out since the last Update
 
 private:
     struct LiveSubscription {
@@ -205,9 +207,6 @@ private:
     void StepReconnect(float dt);
     void ResendSubscriptions();
     void SendSubscribeFrame(const std::string& id, const std::string& destination);
-    void WriteSubscribe(const std::string& id, const std::string& destination);
-    // Sends the SUBSCRIBE frames the throttle held back, each its own frame, in the order asked.
-    void SendHeldSubscribes();
 
     std::unique_ptr<WsClient::WebSocket> socket_;
     std::atomic<int32_t> state_{kIdle};
@@ -215,7 +214,6 @@ private:
     std::map<std::string, std::string> subscriptions_;  // symbol or topic -> subscription id
     std::map<std::string, LiveSubscription> live_;      // subscription id -> what it subscribes
     uint64_t nextOrder_ = 0;
-    std::vector<std::string> heldSubscribes_;  // ids whose SUBSCRIBE waits for the throttle, in order
     StompFrameReader reader_;
     StompFrame frame_;
     WsClient::WebSocket* inSocket_ = nullptr;  // the socket whose Poll or Dispatch is running

@@ -235,39 +235,36 @@ TEST_P(LumeriStockStompTest, EveryClientComesBackWithItsSymbolsAfterTheSimulator
 }
 
 // The overview asks for sixty rows in one frame once its clients are connected: each client takes its room
-// at once, and the SUBSCRIBE frames the throttle held back leave within a few frames, not one a frame.
-TEST_P(LumeriStockStompTest, SixtySymbolsAskedInOneFrameAllReachTheServerWithinAFewFrames) {
+// at once and sends every SUBSCRIBE of the frame, not one a frame as the throttle would pace them.
+TEST_P(LumeriStockStompTest, SixtySymbolsAskedInOneFrameAllReachTheServerAtOnce) {
     NyrelStompClient* first = GetParam().client(0);
     NyrelStompClient* second = GetParam().client(1);
-    ASSERT_TRUE(feedtest::Pump([&] { Frame(); },
-                               [&] {
-                                   return first->EnsureConnected() == NyrelStompClient::kConnected &&
-                                          second->EnsureConnected() == NyrelStompClient::kConnected;
-                               }));
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] {
+        return first->EnsureConnected() == NyrelStompClient::kConnected &&
+               second->EnsureConnected() == NyrelStompClient::kConnected;
+    }));
+    Frame(1.0f);  // past any throttle of the connect
     std::vector<QuoteWatch> watches(60);
     std::vector<std::pair<std::string, std::string>> expected;
     for (size_t i = 0; i < watches.size(); ++i) {
         const std::string symbol = std::to_string(4001 + i);
         watches[i].Watch(symbol);
         std::string id;
-        EXPECT_FALSE(GetParam().subscribe(symbol, id)) << "sent or held, not yet quoted";
+        EXPECT_FALSE(GetParam().subscribe(symbol, id)) << "sent, not yet quoted";
         EXPECT_EQ(id, "sub-" + symbol);
         expected.emplace_back(id, "/topic/quote." + symbol);
     }
     EXPECT_EQ(first->SubscriptionCount(), 30u);
     EXPECT_EQ(second->SubscriptionCount(), 30u);
 
-    for (int frame = 0; frame < 6; ++frame)
-        Frame(1.0f / 60);
-    // The frame time stands still from here: what was held back and not yet sent would never leave.
+    // The frame time stands still from here, so the throttle never runs out: every symbol is heard only if
+    // its SUBSCRIBE left with the frame that asked for it.
     std::vector<bool> heard(watches.size(), false);
-    ASSERT_TRUE(feedtest::Pump([&] { Frame(0); },
-                               [&] {
-                                   for (size_t i = 0; i < watches.size(); ++i)
-                                       heard[i] = Quoted(watches[i]) || heard[i];
-                                   return std::find(heard.begin(), heard.end(), false) == heard.end();
-                               }))
-        << "the snapshots of every symbol";
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(0); }, [&] {
+        for (size_t i = 0; i < watches.size(); ++i)
+            heard[i] = Quoted(watches[i]) || heard[i];
+        return std::find(heard.begin(), heard.end(), false) == heard.end();
+    })) << "the snapshots of every symbol";
     std::vector<std::pair<std::string, std::string>> seen = env_->Subscribes();
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, expected) << "each symbol subscribed once";

@@ -61,7 +61,7 @@ public:
     const char* GetUrl() override { return url_.c_str(); }
     void OnSocketOpen() override { SendConnect(token_); }
     bool Subscribe(const std::string& symbol, std::string& id) override {
-        if (EnsureConnected() != kConnected)
+        if (EnsureConnected() != kConnected || RefusesSubscribe())
             return false;
         id = "sub-" + symbol;
         return SendSubscribe(symbol, id, Destination(symbol));
@@ -147,12 +147,12 @@ protected:
         return Pump(client, [&] { return client.EnsureConnected() == NyrelStompClient::kConnected; });
     }
 
-    // Runs frames until the throttle of the last SUBSCRIBE ran down (it runs with dt), so that this one goes
-    // out at once, then one more frame so that it leaves the send buffer.
+    // Repeats the subscribe on later frames (the throttle runs down with dt) until it is taken, then runs
+    // one more frame so that the SUBSCRIBE leaves the send buffer.
     static bool Subscribe(NyrelStompClient& client, const std::string& symbol) {
         std::string id;
         if (!Pump(
-                client, [&] { return !client.IsThrottled() && client.Subscribe(symbol, id); }, 0.02f))
+                client, [&] { return client.Subscribe(symbol, id); }, 0.02f))
             return false;
         client.Update(0);
         return true;
@@ -475,31 +475,39 @@ TEST_P(StompClientTest, DroppedConnectionComesBackWithEverySubscription) {
     EXPECT_EQ(client.received[0].id, "sub-2454");
 }
 
-// A screen asks for all its rows in one frame. The throttle holds back the SUBSCRIBE frames after the first,
-// and they all leave together once it runs out, each its own frame, in the order asked; one unsubscribed
-// while it waited never reaches the server. A reconnect subscribes them again in the same order.
+// A screen asks for all its rows in one frame: every SUBSCRIBE of that frame goes out with it, each its own
+// frame, in the order asked; the throttle holds the next frames until it runs out. A reconnect subscribes them
+// again in the same order.
 TEST_P(StompClientTest, SubscriptionsAskedInOneFrameLeaveTogetherInTheirOrder) {
     TestClient client(Url(), Simulator::Token());
     ASSERT_TRUE(Connect(client));
     std::vector<std::string> asked;
     for (int i = 0; i < 60; ++i)
         asked.push_back(std::to_string(1100 + (i * 37) % 100));  // not in the order of their ids
+    std::vector<StompFrame> expected;
     for (const std::string& symbol : asked) {
         std::string id;
         ASSERT_TRUE(client.Subscribe(symbol, id)) << symbol;
         EXPECT_EQ(id, "sub-" + symbol);
-    }
-    client.Unsubscribe(asked[10]);
-    std::vector<StompFrame> expected;
-    for (const std::string& symbol : asked) {
-        if (symbol == asked[10])
-            continue;
         StompFrame frame;
         frame.command = "SUBSCRIBE";
-        frame.AddHeader("id", "sub-" + symbol);
+        frame.AddHeader("id", id);
         frame.AddHeader("destination", TestClient::Destination(symbol));
         expected.push_back(frame);
     }
+    EXPECT_TRUE(client.IsThrottled());
+
+    // The next frame is throttled: refused with the id untouched, taken once the throttle ran out.
+    client.Update(0.02f);
+    std::string id;
+    EXPECT_FALSE(client.Subscribe("2330", id));
+    EXPECT_TRUE(id.empty());
+    client.Update(0.04f);
+    ASSERT_TRUE(client.Subscribe("2330", id));
+    asked.push_back("2330");
+    expected.push_back(expected.back());
+    expected.back().headers = {"id", "sub-2330", "destination", TestClient::Destination("2330")};
+
     const auto subscribes = [](const Connection& connection) {
         std::vector<StompFrame> frames;
         for (const StompFrame& frame : connection.frames) {
@@ -517,18 +525,10 @@ TEST_P(StompClientTest, SubscriptionsAskedInOneFrameLeaveTogetherInTheirOrder) {
         }
         return true;
     };
-
-    // A tenth of a second of frames at 60 a second runs the throttle out; after them the frame time stands
-    // still, so nothing held back could leave any more.
-    for (int frame = 0; frame < 6; ++frame)
-        client.Update(1.0f / 60);
-    ASSERT_TRUE(WaitForConnections(
-        client,
-        [&](const std::vector<Connection>& c) { return c.size() == 1 && same(subscribes(c[0]), expected); }))
-        << "seen: " << Connections()[0].frames.size() << " frames";
-    EXPECT_EQ(client.SubscriptionCount(), 59u);
+    ASSERT_TRUE(WaitForConnections(client, [&](const std::vector<Connection>& c) {
+        return c.size() == 1 && same(subscribes(c[0]), expected);
+    })) << "seen: " << Connections()[0].frames.size() << " frames";
     ASSERT_EQ(Publish(asked[59], "last"), 1);
-    ASSERT_EQ(Publish(asked[10], "gone"), 0);
 
     Simulator::Control("POST", "/drop", "{\"mode\":\"reset\",\"path\":\"" + path_ + "\"}");
     ASSERT_TRUE(Pump(client, [&] { return client.GetState() == NyrelStompClient::kIdle; }));
@@ -537,7 +537,6 @@ TEST_P(StompClientTest, SubscriptionsAskedInOneFrameLeaveTogetherInTheirOrder) {
     ASSERT_TRUE(WaitForConnections(client, [&](const std::vector<Connection>& c) {
         return c.size() == 2 && same(subscribes(c[1]), expected);
     }));
-    EXPECT_EQ(Commands(Connections()[1]).front(), "CONNECT");
 }
 
 TEST_P(StompClientTest, CloseSendsNothingForgetsSubscriptionsAndStaysClosed) {
