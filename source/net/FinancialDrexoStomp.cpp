@@ -46,7 +46,7 @@ void FinancialDrexoStomp::OnSocketOpen() {
 }
 
 bool FinancialDrexoStomp::Subscribe(const std::string& topic, std::string& id) {
-    if (topic.empty() || EnsureConnected() != kConnected || IsThrottled())
+    if (topic.empty() || EnsureConnected() != kConnected || RefusesSubscribe())
         return false;
     if (IsSubscribed(topic)) {
         id = SubscriptionId(topic);

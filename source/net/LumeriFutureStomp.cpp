@@ -53,7 +53,7 @@ void LumeriFutureStomp::ResetSubscriptions() {
 }
 
 bool LumeriFutureStomp::Subscribe(const std::string& topic, std::string& id) {
-    if (topic.empty() || EnsureConnected() != kConnected || IsThrottled())
+    if (topic.empty() || EnsureConnected() != kConnected || RefusesSubscribe())
         return false;
     if (IsSubscribed(topic)) {
         id = SubscriptionId(topic);

@@ -60,7 +60,7 @@ void LumeriStockMinuteKBarStomp::Names(const std::string& channel, const std::st
 
 bool LumeriStockMinuteKBarStomp::BuildSubscribe(const std::string& channel, const std::string& symbol,
                                                 std::string& id) {
-    if (symbol.empty() || EnsureConnected() != kConnected || IsThrottled())
+    if (symbol.empty() || EnsureConnected() != kConnected || RefusesSubscribe())
         return false;
     std::string destination;
     std::string subscriptionId;

@@ -60,7 +60,7 @@ void LumeriStockStomp::OnSocketOpen() {
 }
 
 bool LumeriStockStomp::Subscribe(const std::string& symbol, std::string& id) {
-    if (symbol.empty() || EnsureConnected() != kConnected || IsThrottled())
+    if (symbol.empty() || EnsureConnected() != kConnected || RefusesSubscribe())
         return false;
     const std::string subscriptionId = "sub-" + symbol;
     if (IsSubscribed(symbol)) {

@@ -59,7 +59,7 @@ std::string NyrelExponentStompClient::SubscriptionIdOf(const std::string& topic)
 }
 
 bool NyrelExponentStompClient::Subscribe(const std::string& topic, std::string& id) {
-    if (topic.empty() || EnsureConnected() != kConnected || IsThrottled())
+    if (topic.empty() || EnsureConnected() != kConnected || RefusesSubscribe())
         return false;
     const std::string subscriptionId = SubscriptionIdOf(topic);
     // No id, or an id already live for another topic (two topics would share one stream): refused.

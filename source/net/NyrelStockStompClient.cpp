@@ -90,7 +90,7 @@ bool NyrelStockStompClient::SubscribeSymbol(const std::string& symbol, std::stri
 }
 
 bool NyrelStockStompClient::Subscribe(const std::string& symbol, std::string& id) {
-    if (EnsureConnected() != kConnected || IsThrottled())
+    if (EnsureConnected() != kConnected || RefusesSubscribe())
         return false;
     const std::string subscriptionId = "sub-" + symbol;
     if (!IsSubscribed(symbol)) {

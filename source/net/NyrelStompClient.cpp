@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -274,6 +275,7 @@ void NyrelStompClient::StepReconnect(float dt) {
 // The per-frame update and the frames
 
 void NyrelStompClient::Update(float dt) {
+    subscribedThisFrame_ = false;
     CollectConnect();
     if (!socket_) {
         StepReconnect(dt);
@@ -427,8 +429,10 @@ void NyrelStompClient::SendSubscribeFrame(const std::string& id, const std::stri
     frame.command = "SUBSCRIBE";
     frame.AddHeader("id", id);
     frame.AddHeader("destination", destination);
-    if (SendFrame(frame))
+    if (SendFrame(frame)) {
         sendThrottle_ = kSubscribeThrottle;
+        subscribedThisFrame_ = true;
+    }
 }
 
 bool NyrelStompClient::SendSubscribe(const std::string& symbol, const std::string& id,
@@ -442,14 +446,19 @@ bool NyrelStompClient::SendSubscribe(const std::string& symbol, const std::strin
     if (held != subscriptions_.end() && held->second != id)
         Unsubscribe(symbol);
     subscriptions_[symbol] = id;
-    live_[id] = LiveSubscription{symbol, destination};
+    live_[id] = LiveSubscription{symbol, destination, nextOrder_++};
     SendSubscribeFrame(id, destination);
     return true;
 }
 
 void NyrelStompClient::ResendSubscriptions() {
-    for (const auto& [id, live] : live_)
-        SendSubscribeFrame(id, live.destination);
+    std::vector<const std::pair<const std::string, LiveSubscription>*> ordered;
+    for (const auto& entry : live_)
+        ordered.push_back(&entry);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto* a, const auto* b) { return a->second.order < b->second.order; });
+    for (const auto* entry : ordered)
+        SendSubscribeFrame(entry->first, entry->second.destination);
 }
 
 void NyrelStompClient::Unsubscribe(const std::string& symbol) {

@@ -79,6 +79,7 @@ public:
         kConnected = 4,    // CONNECTED received
     };
 
+    // After a frame's SUBSCRIBE frames, later frames wait this long before they subscribe.
     static constexpr float kSubscribeThrottle = 0.05f;
     // Delay before the first try to restore a lost connection; it doubles up to the last.
     static constexpr float kFirstRetrySeconds = 1.0f;
@@ -148,6 +149,9 @@ public:
     std::string SubscriptionId(const std::string& symbol) const;
     size_t SubscriptionCount() const { return subscriptions_.size(); }
     bool IsThrottled() const { return sendThrottle_ > 0; }
+    // What a feed asks before it subscribes: the throttle holds, unless this frame has sent SUBSCRIBE frames
+    // already. A screen's rows asked in one frame go out together, not one a frame; a later frame waits.
+    bool RefusesSubscribe() const { return sendThrottle_ > 0 && !subscribedThisFrame_; }
     // Starts the wait for the next heart-beat afresh.
     void ResetHeartbeatCountdown();
     int32_t HeartbeatSendMs() const { return heartbeatSend_; }
@@ -161,7 +165,8 @@ public:
 
 protected:
     // Records the subscription and, when connected, sends SUBSCRIBE ("id", then "destination") and starts
-    // the throttle; it is sent again after every reconnect. False when the id is live for another symbol.
+    // the throttle; it is sent again after every reconnect, in the order asked. False when the id is live for
+    // another symbol.
     bool SendSubscribe(const std::string& symbol, const std::string& id, const std::string& destination);
     // Sends a frame while connected (state 4); false otherwise.
     bool SendFrame(const StompFrame& frame);
@@ -175,13 +180,15 @@ protected:
     float silentSeconds_ = 0;       // since the server last sent anything
     int32_t offeredSendMs_ = 0;     // the heart-beat of the last CONNECT
     int32_t offeredReceiveMs_ = 0;
-    // While above 0 the client subscribes and sends no requests.
+    // While above 0 no request goes out, and no subscription but those of the frame that started it.
     float sendThrottle_ = 0;
+    bool subscribedThisFrame_ = false;  // a SUBSCRIBE went out since the last Update
 
 private:
     struct LiveSubscription {
         std::string symbol;
         std::string destination;
+        uint64_t order = 0;  // when it was asked: a reconnect subscribes again in the order asked
     };
 
     static void DispatchMessage(const std::string& text, void* user);
@@ -206,6 +213,7 @@ private:
     RefPtr<ConnectTask> connect_;
     std::map<std::string, std::string> subscriptions_;  // symbol or topic -> subscription id
     std::map<std::string, LiveSubscription> live_;      // subscription id -> what it subscribes
+    uint64_t nextOrder_ = 0;
     StompFrameReader reader_;
     StompFrame frame_;
     WsClient::WebSocket* inSocket_ = nullptr;  // the socket whose Poll or Dispatch is running

@@ -234,6 +234,42 @@ TEST_P(LumeriStockStompTest, EveryClientComesBackWithItsSymbolsAfterTheSimulator
     EXPECT_FALSE(QuoteBroadcast());
 }
 
+// The overview asks for sixty rows in one frame once its clients are connected: each client takes its room
+// at once and sends every SUBSCRIBE of the frame, not one a frame as the throttle would pace them.
+TEST_P(LumeriStockStompTest, SixtySymbolsAskedInOneFrameAllReachTheServerAtOnce) {
+    NyrelStompClient* first = GetParam().client(0);
+    NyrelStompClient* second = GetParam().client(1);
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(); }, [&] {
+        return first->EnsureConnected() == NyrelStompClient::kConnected &&
+               second->EnsureConnected() == NyrelStompClient::kConnected;
+    }));
+    Frame(1.0f);  // past any throttle of the connect
+    std::vector<QuoteWatch> watches(60);
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (size_t i = 0; i < watches.size(); ++i) {
+        const std::string symbol = std::to_string(4001 + i);
+        watches[i].Watch(symbol);
+        std::string id;
+        EXPECT_FALSE(GetParam().subscribe(symbol, id)) << "sent, not yet quoted";
+        EXPECT_EQ(id, "sub-" + symbol);
+        expected.emplace_back(id, "/topic/quote." + symbol);
+    }
+    EXPECT_EQ(first->SubscriptionCount(), 30u);
+    EXPECT_EQ(second->SubscriptionCount(), 30u);
+
+    // The frame time stands still from here, so the throttle never runs out: every symbol is heard only if
+    // its SUBSCRIBE left with the frame that asked for it.
+    std::vector<bool> heard(watches.size(), false);
+    ASSERT_TRUE(feedtest::Pump([&] { Frame(0); }, [&] {
+        for (size_t i = 0; i < watches.size(); ++i)
+            heard[i] = Quoted(watches[i]) || heard[i];
+        return std::find(heard.begin(), heard.end(), false) == heard.end();
+    })) << "the snapshots of every symbol";
+    std::vector<std::pair<std::string, std::string>> seen = env_->Subscribes();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, expected) << "each symbol subscribed once";
+}
+
 TEST(LumeriStockStompPoolsTest, TheTwinsKeepTheirOwnPools) {
     if (!Simulator::Available())
         GTEST_SKIP() << "needs the service simulator (run through CTest)";

@@ -61,7 +61,7 @@ public:
     const char* GetUrl() override { return url_.c_str(); }
     void OnSocketOpen() override { SendConnect(token_); }
     bool Subscribe(const std::string& symbol, std::string& id) override {
-        if (EnsureConnected() != kConnected || IsThrottled())
+        if (EnsureConnected() != kConnected || RefusesSubscribe())
             return false;
         id = "sub-" + symbol;
         return SendSubscribe(symbol, id, Destination(symbol));
@@ -473,6 +473,70 @@ TEST_P(StompClientTest, DroppedConnectionComesBackWithEverySubscription) {
     ASSERT_EQ(Publish("2454", "back"), 1);
     ASSERT_TRUE(Pump(client, [&] { return !client.received.empty(); }));
     EXPECT_EQ(client.received[0].id, "sub-2454");
+}
+
+// A screen asks for all its rows in one frame: every SUBSCRIBE of that frame goes out with it, each its own
+// frame, in the order asked; the throttle holds the next frames until it runs out. A reconnect subscribes them
+// again in the same order.
+TEST_P(StompClientTest, SubscriptionsAskedInOneFrameLeaveTogetherInTheirOrder) {
+    TestClient client(Url(), Simulator::Token());
+    ASSERT_TRUE(Connect(client));
+    std::vector<std::string> asked;
+    for (int i = 0; i < 60; ++i)
+        asked.push_back(std::to_string(1100 + (i * 37) % 100));  // not in the order of their ids
+    std::vector<StompFrame> expected;
+    for (const std::string& symbol : asked) {
+        std::string id;
+        ASSERT_TRUE(client.Subscribe(symbol, id)) << symbol;
+        EXPECT_EQ(id, "sub-" + symbol);
+        StompFrame frame;
+        frame.command = "SUBSCRIBE";
+        frame.AddHeader("id", id);
+        frame.AddHeader("destination", TestClient::Destination(symbol));
+        expected.push_back(frame);
+    }
+    EXPECT_TRUE(client.IsThrottled());
+
+    // The next frame is throttled: refused with the id untouched, taken once the throttle ran out.
+    client.Update(0.02f);
+    std::string id;
+    EXPECT_FALSE(client.Subscribe("2330", id));
+    EXPECT_TRUE(id.empty());
+    client.Update(0.04f);
+    ASSERT_TRUE(client.Subscribe("2330", id));
+    asked.push_back("2330");
+    expected.push_back(expected.back());
+    expected.back().headers = {"id", "sub-2330", "destination", TestClient::Destination("2330")};
+
+    const auto subscribes = [](const Connection& connection) {
+        std::vector<StompFrame> frames;
+        for (const StompFrame& frame : connection.frames) {
+            if (frame.command != "CONNECT")
+                frames.push_back(frame);
+        }
+        return frames;
+    };
+    const auto same = [](const std::vector<StompFrame>& a, const std::vector<StompFrame>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].command != b[i].command || a[i].headers != b[i].headers || !a[i].body.empty())
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(WaitForConnections(client, [&](const std::vector<Connection>& c) {
+        return c.size() == 1 && same(subscribes(c[0]), expected);
+    })) << "seen: " << Connections()[0].frames.size() << " frames";
+    ASSERT_EQ(Publish(asked[59], "last"), 1);
+
+    Simulator::Control("POST", "/drop", "{\"mode\":\"reset\",\"path\":\"" + path_ + "\"}");
+    ASSERT_TRUE(Pump(client, [&] { return client.GetState() == NyrelStompClient::kIdle; }));
+    ASSERT_TRUE(Pump(
+        client, [&] { return client.GetState() == NyrelStompClient::kConnected; }, 0.1f));
+    ASSERT_TRUE(WaitForConnections(client, [&](const std::vector<Connection>& c) {
+        return c.size() == 2 && same(subscribes(c[1]), expected);
+    }));
 }
 
 TEST_P(StompClientTest, CloseSendsNothingForgetsSubscriptionsAndStaysClosed) {

@@ -357,6 +357,20 @@ void MarketUI::Update(float dt) {
     SubscribeCharts();
     SubscribeRows();
     ApplyWatchedQuotes();
+    // A row's first quote takes its place at once: the rows that came since the last sort stood out of order
+    // until the next one, a second later.
+    const auto quoted = [](const auto& rows) {
+        return std::count_if(rows.begin(), rows.end(), [](const auto& row) { return row.quoted; });
+    };
+    if (const auto count = quoted(weightStocks_); count != weightsQuoted_) {
+        weightsQuoted_ = count;
+        SortWeightStocks();
+    }
+    if (const auto count = quoted(futuresRows_); count != futuresQuoted_) {
+        futuresQuoted_ = count;
+        SortFuturesRows();
+        FillFuturesList();
+    }
     if (kit::RunsOut(futuresRedrawCountdown_, dt))
         FillFuturesList();
     if (kit::RunsOut(futuresSortCountdown_, dt)) {

@@ -7,6 +7,7 @@
 //   MarketUIFigures.cpp  the institutional figures, the stock-futures list and the contribution lists
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,6 +45,7 @@ struct WeightStock {
     std::string name;
     std::string subscriptionId;  // empty while not subscribed
     QuoteWatch quoteWatch;       // the stock's quotes, shown on the window's live beat
+    bool quoted = false;         // a quote was read; until then the change is not known and says it loads
     bool noQuote = false;        // no valid quote for the trading window: neither drawn nor clickable
     bool noReference = false;    // a price without a reference: "- -", ordered last
     float changePercent = 0.0f;
@@ -60,6 +62,7 @@ struct FuturesRow {
     float change = 0.0f;
     float changePercent = 0.0f;
     int32_t volume = 0;
+    bool quoted = false;         // a quote with a reference was read; until then the figures say they load
     std::string subscriptionId;  // empty while not subscribed
     std::string futuresSymbol;   // the live topic
     std::string code;
@@ -273,6 +276,9 @@ private:
     void OnTrendDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void OnTypeButtonUp(VisualComponent* sender, const VCEventArgs& args);
     void OnFutureItemDraw(VisualComponent* sender, const VCEventArgs& args);
+    // The loading text of a row not quoted yet, drawn in the list's font as a label across the row's figure
+    // cells (the frame's loading watch sees labels only).
+    void DrawLoadingCell(VCListBox& list, const int32_t rect[4]);
     void OnContribButton(VisualComponent* sender, const VCEventArgs& args);
     void OnContributionPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnContributionMouseDown(VisualComponent* sender, const VCEventArgs& args);
@@ -361,6 +367,9 @@ private:
     KeptSets keeps_{this};
     KeepId kept_[kRequestCount] = {};
     bool futuresRankingHeld_ = false;  // the ranking arrived since the show or the day's reset
+    // The rows quoted at the last frame's count: a row's first quote sorts the rows at once.
+    std::ptrdiff_t weightsQuoted_ = 0;
+    std::ptrdiff_t futuresQuoted_ = 0;
     // Made by class name: the popup belongs to the industry area.
     PopupSlot<CustomUI> contributionPopup_{this, [] { return CreateCustomUIByClassName("ContributionUI"); }};
     PopupSlot<TopStockUI> topStockPopup_{this};

@@ -175,6 +175,7 @@ bool MarketUI::UpdateFuturesRowQuote(FuturesRow& row) {
     row.volume = volume;
     if (!std::isfinite(reference) || reference <= 0.0)
         return false;
+    row.quoted = true;
     row.referencePrice = reference;
     row.change = static_cast<float>(row.lastPrice - reference);
     row.changePercent = static_cast<float>((row.lastPrice - reference) * 100.0 / reference);
@@ -191,9 +192,15 @@ void MarketUI::FillFuturesList() {
         return;
     std::vector<std::string> items;
     items.reserve(futuresRows_.size() * kFuturesColumns);
+    const std::string loading = texts::Of(texts::kLoading);
     std::string text, number;
     for (const FuturesRow& row : futuresRows_) {
         items.push_back(row.name);
+        if (!row.quoted) {
+            // Not quoted yet: blank figures and the loading text, where zeros would pass for the price.
+            items.insert(items.end(), {std::string(), std::string(), loading});
+            continue;
+        }
         items.push_back(GetText(text, texts::kInteger, row.volume));
         items.push_back(GetText(text, texts::kOneDecimal, row.lastPrice));
         text = GetText(number, texts::kOneDecimal, row.change);
@@ -238,6 +245,8 @@ void MarketUI::OnFutureItemDraw(VisualComponent* sender, const VCEventArgs& args
         canvas.TextOut(item);
     } else if (column == 1) {
         canvas.TextOut(item);
+    } else if (column == 3 && item == texts::Of(texts::kLoading)) {
+        DrawLoadingCell(*list, rect);
     } else {
         const size_t changeIndex = static_cast<size_t>(column == 2 ? index + 1 : index);
         const std::string change =
@@ -251,6 +260,29 @@ void MarketUI::OnFutureItemDraw(VisualComponent* sender, const VCEventArgs& args
         VCColor(kFiguresSeparator[0], kFiguresSeparator[1], kFiguresSeparator[2], kFiguresSeparator[3]);
     canvas.MoveTo(rect[0], rect[1]);
     canvas.LineTo(rect[2], rect[1]);
+}
+
+void MarketUI::DrawLoadingCell(VCListBox& list, const int32_t rect[4]) {
+    VCLabel* label = weightScoreLabel_;  // a hidden template; every field it draws with is put back
+    // A row cut by the list's bottom edge is left blank: the label is not clipped to the list.
+    if (!label || rect[3] > list.height)
+        return;
+    const std::string caption = label->caption;
+    const VCFontStyle font = label->font;
+    const int32_t width = label->width, height = label->height;
+    label->caption = texts::Of(texts::kLoading);
+    label->font = list.font;
+    label->font.horizontalAlignment = kAlignRight;
+    label->font.verticalAlignment = kAlignMiddle;
+    label->width = std::max(0, rect[2] - rect[0] - list.textPadding);
+    label->height = std::max(0, rect[3] - rect[1]);
+    label->Update();
+    kit::DrawPlaced(label, list.left + rect[0], list.top + rect[1]);
+    label->caption = caption;
+    label->font = font;
+    label->width = width;
+    label->height = height;
+    label->Update();
 }
 
 // ---- Contribution lists ----

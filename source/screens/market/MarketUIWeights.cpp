@@ -14,6 +14,7 @@
 #include "screens/market/MarketUI.h"
 #include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void MarketUI::UpdateWeightStockQuote(WeightStock& stock) {
     double reference = 0.0, price = 0.0;
     if (!livestock::ReadReferenceAndPrice(*record, reference, price))
         return;
+    stock.quoted = true;
     stock.noQuote = false;
     stock.noReference = false;
     const double change = price - reference;
@@ -131,8 +133,11 @@ void MarketUI::OnWeightPaint(VisualComponent* sender, const VCEventArgs&) {
     // first character, and a short one, of a small change, hid its sign.
     const int32_t scoreWidth = weightScoreLabel_->width;
     const int32_t scoreAlignment = weightScoreLabel_->font.horizontalAlignment;
-    weightScoreLabel_->width = std::max(half - barX - kWeightScoreMargin, 0);
+    const int32_t figureWidth = std::max(half - barX - kWeightScoreMargin, 0);
+    weightScoreLabel_->width = figureWidth;
     weightScoreLabel_->font.horizontalAlignment = kAlignRight;
+    // A stock whose quote has not come says so: its change would read as a real 0.00%.
+    const std::string loading = texts::Of(texts::kLoading);
     for (int32_t side = 0; side < 2; ++side) {
         const bool right = side == 1;
         const int32_t dx = right ? half : 0;
@@ -142,22 +147,32 @@ void MarketUI::OnWeightPaint(VisualComponent* sender, const VCEventArgs&) {
                 break;
             const WeightStock& stock = weightStocks_[static_cast<size_t>(index)];
             const int32_t centre = static_cast<int32_t>((k + 0.5) * pitch);
-            if (stock.changePercent != 0.0f)
+            if (stock.quoted && stock.changePercent != 0.0f)
                 panel->canvas.color = palette::SignColour(stock.changePercent).Vc();
             // No clamping: a move past 10 % draws past the longest bar.
             const double length =
                 std::fabs(static_cast<double>(stock.changePercent)) * longest / kWeightFullBarPercent;
-            if (longest > 0 && length >= 1.0) {
+            if (stock.quoted && longest > 0 && length >= 1.0) {
                 panel->canvas.MoveTo(barX + dx, static_cast<int32_t>(centre - 0.375 * pitch));
                 panel->canvas.FillRect(static_cast<int32_t>(std::min(length, 1e6)), barHeight);
             }
+            const int32_t y = panel->top + centre - stockNameLabel_->height / 2;
+            if (!stock.quoted) {
+                // The loading text is wider than a figure: it takes the name's place too, right-aligned with
+                // the figures.
+                weightScoreLabel_->caption = loading;
+                weightScoreLabel_->width =
+                    std::max(panel->left + half - kWeightScoreMargin - stockNameLabel_->left, 0);
+                weightScoreLabel_->Update();
+                kit::DrawPlaced(weightScoreLabel_, stockNameLabel_->left + dx, y);
+                weightScoreLabel_->width = figureWidth;
+                continue;
+            }
             stockNameLabel_->caption = stock.name;
-            kit::DrawPlaced(stockNameLabel_, stockNameLabel_->left + dx,
-                            panel->top + centre - stockNameLabel_->height / 2);
+            kit::DrawPlaced(stockNameLabel_, stockNameLabel_->left + dx, y);
             weightScoreLabel_->caption = stock.changeText;
             weightScoreLabel_->Update();
-            kit::DrawPlaced(weightScoreLabel_, panel->left + barX + dx,
-                            panel->top + centre - stockNameLabel_->height / 2);
+            kit::DrawPlaced(weightScoreLabel_, panel->left + barX + dx, y);
         }
     }
     weightScoreLabel_->width = scoreWidth;

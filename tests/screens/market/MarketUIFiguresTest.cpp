@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/CaptionWatch.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
@@ -17,6 +18,7 @@
 #include "globalfunc/NumberFormat.h"
 #include "net/LumeriFutureStomp.h"
 #include "screens/market/OverviewPanelsFixture.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -146,15 +148,19 @@ TEST_F(MarketUIFiguresTest, FuturesRowsFollowTheRankingAndTheirLiveRecords) {
     EXPECT_EQ(overview->GetFuturesRows()[1].futuresSymbol, prefix + "DHF");
     EXPECT_EQ(overview->GetFuturesRows()[2].stockName, "Unnamed");
 
-    overview->Update(0.01f);  // subscribes the rows and reads their quotes
-    EXPECT_EQ(overview->GetFuturesRows()[0].subscriptionId, "sub " + prefix + "CDF");
-    EXPECT_DOUBLE_EQ(overview->GetFuturesRows()[0].referencePrice, 1000.0);
-    EXPECT_FLOAT_EQ(overview->GetFuturesRows()[0].changePercent, 1.0f);
-    EXPECT_EQ(overview->GetFuturesRows()[1].volume, 900);
-    // Without a record the row keeps its zeros.
+    // The frame subscribes the rows and reads their quotes; the rows' first quotes order them at once, the
+    // largest volume first, without waiting for the second's ordering.
+    overview->Update(0.01f);
+    ASSERT_EQ(overview->GetFuturesRows()[0].code, "DHF");
+    EXPECT_EQ(overview->GetFuturesRows()[0].volume, 900);
+    EXPECT_EQ(overview->GetFuturesRows()[1].subscriptionId, "sub " + prefix + "CDF");
+    EXPECT_DOUBLE_EQ(overview->GetFuturesRows()[1].referencePrice, 1000.0);
+    EXPECT_FLOAT_EQ(overview->GetFuturesRows()[1].changePercent, 1.0f);
+    // Without a record the row is not quoted: its figures are not known.
     EXPECT_EQ(overview->GetFuturesRows()[2].volume, 0);
+    EXPECT_FALSE(overview->GetFuturesRows()[2].quoted);
 
-    // The second's ordering puts the largest volume first and refills the list, four items a row.
+    // The second's ordering keeps the largest volume first and refills the list, four items a row.
     overview->Update(1.0f);
     EXPECT_EQ(overview->GetFuturesRows()[0].code, "DHF");
     VCListBox* list = overview->GetFutureListBox();
@@ -165,6 +171,17 @@ TEST_F(MarketUIFiguresTest, FuturesRowsFollowTheRankingAndTheirLiveRecords) {
     EXPECT_EQ(list->items[3], "-10.0(-5.0%)");
     EXPECT_EQ(list->items[7], "10.0(1.0%)");
     EXPECT_EQ(list->GetColumnCount(), 4);
+    // The row not quoted shows blank figures and the loading text, drawn as a label the frame's loading
+    // watch sees, where zeros would pass for its price.
+    const std::string loading = texts::Of(texts::kLoading);
+    EXPECT_EQ(std::vector<std::string>(list->items.begin() + 9, list->items.end()),
+              (std::vector<std::string>{"", "", loading}));
+    CaptionWatch watch;
+    watch.Begin(loading);
+    CaptionWatch::SetCurrent(&watch);
+    list->Draw();
+    CaptionWatch::SetCurrent(nullptr);
+    EXPECT_FALSE(watch.GetDrawn().empty());
 
     // A live change of one row's id reaches that row only, and the list is redrawn 0.1 s later.
     g_cdf = FutureRecord(1000, 1050, 1500);

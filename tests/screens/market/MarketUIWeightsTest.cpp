@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "controls/CaptionWatch.h"
 #include "controls/VCLabel.h"
 #include "foundation/StockPreset.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/market/OverviewPanelsFixture.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -177,6 +179,43 @@ TEST_F(MarketUIWeightsTest, TheColumnsSkipHiddenStocksAndBarsAreNotClamped) {
         else
             EXPECT_TRUE(panelHost.calls.empty());
     }
+}
+
+// A stock whose quote has not come yet draws the loading text and no bar, never a 0.00% that reads as a real
+// change; the frame's loading watch sees it until the quote comes, and the quote puts the stock in its place
+// at once, not at the next second's ordering.
+TEST_F(MarketUIWeightsTest, AStockWithoutItsQuoteSaysItLoadsUntilTheQuoteComes) {
+    markettest::g_now = markettest::MarketTime(10, 0);
+    Record("2330", 100, 103);
+    Hold({"2330", "1101"});  // 1101 has no live record yet
+    const std::string loading = texts::Of(texts::kLoading);
+    CaptionWatch watch;
+    CaptionWatch::SetCurrent(&watch);
+    const struct {
+        const char* name;
+        bool quoted;  // 1101's quote has come
+    } cases[] = {{"before its quote", false}, {"after its quote", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.quoted) {
+            Record("1101", 100, 105);
+            LumeriStockRegistry::Instance().HandleMessage("sub-1101", "/topic/quote.1101", "{}");
+            manager->Update(0.1f);
+            EXPECT_EQ(overview->GetWeightStocks().front().symbol, "1101");
+        }
+        watch.Begin(loading);
+        Paint(overview->GetWeightStockPanel());
+        EXPECT_TRUE(Drew("+3.00%"));
+        EXPECT_EQ(Drew("+5.00%"), c.quoted);
+        EXPECT_FALSE(Drew("0.00%"));
+        EXPECT_EQ(Drew(loading), !c.quoted);
+        EXPECT_EQ(watch.GetDrawn().empty(), c.quoted);
+        // Only the gainers' bars, each in both columns' walks: none for a stock without its quote.
+        EXPECT_EQ(FillsOf(palette::kRise).size(), c.quoted ? 4u : 2u);
+        EXPECT_TRUE(FillsOf(palette::kFall).empty());
+    }
+    CaptionWatch::SetCurrent(nullptr);
+    LumeriStockRegistry::Instance().Clear();
 }
 
 // A quote reaches only the stock whose watch it marks, on the live beat; the stock feed's error empties the
