@@ -313,8 +313,7 @@ TOUR = [
     ("kama-day-cursor", [("ViewKamaUI", "DateTimeButton5"), ("wait", 1),
                          ("double", ("ViewKamaUI", "MousePanel", (0.6, 0.3)))], "ViewKamaUI", False),
     ("kama-5-minute", [("ViewKamaUI", "DateTimeButton1"), ("wait", 1)], "ViewKamaUI", False),
-    # The overview subscribes its weight stocks and stock futures a few a second: their live figures need a while.
-    ("market", [("MainFrameUI", "MenuButton1"), ("wait", 8)], "MarketUI", False),
+    ("market", ("MainFrameUI", "MenuButton1"), "MarketUI", False),
     # The index K-line page on its minute bars, its day bars, then the full-window K-line chart and back; the
     # futures page on its day bars and in the full-window real-time layout.
     ("market-taiex-k", [("MarketPageframeUI", "PageButton1"), ("wait", 2)], "MarketBigKUI", False),
