@@ -34,8 +34,8 @@ void RegisterAnalyseCBInductionUI() {
 
 AnalyseCBInductionUI::AnalyseCBInductionUI(SelectedStock* selected)
     : BondChartPanel(selected, kIndicatorCount) {
-    lowerIndicator = 1;
-    upperIndicator = 0;
+    lowerIndicator_ = 1;
+    upperIndicator_ = 0;
 }
 
 void AnalyseCBInductionUI::BindScreenControls(kit::Required& required) {
@@ -60,23 +60,23 @@ void AnalyseCBInductionUI::BindScreenControls(kit::Required& required) {
 }
 
 void AnalyseCBInductionUI::LayoutScreen() {
-    const int32_t right = bgPanel->left + bgPanel->width;
-    triggerListBox->width = cardViewer->width;
+    const int32_t right = bgPanel_->left + bgPanel_->width;
+    triggerListBox->width = cardViewer_->width;
     triggerListBox->itemWidth = triggerListBox->width;
     // A condition and its mark share a row, so six rows of a readable height fit above the description.
     if (triggerListBox->headers.size() != 2)
         triggerListBox->SetHeaders({"", ""});
     const int32_t markWidth = triggerListBox->width / 4;
     triggerListBox->columnWidths = {triggerListBox->width - markWidth, markWidth};
-    fullFilterPanel->top = filterPanel->top;
-    fullFilterPanel->width = bgPanel->width;
+    fullFilterPanel->top = filterPanel_->top;
+    fullFilterPanel->width = bgPanel_->width;
     // The full charts end where their price texts still fit inside the panel.
     for (VisualComponent* full : {fullChartPanel, fullVolumePanel})
-        full->width = std::max(0, right - full->left - std::max(numLabel->width, yPanel->width));
-    kit::Show(funcButtons.front(), false);
-    fullVolumePanel->height = volumePanel->height;
-    fullVolumePanel->top = volumePanel->top;
-    fullChartPanel->height = std::max(0, chartPanel->top + chartPanel->height - fullChartPanel->top);
+        full->width = std::max(0, right - full->left - std::max(numLabel_->width, yPanel_->width));
+    kit::Show(funcButtons_.front(), false);
+    fullVolumePanel->height = volumePanel_->height;
+    fullVolumePanel->top = volumePanel_->top;
+    fullChartPanel->height = std::max(0, chartPanel_->top + chartPanel_->height - fullChartPanel->top);
 }
 
 bool AnalyseCBInductionUI::IsFullMode() const {
@@ -84,29 +84,29 @@ bool AnalyseCBInductionUI::IsFullMode() const {
 }
 
 VisualComponent* AnalyseCBInductionUI::ShownChartPanel() const {
-    return IsFullMode() ? fullChartPanel : chartPanel;
+    return IsFullMode() ? fullChartPanel : chartPanel_;
 }
 
 VisualComponent* AnalyseCBInductionUI::ShownVolumePanel() const {
-    return IsFullMode() ? fullVolumePanel : volumePanel;
+    return IsFullMode() ? fullVolumePanel : volumePanel_;
 }
 
 void AnalyseCBInductionUI::ApplyMode(bool fromStockChange) {
     const std::string stockNo = StockNo();
     const bool bondMode = !stockNo.empty() && !ItemBondCode().empty();
     GetText(noDataLabel->caption, stockNo.empty() ? kInductionNoStockText : kInductionLoadingText);
-    kit::ShowAll({chartPanel, volumePanel, cardViewer, separatePanel2, filterPanel, triggerListBox},
+    kit::ShowAll({chartPanel_, volumePanel_, cardViewer_, separatePanel2_, filterPanel_, triggerListBox},
                  bondMode);
     kit::ShowAll({fullChartPanel, fullVolumePanel, fullFilterPanel}, !bondMode);
     if (bondMode) {
-        separatePanel->width = separatePanel2->left - bgPanel->left;
-        scrollBar->width = filterPanel->width;
+        separatePanel_->width = separatePanel2_->left - bgPanel_->left;
+        scrollBar_->width = filterPanel_->width;
     } else {
-        separatePanel->width = bgPanel->width;
-        scrollBar->width = std::max(0, fullChartPanel->width);
+        separatePanel_->width = bgPanel_->width;
+        scrollBar_->width = std::max(0, fullChartPanel->width);
     }
     if (fromStockChange || !bondMode)
-        kit::Show(groupPanel, bondMode);
+        kit::Show(groupPanel_, bondMode);
     stack_.FitWidth(WindowWidth());
 }
 
@@ -154,7 +154,7 @@ void AnalyseCBInductionUI::KeepScreenSets() {
     logicSet_ = keeps_.Keep(kit::ChainStep(
         *this, "bond logic", GameCenter::kMsgOrvathBondLogic, KeptToken::kOrvath,
         [this](GameCenter& center, const std::string& tag) {
-            return !bondCode.empty() && center.RequestOrvathBondLogic(bondCode, tag, true);
+            return !bondCode_.empty() && center.RequestOrvathBondLogic(bondCode_, tag, true);
         },
         [this] {
             // A late reply for the bond of a previous tab is not this bond's record.
@@ -166,14 +166,14 @@ void AnalyseCBInductionUI::KeepScreenSets() {
 
 bool AnalyseCBInductionUI::TakeBondLogic() {
     GameCenter* center = GameCenter::Instance();
-    if (!center || bondCode.empty() || center->bondLogic.text1 != bondCode)
+    if (!center || bondCode_.empty() || center->bondLogic.text1 != bondCode_)
         return false;
     strategy = center->bondLogic;
     return true;
 }
 
 void AnalyseCBInductionUI::RunLastStep() {
-    if (bondCode.empty())
+    if (bondCode_.empty())
         return;
     triggerListBox->SetItems({});
     if (TakeBondLogic())
@@ -187,7 +187,7 @@ void AnalyseCBInductionUI::UpdateScreen(float dt) {
         return;
     if (kit::RunsOut(logicCountdown, dt)) {
         RunLastStep();
-        dataReady = true;
+        dataReady_ = true;
     }
 }
 
@@ -225,16 +225,15 @@ void AnalyseCBInductionUI::BuildDescription() {
     if (!ControlsComplete() || !strategy || !stock)
         return;
     triggerListBox->SetItems(bondterms::TriggerRows(*strategy));
-    const auto* preset =
-        bondCode.empty()
-            ? nullptr
-            : dynamic_cast<const ConvertibleBondPreset*>(ConvertibleBondPreset::Table().FindByName(bondCode));
-    cardViewer->source.clear();
+    const auto* preset = bondCode_.empty() ? nullptr
+                                           : dynamic_cast<const ConvertibleBondPreset*>(
+                                                 ConvertibleBondPreset::Table().FindByName(bondCode_));
+    cardViewer_->source.clear();
     if (preset)
-        cardViewer->source =
+        cardViewer_->source =
             bondterms::InductionDescription(*preset, stock->GetLastPrice(), stock->GetReferencePrice());
     // Without a preset row the viewer is emptied rather than left at the previous bond's terms.
-    cardViewer->Reformat(false, 0);
+    cardViewer_->Reformat(false, 0);
 }
 
 void AnalyseCBInductionUI::PaintTriggerRow(VisualComponent*, const VCEventArgs& args) {

@@ -54,7 +54,7 @@ protected:
     void ClearScreenState() override;
     // Bond layout (chart, sub-charts, description, tabs) or the full-width chart.
     void ApplyMode(bool fromStockChange);
-    // The record of `bondCode` from the data centre's bond-logic record; false when it is another bond's.
+    // The record of `bondCode_` from the data centre's bond-logic record; false when it is another bond's.
     bool TakeBondLogic();
 
     VisualComponent* fullChartPanel = nullptr;

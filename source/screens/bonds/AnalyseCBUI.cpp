@@ -30,8 +30,8 @@ void RegisterAnalyseCBUI() {
 }
 
 AnalyseCBUI::AnalyseCBUI(SelectedStock* selected) : BondChartPanel(selected, kIndicatorCount) {
-    lowerIndicator = 13;
-    upperIndicator = 0;
+    lowerIndicator_ = 13;
+    upperIndicator_ = 0;
 }
 
 void AnalyseCBUI::OnVisibleChanged(bool visible) {
@@ -41,8 +41,8 @@ void AnalyseCBUI::OnVisibleChanged(bool visible) {
 }
 
 void AnalyseCBUI::Unsubscribe() {
-    if (!subscriptionId.empty() && !bondCode.empty())
-        LumeriCBStockStomp::UnsubscribeSymbol(bondCode);
+    if (!subscriptionId.empty() && !bondCode_.empty())
+        LumeriCBStockStomp::UnsubscribeSymbol(bondCode_);
     subscriptionId.clear();
 }
 
@@ -60,11 +60,11 @@ void AnalyseCBUI::OnBondChanged() {
     bondLiveOpen = bondLiveHigh = bondLiveLow = bondLivePrice = 0.0;
     bondLiveVolume = 0;
     // The previous bond's days must not stand under the new one until its series arrives.
-    for (BondIndicatorBar& bar : bars) {
+    for (BondIndicatorBar& bar : bars_) {
         bar.bondOpen = bar.bondClose = bar.bondHigh = bar.bondLow = 0.0f;
         bar.bondVolume = 0;
     }
-    FillBondAverages(bars);
+    FillBondAverages(bars_);
 }
 
 void AnalyseCBUI::RunLastStepSoon() {
@@ -84,8 +84,8 @@ void AnalyseCBUI::KeepScreenSets() {
     bondCandleSet_ = keeps_.Keep(kit::ChainStep(
         *this, "bond K-line rows", GameCenter::kMsgBondCandleChart, KeptToken::kData,
         [this](GameCenter& center, const std::string& tag) {
-            return !bondCode.empty() &&
-                   center.RequestBondCandleChart10001a(bondCode, kCandleCount, true, tag);
+            return !bondCode_.empty() &&
+                   center.RequestBondCandleChart10001a(bondCode_, kCandleCount, true, tag);
         },
         [this] {
             if (IsVisible())
@@ -97,7 +97,7 @@ void AnalyseCBUI::KeepScreenSets() {
 void AnalyseCBUI::AskBondCandles() {
     GameCenter* center = GameCenter::Instance();
     // The bond's series waits for the stock's full K-line: a short one was asked by another screen.
-    if (!center || bondCode.empty() ||
+    if (!center || bondCode_.empty() ||
         charts::HeldFor(center->candleChartList1, StockNo()) <= kShortCandleList)
         return;
     KeptSets::AskNow(bondCandleSet_);
@@ -111,12 +111,12 @@ void AnalyseCBUI::UpdateScreen(float dt) {
         AskBondCandles();
     if (kit::RunsOut(descriptionCountdown, dt)) {
         BuildDescription();
-        dataReady = true;
+        dataReady_ = true;
     }
-    if (subscriptionId.empty() && !bondCode.empty()) {
-        quoteWatch.Watch(bondCode);
+    if (subscriptionId.empty() && !bondCode_.empty()) {
+        quoteWatch.Watch(bondCode_);
         std::string id;
-        LumeriCBStockStomp::SubscribeSymbol(bondCode, id);
+        LumeriCBStockStomp::SubscribeSymbol(bondCode_, id);
         // A new SUBSCRIBE sets the id as well; an empty one is retried on the next frame.
         if (!id.empty()) {
             subscriptionId = id;
@@ -158,7 +158,7 @@ bool AnalyseCBUI::OnScreenMessage(const UIMessage& message) {
 
 void AnalyseCBUI::FillBondCells(BondIndicatorBar& bar) const {
     GameCenter* center = GameCenter::Instance();
-    if (!center || bondCode.empty() || !ListIsOf(center->bondCandleChartList, bondCode))
+    if (!center || bondCode_.empty() || !ListIsOf(center->bondCandleChartList, bondCode_))
         return;
     if (RefPtr<datacenter::CandleChartData> day = center->bondCandleChartList.Find(bar.date)) {
         bar.bondOpen = day->open;
@@ -170,10 +170,10 @@ void AnalyseCBUI::FillBondCells(BondIndicatorBar& bar) const {
 }
 
 void AnalyseCBUI::MergeBondBars() {
-    for (BondIndicatorBar& bar : bars)
+    for (BondIndicatorBar& bar : bars_)
         FillBondCells(bar);
     ApplyLiveQuote();
-    FillBondAverages(bars);
+    FillBondAverages(bars_);
     ComputeRanges();
     UpdateLatestLegend();
 }
@@ -202,7 +202,7 @@ void AnalyseCBUI::BuildDescription() {
     GetMarketTime(now);
     bondterms::LiveBondQuote live;
     if (!subscriptionId.empty()) {
-        live = bondterms::ReadLiveBondQuote(bondCode, now);
+        live = bondterms::ReadLiveBondQuote(bondCode_, now);
         if (live.read) {
             bondLiveOpen = live.open;
             bondLiveHigh = live.high;
@@ -211,24 +211,23 @@ void AnalyseCBUI::BuildDescription() {
             bondLiveVolume = live.volume;
         }
     }
-    cardViewer->source.clear();
-    const auto* preset =
-        bondCode.empty()
-            ? nullptr
-            : dynamic_cast<const ConvertibleBondPreset*>(ConvertibleBondPreset::Table().FindByName(bondCode));
+    cardViewer_->source.clear();
+    const auto* preset = bondCode_.empty() ? nullptr
+                                           : dynamic_cast<const ConvertibleBondPreset*>(
+                                                 ConvertibleBondPreset::Table().FindByName(bondCode_));
     if (!preset) {
         // Emptied rather than left at the previous bond's terms.
         hasPreset = false;
         presetEvents = {};
-        cardViewer->Reformat(false, 0);
+        cardViewer_->Reformat(false, 0);
         return;
     }
     hasPreset = true;
     presetEvents = bondterms::EventsOf(*preset);
     GameCenter* center = GameCenter::Instance();
     RefPtr<datacenter::ConvertibleBond_Brannic> brannic =
-        center ? center->hollinBondList.Find(bondCode) : RefPtr<datacenter::ConvertibleBond_Brannic>();
-    cardViewer->source = bondterms::AnalysisDescription(*preset, brannic.Get(), stock->GetLastPrice(),
-                                                        stock->GetReferencePrice(), live, now);
-    cardViewer->Reformat(false, 0);
+        center ? center->hollinBondList.Find(bondCode_) : RefPtr<datacenter::ConvertibleBond_Brannic>();
+    cardViewer_->source = bondterms::AnalysisDescription(*preset, brannic.Get(), stock->GetLastPrice(),
+                                                         stock->GetReferencePrice(), live, now);
+    cardViewer_->Reformat(false, 0);
 }

@@ -56,7 +56,7 @@ void CheckFrame(RenderScene& scene, Probe* panel, const RenderCase& c, const std
     EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName(name, "panel", c.width, c.height)));
     const Rect board = Extent(kit::Find(panel, "BgPanel"));
     const bool full = kit::Find(panel, "FullChartPanel") && kit::Find(panel, "FullChartPanel")->visible;
-    VisualComponent* chart = full ? kit::Find(panel, "FullChartPanel") : panel->chartPanel;
+    VisualComponent* chart = full ? kit::Find(panel, "FullChartPanel") : panel->chartPanel_;
     EXPECT_TRUE(Inside(Extent(chart), board)) << Extent(chart);
     EXPECT_GT(CountLight(frame, c.width, Extent(chart), 120), 300) << name;
     for (const char* control :
@@ -68,7 +68,7 @@ void CheckFrame(RenderScene& scene, Probe* panel, const RenderCase& c, const std
     }
     // Chart, tabs row and function buttons apart from one another.
     EXPECT_FALSE(Overlap(Extent(chart), Extent(kit::Find(panel, "FuncSelectButton"))));
-    EXPECT_FALSE(Overlap(Extent(panel->volumePanel), Extent(kit::Find(panel, "FuncButton5"))));
+    EXPECT_FALSE(Overlap(Extent(panel->volumePanel_), Extent(kit::Find(panel, "FuncButton5"))));
 }
 
 TEST_P(BondPanelRenderTest, ChartBandsTabsAndTermsLieOnThePanel) {

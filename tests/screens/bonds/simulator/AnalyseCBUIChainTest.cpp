@@ -287,7 +287,7 @@ TEST_F(AnalyseCBUIChainTest, TheChainMergesTheBondsDaysByDateAndTheLiveQuotesMak
     }
     EXPECT_EQ(panel->GetSubscriptionId(), "sub-23171");
     // The terms of the selected bond.
-    EXPECT_NE(Joined(panel->cardViewer->source).find("鴻海一"), std::string::npos);
+    EXPECT_NE(Joined(panel->cardViewer_->source).find("鴻海一"), std::string::npos);
 
     // A live bond trade updates today's bar in place.
     QuoteWatch tick;
@@ -388,7 +388,7 @@ TEST_F(AnalyseCBUIChainTest, AStockOfFiveBarsShowsThemAllAndNeverAsksForItsBonds
     for (const BondIndicatorBar& bar : panel->GetBars())
         EXPECT_EQ(bar.bondClose, 0.0f) << bar.date;
     // Zooming out never shows more bars than there are.
-    VisualComponent* chart = panel->chartPanel;
+    VisualComponent* chart = panel->chartPanel_;
     const int32_t point[2] = {chart->left + chart->width / 2, chart->top + chart->height / 2};
     bool handled = false;
     panel->OnMessage(UIMessage{kMsgWheel, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(point)),
@@ -438,18 +438,18 @@ TEST_F(AnalyseCBUIChainTest, TheHollinRecordOfTheBondGivesItsTerms) {
         tables, std::string(kChainBonds) + "7\t7\t23176\t鴻海六\t2317\t400\t2029-01-01\t2023-11-15\t30\t3\n");
     owner.SetRecordOf("2317", "23176", 0.0f, 0.0f);
     OpenPanel();
-    ASSERT_TRUE(RunLive([&] { return !panel->cardViewer->source.empty() && !panel->GetBars().empty(); }));
+    ASSERT_TRUE(RunLive([&] { return !panel->cardViewer_->source.empty() && !panel->GetBars().empty(); }));
     SettleFrames();
     std::string remaining;
     GetText(remaining, 16, 25);
-    const std::string terms = Joined(panel->cardViewer->source);
+    const std::string terms = Joined(panel->cardViewer_->source);
     EXPECT_NE(terms.find(Text(10123)), std::string::npos) << terms;
     EXPECT_NE(terms.find(Text(10040) + ": " + remaining), std::string::npos) << terms;
     // The bond with no record keeps the terms of the preset table alone.
     PressTab("23171");
     ASSERT_TRUE(
-        RunLive([&] { return Joined(panel->cardViewer->source).find("鴻海一") != std::string::npos; }));
-    EXPECT_EQ(Joined(panel->cardViewer->source).find(Text(10123)), std::string::npos);
+        RunLive([&] { return Joined(panel->cardViewer_->source).find("鴻海一") != std::string::npos; }));
+    EXPECT_EQ(Joined(panel->cardViewer_->source).find(Text(10123)), std::string::npos);
 }
 
 // Marks of keys 10023, 10025, 10027, 10024, 10026, 10028 after their labels 10101 .. 10106.
@@ -476,7 +476,7 @@ TEST_F(AnalyseCBInductionUIChainTest, TheLogicStepFillsTheMarksAndTheTerms) {
     EXPECT_EQ(Paths("OrvathApi/api/logic/"), (std::vector<std::string>{"OrvathApi/api/logic/23301"}));
     // 23301: 10023 Y, 10025 Y, 10027 N, 10024 N, 10026 "y" (not set), 10028 Y.
     EXPECT_EQ(panel->triggerListBox->items, TriggerRowsOf("YYNNNY"));
-    EXPECT_NE(Joined(panel->cardViewer->source).find("hline.png"), std::string::npos);
+    EXPECT_NE(Joined(panel->cardViewer_->source).find("hline.png"), std::string::npos);
     EXPECT_EQ(panel->GetBars().size(), 999u) << "no live quote of the stock: no bar for today";
 }
 
