@@ -17,28 +17,13 @@
 #include "screens/analysis/SelectedStockProbe.h"
 #include "screens/bonds/AnalyseCBInductionUI.h"
 #include "screens/bonds/AnalyseCBUI.h"
-#include "screens/bonds/BondChartPanelTestPeer.h"
+#include "screens/bonds/AnalyseCBUITestPeer.h"
 #include "screens/stock/StockInfo.h"
 
 namespace bondpaneltest {
 
-class CBProbe : public BondChartPanelTestPeer<AnalyseCBUI> {
-public:
-    using AnalyseCBUI::bondLivePrice;
-    using AnalyseCBUI::quoteWatch;
-    using AnalyseCBUI::subscriptionId;
-    using AnalyseCBUI::UpdateScreen;
-    using BondChartPanelTestPeer::BondChartPanelTestPeer;
-};
-
-class InductionProbe : public BondChartPanelTestPeer<AnalyseCBInductionUI> {
-public:
-    using AnalyseCBInductionUI::fullChartPanel;
-    using AnalyseCBInductionUI::noDataLabel;
-    using AnalyseCBInductionUI::RunLastStep;
-    using AnalyseCBInductionUI::triggerListBox;
-    using BondChartPanelTestPeer::BondChartPanelTestPeer;
-};
+using CBProbe = AnalyseCBUITestPeer;
+using InductionProbe = AnalyseCBInductionUITestPeer;
 
 // The model with a record of the stock and the bond code the list gives with it.
 class BondStock : public paneltest::StockProbe {

@@ -107,22 +107,22 @@ TEST_F(AnalyseCBInductionUITest, ExpiredBondsGetNoTabAndTheRestCloseUp) {
 
 TEST_F(AnalyseCBUITest, ATabChangeLetsThePreviousBondGo) {
     panel->LoadSeries(BondSeries(40));
-    panel->subscriptionId = "sub-23301";
-    panel->bondLivePrice = 104.0;
+    panel->subscriptionId_ = "sub-23301";
+    panel->bondLivePrice_ = 104.0;
     const BondTab third = panel->bondTabs_[2];
     VCEventArgs click;
     click.x = third.left + third.width / 2;
     panel->OnTabMouseDown(panel->groupPanel_, click);
     EXPECT_EQ(panel->bondCode_, "23303");
     EXPECT_EQ(Codes(panel->bondTabs_), (std::vector<std::string>{"23301", "23302", "23303*"}));
-    EXPECT_EQ(panel->subscriptionId, "");
-    EXPECT_EQ(panel->bondLivePrice, 0.0);
+    EXPECT_EQ(panel->subscriptionId_, "");
+    EXPECT_EQ(panel->bondLivePrice_, 0.0);
     for (const BondIndicatorBar& bar : panel->bars_)
         ASSERT_EQ(bar.bondClose, 0.0f) << bar.date;
     // The same tab again changes nothing but the marks.
-    panel->subscriptionId = "sub-23303";
+    panel->subscriptionId_ = "sub-23303";
     panel->OnTabMouseDown(panel->groupPanel_, click);
-    EXPECT_EQ(panel->subscriptionId, "sub-23303");
+    EXPECT_EQ(panel->subscriptionId_, "sub-23303");
 }
 
 TEST_F(AnalyseCBUITest, TheWheelNeverShowsMoreBarsThanThereAre) {
@@ -225,7 +225,7 @@ TEST_F(AnalyseCBInductionUITest, ModesFollowTheItemsBondAndStock) {
         owner.SetRecordOf(c.stock, c.bond);
         owner.Notify(SelectedStock::Change::kStock);
         EXPECT_EQ(panel->IsFullMode(), c.full) << c.stock << "/" << c.bond;
-        EXPECT_EQ(panel->noDataLabel->caption, Text(c.text)) << c.stock << "/" << c.bond;
+        EXPECT_EQ(panel->noDataLabel_->caption, Text(c.text)) << c.stock << "/" << c.bond;
         EXPECT_EQ(panel->groupPanel_->visible, !c.full);
         EXPECT_EQ(panel->cardViewer_->visible, !c.full);
     }
@@ -237,14 +237,14 @@ TEST_F(AnalyseCBInductionUITest, TheBondLogicRecordCountsOnlyForItsBond) {
     center.bondLogic.flag1 = true;
     panel->RunLastStep();
     EXPECT_FALSE(panel->GetStrategy().has_value());
-    EXPECT_TRUE(panel->triggerListBox->items.empty());
+    EXPECT_TRUE(panel->triggerListBox_->items.empty());
     center.bondLogic.text1 = "23301";
     center.bondLogic.text7 = "2024-01-05";
     panel->RunLastStep();
     ASSERT_TRUE(panel->GetStrategy().has_value());
-    ASSERT_EQ(panel->triggerListBox->items.size(), 12u);
-    EXPECT_EQ(panel->triggerListBox->items[1], "Y");
-    EXPECT_EQ(panel->triggerListBox->items[3], "N");
+    ASSERT_EQ(panel->triggerListBox_->items.size(), 12u);
+    EXPECT_EQ(panel->triggerListBox_->items[1], "Y");
+    EXPECT_EQ(panel->triggerListBox_->items[3], "N");
     EXPECT_FALSE(panel->cardViewer_->source.empty());
 }
 
@@ -258,8 +258,8 @@ TEST_F(AnalyseCBUITest, TodaysBarAppendedByTheBondsQuoteComesIntoTheWindow) {
     record->match = "101,1,50,100,20240306100000,101,101";
     record->lastRowToday = true;
     record->lastRowPreOpen = false;
-    panel->subscriptionId = "sub-23301";
-    panel->quoteWatch.Watch("23301");
+    panel->subscriptionId_ = "sub-23301";
+    panel->quoteWatch_.Watch("23301");
     LumeriStockRegistry::Instance().HandleMessage("sub-23301", "/topic/quote.23301", "{}");
     panel->UpdateScreen(0.0f);
     ASSERT_EQ(panel->bars_.size(), 61u);
