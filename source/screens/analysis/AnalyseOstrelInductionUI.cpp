@@ -50,11 +50,11 @@ void RegisterAnalyseOstrelInductionUI() {
 AnalyseOstrelInductionUI::AnalyseOstrelInductionUI(SelectedStock* selected) : AnalyseInductionUI(selected) {
     // No H/L markers on this chart: the extremes' labels sit on their prices and the mark line keeps three
     // quarters of a bar's width off them; the 10-day line is drawn but leaves the price range to the others.
-    chartLook.labelsAtTheirHeights = true;
-    chartLook.ma10InScale = false;
-    chartLook.extremesOffMarkers = false;
-    chartLook.markLineBarShare = kMarkLineBarShare;
-    chartLook.averageTriangles = true;
+    chartLook_.labelsAtTheirHeights = true;
+    chartLook_.ma10InScale = false;
+    chartLook_.extremesOffMarkers = false;
+    chartLook_.markLineBarShare = kMarkLineBarShare;
+    chartLook_.averageTriangles = true;
 }
 
 AnalyseOstrelInductionUI::ChartSplit AnalyseOstrelInductionUI::SplitOf(int32_t functionTop, int32_t chartTop,
@@ -83,9 +83,9 @@ void AnalyseOstrelInductionUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseOstrelInductionUI;
     informationButton_ =
         kit::Hidden(kit::Bind<VCButton>(this, "InformationButton", &Self::OnInformationButton));
-    for (VCButton* button : filterButtons)
+    for (VCButton* button : filterButtons_)
         kit::BindHandler(button, this, &Self::SelectOstrelFilter);
-    kit::BindHandler(groupListBox, this, &Self::OnOstrelGroupSelect, kHandlerMouseDown);
+    kit::BindHandler(groupListBox_, this, &Self::OnOstrelGroupSelect, kHandlerMouseDown);
     if (!informationButton_) {
         kit::Required required = {{"InformationButton", informationButton_}};
         RequireControls(required);
@@ -118,17 +118,18 @@ void AnalyseOstrelInductionUI::OnResize(int32_t width, int32_t height) {
         return;
     // The button ends the switch row, which the layout moves with the chart's height; standing on the row's
     // foot, its extra height takes from the date labels' room above rather than from the panes below.
-    informationButton_->top = fullButton->top + fullButton->height - informationButton_->height;
-    SelectOstrelFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, kFilterCount - 1))], {});
+    informationButton_->top = fullButton_->top + fullButton_->height - informationButton_->height;
+    SelectOstrelFilter(filterButtons_[static_cast<size_t>(std::clamp(filterIndex_, 0, kFilterCount - 1))],
+                       {});
 }
 
 // The chart gives the date band and the switch row their own room above the separator.
 void AnalyseOstrelInductionUI::SplitChartHeights() {
-    const ChartSplit split = SplitOf(funcButtons[0]->top, chartPanel->top, seperatePanel->height,
-                                     fullButton->height, xPanel->height);
-    chartPanel->height = split.chartHeight;
-    volumePanel->height = split.indicatorHeight;
-    seperatePanel->top = split.separatorTop;
+    const ChartSplit split = SplitOf(funcButtons_[0]->top, chartPanel_->top, seperatePanel_->height,
+                                     fullButton_->height, xPanel_->height);
+    chartPanel_->height = split.chartHeight;
+    volumePanel_->height = split.indicatorHeight;
+    seperatePanel_->top = split.separatorTop;
 }
 
 void AnalyseOstrelInductionUI::OnInformationButton(VisualComponent*, const VCEventArgs&) {
@@ -180,7 +181,7 @@ void AnalyseOstrelInductionUI::Update(float dt) {
     if (ControlsComplete() && !StockNo().empty() && TakeChainStart())
         RunChain(0);
     // The history goes out with the chain, once: the stock panel's own minute never runs here.
-    historyCountdown = 0.0f;
+    historyCountdown_ = 0.0f;
     AnalyseInductionUI::Update(dt);
 }
 

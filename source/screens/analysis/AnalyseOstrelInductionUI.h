@@ -123,7 +123,7 @@ private:
     friend struct AnalyseOstrelInductionUITestPeer;
 
     VCButton* informationButton_ = nullptr;
-    // By bar index, as `bars`; shorter when the live quote appended a bar.
+    // By bar index, as `bars_`; shorter when the live quote appended a bar.
     std::vector<float> topLevelShares_;
     std::vector<OstrelGroupEntry> ostrelGroups_;
 

@@ -129,11 +129,11 @@ void AnalyseOstrelInductionUI::LoadChartData() {
     topLevelShares_.clear();
     GameCenter* center = GameCenter::Instance();
     const bool holdingsHeld =
-        center && !bars.empty() && !charts::FiledForOther(center->shareHoldingDistributionList, stockNo);
+        center && !bars_.empty() && !charts::FiledForOther(center->shareHoldingDistributionList, stockNo);
     if (holdingsHeld) {
         std::vector<std::string> days, dates;
         std::vector<float> shares;
-        for (const InductionBar& bar : bars)
+        for (const InductionBar& bar : bars_)
             days.push_back(bar.pickDate);
         // Taken one record at a time; a record gone meanwhile is no match.
         for (size_t j = 0; j < center->shareHoldingDistributionList.Size(); ++j) {
@@ -151,11 +151,11 @@ void AnalyseOstrelInductionUI::LoadChartData() {
 void AnalyseOstrelInductionUI::FinishOstrelChart(const GuardedList<datacenter::HighLow>* marksList) {
     FinishChartData(marksList, LastPrice(), kWindowBars);
     // This chart draws no 8- and 22-day lines and no H/L letters, and its price scale leaves them out.
-    for (InductionBar& bar : bars) {
+    for (InductionBar& bar : bars_) {
         bar.ma8 = bar.ma22 = 0.0f;
         bar.markLetters.clear();
     }
-    if (!bars.empty()) {
+    if (!bars_.empty()) {
         ComputeVisibleRanges();
         RefreshSummary();
     }
@@ -163,8 +163,8 @@ void AnalyseOstrelInductionUI::FinishOstrelChart(const GuardedList<datacenter::H
 
 bool AnalyseOstrelInductionUI::UpdateLiveQuote() {
     const bool merged = AnalyseInductionUI::UpdateLiveQuote();
-    if (!bars.empty())
-        bars.back().ma8 = bars.back().ma22 = 0.0f;
+    if (!bars_.empty())
+        bars_.back().ma8 = bars_.back().ma22 = 0.0f;
     return merged;
 }
 
@@ -211,10 +211,10 @@ std::string AnalyseOstrelInductionUI::OstrelLegendText(int32_t function, const I
 
 std::string AnalyseOstrelInductionUI::BarLegendText(int32_t function, const InductionBar& bar,
                                                     const InductionBar* previous) const {
-    // The bar is one of `bars` (the newest or the picked one): its share is found by its place.
+    // The bar is one of `bars_` (the newest or the picked one): its share is found by its place.
     float share = 0.0f;
-    if (!bars.empty() && &bar >= bars.data() && &bar < bars.data() + bars.size())
-        share = TopLevelShare(static_cast<size_t>(&bar - bars.data()));
+    if (!bars_.empty() && &bar >= bars_.data() && &bar < bars_.data() + bars_.size())
+        share = TopLevelShare(static_cast<size_t>(&bar - bars_.data()));
     return OstrelLegendText(function, bar, previous, share);
 }
 
@@ -258,7 +258,7 @@ void AnalyseOstrelInductionUI::PaintFunction(int32_t function, VisualComponent* 
 }
 
 void AnalyseOstrelInductionUI::PaintTopLevelSharePane(VisualComponent* panel, int32_t top, float height) {
-    if (!panel || bars.empty() || !ControlsComplete() || !(height > 0.0f))
+    if (!panel || bars_.empty() || !ControlsComplete() || !(height > 0.0f))
         return;
     const int32_t first = stack_.FirstBar();
     const int32_t visibleCount = stack_.VisibleCount();
@@ -281,8 +281,8 @@ void AnalyseOstrelInductionUI::PaintTopLevelSharePane(VisualComponent* panel, in
             continue;
         char text[32];
         std::snprintf(text, sizeof text, "%.02f", static_cast<double>(values[j]));
-        numLabel->caption = text;
-        kit::DrawPlaced(numLabel, numLabel->left, charts::Whole(y) - numLabel->height / 2);
+        numLabel_->caption = text;
+        kit::DrawPlaced(numLabel_, numLabel_->left, charts::Whole(y) - numLabel_->height / 2);
     }
     const float r = std::trunc(t - b);
     if (!seen || !(r > 0.0f))
@@ -292,7 +292,7 @@ void AnalyseOstrelInductionUI::PaintTopLevelSharePane(VisualComponent* panel, in
     const float width = std::max(1.0f, barWidth * 0.75f);
     for (int32_t k = 0; k < visibleCount; ++k) {
         const float v = window[static_cast<size_t>(k)];
-        if (first + k >= static_cast<int32_t>(bars.size()) || !(v > 0.0f))
+        if (first + k >= static_cast<int32_t>(bars_.size()) || !(v > 0.0f))
             continue;
         const float hgt = std::trunc((v - b) * height / r);
         if (!(hgt > 0.0f))
@@ -335,7 +335,7 @@ bool AnalyseOstrelInductionUI::FillOstrelRow(const datacenter::StrategyHistory& 
 }
 
 void AnalyseOstrelInductionUI::BuildOstrelRows() {
-    rows.clear();
+    rows_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (center && !stockNo.empty()) {
@@ -353,18 +353,18 @@ void AnalyseOstrelInductionUI::BuildOstrelRows() {
                 continue;
             InductionItem row;
             if (FillOstrelRow(*record, row))
-                rows.push_back(std::move(row));
+                rows_.push_back(std::move(row));
         }
     }
     // Newest day first; the signals of one day in descending order of their type.
-    std::stable_sort(rows.begin(), rows.end(), [](const InductionItem& a, const InductionItem& b) {
+    std::stable_sort(rows_.begin(), rows_.end(), [](const InductionItem& a, const InductionItem& b) {
         if (a.dateText != b.dateText)
             return a.dateText > b.dateText;
         return a.key > b.key;
     });
     LayoutItemRows();
     if (ControlsComplete())
-        SelectOstrelFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, kFilterCount - 1))],
+        SelectOstrelFilter(filterButtons_[static_cast<size_t>(std::clamp(filterIndex_, 0, kFilterCount - 1))],
                            {});
 }
 
@@ -391,41 +391,41 @@ void AnalyseOstrelInductionUI::SelectOstrelFilter(VisualComponent* sender, const
     if (!ControlsComplete())
         return;
     int32_t index = -1;
-    for (size_t i = 0; i < filterButtons.size(); ++i)
-        if (filterButtons[i] == sender)
+    for (size_t i = 0; i < filterButtons_.size(); ++i)
+        if (filterButtons_[i] == sender)
             index = static_cast<int32_t>(i);
     if (index < 0)
         index =
-            std::clamp(filterIndex, 0, kFilterCount - 1);  // not one of the filters: the current one stays
-    for (size_t i = 0; i < filterButtons.size(); ++i)
-        filterButtons[i]->down = static_cast<int32_t>(i) == index;
-    filterIndex = index;
+            std::clamp(filterIndex_, 0, kFilterCount - 1);  // not one of the filters: the current one stays
+    for (size_t i = 0; i < filterButtons_.size(); ++i)
+        filterButtons_[i]->down = static_cast<int32_t>(i) == index;
+    filterIndex_ = index;
     if (PlaceRowList(index))
         return;
     ostrelGroups_ = OstrelFilterGroups(index);
     std::vector<std::string> names;
     for (const OstrelGroupEntry& entry : ostrelGroups_)
         names.push_back(entry.name);
-    groupListBox->SetItems(names);
-    groupListBox->height = static_cast<int32_t>(names.size()) * groupListBox->itemHeight;
+    groupListBox_->SetItems(names);
+    groupListBox_->height = static_cast<int32_t>(names.size()) * groupListBox_->itemHeight;
     // A new filter always starts at its first kind.
-    groupListBox->rowIndex = 0;
-    OnOstrelGroupSelect(groupListBox, args);
+    groupListBox_->rowIndex = 0;
+    OnOstrelGroupSelect(groupListBox_, args);
 }
 
 void AnalyseOstrelInductionUI::OnOstrelGroupSelect(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t picked = groupListBox->rowIndex;
-    groupListBox->Hide();
-    openButton->down = false;
+    const int32_t picked = groupListBox_->rowIndex;
+    groupListBox_->Hide();
+    openButton_->down = false;
     // A press outside the entries picks nothing: the rows stay as they were.
     if (picked < 0 || picked >= static_cast<int32_t>(ostrelGroups_.size()) ||
-        picked >= static_cast<int32_t>(groupListBox->items.size()))
+        picked >= static_cast<int32_t>(groupListBox_->items.size()))
         return;
     const OstrelGroupEntry& group = ostrelGroups_[static_cast<size_t>(picked)];
-    strategyButton->caption = groupListBox->items[static_cast<size_t>(picked)];
-    for (InductionItem& row : rows)
+    strategyButton_->caption = groupListBox_->items[static_cast<size_t>(picked)];
+    for (InductionItem& row : rows_)
         row.shown = row.title == group.key;
     LayoutItemRows();
 }

@@ -34,8 +34,8 @@ void RegisterAnalyseCBInductionUI() {
 
 AnalyseCBInductionUI::AnalyseCBInductionUI(SelectedStock* selected)
     : BondChartPanel(selected, kIndicatorCount) {
-    lowerIndicator = 1;
-    upperIndicator = 0;
+    lowerIndicator_ = 1;
+    upperIndicator_ = 0;
 }
 
 void AnalyseCBInductionUI::BindScreenControls(kit::Required& required) {
@@ -46,74 +46,74 @@ void AnalyseCBInductionUI::BindScreenControls(kit::Required& required) {
         kit::BindHandler(control, static_cast<Self*>(this), &Self::OnChartDoubleClick, kHandlerDoubleClick);
         return kit::Hidden(control);
     };
-    fullChartPanel = chart("FullChartPanel", &Self::PaintChartPane);
-    fullVolumePanel = chart("FullVolumePanel", &Self::PaintSubCharts);
-    fullFilterPanel = kit::Hidden(kit::Bind(this, "FullFilterPanel"));
-    noDataLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    triggerListBox = kit::Bind<VCListBox>(this, "TriggerListBox", &AnalyseCBInductionUI::PaintTriggerRow,
-                                          kHandlerItemDraw);
-    required.push_back({"FullChartPanel", fullChartPanel});
-    required.push_back({"FullVolumePanel", fullVolumePanel});
-    required.push_back({"FullFilterPanel", fullFilterPanel});
-    required.push_back({"NoDataLabel", noDataLabel});
-    required.push_back({"TriggerListBox", triggerListBox});
+    fullChartPanel_ = chart("FullChartPanel", &Self::PaintChartPane);
+    fullVolumePanel_ = chart("FullVolumePanel", &Self::PaintSubCharts);
+    fullFilterPanel_ = kit::Hidden(kit::Bind(this, "FullFilterPanel"));
+    noDataLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    triggerListBox_ = kit::Bind<VCListBox>(this, "TriggerListBox", &AnalyseCBInductionUI::PaintTriggerRow,
+                                           kHandlerItemDraw);
+    required.push_back({"FullChartPanel", fullChartPanel_});
+    required.push_back({"FullVolumePanel", fullVolumePanel_});
+    required.push_back({"FullFilterPanel", fullFilterPanel_});
+    required.push_back({"NoDataLabel", noDataLabel_});
+    required.push_back({"TriggerListBox", triggerListBox_});
 }
 
 void AnalyseCBInductionUI::LayoutScreen() {
-    const int32_t right = bgPanel->left + bgPanel->width;
-    triggerListBox->width = cardViewer->width;
-    triggerListBox->itemWidth = triggerListBox->width;
+    const int32_t right = bgPanel_->left + bgPanel_->width;
+    triggerListBox_->width = cardViewer_->width;
+    triggerListBox_->itemWidth = triggerListBox_->width;
     // A condition and its mark share a row, so six rows of a readable height fit above the description.
-    if (triggerListBox->headers.size() != 2)
-        triggerListBox->SetHeaders({"", ""});
-    const int32_t markWidth = triggerListBox->width / 4;
-    triggerListBox->columnWidths = {triggerListBox->width - markWidth, markWidth};
-    fullFilterPanel->top = filterPanel->top;
-    fullFilterPanel->width = bgPanel->width;
+    if (triggerListBox_->headers.size() != 2)
+        triggerListBox_->SetHeaders({"", ""});
+    const int32_t markWidth = triggerListBox_->width / 4;
+    triggerListBox_->columnWidths = {triggerListBox_->width - markWidth, markWidth};
+    fullFilterPanel_->top = filterPanel_->top;
+    fullFilterPanel_->width = bgPanel_->width;
     // The full charts end where their price texts still fit inside the panel.
-    for (VisualComponent* full : {fullChartPanel, fullVolumePanel})
-        full->width = std::max(0, right - full->left - std::max(numLabel->width, yPanel->width));
-    kit::Show(funcButtons.front(), false);
-    fullVolumePanel->height = volumePanel->height;
-    fullVolumePanel->top = volumePanel->top;
-    fullChartPanel->height = std::max(0, chartPanel->top + chartPanel->height - fullChartPanel->top);
+    for (VisualComponent* full : {fullChartPanel_, fullVolumePanel_})
+        full->width = std::max(0, right - full->left - std::max(numLabel_->width, yPanel_->width));
+    kit::Show(funcButtons_.front(), false);
+    fullVolumePanel_->height = volumePanel_->height;
+    fullVolumePanel_->top = volumePanel_->top;
+    fullChartPanel_->height = std::max(0, chartPanel_->top + chartPanel_->height - fullChartPanel_->top);
 }
 
 bool AnalyseCBInductionUI::IsFullMode() const {
-    return fullChartPanel && fullChartPanel->visible;
+    return fullChartPanel_ && fullChartPanel_->visible;
 }
 
 VisualComponent* AnalyseCBInductionUI::ShownChartPanel() const {
-    return IsFullMode() ? fullChartPanel : chartPanel;
+    return IsFullMode() ? fullChartPanel_ : chartPanel_;
 }
 
 VisualComponent* AnalyseCBInductionUI::ShownVolumePanel() const {
-    return IsFullMode() ? fullVolumePanel : volumePanel;
+    return IsFullMode() ? fullVolumePanel_ : volumePanel_;
 }
 
 void AnalyseCBInductionUI::ApplyMode(bool fromStockChange) {
     const std::string stockNo = StockNo();
     const bool bondMode = !stockNo.empty() && !ItemBondCode().empty();
-    GetText(noDataLabel->caption, stockNo.empty() ? kInductionNoStockText : kInductionLoadingText);
-    kit::ShowAll({chartPanel, volumePanel, cardViewer, separatePanel2, filterPanel, triggerListBox},
+    GetText(noDataLabel_->caption, stockNo.empty() ? kInductionNoStockText : kInductionLoadingText);
+    kit::ShowAll({chartPanel_, volumePanel_, cardViewer_, separatePanel2_, filterPanel_, triggerListBox_},
                  bondMode);
-    kit::ShowAll({fullChartPanel, fullVolumePanel, fullFilterPanel}, !bondMode);
+    kit::ShowAll({fullChartPanel_, fullVolumePanel_, fullFilterPanel_}, !bondMode);
     if (bondMode) {
-        separatePanel->width = separatePanel2->left - bgPanel->left;
-        scrollBar->width = filterPanel->width;
+        separatePanel_->width = separatePanel2_->left - bgPanel_->left;
+        scrollBar_->width = filterPanel_->width;
     } else {
-        separatePanel->width = bgPanel->width;
-        scrollBar->width = std::max(0, fullChartPanel->width);
+        separatePanel_->width = bgPanel_->width;
+        scrollBar_->width = std::max(0, fullChartPanel_->width);
     }
     if (fromStockChange || !bondMode)
-        kit::Show(groupPanel, bondMode);
+        kit::Show(groupPanel_, bondMode);
     stack_.FitWidth(WindowWidth());
 }
 
 void AnalyseCBInductionUI::ClearScreenState() {
-    triggerListBox->SetItems({});
-    strategy.reset();
-    logicCountdown = 0.0f;
+    triggerListBox_->SetItems({});
+    strategy_.reset();
+    logicCountdown_ = 0.0f;
 }
 
 void AnalyseCBInductionUI::OnVisibleChanged(bool visible) {
@@ -129,7 +129,7 @@ void AnalyseCBInductionUI::OnSelectedStockChanged(SelectedStock& changed, Select
     if (change == SelectedStock::Change::kStock)
         ApplyMode(true);
     else if (change == SelectedStock::Change::kSameStock)
-        strategy.reset();
+        strategy_.reset();
 }
 
 bool AnalyseCBInductionUI::TakesTab(const ConvertibleBondPreset& bond) const {
@@ -143,18 +143,18 @@ bool AnalyseCBInductionUI::TakesTab(const ConvertibleBondPreset& bond) const {
 }
 
 void AnalyseCBInductionUI::OnBondChanged() {
-    strategy.reset();
+    strategy_.reset();
 }
 
 void AnalyseCBInductionUI::RunLastStepSoon() {
-    logicCountdown = kInductionSoon;
+    logicCountdown_ = kInductionSoon;
 }
 
 void AnalyseCBInductionUI::KeepScreenSets() {
     logicSet_ = keeps_.Keep(kit::ChainStep(
         *this, "bond logic", GameCenter::kMsgOrvathBondLogic, KeptToken::kOrvath,
         [this](GameCenter& center, const std::string& tag) {
-            return !bondCode.empty() && center.RequestOrvathBondLogic(bondCode, tag, true);
+            return !bondCode_.empty() && center.RequestOrvathBondLogic(bondCode_, tag, true);
         },
         [this] {
             // A late reply for the bond of a previous tab is not this bond's record.
@@ -166,16 +166,16 @@ void AnalyseCBInductionUI::KeepScreenSets() {
 
 bool AnalyseCBInductionUI::TakeBondLogic() {
     GameCenter* center = GameCenter::Instance();
-    if (!center || bondCode.empty() || center->bondLogic.text1 != bondCode)
+    if (!center || bondCode_.empty() || center->bondLogic.text1 != bondCode_)
         return false;
-    strategy = center->bondLogic;
+    strategy_ = center->bondLogic;
     return true;
 }
 
 void AnalyseCBInductionUI::RunLastStep() {
-    if (bondCode.empty())
+    if (bondCode_.empty())
         return;
-    triggerListBox->SetItems({});
+    triggerListBox_->SetItems({});
     if (TakeBondLogic())
         BuildDescription();
     else
@@ -185,17 +185,17 @@ void AnalyseCBInductionUI::RunLastStep() {
 void AnalyseCBInductionUI::UpdateScreen(float dt) {
     if (StockNo().empty())
         return;
-    if (kit::RunsOut(logicCountdown, dt)) {
+    if (kit::RunsOut(logicCountdown_, dt)) {
         RunLastStep();
-        dataReady = true;
+        dataReady_ = true;
     }
 }
 
 bool AnalyseCBInductionUI::OnScreenMessage(const UIMessage& message) {
     switch (message.id) {
         case GameCenter::kMsgOrvathToken:
-            if (charts::Status(message) == 0 && !strategy)
-                logicCountdown = kInductionAfterOrvathToken;
+            if (charts::Status(message) == 0 && !strategy_)
+                logicCountdown_ = kInductionAfterOrvathToken;
             return false;
         case GameCenter::kMsgOrvathBondLogic:
             return true;
@@ -205,9 +205,9 @@ bool AnalyseCBInductionUI::OnScreenMessage(const UIMessage& message) {
 }
 
 bool AnalyseCBInductionUI::IssueEventsOf(bondterms::IssueEvents& events) const {
-    if (!strategy)
+    if (!strategy_)
         return false;
-    events = bondterms::EventsOf(*strategy);
+    events = bondterms::EventsOf(*strategy_);
     return true;
 }
 
@@ -218,36 +218,35 @@ void AnalyseCBInductionUI::SetDayTexts(BondIndicatorBar& bar, int32_t year, int3
 }
 
 void AnalyseCBInductionUI::PaintEmptyPane(VisualComponent* panel) {
-    kit::DrawOver(noDataLabel, panel);
+    kit::DrawOver(noDataLabel_, panel);
 }
 
 void AnalyseCBInductionUI::BuildDescription() {
-    if (!ControlsComplete() || !strategy || !stock)
+    if (!ControlsComplete() || !strategy_ || !stock)
         return;
-    triggerListBox->SetItems(bondterms::TriggerRows(*strategy));
-    const auto* preset =
-        bondCode.empty()
-            ? nullptr
-            : dynamic_cast<const ConvertibleBondPreset*>(ConvertibleBondPreset::Table().FindByName(bondCode));
-    cardViewer->source.clear();
+    triggerListBox_->SetItems(bondterms::TriggerRows(*strategy_));
+    const auto* preset = bondCode_.empty() ? nullptr
+                                           : dynamic_cast<const ConvertibleBondPreset*>(
+                                                 ConvertibleBondPreset::Table().FindByName(bondCode_));
+    cardViewer_->source.clear();
     if (preset)
-        cardViewer->source =
+        cardViewer_->source =
             bondterms::InductionDescription(*preset, stock->GetLastPrice(), stock->GetReferencePrice());
     // Without a preset row the viewer is emptied rather than left at the previous bond's terms.
-    cardViewer->Reformat(false, 0);
+    cardViewer_->Reformat(false, 0);
 }
 
 void AnalyseCBInductionUI::PaintTriggerRow(VisualComponent*, const VCEventArgs& args) {
     const int32_t index = args.key;
-    if (index < 0 || static_cast<size_t>(index) >= triggerListBox->items.size())
+    if (index < 0 || static_cast<size_t>(index) >= triggerListBox_->items.size())
         return;
-    const std::string& text = triggerListBox->items[static_cast<size_t>(index)];
-    VCCanvas& canvas = triggerListBox->canvas;
+    const std::string& text = triggerListBox_->items[static_cast<size_t>(index)];
+    VCCanvas& canvas = triggerListBox_->canvas;
     const auto* rect = static_cast<const int32_t*>(args.data);
     const VCFontStyle kept = canvas.font;
-    canvas.font = triggerListBox->font;
+    canvas.font = triggerListBox_->font;
     if (rect)
-        canvas.MoveTo(rect[0] + triggerListBox->textPadding, rect[1] + triggerListBox->itemHeight / 2);
+        canvas.MoveTo(rect[0] + triggerListBox_->textPadding, rect[1] + triggerListBox_->itemHeight / 2);
     canvas.font.horizontalAlignment = kAlignLeft;
     canvas.font.verticalAlignment = kAlignMiddle;
     // Labels keep the list's colour; marks are red "Y", green "N", white otherwise.

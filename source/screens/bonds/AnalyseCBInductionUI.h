@@ -21,13 +21,13 @@ public:
     void OnVisibleChanged(bool visible) override;
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
-    // The trigger rows and the induction description of `strategy`; nothing without it.
+    // The trigger rows and the induction description of `strategy_`; nothing without it.
     void BuildDescription();
     // The trigger list's row painter: marks in their colours, labels as the list draws them.
     void PaintTriggerRow(VisualComponent* sender, const VCEventArgs& args);
 
     bool IsFullMode() const;
-    const std::optional<datacenter::ConvertibleBondStrategyFields>& GetStrategy() const { return strategy; }
+    const std::optional<datacenter::ConvertibleBondStrategyFields>& GetStrategy() const { return strategy_; }
 
 protected:
     void BindScreenControls(kit::Required& required) override;
@@ -54,16 +54,20 @@ protected:
     void ClearScreenState() override;
     // Bond layout (chart, sub-charts, description, tabs) or the full-width chart.
     void ApplyMode(bool fromStockChange);
-    // The record of `bondCode` from the data centre's bond-logic record; false when it is another bond's.
+    // The record of `bondCode_` from the data centre's bond-logic record; false when it is another bond's.
     bool TakeBondLogic();
 
-    VisualComponent* fullChartPanel = nullptr;
-    VisualComponent* fullVolumePanel = nullptr;
-    VisualComponent* fullFilterPanel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    VCListBox* triggerListBox = nullptr;
-    std::optional<datacenter::ConvertibleBondStrategyFields> strategy;
-    float logicCountdown = 0.0f;
+private:
+    // The tests reach the page's state through its peer.
+    friend class AnalyseCBInductionUITestPeer;
+
+    VisualComponent* fullChartPanel_ = nullptr;
+    VisualComponent* fullVolumePanel_ = nullptr;
+    VisualComponent* fullFilterPanel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VCListBox* triggerListBox_ = nullptr;
+    std::optional<datacenter::ConvertibleBondStrategyFields> strategy_;
+    float logicCountdown_ = 0.0f;
     KeepId logicSet_ = KeepId::kNone;
 };
 

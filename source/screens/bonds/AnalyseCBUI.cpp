@@ -30,8 +30,8 @@ void RegisterAnalyseCBUI() {
 }
 
 AnalyseCBUI::AnalyseCBUI(SelectedStock* selected) : BondChartPanel(selected, kIndicatorCount) {
-    lowerIndicator = 13;
-    upperIndicator = 0;
+    lowerIndicator_ = 13;
+    upperIndicator_ = 0;
 }
 
 void AnalyseCBUI::OnVisibleChanged(bool visible) {
@@ -41,35 +41,35 @@ void AnalyseCBUI::OnVisibleChanged(bool visible) {
 }
 
 void AnalyseCBUI::Unsubscribe() {
-    if (!subscriptionId.empty() && !bondCode.empty())
-        LumeriCBStockStomp::UnsubscribeSymbol(bondCode);
-    subscriptionId.clear();
+    if (!subscriptionId_.empty() && !bondCode_.empty())
+        LumeriCBStockStomp::UnsubscribeSymbol(bondCode_);
+    subscriptionId_.clear();
 }
 
 void AnalyseCBUI::ClearScreenState() {
     Unsubscribe();
-    hasPreset = false;
-    presetEvents = {};
-    bondLiveOpen = bondLiveHigh = bondLiveLow = bondLivePrice = 0.0;
-    bondLiveVolume = 0;
-    descriptionCountdown = 0.0f;
+    hasPreset_ = false;
+    presetEvents_ = {};
+    bondLiveOpen_ = bondLiveHigh_ = bondLiveLow_ = bondLivePrice_ = 0.0;
+    bondLiveVolume_ = 0;
+    descriptionCountdown_ = 0.0f;
 }
 
 void AnalyseCBUI::OnBondChanged() {
     Unsubscribe();
-    bondLiveOpen = bondLiveHigh = bondLiveLow = bondLivePrice = 0.0;
-    bondLiveVolume = 0;
+    bondLiveOpen_ = bondLiveHigh_ = bondLiveLow_ = bondLivePrice_ = 0.0;
+    bondLiveVolume_ = 0;
     // The previous bond's days must not stand under the new one until its series arrives.
-    for (BondIndicatorBar& bar : bars) {
+    for (BondIndicatorBar& bar : bars_) {
         bar.bondOpen = bar.bondClose = bar.bondHigh = bar.bondLow = 0.0f;
         bar.bondVolume = 0;
     }
-    FillBondAverages(bars);
+    FillBondAverages(bars_);
 }
 
 void AnalyseCBUI::RunLastStepSoon() {
-    bondCandleCountdown = kCbSoon;
-    descriptionCountdown = kCbSoon;
+    bondCandleCountdown_ = kCbSoon;
+    descriptionCountdown_ = kCbSoon;
 }
 
 void AnalyseCBUI::RunLastStep() {
@@ -77,15 +77,15 @@ void AnalyseCBUI::RunLastStep() {
 }
 
 void AnalyseCBUI::AfterBarsRebuilt() {
-    bondCandleCountdown = kCbSoon;
+    bondCandleCountdown_ = kCbSoon;
 }
 
 void AnalyseCBUI::KeepScreenSets() {
     bondCandleSet_ = keeps_.Keep(kit::ChainStep(
         *this, "bond K-line rows", GameCenter::kMsgBondCandleChart, KeptToken::kData,
         [this](GameCenter& center, const std::string& tag) {
-            return !bondCode.empty() &&
-                   center.RequestBondCandleChart10001a(bondCode, kCandleCount, true, tag);
+            return !bondCode_.empty() &&
+                   center.RequestBondCandleChart10001a(bondCode_, kCandleCount, true, tag);
         },
         [this] {
             if (IsVisible())
@@ -97,7 +97,7 @@ void AnalyseCBUI::KeepScreenSets() {
 void AnalyseCBUI::AskBondCandles() {
     GameCenter* center = GameCenter::Instance();
     // The bond's series waits for the stock's full K-line: a short one was asked by another screen.
-    if (!center || bondCode.empty() ||
+    if (!center || bondCode_.empty() ||
         charts::HeldFor(center->candleChartList1, StockNo()) <= kShortCandleList)
         return;
     KeptSets::AskNow(bondCandleSet_);
@@ -107,19 +107,19 @@ void AnalyseCBUI::UpdateScreen(float dt) {
     ApplyWatchedQuote();
     if (StockNo().empty())
         return;
-    if (kit::RunsOut(bondCandleCountdown, dt))
+    if (kit::RunsOut(bondCandleCountdown_, dt))
         AskBondCandles();
-    if (kit::RunsOut(descriptionCountdown, dt)) {
+    if (kit::RunsOut(descriptionCountdown_, dt)) {
         BuildDescription();
-        dataReady = true;
+        dataReady_ = true;
     }
-    if (subscriptionId.empty() && !bondCode.empty()) {
-        quoteWatch.Watch(bondCode);
+    if (subscriptionId_.empty() && !bondCode_.empty()) {
+        quoteWatch_.Watch(bondCode_);
         std::string id;
-        LumeriCBStockStomp::SubscribeSymbol(bondCode, id);
+        LumeriCBStockStomp::SubscribeSymbol(bondCode_, id);
         // A new SUBSCRIBE sets the id as well; an empty one is retried on the next frame.
         if (!id.empty()) {
-            subscriptionId = id;
+            subscriptionId_ = id;
             BuildDescription();
             ApplyLiveQuote();
             UpdateLatestLegend();
@@ -128,8 +128,8 @@ void AnalyseCBUI::UpdateScreen(float dt) {
 }
 
 void AnalyseCBUI::ApplyWatchedQuote() {
-    const uint32_t changes = quoteWatch.Take();
-    if (subscriptionId.empty() || !(changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)))
+    const uint32_t changes = quoteWatch_.Take();
+    if (subscriptionId_.empty() || !(changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)))
         return;
     BuildDescription();
     ApplyLiveQuote();
@@ -140,14 +140,14 @@ void AnalyseCBUI::ApplyWatchedQuote() {
 bool AnalyseCBUI::OnScreenMessage(const UIMessage& message) {
     switch (message.id) {
         case LumeriStockStomp::kMsgError:
-            subscriptionId.clear();
+            subscriptionId_.clear();
             return false;
         case kMsgDayReset:
-            subscriptionId.clear();
+            subscriptionId_.clear();
             return false;
         case GameCenter::kMsgOrvathToken:
             if (charts::Status(message) == 0)
-                descriptionCountdown = kCbAfterOrvathToken;
+                descriptionCountdown_ = kCbAfterOrvathToken;
             return false;
         case GameCenter::kMsgBondCandleChart:
             return true;
@@ -158,7 +158,7 @@ bool AnalyseCBUI::OnScreenMessage(const UIMessage& message) {
 
 void AnalyseCBUI::FillBondCells(BondIndicatorBar& bar) const {
     GameCenter* center = GameCenter::Instance();
-    if (!center || bondCode.empty() || !ListIsOf(center->bondCandleChartList, bondCode))
+    if (!center || bondCode_.empty() || !ListIsOf(center->bondCandleChartList, bondCode_))
         return;
     if (RefPtr<datacenter::CandleChartData> day = center->bondCandleChartList.Find(bar.date)) {
         bar.bondOpen = day->open;
@@ -170,28 +170,28 @@ void AnalyseCBUI::FillBondCells(BondIndicatorBar& bar) const {
 }
 
 void AnalyseCBUI::MergeBondBars() {
-    for (BondIndicatorBar& bar : bars)
+    for (BondIndicatorBar& bar : bars_)
         FillBondCells(bar);
     ApplyLiveQuote();
-    FillBondAverages(bars);
+    FillBondAverages(bars_);
     ComputeRanges();
     UpdateLatestLegend();
 }
 
 void AnalyseCBUI::ApplyBondLive(BondIndicatorBar& bar) const {
-    if (!(bondLivePrice > 0.0))
+    if (!(bondLivePrice_ > 0.0))
         return;
-    bar.bondOpen = static_cast<float>(bondLiveOpen);
-    bar.bondClose = static_cast<float>(bondLivePrice);
-    bar.bondHigh = static_cast<float>(bondLiveHigh);
-    bar.bondLow = static_cast<float>(bondLiveLow);
-    bar.bondVolume = bondLiveVolume;
+    bar.bondOpen = static_cast<float>(bondLiveOpen_);
+    bar.bondClose = static_cast<float>(bondLivePrice_);
+    bar.bondHigh = static_cast<float>(bondLiveHigh_);
+    bar.bondLow = static_cast<float>(bondLiveLow_);
+    bar.bondVolume = bondLiveVolume_;
 }
 
 bool AnalyseCBUI::IssueEventsOf(bondterms::IssueEvents& events) const {
-    if (!hasPreset)
+    if (!hasPreset_)
         return false;
-    events = presetEvents;
+    events = presetEvents_;
     return true;
 }
 
@@ -201,34 +201,33 @@ void AnalyseCBUI::BuildDescription() {
     std::tm now{};
     GetMarketTime(now);
     bondterms::LiveBondQuote live;
-    if (!subscriptionId.empty()) {
-        live = bondterms::ReadLiveBondQuote(bondCode, now);
+    if (!subscriptionId_.empty()) {
+        live = bondterms::ReadLiveBondQuote(bondCode_, now);
         if (live.read) {
-            bondLiveOpen = live.open;
-            bondLiveHigh = live.high;
-            bondLiveLow = live.low;
-            bondLivePrice = live.price;
-            bondLiveVolume = live.volume;
+            bondLiveOpen_ = live.open;
+            bondLiveHigh_ = live.high;
+            bondLiveLow_ = live.low;
+            bondLivePrice_ = live.price;
+            bondLiveVolume_ = live.volume;
         }
     }
-    cardViewer->source.clear();
-    const auto* preset =
-        bondCode.empty()
-            ? nullptr
-            : dynamic_cast<const ConvertibleBondPreset*>(ConvertibleBondPreset::Table().FindByName(bondCode));
+    cardViewer_->source.clear();
+    const auto* preset = bondCode_.empty() ? nullptr
+                                           : dynamic_cast<const ConvertibleBondPreset*>(
+                                                 ConvertibleBondPreset::Table().FindByName(bondCode_));
     if (!preset) {
         // Emptied rather than left at the previous bond's terms.
-        hasPreset = false;
-        presetEvents = {};
-        cardViewer->Reformat(false, 0);
+        hasPreset_ = false;
+        presetEvents_ = {};
+        cardViewer_->Reformat(false, 0);
         return;
     }
-    hasPreset = true;
-    presetEvents = bondterms::EventsOf(*preset);
+    hasPreset_ = true;
+    presetEvents_ = bondterms::EventsOf(*preset);
     GameCenter* center = GameCenter::Instance();
     RefPtr<datacenter::ConvertibleBond_Brannic> brannic =
-        center ? center->hollinBondList.Find(bondCode) : RefPtr<datacenter::ConvertibleBond_Brannic>();
-    cardViewer->source = bondterms::AnalysisDescription(*preset, brannic.Get(), stock->GetLastPrice(),
-                                                        stock->GetReferencePrice(), live, now);
-    cardViewer->Reformat(false, 0);
+        center ? center->hollinBondList.Find(bondCode_) : RefPtr<datacenter::ConvertibleBond_Brannic>();
+    cardViewer_->source = bondterms::AnalysisDescription(*preset, brannic.Get(), stock->GetLastPrice(),
+                                                         stock->GetReferencePrice(), live, now);
+    cardViewer_->Reformat(false, 0);
 }

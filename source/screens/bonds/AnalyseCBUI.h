@@ -25,8 +25,8 @@ public:
     // The bond's K-line rows of the bars' dates into their bond cells.
     void MergeBondBars();
 
-    const std::string& GetSubscriptionId() const { return subscriptionId; }
-    bool HasPresetRow() const { return hasPreset; }
+    const std::string& GetSubscriptionId() const { return subscriptionId_; }
+    bool HasPresetRow() const { return hasPreset_; }
 
 protected:
     void RunLastStep() override;
@@ -50,14 +50,18 @@ protected:
     void AskBondCandles();
     void Unsubscribe();
 
-    bool hasPreset = false;
-    bondterms::IssueEvents presetEvents;  // the selected bond's row, copied: a table reload frees rows
-    double bondLiveOpen = 0.0, bondLiveHigh = 0.0, bondLiveLow = 0.0, bondLivePrice = 0.0;
-    int32_t bondLiveVolume = 0;
-    float bondCandleCountdown = 0.0f;
-    float descriptionCountdown = 0.0f;
-    std::string subscriptionId;
-    QuoteWatch quoteWatch;  // the bond's quotes, taken on the panel's next frame
+private:
+    // The tests reach the page's state through its peer.
+    friend class AnalyseCBUITestPeer;
+
+    bool hasPreset_ = false;
+    bondterms::IssueEvents presetEvents_;  // the selected bond's row, copied: a table reload frees rows
+    double bondLiveOpen_ = 0.0, bondLiveHigh_ = 0.0, bondLiveLow_ = 0.0, bondLivePrice_ = 0.0;
+    int32_t bondLiveVolume_ = 0;
+    float bondCandleCountdown_ = 0.0f;
+    float descriptionCountdown_ = 0.0f;
+    std::string subscriptionId_;
+    QuoteWatch quoteWatch_;  // the bond's quotes, taken on the panel's next frame
     KeepId bondCandleSet_ = KeepId::kNone;
 };
 

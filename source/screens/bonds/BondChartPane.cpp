@@ -63,10 +63,10 @@ const InductionStep kBondChain[] = {
 BondChartPanel::BondChartPanel(SelectedStock* selected, int32_t indicatorCount) : InductionChartUI(selected) {
     // Set before the first resize: a rebuild or a wheel turn may come before any layout.
     stack_.SetWindow(kShownBars, 0.0f);
-    funcButtons.assign(static_cast<size_t>(indicatorCount), nullptr);
+    funcButtons_.assign(static_cast<size_t>(indicatorCount), nullptr);
     for (int32_t k = 0; k < indicatorCount; ++k)
-        legendDocs.push_back(std::make_unique<HTMLDocument>());
-    for (ColorValue& colour : palette)
+        legendDocs_.push_back(std::make_unique<HTMLDocument>());
+    for (ColorValue& colour : palette_)
         colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
@@ -83,7 +83,7 @@ int32_t BondChartPanel::WindowWidth() const {
 
 int32_t BondChartPanel::ShownSlots() const {
     const int32_t first = stack_.FirstBar();
-    return std::clamp(stack_.VisibleCount(), 0, std::max(0, static_cast<int32_t>(bars.size()) - first));
+    return std::clamp(stack_.VisibleCount(), 0, std::max(0, static_cast<int32_t>(bars_.size()) - first));
 }
 
 float BondChartPanel::ChartWidth() const {
@@ -108,89 +108,89 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
         kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
         return control;
     };
-    bgPanel = kit::Bind(this, "BgPanel");
-    scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScroll, kHandlerChange);
-    stack_.SetScrollBar(scrollBar);
-    quoteViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0"));
-    legendViewer = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
-    chartPanel = chart("ChartPanel", &Self::PaintChartPane);
-    volumePanel = chart("VolumePanel", &Self::PaintSubCharts);
-    trianglePanel = Hidden(kit::Bind(this, "TrianglePanel"));
-    separatePanel = kit::Bind(this, "SeperatePanel");
-    separatePanel2 = kit::Bind(this, "SeperatePanel2");
-    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    yPanel = Hidden(kit::Bind(this, "YPanel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    nameLabel = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    groupPanel = kit::Bind(this, "GroupPanel", &Self::PaintTabs, kHandlerPaint);
-    kit::BindHandler(groupPanel, this, &Self::OnTabMouseDown, kHandlerMouseDown);
-    groupButton = Hidden(kit::Bind<VCButton>(this, "GroupButton"));
-    funcSelectButton = kit::Bind<VCButton>(this, "FuncSelectButton", &Self::OnFuncSelectClick);
-    funcOpenButton = kit::Bind<VCButton>(this, "FuncOpenButton");
-    funcListBox =
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScroll, kHandlerChange);
+    stack_.SetScrollBar(scrollBar_);
+    quoteViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0"));
+    legendViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
+    chartPanel_ = chart("ChartPanel", &Self::PaintChartPane);
+    volumePanel_ = chart("VolumePanel", &Self::PaintSubCharts);
+    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
+    separatePanel_ = kit::Bind(this, "SeperatePanel");
+    separatePanel2_ = kit::Bind(this, "SeperatePanel2");
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    groupPanel_ = kit::Bind(this, "GroupPanel", &Self::PaintTabs, kHandlerPaint);
+    kit::BindHandler(groupPanel_, this, &Self::OnTabMouseDown, kHandlerMouseDown);
+    groupButton_ = Hidden(kit::Bind<VCButton>(this, "GroupButton"));
+    funcSelectButton_ = kit::Bind<VCButton>(this, "FuncSelectButton", &Self::OnFuncSelectClick);
+    funcOpenButton_ = kit::Bind<VCButton>(this, "FuncOpenButton");
+    funcListBox_ =
         Hidden(kit::Bind<VCListBox>(this, "FuncListBox", &Self::OnFuncListSelect, kHandlerMouseDown));
-    startEdit = kit::Bind(this, "StartEdit", &Self::OnEditMouseDown, kHandlerMouseDown);
-    endEdit = kit::Bind(this, "EndEdit", &Self::OnEditMouseDown, kHandlerMouseDown);
-    editLabel = kit::Bind(this, "EditLabel");
-    filterPanel = kit::Bind(this, "FilterPanel");
-    bottomPanel = kit::Bind(this, "BottomPanel");
-    cardViewer = kit::Bind<VCHTMLViewer>(this, "CardViewer");
-    for (size_t k = 0; k < funcButtons.size(); ++k)
-        funcButtons[k] =
+    startEdit_ = kit::Bind(this, "StartEdit", &Self::OnEditMouseDown, kHandlerMouseDown);
+    endEdit_ = kit::Bind(this, "EndEdit", &Self::OnEditMouseDown, kHandlerMouseDown);
+    editLabel_ = kit::Bind(this, "EditLabel");
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    bottomPanel_ = kit::Bind(this, "BottomPanel");
+    cardViewer_ = kit::Bind<VCHTMLViewer>(this, "CardViewer");
+    for (size_t k = 0; k < funcButtons_.size(); ++k)
+        funcButtons_[k] =
             kit::Bind<VCButton>(this, "FuncButton" + std::to_string(k), &Self::SelectLowerIndicator);
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t k = 0; k < palette.size(); ++k) {
+    for (size_t k = 0; k < palette_.size(); ++k) {
         std::string text;
         GetText(text, kBondFirstColourText + static_cast<int32_t>(k));
-        palette[k] = ParseColorText(text);
+        palette_[k] = ParseColorText(text);
     }
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"ScrollBar0", scrollBar},
-        {"SubDescriptionViewer0", quoteViewer},
-        {"SubDescriptionViewer1", legendViewer},
-        {"ChartPanel", chartPanel},
-        {"VolumePanel", volumePanel},
-        {"SeperatePanel", separatePanel},
-        {"SeperatePanel2", separatePanel2},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"MarkLabel", markLabel},
-        {"XPanel", xPanel},
-        {"YPanel", yPanel},
-        {"XLabel", xLabel},
-        {"YLabel", yLabel},
-        {"NameLabel", nameLabel},
-        {"GroupPanel", groupPanel},
-        {"GroupButton", groupButton},
-        {"FuncSelectButton", funcSelectButton},
-        {"FuncOpenButton", funcOpenButton},
-        {"FuncListBox", funcListBox},
-        {"StartEdit", startEdit},
-        {"EndEdit", endEdit},
-        {"EditLabel", editLabel},
-        {"FilterPanel", filterPanel},
-        {"BottomPanel", bottomPanel},
-        {"CardViewer", cardViewer},
+        {"BgPanel", bgPanel_},
+        {"ScrollBar0", scrollBar_},
+        {"SubDescriptionViewer0", quoteViewer_},
+        {"SubDescriptionViewer1", legendViewer_},
+        {"ChartPanel", chartPanel_},
+        {"VolumePanel", volumePanel_},
+        {"SeperatePanel", separatePanel_},
+        {"SeperatePanel2", separatePanel2_},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"MarkLabel", markLabel_},
+        {"XPanel", xPanel_},
+        {"YPanel", yPanel_},
+        {"XLabel", xLabel_},
+        {"YLabel", yLabel_},
+        {"NameLabel", nameLabel_},
+        {"GroupPanel", groupPanel_},
+        {"GroupButton", groupButton_},
+        {"FuncSelectButton", funcSelectButton_},
+        {"FuncOpenButton", funcOpenButton_},
+        {"FuncListBox", funcListBox_},
+        {"StartEdit", startEdit_},
+        {"EndEdit", endEdit_},
+        {"EditLabel", editLabel_},
+        {"FilterPanel", filterPanel_},
+        {"BottomPanel", bottomPanel_},
+        {"CardViewer", cardViewer_},
     };
-    kit::RequireAll(required, "FuncButton", funcButtons);
+    kit::RequireAll(required, "FuncButton", funcButtons_);
     BindScreenControls(required);
     if (RequireControls(required))
         KeepChainSets();
 }
 
 void BondChartPanel::ChartClosed() {
-    bars.clear();
-    pendingLegendBar = -1;
-    for (auto& doc : legendDocs)
+    bars_.clear();
+    pendingLegendBar_ = -1;
+    for (auto& doc : legendDocs_)
         doc.reset();
 }
 
@@ -198,56 +198,58 @@ void BondChartPanel::ChartClosed() {
 // Layout
 
 void BondChartPanel::OnResize(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel, width, height);
+    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
+    kit::FillRequestedRect(*this, bgPanel_);
     LayoutPanel();
     stack_.FitWidth(WindowWidth());
     ComputeRanges();
     UpdateLatestLegend();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 void BondChartPanel::LayoutPanel() {
-    const int32_t h = bgPanel->height;
-    separatePanel2->height = h;
-    cardViewer->height = std::max(0, bgPanel->top + h - cardViewer->top);
+    const int32_t h = bgPanel_->height;
+    separatePanel2_->height = h;
+    cardViewer_->height = std::max(0, bgPanel_->top + h - cardViewer_->top);
     // The design scales by the height: the right-hand column is kept within the panel's width.
-    const int32_t right = bgPanel->left + bgPanel->width;
+    const int32_t right = bgPanel_->left + bgPanel_->width;
     // Its scroll bar stands outside its right edge.
-    cardViewer->width = std::max(0, right - cardViewer->left - 24);
-    filterPanel->top = bgPanel->top + h - filterPanel->height;
-    const int32_t rowTop = filterPanel->top + (filterPanel->height - startEdit->height) / 2;
-    for (VisualComponent* control : {static_cast<VisualComponent*>(scrollBar), startEdit, endEdit, editLabel})
-        control->top =
-            control == scrollBar ? filterPanel->top + (filterPanel->height - scrollBar->height) / 2 : rowTop;
-    bottomPanel->top = filterPanel->top - bottomPanel->height;
-    for (VCButton* button : funcButtons)
-        button->top = bottomPanel->top + (bottomPanel->height - button->height) / 2;
-    const int32_t gap = (funcButtons.front()->left - bgPanel->left) / 2;
-    const int32_t lastSpaced = std::min(LastSpacedButton(), static_cast<int32_t>(funcButtons.size()) - 1);
+    cardViewer_->width = std::max(0, right - cardViewer_->left - 24);
+    filterPanel_->top = bgPanel_->top + h - filterPanel_->height;
+    const int32_t rowTop = filterPanel_->top + (filterPanel_->height - startEdit_->height) / 2;
+    for (VisualComponent* control :
+         {static_cast<VisualComponent*>(scrollBar_), startEdit_, endEdit_, editLabel_})
+        control->top = control == scrollBar_
+                           ? filterPanel_->top + (filterPanel_->height - scrollBar_->height) / 2
+                           : rowTop;
+    bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
+    for (VCButton* button : funcButtons_)
+        button->top = bottomPanel_->top + (bottomPanel_->height - button->height) / 2;
+    const int32_t gap = (funcButtons_.front()->left - bgPanel_->left) / 2;
+    const int32_t lastSpaced = std::min(LastSpacedButton(), static_cast<int32_t>(funcButtons_.size()) - 1);
     for (int32_t k = std::max(1, FirstSpacedButton()); k <= lastSpaced; ++k) {
-        const VCButton* previous = funcButtons[static_cast<size_t>(k - 1)];
-        funcButtons[static_cast<size_t>(k)]->left = previous->left + previous->width + gap;
+        const VCButton* previous = funcButtons_[static_cast<size_t>(k - 1)];
+        funcButtons_[static_cast<size_t>(k)]->left = previous->left + previous->width + gap;
     }
 
-    VCButton* first = funcButtons.front();
-    const int32_t freeHeight = first->top - 3 * separatePanel->height -
-                               (xPanel->height + chartPanel->top + funcSelectButton->height);
+    VCButton* first = funcButtons_.front();
+    const int32_t freeHeight = first->top - 3 * separatePanel_->height -
+                               (xPanel_->height + chartPanel_->top + funcSelectButton_->height);
     const int32_t a = std::max(0, freeHeight);
-    chartPanel->height = a * 2 / 5;
-    volumePanel->height = a * 3 / 5;
-    separatePanel->top = BondBottom(chartPanel) + separatePanel->height;
-    const int32_t tabsTop = separatePanel->top + 2 * separatePanel->height;
-    funcSelectButton->top = tabsTop;
-    groupButton->top = tabsTop;
-    groupPanel->top = tabsTop;
-    legendViewer->top = tabsTop + funcSelectButton->height;
-    volumePanel->top = legendViewer->top;
-    funcOpenButton->top = funcSelectButton->top + (funcSelectButton->height - funcOpenButton->height) / 2;
-    funcListBox->top = BondBottom(funcSelectButton);
-    funcListBox->height = funcListBox->GetRowCount() * funcListBox->itemHeight;
+    chartPanel_->height = a * 2 / 5;
+    volumePanel_->height = a * 3 / 5;
+    separatePanel_->top = BondBottom(chartPanel_) + separatePanel_->height;
+    const int32_t tabsTop = separatePanel_->top + 2 * separatePanel_->height;
+    funcSelectButton_->top = tabsTop;
+    groupButton_->top = tabsTop;
+    groupPanel_->top = tabsTop;
+    legendViewer_->top = tabsTop + funcSelectButton_->height;
+    volumePanel_->top = legendViewer_->top;
+    funcOpenButton_->top = funcSelectButton_->top + (funcSelectButton_->height - funcOpenButton_->height) / 2;
+    funcListBox_->top = BondBottom(funcSelectButton_);
+    funcListBox_->height = funcListBox_->GetRowCount() * funcListBox_->itemHeight;
     LayoutScreen();
 }
 
@@ -255,27 +257,27 @@ void BondChartPanel::LayoutPanel() {
 // Showing and the stock's change
 
 void BondChartPanel::ResetForShow() {
-    scrollBar->pageSize = std::max(1, chartPanel->width / 10);
+    scrollBar_->pageSize = std::max(1, chartPanel_->width / 10);
     stack_.SetWindow(kShownBars, stack_.BarWidth());
     ResetForStock();
 }
 
 void BondChartPanel::ResetForStock() {
-    BondEmptyViewer(quoteViewer);
-    BondEmptyViewer(legendViewer);
-    BondEmptyViewer(cardViewer);
-    bars.clear();
-    bondCode.clear();
-    bondTabs.clear();
-    dataReady = false;
+    BondEmptyViewer(quoteViewer_);
+    BondEmptyViewer(legendViewer_);
+    BondEmptyViewer(cardViewer_);
+    bars_.clear();
+    bondCode_.clear();
+    bondTabs_.clear();
+    dataReady_ = false;
     stack_.DropCursor();
     stack_.SetHeld(false);
-    pendingLegendBar = -1;
+    pendingLegendBar_ = -1;
     ClearScreenState();
     if (stock && stock->HasStock())
         BuildBondTabs();
     RestartChain();
-    SelectLowerIndicator(funcButtons[static_cast<size_t>(lowerIndicator)], VCEventArgs{});
+    SelectLowerIndicator(funcButtons_[static_cast<size_t>(lowerIndicator_)], VCEventArgs{});
 }
 
 void BondChartPanel::StockChanged() {
@@ -305,7 +307,7 @@ void BondChartPanel::StockNotice(SelectedStock::Change change) {
 // Bond tabs
 
 void BondChartPanel::BuildBondTabs() {
-    bondTabs.clear();
+    bondTabs_.clear();
     const std::string stockNo = StockNo();
     if (!stockNo.empty()) {
         PresetDB& table = ConvertibleBondPreset::Table();
@@ -318,37 +320,37 @@ void BondChartPanel::BuildBondTabs() {
             if (!bond || !TakesTab(*bond))
                 continue;
             BondTab tab;
-            tab.width = groupButton->width;
-            tab.left = groupPanel->width - (k + 1) * groupButton->width;
+            tab.width = groupButton_->width;
+            tab.left = groupPanel_->width - (k + 1) * groupButton_->width;
             tab.name = bond->name;
             tab.code = bond->cbId;
-            bondTabs.push_back(std::move(tab));
+            bondTabs_.push_back(std::move(tab));
             ++k;
         }
     }
-    bondCode = ItemBondCode();
-    for (BondTab& tab : bondTabs)
-        tab.selected = tab.code == bondCode;
+    bondCode_ = ItemBondCode();
+    for (BondTab& tab : bondTabs_)
+        tab.selected = tab.code == bondCode_;
 }
 
 void BondChartPanel::OnTabMouseDown(VisualComponent*, const VCEventArgs& args) {
-    const std::string before = bondCode;
-    for (BondTab& tab : bondTabs)
+    const std::string before = bondCode_;
+    for (BondTab& tab : bondTabs_)
         tab.selected = false;
-    for (BondTab& tab : bondTabs) {
+    for (BondTab& tab : bondTabs_) {
         if (tab.left < args.x && args.x < tab.left + tab.width) {
             tab.selected = true;
-            bondCode = tab.code;
+            bondCode_ = tab.code;
             break;
         }
     }
-    if (bondCode == before)
+    if (bondCode_ == before)
         return;
     // The previous bond's subscription is let go here: the bond pool has thirty slots per client.
-    const std::string previous = bondCode;
-    bondCode = before;
+    const std::string previous = bondCode_;
+    bondCode_ = before;
     OnBondChanged();
-    bondCode = previous;
+    bondCode_ = previous;
     RunLastStepSoon();
 }
 
@@ -364,7 +366,7 @@ void BondChartPanel::KeepChainSets() {
 
 void BondChartPanel::FinishChain() {
     RunLastStep();
-    dataReady = true;
+    dataReady_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -374,19 +376,19 @@ void BondChartPanel::Update(float dt) {
     CustomUI::Update(dt);
     if (!ControlsComplete())
         return;
-    if (dataReady) {
-        dataReady = false;
+    if (dataReady_) {
+        dataReady_ = false;
         ReloadBars();
         AfterBarsRebuilt();
     }
     if (!StockNo().empty() && TakeChainStart())
         RunChain(0);
     UpdateScreen(dt);
-    const int32_t pending = pendingLegendBar;
-    pendingLegendBar = -1;
-    if (pending >= 0 && static_cast<size_t>(pending) < bars.size())
-        BuildLegends(bars[static_cast<size_t>(pending)],
-                     pending > 0 ? &bars[static_cast<size_t>(pending - 1)] : nullptr);
+    const int32_t pending = pendingLegendBar_;
+    pendingLegendBar_ = -1;
+    if (pending >= 0 && static_cast<size_t>(pending) < bars_.size())
+        BuildLegends(bars_[static_cast<size_t>(pending)],
+                     pending > 0 ? &bars_[static_cast<size_t>(pending - 1)] : nullptr);
 }
 
 bool BondChartPanel::ChartMessage(const UIMessage& message) {
@@ -410,7 +412,7 @@ bool BondChartPanel::ChartMessage(const UIMessage& message) {
 void BondChartPanel::FitWindow() {
     // Unlike the day-bar charts' placement, the window keeps its zoom over a fresh series and one slot
     // without bars.
-    stack_.Place(std::max(static_cast<int32_t>(bars.size()), 1), kShownBars, WindowWidth());
+    stack_.Place(std::max(static_cast<int32_t>(bars_.size()), 1), kShownBars, WindowWidth());
 }
 
 void BondChartPanel::OnScroll(VisualComponent*, const VCEventArgs&) {
@@ -452,7 +454,7 @@ int32_t BondCursorSlot(int32_t visible, float barWidth, int32_t first, float x, 
 }
 
 void BondChartPanel::PickPointedBar() {
-    if (bars.empty() || stack_.VisibleCount() <= 0)
+    if (bars_.empty() || stack_.VisibleCount() <= 0)
         return;
     const int32_t slot = BondCursorSlot(ShownSlots(), stack_.BarWidth(), stack_.FirstBar(),
                                         static_cast<float>(pointerX_), ChartWidth(), SkipsOutside());
@@ -467,56 +469,56 @@ void BondChartPanel::PickPointedBar() {
 void BondChartPanel::ShowCursor() {
     const int32_t cursorIndex = stack_.CursorSlot();
     const int32_t index = FirstVisibleBar() + cursorIndex;
-    if (cursorIndex < 0 || index < 0 || static_cast<size_t>(index) >= bars.size())
+    if (cursorIndex < 0 || index < 0 || static_cast<size_t>(index) >= bars_.size())
         return;
-    const BondIndicatorBar& bar = bars[static_cast<size_t>(index)];
-    pendingLegendBar = index;
-    GetText(yLabel->caption, 9, static_cast<double>(bar.close));
-    xLabel->caption = bar.pickDate.size() < 11 ? bar.pickDate : bar.pickDate.substr(5);
-    cursorX = charts::Whole((static_cast<double>(cursorIndex) + 0.5) * stack_.BarWidth());
+    const BondIndicatorBar& bar = bars_[static_cast<size_t>(index)];
+    pendingLegendBar_ = index;
+    GetText(yLabel_->caption, 9, static_cast<double>(bar.close));
+    xLabel_->caption = bar.pickDate.size() < 11 ? bar.pickDate : bar.pickDate.substr(5);
+    cursorX_ = charts::Whole((static_cast<double>(cursorIndex) + 0.5) * stack_.BarWidth());
     const VisualComponent* chart = ShownChartPanel();
-    const float range = priceScale.max - priceScale.min;
-    cursorY = range > 0.0f && chart
-                  ? charts::Whole(static_cast<double>(priceScale.max - bar.close) * chart->height / range)
-                  : 0;
+    const float range = priceScale_.max - priceScale_.min;
+    cursorY_ = range > 0.0f && chart
+                   ? charts::Whole(static_cast<double>(priceScale_.max - bar.close) * chart->height / range)
+                   : 0;
 }
 
 void BondChartPanel::UpdateLatestLegend() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
     const int32_t cursorBar = FirstVisibleBar() + stack_.CursorSlot();
-    if (stack_.CursorOn() && cursorBar != static_cast<int32_t>(bars.size()) - 1)
+    if (stack_.CursorOn() && cursorBar != static_cast<int32_t>(bars_.size()) - 1)
         return;
-    const size_t last = bars.size() - 1;
-    BuildLegends(bars[last], last > 0 ? &bars[last - 1] : nullptr);
+    const size_t last = bars_.size() - 1;
+    BuildLegends(bars_[last], last > 0 ? &bars_[last - 1] : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Indicator choice
 
 void BondChartPanel::OnFuncSelectClick(VisualComponent*, const VCEventArgs&) {
-    funcOpenButton->down = !funcOpenButton->down;
-    kit::Show(funcListBox, funcOpenButton->down);
+    funcOpenButton_->down = !funcOpenButton_->down;
+    kit::Show(funcListBox_, funcOpenButton_->down);
 }
 
 void BondChartPanel::OnFuncListSelect(VisualComponent*, const VCEventArgs&) {
-    const int32_t row = funcListBox->rowIndex;
-    if (row >= 0 && row < funcListBox->GetRowCount() && row < static_cast<int32_t>(funcButtons.size())) {
-        upperIndicator = row;
-        funcSelectButton->caption = funcListBox->items[static_cast<size_t>(row)];
+    const int32_t row = funcListBox_->rowIndex;
+    if (row >= 0 && row < funcListBox_->GetRowCount() && row < static_cast<int32_t>(funcButtons_.size())) {
+        upperIndicator_ = row;
+        funcSelectButton_->caption = funcListBox_->items[static_cast<size_t>(row)];
     }
-    funcOpenButton->down = false;
-    kit::Show(funcListBox, false);
+    funcOpenButton_->down = false;
+    kit::Show(funcListBox_, false);
 }
 
 void BondChartPanel::SelectLowerIndicator(VisualComponent* sender, const VCEventArgs&) {
     bool matched = false;
-    for (size_t k = 0; k < funcButtons.size(); ++k) {
-        if (!funcButtons[k])
+    for (size_t k = 0; k < funcButtons_.size(); ++k) {
+        if (!funcButtons_[k])
             continue;
-        funcButtons[k]->down = funcButtons[k] == sender;
-        if (funcButtons[k] == sender) {
-            lowerIndicator = static_cast<int32_t>(k);
+        funcButtons_[k]->down = funcButtons_[k] == sender;
+        if (funcButtons_[k] == sender) {
+            lowerIndicator_ = static_cast<int32_t>(k);
             matched = true;
         }
     }

@@ -114,13 +114,13 @@ public:
     void SelectLowerIndicator(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- State, for the owner and the tests ----
-    const std::vector<BondIndicatorBar>& GetBars() const { return bars; }
-    const std::vector<BondTab>& GetTabs() const { return bondTabs; }
-    const std::string& GetBondCode() const { return bondCode; }
+    const std::vector<BondIndicatorBar>& GetBars() const { return bars_; }
+    const std::vector<BondTab>& GetTabs() const { return bondTabs_; }
+    const std::string& GetBondCode() const { return bondCode_; }
     int32_t GetVisibleCount() const { return stack_.VisibleCount(); }
     int32_t FirstVisibleBar() const { return stack_.FirstBar(); }
-    const BondPriceScale& GetPriceScale() const { return priceScale; }
-    const BondSubChartRanges& GetSubChartRanges() const { return subRanges; }
+    const BondPriceScale& GetPriceScale() const { return priceScale_; }
+    const BondSubChartRanges& GetSubChartRanges() const { return subRanges_; }
 
 protected:
     // ---- The induction chart's steps (BondChartPane.cpp) ----
@@ -160,8 +160,8 @@ protected:
     // The bond's issue events, and whether there are any.
     virtual bool IssueEventsOf(bondterms::IssueEvents& events) const = 0;
     // The visible chart and sub-chart panels (the induction screen's full layout swaps them).
-    virtual VisualComponent* ShownChartPanel() const { return chartPanel; }
-    virtual VisualComponent* ShownVolumePanel() const { return volumePanel; }
+    virtual VisualComponent* ShownChartPanel() const { return chartPanel_; }
+    virtual VisualComponent* ShownVolumePanel() const { return volumePanel_; }
     // Whether the window and cursor steps skip slots outside the chart.
     virtual bool SkipsOutside() const { return true; }
     // The price texts right of the painted panel (else at the layout's place).
@@ -215,7 +215,7 @@ protected:
     void PickPointedBar() override;
     void ShowCursor();
     // ---- The window's parts ----
-    int32_t WindowBars() const override { return static_cast<int32_t>(bars.size()); }
+    int32_t WindowBars() const override { return static_cast<int32_t>(bars_.size()); }
     int32_t WindowWidth() const override;
     void WindowMoved() override { ComputeRanges(); }
     void CursorLeft() override { UpdateLatestLegend(); }
@@ -229,50 +229,59 @@ protected:
     float ChartWidth() const;
 
     // ---- Controls (the layout's) ----
-    VCScrollBar* scrollBar = nullptr;
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* chartPanel = nullptr;
-    VisualComponent* volumePanel = nullptr;
-    VisualComponent* trianglePanel = nullptr;
-    VisualComponent* separatePanel = nullptr;
-    VisualComponent* separatePanel2 = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VisualComponent* groupPanel = nullptr;
-    VCButton* groupButton = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* nameLabel = nullptr;
-    VisualComponent* startEdit = nullptr;
-    VisualComponent* endEdit = nullptr;
-    VisualComponent* editLabel = nullptr;
-    VisualComponent* filterPanel = nullptr;
-    VCButton* funcSelectButton = nullptr;
-    VCButton* funcOpenButton = nullptr;
-    VCListBox* funcListBox = nullptr;
-    VisualComponent* bottomPanel = nullptr;
-    std::vector<VCButton*> funcButtons;
-    VCHTMLViewer* quoteViewer = nullptr;
-    VCHTMLViewer* legendViewer = nullptr;
-    VCHTMLViewer* cardViewer = nullptr;
+    VCScrollBar* scrollBar_ = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* volumePanel_ = nullptr;
+    VisualComponent* separatePanel_ = nullptr;
+    VisualComponent* separatePanel2_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VisualComponent* groupPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    std::vector<VCButton*> funcButtons_;
+    VCHTMLViewer* cardViewer_ = nullptr;
 
     // ---- Data ----
-    std::vector<std::unique_ptr<HTMLDocument>> legendDocs;
-    bool dataReady = false;
-    std::vector<BondIndicatorBar> bars;  // oldest first
-    std::vector<BondTab> bondTabs;
-    std::string bondCode;
+    bool dataReady_ = false;
+    std::vector<BondIndicatorBar> bars_;  // oldest first
+    std::string bondCode_;
+    int32_t lowerIndicator_ = 0;
+    int32_t upperIndicator_ = 0;
+
+private:
+    // The tests reach the chart's state through their peer, over either bond page.
+    template <class Panel>
+    friend class BondChartPanelTestPeer;
+
+    // ---- Controls (the layout's) ----
+    VisualComponent* trianglePanel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCButton* groupButton_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* nameLabel_ = nullptr;
+    VisualComponent* startEdit_ = nullptr;
+    VisualComponent* endEdit_ = nullptr;
+    VisualComponent* editLabel_ = nullptr;
+    VCButton* funcSelectButton_ = nullptr;
+    VCButton* funcOpenButton_ = nullptr;
+    VCListBox* funcListBox_ = nullptr;
+    VisualComponent* bottomPanel_ = nullptr;
+    VCHTMLViewer* quoteViewer_ = nullptr;
+    VCHTMLViewer* legendViewer_ = nullptr;
+
+    // ---- Data ----
+    std::vector<std::unique_ptr<HTMLDocument>> legendDocs_;
+    std::vector<BondTab> bondTabs_;
     // The cursor's place in the shown chart panel, from its slot and its bar's close.
-    int32_t cursorX = 0, cursorY = 0;
-    // The bar whose legend the next update builds, as an index into `bars` checked then: a rebuild or the
+    int32_t cursorX_ = 0, cursorY_ = 0;
+    // The bar whose legend the next update builds, as an index into `bars_` checked then: a rebuild or the
     // live append in between may have moved or shortened the bars.
-    int32_t pendingLegendBar = -1;
-    BondPriceScale priceScale;
-    BondSubChartRanges subRanges;
-    int32_t lowerIndicator = 0;
-    int32_t upperIndicator = 0;
-    std::array<ColorValue, 32> palette{};
+    int32_t pendingLegendBar_ = -1;
+    BondPriceScale priceScale_;
+    BondSubChartRanges subRanges_;
+    std::array<ColorValue, 32> palette_{};
 };

@@ -38,7 +38,7 @@ void BondChartPanel::SetDayTexts(BondIndicatorBar& bar, int32_t year, int32_t mo
 }
 
 void BondChartPanel::LoadBars() {
-    bars.clear();
+    bars_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (!center || stockNo.empty() || !ListIsOf(center->candleChartList1, stockNo))
@@ -75,31 +75,31 @@ void BondChartPanel::LoadBars() {
         if (RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(record->date))
             bar.indicatorFigure = indicator->num6;
         FillBondCells(bar);
-        bars.push_back(std::move(bar));
+        bars_.push_back(std::move(bar));
     }
     ApplyLiveQuote();
 }
 
 void BondChartPanel::ReloadBars() {
     LoadBars();
-    if (bars.empty())
+    if (bars_.empty())
         return;
     ComputeIndicators();
     FitWindow();
     ComputeRanges();
     UpdateLatestLegend();
-    SelectLowerIndicator(funcButtons[static_cast<size_t>(lowerIndicator)], VCEventArgs{});
+    SelectLowerIndicator(funcButtons_[static_cast<size_t>(lowerIndicator_)], VCEventArgs{});
 }
 
 void BondChartPanel::ApplyLiveQuote() {
-    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+    if (bars_.empty() || !IsNowAtOrAfter(9, 0))
         return;
     bool appended = false;
     charts::LiveMatch live;
     if (charts::ReadLiveMatch(StockNo(), live)) {
         BondIndicatorBar probe;
         SetDayTexts(probe, live.year, live.month, live.day);
-        BondIndicatorBar& newest = bars.back();
+        BondIndicatorBar& newest = bars_.back();
         const bool today = newest.pickDate.substr(0, 10) == probe.pickDate.substr(0, 10);
         appended = !today;
         if (!today) {
@@ -108,9 +108,9 @@ void BondChartPanel::ApplyLiveQuote() {
             std::snprintf(date, sizeof date, "%04d%02d%02d", live.year, live.month, live.day);
             bar.date = date;
             bar.open = live.open;
-            bars.push_back(std::move(bar));
+            bars_.push_back(std::move(bar));
         }
-        BondIndicatorBar& bar = bars.back();
+        BondIndicatorBar& bar = bars_.back();
         GetText(bar.shortDate, 106, live.month, live.day);
         bar.longDate = probe.longDate;
         bar.pickDate = probe.pickDate;
@@ -143,23 +143,23 @@ void BondBias(IndicatorBar& bar) {
 }  // namespace
 
 void BondChartPanel::ComputeIndicators() {
-    std::vector<IndicatorBar> series = BondStockCells(bars);
+    std::vector<IndicatorBar> series = BondStockCells(bars_);
     ComputeIndicatorSeries(series);
-    for (size_t i = 0; i < bars.size(); ++i) {
-        static_cast<IndicatorBar&>(bars[i]) = std::move(series[i]);
-        BondBias(bars[i]);
+    for (size_t i = 0; i < bars_.size(); ++i) {
+        static_cast<IndicatorBar&>(bars_[i]) = std::move(series[i]);
+        BondBias(bars_[i]);
     }
-    FillBondAverages(bars);
+    FillBondAverages(bars_);
 }
 
 void BondChartPanel::UpdateLastIndicators() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    std::vector<IndicatorBar> series = BondStockCells(bars);
+    std::vector<IndicatorBar> series = BondStockCells(bars_);
     UpdateLastBarIndicators(series);
-    static_cast<IndicatorBar&>(bars.back()) = std::move(series.back());
-    BondBias(bars.back());
-    FillBondAverages(bars);
+    static_cast<IndicatorBar&>(bars_.back()) = std::move(series.back());
+    BondBias(bars_.back());
+    FillBondAverages(bars_);
 }
 
 bool ComputeBondPriceScale(const std::vector<const IndicatorBar*>& window, int32_t chartHeight,
@@ -206,21 +206,21 @@ bool ComputeBondPriceScale(const std::vector<const IndicatorBar*>& window, int32
 }
 
 void BondChartPanel::ComputeRanges() {
-    if (bars.empty() || !ControlsComplete())
+    if (bars_.empty() || !ControlsComplete())
         return;
     const int32_t first = FirstVisibleBar();
     const float width = ChartWidth();
     std::vector<const BondIndicatorBar*> window;
     for (int32_t i = 0; i < stack_.VisibleCount(); ++i) {
         const int64_t index = int64_t{first} + i;
-        if (index < 0 || index >= static_cast<int64_t>(bars.size()))
+        if (index < 0 || index >= static_cast<int64_t>(bars_.size()))
             break;
         const bool outside = !stack_.SlotOnPane(i, width);
-        window.push_back(SkipsOutside() && outside ? nullptr : &bars[static_cast<size_t>(index)]);
+        window.push_back(SkipsOutside() && outside ? nullptr : &bars_[static_cast<size_t>(index)]);
     }
     const VisualComponent* chart = ShownChartPanel();
     ComputeBondPriceScale(std::vector<const IndicatorBar*>(window.begin(), window.end()),
-                          chart ? chart->height : 0, priceScale);
+                          chart ? chart->height : 0, priceScale_);
     ComputeIndicatorRanges(window);
 }
 

@@ -55,7 +55,7 @@ void BondAddBox(std::vector<ChartColoredVertex>& out, float left, float top, flo
 void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    if (bars.empty()) {
+    if (bars_.empty()) {
         PaintEmptyPane(sender);
         return;
     }
@@ -64,39 +64,39 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
     const float top = static_cast<float>(sender->top);
     const float width = static_cast<float>(sender->width);
     const float height = static_cast<float>(sender->height);
-    const float range = priceScale.max - priceScale.min;
+    const float range = priceScale_.max - priceScale_.min;
     const int32_t first = FirstVisibleBar();
     const int32_t n = ShownSlots();
     const float w = stack_.BarWidth();
     if (!(range > 0.0f) || n <= 0 || !(w > 0.0f) || first < 0)
         return;
-    auto y = [&](float v) { return top + (priceScale.max - v) * height / range; };
+    auto y = [&](float v) { return top + (priceScale_.max - v) * height / range; };
     auto c = [&](int32_t i) { return (static_cast<float>(i) + 0.5f) * w; };
     const float volumeBottom = static_cast<float>(volume->top + volume->height);
     sender->canvas.SetClip(nullptr);
 
     // The price grid, each text centred on its line.
     if (PriceLabelsBeside())
-        numLabel->left = sender->left + sender->width;
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    const int32_t labelTop = sender->top - numLabel->height / 2;
-    for (size_t k = 0; k < priceScale.labels.size(); ++k) {
+        numLabel_->left = sender->left + sender->width;
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const int32_t labelTop = sender->top - numLabel_->height / 2;
+    for (size_t k = 0; k < priceScale_.labels.size(); ++k) {
         const int32_t dy = charts::Whole(static_cast<double>(k) * (range / 5.0f) * height / range);
         GLSetColor(kBondGridGrey);
         GLDrawLine(left, top + static_cast<float>(dy), left + width, top + static_cast<float>(dy), 1.0f);
-        numLabel->caption = priceScale.labels[k].text;
-        kit::DrawPlaced(numLabel, numLabel->left, labelTop + dy);
+        numLabel_->caption = priceScale_.labels[k].text;
+        kit::DrawPlaced(numLabel_, numLabel_->left, labelTop + dy);
     }
 
     std::vector<ChartColoredVertex> candles;
     std::vector<ChartPoint> ma20, ma240;
-    float since = static_cast<float>(dateLabel->width);
+    float since = static_cast<float>(dateLabel_->width);
     // A bar reaching half a pixel past the chart's right edge is still drawn; a panel that paints every slot
     // has no right edge.
     const float chartWidth = ChartWidth();
     const float candleRight = SkipsOutside() ? chartWidth + 0.5f : std::numeric_limits<float>::infinity();
-    charts::ForEachShownBar(bars.size(), first, n, w, candleRight, [&](int32_t i, size_t index) {
-        const BondIndicatorBar& bar = bars[index];
+    charts::ForEachShownBar(bars_.size(), first, n, w, candleRight, [&](int32_t i, size_t index) {
+        const BondIndicatorBar& bar = bars_[index];
         const charts::Rgba8 colour = bar.close > bar.open   ? kBondRiseBytes
                                      : bar.close < bar.open ? kBondFallBytes
                                                             : kBondFlatBytes;
@@ -112,9 +112,9 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
         if (bar.sma240 > 0.0f)
             ma240.push_back({x, y(bar.sma240)});
         since += w;
-        if (!bar.axisLabel.empty() && since >= static_cast<float>(dateLabel->width)) {
-            dateLabel->caption = bar.axisLabel;
-            kit::DrawPlaced(dateLabel, charts::Whole(x - static_cast<float>(dateLabel->width / 2)),
+        if (!bar.axisLabel.empty() && since >= static_cast<float>(dateLabel_->width)) {
+            dateLabel_->caption = bar.axisLabel;
+            kit::DrawPlaced(dateLabel_, charts::Whole(x - static_cast<float>(dateLabel_->width / 2)),
                             volume->top + volume->height);
             since = 0.0f;
         }
@@ -125,31 +125,31 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
     PaintEventBands(left, top, volumeBottom, false);
     GLDrawColoredTriangles(candles);
     if (!ma20.empty()) {
-        BondSetColour(palette[kBondMa20Colour]);
+        BondSetColour(palette_[kBondMa20Colour]);
         GLDrawLineStrip(ma20, 1.0f);
     }
     if (!ma240.empty()) {
-        BondSetColour(palette[kBondMa240Colour]);
+        BondSetColour(palette_[kBondMa240Colour]);
         GLDrawLineStrip(ma240, 1.0f);
     }
     sender->canvas.SetClip(nullptr);
 
     // The highest high and the lowest low of the window, boxed; one box when they share a slot.
-    const float halfMark = static_cast<float>(markLabel->width / 2);
-    charts::ForEachShownBar(bars.size(), first, n, w, width, [&](int32_t i, size_t index) {
-        const bool high = i == priceScale.highestBar;
-        if (!high && i != priceScale.lowestBar)
+    const float halfMark = static_cast<float>(markLabel_->width / 2);
+    charts::ForEachShownBar(bars_.size(), first, n, w, width, [&](int32_t i, size_t index) {
+        const bool high = i == priceScale_.highestBar;
+        if (!high && i != priceScale_.lowestBar)
             return;
-        const BondIndicatorBar& bar = bars[index];
+        const BondIndicatorBar& bar = bars_[index];
         const float x = std::clamp(c(i), halfMark, std::max(halfMark, width - halfMark));
         const float value = high ? bar.high : bar.low;
-        const float vy = (priceScale.max - value) * height / range;
-        const float boxTop = high ? vy - static_cast<float>(markLabel->height) : vy;
-        GetText(markLabel->caption, 9, static_cast<double>(value));
-        kit::DrawPlaced(markLabel, charts::Whole(left + x - halfMark), charts::Whole(top + boxTop));
+        const float vy = (priceScale_.max - value) * height / range;
+        const float boxTop = high ? vy - static_cast<float>(markLabel_->height) : vy;
+        GetText(markLabel_->caption, 9, static_cast<double>(value));
+        kit::DrawPlaced(markLabel_, charts::Whole(left + x - halfMark), charts::Whole(top + boxTop));
         sender->canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
         sender->canvas.MoveTo(charts::Whole(x - halfMark), charts::Whole(boxTop));
-        sender->canvas.DrawRect(markLabel->width, markLabel->height);
+        sender->canvas.DrawRect(markLabel_->width, markLabel_->height);
     });
 
     // The cursor's cross and its two read-outs.
@@ -159,26 +159,26 @@ void BondChartPanel::PaintChartPane(VisualComponent* sender, const VCEventArgs&)
     const float k = c(cursorIndex);
     if (SkipsOutside() && (k + w / 2 < 0.0f || k - w / 2 > chartWidth + 0.5f))
         return;
-    const BondIndicatorBar& bar = bars[static_cast<size_t>(first + cursorIndex)];
-    BondSetColour(palette[kBondCursorColour]);
+    const BondIndicatorBar& bar = bars_[static_cast<size_t>(first + cursorIndex)];
+    BondSetColour(palette_[kBondCursorColour]);
     GLDrawLine(left + k, top, left + k, volumeBottom, 1.0f);
     GLDrawLine(left, y(bar.close), left + width, y(bar.close), 1.0f);
-    int32_t readLeft = cursorX - xPanel->width / 2 + sender->left;
+    int32_t readLeft = cursorX_ - xPanel_->width / 2 + sender->left;
     // Kept within the chart at both edges.
-    readLeft = std::min(readLeft, sender->left + sender->width - xPanel->width);
+    readLeft = std::min(readLeft, sender->left + sender->width - xPanel_->width);
     readLeft = std::max(readLeft, sender->left);
     const int32_t readTop = volume->top + volume->height;
-    kit::DrawPlaced(xPanel, readLeft, readTop);
-    kit::DrawPlaced(xLabel, readLeft, readTop + xPanel->height - xLabel->height);
-    const int32_t valueTop = sender->top + cursorY - yPanel->height / 2;
-    kit::DrawPlaced(yPanel, sender->left + sender->width, valueTop);
-    kit::DrawPlaced(yLabel, sender->left + sender->width, valueTop);
+    kit::DrawPlaced(xPanel_, readLeft, readTop);
+    kit::DrawPlaced(xLabel_, readLeft, readTop + xPanel_->height - xLabel_->height);
+    const int32_t valueTop = sender->top + cursorY_ - yPanel_->height / 2;
+    kit::DrawPlaced(yPanel_, sender->left + sender->width, valueTop);
+    kit::DrawPlaced(yLabel_, sender->left + sender->width, valueTop);
 }
 
 void BondChartPanel::PaintSubCharts(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    if (bars.empty()) {
+    if (bars_.empty()) {
         PaintEmptyPane(sender);
         return;
     }
@@ -189,23 +189,23 @@ void BondChartPanel::PaintSubCharts(VisualComponent* sender, const VCEventArgs&)
     PaintEventBands(bandLeft, static_cast<float>(sender->top),
                     static_cast<float>(sender->top + sender->height), false);
     const float half = static_cast<float>(sender->height) * 0.5f;
-    const int32_t legend = legendViewer->height;
-    HTMLDocument* remembered = legendViewer->GetDocument();
-    const int32_t count = static_cast<int32_t>(legendDocs.size());
+    const int32_t legend = legendViewer_->height;
+    HTMLDocument* remembered = legendViewer_->GetDocument();
+    const int32_t count = static_cast<int32_t>(legendDocs_.size());
     auto drawHalf = [&](int32_t indicator, int32_t legendTop, int32_t yOffset, bool paints) {
-        legendViewer->left = sender->left;
-        legendViewer->width = sender->width;
-        legendViewer->top = legendTop;
-        if (indicator >= 0 && indicator < count && legendDocs[static_cast<size_t>(indicator)])
-            legendViewer->SetDocument(legendDocs[static_cast<size_t>(indicator)].get(), true);
-        legendViewer->Draw();
+        legendViewer_->left = sender->left;
+        legendViewer_->width = sender->width;
+        legendViewer_->top = legendTop;
+        if (indicator >= 0 && indicator < count && legendDocs_[static_cast<size_t>(indicator)])
+            legendViewer_->SetDocument(legendDocs_[static_cast<size_t>(indicator)].get(), true);
+        legendViewer_->Draw();
         if (paints)
             PaintIndicator(indicator, sender, yOffset, charts::Whole(half) - legend);
     };
-    drawHalf(upperIndicator, sender->top, legend, PaintsUpper(upperIndicator));
-    drawHalf(lowerIndicator, charts::Whole(sender->top + half), charts::Whole(half + legend),
-             PaintsLower(lowerIndicator));
-    legendViewer->SetDocument(remembered, true);
+    drawHalf(upperIndicator_, sender->top, legend, PaintsUpper(upperIndicator_));
+    drawHalf(lowerIndicator_, charts::Whole(sender->top + half), charts::Whole(half + legend),
+             PaintsLower(lowerIndicator_));
+    legendViewer_->SetDocument(remembered, true);
     // The events' names over the halves.
     PaintEventBands(bandLeft, 0.0f, 0.0f, true);
 
@@ -216,7 +216,7 @@ void BondChartPanel::PaintSubCharts(VisualComponent* sender, const VCEventArgs&)
     if (SkipsOutside() && !stack_.SlotOnPane(cursorIndex, ChartWidth(), 0.5f))
         return;
     const float k = stack_.SlotCentre(cursorIndex);
-    BondSetColour(palette[kBondCursorColour]);
+    BondSetColour(palette_[kBondCursorColour]);
     const float x = static_cast<float>(chart->left) + k;
     GLDrawLine(x, static_cast<float>(sender->top), x, static_cast<float>(sender->top + sender->height), 1.0f);
 }
@@ -232,7 +232,7 @@ void BondChartPanel::PaintEventBands(float left, float top, float bottom, bool n
         return;
     std::vector<std::string> isoDates;
     for (int32_t i = 0; i < n; ++i)
-        isoDates.push_back(bars[static_cast<size_t>(first + i)].longDate);
+        isoDates.push_back(bars_[static_cast<size_t>(first + i)].longDate);
     auto c = [&](int32_t i) { return (static_cast<float>(i) + 0.5f) * w; };
     const std::array<EventSlots, 5> slots = FindEventSlots(events, isoDates, n);
     if (!namesOnly) {
@@ -250,19 +250,20 @@ void BondChartPanel::PaintEventBands(float left, float top, float bottom, bool n
     for (size_t e = 0; e < slots.size(); ++e) {
         if (!slots[e].Drawn())
             continue;
-        GetText(nameLabel->caption, kBondEventNameTexts[e]);
-        kit::DrawPlaced(nameLabel,
-                        charts::Whole(left + c(slots[e].labelBar) - static_cast<float>(nameLabel->width / 2)),
-                        volume->top + volume->height / 2);
+        GetText(nameLabel_->caption, kBondEventNameTexts[e]);
+        kit::DrawPlaced(
+            nameLabel_,
+            charts::Whole(left + c(slots[e].labelBar) - static_cast<float>(nameLabel_->width / 2)),
+            volume->top + volume->height / 2);
     }
 }
 
 void BondChartPanel::PaintTabs(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    for (const BondTab& tab : bondTabs) {
-        groupButton->caption = tab.name;
-        groupButton->down = tab.selected;
-        kit::DrawPlaced(groupButton, sender->left + tab.left, sender->top);
+    for (const BondTab& tab : bondTabs_) {
+        groupButton_->caption = tab.name;
+        groupButton_->down = tab.selected;
+        kit::DrawPlaced(groupButton_, sender->left + tab.left, sender->top);
     }
 }

@@ -56,31 +56,31 @@ int32_t SubWholeLabel(double value) {
 // Ranges and legends
 
 void BondChartPanel::ComputeIndicatorRanges(const std::vector<const BondIndicatorBar*>& window) {
-    subRanges = ComputeBondSubChartRanges(window);
+    subRanges_ = ComputeBondSubChartRanges(window);
 }
 
 void BondChartPanel::BuildLegends(const BondIndicatorBar& bar, const BondIndicatorBar* previous) {
     if (!ControlsComplete())
         return;
-    quoteViewer->source = {"<b>", BondQuoteLine(bar, previous), "</b>"};
-    quoteViewer->Reformat(false, 0);
-    quoteViewer->Show();
+    quoteViewer_->source = {"<b>", BondQuoteLine(bar, previous), "</b>"};
+    quoteViewer_->Reformat(false, 0);
+    quoteViewer_->Show();
 
     std::string netCaption;
-    for (size_t k = 0; k < funcButtons.size(); ++k)
-        if (SubChartOf(static_cast<int32_t>(k)) == BondSubChart::kCorporateNet && funcButtons[k])
-            netCaption = funcButtons[k]->caption;
+    for (size_t k = 0; k < funcButtons_.size(); ++k)
+        if (SubChartOf(static_cast<int32_t>(k)) == BondSubChart::kCorporateNet && funcButtons_[k])
+            netCaption = funcButtons_[k]->caption;
     // One hidden viewer parses every legend into its own document.
-    HTMLDocument* remembered = legendViewer->GetDocument();
-    for (size_t k = 0; k < legendDocs.size(); ++k) {
-        if (!legendDocs[k])
+    HTMLDocument* remembered = legendViewer_->GetDocument();
+    for (size_t k = 0; k < legendDocs_.size(); ++k) {
+        if (!legendDocs_[k])
             continue;
-        legendViewer->SetDocument(legendDocs[k].get(), true);
-        legendViewer->source = {
+        legendViewer_->SetDocument(legendDocs_[k].get(), true);
+        legendViewer_->source = {
             "<b>", BondLegendText(SubChartOf(static_cast<int32_t>(k)), bar, previous, netCaption), "</b>"};
-        legendViewer->Reformat(false, 0);
+        legendViewer_->Reformat(false, 0);
     }
-    legendViewer->SetDocument(remembered, true);
+    legendViewer_->SetDocument(remembered, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -89,7 +89,7 @@ void BondChartPanel::BuildLegends(const BondIndicatorBar& bar, const BondIndicat
 void BondChartPanel::PaintIndicator(int32_t indicator, VisualComponent* panel, int32_t yOffset,
                                     int32_t height) {
     const BondSubChart chart = SubChartOf(indicator);
-    if (!panel || bars.empty() || chart == BondSubChart::kNone || height <= 0)
+    if (!panel || bars_.empty() || chart == BondSubChart::kNone || height <= 0)
         return;
     if (chart == BondSubChart::kBondCandles) {
         PaintBondCandles(panel, yOffset, height);
@@ -97,9 +97,9 @@ void BondChartPanel::PaintIndicator(int32_t indicator, VisualComponent* panel, i
     }
     // The induction panel labels its axes right of the painted panel.
     if (PriceLabelsBeside())
-        numLabel->left = panel->left + panel->width;
+        numLabel_->left = panel->left + panel->width;
 
-    const BondSubChartRanges& r = subRanges;
+    const BondSubChartRanges& r = subRanges_;
     charts::PaneFrame frame;
     frame.left = static_cast<float>(panel->left);
     frame.top = static_cast<float>(panel->top + yOffset);
@@ -171,7 +171,7 @@ void BondChartPanel::PaintIndicator(int32_t indicator, VisualComponent* panel, i
             range(r.biasMax, -static_cast<double>(r.biasMax));
             break;
         case S::kBreakout:
-            range(priceScale.max, priceScale.min);
+            range(priceScale_.max, priceScale_.min);
             break;
         default:
             return;
@@ -179,13 +179,13 @@ void BondChartPanel::PaintIndicator(int32_t indicator, VisualComponent* panel, i
     if (figures)
         range(figures->max, figures->min);
 
-    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
-    pane.SetValueLabel(numLabel);
+    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
+    pane.SetValueLabel(numLabel_);
     auto cellOf = [this](int64_t index) -> const BondIndicatorBar& {
-        return bars[static_cast<size_t>(index)];
+        return bars_[static_cast<size_t>(index)];
     };
     auto line = [&](PaneStyle style, size_t colour, auto cell) {
-        pane.AddLine({style, palette[colour],
+        pane.AddLine({style, palette_[colour],
                       [cellOf, cell](int64_t index) { return static_cast<double>(cell(cellOf(index))); }});
     };
     // The bias and breakout series start at the series' second bar.
@@ -301,9 +301,9 @@ void BondChartPanel::PaintPeaks(VisualComponent* panel, int32_t yOffset, int32_t
         const float grey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
         GLSetColor(grey);
         GLDrawLine(left, y, left + static_cast<float>(panel->width), y, 1.0f);
-        numLabel->caption = text;
-        numLabel->top = charts::Whole(y) - numLabel->height / 2;
-        numLabel->Draw();
+        numLabel_->caption = text;
+        numLabel_->top = charts::Whole(y) - numLabel_->height / 2;
+        numLabel_->Draw();
     };
     panel->canvas.SetClip(nullptr);
     level(top, std::to_string(range.max));
@@ -317,7 +317,7 @@ void BondChartPanel::PaintPeaks(VisualComponent* panel, int32_t yOffset, int32_t
     const float barWidth = stack_.BarWidth();
     std::vector<ChartColoredVertex> peaks;
     for (int32_t i = 0; i < n; ++i) {
-        const double v = bars[static_cast<size_t>(first + i)].*cell;
+        const double v = bars_[static_cast<size_t>(first + i)].*cell;
         const int32_t a = SubWholeLabel(v * h / range.max);
         if (a <= 0)
             continue;
@@ -331,7 +331,7 @@ void BondChartPanel::PaintPeaks(VisualComponent* panel, int32_t yOffset, int32_t
 }
 
 void BondChartPanel::PaintBondCandles(VisualComponent* panel, int32_t yOffset, int32_t height) {
-    const BondSubChartRanges& r = subRanges;
+    const BondSubChartRanges& r = subRanges_;
     panel->canvas.SetClip(nullptr);
     // The grid; its labels only over bond prices (a window without them has no range to label).
     {
@@ -344,7 +344,7 @@ void BondChartPanel::PaintBondCandles(VisualComponent* panel, int32_t yOffset, i
         frame.valueBottom = r.bondMin;
         charts::IndicatorPane grid(charts::PaneLook::kPanel, frame, 0);
         grid.SetScale(charts::PaneScale::kHalves, charts::PaneLabels::kWhole);
-        grid.SetValueLabel(r.bondRanged ? numLabel : nullptr);
+        grid.SetValueLabel(r.bondRanged ? numLabel_ : nullptr);
         grid.Paint(panel);
     }
     if (!r.bondRanged)
@@ -360,10 +360,10 @@ void BondChartPanel::PaintBondCandles(VisualComponent* panel, int32_t yOffset, i
     const float chartWidth = ChartWidth();
     std::vector<ChartColoredVertex> candles;
     std::vector<ChartPoint> averages[3];
-    const int32_t halfMark = markLabel->width / 2;
+    const int32_t halfMark = markLabel_->width / 2;
     // A bar reaching half a pixel past the chart's right edge is still drawn.
-    charts::ForEachShownBar(bars.size(), first, n, w, chartWidth + 0.5f, [&](int32_t i, size_t index) {
-        const BondIndicatorBar& bar = bars[index];
+    charts::ForEachShownBar(bars_.size(), first, n, w, chartWidth + 0.5f, [&](int32_t i, size_t index) {
+        const BondIndicatorBar& bar = bars_[index];
         const float x = left + (static_cast<float>(i) + 0.5f) * w;
         const bool finite = std::isfinite(bar.bondOpen) && std::isfinite(bar.bondHigh) &&
                             std::isfinite(bar.bondLow) && std::isfinite(bar.bondClose);
@@ -388,14 +388,14 @@ void BondChartPanel::PaintBondCandles(VisualComponent* panel, int32_t yOffset, i
         if (!highest && !lowest)
             return;
         const float value = highest ? bar.bondHigh : bar.bondLow;
-        GetText(markLabel->caption, texts::kOneDecimal, static_cast<double>(value));
+        GetText(markLabel_->caption, texts::kOneDecimal, static_cast<double>(value));
         const int32_t markLeft = charts::Whole(x - static_cast<float>(halfMark));
         const int32_t markTop =
-            highest ? charts::Whole(y(value)) - markLabel->height : charts::Whole(y(value));
-        kit::DrawPlaced(markLabel, markLeft, markTop);
+            highest ? charts::Whole(y(value)) - markLabel_->height : charts::Whole(y(value));
+        kit::DrawPlaced(markLabel_, markLeft, markTop);
         panel->canvas.color = highest ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
         panel->canvas.MoveTo(markLeft - panel->left, markTop - panel->top);
-        panel->canvas.DrawRect(markLabel->width, markLabel->height);
+        panel->canvas.DrawRect(markLabel_->width, markLabel_->height);
     });
     if (!candles.empty())
         GLDrawColoredTriangles(candles);
@@ -403,7 +403,7 @@ void BondChartPanel::PaintBondCandles(VisualComponent* panel, int32_t yOffset, i
     for (size_t k = 0; k < 3; ++k) {
         if (averages[k].empty())
             continue;
-        SubSetColour(palette[colours[k]]);
+        SubSetColour(palette_[colours[k]]);
         GLDrawLineStrip(averages[k], 1.0f);
     }
 }

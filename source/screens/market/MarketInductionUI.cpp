@@ -116,11 +116,11 @@ MarketInductionUI::MarketInductionUI(const std::string& instrument, bool isFutur
     if (!futures_) {
         // The institutional figures come in units of 1; their grid reads in 100 millions and pane 9 has no
         // usage line.
-        figureLabels = [](double value) {
+        figureLabels_ = [](double value) {
             std::string text;
             return GetText(text, 58, static_cast<double>(static_cast<float>(value) / 100000.0f));
         };
-        corp23Line = false;
+        corp23Line_ = false;
     }
     // The futures' constructor sets its own code, with its own feed.
     if (!futures_)
@@ -329,7 +329,7 @@ void MarketInductionUI::OnVisibleChanged(bool visible) {
     AnalyseInductionUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    GetText(noDataLabel->caption, code_.empty() ? texts::kNoData : texts::kLoading);
+    GetText(noDataLabel_->caption, code_.empty() ? texts::kNoData : texts::kLoading);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -340,18 +340,18 @@ void MarketInductionUI::OnResize(int32_t width, int32_t height) {
     ScaleToDesign(width, height);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = bgPanel->top + bgPanel->height;
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
 
-    filterPanel->top = bottom - filterPanel->height;
-    scrollBar0->top = filterPanel->top + (filterPanel->height - scrollBar0->height) / 2;
+    filterPanel_->top = bottom - filterPanel_->height;
+    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
 
     // The function buttons in a row over the strip; the futures have no institutional panes (4 to 6).
-    const int32_t gap = funcButtons[0]->left - bgPanel->left;
+    const int32_t gap = funcButtons_[0]->left - bgPanel_->left;
     VCButton* before = nullptr;
-    for (size_t i = 0; i < funcButtons.size(); ++i) {
-        VCButton* button = funcButtons[i];
-        button->top = filterPanel->top - (3 * button->height) / 2;
+    for (size_t i = 0; i < funcButtons_.size(); ++i) {
+        VCButton* button = funcButtons_[i];
+        button->top = filterPanel_->top - (3 * button->height) / 2;
         if (futures_ && i >= 4 && i <= 6) {
             button->Hide();
             continue;
@@ -360,31 +360,31 @@ void MarketInductionUI::OnResize(int32_t width, int32_t height) {
             button->left = before->left + gap + before->width;
         before = button;
     }
-    funcButtons[0]->Hide();
+    funcButtons_[0]->Hide();
 
     SplitChartHeights();
 
     // The switches in one row in the band under the date labels.
-    for (size_t j = 0; j < bitCheckBoxes.size(); ++j) {
-        VCCheckBox* box = bitCheckBoxes[j];
-        box->top = seperatePanel->top - (box->height + dateLabel->height) / 2;
+    for (size_t j = 0; j < bitCheckBoxes_.size(); ++j) {
+        VCCheckBox* box = bitCheckBoxes_[j];
+        box->top = seperatePanel_->top - (box->height + dateLabel_->height) / 2;
         if (j >= 1) {
-            VCCheckBox* left = bitCheckBoxes[j - 1];
+            VCCheckBox* left = bitCheckBoxes_[j - 1];
             left->Update();  // its caption measured in the font just scaled
             box->left = left->left + left->GetTotalWidth() + left->width;
         }
     }
 
-    volumePanel->top = seperatePanel->top + seperatePanel->height;
-    funcSelectButton->top = volumePanel->top;
-    funcOpenButton->top = volumePanel->top + (funcSelectButton->height - funcOpenButton->height) / 2;
-    funcListBox->top = funcSelectButton->top + funcSelectButton->height;
-    funcListBox->height = static_cast<int32_t>(funcListBox->items.size()) * funcListBox->itemHeight;
+    volumePanel_->top = seperatePanel_->top + seperatePanel_->height;
+    funcSelectButton_->top = volumePanel_->top;
+    funcOpenButton_->top = volumePanel_->top + (funcSelectButton_->height - funcOpenButton_->height) / 2;
+    funcListBox_->top = funcSelectButton_->top + funcSelectButton_->height;
+    funcListBox_->height = static_cast<int32_t>(funcListBox_->items.size()) * funcListBox_->itemHeight;
 
-    stack_.FitWidth(chartPanel->width);
+    stack_.FitWidth(chartPanel_->width);
     ComputeVisibleRanges();
     RefreshSummary();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -397,18 +397,19 @@ int32_t MarketTxfInductionUI::FunctionOfItem(int32_t item) {
 }
 
 void MarketTxfInductionUI::ApplySelectedItem(VisualComponent*, const VCEventArgs&) {
-    if (!funcListBox)
+    if (!funcListBox_)
         return;
     // Only the six items map to functions; a press outside them (-1) or on a longer list's extra line only
     // closes the list.
-    const int32_t picked = funcListBox->rowIndex;
+    const int32_t picked = funcListBox_->rowIndex;
     const int32_t function = FunctionOfItem(picked);
-    if (function >= 0 && picked < static_cast<int32_t>(funcListBox->items.size())) {
-        upperFunction = function;
-        if (funcSelectButton)
-            funcSelectButton->caption = MarketInductItemText(funcListBox->items[static_cast<size_t>(picked)]);
+    if (function >= 0 && picked < static_cast<int32_t>(funcListBox_->items.size())) {
+        upperFunction_ = function;
+        if (funcSelectButton_)
+            funcSelectButton_->caption =
+                MarketInductItemText(funcListBox_->items[static_cast<size_t>(picked)]);
     }
-    if (funcOpenButton)
-        funcOpenButton->down = false;
-    funcListBox->Hide();
+    if (funcOpenButton_)
+        funcOpenButton_->down = false;
+    funcListBox_->Hide();
 }

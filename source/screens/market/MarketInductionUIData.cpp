@@ -91,7 +91,7 @@ void MarketDataMergeDay(std::vector<InductionBar>& bars, const QuoteStamp& at, f
 // The bars
 
 void MarketInductionUI::LoadChartData() {
-    bars.clear();
+    bars_.clear();
     GameCenter* center = GameCenter::Instance();
     if (!center || code_.empty())
         return;
@@ -122,13 +122,13 @@ void MarketInductionUI::LoadChartData() {
                 bar.corpCol19 = MarketDataWhole(corporate->figure21);
             }
         }
-        bars.push_back(std::move(bar));
+        bars_.push_back(std::move(bar));
     }
     FinishChartData(MarksHeld() ? &center->marrowinHighLowList : nullptr, lastPrice_, kMarketWindowBars);
 }
 
 void MarketTxfInductionUI::LoadChartData() {
-    bars.clear();
+    bars_.clear();
     GameCenter* center = GameCenter::Instance();
     if (!center || code_.empty())
         return;
@@ -160,7 +160,7 @@ void MarketTxfInductionUI::LoadChartData() {
         bar.close = record->figure4;
         bar.volume = record->figure7;
         bar.dayVolume = record->figure7;
-        bars.push_back(std::move(bar));
+        bars_.push_back(std::move(bar));
     }
     FinishChartData(MarksHeld() ? &center->marrowinHighLowList : nullptr, lastPrice_, kMarketWindowBars);
 }
@@ -169,7 +169,7 @@ void MarketTxfInductionUI::LoadChartData() {
 // The live bar
 
 bool MarketInductionUI::UpdateLiveQuote() {
-    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+    if (bars_.empty() || !IsNowAtOrAfter(9, 0))
         return false;
     RefPtr<SubscribedExponent> record = FindIndex(feedSymbol_);
     if (!record || record->IsQuoteEmpty())
@@ -185,7 +185,7 @@ bool MarketInductionUI::UpdateLiveQuote() {
         double open = 0.0, high = 0.0, low = 0.0, close = 0.0;
         record->GetOpenHighLowClose(open, high, low, close);
         const double amount = std::isfinite(turnover) ? turnover : 0.0;
-        MarketDataMergeDay(bars, at, MarketDataFinite(open), static_cast<float>(value),
+        MarketDataMergeDay(bars_, at, MarketDataFinite(open), static_cast<float>(value),
                            MarketDataFinite(high), MarketDataFinite(low),
                            MarketDataWhole(amount / kMarketDataHundredMillion), amount);
     }
@@ -195,7 +195,7 @@ bool MarketInductionUI::UpdateLiveQuote() {
 
 bool MarketTxfInductionUI::UpdateLiveQuote() {
     // The futures trade from 08:45.
-    if (bars.empty() || !IsNowAtOrAfter(8, 45))
+    if (bars_.empty() || !IsNowAtOrAfter(8, 45))
         return false;
     RefPtr<SubscribedFuture> record = FindFuture(feedSymbol_);
     if (!record)
@@ -209,7 +209,7 @@ bool MarketTxfInductionUI::UpdateLiveQuote() {
         double high = 0.0, low = 0.0;
         if (!record->GetDayHighLow(high, low))
             high = low = 0.0;
-        MarketDataMergeDay(bars, at, MarketDataFinite(open), static_cast<float>(price),
+        MarketDataMergeDay(bars_, at, MarketDataFinite(open), static_cast<float>(price),
                            MarketDataFinite(high), MarketDataFinite(low), contracts,
                            static_cast<double>(contracts));
     }

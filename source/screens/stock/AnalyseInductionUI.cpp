@@ -86,9 +86,9 @@ void RegisterAnalyseInductionUI() {
 AnalyseInductionUI::AnalyseInductionUI(SelectedStock* selected) : InductionChartUI(selected) {
     // Valid before the first resize: a load or a zoom may read the window before any layout.
     stack_.SetWindow(kWindowBars, 0.0f);
-    for (auto& legend : legends)
+    for (auto& legend : legends_)
         legend = std::make_unique<HTMLDocument>();
-    for (ColorValue& colour : chartColors)
+    for (ColorValue& colour : chartColors_)
         colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
@@ -100,12 +100,12 @@ float AnalyseInductionUI::LastPrice() const {
 }
 
 int32_t AnalyseInductionUI::WindowBars() const {
-    return static_cast<int32_t>(std::min<size_t>(bars.size(), INT32_MAX));
+    return static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX));
 }
 
 bool AnalyseInductionUI::IsSwitchOn(int32_t i) const {
-    return i >= 0 && i < kBitCheckCount && bitCheckBoxes[static_cast<size_t>(i)] &&
-           bitCheckBoxes[static_cast<size_t>(i)]->checked;
+    return i >= 0 && i < kBitCheckCount && bitCheckBoxes_[static_cast<size_t>(i)] &&
+           bitCheckBoxes_[static_cast<size_t>(i)]->checked;
 }
 
 std::array<bool, AnalyseInductionUI::kBitCheckCount> AnalyseInductionUI::Switches() const {
@@ -116,9 +116,9 @@ std::array<bool, AnalyseInductionUI::kBitCheckCount> AnalyseInductionUI::Switche
 }
 
 const AnalyseInductionUI::InductionBar* AnalyseInductionUI::PendingSummaryBar() const {
-    if (pendingSummary < 0 || static_cast<size_t>(pendingSummary) >= bars.size())
+    if (pendingSummary_ < 0 || static_cast<size_t>(pendingSummary_) >= bars_.size())
         return nullptr;
-    return &bars[static_cast<size_t>(pendingSummary)];
+    return &bars_[static_cast<size_t>(pendingSummary_)];
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -139,122 +139,122 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
         return control;
     };
 
-    bgPanel = kit::Bind(this, "BgPanel");
-    chartPanel = chart("ChartPanel", &Self::PaintPriceChart);
-    volumePanel = chart("VolumePanel", &Self::PaintIndicatorPanel);
-    seperatePanel = kit::Bind(this, "SeperatePanel");
-    seperatePanel1 = kit::Bind(this, "SeperatePanel1");
-    trianglePanel = Hidden(kit::Bind(this, "TrianglePanel"));
-    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yPanel = Hidden(kit::Bind(this, "YPanel"));
-    yLabel = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    supportPanel = Hidden(kit::Bind(this, "SupportPanel"));
-    supportLabel = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
-    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    kit::BindFamily(this, bitCheckBoxes, "BitCheckBox", &Self::OnBitCheckBox);
-    fullButton = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel = Hidden(chart("FullChartPanel", &Self::PaintPriceChart));
-    filterPanel = kit::Bind(this, "FilterPanel");
-    scrollBar0 = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
-    stack_.SetScrollBar(scrollBar0);
-    kit::BindFamily(this, subDescriptionViewers, "SubDescriptionViewer");
-    Hidden(subDescriptionViewers[1]);
-    kit::BindFamily(this, funcButtons, "FuncButton", &Self::OnFuncButton);
-    funcSelectButton = kit::Bind<VCButton>(this, "FuncSelectButton", &Self::OnFuncSelectButton);
-    funcOpenButton = kit::Bind<VCButton>(this, "FuncOpenButton");
-    funcListBox =
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    chartPanel_ = chart("ChartPanel", &Self::PaintPriceChart);
+    volumePanel_ = chart("VolumePanel", &Self::PaintIndicatorPanel);
+    seperatePanel_ = kit::Bind(this, "SeperatePanel");
+    seperatePanel1_ = kit::Bind(this, "SeperatePanel1");
+    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
+    supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
+    fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
+    fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
+    fullChartPanel_ = Hidden(chart("FullChartPanel", &Self::PaintPriceChart));
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0_);
+    kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
+    Hidden(subDescriptionViewers_[1]);
+    kit::BindFamily(this, funcButtons_, "FuncButton", &Self::OnFuncButton);
+    funcSelectButton_ = kit::Bind<VCButton>(this, "FuncSelectButton", &Self::OnFuncSelectButton);
+    funcOpenButton_ = kit::Bind<VCButton>(this, "FuncOpenButton");
+    funcListBox_ =
         Hidden(kit::Bind<VCListBox>(this, "FuncListBox", &Self::ApplySelectedItem, kHandlerMouseDown));
-    itemListPanel = kit::Bind(this, "ItemListPanel", &Self::PaintItemList, kHandlerPaint);
-    boardPanel = Hidden(kit::Bind(this, "BoardPanel"));
-    triggerPanel = Hidden(kit::Bind(this, "TriggerPanel"));
-    triggerLabel = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
-    linePanel = Hidden(kit::Bind(this, "LinePanel"));
-    nameLabel = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    timeLabel = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    messageLabel = Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
-    priceLabel = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    stateLabel = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
-    decLabel = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
-    noneLabel = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    scrollBar1 = kit::Bind<VCScrollBar>(this, "ScrollBar1");
-    kit::BindFamily(this, filterButtons, "FilterButton", &Self::SelectFilter);
-    strategyButton = Hidden(kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton));
-    openButton = kit::Bind<VCButton>(this, "OpenButton");
-    highLowButton = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
-    groupListBox =
+    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::PaintItemList, kHandlerPaint);
+    boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
+    triggerPanel_ = Hidden(kit::Bind(this, "TriggerPanel"));
+    triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
+    linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
+    nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
+    messageLabel_ = Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
+    priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    stateLabel_ = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
+    decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
+    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
+    kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectFilter);
+    strategyButton_ = Hidden(kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton));
+    openButton_ = kit::Bind<VCButton>(this, "OpenButton");
+    highLowButton_ = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
+    groupListBox_ =
         Hidden(kit::Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupListSelect, kHandlerMouseDown));
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t i = 0; i < chartColors.size(); ++i) {
+    for (size_t i = 0; i < chartColors_.size(); ++i) {
         std::string text;
         GetText(text, kInductFirstColourText + static_cast<int32_t>(i));
-        chartColors[i] = ParseColorText(text);
+        chartColors_[i] = ParseColorText(text);
     }
-    if (itemListPanel && scrollBar1)
-        AddWheelTarget(itemListPanel, scrollBar1);
+    if (itemListPanel_ && scrollBar1_)
+        AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel},
-        {"ChartPanel", chartPanel},
-        {"VolumePanel", volumePanel},
-        {"SeperatePanel", seperatePanel},
-        {"SeperatePanel1", seperatePanel1},
-        {"TrianglePanel", trianglePanel},
-        {"NumLabel", numLabel},
-        {"DateLabel", dateLabel},
-        {"MarkLabel", markLabel},
-        {"XPanel", xPanel},
-        {"XLabel", xLabel},
-        {"YPanel", yPanel},
-        {"YLabel", yLabel},
-        {"SupportPanel", supportPanel},
-        {"SupportLabel", supportLabel},
-        {"NoDataLabel", noDataLabel},
-        {"FullButton", fullButton},
-        {"FullBasePanel", fullBasePanel},
-        {"FullChartPanel", fullChartPanel},
-        {"FilterPanel", filterPanel},
-        {"ScrollBar0", scrollBar0},
-        {"FuncSelectButton", funcSelectButton},
-        {"FuncOpenButton", funcOpenButton},
-        {"FuncListBox", funcListBox},
-        {"ItemListPanel", itemListPanel},
-        {"BoardPanel", boardPanel},
-        {"TriggerPanel", triggerPanel},
-        {"TriggerLabel", triggerLabel},
-        {"LinePanel", linePanel},
-        {"NameLabel", nameLabel},
-        {"TimeLabel", timeLabel},
-        {"MessageLabel", messageLabel},
-        {"PriceLabel", priceLabel},
-        {"StateLabel", stateLabel},
-        {"DecLabel", decLabel},
-        {"NoneLabel", noneLabel},
-        {"ScrollBar1", scrollBar1},
-        {"StrategyButton", strategyButton},
-        {"OpenButton", openButton},
-        {"HighLowButton", highLowButton},
-        {"GroupListBox", groupListBox},
+        {"BgPanel", bgPanel_},
+        {"ChartPanel", chartPanel_},
+        {"VolumePanel", volumePanel_},
+        {"SeperatePanel", seperatePanel_},
+        {"SeperatePanel1", seperatePanel1_},
+        {"TrianglePanel", trianglePanel_},
+        {"NumLabel", numLabel_},
+        {"DateLabel", dateLabel_},
+        {"MarkLabel", markLabel_},
+        {"XPanel", xPanel_},
+        {"XLabel", xLabel_},
+        {"YPanel", yPanel_},
+        {"YLabel", yLabel_},
+        {"SupportPanel", supportPanel_},
+        {"SupportLabel", supportLabel_},
+        {"NoDataLabel", noDataLabel_},
+        {"FullButton", fullButton_},
+        {"FullBasePanel", fullBasePanel_},
+        {"FullChartPanel", fullChartPanel_},
+        {"FilterPanel", filterPanel_},
+        {"ScrollBar0", scrollBar0_},
+        {"FuncSelectButton", funcSelectButton_},
+        {"FuncOpenButton", funcOpenButton_},
+        {"FuncListBox", funcListBox_},
+        {"ItemListPanel", itemListPanel_},
+        {"BoardPanel", boardPanel_},
+        {"TriggerPanel", triggerPanel_},
+        {"TriggerLabel", triggerLabel_},
+        {"LinePanel", linePanel_},
+        {"NameLabel", nameLabel_},
+        {"TimeLabel", timeLabel_},
+        {"MessageLabel", messageLabel_},
+        {"PriceLabel", priceLabel_},
+        {"StateLabel", stateLabel_},
+        {"DecLabel", decLabel_},
+        {"NoneLabel", noneLabel_},
+        {"ScrollBar1", scrollBar1_},
+        {"StrategyButton", strategyButton_},
+        {"OpenButton", openButton_},
+        {"HighLowButton", highLowButton_},
+        {"GroupListBox", groupListBox_},
     };
-    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes);
-    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers);
-    kit::RequireAll(required, "FuncButton", funcButtons);
-    kit::RequireAll(required, "FilterButton", filterButtons);
+    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
+    kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
+    kit::RequireAll(required, "FuncButton", funcButtons_);
+    kit::RequireAll(required, "FilterButton", filterButtons_);
     if (RequireControls(required))
         KeepRequestSets();
 }
 
 void AnalyseInductionUI::ChartClosed() {
-    bars.clear();
-    pendingSummary = -1;
-    for (auto& legend : legends)
+    bars_.clear();
+    pendingSummary_ = -1;
+    for (auto& legend : legends_)
         legend.reset();
 }
 
@@ -262,52 +262,52 @@ void AnalyseInductionUI::ChartClosed() {
 // Showing, another stock, the day's reset
 
 void AnalyseInductionUI::RestartHistory() {
-    historyCountdown = kInductHistoryDelay;
-    historyRepeats = false;
+    historyCountdown_ = kInductHistoryDelay;
+    historyRepeats_ = false;
     stack_.SetHeld(false);
 }
 
 void AnalyseInductionUI::ChartShown() {
     stack_.DropCursor();
-    pendingSummary = -1;
-    bars.clear();
+    pendingSummary_ = -1;
+    bars_.clear();
     RestartHistory();
-    rows.clear();
-    for (VCHTMLViewer* viewer : subDescriptionViewers) {
+    rows_.clear();
+    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
         viewer->source.clear();
         viewer->Reformat(false, 0);
     }
     if (const UserProfile* profile = UserProfile::Instance()) {
         // Boxes beyond a short text keep their state.
         const std::string& switches = profile->RiruvSwitchs;
-        for (size_t i = 0; i < bitCheckBoxes.size() && i < switches.size(); ++i)
-            bitCheckBoxes[i]->checked = switches[i] == '1';
+        for (size_t i = 0; i < bitCheckBoxes_.size() && i < switches.size(); ++i)
+            bitCheckBoxes_[i]->checked = switches[i] == '1';
     }
-    kit::ShowAll({strategyButton, openButton, groupListBox}, false);
-    for (size_t i = 0; i < funcButtons.size(); ++i)
-        funcButtons[i]->down = static_cast<int32_t>(i) == lowerFunction;
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
-    scrollBar1->max = scrollBar1->position = 0;
+    kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
+    for (size_t i = 0; i < funcButtons_.size(); ++i)
+        funcButtons_[i]->down = static_cast<int32_t>(i) == lowerFunction_;
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    scrollBar1_->max = scrollBar1_->position = 0;
 }
 
 void AnalyseInductionUI::StockChanged() {
-    bars.clear();
+    bars_.clear();
     stack_.DropCursor();
-    pendingSummary = -1;
+    pendingSummary_ = -1;
     RestartHistory();
-    markHigh = markLow = 0.0f;
-    rows.clear();
-    for (VCHTMLViewer* viewer : subDescriptionViewers) {
+    markHigh_ = markLow_ = 0.0f;
+    rows_.clear();
+    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
         viewer->source.clear();
         viewer->Reformat(false, 0);
     }
-    for (auto& legend : legends)
+    for (auto& legend : legends_)
         if (legend)
             legend->ClearLines();
     const bool noStock = StockNo().empty();
-    GetText(noDataLabel->caption, noStock ? texts::kNoData : texts::kLoading);
-    scrollBar1->max = scrollBar1->position = 0;
-    kit::Show(noneLabel, noStock);
+    GetText(noDataLabel_->caption, noStock ? texts::kNoData : texts::kLoading);
+    scrollBar1_->max = scrollBar1_->position = 0;
+    kit::Show(noneLabel_, noStock);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -316,7 +316,7 @@ void AnalyseInductionUI::StockChanged() {
 
 void AnalyseInductionUI::KeepRequestSets() {
     KeepChain(kStockInductionChain, true);
-    historySet = keeps_.Keep(ChainSet(
+    historySet_ = keeps_.Keep(ChainSet(
         "signal history", GameCenter::kMsgMarrowinHistory, KeptToken::kMarrowin,
         [this](GameCenter& center, const std::string& tag) {
             // The reply extends the list: emptied first, it holds this ask's signals alone (none that the
@@ -347,10 +347,10 @@ KeptData AnalyseInductionUI::ChainSet(const char* what, int32_t message, KeptTok
 
 void AnalyseInductionUI::AskHistory() {
     // Asked in trading hours, it is asked again in a minute; outside them once per show, stock or day.
-    historyRepeats = InductTradingHours();
-    if (historyRepeats)
-        historyCountdown = kHistoryRefresh;
-    KeptSets::AskNow(historySet);
+    historyRepeats_ = InductTradingHours();
+    if (historyRepeats_)
+        historyCountdown_ = kHistoryRefresh;
+    KeptSets::AskNow(historySet_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -363,15 +363,15 @@ void AnalyseInductionUI::Update(float dt) {
     if (!StockNo().empty()) {
         if (TakeChainStart())
             RunChain(0);
-        if (kit::RunsOut(historyCountdown, dt))
+        if (kit::RunsOut(historyCountdown_, dt))
             AskHistory();
     }
     // Built at most once a frame however many pointer moves asked for it.
     const InductionBar* bar = PendingSummaryBar();
-    const int32_t index = pendingSummary;
-    pendingSummary = -1;
+    const int32_t index = pendingSummary_;
+    pendingSummary_ = -1;
     if (bar)
-        BuildSummaryHtml(*bar, index > 0 ? &bars[static_cast<size_t>(index) - 1] : nullptr);
+        BuildSummaryHtml(*bar, index > 0 ? &bars_[static_cast<size_t>(index) - 1] : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -411,68 +411,69 @@ void AnalyseInductionUI::StockNotice(SelectedStock::Change change) {
 }
 
 bool AnalyseInductionUI::OnWheel(const UIMessage& message) {
-    return ZoomUnderWheel(message, {chartPanel, volumePanel, fullChartPanel});
+    return ZoomUnderWheel(message, {chartPanel_, volumePanel_, fullChartPanel_});
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
 void AnalyseInductionUI::ScaleToDesign(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel, width, height);
+    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
 }
 
 void AnalyseInductionUI::SplitChartHeights() {
     const int32_t half = std::max(
-        0, (funcButtons[0]->top - chartPanel->top - seperatePanel->height - 2 * dateLabel->height) / 2);
-    chartPanel->height = half;
-    volumePanel->height = half;
-    seperatePanel->top = chartPanel->top + half + 2 * dateLabel->height;
+        0, (funcButtons_[0]->top - chartPanel_->top - seperatePanel_->height - 2 * dateLabel_->height) / 2);
+    chartPanel_->height = half;
+    volumePanel_->height = half;
+    seperatePanel_->top = chartPanel_->top + half + 2 * dateLabel_->height;
 }
 
 void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
     ScaleToDesign(width, height);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t bottom = InductBottom(bgPanel);
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t bottom = InductBottom(bgPanel_);
 
-    itemListPanel->height = std::max(0, bottom - itemListPanel->top);
-    scrollBar1->height = itemListPanel->height;
+    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
+    scrollBar1_->height = itemListPanel_->height;
 
-    filterPanel->top = bottom - filterPanel->height;
-    scrollBar0->top = filterPanel->top + (filterPanel->height - scrollBar0->height) / 2;
+    filterPanel_->top = bottom - filterPanel_->height;
+    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
 
     // The function buttons in a row just above the strip; the first (volume) is reached only by the list.
-    const int32_t gap = funcButtons[0]->left - bgPanel->left;
-    for (size_t i = 0; i < funcButtons.size(); ++i) {
-        VCButton* button = funcButtons[i];
-        button->top = filterPanel->top - (3 * button->height) / 2;
+    const int32_t gap = funcButtons_[0]->left - bgPanel_->left;
+    for (size_t i = 0; i < funcButtons_.size(); ++i) {
+        VCButton* button = funcButtons_[i];
+        button->top = filterPanel_->top - (3 * button->height) / 2;
         if (i >= 2)
-            button->left = funcButtons[i - 1]->left + gap + funcButtons[i - 1]->width;
+            button->left = funcButtons_[i - 1]->left + gap + funcButtons_[i - 1]->width;
     }
-    funcButtons[0]->Hide();
+    funcButtons_[0]->Hide();
 
     SplitChartHeights();
 
-    fullBasePanel->height = std::max(0, filterPanel->top - fullBasePanel->top);
-    fullChartPanel->height =
-        std::max(0, filterPanel->top - fullChartPanel->top - fullButton->height - xPanel->height);
-    fullButton->top = (fullBasePanel->visible ? filterPanel->top : seperatePanel->top) - fullButton->height;
-    for (VCCheckBox* box : bitCheckBoxes)
-        box->top = fullButton->top + (fullButton->height - box->height) / 2;
+    fullBasePanel_->height = std::max(0, filterPanel_->top - fullBasePanel_->top);
+    fullChartPanel_->height =
+        std::max(0, filterPanel_->top - fullChartPanel_->top - fullButton_->height - xPanel_->height);
+    fullButton_->top =
+        (fullBasePanel_->visible ? filterPanel_->top : seperatePanel_->top) - fullButton_->height;
+    for (VCCheckBox* box : bitCheckBoxes_)
+        box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
 
-    volumePanel->top = InductBottom(seperatePanel);
-    funcSelectButton->top = volumePanel->top;
-    funcOpenButton->top = volumePanel->top + (funcSelectButton->height - funcOpenButton->height) / 2;
-    funcListBox->top = InductBottom(funcSelectButton);
-    funcListBox->height = static_cast<int32_t>(funcListBox->items.size()) * funcListBox->itemHeight;
-    seperatePanel1->height = bgPanel->height;
+    volumePanel_->top = InductBottom(seperatePanel_);
+    funcSelectButton_->top = volumePanel_->top;
+    funcOpenButton_->top = volumePanel_->top + (funcSelectButton_->height - funcOpenButton_->height) / 2;
+    funcListBox_->top = InductBottom(funcSelectButton_);
+    funcListBox_->height = static_cast<int32_t>(funcListBox_->items.size()) * funcListBox_->itemHeight;
+    seperatePanel1_->height = bgPanel_->height;
 
-    SelectFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, kFilterCount - 1))], {});
-    stack_.FitWidth(chartPanel->width);
+    SelectFilter(filterButtons_[static_cast<size_t>(std::clamp(filterIndex_, 0, kFilterCount - 1))], {});
+    stack_.FitWidth(chartPanel_->width);
     ComputeVisibleRanges();
     RefreshSummary();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -493,12 +494,12 @@ void AnalyseInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
 void AnalyseInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const bool full = fullButton->down;
-    kit::ShowAll({chartPanel, volumePanel}, !full);
-    kit::ShowAll({fullBasePanel, fullChartPanel}, full);
-    fullButton->top = (full ? InductBottom(fullBasePanel) : seperatePanel->top) - fullButton->height;
-    for (VCCheckBox* box : bitCheckBoxes)
-        box->top = fullButton->top + (fullButton->height - box->height) / 2;
+    const bool full = fullButton_->down;
+    kit::ShowAll({chartPanel_, volumePanel_}, !full);
+    kit::ShowAll({fullBasePanel_, fullChartPanel_}, full);
+    fullButton_->top = (full ? InductBottom(fullBasePanel_) : seperatePanel_->top) - fullButton_->height;
+    for (VCCheckBox* box : bitCheckBoxes_)
+        box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
 }
 
 void AnalyseInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
@@ -518,41 +519,41 @@ void AnalyseInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
 }
 
 void AnalyseInductionUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t index = InductIndexOf(funcButtons, sender);
+    const int32_t index = InductIndexOf(funcButtons_, sender);
     if (index < 0)
         return;
-    for (VCButton* button : funcButtons)
+    for (VCButton* button : funcButtons_)
         if (button)
             button->down = button == sender;
-    lowerFunction = index;
+    lowerFunction_ = index;
 }
 
 void AnalyseInductionUI::OnFuncSelectButton(VisualComponent*, const VCEventArgs&) {
-    if (!funcOpenButton || !funcListBox)
+    if (!funcOpenButton_ || !funcListBox_)
         return;
-    funcOpenButton->down = !funcOpenButton->down;
-    kit::Show(funcListBox, funcOpenButton->down);
+    funcOpenButton_->down = !funcOpenButton_->down;
+    kit::Show(funcListBox_, funcOpenButton_->down);
 }
 
 void AnalyseInductionUI::ApplySelectedItem(VisualComponent*, const VCEventArgs&) {
-    if (!funcListBox)
+    if (!funcListBox_)
         return;
     // A press outside the items (-1) only closes the list; only the nine functions can be chosen.
-    const int32_t picked = funcListBox->rowIndex;
-    if (picked >= 0 && picked < static_cast<int32_t>(funcListBox->items.size()) && picked < kFunctionCount) {
-        upperFunction = picked;
-        if (funcSelectButton)
-            funcSelectButton->caption = InductItemText(funcListBox->items[static_cast<size_t>(picked)]);
+    const int32_t picked = funcListBox_->rowIndex;
+    if (picked >= 0 && picked < static_cast<int32_t>(funcListBox_->items.size()) && picked < kFunctionCount) {
+        upperFunction_ = picked;
+        if (funcSelectButton_)
+            funcSelectButton_->caption = InductItemText(funcListBox_->items[static_cast<size_t>(picked)]);
     }
-    if (funcOpenButton)
-        funcOpenButton->down = false;
-    funcListBox->Hide();
+    if (funcOpenButton_)
+        funcOpenButton_->down = false;
+    funcListBox_->Hide();
 }
 
 void AnalyseInductionUI::OnStrategyButton(VisualComponent*, const VCEventArgs&) {
-    if (!groupListBox || !openButton)
+    if (!groupListBox_ || !openButton_)
         return;
-    const bool open = !groupListBox->visible;
-    kit::Show(groupListBox, open);
-    openButton->down = open;
+    const bool open = !groupListBox_->visible;
+    kit::Show(groupListBox_, open);
+    openButton_->down = open;
 }

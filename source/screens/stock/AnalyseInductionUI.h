@@ -201,7 +201,7 @@ public:
     // The groups filter 1 or 2 offers; empty for any other filter.
     static std::vector<InductionGroupEntry> FilterGroups(int32_t filter);
     // Gives every visible row its place, height and group-start mark; the height of all visible rows.
-    static int32_t PlaceRows(std::vector<InductionItem>& rows, int32_t rowHeight);
+    static int32_t PlaceRows(std::vector<InductionItem>& rows_, int32_t rowHeight);
     void BuildSignalRows();
     void LayoutItemRows();
     // Places the signal list for filter k: filter 0 hides the group choice and shows every row (true);
@@ -224,13 +224,13 @@ public:
     bool OnWheel(const UIMessage& message);
 
     // ---- State, for the owner, the subclasses and the tests ----
-    const std::vector<InductionBar>& GetBars() const { return bars; }
-    const std::vector<InductionItem>& GetRows() const { return rows; }
-    const std::vector<InductionGroupEntry>& GetGroups() const { return groups; }
+    const std::vector<InductionBar>& GetBars() const { return bars_; }
+    const std::vector<InductionItem>& GetRows() const { return rows_; }
+    const std::vector<InductionGroupEntry>& GetGroups() const { return groups_; }
     int32_t GetVisibleCount() const { return stack_.VisibleCount(); }
-    int32_t GetUpperFunction() const { return upperFunction; }
-    int32_t GetLowerFunction() const { return lowerFunction; }
-    int32_t GetFilterIndex() const { return filterIndex; }
+    int32_t GetUpperFunction() const { return upperFunction_; }
+    int32_t GetLowerFunction() const { return lowerFunction_; }
+    int32_t GetFilterIndex() const { return filterIndex_; }
     // The index of the first visible bar (ScrollBar0's position), 0 without the bar.
     int32_t FirstVisibleBar() const { return stack_.FirstBar(); }
     // Whether BitCheckBox i is checked (false for a box the layout lacks).
@@ -251,7 +251,7 @@ protected:
     void ChainDone() override { LoadChartData(); }
     // ---- The window's parts ----
     int32_t WindowBars() const override;
-    int32_t WindowWidth() const override { return chartPanel ? chartPanel->width : 0; }
+    int32_t WindowWidth() const override { return chartPanel_ ? chartPanel_->width : 0; }
     void WindowMoved() override { ComputeVisibleRanges(); }
     void CursorLeft() override { RefreshSummary(); }
     void CursorPlaced() override { UpdateCrosshair(); }
@@ -284,98 +284,109 @@ protected:
     void AskHistory();
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* chartPanel = nullptr;
-    VisualComponent* volumePanel = nullptr;
-    VisualComponent* seperatePanel = nullptr;
-    VisualComponent* seperatePanel1 = nullptr;
-    VisualComponent* trianglePanel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VisualComponent* supportPanel = nullptr;
-    VCLabel* supportLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes{};
-    VCButton* fullButton = nullptr;
-    VisualComponent* fullBasePanel = nullptr;
-    VisualComponent* fullChartPanel = nullptr;
-    VisualComponent* filterPanel = nullptr;
-    VCScrollBar* scrollBar0 = nullptr;
-    std::array<VCHTMLViewer*, 2> subDescriptionViewers{};
-    std::array<VCButton*, kFunctionCount> funcButtons{};
-    VCButton* funcSelectButton = nullptr;
-    VCButton* funcOpenButton = nullptr;
-    VCListBox* funcListBox = nullptr;
-    VisualComponent* itemListPanel = nullptr;
-    VisualComponent* boardPanel = nullptr;
-    VisualComponent* triggerPanel = nullptr;
-    VCLabel* triggerLabel = nullptr;
-    VisualComponent* linePanel = nullptr;
-    VCLabel* nameLabel = nullptr;
-    VCLabel* timeLabel = nullptr;
-    VCLabel* messageLabel = nullptr;
-    VCLabel* priceLabel = nullptr;
-    VCLabel* stateLabel = nullptr;
-    VCLabel* decLabel = nullptr;
-    VCLabel* noneLabel = nullptr;
-    VCScrollBar* scrollBar1 = nullptr;
-    std::array<VCButton*, kFilterCount> filterButtons{};
-    VCButton* strategyButton = nullptr;
-    VCButton* openButton = nullptr;
-    VCButton* highLowButton = nullptr;
-    VCListBox* groupListBox = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* volumePanel_ = nullptr;
+    VisualComponent* seperatePanel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
+    VCButton* fullButton_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    VCScrollBar* scrollBar0_ = nullptr;
+    std::array<VCButton*, kFunctionCount> funcButtons_{};
+    VCButton* funcSelectButton_ = nullptr;
+    VCButton* funcOpenButton_ = nullptr;
+    VCListBox* funcListBox_ = nullptr;
+    std::array<VCButton*, kFilterCount> filterButtons_{};
+    VCButton* strategyButton_ = nullptr;
+    VCButton* openButton_ = nullptr;
+    VCListBox* groupListBox_ = nullptr;
 
     // ---- Owned data ----
-    std::array<std::unique_ptr<HTMLDocument>, kFunctionCount> legends;
-    std::vector<InductionBar> bars;  // oldest first
-    std::vector<InductionMark> marks;
-    float markHigh = 0.0f;  // nearest mark price above the last price, 0 none
-    float markLow = 0.0f;   // nearest mark price below it, 0 none
-    // The crosshair's place in ChartPanel, from its slot and its bar's close.
-    int32_t crosshairX = 0;
-    int32_t crosshairY = 0;
-    // The index in `bars` whose summary the next update builds, -1 none. An index rather than a pointer: a
-    // rebuild or an appended bar reallocates the bars, so it is checked on each use.
-    int32_t pendingSummary = -1;
-    float priceTop = 0.0f;
-    float priceBottom = 0.0f;
-    double volumeTop = 0.0;
-    int32_t highestIndex = 0;
-    int32_t lowestIndex = 0;
-    IntRange corpRange35, corpRange5, corpRange12, corpRange19, indicatorRange6;
-    FloatRange macdRange, kdRange, rsiRange, dmiRange, biasRange, atrRange;
-    // Whether a range took a value from the visible bars: one that took none (the DMI's +-999999, say) draws
-    // no labels.
-    bool dmiSeen = false;
-    bool macdSeen = false;
-    bool kdSeen = false;
-    bool rsiSeen = false;
-    int32_t lowerFunction = 1;  // FuncButton choice
-    int32_t upperFunction = 0;  // FuncListBox choice
-    int32_t filterIndex = 0;    // FilterButton choice
-    // GroupListBox's chosen entry, -1 none yet: a press outside the entries puts the list's selection back
-    // to it rather than using -1 as an index.
-    int32_t groupIndex = -1;
-    std::vector<InductionItem> rows;
-    std::vector<InductionGroupEntry> groups;
-    std::vector<PriceLabel> priceLabels;
-    std::array<ColorValue, kColorCount> chartColors{};
+    std::vector<InductionBar> bars_;  // oldest first
+    int32_t upperFunction_ = 0;       // FuncListBox choice
+    int32_t filterIndex_ = 0;         // FilterButton choice
+    std::vector<InductionItem> rows_;
     // The institutional panes' (7 to 9) grid labels: null prints the whole figures; the market screens give
     // theirs in units of 100,000,000. Pane 9 draws the usage line of corpCol23 unless told not to.
-    std::function<std::string(double value)> figureLabels;
-    bool corp23Line = true;
-    PriceChartLook chartLook;
+    std::function<std::string(double value)> figureLabels_;
+    bool corp23Line_ = true;
+    PriceChartLook chartLook_;
 
     // ---- The signal history beside the chain ----
-    float historyCountdown = 0.0f;  // seconds to the next history request; 0 or less idle
+    float historyCountdown_ = 0.0f;  // seconds to the next history request; 0 or less idle
+
+private:
+    // The tests reach the panel's state through their peer, over this panel or a screen built on it.
+    template <class Panel>
+    friend class AnalyseInductionUITestPeer;
+
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* seperatePanel1_ = nullptr;
+    VisualComponent* trianglePanel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VisualComponent* supportPanel_ = nullptr;
+    VCLabel* supportLabel_ = nullptr;
+    VisualComponent* fullBasePanel_ = nullptr;
+    VisualComponent* fullChartPanel_ = nullptr;
+    std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
+    VisualComponent* itemListPanel_ = nullptr;
+    VisualComponent* boardPanel_ = nullptr;
+    VisualComponent* triggerPanel_ = nullptr;
+    VCLabel* triggerLabel_ = nullptr;
+    VisualComponent* linePanel_ = nullptr;
+    VCLabel* nameLabel_ = nullptr;
+    VCLabel* timeLabel_ = nullptr;
+    VCLabel* messageLabel_ = nullptr;
+    VCLabel* priceLabel_ = nullptr;
+    VCLabel* stateLabel_ = nullptr;
+    VCLabel* decLabel_ = nullptr;
+    VCLabel* noneLabel_ = nullptr;
+    VCScrollBar* scrollBar1_ = nullptr;
+    VCButton* highLowButton_ = nullptr;
+
+    // ---- Owned data ----
+    std::array<std::unique_ptr<HTMLDocument>, kFunctionCount> legends_;
+    std::vector<InductionMark> marks_;
+    float markHigh_ = 0.0f;  // nearest mark price above the last price, 0 none
+    float markLow_ = 0.0f;   // nearest mark price below it, 0 none
+    // The crosshair's place in ChartPanel, from its slot and its bar's close.
+    int32_t crosshairX_ = 0;
+    int32_t crosshairY_ = 0;
+    // The index in `bars_` whose summary the next update builds, -1 none. An index rather than a pointer: a
+    // rebuild or an appended bar reallocates the bars, so it is checked on each use.
+    int32_t pendingSummary_ = -1;
+    float priceTop_ = 0.0f;
+    float priceBottom_ = 0.0f;
+    double volumeTop_ = 0.0;
+    int32_t highestIndex_ = 0;
+    int32_t lowestIndex_ = 0;
+    IntRange corpRange35_, corpRange5_, corpRange12_, corpRange19_, indicatorRange6_;
+    FloatRange macdRange_, kdRange_, rsiRange_, dmiRange_, biasRange_, atrRange_;
+    // Whether a range took a value from the visible bars: one that took none (the DMI's +-999999, say) draws
+    // no labels.
+    bool dmiSeen_ = false;
+    bool macdSeen_ = false;
+    bool kdSeen_ = false;
+    bool rsiSeen_ = false;
+    int32_t lowerFunction_ = 1;  // FuncButton choice
+    // GroupListBox's chosen entry, -1 none yet: a press outside the entries puts the list's selection back
+    // to it rather than using -1 as an index.
+    int32_t groupIndex_ = -1;
+    std::vector<InductionGroupEntry> groups_;
+    std::vector<PriceLabel> priceLabels_;
+    std::array<ColorValue, kColorCount> chartColors_{};
+
+    // ---- The signal history beside the chain ----
     // Whether the history request sent last fell in trading hours: only then is it asked again in 60 s.
-    bool historyRepeats = false;
-    KeepId historySet = KeepId::kNone;
+    bool historyRepeats_ = false;
+    KeepId historySet_ = KeepId::kNone;
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -108,7 +108,7 @@ AnalyseInductionUI::FloatRange InductDataSpanRange(float max, float min) {
 // The bar series
 
 void AnalyseInductionUI::ReadCandleBars(bool stockColumns) {
-    bars.clear();
+    bars_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     // A list filed for another stock (a late reply for a stock left) gives this one nothing.
@@ -148,7 +148,7 @@ void AnalyseInductionUI::ReadCandleBars(bool stockColumns) {
         if (indicatorHeld)
             if (RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(bar.date))
                 bar.indicatorCol6 = indicator->num6;
-        bars.push_back(std::move(bar));
+        bars_.push_back(std::move(bar));
     }
 }
 
@@ -163,23 +163,23 @@ void AnalyseInductionUI::LoadChartData() {
 void AnalyseInductionUI::FinishChartData(const GuardedList<datacenter::HighLow>* marksList, float price,
                                          int32_t windowBars) {
     UpdateLiveQuote();
-    markHigh = markLow = 0.0f;
-    if (bars.empty())
+    markHigh_ = markLow_ = 0.0f;
+    if (bars_.empty())
         return;
 
-    marks.clear();
+    marks_.clear();
     if (marksList) {
         // The nearest marks: the first high above the last price and the first low below it.
         const HighLowLevels levels = NearestHighLowLevels(*marksList, price);
-        markHigh = levels.resistance;
-        markLow = levels.support;
+        markHigh_ = levels.resistance;
+        markLow_ = levels.support;
         std::vector<std::string> dates;
-        dates.reserve(bars.size());
-        for (const InductionBar& bar : bars)
+        dates.reserve(bars_.size());
+        for (const InductionBar& bar : bars_)
             dates.push_back(bar.date);
         for (const HighLowPlacement& placed : PlaceHighLowMarks(*marksList, dates)) {
-            InductionBar& bar = bars[placed.bar];
-            marks.push_back(MarkOnBar(placed, bar.high, bar.low));
+            InductionBar& bar = bars_[placed.bar];
+            marks_.push_back(MarkOnBar(placed, bar.high, bar.low));
             bar.markLetters.push_back(placed.letter);
         }
     }
@@ -192,7 +192,7 @@ void AnalyseInductionUI::FinishChartData(const GuardedList<datacenter::HighLow>*
 }
 
 bool AnalyseInductionUI::UpdateLiveQuote() {
-    if (bars.empty() || !IsNowAtOrAfter(9, 0))
+    if (bars_.empty() || !IsNowAtOrAfter(9, 0))
         return false;
     // A quote that says nothing of today, or whose time does not parse, changes no bar; the newest bar's
     // cells are made again all the same.
@@ -200,7 +200,7 @@ bool AnalyseInductionUI::UpdateLiveQuote() {
     if (charts::ReadLiveMatch(StockNo(), live)) {
         std::string key;
         GetText(key, texts::kDate, live.year, live.month, live.day);
-        InductionBar& last = bars.back();
+        InductionBar& last = bars_.back();
         if (last.pickDate == key) {
             // The day's bar keeps its open and the lots its average costs divide by.
             last.close = live.price;
@@ -219,7 +219,7 @@ bool AnalyseInductionUI::UpdateLiveQuote() {
             bar.high = live.high;
             bar.low = live.low;
             bar.volume = live.dayVolume;
-            bars.push_back(std::move(bar));
+            bars_.push_back(std::move(bar));
         }
     }
     UpdateLastBarSeries();
@@ -230,39 +230,39 @@ bool AnalyseInductionUI::UpdateLiveQuote() {
 // Indicator passes: the kit's cells through the shared bar record, then the panel's own
 
 void AnalyseInductionUI::ComputeSeries() {
-    std::vector<IndicatorBar> view = InductDataKitView(bars);
+    std::vector<IndicatorBar> view = InductDataKitView(bars_);
     IndicatorStates states;
     const int32_t count = static_cast<int32_t>(view.size());
     for (int32_t i = 0; i < count; ++i) {
         IndicatorComputeBar(view, i, states, IndicatorPass::kFull);
-        InductDataOwnCells(view, bars, i);
+        InductDataOwnCells(view, bars_, i);
     }
     // The pass also seeds cells of bars before the one it computes (Keltner, SAR): every bar is taken back.
-    for (size_t i = 0; i < bars.size(); ++i)
-        InductDataTakeKitCells(bars[i], view[i]);
+    for (size_t i = 0; i < bars_.size(); ++i)
+        InductDataTakeKitCells(bars_[i], view[i]);
 }
 
 void AnalyseInductionUI::UpdateLastBarSeries() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    std::vector<IndicatorBar> view = InductDataKitView(bars);
+    std::vector<IndicatorBar> view = InductDataKitView(bars_);
     const int32_t last = static_cast<int32_t>(view.size()) - 1;
     IndicatorStates states =
         last > 0 ? IndicatorStatesAfter(view[static_cast<size_t>(last - 1)]) : IndicatorStates{};
     IndicatorComputeBar(view, last, states, IndicatorPass::kFull);
-    InductDataOwnCells(view, bars, last);
+    InductDataOwnCells(view, bars_, last);
     if (last > 0)
-        InductDataTakeKitCells(bars[static_cast<size_t>(last - 1)], view[static_cast<size_t>(last - 1)]);
-    InductDataTakeKitCells(bars[static_cast<size_t>(last)], view[static_cast<size_t>(last)]);
+        InductDataTakeKitCells(bars_[static_cast<size_t>(last - 1)], view[static_cast<size_t>(last - 1)]);
+    InductDataTakeKitCells(bars_[static_cast<size_t>(last)], view[static_cast<size_t>(last)]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The visible window's ranges
 
 void AnalyseInductionUI::ComputeVisibleRanges() {
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    const float width = chartPanel ? static_cast<float>(chartPanel->width) : 0.0f;
+    const float width = chartPanel_ ? static_cast<float>(chartPanel_->width) : 0.0f;
     float priceMax = 0.0f, priceMin = kInductDataRangeStart;
     charts::ExtremeSlots extremes;
     int32_t largestVolume = 0;
@@ -271,11 +271,11 @@ void AnalyseInductionUI::ComputeVisibleRanges() {
 
     // One visible bar of the window at its slot.
     const auto take = [&](int32_t k, size_t index) {
-        const InductionBar& bar = bars[index];
+        const InductionBar& bar = bars_[index];
         priceMax = std::max(priceMax, bar.high);
         priceMin = std::min(priceMin, bar.low);
         for (const float average :
-             {bar.ma8, bar.ma22, bar.sma5, chartLook.ma10InScale ? bar.sma10 : 0.0f, bar.sma20}) {
+             {bar.ma8, bar.ma22, bar.sma5, chartLook_.ma10InScale ? bar.sma10 : 0.0f, bar.sma20}) {
             if (average > 0.0f) {
                 priceMax = std::max(priceMax, average);
                 priceMin = std::min(priceMin, average);
@@ -300,73 +300,74 @@ void AnalyseInductionUI::ComputeVisibleRanges() {
         bias.Take(bar.bias5);
         atr.Take(bar.atr14);
     };
-    charts::ForEachShownBar(bars.size(), stack_.FirstBar(), stack_.VisibleCount(), stack_.BarWidth(), width,
+    charts::ForEachShownBar(bars_.size(), stack_.FirstBar(), stack_.VisibleCount(), stack_.BarWidth(), width,
                             take);
 
     const FloatRange price = InductDataSpanRange(priceMax, priceMin);
-    priceTop = price.top;
-    priceBottom = price.bottom;
+    priceTop_ = price.top;
+    priceBottom_ = price.bottom;
     std::string format;
-    ChooseTickFormat(format, priceTop);
-    const float span = priceTop - priceBottom;
-    const int32_t height = chartPanel ? chartPanel->height : 0;
-    priceLabels.assign(kInductDataPriceLabels, PriceLabel{});
+    ChooseTickFormat(format, priceTop_);
+    const float span = priceTop_ - priceBottom_;
+    const int32_t height = chartPanel_ ? chartPanel_->height : 0;
+    priceLabels_.assign(kInductDataPriceLabels, PriceLabel{});
     for (int32_t j = 0; j < kInductDataPriceLabels; ++j) {
-        PriceLabel& label = priceLabels[static_cast<size_t>(j)];
+        PriceLabel& label = priceLabels_[static_cast<size_t>(j)];
         char text[64];
-        std::snprintf(text, sizeof text, format.c_str(), static_cast<double>(priceTop - j * span / 5.0f));
+        std::snprintf(text, sizeof text, format.c_str(), static_cast<double>(priceTop_ - j * span / 5.0f));
         label.text = text;
         const double y = span > 0.0f ? static_cast<double>(height) * (j * span / 5.0f) / span : 0.0;
         label.y = charts::Whole(y);
     }
-    highestIndex = extremes.highSlot;
-    lowestIndex = extremes.lowSlot;
-    volumeTop = static_cast<double>(charts::VolumeAxisTop(largestVolume));
+    highestIndex_ = extremes.highSlot;
+    lowestIndex_ = extremes.lowSlot;
+    volumeTop_ = static_cast<double>(charts::VolumeAxisTop(largestVolume));
 
-    corpRange35 = InductDataWholeRange(corp35);
-    corpRange5 = InductDataWholeRange(corp5);
-    corpRange12 = InductDataWholeRange(corp12);
-    corpRange19 = InductDataWholeRange(corp19);
-    indicatorRange6 = InductDataWholeRange(indicator6);
-    macdRange = {macd.Larger(), -macd.Larger()};
-    kdRange = {kd.max, kd.min};
-    rsiRange = {rsi.max, rsi.min};
-    dmiRange = {dmi.max, dmi.min};
-    macdSeen = macd.seen;
-    kdSeen = kd.seen;
-    rsiSeen = rsi.seen;
-    dmiSeen = dmi.seen;
+    corpRange35_ = InductDataWholeRange(corp35);
+    corpRange5_ = InductDataWholeRange(corp5);
+    corpRange12_ = InductDataWholeRange(corp12);
+    corpRange19_ = InductDataWholeRange(corp19);
+    indicatorRange6_ = InductDataWholeRange(indicator6);
+    macdRange_ = {macd.Larger(), -macd.Larger()};
+    kdRange_ = {kd.max, kd.min};
+    rsiRange_ = {rsi.max, rsi.min};
+    dmiRange_ = {dmi.max, dmi.min};
+    macdSeen_ = macd.seen;
+    kdSeen_ = kd.seen;
+    rsiSeen_ = rsi.seen;
+    dmiSeen_ = dmi.seen;
     // The bias is finite (0 before the 5-bar average), so its bound is a whole number well inside int.
     const float biasTop = std::trunc(std::min(bias.Larger(), 1.0e6f)) + 1.0f;
-    biasRange = {biasTop, -biasTop};
-    atrRange = InductDataSpanRange(atr.max, atr.min);
+    biasRange_ = {biasTop, -biasTop};
+    atrRange_ = InductDataSpanRange(atr.max, atr.min);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The summary and the crosshair
 
 void AnalyseInductionUI::RefreshSummary() {
-    const int64_t count = static_cast<int64_t>(bars.size());
+    const int64_t count = static_cast<int64_t>(bars_.size());
     if (stack_.CursorOn() && stack_.BarAt(stack_.CursorSlot()) < count - 1)
         return;
-    if (bars.empty())
+    if (bars_.empty())
         return;
-    BuildSummaryHtml(bars.back(), bars.size() > 1 ? &bars[bars.size() - 2] : nullptr);
+    BuildSummaryHtml(bars_.back(), bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr);
 }
 
 void AnalyseInductionUI::PickPointedBar() {
-    if (bars.empty() || stack_.VisibleCount() <= 0 || PlaceCursorAtPointer())
+    if (bars_.empty() || stack_.VisibleCount() <= 0 || PlaceCursorAtPointer())
         return;
     // Right of every slot: the crosshair stays, unless a zoom left it on a slot the window no longer has;
     // then it goes to the last bar the window shows.
     const int32_t first = stack_.FirstBar();
     const int32_t slot = stack_.CursorSlot();
-    const int64_t shown = std::min<int64_t>(stack_.VisibleCount(), static_cast<int64_t>(bars.size()) - first);
+    const int64_t shown =
+        std::min<int64_t>(stack_.VisibleCount(), static_cast<int64_t>(bars_.size()) - first);
     if (!stack_.CursorOn() || (slot < shown && stack_.BarAt(slot) >= 0))
         return;
     if (shown <= 0) {
         stack_.DropCursor();
-        pendingSummary = -1;
+        pendingSummary_ = -1;
         return;
     }
     stack_.SetCursor(true, static_cast<int32_t>(shown - 1));
@@ -376,20 +377,20 @@ void AnalyseInductionUI::PickPointedBar() {
 void AnalyseInductionUI::UpdateCrosshair() {
     // The crosshair is counted from the window, which a zoom or a rebuild may have moved past the bars.
     const int64_t index = stack_.BarAt(stack_.CursorSlot());
-    if (index < 0 || index >= static_cast<int64_t>(bars.size())) {
-        pendingSummary = -1;
+    if (index < 0 || index >= static_cast<int64_t>(bars_.size())) {
+        pendingSummary_ = -1;
         return;
     }
-    const InductionBar& bar = bars[static_cast<size_t>(index)];
-    pendingSummary = static_cast<int32_t>(index);
+    const InductionBar& bar = bars_[static_cast<size_t>(index)];
+    pendingSummary_ = static_cast<int32_t>(index);
     std::string text;
-    if (yLabel)
-        yLabel->caption = GetText(text, kInductDataPriceText, static_cast<double>(bar.close));
-    if (xLabel)
-        xLabel->caption = bar.pickDate;
-    crosshairX = charts::Whole((static_cast<double>(stack_.CursorSlot()) + 0.5) * stack_.BarWidth());
-    const double range = static_cast<double>(priceTop) - priceBottom;
-    const int32_t height = chartPanel ? chartPanel->height : 0;
-    crosshairY =
-        range > 0.0 ? charts::Whole((priceTop - static_cast<double>(bar.close)) * height / range) : 0;
+    if (yLabel_)
+        yLabel_->caption = GetText(text, kInductDataPriceText, static_cast<double>(bar.close));
+    if (xLabel_)
+        xLabel_->caption = bar.pickDate;
+    crosshairX_ = charts::Whole((static_cast<double>(stack_.CursorSlot()) + 0.5) * stack_.BarWidth());
+    const double range = static_cast<double>(priceTop_) - priceBottom_;
+    const int32_t height = chartPanel_ ? chartPanel_->height : 0;
+    crosshairY_ =
+        range > 0.0 ? charts::Whole((priceTop_ - static_cast<double>(bar.close)) * height / range) : 0;
 }

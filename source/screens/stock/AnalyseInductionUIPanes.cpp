@@ -122,22 +122,22 @@ PaneSetup InductPaneHalves(double top, double bottom, charts::PaneLabels labels)
 
 void AnalyseInductionUI::PaintSharedPane(VisualComponent* panel, int32_t top, float height,
                                          const PaneSetup& setup) {
-    if (!panel || bars.empty() || !setup.seen || !ControlsComplete())
+    if (!panel || bars_.empty() || !setup.seen || !ControlsComplete())
         return;
     const charts::PaneFrame frame =
         stack_.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + top),
-                       static_cast<float>(panel->width), height, static_cast<float>(chartPanel->width),
-                       setup.top, setup.bottom, static_cast<float>(dateLabel->width));
-    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars.size()));
+                       static_cast<float>(panel->width), height, static_cast<float>(chartPanel_->width),
+                       setup.top, setup.bottom, static_cast<float>(dateLabel_->width));
+    charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
     pane.SetScale(setup.scale, setup.labels);
     pane.SetReach(setup.reach);
     pane.SetWholeFigures(setup.wholeFigures);
     pane.SetNeedsRange(setup.needsRange);
-    pane.SetValueLabel(numLabel);
+    pane.SetValueLabel(numLabel_);
     if (setup.labelFormat)
         pane.SetLabelFormat(setup.labelFormat);
     pane.SetMonthStarts(
-        [this](int64_t index) { return !bars[static_cast<size_t>(index)].axisLabel.empty(); });
+        [this](int64_t index) { return !bars_[static_cast<size_t>(index)].axisLabel.empty(); });
     if (setup.skipped)
         pane.SetSkipped(setup.skipped);
     for (const charts::PaneLine& line : setup.lines)
@@ -152,16 +152,16 @@ void AnalyseInductionUI::PaintSharedPane(VisualComponent* panel, int32_t top, fl
 
 void AnalyseInductionUI::PaintPane1(VisualComponent* panel, int32_t top, float height) {
     PaneSetup setup;
-    setup.top = volumeTop;
+    setup.top = volumeTop_;
     setup.scale = charts::PaneScale::kUnsigned;
     setup.labels = charts::PaneLabels::kWhole;
     setup.reach = charts::BarReach::kOverChart;
-    charts::PaneLine volume = InductPaneCells(charts::PaneStyle::kColumns, {}, bars,
+    charts::PaneLine volume = InductPaneCells(charts::PaneStyle::kColumns, {}, bars_,
                                               [](const InductionBar& bar) { return bar.volume; });
     // Red above the close before, green below it, white level and on the series' first bar.
     volume.tone = [this](int64_t index, int32_t) {
-        return index > 0 ? static_cast<double>(bars[static_cast<size_t>(index)].close) -
-                               bars[static_cast<size_t>(index - 1)].close
+        return index > 0 ? static_cast<double>(bars_[static_cast<size_t>(index)].close) -
+                               bars_[static_cast<size_t>(index - 1)].close
                          : 0.0;
     };
     setup.lines.push_back(std::move(volume));
@@ -170,50 +170,50 @@ void AnalyseInductionUI::PaintPane1(VisualComponent* panel, int32_t top, float h
 
 void AnalyseInductionUI::PaintPane2(VisualComponent* panel, int32_t top, float height) {
     PaneSetup setup;
-    setup.top = macdRange.top;
-    setup.bottom = macdRange.bottom;
-    setup.seen = macdSeen;
+    setup.top = macdRange_.top;
+    setup.bottom = macdRange_.bottom;
+    setup.seen = macdSeen_;
     setup.scale = charts::PaneScale::kSigned;
-    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kSignedBars, {}, bars,
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kSignedBars, {}, bars_,
                                           [](const InductionBar& bar) { return bar.osc; }));
-    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneSignal], bars,
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors_[kInductPaneSignal], bars_,
                                           [](const InductionBar& bar) { return bar.macd; }));
     setup.lines.push_back(
-        InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneDif], bars,
+        InductPaneCells(charts::PaneStyle::kLine, chartColors_[kInductPaneDif], bars_,
                         [](const InductionBar& bar) { return static_cast<double>(bar.macd) + bar.osc; }));
     PaintSharedPane(panel, top, height, setup);
 }
 
 void AnalyseInductionUI::PaintPane3(VisualComponent* panel, int32_t top, float height) {
-    PaneSetup setup = InductPaneBanded(kdRange, kdSeen);
-    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneK], bars,
+    PaneSetup setup = InductPaneBanded(kdRange_, kdSeen_);
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors_[kInductPaneK], bars_,
                                           [](const InductionBar& bar) { return bar.k9; }));
-    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneD], bars,
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors_[kInductPaneD], bars_,
                                           [](const InductionBar& bar) { return bar.d9; }));
     PaintSharedPane(panel, top, height, setup);
 }
 
 void AnalyseInductionUI::PaintPane4(VisualComponent* panel, int32_t top, float height) {
-    PaneSetup setup = InductPaneBanded(rsiRange, rsiSeen);
-    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneRsi5], bars,
+    PaneSetup setup = InductPaneBanded(rsiRange_, rsiSeen_);
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors_[kInductPaneRsi5], bars_,
                                           [](const InductionBar& bar) { return bar.rsi5; }));
-    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneRsi10], bars,
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors_[kInductPaneRsi10], bars_,
                                           [](const InductionBar& bar) { return bar.rsi10; }));
     PaintSharedPane(panel, top, height, setup);
 }
 
 void AnalyseInductionUI::PaintPane5(VisualComponent* panel, int32_t top, float height) {
-    PaneSetup setup = InductPaneBanded(dmiRange, dmiSeen);
+    PaneSetup setup = InductPaneBanded(dmiRange_, dmiSeen_);
     // A day before the DMI exists adds no point and no date line: the lines join its neighbours.
     setup.skipped = [this](int64_t index) {
-        const InductionBar& bar = bars[static_cast<size_t>(index)];
+        const InductionBar& bar = bars_[static_cast<size_t>(index)];
         return !(bar.plusDi14 > 0.0f) && !(bar.minusDi14 > 0.0f) && !(bar.adx14 > 0.0f);
     };
     const std::pair<size_t, float IndicatorBar::*> lines[] = {{kInductPanePlusDi, &IndicatorBar::plusDi14},
                                                               {kInductPaneMinusDi, &IndicatorBar::minusDi14},
                                                               {kInductPaneAdx, &IndicatorBar::adx14}};
     for (const auto& [colour, cell] : lines)
-        setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[colour], bars,
+        setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors_[colour], bars_,
                                               [cell = cell](const InductionBar& bar) { return bar.*cell; }));
     PaintSharedPane(panel, top, height, setup);
 }
@@ -221,61 +221,61 @@ void AnalyseInductionUI::PaintPane5(VisualComponent* panel, int32_t top, float h
 // Panes 6 and 13 (and 11 below) are drawn in their band like the others, where the first design put their
 // grid on the whole panel: no function calls them, and a grid outside the band would cross its neighbour.
 void AnalyseInductionUI::PaintPane6(VisualComponent* panel, int32_t top, float height) {
-    PaintSharedPane(panel, top, height, InductPaneFigures(corpRange35, bars, &InductionBar::corpCol35));
+    PaintSharedPane(panel, top, height, InductPaneFigures(corpRange35_, bars_, &InductionBar::corpCol35));
 }
 
 void AnalyseInductionUI::PaintPane7(VisualComponent* panel, int32_t top, float height) {
-    PaneSetup setup = InductPaneFigures(corpRange5, bars, &InductionBar::corpCol5);
-    setup.labelFormat = figureLabels;
+    PaneSetup setup = InductPaneFigures(corpRange5_, bars_, &InductionBar::corpCol5);
+    setup.labelFormat = figureLabels_;
     PaintSharedPane(panel, top, height, setup);
 }
 
 void AnalyseInductionUI::PaintPane8(VisualComponent* panel, int32_t top, float height) {
-    PaneSetup setup = InductPaneFigures(corpRange12, bars, &InductionBar::corpCol12);
-    setup.labelFormat = figureLabels;
+    PaneSetup setup = InductPaneFigures(corpRange12_, bars_, &InductionBar::corpCol12);
+    setup.labelFormat = figureLabels_;
     PaintSharedPane(panel, top, height, setup);
 }
 
 void AnalyseInductionUI::PaintPane9(VisualComponent* panel, int32_t top, float height) {
-    PaneSetup setup = InductPaneFigures(corpRange19, bars, &InductionBar::corpCol19);
-    setup.labelFormat = figureLabels;
-    if (corp23Line)
-        setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneCorp23], bars,
-                                              [](const InductionBar& bar) { return bar.corpCol23; }));
+    PaneSetup setup = InductPaneFigures(corpRange19_, bars_, &InductionBar::corpCol19);
+    setup.labelFormat = figureLabels_;
+    if (corp23Line_)
+        setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors_[kInductPaneCorp23],
+                                              bars_, [](const InductionBar& bar) { return bar.corpCol23; }));
     PaintSharedPane(panel, top, height, setup);
 }
 
 void AnalyseInductionUI::PaintPane10(VisualComponent* panel, int32_t top, float height) {
-    PaneSetup setup = InductPaneHalves(biasRange.top, biasRange.bottom, charts::PaneLabels::kTableWhole);
-    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors[kInductPaneBias], bars,
+    PaneSetup setup = InductPaneHalves(biasRange_.top, biasRange_.bottom, charts::PaneLabels::kTableWhole);
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, chartColors_[kInductPaneBias], bars_,
                                           [](const InductionBar& bar) { return bar.bias5; }));
     PaintSharedPane(panel, top, height, setup);
 }
 
 void AnalyseInductionUI::PaintPane11(VisualComponent* panel, int32_t top, float height) {
-    PaneSetup setup = InductPaneHalves(atrRange.top, atrRange.bottom, charts::PaneLabels::kTableDecimal);
-    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, kInductPaneAtrColour, bars,
+    PaneSetup setup = InductPaneHalves(atrRange_.top, atrRange_.bottom, charts::PaneLabels::kTableDecimal);
+    setup.lines.push_back(InductPaneCells(charts::PaneStyle::kLine, kInductPaneAtrColour, bars_,
                                           [](const InductionBar& bar) { return bar.atr14; }));
     PaintSharedPane(panel, top, height, setup);
 }
 
 void AnalyseInductionUI::PaintPane12(VisualComponent* panel, int32_t top, float height) {
-    PaneSetup setup = InductPaneHalves(priceTop, priceBottom, charts::PaneLabels::kTableWhole);
+    PaneSetup setup = InductPaneHalves(priceTop_, priceBottom_, charts::PaneLabels::kTableWhole);
     setup.needsRange = true;  // a flat price range draws nothing at all
     // Each day's step from the close before it in its breakout state's colour, and where the state turns
     // past the close two days back, also the step it turned from.
     setup.feed = [this](charts::IndicatorPane& pane) {
         charts::AddBreakoutSteps(
             pane,
-            [this](int64_t index) { return static_cast<double>(bars[static_cast<size_t>(index)].close); },
-            [this](int64_t index) { return bars[static_cast<size_t>(index)].breakout; });
+            [this](int64_t index) { return static_cast<double>(bars_[static_cast<size_t>(index)].close); },
+            [this](int64_t index) { return bars_[static_cast<size_t>(index)].breakout; });
     };
     PaintSharedPane(panel, top, height, setup);
 }
 
 void AnalyseInductionUI::PaintPane13(VisualComponent* panel, int32_t top, float height) {
     PaintSharedPane(panel, top, height,
-                    InductPaneFigures(indicatorRange6, bars, &InductionBar::indicatorCol6));
+                    InductPaneFigures(indicatorRange6_, bars_, &InductionBar::indicatorCol6));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -318,16 +318,16 @@ void AnalyseInductionUI::PaintFunction(int32_t function, VisualComponent* panel,
 void AnalyseInductionUI::PaintIndicatorPanel(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    if (bars.empty()) {
-        kit::DrawOver(noDataLabel, sender);
+    if (bars_.empty()) {
+        kit::DrawOver(noDataLabel_, sender);
         return;
     }
-    VCHTMLViewer* viewer = subDescriptionViewers[1];
+    VCHTMLViewer* viewer = subDescriptionViewers_[1];
     const float half = static_cast<float>(sender->height) * 0.5f;
     const int32_t legend = viewer->height;
-    const float height = half - static_cast<float>(legend) - static_cast<float>(numLabel->height / 2);
+    const float height = half - static_cast<float>(legend) - static_cast<float>(numLabel_->height / 2);
     auto document = [this](int32_t function) {
-        return function >= 0 && function < kFunctionCount ? legends[static_cast<size_t>(function)].get()
+        return function >= 0 && function < kFunctionCount ? legends_[static_cast<size_t>(function)].get()
                                                           : nullptr;
     };
     // Function k's pane; the volume (function 0) only ever in the upper band.
@@ -335,18 +335,18 @@ void AnalyseInductionUI::PaintIndicatorPanel(VisualComponent* sender, const VCEv
     HTMLDocument* shown = viewer->GetDocument();
     const int32_t savedLeft = viewer->left, savedTop = viewer->top;
     // The upper legend sits right of the function's button.
-    viewer->left += funcSelectButton->width;
+    viewer->left += funcSelectButton_->width;
     viewer->top = sender->top;
-    viewer->SetDocument(document(upperFunction), true);
+    viewer->SetDocument(document(upperFunction_), true);
     viewer->Draw();
     viewer->left = savedLeft;
-    paint(upperFunction, legend);
+    paint(upperFunction_, legend);
 
     viewer->top = sender->top + static_cast<int32_t>(half);
-    viewer->SetDocument(document(lowerFunction), true);
+    viewer->SetDocument(document(lowerFunction_), true);
     viewer->Draw();
-    if (lowerFunction >= 1)
-        paint(lowerFunction, static_cast<int32_t>(half + static_cast<float>(legend)));
+    if (lowerFunction_ >= 1)
+        paint(lowerFunction_, static_cast<int32_t>(half + static_cast<float>(legend)));
     viewer->top = savedTop;
     viewer->SetDocument(shown, true);
 }
@@ -386,49 +386,49 @@ std::array<int32_t, 2> AnalyseInductionUI::TrianglePlace(int32_t slot, float bar
 void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    if (bars.empty()) {
-        kit::DrawOver(noDataLabel, sender);
+    if (bars_.empty()) {
+        kit::DrawOver(noDataLabel_, sender);
         return;
     }
-    VCHTMLViewer* summary = subDescriptionViewers[0];
+    VCHTMLViewer* summary = subDescriptionViewers_[0];
     summary->height = summary->contentHeight;
     summary->Draw();
     sender->canvas.SetClip(nullptr);
 
     // The price area under the summary line, half a value label lower so the top label fits.
-    const int32_t above = summary->height + numLabel->height / 2;
+    const int32_t above = summary->height + numLabel_->height / 2;
     const float left = static_cast<float>(sender->left);
     const float areaTop = static_cast<float>(sender->top + above);
     const float areaHeight = static_cast<float>(sender->height - above);
-    const float range = priceTop - priceBottom;
+    const float range = priceTop_ - priceBottom_;
     const int32_t panelBottom = sender->top + sender->height;
     const float barWidth = stack_.BarWidth();
     // No height or no price range leaves nothing to place a price on.
     if (!(areaHeight > 0.0f) || !(range > 0.0f))
         return;
     auto p = [&](float value) {
-        return static_cast<float>(areaTop + (static_cast<double>(priceTop) - value) * areaHeight / range);
+        return static_cast<float>(areaTop + (static_cast<double>(priceTop_) - value) * areaHeight / range);
     };
 
     // The price grid, its label moved down the lines.
-    numLabel->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    const size_t lines = priceLabels.size();
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const size_t lines = priceLabels_.size();
     for (size_t j = 0; j < lines && lines > 1; ++j) {
         const int32_t offset =
-            PriceGridOffset(chartLook, j, lines, priceLabels[j].y, range, areaHeight, chartPanel->height);
+            PriceGridOffset(chartLook_, j, lines, priceLabels_[j].y, range, areaHeight, chartPanel_->height);
         const float y = areaTop + static_cast<float>(offset);
         GLSetColor(kInductPaneGridGrey);
         GLDrawLine(left, y, left + static_cast<float>(sender->width), y, 1.0f);
-        numLabel->caption = priceLabels[j].text;
-        kit::DrawPlaced(numLabel, numLabel->left, charts::Whole(y) - numLabel->height / 2);
+        numLabel_->caption = priceLabels_[j].text;
+        kit::DrawPlaced(numLabel_, numLabel_->left, charts::Whole(y) - numLabel_->height / 2);
     }
 
     const charts::PaneFrame frame = stack_.FrameAt(
-        left, areaTop, static_cast<float>(sender->width), areaHeight, static_cast<float>(chartPanel->width),
-        priceTop, priceBottom, static_cast<float>(dateLabel->width));
-    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars.size()),
+        left, areaTop, static_cast<float>(sender->width), areaHeight, static_cast<float>(chartPanel_->width),
+        priceTop_, priceBottom_, static_cast<float>(dateLabel_->width));
+    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars_.size()),
                             [this](int64_t index) {
-                                const InductionBar& bar = bars[static_cast<size_t>(index)];
+                                const InductionBar& bar = bars_[static_cast<size_t>(index)];
                                 return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
                             });
     // The averages switched on, in their drawing order; a bar before its average adds no point.
@@ -438,17 +438,17 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
         float InductionBar::*cell;
     } averages[] = {{kInductPaneAverages, kInductPaneMa8Colour, &InductionBar::ma8},
                     {kInductPaneAverages, kInductPaneMa22Colour, &InductionBar::ma22},
-                    {kInductPaneMa5, chartColors[0], &InductionBar::sma5},
-                    {kInductPaneMa10, chartColors[1], &InductionBar::sma10},
-                    {kInductPaneMa20, chartColors[2], &InductionBar::sma20}};
+                    {kInductPaneMa5, chartColors_[0], &InductionBar::sma5},
+                    {kInductPaneMa10, chartColors_[1], &InductionBar::sma10},
+                    {kInductPaneMa20, chartColors_[2], &InductionBar::sma20}};
     for (const auto& average : averages)
         if (IsSwitchOn(average.box))
             pane.AddOverlay(
                 charts::CandleOverlay::Line(average.colour, [this, cell = average.cell](int64_t index) {
-                    return bars[static_cast<size_t>(index)].*cell;
+                    return bars_[static_cast<size_t>(index)].*cell;
                 }));
 
-    float sinceDate = static_cast<float>(dateLabel->width);
+    float sinceDate = static_cast<float>(dateLabel_->width);
     // The bars 5, 10 and 20 back from the newest, marked under the chart in their average's colour.
     const struct {
         int32_t box;
@@ -458,24 +458,24 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
     } triangles[] = {{kInductPaneMa5, 0, &InductionBar::sma5, 5},
                      {kInductPaneMa10, 1, &InductionBar::sma10, 10},
                      {kInductPaneMa20, 2, &InductionBar::sma20, 20}};
-    const int64_t barCount = static_cast<int64_t>(bars.size());
+    const int64_t barCount = static_cast<int64_t>(bars_.size());
     charts::CandleHooks hooks;
     hooks.afterBar = [&](int64_t index, int32_t slot) {
-        const InductionBar& bar = bars[static_cast<size_t>(index)];
+        const InductionBar& bar = bars_[static_cast<size_t>(index)];
         const float x = left + frame.SlotCentre(slot);
         for (const auto& triangle : triangles) {
-            if (!chartLook.averageTriangles || !IsSwitchOn(triangle.box) ||
+            if (!chartLook_.averageTriangles || !IsSwitchOn(triangle.box) ||
                 index != barCount - triangle.back || !(bar.*(triangle.cell) > 0.0f))
                 continue;
-            const ColorValue& colour = chartColors[triangle.colour];
+            const ColorValue& colour = chartColors_[triangle.colour];
             sender->canvas.color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
             const std::array<int32_t, 2> place =
-                TrianglePlace(slot, barWidth, trianglePanel->width, trianglePanel->height, sender->height);
+                TrianglePlace(slot, barWidth, trianglePanel_->width, trianglePanel_->height, sender->height);
             sender->canvas.MoveTo(place[0], place[1]);
             const float markLeft = left + static_cast<float>(place[0]);
             const float markTop = static_cast<float>(sender->top + place[1]);
-            const float markWidth = static_cast<float>(trianglePanel->width);
-            const float markBottom = markTop + static_cast<float>(trianglePanel->height);
+            const float markWidth = static_cast<float>(trianglePanel_->width);
+            const float markBottom = markTop + static_cast<float>(trianglePanel_->height);
             auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
             const uint8_t r = byte(colour.red), g = byte(colour.green), b = byte(colour.blue);
             GLDrawColoredTriangles({{markLeft + markWidth / 2.0f, markTop, r, g, b, 255},
@@ -485,57 +485,57 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
         // The Marrowin marks of the day: H above the wick, L below it; another letter marks nothing.
         if (IsSwitchOn(kInductPaneMarks) && !bar.markLetters.empty()) {
             const int32_t size = charts::Whole(5.0 * barWidth * 0.25);
-            highLowButton->width = size;
-            highLowButton->height = size;
+            highLowButton_->width = size;
+            highLowButton_->height = size;
             const int32_t markLeft = charts::Whole(x) - size / 2;
             for (const char letter : bar.markLetters) {
                 if (letter != 'H' && letter != 'L')
                     continue;
                 const bool high = letter == 'H';
-                highLowButton->down = !high;
-                kit::DrawPlaced(highLowButton, markLeft,
+                highLowButton_->down = !high;
+                kit::DrawPlaced(highLowButton_, markLeft,
                                 high ? charts::Whole(p(bar.high)) - size : charts::Whole(p(bar.low)));
             }
         }
         // The window's highest high and lowest low, labelled and framed; one bar holding both shows the high.
-        const bool highest = slot == highestIndex;
-        if (highest || slot == lowestIndex) {
+        const bool highest = slot == highestIndex_;
+        if (highest || slot == lowestIndex_) {
             std::string text;
             const float value = highest ? bar.high : bar.low;
-            markLabel->caption = GetText(text, kInductPanePriceText, static_cast<double>(value));
-            const int32_t labelLeft = charts::Whole(x) - markLabel->width / 2;
+            markLabel_->caption = GetText(text, kInductPanePriceText, static_cast<double>(value));
+            const int32_t labelLeft = charts::Whole(x) - markLabel_->width / 2;
             const int32_t labelTop =
-                ExtremeLabelTop(chartLook, highest, p(value), highLowButton->height, markLabel->height);
-            kit::DrawPlaced(markLabel, labelLeft, labelTop);
+                ExtremeLabelTop(chartLook_, highest, p(value), highLowButton_->height, markLabel_->height);
+            kit::DrawPlaced(markLabel_, labelLeft, labelTop);
             GLSetColor(highest ? kInductPaneHighestOutline : kInductPaneLowestOutline);
             GLDrawRectOutline(static_cast<float>(labelLeft), static_cast<float>(labelTop),
-                              static_cast<float>(markLabel->width), static_cast<float>(markLabel->height),
+                              static_cast<float>(markLabel_->width), static_cast<float>(markLabel_->height),
                               1.0f);
         }
         // Month and year starts, at least a date label's width apart.
         charts::DrawDateAxisMark(sinceDate, barWidth, bar.axisLabel, x, areaTop,
                                  static_cast<float>(panelBottom), panelBottom, kInductPaneGridGrey,
-                                 dateLabel);
+                                 dateLabel_);
     };
     hooks.over = [&] {
         // The nearest Marrowin prices, dashed, while the window's range holds them.
-        const std::pair<int32_t, float> levels[] = {{kInductPaneMarkHigh, markHigh},
-                                                    {kInductPaneMarkLow, markLow}};
+        const std::pair<int32_t, float> levels[] = {{kInductPaneMarkHigh, markHigh_},
+                                                    {kInductPaneMarkLow, markLow_}};
         for (const auto& [box, level] : levels) {
-            if (!IsSwitchOn(box) || !(priceBottom < level && level < priceTop))
+            if (!IsSwitchOn(box) || !(priceBottom_ < level && level < priceTop_))
                 continue;
             std::string text;
             charts::DrawPriceLevel(*sender, left, p(level), kInductPaneMarkPriceColour, kInductPaneDashes,
-                                   supportPanel, supportLabel,
+                                   supportPanel_, supportLabel_,
                                    GetText(text, kInductPanePriceText, static_cast<double>(level)));
         }
         // The marks joined, each half a marker off its price on its side; a mark of another letter has no
         // price and no point. Cut at the panel.
-        if (!IsSwitchOn(kInductPanePolyline) || marks.empty())
+        if (!IsSwitchOn(kInductPanePolyline) || marks_.empty())
             return;
         const std::vector<ChartPoint> points =
-            HighLowMarkPoints(marks, left, static_cast<float>(stack_.FirstBar()), barWidth,
-                              MarkLineOffset(chartLook, barWidth, highLowButton->height), true, p);
+            HighLowMarkPoints(marks_, left, static_cast<float>(stack_.FirstBar()), barWidth,
+                              MarkLineOffset(chartLook_, barWidth, highLowButton_->height), true, p);
         const int32_t clip[4] = {0, 0, sender->width, sender->height};
         sender->canvas.SetClip(clip);
         if (!points.empty()) {
@@ -551,16 +551,17 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
     const int64_t crossIndex = stack_.BarAt(crossSlot);
     const float crossCentre = frame.SlotCentre(crossSlot);
     const bool crossShown = stack_.CursorOn() && crossIndex >= 0 &&
-                            crossIndex < static_cast<int64_t>(bars.size()) &&
+                            crossIndex < static_cast<int64_t>(bars_.size()) &&
                             stack_.SlotOnPane(crossSlot, frame.chartWidth, 0.5f);
-    const float crossClose = crossShown ? bars[static_cast<size_t>(crossIndex)].close : 0.0f;
+    const float crossClose = crossShown ? bars_[static_cast<size_t>(crossIndex)].close : 0.0f;
     if (crossShown)
-        pane.SetCrossHair(crossSlot, static_cast<float>(volumePanel->top + volumePanel->height), crossClose,
-                          chartColors[kInductPaneCrosshair]);
+        pane.SetCrossHair(crossSlot, static_cast<float>(volumePanel_->top + volumePanel_->height), crossClose,
+                          chartColors_[kInductPaneCrosshair]);
     pane.Paint();
     if (!crossShown)
         return;
 
     // The crosshair's date under the chart, kept inside it, and its price right of it.
-    charts::DrawCrosshairReadouts(*sender, left + crossCentre, p(crossClose), xPanel, xLabel, yPanel, yLabel);
+    charts::DrawCrosshairReadouts(*sender, left + crossCentre, p(crossClose), xPanel_, xLabel_, yPanel_,
+                                  yLabel_);
 }

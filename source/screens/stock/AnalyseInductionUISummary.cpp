@@ -185,15 +185,15 @@ std::string AnalyseInductionUI::LegendText(int32_t function, const InductionBar&
 void AnalyseInductionUI::BuildSummaryHtml(const InductionBar& bar, const InductionBar* previous) {
     if (!ControlsComplete())
         return;
-    VCHTMLViewer* summary = subDescriptionViewers[0];
+    VCHTMLViewer* summary = subDescriptionViewers_[0];
     summary->source = {"<b>", SummaryLine(bar, previous, Switches()), "</b>"};
     summary->Reformat(false, 0);
     summary->height = summary->contentHeight;
 
-    VCHTMLViewer* legend = subDescriptionViewers[1];
+    VCHTMLViewer* legend = subDescriptionViewers_[1];
     HTMLDocument* remembered = legend->GetDocument();
     for (int32_t k = 0; k < kFunctionCount; ++k) {
-        HTMLDocument* document = legends[static_cast<size_t>(k)].get();
+        HTMLDocument* document = legends_[static_cast<size_t>(k)].get();
         if (!document)
             continue;
         legend->SetDocument(document, true);
@@ -273,7 +273,7 @@ int32_t AnalyseInductionUI::PlaceRows(std::vector<InductionItem>& rows, int32_t 
 }
 
 void AnalyseInductionUI::BuildSignalRows() {
-    rows.clear();
+    rows_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (center && !stockNo.empty()) {
@@ -293,41 +293,41 @@ void AnalyseInductionUI::BuildSignalRows() {
                 continue;
             InductionItem row;
             if (FillSignalRow(*record, row))
-                rows.push_back(std::move(row));
+                rows_.push_back(std::move(row));
         }
     }
-    SortInductionRows(rows);
+    SortInductionRows(rows_);
     LayoutItemRows();
     if (ControlsComplete())
-        SelectFilter(filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, kFilterCount - 1))], {});
+        SelectFilter(filterButtons_[static_cast<size_t>(std::clamp(filterIndex_, 0, kFilterCount - 1))], {});
 }
 
 void AnalyseInductionUI::LayoutItemRows() {
     if (!ControlsComplete())
         return;
-    const int32_t total = PlaceRows(rows, boardPanel->height);
+    const int32_t total = PlaceRows(rows_, boardPanel_->height);
     const bool anyShown =
-        std::any_of(rows.begin(), rows.end(), [](const InductionItem& row) { return row.shown; });
-    scrollBar1->max = std::max(0, total - itemListPanel->height);
-    scrollBar1->position = 0;
-    scrollBar1->pageSize = scrollBar1->height / 10;
-    kit::Show(noneLabel, !anyShown);
+        std::any_of(rows_.begin(), rows_.end(), [](const InductionItem& row) { return row.shown; });
+    scrollBar1_->max = std::max(0, total - itemListPanel_->height);
+    scrollBar1_->position = 0;
+    scrollBar1_->pageSize = scrollBar1_->height / 10;
+    kit::Show(noneLabel_, !anyShown);
 }
 
 bool AnalyseInductionUI::PlaceRowList(int32_t filter) {
-    const int32_t bottom = bgPanel->top + bgPanel->height;
+    const int32_t bottom = bgPanel_->top + bgPanel_->height;
     if (filter == 0) {
-        kit::ShowAll({strategyButton, openButton, groupListBox}, false);
-        itemListPanel->top = scrollBar1->top = strategyButton->top;
-        itemListPanel->height = scrollBar1->height = std::max(0, bottom - strategyButton->top);
-        for (InductionItem& row : rows)
+        kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
+        itemListPanel_->top = scrollBar1_->top = strategyButton_->top;
+        itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - strategyButton_->top);
+        for (InductionItem& row : rows_)
             row.shown = true;
         LayoutItemRows();
         return true;
     }
-    kit::ShowAll({strategyButton, openButton}, true);
-    itemListPanel->top = scrollBar1->top = strategyButton->top + strategyButton->height;
-    itemListPanel->height = scrollBar1->height = std::max(0, bottom - itemListPanel->top);
+    kit::ShowAll({strategyButton_, openButton_}, true);
+    itemListPanel_->top = scrollBar1_->top = strategyButton_->top + strategyButton_->height;
+    itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - itemListPanel_->top);
     return false;
 }
 
@@ -335,62 +335,62 @@ void AnalyseInductionUI::SelectFilter(VisualComponent* sender, const VCEventArgs
     if (!ControlsComplete())
         return;
     int32_t index = -1;
-    for (size_t i = 0; i < filterButtons.size(); ++i) {
-        filterButtons[i]->down = filterButtons[i] == sender;
-        if (filterButtons[i] == sender)
+    for (size_t i = 0; i < filterButtons_.size(); ++i) {
+        filterButtons_[i]->down = filterButtons_[i] == sender;
+        if (filterButtons_[i] == sender)
             index = static_cast<int32_t>(i);
     }
     if (index < 0) {
         // Not one of the filters: the current one stays.
-        filterButtons[static_cast<size_t>(std::clamp(filterIndex, 0, kFilterCount - 1))]->down = true;
+        filterButtons_[static_cast<size_t>(std::clamp(filterIndex_, 0, kFilterCount - 1))]->down = true;
         return;
     }
-    filterIndex = index;
+    filterIndex_ = index;
     if (PlaceRowList(index))
         return;
-    groups = FilterGroups(index);
+    groups_ = FilterGroups(index);
     std::vector<std::string> names;
-    names.reserve(groups.size());
-    for (const InductionGroupEntry& entry : groups)
+    names.reserve(groups_.size());
+    for (const InductionGroupEntry& entry : groups_)
         names.push_back(entry.name);
     // The choice survives a new list as long as it lies within it, else the first is chosen; none yet (-1)
     // stays none, and the rows stay as they are until a group is picked.
-    if (groupIndex >= static_cast<int32_t>(names.size()))
-        groupIndex = 0;
-    groupListBox->SetItems(names);
-    groupListBox->height = static_cast<int32_t>(names.size()) * groupListBox->itemHeight;
-    groupListBox->rowIndex = groupIndex;
-    OnGroupListSelect(groupListBox, args);
+    if (groupIndex_ >= static_cast<int32_t>(names.size()))
+        groupIndex_ = 0;
+    groupListBox_->SetItems(names);
+    groupListBox_->height = static_cast<int32_t>(names.size()) * groupListBox_->itemHeight;
+    groupListBox_->rowIndex = groupIndex_;
+    OnGroupListSelect(groupListBox_, args);
 }
 
 void AnalyseInductionUI::OnGroupListSelect(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t picked = groupListBox->rowIndex;
-    groupListBox->Hide();
-    openButton->down = false;
+    const int32_t picked = groupListBox_->rowIndex;
+    groupListBox_->Hide();
+    openButton_->down = false;
     // A press outside the items picks nothing: the choice and the rows stay as they were.
-    if (picked < 0 || picked >= static_cast<int32_t>(groups.size()) ||
-        picked >= static_cast<int32_t>(groupListBox->items.size())) {
-        groupListBox->rowIndex = groupIndex;
+    if (picked < 0 || picked >= static_cast<int32_t>(groups_.size()) ||
+        picked >= static_cast<int32_t>(groupListBox_->items.size())) {
+        groupListBox_->rowIndex = groupIndex_;
         return;
     }
-    groupIndex = picked;
-    const InductionGroupEntry& group = groups[static_cast<size_t>(picked)];
-    strategyButton->caption = groupListBox->items[static_cast<size_t>(picked)];
-    for (InductionItem& row : rows)
+    groupIndex_ = picked;
+    const InductionGroupEntry& group = groups_[static_cast<size_t>(picked)];
+    strategyButton_->caption = groupListBox_->items[static_cast<size_t>(picked)];
+    for (InductionItem& row : rows_)
         row.shown = row.key == group.key;
     LayoutItemRows();
 }
 
 void AnalyseInductionUI::PaintItemList(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != itemListPanel)
+    if (!ControlsComplete() || sender != itemListPanel_)
         return;
-    const VisualComponent* panel = itemListPanel;
+    const VisualComponent* panel = itemListPanel_;
     const int64_t shift =
-        int64_t{scrollBar1->position} + (strategyButton->visible ? 0 : strategyButton->height);
+        int64_t{scrollBar1_->position} + (strategyButton_->visible ? 0 : strategyButton_->height);
     auto draw = [panel](VisualComponent* control, int32_t dy) { kit::DrawClipped(control, panel, 0, dy); };
-    for (const InductionItem& row : rows) {
+    for (const InductionItem& row : rows_) {
         if (!row.shown)
             continue;
         const int64_t y64 = int64_t{row.rowTop} - shift;
@@ -399,36 +399,38 @@ void AnalyseInductionUI::PaintItemList(VisualComponent* sender, const VCEventArg
         const int32_t y = static_cast<int32_t>(y64);
         if (row.firstOfDate) {
             {
-                kit::Placed placed(triggerPanel, triggerLabel->left - triggerPanel->width, triggerPanel->top);
-                draw(triggerPanel, y);
+                kit::Placed placed(triggerPanel_, triggerLabel_->left - triggerPanel_->width,
+                                   triggerPanel_->top);
+                draw(triggerPanel_, y);
             }
             {
-                kit::Placed placed(triggerPanel, triggerLabel->left + triggerLabel->width, triggerPanel->top);
-                draw(triggerPanel, y);
+                kit::Placed placed(triggerPanel_, triggerLabel_->left + triggerLabel_->width,
+                                   triggerPanel_->top);
+                draw(triggerPanel_, y);
             }
-            triggerLabel->caption = row.dateText;
-            draw(triggerLabel, y);
+            triggerLabel_->caption = row.dateText;
+            draw(triggerLabel_, y);
         } else {
-            draw(linePanel, y);
+            draw(linePanel_, y);
         }
         const VCColor nameColour = InductSummaryBgrColour(row.titleColour);
-        nameLabel->font.textColor = nameColour;
-        nameLabel->caption = row.title;
-        nameLabel->Update();
-        draw(nameLabel, y);
-        draw(messageLabel, y);
-        draw(stateLabel, y);
+        nameLabel_->font.textColor = nameColour;
+        nameLabel_->caption = row.title;
+        nameLabel_->Update();
+        draw(nameLabel_, y);
+        draw(messageLabel_, y);
+        draw(stateLabel_, y);
         // A signal stamped 14:xx is the day's closing summary: it is listed without a time.
         if (!row.timeText.empty() && row.timeText.compare(0, 2, "14") != 0) {
-            timeLabel->caption = row.timeText;
-            draw(timeLabel, y);
+            timeLabel_->caption = row.timeText;
+            draw(timeLabel_, y);
         }
         const VCColor changeColour = InductSummaryBgrColour(row.changeColour);
-        priceLabel->font.textColor = changeColour;
-        priceLabel->caption = row.valueText;
-        draw(priceLabel, y);
-        decLabel->font.textColor = changeColour;
-        decLabel->caption = row.changeText;
-        draw(decLabel, y);
+        priceLabel_->font.textColor = changeColour;
+        priceLabel_->caption = row.valueText;
+        draw(priceLabel_, y);
+        decLabel_->font.textColor = changeColour;
+        decLabel_->caption = row.changeText;
+        draw(decLabel_, y);
     }
 }

@@ -13,6 +13,7 @@
 #include "screens/analysis/AnalyseOstrelInductionUITestPeer.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
+#include "screens/stock/AnalyseInductionUITestPeer.h"
 
 namespace analyseostrelinductionuicharttest {
 namespace {
@@ -20,30 +21,20 @@ namespace {
 using Look = AnalyseInductionUI::PriceChartLook;
 using Bar = AnalyseInductionUI::InductionBar;
 
-class OstrelChartProbe : public AnalyseOstrelInductionUI {
+class OstrelChartProbe : public AnalyseInductionUITestPeer<AnalyseOstrelInductionUI> {
 public:
-    using AnalyseOstrelInductionUI::AnalyseOstrelInductionUI;
-    using AnalyseOstrelInductionUI::bars;
-    using AnalyseOstrelInductionUI::chartLook;
-    using AnalyseOstrelInductionUI::chartPanel;
-    using AnalyseOstrelInductionUI::fullButton;
-    using AnalyseOstrelInductionUI::funcButtons;
-    using AnalyseOstrelInductionUI::priceBottom;
-    using AnalyseOstrelInductionUI::priceTop;
-    using AnalyseOstrelInductionUI::seperatePanel;
-    using AnalyseOstrelInductionUI::volumePanel;
-    using AnalyseOstrelInductionUI::xPanel;
+    using AnalyseInductionUITestPeer<AnalyseOstrelInductionUI>::AnalyseInductionUITestPeer;
 
     void Load(std::vector<InductionBar> series) {
-        bars = std::move(series);
-        AnalyseOstrelInductionUITestPeer::SetTopLevelShares(*this, std::vector<float>(bars.size(), 0.0f));
+        bars_ = std::move(series);
+        AnalyseOstrelInductionUITestPeer::SetTopLevelShares(*this, std::vector<float>(bars_.size(), 0.0f));
         FinishOstrelChart(nullptr);
     }
 };
 
 // The look each panel gives the shared painter.
 Look OstrelLook() {
-    return OstrelChartProbe(nullptr).chartLook;
+    return OstrelChartProbe(nullptr).chartLook_;
 }
 
 TEST(AnalyseOstrelInductionUIChartTest, TheOstrelChartPlacesItsMarksByItsOwnRules) {
@@ -137,15 +128,15 @@ protected:
 TEST_F(AnalyseOstrelInductionUIChartPanelTest, TheLaidOutPanelKeepsItsOwnSplit) {
     panel->OnResize(1184, 800);
     const AnalyseOstrelInductionUI::ChartSplit split = AnalyseOstrelInductionUI::SplitOf(
-        panel->funcButtons[0]->top, panel->chartPanel->top, panel->seperatePanel->height,
-        panel->fullButton->height, panel->xPanel->height);
+        panel->funcButtons_[0]->top, panel->chartPanel_->top, panel->seperatePanel_->height,
+        panel->fullButton_->height, panel->xPanel_->height);
     ASSERT_GT(split.chartHeight, 0);
-    EXPECT_EQ(panel->chartPanel->height, split.chartHeight);
-    EXPECT_EQ(panel->volumePanel->height, split.indicatorHeight);
-    EXPECT_EQ(panel->seperatePanel->top, split.separatorTop);
+    EXPECT_EQ(panel->chartPanel_->height, split.chartHeight);
+    EXPECT_EQ(panel->volumePanel_->height, split.indicatorHeight);
+    EXPECT_EQ(panel->seperatePanel_->top, split.separatorTop);
     // The switch row stands right above the separator, the indicator area right below it.
-    EXPECT_EQ(panel->fullButton->top + panel->fullButton->height, panel->seperatePanel->top);
-    EXPECT_EQ(panel->volumePanel->top, panel->seperatePanel->top + panel->seperatePanel->height);
+    EXPECT_EQ(panel->fullButton_->top + panel->fullButton_->height, panel->seperatePanel_->top);
+    EXPECT_EQ(panel->volumePanel_->top, panel->seperatePanel_->top + panel->seperatePanel_->height);
 }
 
 // The 10-day line is drawn but never widens the price range; the 5- and 20-day lines do, above 0 only.
@@ -161,12 +152,12 @@ TEST_F(AnalyseOstrelInductionUIChartPanelTest, ThePriceRangeLeavesTheTenDayLineO
     panel->Load(Bars());
     // The averages as the case has them, over bars whose own never leave the highs and lows.
     auto rangeWith = [this](float Bar::*cell, float value) {
-        for (Bar& bar : panel->bars)
+        for (Bar& bar : panel->bars_)
             bar.sma5 = bar.sma10 = bar.sma20 = 0.0f;
         if (cell)
-            panel->bars[30].*cell = value;
+            panel->bars_[30].*cell = value;
         panel->ComputeVisibleRanges();
-        return std::array<float, 2>{panel->priceTop, panel->priceBottom};
+        return std::array<float, 2>{panel->priceTop_, panel->priceBottom_};
     };
     const std::array<float, 2> plain = rangeWith(nullptr, 0.0f);
     ASSERT_GT(plain[0], plain[1]);

@@ -20,6 +20,7 @@
 #include "screens/analysis/AnalyseOstrelInductionUITestPeer.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
+#include "screens/stock/AnalyseInductionUITestPeer.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/ScreenKit.h"
@@ -28,20 +29,13 @@
 namespace analyseostrelinductionuirendertest {
 namespace {
 
-class OstrelRenderProbe : public AnalyseOstrelInductionUI {
+class OstrelRenderProbe : public AnalyseInductionUITestPeer<AnalyseOstrelInductionUI> {
 public:
-    using AnalyseOstrelInductionUI::AnalyseOstrelInductionUI;
-    using AnalyseOstrelInductionUI::chartPanel;
-    using AnalyseOstrelInductionUI::filterButtons;
-    using AnalyseOstrelInductionUI::fullButton;
-    using AnalyseOstrelInductionUI::fullChartPanel;
-    using AnalyseOstrelInductionUI::itemListPanel;
-    using AnalyseOstrelInductionUI::rows;
-    using AnalyseOstrelInductionUI::volumePanel;
+    using AnalyseInductionUITestPeer<AnalyseOstrelInductionUI>::AnalyseInductionUITestPeer;
 
     // The bars and their shares as a load leaves them, without the data centre.
     void Load(std::vector<InductionBar> series, std::vector<float> shares) {
-        bars = std::move(series);
+        bars_ = std::move(series);
         AnalyseOstrelInductionUITestPeer::SetTopLevelShares(*this, std::move(shares));
         FinishOstrelChart(nullptr);
     }
@@ -141,7 +135,7 @@ TEST_P(OstrelInductionRenderTest, ChartSharePaneAndRowsLieOnThePanelAndDraw) {
         record->pxSpreadRate = record->pxSpread;
         InductionItem row;
         ASSERT_TRUE(AnalyseOstrelInductionUI::FillOstrelRow(*record, row));
-        panel->rows.push_back(row);
+        panel->rows_.push_back(row);
     }
     panel->Update(0.016f);
 
@@ -152,9 +146,9 @@ TEST_P(OstrelInductionRenderTest, ChartSharePaneAndRowsLieOnThePanelAndDraw) {
     };
     for (const Stage stage : {Stage{"all", 0, false}, Stage{"long", 1, false}, Stage{"full", 0, true}}) {
         SCOPED_TRACE(stage.name);
-        panel->SelectOstrelFilter(panel->filterButtons[stage.tab], {});
-        panel->fullButton->down = stage.full;
-        panel->OnFullButton(panel->fullButton, {});
+        panel->SelectOstrelFilter(panel->filterButtons_[stage.tab], {});
+        panel->fullButton_->down = stage.full;
+        panel->OnFullButton(panel->fullButton_, {});
         const std::vector<uint32_t> frame = scene.Draw();
         const std::string prefix =
             std::string("ostrel-induction-") + (c.swinging ? "swinging-" : "flat-") + stage.name;
@@ -174,11 +168,11 @@ TEST_P(OstrelInductionRenderTest, ChartSharePaneAndRowsLieOnThePanelAndDraw) {
             if (!stage.full && other->visible)
                 EXPECT_FALSE(Overlap(button, Extent(other))) << name << " " << Extent(other) << " " << button;
         }
-        VisualComponent* chart = stage.full ? panel->fullChartPanel : panel->chartPanel;
+        VisualComponent* chart = stage.full ? panel->fullChartPanel_ : panel->chartPanel_;
         EXPECT_GT(CountLight(frame, c.width, Extent(chart), 120), 300);
         if (!stage.full)
-            EXPECT_GT(CountLight(frame, c.width, Extent(panel->volumePanel), 120), c.swinging ? 100 : 20);
-        EXPECT_GT(CountLight(frame, c.width, Extent(panel->itemListPanel), 120), 20);
+            EXPECT_GT(CountLight(frame, c.width, Extent(panel->volumePanel_), 120), c.swinging ? 100 : 20);
+        EXPECT_GT(CountLight(frame, c.width, Extent(panel->itemListPanel_), 120), 20);
     }
     SetPageHost(nullptr);
 }

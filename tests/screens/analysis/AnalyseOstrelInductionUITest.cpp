@@ -16,6 +16,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
+#include "screens/stock/AnalyseInductionUITestPeer.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 
@@ -24,13 +25,9 @@ namespace {
 
 using Bar = AnalyseInductionUI::InductionBar;
 
-class OstrelProbe : public AnalyseOstrelInductionUI {
+class OstrelProbe : public AnalyseInductionUITestPeer<AnalyseOstrelInductionUI> {
 public:
-    using AnalyseOstrelInductionUI::AnalyseOstrelInductionUI;
-    using AnalyseOstrelInductionUI::bars;
-    using AnalyseOstrelInductionUI::filterButtons;
-    using AnalyseOstrelInductionUI::groupListBox;
-    using AnalyseOstrelInductionUI::rows;
+    using AnalyseInductionUITestPeer<AnalyseOstrelInductionUI>::AnalyseInductionUITestPeer;
 };
 
 // The main frame as far as this panel asks it: its alert text, and the information pages it was asked for.
@@ -81,7 +78,7 @@ protected:
     }
     std::vector<std::string> Titles() const {
         std::vector<std::string> titles;
-        for (const InductionItem& row : panel->rows)
+        for (const InductionItem& row : panel->rows_)
             if (row.shown)
                 titles.push_back(row.title);
         return titles;
@@ -207,7 +204,7 @@ TEST_F(AnalyseOstrelInductionUITest, TheRowsAreThisStocksVeldranSignalsOnceEach)
     // A list filed under another stock gives this one nothing.
     center.strategyHistoryList1.name = "2317";
     panel->BuildOstrelRows();
-    EXPECT_TRUE(panel->rows.empty());
+    EXPECT_TRUE(panel->rows_.empty());
 }
 
 // Filter 1 offers kinds 0 to 5 and filter 2 kinds 6 to 8, each always starting at its first kind; a press
@@ -218,7 +215,7 @@ TEST_F(AnalyseOstrelInductionUITest, TheFiltersOfferTheirSignalKinds) {
                  VeldranSignal("20261202", "3", texts::Of(2819), -1.0f),
                  VeldranSignal("20261203", "4", texts::Of(2822), -1.0f)});
     panel->BuildOstrelRows();
-    ASSERT_EQ(panel->rows.size(), 4u);
+    ASSERT_EQ(panel->rows_.size(), 4u);
 
     const struct {
         size_t filter;
@@ -231,27 +228,27 @@ TEST_F(AnalyseOstrelInductionUITest, TheFiltersOfferTheirSignalKinds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
-        panel->groupListBox->rowIndex = 2;
-        panel->SelectOstrelFilter(panel->filterButtons[c.filter], {});
+        panel->groupListBox_->rowIndex = 2;
+        panel->SelectOstrelFilter(panel->filterButtons_[c.filter], {});
         EXPECT_EQ(panel->GetFilterIndex(), static_cast<int32_t>(c.filter));
         std::vector<int32_t> keys;
         for (size_t k = 0; k < c.kindTexts.size() && k < panel->GetOstrelGroups().size(); ++k)
             EXPECT_EQ(panel->GetOstrelGroups()[k].key, texts::Of(c.kindTexts[k]));
         if (c.filter != 0) {
             EXPECT_EQ(panel->GetOstrelGroups().size(), c.kindTexts.size());
-            EXPECT_EQ(panel->groupListBox->rowIndex, 0);
+            EXPECT_EQ(panel->groupListBox_->rowIndex, 0);
             EXPECT_EQ(panel->GetOstrelGroups()[0].name,
                       texts::Of(c.filter == 1 ? 19 : 20) + texts::Of(c.kindTexts[0]));
         }
         EXPECT_EQ(Titles(), c.shown);
     }
 
-    panel->SelectOstrelFilter(panel->filterButtons[2], {});
-    panel->groupListBox->rowIndex = 1;
-    panel->OnOstrelGroupSelect(panel->groupListBox, {});
+    panel->SelectOstrelFilter(panel->filterButtons_[2], {});
+    panel->groupListBox_->rowIndex = 1;
+    panel->OnOstrelGroupSelect(panel->groupListBox_, {});
     EXPECT_EQ(Titles(), std::vector<std::string>{texts::Of(2822)});
-    panel->groupListBox->rowIndex = -1;
-    panel->OnOstrelGroupSelect(panel->groupListBox, {});
+    panel->groupListBox_->rowIndex = -1;
+    panel->OnOstrelGroupSelect(panel->groupListBox_, {});
     EXPECT_EQ(Titles(), std::vector<std::string>{texts::Of(2822)});
 }
 

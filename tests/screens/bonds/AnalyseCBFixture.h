@@ -17,58 +17,13 @@
 #include "screens/analysis/SelectedStockProbe.h"
 #include "screens/bonds/AnalyseCBInductionUI.h"
 #include "screens/bonds/AnalyseCBUI.h"
+#include "screens/bonds/AnalyseCBUITestPeer.h"
 #include "screens/stock/StockInfo.h"
 
 namespace bondpaneltest {
 
-// The members both probes reach, and a series loaded as a rebuild leaves it.
-#define BOND_PANEL_PROBE_MEMBERS(Base)                      \
-    using Base::Base;                                       \
-    using Base::bars;                                       \
-    using Base::stack_;                                     \
-    using Base::bondCode;                                   \
-    using Base::bondTabs;                                   \
-    using Base::cardViewer;                                 \
-    using Base::chartPanel;                                 \
-    using Base::groupPanel;                                 \
-    using Base::ComputeRanges;                              \
-    using Base::funcButtons;                                \
-    using Base::legendDocs;                                 \
-    using Base::legendViewer;                               \
-    using Base::quoteViewer;                                \
-    using Base::lowerIndicator;                             \
-    using Base::subRanges;                                  \
-    using Base::upperIndicator;                             \
-    using Base::UpdateLatestLegend;                         \
-    using Base::pendingLegendBar;                           \
-    using Base::priceScale;                                 \
-    using Base::ReloadBars;                                 \
-    using Base::scrollBar;                                  \
-    using Base::volumePanel;                                \
-    void LoadSeries(std::vector<BondIndicatorBar> series) { \
-        bars = std::move(series);                           \
-        this->ComputeIndicators();                          \
-        this->FitWindow();                                  \
-        this->ComputeRanges();                              \
-    }
-
-class CBProbe : public AnalyseCBUI {
-public:
-    BOND_PANEL_PROBE_MEMBERS(AnalyseCBUI)
-    using AnalyseCBUI::bondLivePrice;
-    using AnalyseCBUI::quoteWatch;
-    using AnalyseCBUI::subscriptionId;
-    using AnalyseCBUI::UpdateScreen;
-};
-
-class InductionProbe : public AnalyseCBInductionUI {
-public:
-    BOND_PANEL_PROBE_MEMBERS(AnalyseCBInductionUI)
-    using AnalyseCBInductionUI::fullChartPanel;
-    using AnalyseCBInductionUI::noDataLabel;
-    using AnalyseCBInductionUI::RunLastStep;
-    using AnalyseCBInductionUI::triggerListBox;
-};
+using CBProbe = AnalyseCBUITestPeer;
+using InductionProbe = AnalyseCBInductionUITestPeer;
 
 // The model with a record of the stock and the bond code the list gives with it.
 class BondStock : public paneltest::StockProbe {

@@ -49,9 +49,9 @@ struct Halves {
 };
 
 Halves HalvesOf(CBProbe* panel) {
-    const VisualComponent* volume = panel->volumePanel;
+    const VisualComponent* volume = panel->volumePanel_;
     const float half = static_cast<float>(volume->height) * 0.5f;
-    const int32_t legend = panel->legendViewer->height;
+    const int32_t legend = panel->legendViewer_->height;
     return {static_cast<float>(volume->left), panel->stack_.BarWidth(), volume->top + legend,
             volume->top + static_cast<int32_t>(half + static_cast<float>(legend)),
             static_cast<int32_t>(half) - legend};
@@ -104,15 +104,15 @@ TEST_F(BondSubChartRenderTest, SubChartsDrawTheirValuesOverTheEventBands) {
     bond.bondLow = 100.0f;
     panel->LoadSeries(series);
     // The cells the cases need in place of the kit's: KD past both ends of its band, rising steps up.
-    for (size_t i = 0; i < panel->bars.size(); ++i) {
-        panel->bars[i].k9 = 85.0f;
-        panel->bars[i].d9 = 15.0f;
-        panel->bars[i].breakout = i % 2 != 0 ? 1 : -1;
+    for (size_t i = 0; i < panel->bars_.size(); ++i) {
+        panel->bars_[i].k9 = 85.0f;
+        panel->bars_[i].d9 = 15.0f;
+        panel->bars_[i].breakout = i % 2 != 0 ? 1 : -1;
     }
     panel->ComputeRanges();
-    ASSERT_TRUE(panel->subRanges.bondRanged);
-    panel->upperIndicator = 0;   // the bond's candles
-    panel->lowerIndicator = 12;  // breakout steps
+    ASSERT_TRUE(panel->subRanges_.bondRanged);
+    panel->upperIndicator_ = 0;   // the bond's candles
+    panel->lowerIndicator_ = 12;  // breakout steps
     panel->UpdateLatestLegend();
     panel->Update(0.016f);
     std::vector<uint32_t> frame = scene.Draw();
@@ -123,7 +123,7 @@ TEST_F(BondSubChartRenderTest, SubChartsDrawTheirValuesOverTheEventBands) {
 
     {
         SCOPED_TRACE("a flat bond candle: a white body one pixel high");
-        const BondSubChartRanges& r = panel->subRanges;
+        const BondSubChartRanges& r = panel->subRanges_;
         const float y = static_cast<float>(halves.upperTop) +
                         (r.bondMax - 100.5f) * static_cast<float>(halves.height) / (r.bondMax - r.bondMin);
         const auto leftX = static_cast<int64_t>(halves.Centre(40) - 0.25f * halves.barWidth);
@@ -167,8 +167,8 @@ TEST_F(BondSubChartRenderTest, SubChartsDrawTheirValuesOverTheEventBands) {
 
     // KD in both halves: the upper one's D line falls below its band, the lower one's K line rises above
     // its band; both stay on the panel.
-    panel->upperIndicator = 7;
-    panel->lowerIndicator = 7;
+    panel->upperIndicator_ = 7;
+    panel->lowerIndicator_ = 7;
     frame = scene.Draw();
     {
         SCOPED_TRACE("KD at 85 and 15 drawn above and below its 80-20 band");

@@ -56,7 +56,7 @@ void CheckFrame(RenderScene& scene, Probe* panel, const RenderCase& c, const std
     EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName(name, "panel", c.width, c.height)));
     const Rect board = Extent(kit::Find(panel, "BgPanel"));
     const bool full = kit::Find(panel, "FullChartPanel") && kit::Find(panel, "FullChartPanel")->visible;
-    VisualComponent* chart = full ? kit::Find(panel, "FullChartPanel") : panel->chartPanel;
+    VisualComponent* chart = full ? kit::Find(panel, "FullChartPanel") : panel->chartPanel_;
     EXPECT_TRUE(Inside(Extent(chart), board)) << Extent(chart);
     EXPECT_GT(CountLight(frame, c.width, Extent(chart), 120), 300) << name;
     for (const char* control :
@@ -68,7 +68,7 @@ void CheckFrame(RenderScene& scene, Probe* panel, const RenderCase& c, const std
     }
     // Chart, tabs row and function buttons apart from one another.
     EXPECT_FALSE(Overlap(Extent(chart), Extent(kit::Find(panel, "FuncSelectButton"))));
-    EXPECT_FALSE(Overlap(Extent(panel->volumePanel), Extent(kit::Find(panel, "FuncButton5"))));
+    EXPECT_FALSE(Overlap(Extent(panel->volumePanel_), Extent(kit::Find(panel, "FuncButton5"))));
 }
 
 TEST_P(BondPanelRenderTest, ChartBandsTabsAndTermsLieOnThePanel) {
@@ -115,14 +115,14 @@ TEST_P(BondPanelRenderTest, ChartBandsTabsAndTermsLieOnThePanel) {
         panel->LoadSeries(BondSeries(60));
         panel->Update(0.016f);
         CheckFrame(scene, panel, c, "bond-induction");
-        EXPECT_GT(CountLight(scene.Draw(), c.width, Extent(panel->triggerListBox), 120), 50);
+        EXPECT_GT(CountLight(scene.Draw(), c.width, Extent(panel->triggerListBox_), 120), 50);
         // Each condition beside its mark, the six rows at least 28 pixels high at the design width.
         int32_t row = -1, column = -1;
-        ASSERT_TRUE(panel->triggerListBox->GetItemPosition(1, &row, &column));
+        ASSERT_TRUE(panel->triggerListBox_->GetItemPosition(1, &row, &column));
         EXPECT_EQ(row, 0);
         EXPECT_EQ(column, 1);
-        EXPECT_GE(panel->triggerListBox->itemHeight * 1920, 28 * c.width);
-        EXPECT_LE(6 * panel->triggerListBox->itemHeight, panel->triggerListBox->height);
+        EXPECT_GE(panel->triggerListBox_->itemHeight * 1920, 28 * c.width);
+        EXPECT_LE(6 * panel->triggerListBox_->itemHeight, panel->triggerListBox_->height);
         // An item without a bond: the full-width chart.
         stock.SetRecordOf("2330", "", 103.0f, 101.0f);
         stock.Notify(SelectedStock::Change::kStock);

@@ -52,7 +52,7 @@ protected:
     }
     // The wheel over the middle of the chart.
     void Wheel(int32_t steps) {
-        VisualComponent* chart = this->panel->chartPanel;
+        VisualComponent* chart = this->panel->chartPanel_;
         if (!chart->visible)
             chart = kit::Find(this->panel, "FullChartPanel");
         const int32_t point[2] = {chart->left + chart->width / 2, chart->top + chart->height / 2};
@@ -85,44 +85,44 @@ TEST_F(AnalyseCBUITest, TheBondsAreaReplacesBothStandIns) {
 }
 
 TEST_F(AnalyseCBUITest, TabsFillTheRowFromTheRightAndMarkTheItemsBond) {
-    EXPECT_EQ(panel->bondCode, "23301");
-    EXPECT_EQ(Codes(panel->bondTabs), (std::vector<std::string>{"23301*", "23302", "23303"}));
+    EXPECT_EQ(panel->bondCode_, "23301");
+    EXPECT_EQ(Codes(panel->bondTabs_), (std::vector<std::string>{"23301*", "23302", "23303"}));
     const int32_t width = kit::Find<VCButton>(panel, "GroupButton")->width;
-    for (size_t k = 0; k < panel->bondTabs.size(); ++k)
-        EXPECT_EQ(panel->bondTabs[k].left, panel->groupPanel->width - static_cast<int32_t>(k + 1) * width);
+    for (size_t k = 0; k < panel->bondTabs_.size(); ++k)
+        EXPECT_EQ(panel->bondTabs_[k].left, panel->groupPanel_->width - static_cast<int32_t>(k + 1) * width);
     // A stock without a bond in the table: no tab, the item's code kept.
     owner.SetRecordOf("3008", "");
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_TRUE(panel->bondTabs.empty());
-    EXPECT_EQ(panel->bondCode, "");
+    EXPECT_TRUE(panel->bondTabs_.empty());
+    EXPECT_EQ(panel->bondCode_, "");
 }
 
 TEST_F(AnalyseCBInductionUITest, ExpiredBondsGetNoTabAndTheRestCloseUp) {
     PinBondClock(2024, 3, 5, 10, 0);
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_EQ(Codes(panel->bondTabs), (std::vector<std::string>{"23301*", "23303"}));
+    EXPECT_EQ(Codes(panel->bondTabs_), (std::vector<std::string>{"23301*", "23303"}));
     const int32_t width = kit::Find<VCButton>(panel, "GroupButton")->width;
-    EXPECT_EQ(panel->bondTabs[1].left, panel->groupPanel->width - 2 * width);
+    EXPECT_EQ(panel->bondTabs_[1].left, panel->groupPanel_->width - 2 * width);
 }
 
 TEST_F(AnalyseCBUITest, ATabChangeLetsThePreviousBondGo) {
     panel->LoadSeries(BondSeries(40));
-    panel->subscriptionId = "sub-23301";
-    panel->bondLivePrice = 104.0;
-    const BondTab third = panel->bondTabs[2];
+    panel->subscriptionId_ = "sub-23301";
+    panel->bondLivePrice_ = 104.0;
+    const BondTab third = panel->bondTabs_[2];
     VCEventArgs click;
     click.x = third.left + third.width / 2;
-    panel->OnTabMouseDown(panel->groupPanel, click);
-    EXPECT_EQ(panel->bondCode, "23303");
-    EXPECT_EQ(Codes(panel->bondTabs), (std::vector<std::string>{"23301", "23302", "23303*"}));
-    EXPECT_EQ(panel->subscriptionId, "");
-    EXPECT_EQ(panel->bondLivePrice, 0.0);
-    for (const BondIndicatorBar& bar : panel->bars)
+    panel->OnTabMouseDown(panel->groupPanel_, click);
+    EXPECT_EQ(panel->bondCode_, "23303");
+    EXPECT_EQ(Codes(panel->bondTabs_), (std::vector<std::string>{"23301", "23302", "23303*"}));
+    EXPECT_EQ(panel->subscriptionId_, "");
+    EXPECT_EQ(panel->bondLivePrice_, 0.0);
+    for (const BondIndicatorBar& bar : panel->bars_)
         ASSERT_EQ(bar.bondClose, 0.0f) << bar.date;
     // The same tab again changes nothing but the marks.
-    panel->subscriptionId = "sub-23303";
-    panel->OnTabMouseDown(panel->groupPanel, click);
-    EXPECT_EQ(panel->subscriptionId, "sub-23303");
+    panel->subscriptionId_ = "sub-23303";
+    panel->OnTabMouseDown(panel->groupPanel_, click);
+    EXPECT_EQ(panel->subscriptionId_, "sub-23303");
 }
 
 TEST_F(AnalyseCBUITest, TheWheelNeverShowsMoreBarsThanThereAre) {
@@ -136,12 +136,12 @@ TEST_F(AnalyseCBUITest, TheWheelNeverShowsMoreBarsThanThereAre) {
         panel->LoadSeries(BondSeries(c.bars));
         Wheel(c.steps);
         EXPECT_EQ(panel->stack_.VisibleCount(), c.visible) << c.bars << " bars, " << c.steps << " steps";
-        EXPECT_LE(panel->scrollBar->position + panel->stack_.VisibleCount(), static_cast<int32_t>(c.bars));
+        EXPECT_LE(panel->scrollBar_->position + panel->stack_.VisibleCount(), static_cast<int32_t>(c.bars));
         EXPECT_GT(panel->stack_.BarWidth(), 0.0f);
     }
     // Over the tabs the wheel is not this panel's.
     const int32_t count = panel->stack_.VisibleCount();
-    const int32_t point[2] = {panel->groupPanel->left + 2, panel->groupPanel->top + 2};
+    const int32_t point[2] = {panel->groupPanel_->left + 2, panel->groupPanel_->top + 2};
     Send(kMsgWheel, static_cast<int64_t>(reinterpret_cast<uintptr_t>(point)), 500);
     EXPECT_EQ(panel->stack_.VisibleCount(), count);
 }
@@ -178,39 +178,39 @@ TEST_F(AnalyseCBUITest, BarsComeFromTheStocksListsOldestFirst) {
     center.bondCandleChartList.Add(bondDay);
 
     panel->ReloadBars();
-    ASSERT_EQ(panel->bars.size(), 3u);
-    EXPECT_EQ(panel->bars[0].date, "20231229");
-    EXPECT_EQ(panel->bars[2].date, "20240201");
-    EXPECT_EQ(panel->bars[0].axisLabel, "12");
-    EXPECT_EQ(panel->bars[1].axisLabel, "2024");
-    EXPECT_EQ(panel->bars[2].axisLabel, "02");
-    EXPECT_EQ(panel->bars[1].longDate, "2024-01-31");
-    EXPECT_EQ(panel->bars[1].corporateNet, 10);
-    EXPECT_EQ(panel->bars[1].screenCount2, 33);
-    EXPECT_EQ(panel->bars[2].indicatorFigure, 42);
-    EXPECT_EQ(panel->bars[1].bondClose, 105.0f);
-    EXPECT_EQ(panel->bars[0].bondClose, 0.0f);
+    ASSERT_EQ(panel->bars_.size(), 3u);
+    EXPECT_EQ(panel->bars_[0].date, "20231229");
+    EXPECT_EQ(panel->bars_[2].date, "20240201");
+    EXPECT_EQ(panel->bars_[0].axisLabel, "12");
+    EXPECT_EQ(panel->bars_[1].axisLabel, "2024");
+    EXPECT_EQ(panel->bars_[2].axisLabel, "02");
+    EXPECT_EQ(panel->bars_[1].longDate, "2024-01-31");
+    EXPECT_EQ(panel->bars_[1].corporateNet, 10);
+    EXPECT_EQ(panel->bars_[1].screenCount2, 33);
+    EXPECT_EQ(panel->bars_[2].indicatorFigure, 42);
+    EXPECT_EQ(panel->bars_[1].bondClose, 105.0f);
+    EXPECT_EQ(panel->bars_[0].bondClose, 0.0f);
     EXPECT_EQ(panel->stack_.VisibleCount(), 3);
 
     // Days another bond's reply left in the list are not this bond's.
-    ASSERT_FALSE(panel->bondCode.empty());
-    center.bondCandleChartList.name = panel->bondCode + "9";
+    ASSERT_FALSE(panel->bondCode_.empty());
+    center.bondCandleChartList.name = panel->bondCode_ + "9";
     panel->ReloadBars();
-    ASSERT_EQ(panel->bars.size(), 3u);
-    EXPECT_EQ(panel->bars[1].bondClose, 0.0f);
-    center.bondCandleChartList.name = panel->bondCode;
+    ASSERT_EQ(panel->bars_.size(), 3u);
+    EXPECT_EQ(panel->bars_[1].bondClose, 0.0f);
+    center.bondCandleChartList.name = panel->bondCode_;
     panel->ReloadBars();
-    EXPECT_EQ(panel->bars[1].bondClose, 105.0f);
+    EXPECT_EQ(panel->bars_[1].bondClose, 105.0f);
 }
 
 TEST_F(AnalyseCBUITest, ABondWithoutPresetRowEmptiesTheTerms) {
     panel->BuildDescription();
-    ASSERT_FALSE(panel->cardViewer->source.empty());
+    ASSERT_FALSE(panel->cardViewer_->source.empty());
     EXPECT_TRUE(panel->HasPresetRow());
     owner.SetRecordOf("2330", "29999");
     owner.Notify(SelectedStock::Change::kStock);
     panel->BuildDescription();
-    EXPECT_TRUE(panel->cardViewer->source.empty());
+    EXPECT_TRUE(panel->cardViewer_->source.empty());
     EXPECT_FALSE(panel->HasPresetRow());
 }
 
@@ -225,9 +225,9 @@ TEST_F(AnalyseCBInductionUITest, ModesFollowTheItemsBondAndStock) {
         owner.SetRecordOf(c.stock, c.bond);
         owner.Notify(SelectedStock::Change::kStock);
         EXPECT_EQ(panel->IsFullMode(), c.full) << c.stock << "/" << c.bond;
-        EXPECT_EQ(panel->noDataLabel->caption, Text(c.text)) << c.stock << "/" << c.bond;
-        EXPECT_EQ(panel->groupPanel->visible, !c.full);
-        EXPECT_EQ(panel->cardViewer->visible, !c.full);
+        EXPECT_EQ(panel->noDataLabel_->caption, Text(c.text)) << c.stock << "/" << c.bond;
+        EXPECT_EQ(panel->groupPanel_->visible, !c.full);
+        EXPECT_EQ(panel->cardViewer_->visible, !c.full);
     }
 }
 
@@ -237,34 +237,34 @@ TEST_F(AnalyseCBInductionUITest, TheBondLogicRecordCountsOnlyForItsBond) {
     center.bondLogic.flag1 = true;
     panel->RunLastStep();
     EXPECT_FALSE(panel->GetStrategy().has_value());
-    EXPECT_TRUE(panel->triggerListBox->items.empty());
+    EXPECT_TRUE(panel->triggerListBox_->items.empty());
     center.bondLogic.text1 = "23301";
     center.bondLogic.text7 = "2024-01-05";
     panel->RunLastStep();
     ASSERT_TRUE(panel->GetStrategy().has_value());
-    ASSERT_EQ(panel->triggerListBox->items.size(), 12u);
-    EXPECT_EQ(panel->triggerListBox->items[1], "Y");
-    EXPECT_EQ(panel->triggerListBox->items[3], "N");
-    EXPECT_FALSE(panel->cardViewer->source.empty());
+    ASSERT_EQ(panel->triggerListBox_->items.size(), 12u);
+    EXPECT_EQ(panel->triggerListBox_->items[1], "Y");
+    EXPECT_EQ(panel->triggerListBox_->items[3], "N");
+    EXPECT_FALSE(panel->cardViewer_->source.empty());
 }
 
 // The bond's own quote arriving on a day after the newest bar appends today's bar from the stock's live
 // match: the window moves onto it, since the legend describes it.
 TEST_F(AnalyseCBUITest, TodaysBarAppendedByTheBondsQuoteComesIntoTheWindow) {
     panel->LoadSeries(BondSeries(60));  // up to 2024-03-05
-    ASSERT_EQ(panel->scrollBar->position + panel->stack_.VisibleCount(), 60);
+    ASSERT_EQ(panel->scrollBar_->position + panel->stack_.VisibleCount(), 60);
     PinBondClock(2024, 3, 6, 10, 0);
     RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate("2330");
     record->match = "101,1,50,100,20240306100000,101,101";
     record->lastRowToday = true;
     record->lastRowPreOpen = false;
-    panel->subscriptionId = "sub-23301";
-    panel->quoteWatch.Watch("23301");
+    panel->subscriptionId_ = "sub-23301";
+    panel->quoteWatch_.Watch("23301");
     LumeriStockRegistry::Instance().HandleMessage("sub-23301", "/topic/quote.23301", "{}");
     panel->UpdateScreen(0.0f);
-    ASSERT_EQ(panel->bars.size(), 61u);
-    EXPECT_EQ(panel->bars.back().date, "20240306");
-    EXPECT_EQ(panel->scrollBar->position + panel->stack_.VisibleCount(), 61);
+    ASSERT_EQ(panel->bars_.size(), 61u);
+    EXPECT_EQ(panel->bars_.back().date, "20240306");
+    EXPECT_EQ(panel->scrollBar_->position + panel->stack_.VisibleCount(), 61);
     LumeriStockRegistry::Instance().Clear();
 }
 
@@ -278,32 +278,32 @@ TEST_F(AnalyseCBUITest, LegendsOfTheNewestAndTheCursorsBar) {
     }
     series[1].bondOpen = series[1].bondHigh = series[1].bondLow = series[1].bondClose = 101.0f;
     panel->LoadSeries(series);
-    panel->bars[1].screenCount2 = -7;
-    panel->bars[2].screenCount2 = 0;
+    panel->bars_[1].screenCount2 = -7;
+    panel->bars_[2].screenCount2 = 0;
     auto paragraphs = [&](size_t indicator) {
         std::vector<std::string> out;
-        panel->legendDocs[indicator]->CollectParagraphs(out);
+        panel->legendDocs_[indicator]->CollectParagraphs(out);
         std::string joined;
         for (const std::string& text : out)
             joined += text;
         return joined;
     };
     panel->UpdateLatestLegend();
-    EXPECT_TRUE(panel->quoteViewer->visible);
-    ASSERT_EQ(panel->quoteViewer->source.size(), 3u);
-    EXPECT_NE(panel->quoteViewer->source[1].find(panel->bars[2].shortDate), std::string::npos);
+    EXPECT_TRUE(panel->quoteViewer_->visible);
+    ASSERT_EQ(panel->quoteViewer_->source.size(), 3u);
+    EXPECT_NE(panel->quoteViewer_->source[1].find(panel->bars_[2].shortDate), std::string::npos);
     EXPECT_EQ(paragraphs(4), "");   // corporate figure 2 at 0
     EXPECT_EQ(paragraphs(0), "");   // no bond close on the newest day
     EXPECT_EQ(paragraphs(12), "");  // breakout steps never have one
-    EXPECT_EQ(paragraphs(14), panel->funcButtons[14]->caption + " 0");
+    EXPECT_EQ(paragraphs(14), panel->funcButtons_[14]->caption + " 0");
 
     // The cursor on the middle bar: its legends after the next update.
-    panel->pendingLegendBar = 1;
+    panel->pendingLegendBar_ = 1;
     panel->Update(0.016f);
     EXPECT_NE(paragraphs(4).find(Text(53)), std::string::npos) << paragraphs(4);
     EXPECT_NE(paragraphs(4).find("7"), std::string::npos) << paragraphs(4);
-    EXPECT_NE(paragraphs(0).find(panel->bars[1].shortDate), std::string::npos) << paragraphs(0);
-    EXPECT_EQ(panel->pendingLegendBar, -1);
+    EXPECT_NE(paragraphs(0).find(panel->bars_[1].shortDate), std::string::npos) << paragraphs(0);
+    EXPECT_EQ(panel->pendingLegendBar_, -1);
 }
 
 }  // namespace analysecbuitest

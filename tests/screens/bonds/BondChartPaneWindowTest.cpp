@@ -38,8 +38,8 @@ protected:
     void DoubleClickMidChart() {
         VCEventArgs click;
         click.x = static_cast<int32_t>(panel->stack_.BarWidth() * 30.5f);
-        click.y = panel->chartPanel->height / 2;
-        panel->OnChartDoubleClick(panel->chartPanel, click);
+        click.y = panel->chartPanel_->height / 2;
+        panel->OnChartDoubleClick(panel->chartPanel_, click);
     }
     testsupport::ScopedTempDir tables;
 };
@@ -60,31 +60,31 @@ TEST_F(BondChartPaneWindowTest, AScrollShortOfTheNewestBarsHoldsTheWindowThrough
     for (const Case& c : cases) {
         panel->stack_.SetHeld(false);
         panel->LoadSeries(BondSeries(100));
-        ASSERT_EQ(panel->scrollBar->max, 40) << c.name;
-        panel->scrollBar->position = c.scrolledTo;
-        panel->OnScroll(panel->scrollBar, VCEventArgs{});
+        ASSERT_EQ(panel->scrollBar_->max, 40) << c.name;
+        panel->scrollBar_->position = c.scrolledTo;
+        panel->OnScroll(panel->scrollBar_, VCEventArgs{});
         panel->LoadSeries(BondSeries(120));
-        EXPECT_EQ(panel->scrollBar->position, c.afterRebuild) << c.name;
-        EXPECT_EQ(panel->scrollBar->max, 60) << c.name;
+        EXPECT_EQ(panel->scrollBar_->position, c.afterRebuild) << c.name;
+        EXPECT_EQ(panel->scrollBar_->max, 60) << c.name;
     }
 }
 
 TEST_F(BondChartPaneWindowTest, TheSecondDoubleClickLetsTheWindowFollowTheNewestBarsAgain) {
     panel->LoadSeries(BondSeries(100));
-    ASSERT_EQ(panel->scrollBar->position, 40);
+    ASSERT_EQ(panel->scrollBar_->position, 40);
 
     DoubleClickMidChart();
     EXPECT_TRUE(panel->stack_.CursorOn());
     EXPECT_EQ(panel->stack_.CursorSlot(), 30);
     EXPECT_TRUE(panel->stack_.Held());
     panel->LoadSeries(BondSeries(120));
-    EXPECT_EQ(panel->scrollBar->position, 40);
+    EXPECT_EQ(panel->scrollBar_->position, 40);
 
     DoubleClickMidChart();
     EXPECT_FALSE(panel->stack_.CursorOn());
     EXPECT_FALSE(panel->stack_.Held());
     panel->LoadSeries(BondSeries(140));
-    EXPECT_EQ(panel->scrollBar->position, 80);
+    EXPECT_EQ(panel->scrollBar_->position, 80);
 }
 
 }  // namespace bondchartpanewindowtest

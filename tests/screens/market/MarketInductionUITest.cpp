@@ -25,6 +25,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "screens/market/MarketFixture.h"
 #include "screens/market/MarketRiruvUI.h"
+#include "screens/stock/AnalyseInductionUITestPeer.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
@@ -33,29 +34,12 @@ namespace {
 using InductionBar = AnalyseInductionUI::InductionBar;
 
 template <class Screen>
-class InductProbe : public Screen {
+class InductProbe : public AnalyseInductionUITestPeer<Screen> {
 public:
-    using Screen::bars;
-    using Screen::bgPanel;
-    using Screen::bitCheckBoxes;
     using Screen::chainStart_;
-    using Screen::chartPanel;
-    using Screen::corp23Line;
-    using Screen::figureLabels;
-    using Screen::funcButtons;
-    using Screen::funcListBox;
-    using Screen::funcSelectButton;
-    using Screen::markHigh;
-    using Screen::markLow;
-    using Screen::marks;
-    using Screen::noDataLabel;
-    using Screen::Screen;
-    using Screen::scrollBar0;
-    using Screen::stack_;
+    using AnalyseInductionUITestPeer<Screen>::AnalyseInductionUITestPeer;
     using Screen::TakeCandles;
     using Screen::TakeMarks;
-    using Screen::upperFunction;
-    using Screen::volumePanel;
 };
 using MarketProbe = InductProbe<MarketInductionUI>;
 using TxfProbe = InductProbe<MarketTxfInductionUI>;
@@ -180,8 +164,8 @@ TEST_F(MarketInductionUITest, IndexBarsReadTurnoverAndInstitutionalFiguresInHund
     FileCorporate("Y9999", InductDay(1), -2500000.0f);
     screen->TakeCandles();
     screen->LoadChartData();
-    ASSERT_EQ(screen->bars.size(), 3u);
-    const InductionBar& bar = screen->bars[1];
+    ASSERT_EQ(screen->bars_.size(), 3u);
+    const InductionBar& bar = screen->bars_[1];
     EXPECT_EQ(bar.date, InductDay(1));
     EXPECT_EQ(bar.volume, 1234);
     EXPECT_EQ(bar.dayVolume, 5000000);
@@ -189,20 +173,20 @@ TEST_F(MarketInductionUITest, IndexBarsReadTurnoverAndInstitutionalFiguresInHund
     EXPECT_EQ(bar.corpCol5, -2500000);
     EXPECT_EQ(bar.corpCol12, 1200000);
     EXPECT_EQ(bar.corpCol19, -3);
-    EXPECT_EQ(screen->bars[0].corpCol5, 0);  // no institutional row that day
+    EXPECT_EQ(screen->bars_[0].corpCol5, 0);  // no institutional row that day
     std::string legend;
     EXPECT_EQ(screen->BarLegendText(0, bar, nullptr), GetText(legend, 138, 1234.56));
     EXPECT_EQ(screen->BarLegendText(4, bar, nullptr), Text(267) + Text(53) + GetText(legend, 58, 25.0));
     // The institutional panes' grid reads in 100 millions; pane 9 has no usage line.
-    ASSERT_TRUE(screen->figureLabels);
-    EXPECT_EQ(screen->figureLabels(3000000.0), GetText(legend, 58, 30.0));
-    EXPECT_EQ(screen->figureLabels(-3000000.0), GetText(legend, 58, -30.0));
-    EXPECT_FALSE(screen->corp23Line);
+    ASSERT_TRUE(screen->figureLabels_);
+    EXPECT_EQ(screen->figureLabels_(3000000.0), GetText(legend, 58, 30.0));
+    EXPECT_EQ(screen->figureLabels_(-3000000.0), GetText(legend, 58, -30.0));
+    EXPECT_FALSE(screen->corp23Line_);
     // Institutional rows filed under the other index are not this one's.
     FileCorporate("OTC99", InductDay(1), -2500000.0f);
     screen->LoadChartData();
-    ASSERT_EQ(screen->bars.size(), 3u);
-    EXPECT_EQ(screen->bars[1].corpCol5, 0);
+    ASSERT_EQ(screen->bars_.size(), 3u);
+    EXPECT_EQ(screen->bars_[1].corpCol5, 0);
     screen->Close();
 }
 
@@ -213,7 +197,7 @@ TEST_F(MarketInductionUITest, AListTheOtherIndexRefilledIsNotReadAndIsAskedAgain
     FileIndexDays(4);  // the other index's reply since
     screen->chainStart_ = false;
     screen->LoadChartData();
-    EXPECT_TRUE(screen->bars.empty());
+    EXPECT_TRUE(screen->bars_.empty());
     EXPECT_TRUE(screen->chainStart_);
     screen->Close();
 }
@@ -231,8 +215,8 @@ TEST_F(MarketInductionUITest, TheWindowShowsTheNewestNinetyBars) {
         screen->TakeCandles();
         screen->LoadChartData();
         EXPECT_EQ(screen->stack_.VisibleCount(), c.visible);
-        EXPECT_EQ(screen->scrollBar0->max, c.scrollMax);
-        EXPECT_EQ(screen->scrollBar0->position, c.scrollMax);
+        EXPECT_EQ(screen->scrollBar0_->max, c.scrollMax);
+        EXPECT_EQ(screen->scrollBar0_->position, c.scrollMax);
         screen->Close();
     }
 }
@@ -244,13 +228,13 @@ TEST_F(MarketInductionUITest, OnlyTheScreensOwnMarksArePlaced) {
     // Marks another instrument's reply left: none on this chart.
     FileMarks({{"H" + InductDay(8), 22100.0f}, {"L" + InductDay(3), 21950.0f}});
     screen->LoadChartData();
-    EXPECT_TRUE(screen->marks.empty());
-    EXPECT_FLOAT_EQ(screen->markHigh, 0.0f);
+    EXPECT_TRUE(screen->marks_.empty());
+    EXPECT_FLOAT_EQ(screen->markHigh_, 0.0f);
     // The same records as this screen's own reply left them: placed.
     screen->TakeMarks();
     screen->LoadChartData();
-    ASSERT_EQ(screen->marks.size(), 2u);
-    EXPECT_EQ(screen->bars[8].markLetters, "H");
+    ASSERT_EQ(screen->marks_.size(), 2u);
+    EXPECT_EQ(screen->bars_[8].markLetters, "H");
     screen->Close();
 }
 
@@ -259,21 +243,21 @@ TEST_F(MarketInductionUITest, FuturesBarsMarkMonthsAndYearsAndCountContracts) {
     FileFuturesDays({"20261230", "20261231", "20270104", "20270105", "20270201"});
     screen->TakeCandles();
     screen->LoadChartData();
-    ASSERT_EQ(screen->bars.size(), 5u);
+    ASSERT_EQ(screen->bars_.size(), 5u);
     std::string month, year;
     const std::string labels[] = {GetText(month, 10, 12), "", GetText(year, 11, 2027), "",
                                   GetText(month, 10, 2)};
     for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(screen->bars[i].axisLabel, labels[i]);
-        EXPECT_EQ(screen->bars[i].volume, 81234);
-        EXPECT_DOUBLE_EQ(screen->bars[i].amount, 0.0);
+        EXPECT_EQ(screen->bars_[i].axisLabel, labels[i]);
+        EXPECT_EQ(screen->bars_[i].volume, 81234);
+        EXPECT_DOUBLE_EQ(screen->bars_[i].amount, 0.0);
     }
-    EXPECT_EQ(screen->bars[2].pickDate, "2027/01/04");
+    EXPECT_EQ(screen->bars_[2].pickDate, "2027/01/04");
     // The futures keep the stock panel's panes and legends (no institutional figures to word).
-    EXPECT_FALSE(screen->figureLabels);
-    EXPECT_EQ(screen->BarLegendText(0, screen->bars[2], &screen->bars[1]),
-              AnalyseInductionUI::LegendText(0, screen->bars[2], &screen->bars[1]));
+    EXPECT_FALSE(screen->figureLabels_);
+    EXPECT_EQ(screen->BarLegendText(0, screen->bars_[2], &screen->bars_[1]),
+              AnalyseInductionUI::LegendText(0, screen->bars_[2], &screen->bars_[1]));
     screen->Close();
 }
 
@@ -343,11 +327,11 @@ TEST_F(MarketInductionUITest, FeedMessagesMoveOnlyTheirOwnSubscription) {
     // Another subscription's update changes nothing; the screen's own moves the price and the newest bar.
     Offer(screen, NyrelExponentStompClient::kMsgIndex, "sub-other");
     EXPECT_FLOAT_EQ(screen->GetLastPriceValue(), 22350.5f);
-    EXPECT_FLOAT_EQ(screen->bars.back().close, 22350.5f);
+    EXPECT_FLOAT_EQ(screen->bars_.back().close, 22350.5f);
     Offer(screen, NyrelExponentStompClient::kMsgIndex, screen->GetSubscriptionId());
     EXPECT_FLOAT_EQ(screen->GetLastPriceValue(), 22400.0f);
-    EXPECT_FLOAT_EQ(screen->bars.back().close, 22400.0f);
-    ASSERT_EQ(screen->bars.size(), 4u);
+    EXPECT_FLOAT_EQ(screen->bars_.back().close, 22400.0f);
+    ASSERT_EQ(screen->bars_.size(), 4u);
     // A lost connection empties the id, and the next frame subscribes again.
     Offer(screen, NyrelExponentStompClient::kMsgError, "");
     EXPECT_TRUE(screen->GetSubscriptionId().empty());
@@ -367,32 +351,32 @@ TEST_F(MarketInductionUITest, TheFuturesListOffersSixFunctions) {
         int32_t function;  // -1: the function stays
     };
     TxfProbe* screen = OpenInduction<TxfProbe>("TXF");
-    ASSERT_EQ(screen->funcListBox->items.size(), 6u);
+    ASSERT_EQ(screen->funcListBox_->items.size(), 6u);
     for (const Case& c : {Case{0, 0}, Case{3, 3}, Case{4, 7}, Case{5, 8}, Case{-1, -1}, Case{6, -1}}) {
         SCOPED_TRACE(c.item);
         EXPECT_EQ(MarketTxfInductionUI::FunctionOfItem(c.item), c.function);
-        screen->upperFunction = 2;
-        screen->funcListBox->Show();
-        screen->funcListBox->rowIndex = c.item;
-        screen->ApplySelectedItem(screen->funcListBox, {});
-        EXPECT_EQ(screen->upperFunction, c.function < 0 ? 2 : c.function);
-        EXPECT_FALSE(screen->funcListBox->visible);
+        screen->upperFunction_ = 2;
+        screen->funcListBox_->Show();
+        screen->funcListBox_->rowIndex = c.item;
+        screen->ApplySelectedItem(screen->funcListBox_, {});
+        EXPECT_EQ(screen->upperFunction_, c.function < 0 ? 2 : c.function);
+        EXPECT_FALSE(screen->funcListBox_->visible);
     }
     screen->Close();
 }
 
 TEST_F(MarketInductionUITest, LayoutKeepsEveryShownControlInsideAndApart) {
     auto check = [](auto* screen, bool futures, int32_t width, int32_t height) {
-        EXPECT_EQ(screen->bgPanel->width, width);
-        EXPECT_EQ(screen->bgPanel->height, height);
+        EXPECT_EQ(screen->bgPanel_->width, width);
+        EXPECT_EQ(screen->bgPanel_->height, height);
         // The futures have no institutional buttons; the others follow in one row.
         for (size_t i = 4; i <= 6; ++i)
-            EXPECT_EQ(screen->funcButtons[i]->visible, !futures);
+            EXPECT_EQ(screen->funcButtons_[i]->visible, !futures);
         std::vector<VisualComponent*> row;
-        for (VCButton* button : screen->funcButtons)
+        for (VCButton* button : screen->funcButtons_)
             if (button->visible)
                 row.push_back(button);
-        for (VCCheckBox* box : screen->bitCheckBoxes)
+        for (VCCheckBox* box : screen->bitCheckBoxes_)
             row.push_back(box);
         for (size_t i = 0; i < row.size(); ++i) {
             EXPECT_GE(row[i]->left, 0);
@@ -400,12 +384,12 @@ TEST_F(MarketInductionUITest, LayoutKeepsEveryShownControlInsideAndApart) {
             EXPECT_LE(row[i]->top + row[i]->height, height);
         }
         // Each switch starts past the caption of the one before it.
-        for (size_t j = 1; j < screen->bitCheckBoxes.size(); ++j)
-            EXPECT_GE(screen->bitCheckBoxes[j]->left,
-                      screen->bitCheckBoxes[j - 1]->left + screen->bitCheckBoxes[j - 1]->GetTotalWidth());
-        EXPECT_GT(screen->chartPanel->height, 0);
-        EXPECT_GE(screen->volumePanel->top, screen->chartPanel->top + screen->chartPanel->height);
-        EXPECT_LE(screen->volumePanel->top + screen->volumePanel->height, screen->funcButtons[1]->top);
+        for (size_t j = 1; j < screen->bitCheckBoxes_.size(); ++j)
+            EXPECT_GE(screen->bitCheckBoxes_[j]->left,
+                      screen->bitCheckBoxes_[j - 1]->left + screen->bitCheckBoxes_[j - 1]->GetTotalWidth());
+        EXPECT_GT(screen->chartPanel_->height, 0);
+        EXPECT_GE(screen->volumePanel_->top, screen->chartPanel_->top + screen->chartPanel_->height);
+        EXPECT_LE(screen->volumePanel_->top + screen->volumePanel_->height, screen->funcButtons_[1]->top);
         screen->Close();
     };
     // The window sizes the terminal is looked at in; the reduced market screen gives the right 60 %.
@@ -420,12 +404,12 @@ TEST_F(MarketInductionUITest, LayoutKeepsEveryShownControlInsideAndApart) {
 
 TEST_F(MarketInductionUITest, ShowingWithoutACodeSaysNoData) {
     MarketProbe* screen = OpenInduction<MarketProbe>("");
-    EXPECT_EQ(screen->noDataLabel->caption, Text(texts::kNoData));
+    EXPECT_EQ(screen->noDataLabel_->caption, Text(texts::kNoData));
     screen->Update(0.01f);
     EXPECT_TRUE(screen->GetSubscriptionId().empty());
     screen->Close();
     MarketProbe* listed = OpenInduction<MarketProbe>("Y9999");
-    EXPECT_EQ(listed->noDataLabel->caption, Text(texts::kLoading));
+    EXPECT_EQ(listed->noDataLabel_->caption, Text(texts::kLoading));
     listed->Close();
 }
 

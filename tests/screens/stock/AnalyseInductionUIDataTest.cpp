@@ -30,6 +30,7 @@
 #include "screens/analysis/IndicatorPassReference.h"
 #include "screens/analysis/SelectedStockProbe.h"
 #include "screens/stock/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUITestPeer.h"
 #include "support/TestSupport.h"
 
 namespace analyseinductionuidatatest {
@@ -39,13 +40,9 @@ namespace {
 using InductionBar = AnalyseInductionUI::InductionBar;
 using InductionMark = AnalyseInductionUI::InductionMark;
 
-class DataProbe : public AnalyseInductionUI {
+class DataProbe : public AnalyseInductionUITestPeer<AnalyseInductionUI> {
 public:
-    using AnalyseInductionUI::AnalyseInductionUI;
-    using AnalyseInductionUI::bars;
-    using AnalyseInductionUI::markHigh;
-    using AnalyseInductionUI::markLow;
-    using AnalyseInductionUI::marks;
+    using AnalyseInductionUITestPeer<AnalyseInductionUI>::AnalyseInductionUITestPeer;
 };
 
 std::time_t& DataPinnedSeconds() {
@@ -148,25 +145,25 @@ protected:
 TEST_F(StockInductionDataTest, ThePassOverThreeHundredBarsMatchesNumpyAndPandas) {
     if (!passreference::Present())
         GTEST_SKIP() << "Debian's python3-numpy and python3-pandas are not installed";
-    panel.bars = InductWalk300();
+    panel.bars_ = InductWalk300();
     testsupport::ScopedTempDir folder;
-    passreference::WriteBars(folder.File("bars.csv"), InductKitCells(panel.bars));
+    passreference::WriteBars(folder.File("bars.csv"), InductKitCells(panel.bars_));
     ASSERT_EQ(passreference::Run("kline_reference.py", folder.File("bars.csv"), folder.File("reference.csv")),
               "");
     const auto reference = passreference::ReadRows(folder.File("reference.csv"));
 
     panel.ComputeSeries();
 
-    passreference::ExpectPassNearReference(InductKitCells(panel.bars), reference);
+    passreference::ExpectPassNearReference(InductKitCells(panel.bars_), reference);
     // The panel's own 8- and 22-bar means, at the tolerance of the other means.
     float price = 0.0f;
-    for (const InductionBar& bar : panel.bars)
+    for (const InductionBar& bar : panel.bars_)
         price = std::max(price, bar.high);
     for (const auto& [name, cell] :
          {std::pair{"sma8", &InductionBar::ma8}, std::pair{"sma22", &InductionBar::ma22}}) {
         ASSERT_TRUE(reference[0].count(name)) << name;
-        for (size_t i = 0; i < panel.bars.size(); ++i)
-            ASSERT_NEAR(panel.bars[i].*cell, reference[i].at(name), 5e-6 * price) << name << " at bar " << i;
+        for (size_t i = 0; i < panel.bars_.size(); ++i)
+            ASSERT_NEAR(panel.bars_[i].*cell, reference[i].at(name), 5e-6 * price) << name << " at bar " << i;
     }
 }
 
@@ -188,10 +185,10 @@ TEST_F(StockInductionDataTest, TheNewestBarsPassAfterALiveQuoteMatchesAFullPassO
         std::vector<InductionBar> fixture = InductWalk300();
         fixture.resize(c.bars);
         fixture.back().pickDate = c.append ? "2026/01/01" : "2026/01/02";
-        panel.bars = fixture;
+        panel.bars_ = fixture;
         panel.ComputeSeries();
-        const float last = panel.bars.back().close;
-        const int32_t lots = panel.bars.back().dayVolume;
+        const float last = panel.bars_.back().close;
+        const int32_t lots = panel.bars_.back().dayVolume;
         char match[96];
         std::snprintf(match, sizeof match, "%.2f,1,%d,%.2f,20260102103000,0,0", last * 1.03, 51234,
                       last * 0.99);
@@ -199,16 +196,16 @@ TEST_F(StockInductionDataTest, TheNewestBarsPassAfterALiveQuoteMatchesAFullPassO
         std::snprintf(highLow, sizeof highLow, "%.2f,%.2f", last * 1.05, last * 0.97);
         paneltest::SetLiveMatch("2330", match, highLow);
         ASSERT_TRUE(panel.UpdateLiveQuote());  // runs the newest bar's pass
-        ASSERT_EQ(panel.bars.size(), c.bars + (c.append ? 1 : 0));
-        const InductionBar& newest = panel.bars.back();
+        ASSERT_EQ(panel.bars_.size(), c.bars + (c.append ? 1 : 0));
+        const InductionBar& newest = panel.bars_.back();
         EXPECT_EQ(newest.volume, 51234);
         // The lots the average costs divide by: the record's on today's bar, none on an appended one.
         EXPECT_EQ(newest.dayVolume, c.append ? 0 : lots);
-        std::vector<InductionBar> incremental = panel.bars;
+        std::vector<InductionBar> incremental = panel.bars_;
         panel.ComputeSeries();
-        EXPECT_EQ(passreference::DifferingCells(incremental.back(), panel.bars.back()), c.differing);
-        EXPECT_EQ(incremental.back().ma8, panel.bars.back().ma8);
-        EXPECT_EQ(incremental.back().ma22, panel.bars.back().ma22);
+        EXPECT_EQ(passreference::DifferingCells(incremental.back(), panel.bars_.back()), c.differing);
+        EXPECT_EQ(incremental.back().ma8, panel.bars_.back().ma8);
+        EXPECT_EQ(incremental.back().ma22, panel.bars_.back().ma22);
     }
 }
 
@@ -252,23 +249,23 @@ TEST_F(StockInductionDataTest, BarsTheirDateMarksAndJoinedFiguresComeFromTheList
         center.indicatorList.name = c.corporateOf;
         panel.LoadChartData();
         if (c.candlesOf != "2330") {
-            EXPECT_TRUE(panel.bars.empty());
+            EXPECT_TRUE(panel.bars_.empty());
             continue;
         }
         // The seven-character date gives no bar and leaves the month as it was.
-        ASSERT_EQ(panel.bars.size(), 4u);
+        ASSERT_EQ(panel.bars_.size(), 4u);
         const char* const labels[] = {"12", "", "2025", ""};
         for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(panel.bars[i].axisLabel, labels[i]) << i;
+            EXPECT_EQ(panel.bars_[i].axisLabel, labels[i]) << i;
             // Four bars: every average, the bias and the 8- and 22-bar means stay 0.
-            EXPECT_EQ(panel.bars[i].sma5, 0.0f);
-            EXPECT_EQ(panel.bars[i].volSma5, 0.0f);
-            EXPECT_EQ(panel.bars[i].ma8, 0.0f);
-            EXPECT_EQ(panel.bars[i].ma22, 0.0f);
-            EXPECT_EQ(panel.bars[i].bias5, 0.0f);
+            EXPECT_EQ(panel.bars_[i].sma5, 0.0f);
+            EXPECT_EQ(panel.bars_[i].volSma5, 0.0f);
+            EXPECT_EQ(panel.bars_[i].ma8, 0.0f);
+            EXPECT_EQ(panel.bars_[i].ma22, 0.0f);
+            EXPECT_EQ(panel.bars_[i].bias5, 0.0f);
         }
-        EXPECT_FLOAT_EQ(panel.bars[0].ema23, 10.0f);
-        const InductionBar& joined = panel.bars[2];
+        EXPECT_FLOAT_EQ(panel.bars_[0].ema23, 10.0f);
+        const InductionBar& joined = panel.bars_[2];
         EXPECT_EQ(joined.date, "20250102");
         EXPECT_EQ(joined.shortDate, "01/02");
         EXPECT_EQ(joined.pickDate, "2025/01/02");
@@ -285,8 +282,8 @@ TEST_F(StockInductionDataTest, BarsTheirDateMarksAndJoinedFiguresComeFromTheList
         EXPECT_EQ(joined.corpCol23, held ? 231 : 0);
         EXPECT_EQ(joined.corpCol35, held ? 351 : 0);
         EXPECT_FLOAT_EQ(joined.corpCol36, held ? 36.5f : 0.0f);
-        EXPECT_EQ(panel.bars[3].indicatorCol6, held ? 66 : 0);
-        EXPECT_EQ(panel.bars[2].indicatorCol6, 0);
+        EXPECT_EQ(panel.bars_[3].indicatorCol6, held ? 66 : 0);
+        EXPECT_EQ(panel.bars_[2].indicatorCol6, 0);
     }
 }
 
@@ -326,24 +323,24 @@ TEST_F(StockInductionDataTest, MarrowinRecordsMarkTheirBarsAndTheNearestPricesAr
         SCOPED_TRACE(c.name);
         FileMarks(c.records);
         panel.LoadChartData();
-        ASSERT_EQ(panel.bars.size(), 4u);
+        ASSERT_EQ(panel.bars_.size(), 4u);
         for (size_t i = 0; i < 4; ++i)
-            EXPECT_EQ(panel.bars[i].markLetters, c.letters[i]) << i;
-        ASSERT_EQ(panel.marks.size(), c.marks.size());
+            EXPECT_EQ(panel.bars_[i].markLetters, c.letters[i]) << i;
+        ASSERT_EQ(panel.marks_.size(), c.marks.size());
         for (size_t k = 0; k < c.marks.size(); ++k) {
-            EXPECT_EQ(panel.marks[k].barIndex, c.marks[k].barIndex) << k;
-            EXPECT_EQ(panel.marks[k].price, c.marks[k].price) << k;
-            EXPECT_EQ(panel.marks[k].direction, c.marks[k].direction) << k;
+            EXPECT_EQ(panel.marks_[k].barIndex, c.marks[k].barIndex) << k;
+            EXPECT_EQ(panel.marks_[k].price, c.marks[k].price) << k;
+            EXPECT_EQ(panel.marks_[k].direction, c.marks[k].direction) << k;
         }
-        EXPECT_EQ(panel.markHigh, c.high);
-        EXPECT_EQ(panel.markLow, c.low);
+        EXPECT_EQ(panel.markHigh_, c.high);
+        EXPECT_EQ(panel.markLow_, c.low);
     }
     // Marks filed for another stock mark nothing.
     FileMarks({DataMark("H20250106", 55.0f, 0.0f)}, "2317");
     panel.LoadChartData();
-    EXPECT_TRUE(panel.marks.empty());
-    EXPECT_EQ(panel.bars[2].markLetters, "");
-    EXPECT_EQ(panel.markHigh, 0.0f);
+    EXPECT_TRUE(panel.marks_.empty());
+    EXPECT_EQ(panel.bars_[2].markLetters, "");
+    EXPECT_EQ(panel.markHigh_, 0.0f);
 }
 
 // The live quote: merged into today's bar, appended as a new one, or left out; before 09:00 nothing at all.
@@ -371,10 +368,10 @@ TEST_F(StockInductionDataTest, TheLiveQuoteMergesIntoTodaysBarOrAppendsOne) {
         FileDays({DataDay("20251230", 50.0f, 900), DataDay(c.newest, 52.0f, 1200)});
         paneltest::SetLiveMatch("2330", c.match, "58,52.5");
         panel.LoadChartData();  // which merges the quote already: a second merge changes nothing more
-        const std::vector<InductionBar> loaded = panel.bars;
+        const std::vector<InductionBar> loaded = panel.bars_;
         EXPECT_EQ(panel.UpdateLiveQuote(), c.outcome != Outcome::kUnchanged);
-        ASSERT_EQ(panel.bars.size(), c.outcome == Outcome::kAppended ? 3u : 2u);
-        const InductionBar& newest = panel.bars.back();
+        ASSERT_EQ(panel.bars_.size(), c.outcome == Outcome::kAppended ? 3u : 2u);
+        const InductionBar& newest = panel.bars_.back();
         switch (c.outcome) {
             case Outcome::kMerged:
                 EXPECT_FLOAT_EQ(newest.open, 51.0f);
@@ -396,7 +393,7 @@ TEST_F(StockInductionDataTest, TheLiveQuoteMergesIntoTodaysBarOrAppendsOne) {
                 EXPECT_DOUBLE_EQ(newest.amount, 0.0);
                 break;
             case Outcome::kUnchanged:
-                EXPECT_EQ(panel.bars, loaded);  // the derived cells included
+                EXPECT_EQ(panel.bars_, loaded);  // the derived cells included
                 break;
             case Outcome::kLeftOut:
                 EXPECT_EQ(newest.date, "20251231");
@@ -409,36 +406,14 @@ TEST_F(StockInductionDataTest, TheLiveQuoteMergesIntoTodaysBarOrAppendsOne) {
     FileDays({});
     panel.LoadChartData();
     EXPECT_FALSE(panel.UpdateLiveQuote());
-    EXPECT_TRUE(panel.bars.empty());
+    EXPECT_TRUE(panel.bars_.empty());
 }
 
 namespace {
 
-class WindowProbe : public AnalyseInductionUI {
+class WindowProbe : public AnalyseInductionUITestPeer<AnalyseInductionUI> {
 public:
-    using AnalyseInductionUI::AnalyseInductionUI;
-    using AnalyseInductionUI::bars;
-    using AnalyseInductionUI::biasRange;
-    using AnalyseInductionUI::chartPanel;
-    using AnalyseInductionUI::corpRange5;
-    using AnalyseInductionUI::crosshairX;
-    using AnalyseInductionUI::crosshairY;
-    using AnalyseInductionUI::dmiRange;
-    using AnalyseInductionUI::dmiSeen;
-    using AnalyseInductionUI::highestIndex;
-    using AnalyseInductionUI::kdRange;
-    using AnalyseInductionUI::lowestIndex;
-    using AnalyseInductionUI::macdRange;
-    using AnalyseInductionUI::pendingSummary;
-    using AnalyseInductionUI::pointerX_;
-    using AnalyseInductionUI::priceBottom;
-    using AnalyseInductionUI::priceLabels;
-    using AnalyseInductionUI::priceTop;
-    using AnalyseInductionUI::scrollBar0;
-    using AnalyseInductionUI::stack_;
-    using AnalyseInductionUI::volumeTop;
-    using AnalyseInductionUI::xLabel;
-    using AnalyseInductionUI::yLabel;
+    using AnalyseInductionUITestPeer<AnalyseInductionUI>::AnalyseInductionUITestPeer;
 };
 
 // The panel opened on its layout, its chart 800 pixels wide and 400 high, and a data centre whose day list
@@ -451,8 +426,8 @@ protected:
         owner.SetStock("2330");
         OpenPanel();
         ASSERT_TRUE(panel->ControlsComplete());
-        panel->chartPanel->width = 800;
-        panel->chartPanel->height = 400;
+        panel->chartPanel_->width = 800;
+        panel->chartPanel_->height = 400;
     }
     // Loads `count` days into the panel.
     void Load(int32_t count) {
@@ -499,21 +474,21 @@ TEST_F(StockInductionWindowTest, TheWindowOpensOnTheNewestBarsAndAReloadKeepsAPi
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         panel->stack_.SetHeld(c.heldAt >= 0);
-        panel->scrollBar0->position = std::max(0, c.heldAt);
+        panel->scrollBar0_->position = std::max(0, c.heldAt);
         Load(c.count);
         EXPECT_EQ(panel->stack_.VisibleCount(), c.visible);
         EXPECT_FLOAT_EQ(panel->stack_.BarWidth(), 800.0f / static_cast<float>(c.visible));
-        EXPECT_EQ(panel->scrollBar0->max, c.maximum);
-        EXPECT_EQ(panel->scrollBar0->position, c.position);
+        EXPECT_EQ(panel->scrollBar0_->max, c.maximum);
+        EXPECT_EQ(panel->scrollBar0_->position, c.position);
     }
     // A pick holds the window for the next reload.
     Load(61);
-    panel->scrollBar0->position = 0;
+    panel->scrollBar0_->position = 0;
     panel->pointerX_ = 20;
     panel->PickPointedBar();
     EXPECT_TRUE(panel->stack_.Held());
     Load(61);
-    EXPECT_EQ(panel->scrollBar0->position, 0);
+    EXPECT_EQ(panel->scrollBar0_->position, 0);
 }
 
 // A touch picks the slot it lies strictly inside; on a border the next slot's test picks the bar left of it;
@@ -538,30 +513,30 @@ TEST_F(StockInductionWindowTest, ATouchPicksTheSlotUnderItAndTheBarNextToABorder
         SCOPED_TRACE(c.name);
         Load(c.count);
         panel->stack_.SetWindow(10, 80.0f);
-        panel->scrollBar0->max = c.count - 10;
-        panel->scrollBar0->position = c.count - 10;
+        panel->scrollBar0_->max = c.count - 10;
+        panel->scrollBar0_->position = c.count - 10;
         panel->ComputeVisibleRanges();
         panel->stack_.DropCursor();
         panel->stack_.SetHeld(false);
-        panel->pendingSummary = -1;
+        panel->pendingSummary_ = -1;
         panel->pointerX_ = c.x;
         panel->PickPointedBar();
         EXPECT_EQ(panel->stack_.CursorOn(), c.picked);
         EXPECT_EQ(panel->stack_.Held(), c.picked);
         if (!c.picked) {
-            EXPECT_EQ(panel->pendingSummary, -1);
+            EXPECT_EQ(panel->pendingSummary_, -1);
             continue;
         }
         EXPECT_EQ(panel->stack_.CursorSlot(), c.slot);
         const int32_t index = c.count - 10 + c.slot;
-        const InductionBar& bar = panel->bars[static_cast<size_t>(index)];
-        EXPECT_EQ(panel->pendingSummary, index);
-        EXPECT_EQ(panel->xLabel->caption, bar.pickDate);
+        const InductionBar& bar = panel->bars_[static_cast<size_t>(index)];
+        EXPECT_EQ(panel->pendingSummary_, index);
+        EXPECT_EQ(panel->xLabel_->caption, bar.pickDate);
         std::string price;
-        EXPECT_EQ(panel->yLabel->caption, GetText(price, 9, static_cast<double>(bar.close)));
-        EXPECT_EQ(panel->crosshairX, static_cast<int32_t>((c.slot + 0.5) * 80.0));
-        EXPECT_EQ(panel->crosshairY, static_cast<int32_t>((panel->priceTop - bar.close) * 400.0 /
-                                                          (panel->priceTop - panel->priceBottom)));
+        EXPECT_EQ(panel->yLabel_->caption, GetText(price, 9, static_cast<double>(bar.close)));
+        EXPECT_EQ(panel->crosshairX_, static_cast<int32_t>((c.slot + 0.5) * 80.0));
+        EXPECT_EQ(panel->crosshairY_, static_cast<int32_t>((panel->priceTop_ - bar.close) * 400.0 /
+                                                           (panel->priceTop_ - panel->priceBottom_)));
     }
 }
 
@@ -570,17 +545,17 @@ TEST_F(StockInductionWindowTest, ATouchPicksTheSlotUnderItAndTheBarNextToABorder
 TEST_F(StockInductionWindowTest, ACrosshairLeftBeyondTheWindowIsNeverUsedAsItWas) {
     Load(30);
     panel->stack_.SetWindow(10, 80.0f);
-    panel->scrollBar0->max = 20;
-    panel->scrollBar0->position = 20;
+    panel->scrollBar0_->max = 20;
+    panel->scrollBar0_->position = 20;
     panel->stack_.SetCursor(true, 25);  // a slot of the 30-bar window before the zoom
     panel->pointerX_ = 900;
     panel->PickPointedBar();
     EXPECT_EQ(panel->stack_.CursorSlot(), 9);
-    EXPECT_EQ(panel->pendingSummary, 29);
+    EXPECT_EQ(panel->pendingSummary_, 29);
     panel->stack_.SetCursor(panel->stack_.CursorOn(), 12);
-    panel->pendingSummary = 3;
+    panel->pendingSummary_ = 3;
     panel->UpdateCrosshair();
-    EXPECT_EQ(panel->pendingSummary, -1);
+    EXPECT_EQ(panel->pendingSummary_, -1);
 }
 
 // The ranges of the visible bars: the price span about their middle with six labels, the extremes' slots,
@@ -605,40 +580,40 @@ TEST_F(StockInductionWindowTest, TheRangesFollowTheVisibleBars) {
          {bar(100, 110, 100, 105, 10), bar(100, 105, 90, 95, 10), bar(100, 110, 90, 100, 10)},
          nullptr,
          [](const WindowProbe& p) {
-             EXPECT_FLOAT_EQ(p.priceTop, 115.0f);
-             EXPECT_FLOAT_EQ(p.priceBottom, 85.0f);
-             EXPECT_EQ(p.highestIndex, 0);
-             EXPECT_EQ(p.lowestIndex, 1);
-             ASSERT_EQ(p.priceLabels.size(), 6u);
-             EXPECT_EQ(p.priceLabels[0].text, "115.0");
-             EXPECT_EQ(p.priceLabels[1].text, "109.0");
-             EXPECT_EQ(p.priceLabels[5].text, "85.0");
-             EXPECT_EQ(p.priceLabels[0].y, 0);
-             EXPECT_EQ(p.priceLabels[1].y, 80);
-             EXPECT_EQ(p.priceLabels[5].y, 400);
+             EXPECT_FLOAT_EQ(p.priceTop_, 115.0f);
+             EXPECT_FLOAT_EQ(p.priceBottom_, 85.0f);
+             EXPECT_EQ(p.highestIndex_, 0);
+             EXPECT_EQ(p.lowestIndex_, 1);
+             ASSERT_EQ(p.priceLabels_.size(), 6u);
+             EXPECT_EQ(p.priceLabels_[0].text, "115.0");
+             EXPECT_EQ(p.priceLabels_[1].text, "109.0");
+             EXPECT_EQ(p.priceLabels_[5].text, "85.0");
+             EXPECT_EQ(p.priceLabels_[0].y, 0);
+             EXPECT_EQ(p.priceLabels_[1].y, 80);
+             EXPECT_EQ(p.priceLabels_[5].y, 400);
          }},
         {"the 8-bar average widens the range, a zero average does not",
          {bar(100, 110, 100, 105, 10), bar(100, 105, 90, 95, 10)},
          [](auto& bars) { bars[1].ma8 = 120.0f; },
          [](const WindowProbe& p) {
-             EXPECT_FLOAT_EQ(p.priceTop, 130.0f);
-             EXPECT_FLOAT_EQ(p.priceBottom, 80.0f);
+             EXPECT_FLOAT_EQ(p.priceTop_, 130.0f);
+             EXPECT_FLOAT_EQ(p.priceBottom_, 80.0f);
          }},
         {"largest volume 850: top 900",
          {bar(10, 11, 9, 10, 850)},
          nullptr,
-         [](const WindowProbe& p) { EXPECT_EQ(p.volumeTop, 900.0); }},
+         [](const WindowProbe& p) { EXPECT_EQ(p.volumeTop_, 900.0); }},
         {"largest volume 1000: top 2000",
          {bar(10, 11, 9, 10, 1000)},
          nullptr,
-         [](const WindowProbe& p) { EXPECT_EQ(p.volumeTop, 2000.0); }},
+         [](const WindowProbe& p) { EXPECT_EQ(p.volumeTop_, 2000.0); }},
         {"no DMI value above 0: the range saw nothing",
          {bar(10, 11, 9, 10, 10), bar(10, 11, 9, 10, 10)},
          nullptr,
          [](const WindowProbe& p) {
-             EXPECT_FALSE(p.dmiSeen);
-             EXPECT_EQ(p.dmiRange.top, -999999.0f);
-             EXPECT_EQ(p.dmiRange.bottom, 999999.0f);
+             EXPECT_FALSE(p.dmiSeen_);
+             EXPECT_EQ(p.dmiRange_.top, -999999.0f);
+             EXPECT_EQ(p.dmiRange_.bottom, 999999.0f);
          }},
         {"figures and oscillators: symmetric about 0 or as they stand",
          {bar(10, 11, 9, 10, 10), bar(10, 11, 9, 10, 10)},
@@ -653,35 +628,35 @@ TEST_F(StockInductionWindowTest, TheRangesFollowTheVisibleBars) {
              bars[1].plusDi14 = 30.0f;
          },
          [](const WindowProbe& p) {
-             EXPECT_EQ(p.corpRange5.top, 70);
-             EXPECT_EQ(p.corpRange5.bottom, -70);
-             EXPECT_FLOAT_EQ(p.macdRange.top, 2.5f);
-             EXPECT_FLOAT_EQ(p.macdRange.bottom, -2.5f);
-             EXPECT_FLOAT_EQ(p.kdRange.top, 80.0f);
-             EXPECT_FLOAT_EQ(p.kdRange.bottom, 0.0f);
-             EXPECT_FLOAT_EQ(p.biasRange.top, 251.0f);
-             EXPECT_FLOAT_EQ(p.biasRange.bottom, -251.0f);
-             EXPECT_TRUE(p.dmiSeen);
-             EXPECT_FLOAT_EQ(p.dmiRange.top, 30.0f);
-             EXPECT_FLOAT_EQ(p.dmiRange.bottom, 30.0f);
+             EXPECT_EQ(p.corpRange5_.top, 70);
+             EXPECT_EQ(p.corpRange5_.bottom, -70);
+             EXPECT_FLOAT_EQ(p.macdRange_.top, 2.5f);
+             EXPECT_FLOAT_EQ(p.macdRange_.bottom, -2.5f);
+             EXPECT_FLOAT_EQ(p.kdRange_.top, 80.0f);
+             EXPECT_FLOAT_EQ(p.kdRange_.bottom, 0.0f);
+             EXPECT_FLOAT_EQ(p.biasRange_.top, 251.0f);
+             EXPECT_FLOAT_EQ(p.biasRange_.bottom, -251.0f);
+             EXPECT_TRUE(p.dmiSeen_);
+             EXPECT_FLOAT_EQ(p.dmiRange_.top, 30.0f);
+             EXPECT_FLOAT_EQ(p.dmiRange_.bottom, 30.0f);
          }},
         {"a bias of 3 on every bar: bounds one above its whole part",
          {bar(10, 11, 9, 10, 10)},
          [](auto& bars) { bars[0].bias5 = 3.0f; },
          [](const WindowProbe& p) {
-             EXPECT_FLOAT_EQ(p.biasRange.top, 4.0f);
-             EXPECT_FLOAT_EQ(p.biasRange.bottom, -4.0f);
+             EXPECT_FLOAT_EQ(p.biasRange_.top, 4.0f);
+             EXPECT_FLOAT_EQ(p.biasRange_.bottom, -4.0f);
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        panel->bars = c.bars;
+        panel->bars_ = c.bars;
         if (c.cells)
-            c.cells(panel->bars);
+            c.cells(panel->bars_);
         const int32_t count = static_cast<int32_t>(c.bars.size());
         panel->stack_.SetWindow(count, 800.0f / static_cast<float>(count));
-        panel->scrollBar0->max = 0;
-        panel->scrollBar0->position = 0;
+        panel->scrollBar0_->max = 0;
+        panel->scrollBar0_->position = 0;
         panel->ComputeVisibleRanges();
         c.check(*panel);
     }

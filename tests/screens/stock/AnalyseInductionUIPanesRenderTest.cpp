@@ -23,6 +23,7 @@
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
 #include "screens/stock/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUITestPeer.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
@@ -35,24 +36,9 @@ using InductionBar = AnalyseInductionUI::InductionBar;
 constexpr int32_t kRenderWidth = 1600;
 constexpr int32_t kRenderHeight = 900;
 
-class PanesProbe : public AnalyseInductionUI {
+class PanesProbe : public AnalyseInductionUITestPeer<AnalyseInductionUI> {
 public:
-    using AnalyseInductionUI::AnalyseInductionUI;
-    using AnalyseInductionUI::bars;
-    using AnalyseInductionUI::bitCheckBoxes;
-    using AnalyseInductionUI::chartPanel;
-    using AnalyseInductionUI::corpRange5;
-    using AnalyseInductionUI::highLowButton;
-    using AnalyseInductionUI::lowerFunction;
-    using AnalyseInductionUI::numLabel;
-    using AnalyseInductionUI::pointerX_;
-    using AnalyseInductionUI::priceBottom;
-    using AnalyseInductionUI::priceTop;
-    using AnalyseInductionUI::scrollBar0;
-    using AnalyseInductionUI::stack_;
-    using AnalyseInductionUI::subDescriptionViewers;
-    using AnalyseInductionUI::upperFunction;
-    using AnalyseInductionUI::volumePanel;
+    using AnalyseInductionUITestPeer<AnalyseInductionUI>::AnalyseInductionUITestPeer;
 
     // Pane 7's band lends itself to the panes no function calls (5, 6, 11 and 13) while `lent` names one.
     void PaintPane7(VisualComponent* panel, int32_t top, float height) override {
@@ -102,7 +88,7 @@ protected:
         panel->SetVisible(true);
         scene.Manager()->Update(0.0f);
         ASSERT_TRUE(panel->ControlsComplete());
-        for (VCCheckBox* box : panel->bitCheckBoxes)
+        for (VCCheckBox* box : panel->bitCheckBoxes_)
             box->checked = false;
     }
     void TearDown() override {
@@ -111,27 +97,27 @@ protected:
     }
     // The bars with their cells, all in the window.
     void Show(std::vector<InductionBar> bars) {
-        panel->bars = std::move(bars);
+        panel->bars_ = std::move(bars);
         panel->ComputeSeries();
-        const int32_t count = static_cast<int32_t>(panel->bars.size());
+        const int32_t count = static_cast<int32_t>(panel->bars_.size());
         panel->stack_.SetWindow(count,
-                                static_cast<float>(panel->chartPanel->width) / static_cast<float>(count));
-        panel->scrollBar0->max = 0;
-        panel->scrollBar0->position = 0;
+                                static_cast<float>(panel->chartPanel_->width) / static_cast<float>(count));
+        panel->scrollBar0_->max = 0;
+        panel->scrollBar0_->position = 0;
         panel->ComputeVisibleRanges();
         panel->RefreshSummary();
     }
     // Window x of a slot's centre, and window y of a price on the chart as last drawn.
     float SlotX(int32_t slot) const {
-        return static_cast<float>(panel->chartPanel->left) +
+        return static_cast<float>(panel->chartPanel_->left) +
                (static_cast<float>(slot) + 0.5f) * panel->stack_.BarWidth();
     }
     float PriceY(float value) const {
-        const VisualComponent* chart = panel->chartPanel;
-        const int32_t above = panel->subDescriptionViewers[0]->height + panel->numLabel->height / 2;
+        const VisualComponent* chart = panel->chartPanel_;
+        const int32_t above = panel->subDescriptionViewers_[0]->height + panel->numLabel_->height / 2;
         const float height = static_cast<float>(chart->height - above);
         return static_cast<float>(chart->top + above) +
-               (panel->priceTop - value) * height / (panel->priceTop - panel->priceBottom);
+               (panel->priceTop_ - value) * height / (panel->priceTop_ - panel->priceBottom_);
     }
     int32_t Count(const std::vector<uint32_t>& frame, rendercheck::Rect area, int r, int g, int b) const {
         int32_t count = 0;
@@ -161,7 +147,7 @@ TEST_F(InductionPanesRenderTest, CandlesAndTheMarkersOfOneBar) {
     bars[18] = PanesBar(100.0f, 110.0f, 99.0f, 100.0f);
     bars[19] = PanesBar(100.0f, 101.0f, 90.0f, 100.0f);
     bars[5].markLetters = "HL";
-    panel->bitCheckBoxes[1]->checked = true;
+    panel->bitCheckBoxes_[1]->checked = true;
     Show(bars);
     const std::vector<uint32_t> frame = scene.Draw();
 
@@ -186,7 +172,7 @@ TEST_F(InductionPanesRenderTest, CandlesAndTheMarkersOfOneBar) {
     EXPECT_EQ(Count(frame, {flatLeft, flatY - 12, flatRight, flatY - 2}, 255, 255, 255), 0);
 
     // The markers: the button is 5/4 of a bar wide and high, above the high and below the low.
-    const int32_t size = panel->highLowButton->height;
+    const int32_t size = panel->highLowButton_->height;
     EXPECT_EQ(size, static_cast<int32_t>(5.0f * panel->stack_.BarWidth() * 0.25f));
     auto above = [&](int32_t slot, float high) {
         const int64_t left = std::lround(SlotX(slot)) - size / 2;
@@ -204,7 +190,7 @@ TEST_F(InductionPanesRenderTest, CandlesAndTheMarkersOfOneBar) {
     EXPECT_EQ(Count(frame, below(5, 98.0f), 49, 169, 49), 0);
     // A bar without marks has neither, and another letter draws nothing either.
     EXPECT_EQ(Count(frame, above(8, 102.0f), 49, 169, 49), 0);
-    panel->bars[5].markLetters = "X";
+    panel->bars_[5].markLetters = "X";
     const std::vector<uint32_t> other = scene.Draw();
     EXPECT_EQ(Count(other, above(5, 102.0f), 49, 169, 49) + Count(other, below(5, 98.0f), 225, 59, 59), 0);
 }
@@ -217,15 +203,15 @@ TEST_F(InductionPanesRenderTest, PaneSevenDrawsItsHistogramOnBothSidesOfZero) {
         bars.push_back(PanesBar(100.0f, 102.0f, 98.0f, 100.0f + static_cast<float>(i % 3)));
         bars.back().corpCol5 = i % 2 == 0 ? 400 * (i + 1) : -300 * (i + 1);
     }
-    panel->lowerFunction = 4;
+    panel->lowerFunction_ = 4;
     Show(bars);
     const std::vector<uint32_t> frame = scene.Draw();
-    const VisualComponent* v = panel->volumePanel;
+    const VisualComponent* v = panel->volumePanel_;
     const float half = static_cast<float>(v->height) * 0.5f;
-    const int32_t legend = panel->subDescriptionViewers[1]->height;
-    const float height = half - static_cast<float>(legend) - static_cast<float>(panel->numLabel->height / 2);
+    const int32_t legend = panel->subDescriptionViewers_[1]->height;
+    const float height = half - static_cast<float>(legend) - static_cast<float>(panel->numLabel_->height / 2);
     const int64_t top = v->top + static_cast<int32_t>(half + static_cast<float>(legend));
-    const int64_t t = panel->corpRange5.top, b = panel->corpRange5.bottom;
+    const int64_t t = panel->corpRange5_.top, b = panel->corpRange5_.bottom;
     ASSERT_EQ(t, 7600);
     ASSERT_EQ(b, -7600);
     const int64_t rows = static_cast<int64_t>(height);
@@ -233,7 +219,7 @@ TEST_F(InductionPanesRenderTest, PaneSevenDrawsItsHistogramOnBothSidesOfZero) {
     for (const int32_t slot : {10, 11, 18, 19}) {
         SCOPED_TRACE(slot);
         const int64_t x = std::lround(SlotX(slot));
-        const int32_t value = panel->bars[static_cast<size_t>(slot)].corpCol5;
+        const int32_t value = panel->bars_[static_cast<size_t>(slot)].corpCol5;
         const rendercheck::Rect up{x - 2, top, x + 3, zero - 1}, down{x - 2, zero + 2, x + 3, top + rows};
         const int64_t length =
             value > 0 ? value * (zero - top) / t : int64_t{value} * (top + rows - zero) / b;
@@ -286,17 +272,17 @@ TEST_F(InductionPanesRenderTest, AFourBarStockDrawsInEveryPaneWithTheSanitizersQ
         }
         center.marrowinHighLowList.name = "2330";
         panel->LoadChartData();
-        ASSERT_EQ(panel->bars.size(), 4u);
-        for (VCCheckBox* box : panel->bitCheckBoxes)
+        ASSERT_EQ(panel->bars_.size(), 4u);
+        for (VCCheckBox* box : panel->bitCheckBoxes_)
             box->checked = true;
         panel->stack_.SetCursor(true, 3);
         for (int32_t function = 0; function < AnalyseInductionUI::kFunctionCount; ++function) {
-            panel->upperFunction = function;
-            panel->lowerFunction = std::max(1, function);
+            panel->upperFunction_ = function;
+            panel->lowerFunction_ = std::max(1, function);
             panel->lent = 0;
             scene.Draw();
         }
-        panel->lowerFunction = 4;
+        panel->lowerFunction_ = 4;
         for (const int32_t lent : {5, 6, 11, 13}) {
             panel->lent = lent;
             scene.Draw();

@@ -18,44 +18,13 @@
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
 #include "screens/stock/AnalyseInductionUI.h"
+#include "screens/stock/AnalyseInductionUITestPeer.h"
 
 namespace inductscreentest {
 
-class ScreenProbe : public AnalyseInductionUI {
+class ScreenProbe : public AnalyseInductionUITestPeer<AnalyseInductionUI> {
 public:
-    using AnalyseInductionUI::AnalyseInductionUI;
-    using AnalyseInductionUI::bars;
-    using AnalyseInductionUI::bgPanel;
-    using AnalyseInductionUI::bitCheckBoxes;
-    using AnalyseInductionUI::chartPanel;
-    using AnalyseInductionUI::dateLabel;
-    using AnalyseInductionUI::filterButtons;
-    using AnalyseInductionUI::filterPanel;
-    using AnalyseInductionUI::fullBasePanel;
-    using AnalyseInductionUI::fullButton;
-    using AnalyseInductionUI::fullChartPanel;
-    using AnalyseInductionUI::funcButtons;
-    using AnalyseInductionUI::funcListBox;
-    using AnalyseInductionUI::funcOpenButton;
-    using AnalyseInductionUI::funcSelectButton;
-    using AnalyseInductionUI::groupListBox;
-    using AnalyseInductionUI::groups;
-    using AnalyseInductionUI::historyCountdown;
-    using AnalyseInductionUI::itemListPanel;
-    using AnalyseInductionUI::noDataLabel;
-    using AnalyseInductionUI::noneLabel;
-    using AnalyseInductionUI::openButton;
-    using AnalyseInductionUI::pendingSummary;
-    using AnalyseInductionUI::pointerX_;
-    using AnalyseInductionUI::rows;
-    using AnalyseInductionUI::scrollBar0;
-    using AnalyseInductionUI::scrollBar1;
-    using AnalyseInductionUI::seperatePanel;
-    using AnalyseInductionUI::seperatePanel1;
-    using AnalyseInductionUI::stack_;
-    using AnalyseInductionUI::strategyButton;
-    using AnalyseInductionUI::subDescriptionViewers;
-    using AnalyseInductionUI::volumePanel;
+    using AnalyseInductionUITestPeer<AnalyseInductionUI>::AnalyseInductionUITestPeer;
 };
 
 // A Marrowin history record as the reply reader files it: key = yyyymmddhhmm + symbol.
@@ -93,16 +62,16 @@ protected:
     }
     // `count` bars shown as a window of `visible` slots ending at the newest.
     void ShowBars(size_t count, int32_t visible) {
-        panel->bars.assign(count, AnalyseInductionUI::InductionBar{});
+        panel->bars_.assign(count, AnalyseInductionUI::InductionBar{});
         for (size_t i = 0; i < count; ++i) {
-            panel->bars[i].close = panel->bars[i].open = 100.0f + static_cast<float>(i % 7);
-            panel->bars[i].high = panel->bars[i].close + 1.0f;
-            panel->bars[i].low = panel->bars[i].close - 1.0f;
+            panel->bars_[i].close = panel->bars_[i].open = 100.0f + static_cast<float>(i % 7);
+            panel->bars_[i].high = panel->bars_[i].close + 1.0f;
+            panel->bars_[i].low = panel->bars_[i].close - 1.0f;
         }
         panel->stack_.SetWindow(visible,
-                                static_cast<float>(panel->chartPanel->width) / static_cast<float>(visible));
-        panel->scrollBar0->max = std::max(0, static_cast<int32_t>(count) - visible);
-        panel->scrollBar0->position = panel->scrollBar0->max;
+                                static_cast<float>(panel->chartPanel_->width) / static_cast<float>(visible));
+        panel->scrollBar0_->max = std::max(0, static_cast<int32_t>(count) - visible);
+        panel->scrollBar0_->position = panel->scrollBar0_->max;
     }
 };
 

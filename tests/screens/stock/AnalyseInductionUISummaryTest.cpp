@@ -334,19 +334,19 @@ TEST_F(InductionRowsTest, RowsAreSortedAndOfTheStock) {
                  Signal("2026120", "A103", "short", 10, 1, 1)});
     panel->BuildSignalRows();
     std::vector<std::string> order;
-    for (const InductionItem& row : panel->rows)
+    for (const InductionItem& row : panel->rows_)
         order.push_back(row.key);
     EXPECT_EQ(order, (std::vector<std::string>{"B201", "A102", "B202", "A101"}));
-    EXPECT_TRUE(panel->rows[0].firstOfDate);
-    EXPECT_TRUE(panel->rows[1].firstOfDate);
-    EXPECT_FALSE(panel->rows[2].firstOfDate);
-    EXPECT_FALSE(panel->noneLabel->visible);
+    EXPECT_TRUE(panel->rows_[0].firstOfDate);
+    EXPECT_TRUE(panel->rows_[1].firstOfDate);
+    EXPECT_FALSE(panel->rows_[2].firstOfDate);
+    EXPECT_FALSE(panel->noneLabel_->visible);
 
     FillHistory({Signal("202612010905", "A101", "a", 10, 1, 1, "2317")}, "2317");
     panel->BuildSignalRows();
-    EXPECT_TRUE(panel->rows.empty());
-    EXPECT_TRUE(panel->noneLabel->visible);
-    EXPECT_EQ(panel->scrollBar1->max, 0);
+    EXPECT_TRUE(panel->rows_.empty());
+    EXPECT_TRUE(panel->noneLabel_->visible);
+    EXPECT_EQ(panel->scrollBar1_->max, 0);
 }
 
 // Filters 1 and 2 show the group choice above a shorter list and show only the chosen group's rows; a press
@@ -356,47 +356,47 @@ TEST_F(InductionRowsTest, GroupFilter) {
     FillHistory({Signal("202612010905", "A101", "a", 10, 1, 1), Signal("202612010910", "A102", "b", 10, 1, 1),
                  Signal("202612020905", "A102", "c", 10, 1, 1)});
     panel->BuildSignalRows();
-    const int32_t listTop = p.itemListPanel->top;
-    panel->SelectFilter(p.filterButtons[1], {});
+    const int32_t listTop = p.itemListPanel_->top;
+    panel->SelectFilter(p.filterButtons_[1], {});
     EXPECT_EQ(panel->GetFilterIndex(), 1);
-    EXPECT_TRUE(p.filterButtons[1]->down);
-    EXPECT_FALSE(p.filterButtons[0]->down);
-    EXPECT_TRUE(p.strategyButton->visible);
-    EXPECT_EQ(p.itemListPanel->top, listTop + p.strategyButton->height);
-    EXPECT_EQ(p.itemListPanel->top + p.itemListPanel->height, p.bgPanel->top + p.bgPanel->height);
-    ASSERT_EQ(p.groupListBox->items.size(), 19u);
-    EXPECT_EQ(p.groupListBox->height, 19 * p.groupListBox->itemHeight);
+    EXPECT_TRUE(p.filterButtons_[1]->down);
+    EXPECT_FALSE(p.filterButtons_[0]->down);
+    EXPECT_TRUE(p.strategyButton_->visible);
+    EXPECT_EQ(p.itemListPanel_->top, listTop + p.strategyButton_->height);
+    EXPECT_EQ(p.itemListPanel_->top + p.itemListPanel_->height, p.bgPanel_->top + p.bgPanel_->height);
+    ASSERT_EQ(p.groupListBox_->items.size(), 19u);
+    EXPECT_EQ(p.groupListBox_->height, 19 * p.groupListBox_->itemHeight);
     auto shownKeys = [&] {
         std::vector<std::string> keys;
-        for (const InductionItem& row : p.rows)
+        for (const InductionItem& row : p.rows_)
             if (row.shown)
                 keys.push_back(row.key);
         return keys;
     };
     // No group chosen yet: the rows stay until one is picked.
-    EXPECT_EQ(p.groupListBox->rowIndex, -1);
+    EXPECT_EQ(p.groupListBox_->rowIndex, -1);
     EXPECT_EQ(shownKeys().size(), 3u);
-    p.groupListBox->rowIndex = 0;
-    panel->OnGroupListSelect(p.groupListBox, {});
-    EXPECT_EQ(p.strategyButton->caption, p.groupListBox->items[0]);
+    p.groupListBox_->rowIndex = 0;
+    panel->OnGroupListSelect(p.groupListBox_, {});
+    EXPECT_EQ(p.strategyButton_->caption, p.groupListBox_->items[0]);
     EXPECT_EQ(shownKeys(), std::vector<std::string>{"A101"});
 
-    panel->OnStrategyButton(p.strategyButton, {});
-    EXPECT_TRUE(p.groupListBox->visible);
-    EXPECT_TRUE(p.openButton->down);
-    p.groupListBox->rowIndex = 1;  // A102
-    panel->OnGroupListSelect(p.groupListBox, {});
-    EXPECT_FALSE(p.groupListBox->visible);
-    EXPECT_FALSE(p.openButton->down);
+    panel->OnStrategyButton(p.strategyButton_, {});
+    EXPECT_TRUE(p.groupListBox_->visible);
+    EXPECT_TRUE(p.openButton_->down);
+    p.groupListBox_->rowIndex = 1;  // A102
+    panel->OnGroupListSelect(p.groupListBox_, {});
+    EXPECT_FALSE(p.groupListBox_->visible);
+    EXPECT_FALSE(p.openButton_->down);
     EXPECT_EQ(shownKeys(), (std::vector<std::string>{"A102", "A102"}));
     // Two dates: each of the group's rows starts its date.
-    EXPECT_TRUE(p.rows[0].firstOfDate);
+    EXPECT_TRUE(p.rows_[0].firstOfDate);
 
-    p.groupListBox->rowIndex = -1;
-    panel->OnGroupListSelect(p.groupListBox, {});
+    p.groupListBox_->rowIndex = -1;
+    panel->OnGroupListSelect(p.groupListBox_, {});
     EXPECT_EQ(shownKeys(), (std::vector<std::string>{"A102", "A102"}));
-    EXPECT_EQ(p.strategyButton->caption, p.groupListBox->items[1]);
-    EXPECT_EQ(p.groupListBox->rowIndex, 1);
+    EXPECT_EQ(p.strategyButton_->caption, p.groupListBox_->items[1]);
+    EXPECT_EQ(p.groupListBox_->rowIndex, 1);
 
     // A new history keeps the filter and the group.
     panel->BuildSignalRows();
@@ -404,23 +404,23 @@ TEST_F(InductionRowsTest, GroupFilter) {
     EXPECT_EQ(shownKeys(), (std::vector<std::string>{"A102", "A102"}));
 
     // A group without rows: the notice, nothing to scroll.
-    p.groupListBox->rowIndex = 18;
-    panel->OnGroupListSelect(p.groupListBox, {});
+    p.groupListBox_->rowIndex = 18;
+    panel->OnGroupListSelect(p.groupListBox_, {});
     EXPECT_TRUE(shownKeys().empty());
-    EXPECT_TRUE(p.noneLabel->visible);
-    EXPECT_EQ(p.scrollBar1->max, 0);
+    EXPECT_TRUE(p.noneLabel_->visible);
+    EXPECT_EQ(p.scrollBar1_->max, 0);
 
     // The chosen group lies past filter 2's six: the first is chosen.
-    panel->SelectFilter(p.filterButtons[2], {});
-    EXPECT_EQ(p.groupListBox->items.size(), 6u);
-    EXPECT_EQ(p.groupListBox->rowIndex, 0);
-    EXPECT_EQ(p.strategyButton->caption, p.groupListBox->items[0]);
-    panel->SelectFilter(p.filterButtons[0], {});
-    EXPECT_FALSE(p.strategyButton->visible);
-    EXPECT_FALSE(p.openButton->visible);
-    EXPECT_EQ(p.itemListPanel->top, listTop);
+    panel->SelectFilter(p.filterButtons_[2], {});
+    EXPECT_EQ(p.groupListBox_->items.size(), 6u);
+    EXPECT_EQ(p.groupListBox_->rowIndex, 0);
+    EXPECT_EQ(p.strategyButton_->caption, p.groupListBox_->items[0]);
+    panel->SelectFilter(p.filterButtons_[0], {});
+    EXPECT_FALSE(p.strategyButton_->visible);
+    EXPECT_FALSE(p.openButton_->visible);
+    EXPECT_EQ(p.itemListPanel_->top, listTop);
     EXPECT_EQ(shownKeys().size(), 3u);
-    EXPECT_FALSE(p.noneLabel->visible);
+    EXPECT_FALSE(p.noneLabel_->visible);
 }
 
 // The painter draws each shown row at its place: a date header for the first row of a date, a separator for
@@ -433,7 +433,7 @@ TEST_F(InductionRowsTest, PaintedRows) {
     panel->BuildSignalRows();
     auto painted = [&] {
         display.ClearCalls();
-        panel->PaintItemList(p.itemListPanel, {});
+        panel->PaintItemList(p.itemListPanel_, {});
         return display.DrawnTexts();
     };
     auto count = [](const std::vector<std::string>& texts, const std::string& text) {
@@ -450,7 +450,7 @@ TEST_F(InductionRowsTest, PaintedRows) {
     EXPECT_EQ(count(texts, "0.00(+1.00%)"), 1);
 
     // Scrolled by two rows, only the last row is left in the list.
-    p.scrollBar1->position = 2 * p.rows[0].rowHeight;
+    p.scrollBar1_->position = 2 * p.rows_[0].rowHeight;
     texts = painted();
     EXPECT_EQ(count(texts, "2026/12/02"), 0);
     EXPECT_EQ(count(texts, "09:30" + signal), 0);

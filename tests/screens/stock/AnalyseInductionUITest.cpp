@@ -49,29 +49,30 @@ TEST_F(InductionScreenTest, LayoutFillsThePanelAtEachSize) {
         panel->RequestResize(static_cast<int32_t>(1184 * scale),
                              size.height - static_cast<int32_t>(224 * scale));
         ScreenProbe& p = *panel;
-        const int32_t bottom = Bottom(p.bgPanel);
-        EXPECT_EQ(Bottom(p.filterPanel), bottom);
-        EXPECT_EQ(Bottom(p.itemListPanel), bottom);
-        EXPECT_EQ(Bottom(p.scrollBar1), bottom);
-        EXPECT_FALSE(p.funcButtons[0]->visible);
-        for (size_t i = 1; i < p.funcButtons.size(); ++i) {
+        const int32_t bottom = Bottom(p.bgPanel_);
+        EXPECT_EQ(Bottom(p.filterPanel_), bottom);
+        EXPECT_EQ(Bottom(p.itemListPanel_), bottom);
+        EXPECT_EQ(Bottom(p.scrollBar1_), bottom);
+        EXPECT_FALSE(p.funcButtons_[0]->visible);
+        for (size_t i = 1; i < p.funcButtons_.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(p.funcButtons[i]->top, p.funcButtons[1]->top);
-            EXPECT_LT(Bottom(p.funcButtons[i]), p.filterPanel->top);
+            EXPECT_EQ(p.funcButtons_[i]->top, p.funcButtons_[1]->top);
+            EXPECT_LT(Bottom(p.funcButtons_[i]), p.filterPanel_->top);
             if (i >= 2)
-                EXPECT_GT(p.funcButtons[i]->left, p.funcButtons[i - 1]->left + p.funcButtons[i - 1]->width);
+                EXPECT_GT(p.funcButtons_[i]->left,
+                          p.funcButtons_[i - 1]->left + p.funcButtons_[i - 1]->width);
         }
-        EXPECT_LE(p.funcButtons[8]->left + p.funcButtons[8]->width, p.seperatePanel1->left);
-        EXPECT_EQ(p.chartPanel->height, p.volumePanel->height);
-        EXPECT_GT(p.chartPanel->height, 100);
-        EXPECT_EQ(p.seperatePanel->top, Bottom(p.chartPanel) + 2 * p.dateLabel->height);
-        EXPECT_EQ(p.volumePanel->top, Bottom(p.seperatePanel));
-        EXPECT_LE(Bottom(p.volumePanel), p.funcButtons[1]->top);
-        EXPECT_EQ(p.fullButton->top, p.seperatePanel->top - p.fullButton->height);
-        for (VCCheckBox* box : p.bitCheckBoxes)
-            EXPECT_EQ(box->top, p.fullButton->top + (p.fullButton->height - box->height) / 2);
-        EXPECT_EQ(p.funcListBox->height, 9 * p.funcListBox->itemHeight);
-        EXPECT_EQ(p.funcListBox->top, Bottom(p.funcSelectButton));
+        EXPECT_LE(p.funcButtons_[8]->left + p.funcButtons_[8]->width, p.seperatePanel1_->left);
+        EXPECT_EQ(p.chartPanel_->height, p.volumePanel_->height);
+        EXPECT_GT(p.chartPanel_->height, 100);
+        EXPECT_EQ(p.seperatePanel_->top, Bottom(p.chartPanel_) + 2 * p.dateLabel_->height);
+        EXPECT_EQ(p.volumePanel_->top, Bottom(p.seperatePanel_));
+        EXPECT_LE(Bottom(p.volumePanel_), p.funcButtons_[1]->top);
+        EXPECT_EQ(p.fullButton_->top, p.seperatePanel_->top - p.fullButton_->height);
+        for (VCCheckBox* box : p.bitCheckBoxes_)
+            EXPECT_EQ(box->top, p.fullButton_->top + (p.fullButton_->height - box->height) / 2);
+        EXPECT_EQ(p.funcListBox_->height, 9 * p.funcListBox_->itemHeight);
+        EXPECT_EQ(p.funcListBox_->top, Bottom(p.funcSelectButton_));
     }
 }
 
@@ -81,23 +82,23 @@ TEST_F(InductionScreenTest, NoDataTextFollowsTheStock) {
     std::string loading, noData;
     GetText(loading, 87);
     GetText(noData, 88);
-    EXPECT_EQ(panel->noDataLabel->caption, loading);
+    EXPECT_EQ(panel->noDataLabel_->caption, loading);
     FillHistory({Signal("202612010905", "A101", "x", 10.0f, 1.0f, 1.0f)});
     panel->BuildSignalRows();
-    ASSERT_EQ(panel->rows.size(), 1u);
+    ASSERT_EQ(panel->rows_.size(), 1u);
     owner.SetStock("");
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_EQ(panel->noDataLabel->caption, noData);
-    EXPECT_TRUE(panel->rows.empty());
-    EXPECT_TRUE(panel->noneLabel->visible);
-    EXPECT_TRUE(panel->subDescriptionViewers[0]->source.empty());
+    EXPECT_EQ(panel->noDataLabel_->caption, noData);
+    EXPECT_TRUE(panel->rows_.empty());
+    EXPECT_TRUE(panel->noneLabel_->visible);
+    EXPECT_TRUE(panel->subDescriptionViewers_[0]->source.empty());
     panel->SetVisible(false);
     panel->SetVisible(true);
-    EXPECT_EQ(panel->noDataLabel->caption, noData);
+    EXPECT_EQ(panel->noDataLabel_->caption, noData);
     owner.SetStock("2317");
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_EQ(panel->noDataLabel->caption, loading);
-    EXPECT_FALSE(panel->noneLabel->visible);
+    EXPECT_EQ(panel->noDataLabel_->caption, loading);
+    EXPECT_FALSE(panel->noneLabel_->visible);
 }
 
 // "RiruvSwitchs" sets the boxes its text covers and leaves the others; a click stores all eight.
@@ -115,22 +116,22 @@ TEST_F(InductionScreenTest, SwitchesComeFromAndGoToTheProfile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        for (VCCheckBox* box : panel->bitCheckBoxes)
+        for (VCCheckBox* box : panel->bitCheckBoxes_)
             box->checked = true;
         profile.RiruvSwitchs = c.stored;
         panel->SetVisible(false);
         panel->SetVisible(true);
         std::string states;
-        for (VCCheckBox* box : panel->bitCheckBoxes)
+        for (VCCheckBox* box : panel->bitCheckBoxes_)
             states += box->checked ? '1' : '0';
         EXPECT_EQ(states, c.after);
     }
     profile.RiruvSwitchs = "101";
-    for (VCCheckBox* box : panel->bitCheckBoxes)
+    for (VCCheckBox* box : panel->bitCheckBoxes_)
         box->checked = false;
     panel->SetVisible(false);
     panel->SetVisible(true);
-    panel->OnBitCheckBox(panel->bitCheckBoxes[2], {});
+    panel->OnBitCheckBox(panel->bitCheckBoxes_[2], {});
     EXPECT_EQ(profile.RiruvSwitchs, "10100000");
 }
 
@@ -138,10 +139,10 @@ TEST_F(InductionScreenTest, SwitchesComeFromAndGoToTheProfile) {
 // (-1, or past the nine functions) only closes it.
 TEST_F(InductionScreenTest, FunctionButtonsAndList) {
     ScreenProbe& p = *panel;
-    panel->OnFuncButton(p.funcButtons[4], {});
+    panel->OnFuncButton(p.funcButtons_[4], {});
     EXPECT_EQ(panel->GetLowerFunction(), 4);
-    for (size_t i = 0; i < p.funcButtons.size(); ++i)
-        EXPECT_EQ(p.funcButtons[i]->down, i == 4) << i;
+    for (size_t i = 0; i < p.funcButtons_.size(); ++i)
+        EXPECT_EQ(p.funcButtons_[i]->down, i == 4) << i;
 
     const struct {
         int32_t row;
@@ -149,51 +150,51 @@ TEST_F(InductionScreenTest, FunctionButtonsAndList) {
     } picks[] = {{3, 3}, {-1, 3}, {0, 0}, {9, 0}, {8, 8}};
     for (const auto& pick : picks) {
         SCOPED_TRACE(pick.row);
-        panel->OnFuncSelectButton(p.funcSelectButton, {});
-        EXPECT_TRUE(p.funcListBox->visible);
-        EXPECT_TRUE(p.funcOpenButton->down);
-        p.funcListBox->rowIndex = pick.row;
-        panel->ApplySelectedItem(p.funcListBox, {});
+        panel->OnFuncSelectButton(p.funcSelectButton_, {});
+        EXPECT_TRUE(p.funcListBox_->visible);
+        EXPECT_TRUE(p.funcOpenButton_->down);
+        p.funcListBox_->rowIndex = pick.row;
+        panel->ApplySelectedItem(p.funcListBox_, {});
         EXPECT_EQ(panel->GetUpperFunction(), pick.upper);
-        EXPECT_FALSE(p.funcListBox->visible);
-        EXPECT_FALSE(p.funcOpenButton->down);
-        std::string item = p.funcListBox->items[static_cast<size_t>(pick.upper)];
+        EXPECT_FALSE(p.funcListBox_->visible);
+        EXPECT_FALSE(p.funcOpenButton_->down);
+        std::string item = p.funcListBox_->items[static_cast<size_t>(pick.upper)];
         while (!item.empty() && item.back() == '\n')
             item.pop_back();
-        EXPECT_EQ(p.funcSelectButton->caption, item);
+        EXPECT_EQ(p.funcSelectButton_->caption, item);
     }
 
     // Hiding and showing keeps the choices and marks the lower function's button again.
-    p.funcButtons[1]->down = true;
+    p.funcButtons_[1]->down = true;
     panel->SetVisible(false);
     panel->SetVisible(true);
     EXPECT_EQ(panel->GetUpperFunction(), 8);
     EXPECT_EQ(panel->GetLowerFunction(), 4);
-    EXPECT_TRUE(p.funcButtons[4]->down);
-    EXPECT_FALSE(p.funcButtons[1]->down);
+    EXPECT_TRUE(p.funcButtons_[4]->down);
+    EXPECT_FALSE(p.funcButtons_[1]->down);
 }
 
 // Full height hides the chart and the indicator area and moves the button and the switches to the bottom
 // of the full-height background; back, they return under the chart.
 TEST_F(InductionScreenTest, FullHeightChart) {
     ScreenProbe& p = *panel;
-    const int32_t normalTop = p.fullButton->top;
-    p.fullButton->down = true;
-    panel->OnFullButton(p.fullButton, {});
-    EXPECT_FALSE(p.chartPanel->visible);
-    EXPECT_FALSE(p.volumePanel->visible);
-    EXPECT_TRUE(p.fullBasePanel->visible);
-    EXPECT_TRUE(p.fullChartPanel->visible);
-    EXPECT_EQ(p.fullButton->top, Bottom(p.fullBasePanel) - p.fullButton->height);
-    EXPECT_EQ(p.bitCheckBoxes[7]->top,
-              p.fullButton->top + (p.fullButton->height - p.bitCheckBoxes[7]->height) / 2);
-    EXPECT_GT(Bottom(p.fullChartPanel), Bottom(p.volumePanel) - p.volumePanel->height);
-    EXPECT_LE(Bottom(p.fullChartPanel) + p.fullButton->height, p.filterPanel->top);
-    p.fullButton->down = false;
-    panel->OnFullButton(p.fullButton, {});
-    EXPECT_TRUE(p.chartPanel->visible);
-    EXPECT_FALSE(p.fullChartPanel->visible);
-    EXPECT_EQ(p.fullButton->top, normalTop);
+    const int32_t normalTop = p.fullButton_->top;
+    p.fullButton_->down = true;
+    panel->OnFullButton(p.fullButton_, {});
+    EXPECT_FALSE(p.chartPanel_->visible);
+    EXPECT_FALSE(p.volumePanel_->visible);
+    EXPECT_TRUE(p.fullBasePanel_->visible);
+    EXPECT_TRUE(p.fullChartPanel_->visible);
+    EXPECT_EQ(p.fullButton_->top, Bottom(p.fullBasePanel_) - p.fullButton_->height);
+    EXPECT_EQ(p.bitCheckBoxes_[7]->top,
+              p.fullButton_->top + (p.fullButton_->height - p.bitCheckBoxes_[7]->height) / 2);
+    EXPECT_GT(Bottom(p.fullChartPanel_), Bottom(p.volumePanel_) - p.volumePanel_->height);
+    EXPECT_LE(Bottom(p.fullChartPanel_) + p.fullButton_->height, p.filterPanel_->top);
+    p.fullButton_->down = false;
+    panel->OnFullButton(p.fullButton_, {});
+    EXPECT_TRUE(p.chartPanel_->visible);
+    EXPECT_FALSE(p.fullChartPanel_->visible);
+    EXPECT_EQ(p.fullButton_->top, normalTop);
 }
 
 // A wheel step of 5 over the chart shows 5 bars fewer with the newest bar still at the right edge; zooming
@@ -213,22 +214,22 @@ TEST_F(InductionScreenTest, WheelZoomKeepsTheRightEnd) {
         SCOPED_TRACE(std::to_string(c.bars) + " bars, " + std::to_string(c.visible) + " shown, p2 " +
                      std::to_string(c.p2));
         ShowBars(c.bars, c.visible);
-        EXPECT_TRUE(Wheel(p.chartPanel, c.p2));
+        EXPECT_TRUE(Wheel(p.chartPanel_, c.p2));
         EXPECT_EQ(p.stack_.VisibleCount(), c.expected);
-        EXPECT_EQ(p.scrollBar0->max, static_cast<int32_t>(c.bars) - c.expected);
-        EXPECT_EQ(p.scrollBar0->position + p.stack_.VisibleCount(), static_cast<int32_t>(c.bars));
+        EXPECT_EQ(p.scrollBar0_->max, static_cast<int32_t>(c.bars) - c.expected);
+        EXPECT_EQ(p.scrollBar0_->position + p.stack_.VisibleCount(), static_cast<int32_t>(c.bars));
         EXPECT_FLOAT_EQ(p.stack_.BarWidth(),
-                        static_cast<float>(p.chartPanel->width) / static_cast<float>(c.expected));
+                        static_cast<float>(p.chartPanel_->width) / static_cast<float>(c.expected));
         EXPECT_TRUE(p.stack_.Held());
     }
     ShowBars(100, 60);
     p.stack_.SetHeld(false);
-    Wheel(p.itemListPanel, 500);
+    Wheel(p.itemListPanel_, 500);
     EXPECT_EQ(p.stack_.VisibleCount(), 60);
     EXPECT_FALSE(p.stack_.Held());
     // Without bars the wheel over the chart is taken and changes nothing.
-    p.bars.clear();
-    EXPECT_TRUE(Wheel(p.volumePanel, 500));
+    p.bars_.clear();
+    EXPECT_TRUE(Wheel(p.volumePanel_, 500));
     EXPECT_EQ(p.stack_.VisibleCount(), 60);
 }
 
@@ -236,11 +237,11 @@ TEST_F(InductionScreenTest, WheelZoomKeepsTheRightEnd) {
 TEST_F(InductionScreenTest, ScrollingAwayHoldsTheWindow) {
     ScreenProbe& p = *panel;
     ShowBars(100, 60);
-    p.scrollBar0->position = 10;
-    panel->OnScrollBar0(p.scrollBar0, {});
+    p.scrollBar0_->position = 10;
+    panel->OnScrollBar0(p.scrollBar0_, {});
     EXPECT_TRUE(p.stack_.Held());
-    p.scrollBar0->position = p.scrollBar0->max;
-    panel->OnScrollBar0(p.scrollBar0, {});
+    p.scrollBar0_->position = p.scrollBar0_->max;
+    panel->OnScrollBar0(p.scrollBar0_, {});
     EXPECT_FALSE(p.stack_.Held());
 }
 
@@ -249,18 +250,18 @@ TEST_F(InductionScreenTest, ScrollingAwayHoldsTheWindow) {
 TEST_F(InductionScreenTest, PendingSummaryIsCheckedOnUse) {
     ScreenProbe& p = *panel;
     ShowBars(3, 3);
-    p.bars[2].shortDate = "12/31";
-    p.pendingSummary = 2;
+    p.bars_[2].shortDate = "12/31";
+    p.pendingSummary_ = 2;
     panel->Update(0.0f);
-    EXPECT_EQ(p.pendingSummary, -1);
-    ASSERT_FALSE(p.subDescriptionViewers[0]->source.empty());
-    EXPECT_NE(p.subDescriptionViewers[0]->source[1].find("12/31"), std::string::npos);
-    p.pendingSummary = 2;
+    EXPECT_EQ(p.pendingSummary_, -1);
+    ASSERT_FALSE(p.subDescriptionViewers_[0]->source.empty());
+    EXPECT_NE(p.subDescriptionViewers_[0]->source[1].find("12/31"), std::string::npos);
+    p.pendingSummary_ = 2;
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_TRUE(p.bars.empty());
+    EXPECT_TRUE(p.bars_.empty());
     panel->Update(0.0f);
-    EXPECT_EQ(p.pendingSummary, -1);
-    EXPECT_TRUE(p.subDescriptionViewers[0]->source.empty());
+    EXPECT_EQ(p.pendingSummary_, -1);
+    EXPECT_TRUE(p.subDescriptionViewers_[0]->source.empty());
 }
 
 }  // namespace analyseinductionuitest

@@ -233,7 +233,7 @@ TEST_F(AnalyseCBUIChainTest, TheChainMergesTheBondsDaysByDateAndTheLiveQuotesMak
     OpenPanel();
     ASSERT_TRUE(RunLive([&] {
         return !panel->GetBars().empty() && center.bondCandleChartList.Size() > 0 &&
-               window.Count(GameCenter::kMsgBondCandleChart) > 0 && panel->bondLivePrice > 0.0;
+               window.Count(GameCenter::kMsgBondCandleChart) > 0 && panel->bondLivePrice_ > 0.0;
     }));
     SettleFrames();
 
@@ -278,8 +278,8 @@ TEST_F(AnalyseCBUIChainTest, TheChainMergesTheBondsDaysByDateAndTheLiveQuotesMak
     EXPECT_GT(withCorporate, 900);
 
     // Today: the stock's live trade and the bond's.
-    EXPECT_DOUBLE_EQ(panel->bondLivePrice, LivePrice("23171"));
-    EXPECT_GT(panel->bondLivePrice, 0.0);
+    EXPECT_DOUBLE_EQ(panel->bondLivePrice_, LivePrice("23171"));
+    EXPECT_GT(panel->bondLivePrice_, 0.0);
     if (tradingToday) {
         EXPECT_EQ(bars.back().date, todayText);
         EXPECT_FLOAT_EQ(bars.back().close, static_cast<float>(LivePrice("2317")));
@@ -287,7 +287,7 @@ TEST_F(AnalyseCBUIChainTest, TheChainMergesTheBondsDaysByDateAndTheLiveQuotesMak
     }
     EXPECT_EQ(panel->GetSubscriptionId(), "sub-23171");
     // The terms of the selected bond.
-    EXPECT_NE(Joined(panel->cardViewer->source).find("鴻海一"), std::string::npos);
+    EXPECT_NE(Joined(panel->cardViewer_->source).find("鴻海一"), std::string::npos);
 
     // A live bond trade updates today's bar in place.
     QuoteWatch tick;
@@ -300,7 +300,7 @@ TEST_F(AnalyseCBUIChainTest, TheChainMergesTheBondsDaysByDateAndTheLiveQuotesMak
     SettleFrames();
     // In place: no bar more.
     ASSERT_EQ(panel->GetBars().size(), tradingToday ? 1000u : 999u);
-    EXPECT_DOUBLE_EQ(panel->bondLivePrice, LivePrice("23171"));
+    EXPECT_DOUBLE_EQ(panel->bondLivePrice_, LivePrice("23171"));
     if (tradingToday)
         EXPECT_FLOAT_EQ(panel->GetBars().back().bondClose, static_cast<float>(LivePrice("23171")));
 }
@@ -388,7 +388,7 @@ TEST_F(AnalyseCBUIChainTest, AStockOfFiveBarsShowsThemAllAndNeverAsksForItsBonds
     for (const BondIndicatorBar& bar : panel->GetBars())
         EXPECT_EQ(bar.bondClose, 0.0f) << bar.date;
     // Zooming out never shows more bars than there are.
-    VisualComponent* chart = panel->chartPanel;
+    VisualComponent* chart = panel->chartPanel_;
     const int32_t point[2] = {chart->left + chart->width / 2, chart->top + chart->height / 2};
     bool handled = false;
     panel->OnMessage(UIMessage{kMsgWheel, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(point)),
@@ -438,18 +438,18 @@ TEST_F(AnalyseCBUIChainTest, TheHollinRecordOfTheBondGivesItsTerms) {
         tables, std::string(kChainBonds) + "7\t7\t23176\t鴻海六\t2317\t400\t2029-01-01\t2023-11-15\t30\t3\n");
     owner.SetRecordOf("2317", "23176", 0.0f, 0.0f);
     OpenPanel();
-    ASSERT_TRUE(RunLive([&] { return !panel->cardViewer->source.empty() && !panel->GetBars().empty(); }));
+    ASSERT_TRUE(RunLive([&] { return !panel->cardViewer_->source.empty() && !panel->GetBars().empty(); }));
     SettleFrames();
     std::string remaining;
     GetText(remaining, 16, 25);
-    const std::string terms = Joined(panel->cardViewer->source);
+    const std::string terms = Joined(panel->cardViewer_->source);
     EXPECT_NE(terms.find(Text(10123)), std::string::npos) << terms;
     EXPECT_NE(terms.find(Text(10040) + ": " + remaining), std::string::npos) << terms;
     // The bond with no record keeps the terms of the preset table alone.
     PressTab("23171");
     ASSERT_TRUE(
-        RunLive([&] { return Joined(panel->cardViewer->source).find("鴻海一") != std::string::npos; }));
-    EXPECT_EQ(Joined(panel->cardViewer->source).find(Text(10123)), std::string::npos);
+        RunLive([&] { return Joined(panel->cardViewer_->source).find("鴻海一") != std::string::npos; }));
+    EXPECT_EQ(Joined(panel->cardViewer_->source).find(Text(10123)), std::string::npos);
 }
 
 // Marks of keys 10023, 10025, 10027, 10024, 10026, 10028 after their labels 10101 .. 10106.
@@ -466,7 +466,7 @@ TEST_F(AnalyseCBInductionUIChainTest, TheLogicStepFillsTheMarksAndTheTerms) {
     owner.SetRecordOf("2330", "23301", 0.0f, 0.0f);
     OpenPanel();
     ASSERT_TRUE(
-        RunLive([&] { return panel->triggerListBox->items.size() == 12 && !panel->GetBars().empty(); }));
+        RunLive([&] { return panel->triggerListBox_->items.size() == 12 && !panel->GetBars().empty(); }));
     SettleFrames();
     const std::vector<std::string> data = Paths("api/data/");
     ASSERT_EQ(data.size(), 3u);
@@ -475,8 +475,8 @@ TEST_F(AnalyseCBInductionUIChainTest, TheLogicStepFillsTheMarksAndTheTerms) {
     EXPECT_NE(data[2].find("BU1-12189a/2330/999"), std::string::npos) << data[2];
     EXPECT_EQ(Paths("OrvathApi/api/logic/"), (std::vector<std::string>{"OrvathApi/api/logic/23301"}));
     // 23301: 10023 Y, 10025 Y, 10027 N, 10024 N, 10026 "y" (not set), 10028 Y.
-    EXPECT_EQ(panel->triggerListBox->items, TriggerRowsOf("YYNNNY"));
-    EXPECT_NE(Joined(panel->cardViewer->source).find("hline.png"), std::string::npos);
+    EXPECT_EQ(panel->triggerListBox_->items, TriggerRowsOf("YYNNNY"));
+    EXPECT_NE(Joined(panel->cardViewer_->source).find("hline.png"), std::string::npos);
     EXPECT_EQ(panel->GetBars().size(), 999u) << "no live quote of the stock: no bar for today";
 }
 
@@ -486,7 +486,7 @@ TEST_F(AnalyseCBInductionUIChainTest, AnExpiredOrvathTokenIsRenewedAndTheLogicAs
     testsupport::Simulator::Control("POST", "/service/expire",
                                     R"({"path":")" + scope + R"(","family":"OrvathApi"})");
     OpenPanel();
-    ASSERT_TRUE(RunLive([&] { return panel->triggerListBox->items.size() == 12; }));
+    ASSERT_TRUE(RunLive([&] { return panel->triggerListBox_->items.size() == 12; }));
     SettleFrames();
     EXPECT_GE(window.Count(GameCenter::kMsgOrvathToken), 1);
     const std::vector<std::string> tokens = Authorizations("OrvathApi/api/logic/23301");
@@ -494,7 +494,7 @@ TEST_F(AnalyseCBInductionUIChainTest, AnExpiredOrvathTokenIsRenewedAndTheLogicAs
     EXPECT_EQ(tokens.front(), "Bearer " + expiredToken);
     EXPECT_NE(center.orvathToken, expiredToken);
     EXPECT_EQ(tokens.back(), "Bearer " + center.orvathToken);
-    EXPECT_EQ(panel->triggerListBox->items, TriggerRowsOf("YYNNNY"));
+    EXPECT_EQ(panel->triggerListBox_->items, TriggerRowsOf("YYNNNY"));
 }
 
 TEST_F(AnalyseCBInductionUIChainTest, ALateLogicReplyForThePreviousTabIsNotTaken) {
@@ -508,7 +508,7 @@ TEST_F(AnalyseCBInductionUIChainTest, ALateLogicReplyForThePreviousTabIsNotTaken
     EXPECT_EQ(center.bondLogic.text1, "23301") << "the late reply is the data centre's current record";
     EXPECT_EQ(panel->GetBondCode(), "23303");
     // 23303: 10023 N, 10025 N, 10027 Y, 10024 Y, 10026 Y, 10028 N.
-    EXPECT_EQ(panel->triggerListBox->items, TriggerRowsOf("NNYYYN"));
+    EXPECT_EQ(panel->triggerListBox_->items, TriggerRowsOf("NNYYYN"));
 }
 
 TEST_F(AnalyseCBInductionUIChainTest, ABondCodeThatNeedsEscapingTravelsEscaped) {

@@ -12,6 +12,7 @@
 #include "datacenter/DataApiFixture.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/AnalyseInductionUITestPeer.h"
 #include "support/RecordingDisplay.h"
 
 namespace marketinductionuimarkstest {
@@ -23,10 +24,9 @@ std::time_t MarksClock() {
 }
 
 template <class Screen>
-class MarksProbe : public Screen {
+class MarksProbe : public AnalyseInductionUITestPeer<Screen> {
 public:
-    using Screen::marks;
-    using Screen::Screen;
+    using AnalyseInductionUITestPeer<Screen>::AnalyseInductionUITestPeer;
 };
 
 class MarketInductionUIMarksTest : public replytest::DataApiFixture {
@@ -79,7 +79,7 @@ protected:
             }
             const bool tokens = center.dataTokenPending || center.roleTokenPending.Any();
             quiet = connection.TransferCount() == 0 && !tokens ? quiet + 1 : 0;
-            return quiet >= 64 && !probe->GetBars().empty() && !probe->marks.empty();
+            return quiet >= 64 && !probe->GetBars().empty() && !probe->marks_.empty();
         }));
     }
 
@@ -105,8 +105,8 @@ void ExpectOwnMarks(Probe* probe, const char* what) {
         EXPECT_EQ(bars[newest - p.back].markLetters, p.letters) << p.back << " bars back";
     const float close = bars[newest].close;
     ASSERT_GT(close, 0.0f);
-    ASSERT_EQ(probe->marks.size(), 4u);
-    for (const auto& mark : probe->marks) {
+    ASSERT_EQ(probe->marks_.size(), 4u);
+    for (const auto& mark : probe->marks_) {
         EXPECT_GT(mark.price, close * 0.9f) << mark.barIndex;
         EXPECT_LT(mark.price, close * 1.1f) << mark.barIndex;
     }

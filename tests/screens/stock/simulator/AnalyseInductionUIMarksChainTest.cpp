@@ -12,6 +12,7 @@
 #include "globalfunc/MarketRules.h"
 #include "screens/analysis/SelectedStockProbe.h"
 #include "screens/analysis/simulator/AnalysisPanelChainFixture.h"
+#include "screens/stock/AnalyseInductionUITestPeer.h"
 
 namespace analyseinductionuimarkschaintest {
 namespace {
@@ -24,13 +25,9 @@ std::time_t MarksChainClock() {
     return MarksChainSeconds();
 }
 
-class MarksProbe : public AnalyseInductionUI {
+class MarksProbe : public AnalyseInductionUITestPeer<AnalyseInductionUI> {
 public:
-    using AnalyseInductionUI::AnalyseInductionUI;
-    using AnalyseInductionUI::bars;
-    using AnalyseInductionUI::markHigh;
-    using AnalyseInductionUI::markLow;
-    using AnalyseInductionUI::marks;
+    using AnalyseInductionUITestPeer<AnalyseInductionUI>::AnalyseInductionUITestPeer;
 };
 
 class AnalyseInductionUIMarksChainTest
@@ -53,10 +50,10 @@ protected:
 TEST_F(AnalyseInductionUIMarksChainTest, AFourDayStockGetsItsBarsAndTheMarksOfItsDays) {
     owner.SetStock("6904");
     OpenPanel();
-    ASSERT_TRUE(RunFrames([&] { return Sent("logic/highLow/6904") >= 1 && !panel->bars.empty(); }));
+    ASSERT_TRUE(RunFrames([&] { return Sent("logic/highLow/6904") >= 1 && !panel->bars_.empty(); }));
     SettleFrames();
-    ASSERT_EQ(panel->bars.size(), 4u);
-    for (const AnalyseInductionUI::InductionBar& bar : panel->bars) {
+    ASSERT_EQ(panel->bars_.size(), 4u);
+    for (const AnalyseInductionUI::InductionBar& bar : panel->bars_) {
         EXPECT_EQ(bar.sma5, 0.0f);
         EXPECT_EQ(bar.ma8, 0.0f);
         EXPECT_EQ(bar.bias5, 0.0f);
@@ -64,18 +61,18 @@ TEST_F(AnalyseInductionUIMarksChainTest, AFourDayStockGetsItsBarsAndTheMarksOfIt
     }
     // Newest first from the service: H and L of the newest day, X the day before, the price's H on the second
     // day back and an H and an L further back, which 4 days give to the oldest bar. Placed oldest first.
-    EXPECT_EQ(panel->bars[3].markLetters, "LH");
-    EXPECT_EQ(panel->bars[2].markLetters, "X");
-    EXPECT_EQ(panel->bars[1].markLetters, "H");
-    EXPECT_EQ(panel->bars[0].markLetters, "LH");
-    ASSERT_EQ(panel->marks.size(), 6u);
-    EXPECT_EQ(panel->marks.back().barIndex, 3.0f);
-    EXPECT_EQ(panel->marks.back().direction, -1.0f);
-    EXPECT_EQ(panel->marks.back().price, panel->bars[3].high);
-    EXPECT_EQ(panel->marks[3].direction, 0.0f);
+    EXPECT_EQ(panel->bars_[3].markLetters, "LH");
+    EXPECT_EQ(panel->bars_[2].markLetters, "X");
+    EXPECT_EQ(panel->bars_[1].markLetters, "H");
+    EXPECT_EQ(panel->bars_[0].markLetters, "LH");
+    ASSERT_EQ(panel->marks_.size(), 6u);
+    EXPECT_EQ(panel->marks_.back().barIndex, 3.0f);
+    EXPECT_EQ(panel->marks_.back().direction, -1.0f);
+    EXPECT_EQ(panel->marks_.back().price, panel->bars_[3].high);
+    EXPECT_EQ(panel->marks_[3].direction, 0.0f);
     // Without a quote the last price is 0: the first H of the list is above it, no L is below it.
-    EXPECT_EQ(panel->markHigh, panel->bars[3].high);
-    EXPECT_EQ(panel->markLow, 0.0f);
+    EXPECT_EQ(panel->markHigh_, panel->bars_[3].high);
+    EXPECT_EQ(panel->markLow_, 0.0f);
 }
 
 }  // namespace analyseinductionuimarkschaintest
