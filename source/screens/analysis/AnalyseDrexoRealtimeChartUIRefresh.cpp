@@ -105,7 +105,7 @@ void AnalyseDrexoRealtimeChartUI::OnVisibleChanged(bool visible) {
     volumeAverageAsk_ = sellBuyAsk_ = false;
     marksDirty_ = tickListPending = true;
     ema5Ask_ = ema30Ask_ = false;
-    SetNoDataCaptions(texts::kLoading);
+    SetNoDataCaptions(charts::DayResetCaption());
 
     if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
         SetNoDataCaptions(texts::kNoData);
@@ -218,7 +218,7 @@ void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
             ClearDescription();
             tickListPending = true;
             marksDirty_ = true;
-            SetNoDataCaptions(texts::kLoading);
+            SetNoDataCaptions(charts::DayResetCaption());
             if (Symbol().empty()) {
                 SetNoDataCaptions(texts::kNoData);
                 noData_ = true;

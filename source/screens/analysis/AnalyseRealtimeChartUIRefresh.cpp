@@ -103,7 +103,7 @@ void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
     sellBuyAsk_ = false;
     tickListPending = true;
     ClearDescription();
-    SetNoDataCaptions(texts::kLoading);
+    SetNoDataCaptions(charts::DayResetCaption());
 
     if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
         SetNoDataCaptions(texts::kNoData);
@@ -180,7 +180,7 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
             detailListBox_->SetItems({});
             ClearDocuments();
             ClearDescription();
-            SetNoDataCaptions(texts::kLoading);
+            SetNoDataCaptions(charts::DayResetCaption());
             if (!Symbol().empty()) {
                 RefreshLiveMinute();
             } else {

@@ -123,7 +123,7 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
     } else {
         ShowDayGroup(1);
     }
-    SetNoDataCaptions(texts::kLoading);
+    SetNoDataCaptions(charts::DayResetCaption());
     if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
         SetNoDataCaptions(texts::kNoData);
         noData_ = true;
@@ -246,7 +246,7 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
             ClearDocuments();
             ClearDescription();
             noData_ = Symbol().empty();
-            SetNoDataCaptions(noData_ ? texts::kNoData : texts::kLoading);
+            SetNoDataCaptions(noData_ ? texts::kNoData : charts::DayResetCaption());
             break;
         case SelectedStock::Change::kQuote:
         case SelectedStock::Change::kTicks:

@@ -72,7 +72,8 @@ bool IsToggleOn(const VisualComponent* toggle);
 
 // Every bound label of the family reads text `textId`.
 void SetCaptions(std::span<VCLabel* const> labels, int32_t textId);
-// The no-data captions after the day's reset: waiting, or no data while the market opens (08:30 to 08:59).
+// The no-data captions after the day's reset or a change of stock: waiting, or no data while the market opens
+// (08:30 to 08:59), when no minute of the day can come.
 int32_t DayResetCaption();
 // A notice of minute bars without any: the price and volume panes' labels (the first and the third) read
 // "no data"; the others are left.

@@ -124,6 +124,27 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NoMinutesAfterAStockChangeShowTheNoDat
     EXPECT_EQ(Caption(1), Text(87));
 }
 
+// Before the open (08:30 to 08:59) no minute of the day can come: another stock reads "no data" at once, not a
+// loading notice that would stand until nine; later in the day it reads "loading" until its minutes come.
+TEST_F(AnalyseRealtimeChartUIRefreshTest, AnotherStockBeforeTheOpenReadsNoDataRatherThanLoading) {
+    OpenPanel();
+    Frames(3);
+    struct Case {
+        int hour, minute;
+        const char* stock;
+        int32_t caption;
+    };
+    const Case cases[] = {{8, 45, "2317", 88}, {10, 0, "2454", 87}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hour * 100 + c.minute);
+        intradaytest::g_now = intradaytest::MarketTime(c.hour, c.minute);
+        owner.SetStock(c.stock);
+        owner.Notify(SelectedStock::Change::kStock);
+        EXPECT_EQ(Caption(0), Text(c.caption));
+        EXPECT_EQ(Caption(2), Text(c.caption));
+    }
+}
+
 // A list left without stocks selects none: the price axis and the flow panes lose the stock before's scales
 // with its minutes and flows, as the model clears its figures, and read as for a stock without minutes.
 TEST_F(AnalyseRealtimeChartUIRefreshTest, NoStockTakesTheScalesOfTheStockBeforeAway) {
