@@ -19,6 +19,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/FinancialDrexoStomp.h"
 #include "net/NyrelStockStompClient.h"
+#include "screens/analysis/IntradayChartFrame.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "screens/stock/IntradayPanelKit.h"
@@ -229,7 +230,8 @@ void AnalyseDrexoKamaUI::OnVisibleChanged(bool visible) {
     seriesBody_.clear();
     scoreCells_.fill(0.0);
     stars_.fill(0.0);
-    SetNoDataCaptions(Symbol().empty() || (stock_ && stock_->HasNoData()) ? texts::kNoData : texts::kLoading);
+    SetNoDataCaptions(Symbol().empty() || (stock_ && stock_->HasNoData()) ? texts::kNoData
+                                                                          : charts::DayResetCaption());
 }
 
 int32_t AnalyseDrexoKamaUI::ScrollPosition() const {
@@ -325,7 +327,7 @@ void AnalyseDrexoKamaUI::OnMessage(const UIMessage& message, bool* handled) {
             ClearBars();
             cursorOn_ = false;
             detailListBox_->SetItems({});
-            SetNoDataCaptions(IsBetween0830And0900() ? texts::kNoData : texts::kLoading);
+            SetNoDataCaptions(charts::DayResetCaption());
             break;
         default:
             break;
@@ -356,7 +358,7 @@ void AnalyseDrexoKamaUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::C
                     document->ClearLines();
             }
             cursorOn_ = false;
-            SetNoDataCaptions(Symbol().empty() ? texts::kNoData : texts::kLoading);
+            SetNoDataCaptions(Symbol().empty() ? texts::kNoData : charts::DayResetCaption());
             break;
         case SelectedStock::Change::kQuote:
             RefreshQuoteSummary();

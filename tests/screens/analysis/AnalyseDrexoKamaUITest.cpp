@@ -282,7 +282,7 @@ TEST_F(KamaScreenTest, TheCursorsBarGetsItsDetailsAndNoIndexOutlivesTheBars) {
     EXPECT_FALSE(panel->IsCursorOn());
 }
 
-TEST_F(KamaScreenTest, TheDailyResetSaysNoDataBeforeTheOpen) {
+TEST_F(KamaScreenTest, TheDailyResetAndAnotherStockSayNoDataBeforeTheOpen) {
     const struct {
         int hour, minute;
         int32_t text;
@@ -299,6 +299,11 @@ TEST_F(KamaScreenTest, TheDailyResetSaysNoDataBeforeTheOpen) {
         EXPECT_TRUE(panel->GetDetailListBox()->items.empty());
         for (int32_t k = 0; k < 4; ++k)
             EXPECT_EQ(NoData(k), Text(c.text)) << c.hour << ":" << c.minute << " " << k;
+        // Another stock reads the same: before the open no minute of the day comes to wait for.
+        owner.SetStock("2317");
+        owner.Notify(SelectedStock::Change::kStock);
+        EXPECT_EQ(NoData(0), Text(c.text)) << c.hour << ":" << c.minute;
+        owner.SetStock("2330");
         panel->Close();
         manager->Update(0.0f);
         panel = nullptr;
