@@ -221,6 +221,10 @@ OVERLAYS = {
     "ViewDetailUI": {"NoneLabel"},
 }
 
+# Plates drawn behind a word of another control, each with the controls it may lie on: the coloured plate behind
+# the price of a stock at its limit. A plate must lie inside the control it backs.
+PLATES = {"LimitPanel": {"DescriptionViewer", "MainViewer"}}
+
 # The tour of the pages, in order. Each stop: its name, what to press (screen class, control name and, when not
 # its centre, the point as fractions of its size; ("key", key name); or a list of these, pressed in turn), the
 # screen class that must then show, and whether that screen is a dialog centred in the window. Every enabled
@@ -648,6 +652,11 @@ def control_of(screen, name):
     return None
 
 
+def backs(plate, plate_rect, host, host_rect):
+    """Whether `plate` is a plate drawn behind a word of `host` and lies inside it."""
+    return host in PLATES.get(plate, set()) and inside(plate_rect, host_rect)
+
+
 def layout_faults(dump):
     """Controls outside the window or overlapping another of their screen."""
     faults = []
@@ -669,6 +678,8 @@ def layout_faults(dump):
                 shown.append((control["name"], r))
         for i, (name, r) in enumerate(shown):
             for other, s in shown[i + 1:]:
+                if backs(name, r, other, s) or backs(other, s, name, r):
+                    continue
                 if overlap(r, s):
                     faults.append(f"{screen['class']}: {name} {r} overlaps {other} {s}")
     return faults

@@ -161,6 +161,29 @@ protected:
         return out;
     }
 
+    // The up and down lists the index feed's record of a market holds now (`market` 0 listed, 1 over the
+    // counter); false until the record has come. Their lengths follow the stocks' moves at the simulator's clock.
+    static bool FeedLists(int32_t market, std::vector<ContributionItem>& up, std::vector<ContributionItem>& down) {
+        std::string topic;
+        GetText(topic, market == 0 ? 3021 : 3022);
+        RefPtr<SubscribedExponent> record = NyrelExponentStompClient::FindExponent(topic);
+        return record && indexchart::ReadContributionLists(up, down, record->contentText);
+    }
+    template <class Row>
+    static std::vector<std::string> Symbols(const std::vector<Row>& rows) {
+        std::vector<std::string> out;
+        for (const Row& row : rows)
+            out.push_back(row.symbol);
+        return out;
+    }
+    // True once `up` and `down` list the stocks the feed's lists of `market` name, in their order.
+    template <class Row>
+    static bool ListsAsFed(int32_t market, const std::vector<Row>& up, const std::vector<Row>& down) {
+        std::vector<ContributionItem> fedUp, fedDown;
+        return FeedLists(market, fedUp, fedDown) && Symbols(up) == Symbols(fedUp) &&
+               Symbols(down) == Symbols(fedDown);
+    }
+
     screenhost::RecordingPageHost host;
     testsupport::RecordingDisplay display;
     testsupport::FolderFileSystem uiFiles{testsupport::SourcePath("media/ui")};
@@ -182,8 +205,10 @@ TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpine
         return !overview->GetPoints(IndexChartScreen::kTse).empty() &&
                !overview->GetPoints(IndexChartScreen::kTwo).empty() &&
                !overview->GetPoints(IndexChartScreen::kTxf).empty() &&
-               !overview->GetUpList(IndexChartScreen::kTse).empty() &&
-               !overview->GetDownList(IndexChartScreen::kTwo).empty() &&
+               ListsAsFed(0, overview->GetUpList(IndexChartScreen::kTse),
+                          overview->GetDownList(IndexChartScreen::kTse)) &&
+               ListsAsFed(1, overview->GetUpList(IndexChartScreen::kTwo),
+                          overview->GetDownList(IndexChartScreen::kTwo)) &&
                !overview->GetViewer(IndexChartScreen::kTxf)->source.empty();
     };
     ASSERT_TRUE(RunOverview(filled));
@@ -236,11 +261,10 @@ TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpine
     std::snprintf(last, sizeof last, ">%.0f.", futures.back().value);
     EXPECT_NE(quoteLine.find(last), std::string::npos) << quoteLine;
 
-    // The contribution lists: five each way, signed, except the up list's last whose figure comes unsigned
-    // and keeps its first digit.
+    // The contribution lists hold every stock the feed lists, however many moved each way by now: ups signed,
+    // except the up list's last whose figure comes unsigned and keeps its first digit; downs below nought.
     for (const std::vector<ContributionItem>* list :
          {&overview->GetUpList(IndexChartScreen::kTse), &overview->GetUpList(IndexChartScreen::kTwo)}) {
-        ASSERT_EQ(list->size(), 5u);
         for (const ContributionItem& item : *list) {
             EXPECT_GT(item.point, 0.0f) << item.symbol;
             std::string number;
@@ -250,13 +274,11 @@ TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpine
     }
     for (const std::vector<ContributionItem>* list :
          {&overview->GetDownList(IndexChartScreen::kTse), &overview->GetDownList(IndexChartScreen::kTwo)}) {
-        ASSERT_EQ(list->size(), 5u);
-        for (const ContributionItem& item : *list)
+        for (const ContributionItem& item : *list) {
+            EXPECT_LT(item.point, 0.0f) << item.symbol;
             EXPECT_EQ(item.pointText.front(), '-') << item.symbol;
+        }
     }
-    EXPECT_EQ(overview->GetUpList(IndexChartScreen::kTse).size() +
-                  overview->GetDownList(IndexChartScreen::kTse).size(),
-              10u);
 
     // The spine: every request sent and its reply kept by the data centre. The market's corporate figures are
     // asked for under text 3002's symbol; the data centre files only "TSE" and "OTC" as the market's, so only
@@ -528,8 +550,8 @@ TEST_F(MarketUIFeedTest, TheContributionPopupListsBothMarketsAndSortsThem) {
     popup = dynamic_cast<ContributionUI*>(overview->GetContributionPopup());
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(RunOverview([&] {
-        return popup->GetUpList(0).size() == 5 && popup->GetUpList(1).size() == 5 &&
-               popup->GetDownList(0).size() == 5 && popup->GetDownList(1).size() == 5;
+        return ListsAsFed(0, popup->GetUpList(0), popup->GetDownList(0)) &&
+               ListsAsFed(1, popup->GetUpList(1), popup->GetDownList(1));
     }));
     EXPECT_EQ(popup->SelectedMarket(), 0);
     for (int32_t market = 0; market < ContributionUI::kMarkets; ++market) {
@@ -558,7 +580,8 @@ TEST_F(MarketUIFeedTest, TheContributionPopupListsBothMarketsAndSortsThem) {
     popup->GetMarketButton(1)->CallHandler(kHandlerClick, VCEventArgs());
     EXPECT_EQ(popup->SelectedMarket(), 1);
     const int32_t h = kit::Find(popup, "NameLabel")->height;
-    EXPECT_EQ(popup->GetScrollBar(0)->max, std::max(0, 5 * h - popup->GetLongPanel()->height));
+    const int32_t upRows = static_cast<int32_t>(popup->GetUpList(1).size());
+    EXPECT_EQ(popup->GetScrollBar(0)->max, std::max(0, upRows * h - popup->GetLongPanel()->height));
     EXPECT_GE(popup->GetScrollBar(1)->max, 0);
     popup->OnCancel(nullptr, VCEventArgs());
     popup = nullptr;
