@@ -98,6 +98,79 @@ TEST_P(CompareUIRenderTest, ControlsStayOnThePageWithoutOverlapAndTheTableIsDraw
     SetPageHost(nullptr);
 }
 
+// Ten columns share the panel, and a figure of ten digits or a long name is wider than its share: it is drawn
+// smaller in its cell rather than over the column beside it, so no text stands on the seams between the
+// columns.
+TEST(CompareUITableRenderTest, AFigureWiderThanItsColumnShrinksInsteadOfRunningIntoTheNext) {
+    const int32_t width = 1920, height = 1010;
+    RenderScene scene(width, height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::FrameAreaHost host(width, height);
+    SetPageHost(&host);
+    testsupport::ScopedTempDir documents;
+    screenhost::StockRows stocks;
+    for (const char* number : kStocks)
+        stocks.emplace_back(number, std::string("股票") + number, 1);
+    ASSERT_TRUE(screenhost::LoadStockTable(documents, stocks));
+    UserProfile profile{documents.Path()};
+    profile.profilePath = documents.File("profile.xml");
+    profile.CompareHistory.assign(std::begin(kStocks), std::end(kStocks));
+    HTTPConnection connection;  // requests are queued, never transferred
+    GameCenter center{&connection};
+    center.memberInfo.memberToken = "mt-test";
+    for (const char* number : kStocks) {
+        auto record = MakeRef<GameCenter::PlexaCompareData>();
+        record->stockNo = number;
+        record->stockName = std::string("股票上市公司") + number;
+        record->EPS = 12.34f;
+        record->net_profit_after_tax = 1049828800.0f;  // thousands of dollars, as the service gives them
+        record->equity = -869372096.0f;
+        center.plexaCompareList.Add(record);
+    }
+
+    auto* page = new CompareUI();  // the manager deletes it
+    ASSERT_TRUE(page->Open(false));
+    host.ShowPage(*page);
+    page->FitToMainFrame();
+    page->Update(0.016f);
+    page->Confirm();
+    bool handled = false;
+    UIMessage reply;
+    reply.id = GameCenter::kMsgSkelvarCompareData;
+    page->OnMessage(reply, &handled);
+    ASSERT_EQ(page->GetColumns().size(), 10u);
+    scene.Manager()->Update(0.5f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("compare", "wide-figures", width, height)));
+
+    const VisualComponent* title = kit::Find(page, "TitleLabel");
+    const VisualComponent* cell = kit::Find(page, "NumLabel");
+    const VisualComponent* table = kit::Find(page, "ItemListPanel");
+    // Placed on the page, controls stand in window pixels. The header of names longer than their column, and
+    // the rows of the two wide figures, inside their separators.
+    const VisualComponent* name = kit::Find(page, "NameLabel");
+    for (int32_t row : {-1, 13, 18}) {
+        SCOPED_TRACE(row);
+        const int64_t top = row < 0 ? int64_t{name->top} : int64_t{cell->top} + int64_t{row} * title->height;
+        const int64_t bottom = top + title->height;
+        for (size_t i = 1; i < page->GetColumns().size(); ++i) {
+            SCOPED_TRACE(i);
+            const int64_t seam = int64_t{table->left} + title->width + page->GetColumns()[i].x;
+            EXPECT_EQ(CountLight(frame, width, Rect{seam - 2, top + 6, seam + 2, bottom - 6}, 0x90), 0);
+        }
+        // The figures are drawn all the same.
+        const int64_t first = int64_t{table->left} + title->width;
+        EXPECT_GT(
+            CountLight(frame, width, Rect{first, top, first + page->GetColumns()[0].width, bottom}, 0x90),
+            20);
+    }
+
+    page->Close();
+    scene.Manager()->Update(0.0f);
+    StockPreset::Table().Clear();
+    SetPageHost(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, CompareUIRenderTest,
                          testing::Values(std::pair{1280, 720}, std::pair{1600, 900}, std::pair{1920, 1010},
                                          std::pair{1440, 900}),

@@ -9,8 +9,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "controls/VCButton.h"
 #include "controls/VCListBox.h"
 #include "controls/VCObjectList.h"
 #include "controls/VCPicture.h"
@@ -118,6 +120,54 @@ TEST_P(EtfPageframeUIRenderTest, ThePieShowsEachIndustryInItsColourAndLeavesTheU
         EXPECT_LE(total, list->width);
         EXPECT_GE(total, list->width - static_cast<int64_t>(list->columnWidths.size()));
     }
+
+    page->Close();
+    scene.Manager()->Update(0.0f);
+    SetPageHost(nullptr);
+}
+
+// An ETF's name longer than its cell is drawn smaller rather than into its neighbours: no text stands on the
+// edges between the cells of the captain's grid.
+TEST(EtfPageframeUIGridRenderTest, ALongNameShrinksIntoItsCellInsteadOfRunningIntoTheNext) {
+    const int32_t width = 1920, height = 1010;
+    RenderScene scene(width, height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::FrameAreaHost host(width, height);
+    SetPageHost(&host);
+    HTTPConnection connection;  // requests are queued, never transferred
+    GameCenter center{&connection};
+    center.dataToken = "data-token";
+    for (const auto& [id, name] :
+         {std::pair{"00632R", "元大台灣50反1"}, std::pair{"00713", "元大台灣高股息低波動精選"},
+          std::pair{"00850", "元大臺灣ESG永續高股息"}}) {
+        auto etf = MakeRef<GameCenter::EtfStock>();
+        etf->etf_id = id;
+        etf->etf_name = name;
+        etf->is_captain_choose = true;
+        center.etfList.Add(etf);
+    }
+
+    auto* page = new EtfPageframeUI();  // the manager deletes it
+    ASSERT_TRUE(page->Open(false));
+    host.ShowPage(*page);
+    page->OnFuncButton(page->GetFuncButton(EtfPageframeUI::kCaptainPage), VCEventArgs{});
+    scene.Manager()->Update(0.5f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("etf", "captain-grid", width, height)));
+
+    const auto* cell = kit::Find<VCButton>(page, "HLineButton");
+    ASSERT_NE(cell, nullptr);
+    // Placed on the page, controls stand in window pixels. The second and third cells are not chosen and draw
+    // light text; the first, chosen, draws in blue.
+    for (int32_t edge : {1, 2}) {
+        SCOPED_TRACE(edge);
+        const int64_t at = int64_t{cell->left} + int64_t{edge} * cell->width;
+        const Rect seam{at - 2, cell->top, at + 2, int64_t{cell->top} + cell->height};
+        EXPECT_EQ(CountLight(frame, width, seam, 0x90), 0);
+    }
+    const Rect second{int64_t{cell->left} + cell->width, cell->top,
+                      int64_t{cell->left} + 2 * int64_t{cell->width}, int64_t{cell->top} + cell->height};
+    EXPECT_GT(CountLight(frame, width, second, 0x90), 40);
 
     page->Close();
     scene.Manager()->Update(0.0f);
