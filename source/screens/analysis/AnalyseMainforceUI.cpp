@@ -41,23 +41,23 @@ void RegisterAnalyseMainforceUI() {
     RegisterAnalysisPanel("AnalyseMainforceUI", &MakeMainforcePanel);
 }
 
-AnalyseMainforceUI::AnalyseMainforceUI(SelectedStock* selected) : stock(selected) {
-    if (stock)
-        stockSubscription = stock->AddClient(this);
+AnalyseMainforceUI::AnalyseMainforceUI(SelectedStock* selected) : stock_(selected) {
+    if (stock_)
+        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseMainforceUI::~AnalyseMainforceUI() = default;
 
 std::string AnalyseMainforceUI::StockNo() const {
-    return stock ? stock->GetStockNo() : std::string();
+    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 int32_t AnalyseMainforceUI::FirstVisibleDay() const {
-    return scrollBar ? scrollBar->position : 0;
+    return scrollBar_ ? scrollBar_->position : 0;
 }
 
 bool AnalyseMainforceUI::IsLegendOn(Legend which) const {
-    const VCCheckBox* box = bitCheckBoxes[static_cast<size_t>(which)];
+    const VCCheckBox* box = bitCheckBoxes_[static_cast<size_t>(which)];
     return box && box->visible && box->checked;
 }
 
@@ -79,53 +79,63 @@ void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
         return control;
     };
 
-    bgPanel = kit::Bind(this, "BgPanel");
-    leftBasePanel = kit::Bind(this, "LeftBasePanel");
-    rightBasePanel = kit::Bind(this, "RightBasePanel");
-    dataListBox = kit::Bind<VCListBox>(this, "DataListBox", &Self::OnListDown, kHandlerMouseDown);
-    kit::BindHandler(dataListBox, this, &Self::OnListMove, kHandlerMouseMove);
-    kit::BindHandler(dataListBox, this, &Self::OnListUp, kHandlerMouseUp);
-    kit::BindHandler(dataListBox, this, &Self::OnListCellPaint, kHandlerItemDraw);
-    kit::BindHandler(dataListBox, this, &Self::OnListHeaderPaint, kHandlerLinkHover);
-    forienerBasePanel = Hidden(kit::Bind(this, "ForienerBasePanel"));
-    forienerPanel = chart("ForienerPanel", &Self::OnForeignPaint);
-    creditPanel = chart("CreditPanel", &Self::OnCreditPaint);
-    selfPanel = chart("SelfPanel", &Self::OnSelfPaint);
-    numLabel = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    lNumLabel = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
-    dayLabel = Hidden(kit::Bind<VCLabel>(this, "DayLabel"));
-    noDataLabel = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    xPanel = Hidden(kit::Bind(this, "XPanel"));
-    xLabel = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    titleLabel = kit::Bind<VCLabel>(this, "TitleLabel");
-    for (size_t i = 0; i < bitCheckBoxes.size(); ++i)
-        bitCheckBoxes[i] = kit::Bind<VCCheckBox>(this, "BitCheckBox" + std::to_string(i));
-    for (size_t i = 0; i < htmlViewers.size(); ++i)
-        htmlViewers[i] = Hidden(kit::Bind<VCHTMLViewer>(this, "HTMLViewer" + std::to_string(i)));
-    scrollBar = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollChanged, kHandlerChange);
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    leftBasePanel_ = kit::Bind(this, "LeftBasePanel");
+    rightBasePanel_ = kit::Bind(this, "RightBasePanel");
+    dataListBox_ = kit::Bind<VCListBox>(this, "DataListBox", &Self::OnListDown, kHandlerMouseDown);
+    kit::BindHandler(dataListBox_, this, &Self::OnListMove, kHandlerMouseMove);
+    kit::BindHandler(dataListBox_, this, &Self::OnListUp, kHandlerMouseUp);
+    kit::BindHandler(dataListBox_, this, &Self::OnListCellPaint, kHandlerItemDraw);
+    kit::BindHandler(dataListBox_, this, &Self::OnListHeaderPaint, kHandlerLinkHover);
+    forienerBasePanel_ = Hidden(kit::Bind(this, "ForienerBasePanel"));
+    forienerPanel_ = chart("ForienerPanel", &Self::OnForeignPaint);
+    creditPanel_ = chart("CreditPanel", &Self::OnCreditPaint);
+    selfPanel_ = chart("SelfPanel", &Self::OnSelfPaint);
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    lNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
+    dayLabel_ = Hidden(kit::Bind<VCLabel>(this, "DayLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    titleLabel_ = kit::Bind<VCLabel>(this, "TitleLabel");
+    for (size_t i = 0; i < bitCheckBoxes_.size(); ++i)
+        bitCheckBoxes_[i] = kit::Bind<VCCheckBox>(this, "BitCheckBox" + std::to_string(i));
+    for (size_t i = 0; i < htmlViewers_.size(); ++i)
+        htmlViewers_[i] = Hidden(kit::Bind<VCHTMLViewer>(this, "HTMLViewer" + std::to_string(i)));
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollChanged, kHandlerChange);
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
-    if (dataListBox)
-        AddWheelTarget(dataListBox, dataListBox->verticalBar);
+    if (dataListBox_)
+        AddWheelTarget(dataListBox_, dataListBox_->verticalBar);
 
     // Every other part of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel},           {"LeftBasePanel", leftBasePanel}, {"RightBasePanel", rightBasePanel},
-        {"DataListBox", dataListBox},   {"ForienerBasePanel", forienerBasePanel},
-        {"ForienerPanel", forienerPanel}, {"CreditPanel", creditPanel}, {"SelfPanel", selfPanel},
-        {"NumLabel", numLabel},         {"LNumLabel", lNumLabel},       {"DayLabel", dayLabel},
-        {"NoDataLabel", noDataLabel},   {"XPanel", xPanel},             {"XLabel", xLabel},
-        {"TitleLabel", titleLabel},     {"ScrollBar", scrollBar},
+        {"BgPanel", bgPanel_},
+        {"LeftBasePanel", leftBasePanel_},
+        {"RightBasePanel", rightBasePanel_},
+        {"DataListBox", dataListBox_},
+        {"ForienerBasePanel", forienerBasePanel_},
+        {"ForienerPanel", forienerPanel_},
+        {"CreditPanel", creditPanel_},
+        {"SelfPanel", selfPanel_},
+        {"NumLabel", numLabel_},
+        {"LNumLabel", lNumLabel_},
+        {"DayLabel", dayLabel_},
+        {"NoDataLabel", noDataLabel_},
+        {"XPanel", xPanel_},
+        {"XLabel", xLabel_},
+        {"TitleLabel", titleLabel_},
+        {"ScrollBar", scrollBar_},
     };
-    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes);
-    kit::RequireAll(required, "HTMLViewer", htmlViewers);
+    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
+    kit::RequireAll(required, "HTMLViewer", htmlViewers_);
     if (RequireControls(required))
         KeepChainSets();
 }
 
 void AnalyseMainforceUI::OnClose() {
     keeps_.ReleaseAll();
-    days.clear();
+    days_.clear();
 }
 
 
@@ -137,53 +147,53 @@ void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
     if (!ControlsComplete())
         return;
     // The owner frame asks for its panel rectangle; without a request the layout's own size stays.
-    kit::FillRequestedRect(*this, bgPanel);
-    const int32_t T = bgPanel->top;
-    const int32_t H = bgPanel->height;
-    scrollBar->top = T + H - scrollBar->height;
-    leftBasePanel->height = H;
-    rightBasePanel->height = H;
+    kit::FillRequestedRect(*this, bgPanel_);
+    const int32_t T = bgPanel_->top;
+    const int32_t H = bgPanel_->height;
+    scrollBar_->top = T + H - scrollBar_->height;
+    leftBasePanel_->height = H;
+    rightBasePanel_->height = H;
     // The table's column reaches the panel's right edge, whatever rounding the scaling left.
-    rightBasePanel->width = std::max(0, Right(bgPanel) - rightBasePanel->left);
-    const int32_t tableMargin = std::max(0, Right(rightBasePanel) - Right(dataListBox));
-    dataListBox->width = std::max(0, Right(bgPanel) - tableMargin - dataListBox->left);
-    dataListBox->height = std::max(0, T + H - dataListBox->top);
-    kit::FitDayTableColumns(*dataListBox);
+    rightBasePanel_->width = std::max(0, Right(bgPanel_) - rightBasePanel_->left);
+    const int32_t tableMargin = std::max(0, Right(rightBasePanel_) - Right(dataListBox_));
+    dataListBox_->width = std::max(0, Right(bgPanel_) - tableMargin - dataListBox_->left);
+    dataListBox_->height = std::max(0, T + H - dataListBox_->top);
+    kit::FitDayTableColumns(*dataListBox_);
 
-    const int32_t strip = forienerBasePanel->height;
-    const int32_t dateStrip = dayLabel->height;
+    const int32_t strip = forienerBasePanel_->height;
+    const int32_t dateStrip = dayLabel_->height;
     const int32_t C =
-        std::max(0, (H - (titleLabel->height + scrollBar->height) - 3 * (strip + dateStrip)) / 3);
-    forienerPanel->height = creditPanel->height = selfPanel->height = C;
-    forienerPanel->top = MainforceBottom(titleLabel) + strip;
-    creditPanel->top = forienerPanel->top + C + strip + dateStrip;
-    selfPanel->top = creditPanel->top + C + strip + dateStrip;
+        std::max(0, (H - (titleLabel_->height + scrollBar_->height) - 3 * (strip + dateStrip)) / 3);
+    forienerPanel_->height = creditPanel_->height = selfPanel_->height = C;
+    forienerPanel_->top = MainforceBottom(titleLabel_) + strip;
+    creditPanel_->top = forienerPanel_->top + C + strip + dateStrip;
+    selfPanel_->top = creditPanel_->top + C + strip + dateStrip;
 
-    LayOutLegends(bitCheckBoxes[0]->left - bgPanel->left);
+    LayOutLegends(bitCheckBoxes_[0]->left - bgPanel_->left);
     // Every slot keeps its share of the chart's width; a window of no days yet counts as one.
-    barWidth = static_cast<float>(forienerPanel->width) / static_cast<float>(std::max(1, visibleCount));
-    const VisualComponent* charts[] = {forienerPanel, creditPanel, selfPanel};
-    for (size_t i = 0; i < htmlViewers.size(); ++i)
-        htmlViewers[i]->top = MainforceBottom(charts[i]) - htmlViewers[i]->height;
+    barWidth_ = static_cast<float>(forienerPanel_->width) / static_cast<float>(std::max(1, visibleCount_));
+    const VisualComponent* charts[] = {forienerPanel_, creditPanel_, selfPanel_};
+    for (size_t i = 0; i < htmlViewers_.size(); ++i)
+        htmlViewers_[i]->top = MainforceBottom(charts[i]) - htmlViewers_[i]->height;
     ComputeRanges();
-    SetSize(bgPanel->width, bgPanel->height);
+    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 void AnalyseMainforceUI::LayOutLegends(int32_t gap) {
-    for (VCCheckBox* box : bitCheckBoxes)
+    for (VCCheckBox* box : bitCheckBoxes_)
         box->Update();
     auto after = [gap](VCCheckBox* box, const VCCheckBox* before) {
         box->left = before->left + before->GetTotalWidth() + gap;
     };
-    after(bitCheckBoxes[kForeignA], bitCheckBoxes[kForeignClose]);
-    after(bitCheckBoxes[kForeignB], bitCheckBoxes[kForeignA]);
-    after(bitCheckBoxes[kCreditBars], bitCheckBoxes[kCreditClose]);
-    after(bitCheckBoxes[kSelfBars], bitCheckBoxes[kSelfClose]);
-    const int32_t strip = forienerBasePanel->height;
+    after(bitCheckBoxes_[kForeignA], bitCheckBoxes_[kForeignClose]);
+    after(bitCheckBoxes_[kForeignB], bitCheckBoxes_[kForeignA]);
+    after(bitCheckBoxes_[kCreditBars], bitCheckBoxes_[kCreditClose]);
+    after(bitCheckBoxes_[kSelfBars], bitCheckBoxes_[kSelfClose]);
+    const int32_t strip = forienerBasePanel_->height;
     // The boxes sit in the strip above their chart, centred in it.
-    const int32_t inset = std::max(0, (strip - bitCheckBoxes[0]->height) / 2);
-    bitCheckBoxes[kCreditClose]->top = bitCheckBoxes[kCreditBars]->top = creditPanel->top - strip + inset;
-    bitCheckBoxes[kSelfClose]->top = bitCheckBoxes[kSelfBars]->top = selfPanel->top - strip + inset;
+    const int32_t inset = std::max(0, (strip - bitCheckBoxes_[0]->height) / 2);
+    bitCheckBoxes_[kCreditClose]->top = bitCheckBoxes_[kCreditBars]->top = creditPanel_->top - strip + inset;
+    bitCheckBoxes_[kSelfClose]->top = bitCheckBoxes_[kSelfBars]->top = selfPanel_->top - strip + inset;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -194,20 +204,20 @@ void AnalyseMainforceUI::OnVisibleChanged(bool visible) {
     if (!visible || !ControlsComplete())
         return;
     Restart(kShownDays);
-    scrollBar->pageSize = forienerPanel->width / 10;
-    LayOutLegends((bitCheckBoxes[0]->left - bgPanel->left) / 2);
+    scrollBar_->pageSize = forienerPanel_->width / 10;
+    LayOutLegends((bitCheckBoxes_[0]->left - bgPanel_->left) / 2);
 }
 
 void AnalyseMainforceUI::Restart(int32_t shownDays) {
     chainStart_ = true;
-    days.clear();
-    dataListBox->SetItems({});
-    visibleCount = shownDays;
-    barWidth = static_cast<float>(forienerPanel->width) / static_cast<float>(visibleCount);
-    scrollBar->max = 0;
-    scrollBar->position = 0;
+    days_.clear();
+    dataListBox_->SetItems({});
+    visibleCount_ = shownDays;
+    barWidth_ = static_cast<float>(forienerPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar_->max = 0;
+    scrollBar_->position = 0;
     HideCursor();
-    GetText(noDataLabel->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }
 
 void AnalyseMainforceUI::KeepChainSets() {
@@ -266,9 +276,9 @@ void AnalyseMainforceUI::AskIndicators() {
 }
 
 void AnalyseMainforceUI::HideCursor() {
-    cursorShown = false;
-    cursorX = cursorY = -1;
-    for (VCHTMLViewer* viewer : htmlViewers)
+    cursorShown_ = false;
+    cursorX_ = cursorY_ = -1;
+    for (VCHTMLViewer* viewer : htmlViewers_)
         viewer->Hide();
 }
 
@@ -321,14 +331,14 @@ void AnalyseMainforceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::C
 
 bool AnalyseMainforceUI::OnWheel(const UIMessage& message) {
     int32_t x = 0, y = 0;
-    if (!kit::PaneUnderWheel(*this, message, {forienerPanel, creditPanel, selfPanel}, x, y))
+    if (!kit::PaneUnderWheel(*this, message, {forienerPanel_, creditPanel_, selfPanel_}, x, y))
         return false;
-    if (days.empty())
+    if (days_.empty())
         return true;
     ZoomBy(kit::WheelDays(message));
-    if (cursorShown) {
-        cursorPointX = x;
-        cursorPointY = y;
+    if (cursorShown_) {
+        cursorPointX_ = x;
+        cursorPointY_ = y;
         LocateCursorBar();
     }
     return true;

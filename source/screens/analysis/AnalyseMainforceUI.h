@@ -60,7 +60,7 @@ public:
     explicit AnalyseMainforceUI(SelectedStock* stock = nullptr);
     ~AnalyseMainforceUI() override;
 
-    PANEL_CLASS(AnalyseMainforceUI, stock)
+    PANEL_CLASS(AnalyseMainforceUI, stock_)
     // The owner frame places the panel on its panel rectangle.
     bool IsFloating() const override { return false; }
     // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
@@ -100,8 +100,8 @@ public:
     void OnListHeaderPaint(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- State, for the owner and the tests ----
-    const std::vector<MainforceDay>& GetDays() const { return days; }
-    int32_t GetVisibleCount() const { return visibleCount; }
+    const std::vector<MainforceDay>& GetDays() const { return days_; }
+    int32_t GetVisibleCount() const { return visibleCount_; }
     // The first visible day (the scroll bar's position).
     int32_t FirstVisibleDay() const;
 
@@ -132,43 +132,47 @@ protected:
     void DrawCursor(VisualComponent* chart);
     bool OnWheel(const UIMessage& message);
 
-    // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* leftBasePanel = nullptr;
-    VisualComponent* rightBasePanel = nullptr;
-    VCListBox* dataListBox = nullptr;
-    VisualComponent* forienerBasePanel = nullptr;
-    VisualComponent* forienerPanel = nullptr;
-    VisualComponent* creditPanel = nullptr;
-    VisualComponent* selfPanel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* lNumLabel = nullptr;
-    VCLabel* dayLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* titleLabel = nullptr;
-    std::array<VCCheckBox*, kLegendCount> bitCheckBoxes{};
-    std::array<VCHTMLViewer*, kChartCount> htmlViewers{};
-    VCScrollBar* scrollBar = nullptr;
+private:
+    // The tests reach the panel's state through their peer.
+    friend class AnalyseMainforceUITestPeer;
 
-    SelectedStock* stock = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription;
-    std::vector<MainforceDay> days;  // oldest first
-    bool cursorShown = false;
-    int32_t cursorPointX = 0;
-    int32_t cursorPointY = 0;
-    int32_t cursorX = -1;
-    int32_t cursorY = -1;
-    int32_t cursorIndex = 0;  // slot of the cursor's day, checked against the days wherever it is read
-    int32_t visibleCount = kShownDays;
-    float barWidth = 0.0f;
-    float priceTop = 0.0f;
-    float priceBottom = 0.0f;
-    std::string priceFormat;
-    int32_t creditMax = 0, creditMin = 0;
-    int32_t selfMax = 0, selfMin = 0;
-    int32_t foreignMax = 0, foreignMin = 0;
+    // ---- Controls (the layout's; never deleted here) ----
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* leftBasePanel_ = nullptr;
+    VisualComponent* rightBasePanel_ = nullptr;
+    VCListBox* dataListBox_ = nullptr;
+    VisualComponent* forienerBasePanel_ = nullptr;
+    VisualComponent* forienerPanel_ = nullptr;
+    VisualComponent* creditPanel_ = nullptr;
+    VisualComponent* selfPanel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* lNumLabel_ = nullptr;
+    VCLabel* dayLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* titleLabel_ = nullptr;
+    std::array<VCCheckBox*, kLegendCount> bitCheckBoxes_{};
+    std::array<VCHTMLViewer*, kChartCount> htmlViewers_{};
+    VCScrollBar* scrollBar_ = nullptr;
+
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
+    std::vector<MainforceDay> days_;  // oldest first
+    bool cursorShown_ = false;
+    int32_t cursorPointX_ = 0;
+    int32_t cursorPointY_ = 0;
+    int32_t cursorX_ = -1;
+    int32_t cursorY_ = -1;
+    int32_t cursorIndex_ = 0;  // slot of the cursor's day, checked against the days wherever it is read
+    int32_t visibleCount_ = kShownDays;
+    float barWidth_ = 0.0f;
+    float priceTop_ = 0.0f;
+    float priceBottom_ = 0.0f;
+    std::string priceFormat_;
+    int32_t creditMax_ = 0, creditMin_ = 0;
+    int32_t selfMax_ = 0, selfMin_ = 0;
+    int32_t foreignMax_ = 0, foreignMin_ = 0;
 
     // ---- The request chain ----
     // Set by a restart and taken by the next update, so that a show and a change of stock in one frame ask once.

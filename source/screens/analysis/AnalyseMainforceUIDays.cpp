@@ -53,12 +53,12 @@ std::string BarLine(int32_t id, int32_t figure, float close) {
 // The days
 
 void AnalyseMainforceUI::BuildDays() {
-    days.clear();
+    days_.clear();
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     // Lists filed for another stock (a reply that came late) are not read. The chain ends here: without
     // indicator rows for the stock the days would be charts of zeros, so the panel says it has no data.
-    GetText(noDataLabel->caption, texts::kNoData);
+    GetText(noDataLabel_->caption, texts::kNoData);
     if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0 &&
         charts::HeldFor(center->indicatorList, stockNo) > 0) {
         bool joined = false;  // some day found its indicator row
@@ -83,69 +83,69 @@ void AnalyseMainforceUI::BuildDays() {
                 record.foreignA = static_cast<float>(figures->num6);
                 record.foreignB = std::isfinite(figures->real8) ? figures->real8 : 0.0f;
             }
-            days.push_back(std::move(record));
+            days_.push_back(std::move(record));
         }
         if (!joined)
-            days.clear();
+            days_.clear();
     }
 
     std::vector<std::string> cells;
-    cells.reserve(days.size() * kTableColumns);
+    cells.reserve(days_.size() * kTableColumns);
     std::string text;
-    for (size_t i = days.size(); i-- > 0;) {
-        const MainforceDay& day = days[i];
+    for (size_t i = days_.size(); i-- > 0;) {
+        const MainforceDay& day = days_[i];
         cells.push_back(day.shortDate);
         cells.push_back(GetText(text, texts::kInteger, day.creditFigure));
         cells.push_back(GetText(text, texts::kInteger, day.selfFigure));
         cells.push_back(GetText(text, texts::kOneDecimal, static_cast<double>(day.foreignA)));
         cells.push_back(GetText(text, texts::kOneDecimal, static_cast<double>(day.foreignB)));
     }
-    dataListBox->SetItems(cells);
-    cursorX = cursorY = -1;
-    if (days.empty()) {
+    dataListBox_->SetItems(cells);
+    cursorX_ = cursorY_ = -1;
+    if (days_.empty()) {
         HideCursor();
         return;
     }
-    GetScrollCtrl()->SetTarget(dataListBox->verticalBar, false);
+    GetScrollCtrl()->SetTarget(dataListBox_->verticalBar, false);
 
-    const int32_t n = static_cast<int32_t>(days.size());
-    visibleCount = std::clamp(visibleCount, 1, n);
-    barWidth = static_cast<float>(forienerPanel->width) / static_cast<float>(visibleCount);
-    scrollBar->max = std::max(n - visibleCount, 0);
-    scrollBar->position = scrollBar->max;
+    const int32_t n = static_cast<int32_t>(days_.size());
+    visibleCount_ = std::clamp(visibleCount_, 1, n);
+    barWidth_ = static_cast<float>(forienerPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar_->max = std::max(n - visibleCount_, 0);
+    scrollBar_->position = scrollBar_->max;
     ComputeRanges();
-    if (cursorShown)
+    if (cursorShown_)
         ShowCursorInfo();
 }
 
 const MainforceDay* AnalyseMainforceUI::DayInSlot(int32_t slot) const {
     const int64_t index = int64_t{FirstVisibleDay()} + slot;
-    if (slot < 0 || slot >= visibleCount || index < 0 || index >= static_cast<int64_t>(days.size()))
+    if (slot < 0 || slot >= visibleCount_ || index < 0 || index >= static_cast<int64_t>(days_.size()))
         return nullptr;
-    return &days[static_cast<size_t>(index)];
+    return &days_[static_cast<size_t>(index)];
 }
 
 float AnalyseMainforceUI::SlotCentre(int32_t slot) const {
-    return (static_cast<float>(slot) + 0.5f) * barWidth + 0.00005f;
+    return (static_cast<float>(slot) + 0.5f) * barWidth_ + 0.00005f;
 }
 
 bool AnalyseMainforceUI::IsSlotVisible(int32_t slot, float width) const {
     const float x = SlotCentre(slot);
-    return !(x + barWidth / 2.0f < 0.0f || x - barWidth / 2.0f > width);
+    return !(x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > width);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Ranges
 
 void AnalyseMainforceUI::ComputeRanges() {
-    if (days.empty() || !ControlsComplete())
+    if (days_.empty() || !ControlsComplete())
         return;
     float closeHigh = 0.0f, closeLow = 999999.0f;
     int32_t creditHigh = -999999999, creditLow = 999999999;
     int32_t selfHigh = -999999999, selfLow = 999999999;
     float foreignHigh = -1000000000.0f, foreignLow = 1000000000.0f;
-    const float width = static_cast<float>(forienerPanel->width) + 0.5f;
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    const float width = static_cast<float>(forienerPanel_->width) + 0.5f;
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const MainforceDay* day = DayInSlot(i);
         if (!day || !IsSlotVisible(i, width))
             continue;
@@ -164,41 +164,41 @@ void AnalyseMainforceUI::ComputeRanges() {
 
     const float span = NiceAxisStep(closeHigh - closeLow);
     const float middle = (closeLow + closeHigh) * 0.5f;
-    priceTop = middle + span * 0.5f;
-    priceBottom = middle - span * 0.5f;
-    ChooseTickFormat(priceFormat, priceTop);
+    priceTop_ = middle + span * 0.5f;
+    priceBottom_ = middle - span * 0.5f;
+    ChooseTickFormat(priceFormat_, priceTop_);
 
-    creditMax = SymmetricRange(creditHigh, creditLow);
-    creditMin = -creditMax;
-    selfMax = SymmetricRange(selfHigh, selfLow);
-    selfMin = -selfMax;
+    creditMax_ = SymmetricRange(creditHigh, creditLow);
+    creditMin_ = -creditMax_;
+    selfMax_ = SymmetricRange(selfHigh, selfLow);
+    selfMin_ = -selfMax_;
 
-    foreignMax = WholeFigure(foreignHigh) + 1;
-    foreignMin = WholeFigure(foreignLow);
-    const int64_t d = int64_t{foreignMax} - foreignMin;
+    foreignMax_ = WholeFigure(foreignHigh) + 1;
+    foreignMin_ = WholeFigure(foreignLow);
+    const int64_t d = int64_t{foreignMax_} - foreignMin_;
     if (d > 0 && d % 4 != 0)
-        foreignMax = static_cast<int32_t>(foreignMin + (d / 4) * 4 + 4);
+        foreignMax_ = static_cast<int32_t>(foreignMin_ + (d / 4) * 4 + 4);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The window
 
 void AnalyseMainforceUI::ZoomBy(float delta) {
-    const int32_t n = static_cast<int32_t>(days.size());
+    const int32_t n = static_cast<int32_t>(days_.size());
     if (n == 0 || !ControlsComplete())
         return;
-    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount, scrollBar->position, delta);
-    visibleCount = std::max(1, window.visibleCount);
-    barWidth = static_cast<float>(forienerPanel->width) / static_cast<float>(visibleCount);
-    scrollBar->max = window.maximum;
-    scrollBar->position = window.position;
+    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount_, scrollBar_->position, delta);
+    visibleCount_ = std::max(1, window.visibleCount);
+    barWidth_ = static_cast<float>(forienerPanel_->width) / static_cast<float>(visibleCount_);
+    scrollBar_->max = window.maximum;
+    scrollBar_->position = window.position;
     ComputeRanges();
 }
 
 void AnalyseMainforceUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
     ComputeRanges();
     // The cursor keeps its slot; its lines follow the day that scrolled under it.
-    if (cursorShown)
+    if (cursorShown_)
         ShowCursorInfo();
 }
 
@@ -206,25 +206,25 @@ void AnalyseMainforceUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
 // The cursor
 
 void AnalyseMainforceUI::LocateCursorBar() {
-    const float px = static_cast<float>(cursorPointX);
-    if (days.empty() || cursorPointX < 0 || cursorPointY < 0 || !ControlsComplete())
+    const float px = static_cast<float>(cursorPointX_);
+    if (days_.empty() || cursorPointX_ < 0 || cursorPointY_ < 0 || !ControlsComplete())
         return;
-    const float half = 0.375f * barWidth;
-    const float width = static_cast<float>(forienerPanel->width) + 0.5f;
+    const float half = 0.375f * barWidth_;
+    const float width = static_cast<float>(forienerPanel_->width) + 0.5f;
     int32_t lastVisible = -1;
     bool matched = false;
-    for (int32_t i = 0; i < visibleCount && DayInSlot(i); ++i) {
+    for (int32_t i = 0; i < visibleCount_ && DayInSlot(i); ++i) {
         if (!IsSlotVisible(i, width))
             continue;
         lastVisible = i;
         const float x = SlotCentre(i);
         if (x - half <= px && px <= x + half) {
-            cursorIndex = i;
+            cursorIndex_ = i;
             matched = true;
             break;
         }
         if (px < x - half) {
-            cursorIndex = std::max(0, i - 1);
+            cursorIndex_ = std::max(0, i - 1);
             matched = true;
             break;
         }
@@ -232,29 +232,31 @@ void AnalyseMainforceUI::LocateCursorBar() {
     if (lastVisible < 0)
         return;
     if (!matched) {
-        for (int32_t i = lastVisible + 1; i < visibleCount && DayInSlot(i); ++i)
+        for (int32_t i = lastVisible + 1; i < visibleCount_ && DayInSlot(i); ++i)
             if (IsSlotVisible(i, width))
                 lastVisible = i;
-        cursorIndex = px > static_cast<float>(forienerPanel->width) ? lastVisible
-                                                                     : std::clamp(cursorIndex, 0, lastVisible);
+        cursorIndex_ = px > static_cast<float>(forienerPanel_->width)
+                           ? lastVisible
+                           : std::clamp(cursorIndex_, 0, lastVisible);
     }
     ShowCursorInfo();
-    cursorShown = true;
+    cursorShown_ = true;
 }
 
 void AnalyseMainforceUI::ShowCursorInfo() {
     // The slot is checked against the days as they stand now: a rebuild or a zoom may have shortened them.
-    const int32_t shown = std::min<int64_t>(visibleCount, static_cast<int64_t>(days.size()) - FirstVisibleDay());
+    const int32_t shown =
+        std::min<int64_t>(visibleCount_, static_cast<int64_t>(days_.size()) - FirstVisibleDay());
     if (shown <= 0)
         return;
-    cursorIndex = std::clamp(cursorIndex, 0, shown - 1);
-    const MainforceDay* day = DayInSlot(cursorIndex);
+    cursorIndex_ = std::clamp(cursorIndex_, 0, shown - 1);
+    const MainforceDay* day = DayInSlot(cursorIndex_);
     if (!day)
         return;
-    cursorX = charts::Whole((static_cast<double>(cursorIndex) + 0.5) * barWidth);
-    const double range = static_cast<double>(priceTop) - priceBottom;
-    cursorY = range > 0.0 ? charts::Whole((priceTop - day->close) * forienerPanel->height / range) : 0;
-    xLabel->caption = day->shortDate;
+    cursorX_ = charts::Whole((static_cast<double>(cursorIndex_) + 0.5) * barWidth_);
+    const double range = static_cast<double>(priceTop_) - priceBottom_;
+    cursorY_ = range > 0.0 ? charts::Whole((priceTop_ - day->close) * forienerPanel_->height / range) : 0;
+    xLabel_->caption = day->shortDate;
 
     const std::string lines[kChartCount] = {
         [&] {
@@ -267,31 +269,32 @@ void AnalyseMainforceUI::ShowCursorInfo() {
         BarLine(kTextSelfLine, day->selfFigure, day->close),
     };
     // Right of the middle the lines go to the chart's left edge, else to its right, never over the cursor.
-    const bool rightHalf = (static_cast<double>(cursorIndex) + 0.5) * barWidth > forienerPanel->width / 2;
-    for (size_t i = 0; i < htmlViewers.size(); ++i) {
-        VCHTMLViewer* viewer = htmlViewers[i];
+    const bool rightHalf = (static_cast<double>(cursorIndex_) + 0.5) * barWidth_ > forienerPanel_->width / 2;
+    for (size_t i = 0; i < htmlViewers_.size(); ++i) {
+        VCHTMLViewer* viewer = htmlViewers_[i];
         viewer->source.assign(1, lines[i]);
         viewer->Reformat(false, 0);
-        viewer->left = rightHalf ? forienerPanel->left : forienerPanel->left + forienerPanel->width - viewer->width;
+        viewer->left =
+            rightHalf ? forienerPanel_->left : forienerPanel_->left + forienerPanel_->width - viewer->width;
         viewer->Show();
     }
 }
 
 void AnalyseMainforceUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (cursorShown) {
+    if (cursorShown_) {
         HideCursor();
         return;
     }
-    cursorPointX = args.x;
-    cursorPointY = args.y;
+    cursorPointX_ = args.x;
+    cursorPointY_ = args.y;
     LocateCursorBar();
 }
 
 void AnalyseMainforceUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (!cursorShown)
+    if (!cursorShown_)
         return;
-    cursorPointX = args.x;
-    cursorPointY = args.y;
+    cursorPointX_ = args.x;
+    cursorPointY_ = args.y;
     LocateCursorBar();
 }
 

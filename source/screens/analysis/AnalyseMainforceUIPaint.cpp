@@ -46,7 +46,7 @@ std::string_view MainforceCellText(const std::string& text) {
 void AnalyseMainforceUI::PaintGrid(VisualComponent* chart, const std::array<int32_t, 5>& left) {
     const float L = static_cast<float>(chart->left);
     const float W = static_cast<float>(chart->width);
-    const float priceStep = (priceTop - priceBottom) * 0.25f;
+    const float priceStep = (priceTop_ - priceBottom_) * 0.25f;
     std::string text;
     for (int32_t k = 0; k < 5; ++k) {
         const int32_t y = chart->height * k / 4;
@@ -54,54 +54,55 @@ void AnalyseMainforceUI::PaintGrid(VisualComponent* chart, const std::array<int3
         GLSetColor(kMainforceGridGrey);
         GLDrawLine(L, lineY, L + W, lineY, 1.0f);
         const int32_t value = left[static_cast<size_t>(k)];
-        GetText(lNumLabel->caption, 16, value);
-        lNumLabel->font.textColor = palette::SignColour(value).Vc();
-        charts::DrawAt(lNumLabel, lNumLabel->left, chart->top + y - lNumLabel->height / 2);
-        FormatTextArgs(text, priceFormat, static_cast<double>(priceTop - static_cast<float>(k) * priceStep));
-        numLabel->caption = text.substr(0, kMainforceCellBytes);
-        charts::DrawAt(numLabel, numLabel->left, chart->top + y - numLabel->height / 2);
+        GetText(lNumLabel_->caption, 16, value);
+        lNumLabel_->font.textColor = palette::SignColour(value).Vc();
+        charts::DrawAt(lNumLabel_, lNumLabel_->left, chart->top + y - lNumLabel_->height / 2);
+        FormatTextArgs(text, priceFormat_,
+                       static_cast<double>(priceTop_ - static_cast<float>(k) * priceStep));
+        numLabel_->caption = text.substr(0, kMainforceCellBytes);
+        charts::DrawAt(numLabel_, numLabel_->left, chart->top + y - numLabel_->height / 2);
     }
 }
 
 void AnalyseMainforceUI::PaintDaySeparator(VisualComponent* chart, float x, const MainforceDay& day,
                                            float& accumulated) {
-    accumulated += barWidth;
-    if (day.axisLabel.empty() || accumulated < static_cast<float>(dayLabel->width))
+    accumulated += barWidth_;
+    if (day.axisLabel.empty() || accumulated < static_cast<float>(dayLabel_->width))
         return;
     const float L = static_cast<float>(chart->left);
     const float bottom = static_cast<float>(chart->top + chart->height);
     GLSetColor(kSeparatorGrey);
     GLDrawLine(L + x, static_cast<float>(chart->top), L + x, bottom, 1.0f);
-    dayLabel->caption = day.axisLabel;
-    charts::DrawAt(dayLabel, charts::Whole(L + x - static_cast<float>(dayLabel->width) / 2.0f),
-                     chart->top + chart->height);
+    dayLabel_->caption = day.axisLabel;
+    charts::DrawAt(dayLabel_, charts::Whole(L + x - static_cast<float>(dayLabel_->width) / 2.0f),
+                   chart->top + chart->height);
     accumulated = 0.0f;
 }
 
 void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != forienerPanel)
+    if (!ControlsComplete() || sender != forienerPanel_)
         return;
-    VisualComponent* chart = forienerPanel;
+    VisualComponent* chart = forienerPanel_;
     // The axis labels and the date strip lie outside the chart: the painter draws unclipped.
     chart->canvas.SetClip(nullptr);
-    if (days.empty()) {
-        kit::DrawOver(noDataLabel, chart);
+    if (days_.empty()) {
+        kit::DrawOver(noDataLabel_, chart);
         return;
     }
-    const int32_t leftStep = -((foreignMax - foreignMin) / 4);
+    const int32_t leftStep = -((foreignMax_ - foreignMin_) / 4);
     std::array<int32_t, 5> left{};
     for (int32_t k = 0; k < 5; ++k)
-        left[static_cast<size_t>(k)] = foreignMax + k * leftStep;
+        left[static_cast<size_t>(k)] = foreignMax_ + k * leftStep;
     PaintGrid(chart, left);
-    if (foreignMax == foreignMin)
+    if (foreignMax_ == foreignMin_)
         return;
 
     const float L = static_cast<float>(chart->left);
     const float W = static_cast<float>(chart->width);
     std::vector<ChartPoint> closeLine, lineA, lineB;
     const bool closeOn = IsLegendOn(kForeignClose), aOn = IsLegendOn(kForeignA), bOn = IsLegendOn(kForeignB);
-    float accumulated = static_cast<float>(dayLabel->width);
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    float accumulated = static_cast<float>(dayLabel_->width);
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const MainforceDay* day = DayInSlot(i);
         if (!day)
             break;
@@ -109,11 +110,11 @@ void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventAr
             continue;
         const float x = SlotCentre(i);
         if (closeOn)
-            closeLine.push_back({L + x, MapY(chart, day->close, priceTop, priceBottom)});
+            closeLine.push_back({L + x, MapY(chart, day->close, priceTop_, priceBottom_)});
         if (aOn)
-            lineA.push_back({L + x, MapY(chart, day->foreignA, foreignMax, foreignMin)});
+            lineA.push_back({L + x, MapY(chart, day->foreignA, foreignMax_, foreignMin_)});
         if (bOn)
-            lineB.push_back({L + x, MapY(chart, day->foreignB, foreignMax, foreignMin)});
+            lineB.push_back({L + x, MapY(chart, day->foreignB, foreignMax_, foreignMin_)});
         PaintDaySeparator(chart, x, *day, accumulated);
     }
     GLSetColor(kCloseColour);
@@ -126,20 +127,20 @@ void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventAr
 }
 
 void AnalyseMainforceUI::OnCreditPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (ControlsComplete() && sender == creditPanel)
-        PaintBarChart(creditPanel, &MainforceDay::creditFigure, creditMax, kCreditBars, kCreditClose);
+    if (ControlsComplete() && sender == creditPanel_)
+        PaintBarChart(creditPanel_, &MainforceDay::creditFigure, creditMax_, kCreditBars, kCreditClose);
 }
 
 void AnalyseMainforceUI::OnSelfPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (ControlsComplete() && sender == selfPanel)
-        PaintBarChart(selfPanel, &MainforceDay::selfFigure, selfMax, kSelfBars, kSelfClose);
+    if (ControlsComplete() && sender == selfPanel_)
+        PaintBarChart(selfPanel_, &MainforceDay::selfFigure, selfMax_, kSelfBars, kSelfClose);
 }
 
 void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t MainforceDay::*figure, int32_t maximum,
                                        Legend barBox, Legend closeBox) {
     chart->canvas.SetClip(nullptr);
-    if (days.empty()) {
-        kit::DrawOver(noDataLabel, chart);
+    if (days_.empty()) {
+        kit::DrawOver(noDataLabel_, chart);
         return;
     }
     const int32_t M = maximum;
@@ -154,8 +155,8 @@ void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t Mainforce
     const bool barsOn = IsLegendOn(barBox), closeOn = IsLegendOn(closeBox);
     std::vector<ChartColoredVertex> bars;
     std::vector<ChartPoint> closeLine;
-    float accumulated = static_cast<float>(dayLabel->width);
-    for (int32_t i = 0; i < visibleCount; ++i) {
+    float accumulated = static_cast<float>(dayLabel_->width);
+    for (int32_t i = 0; i < visibleCount_; ++i) {
         const MainforceDay* day = DayInSlot(i);
         if (!day)
             break;
@@ -168,12 +169,12 @@ void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t Mainforce
             const int32_t h = charts::Whole(static_cast<double>(v) * zeroY / (v > 0 ? M : -M));
             const int32_t top = v > 0 ? zeroY - h : zeroY;
             if (h > 0)
-                charts::AddRect(bars, L + x - 0.375f * barWidth, static_cast<float>(chart->top + top),
-                                  L + x + 0.375f * barWidth, static_cast<float>(chart->top + top + h),
-                                  v > 0 ? charts::kRise : charts::kFall);
+                charts::AddRect(bars, L + x - 0.375f * barWidth_, static_cast<float>(chart->top + top),
+                                L + x + 0.375f * barWidth_, static_cast<float>(chart->top + top + h),
+                                v > 0 ? charts::kRise : charts::kFall);
         }
         if (closeOn)
-            closeLine.push_back({L + x, MapY(chart, day->close, priceTop, priceBottom)});
+            closeLine.push_back({L + x, MapY(chart, day->close, priceTop_, priceBottom_)});
         PaintDaySeparator(chart, x, *day, accumulated);
     }
     GLDrawColoredTriangles(bars);
@@ -183,20 +184,20 @@ void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t Mainforce
 }
 
 void AnalyseMainforceUI::DrawCursor(VisualComponent* chart) {
-    if (days.empty()) {
-        kit::DrawOver(noDataLabel, chart);
+    if (days_.empty()) {
+        kit::DrawOver(noDataLabel_, chart);
         return;
     }
-    if (!cursorShown || cursorX < 0 || cursorY < 0)
+    if (!cursorShown_ || cursorX_ < 0 || cursorY_ < 0)
         return;
     const float L = static_cast<float>(chart->left);
-    const float x = L + static_cast<float>(cursorX);
+    const float x = L + static_cast<float>(cursorX_);
     GLSetColor(kMainforceCursorColour);
     GLDrawLine(x, static_cast<float>(chart->top), x, static_cast<float>(chart->top + chart->height), 1.0f);
-    const int32_t left = std::clamp(chart->left + cursorX - xPanel->width / 2, chart->left,
-                                    std::max(chart->left, chart->left + chart->width - xPanel->width));
-    charts::DrawAt(xPanel, left, chart->top + chart->height);
-    charts::DrawAt(xLabel, left, xPanel->top + xPanel->height - xLabel->height);
+    const int32_t left = std::clamp(chart->left + cursorX_ - xPanel_->width / 2, chart->left,
+                                    std::max(chart->left, chart->left + chart->width - xPanel_->width));
+    charts::DrawAt(xPanel_, left, chart->top + chart->height);
+    charts::DrawAt(xLabel_, left, xPanel_->top + xPanel_->height - xLabel_->height);
 }
 
 // ---------------------------------------------------------------------------------------------------------

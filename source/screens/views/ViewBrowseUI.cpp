@@ -66,7 +66,7 @@ void ViewBrowseUI::MyStockInfo::Reset(bool placeholder) {
 }
 
 ViewBrowseUI::ViewBrowseUI() {
-    liveTick.seconds = -1;
+    liveTick_.seconds = -1;
 }
 
 ViewBrowseUI::~ViewBrowseUI() = default;
@@ -94,106 +94,108 @@ void ViewBrowseUI::OnCreate(UIBindings* bindings) {
         }
         return control;
     };
-    bgPanel = kit::Bind(this, "BgPanel");
-    xPanel = hidden(kit::Find(this, "XPanel"));
-    yPanel = hidden(kit::Find(this, "YPanel"));
-    prevButton = kit::Bind<VCButton>(this, "PrevButton", &Self::OnPrevClick);
-    nextButton = kit::Bind<VCButton>(this, "NextButton", &Self::OnNextClick);
-    realTimePanel = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(realTimePanel, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(realTimePanel, this, &Self::PaintChart, kHandlerPaint);
-    shinePanel = hidden(kit::Find(this, "ShinePanel"));
-    shineCenterPanel = hidden(kit::Find(this, "ShineCenterPanel"));
-    dotPanel = kit::Bind(this, "DotPanel");
-    dotPanel2 = kit::Bind(this, "DotPanel2");
-    mainLabel = kit::Bind<VCLabel>(this, "MainLabel");
-    numLabel = hidden(kit::Find<VCLabel>(this, "NumLabel"));
-    dateLabel = hidden(kit::Find<VCLabel>(this, "DateLabel"));
-    xLabel = hidden(kit::Find<VCLabel>(this, "XLabel"));
-    yLabel = hidden(kit::Find<VCLabel>(this, "YLabel"));
-    markLabel = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
-    limitPanel = hidden(kit::Find<VCPanel>(this, "LimitPanel"));
-    seperatePanel = kit::Bind(this, "SeperatePanel");
-    vSeperatePanel = kit::Bind(this, "VSeperatePanel");
-    vLinePanel = kit::Bind(this, "VLinePanel");
-    realTimeVolumePanel = kit::Bind(this, "RealTimeVolumePanel", &Self::PaintVolume, kHandlerPaint);
-    description = kit::Bind<VCHTMLViewer>(this, "Description");
-    mainViewer = kit::Bind<VCHTMLViewer>(this, "MainViewer", &Self::OnHeaderLink, kHandlerLink);
-    depthPanel = charts::FindDepthTemplates(this);
-    depthPanel.panel = kit::Bind(this, "FivePricePanel", &Self::PaintFivePrice, kHandlerPaint);
-    noDataLabel1 = hidden(kit::Find<VCLabel>(this, "NoDataLabel1"));
-    noDataLabel2 = hidden(kit::Find<VCLabel>(this, "NoDataLabel2"));
-    modeButton = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeClick);
-    detailListBox = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnDetailTouchDown, kHandlerMouseDown);
-    kit::BindHandler(detailListBox, this, &Self::OnDetailTouchMove, kHandlerMouseMove);
-    kit::BindHandler(detailListBox, this, &Self::OnDetailTouchUp, kHandlerMouseUp);
-    kit::BindHandler(detailListBox, this, &Self::PaintDetailItem, kHandlerItemDraw);
-    if (detailListBox && detailListBox->verticalBar) {
-        kit::BindHandler(detailListBox->verticalBar->minusButton, this, &Self::OnDetailScrollTop, kHandlerMouseDown);
-        kit::BindHandler(detailListBox->verticalBar->plusButton, this, &Self::OnDetailScrollEnd, kHandlerMouseDown);
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    xPanel_ = hidden(kit::Find(this, "XPanel"));
+    yPanel_ = hidden(kit::Find(this, "YPanel"));
+    prevButton_ = kit::Bind<VCButton>(this, "PrevButton", &Self::OnPrevClick);
+    nextButton_ = kit::Bind<VCButton>(this, "NextButton", &Self::OnNextClick);
+    realTimePanel_ = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
+    kit::BindHandler(realTimePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    kit::BindHandler(realTimePanel_, this, &Self::PaintChart, kHandlerPaint);
+    shinePanel_ = hidden(kit::Find(this, "ShinePanel"));
+    shineCenterPanel_ = hidden(kit::Find(this, "ShineCenterPanel"));
+    dotPanel_ = kit::Bind(this, "DotPanel");
+    dotPanel2_ = kit::Bind(this, "DotPanel2");
+    mainLabel_ = kit::Bind<VCLabel>(this, "MainLabel");
+    numLabel_ = hidden(kit::Find<VCLabel>(this, "NumLabel"));
+    dateLabel_ = hidden(kit::Find<VCLabel>(this, "DateLabel"));
+    xLabel_ = hidden(kit::Find<VCLabel>(this, "XLabel"));
+    yLabel_ = hidden(kit::Find<VCLabel>(this, "YLabel"));
+    markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
+    limitPanel_ = hidden(kit::Find<VCPanel>(this, "LimitPanel"));
+    seperatePanel_ = kit::Bind(this, "SeperatePanel");
+    vSeperatePanel_ = kit::Bind(this, "VSeperatePanel");
+    vLinePanel_ = kit::Bind(this, "VLinePanel");
+    realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::PaintVolume, kHandlerPaint);
+    description_ = kit::Bind<VCHTMLViewer>(this, "Description");
+    mainViewer_ = kit::Bind<VCHTMLViewer>(this, "MainViewer", &Self::OnHeaderLink, kHandlerLink);
+    depthPanel_ = charts::FindDepthTemplates(this);
+    depthPanel_.panel = kit::Bind(this, "FivePricePanel", &Self::PaintFivePrice, kHandlerPaint);
+    noDataLabel1_ = hidden(kit::Find<VCLabel>(this, "NoDataLabel1"));
+    noDataLabel2_ = hidden(kit::Find<VCLabel>(this, "NoDataLabel2"));
+    modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeClick);
+    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnDetailTouchDown, kHandlerMouseDown);
+    kit::BindHandler(detailListBox_, this, &Self::OnDetailTouchMove, kHandlerMouseMove);
+    kit::BindHandler(detailListBox_, this, &Self::OnDetailTouchUp, kHandlerMouseUp);
+    kit::BindHandler(detailListBox_, this, &Self::PaintDetailItem, kHandlerItemDraw);
+    if (detailListBox_ && detailListBox_->verticalBar) {
+        kit::BindHandler(detailListBox_->verticalBar->minusButton, this, &Self::OnDetailScrollTop,
+                         kHandlerMouseDown);
+        kit::BindHandler(detailListBox_->verticalBar->plusButton, this, &Self::OnDetailScrollEnd,
+                         kHandlerMouseDown);
     }
     for (int32_t g = 0; g < kGroupCount; ++g) {
         const std::string n = std::to_string(g);
         const auto i = static_cast<size_t>(g);
-        groupPanels[i] = kit::Bind(this, "GroupPanel" + n);
-        groupListPanels[i] = kit::Bind(this, "GroupListPanel" + n, &Self::PaintGroupRows, kHandlerPaint);
-        groupLabels[i] = kit::Bind<VCLabel>(this, "GroupLabel" + n);
-        groupNameLabels[i] = kit::Bind<VCLabel>(this, "GroupNameLabel" + n);
+        groupPanels_[i] = kit::Bind(this, "GroupPanel" + n);
+        groupListPanels_[i] = kit::Bind(this, "GroupListPanel" + n, &Self::PaintGroupRows, kHandlerPaint);
+        groupLabels_[i] = kit::Bind<VCLabel>(this, "GroupLabel" + n);
+        groupNameLabels_[i] = kit::Bind<VCLabel>(this, "GroupNameLabel" + n);
         auto* box = kit::Bind<VCListBox>(this, "GroupListBox" + n, &Self::OnGroupHeaderDown, kHandlerMouseDown);
         kit::BindHandler(box, this, &Self::PaintGroupHeaderItem, kHandlerItemDraw);
-        groupListBoxes[i] = box;
-        scrollBars[i] = kit::Bind<VCScrollBar>(this, "ScrollBar" + n);
+        groupListBoxes_[i] = box;
+        scrollBars_[i] = kit::Bind<VCScrollBar>(this, "ScrollBar" + n);
     }
-    itemLabel = hidden(kit::Find<VCLabel>(this, "ItemLabel"));
-    noDataLabel = hidden(kit::Find<VCLabel>(this, "NoDataLabel"));
-    arrawButton = hidden(kit::Find(this, "ArrawButton"));
-    industryButton = kit::Bind<VCButton>(this, "IndustryButton", &Self::OnIndustryClick);
-    plusButton = kit::Bind<VCButton>(this, "PlusButton", &Self::OnAddClick);
+    itemLabel_ = hidden(kit::Find<VCLabel>(this, "ItemLabel"));
+    noDataLabel_ = hidden(kit::Find<VCLabel>(this, "NoDataLabel"));
+    arrawButton_ = hidden(kit::Find(this, "ArrawButton"));
+    industryButton_ = kit::Bind<VCButton>(this, "IndustryButton", &Self::OnIndustryClick);
+    plusButton_ = kit::Bind<VCButton>(this, "PlusButton", &Self::OnAddClick);
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
-    if (detailListBox)
-        AddWheelTarget(detailListBox, detailListBox->verticalBar);
+    if (detailListBox_)
+        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
     for (int32_t g = 0; g < kGroupCount; ++g)
-        if (groupListPanels[static_cast<size_t>(g)])
-            AddWheelTarget(groupListPanels[static_cast<size_t>(g)], scrollBars[static_cast<size_t>(g)]);
+        if (groupListPanels_[static_cast<size_t>(g)])
+            AddWheelTarget(groupListPanels_[static_cast<size_t>(g)], scrollBars_[static_cast<size_t>(g)]);
 
     // The page lays out, reads or paints every one of these: a layout without one cannot be shown.
-    const VisualComponent* required[] = {bgPanel,
-                                         xPanel,
-                                         yPanel,
-                                         prevButton,
-                                         nextButton,
-                                         realTimePanel,
-                                         shinePanel,
-                                         shineCenterPanel,
-                                         numLabel,
-                                         dateLabel,
-                                         xLabel,
-                                         yLabel,
-                                         markLabel,
-                                         limitPanel,
-                                         vSeperatePanel,
-                                         vLinePanel,
-                                         realTimeVolumePanel,
-                                         description,
-                                         mainViewer,
-                                         noDataLabel1,
-                                         noDataLabel2,
-                                         modeButton,
-                                         detailListBox,
-                                         itemLabel,
-                                         noDataLabel,
-                                         arrawButton};
-    bool complete = depthPanel.Complete() &&
+    const VisualComponent* required[] = {bgPanel_,
+                                         xPanel_,
+                                         yPanel_,
+                                         prevButton_,
+                                         nextButton_,
+                                         realTimePanel_,
+                                         shinePanel_,
+                                         shineCenterPanel_,
+                                         numLabel_,
+                                         dateLabel_,
+                                         xLabel_,
+                                         yLabel_,
+                                         markLabel_,
+                                         limitPanel_,
+                                         vSeperatePanel_,
+                                         vLinePanel_,
+                                         realTimeVolumePanel_,
+                                         description_,
+                                         mainViewer_,
+                                         noDataLabel1_,
+                                         noDataLabel2_,
+                                         modeButton_,
+                                         detailListBox_,
+                                         itemLabel_,
+                                         noDataLabel_,
+                                         arrawButton_};
+    bool complete = depthPanel_.Complete() &&
                     std::all_of(std::begin(required), std::end(required),
                                 [](const VisualComponent* control) { return control != nullptr; });
     for (int32_t g = 0; g < kGroupCount; ++g) {
         const auto i = static_cast<size_t>(g);
-        complete = complete && groupPanels[i] && groupListPanels[i] && groupLabels[i] && groupNameLabels[i] &&
-                   groupListBoxes[i] && scrollBars[i];
+        complete = complete && groupPanels_[i] && groupListPanels_[i] && groupLabels_[i] &&
+                   groupNameLabels_[i] && groupListBoxes_[i] && scrollBars_[i];
     }
     // The row height divides the scroll ranges and the visible band.
-    complete = complete && itemLabel->height > 0;
+    complete = complete && itemLabel_->height > 0;
     SetControlsComplete(complete);
     if (!complete) {
         std::fprintf(stderr, "ViewBrowseUI: the layout lacks a control\n");
@@ -204,10 +206,10 @@ void ViewBrowseUI::OnCreate(UIBindings* bindings) {
 }
 
 void ViewBrowseUI::FitColumns() {
-    fitTradeList(*detailListBox);
+    fitTradeList_(*detailListBox_);
     // Name, price, change, volume, reference: the name takes a third.
     static constexpr float kGroupShares[kGroupColumns] = {0.34f, 0.17f, 0.16f, 0.18f, 0.15f};
-    for (VisualComponent* control : groupListBoxes) {
+    for (VisualComponent* control : groupListBoxes_) {
         auto* box = dynamic_cast<VCListBox*>(control);
         if (!box)
             continue;
@@ -227,41 +229,41 @@ void ViewBrowseUI::TakePageArguments(const PageArguments& arguments) {
 }
 
 void ViewBrowseUI::SetSymbols(const std::vector<std::string>& list) {
-    if (&list != &symbols)
-        symbols = list;
+    if (&list != &symbols_)
+        symbols_ = list;
 }
 
 void ViewBrowseUI::SetStock(const std::string& symbol) {
     ReleaseStockSets();
     ClearGroups();
-    const std::string previous = currentSymbol;
-    currentSymbol.clear();
-    quote.Reset(false);
+    const std::string previous = currentSymbol_;
+    currentSymbol_.clear();
+    quote_.Reset(false);
     // The page of a stock the table lacks shows nothing: no name or number of the one before stays behind.
-    quote.groupName.clear();
-    quote.stockNo.clear();
-    quote.stockName.clear();
-    quote.classification.clear();
-    quote.classifyCode.clear();
+    quote_.groupName.clear();
+    quote_.stockNo.clear();
+    quote_.stockName.clear();
+    quote_.classification.clear();
+    quote_.classifyCode.clear();
     ClearShownStock();
 
     auto* preset = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName(symbol));
     if (!preset)
         return;
-    currentSymbol = symbol;
-    quote.stockNo = symbol;
-    quote.stockName = preset->Name;
-    quote.classification = preset->Classification;
-    quote.classifyCode = preset->ClassifyCode;
-    quote.groupName = preset->GroupName;
+    currentSymbol_ = symbol;
+    quote_.stockNo = symbol;
+    quote_.stockName = preset->Name;
+    quote_.classification = preset->Classification;
+    quote_.classifyCode = preset->ClassifyCode;
+    quote_.groupName = preset->GroupName;
 
-    ticks.clear();
-    depth.bids.clear();
-    depth.asks.clear();
-    liveTick = BrowseTick();
-    liveTick.seconds = -1;
-    fivePriceSubscriptionId.clear();
-    rebuildTradeList = false;
+    ticks_.clear();
+    depth_.bids.clear();
+    depth_.asks.clear();
+    liveTick_ = BrowseTick();
+    liveTick_.seconds = -1;
+    fivePriceSubscriptionId_.clear();
+    rebuildTradeList_ = false;
     SetNoDataTexts(IsBetween0830And0900() ? texts::kNoData : texts::kLoading);
 
     // Every feed starts again for the new stock. The other screens lose their subscriptions with the clients:
@@ -279,18 +281,18 @@ void ViewBrowseUI::SetStock(const std::string& symbol) {
 void ViewBrowseUI::ClearShownStock() {
     if (!ControlsComplete())
         return;
-    mainViewer->source.clear();
-    mainViewer->Reformat(false, 0);
-    limitPanel->Hide();
-    description->source.clear();
-    description->Reformat(false, 0);
-    detailListBox->SetItems({});
-    priceLabels.assign(kPriceLabelCount, ChartLabel{"0", 0});
+    mainViewer_->source.clear();
+    mainViewer_->Reformat(false, 0);
+    limitPanel_->Hide();
+    description_->source.clear();
+    description_->Reformat(false, 0);
+    detailListBox_->SetItems({});
+    priceLabels_.assign(kPriceLabelCount, ChartLabel{"0", 0});
 }
 
 bool ViewBrowseUI::ListIsForShownStock(const GuardedListBase& list) const {
     // An unnamed list belongs to whoever asked last, which the stock change's clearing makes the shown stock.
-    return !currentSymbol.empty() && ListIsOf(list, currentSymbol);
+    return !currentSymbol_.empty() && ListIsOf(list, currentSymbol_);
 }
 
 namespace {
@@ -311,22 +313,22 @@ int32_t StepIndex(const std::vector<std::string>& list, const std::string& curre
 }  // namespace
 
 void ViewBrowseUI::ShowPreviousSymbol() {
-    const int32_t i = StepIndex(symbols, currentSymbol, -1);
+    const int32_t i = StepIndex(symbols_, currentSymbol_, -1);
     if (i >= 0)
-        SetStock(symbols[static_cast<size_t>(i)]);
+        SetStock(symbols_[static_cast<size_t>(i)]);
 }
 
 void ViewBrowseUI::ShowNextSymbol() {
-    const int32_t i = StepIndex(symbols, currentSymbol, 1);
+    const int32_t i = StepIndex(symbols_, currentSymbol_, 1);
     if (i >= 0)
-        SetStock(symbols[static_cast<size_t>(i)]);
+        SetStock(symbols_[static_cast<size_t>(i)]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing and fitting
 
 void ViewBrowseUI::SetNoDataTexts(int32_t textId) {
-    for (VCLabel* label : {noDataLabel1, noDataLabel2})
+    for (VCLabel* label : {noDataLabel1_, noDataLabel2_})
         if (label)
             GetText(label->caption, textId);
 }
@@ -338,17 +340,17 @@ void ViewBrowseUI::OnVisibleChanged(bool visible) {
     FitToMainFrame();
     if (PageHost* host = GetHost())
         host->ShowBars(PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch);
-    crosshairPos = {-1, -1};
-    crosshairOn = false;
-    pendingReload = true;
-    depth.bids.clear();
-    depth.asks.clear();
-    ticks.clear();
-    liveTick = BrowseTick();
-    liveTick.seconds = -1;
-    rebuildTradeList = true;
-    description->source.clear();
-    description->Reformat(false, 0);
+    crosshairPos_ = {-1, -1};
+    crosshairOn_ = false;
+    pendingReload_ = true;
+    depth_.bids.clear();
+    depth_.asks.clear();
+    ticks_.clear();
+    liveTick_ = BrowseTick();
+    liveTick_.seconds = -1;
+    rebuildTradeList_ = true;
+    description_->source.clear();
+    description_->Reformat(false, 0);
     SetNoDataTexts(texts::kLoading);
     BuildTimeLabels();
 }
@@ -361,46 +363,48 @@ void ViewBrowseUI::FitToMainFrame() {
         host->GetPageRect(page, true);
     const int32_t h = std::max(0, page[3] - page[1]);
     if (h > 0) {
-        bgPanel->height = h;
-        vLinePanel->height = h;
-        vSeperatePanel->height = h;
+        bgPanel_->height = h;
+        vLinePanel_->height = h;
+        vSeperatePanel_->height = h;
     }
-    detailListBox->height = std::max(0, BrowseBottom(bgPanel) - detailListBox->top);
+    detailListBox_->height = std::max(0, BrowseBottom(bgPanel_) - detailListBox_->top);
 
-    const int32_t r = vLinePanel->height / 3;
+    const int32_t r = vLinePanel_->height / 3;
     for (int32_t k = 0; k < 3; ++k) {
-        const int32_t t = bgPanel->top + k * r;
+        const int32_t t = bgPanel_->top + k * r;
         for (int32_t g : {2 * k, 2 * k + 1}) {
             const auto i = static_cast<size_t>(g);
-            groupPanels[i]->top = t;
-            groupPanels[i]->height = r;
-            groupLabels[i]->top = t;
-            groupNameLabels[i]->top = t;
-            groupListBoxes[i]->top = t + groupLabels[i]->height;
-            const int32_t listTop = groupListBoxes[i]->top + groupListBoxes[i]->height;
-            const int32_t listHeight = std::max(0, r - (groupLabels[i]->height + groupListBoxes[i]->height));
-            for (VisualComponent* control : {groupListPanels[i], static_cast<VisualComponent*>(scrollBars[i])}) {
+            groupPanels_[i]->top = t;
+            groupPanels_[i]->height = r;
+            groupLabels_[i]->top = t;
+            groupNameLabels_[i]->top = t;
+            groupListBoxes_[i]->top = t + groupLabels_[i]->height;
+            const int32_t listTop = groupListBoxes_[i]->top + groupListBoxes_[i]->height;
+            const int32_t listHeight =
+                std::max(0, r - (groupLabels_[i]->height + groupListBoxes_[i]->height));
+            for (VisualComponent* control :
+                 {groupListPanels_[i], static_cast<VisualComponent*>(scrollBars_[i])}) {
                 control->top = listTop;
                 control->height = listHeight;
             }
-            if (g < static_cast<int32_t>(groups.size()))
+            if (g < static_cast<int32_t>(groups_.size()))
                 PlaceGroupControls(g, false);
         }
     }
     // The layout's scaling rounds each control on its own, so the right column can end a pixel past the page.
     if (page[2] > page[0]) {
-        for (size_t i = 0; i < groupPanels.size(); ++i) {
-            for (VisualComponent* control : {groupPanels[i], static_cast<VisualComponent*>(groupListBoxes[i]),
-                                             groupListPanels[i]}) {
+        for (size_t i = 0; i < groupPanels_.size(); ++i) {
+            for (VisualComponent* control :
+                 {groupPanels_[i], static_cast<VisualComponent*>(groupListBoxes_[i]), groupListPanels_[i]}) {
                 if (control && control->left < page[2] && control->left + control->width > page[2])
                     control->width = page[2] - control->left;
             }
         }
     }
     // Each group's rows end where its scroll bar begins.
-    for (size_t i = 0; i < groupListPanels.size(); ++i) {
-        VisualComponent* rows = groupListPanels[i];
-        const VisualComponent* bar = scrollBars[i];
+    for (size_t i = 0; i < groupListPanels_.size(); ++i) {
+        VisualComponent* rows = groupListPanels_[i];
+        const VisualComponent* bar = scrollBars_[i];
         if (rows && bar && bar->left > rows->left && rows->left + rows->width > bar->left)
             rows->width = bar->left - rows->left;
     }
@@ -413,47 +417,48 @@ void ViewBrowseUI::FitToMainFrame() {
 // The header line
 
 void ViewBrowseUI::BuildHeaderHtml() {
-    if (!ControlsComplete() || currentSymbol.empty() || !(quote.lastPrice > 0.0))
+    if (!ControlsComplete() || currentSymbol_.empty() || !(quote_.lastPrice > 0.0))
         return;
-    mainViewer->source.clear();
-    std::string colour = palette::SignHtml(quote.changeRate);
-    limitPanel->Hide();
-    if (std::fabs(quote.lastPrice - quote.limitUpPrice) < 0.0001) {
-        limitPanel->color = palette::kRise.Vc();
-        limitPanel->Show();
+    mainViewer_->source.clear();
+    std::string colour = palette::SignHtml(quote_.changeRate);
+    limitPanel_->Hide();
+    if (std::fabs(quote_.lastPrice - quote_.limitUpPrice) < 0.0001) {
+        limitPanel_->color = palette::kRise.Vc();
+        limitPanel_->Show();
         colour = "#ffffff";
-    } else if (std::fabs(quote.lastPrice - quote.limitDownPrice) < 0.0001) {
-        limitPanel->color = palette::kFall.Vc();
-        limitPanel->Show();
+    } else if (std::fabs(quote_.lastPrice - quote_.limitDownPrice) < 0.0001) {
+        limitPanel_->color = palette::kFall.Vc();
+        limitPanel_->Show();
         colour = "#ffffff";
     }
     const std::string priceLink =
-        "<a href=\"bullbear\">" + XmlEscape(quote.priceText) + " " + XmlEscape(quote.changeText) + " </a>";
+        "<a href=\"bullbear\">" + XmlEscape(quote_.priceText) + " " + XmlEscape(quote_.changeText) + " </a>";
     std::string price;
     GetText(price, kTextColouredPrice, colour, priceLink);
     std::string name;
-    GetText(name, kBrowseTextStockName, XmlEscape(quote.stockName), XmlEscape(quote.stockNo));
-    const std::string nameLink = "<a href=\"1=" + XmlEscape(quote.stockNo) + "\">" + name + "</a> ";
-    const std::string classLink = "<a href=\"2=" + XmlEscape(quote.classifyCode) + "\"><font color=\"#10a9cf\">" +
-                                  XmlEscape(quote.classification) + "</font></a> ";
-    mainViewer->source = {"<b>",
-                          nameLink + classLink + price + "<font color = \"#F0F0F0\">" +
-                              XmlEscape(quote.volumeText) + "</font>",
-                          "</b>"};
-    mainViewer->Reformat(false, 0);
+    GetText(name, kBrowseTextStockName, XmlEscape(quote_.stockName), XmlEscape(quote_.stockNo));
+    const std::string nameLink = "<a href=\"1=" + XmlEscape(quote_.stockNo) + "\">" + name + "</a> ";
+    const std::string classLink = "<a href=\"2=" + XmlEscape(quote_.classifyCode) +
+                                  "\"><font color=\"#10a9cf\">" + XmlEscape(quote_.classification) +
+                                  "</font></a> ";
+    mainViewer_->source = {"<b>",
+                           nameLink + classLink + price + "<font color = \"#F0F0F0\">" +
+                               XmlEscape(quote_.volumeText) + "</font>",
+                           "</b>"};
+    mainViewer_->Reformat(false, 0);
     PlaceLimitPanel();
 }
 
 void ViewBrowseUI::PlaceLimitPanel() {
-    HTMLDocument* document = mainViewer ? mainViewer->GetDocument() : nullptr;
-    if (!document || !limitPanel)
+    HTMLDocument* document = mainViewer_ ? mainViewer_->GetDocument() : nullptr;
+    if (!document || !limitPanel_)
         return;
     for (const HTMLItem* item : document->CollectItems()) {
         if (item && item->link == "bullbear") {
-            limitPanel->left = mainViewer->left + item->x;
-            limitPanel->top = mainViewer->top + item->y;
-            limitPanel->width = item->width;
-            limitPanel->height = item->height;
+            limitPanel_->left = mainViewer_->left + item->x;
+            limitPanel_->top = mainViewer_->top + item->y;
+            limitPanel_->width = item->width;
+            limitPanel_->height = item->height;
             return;
         }
     }
@@ -473,10 +478,10 @@ void ViewBrowseUI::OnNextClick(VisualComponent*, const VCEventArgs&) {
 void ViewBrowseUI::OnHeaderLink(VisualComponent*, const VCEventArgs& args) {
     const std::string_view href = args.text ? std::string_view(args.text) : std::string_view();
     PageHost* host = GetHost();
-    if (href.size() < 3 || !host || currentSymbol.empty())
+    if (href.size() < 3 || !host || currentSymbol_.empty())
         return;
     // The link names the page; the stock is always the page's own.
-    const std::string symbol = currentSymbol;
+    const std::string symbol = currentSymbol_;
     if (href[0] == '1')
         host->ShowStockInPageframe(symbol);
     else if (href[0] == '2')
@@ -484,31 +489,31 @@ void ViewBrowseUI::OnHeaderLink(VisualComponent*, const VCEventArgs& args) {
 }
 
 void ViewBrowseUI::OnIndustryClick(VisualComponent*, const VCEventArgs&) {
-    if (PageHost* host = GetHost(); host && !currentSymbol.empty())
-        host->OpenStockIndustryPage(currentSymbol);
+    if (PageHost* host = GetHost(); host && !currentSymbol_.empty())
+        host->OpenStockIndustryPage(currentSymbol_);
 }
 
 void ViewBrowseUI::OnAddClick(VisualComponent*, const VCEventArgs&) {
-    if (currentSymbol.empty())
+    if (currentSymbol_.empty())
         return;
-    CustomUI* popup = addStockPopup.Get();
+    CustomUI* popup = addStockPopup_.Get();
     auto* picker = watchgroups::PopupAs<watchgroups::StockPicker>(popup);
     if (!picker)
         return;
-    picker->SetStock(currentSymbol);
+    picker->SetStock(currentSymbol_);
     popup->ShowModal(true);
 }
 
 void ViewBrowseUI::OnModeClick(VisualComponent*, const VCEventArgs&) {
     const bool limits = LimitMode();
-    chartTop = limits ? limitRange[0] : fitRange[0];
-    chartBottom = limits ? limitRange[1] : fitRange[1];
-    chartReference = quote.referencePrice;
+    chartTop_ = limits ? limitRange_[0] : fitRange_[0];
+    chartBottom_ = limits ? limitRange_[1] : fitRange_[1];
+    chartReference_ = quote_.referencePrice;
     ComputeChartScale();
 }
 
 bool ViewBrowseUI::LimitMode() const {
-    return modeButton && modeButton->down;
+    return modeButton_ && modeButton_->down;
 }
 
 void ViewBrowseUI::OnDetailTouchDown(VisualComponent*, const VCEventArgs& args) {
@@ -524,11 +529,11 @@ void ViewBrowseUI::OnDetailTouchUp(VisualComponent*, const VCEventArgs& args) {
 }
 
 void ViewBrowseUI::OnDetailScrollTop(VisualComponent*, const VCEventArgs&) {
-    if (detailListBox && detailListBox->verticalBar)
-        detailListBox->verticalBar->position = 0;
+    if (detailListBox_ && detailListBox_->verticalBar)
+        detailListBox_->verticalBar->position = 0;
 }
 
 void ViewBrowseUI::OnDetailScrollEnd(VisualComponent*, const VCEventArgs&) {
-    if (detailListBox && detailListBox->verticalBar)
-        detailListBox->verticalBar->position = detailListBox->verticalBar->max;
+    if (detailListBox_ && detailListBox_->verticalBar)
+        detailListBox_->verticalBar->position = detailListBox_->verticalBar->max;
 }

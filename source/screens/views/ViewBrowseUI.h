@@ -204,14 +204,14 @@ public:
     void MarkVisibleRows(int32_t g);
 
     // ---- State, for the main frame and the tests ----
-    const std::string& GetCurrentSymbol() const { return currentSymbol; }
-    const std::vector<std::string>& GetSymbols() const { return symbols; }
-    const MyStockInfo& GetQuote() const { return quote; }
-    const std::vector<BrowseTick>& GetTicks() const { return ticks; }
-    const BrowseTick& GetLiveTick() const { return liveTick; }
-    const std::vector<std::unique_ptr<BrowseGroup>>& GetGroups() const { return groups; }
-    const std::vector<ChartLabel>& GetPriceLabels() const { return priceLabels; }
-    const std::string& GetFivePriceSubscriptionId() const { return fivePriceSubscriptionId; }
+    const std::string& GetCurrentSymbol() const { return currentSymbol_; }
+    const std::vector<std::string>& GetSymbols() const { return symbols_; }
+    const MyStockInfo& GetQuote() const { return quote_; }
+    const std::vector<BrowseTick>& GetTicks() const { return ticks_; }
+    const BrowseTick& GetLiveTick() const { return liveTick_; }
+    const std::vector<std::unique_ptr<BrowseGroup>>& GetGroups() const { return groups_; }
+    const std::vector<ChartLabel>& GetPriceLabels() const { return priceLabels_; }
+    const std::string& GetFivePriceSubscriptionId() const { return fivePriceSubscriptionId_; }
 
 protected:
     static const Feeds& CurrentFeeds();
@@ -252,80 +252,84 @@ protected:
     bool StockSymbolStillNeeded(const std::string& symbol, const MyStockInfo* leaving) const;
     bool FutureTopicStillNeeded(const std::string& topic, const MyStockInfo* leaving) const;
 
+private:
+    // The tests reach the page's state through their peer.
+    friend class ViewBrowseUITestPeer;
+
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel = nullptr;
-    VisualComponent* xPanel = nullptr;
-    VisualComponent* yPanel = nullptr;
-    VCButton* prevButton = nullptr;
-    VCButton* nextButton = nullptr;
-    VisualComponent* realTimePanel = nullptr;
-    VisualComponent* shinePanel = nullptr;
-    VisualComponent* shineCenterPanel = nullptr;
-    VisualComponent* dotPanel = nullptr;
-    VisualComponent* dotPanel2 = nullptr;
-    VCLabel* mainLabel = nullptr;
-    VCLabel* numLabel = nullptr;
-    VCLabel* dateLabel = nullptr;
-    VCLabel* xLabel = nullptr;
-    VCLabel* yLabel = nullptr;
-    VCLabel* markLabel = nullptr;
-    VCPanel* limitPanel = nullptr;
-    VisualComponent* seperatePanel = nullptr;
-    VisualComponent* vSeperatePanel = nullptr;
-    VisualComponent* vLinePanel = nullptr;
-    VisualComponent* realTimeVolumePanel = nullptr;
-    VCHTMLViewer* description = nullptr;
-    VCHTMLViewer* mainViewer = nullptr;
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCButton* prevButton_ = nullptr;
+    VCButton* nextButton_ = nullptr;
+    VisualComponent* realTimePanel_ = nullptr;
+    VisualComponent* shinePanel_ = nullptr;
+    VisualComponent* shineCenterPanel_ = nullptr;
+    VisualComponent* dotPanel_ = nullptr;
+    VisualComponent* dotPanel2_ = nullptr;
+    VCLabel* mainLabel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCPanel* limitPanel_ = nullptr;
+    VisualComponent* seperatePanel_ = nullptr;
+    VisualComponent* vSeperatePanel_ = nullptr;
+    VisualComponent* vLinePanel_ = nullptr;
+    VisualComponent* realTimeVolumePanel_ = nullptr;
+    VCHTMLViewer* description_ = nullptr;
+    VCHTMLViewer* mainViewer_ = nullptr;
     // The five-price panel with its templates.
-    DepthPanelControls depthPanel;
-    VCLabel* noDataLabel1 = nullptr;
-    VCLabel* noDataLabel2 = nullptr;
-    VCButton* modeButton = nullptr;
-    VCListBox* detailListBox = nullptr;
-    TradeListFit fitTradeList;  // the list's columns and, in a narrow panel, its font
-    std::array<VisualComponent*, kGroupCount> groupPanels{};
-    std::array<VisualComponent*, kGroupCount> groupListPanels{};
-    std::array<VCLabel*, kGroupCount> groupLabels{};
-    std::array<VCLabel*, kGroupCount> groupNameLabels{};
-    std::array<VisualComponent*, kGroupCount> groupListBoxes{};  // VCListBox each
-    std::array<VCScrollBar*, kGroupCount> scrollBars{};
-    VCLabel* itemLabel = nullptr;
-    VCLabel* noDataLabel = nullptr;
-    VisualComponent* arrawButton = nullptr;
-    VCButton* industryButton = nullptr;
-    VCButton* plusButton = nullptr;
+    DepthPanelControls depthPanel_;
+    VCLabel* noDataLabel1_ = nullptr;
+    VCLabel* noDataLabel2_ = nullptr;
+    VCButton* modeButton_ = nullptr;
+    VCListBox* detailListBox_ = nullptr;
+    TradeListFit fitTradeList_;  // the list's columns and, in a narrow panel, its font
+    std::array<VisualComponent*, kGroupCount> groupPanels_{};
+    std::array<VisualComponent*, kGroupCount> groupListPanels_{};
+    std::array<VCLabel*, kGroupCount> groupLabels_{};
+    std::array<VCLabel*, kGroupCount> groupNameLabels_{};
+    std::array<VisualComponent*, kGroupCount> groupListBoxes_{};  // VCListBox each
+    std::array<VCScrollBar*, kGroupCount> scrollBars_{};
+    VCLabel* itemLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VisualComponent* arrawButton_ = nullptr;
+    VCButton* industryButton_ = nullptr;
+    VCButton* plusButton_ = nullptr;
 
     // ---- State ----
-    std::array<int32_t, 2> pointerPos{};
-    std::array<int32_t, 2> crosshairPos{-1, -1};
-    int32_t selectedTick = -1;
-    float shinePhase = 0.0f;
-    BrowseTick liveTick;
-    std::string currentSymbol;
-    std::vector<std::string> symbols;
-    MyStockInfo quote;
-    bool reloadTradeRows = false;
+    std::array<int32_t, 2> pointerPos_{};
+    std::array<int32_t, 2> crosshairPos_{-1, -1};
+    int32_t selectedTick_ = -1;
+    float shinePhase_ = 0.0f;
+    BrowseTick liveTick_;
+    std::string currentSymbol_;
+    std::vector<std::string> symbols_;
+    MyStockInfo quote_;
+    bool reloadTradeRows_ = false;
     // The chart scale block.
-    int32_t volumeMax = 0;
-    double chartTop = 0.0;
-    double chartBottom = 0.0;
-    std::array<double, 2> limitRange{};
-    std::array<double, 2> fitRange{};
-    double chartReference = 0.0;
-    double quoteReference = 0.0;
-    int32_t highIndex = 0;
-    int32_t lowIndex = 0;
-    bool pendingReload = false;
-    std::vector<BrowseTick> ticks;
-    bool crosshairOn = false;
-    std::string fivePriceSubscriptionId;
-    bool rebuildTradeList = false;
-    DepthBook depth;  // the five prices as the feed last gave them
-    std::vector<std::unique_ptr<BrowseGroup>> groups;
-    std::vector<ChartLabel> priceLabels;
-    std::vector<ChartLabel> timeLabels;
+    int32_t volumeMax_ = 0;
+    double chartTop_ = 0.0;
+    double chartBottom_ = 0.0;
+    std::array<double, 2> limitRange_{};
+    std::array<double, 2> fitRange_{};
+    double chartReference_ = 0.0;
+    double quoteReference_ = 0.0;
+    int32_t highIndex_ = 0;
+    int32_t lowIndex_ = 0;
+    bool pendingReload_ = false;
+    std::vector<BrowseTick> ticks_;
+    bool crosshairOn_ = false;
+    std::string fivePriceSubscriptionId_;
+    bool rebuildTradeList_ = false;
+    DepthBook depth_;  // the five prices as the feed last gave them
+    std::vector<std::unique_ptr<BrowseGroup>> groups_;
+    std::vector<ChartLabel> priceLabels_;
+    std::vector<ChartLabel> timeLabels_;
     // The add-to-group pop-up (the watch lists' AddStockUI, made by class name).
-    PopupSlot<CustomUI> addStockPopup{this, watchgroups::PopupByClassName(watchgroups::kAddStockPopup)};
+    PopupSlot<CustomUI> addStockPopup_{this, watchgroups::PopupByClassName(watchgroups::kAddStockPopup)};
 
     // ---- The kept sets ----
     KeepId minuteBarsSet_ = KeepId::kNone;

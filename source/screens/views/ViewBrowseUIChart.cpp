@@ -85,17 +85,17 @@ BrowseRanges ViewBrowseUI::ComputeRanges(const StockInfo& quote, double reachTop
 }
 
 void ViewBrowseUI::LoadTicksFromBars() {
-    const BrowseRanges ranges = ComputeRanges(quote, quote.highPrice, quote.lowPrice);
-    limitRange = {ranges.limitTop, ranges.limitBottom};
-    fitRange = {ranges.fitTop, ranges.fitBottom};
-    chartTop = LimitMode() ? limitRange[0] : fitRange[0];
-    chartBottom = LimitMode() ? limitRange[1] : fitRange[1];
-    chartReference = quote.referencePrice;
+    const BrowseRanges ranges = ComputeRanges(quote_, quote_.highPrice, quote_.lowPrice);
+    limitRange_ = {ranges.limitTop, ranges.limitBottom};
+    fitRange_ = {ranges.fitTop, ranges.fitBottom};
+    chartTop_ = LimitMode() ? limitRange_[0] : fitRange_[0];
+    chartBottom_ = LimitMode() ? limitRange_[1] : fitRange_[1];
+    chartReference_ = quote_.referencePrice;
 
-    ticks.clear();
+    ticks_.clear();
     int64_t running = 0;
-    ticks.reserve(quote.bars.size());
-    for (const IndicatorBar& bar : quote.bars) {
+    ticks_.reserve(quote_.bars.size());
+    for (const IndicatorBar& bar : quote_.bars) {
         BrowseTick tick;
         tick.date = bar.date;
         tick.timeText = bar.shortDate;
@@ -107,65 +107,65 @@ void ViewBrowseUI::LoadTicksFromBars() {
         tick.avgPrice = bar.avgPrice;
         tick.volume = bar.volume;
         tick.cumulativeVolume = charts::MinuteSeries::DayVolume(running, bar.volume);
-        ticks.push_back(std::move(tick));
+        ticks_.push_back(std::move(tick));
     }
-    liveTick.seconds = -1;
-    if (ticks.empty()) {
+    liveTick_.seconds = -1;
+    if (ticks_.empty()) {
         SendMessage(screenmsg::kMsgNoData, 0, 0);
-        priceLabels.assign(kPriceLabelCount, ChartLabel{"0", 0});
-        volumeMax = 0;
+        priceLabels_.assign(kPriceLabelCount, ChartLabel{"0", 0});
+        volumeMax_ = 0;
         return;
     }
     ComputeChartScale();
 }
 
 void ViewBrowseUI::UpdateQuoteAndLiveTick() {
-    const double r = quote.referencePrice;
-    quoteReference = r;
-    const BrowseRanges ranges = ComputeRanges(quote, chartTop, chartBottom);
-    limitRange = {ranges.limitTop, ranges.limitBottom};
-    fitRange = {ranges.fitTop, ranges.fitBottom};
-    chartTop = LimitMode() ? limitRange[0] : fitRange[0];
-    chartBottom = LimitMode() ? limitRange[1] : fitRange[1];
-    chartReference = r;
+    const double r = quote_.referencePrice;
+    quoteReference_ = r;
+    const BrowseRanges ranges = ComputeRanges(quote_, chartTop_, chartBottom_);
+    limitRange_ = {ranges.limitTop, ranges.limitBottom};
+    fitRange_ = {ranges.fitTop, ranges.fitBottom};
+    chartTop_ = LimitMode() ? limitRange_[0] : fitRange_[0];
+    chartBottom_ = LimitMode() ? limitRange_[1] : fitRange_[1];
+    chartReference_ = r;
     ComputeChartScale();
 
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     int32_t s = -kSessionStart;
-    if (std::sscanf(quote.matchTime.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &year, &month, &day, &hour, &minute,
-                    &second) == 6)
+    if (std::sscanf(quote_.matchTime.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &year, &month, &day, &hour,
+                    &minute, &second) == 6)
         s = hour * 3600 + minute * 60 + second - kSessionStart;
-    liveTick.seconds = -1;
-    if (ticks.empty()) {
-        priceLabels.assign(kPriceLabelCount, ChartLabel{"0", 0});
-        volumeMax = 0;
+    liveTick_.seconds = -1;
+    if (ticks_.empty()) {
+        priceLabels_.assign(kPriceLabelCount, ChartLabel{"0", 0});
+        volumeMax_ = 0;
     } else {
         charts::MinuteSeries series = MinuteSeriesOf(false);
-        if (series.OpenLive(s, static_cast<float>(quote.lastPrice), quote.totalVolume,
+        if (series.OpenLive(s, static_cast<float>(quote_.lastPrice), quote_.totalVolume,
                             charts::LivePlacement::kNextMinute)) {
             const charts::Minute& live = series.Live();
-            liveTick = ticks.back();
-            liveTick.seconds = live.seconds;
-            liveTick.open = liveTick.close = liveTick.high = liveTick.low = live.close;
-            liveTick.volume = live.volume;
-            liveTick.cumulativeVolume = live.dayVolume;
-            const int32_t t = liveTick.seconds;
-            GetText(liveTick.timeText, texts::kHourMinute, t / 3600 + 9, t / 60 - (t / 3600) * 60);
+            liveTick_ = ticks_.back();
+            liveTick_.seconds = live.seconds;
+            liveTick_.open = liveTick_.close = liveTick_.high = liveTick_.low = live.close;
+            liveTick_.volume = live.volume;
+            liveTick_.cumulativeVolume = live.dayVolume;
+            const int32_t t = liveTick_.seconds;
+            GetText(liveTick_.timeText, texts::kHourMinute, t / 3600 + 9, t / 60 - (t / 3600) * 60);
             ComputeChartScale();
         }
     }
-    rebuildTradeList = true;
+    rebuildTradeList_ = true;
 }
 
 void ViewBrowseUI::ComputeChartScale() {
-    if (ticks.empty())
+    if (ticks_.empty())
         return;
     const charts::MinuteExtremes extremes = MinuteSeriesOf(true).Extremes(charts::ExtremeSource::kClose);
     const float highest = extremes.highest;
     float lowest = extremes.lowest;
     if (lowest > highest)
         lowest = highest;
-    const auto reference = static_cast<float>(chartReference);
+    const auto reference = static_cast<float>(chartReference_);
     const float d1 = std::fabs(highest - reference);
     const float d2 = std::fabs(lowest - reference);
     double symmetricTop = highest, symmetricBottom = lowest;
@@ -174,34 +174,34 @@ void ViewBrowseUI::ComputeChartScale() {
         symmetricBottom = reference - std::max(d1, d2);
     }
     if (!LimitMode()) {
-        chartTop = std::max(chartTop, symmetricTop);
-        chartBottom = std::min(chartBottom, symmetricBottom);
+        chartTop_ = std::max(chartTop_, symmetricTop);
+        chartBottom_ = std::min(chartBottom_, symmetricBottom);
     }
     std::string format;
     ChooseTickFormat(format, static_cast<float>(symmetricTop));
-    priceLabels.assign(kPriceLabelCount, ChartLabel{});
+    priceLabels_.assign(kPriceLabelCount, ChartLabel{});
     for (int32_t j = 0; j < 5; ++j)
-        FormatTextArgs(priceLabels[static_cast<size_t>(j)].text, format,
-                       chartTop - j * (chartTop - chartReference) / 5.0);
+        FormatTextArgs(priceLabels_[static_cast<size_t>(j)].text, format,
+                       chartTop_ - j * (chartTop_ - chartReference_) / 5.0);
     for (int32_t j = 0; j <= 5; ++j)
-        FormatTextArgs(priceLabels[static_cast<size_t>(5 + j)].text, format,
-                       chartReference - j * (chartReference - chartBottom) / 5.0);
-    volumeMax = charts::MinuteSeries::VolumeAxis(extremes.largestVolume);
-    if (volumeMax <= 0)
+        FormatTextArgs(priceLabels_[static_cast<size_t>(5 + j)].text, format,
+                       chartReference_ - j * (chartReference_ - chartBottom_) / 5.0);
+    volumeMax_ = charts::MinuteSeries::VolumeAxis(extremes.largestVolume);
+    if (volumeMax_ <= 0)
         return;
-    highIndex = extremes.highIndex;
-    lowIndex = extremes.lowIndex;
+    highIndex_ = extremes.highIndex;
+    lowIndex_ = extremes.lowIndex;
     SelectLastTick();
 }
 
 void ViewBrowseUI::BuildTimeLabels() {
-    const int32_t w = realTimePanel ? realTimePanel->width : 0;
-    timeLabels.assign(kTimeLabelCount, ChartLabel{});
+    const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
+    timeLabels_.assign(kTimeLabelCount, ChartLabel{});
     for (int32_t k = 0; k < kTimeLabelCount - 1; ++k) {
-        FormatTextArgs(timeLabels[static_cast<size_t>(k)].text, "%02d:00", 9 + k);
-        timeLabels[static_cast<size_t>(k)].offset = static_cast<int32_t>(static_cast<float>(k * w) / 4.5f);
+        FormatTextArgs(timeLabels_[static_cast<size_t>(k)].text, "%02d:00", 9 + k);
+        timeLabels_[static_cast<size_t>(k)].offset = static_cast<int32_t>(static_cast<float>(k * w) / 4.5f);
     }
-    timeLabels.back().offset = w;
+    timeLabels_.back().offset = w;
 }
 
 float ViewBrowseUI::XOfSeconds(int32_t seconds, float width) const {
@@ -222,65 +222,65 @@ charts::MinuteSeries ViewBrowseUI::MinuteSeriesOf(bool withLive) const {
         return m;
     };
     std::vector<charts::Minute> minutes;
-    minutes.reserve(ticks.size());
-    for (const BrowseTick& t : ticks)
+    minutes.reserve(ticks_.size());
+    for (const BrowseTick& t : ticks_)
         minutes.push_back(minuteOf(t));
     charts::MinuteSeries series(std::move(minutes));
-    if (withLive && liveTick.seconds >= 0)
-        series.SetLive(minuteOf(liveTick));
+    if (withLive && liveTick_.seconds >= 0)
+        series.SetLive(minuteOf(liveTick_));
     return series;
 }
 
 float ViewBrowseUI::YOfPrice(double price, float height) const {
-    const double range = chartTop - chartBottom;
+    const double range = chartTop_ - chartBottom_;
     if (!(std::fabs(range) > 0.0) || !std::isfinite(range) || !std::isfinite(price))
         return 0.0f;
-    return static_cast<float>((chartTop - price) * height / range);
+    return static_cast<float>((chartTop_ - price) * height / range);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The read-out
 
 void ViewBrowseUI::SelectLastTick() {
-    if (ticks.empty() || crosshairOn)
+    if (ticks_.empty() || crosshairOn_)
         return;
-    selectedTick = liveTick.seconds < 0 ? static_cast<int32_t>(ticks.size()) - 1 : -1;
+    selectedTick_ = liveTick_.seconds < 0 ? static_cast<int32_t>(ticks_.size()) - 1 : -1;
     ShowTickDetails();
 }
 
 void ViewBrowseUI::PickTickAtPointer() {
-    if (ticks.empty() || pointerPos[0] < 0 || pointerPos[1] < 0 || !realTimePanel)
+    if (ticks_.empty() || pointerPos_[0] < 0 || pointerPos_[1] < 0 || !realTimePanel_)
         return;
-    const int32_t picked = MinuteSeriesOf(false).PickAt(static_cast<float>(pointerPos[0]),
-                                                         static_cast<float>(realTimePanel->width));
+    const int32_t picked = MinuteSeriesOf(false).PickAt(static_cast<float>(pointerPos_[0]),
+                                                        static_cast<float>(realTimePanel_->width));
     if (picked >= 0)
-        selectedTick = picked;
+        selectedTick_ = picked;
     ShowTickDetails();
 }
 
 void ViewBrowseUI::ShowTickDetails() {
     // The selection may point past a series that a reload shortened: the newest minute stands in.
     const BrowseTick* tick = nullptr;
-    if (selectedTick >= 0 && selectedTick < static_cast<int32_t>(ticks.size()))
-        tick = &ticks[static_cast<size_t>(selectedTick)];
-    else if (selectedTick < 0 && liveTick.seconds >= 0)
-        tick = &liveTick;
-    else if (!ticks.empty())
-        tick = &ticks.back();
-    if (!tick || !realTimePanel || !description)
+    if (selectedTick_ >= 0 && selectedTick_ < static_cast<int32_t>(ticks_.size()))
+        tick = &ticks_[static_cast<size_t>(selectedTick_)];
+    else if (selectedTick_ < 0 && liveTick_.seconds >= 0)
+        tick = &liveTick_;
+    else if (!ticks_.empty())
+        tick = &ticks_.back();
+    if (!tick || !realTimePanel_ || !description_)
         return;
-    const auto w = static_cast<float>(realTimePanel->width);
-    const auto h = static_cast<float>(realTimePanel->height);
-    crosshairPos = {static_cast<int32_t>(XOfSeconds(tick->seconds, w)),
-                    static_cast<int32_t>(YOfPrice(tick->close, h))};
-    if (xLabel)
-        xLabel->caption = tick->timeText;
-    if (yLabel)
-        GetText(yLabel->caption, kBrowseTextPrice, static_cast<double>(tick->close));
+    const auto w = static_cast<float>(realTimePanel_->width);
+    const auto h = static_cast<float>(realTimePanel_->height);
+    crosshairPos_ = {static_cast<int32_t>(XOfSeconds(tick->seconds, w)),
+                     static_cast<int32_t>(YOfPrice(tick->close, h))};
+    if (xLabel_)
+        xLabel_->caption = tick->timeText;
+    if (yLabel_)
+        GetText(yLabel_->caption, kBrowseTextPrice, static_cast<double>(tick->close));
 
     const double c = tick->close;
-    const double d = c - chartReference;
-    const double rate = Positive(chartReference) ? d / chartReference * 100.0 : 0.0;
+    const double d = c - chartReference_;
+    const double rate = Positive(chartReference_) ? d / chartReference_ * 100.0 : 0.0;
     const std::string colour = palette::SignHtml(d);
     std::string format = "<font color=\"%s\">%.02f %.02f(%.02f%%)%s</font> ";
     std::string arrow;
@@ -293,28 +293,34 @@ void ViewBrowseUI::ShowTickDetails() {
     std::string pricePart, volumePart, averagePart;
     FormatTextArgs(pricePart, format, colour, c, d, rate, arrow);
     FormatTextArgs(volumePart, "<font color=\"%s\">%d</font>", colour, tick->volume);
-    const char* averageColour = palette::SignHtml(tick->avgPrice > quoteReference   ? 1.0
-                                                  : tick->avgPrice < quoteReference ? -1.0
-                                                                                    : 0.0);
+    const char* averageColour = palette::SignHtml(tick->avgPrice > quoteReference_   ? 1.0
+                                                  : tick->avgPrice < quoteReference_ ? -1.0
+                                                                                     : 0.0);
     FormatTextArgs(averagePart, "<font color=\"%s\">%.02f</font>", averageColour,
                    static_cast<double>(tick->avgPrice));
     std::string line;
     GetText(line, kTextReadOut, CutUtf8(tick->timeText, kReadOutPartBytes), CutUtf8(pricePart, kReadOutPartBytes),
             CutUtf8(averagePart, kReadOutPartBytes), CutUtf8(volumePart, kReadOutPartBytes));
-    description->source = {"<b>", line, "<br>"};
-    description->Reformat(false, 0);
+    description_->source = {"<b>", line, "<br>"};
+    description_->Reformat(false, 0);
 }
 
 void ViewBrowseUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    switch (charts::CrosshairDoubleClick(crosshairOn, pointerPos[0], pointerPos[1], args.x, args.y)) {
-    case charts::CrosshairStep::kPick: PickTickAtPointer(); break;
-    case charts::CrosshairStep::kNewest: SelectLastTick(); break;
-    case charts::CrosshairStep::kNone: break;
+    switch (charts::CrosshairDoubleClick(crosshairOn_, pointerPos_[0], pointerPos_[1], args.x, args.y)) {
+        case charts::CrosshairStep::kPick:
+            PickTickAtPointer();
+            break;
+        case charts::CrosshairStep::kNewest:
+            SelectLastTick();
+            break;
+        case charts::CrosshairStep::kNone:
+            break;
     }
 }
 
 void ViewBrowseUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (charts::CrosshairMove(crosshairOn, pointerPos[0], pointerPos[1], args.x, args.y) == charts::CrosshairStep::kPick)
+    if (charts::CrosshairMove(crosshairOn_, pointerPos_[0], pointerPos_[1], args.x, args.y) ==
+        charts::CrosshairStep::kPick)
         PickTickAtPointer();
 }
 
@@ -324,7 +330,7 @@ void ViewBrowseUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args)
 charts::IntradayChart ViewBrowseUI::ChartPane(float left, float top, float width, float height) const {
     charts::IntradayChart chart;
     chart.SetRect(left, top, width, height);
-    chart.SetWindow(chartTop, chartBottom, chartReference);
+    chart.SetWindow(chartTop_, chartBottom_, chartReference_);
     chart.SetScale(charts::MinuteScale::kOverSession);
     return chart;
 }
@@ -358,92 +364,97 @@ void ViewBrowseUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
 
     // The price grid: red labels above the reference, green below, the reference boxed in the middle.
     std::vector<std::string> priceTexts;
-    for (const ChartLabel& label : priceLabels)
+    for (const ChartLabel& label : priceLabels_)
         priceTexts.push_back(label.text);
-    chart.PaintPriceGrid(priceTexts, LimitMode(), {numLabel->left, numLabel->width, numLabel->height},
-                         BrowseLabelPainter(numLabel));
+    chart.PaintPriceGrid(priceTexts, LimitMode(), {numLabel_->left, numLabel_->width, numLabel_->height},
+                         BrowseLabelPainter(numLabel_));
     const int32_t chartBottomY = sender->top + sender->height;
     std::vector<std::pair<std::string, int32_t>> timeTexts;
-    for (const ChartLabel& label : timeLabels)
+    for (const ChartLabel& label : timeLabels_)
         timeTexts.emplace_back(label.text, label.offset);
-    chart.PaintTimeGrid(timeTexts, chartBottomY + xPanel->height - dateLabel->height, dateLabel->width,
-                        BrowseLabelPainter(dateLabel));
-    if (ticks.empty()) {
-        kit::DrawPlacedClipped(noDataLabel1, noDataLabel1->left, noDataLabel1->top);
+    chart.PaintTimeGrid(timeTexts, chartBottomY + xPanel_->height - dateLabel_->height, dateLabel_->width,
+                        BrowseLabelPainter(dateLabel_));
+    if (ticks_.empty()) {
+        kit::DrawPlacedClipped(noDataLabel1_, noDataLabel1_->left, noDataLabel1_->top);
         return;
     }
-    if (volumeMax <= 0)
+    if (volumeMax_ <= 0)
         return;
 
     const charts::MinuteSeries series = MinuteSeriesOf(true);
     const IntradayCloseLine line = chart.PaintCloseLine(series);
-    const float yr = chart.Y(chartReference);
+    const float yr = chart.Y(chartReference_);
 
     // The last price pulses while the market trades.
-    if (line.drawn && IsTradingTime() && ticks.back().seconds <= kDaySeconds - 1) {
+    if (line.drawn && IsTradingTime() && ticks_.back().seconds <= kDaySeconds - 1) {
         const float py = line.lastY;
-        const float pulse = shinePhase < 1.0f ? shinePhase : 2.0f - shinePhase;
-        DrawLastPriceMarker(shinePanel, shineCenterPanel, line.lastX, py,
-                            palette::SignColour(py < yr ? 1.0 : py > yr ? -1.0 : 0.0).rgba, pulse);
+        const float pulse = shinePhase_ < 1.0f ? shinePhase_ : 2.0f - shinePhase_;
+        DrawLastPriceMarker(shinePanel_, shineCenterPanel_, line.lastX, py,
+                            palette::SignColour(py < yr   ? 1.0
+                                                : py > yr ? -1.0
+                                                          : 0.0)
+                                .rgba,
+                            pulse);
     }
     chart.PaintAverage(line, palette::kFlat.rgba);
 
     // The day's highest and lowest close: the live minute counts as the index past the last complete one.
-    chart.PaintExtremes(series, highIndex, lowIndex, {markLabel->width, markLabel->height},
-                        BrowseLabelPainter(markLabel));
+    chart.PaintExtremes(series, highIndex_, lowIndex_, {markLabel_->width, markLabel_->height},
+                        BrowseLabelPainter(markLabel_));
 
-    if (!crosshairOn || crosshairPos[0] < 0 || crosshairPos[1] < 0)
+    if (!crosshairOn_ || crosshairPos_[0] < 0 || crosshairPos_[1] < 0)
         return;
-    const float cx = left + static_cast<float>(crosshairPos[0]);
-    const float cy = top + static_cast<float>(crosshairPos[1]);
+    const float cx = left + static_cast<float>(crosshairPos_[0]);
+    const float cy = top + static_cast<float>(crosshairPos_[1]);
     chart.PaintCrosshair(cx, cy, top);
-    const int32_t boxLeft = chart.BoxLeft(cx, xPanel->width);
-    kit::DrawPlacedClipped(xPanel, boxLeft, chartBottomY);
-    kit::DrawPlacedClipped(xLabel, boxLeft, chartBottomY + (xPanel->height - xLabel->height) / 2);
-    kit::DrawPlacedClipped(yPanel, yPanel->left, static_cast<int32_t>(cy) - yPanel->height / 2);
-    kit::DrawPlacedClipped(yLabel, yLabel->left, static_cast<int32_t>(cy) - yLabel->height / 2);
+    const int32_t boxLeft = chart.BoxLeft(cx, xPanel_->width);
+    kit::DrawPlacedClipped(xPanel_, boxLeft, chartBottomY);
+    kit::DrawPlacedClipped(xLabel_, boxLeft, chartBottomY + (xPanel_->height - xLabel_->height) / 2);
+    kit::DrawPlacedClipped(yPanel_, yPanel_->left, static_cast<int32_t>(cy) - yPanel_->height / 2);
+    kit::DrawPlacedClipped(yLabel_, yLabel_->left, static_cast<int32_t>(cy) - yLabel_->height / 2);
 }
 
 void ViewBrowseUI::PaintVolume(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
     const charts::IntradayChart chart = ChartPane(0.0f, 0.0f, 0.0f, 0.0f);
-    chart.PaintVolume(MinuteSeriesOf(false), volumeMax, sender->left, sender->top, sender->width, sender->height);
+    chart.PaintVolume(MinuteSeriesOf(false), volumeMax_, sender->left, sender->top, sender->width,
+                      sender->height);
 }
 
 void ViewBrowseUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != depthPanel.panel || !ControlsComplete())
+    if (sender != depthPanel_.panel || !ControlsComplete())
         return;
-    if (depth.bids.empty() && depth.asks.empty()) {
-        kit::DrawPlacedClipped(noDataLabel2, noDataLabel2->left, noDataLabel2->top);
+    if (depth_.bids.empty() && depth_.asks.empty()) {
+        kit::DrawPlacedClipped(noDataLabel2_, noDataLabel2_->left, noDataLabel2_->top);
         return;
     }
     QuoteReference reference;
-    reference.ref = quoteReference;
-    reference.up = quote.limitUpPrice;
-    reference.down = quote.limitDownPrice;
-    reference.sellShare = quote.sellShare;
-    PaintDepthPanel(depthPanel, depth, reference);
+    reference.ref = quoteReference_;
+    reference.up = quote_.limitUpPrice;
+    reference.down = quote_.limitDownPrice;
+    reference.sellShare = quote_.sellShare;
+    PaintDepthPanel(depthPanel_, depth_, reference);
 }
 
 void ViewBrowseUI::RefillTradeList() {
-    if (!detailListBox)
+    if (!detailListBox_)
         return;
-    detailListBox->SetItems({});
+    detailListBox_->SetItems({});
     std::vector<MatchRow> rows;
     {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        if (!registry.Find(currentSymbol))
+        if (!registry.Find(currentSymbol_))
             return;
-        registry.CopyRows(currentSymbol, rows);
+        registry.CopyRows(currentSymbol_, rows);
     }
     QuoteReference reference;
-    reference.ref = quote.referencePrice;
-    reference.up = quote.limitUpPrice;
-    reference.down = quote.limitDownPrice;
-    detailListBox->SetItems(BuildTradeListCells(rows, reference));
-    if (detailListBox->verticalBar)
-        GetScrollCtrl()->SetTarget(detailListBox->verticalBar, false);
+    reference.ref = quote_.referencePrice;
+    reference.up = quote_.limitUpPrice;
+    reference.down = quote_.limitDownPrice;
+    detailListBox_->SetItems(BuildTradeListCells(rows, reference));
+    if (detailListBox_->verticalBar)
+        GetScrollCtrl()->SetTarget(detailListBox_->verticalBar, false);
 }
 
 void ViewBrowseUI::PaintDetailItem(VisualComponent* sender, const VCEventArgs& args) {

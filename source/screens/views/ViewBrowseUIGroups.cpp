@@ -58,17 +58,17 @@ void DrawGroupLabelAt(VisualComponent* control, int32_t left, int32_t top, int32
 // Building
 
 void ViewBrowseUI::ClearGroups() {
-    groups.clear();
+    groups_.clear();
     groupQuotesBody_.clear();
     // Subtitles and warrant flows name the stock the groups were built for.
-    for (VCLabel* label : groupNameLabels)
+    for (VCLabel* label : groupNameLabels_)
         if (label)
             label->caption.clear();
 }
 
 void ViewBrowseUI::BuildGroups() {
     ClearGroups();
-    const int32_t rowHeight = itemLabel ? itemLabel->height : 0;
+    const int32_t rowHeight = itemLabel_ ? itemLabel_->height : 0;
     std::vector<std::string> keys;
     auto addRow = [&](BrowseGroup& group, Row row) {
         row.rowHeight = rowHeight;
@@ -100,8 +100,8 @@ void ViewBrowseUI::BuildGroups() {
         }
         return group;
     };
-    groups.push_back(stockGroup(quote.classification, &StockPreset::MatchClassification));
-    groups.push_back(stockGroup(quote.groupName, &StockPreset::MatchGroupName));
+    groups_.push_back(stockGroup(quote_.classification, &StockPreset::MatchClassification));
+    groups_.push_back(stockGroup(quote_.groupName, &StockPreset::MatchGroupName));
 
     GameCenter* center = GameCenter::Instance();
     const bool ownWarrants = center && ListIsForShownStock(center->warrantList);
@@ -116,11 +116,11 @@ void ViewBrowseUI::BuildGroups() {
                 continue;
             Row row;
             row.rowKey = row.warrantCode = warrant->coid;
-            row.stockNo = currentSymbol;
+            row.stockNo = currentSymbol_;
             row.stockName = warrant->tsenm_c;
             addRow(*group, std::move(row));
         }
-        groups.push_back(std::move(group));
+        groups_.push_back(std::move(group));
     }
 
     auto futures = std::make_unique<BrowseGroup>();
@@ -130,7 +130,7 @@ void ViewBrowseUI::BuildGroups() {
     {
         PresetDB& table = FuturePreset::Table();
         PresetDB::Cursor cursor;
-        const auto symbol = reinterpret_cast<intptr_t>(currentSymbol.c_str());
+        const auto symbol = reinterpret_cast<intptr_t>(currentSymbol_.c_str());
         for (BasePreset* p = table.FindFirst(&FuturePreset::MatchStockNo, symbol, cursor); p;
              p = table.FindNext(&FuturePreset::MatchStockNo, symbol, cursor)) {
             const auto* contract = dynamic_cast<const FuturePreset*>(p);
@@ -144,14 +144,14 @@ void ViewBrowseUI::BuildGroups() {
             addRow(*futures, std::move(row));
         }
     }
-    groups.push_back(std::move(futures));
+    groups_.push_back(std::move(futures));
 
     auto bonds = std::make_unique<BrowseGroup>();
     bonds->kind = kKindBonds;
     {
         PresetDB& table = ConvertibleBondPreset::Table();
         PresetDB::Cursor cursor;
-        const auto symbol = reinterpret_cast<intptr_t>(currentSymbol.c_str());
+        const auto symbol = reinterpret_cast<intptr_t>(currentSymbol_.c_str());
         for (BasePreset* p = table.FindFirst(&ConvertibleBondPreset::MatchStockId, symbol, cursor); p;
              p = table.FindNext(&ConvertibleBondPreset::MatchStockId, symbol, cursor)) {
             const auto* bond = dynamic_cast<const ConvertibleBondPreset*>(p);
@@ -159,14 +159,14 @@ void ViewBrowseUI::BuildGroups() {
                 continue;
             Row row;
             row.rowKey = row.bondId = bond->cbId;
-            row.stockNo = currentSymbol;
+            row.stockNo = currentSymbol_;
             row.stockName = bond->name + " " + bond->cbId;
             addRow(*bonds, std::move(row));
         }
     }
-    groups.push_back(std::move(bonds));
+    groups_.push_back(std::move(bonds));
 
-    for (int32_t g = 0; g < static_cast<int32_t>(groups.size()); ++g)
+    for (int32_t g = 0; g < static_cast<int32_t>(groups_.size()); ++g)
         PlaceGroupControls(g, true);
     UpdateWarrantFlowLabels();
     // Every code goes through the JSON writer: warrant names and codes may hold quote characters.
@@ -176,27 +176,28 @@ void ViewBrowseUI::BuildGroups() {
 }
 
 void ViewBrowseUI::PlaceGroupControls(int32_t g, bool fromTop) {
-    if (!ControlsComplete() || g < 0 || g >= static_cast<int32_t>(groups.size()) || g >= kGroupCount)
+    if (!ControlsComplete() || g < 0 || g >= static_cast<int32_t>(groups_.size()) || g >= kGroupCount)
         return;
     const auto i = static_cast<size_t>(g);
-    groupNameLabels[i]->caption = groups[i]->subtitle;
-    const int64_t content = static_cast<int64_t>(groups[i]->items.size()) * itemLabel->height;
-    scrollBars[i]->max = static_cast<int32_t>(std::clamp<int64_t>(content - groupListPanels[i]->height, 0, INT32_MAX));
-    scrollBars[i]->position = fromTop ? 0 : std::clamp(scrollBars[i]->position, 0, scrollBars[i]->max);
+    groupNameLabels_[i]->caption = groups_[i]->subtitle;
+    const int64_t content = static_cast<int64_t>(groups_[i]->items.size()) * itemLabel_->height;
+    scrollBars_[i]->max =
+        static_cast<int32_t>(std::clamp<int64_t>(content - groupListPanels_[i]->height, 0, INT32_MAX));
+    scrollBars_[i]->position = fromTop ? 0 : std::clamp(scrollBars_[i]->position, 0, scrollBars_[i]->max);
 }
 
 void ViewBrowseUI::UpdateWarrantFlowLabels() {
     if (!ControlsComplete())
         return;
-    VCLabel* calls = groupNameLabels[2];
-    VCLabel* puts = groupNameLabels[3];
+    VCLabel* calls = groupNameLabels_[2];
+    VCLabel* puts = groupNameLabels_[3];
     calls->caption.clear();
     puts->caption.clear();
     GameCenter* center = GameCenter::Instance();
     RefPtr<GameCenter::WarrantFundsFlowData> flow;
     if (center)
-        flow = center->warrantFlowList.Find(currentSymbol);
-    if (currentSymbol.empty() || !flow)
+        flow = center->warrantFlowList.Find(currentSymbol_);
+    if (currentSymbol_.empty() || !flow)
         return;
     std::string amount;
     calls->caption = calls->hint + FormatLargeNumber(amount, 2, false, BrowseFinite(flow->flow1) * 1000.0);
@@ -309,7 +310,7 @@ void ViewBrowseUI::ApplyMatchQuotes() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    for (auto& group : groups) {
+    for (auto& group : groups_) {
         // The futures codes were not asked for: a record of the same key in the list is another screen's.
         if (group->kind != kKindFutures)
             for (Row& row : group->items)
@@ -323,9 +324,9 @@ void ViewBrowseUI::ApplyMatchQuotes() {
 // Live rows
 
 bool ViewBrowseUI::StockSymbolStillNeeded(const std::string& symbol, const Row* leaving) const {
-    if (symbol == currentSymbol)
+    if (symbol == currentSymbol_)
         return true;
-    for (const auto& group : groups) {
+    for (const auto& group : groups_) {
         if (group->kind == kKindFutures)
             continue;
         for (const Row& row : group->items)
@@ -336,7 +337,7 @@ bool ViewBrowseUI::StockSymbolStillNeeded(const std::string& symbol, const Row* 
 }
 
 bool ViewBrowseUI::FutureTopicStillNeeded(const std::string& topic, const Row* leaving) const {
-    for (const auto& group : groups) {
+    for (const auto& group : groups_) {
         if (group->kind != kKindFutures)
             continue;
         for (const Row& row : group->items)
@@ -348,7 +349,7 @@ bool ViewBrowseUI::FutureTopicStillNeeded(const std::string& topic, const Row* l
 
 void ViewBrowseUI::UpdateGroupSubscriptions() {
     const Feeds& feeds = CurrentFeeds();
-    for (auto& group : groups) {
+    for (auto& group : groups_) {
         const bool futures = group->kind == kKindFutures;
         for (Row& row : group->items) {
             if (row.visible) {
@@ -432,13 +433,13 @@ int32_t ViewBrowseUI::GroupOfControl(const std::array<VisualComponent*, kGroupCo
 }
 
 void ViewBrowseUI::OnGroupHeaderDown(VisualComponent* sender, const VCEventArgs& args) {
-    PressGroupHeader(GroupOfControl(groupListBoxes, sender), args.x);
+    PressGroupHeader(GroupOfControl(groupListBoxes_, sender), args.x);
 }
 
 void ViewBrowseUI::PressGroupHeader(int32_t g, int32_t x) {
-    if (g < 0 || g >= static_cast<int32_t>(groups.size()))
+    if (g < 0 || g >= static_cast<int32_t>(groups_.size()))
         return;
-    auto* box = dynamic_cast<VCListBox*>(groupListBoxes[static_cast<size_t>(g)]);
+    auto* box = dynamic_cast<VCListBox*>(groupListBoxes_[static_cast<size_t>(g)]);
     if (!box)
         return;
     int32_t column = -1;
@@ -455,7 +456,7 @@ void ViewBrowseUI::PressGroupHeader(int32_t g, int32_t x) {
     // The reference column does not sort.
     if (column == columns - 1)
         return;
-    BrowseGroup& group = *groups[static_cast<size_t>(g)];
+    BrowseGroup& group = *groups_[static_cast<size_t>(g)];
     if (column == group.sortColumn) {
         group.sortDirection = (group.sortDirection + 1) % 3;
     } else {
@@ -477,53 +478,53 @@ void ViewBrowseUI::PaintGroupHeaderItem(VisualComponent* sender, const VCEventAr
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     box->canvas.TextOut(text);
-    const int32_t g = GroupOfControl(groupListBoxes, sender);
-    if (g < 0 || g >= static_cast<int32_t>(groups.size()) || !arrawButton)
+    const int32_t g = GroupOfControl(groupListBoxes_, sender);
+    if (g < 0 || g >= static_cast<int32_t>(groups_.size()) || !arrawButton_)
         return;
-    const BrowseGroup& group = *groups[static_cast<size_t>(g)];
+    const BrowseGroup& group = *groups_[static_cast<size_t>(g)];
     if (args.key != group.sortColumn || group.sortDirection > 1)
         return;
-    const int32_t left = box->left + rect[2] - arrawButton->width;
-    const int32_t top = box->top + (rect[1] + rect[3] - arrawButton->height) / 2;
-    kit::Placed placed(arrawButton, left, top);
-    DrawComponentRotated(arrawButton, group.sortDirection == 1 ? 180.0f : 0.0f);
+    const int32_t left = box->left + rect[2] - arrawButton_->width;
+    const int32_t top = box->top + (rect[1] + rect[3] - arrawButton_->height) / 2;
+    kit::Placed placed(arrawButton_, left, top);
+    DrawComponentRotated(arrawButton_, group.sortDirection == 1 ? 180.0f : 0.0f);
 }
 
 void ViewBrowseUI::MarkVisibleRows(int32_t g) {
-    if (!ControlsComplete() || g < 0 || g >= static_cast<int32_t>(groups.size()))
+    if (!ControlsComplete() || g < 0 || g >= static_cast<int32_t>(groups_.size()))
         return;
     const auto i = static_cast<size_t>(g);
-    const int32_t h = itemLabel->height;
-    const int32_t position = scrollBars[i]->position;
-    const int32_t panelHeight = groupListPanels[i]->height;
+    const int32_t h = itemLabel_->height;
+    const int32_t position = scrollBars_[i]->position;
+    const int32_t panelHeight = groupListPanels_[i]->height;
     int32_t j = 0;
-    for (Row& row : groups[i]->items) {
+    for (Row& row : groups_[i]->items) {
         const int64_t t = int64_t{j++} * h - position;
         row.visible = t + h >= 0 && t <= panelHeight;
     }
 }
 
 void ViewBrowseUI::PaintGroupRows(VisualComponent* sender, const VCEventArgs&) {
-    const int32_t g = GroupOfControl(groupListPanels, sender);
+    const int32_t g = GroupOfControl(groupListPanels_, sender);
     if (!ControlsComplete() || g < 0)
         return;
-    if (g >= static_cast<int32_t>(groups.size()))
+    if (g >= static_cast<int32_t>(groups_.size()))
         return;  // nothing is drawn until the groups exist
     const auto i = static_cast<size_t>(g);
-    const BrowseGroup& group = *groups[i];
+    const BrowseGroup& group = *groups_[i];
     if (group.items.empty()) {
-        DrawGroupLabelAt(noDataLabel, sender->left + (sender->width - noDataLabel->width) / 2,
-                    sender->top + (sender->height - noDataLabel->height) / 2);
+        DrawGroupLabelAt(noDataLabel_, sender->left + (sender->width - noDataLabel_->width) / 2,
+                         sender->top + (sender->height - noDataLabel_->height) / 2);
         return;
     }
     MarkVisibleRows(g);
-    auto* box = dynamic_cast<VCListBox*>(groupListBoxes[i]);
-    const int32_t h = itemLabel->height;
-    const int32_t position = scrollBars[i]->position;
-    kit::Placed keepItem(itemLabel);  // the columns' widths, put back with its place
-    const std::string keptCaption = itemLabel->caption;
-    const VCColor keptColour = itemLabel->font.textColor;
-    const int32_t keptAlign[2] = {itemLabel->font.horizontalAlignment, itemLabel->font.verticalAlignment};
+    auto* box = dynamic_cast<VCListBox*>(groupListBoxes_[i]);
+    const int32_t h = itemLabel_->height;
+    const int32_t position = scrollBars_[i]->position;
+    kit::Placed keepItem(itemLabel_);  // the columns' widths, put back with its place
+    const std::string keptCaption = itemLabel_->caption;
+    const VCColor keptColour = itemLabel_->font.textColor;
+    const int32_t keptAlign[2] = {itemLabel_->font.horizontalAlignment, itemLabel_->font.verticalAlignment};
     int32_t j = 0;
     for (const Row& row : group.items) {
         const int32_t t = j++ * h - position;
@@ -539,17 +540,17 @@ void ViewBrowseUI::PaintGroupRows(VisualComponent* sender, const VCEventArgs&) {
             const int32_t width = box && c < static_cast<int32_t>(box->columnWidths.size())
                                       ? box->columnWidths[static_cast<size_t>(c)]
                                       : sender->width / kGroupColumns;
-            itemLabel->caption = cells[c];
-            itemLabel->width = width;
-            itemLabel->font.textColor = c == 1 || c == 2 ? rising : keptColour;
-            itemLabel->font.horizontalAlignment = c == 0 ? kAlignLeft : keptAlign[0];
-            itemLabel->font.verticalAlignment = c == 0 ? kAlignMiddle : keptAlign[1];
-            DrawGroupLabelAt(itemLabel, x, sender->top + t, sender->top, sender->top + sender->height);
+            itemLabel_->caption = cells[c];
+            itemLabel_->width = width;
+            itemLabel_->font.textColor = c == 1 || c == 2 ? rising : keptColour;
+            itemLabel_->font.horizontalAlignment = c == 0 ? kAlignLeft : keptAlign[0];
+            itemLabel_->font.verticalAlignment = c == 0 ? kAlignMiddle : keptAlign[1];
+            DrawGroupLabelAt(itemLabel_, x, sender->top + t, sender->top, sender->top + sender->height);
             x += width;
         }
     }
-    itemLabel->caption = keptCaption;
-    itemLabel->font.textColor = keptColour;
-    itemLabel->font.horizontalAlignment = keptAlign[0];
-    itemLabel->font.verticalAlignment = keptAlign[1];
+    itemLabel_->caption = keptCaption;
+    itemLabel_->font.textColor = keptColour;
+    itemLabel_->font.horizontalAlignment = keptAlign[0];
+    itemLabel_->font.verticalAlignment = keptAlign[1];
 }

@@ -39,65 +39,65 @@ void ViewBrowseUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!ControlsComplete())
         return;
-    if (pendingReload) {
+    if (pendingReload_) {
         LoadTicksFromBars();
         UpdateQuoteAndLiveTick();
         SelectLastTick();
-        pendingReload = false;
+        pendingReload_ = false;
     }
-    shinePhase += dt;
-    if (shinePhase >= 2.0f)
-        shinePhase -= 2.0f;
+    shinePhase_ += dt;
+    if (shinePhase_ >= 2.0f)
+        shinePhase_ -= 2.0f;
 
     ApplyWatchedQuotes();
-    if (!currentSymbol.empty()) {
+    if (!currentSymbol_.empty()) {
         const Feeds& feeds = CurrentFeeds();
-        if (quote.quoteSubscriptionId.empty()) {
-            quote.quoteWatch.Watch(quote.stockNo);
+        if (quote_.quoteSubscriptionId.empty()) {
+            quote_.quoteWatch.Watch(quote_.stockNo);
             std::string id;
-            const bool ready = feeds.subscribeStock && feeds.subscribeStock(quote.stockNo, id);
-            quote.quoteSubscriptionId = id;
-            quote.quoteWaitSeconds = 0.0f;
+            const bool ready = feeds.subscribeStock && feeds.subscribeStock(quote_.stockNo, id);
+            quote_.quoteSubscriptionId = id;
+            quote_.quoteWaitSeconds = 0.0f;
             if (ready) {
-                quote.RefreshQuote();
+                quote_.RefreshQuote();
                 UpdateQuoteAndLiveTick();
                 BuildHeaderHtml();
             }
         }
-        if (!quote.quoteSubscriptionId.empty() && !quote.quoteUpdated) {
-            quote.quoteWaitSeconds += dt;
-            if (quote.quoteWaitSeconds > kQuoteWaitLimit) {
-                quote.quoteSubscriptionId.clear();
-                quote.quoteWaitSeconds = 0.0f;
+        if (!quote_.quoteSubscriptionId.empty() && !quote_.quoteUpdated) {
+            quote_.quoteWaitSeconds += dt;
+            if (quote_.quoteWaitSeconds > kQuoteWaitLimit) {
+                quote_.quoteSubscriptionId.clear();
+                quote_.quoteWaitSeconds = 0.0f;
             }
         }
-        if (fivePriceSubscriptionId.empty()) {
+        if (fivePriceSubscriptionId_.empty()) {
             std::string id;
-            if (SubscribeFivePrice(currentSymbol, id)) {
-                fivePriceSubscriptionId = id;
+            if (SubscribeFivePrice(currentSymbol_, id)) {
+                fivePriceSubscriptionId_ = id;
                 ReadFivePrice();
             } else {
-                fivePriceSubscriptionId = id;
+                fivePriceSubscriptionId_ = id;
             }
         }
         AskStockSteps();
         bool recordMissing = false;
-        if (rebuildTradeList) {
-            rebuildTradeList = false;
+        if (rebuildTradeList_) {
+            rebuildTradeList_ = false;
             RefillTradeList();
         }
         {
             LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
             RefMutexLock lock(registry.Mutex());
-            recordMissing = !registry.Find(currentSymbol);
+            recordMissing = !registry.Find(currentSymbol_);
         }
-        if (!recordMissing && reloadTradeRows) {
-            reloadTradeRows = false;
+        if (!recordMissing && reloadTradeRows_) {
+            reloadTradeRows_ = false;
             LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
             RefMutexLock lock(registry.Mutex());
-            if (RefPtr<LumeriStock> record = registry.GetOrCreate(currentSymbol))
+            if (RefPtr<LumeriStock> record = registry.GetOrCreate(currentSymbol_))
                 record->LoadMatchRows();
-            rebuildTradeList = true;
+            rebuildTradeList_ = true;
         }
     }
     UpdateGroupSubscriptions();
@@ -111,7 +111,7 @@ bool ViewBrowseUI::Shown() const {
 }
 
 bool ViewBrowseUI::QuoteReady() const {
-    return Shown() && !quote.quoteSubscriptionId.empty() && !quote.exchange.empty();
+    return Shown() && !quote_.quoteSubscriptionId.empty() && !quote_.exchange.empty();
 }
 
 void ViewBrowseUI::OnRequestFailed(int32_t status) {
@@ -130,9 +130,9 @@ void ViewBrowseUI::ReleaseStockSets() {
 
 void ViewBrowseUI::KeepStockSets() {
     ReleaseStockSets();
-    if (currentSymbol.empty())
+    if (currentSymbol_.empty())
         return;
-    const std::string symbol = currentSymbol;
+    const std::string symbol = currentSymbol_;
     const std::string name = std::string(GetClassName()) + " " + symbol;
     auto keep = [this](KeptData data) { return keeps_.Keep(std::move(data)); };
 
@@ -146,7 +146,7 @@ void ViewBrowseUI::KeepStockSets() {
     };
     minuteBars.firstDelay = kStockSetsStart;
     minuteBars.period = kMinutePoll;
-    minuteBars.due = [this] { return QuoteReady() && (!quote.barsLoaded || InSessionPoll()); };
+    minuteBars.due = [this] { return QuoteReady() && (!quote_.barsLoaded || InSessionPoll()); };
     minuteBarsSet_ = keep(std::move(minuteBars));
 
     // The registry snapshots post nothing when they succeed: the set takes its own reply however it ends.
@@ -163,10 +163,10 @@ void ViewBrowseUI::KeepStockSets() {
     KeptData tradePages;
     tradePages.name = name + " trade pages";
     tradePages.send = [this, symbol](GameCenter& center, const std::string& tag) {
-        return center.RequestMatchDetailsTag(symbol, quote.exchange, false, tag);
+        return center.RequestMatchDetailsTag(symbol, quote_.exchange, false, tag);
     };
     tradePages.firstDelay = kStockSetsStart;
-    tradePages.due = [this] { return QuoteReady() && quote.barsLoaded; };
+    tradePages.due = [this] { return QuoteReady() && quote_.barsLoaded; };
     tradePagesSet_ = keep(std::move(tradePages));
 
     KeptData warrantFlow;
@@ -248,16 +248,16 @@ void ViewBrowseUI::AskStockSteps() {
 
 void ViewBrowseUI::ReadFivePrice() {
     DepthBook book;
-    if (currentSymbol.empty() || !ReadDepthBook(currentSymbol, book))
+    if (currentSymbol_.empty() || !ReadDepthBook(currentSymbol_, book))
         return;
-    depth = std::move(book);
-    if (noDataLabel2)
-        GetText(noDataLabel2->caption, texts::kNoData);
+    depth_ = std::move(book);
+    if (noDataLabel2_)
+        GetText(noDataLabel2_->caption, texts::kNoData);
 }
 
 void ViewBrowseUI::ApplyWatchedQuotes() {
     const uint32_t quoted = LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote);
-    for (auto& group : groups) {
+    for (auto& group : groups_) {
         if (group->kind == kKindFutures)
             continue;
         for (MyStockInfo& row : group->items) {
@@ -265,10 +265,10 @@ void ViewBrowseUI::ApplyWatchedQuotes() {
                 FormatStockItem(row);
         }
     }
-    const uint32_t changes = quote.quoteWatch.Take();
-    if (quote.quoteSubscriptionId.empty() || !(changes & quoted))
+    const uint32_t changes = quote_.quoteWatch.Take();
+    if (quote_.quoteSubscriptionId.empty() || !(changes & quoted))
         return;
-    quote.RefreshQuote();
+    quote_.RefreshQuote();
     UpdateQuoteAndLiveTick();
     BuildHeaderHtml();
     // The feed says the sell/buy counts changed: the next asks take them.
@@ -280,13 +280,15 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
     const std::string p1Text = message.text ? *message.text : std::string();
-    auto isOwnQuote = [&] { return !quote.quoteSubscriptionId.empty() && p1Text == quote.quoteSubscriptionId; };
+    auto isOwnQuote = [&] {
+        return !quote_.quoteSubscriptionId.empty() && p1Text == quote_.quoteSubscriptionId;
+    };
     switch (message.id) {
     case screenmsg::kMsgNoData:
         SetNoDataTexts(texts::kNoData);
         break;
     case LumeriFutureStomp::kMsgQuote:
-        for (auto& group : groups) {
+        for (auto& group : groups_) {
             if (group->kind != kKindFutures)
                 continue;
             for (MyStockInfo& row : group->items) {
@@ -298,7 +300,7 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
         }
         break;
     case LumeriFutureStomp::kMsgError:
-        for (auto& group : groups)
+        for (auto& group : groups_)
             if (group->kind == kKindFutures)
                 for (MyStockInfo& row : group->items)
                     row.futuresSubscriptionId.clear();
@@ -306,15 +308,15 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
     case LumeriStockRegistry::kMsgHistoryPage:
         // Left unhandled: other screens showing the stock take the same rows.
         if (isOwnQuote())
-            reloadTradeRows = true;
+            reloadTradeRows_ = true;
         break;
     case LumeriStockStomp::kMsgError:
-        for (auto& group : groups)
+        for (auto& group : groups_)
             if (group->kind != kKindFutures)
                 for (MyStockInfo& row : group->items)
                     row.quoteSubscriptionId.clear();
-        if (!currentSymbol.empty())
-            quote.quoteSubscriptionId.clear();
+        if (!currentSymbol_.empty())
+            quote_.quoteSubscriptionId.clear();
         break;
     case LumeriStockRegistry::kMsgMk:
         if (isOwnQuote()) {
@@ -322,17 +324,17 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
             GetTaipeiTime(now);
             std::printf("%04d-%02d-%02d %02d:%02d:%02d Receive MK1\n", now.tm_year + 1900, now.tm_mon + 1,
                         now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-            quote.LoadDayBars();
+            quote_.LoadDayBars();
             LoadTicksFromBars();
         }
         break;
     case NyrelStockStompClient::kMsgFivePrice:
-        if (!fivePriceSubscriptionId.empty() && p1Text == fivePriceSubscriptionId)
+        if (!fivePriceSubscriptionId_.empty() && p1Text == fivePriceSubscriptionId_)
             ReadFivePrice();
         *handled = true;
         break;
     case NyrelStockStompClient::kMsgError:
-        fivePriceSubscriptionId.clear();
+        fivePriceSubscriptionId_.clear();
         break;
     case GameCenter::kMsgCandleChart:
     case GameCenter::kMsgStockMatch:
@@ -342,22 +344,22 @@ void ViewBrowseUI::OnMessage(const UIMessage& message, bool* handled) {
         *handled = true;
         break;
     case kMsgDayReset:
-        fivePriceSubscriptionId.clear();
-        depth.bids.clear();
-        depth.asks.clear();
-        ticks.clear();
-        if (detailListBox)
-            detailListBox->SetItems({});
-        liveTick = BrowseTick();
-        liveTick.seconds = -1;
-        crosshairOn = false;
-        quote.quoteSubscriptionId.clear();
-        for (auto& group : groups)
+        fivePriceSubscriptionId_.clear();
+        depth_.bids.clear();
+        depth_.asks.clear();
+        ticks_.clear();
+        if (detailListBox_)
+            detailListBox_->SetItems({});
+        liveTick_ = BrowseTick();
+        liveTick_.seconds = -1;
+        crosshairOn_ = false;
+        quote_.quoteSubscriptionId.clear();
+        for (auto& group : groups_)
             for (MyStockInfo& row : group->items) {
                 row.quoteSubscriptionId.clear();
                 row.futuresSubscriptionId.clear();
             }
-        rebuildTradeList = false;
+        rebuildTradeList_ = false;
         // The data centre has started the minute bars', sell/buy counts' and trade pages' schedules again.
         SetNoDataTexts(IsBetween0830And0900() ? texts::kNoData : texts::kLoading);
         break;

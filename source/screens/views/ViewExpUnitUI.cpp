@@ -109,7 +109,7 @@ ViewExpUnitUI::ViewExpUnitUI() = default;
 ViewExpUnitUI::~ViewExpUnitUI() = default;
 
 void ViewExpUnitUI::SetIndex(int32_t code) {
-    nameTextId = 0;  // an unknown code has no name
+    nameTextId_ = 0;  // an unknown code has no name
     NameSymbols(code);
     AskPeriodAgain();
     subscriptionId_.clear();
@@ -117,13 +117,13 @@ void ViewExpUnitUI::SetIndex(int32_t code) {
 
 void ViewExpUnitUI::NameSymbols(int32_t code) {
     if (code == kCodeOverTheCounter) {
-        GetText(chartSymbol, kTextCounterChart);
-        GetText(feedSymbol, kTextCounterFeed);
-        nameTextId = kTextCounterName;
+        GetText(chartSymbol_, kTextCounterChart);
+        GetText(feedSymbol_, kTextCounterFeed);
+        nameTextId_ = kTextCounterName;
     } else if (code == kCodeListed) {
-        GetText(chartSymbol, texts::kTaiexSymbol);
-        GetText(feedSymbol, kTextListedFeed);
-        nameTextId = kTextListedName;
+        GetText(chartSymbol_, texts::kTaiexSymbol);
+        GetText(feedSymbol_, kTextListedFeed);
+        nameTextId_ = kTextListedName;
     }
 }
 
@@ -153,17 +153,18 @@ void ViewExpUnitUI::FollowFeed() {
 }
 
 bool ViewExpUnitUI::SubscribeFeed(std::string& id) {
-    return ExpUnitSubscriber()(feedSymbol, id);
+    return ExpUnitSubscriber()(feedSymbol_, id);
 }
 
 bool ViewExpUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
     if (index >= 0 && index < kPeriodDay)
-        return center.RequestMinuteKLineHistory(kPeriodMinutes[index], chartSymbol, false, true, tag);
+        return center.RequestMinuteKLineHistory(kPeriodMinutes[index], chartSymbol_, false, true, tag);
     if (index == kPeriodDay)
-        return center.RequestMarketChart10001a(chartSymbol, kBarRequestCount, false, true, tag);
+        return center.RequestMarketChart10001a(chartSymbol_, kBarRequestCount, false, true, tag);
     if (index == kPeriodWeek)
-        return center.RequestMarketChart12181a(chartSymbol, kBarRequestCount, false, true, tag);
-    return index == kPeriodMonth && center.RequestMarketChart12179a(chartSymbol, kBarRequestCount, false, true, tag);
+        return center.RequestMarketChart12181a(chartSymbol_, kBarRequestCount, false, true, tag);
+    return index == kPeriodMonth &&
+           center.RequestMarketChart12179a(chartSymbol_, kBarRequestCount, false, true, tag);
 }
 
 int32_t ViewExpUnitUI::PeriodReplyMessage(int32_t index) const {
@@ -183,10 +184,10 @@ ViewUnitUI::HeldBars ViewExpUnitUI::TakeHeldBars(int32_t) {
 
 bool ViewExpUnitUI::StoredText(std::string& text) const {
     text.clear();
-    if (chartSymbol.empty() || period_ < 0 || period_ >= kPeriodCount)
+    if (chartSymbol_.empty() || period_ < 0 || period_ >= kPeriodCount)
         return false;
     LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-    RefPtr<LumeriStock> record = registry.GetOrCreate(chartSymbol);
+    RefPtr<LumeriStock> record = registry.GetOrCreate(chartSymbol_);
     if (!record)
         return false;
     RefMutexLock lock(registry.Mutex());
@@ -208,7 +209,7 @@ void ViewExpUnitUI::OnVisibleChanged(bool visible) {
     if (!visible || !ControlsComplete())
         return;
     std::string name, line;
-    GetText(name, nameTextId);
+    GetText(name, nameTextId_);
     GetText(line, kTextName, name, "");
     SetLines(nameViewer_, {"<b>", line, "</b>"});
     searchButton_->Hide();
@@ -217,8 +218,8 @@ void ViewExpUnitUI::OnVisibleChanged(bool visible) {
 
 bool ViewExpUnitUI::IsRegistryMessageForChart(const UIMessage& message) const {
     // The registry names the record "sub-" + symbol.
-    return !chartSymbol.empty() && message.text && message.text->size() > 4 &&
-           message.text->compare(4, std::string::npos, chartSymbol) == 0;
+    return !chartSymbol_.empty() && message.text && message.text->size() > 4 &&
+           message.text->compare(4, std::string::npos, chartSymbol_) == 0;
 }
 
 void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
@@ -270,16 +271,16 @@ void ViewExpUnitUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void ViewExpUnitUI::ShowQuoteLine(const char* colour, float price, const std::string& figure) {
     std::string priceText, coloured;
-    priceText = kit::LevelText(nameTextId, price);
+    priceText = kit::LevelText(nameTextId_, price);
     GetText(coloured, kTextColoured, colour, priceText);
     // The coloured price and the day's figure side by side; the shared two-part text takes a colour first.
     SetQuoteLine({"<p align=\"right\"><b>", coloured + " " + figure, "</b></p>"});
 }
 
 void ViewExpUnitUI::UpdateRealTimeText() {
-    if (!ControlsComplete() || feedSymbol.empty())
+    if (!ControlsComplete() || feedSymbol_.empty())
         return;
-    RefPtr<SubscribedExponent> record = ExpUnitFinder()(feedSymbol);
+    RefPtr<SubscribedExponent> record = ExpUnitFinder()(feedSymbol_);
     double price = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
     int32_t volume = 0;
     std::string time;
@@ -358,8 +359,8 @@ void ViewExpUnitUI::UpdateLabels() {
                 low = slot;
             }
         });
-    highIndex = high;
-    lowIndex = low;
+    highIndex_ = high;
+    lowIndex_ = low;
     // Int32 doubling of a runaway turnover stays in range.
     volumeTop_ = static_cast<int32_t>(std::min<int64_t>(int64_t{turnoverTop} / 2 * 2 + 2, INT32_MAX - 1));
 

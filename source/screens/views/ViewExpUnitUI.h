@@ -52,11 +52,11 @@ public:
     void MergeLiveMinute(int32_t minutes, const std::string& today, int32_t hour, int32_t minute, int32_t second,
                          int32_t volume, float price, double turnover);
 
-    int32_t GetNameTextId() const { return nameTextId; }
-    const std::string& GetChartSymbol() const { return chartSymbol; }
-    const std::string& GetFeedSymbol() const { return feedSymbol; }
-    int32_t GetHighIndex() const { return highIndex; }
-    int32_t GetLowIndex() const { return lowIndex; }
+    int32_t GetNameTextId() const { return nameTextId_; }
+    const std::string& GetChartSymbol() const { return chartSymbol_; }
+    const std::string& GetFeedSymbol() const { return feedSymbol_; }
+    int32_t GetHighIndex() const { return highIndex_; }
+    int32_t GetLowIndex() const { return lowIndex_; }
 
 protected:
     // The chart and feed symbols and the name of a known code (the futures tile knows its own code).
@@ -66,7 +66,7 @@ protected:
     // The frame's step of the feed: a subscription the feed has not taken yet is asked again each frame; once
     // it is held the shown period is kept asked for. A pending legend is then shown.
     void FollowFeed();
-    // The registry's stored text of the shown period for chartSymbol; false when there is no record.
+    // The registry's stored text of the shown period for chartSymbol_; false when there is no record.
     bool StoredText(std::string& text) const;
     static RefPtr<SubscribedExponent> FindIndexRecord(const std::string& topic);
     static bool SubscribeIndexTopic(const std::string& topic, std::string& id);
@@ -84,9 +84,12 @@ protected:
     // The average lines of the price legend, as every unit of an index shows them.
     void ShowPriceLegend(const IndicatorBar& bar, const IndicatorBar* previous);
 
-    int32_t nameTextId = 0;
-    std::string chartSymbol;
-    std::string feedSymbol;
-    int32_t highIndex = 0;
-    int32_t lowIndex = 0;
+    // The futures tile names its own symbols and reads its own feed with them.
+    int32_t nameTextId_ = 0;
+    std::string chartSymbol_;
+    std::string feedSymbol_;
+
+private:
+    int32_t highIndex_ = 0;
+    int32_t lowIndex_ = 0;
 };

@@ -85,9 +85,9 @@ void ViewExpUnitUI::LoadDayBars() {
 }
 
 void ViewExpUnitUI::MergeLiveQuote() {
-    if (bars_.empty() || !IsNowAtOrAfter(9, 0) || feedSymbol.empty())
+    if (bars_.empty() || !IsNowAtOrAfter(9, 0) || feedSymbol_.empty())
         return;
-    RefPtr<SubscribedExponent> record = FindIndexRecord(feedSymbol);
+    RefPtr<SubscribedExponent> record = FindIndexRecord(feedSymbol_);
     double price = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
     double open = 0.0, high = 0.0, low = 0.0, previousClose = 0.0;
     int32_t volume = 0;

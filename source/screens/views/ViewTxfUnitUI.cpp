@@ -79,9 +79,9 @@ ViewTxfUnitUI::~ViewTxfUnitUI() = default;
 
 void ViewTxfUnitUI::NameSymbols(int32_t code) {
     if (code == kCodeFutures) {
-        chartSymbol = kChartSymbol;
-        GetText(feedSymbol, kTextFeed);
-        nameTextId = kTextFuturesName;
+        chartSymbol_ = kChartSymbol;
+        GetText(feedSymbol_, kTextFeed);
+        nameTextId_ = kTextFuturesName;
     }
 }
 
@@ -95,12 +95,12 @@ void ViewTxfUnitUI::Update(float dt) {
 }
 
 bool ViewTxfUnitUI::SubscribeFeed(std::string& id) {
-    return TxfUnitSubscriber()(feedSymbol, id);
+    return TxfUnitSubscriber()(feedSymbol_, id);
 }
 
 bool ViewTxfUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
     if (index >= 0 && index < kPeriodDay)
-        return center.RequestTxfMinuteKLineHistory(kPeriodMinutes[index], chartSymbol, false, true, tag);
+        return center.RequestTxfMinuteKLineHistory(kPeriodMinutes[index], chartSymbol_, false, true, tag);
     if (index == kPeriodDay)
         return center.RequestTxfCandle304988a(true, tag);
     if (index == kPeriodWeek)
@@ -171,9 +171,9 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
 // The quote line, the legend, the axis and the panels
 
 void ViewTxfUnitUI::UpdateRealTimeText() {
-    if (!ControlsComplete() || feedSymbol.empty())
+    if (!ControlsComplete() || feedSymbol_.empty())
         return;
-    RefPtr<SubscribedFuture> record = TxfUnitFinder()(feedSymbol);
+    RefPtr<SubscribedFuture> record = TxfUnitFinder()(feedSymbol_);
     if (!record || record->IsQuoteEmpty())
         return;
     double first = 0.0, second = 0.0, reference = 0.0;
@@ -275,9 +275,9 @@ void ViewTxfUnitUI::LoadDayBars() {
 }
 
 void ViewTxfUnitUI::MergeLiveQuote() {
-    if (bars_.empty() || !IsNowAtOrAfter(8, 45) || feedSymbol.empty())
+    if (bars_.empty() || !IsNowAtOrAfter(8, 45) || feedSymbol_.empty())
         return;
-    RefPtr<SubscribedFuture> record = TxfUnitFinder()(feedSymbol);
+    RefPtr<SubscribedFuture> record = TxfUnitFinder()(feedSymbol_);
     FuturesMatch match;
     if (!record || record->IsQuoteEmpty() || !ReadMatch(*record, match))
         return;

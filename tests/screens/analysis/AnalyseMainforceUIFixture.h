@@ -13,7 +13,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "screens/ScreenHostFixture.h"
-#include "screens/analysis/AnalyseMainforceUI.h"
+#include "screens/analysis/AnalyseMainforceUITestPeer.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
 
@@ -21,33 +21,7 @@ namespace mainforcetest {
 
 using OwnerProbe = paneltest::StockProbe;
 
-class PanelProbe : public AnalyseMainforceUI {
-public:
-    using AnalyseMainforceUI::AnalyseMainforceUI;
-    using AnalyseMainforceUI::barWidth;
-    using AnalyseMainforceUI::bitCheckBoxes;
-    using AnalyseMainforceUI::candleSet_;
-    using AnalyseMainforceUI::chainStart_;
-    using AnalyseMainforceUI::creditMax;
-    using AnalyseMainforceUI::creditPanel;
-    using AnalyseMainforceUI::cursorIndex;
-    using AnalyseMainforceUI::cursorShown;
-    using AnalyseMainforceUI::cursorX;
-    using AnalyseMainforceUI::dataListBox;
-    using AnalyseMainforceUI::days;
-    using AnalyseMainforceUI::foreignMax;
-    using AnalyseMainforceUI::foreignMin;
-    using AnalyseMainforceUI::forienerPanel;
-    using AnalyseMainforceUI::htmlViewers;
-    using AnalyseMainforceUI::indicatorSet_;
-    using AnalyseMainforceUI::noDataLabel;
-    using AnalyseMainforceUI::priceBottom;
-    using AnalyseMainforceUI::priceTop;
-    using AnalyseMainforceUI::scrollBar;
-    using AnalyseMainforceUI::selfMax;
-    using AnalyseMainforceUI::selfPanel;
-    using AnalyseMainforceUI::visibleCount;
-};
+using PanelProbe = AnalyseMainforceUITestPeer;
 
 // The figures of one day's indicator row; a day without one has no row at all.
 struct Figures {
@@ -123,10 +97,11 @@ protected:
     }
     // Shows every day in the window, from the first.
     void ShowAll() {
-        panel->visibleCount = static_cast<int32_t>(panel->days.size());
-        panel->barWidth = static_cast<float>(panel->forienerPanel->width) / static_cast<float>(panel->visibleCount);
-        panel->scrollBar->max = 0;
-        panel->scrollBar->position = 0;
+        panel->visibleCount_ = static_cast<int32_t>(panel->days_.size());
+        panel->barWidth_ =
+            static_cast<float>(panel->forienerPanel_->width) / static_cast<float>(panel->visibleCount_);
+        panel->scrollBar_->max = 0;
+        panel->scrollBar_->position = 0;
         panel->ComputeRanges();
     }
 };

@@ -63,11 +63,11 @@ TEST_P(AnalyseMainforceUIPaintTest, ChartsShowTheirFiguresInsideThePanel) {
     panel->SetVisible(true);
     scene.Manager()->Update(0.0f);
     panel->BuildDays();
-    ASSERT_EQ(panel->days.size(), 80u);
+    ASSERT_EQ(panel->days_.size(), 80u);
     VCEventArgs args;
-    args.x = panel->forienerPanel->width / 3;
+    args.x = panel->forienerPanel_->width / 3;
     args.y = 4;
-    panel->OnChartDoubleClick(panel->creditPanel, args);
+    panel->OnChartDoubleClick(panel->creditPanel_, args);
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("mainforce", "panel", c.width, c.height)));
 
@@ -80,9 +80,9 @@ TEST_P(AnalyseMainforceUIPaintTest, ChartsShowTheirFiguresInsideThePanel) {
     const VisualComponent* list = kit::Find(panel, "DataListBox");
     EXPECT_EQ(list->top + list->height, layout.board->top + layout.board->height);
 
-    const Rect credit = Extent(panel->creditPanel);
-    const Rect self = Extent(panel->selfPanel);
-    const Rect foreign = Extent(panel->forienerPanel);
+    const Rect credit = Extent(panel->creditPanel_);
+    const Rect self = Extent(panel->selfPanel_);
+    const Rect foreign = Extent(panel->forienerPanel_);
     EXPECT_GT(CountWhere(frame, c.width, credit, &IsBar), 45 * 10);
     EXPECT_GT(CountWhere(frame, c.width, self, &IsBar), 45 * 5);
     // The close line in the foreign chart.
@@ -153,10 +153,10 @@ TEST(AnalyseMainforceUINoticeTest, ThePanelSaysItLoadsUntilItsRowsComeAndNoDataW
         scene.Draw();
         CaptionWatch::SetCurrent(nullptr);
         if (c.notice) {
-            EXPECT_TRUE(panel->days.empty());
+            EXPECT_TRUE(panel->days_.empty());
             EXPECT_FALSE(watch.GetDrawn().empty());
         } else {
-            EXPECT_EQ(panel->days.size(), 40u);
+            EXPECT_EQ(panel->days_.size(), 40u);
             EXPECT_TRUE(watch.GetDrawn().empty());
         }
     }

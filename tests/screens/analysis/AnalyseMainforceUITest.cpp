@@ -36,32 +36,32 @@ TEST_F(AnalyseMainforceUITest, DaysJoinTheRowsByDateAndTheTableListsThemNewestFi
     FillLists(center, rows);
     OpenPanel();
     panel->BuildDays();
-    ASSERT_EQ(panel->days.size(), 4u);
-    const MainforceDay& first = panel->days[0];
+    ASSERT_EQ(panel->days_.size(), 4u);
+    const MainforceDay& first = panel->days_[0];
     EXPECT_EQ(first.shortDate, "12/30");
     EXPECT_EQ(first.creditFigure, 13);
     EXPECT_EQ(first.selfFigure, -4);
     EXPECT_FLOAT_EQ(first.foreignA, 7.0f);
     EXPECT_FLOAT_EQ(first.foreignB, -3.5f);
-    const MainforceDay& missing = panel->days[1];
+    const MainforceDay& missing = panel->days_[1];
     EXPECT_EQ(missing.creditFigure, 0);
     EXPECT_EQ(missing.selfFigure, 0);
     EXPECT_EQ(missing.foreignA, 0.0f);
     EXPECT_EQ(missing.foreignB, 0.0f);
     const char* labels[] = {"12", "", "2026", ""};
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(panel->days[i].axisLabel, labels[i]) << i;
+        EXPECT_EQ(panel->days_[i].axisLabel, labels[i]) << i;
 
-    const std::vector<std::string>& cells = panel->dataListBox->items;
+    const std::vector<std::string>& cells = panel->dataListBox_->items;
     ASSERT_EQ(cells.size(), 20u);
     const std::vector<std::string> newest = {"01/05", "1", "1", "1.0", "1.0"};
     EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.begin() + 5), newest);
     const std::vector<std::string> secondOldest = {"12/31", "0", "0", "0.0", "0.0"};
     EXPECT_EQ(std::vector<std::string>(cells.begin() + 10, cells.begin() + 15), secondOldest);
     // Four days in a window of 45: all of them, the newest at the right.
-    EXPECT_EQ(panel->visibleCount, 4);
-    EXPECT_EQ(panel->scrollBar->max, 0);
-    EXPECT_FLOAT_EQ(panel->barWidth, static_cast<float>(panel->forienerPanel->width) / 4.0f);
+    EXPECT_EQ(panel->visibleCount_, 4);
+    EXPECT_EQ(panel->scrollBar_->max, 0);
+    EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->forienerPanel_->width) / 4.0f);
 }
 
 // Lists filed for another stock (a late reply) are not read: no days, and the charts say there are none.
@@ -69,8 +69,8 @@ TEST_F(AnalyseMainforceUITest, ListsOfAnotherStockGiveNoDays) {
     FillLists(center, Weekdays(5), "2317");
     OpenPanel();
     panel->BuildDays();
-    EXPECT_TRUE(panel->days.empty());
-    EXPECT_TRUE(panel->dataListBox->items.empty());
+    EXPECT_TRUE(panel->days_.empty());
+    EXPECT_TRUE(panel->dataListBox_->items.empty());
 }
 
 // The axes: the credit and self half-ranges rise to a multiple of four; the foreign axis spans whole quarters.
@@ -96,10 +96,10 @@ TEST_F(AnalyseMainforceUITest, AxesRoundToWholeQuarters) {
         FillLists(center, rows);
         panel->BuildDays();
         ShowAll();
-        EXPECT_EQ(panel->creditMax, c.creditMax);
-        EXPECT_EQ(panel->foreignMin, c.foreignMin);
-        EXPECT_EQ(panel->foreignMax, c.foreignMax);
-        EXPECT_EQ(panel->selfMax, 0);
+        EXPECT_EQ(panel->creditMax_, c.creditMax);
+        EXPECT_EQ(panel->foreignMin_, c.foreignMin);
+        EXPECT_EQ(panel->foreignMax_, c.foreignMax);
+        EXPECT_EQ(panel->selfMax_, 0);
     }
 }
 
@@ -111,9 +111,9 @@ TEST_F(AnalyseMainforceUITest, PriceAxisCoversTheVisibleClosesAndAFlatSeriesKeep
     FillLists(center, rows);
     OpenPanel();
     panel->BuildDays();
-    EXPECT_GT(panel->priceTop, 50.0f);
-    EXPECT_LT(panel->priceBottom, 50.0f);
-    EXPECT_FLOAT_EQ(panel->priceTop + panel->priceBottom, 100.0f);
+    EXPECT_GT(panel->priceTop_, 50.0f);
+    EXPECT_LT(panel->priceBottom_, 50.0f);
+    EXPECT_FLOAT_EQ(panel->priceTop_ + panel->priceBottom_, 100.0f);
 }
 
 // The wheel keeps at least 10 days (never more than there are) and the days right of the window.
@@ -142,8 +142,8 @@ TEST_F(AnalyseMainforceUITest, WheelWindowKeepsTenDaysAndTheDaysOnTheRight) {
     OpenPanel();
     panel->BuildDays();
     panel->ZoomBy(3.0f);
-    EXPECT_EQ(panel->visibleCount, 6);
-    EXPECT_FLOAT_EQ(panel->barWidth, static_cast<float>(panel->forienerPanel->width) / 6.0f);
+    EXPECT_EQ(panel->visibleCount_, 6);
+    EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->forienerPanel_->width) / 6.0f);
 }
 
 // A cursor on a day right of the middle puts the lines on the chart's left edge, and the reverse; each line
@@ -154,40 +154,40 @@ TEST_F(AnalyseMainforceUITest, CursorLinesShowThePointedDayAwayFromTheCursor) {
     FillLists(center, rows);
     OpenPanel();
     panel->BuildDays();
-    VisualComponent* chart = panel->creditPanel;
-    const int32_t w = panel->forienerPanel->width;
+    VisualComponent* chart = panel->creditPanel_;
+    const int32_t w = panel->forienerPanel_->width;
     VCEventArgs args;
     args.x = w * 17 / 20;  // the middle of slot 8 of 10
     args.y = 5;
     panel->OnChartDoubleClick(chart, args);
-    ASSERT_TRUE(panel->cursorShown);
-    EXPECT_EQ(panel->cursorIndex, 8);
-    EXPECT_EQ(panel->cursorX, static_cast<int32_t>(8.5f * panel->barWidth));
-    for (VCHTMLViewer* viewer : panel->htmlViewers) {
+    ASSERT_TRUE(panel->cursorShown_);
+    EXPECT_EQ(panel->cursorIndex_, 8);
+    EXPECT_EQ(panel->cursorX_, static_cast<int32_t>(8.5f * panel->barWidth_));
+    for (VCHTMLViewer* viewer : panel->htmlViewers_) {
         EXPECT_TRUE(viewer->visible);
-        EXPECT_EQ(viewer->left, panel->forienerPanel->left);
+        EXPECT_EQ(viewer->left, panel->forienerPanel_->left);
     }
     std::string expected;
     GetText(expected, 292, "#31a931", -20, static_cast<double>(rows[8].close));
-    ASSERT_EQ(panel->htmlViewers[1]->source.size(), 1u);
-    EXPECT_EQ(panel->htmlViewers[1]->source[0], expected);
+    ASSERT_EQ(panel->htmlViewers_[1]->source.size(), 1u);
+    EXPECT_EQ(panel->htmlViewers_[1]->source[0], expected);
     GetText(expected, 293, "#ffffff", 0, static_cast<double>(rows[8].close));
-    EXPECT_EQ(panel->htmlViewers[2]->source[0], expected);
+    EXPECT_EQ(panel->htmlViewers_[2]->source[0], expected);
 
     args.x = w / 20;  // slot 0, left half: the lines go right
     panel->OnChartPointerMove(chart, args);
-    EXPECT_EQ(panel->cursorIndex, 0);
-    for (VCHTMLViewer* viewer : panel->htmlViewers)
-        EXPECT_EQ(viewer->left + viewer->width, panel->forienerPanel->left + w);
+    EXPECT_EQ(panel->cursorIndex_, 0);
+    for (VCHTMLViewer* viewer : panel->htmlViewers_)
+        EXPECT_EQ(viewer->left + viewer->width, panel->forienerPanel_->left + w);
 
     // Beyond the chart's width: the last day.
     args.x = w + 40;
     panel->OnChartPointerMove(chart, args);
-    EXPECT_EQ(panel->cursorIndex, 9);
+    EXPECT_EQ(panel->cursorIndex_, 9);
 
     panel->OnChartDoubleClick(chart, args);
-    EXPECT_FALSE(panel->cursorShown);
-    for (VCHTMLViewer* viewer : panel->htmlViewers)
+    EXPECT_FALSE(panel->cursorShown_);
+    for (VCHTMLViewer* viewer : panel->htmlViewers_)
         EXPECT_FALSE(viewer->visible);
 }
 
@@ -197,22 +197,22 @@ TEST_F(AnalyseMainforceUITest, CursorSlotIsCheckedAfterARebuildWithFewerDays) {
     OpenPanel();
     panel->BuildDays();
     VCEventArgs args;
-    args.x = panel->forienerPanel->width * 59 / 60;  // the middle of the last of 30 slots
+    args.x = panel->forienerPanel_->width * 59 / 60;  // the middle of the last of 30 slots
     args.y = 5;
-    panel->OnChartDoubleClick(panel->forienerPanel, args);
-    ASSERT_EQ(panel->cursorIndex, 29);
+    panel->OnChartDoubleClick(panel->forienerPanel_, args);
+    ASSERT_EQ(panel->cursorIndex_, 29);
     FillLists(center, Weekdays(5));
     panel->BuildDays();
-    ASSERT_EQ(panel->days.size(), 5u);
-    EXPECT_TRUE(panel->cursorShown);
-    EXPECT_LT(panel->cursorIndex, 5);
-    EXPECT_GE(panel->cursorX, 0);
+    ASSERT_EQ(panel->days_.size(), 5u);
+    EXPECT_TRUE(panel->cursorShown_);
+    EXPECT_LT(panel->cursorIndex_, 5);
+    EXPECT_GE(panel->cursorX_, 0);
 }
 
 // The legend boxes follow each other's captions: a full margin apart after a resize, half of it after showing.
 TEST_F(AnalyseMainforceUITest, LegendGapsAreTheMarginAfterAResizeAndHalfOfItAfterShowing) {
     OpenPanel(false);
-    auto box = [&](int i) { return panel->bitCheckBoxes[static_cast<size_t>(i)]; };
+    auto box = [&](int i) { return panel->bitCheckBoxes_[static_cast<size_t>(i)]; };
     const VisualComponent* bg = kit::Find(panel, "BgPanel");
     const int32_t margin = box(0)->left - bg->left;
     ASSERT_GT(margin, 1);
@@ -224,9 +224,10 @@ TEST_F(AnalyseMainforceUITest, LegendGapsAreTheMarginAfterAResizeAndHalfOfItAfte
     for (const auto& p : pairs)
         EXPECT_EQ(gap(p[0], p[1]), margin / 2) << p[0];
     // The credit and self boxes sit in the strip above their chart.
-    EXPECT_LT(box(3)->top, panel->creditPanel->top);
-    EXPECT_GT(box(3)->top + box(3)->height, panel->creditPanel->top - kit::Find(panel, "ForienerBasePanel")->height);
-    EXPECT_LT(box(4)->top, panel->selfPanel->top);
+    EXPECT_LT(box(3)->top, panel->creditPanel_->top);
+    EXPECT_GT(box(3)->top + box(3)->height,
+              panel->creditPanel_->top - kit::Find(panel, "ForienerBasePanel")->height);
+    EXPECT_LT(box(4)->top, panel->selfPanel_->top);
 }
 
 // Showing starts the chain with a window of 45 days; a change of stock with 60, the day's reset too; hidden, the
@@ -235,7 +236,7 @@ TEST_F(AnalyseMainforceUITest, LegendGapsAreTheMarginAfterAResizeAndHalfOfItAfte
 TEST_F(AnalyseMainforceUITest, ShowingAndAChangeOfStockRestartTheChain) {
     FillLists(center, Weekdays(50));
     OpenPanel();
-    EXPECT_EQ(panel->visibleCount, AnalyseMainforceUI::kShownDays);
+    EXPECT_EQ(panel->visibleCount_, AnalyseMainforceUI::kShownDays);
     EXPECT_TRUE(panel->chainStart_);
     EXPECT_NE(panel->candleSet_, KeepId::kNone);
     EXPECT_NE(panel->indicatorSet_, KeepId::kNone);
@@ -243,27 +244,27 @@ TEST_F(AnalyseMainforceUITest, ShowingAndAChangeOfStockRestartTheChain) {
 
     Send(GameCenter::kMsgCandleChart, 0, 1);
     Send(GameCenter::kMsgIndicator, 0);
-    EXPECT_TRUE(panel->days.empty());
+    EXPECT_TRUE(panel->days_.empty());
     panel->Update(0.016f);
     EXPECT_FALSE(panel->chainStart_);
-    ASSERT_EQ(panel->days.size(), 50u);
+    ASSERT_EQ(panel->days_.size(), 50u);
 
     panel->SetVisible(false);
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_EQ(panel->days.size(), 50u);
+    EXPECT_EQ(panel->days_.size(), 50u);
     EXPECT_FALSE(panel->chainStart_);
     panel->SetVisible(true);
-    EXPECT_TRUE(panel->days.empty());
+    EXPECT_TRUE(panel->days_.empty());
     panel->BuildDays();
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_TRUE(panel->days.empty());
-    EXPECT_TRUE(panel->dataListBox->items.empty());
-    EXPECT_EQ(panel->visibleCount, AnalyseMainforceUI::kStockChangeDays);
-    EXPECT_EQ(panel->noDataLabel->caption, TextOf(87));
+    EXPECT_TRUE(panel->days_.empty());
+    EXPECT_TRUE(panel->dataListBox_->items.empty());
+    EXPECT_EQ(panel->visibleCount_, AnalyseMainforceUI::kStockChangeDays);
+    EXPECT_EQ(panel->noDataLabel_->caption, TextOf(87));
 
     owner.SetStock("");
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_EQ(panel->noDataLabel->caption, TextOf(88));
+    EXPECT_EQ(panel->noDataLabel_->caption, TextOf(88));
     panel->Update(0.016f);
     // The day's reset emptied the lists the chain read: it starts again.
     Send(kMsgDayReset);
@@ -283,16 +284,16 @@ TEST_F(AnalyseMainforceUITest, NoStockBuildsNoDays) {
     OpenPanel();
     for (int i = 0; i < 5; ++i)
         panel->Update(0.016f);
-    EXPECT_TRUE(panel->days.empty());
-    EXPECT_EQ(panel->noDataLabel->caption, TextOf(88));
+    EXPECT_TRUE(panel->days_.empty());
+    EXPECT_EQ(panel->noDataLabel_->caption, TextOf(88));
 }
 
 // The panel's registration with the model goes with it: once closed and deleted it is told nothing more.
 TEST_F(AnalyseMainforceUITest, APanelThatClosedAndWentIsNoLongerTold) {
     OpenPanel();
-    ASSERT_EQ(panel->visibleCount, AnalyseMainforceUI::kShownDays);
+    ASSERT_EQ(panel->visibleCount_, AnalyseMainforceUI::kShownDays);
     owner.Notify(SelectedStock::Change::kStock);
-    EXPECT_EQ(panel->visibleCount, AnalyseMainforceUI::kStockChangeDays) << "shown, the panel is told";
+    EXPECT_EQ(panel->visibleCount_, AnalyseMainforceUI::kStockChangeDays) << "shown, the panel is told";
     panel->Close();
     manager->Update(0.0f);  // the manager deletes it
     panel = nullptr;

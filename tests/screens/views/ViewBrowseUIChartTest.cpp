@@ -72,23 +72,23 @@ std::vector<BrowseTick> Minutes(const std::vector<float>& closes, int32_t volume
 
 // The page fitted around a fixed window with these minutes.
 void Prime(BrowseProbe* page, const std::vector<BrowseTick>& ticks, double top, double bottom, double reference) {
-    page->ticks = ticks;
-    page->liveTick = BrowseTick();
-    page->liveTick.seconds = -1;
-    page->chartTop = top;
-    page->chartBottom = bottom;
-    page->chartReference = reference;
+    page->ticks_ = ticks;
+    page->liveTick_ = BrowseTick();
+    page->liveTick_.seconds = -1;
+    page->chartTop_ = top;
+    page->chartBottom_ = bottom;
+    page->chartReference_ = reference;
     page->ComputeChartScale();
 }
 
 TEST_F(BrowseChartTest, AFlatDayKeepsItsWindowIsDrawnWhiteAndLeavesTheAreaTransparent) {
     BrowseProbe* page = OpenPage("2330");
     Prime(page, Minutes({100, 100, 100}), 101, 99, 100);
-    EXPECT_DOUBLE_EQ(page->chartTop, 101);
-    EXPECT_DOUBLE_EQ(page->chartBottom, 99);
+    EXPECT_DOUBLE_EQ(page->chartTop_, 101);
+    EXPECT_DOUBLE_EQ(page->chartBottom_, 99);
     ASSERT_EQ(page->GetPriceLabels().size(), 11u);
     EXPECT_EQ(page->GetPriceLabels()[5].text, "100.0");
-    EXPECT_EQ(page->volumeMax, 10);
+    EXPECT_EQ(page->volumeMax_, 10);
     const IntradayCloseLine line = page->BuildCloseLine(0, 0, 1620, 400);
     ASSERT_EQ(line.segments.size(), 4u);
     for (const ChartColoredVertex& v : line.segments)
@@ -139,14 +139,14 @@ TEST_F(BrowseChartTest, AMinuteCrossingTheReferenceSplitsTheLineAtTheCrossing) {
 TEST_F(BrowseChartTest, TheExtremesAreTheFirstHighestAndLowestCloseAndTheLiveMinuteCountsPastTheLast) {
     BrowseProbe* page = OpenPage("2330");
     Prime(page, Minutes({101, 103, 103, 97, 97}), 104, 96, 100);
-    EXPECT_EQ(page->highIndex, 1);
-    EXPECT_EQ(page->lowIndex, 3);
-    page->liveTick = page->ticks.back();
-    page->liveTick.seconds = 300;
-    page->liveTick.close = 95;
+    EXPECT_EQ(page->highIndex_, 1);
+    EXPECT_EQ(page->lowIndex_, 3);
+    page->liveTick_ = page->ticks_.back();
+    page->liveTick_.seconds = 300;
+    page->liveTick_.close = 95;
     page->ComputeChartScale();
-    EXPECT_EQ(page->lowIndex, 5);  // the live minute, apart from the complete ones
-    EXPECT_LT(page->chartBottom, 96.0);
+    EXPECT_EQ(page->lowIndex_, 5);  // the live minute, apart from the complete ones
+    EXPECT_LT(page->chartBottom_, 96.0);
     page->Close();
 }
 
@@ -166,22 +166,22 @@ TEST_F(BrowseChartTest, ThePointerPicksTheMinuteUnderItAndClampsAtBothEnds) {
         {"on the second", static_cast<int32_t>(step) + 1, 1},
         {"right of the last", w - 1, 2},
     };
-    page->crosshairOn = true;
+    page->crosshairOn_ = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        page->selectedTick = -5;
-        page->pointerPos = {c.x, 10};
+        page->selectedTick_ = -5;
+        page->pointerPos_ = {c.x, 10};
         page->PickTickAtPointer();
-        EXPECT_EQ(page->selectedTick, c.expected);
+        EXPECT_EQ(page->selectedTick_, c.expected);
     }
     page->Close();
 }
 
 TEST_F(BrowseChartTest, TheReadOutShowsTheMinutesCloseChangeAverageAndVolume) {
     BrowseProbe* page = OpenPage("2330");
-    page->quote.referencePrice = 100;
+    page->quote_.referencePrice = 100;
     Prime(page, Minutes({102}, 7), 104, 96, 100);
-    page->crosshairOn = false;
+    page->crosshairOn_ = false;
     page->SelectLastTick();
     auto* description = kit::Find<VCHTMLViewer>(page, "Description");
     std::string html;
@@ -194,12 +194,12 @@ TEST_F(BrowseChartTest, TheReadOutShowsTheMinutesCloseChangeAverageAndVolume) {
 
 TEST_F(BrowseChartTest, AQuoteAfterTheLastMinuteStartsTheLiveMinute) {
     BrowseProbe* page = OpenPage("2330");
-    page->quote.referencePrice = 100;
-    page->quote.limitUpPrice = 110;
-    page->quote.limitDownPrice = 90;
-    page->quote.lastPrice = 101.5;
-    page->quote.totalVolume = 25;
-    page->ticks = Minutes({100, 101});  // 09:00 and 09:01, 10 lots so far
+    page->quote_.referencePrice = 100;
+    page->quote_.limitUpPrice = 110;
+    page->quote_.limitDownPrice = 90;
+    page->quote_.lastPrice = 101.5;
+    page->quote_.totalVolume = 25;
+    page->ticks_ = Minutes({100, 101});  // 09:00 and 09:01, 10 lots so far
     struct Case {
         const char* name;
         const char* matchTime;
@@ -212,7 +212,7 @@ TEST_F(BrowseChartTest, AQuoteAfterTheLastMinuteStartsTheLiveMinute) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        page->quote.matchTime = c.matchTime;
+        page->quote_.matchTime = c.matchTime;
         page->UpdateQuoteAndLiveTick();
         EXPECT_EQ(page->GetLiveTick().seconds, c.liveSeconds);
         if (c.liveSeconds >= 0) {
@@ -226,9 +226,9 @@ TEST_F(BrowseChartTest, AQuoteAfterTheLastMinuteStartsTheLiveMinute) {
 
 TEST_F(BrowseChartTest, TheTradeListShowsTheNewestFirstAndATradeAtLimitUpOnARedBox) {
     BrowseProbe* page = OpenPage("2330");
-    page->quote.referencePrice = 100;
-    page->quote.limitUpPrice = 110;
-    page->quote.limitDownPrice = 90;
+    page->quote_.referencePrice = 100;
+    page->quote_.limitUpPrice = 110;
+    page->quote_.limitDownPrice = 90;
     RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate("2330");
     for (const auto& [time, price] : {std::pair{"2026/11/30 09:30:00", 101.0}, {"2026/11/30 10:00:00", 110.0},
                                       {"short", 105.0}}) {
@@ -240,7 +240,7 @@ TEST_F(BrowseChartTest, TheTradeListShowsTheNewestFirstAndATradeAtLimitUpOnARedB
         row.volume = 3;
         record->rows.push_back(row);
     }
-    page->quote.matchTime = "2026/11/30 10:00:00";
+    page->quote_.matchTime = "2026/11/30 10:00:00";
     page->UpdateQuoteAndLiveTick();  // asks for the list's refill
     page->Update(0.016f);
     auto* list = kit::Find<VCListBox>(page, "DetailListBox");

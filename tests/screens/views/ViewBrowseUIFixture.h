@@ -26,46 +26,19 @@
 #include "net/HTTPRequest.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
-#include "screens/views/ViewBrowseUI.h"
+#include "screens/views/ViewBrowseUITestPeer.h"
 
 namespace browsetest {
 
 // The page with its state in reach of the tests.
-class BrowseProbe : public ViewBrowseUI {
+class BrowseProbe : public ViewBrowseUITestPeer {
 public:
-    using ViewBrowseUI::candlesSet_;
-    using ViewBrowseUI::chartBottom;
-    using ViewBrowseUI::chartReference;
-    using ViewBrowseUI::chartTop;
-    using ViewBrowseUI::crosshairOn;
-    using ViewBrowseUI::crosshairPos;
-    using ViewBrowseUI::fitRange;
-    using ViewBrowseUI::groupQuotesSet_;
-    using ViewBrowseUI::groups;
-    using ViewBrowseUI::highIndex;
-    using ViewBrowseUI::limitPanel;
-    using ViewBrowseUI::limitRange;
-    using ViewBrowseUI::liveTick;
-    using ViewBrowseUI::lowIndex;
-    using ViewBrowseUI::minuteBarsSet_;
-    using ViewBrowseUI::modeButton;
-    using ViewBrowseUI::pointerPos;
-    using ViewBrowseUI::quote;
-    using ViewBrowseUI::scrollBars;
-    using ViewBrowseUI::selectedTick;
-    using ViewBrowseUI::sellBuySet_;
-    using ViewBrowseUI::ticks;
-    using ViewBrowseUI::tradePagesSet_;
-    using ViewBrowseUI::volumeMax;
-    using ViewBrowseUI::warrantFlowSet_;
-    using ViewBrowseUI::warrantsSet_;
-
     // The quote subscribed with its exchange, as the feed's first quote leaves it: the scheduled sets may ask.
     void MarkQuoteReady(bool barsLoaded) {
-        quote.quoteSubscriptionId = "sub-" + quote.stockNo;
-        quote.exchange = "TWSE";
-        quote.quoteUpdated = true;
-        quote.barsLoaded = barsLoaded;
+        quote_.quoteSubscriptionId = "sub-" + quote_.stockNo;
+        quote_.exchange = "TWSE";
+        quote_.quoteUpdated = true;
+        quote_.barsLoaded = barsLoaded;
     }
 };
 

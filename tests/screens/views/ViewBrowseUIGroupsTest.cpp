@@ -152,7 +152,7 @@ TEST_F(BrowseGroupsTest, PressesOnTheHeaderPickTheColumnAndCycleItsDirection) {
 
 // A group's rows on screen: the first `count` of group g visible, the others not, as the painter marks them.
 void ShowRows(BrowseProbe* page, size_t g, size_t first, size_t count) {
-    auto& rows = page->groups[g]->items;
+    auto& rows = page->groups_[g]->items;
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].visible = i >= first && i < first + count;
 }
@@ -187,11 +187,11 @@ TEST_F(BrowseGroupsTest, ScrollingRowsAwayDropsOnlySymbolsNoOneElseOnScreenHolds
     page->Update(0.016f);
     // The shown stock and a symbol still on screen in group 1 stay subscribed; 2303 goes.
     EXPECT_EQ(g_feedCalls, (std::vector<std::string>{"-2303"}));
-    for (const auto& row : page->groups[0]->items) {
+    for (const auto& row : page->groups_[0]->items) {
         EXPECT_EQ(row.quoteSubscriptionId, "");
         EXPECT_FALSE(row.priceText.empty());  // each keeps its last texts
     }
-    EXPECT_EQ(page->groups[1]->items[1].quoteSubscriptionId, "sub-2454");
+    EXPECT_EQ(page->groups_[1]->items[1].quoteSubscriptionId, "sub-2454");
 
     g_feedCalls.clear();
     ShowRows(page, 4, 1, 1);  // the first futures row leaves, then comes back
@@ -200,7 +200,7 @@ TEST_F(BrowseGroupsTest, ScrollingRowsAwayDropsOnlySymbolsNoOneElseOnScreenHolds
     ShowRows(page, 4, 0, 2);
     page->Update(0.016f);
     EXPECT_EQ(Calls("+/topic/futures.CDF"), 1u);
-    EXPECT_EQ(page->groups[4]->items[0].futuresSubscriptionId, "sub-f/topic/futures.CDF");
+    EXPECT_EQ(page->groups_[4]->items[0].futuresSubscriptionId, "sub-f/topic/futures.CDF");
     page->Close();
 }
 
@@ -211,12 +211,12 @@ TEST_F(BrowseGroupsTest, FeedMessagesReachTheFirstRowOfTheirIdInEachGroupAndErro
         ShowRows(page, g, 0, 10);
     page->Update(0.016f);
     Offer(page, Reply(LumeriFutureStomp::kMsgError, 0));
-    for (const auto& row : page->groups[4]->items)
+    for (const auto& row : page->groups_[4]->items)
         EXPECT_EQ(row.futuresSubscriptionId, "");
-    EXPECT_EQ(page->groups[0]->items[0].quoteSubscriptionId, "sub-2330");
+    EXPECT_EQ(page->groups_[0]->items[0].quoteSubscriptionId, "sub-2330");
     Offer(page, Reply(LumeriStockStomp::kMsgError, 0));
     for (size_t g : {0u, 1u, 2u, 3u, 5u})
-        for (const auto& row : page->groups[g]->items)
+        for (const auto& row : page->groups_[g]->items)
             EXPECT_EQ(row.quoteSubscriptionId, "");
     page->Close();
 }
@@ -290,10 +290,10 @@ TEST_F(BrowseGroupsTest, ARowIsOnScreenWhileAnyPartOfItLiesInThePanel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        page->scrollBars[0]->position = c.position;
+        page->scrollBars_[0]->position = c.position;
         page->MarkVisibleRows(0);
         std::vector<bool> visible;
-        for (const auto& row : page->groups[0]->items)
+        for (const auto& row : page->groups_[0]->items)
             visible.push_back(row.visible);
         EXPECT_EQ(visible, c.visible);
     }

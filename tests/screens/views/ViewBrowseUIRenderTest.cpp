@@ -18,6 +18,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/views/FrameAreaHost.h"
+#include "screens/views/ViewBrowseUITestPeer.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "support/ScopedBitmapCache.h"
@@ -40,17 +41,7 @@ bool SubscribeReady(const std::string& symbol, std::string& id) {
 void UnsubscribeNothing(const std::string&) {}
 
 // The page with its day in reach, so a busy day can be laid on it.
-class RenderProbe : public ViewBrowseUI {
-public:
-    using ViewBrowseUI::chartBottom;
-    using ViewBrowseUI::chartReference;
-    using ViewBrowseUI::chartTop;
-    using ViewBrowseUI::depth;
-    using ViewBrowseUI::groups;
-    using ViewBrowseUI::quoteReference;
-    using ViewBrowseUI::shinePhase;
-    using ViewBrowseUI::ticks;
-};
+using RenderProbe = ViewBrowseUITestPeer;
 
 // 2330's live record: a trade at 1012 against a reference of 1000, and a few trades of the day.
 void StoreBusyQuote() {
@@ -134,19 +125,19 @@ TEST_P(ViewBrowseUIRenderTest, ControlsStayOnThePageWithoutOverlapAndThePageIsNo
     scene.Manager()->Update(0.0f);
     page->Update(0.016f);  // subscribes: the header line, the quote's windows and the trade list
     // The busy day: its minutes, the five levels of each side, every row on screen.
-    page->ticks = BusyDay();
-    page->chartTop = 1030;
-    page->chartBottom = 970;
-    page->chartReference = 1000;
+    page->ticks_ = BusyDay();
+    page->chartTop_ = 1030;
+    page->chartBottom_ = 970;
+    page->chartReference_ = 1000;
     page->ComputeChartScale();
     for (int i = 0; i < 5; ++i) {
-        page->depth.bids.push_back({1011.0f - static_cast<float>(i), 30.0f + 20.0f * static_cast<float>(i)});
-        page->depth.asks.push_back({1012.0f + static_cast<float>(i), 90.0f - 15.0f * static_cast<float>(i)});
+        page->depth_.bids.push_back({1011.0f - static_cast<float>(i), 30.0f + 20.0f * static_cast<float>(i)});
+        page->depth_.asks.push_back({1012.0f + static_cast<float>(i), 90.0f - 15.0f * static_cast<float>(i)});
     }
-    page->depth.bidTotal = 350;
-    page->depth.askTotal = 300;
-    page->depth.largest = 110;
-    page->quoteReference = 1000;
+    page->depth_.bidTotal = 350;
+    page->depth_.askTotal = 300;
+    page->depth_.largest = 110;
+    page->quoteReference_ = 1000;
     scene.Manager()->Update(0.5f);
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("viewbrowse", "page", c.width, c.height)));
@@ -254,7 +245,7 @@ TEST(ViewBrowseUIMarkerTest, TheLastPriceIsMarkedWithTheHaloAndDotPictures) {
     ASSERT_TRUE(kit::PictureOf(dot) && kit::PictureOf(dot)->bitmap) << "the dot's picture";
 
     // 100 minutes at 1010 against a reference of 1000: the line runs flat above the middle, nothing above it.
-    page->ticks.clear();
+    page->ticks_.clear();
     for (int32_t k = 0; k < 100; ++k) {
         BrowseTick tick;
         tick.seconds = k * 60;
@@ -262,11 +253,11 @@ TEST(ViewBrowseUIMarkerTest, TheLastPriceIsMarkedWithTheHaloAndDotPictures) {
         tick.avgPrice = 1000.0f;
         tick.volume = 10;
         tick.cumulativeVolume = 10 * (k + 1);
-        page->ticks.push_back(tick);
+        page->ticks_.push_back(tick);
     }
-    page->chartTop = 1030;
-    page->chartBottom = 970;
-    page->chartReference = 1000;
+    page->chartTop_ = 1030;
+    page->chartBottom_ = 970;
+    page->chartReference_ = 1000;
     page->ComputeChartScale();
     const VisualComponent* chart = kit::Find(page, "RealTimePanel");
     const IntradayCloseLine line = page->BuildCloseLine(static_cast<float>(chart->left), static_cast<float>(chart->top),
@@ -285,7 +276,7 @@ TEST(ViewBrowseUIMarkerTest, TheLastPriceIsMarkedWithTheHaloAndDotPictures) {
     };
     for (const Phase phase : {Phase{1.0f, true}, Phase{0.0f, false}}) {
         SCOPED_TRACE(phase.shine);
-        page->shinePhase = phase.shine;
+        page->shinePhase_ = phase.shine;
         const std::vector<uint32_t> frame = scene.Draw();
         if (phase.haloLit) {
             EXPECT_TRUE(SaveFrame(frame, kWidth, kHeight, FrameName("viewbrowse", "marker", kWidth, kHeight)));

@@ -57,7 +57,7 @@ TEST_F(BrowseTest, AStockTheTableLacksLeavesThePageEmptyWithoutRequestsOrSubscri
     ASSERT_EQ(page->GetCurrentSymbol(), "2330");
     page->SetStock("9999");
     EXPECT_EQ(page->GetCurrentSymbol(), "");
-    EXPECT_EQ(page->quote.stockNo, "");
+    EXPECT_EQ(page->quote_.stockNo, "");
     g_feedCalls.clear();
     connection.Clear();
     for (int i = 0; i < 20; ++i)
@@ -74,10 +74,10 @@ TEST_F(BrowseTest, TheStockSwitchTakesTheTableColumnsAndKeepsTheStocksSetsInPlac
     BrowseProbe* page = OpenPage("2330");
     const KeepId before = page->minuteBarsSet_;
     page->SetStock("2454");
-    EXPECT_EQ(page->quote.stockName, "MediaTek");
-    EXPECT_EQ(page->quote.classification, "semi");
-    EXPECT_EQ(page->quote.classifyCode, "24");
-    EXPECT_EQ(page->quote.groupName, "TSMC group");
+    EXPECT_EQ(page->quote_.stockName, "MediaTek");
+    EXPECT_EQ(page->quote_.classification, "semi");
+    EXPECT_EQ(page->quote_.classifyCode, "24");
+    EXPECT_EQ(page->quote_.groupName, "TSMC group");
     EXPECT_EQ(center.Keeper().Count(), 7u);
     EXPECT_NE(page->minuteBarsSet_, before);
     for (KeepId id : {page->minuteBarsSet_, page->sellBuySet_, page->tradePagesSet_, page->warrantFlowSet_,
@@ -92,7 +92,7 @@ TEST_F(BrowseTest, NoCountdownRequestGoesOutBeforeTheQuotesExchangeArrives) {
     BrowseProbe* page = OpenPage("2330");
     for (int i = 0; i < 30; ++i)
         Frame(page, 0.1f);
-    EXPECT_EQ(page->quote.quoteSubscriptionId, "sub-2330");
+    EXPECT_EQ(page->quote_.quoteSubscriptionId, "sub-2330");
     for (const char* path : {"/mk/", "sellBuy", "warrant", "match"})
         EXPECT_EQ(connection.Count(path), 0) << path;
     page->Close();
@@ -113,7 +113,7 @@ TEST_F(BrowseTest, EverySetOfTheStockAsksOnceTheQuoteIsReady) {
     EXPECT_EQ(connection.Count("api/stock/sellBuy/2330"), 1);
     EXPECT_EQ(connection.Count("warrant"), 2);  // the issues and the money flow
     EXPECT_EQ(connection.Count("matchDetailsTag"), 0);
-    page->quote.barsLoaded = true;
+    page->quote_.barsLoaded = true;
     Frame(page, 0.016f);
     EXPECT_EQ(connection.Count("matchDetailsTag/2330"), 1);
     for (int i = 0; i < 20; ++i)
@@ -162,7 +162,7 @@ TEST_F(BrowseTest, AQuoteThatNeverUpdatesIsSubscribedAgainAfterTenSeconds) {
     g_feedsReady = false;
     BrowseProbe* page = OpenPage("2330");
     page->Update(0.1f);
-    ASSERT_EQ(page->quote.quoteSubscriptionId, "sub-2330");
+    ASSERT_EQ(page->quote_.quoteSubscriptionId, "sub-2330");
     g_feedCalls.clear();
     for (int i = 0; i < 99; ++i)
         page->Update(0.1f);
@@ -203,7 +203,7 @@ TEST_F(BrowseTest, AHeaderAtTheLimitUpPriceShowsWhiteTextOnARedBoxOverThePrice) 
         StoreQuote(c.price, 1100.0, 900.0, 1000.0);
         BrowseProbe* page = OpenPage("2330");
         page->Update(0.016f);
-        ASSERT_GT(page->quote.lastPrice, 0.0);
+        ASSERT_GT(page->quote_.lastPrice, 0.0);
         auto* viewer = kit::Find<VCHTMLViewer>(page, "MainViewer");
         ASSERT_NE(viewer, nullptr);
         std::string html;
@@ -211,10 +211,10 @@ TEST_F(BrowseTest, AHeaderAtTheLimitUpPriceShowsWhiteTextOnARedBoxOverThePrice) 
             html += line;
         EXPECT_NE(html.find("href=\"bullbear\""), std::string::npos);
         EXPECT_NE(html.find(std::string("<font color=\"") + c.colour + "\">"), std::string::npos) << html;
-        EXPECT_EQ(page->limitPanel->visible, c.boxShown);
+        EXPECT_EQ(page->limitPanel_->visible, c.boxShown);
         if (c.boxShown) {
-            EXPECT_FLOAT_EQ(page->limitPanel->color.r, c.red);
-            EXPECT_GT(page->limitPanel->width, 0);
+            EXPECT_FLOAT_EQ(page->limitPanel_->color.r, c.red);
+            EXPECT_GT(page->limitPanel_->width, 0);
         }
         page->Close();
         LumeriStockRegistry::Instance().Clear();
@@ -237,7 +237,7 @@ TEST_F(BrowseTest, TheStockChangeLeavesNothingOfTheStockBeforeOnThePage) {
         tick.seconds = 60 * k;
         tick.close = tick.high = tick.low = tick.open = tick.avgPrice = 1050.0f + static_cast<float>(k);
         tick.volume = 5;
-        page->ticks.push_back(tick);
+        page->ticks_.push_back(tick);
     }
     page->ComputeChartScale();
     page->SelectLastTick();
@@ -250,7 +250,7 @@ TEST_F(BrowseTest, TheStockChangeLeavesNothingOfTheStockBeforeOnThePage) {
     for (int g = 0; g < ViewBrowseUI::kGroupCount; ++g)
         subtitles.push_back(kit::Find<VCLabel>(page, "GroupNameLabel" + std::to_string(g)));
     ASSERT_FALSE(header->source.empty());
-    ASSERT_TRUE(page->limitPanel->visible);
+    ASSERT_TRUE(page->limitPanel_->visible);
     ASSERT_FALSE(readOut->source.empty());
     ASSERT_FALSE(trades->items.empty());
     ASSERT_EQ(subtitles[0]->caption, "semi");
@@ -259,7 +259,7 @@ TEST_F(BrowseTest, TheStockChangeLeavesNothingOfTheStockBeforeOnThePage) {
     page->ShowNextSymbol();
     ASSERT_EQ(page->GetCurrentSymbol(), "2454");
     EXPECT_TRUE(header->source.empty());
-    EXPECT_FALSE(page->limitPanel->visible);
+    EXPECT_FALSE(page->limitPanel_->visible);
     EXPECT_TRUE(readOut->source.empty());
     EXPECT_TRUE(trades->items.empty());
     for (const VCLabel* subtitle : subtitles)
@@ -353,12 +353,12 @@ TEST_F(BrowseTest, ThePlusButtonOpensTheAddToGroupPopUpOnTheShownStock) {
 
 TEST_F(BrowseTest, TradeRowsOfTheShownStockAreLeftForOtherScreensAndFivePricesAreTaken) {
     BrowseProbe* page = OpenPage("2330");
-    page->quote.quoteSubscriptionId = "sub-2330";
+    page->quote_.quoteSubscriptionId = "sub-2330";
     EXPECT_FALSE(Offer(page, FeedMessage(LumeriStockRegistry::kMsgHistoryPage, "sub-2330")));
     EXPECT_TRUE(Offer(page, FeedMessage(NyrelStockStompClient::kMsgFivePrice, "other")));
     // A feed error drops the page's own subscription, to be made again on the next frame.
     Offer(page, Reply(LumeriStockStomp::kMsgError, 0));
-    EXPECT_EQ(page->quote.quoteSubscriptionId, "");
+    EXPECT_EQ(page->quote_.quoteSubscriptionId, "");
     page->Close();
 }
 
@@ -430,13 +430,13 @@ TEST_F(BrowseTest, TheDailyResetEmptiesTheDayAndAsksTheDaysRequestsAgain) {
         ASSERT_EQ(connection.Count(path), 1) << path;
         ASSERT_TRUE(connection.Answer(path, reply, 0));
     }
-    page->ticks.resize(3);
-    page->crosshairOn = true;
+    page->ticks_.resize(3);
+    page->crosshairOn_ = true;
     center.ResetDay();
     Offer(page, Reply(kMsgDayReset, 0));
-    EXPECT_TRUE(page->ticks.empty());
-    EXPECT_FALSE(page->crosshairOn);
-    EXPECT_EQ(page->quote.quoteSubscriptionId, "");
+    EXPECT_TRUE(page->ticks_.empty());
+    EXPECT_FALSE(page->crosshairOn_);
+    EXPECT_EQ(page->quote_.quoteSubscriptionId, "");
     EXPECT_EQ(page->GetLiveTick().seconds, -1);
     page->MarkQuoteReady(true);  // subscribed again
     Frame(page, 0.05f);

@@ -28,14 +28,14 @@ protected:
 
 TEST_F(AnalyseMainforceUIChainTest, TheChainJoinsTheSimulatorsRowsAndAHeldChainSendsNothing) {
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->days_.empty(); }));
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
     EXPECT_EQ(Sent("BU1-12189a/2317/999"), 1);
     EXPECT_EQ(Logged().size(), 2u);
 
     // Every K-line row is a day; the simulator leaves the fourth newest without figures.
-    const std::vector<MainforceDay>& days = panel->days;
+    const std::vector<MainforceDay>& days = panel->days_;
     ASSERT_EQ(days.size(), center.candleChartList1.Size());
     ASSERT_EQ(center.indicatorList.Size(), days.size() - 1);
     const MainforceDay& bare = days[days.size() - 4];
@@ -48,14 +48,14 @@ TEST_F(AnalyseMainforceUIChainTest, TheChainJoinsTheSimulatorsRowsAndAHeldChainS
         withFigures += day.creditFigure != 0 || day.foreignB != 0.0f ? 1 : 0;
     EXPECT_GT(withFigures, static_cast<int>(days.size()) - 20);
     // The window ends at the newest day.
-    EXPECT_EQ(panel->scrollBar->position + panel->visibleCount, static_cast<int32_t>(days.size()));
-    EXPECT_EQ(panel->dataListBox->items.size(), days.size() * AnalyseMainforceUI::kTableColumns);
+    EXPECT_EQ(panel->scrollBar_->position + panel->visibleCount_, static_cast<int32_t>(days.size()));
+    EXPECT_EQ(panel->dataListBox_->items.size(), days.size() * AnalyseMainforceUI::kTableColumns);
 
     // Shown again: both lists are held for the stock, so the chain goes straight to the days.
     panel->SetVisible(false);
     panel->SetVisible(true);
-    ASSERT_TRUE(panel->days.empty());
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(panel->days_.empty());
+    ASSERT_TRUE(RunPanel([&] { return !panel->days_.empty(); }));
     Settle();
     EXPECT_EQ(Logged().size(), 2u);
 }
@@ -66,18 +66,18 @@ TEST_F(AnalyseMainforceUIChainTest, ListsHeldForAnotherStockAreAskedAgain) {
     ASSERT_TRUE(center.RequestIndicator12189a("2454", 999, false, "other"));
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgIndicator));
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->days_.empty(); }));
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
     EXPECT_EQ(Sent("BU1-12189a/2317/999"), 1);
-    EXPECT_EQ(panel->days.size(), center.candleChartList1.Size());
+    EXPECT_EQ(panel->days_.size(), center.candleChartList1.Size());
 }
 
 TEST_F(AnalyseMainforceUIChainTest, A401RenewsTheTokenOnceAndTheStepIsAskedAgain) {
     const std::string firstToken = center.dataToken;
     AddRule(R"("route":"BU1-12189a","status":401,"times":1)");
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->days_.empty(); }));
     Settle();
     EXPECT_NE(center.dataToken, firstToken);
     EXPECT_EQ(window.Count(GameCenter::kMsgDataToken), 1);
@@ -91,11 +91,11 @@ TEST_F(AnalyseMainforceUIChainTest, A401RenewsTheTokenOnceAndTheStepIsAskedAgain
 TEST_F(AnalyseMainforceUIChainTest, AFailedStepIsAskedAgainAfterTheRetryDelay) {
     AddRule(R"("route":"BU1-12189a","status":500,"times":1)");
     OpenPanel();
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->days_.empty(); }));
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 1);
     EXPECT_EQ(Sent("BU1-12189a/2317/999"), 2);
-    EXPECT_EQ(panel->days.size(), center.candleChartList1.Size());
+    EXPECT_EQ(panel->days_.size(), center.candleChartList1.Size());
 }
 
 // The same K-line request sent by another screen is answered while the panel's own is still on its way: the
@@ -109,9 +109,9 @@ TEST_F(AnalyseMainforceUIChainTest, AnotherScreensReplyToTheSameRequestMovesNoth
     ASSERT_TRUE(center.Keeper().AwaitsReply(panel->candleSet_)) << "the panel's own reply came first";
     EXPECT_GT(center.candleChartList1.Size(), 0u);
     EXPECT_FALSE(center.Keeper().AwaitsReply(panel->indicatorSet_));
-    EXPECT_TRUE(panel->days.empty());
+    EXPECT_TRUE(panel->days_.empty());
 
-    ASSERT_TRUE(RunPanel([&] { return !panel->days.empty(); }));
+    ASSERT_TRUE(RunPanel([&] { return !panel->days_.empty(); }));
     Settle();
     EXPECT_EQ(Sent("BU1-10001a/2317/999"), 2);
     EXPECT_EQ(Sent("BU1-12189a/2317/999"), 1);

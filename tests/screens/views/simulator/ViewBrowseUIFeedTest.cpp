@@ -28,6 +28,7 @@
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelStompClient.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/views/ViewBrowseUITestPeer.h"
 #include "support/RecordingDisplay.h"
 
 namespace {
@@ -51,11 +52,7 @@ bool SubscribeFivePriceNever(const std::string&, std::string&) {
 using Row = ViewBrowseUI::MyStockInfo;
 
 // The page with its groups in reach: the tests mark rows on screen as its painter would.
-class FeedProbe : public ViewBrowseUI {
-public:
-    using ViewBrowseUI::groups;
-    using ViewBrowseUI::warrantsSet_;
-};
+using FeedProbe = ViewBrowseUITestPeer;
 
 class ViewBrowseUIFeedTest : public replytest::DataApiFixture {
 protected:
@@ -188,15 +185,15 @@ protected:
         return reply.find("\"delivered\":0") == std::string::npos ? 1 : 0;
     }
     Row* Find(size_t g, const std::string& key) {
-        if (g >= page->groups.size())
+        if (g >= page->groups_.size())
             return nullptr;
-        for (Row& row : page->groups[g]->items)
+        for (Row& row : page->groups_[g]->items)
             if (row.rowKey == key)
                 return &row;
         return nullptr;
     }
     void ShowAll(bool shown) {
-        for (const auto& group : page->groups)
+        for (const auto& group : page->groups_)
             for (Row& row : group->items)
                 row.visible = shown;
     }
