@@ -6,6 +6,8 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "support/RenderScene.h"
+#include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 #include <gtest/gtest.h>
 
@@ -501,5 +503,27 @@ TEST_F(ViewStockUIDrawTest, APricePastAMarkShowsAnArrowOfItsSide) {
         EXPECT_EQ(inked, cases[i].ink != kRowBase);
         if (cases[i].ink != kRowBase)
             EXPECT_TRUE(sideColour) << "the arrow takes its side's colour";
+    }
+}
+
+// A signal's change reads as the row's own change does: signed either way, its percent too, with the side's
+// arrow and colour; a row the list drew last leaves its captions on the shared labels.
+TEST_F(ViewStockUIDrawTest, ASignalsChangeCarriesItsSignAndArrow) {
+    struct Case {
+        float change, rate;
+        std::string text;
+        VCColor colour;
+    };
+    const Case cases[] = {
+        {1.0f, 0.25f, "+1.00(+0.25%)" + texts::Of(texts::kRiseMark), palette::kRise.Vc()},
+        {-2.5f, -0.61f, "-2.50(-0.61%)" + texts::Of(texts::kFallMark), palette::kFall.Vc()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        panel_->ClearRows();
+        MyStockInfo* row = panel_->Push();
+        row->signals.push_back({"09:06", "2026/12/16", 408.0f, c.change, c.rate, true, {}, {}});
+        Draw();
+        EXPECT_EQ(C().histSpreadLabel->caption, c.text);
+        EXPECT_EQ(C().histSpreadLabel->font.textColor, c.colour);
     }
 }
