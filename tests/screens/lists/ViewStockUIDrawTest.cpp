@@ -527,3 +527,24 @@ TEST_F(ViewStockUIDrawTest, ASignalsChangeCarriesItsSignAndArrow) {
         EXPECT_EQ(C().histSpreadLabel->font.textColor, c.colour);
     }
 }
+
+// A scout row's hit line counts the stock's signals in beans of its side: dots in the side's colour, never
+// the side's letters themselves.
+TEST_F(ViewStockUIDrawTest, AScoutHitLineDrawsItsBeansAsDotsOfItsSide) {
+    struct Case {
+        std::string letters, shown;
+        VCColor colour;
+    };
+    const Case cases[] = {{"l", "\u25cf", palette::kRise.Vc()},
+                          {"ll", "\u25cf\u25cf", palette::kRise.Vc()},
+                          {"sss", "\u25cf\u25cf\u25cf", palette::kFall.Vc()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letters);
+        panel_->ClearRows();
+        MyStockInfo* row = panel_->Push();
+        row->signals.push_back({"09:18", "2026/12/16", 233.0f, 1.0f, 0.43f, true, "long 120", c.letters});
+        Draw();
+        EXPECT_EQ(C().hitBeanLabel->caption, c.shown);
+        EXPECT_EQ(C().hitBeanLabel->font.textColor, c.colour);
+    }
+}
