@@ -548,3 +548,37 @@ TEST_F(ViewStockUIDrawTest, AScoutHitLineDrawsItsBeansAsDotsOfItsSide) {
         EXPECT_EQ(C().hitBeanLabel->font.textColor, c.colour);
     }
 }
+
+// A row with warnings shows its icon in the room left of the volume, clear of the mini chart with its price
+// labels, of the price and change, and of the volume figure even when that is long.
+TEST_F(ViewStockUIDrawTest, TheWarningIconCoversNoFigureOfTheRow) {
+    const VisualComponent& icon = *C().warningPanel;
+    const auto apart = [&icon](const VisualComponent* other) {
+        return icon.left + icon.width <= other->left || other->left + other->width <= icon.left ||
+               icon.top + icon.height <= other->top || other->top + other->height <= icon.top;
+    };
+    const std::pair<const char*, const VisualComponent*> figures[] = {
+        {"ChartPanel", C().chartPanel}, {"NumLabel", C().numLabel},       {"TestingLabel", C().testingLabel},
+        {"PriceLabel", C().priceLabel}, {"SpreadLabel", C().spreadLabel}, {"FundsLabel", C().fundsLabel}};
+    for (const auto& [name, other] : figures) {
+        ASSERT_NE(other, nullptr) << name;
+        EXPECT_TRUE(apart(other)) << name;
+    }
+
+    MyStockInfo* row = panel_->Push();
+    row->volumeText = "1234567\u5f35";
+    Draw();
+    const VCLabel& volume = *C().volLabel;
+    const auto [first, last] =
+        InkColumns(volume.left, volume.left + volume.width - 1, volume.top, volume.top + volume.height - 1);
+    ASSERT_GE(first, 0);
+    EXPECT_GE(first, icon.left + icon.width) << "the volume's first glyph lies under the icon";
+
+    row->warningLines = {"warned"};
+    Draw();
+    int lit = 0;
+    for (int y = icon.top + 2; y < icon.top + icon.height - 2; ++y)
+        for (int x = icon.left + 2; x < icon.left + icon.width - 2; ++x)
+            lit += At(x, y) != kRowBase ? 1 : 0;
+    EXPECT_GT(lit, 0) << "the icon is drawn";
+}
