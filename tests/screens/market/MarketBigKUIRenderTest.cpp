@@ -166,6 +166,9 @@ TEST_F(MarketBigKUIRenderTest, SarDotsStandWhereTheSarHasAValueAndOnlyWhileTheir
     const auto* dot = dynamic_cast<const VCPanel*>(kit::Find(page, "DotPanel"));
     ASSERT_NE(dot, nullptr);
     const Rgb dotColour = RenderRgb(dot->color);
+    // The dots are the colour the legend writes "SAR" in, apart from the white of a flat candle.
+    EXPECT_TRUE(rendercheck::NearColour(0xff8080ffu, dotColour.r, dotColour.g, dotColour.b, 1))
+        << dotColour.r << "," << dotColour.g << "," << dotColour.b;
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "box on" : "box off");
         Overlays(page, on ? std::vector<std::string>{"SarCheckBox"} : std::vector<std::string>{});
