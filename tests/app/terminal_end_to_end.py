@@ -441,7 +441,7 @@ ROLE_TOURS = [
     (1, [
         ("role1-watch-list", ("MainFrameUI", "MenuButton0"), "ViewPageframeUI", False),
         # A role-1 row's warning mark opens the warning page with the stock's warning lines.
-        ("role1-warnings", [("rows",), ("ViewStockUI", "StockListPanel", (0.457, 0.03))], "WarningUI", True),
+        ("role1-warnings", [("rows",), ("ViewStockUI", "StockListPanel", (0.637, 0.03))], "WarningUI", True),
         ("role1-warnings-closed", ("WarningUI", "CancelButton"), "ViewPageframeUI", False),
         # A Drexo member's stock page has the induction panel: daily mode with its trigger list, minute mode
         # with the multi-period panels, the full-screen chart, then back as it was.

@@ -146,11 +146,12 @@ void AnalysePriceUI::OnResize(int32_t width, int32_t height) {
                                 detailBasePanel_, static_cast<VisualComponent*>(detailListBox_)});
     chartPanel_->height = std::max(0, bottom - (chartPanel_->top + timeLabel_->height));
     noDataLabel_->height = chartPanel_->height;
-    // Marks, price, volume and share; the trade list's time is its widest column.
+    // Marks, price, volume and share.
     static constexpr float kDistribShares[kDistribCells] = {0.16f, 0.26f, 0.22f, 0.36f};
-    static constexpr float kTradeShares[kTradeListCells] = {0.21f, 0.16f, 0.16f, 0.16f, 0.12f, 0.19f};
     FitPriceListColumns(distribListBox_, kDistribShares);
-    FitPriceListColumns(detailListBox_, kTradeShares);
+    // The trade list is measured as every panel's: fixed shares cut its time and ran its prices together
+    // once a narrow window left the font larger than the shares allowed.
+    fitTradeList_(*detailListBox_);
     Rebuild();
     SetSize(bgPanel_->width, bgPanel_->height);
 }

@@ -17,6 +17,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
+#include "screens/stock/DepthTradeList.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -181,6 +182,7 @@ private:
     VCListBox* detailListBox_ = nullptr;
     VCListBox* distribListBox_ = nullptr;
     VCScrollBar* scrollBar_ = nullptr;
+    TradeListFit fitTradeList_;  // the trade list's columns and, in a narrow panel, its font
 
     // ---- State ----
     int32_t selectedPeriod_ = 0;

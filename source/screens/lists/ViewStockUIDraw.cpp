@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,6 +45,20 @@ VCColor ToColor(const float rgba[4]) {
 VCColor PackedColour(uint32_t colour) {
     return {static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
             static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 1.0f};
+}
+
+// A scout signal's beans come as its side's letter once per signal of the stock ("l" long, "s" short); the
+// letters mean nothing to a member, so each is drawn as a dot in its side's colour.
+std::string BeanDots(const std::string& letters, VCColor& colour) {
+    std::string dots;
+    for (const char letter : letters) {
+        if (letter != 'l' && letter != 's')
+            return letters;
+        dots += "\u25cf";
+    }
+    if (!letters.empty())
+        colour = (letters[0] == 'l' ? palette::kRise : palette::kFall).Vc();
+    return dots;
 }
 
 // The mini chart's fill vertex: red or green with an alpha already clamped.
@@ -381,7 +396,13 @@ void ViewStockUI::DrawDetailBlock(const MyStockInfo& row, int32_t dx, int32_t y0
             if (TakesHitLine(row, entry)) {
                 if (!entry.text1.empty()) {
                     DrawLabelAt(c_.hitMessageLabel, entry.text1, dx, y0 + off);
-                    DrawLabelAt(c_.hitBeanLabel, entry.text2, dx, y0 + off);
+                    if (c_.hitBeanLabel) {
+                        VCColor colour = c_.hitMessageLabel ? c_.hitMessageLabel->font.textColor
+                                                            : c_.hitBeanLabel->font.textColor;
+                        const std::string beans = BeanDots(entry.text2, colour);
+                        c_.hitBeanLabel->font.textColor = colour;
+                        DrawLabelAt(c_.hitBeanLabel, beans, dx, y0 + off);
+                    }
                 }
                 off += line;
             }

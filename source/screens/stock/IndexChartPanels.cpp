@@ -595,9 +595,10 @@ bool IndexChartScreen::UpdateFutureQuote() {
     std::string colour, changeText, volumeText;
     ChangeText(change, percent, colour, changeText);
     GetText(volumeText, texts::kVolume, total);
+    // Two spaces before the volume, as the index lines set their turnover apart from the change.
     SetViewerLines(
         viewer_[kTxf],
-        {"<b>", QuoteLine(viewer_[kTxf], colour, static_cast<float>(price), changeText + volumeText),
+        {"<b>", QuoteLine(viewer_[kTxf], colour, static_cast<float>(price), changeText + "  " + volumeText),
          "</b>"});
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "controls/CaptionWatch.h"
+#include "controls/VCCheckBox.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/TextIds.h"
@@ -79,6 +80,17 @@ TEST_P(AnalyseMainforceUIPaintTest, ChartsShowTheirFiguresInsideThePanel) {
     EXPECT_EQ(layout.board->height, height);
     const VisualComponent* list = kit::Find(panel, "DataListBox");
     EXPECT_EQ(list->top + list->height, layout.board->top + layout.board->height);
+
+    // Each chart's left axis writes its top figure on the chart's top line, half above it, where the legend
+    // boxes stand: the strip leaves the figure clear of every box and its caption.
+    VisualComponent* axisLabel = kit::Find(panel, "LNumLabel");
+    ASSERT_NE(axisLabel, nullptr);
+    for (VisualComponent* chart : {panel->forienerPanel_, panel->creditPanel_, panel->selfPanel_}) {
+        const Rect figure{axisLabel->left, chart->top - axisLabel->height / 2,
+                          axisLabel->left + axisLabel->width, chart->top + axisLabel->height / 2};
+        for (VCCheckBox* box : panel->bitCheckBoxes_)
+            EXPECT_FALSE(Overlap(figure, Extent(box))) << figure << " " << Extent(box) << " " << box->caption;
+    }
 
     const Rect credit = Extent(panel->creditPanel_);
     const Rect self = Extent(panel->selfPanel_);

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "controls/VCButton.h"
+#include "controls/VCListBox.h"
+#include "foundation/StringPreset.h"
+#include "graphics/ShapeDisplay.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalysePriceUIFixture.h"
 #include "support/RenderChecks.h"
@@ -29,6 +32,9 @@ TEST_P(AnalysePriceUIRenderTest, BarsShowTodayAndThePeriodAndControlsStayApart) 
     const PriceRenderCase c = GetParam();
     RenderScene scene(c.width, c.height);
     ASSERT_EQ(scene.Failure(), "");
+    // Text scaled with the window's width, as the terminal draws it.
+    const float textScale = static_cast<float>(c.width) / 1920.0f;
+    GetCurrentDisplay()->SetTextScale(textScale, textScale);
     screenhost::RecordingPageHost host;
     SetPageHost(&host);
     GameCenter center{nullptr};
@@ -69,6 +75,25 @@ TEST_P(AnalysePriceUIRenderTest, BarsShowTodayAndThePeriodAndControlsStayApart) 
         EXPECT_EQ(list->top + list->height, layout.board->top + layout.board->height) << name;
     }
 
+    // Every column the trade list shows holds its widest text whole at the list's font: the time, a price,
+    // a volume and the size class.
+    auto* trades = kit::Find<VCListBox>(panel, "DetailListBox");
+    ASSERT_NE(trades, nullptr);
+    ASSERT_EQ(trades->columnWidths.size(), 6u);
+    trades->canvas.font = trades->font;
+    std::string extraLarge;
+    GetText(extraLarge, 169);
+    const std::pair<size_t, std::string> widest[] = {{0, "13:29:50"}, {1, "888.5"}, {2, "888.5"},
+                                                     {3, "888.5"},    {4, "8888"},  {5, extraLarge}};
+    for (const auto& [column, text] : widest) {
+        if (trades->columnWidths[column] == 0)
+            continue;  // left out whole in a narrow list
+        int32_t textWidth = 0, textHeight = 0;
+        ASSERT_TRUE(trades->canvas.TextExtent(text, &textWidth, &textHeight));
+        EXPECT_LE(textWidth + 2 * trades->textPadding, trades->columnWidths[column]) << text;
+    }
+    EXPECT_GT(trades->columnWidths[0], 0);
+
     // Screen pixels of the chart: the panel's controls are placed in window pixels.
     const VisualComponent* chart = panel->GetChartPanel();
     const auto rowMiddle = [&](float price) -> int64_t {
@@ -95,6 +120,7 @@ TEST_P(AnalysePriceUIRenderTest, BarsShowTodayAndThePeriodAndControlsStayApart) 
     scene.Manager()->Update(0.0f);
     LumeriStockRegistry::Instance().Clear();
     SetPageHost(nullptr);
+    GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalysePriceUIRenderTest,

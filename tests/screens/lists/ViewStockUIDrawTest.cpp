@@ -6,6 +6,8 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "support/RenderScene.h"
+#include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 #include <gtest/gtest.h>
 
@@ -502,4 +504,81 @@ TEST_F(ViewStockUIDrawTest, APricePastAMarkShowsAnArrowOfItsSide) {
         if (cases[i].ink != kRowBase)
             EXPECT_TRUE(sideColour) << "the arrow takes its side's colour";
     }
+}
+
+// A signal's change reads as the row's own change does: signed either way, its percent too, with the side's
+// arrow and colour; a row the list drew last leaves its captions on the shared labels.
+TEST_F(ViewStockUIDrawTest, ASignalsChangeCarriesItsSignAndArrow) {
+    struct Case {
+        float change, rate;
+        std::string text;
+        VCColor colour;
+    };
+    const Case cases[] = {
+        {1.0f, 0.25f, "+1.00(+0.25%)" + texts::Of(texts::kRiseMark), palette::kRise.Vc()},
+        {-2.5f, -0.61f, "-2.50(-0.61%)" + texts::Of(texts::kFallMark), palette::kFall.Vc()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        panel_->ClearRows();
+        MyStockInfo* row = panel_->Push();
+        row->signals.push_back({"09:06", "2026/12/16", 408.0f, c.change, c.rate, true, {}, {}});
+        Draw();
+        EXPECT_EQ(C().histSpreadLabel->caption, c.text);
+        EXPECT_EQ(C().histSpreadLabel->font.textColor, c.colour);
+    }
+}
+
+// A scout row's hit line counts the stock's signals in beans of its side: dots in the side's colour, never
+// the side's letters themselves.
+TEST_F(ViewStockUIDrawTest, AScoutHitLineDrawsItsBeansAsDotsOfItsSide) {
+    struct Case {
+        std::string letters, shown;
+        VCColor colour;
+    };
+    const Case cases[] = {{"l", "\u25cf", palette::kRise.Vc()},
+                          {"ll", "\u25cf\u25cf", palette::kRise.Vc()},
+                          {"sss", "\u25cf\u25cf\u25cf", palette::kFall.Vc()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letters);
+        panel_->ClearRows();
+        MyStockInfo* row = panel_->Push();
+        row->signals.push_back({"09:18", "2026/12/16", 233.0f, 1.0f, 0.43f, true, "long 120", c.letters});
+        Draw();
+        EXPECT_EQ(C().hitBeanLabel->caption, c.shown);
+        EXPECT_EQ(C().hitBeanLabel->font.textColor, c.colour);
+    }
+}
+
+// A row with warnings shows its icon in the room left of the volume, clear of the mini chart with its price
+// labels, of the price and change, and of the volume figure even when that is long.
+TEST_F(ViewStockUIDrawTest, TheWarningIconCoversNoFigureOfTheRow) {
+    const VisualComponent& icon = *C().warningPanel;
+    const auto apart = [&icon](const VisualComponent* other) {
+        return icon.left + icon.width <= other->left || other->left + other->width <= icon.left ||
+               icon.top + icon.height <= other->top || other->top + other->height <= icon.top;
+    };
+    const std::pair<const char*, const VisualComponent*> figures[] = {
+        {"ChartPanel", C().chartPanel}, {"NumLabel", C().numLabel},       {"TestingLabel", C().testingLabel},
+        {"PriceLabel", C().priceLabel}, {"SpreadLabel", C().spreadLabel}, {"FundsLabel", C().fundsLabel}};
+    for (const auto& [name, other] : figures) {
+        ASSERT_NE(other, nullptr) << name;
+        EXPECT_TRUE(apart(other)) << name;
+    }
+
+    MyStockInfo* row = panel_->Push();
+    row->volumeText = "1234567\u5f35";
+    Draw();
+    const VCLabel& volume = *C().volLabel;
+    const auto [first, last] =
+        InkColumns(volume.left, volume.left + volume.width - 1, volume.top, volume.top + volume.height - 1);
+    ASSERT_GE(first, 0);
+    EXPECT_GE(first, icon.left + icon.width) << "the volume's first glyph lies under the icon";
+
+    row->warningLines = {"warned"};
+    Draw();
+    int lit = 0;
+    for (int y = icon.top + 2; y < icon.top + icon.height - 2; ++y)
+        for (int x = icon.left + 2; x < icon.left + icon.width - 2; ++x)
+            lit += At(x, y) != kRowBase ? 1 : 0;
+    EXPECT_GT(lit, 0) << "the icon is drawn";
 }

@@ -9,9 +9,11 @@
 
 #include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "graphics/OffscreenGL.h"
 #include "graphics/glesDisplay.h"
 #include "support/RenderChecks.h"
+#include "support/RenderScene.h"
 
 namespace bigkrendertest {
 using namespace bigkpage;
@@ -166,6 +168,9 @@ TEST_F(MarketBigKUIRenderTest, SarDotsStandWhereTheSarHasAValueAndOnlyWhileTheir
     const auto* dot = dynamic_cast<const VCPanel*>(kit::Find(page, "DotPanel"));
     ASSERT_NE(dot, nullptr);
     const Rgb dotColour = RenderRgb(dot->color);
+    // The dots are the colour the legend writes "SAR" in, apart from the white of a flat candle.
+    EXPECT_TRUE(rendercheck::NearColour(0xff8080ffu, dotColour.r, dotColour.g, dotColour.b, 1))
+        << dotColour.r << "," << dotColour.g << "," << dotColour.b;
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "box on" : "box off");
         Overlays(page, on ? std::vector<std::string>{"SarCheckBox"} : std::vector<std::string>{});
@@ -216,6 +221,36 @@ TEST_F(MarketBigKUIRenderTest, TheInstitutionalPaneStandsRedAboveAndGreenBelowIt
     futures->bars_ = page->bars_;
     Paint(futures, &BigKLinePage::PaintIndicatorPane, "VolumePanel");
     EXPECT_TRUE(Is(x0, pane->top + 3, kRenderBlack)) << Dump(x0, pane->top + 3);
+}
+
+// An index's bar with the averages, a band and the SAR switched on is written on the one line the legend has
+// over the chart, in the terminal's own fonts: a second line would lie under the chart's top, its last figure
+// lost.
+TEST_F(MarketBigKUIRenderTest, AnIndexBarWithAveragesABandAndTheSarStaysOnTheLegendsLine) {
+    rendercheck::RenderScene scene(1920, 1010);
+    ASSERT_EQ(scene.Failure(), "");
+    auto* page = new IndexProbe();  // the scene's manager deletes it
+    ASSERT_TRUE(page->Open(false));
+    page->RequestResize(1920, 880);
+    page->SetVisible(true);
+    IndicatorBar bar = PageBar(22826.58f, 22865.41f, 22817.24f, 22850.84f);
+    bar.shortDate = "12/16";
+    bar.sma5 = 22801.28f, bar.sma10 = 22791.63f, bar.sma20 = 22794.16f;
+    bar.bollUpper2 = 22839.4f, bar.bollLower2 = 22749.0f;
+    bar.sar = 22648.06;
+    IndicatorBar before = bar;
+    before.sma5 = 22800.0f, before.sma10 = 22790.0f, before.sma20 = 22790.0f;
+    before.bollUpper2 = 22830.0f, before.bollLower2 = 22760.0f;
+    View(page, {before, bar});
+    Overlays(page, {"ShortCheckBox", "Boll2CheckBox", "SarCheckBox"});
+    page->DescribeChartBar(bar, &before);
+    auto* viewer = kit::Find<VCHTMLViewer>(page, "Description0");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(viewer->source[1].find("SAR 22648.06"), std::string::npos);
+    const int32_t line = viewer->SumLineHeights(1);
+    ASSERT_GT(line, 10) << "the text is measured";
+    EXPECT_EQ(viewer->LineCount(), 1) << "width " << viewer->width << ", content " << viewer->contentWidth;
+    EXPECT_LE(viewer->contentHeight, viewer->height);
 }
 
 }  // namespace bigkrendertest

@@ -12,12 +12,15 @@
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "foundation/DataNode.h"
 #include "foundation/FuturePreset.h"
 #include "foundation/JsonDoc.h"
+#include "foundation/StringPreset.h"
 #include "globalfunc/NumberFormat.h"
 #include "net/LumeriFutureStomp.h"
 #include "screens/market/OverviewPanelsFixture.h"
+#include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
@@ -295,6 +298,26 @@ TEST_F(MarketUIFiguresTest, TheContributionListsOfTheChosenMarketAreDrawnAndClic
     panelHost.calls.clear();
     Press(panel, 5, 2);
     EXPECT_EQ(panelHost.calls, std::vector<std::string>{"stock 6488"});
+}
+
+// The futures chart's quote line keeps its volume apart from the change, as the index lines keep their
+// turnover: "+85.00(+0.37%)" and "成交量 11214" never run together.
+TEST_F(MarketUIFiguresTest, TheFuturesQuoteLineSetsItsVolumeApartFromTheChange) {
+    IndexChartScreen::SetFeeds(&markettest::Subscribe, &markettest::FindIndex, &markettest::Subscribe,
+                               &FindOverviewFuture);
+    markettest::g_future = FutureRecord(22850, 22935, 11214);
+    ASSERT_TRUE(overview->UpdateFutureQuote());
+    auto* viewer = kit::Find<VCHTMLViewer>(overview, "TXFViewer");
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->source.size(), 3u);
+    std::string volume;
+    GetText(volume, texts::kVolume, 0);  // the record's day volume, its third field
+    const std::string& line = viewer->source[1];
+    const size_t at = line.find(volume);
+    ASSERT_NE(at, std::string::npos) << line;
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(line[at - 1], ' ') << line;
+    markettest::g_future = RefPtr<SubscribedFuture>();
 }
 
 }  // namespace
