@@ -288,6 +288,9 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
     check('model: breadth buckets hold their members\' changes, industries rise or fall, no reference of 0, holders', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        // A moment of a session: a stock's day series (its signals, icons and induction series) are out for the
+        // days before the quotes' day, the K-line's days until the day's close.
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
         try {
             const table = await data('data/BU25-14693b');
             const quotes = new Map((await data('stock/quote', 'POST', { symbols: table.map((row) => row[0]) }))
@@ -431,6 +434,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 }
             }
         } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });
             token = null;
         }
@@ -729,8 +733,10 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.equal(Number(b['五日成交']), volumes.slice(-5).reduce((x, y) => x + y, 0), at('five days summed'));
                 assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
                 assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
-                const stock = (await data(`data/BU1-10001a/${b['標的股代號']}/5`)).slice(-1)[0];
-                near(Number(b['轉換價值']), (100 * Number(stock[6])) / Number(b['參考價']), 0.0001, at('parity'), 0.006);
+                // The parity is from the stock's reference, the close of the day before the quotes' day.
+                const [stock] = await data('stock/quote', 'POST', { symbols: [b['標的股代號']] });
+                const reference = Number(stock.price) + (stock.spreadType === '0' ? 1 : -1) * Number(stock.pxSpread);
+                near(Number(b['轉換價值']), (100 * reference) / Number(b['參考價']), 0.0001, at('parity'), 0.006);
             }
             // The stage lists name bonds of the table with their terms: the conversion price, parity and maturity
             // of the table, lot counts that are never negative, the outstanding within the issue and the share
@@ -780,10 +786,11 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 `${what}: ${text} is a trading day`);
         };
         try {
-            for (const [time, today, trading, quotesDay] of [
-                ['2026-10-27 10:00', '2026-10-27', '1', '20261027'],
-                ['2026-10-26 10:00', '2026-10-26', '0', '20261023'],
-                ['2026-02-23 08:30', '2026-02-23', '1', '20260211'],
+            // The quotes' day, and whether its session has closed (the K-line then ends on it).
+            for (const [time, today, trading, quotesDay, closed] of [
+                ['2026-10-27 10:00', '2026-10-27', '1', '20261027', false],
+                ['2026-10-26 10:00', '2026-10-26', '0', '20261023', true],
+                ['2026-02-23 08:30', '2026-02-23', '1', '20260211', true],
             ]) {
                 const at = (what) => `${time} ${what}`;
                 assert.equal((await control(ports, 'POST', '/clock', { time })).status, 200);
@@ -793,7 +800,9 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     assert.ok(days.length >= 240, at(`${symbol} day bars`));
                     days.forEach((row) => dated(row[0], at(`${symbol} day bar`)));
                     if (symbol === 'IX0001') continue;
-                    assert.ok(days[days.length - 1][0].replace(/[^0-9]/g, '') < quotesDay, at(`${symbol} ends before the quotes' day`));
+                    const last = days[days.length - 1][0].replace(/[^0-9]/g, '');
+                    if (closed) assert.equal(last, quotesDay, at(`${symbol} ends on the quotes' closed day`));
+                    else assert.ok(last < quotesDay, at(`${symbol} ends before the quotes' day`));
                     for (const code of ['BU1-10002a', 'BU1-12189a', 'BU1-10021a']) {
                         (await data(`data/${code}/${symbol}/60`)).forEach((row) => dated(row[0], at(`${symbol} ${code}`)));
                     }

@@ -80,20 +80,21 @@ function bar(layout, width, symbol, date, random, last) {
     return cells;
 }
 
-// The stock datasets of day, week and month bars: a preset stock's come from its seeded day
-// (lib/stockQuotes.js), the newest closing at its quote's reference price.
+// The stock datasets of day, week and month bars: a preset stock's come from its seeded days
+// (lib/stockQuotes.js): up to the day before the quotes' day, closing there at the quote's reference price, and
+// the quotes' day itself once its session has closed.
 const STOCK_PERIODS = { 'BU1-10001a': 'day', 'BU1-12181a': 'week', 'BU1-12179a': 'month' };
 
 // The day rows' averages of the close over 5, 10, 20 and 60 days (columns 23 to 26; lib/brokerDaily.js).
 const AVERAGES = [[23, 5], [24, 10], [25, 20], [26, 60]];
 const AVERAGE_REACH = 59;
 
-function stockSeries(dataset, symbol, rows) {
+function stockSeries(dataset, symbol, rows, closedDay) {
     const layout = LAYOUTS[DATASETS[dataset]];
     const averaged = dataset === 'BU1-10001a';
     const asked = averaged ? rows + AVERAGE_REACH : rows;
     const all = detailFixtures.periodBars(symbol, STOCK_PERIODS[dataset], asked)
-        || stockQuotes.periodBars(symbol, STOCK_PERIODS[dataset], asked);
+        || stockQuotes.periodBars(symbol, STOCK_PERIODS[dataset], asked, undefined, closedDay);
     const bars = all.slice(Math.max(0, all.length - rows));
     const before = all.length - bars.length;
     return bars.map((bar, i) => {
@@ -157,7 +158,8 @@ function marketIndexSeries(dataset, symbol, count) {
 
 // In a scope of the market the index futures' K-lines (TXF by day, ZTXA by week and month) follow the listed
 // index's bars (lib/marketIndex.js) at the future's basis, so they lie on the index's days up to the day before
-// the quotes' day and close there at the future's previous settlement; whole points, as the futures trade.
+// the quotes' day and close there at the future's previous settlement; whole points, as the futures trade. The
+// futures' own day walks apart from the index (lib/indexUnits.js), so a closed day of the index is no bar of theirs.
 const FUTURES_PERIODS = { 'BU25-304988a': 'day', 'BU25-304989a': 'week', 'BU25-304990a': 'month' };
 
 function marketFuturesSeries(dataset, symbol, count) {
@@ -165,7 +167,7 @@ function marketFuturesSeries(dataset, symbol, count) {
     const layout = LAYOUTS[DATASETS[dataset]];
     const basis = marketSeries.FUTURES_SETTLEMENT / indexUnits.LISTED_PREVIOUS_CLOSE;
     const bars = marketIndex.periodBars('TSE', indexUnits.LISTED_PREVIOUS_CLOSE, FUTURES_PERIODS[dataset],
-        Math.max(0, Math.min(999, count)));
+        Math.max(0, Math.min(999, count)), false);
     return bars.map((bar) => {
         const random = generator(`${dataset}/${symbol}/${bar.date}`);
         const cells = [];
@@ -185,14 +187,16 @@ function marketFuturesSeries(dataset, symbol, count) {
 // shortest moving average).
 const SHORT_HISTORIES = { '6901': 30, '6902': 31, '6903': 6, '6905': 5, '6904': 4 };
 
-function series(dataset, symbol, count) {
+// `closedDay` false leaves out a preset stock's closed session day (lib/stockQuotes.js periodBars): the days the
+// series dated by the stock's days (its flows) cover.
+function series(dataset, symbol, count, closedDay = true) {
     const layout = LAYOUTS[DATASETS[dataset]];
     const random = generator(`${dataset}/${symbol}`);
     const rows = Math.max(0, Math.min(MAX_ROWS, count, SHORT_HISTORIES[symbol] ?? MAX_ROWS));
     // The fixture count keeps its fixed rows for every symbol.
     if (STOCK_PERIODS[dataset] && rows !== FIXTURE_COUNT
         && (stockQuotes.isKnown(symbol) || detailFixtures.isFixture(symbol))) {
-        return stockSeries(dataset, symbol, rows);
+        return stockSeries(dataset, symbol, rows, closedDay);
     }
     const last = { close: 20 + random() * 600 };
     const out = [];
@@ -314,10 +318,11 @@ function handle(rest, body, method, url, scope) {
     return undefined;
 }
 
-// The dates of a stock's newest `count` day K-lines, oldest first: what series keyed by the stock's days join on.
+// The dates of a stock's newest `count` day K-lines before a closed session day, oldest first: what series keyed
+// by the stock's days join on.
 function dayDates(symbol, count) {
     const layout = LAYOUTS[DATASETS['BU1-10001a']];
-    return series('BU1-10001a', symbol, count).map((row) => row[layout.date]);
+    return series('BU1-10001a', symbol, count, false).map((row) => row[layout.date]);
 }
 
 module.exports = { handle, series, dayDates, generator, tradingDays, marketIndexSeries, LAYOUTS, DATASETS, SIDE_FILTERED };

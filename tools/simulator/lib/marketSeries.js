@@ -20,8 +20,9 @@ function two(n) {
 }
 
 // The market calendar's trading days oldest first, the newest 2026-11-30; in a scope of the market (`market`) the
-// newest is the day before the quotes' day, where the stocks' and the index's day bars end (lib/marketIndex.js), so
-// the series that join the index's K-line by date find its days.
+// newest is the day before the quotes' day, where the stocks' and the index's day history ends (lib/marketIndex.js),
+// so the series that join the index's K-line by date find its days. These are figures of a day's close that come
+// out after it, so they hold no day of the quotes, even once the K-line holds that day's closed session.
 function tradingDays(count, market = false) {
     const newest = market ? clock.previousTradingDate(stockQuotes.session().dayMs) : Date.UTC(2026, 10, 30);
     const days = count > 0 ? [newest, ...clock.tradingDatesBefore(newest, count - 1)] : [];
