@@ -5,8 +5,8 @@
 // Fundamentals: quarters without a gap, each income statement and balance sheet holding together (gross profit =
 // revenue - cost, tax never turning a profit into more, EPS = net income / shares, assets = liabilities + equity,
 // quick ratio <= current ratio), months without a gap that sum to their quarters with the growth their amounts
-// give, four-quarter sums of the quarters, and one EPS and P/E (= the reference price / the trailing EPS) on the
-// valuation list, the comparison page and a screening list; no EPS or P/E on an ETF.
+// give, four-quarter sums of the quarters, and one EPS and P/E (= the close of the K-line's newest day / the
+// trailing EPS) on the valuation list, the comparison page and a screening list; no EPS or P/E on an ETF.
 // Flows: the institutional rows' three-institution total the sum of its parts, the margin change the balances'
 // change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day; the period
 // rankings and the trade sides sums of those daily rows, each on its side.
@@ -198,10 +198,10 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const eps = checkStatements(symbol, quarters, months, sums);
                 const row = valuations.get(symbol);
                 assert.ok(Math.abs(Number(row[6]) - eps) <= 0.006, `${symbol} listed EPS ${row[6]}, statements ${eps}`);
-                // The reference: the comparison page's close, its quote's reference.
+                // The price: the comparison page's close, the K-line's newest (checked below).
                 const reference = Number(compared.get(symbol)?.close_price);
                 if (Number(row[6]) > 0) {
-                    near(Number(row[3]), reference / Number(row[6]), 0.001, `${symbol} P/E = reference / EPS`, 0.006);
+                    near(Number(row[3]), reference / Number(row[6]), 0.001, `${symbol} P/E = price / EPS`, 0.006);
                 } else {
                     assert.equal(row[3], '0.00', `${symbol} without earnings has no P/E`);
                 }
@@ -227,6 +227,44 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         // The fixed lists are shared by every scope: the market's figures were its own copies.
         const fixed = (await skelvar('KSV_O_70')).stocks.find((item) => item.stockNo === '2317');
         assert.equal(fixed.EPS, '5.5', 'a test scope keeps its fixed EPS after a scope of the market');
+    });
+
+    check('model: a P/E is the K-line\'s newest close over the EPS, while the session trades and once it has closed', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        const symbols = ['2330', '2317', '2454', '2603', '1314', '0050'];
+        try {
+            // A Monday while it trades, after its close, and the next morning before the open.
+            for (const [time, closed] of [['2026-12-14 10:30:30', false], ['2026-12-14 14:00', true],
+                ['2026-12-15 08:30', true]]) {
+                const at = (what) => `${time} ${what}`;
+                assert.equal((await control(ports, 'POST', '/clock', { time })).status, 200);
+                const valuations = new Map((await data('data/BU1-10009b')).map((row) => [row[0], row]));
+                const compared = new Map((await skelvar('KSV_O_91', symbols.join(','))).stocks
+                    .map((item) => [item.stockNo, item]));
+                const quotes = await data('stock/quote', 'POST', { symbols });
+                for (const [k, symbol] of symbols.entries()) {
+                    const days = await data(`data/BU1-10001a/${symbol}/5`);
+                    const [date, close] = [days[days.length - 1][0], Number(days[days.length - 1][6])];
+                    const q = quotes[k];
+                    const reference = Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread);
+                    // 1314 is suspended: no trade, its close stays the reference.
+                    assert.equal(close, closed && symbol !== '1314' ? Number(q.price) : reference,
+                        at(`${symbol} the newest close is the ${closed ? 'last price' : 'reference'}`));
+                    const row = valuations.get(symbol);
+                    assert.equal(row[2], valuations.get('2330')[2], at(`${symbol} one day for the list`));
+                    if (symbol !== '1314') assert.equal(row[2], date, at(`${symbol} listed on the K-line's newest day`));
+                    if (Number(row[6]) > 0) near(Number(row[3]), close / Number(row[6]), 0.001, at(`${symbol} P/E`), 0.006);
+                    if (symbol === '0050') continue;
+                    assert.deepEqual([compared.get(symbol).close_price, Number(compared.get(symbol).PER)],
+                        [close.toFixed(2), Number(row[3])], at(`${symbol} compared at the same close`));
+                }
+            }
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
     });
 
     check('model: institutional, main-force and margin figures agree by day; rankings sum the daily rows', async () => {
