@@ -12,7 +12,7 @@
 // rankings and the trade sides sums of those daily rows, each on its side.
 // Breadth and lists: every bucket member's change in the bucket's range and the counts their numbers, no
 // reference price of 0, industries rising in the long ranking and falling in the short one (none in both) with
-// their own members, real industry names in the summaries, news rows whole and dated on trading days, the largest
+// their own members, main sectors by the sign of their net flow (their members' flows summed), real industry names in the summaries, news rows whole and dated on trading days, the largest
 // holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
 // under their stocks, a stock's signals dated on its trading days at its own closes.
 // Indices: the live rows, minute bars and K-lines of the listed and over-the-counter index the stocks' market value
@@ -357,15 +357,38 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 }
             });
             const industries = new Set(table.map((row) => row[3]));
+            // The industries by their change (the industry page), the main sectors by their net money flow (the
+            // overview's inflow and outflow lists): each on the side of its sign, none nil, none in both.
             for (const main of ['main', '']) {
                 const long = (await data(`realtime/${main}${main ? 'S' : 's'}ectorLongRanking`)).map((i) => i);
                 const short = await data(`realtime/${main}${main ? 'S' : 's'}ectorShortRanking`);
-                assert.ok(long.every((i) => Number(i['漲跌幅']) > 0) && short.every((i) => Number(i['漲跌幅']) < 0));
+                const figure = (i) => (main ? parseFloat(i['成交值']) : Number(i['漲跌幅']));
+                assert.ok(long.length > 0 && short.length > 0, `${main} rankings both ways`);
+                assert.ok(long.every((i) => figure(i) > 0) && short.every((i) => figure(i) < 0),
+                    `${main} rankings by sign: ${JSON.stringify([...long, ...short].map(figure))}`);
                 assert.ok(!long.some((i) => short.some((j) => j.code === i.code)), 'no industry both ways');
                 for (const i of [...long, ...short]) {
                     assert.ok(industries.has(i.code), `${i.code} is an industry`);
                     const members = await data(`realtime/${main}${main ? 'S' : 's'}ectorStock/${encodeURIComponent(i.code)}`);
                     assert.ok(members.length > 0 && members.every((m) => table.find((row) => row[0] === m.symbol)[3] === i.code));
+                    if (!main) continue;
+                    // The sector's flow is its members' net funds, their minute flows summed; its ratio that flow
+                    // over its turnover; its spread the members' changes weighted by their turnover.
+                    let flow = 0;
+                    let turnover = 0;
+                    let weighted = 0;
+                    for (const m of members) {
+                        const minutes = await data('velquor/sellBuyMinutes', 'POST', { symbol: m.symbol });
+                        flow += minutes.reduce((sum, minute) => sum + Number(minute['買賣超']), 0);
+                        const q = quotes.get(m.symbol);
+                        const traded = Number(q.volume) * 1000 * Number(q.price);
+                        const reference = Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread);
+                        turnover += traded;
+                        weighted += traded * (Number(q.price) / reference - 1) * 100;
+                    }
+                    near(figure(i), flow / 1e8, 0, `${i.code} net flow`, 0.006);
+                    near(Number(i['漲跌幅']), (flow / turnover) * 100, 1e-4, `${i.code} flow ratio`, 0.006);
+                    near(Number(i['上漲家數']), weighted / turnover, 1e-4, `${i.code} change`, 0.006);
                 }
             }
             for (const period of await data('realtime/mainSectorSummary')) {
