@@ -11,18 +11,8 @@ const DATE = 0;
 const CLOSE = 6;
 const VOLUME = 7;
 
-function register({ check, request, control, sim }) {
+function register({ check, request, sim }) {
     const { ports } = sim;
-    // The day's flows come out after its close, so they cover the K-line's days before the quotes' day: compared
-    // with the candles at a moment of a session, whose K-line holds just those days.
-    const inSession = (body) => async () => {
-        await control(ports, 'POST', '/clock', { time: '2026-11-30 10:30:00' });
-        try {
-            await body();
-        } finally {
-            await control(ports, 'POST', '/clock', { time: '' });
-        }
-    };
     const scope = `/chips-${process.pid}/`;
     let token = null;
 
@@ -40,7 +30,7 @@ function register({ check, request, control, sim }) {
     };
     const codes = () => new Set(require('./lib/brokerTop15').brokerTable().map((b) => b.code));
 
-    check('chips: the top-15 brokers of each day count are ranked, known and priced like the candles', inSession(async () => {
+    check('chips: the top-15 brokers of each day count are ranked, known and priced like the candles', async () => {
         const candles = (await get('api/data/BU1-10001a/2330/999')).Data;
         const known = codes();
         for (const days of [1, 2, 3, 4, 5, 10, 20, 60, 100]) {
@@ -71,7 +61,7 @@ function register({ check, request, control, sim }) {
         }
         // A day count the service keeps no list for answers empty lists.
         assert.deepEqual(await get('api/broker/buysellTop15/2330?days=7'), { buyTop15: [], sellTop15: [] });
-    }));
+    });
 
     check('chips: a picked range of candle dates, and the readers\' fixture for other date forms', async () => {
         const candles = (await get('api/data/BU1-10001a/2317/999')).Data;
@@ -84,7 +74,7 @@ function register({ check, request, control, sim }) {
         assert.equal(other.buyTop15[0].broker_id, '23172026/01/02~2026/02/03B1');
     });
 
-    check('chips: institutional and indicator rows follow the candles, with their fixtures', inSession(async () => {
+    check('chips: institutional and indicator rows follow the candles, with their fixtures', async () => {
         const candles = (await get('api/data/BU1-10001a/2317/999')).Data;
         const institutional = (await get('api/data/BU1-10002a/2317/999')).Data;
         assert.deepEqual(institutional.map((row) => row[DATE]), candles.map((row) => row[DATE]));
@@ -119,7 +109,7 @@ function register({ check, request, control, sim }) {
             for (const column of SUMMARY_COLUMNS.flat())
                 assert.ok(Number.isFinite(Number(row[column])), `${row[DATE]} column ${column}`);
         }
-    }));
+    });
 }
 
 module.exports = { register };

@@ -8,18 +8,8 @@ const assert = require('assert/strict');
 
 const DATA_APP = { appId: '12345678901234567', appSecret: '5f1a7c03e9b2d4f6a0c8e1b3d5f7092a' };
 
-function register({ check, request, control, sim }) {
+function register({ check, request, sim }) {
     const { ports } = sim;
-    // The day's flows come out after its close, so they cover the K-line's days before the quotes' day: compared
-    // with the candles at a moment of a session, whose K-line holds just those days.
-    const inSession = (body) => async () => {
-        await control(ports, 'POST', '/clock', { time: '2026-11-30 10:30:00' });
-        try {
-            await body();
-        } finally {
-            await control(ports, 'POST', '/clock', { time: '' });
-        }
-    };
     const scope = `/brokerdaily-${process.pid}/`;
     let token = null;
 
@@ -88,7 +78,7 @@ function register({ check, request, control, sim }) {
         assert.equal(listed[listed.length - 1][26], '0');
     });
 
-    check('main-force figures: indicator rows on the K-line days, one day without, a window without margin', inSession(async () => {
+    check('main-force figures: indicator rows on the K-line days, one day without, a window without margin', async () => {
         const dates = await candleDates('2317');
         const rows = (await get('api/data/BU1-12189a/2317/999')).Data;
         const rowDates = rows.map((row) => row[0]);
@@ -102,7 +92,7 @@ function register({ check, request, control, sim }) {
         assert.ok(zero.slice(0, -60).some((row) => row[3] !== '0'));
         // The readers' positional fixture stays for 2330.
         assert.equal((await get('api/data/BU1-12189a/2330/999')).Data.length, 3);
-    }));
+    });
 }
 
 module.exports = { register };

@@ -105,15 +105,8 @@ function register({ check, request, control, sim }) {
         const pars = (await data('BU25-14681a/1101/99')).map((row) => [row[0], row[24]]);
         assert.deepEqual(pars.slice(0, 3).map((p) => p[1]), ['10', '10', '1']);
         assert.ok(pars.slice(2).every((p) => p[1] === '1'));
-        // The profile of a day comes out after its close: on the K-line's days at a moment of a session.
-        await pinClock('2026-11-30 10:30');
-        let bars;
-        let profile;
-        try {
-            [bars, profile] = [await data('BU1-10001a/0050/999'), await data('BU1-10017a/0050/999')];
-        } finally {
-            await pinClock('');
-        }
+        const bars = await data('BU1-10001a/0050/999');
+        const profile = await data('BU1-10017a/0050/999');
         assert.equal(profile.length, bars.length);
         for (const row of profile) {
             assert.equal(row[1], '0050');

@@ -326,9 +326,6 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
     check('model: breadth buckets hold their members\' changes, industries rise or fall, no reference of 0, holders', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
-        // A moment of a session: a stock's day series (its signals, icons and induction series) are out for the
-        // days before the quotes' day, the K-line's days until the day's close.
-        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
         try {
             const table = await data('data/BU25-14693b');
             const quotes = new Map((await data('stock/quote', 'POST', { symbols: table.map((row) => row[0]) }))
@@ -380,11 +377,15 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     for (const m of members) {
                         const minutes = await data('velquor/sellBuyMinutes', 'POST', { symbol: m.symbol });
                         flow += minutes.reduce((sum, minute) => sum + Number(minute['買賣超']), 0);
+                        // The day's turnover from its minute bars, at the last price.
+                        const [{ mks: bars }] = await data('stock/mks', 'POST', { symbols: [m.symbol] });
+                        if (bars.length === 0) continue;
+                        const last = Number(bars[bars.length - 1].close);
+                        const traded = bars.reduce((sum, bar) => sum + Number(bar.volume), 0) * 1000 * last;
                         const q = quotes.get(m.symbol);
-                        const traded = Number(q.volume) * 1000 * Number(q.price);
                         const reference = Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread);
                         turnover += traded;
-                        weighted += traded * (Number(q.price) / reference - 1) * 100;
+                        weighted += traded * (last / reference - 1) * 100;
                     }
                     near(figure(i), flow / 1e8, 0, `${i.code} net flow`, 0.006);
                     near(Number(i['漲跌幅']), (flow / turnover) * 100, 1e-4, `${i.code} flow ratio`, 0.006);
@@ -495,7 +496,6 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 }
             }
         } finally {
-            await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });
             token = null;
         }

@@ -1142,7 +1142,7 @@ async function main() {
     require('./selftest-compareBonds').register({ check, request, control, sim, Peer, stompText, token: TOKEN });
     require('./selftest-brannic').register({ check, request, control, sim });
     require('./selftest-tickBrowser').register({ check, request, control, sim, Peer, stompText, token: TOKEN });
-    require('./selftest-brokerdaily').register({ check, request, control, sim });
+    require('./selftest-brokerdaily').register({ check, request, sim });
     require('./selftest-brokerTop15').register({ check, request, control, sim });
     require('./selftest-financial').register({ check, request, control, sim });
     require('./selftest-model').register({ check, request, control, sim, spawnSimulator, exited, ca, Peer, stompText,

@@ -56,10 +56,9 @@ function branchTable() {
     return branches;
 }
 
-// The stock's day rows as BU1-10001a serves them, before a closed session day (a day's branch figures come out
-// after it): { date, close } oldest first.
+// The stock's day rows as BU1-10001a serves them: { date, close } oldest first.
 function stockDays(symbol, count) {
-    return dataApiKLine.series('BU1-10001a', symbol, count, false).map((row) => ({ date: row[0], close: Number(row[6]), volume: Number(row[7]) }));
+    return dataApiKLine.series('BU1-10001a', symbol, count).map((row) => ({ date: row[0], close: Number(row[6]), volume: Number(row[7]) }));
 }
 
 function isReaderFixture(brokerId) {

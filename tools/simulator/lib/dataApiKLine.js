@@ -89,12 +89,12 @@ const STOCK_PERIODS = { 'BU1-10001a': 'day', 'BU1-12181a': 'week', 'BU1-12179a':
 const AVERAGES = [[23, 5], [24, 10], [25, 20], [26, 60]];
 const AVERAGE_REACH = 59;
 
-function stockSeries(dataset, symbol, rows, closedDay) {
+function stockSeries(dataset, symbol, rows) {
     const layout = LAYOUTS[DATASETS[dataset]];
     const averaged = dataset === 'BU1-10001a';
     const asked = averaged ? rows + AVERAGE_REACH : rows;
     const all = detailFixtures.periodBars(symbol, STOCK_PERIODS[dataset], asked)
-        || stockQuotes.periodBars(symbol, STOCK_PERIODS[dataset], asked, undefined, closedDay);
+        || stockQuotes.periodBars(symbol, STOCK_PERIODS[dataset], asked);
     const bars = all.slice(Math.max(0, all.length - rows));
     const before = all.length - bars.length;
     return bars.map((bar, i) => {
@@ -187,16 +187,14 @@ function marketFuturesSeries(dataset, symbol, count) {
 // shortest moving average).
 const SHORT_HISTORIES = { '6901': 30, '6902': 31, '6903': 6, '6905': 5, '6904': 4 };
 
-// `closedDay` false leaves out a preset stock's closed session day (lib/stockQuotes.js periodBars): the days the
-// series dated by the stock's days (its flows) cover.
-function series(dataset, symbol, count, closedDay = true) {
+function series(dataset, symbol, count) {
     const layout = LAYOUTS[DATASETS[dataset]];
     const random = generator(`${dataset}/${symbol}`);
     const rows = Math.max(0, Math.min(MAX_ROWS, count, SHORT_HISTORIES[symbol] ?? MAX_ROWS));
     // The fixture count keeps its fixed rows for every symbol.
     if (STOCK_PERIODS[dataset] && rows !== FIXTURE_COUNT
         && (stockQuotes.isKnown(symbol) || detailFixtures.isFixture(symbol))) {
-        return stockSeries(dataset, symbol, rows, closedDay);
+        return stockSeries(dataset, symbol, rows);
     }
     const last = { close: 20 + random() * 600 };
     const out = [];
@@ -318,11 +316,10 @@ function handle(rest, body, method, url, scope) {
     return undefined;
 }
 
-// The dates of a stock's newest `count` day K-lines before a closed session day, oldest first: what series keyed
-// by the stock's days join on.
+// The dates of a stock's newest `count` day K-lines, oldest first: what series keyed by the stock's days join on.
 function dayDates(symbol, count) {
     const layout = LAYOUTS[DATASETS['BU1-10001a']];
-    return series('BU1-10001a', symbol, count, false).map((row) => row[layout.date]);
+    return series('BU1-10001a', symbol, count).map((row) => row[layout.date]);
 }
 
 module.exports = { handle, series, dayDates, generator, tradingDays, marketIndexSeries, LAYOUTS, DATASETS, SIDE_FILTERED };

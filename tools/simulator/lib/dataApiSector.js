@@ -92,7 +92,7 @@ function marketPeriodTable() {
     // The newest day most stocks have (a stock listed today has only today).
     const counts = new Map();
     for (const symbol of stockQuotes.presetNumbers().slice(0, 20)) {
-        const date = stockQuotes.dayBars(symbol, 1)[0]?.date ?? '';
+        const date = stockQuotes.klineDays(symbol, 1)[0]?.date ?? '';
         counts.set(date, (counts.get(date) ?? 0) + 1);
     }
     const newest = [...counts].sort((a, b) => b[1] - a[1])[0]?.[0] ?? '';
@@ -104,7 +104,7 @@ function buildMarketPeriodTable(newest) {
     const longest = Math.max(...RANK_PERIODS.map(Number));
     const nets = [];
     for (const symbol of stockQuotes.presetNumbers()) {
-        const bars = stockQuotes.dayBars(symbol, longest);
+        const bars = stockQuotes.klineDays(symbol, longest);
         if (!bars.length) continue;
         const flows = bars.map((bar) => brokerTop15.dayFlows(symbol, bar)).reverse();  // newest first
         const byPeriod = {};
