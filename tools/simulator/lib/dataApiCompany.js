@@ -51,7 +51,7 @@ const HOLDING_MISSING_WEEK = 5;
 const HOLDING_EMPTY_WEEK = 40;
 
 function holdingWeeks(symbol) {
-    return stockQuotes.periodBars(symbol, 'week', HOLDING_WEEKS, undefined, false).map((bar) => bar.date).reverse();
+    return stockQuotes.periodBars(symbol, 'week', HOLDING_WEEKS).map((bar) => bar.date).reverse();
 }
 
 // The stock whose distribution holds the large cap's 25,930,380,458 shares every week.

@@ -366,13 +366,11 @@ function merge(bars, keyOf) {
     return out;
 }
 
-// The K-line's bars of 'day', 'week' (Monday to Friday) or 'month', oldest first, from its days (klineDays); without
-// `closedDay` from the days before the session's day alone (dayBars), as the day's flows come out only after it.
-function periodBars(symbol, period, count, ms = clock.now(), closedDay = true) {
-    const daysOf = closedDay ? klineDays : dayBars;
-    if (period === 'day') return daysOf(symbol, count, ms);
+// The K-line's bars of 'day', 'week' (Monday to Friday) or 'month', oldest first, from its days (klineDays).
+function periodBars(symbol, period, count, ms = clock.now()) {
+    if (period === 'day') return klineDays(symbol, count, ms);
     const perPeriod = period === 'week' ? 5 : 23;
-    const days = daysOf(symbol, Math.min(MAX_DAYS, (count + 1) * perPeriod), ms);
+    const days = klineDays(symbol, Math.min(MAX_DAYS, (count + 1) * perPeriod), ms);
     const keyOf = period === 'week'
         ? (bar) => Math.floor((bar.ms / DAY_MS + 3) / 7) // weeks from a Monday: 1970-01-01 was a Thursday
         : (bar) => bar.date.slice(0, 6);
