@@ -5,14 +5,14 @@
 // Fundamentals: quarters without a gap, each income statement and balance sheet holding together (gross profit =
 // revenue - cost, tax never turning a profit into more, EPS = net income / shares, assets = liabilities + equity,
 // quick ratio <= current ratio), months without a gap that sum to their quarters with the growth their amounts
-// give, four-quarter sums of the quarters, and one EPS and P/E (= the reference price / the trailing EPS) on the
-// valuation list, the comparison page and a screening list; no EPS or P/E on an ETF.
+// give, four-quarter sums of the quarters, and one EPS and P/E (= the close of the K-line's newest day / the
+// trailing EPS) on the valuation list, the comparison page and a screening list; no EPS or P/E on an ETF.
 // Flows: the institutional rows' three-institution total the sum of its parts, the margin change the balances'
 // change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day; the period
 // rankings and the trade sides sums of those daily rows, each on its side.
 // Breadth and lists: every bucket member's change in the bucket's range and the counts their numbers, no
 // reference price of 0, industries rising in the long ranking and falling in the short one (none in both) with
-// their own members, real industry names in the summaries, news rows whole and dated on trading days, the largest
+// their own members, main sectors by the sign of their net flow (their members' flows summed), real industry names in the summaries, news rows whole and dated on trading days, the largest
 // holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
 // under their stocks, a stock's signals dated on its trading days at its own closes.
 // Indices: the live rows, minute bars and K-lines of the listed and over-the-counter index the stocks' market value
@@ -198,10 +198,10 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const eps = checkStatements(symbol, quarters, months, sums);
                 const row = valuations.get(symbol);
                 assert.ok(Math.abs(Number(row[6]) - eps) <= 0.006, `${symbol} listed EPS ${row[6]}, statements ${eps}`);
-                // The reference: the comparison page's close, its quote's reference.
+                // The price: the comparison page's close, the K-line's newest (checked below).
                 const reference = Number(compared.get(symbol)?.close_price);
                 if (Number(row[6]) > 0) {
-                    near(Number(row[3]), reference / Number(row[6]), 0.001, `${symbol} P/E = reference / EPS`, 0.006);
+                    near(Number(row[3]), reference / Number(row[6]), 0.001, `${symbol} P/E = price / EPS`, 0.006);
                 } else {
                     assert.equal(row[3], '0.00', `${symbol} without earnings has no P/E`);
                 }
@@ -227,6 +227,44 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         // The fixed lists are shared by every scope: the market's figures were its own copies.
         const fixed = (await skelvar('KSV_O_70')).stocks.find((item) => item.stockNo === '2317');
         assert.equal(fixed.EPS, '5.5', 'a test scope keeps its fixed EPS after a scope of the market');
+    });
+
+    check('model: a P/E is the K-line\'s newest close over the EPS, while the session trades and once it has closed', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        const symbols = ['2330', '2317', '2454', '2603', '1314', '0050'];
+        try {
+            // A Monday while it trades, after its close, and the next morning before the open.
+            for (const [time, closed] of [['2026-12-14 10:30:30', false], ['2026-12-14 14:00', true],
+                ['2026-12-15 08:30', true]]) {
+                const at = (what) => `${time} ${what}`;
+                assert.equal((await control(ports, 'POST', '/clock', { time })).status, 200);
+                const valuations = new Map((await data('data/BU1-10009b')).map((row) => [row[0], row]));
+                const compared = new Map((await skelvar('KSV_O_91', symbols.join(','))).stocks
+                    .map((item) => [item.stockNo, item]));
+                const quotes = await data('stock/quote', 'POST', { symbols });
+                for (const [k, symbol] of symbols.entries()) {
+                    const days = await data(`data/BU1-10001a/${symbol}/5`);
+                    const [date, close] = [days[days.length - 1][0], Number(days[days.length - 1][6])];
+                    const q = quotes[k];
+                    const reference = Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread);
+                    // 1314 is suspended: no trade, its close stays the reference.
+                    assert.equal(close, closed && symbol !== '1314' ? Number(q.price) : reference,
+                        at(`${symbol} the newest close is the ${closed ? 'last price' : 'reference'}`));
+                    const row = valuations.get(symbol);
+                    assert.equal(row[2], valuations.get('2330')[2], at(`${symbol} one day for the list`));
+                    if (symbol !== '1314') assert.equal(row[2], date, at(`${symbol} listed on the K-line's newest day`));
+                    if (Number(row[6]) > 0) near(Number(row[3]), close / Number(row[6]), 0.001, at(`${symbol} P/E`), 0.006);
+                    if (symbol === '0050') continue;
+                    assert.deepEqual([compared.get(symbol).close_price, Number(compared.get(symbol).PER)],
+                        [close.toFixed(2), Number(row[3])], at(`${symbol} compared at the same close`));
+                }
+            }
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
     });
 
     check('model: institutional, main-force and margin figures agree by day; rankings sum the daily rows', async () => {
@@ -316,15 +354,42 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 }
             });
             const industries = new Set(table.map((row) => row[3]));
+            // The industries by their change (the industry page), the main sectors by their net money flow (the
+            // overview's inflow and outflow lists): each on the side of its sign, none nil, none in both.
             for (const main of ['main', '']) {
                 const long = (await data(`realtime/${main}${main ? 'S' : 's'}ectorLongRanking`)).map((i) => i);
                 const short = await data(`realtime/${main}${main ? 'S' : 's'}ectorShortRanking`);
-                assert.ok(long.every((i) => Number(i['漲跌幅']) > 0) && short.every((i) => Number(i['漲跌幅']) < 0));
+                const figure = (i) => (main ? parseFloat(i['成交值']) : Number(i['漲跌幅']));
+                assert.ok(long.length > 0 && short.length > 0, `${main} rankings both ways`);
+                assert.ok(long.every((i) => figure(i) > 0) && short.every((i) => figure(i) < 0),
+                    `${main} rankings by sign: ${JSON.stringify([...long, ...short].map(figure))}`);
                 assert.ok(!long.some((i) => short.some((j) => j.code === i.code)), 'no industry both ways');
                 for (const i of [...long, ...short]) {
                     assert.ok(industries.has(i.code), `${i.code} is an industry`);
                     const members = await data(`realtime/${main}${main ? 'S' : 's'}ectorStock/${encodeURIComponent(i.code)}`);
                     assert.ok(members.length > 0 && members.every((m) => table.find((row) => row[0] === m.symbol)[3] === i.code));
+                    if (!main) continue;
+                    // The sector's flow is its members' net funds, their minute flows summed; its ratio that flow
+                    // over its turnover; its spread the members' changes weighted by their turnover.
+                    let flow = 0;
+                    let turnover = 0;
+                    let weighted = 0;
+                    for (const m of members) {
+                        const minutes = await data('velquor/sellBuyMinutes', 'POST', { symbol: m.symbol });
+                        flow += minutes.reduce((sum, minute) => sum + Number(minute['買賣超']), 0);
+                        // The day's turnover from its minute bars, at the last price.
+                        const [{ mks: bars }] = await data('stock/mks', 'POST', { symbols: [m.symbol] });
+                        if (bars.length === 0) continue;
+                        const last = Number(bars[bars.length - 1].close);
+                        const traded = bars.reduce((sum, bar) => sum + Number(bar.volume), 0) * 1000 * last;
+                        const q = quotes.get(m.symbol);
+                        const reference = Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread);
+                        turnover += traded;
+                        weighted += traded * (last / reference - 1) * 100;
+                    }
+                    near(figure(i), flow / 1e8, 0, `${i.code} net flow`, 0.006);
+                    near(Number(i['漲跌幅']), (flow / turnover) * 100, 1e-4, `${i.code} flow ratio`, 0.006);
+                    near(Number(i['上漲家數']), weighted / turnover, 1e-4, `${i.code} change`, 0.006);
                 }
             }
             for (const period of await data('realtime/mainSectorSummary')) {
@@ -729,8 +794,10 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.equal(Number(b['五日成交']), volumes.slice(-5).reduce((x, y) => x + y, 0), at('five days summed'));
                 assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
                 assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
-                const stock = (await data(`data/BU1-10001a/${b['標的股代號']}/5`)).slice(-1)[0];
-                near(Number(b['轉換價值']), (100 * Number(stock[6])) / Number(b['參考價']), 0.0001, at('parity'), 0.006);
+                // The parity is from the stock's reference, the close of the day before the quotes' day.
+                const [stock] = await data('stock/quote', 'POST', { symbols: [b['標的股代號']] });
+                const reference = Number(stock.price) + (stock.spreadType === '0' ? 1 : -1) * Number(stock.pxSpread);
+                near(Number(b['轉換價值']), (100 * reference) / Number(b['參考價']), 0.0001, at('parity'), 0.006);
             }
             // The stage lists name bonds of the table with their terms: the conversion price, parity and maturity
             // of the table, lot counts that are never negative, the outstanding within the issue and the share
@@ -780,10 +847,11 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 `${what}: ${text} is a trading day`);
         };
         try {
-            for (const [time, today, trading, quotesDay] of [
-                ['2026-10-27 10:00', '2026-10-27', '1', '20261027'],
-                ['2026-10-26 10:00', '2026-10-26', '0', '20261023'],
-                ['2026-02-23 08:30', '2026-02-23', '1', '20260211'],
+            // The quotes' day, and whether its session has closed (the K-line then ends on it).
+            for (const [time, today, trading, quotesDay, closed] of [
+                ['2026-10-27 10:00', '2026-10-27', '1', '20261027', false],
+                ['2026-10-26 10:00', '2026-10-26', '0', '20261023', true],
+                ['2026-02-23 08:30', '2026-02-23', '1', '20260211', true],
             ]) {
                 const at = (what) => `${time} ${what}`;
                 assert.equal((await control(ports, 'POST', '/clock', { time })).status, 200);
@@ -793,7 +861,9 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     assert.ok(days.length >= 240, at(`${symbol} day bars`));
                     days.forEach((row) => dated(row[0], at(`${symbol} day bar`)));
                     if (symbol === 'IX0001') continue;
-                    assert.ok(days[days.length - 1][0].replace(/[^0-9]/g, '') < quotesDay, at(`${symbol} ends before the quotes' day`));
+                    const last = days[days.length - 1][0].replace(/[^0-9]/g, '');
+                    if (closed) assert.equal(last, quotesDay, at(`${symbol} ends on the quotes' closed day`));
+                    else assert.ok(last < quotesDay, at(`${symbol} ends before the quotes' day`));
                     for (const code of ['BU1-10002a', 'BU1-12189a', 'BU1-10021a']) {
                         (await data(`data/${code}/${symbol}/60`)).forEach((row) => dated(row[0], at(`${symbol} ${code}`)));
                     }

@@ -140,6 +140,92 @@ function register({ check, request, control, sim }) {
         }
     });
 
+    check('K-lines: the quotes\' day is the newest day, week and month bar once its session has closed', async () => {
+        const bar = (row, layout) => ({ date: row[layout.date], open: Number(row[layout.open]),
+            high: Number(row[layout.open + 1]), low: Number(row[layout.open + 2]), close: Number(row[layout.open + 3]),
+            volume: Number(row[layout.volume]) });
+        const DAY = { date: 0, open: 3, volume: 7 };
+        const WEEK = { date: 0, open: 3, volume: 7 };
+        const MONTH = { date: 1, open: 4, volume: 8 };
+        // Monday 30 November 2026; the quotes' day, and whether its session has closed.
+        const cases = [
+            ['2026-11-30 13:29:00', '20261130', false],
+            ['2026-11-30 13:30:00', '20261130', true],
+            ['2026-11-30 20:00:00', '20261130', true],
+            ['2026-12-01 08:30:00', '20261130', true],  // before the next session the quotes show the day before
+            ['2026-11-28 10:00:00', FRIDAY, true],  // a Saturday
+        ];
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        try {
+            for (const [time, quotesDay, closed] of cases) {
+                await pinClock(time);
+                const at = (what) => `${time} ${what}`;
+                const symbols = ['2317', '2603', '0050', '1314'];
+                const matches = (await data('api/stock/match', { symbols })).data;
+                for (const [k, symbol] of symbols.entries()) {
+                    const quote = matches[k];
+                    const reference = Number(quote.bullBearRefPx.split(',')[2]);
+                    const days = (await data(`api/data/BU1-10001a/${symbol}/30`)).Data.map((row) => bar(row, DAY));
+                    const newest = days[days.length - 1];
+                    // The suspended stock did not trade that day: its K-line ends the day before, at its reference.
+                    if (closed && symbol !== '1314') {
+                        const [price, , total, open] = quote.match.split(',').map(Number);
+                        const [high, low] = quote.dayHighLow.split(',').map(Number);
+                        assert.deepEqual(newest, { date: quotesDay, open, high, low, close: price, volume: total },
+                            at(`${symbol}: the closed day is the quote's`));
+                        assert.equal(days[days.length - 2].close, reference, at(`${symbol}: the day before at the reference`));
+                    } else {
+                        assert.ok(newest.date < quotesDay, at(`${symbol}: ${newest.date} before the quotes' day`));
+                        assert.equal(newest.close, reference, at(`${symbol}: the day before at the reference`));
+                    }
+                    assert.equal(days.length, 30, at(symbol));
+                    assert.equal(new Set(days.map((day) => day.date)).size, 30, at(`${symbol}: one bar a day`));
+                    // The newest week and month hold the newest day and sum the volumes of their days.
+                    const weeks = (await data(`api/data/BU1-12181a/${symbol}/4`)).Data.map((row) => bar(row, WEEK));
+                    const months = (await data(`api/data/BU1-12179a/${symbol}/2`)).Data.map((row) => bar(row, MONTH));
+                    const monday = (date) => {
+                        const d = new Date(Date.UTC(Number(date.slice(0, 4)), Number(date.slice(4, 6)) - 1, Number(date.slice(6))));
+                        return d.getTime() - ((d.getUTCDay() + 6) % 7) * 86400000;
+                    };
+                    for (const [period, bars, same] of [['week', weeks, (d) => monday(d) === monday(newest.date)],
+                        ['month', months, (d) => d.slice(0, 6) === newest.date.slice(0, 6)]]) {
+                        const last = bars[bars.length - 1];
+                        const its = days.filter((day) => same(day.date));
+                        assert.equal(last.date, newest.date, at(`${symbol} ${period} dated by its newest day`));
+                        assert.equal(last.close, newest.close, at(`${symbol} ${period} close`));
+                        assert.equal(last.high, Math.max(...its.map((day) => day.high)), at(`${symbol} ${period} high`));
+                        if (period === 'week') {
+                            assert.equal(last.volume, its.reduce((sum, day) => sum + day.volume, 0), at(`${symbol} week volume`));
+                        }
+                    }
+                }
+                // The indices likewise, closing the day at their level; the futures' own day is no index bar.
+                for (const [code, previousClose] of [['IX0001', 22817.35], ['IX0043', 251.42]]) {
+                    const level = Number((await data('api/stock/quote', { symbols: [code] })).data[0].price);
+                    const days = (await data(`api/data/BU1-10001a/${code}/5`)).Data.map((row) => bar(row, DAY));
+                    const newest = days[days.length - 1];
+                    assert.equal(days.length, 5, at(code));
+                    if (closed) {
+                        assert.equal(newest.date, quotesDay, at(`${code} the closed day`));
+                        assert.ok(Math.abs(newest.close - level) < 0.011, at(`${code} closes at ${level}: ${newest.close}`));
+                        assert.equal(days[3].close, previousClose, at(`${code} the day before`));
+                    } else {
+                        assert.ok(newest.date < quotesDay, at(`${code} before the quotes' day`));
+                        assert.equal(newest.close, previousClose, at(`${code} the day before`));
+                    }
+                    const weeks = (await data(`api/data/BU1-12181a/${code}/2`)).Data;
+                    assert.equal(weeks[weeks.length - 1][0], newest.date, at(`${code} week`));
+                }
+                const futures = (await data('api/data/BU25-304988a/TXF/5')).Data;
+                assert.ok(futures[futures.length - 1][0] < quotesDay, at('the futures end before the quotes\' day'));
+            }
+        } finally {
+            await pinClock('');
+            await control(ports, 'POST', '/service/market', { path: scope, on: false });
+        }
+    });
+
     check('quotes: fixtures at limit up, suspended, without bullBearRefPx, and the ETFs 0050 and 00632R', async () => {
         await pinClock(MONDAY_1030);
         try {
@@ -182,10 +268,11 @@ function register({ check, request, control, sim }) {
                     assert.equal(days.length, 1, `${count}`);
                     assert.deepEqual([days[0][0], days[0][3], days[0][6], days[0][7]], ['20261130', open, price, total]);
                 }
+                // Once the session has closed the day is the K-line's newest.
                 for (const symbol of ['2317', '2603', '0050']) {
                     const days = (await data(`api/data/BU1-10001a/${symbol}/999`)).Data;
                     assert.equal(days.length, 999, symbol);
-                    assert.equal(days[998][0], FRIDAY, symbol);
+                    assert.equal(days[998][0], minutes === 270 ? '20261130' : FRIDAY, symbol);
                 }
 
                 // The scripted day opens with the auction at 09:00:30 and, once over, closes with one at 13:30:00;

@@ -21,12 +21,14 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/BarRecords.h"
 #include "screens/stock/DayBarRecords.h"
+#include "screens/stock/LiveDayQuote.h"
 #include "ui/TextIds.h"
 
 namespace {
 
 constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
 constexpr size_t kDateLength = 10;      // "yyyy/mm/dd"
+constexpr int32_t kLiveDayPeriod = 5;   // the live merge's day period; week and month follow it
 
 std::string Text(int32_t id, int32_t a, int32_t b) {
     std::string out;
@@ -290,47 +292,13 @@ void AnalyseKUI::MergeLiveQuote() {
             MergeLiveMinuteBar(kMinuteLengths[static_cast<size_t>(barMode_)], liveDate, live.hour,
                                live.minute, live.second, live.price, live.dayVolume);
         } else if (barMode_ == kModeDay || barMode_ == kModeWeek || barMode_ == kModeMonth) {
-            IndicatorBar& newest = bars_.back();
-            bool same = false;
-            if (barMode_ == kModeDay) {
-                same = newest.pickDate == liveDate;
-            } else if (barMode_ == kModeWeek) {
-                // The week numbers of the year only: a week across New Year becomes two bars.
-                int32_t y = 0, m = 0, d = 0;
-                if (newest.pickDate.size() < kDateLength ||
-                    std::sscanf(newest.pickDate.c_str(), "%04d/%02d/%02d", &y, &m, &d) != 3)
-                    y = m = d = 0;
-                same = WeekOfYear(y, m, d) == WeekOfYear(live.year, live.month, live.day);
-            } else {
-                same = SamePrefix(newest.pickDate, liveDate, 7);
-            }
-            if (same) {
-                newest.shortDate = Text(texts::kMonthDay, live.month, live.day);
-                newest.pickDate = liveDate;
-                newest.longDate = liveDate;
-                newest.close = live.price;
-                if (barMode_ == kModeDay) {
-                    newest.high = live.high;
-                    newest.low = live.low;
-                    newest.volume = live.dayVolume;
-                } else {
-                    // The bar holds the earlier days: today's figures widen it and add to its stored volume.
-                    newest.high = std::max(newest.high, live.high);
-                    newest.low = std::min(newest.low, live.low);
-                    newest.volume = Saturate(int64_t{live.dayVolume} + newest.dayVolume);
-                }
-            } else {
-                IndicatorBar bar;
-                bar.shortDate = Text(texts::kMonthDay, live.month, live.day);
-                bar.pickDate = liveDate;
-                bar.longDate = liveDate;
-                bar.open = live.open;
-                bar.close = live.price;
-                bar.high = live.high;
-                bar.low = live.low;
-                bar.volume = live.dayVolume;
-                bars_.push_back(std::move(bar));
-            }
+            // The panel shows a bar's volume in `volume` over the record's own in `dayVolume`. A week or
+            // month record dated today (the service's, once the day has closed) already holds today.
+            LiveMergeCells cells;
+            cells.baseVolume = &IndicatorBar::dayVolume;
+            cells.amount = false;
+            cells.weekDatedTodayHoldsToday = true;
+            MergeLiveDayQuote(bars_, barMode_ - kModeDay + kLiveDayPeriod, DayQuoteOf(live), cells);
             if (barMode_ == kModeDay)
                 BuildTickLadder(live.high, live.low);
         }
@@ -339,8 +307,8 @@ void AnalyseKUI::MergeLiveQuote() {
     ComputeLastBarIndicators();
 }
 
-void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate, int32_t hour, int32_t minute,
-                                    int32_t second, float price, int32_t dayVolume) {
+void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate, int32_t hour,
+                                    int32_t minute, int32_t second, float price, int32_t dayVolume) {
     if (hour > 13 || minutes < 1)
         return;
     const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;

@@ -7,12 +7,14 @@
 
 #include "foundation/Clock.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/TextIds.h"
 
 namespace {
 
 constexpr int32_t kPeriodDay = 5;
 constexpr int32_t kPeriodWeek = 6;
+constexpr int32_t kDateKeyText = 108;  // "%04d%02d%02d", as the lists key their bars
 
 }  // namespace
 
@@ -61,7 +63,8 @@ void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const Li
         if (same && cells.weekDatedTodayHoldsToday && last.date == live.at.digits8)
             return;
     } else if (period > kPeriodWeek) {
-        same = last.pickDate.size() >= 7 && live.today.size() >= 7 && last.pickDate.compare(0, 7, live.today, 0, 7) == 0;
+        same = last.pickDate.size() >= 7 && live.today.size() >= 7 &&
+               last.pickDate.compare(0, 7, live.today, 0, 7) == 0;
         // The loaded month already holds today.
         if (same && last.date == live.at.digits8)
             return;
@@ -90,4 +93,22 @@ void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const Li
     bar.*cells.volume = live.volume;
     if (cells.amount)
         bar.amount = live.amount;
+}
+
+LiveDayQuote DayQuoteOf(const charts::LiveMatch& live) {
+    LiveDayQuote quote;
+    GetText(quote.today, texts::kDate, live.year, live.month, live.day);
+    GetText(quote.at.digits8, kDateKeyText, live.year, live.month, live.day);
+    quote.at.year = live.year;
+    quote.at.month = live.month;
+    quote.at.day = live.day;
+    quote.at.hour = live.hour;
+    quote.at.minute = live.minute;
+    quote.at.second = live.second;
+    quote.price = live.price;
+    quote.open = live.open;
+    quote.high = live.high;
+    quote.low = live.low;
+    quote.volume = live.dayVolume;
+    return quote;
 }

@@ -8,6 +8,10 @@
 
 #include "screens/stock/IndicatorBar.h"
 
+namespace charts {
+struct LiveMatch;
+}
+
 // A feed's time text, yyyymmddhhmmss (separators, where a feed sends them, are skipped).
 struct QuoteStamp {
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -24,7 +28,7 @@ struct LiveDayQuote {
     float open = 0.0f;
     float high = 0.0f;
     float low = 0.0f;
-    int32_t volume = 0;  // the day's so far
+    int32_t volume = 0;   // the day's so far
     double amount = 0.0;  // the day's turnover so far, 0 where the unit shows none
 };
 
@@ -43,3 +47,6 @@ struct LiveMergeCells {
 // new bar is appended.
 void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const LiveDayQuote& live,
                        const LiveMergeCells& cells = {});
+
+// A stock's live match as the merge reads it: its day as the bars' pickDate and as their record key.
+LiveDayQuote DayQuoteOf(const charts::LiveMatch& live);

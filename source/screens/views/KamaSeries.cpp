@@ -23,7 +23,6 @@ namespace kama {
 
 namespace {
 
-constexpr int32_t kKamaDateKeyText = 108;  // "%04d%02d%02d", as the lists key their bars
 constexpr float kKamaFar = 999999.0f;
 
 int32_t KamaWholePart(double value) {
@@ -181,26 +180,12 @@ bool MergeLiveQuote(Bars& bars, int32_t barMode, const charts::LiveMatch& live) 
         return false;
     if (barMode != kModeDay && barMode != kModeWeek && barMode != kModeMonth)
         return true;
-    LiveDayQuote quote;
-    GetText(quote.today, texts::kDate, live.year, live.month, live.day);
-    GetText(quote.at.digits8, kKamaDateKeyText, live.year, live.month, live.day);
-    quote.at.year = live.year;
-    quote.at.month = live.month;
-    quote.at.day = live.day;
-    quote.at.hour = live.hour;
-    quote.at.minute = live.minute;
-    quote.at.second = live.second;
-    quote.price = live.price;
-    quote.open = live.open;
-    quote.high = live.high;
-    quote.low = live.low;
-    quote.volume = live.dayVolume;
     LiveMergeCells cells;
     cells.volume = &IndicatorBar::dayVolume;
     cells.baseVolume = &IndicatorBar::volume;
     cells.amount = false;
     cells.weekDatedTodayHoldsToday = true;
-    MergeLiveDayQuote(bars, barMode, quote, cells);
+    MergeLiveDayQuote(bars, barMode, DayQuoteOf(live), cells);
     return true;
 }
 

@@ -239,6 +239,41 @@ TEST_F(AnalyseKUISeriesTest, TheLiveQuoteUpdatesOrAppendsTheNewestDayWeekOrMonth
     }
 }
 
+TEST_F(AnalyseKUISeriesTest, AClosedDaysRecordFromTheServiceAndTheLiveQuoteMakeOneBarWithTodaysVolumeOnce) {
+    OpenPanel();
+    g_now = MarketTime(2026, 1, 9, 14, 0);
+    // Once the day's session has closed the service's newest day, week and month records are dated today and
+    // hold today's volume: the live quote of the same day adds no bar and no second helping of the day.
+    const struct {
+        const char* name;
+        int32_t mode;
+        int32_t volume;  // the newest bar's after the merge
+        float close;
+    } cases[] = {
+        {"day", AnalyseKUI::kModeDay, 300, 50.5f},  // the live figures of the day stand for the record's
+        {"week", AnalyseKUI::kModeWeek, 1000, 50.0f},
+        {"month", AnalyseKUI::kModeMonth, 1000, 50.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->barMode_ = c.mode;
+        IndicatorBar older = Bar(50.0f, 60.0f, 40.0f, 50.0f, 9);
+        older.pickDate = "2025/12/31";
+        IndicatorBar today = Bar(49.0f, 53.0f, 47.0f, 50.0f, 1000);
+        today.date = "20260109";
+        today.pickDate = "2026/01/09";
+        panel->bars_ = {older, today};
+        Quote("50.5,1,300,49,20260109133000,0,0", "52,47");
+        panel->MergeLiveQuote();
+        panel->MergeLiveQuote();
+        ASSERT_EQ(panel->bars_.size(), 2u);
+        const IndicatorBar& bar = panel->bars_.back();
+        EXPECT_EQ(bar.volume, c.volume);
+        EXPECT_FLOAT_EQ(bar.close, c.close);
+        EXPECT_EQ(bar.pickDate, "2026/01/09");
+    }
+}
+
 TEST_F(AnalyseKUISeriesTest, TheLiveDayBarsProfileIsTheTickLadderInsideTheBuffer) {
     OpenPanel();
     for (size_t k = 0; k < owner.tickVolumes_.size(); ++k)

@@ -64,8 +64,8 @@ function round2(value) {
 
 // The day bars of the period: the newest `days`, or those from `start` to `end` (yyyymmdd, both included).
 function periodBars(symbol, days, start, end) {
-    if (days > 0) return stockQuotes.dayBars(symbol, Math.min(days, MAX_DAYS));
-    return stockQuotes.dayBars(symbol, MAX_DAYS).filter((bar) => bar.date >= start && bar.date <= end);
+    if (days > 0) return stockQuotes.klineDays(symbol, Math.min(days, MAX_DAYS));
+    return stockQuotes.klineDays(symbol, MAX_DAYS).filter((bar) => bar.date >= start && bar.date <= end);
 }
 
 // Brokers of one side: `count` rows ranked by net lots, largest first, their volumes in shares.
@@ -128,7 +128,7 @@ function buySellTop15(symbol, days, startDate, endDate) {
 // `fixtures` (a scope of the market) 2317 keeps its trusts' figures.
 function institutionalRows(symbol, count, fixtures = true) {
     const asked = Math.max(0, Math.min(count, MAX_DAYS));
-    const all = stockQuotes.dayBars(symbol, asked + 1);
+    const all = stockQuotes.klineDays(symbol, asked + 1);
     const first = Math.max(0, all.length - asked);
     const cells = all.map((bar, i) => institutionalCells(symbol, bar, fixtures && i >= all.length - NO_TRUST_DAYS));
     const rows = cells.slice(first);
@@ -213,7 +213,7 @@ function servesIndicators(symbol) {
 
 // Indicator rows, oldest first, one per day bar: the chips columns, and the day's own figures in 3, 4, 6, 8.
 function indicatorRows(symbol, count) {
-    const bars = stockQuotes.dayBars(symbol, Math.max(0, Math.min(count, MAX_DAYS)));
+    const bars = stockQuotes.klineDays(symbol, Math.max(0, Math.min(count, MAX_DAYS)));
     return bars.map((bar) => {
         const random = generator(`BU1-12189a/${symbol}/${bar.date}`);
         const cells = [];

@@ -32,8 +32,8 @@ function figures(stockNo) {
     const quote = stockQuotes.model(stockNo);
     if (!quote) return null;
     const random = generator(`compare/${stockNo}`);
-    const close = quote.reference;
     const value = financialReports.valuation(stockNo);
+    const close = value.price;
     const f = financialReports.fundamentals(stockNo);
     const eps = value?.eps ?? 0;
     const growth = f && f.epsYearAgo > 0 ? round((f.eps / f.epsYearAgo - 1) * 100) : 0;

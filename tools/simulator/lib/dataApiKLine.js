@@ -80,8 +80,9 @@ function bar(layout, width, symbol, date, random, last) {
     return cells;
 }
 
-// The stock datasets of day, week and month bars: a preset stock's come from its seeded day
-// (lib/stockQuotes.js), the newest closing at its quote's reference price.
+// The stock datasets of day, week and month bars: a preset stock's come from its seeded days
+// (lib/stockQuotes.js): up to the day before the quotes' day, closing there at the quote's reference price, and
+// the quotes' day itself once its session has closed.
 const STOCK_PERIODS = { 'BU1-10001a': 'day', 'BU1-12181a': 'week', 'BU1-12179a': 'month' };
 
 // The day rows' averages of the close over 5, 10, 20 and 60 days (columns 23 to 26; lib/brokerDaily.js).
@@ -157,7 +158,8 @@ function marketIndexSeries(dataset, symbol, count) {
 
 // In a scope of the market the index futures' K-lines (TXF by day, ZTXA by week and month) follow the listed
 // index's bars (lib/marketIndex.js) at the future's basis, so they lie on the index's days up to the day before
-// the quotes' day and close there at the future's previous settlement; whole points, as the futures trade.
+// the quotes' day and close there at the future's previous settlement; whole points, as the futures trade. The
+// futures' own day walks apart from the index (lib/indexUnits.js), so a closed day of the index is no bar of theirs.
 const FUTURES_PERIODS = { 'BU25-304988a': 'day', 'BU25-304989a': 'week', 'BU25-304990a': 'month' };
 
 function marketFuturesSeries(dataset, symbol, count) {
@@ -165,7 +167,7 @@ function marketFuturesSeries(dataset, symbol, count) {
     const layout = LAYOUTS[DATASETS[dataset]];
     const basis = marketSeries.FUTURES_SETTLEMENT / indexUnits.LISTED_PREVIOUS_CLOSE;
     const bars = marketIndex.periodBars('TSE', indexUnits.LISTED_PREVIOUS_CLOSE, FUTURES_PERIODS[dataset],
-        Math.max(0, Math.min(999, count)));
+        Math.max(0, Math.min(999, count)), false);
     return bars.map((bar) => {
         const random = generator(`${dataset}/${symbol}/${bar.date}`);
         const cells = [];

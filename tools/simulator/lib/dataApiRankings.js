@@ -71,7 +71,7 @@ function marketTradeSides(code) {
     const key = code.endsWith('10024b') ? 'foreign' : 'trust';
     const items = [];
     for (const symbol of stockQuotes.presetNumbers()) {
-        const bars = stockQuotes.dayBars(symbol, 20).reverse();  // newest first
+        const bars = stockQuotes.klineDays(symbol, 20).reverse();  // newest first
         if (bars.length < 5) continue;
         const nets = bars.map((bar) => brokerTop15.dayFlows(symbol, bar)[key]);
         if (nets[0] === 0) continue;

@@ -42,14 +42,14 @@ function futuresContracts() {
     return contracts;
 }
 
-// The valuations (BU1-10009b): number, name, the reference day, P/E (3), cash yield (4), P/B (5), EPS (6) and
+// The valuations (BU1-10009b): number, name, the day of their price (the K-line's newest), P/E (3), cash yield (4), P/B (5), EPS (6) and
 // book value per share (7), then the request's suffix, all from the statements' model
 // (lib/financialReports.js), so the list's EPS and P/E are the report pages' own. An ETF has neither (0). A scope of
 // the market lists every stock of the table and the ETFs; a test's scope the six symbols its readers expect.
 function valuations(suffix, scope) {
     const symbols = scope?.market === true ? [...stockQuotes.presetNumbers(), ...Object.keys(stockQuotes.ETFS)]
         : SYMBOLS.map(([symbol]) => symbol);
-    const date = (stockQuotes.dayBars('2330', 1)[0]?.date ?? '').replace(/[^0-9]/g, '');
+    const date = (stockQuotes.klineDays('2330', 1)[0]?.date ?? '').replace(/[^0-9]/g, '');
     const rows = [];
     for (const symbol of [...new Set(symbols)]) {
         const v = financialReports.valuation(symbol);

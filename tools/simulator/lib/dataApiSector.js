@@ -8,6 +8,7 @@ const { generator } = require('./dataApiKLine');
 const brokerTop15 = require('./brokerTop15');
 const stockQuotes = require('./stockQuotes');
 const clock = require('./marketClock');
+const dataApiMinuteBars = require('./dataApiMinuteBars');
 
 // The sectors and their member stocks; an unknown sector has no members.
 const SECTORS = {
@@ -91,7 +92,7 @@ function marketPeriodTable() {
     // The newest day most stocks have (a stock listed today has only today).
     const counts = new Map();
     for (const symbol of stockQuotes.presetNumbers().slice(0, 20)) {
-        const date = stockQuotes.dayBars(symbol, 1)[0]?.date ?? '';
+        const date = stockQuotes.klineDays(symbol, 1)[0]?.date ?? '';
         counts.set(date, (counts.get(date) ?? 0) + 1);
     }
     const newest = [...counts].sort((a, b) => b[1] - a[1])[0]?.[0] ?? '';
@@ -103,7 +104,7 @@ function buildMarketPeriodTable(newest) {
     const longest = Math.max(...RANK_PERIODS.map(Number));
     const nets = [];
     for (const symbol of stockQuotes.presetNumbers()) {
-        const bars = stockQuotes.dayBars(symbol, longest);
+        const bars = stockQuotes.klineDays(symbol, longest);
         if (!bars.length) continue;
         const flows = bars.map((bar) => brokerTop15.dayFlows(symbol, bar)).reverse();  // newest first
         const byPeriod = {};
@@ -352,7 +353,8 @@ function mainSector(random, code, sign) {
 }
 
 // The industries of the stock table at the quotes' clock (a scope of the market): per industry its members,
-// turnover (NT$), its change (the members' changes weighted by their turnover, per cent) and rising members.
+// turnover (NT$), its change (the members' changes weighted by their turnover, per cent), rising members and net
+// money flow (NT$: the members' day net funds, their flows' 買賣超 summed, as a stock's net-funds pane totals it).
 function marketIndustries() {
     const industries = new Map();
     let total = 0;
@@ -364,9 +366,10 @@ function marketIndustries() {
         const rate = m.suspended ? 0 : ((m.last - m.reference) / m.reference) * 100;
         let industry = industries.get(stock.industry);
         if (!industry) industries.set(stock.industry, industry = { code: stock.industry, members: [], turnover: 0,
-            weighted: 0, rising: 0 });
+            weighted: 0, rising: 0, flow: 0 });
         industry.members.push([symbol, stock.name]);
         industry.turnover += turnover;
+        industry.flow += dataApiMinuteBars.dayFlow(m).reduce((sum, minute) => sum + Number(minute.買賣超), 0);
         industry.weighted += turnover * rate;
         industry.rising += rate > 0 ? 1 : 0;
         total += turnover;
@@ -382,13 +385,29 @@ function industryRow(industry) {
         漲跌幅: industry.change.toFixed(2), 成交比重: industry.share.toFixed(2), 上漲家數: String(industry.rising) };
 }
 
-// A scope of the market ranks the industries that rose (long, the most first) and those that fell (short):
-// no industry is in both.
+// A main-sector ranking's row (the market overview's money-flow lists): its keys carry the net flow (成交值, in
+// hundred millions), the flow's share of the turnover (漲跌幅, per cent) and the price change (上漲家數, per cent).
+function flowRow(industry) {
+    return { code: industry.code, 成交值: `${(industry.flow / 1e8).toFixed(2)}億`,
+        漲跌幅: (industry.turnover > 0 ? (industry.flow / industry.turnover) * 100 : 0).toFixed(2),
+        成交比重: industry.share.toFixed(2), 上漲家數: industry.change.toFixed(2) };
+}
+
+// A scope of the market ranks the main sectors by their net money flow, the inflows (long, the largest first)
+// apart from the outflows (short, the largest first), and the industries by their change, those that rose (long,
+// the most first) apart from those that fell (short). An industry belongs to one list by its sign; one whose
+// figure is nil, as served, to neither.
 function marketRanking(name) {
     const short = name.includes('Short');
+    if (name.includes('main')) {
+        const served = (i) => Number((i.flow / 1e8).toFixed(2));
+        const ranked = marketIndustries().filter((i) => (short ? served(i) < 0 : served(i) > 0))
+            .sort((a, b) => (short ? a.flow - b.flow : b.flow - a.flow));
+        return { data: ranked.slice(0, 7).map(flowRow) };
+    }
     const ranked = marketIndustries().filter((i) => Number(i.change.toFixed(2)) !== 0 && (short ? i.change < 0 : i.change > 0))
         .sort((a, b) => (short ? a.change - b.change : b.change - a.change));
-    return { data: ranked.slice(0, name.includes('main') ? 7 : 3).map(industryRow) };
+    return { data: ranked.slice(0, 3).map(industryRow) };
 }
 
 // The market's summaries: over each period the two industries whose members rose most, by the closes of

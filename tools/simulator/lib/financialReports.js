@@ -475,12 +475,15 @@ function screeningScores(symbol) {
 }
 
 // A stock's valuation as every page shows it: the trailing EPS (the newest four quarters' net income over the
-// shares, to two decimals), the P/E (the reference price over that EPS; none without earnings), the cash yield
-// of the dividends gone ex in the year to today (per cent) and that price. An ETF has no earnings, so neither
-// EPS nor P/E. Null for a symbol the table lacks.
+// shares, to two decimals), the P/E (the price over that EPS; none without earnings), the cash yield of the
+// dividends gone ex in the year to today (per cent) and that price: the close of the K-line's newest day, the
+// day's last price once its session has closed and the day before's close while it trades, as the pages that
+// divide the K-line's close by the EPS have it. An ETF has no earnings, so neither EPS nor P/E. Null for a
+// symbol the table lacks.
 function valuation(symbol) {
     if (!stockQuotes.isKnown(symbol)) return null;
     const c = company(symbol);
+    const price = stockQuotes.lastClose(symbol) ?? c.price;
     const now = today();
     const yearAgo = now - 10000;
     let cash = 0;
@@ -490,12 +493,12 @@ function valuation(symbol) {
             if (ex > yearAgo && ex <= now) cash += Number(row[8 * k + 4]);
         }
     }
-    const dividendYield = c.price > 0 ? (cash / c.price) * 100 : 0;
-    if (c.etf) return { symbol, etf: true, price: c.price, eps: null, per: null, dividendYield };
+    const dividendYield = price > 0 ? (cash / price) * 100 : 0;
+    if (c.etf) return { symbol, etf: true, price, eps: null, per: null, dividendYield };
     const earnings = trailing(c, quarters(c));
     const eps = earnings === null ? null : Number(earnings.toFixed(2));
-    const per = eps !== null && eps > 0 ? Number((c.price / eps).toFixed(2)) : null;
-    return { symbol, etf: false, price: c.price, eps, per, dividendYield };
+    const per = eps !== null && eps > 0 ? Number((price / eps).toFixed(2)) : null;
+    return { symbol, etf: false, price, eps, per, dividendYield };
 }
 
 // The four-quarter sums of a stock's newest statements and of those a year before (the comparison page's

@@ -105,40 +105,53 @@ function levelNow(key, previousClose) {
     });
 }
 
-// The day bars of the index before the quotes' day, oldest first, the newest closing at the previous close:
-// each day's open and close the levels at the members' opens and closes, its high and low half-way from there
-// to the levels at the members' highs and lows (no index reaches every member's high at once).
+// The day bars of the index, oldest first: the days before the quotes' day, the newest closing at the previous
+// close, and, once the quotes' day has closed and `closedDay` asks for it, that day (as the stocks' K-lines have it,
+// lib/stockQuotes.js klineDays). Each day's open and close are the levels at the members' opens and closes, its high
+// and low half-way from there to the levels at the members' highs and lows (no index reaches every member's high at
+// once); a member that did not trade stands at its reference.
 const barCache = new Map();
-function dayBars(key, previousClose, count) {
+function dayBars(key, previousClose, count, closedDay = true) {
     const wanted = Math.max(0, Math.min(999, count));
     const session = stockQuotes.session();
+    const closed = closedDay && wanted > 0 && stockQuotes.sessionClosed();
+    const history = closed ? wanted - 1 : wanted;
     const cacheKey = `${key}/${session.date}/${stockQuotes.presetTable().size}`;
     let cached = barCache.get(cacheKey);
-    if (!cached || cached.bars.length < wanted) {
+    if (!cached || cached.bars.length < history) {
         if (barCache.size > 8) barCache.clear();
-        const list = members(key).map((m) => ({ ...m, days: stockQuotes.dayBars(m.symbol, wanted) }));
+        const list = members(key).map((m) => ({ ...m, days: stockQuotes.dayBars(m.symbol, history) }));
         const days = list[0]?.days ?? [];
-        const bars = days.map((day, i) => {
-            const at = (field) => levelOf(list, previousClose, (m) => m.days[i]?.[field] ?? m.reference);
-            const open = at('open');
-            const close = at('close');
-            const top = Math.max(open, close);
-            const bottom = Math.min(open, close);
-            return { date: day.date, ms: day.ms, open, close, high: top + Math.max(0, at('high') - top) / 2,
-                low: bottom - Math.max(0, bottom - at('low')) / 2 };
-        });
-        cached = { bars };
+        const bars = days.map((day, i) => barOf(list, previousClose, day, (m, field) => m.days[i]?.[field]));
+        cached = { bars, list };
         barCache.set(cacheKey, cached);
     }
-    return cached.bars.slice(Math.max(0, cached.bars.length - wanted));
+    const bars = cached.bars.slice(Math.max(0, cached.bars.length - history));
+    if (!closed) return bars;
+    if (!cached.closed) {
+        const day = { date: session.date, ms: session.dayMs };
+        cached.closed = barOf(cached.list, previousClose, day, (m, field) => stockQuotes.closedDayBar(m.symbol)?.[field]);
+    }
+    return [...bars, cached.closed];
+}
+
+// One day's index bar from each member's field of that day (undefined: the member stands at its reference).
+function barOf(list, previousClose, day, fieldOf) {
+    const at = (field) => levelOf(list, previousClose, (m) => fieldOf(m, field) ?? m.reference);
+    const open = at('open');
+    const close = at('close');
+    const top = Math.max(open, close);
+    const bottom = Math.min(open, close);
+    return { date: day.date, ms: day.ms, open, close, high: top + Math.max(0, at('high') - top) / 2,
+        low: bottom - Math.max(0, bottom - at('low')) / 2 };
 }
 
 // The index's day, week (Monday to Friday) or month bars, oldest first, each with its volume and trading value
 // (in millions; seeded per day, an over-the-counter day about a sixth of a listed one), a week or month merged
-// from its days and dated by its last.
-function periodBars(key, previousClose, period, count) {
+// from its days and dated by its last; `closedDay` as for dayBars.
+function periodBars(key, previousClose, period, count, closedDay = true) {
     const perPeriod = period === 'day' ? 1 : period === 'week' ? 5 : 23;
-    const days = dayBars(key, previousClose, Math.min(999, (count + 1) * perPeriod)).map((day) => {
+    const days = dayBars(key, previousClose, Math.min(999, (count + 1) * perPeriod), closedDay).map((day) => {
         const random = generator(`market-index/${key}/${day.date}`);
         const scale = key === 'OTC' ? 1 / 6 : 1;
         return { ...day, volume: Math.round((3000000 + random() * 4000000) * scale),

@@ -20,10 +20,12 @@ function two(n) {
 }
 
 // The market calendar's trading days oldest first, the newest 2026-11-30; in a scope of the market (`market`) the
-// newest is the day before the quotes' day, where the stocks' and the index's day bars end (lib/marketIndex.js), so
-// the series that join the index's K-line by date find its days.
+// newest is the index's K-line's (lib/marketIndex.js): the day before the quotes' day while that day trades, the
+// quotes' day once its session has closed, so the series that join the index's K-line by date find its days.
 function tradingDays(count, market = false) {
-    const newest = market ? clock.previousTradingDate(stockQuotes.session().dayMs) : Date.UTC(2026, 10, 30);
+    const session = stockQuotes.session();
+    const newest = !market ? Date.UTC(2026, 10, 30)
+        : stockQuotes.sessionClosed() ? session.dayMs : clock.previousTradingDate(session.dayMs);
     const days = count > 0 ? [newest, ...clock.tradingDatesBefore(newest, count - 1)] : [];
     return days.reverse().map((ms) => {
         const day = new Date(ms);

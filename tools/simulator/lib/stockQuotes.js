@@ -1,7 +1,8 @@
 // The seeded market of the preset stocks: one quote per stock at the simulator's clock, its minute bars of
-// the trading day and its day, week and month bars, all drawn from one model so that they agree: the last day
-// bar's close is the quote's reference price, today's minute bars end at the quote's last price and the day's
-// open, high, low and volume are those of the minute bars.
+// the trading day and its day, week and month bars, all drawn from one model so that they agree: the days before
+// the quote's day close at last at its reference price, today's minute bars end at the quote's last price, the
+// day's open, high, low and volume are those of the minute bars, and once the day's session has closed the
+// K-line's newest day is that day.
 //
 // Fixtures, each a stock of the preset table unless named otherwise:
 // - 2603 is locked at limit up from the first minute;
@@ -152,6 +153,12 @@ function session(ms = clock.now()) {
     return { date: ymd(dayMs), dayMs, minutes: SESSION_MINUTES };
 }
 
+// Whether the quotes' day has traded its whole session: from 13:30 on, and before a session opens (the quotes then
+// show the trading day before).
+function sessionClosed(ms = clock.now()) {
+    return session(ms).minutes >= SESSION_MINUTES;
+}
+
 // The `count` trading days before the session's day, oldest first, as { date, ms }.
 function daysBefore(dayMs, count) {
     return clock.tradingDatesBefore(dayMs, count).map((ms) => ({ date: ymd(ms), ms })).reverse();
@@ -279,7 +286,8 @@ function quoteObject(m) {
 
 // --- Day, week and month bars ---
 
-// `count` day bars before the session's day, oldest first, the last one closing at the reference price; the newly
+// `count` day bars before the session's day, oldest first, the last one closing at the reference price (the history
+// the day's figures are measured against; the K-line adds the day itself once it has closed, klineDays); the newly
 // listed stock has only the session's day.
 function dayBars(symbol, count, ms = clock.now()) {
     const m = model(symbol, ms);
@@ -311,6 +319,32 @@ function dayBars(symbol, count, ms = clock.now()) {
     return bars;
 }
 
+// The session's own day bar once its session has closed (13:30, or a day before today's session opened): its
+// open, high, low, last price and volume, as a K-line service gives the last completed day. Null while the day
+// trades, for a stock that did not trade that day, and for the stock listed that day (its history is that bar).
+function closedDayBar(symbol, ms = clock.now()) {
+    if (!sessionClosed(ms)) return null;
+    const m = model(symbol, ms);
+    if (!m || m.suspended || symbol === NEW_LISTING) return null;
+    return { date: m.date, ms: m.dayMs, open: m.open, high: m.high, low: m.low, close: m.last, volume: m.totalVolume };
+}
+
+// The K-line's `count` newest day bars, oldest first: the days before the session's day and, once that day's
+// session has closed, the day itself.
+function klineDays(symbol, count, ms = clock.now()) {
+    const closed = count > 0 ? closedDayBar(symbol, ms) : null;
+    if (!closed) return dayBars(symbol, count, ms);
+    return [...dayBars(symbol, count - 1, ms), closed];
+}
+
+// The close of the newest day the K-line holds: the session's last price once it has closed, its reference (the
+// day before's close) while it trades. Null for a symbol that is no preset stock or ETF.
+function lastClose(symbol, ms = clock.now()) {
+    const m = model(symbol, ms);
+    if (!m) return null;
+    return closedDayBar(symbol, ms)?.close ?? m.reference;
+}
+
 // Day bars merged by a key: the period's first open, highest high, lowest low, last close and summed volume,
 // dated by its last day.
 function merge(bars, keyOf) {
@@ -332,12 +366,11 @@ function merge(bars, keyOf) {
     return out;
 }
 
-// Bars of 'day', 'week' (Monday to Friday) or 'month', oldest first, the newest ending the day before the
-// session's day.
+// The K-line's bars of 'day', 'week' (Monday to Friday) or 'month', oldest first, from its days (klineDays).
 function periodBars(symbol, period, count, ms = clock.now()) {
-    if (period === 'day') return dayBars(symbol, count, ms);
+    if (period === 'day') return klineDays(symbol, count, ms);
     const perPeriod = period === 'week' ? 5 : 23;
-    const days = dayBars(symbol, Math.min(MAX_DAYS, (count + 1) * perPeriod), ms);
+    const days = klineDays(symbol, Math.min(MAX_DAYS, (count + 1) * perPeriod), ms);
     const keyOf = period === 'week'
         ? (bar) => Math.floor((bar.ms / DAY_MS + 3) / 7) // weeks from a Monday: 1970-01-01 was a Thursday
         : (bar) => bar.date.slice(0, 6);
@@ -350,8 +383,12 @@ module.exports = {
     quoteContent,
     quoteObject,
     dayBars,
+    closedDayBar,
+    klineDays,
+    lastClose,
     periodBars,
     session,
+    sessionClosed,
     isKnown,
     presetNumbers,
     presetTable,

@@ -398,7 +398,7 @@ function marketTarvik(path) {
     }
     if ((match = /^api\/cowbear\/kline\/([^/]+)$/.exec(path)) && stockQuotes.presetTable().has(match[1])) {
         // The bull/bear icons of a stock on its own day bars: 1 on a rising day, 2 on a falling one.
-        return { data: stockQuotes.dayBars(match[1], 30).filter((day) => day.close !== day.open)
+        return { data: stockQuotes.klineDays(match[1], 30).filter((day) => day.close !== day.open)
             .map((day) => ({ icon: day.close > day.open ? '1' : '2', date: day.date })) };
     }
     if ((match = /^api\/cowbear\/history\/([^/]+)$/.exec(path)) && !path.startsWith('api/cowbear/history/type/')) {
@@ -532,7 +532,7 @@ function tarvik(rest, body, scope) {
 const TARVIK_ICON_STOCKS = new Set(['2454']);
 
 function tarvikIconMarks(symbol) {
-    const days = require('./stockQuotes').dayBars(symbol, 30);
+    const days = require('./stockQuotes').klineDays(symbol, 30);
     const marks = [];
     days.forEach((day, k) => {
         if (k % 3 !== 0 || day.close === day.open) return;
@@ -724,7 +724,7 @@ function tacticStocks(tactic) {
 // Signals priced from the stock's own day bars: the close of the signal's day (or of the last day before it,
 // or the newest one) and its change from the day before.
 function pricedSignals(stockNo, signals) {
-    const bars = require('./stockQuotes').dayBars(stockNo, 60);
+    const bars = require('./stockQuotes').klineDays(stockNo, 60);
     return signals.map((signal) => {
         const date = (signal.datetime ?? signal.date).slice(0, 8);
         let i = bars.length - 1;
@@ -927,7 +927,7 @@ function surgeLog(stockNo) {
 // that close with its rise; nothing for a symbol outside the table.
 function marketSurgeLog(stockNo) {
     if (!stockQuotes.presetTable().has(stockNo)) return [];
-    const days = stockQuotes.dayBars(stockNo, 11);
+    const days = stockQuotes.klineDays(stockNo, 11);
     const log = [];
     for (let i = days.length - 1; i > 0; --i) {
         const rise = days[i].close - days[i - 1].close;
