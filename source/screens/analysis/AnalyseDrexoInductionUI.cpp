@@ -117,26 +117,14 @@ const InductionBar* AnalyseDrexoInductionUI::PendingSummaryBar() const {
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseDrexoInductionUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseDrexoInductionUI;
     using kit::Hidden;
-    auto chart = [&](const char* name) {
-        VisualComponent* control = kit::Bind(this, name, &Self::PaintMainChart, kHandlerPaint);
-        kit::BindHandler(control, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        return control;
-    };
 
     bgPanel_ = kit::Bind(this, "BgPanel");
-    chartPanel_ = chart("ChartPanel");
-    volumePanel_ = kit::Bind(this, "VolumePanel", &Self::PaintFunctionPanes, kHandlerPaint);
-    kit::BindHandler(volumePanel_, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(volumePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintMainChart);
+    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintFunctionPanes);
     multiChartPanel_ = kit::Bind(this, "MultiChartPanel");
     trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
     separatePanels_[0] = kit::Bind(this, "SeperatePanel");
@@ -158,7 +146,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(chart("FullChartPanel"));
+    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintMainChart));
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
     bottomPanel_ = kit::Bind(this, "BottomPanel", &Self::OnFuncStripPointerDown, kHandlerMouseDown);
     kit::BindHandler(bottomPanel_, this, &Self::OnFuncStripPointerMove, kHandlerMouseMove);
@@ -168,8 +156,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     rightButton_ = Hidden(kit::Bind<VCButton>(this, "RightButton", &Self::OnRightButton));
     scrollBar2_ = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
     filterPanel_ = kit::Bind(this, "FilterPanel");
-    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnChartScroll, kHandlerChange);
-    stack_.SetScrollBar(scrollBar0_);
+    scrollBar0_ = BindWindowScrollBar();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
         Hidden(viewer);

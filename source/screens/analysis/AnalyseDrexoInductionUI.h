@@ -136,8 +136,6 @@ public:
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseDrexoInductionUI, stock)
     bool IsFloating() const override { return false; }
-    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -221,9 +219,6 @@ public:
     // ---- Layout and input ----
     void UpdatePagingButtons();
     void ZoomMultiPanel(int32_t panel, int32_t delta);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartScroll(VisualComponent* sender, const VCEventArgs& args);
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
     void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnCheckBox(VisualComponent* sender, const VCEventArgs& args);

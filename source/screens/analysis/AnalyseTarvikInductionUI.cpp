@@ -89,26 +89,16 @@ const TarvikInductionBar* AnalyseTarvikInductionUI::PickedBar() const {
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseTarvikInductionUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseTarvikInductionUI;
     using kit::Hidden;
-    auto chart = [&](const char* name, void (Self::*paint)(VisualComponent*, const VCEventArgs&)) {
-        VisualComponent* control = kit::Bind(this, name, paint, kHandlerPaint);
-        kit::BindHandler(control, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        return control;
-    };
 
     bgPanel_ = kit::Bind(this, "BgPanel");
-    chartPanel_ = chart("ChartPanel", &Self::PaintPriceChart);
-    volumePanel_ = chart("VolumePanel", &Self::PaintIndicatorPanel);
+    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
+    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
     fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(chart("FullChartPanel", &Self::PaintPriceChart));
+    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
     separatePanel_ = kit::Bind(this, "SeperatePanel");
     separatePanel1_ = kit::Bind(this, "SeperatePanel1");
     filterPanel_ = kit::Bind(this, "FilterPanel");
@@ -123,8 +113,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
-    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
-    stack_.SetScrollBar(scrollBar0_);
+    scrollBar0_ = BindWindowScrollBar();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
         Hidden(viewer);
@@ -367,18 +356,6 @@ void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Input
-
-void AnalyseTarvikInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    DoubleClickChart(args.x, args.y);
-}
-
-void AnalyseTarvikInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    PointerOverChart(args.x, args.y);
-}
-
-void AnalyseTarvikInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
-    ChartScrolled();
-}
 
 void AnalyseTarvikInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())

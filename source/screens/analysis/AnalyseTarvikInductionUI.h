@@ -85,8 +85,6 @@ public:
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseTarvikInductionUI, stock)
     bool IsFloating() const override { return false; }
-    // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -128,9 +126,6 @@ public:
     void ApplyStrategyOption();
 
     // ---- Input ----
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnScrollBar0(VisualComponent* sender, const VCEventArgs& args);
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
     void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnSwitchButton(VisualComponent* sender, const VCEventArgs& args);

@@ -124,24 +124,14 @@ const AnalyseInductionUI::InductionBar* AnalyseInductionUI::PendingSummaryBar() 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseInductionUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseInductionUI;
     using kit::Hidden;
-    auto chart = [&](const char* name, kit::Handler<Self> paint) {
-        VisualComponent* control = kit::Bind(this, name, paint, kHandlerPaint);
-        kit::BindHandler(control, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        return control;
-    };
 
     bgPanel_ = kit::Bind(this, "BgPanel");
-    chartPanel_ = chart("ChartPanel", &Self::PaintPriceChart);
-    volumePanel_ = chart("VolumePanel", &Self::PaintIndicatorPanel);
+    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
+    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
     seperatePanel_ = kit::Bind(this, "SeperatePanel");
     seperatePanel1_ = kit::Bind(this, "SeperatePanel1");
     trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
@@ -158,10 +148,9 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(chart("FullChartPanel", &Self::PaintPriceChart));
+    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
     filterPanel_ = kit::Bind(this, "FilterPanel");
-    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
-    stack_.SetScrollBar(scrollBar0_);
+    scrollBar0_ = BindWindowScrollBar();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     Hidden(subDescriptionViewers_[1]);
     kit::BindFamily(this, funcButtons_, "FuncButton", &Self::OnFuncButton);
@@ -478,18 +467,6 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Input: the crosshair, scrolling, full height, the chart switches, the functions and the group list
-
-void AnalyseInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    DoubleClickChart(args.x, args.y);
-}
-
-void AnalyseInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    PointerOverChart(args.x, args.y);
-}
-
-void AnalyseInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
-    ChartScrolled();
-}
 
 void AnalyseInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())

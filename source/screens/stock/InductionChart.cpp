@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/UIMessage.h"
@@ -14,6 +15,10 @@ InductionChartUI::InductionChartUI(SelectedStock* selected) : stock(selected) {
 }
 
 InductionChartUI::~InductionChartUI() = default;
+
+bool InductionChartUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
 
 std::string InductionChartUI::StockNo() const {
     return stock ? stock->GetStockNo() : std::string();
@@ -158,6 +163,25 @@ void InductionChartUI::PointerOverChart(int32_t x, int32_t y) {
     pointerX_ = x;
     pointerY_ = y;
     PickPointedBar();
+}
+
+void InductionChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    DoubleClickChart(args.x, args.y);
+}
+
+void InductionChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    PointerOverChart(args.x, args.y);
+}
+
+void InductionChartUI::OnChartScroll(VisualComponent*, const VCEventArgs&) {
+    ChartScrolled();
+}
+
+VCScrollBar* InductionChartUI::BindWindowScrollBar() {
+    VCScrollBar* bar =
+        kit::Bind<VCScrollBar>(this, "ScrollBar0", &InductionChartUI::OnChartScroll, kHandlerChange);
+    stack_.SetScrollBar(bar);
+    return bar;
 }
 
 void InductionChartUI::ChartScrolled() {

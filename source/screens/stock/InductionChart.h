@@ -16,6 +16,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/charts/BarChartStack.h"
 
 class GuardedListBase;
@@ -97,6 +98,8 @@ class InductionChartUI : public CustomUI, public SelectedStock::Client {
 public:
     ~InductionChartUI() override;
 
+    // Opens only with every control its layout must give it (each chart states its list when created).
+    bool Open(bool activate) override;
     // Releases the sets, then the chart's own closing (ChartClosed).
     void OnClose() override;
     // Shown with its controls complete, the chart starts afresh: the chain again, then ChartShown.
@@ -109,6 +112,14 @@ public:
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     SelectedStock* GetStock() const { return stock; }
+
+    // ---- The chart panes' pointer and the window's scroll bar (the charts that draw day bars) ----
+    // A double click on a chart pane: DoubleClickChart.
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    // The pointer over a chart pane: PointerOverChart.
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    // The window's scroll bar moved: ChartScrolled.
+    void OnChartScroll(VisualComponent* sender, const VCEventArgs& args);
 
 protected:
     explicit InductionChartUI(SelectedStock* stock);
@@ -171,6 +182,18 @@ protected:
     void PointerOverChart(int32_t x, int32_t y);
     // The window's scroll bar moved: held short of the newest bars, the ranges again.
     void ChartScrolled();
+
+    // The layout's chart pane `name`, painted by `paint`, its pointer moves and double clicks going to the
+    // cursor steps above; null when the layout lacks it.
+    template <class Chart>
+    VisualComponent* BindChartPane(Chart* chart, const char* name, kit::Handler<Chart> paint) {
+        VisualComponent* pane = kit::Bind(chart, name, paint, kHandlerPaint);
+        kit::BindHandler(pane, chart, &InductionChartUI::OnChartPointerMove, kHandlerMouseMove);
+        kit::BindHandler(pane, chart, &InductionChartUI::OnChartDoubleClick, kHandlerDoubleClick);
+        return pane;
+    }
+    // The layout's "ScrollBar0" as the window's scroll bar, moving it; null when the layout lacks it.
+    VCScrollBar* BindWindowScrollBar();
 
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;
