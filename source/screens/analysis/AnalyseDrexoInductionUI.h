@@ -49,14 +49,12 @@ class VCScrollBar;
 // `dayVolume` the record's own volume. Indicator cells: `k9`/`d9` are K and D, `macd` the signal line and
 // `osc` the histogram, `plusDi14`/`minusDi14`/`adx14` the DMI, `breakout` the breakout state, `bias5` against
 // sma5.
-struct InductionBar : IndicatorBar {
-    // Row figures of the K-line record and the corporate record of the same date.
+// The corporate figures of the date come with the shared cells.
+struct InductionBar : IndicatorBar, InductionCorporateCells {
+    // Row figures of the K-line record.
     float rowFigure8 = 0.0f;
     float rowFigure9 = 0.0f;
     float rowFigure42 = 0.0f;
-    int32_t corpValue3 = 0, corpValue5 = 0, corpValue10 = 0, corpValue12 = 0, corpValue19 = 0,
-            corpValue23 = 0, corpValue35 = 0;
-    float corpValue36 = 0.0f;
 
     float compareData = 0.0f;              // "data" of the DKF_O_130 record of the date
     std::array<float, 3> compareValues{};  // "value4" .. "value6" of the DKF_O_129 record

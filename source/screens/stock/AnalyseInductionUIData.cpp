@@ -116,23 +116,11 @@ void AnalyseInductionUI::ReadCandleBars(bool stockColumns) {
         return;
     const bool corporateHeld = !charts::FiledForOther(center->corporateList1, stockNo);
     const bool indicatorHeld = stockColumns && !charts::FiledForOther(center->indicatorList, stockNo);
-    int32_t previousYear = 0;
-    int32_t previousMonth = 0;
-    // The reply reader files the records newest first; the bars go oldest first. Each record is taken with
-    // its own reference, so a reply that refills the list meanwhile frees none in use.
-    for (size_t index = center->candleChartList1.Size(); index-- > 0;) {
-        RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(index);
-        if (!record)
-            continue;
-        InductionBar bar;
-        int32_t year = 0, month = 0;
-        if (!FillDayBar(bar, *record, year, month))
-            continue;
-        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-        bar.kCol8 = record->figure5;
-        bar.kCol9 = record->figure6;
+    ReadInductionDayBars(*center, bars_, [&](InductionBar& bar, const datacenter::CandleChartData& row) {
+        bar.kCol8 = row.figure5;
+        bar.kCol9 = row.figure6;
         if (stockColumns)
-            bar.costWeight3 = record->figure20;
+            bar.costWeight3 = row.figure20;
         if (corporateHeld) {
             if (RefPtr<datacenter::CorporateData> corporate = center->corporateList1.Find(bar.date)) {
                 bar.corpCol36 = corporate->figure46;
@@ -148,8 +136,7 @@ void AnalyseInductionUI::ReadCandleBars(bool stockColumns) {
         if (indicatorHeld)
             if (RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(bar.date))
                 bar.indicatorCol6 = indicator->num6;
-        bars_.push_back(std::move(bar));
-    }
+    });
 }
 
 void AnalyseInductionUI::LoadChartData() {

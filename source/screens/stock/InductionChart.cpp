@@ -9,6 +9,21 @@
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/UIMessage.h"
 
+void JoinInductionCorporate(InductionCorporateCells& cells, const GameCenter& center,
+                            const std::string& date) {
+    RefPtr<datacenter::CorporateData> corporate = center.corporateList1.Find(date);
+    if (!corporate)
+        return;
+    cells.corpValue3 = corporate->figure1;
+    cells.corpValue5 = corporate->figure3;
+    cells.corpValue10 = corporate->figure8;
+    cells.corpValue12 = corporate->figure10;
+    cells.corpValue19 = corporate->figure18;
+    cells.corpValue23 = corporate->figure14;
+    cells.corpValue35 = corporate->figure45;
+    cells.corpValue36 = corporate->figure46;
+}
+
 InductionChartUI::InductionChartUI(SelectedStock* selected) : stock(selected) {
     if (stock)
         stockSubscription = stock->AddClient(this);

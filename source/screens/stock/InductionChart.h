@@ -14,6 +14,7 @@
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/DayBarRecords.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -44,6 +45,43 @@ struct InductionStep {
 
 // The days of K-line and corporate rows the induction charts ask for.
 inline constexpr int32_t kInductionCandleCount = 999;
+
+// Reads the held daily K-line rows (filed newest first) into `bars`, oldest first: each row's texts, prices,
+// volume and month marks, then `cells(bar, row)` for the chart's own cells; a row that gives no bar is
+// skipped.
+template <class Bar, class Cells>
+void ReadInductionDayBars(const GameCenter& center, std::vector<Bar>& bars, Cells cells) {
+    int32_t previousYear = 0;
+    int32_t previousMonth = 0;
+    // Each row is taken with its own reference, so a reply that refills the list meanwhile frees none in use;
+    // indices past its new end give no row.
+    for (size_t index = center.candleChartList1.Size(); index-- > 0;) {
+        RefPtr<datacenter::CandleChartData> record = center.candleChartList1.At(index);
+        if (!record)
+            continue;
+        Bar bar;
+        int32_t year = 0, month = 0;
+        if (!FillDayBar(bar, *record, year, month))
+            continue;
+        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+        cells(bar, *record);
+        bars.push_back(std::move(bar));
+    }
+}
+
+// The corporate figures of a bar's date, as the Tarvik and Drexo charts keep them: columns 5, 12 and 19 the
+// three institutional flows, 3 and 10 the weights of the first two average costs.
+struct InductionCorporateCells {
+    int32_t corpValue3 = 0, corpValue5 = 0, corpValue10 = 0, corpValue12 = 0, corpValue19 = 0,
+            corpValue23 = 0, corpValue35 = 0;
+    float corpValue36 = 0.0f;
+
+    bool operator==(const InductionCorporateCells&) const = default;
+};
+
+// The cells from the corporate row of `date`; a date without a row leaves them as they are.
+void JoinInductionCorporate(InductionCorporateCells& cells, const GameCenter& center,
+                            const std::string& date);
 
 // A step's data are held when the list holds more than `Above` records of the stock.
 template <auto List, size_t Above = 0>
