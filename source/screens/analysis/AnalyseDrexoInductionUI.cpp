@@ -32,7 +32,6 @@ constexpr float kInductionNextFrame = 0.001f;
 constexpr float kInductionMinuteRefresh = 15.0f;  // a minute panel's refresh in market hours
 constexpr int32_t kInductionNoDataText = 87;
 constexpr int32_t kInductionNoStockText = 88;
-constexpr int32_t kInductionFirstColourText = 7001;
 constexpr std::array<int32_t, 5> kInductionMinutePeriods{1, 5, 15, 30, 60};
 
 std::unique_ptr<CustomUI> MakeDrexoInductionPanel(SelectedStock& stock) {
@@ -199,11 +198,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t k = 0; k < colors_.size(); ++k) {
-        std::string text;
-        GetText(text, kInductionFirstColourText + static_cast<int32_t>(k));
-        colors_[k] = ParseColorText(text);
-    }
+    ReadInductionColours(colors_);
     if (itemListPanel_ && scrollBar1_)
         AddWheelTarget(itemListPanel_, scrollBar1_);
 

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int32_t kTarvikNoDataText = 87;
 constexpr int32_t kTarvikNoStockText = 88;
-constexpr int32_t kTarvikFirstColourText = 7001;
 constexpr size_t kTarvikStoredSwitches = 8;  // the ninth box (the EMA-23 line) is not kept in the profile
 constexpr int32_t kTarvikFewestBars = 10;
 
@@ -141,11 +140,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t k = 0; k < chartColors_.size(); ++k) {
-        std::string text;
-        GetText(text, kTarvikFirstColourText + static_cast<int32_t>(k));
-        chartColors_[k] = ParseColorText(text);
-    }
+    ReadInductionColours(chartColors_);
     if (itemListPanel_ && scrollBar1_)
         AddWheelTarget(itemListPanel_, scrollBar1_);
 

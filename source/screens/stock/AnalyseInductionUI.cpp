@@ -31,7 +31,6 @@ namespace {
 
 constexpr float kInductNextFrame = 0.001f;
 constexpr float kInductHistoryDelay = 0.3f;  // the history goes out this long after the K-line request
-constexpr int32_t kInductFirstColourText = 7001;
 constexpr int32_t kInductFewestBars = 10;  // the wheel zooms in no further
 
 std::unique_ptr<CustomUI> MakeInductionPanel(SelectedStock& stock) {
@@ -180,11 +179,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t i = 0; i < chartColors_.size(); ++i) {
-        std::string text;
-        GetText(text, kInductFirstColourText + static_cast<int32_t>(i));
-        chartColors_[i] = ParseColorText(text);
-    }
+    ReadInductionColours(chartColors_);
     if (itemListPanel_ && scrollBar1_)
         AddWheelTarget(itemListPanel_, scrollBar1_);
 

@@ -6,8 +6,22 @@
 
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/UIMessage.h"
+
+namespace {
+constexpr int32_t kInductionFirstColourText = 7001;
+}  // namespace
+
+void ReadInductionColours(std::span<ColorValue> colours) {
+    for (size_t k = 0; k < colours.size(); ++k) {
+        std::string text;
+        GetText(text, kInductionFirstColourText + static_cast<int32_t>(k));
+        colours[k] = ParseColorText(text);
+    }
+}
 
 void JoinInductionCorporate(InductionCorporateCells& cells, const GameCenter& center,
                             const std::string& date) {

@@ -13,6 +13,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
+#include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/SelectedStock.h"
@@ -131,6 +132,9 @@ constexpr InductionStep InductionHighLowMatchStep(const char* name) {
                    const std::string&) { return center.RequestDataMarrowinHighLowMatch({stockNo}, true); },
         .untagged = true};
 }
+
+// The induction charts' colour table, one colour a text from the first colour text on.
+void ReadInductionColours(std::span<ColorValue> colours);
 
 class InductionChartUI : public CustomUI, public SelectedStock::Client {
 public:
