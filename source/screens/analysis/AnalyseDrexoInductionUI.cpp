@@ -108,9 +108,7 @@ bool AnalyseDrexoInductionUI::IsDailyMode() const {
 }
 
 const InductionBar* AnalyseDrexoInductionUI::PendingSummaryBar() const {
-    if (pendingSummary_ < 0 || static_cast<size_t>(pendingSummary_) >= bars_.size())
-        return nullptr;
-    return &bars_[static_cast<size_t>(pendingSummary_)];
+    return InductionBarAt(bars_, pendingSummary_);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -80,9 +80,7 @@ AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : In
 AnalyseTarvikInductionUI::~AnalyseTarvikInductionUI() = default;
 
 const TarvikInductionBar* AnalyseTarvikInductionUI::PickedBar() const {
-    if (selectedBar_ < 0 || static_cast<size_t>(selectedBar_) >= bars_.size())
-        return nullptr;
-    return &bars_[static_cast<size_t>(selectedBar_)];
+    return InductionBarAt(bars_, selectedBar_);
 }
 
 // ---------------------------------------------------------------------------------------------------------

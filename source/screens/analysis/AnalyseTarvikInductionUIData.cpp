@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int32_t kTarvikDateKeyText = 108;
 constexpr int32_t kTarvikEmaPeriod = 23;
 constexpr float kTarvikNoLow = 999999.0f;
 constexpr float kTarvikNoFlow = 999999.0f;
@@ -107,30 +106,8 @@ bool AnalyseTarvikInductionUI::UpdateLiveBar() {
     // A quote that is missing, empty, stale or the pre-opening trial leaves the bars as they are.
     if (!charts::ReadLiveMatch(StockNo(), live))
         return true;
-    std::string today;
-    GetText(today, texts::kDate, live.year, live.month, live.day);
-    TarvikInductionBar& last = bars_.back();
-    if (last.pickDate == today) {
-        last.close = live.price;
-        last.high = live.high;
-        last.low = live.low;
-        // Both volume cells: the averages read the first, so today's bar counts in them.
-        last.volume = live.dayVolume;
-        last.dayVolume = live.dayVolume;
-    } else {
-        TarvikInductionBar bar;
-        GetText(bar.date, kTarvikDateKeyText, live.year, live.month, live.day);
-        GetText(bar.shortDate, texts::kMonthDay, live.month, live.day);
-        bar.longDate = today;
-        bar.pickDate = today;
-        bar.open = live.open;
-        bar.close = live.price;
-        bar.high = live.high;
-        bar.low = live.low;
-        bar.volume = live.dayVolume;
-        bar.dayVolume = live.dayVolume;
-        bars_.push_back(std::move(bar));
-    }
+    // Both volume cells: the averages read the first, so today's bar counts in them.
+    MergeInductionLiveMatch(bars_, live, true);
     const int32_t lastIndex = static_cast<int32_t>(bars_.size()) - 1;
     bars_.back().ema23 = EmaStep(lastIndex, kTarvikEmaPeriod);
     // The newest bar's averages follow its new close, so its captions and lines do not drop out.

@@ -115,9 +115,7 @@ std::array<bool, AnalyseInductionUI::kBitCheckCount> AnalyseInductionUI::Switche
 }
 
 const AnalyseInductionUI::InductionBar* AnalyseInductionUI::PendingSummaryBar() const {
-    if (pendingSummary_ < 0 || static_cast<size_t>(pendingSummary_) >= bars_.size())
-        return nullptr;
-    return &bars_[static_cast<size_t>(pendingSummary_)];
+    return InductionBarAt(bars_, pendingSummary_);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int32_t kInductDataPriceText = 9;
-constexpr int32_t kInductDataDayKeyText = 108;  // a live bar's date: yyyymmdd
 constexpr int32_t kInductDataPriceLabels = 6;
 constexpr int32_t kInductDataAverageWindows[] = {5, 10, 20, 60, 120, 240};
 constexpr float kInductDataRangeStart = 999999.0f;
@@ -184,31 +183,9 @@ bool AnalyseInductionUI::UpdateLiveQuote() {
     // A quote that says nothing of today, or whose time does not parse, changes no bar; the newest bar's
     // cells are made again all the same.
     charts::LiveMatch live;
-    if (charts::ReadLiveMatch(StockNo(), live)) {
-        std::string key;
-        GetText(key, texts::kDate, live.year, live.month, live.day);
-        InductionBar& last = bars_.back();
-        if (last.pickDate == key) {
-            // The day's bar keeps its open and the lots its average costs divide by.
-            last.close = live.price;
-            last.high = live.high;
-            last.low = live.low;
-            last.volume = live.dayVolume;
-        } else {
-            // Today's first quote: a bar of its own, without lots, so it adds nothing to the average costs.
-            InductionBar bar;
-            GetText(bar.date, kInductDataDayKeyText, live.year, live.month, live.day);
-            GetText(bar.shortDate, texts::kMonthDay, live.month, live.day);
-            bar.pickDate = key;
-            bar.longDate = key;
-            bar.open = live.open;
-            bar.close = live.price;
-            bar.high = live.high;
-            bar.low = live.low;
-            bar.volume = live.dayVolume;
-            bars_.push_back(std::move(bar));
-        }
-    }
+    // The day's volume goes to `volume` alone: the lots stay for the average costs.
+    if (charts::ReadLiveMatch(StockNo(), live))
+        MergeInductionLiveMatch(bars_, live, false);
     UpdateLastBarSeries();
     return true;
 }

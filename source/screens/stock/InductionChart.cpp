@@ -9,10 +9,13 @@
 #include "foundation/StringPreset.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "ui/ChartDraw.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
 constexpr int32_t kInductionFirstColourText = 7001;
+constexpr int32_t kInductionDateKeyText = 108;  // a live bar's date: yyyymmdd
 }  // namespace
 
 void ReadInductionColours(std::span<ColorValue> colours) {
@@ -21,6 +24,32 @@ void ReadInductionColours(std::span<ColorValue> colours) {
         GetText(text, kInductionFirstColourText + static_cast<int32_t>(k));
         colours[k] = ParseColorText(text);
     }
+}
+
+bool PlaceInductionLiveMatch(IndicatorBar& newest, IndicatorBar& today, const charts::LiveMatch& live,
+                             bool bothVolumes) {
+    std::string key;
+    GetText(key, texts::kDate, live.year, live.month, live.day);
+    IndicatorBar& bar = newest.pickDate == key ? newest : today;
+    if (&bar == &today) {
+        GetText(today.date, kInductionDateKeyText, live.year, live.month, live.day);
+        GetText(today.shortDate, texts::kMonthDay, live.month, live.day);
+        today.pickDate = key;
+        today.longDate = key;
+        today.open = live.open;
+    }
+    bar.close = live.price;
+    bar.high = live.high;
+    bar.low = live.low;
+    bar.volume = live.dayVolume;
+    if (bothVolumes)
+        bar.dayVolume = live.dayVolume;
+    return &bar == &newest;
+}
+
+void SetInductionColour(const ColorValue& c) {
+    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
+    GLSetColor(rgba);
 }
 
 void JoinInductionCorporate(InductionCorporateCells& cells, const GameCenter& center,

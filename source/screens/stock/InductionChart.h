@@ -133,6 +133,29 @@ constexpr InductionStep InductionHighLowMatchStep(const char* name) {
         .untagged = true};
 }
 
+// Today's live match into the bars: into the newest when it is today's (its open kept), else into a bar of
+// today's own. `bothVolumes` puts the day's volume in `dayVolume` as well as `volume`; without it the day's
+// bar keeps the lots its average costs divide by and today's own has none, so it adds nothing to them.
+bool PlaceInductionLiveMatch(IndicatorBar& newest, IndicatorBar& today, const charts::LiveMatch& live,
+                             bool bothVolumes);
+template <class Bar>
+void MergeInductionLiveMatch(std::vector<Bar>& bars, const charts::LiveMatch& live, bool bothVolumes) {
+    Bar today;
+    if (!PlaceInductionLiveMatch(bars.back(), today, live, bothVolumes))
+        bars.push_back(std::move(today));
+}
+
+// The bar at `index` (-1 for none), null when the index lies outside the bars: a rebuild or an appended bar
+// may have changed them since it was taken.
+template <class Bar>
+const Bar* InductionBarAt(const std::vector<Bar>& bars, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < bars.size() ? &bars[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}
+
+// Sets the drawing colour.
+void SetInductionColour(const ColorValue& colour);
+
 // The induction charts' colour table, one colour a text from the first colour text on.
 void ReadInductionColours(std::span<ColorValue> colours);
 
