@@ -32,7 +32,6 @@ constexpr float kInductionNextFrame = 0.001f;
 constexpr float kInductionMinuteRefresh = 15.0f;  // a minute panel's refresh in market hours
 constexpr int32_t kInductionNoDataText = 87;
 constexpr int32_t kInductionNoStockText = 88;
-constexpr int32_t kInductionFirstColourText = 7001;
 constexpr std::array<int32_t, 5> kInductionMinutePeriods{1, 5, 15, 30, 60};
 
 std::unique_ptr<CustomUI> MakeDrexoInductionPanel(SelectedStock& stock) {
@@ -109,34 +108,20 @@ bool AnalyseDrexoInductionUI::IsDailyMode() const {
 }
 
 const InductionBar* AnalyseDrexoInductionUI::PendingSummaryBar() const {
-    if (pendingSummary_ < 0 || static_cast<size_t>(pendingSummary_) >= bars_.size())
-        return nullptr;
-    return &bars_[static_cast<size_t>(pendingSummary_)];
+    return InductionBarAt(bars_, pendingSummary_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseDrexoInductionUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseDrexoInductionUI;
     using kit::Hidden;
-    auto chart = [&](const char* name) {
-        VisualComponent* control = kit::Bind(this, name, &Self::PaintMainChart, kHandlerPaint);
-        kit::BindHandler(control, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        return control;
-    };
 
     bgPanel_ = kit::Bind(this, "BgPanel");
-    chartPanel_ = chart("ChartPanel");
-    volumePanel_ = kit::Bind(this, "VolumePanel", &Self::PaintFunctionPanes, kHandlerPaint);
-    kit::BindHandler(volumePanel_, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(volumePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
+    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintMainChart);
+    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintFunctionPanes);
     multiChartPanel_ = kit::Bind(this, "MultiChartPanel");
     trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
     separatePanels_[0] = kit::Bind(this, "SeperatePanel");
@@ -158,7 +143,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(chart("FullChartPanel"));
+    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintMainChart));
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
     bottomPanel_ = kit::Bind(this, "BottomPanel", &Self::OnFuncStripPointerDown, kHandlerMouseDown);
     kit::BindHandler(bottomPanel_, this, &Self::OnFuncStripPointerMove, kHandlerMouseMove);
@@ -168,8 +153,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     rightButton_ = Hidden(kit::Bind<VCButton>(this, "RightButton", &Self::OnRightButton));
     scrollBar2_ = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
     filterPanel_ = kit::Bind(this, "FilterPanel");
-    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnChartScroll, kHandlerChange);
-    stack_.SetScrollBar(scrollBar0_);
+    scrollBar0_ = BindWindowScrollBar();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
         Hidden(viewer);
@@ -212,11 +196,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t k = 0; k < colors_.size(); ++k) {
-        std::string text;
-        GetText(text, kInductionFirstColourText + static_cast<int32_t>(k));
-        colors_[k] = ParseColorText(text);
-    }
+    ReadInductionColours(colors_);
     if (itemListPanel_ && scrollBar1_)
         AddWheelTarget(itemListPanel_, scrollBar1_);
 

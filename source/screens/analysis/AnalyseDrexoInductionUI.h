@@ -49,14 +49,12 @@ class VCScrollBar;
 // `dayVolume` the record's own volume. Indicator cells: `k9`/`d9` are K and D, `macd` the signal line and
 // `osc` the histogram, `plusDi14`/`minusDi14`/`adx14` the DMI, `breakout` the breakout state, `bias5` against
 // sma5.
-struct InductionBar : IndicatorBar {
-    // Row figures of the K-line record and the corporate record of the same date.
+// The corporate figures of the date come with the shared cells.
+struct InductionBar : IndicatorBar, InductionCorporateCells {
+    // Row figures of the K-line record.
     float rowFigure8 = 0.0f;
     float rowFigure9 = 0.0f;
     float rowFigure42 = 0.0f;
-    int32_t corpValue3 = 0, corpValue5 = 0, corpValue10 = 0, corpValue12 = 0, corpValue19 = 0,
-            corpValue23 = 0, corpValue35 = 0;
-    float corpValue36 = 0.0f;
 
     float compareData = 0.0f;              // "data" of the DKF_O_130 record of the date
     std::array<float, 3> compareValues{};  // "value4" .. "value6" of the DKF_O_129 record
@@ -136,8 +134,6 @@ public:
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseDrexoInductionUI, stock)
     bool IsFloating() const override { return false; }
-    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -221,9 +217,6 @@ public:
     // ---- Layout and input ----
     void UpdatePagingButtons();
     void ZoomMultiPanel(int32_t panel, int32_t delta);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartScroll(VisualComponent* sender, const VCEventArgs& args);
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
     void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnCheckBox(VisualComponent* sender, const VCEventArgs& args);

@@ -118,50 +118,29 @@ void AnalyseDrexoInductionUI::BuildChartData() {
     pendingSummary_ = -1;
     GameCenter* center = GameCenter::Instance();
     if (center) {
-        int32_t previousYear = 0;
-        int32_t previousMonth = 0;
-        // The reply reader files the records newest first; the bars go oldest first. A reply that refills the
-        // list meanwhile leaves indices past its end, which give no record.
-        for (size_t index = center->candleChartList1.Size(); index-- > 0;) {
-            RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(index);
-            if (!record)
-                continue;
-            InductionBar bar;
-            int32_t year = 0, month = 0;
-            if (!FillDayBar(bar, *record, year, month))
-                continue;
-            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-            bar.rowFigure8 = record->figure5;
-            bar.rowFigure9 = record->figure6;
-            bar.rowFigure42 = static_cast<float>(record->figure22);
-            if (RefPtr<datacenter::CorporateData> corporate = center->corporateList1.Find(bar.date)) {
-                bar.corpValue3 = corporate->figure1;
-                bar.corpValue5 = corporate->figure3;
-                bar.corpValue10 = corporate->figure8;
-                bar.corpValue12 = corporate->figure10;
-                bar.corpValue19 = corporate->figure18;
-                bar.corpValue23 = corporate->figure14;
-                bar.corpValue35 = corporate->figure45;
-                bar.corpValue36 = corporate->figure46;
-            }
-            InductionJoinCompare(bar, *center);
-            if (RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(bar.date))
-                bar.indicatorValue = indicator->num32;
+        ReadInductionDayBars(
+            *center, bars_, [this, center](InductionBar& bar, const datacenter::CandleChartData& row) {
+                bar.rowFigure8 = row.figure5;
+                bar.rowFigure9 = row.figure6;
+                bar.rowFigure42 = static_cast<float>(row.figure22);
+                JoinInductionCorporate(bar, *center, bar.date);
+                InductionJoinCompare(bar, *center);
+                if (RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(bar.date))
+                    bar.indicatorValue = indicator->num32;
 
-            IndicatorBar plain;
-            plain.date = bar.date;
-            plain.shortDate = bar.shortDate;
-            plain.longDate = bar.longDate;
-            plain.pickDate = bar.pickDate;
-            plain.open = bar.open;
-            plain.high = bar.high;
-            plain.low = bar.low;
-            plain.close = bar.close;
-            plain.volume = bar.volume;
-            plain.dayVolume = bar.dayVolume;
-            multiBars_[kDailyKind].push_back(std::move(plain));
-            bars_.push_back(std::move(bar));
-        }
+                IndicatorBar plain;
+                plain.date = bar.date;
+                plain.shortDate = bar.shortDate;
+                plain.longDate = bar.longDate;
+                plain.pickDate = bar.pickDate;
+                plain.open = bar.open;
+                plain.high = bar.high;
+                plain.low = bar.low;
+                plain.close = bar.close;
+                plain.volume = bar.volume;
+                plain.dayVolume = bar.dayVolume;
+                multiBars_[kDailyKind].push_back(std::move(plain));
+            });
     }
     UpdateLiveBar();
     pressurePrice_ = 0.0f;

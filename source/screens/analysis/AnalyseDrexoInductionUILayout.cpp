@@ -199,18 +199,6 @@ void AnalyseDrexoInductionUI::UpdatePagingButtons() {
 // ---------------------------------------------------------------------------------------------------------
 // The chart: crosshair, scrolling, full screen and the display switches
 
-void AnalyseDrexoInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    DoubleClickChart(args.x, args.y);
-}
-
-void AnalyseDrexoInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    PointerOverChart(args.x, args.y);
-}
-
-void AnalyseDrexoInductionUI::OnChartScroll(VisualComponent*, const VCEventArgs&) {
-    ChartScrolled();
-}
-
 void AnalyseDrexoInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;

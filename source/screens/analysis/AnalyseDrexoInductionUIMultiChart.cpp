@@ -42,11 +42,6 @@ std::string MultiKeyPart(const std::string& key, size_t from, size_t length) {
     return from < key.size() ? key.substr(from, length) : std::string();
 }
 
-void MultiSetColour(const ColorValue& c) {
-    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
-    GLSetColor(rgba);
-}
-
 // A float pixel offset truncated, never casting a value that is not a number.
 int32_t MultiWhole(double value) {
     return charts::Whole(value);
@@ -391,7 +386,7 @@ struct MultiLines {
         for (size_t k = 0; k < points.size(); ++k) {
             if (points[k].empty())
                 continue;
-            MultiSetColour(colours[k]);
+            SetInductionColour(colours[k]);
             GLDrawLineStrip(points[k], 1.0f);
         }
     }

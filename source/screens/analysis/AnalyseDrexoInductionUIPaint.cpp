@@ -35,11 +35,6 @@ constexpr size_t kPaintPressureSwitch = 3;
 constexpr size_t kPaintSupportSwitch = 4;
 constexpr size_t kPaintTriggerSwitch = 8;
 
-void PaintSetColour(const ColorValue& c) {
-    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
-    GLSetColor(rgba);
-}
-
 bool PaintSwitchOn(const VCCheckBox* box) {
     return box && box->checked;
 }
@@ -204,7 +199,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     const float cx = stack_.SlotCentre(stack_.CursorSlot());
     const float close = bars_[static_cast<size_t>(cursorIndex)].close;
     const float cy = y(close);
-    PaintSetColour(colors_[kPaintCursorColour]);
+    SetInductionColour(colors_[kPaintCursorColour]);
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
     charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel_, xLabel_, yPanel_, yLabel_);

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int32_t kTarvikNoDataText = 87;
 constexpr int32_t kTarvikNoStockText = 88;
-constexpr int32_t kTarvikFirstColourText = 7001;
 constexpr size_t kTarvikStoredSwitches = 8;  // the ninth box (the EMA-23 line) is not kept in the profile
 constexpr int32_t kTarvikFewestBars = 10;
 
@@ -81,34 +80,22 @@ AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : In
 AnalyseTarvikInductionUI::~AnalyseTarvikInductionUI() = default;
 
 const TarvikInductionBar* AnalyseTarvikInductionUI::PickedBar() const {
-    if (selectedBar_ < 0 || static_cast<size_t>(selectedBar_) >= bars_.size())
-        return nullptr;
-    return &bars_[static_cast<size_t>(selectedBar_)];
+    return InductionBarAt(bars_, selectedBar_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseTarvikInductionUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseTarvikInductionUI;
     using kit::Hidden;
-    auto chart = [&](const char* name, void (Self::*paint)(VisualComponent*, const VCEventArgs&)) {
-        VisualComponent* control = kit::Bind(this, name, paint, kHandlerPaint);
-        kit::BindHandler(control, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        return control;
-    };
 
     bgPanel_ = kit::Bind(this, "BgPanel");
-    chartPanel_ = chart("ChartPanel", &Self::PaintPriceChart);
-    volumePanel_ = chart("VolumePanel", &Self::PaintIndicatorPanel);
+    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
+    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
     fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(chart("FullChartPanel", &Self::PaintPriceChart));
+    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
     separatePanel_ = kit::Bind(this, "SeperatePanel");
     separatePanel1_ = kit::Bind(this, "SeperatePanel1");
     filterPanel_ = kit::Bind(this, "FilterPanel");
@@ -123,8 +110,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
-    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
-    stack_.SetScrollBar(scrollBar0_);
+    scrollBar0_ = BindWindowScrollBar();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
         Hidden(viewer);
@@ -152,11 +138,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t k = 0; k < chartColors_.size(); ++k) {
-        std::string text;
-        GetText(text, kTarvikFirstColourText + static_cast<int32_t>(k));
-        chartColors_[k] = ParseColorText(text);
-    }
+    ReadInductionColours(chartColors_);
     if (itemListPanel_ && scrollBar1_)
         AddWheelTarget(itemListPanel_, scrollBar1_);
 
@@ -367,18 +349,6 @@ void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Input
-
-void AnalyseTarvikInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    DoubleClickChart(args.x, args.y);
-}
-
-void AnalyseTarvikInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    PointerOverChart(args.x, args.y);
-}
-
-void AnalyseTarvikInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
-    ChartScrolled();
-}
 
 void AnalyseTarvikInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())

@@ -37,15 +37,11 @@ class VCListBox;
 class VCScrollBar;
 
 // One daily bar of the Tarvik chart: the shared bar record (its `volume` and `dayVolume` both hold the day's
-// volume; `ema23` the service's value of the date), then the panel's own cells.
-struct TarvikInductionBar : IndicatorBar {
+// volume; `ema23` the service's value of the date) and the corporate figures of the date (23 is printed with
+// 19), then the panel's own cells.
+struct TarvikInductionBar : IndicatorBar, InductionCorporateCells {
     float rowFigure8 = 0.0f;  // the K-line record's columns 8 and 9, copied together
     float rowFigure9 = 0.0f;
-    // Corporate figures of the date: columns 5, 12 and 19 are the three institutional flows, 23 is printed
-    // with 19, 3 and 10 weigh the first two average costs.
-    int32_t corpValue3 = 0, corpValue5 = 0, corpValue10 = 0, corpValue12 = 0, corpValue19 = 0,
-            corpValue23 = 0, corpValue35 = 0;
-    float corpValue36 = 0.0f;
     std::string markLetters;  // 'H' and 'L' of the high/low marks on the bar, in the order found
 
     bool operator==(const TarvikInductionBar&) const = default;
@@ -85,8 +81,6 @@ public:
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseTarvikInductionUI, stock)
     bool IsFloating() const override { return false; }
-    // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -128,9 +122,6 @@ public:
     void ApplyStrategyOption();
 
     // ---- Input ----
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnScrollBar0(VisualComponent* sender, const VCEventArgs& args);
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
     void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnSwitchButton(VisualComponent* sender, const VCEventArgs& args);

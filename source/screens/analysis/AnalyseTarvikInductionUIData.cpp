@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int32_t kTarvikDateKeyText = 108;
 constexpr int32_t kTarvikEmaPeriod = 23;
 constexpr float kTarvikNoLow = 999999.0f;
 constexpr float kTarvikNoFlow = 999999.0f;
@@ -39,21 +38,6 @@ constexpr size_t kTarvikChangeBytes = 62;  // what a 63-byte buffer held
 constexpr int32_t kTarvikLegendFlowNames[3] = {267, 268, 269};
 constexpr int32_t kTarvikAveragePeriods[3] = {5, 10, 20};
 constexpr size_t kTarvikFirstAverageBox = 5;
-
-// The corporate figures of the bar's date; a date without a record leaves the cells 0.
-void TarvikJoinCorporate(TarvikInductionBar& bar, const GameCenter& center) {
-    RefPtr<datacenter::CorporateData> corporate = center.corporateList1.Find(bar.date);
-    if (!corporate)
-        return;
-    bar.corpValue3 = corporate->figure1;
-    bar.corpValue5 = corporate->figure3;
-    bar.corpValue10 = corporate->figure8;
-    bar.corpValue12 = corporate->figure10;
-    bar.corpValue19 = corporate->figure18;
-    bar.corpValue23 = corporate->figure14;
-    bar.corpValue35 = corporate->figure45;
-    bar.corpValue36 = corporate->figure46;
-}
 
 int32_t TarvikCorporateFlow(const TarvikInductionBar& bar, int32_t flow) {
     return flow == 0 ? bar.corpValue5 : flow == 1 ? bar.corpValue12 : bar.corpValue19;
@@ -74,26 +58,14 @@ void AnalyseTarvikInductionUI::BuildBars() {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (center && !stockNo.empty() && ListIsOf(center->candleChartList1, stockNo)) {
-        int32_t previousYear = 0;
-        int32_t previousMonth = 0;
-        // The reply reader files the records newest first; the bars go oldest first. A reply that refills the
-        // list meanwhile leaves indices past its end, which give no record.
-        for (size_t index = center->candleChartList1.Size(); index-- > 0;) {
-            RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(index);
-            if (!record)
-                continue;
-            TarvikInductionBar bar;
-            int32_t year = 0, month = 0;
-            if (!FillDayBar(bar, *record, year, month))
-                continue;
-            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-            bar.rowFigure8 = record->figure5;
-            bar.rowFigure9 = record->figure6;
-            TarvikJoinCorporate(bar, *center);
-            if (RefPtr<datacenter::EmaData> ema = center->ema23List.Find(bar.date))
-                bar.ema23 = TarvikFinite(ema->value);
-            bars_.push_back(std::move(bar));
-        }
+        ReadInductionDayBars(*center, bars_,
+                             [center](TarvikInductionBar& bar, const datacenter::CandleChartData& row) {
+                                 bar.rowFigure8 = row.figure5;
+                                 bar.rowFigure9 = row.figure6;
+                                 JoinInductionCorporate(bar, *center, bar.date);
+                                 if (RefPtr<datacenter::EmaData> ema = center->ema23List.Find(bar.date))
+                                     bar.ema23 = TarvikFinite(ema->value);
+                             });
     }
     UpdateLiveBar();
     resistancePrice_ = 0.0f;
@@ -134,30 +106,8 @@ bool AnalyseTarvikInductionUI::UpdateLiveBar() {
     // A quote that is missing, empty, stale or the pre-opening trial leaves the bars as they are.
     if (!charts::ReadLiveMatch(StockNo(), live))
         return true;
-    std::string today;
-    GetText(today, texts::kDate, live.year, live.month, live.day);
-    TarvikInductionBar& last = bars_.back();
-    if (last.pickDate == today) {
-        last.close = live.price;
-        last.high = live.high;
-        last.low = live.low;
-        // Both volume cells: the averages read the first, so today's bar counts in them.
-        last.volume = live.dayVolume;
-        last.dayVolume = live.dayVolume;
-    } else {
-        TarvikInductionBar bar;
-        GetText(bar.date, kTarvikDateKeyText, live.year, live.month, live.day);
-        GetText(bar.shortDate, texts::kMonthDay, live.month, live.day);
-        bar.longDate = today;
-        bar.pickDate = today;
-        bar.open = live.open;
-        bar.close = live.price;
-        bar.high = live.high;
-        bar.low = live.low;
-        bar.volume = live.dayVolume;
-        bar.dayVolume = live.dayVolume;
-        bars_.push_back(std::move(bar));
-    }
+    // Both volume cells: the averages read the first, so today's bar counts in them.
+    MergeInductionLiveMatch(bars_, live, true);
     const int32_t lastIndex = static_cast<int32_t>(bars_.size()) - 1;
     bars_.back().ema23 = EmaStep(lastIndex, kTarvikEmaPeriod);
     // The newest bar's averages follow its new close, so its captions and lines do not drop out.

@@ -45,11 +45,6 @@ bool TarvikOn(const VCCheckBox* box) {
     return box && box->checked;
 }
 
-void TarvikSetColour(const ColorValue& c) {
-    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
-    GLSetColor(rgba);
-}
-
 charts::Rgba8 TarvikBytes(const ColorValue& c) {
     auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
     return {byte(c.red), byte(c.green), byte(c.blue), 255};
@@ -235,7 +230,7 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
         return;
     const float cx = stack_.SlotCentre(stack_.CursorSlot());
     const float cy = y(bars_[static_cast<size_t>(cursorIndex)].close);
-    TarvikSetColour(chartColors_[kTarvikCursorColour]);
+    SetInductionColour(chartColors_[kTarvikCursorColour]);
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
     charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel_, xLabel_, yPanel_, yLabel_);

@@ -31,7 +31,6 @@ namespace {
 
 constexpr float kInductNextFrame = 0.001f;
 constexpr float kInductHistoryDelay = 0.3f;  // the history goes out this long after the K-line request
-constexpr int32_t kInductFirstColourText = 7001;
 constexpr int32_t kInductFewestBars = 10;  // the wheel zooms in no further
 
 std::unique_ptr<CustomUI> MakeInductionPanel(SelectedStock& stock) {
@@ -116,32 +115,20 @@ std::array<bool, AnalyseInductionUI::kBitCheckCount> AnalyseInductionUI::Switche
 }
 
 const AnalyseInductionUI::InductionBar* AnalyseInductionUI::PendingSummaryBar() const {
-    if (pendingSummary_ < 0 || static_cast<size_t>(pendingSummary_) >= bars_.size())
-        return nullptr;
-    return &bars_[static_cast<size_t>(pendingSummary_)];
+    return InductionBarAt(bars_, pendingSummary_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseInductionUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseInductionUI;
     using kit::Hidden;
-    auto chart = [&](const char* name, kit::Handler<Self> paint) {
-        VisualComponent* control = kit::Bind(this, name, paint, kHandlerPaint);
-        kit::BindHandler(control, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        return control;
-    };
 
     bgPanel_ = kit::Bind(this, "BgPanel");
-    chartPanel_ = chart("ChartPanel", &Self::PaintPriceChart);
-    volumePanel_ = chart("VolumePanel", &Self::PaintIndicatorPanel);
+    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
+    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
     seperatePanel_ = kit::Bind(this, "SeperatePanel");
     seperatePanel1_ = kit::Bind(this, "SeperatePanel1");
     trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
@@ -158,10 +145,9 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(chart("FullChartPanel", &Self::PaintPriceChart));
+    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
     filterPanel_ = kit::Bind(this, "FilterPanel");
-    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBar0, kHandlerChange);
-    stack_.SetScrollBar(scrollBar0_);
+    scrollBar0_ = BindWindowScrollBar();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     Hidden(subDescriptionViewers_[1]);
     kit::BindFamily(this, funcButtons_, "FuncButton", &Self::OnFuncButton);
@@ -191,11 +177,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t i = 0; i < chartColors_.size(); ++i) {
-        std::string text;
-        GetText(text, kInductFirstColourText + static_cast<int32_t>(i));
-        chartColors_[i] = ParseColorText(text);
-    }
+    ReadInductionColours(chartColors_);
     if (itemListPanel_ && scrollBar1_)
         AddWheelTarget(itemListPanel_, scrollBar1_);
 
@@ -478,18 +460,6 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Input: the crosshair, scrolling, full height, the chart switches, the functions and the group list
-
-void AnalyseInductionUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    DoubleClickChart(args.x, args.y);
-}
-
-void AnalyseInductionUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    PointerOverChart(args.x, args.y);
-}
-
-void AnalyseInductionUI::OnScrollBar0(VisualComponent*, const VCEventArgs&) {
-    ChartScrolled();
-}
 
 void AnalyseInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())

@@ -127,8 +127,6 @@ public:
     // The class name is also the requester tag of every request, so a subclass sends its own.
     PANEL_CLASS(AnalyseInductionUI, stock)
     bool IsFloating() const override { return false; }
-    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -212,10 +210,7 @@ public:
     void PaintItemList(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- Input handlers (AnalyseInductionUI.cpp) ----
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnScrollBar0(VisualComponent* sender, const VCEventArgs& args);
     void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncButton(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncSelectButton(VisualComponent* sender, const VCEventArgs& args);

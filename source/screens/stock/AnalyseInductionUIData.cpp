@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int32_t kInductDataPriceText = 9;
-constexpr int32_t kInductDataDayKeyText = 108;  // a live bar's date: yyyymmdd
 constexpr int32_t kInductDataPriceLabels = 6;
 constexpr int32_t kInductDataAverageWindows[] = {5, 10, 20, 60, 120, 240};
 constexpr float kInductDataRangeStart = 999999.0f;
@@ -116,23 +115,11 @@ void AnalyseInductionUI::ReadCandleBars(bool stockColumns) {
         return;
     const bool corporateHeld = !charts::FiledForOther(center->corporateList1, stockNo);
     const bool indicatorHeld = stockColumns && !charts::FiledForOther(center->indicatorList, stockNo);
-    int32_t previousYear = 0;
-    int32_t previousMonth = 0;
-    // The reply reader files the records newest first; the bars go oldest first. Each record is taken with
-    // its own reference, so a reply that refills the list meanwhile frees none in use.
-    for (size_t index = center->candleChartList1.Size(); index-- > 0;) {
-        RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(index);
-        if (!record)
-            continue;
-        InductionBar bar;
-        int32_t year = 0, month = 0;
-        if (!FillDayBar(bar, *record, year, month))
-            continue;
-        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-        bar.kCol8 = record->figure5;
-        bar.kCol9 = record->figure6;
+    ReadInductionDayBars(*center, bars_, [&](InductionBar& bar, const datacenter::CandleChartData& row) {
+        bar.kCol8 = row.figure5;
+        bar.kCol9 = row.figure6;
         if (stockColumns)
-            bar.costWeight3 = record->figure20;
+            bar.costWeight3 = row.figure20;
         if (corporateHeld) {
             if (RefPtr<datacenter::CorporateData> corporate = center->corporateList1.Find(bar.date)) {
                 bar.corpCol36 = corporate->figure46;
@@ -148,8 +135,7 @@ void AnalyseInductionUI::ReadCandleBars(bool stockColumns) {
         if (indicatorHeld)
             if (RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(bar.date))
                 bar.indicatorCol6 = indicator->num6;
-        bars_.push_back(std::move(bar));
-    }
+    });
 }
 
 void AnalyseInductionUI::LoadChartData() {
@@ -197,31 +183,9 @@ bool AnalyseInductionUI::UpdateLiveQuote() {
     // A quote that says nothing of today, or whose time does not parse, changes no bar; the newest bar's
     // cells are made again all the same.
     charts::LiveMatch live;
-    if (charts::ReadLiveMatch(StockNo(), live)) {
-        std::string key;
-        GetText(key, texts::kDate, live.year, live.month, live.day);
-        InductionBar& last = bars_.back();
-        if (last.pickDate == key) {
-            // The day's bar keeps its open and the lots its average costs divide by.
-            last.close = live.price;
-            last.high = live.high;
-            last.low = live.low;
-            last.volume = live.dayVolume;
-        } else {
-            // Today's first quote: a bar of its own, without lots, so it adds nothing to the average costs.
-            InductionBar bar;
-            GetText(bar.date, kInductDataDayKeyText, live.year, live.month, live.day);
-            GetText(bar.shortDate, texts::kMonthDay, live.month, live.day);
-            bar.pickDate = key;
-            bar.longDate = key;
-            bar.open = live.open;
-            bar.close = live.price;
-            bar.high = live.high;
-            bar.low = live.low;
-            bar.volume = live.dayVolume;
-            bars_.push_back(std::move(bar));
-        }
-    }
+    // The day's volume goes to `volume` alone: the lots stay for the average costs.
+    if (charts::ReadLiveMatch(StockNo(), live))
+        MergeInductionLiveMatch(bars_, live, false);
     UpdateLastBarSeries();
     return true;
 }

@@ -4,9 +4,68 @@
 
 #include <optional>
 
+#include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/StringPreset.h"
+#include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "ui/ChartDraw.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
+
+namespace {
+constexpr int32_t kInductionFirstColourText = 7001;
+constexpr int32_t kInductionDateKeyText = 108;  // a live bar's date: yyyymmdd
+}  // namespace
+
+void ReadInductionColours(std::span<ColorValue> colours) {
+    for (size_t k = 0; k < colours.size(); ++k) {
+        std::string text;
+        GetText(text, kInductionFirstColourText + static_cast<int32_t>(k));
+        colours[k] = ParseColorText(text);
+    }
+}
+
+bool PlaceInductionLiveMatch(IndicatorBar& newest, IndicatorBar& today, const charts::LiveMatch& live,
+                             bool bothVolumes) {
+    std::string key;
+    GetText(key, texts::kDate, live.year, live.month, live.day);
+    IndicatorBar& bar = newest.pickDate == key ? newest : today;
+    if (&bar == &today) {
+        GetText(today.date, kInductionDateKeyText, live.year, live.month, live.day);
+        GetText(today.shortDate, texts::kMonthDay, live.month, live.day);
+        today.pickDate = key;
+        today.longDate = key;
+        today.open = live.open;
+    }
+    bar.close = live.price;
+    bar.high = live.high;
+    bar.low = live.low;
+    bar.volume = live.dayVolume;
+    if (bothVolumes)
+        bar.dayVolume = live.dayVolume;
+    return &bar == &newest;
+}
+
+void SetInductionColour(const ColorValue& c) {
+    const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
+    GLSetColor(rgba);
+}
+
+void JoinInductionCorporate(InductionCorporateCells& cells, const GameCenter& center,
+                            const std::string& date) {
+    RefPtr<datacenter::CorporateData> corporate = center.corporateList1.Find(date);
+    if (!corporate)
+        return;
+    cells.corpValue3 = corporate->figure1;
+    cells.corpValue5 = corporate->figure3;
+    cells.corpValue10 = corporate->figure8;
+    cells.corpValue12 = corporate->figure10;
+    cells.corpValue19 = corporate->figure18;
+    cells.corpValue23 = corporate->figure14;
+    cells.corpValue35 = corporate->figure45;
+    cells.corpValue36 = corporate->figure46;
+}
 
 InductionChartUI::InductionChartUI(SelectedStock* selected) : stock(selected) {
     if (stock)
@@ -14,6 +73,10 @@ InductionChartUI::InductionChartUI(SelectedStock* selected) : stock(selected) {
 }
 
 InductionChartUI::~InductionChartUI() = default;
+
+bool InductionChartUI::Open(bool activate) {
+    return kit::OpenWhenComplete(*this, activate);
+}
 
 std::string InductionChartUI::StockNo() const {
     return stock ? stock->GetStockNo() : std::string();
@@ -158,6 +221,25 @@ void InductionChartUI::PointerOverChart(int32_t x, int32_t y) {
     pointerX_ = x;
     pointerY_ = y;
     PickPointedBar();
+}
+
+void InductionChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    DoubleClickChart(args.x, args.y);
+}
+
+void InductionChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    PointerOverChart(args.x, args.y);
+}
+
+void InductionChartUI::OnChartScroll(VisualComponent*, const VCEventArgs&) {
+    ChartScrolled();
+}
+
+VCScrollBar* InductionChartUI::BindWindowScrollBar() {
+    VCScrollBar* bar =
+        kit::Bind<VCScrollBar>(this, "ScrollBar0", &InductionChartUI::OnChartScroll, kHandlerChange);
+    stack_.SetScrollBar(bar);
+    return bar;
 }
 
 void InductionChartUI::ChartScrolled() {

@@ -13,9 +13,12 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
+#include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/DayBarRecords.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
+#include "ui/ScreenKit.h"
 #include "ui/charts/BarChartStack.h"
 
 class GuardedListBase;
@@ -43,6 +46,43 @@ struct InductionStep {
 
 // The days of K-line and corporate rows the induction charts ask for.
 inline constexpr int32_t kInductionCandleCount = 999;
+
+// Reads the held daily K-line rows (filed newest first) into `bars`, oldest first: each row's texts, prices,
+// volume and month marks, then `cells(bar, row)` for the chart's own cells; a row that gives no bar is
+// skipped.
+template <class Bar, class Cells>
+void ReadInductionDayBars(const GameCenter& center, std::vector<Bar>& bars, Cells cells) {
+    int32_t previousYear = 0;
+    int32_t previousMonth = 0;
+    // Each row is taken with its own reference, so a reply that refills the list meanwhile frees none in use;
+    // indices past its new end give no row.
+    for (size_t index = center.candleChartList1.Size(); index-- > 0;) {
+        RefPtr<datacenter::CandleChartData> record = center.candleChartList1.At(index);
+        if (!record)
+            continue;
+        Bar bar;
+        int32_t year = 0, month = 0;
+        if (!FillDayBar(bar, *record, year, month))
+            continue;
+        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+        cells(bar, *record);
+        bars.push_back(std::move(bar));
+    }
+}
+
+// The corporate figures of a bar's date, as the Tarvik and Drexo charts keep them: columns 5, 12 and 19 the
+// three institutional flows, 3 and 10 the weights of the first two average costs.
+struct InductionCorporateCells {
+    int32_t corpValue3 = 0, corpValue5 = 0, corpValue10 = 0, corpValue12 = 0, corpValue19 = 0,
+            corpValue23 = 0, corpValue35 = 0;
+    float corpValue36 = 0.0f;
+
+    bool operator==(const InductionCorporateCells&) const = default;
+};
+
+// The cells from the corporate row of `date`; a date without a row leaves them as they are.
+void JoinInductionCorporate(InductionCorporateCells& cells, const GameCenter& center,
+                            const std::string& date);
 
 // A step's data are held when the list holds more than `Above` records of the stock.
 template <auto List, size_t Above = 0>
@@ -93,10 +133,38 @@ constexpr InductionStep InductionHighLowMatchStep(const char* name) {
         .untagged = true};
 }
 
+// Today's live match into the bars: into the newest when it is today's (its open kept), else into a bar of
+// today's own. `bothVolumes` puts the day's volume in `dayVolume` as well as `volume`; without it the day's
+// bar keeps the lots its average costs divide by and today's own has none, so it adds nothing to them.
+bool PlaceInductionLiveMatch(IndicatorBar& newest, IndicatorBar& today, const charts::LiveMatch& live,
+                             bool bothVolumes);
+template <class Bar>
+void MergeInductionLiveMatch(std::vector<Bar>& bars, const charts::LiveMatch& live, bool bothVolumes) {
+    Bar today;
+    if (!PlaceInductionLiveMatch(bars.back(), today, live, bothVolumes))
+        bars.push_back(std::move(today));
+}
+
+// The bar at `index` (-1 for none), null when the index lies outside the bars: a rebuild or an appended bar
+// may have changed them since it was taken.
+template <class Bar>
+const Bar* InductionBarAt(const std::vector<Bar>& bars, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < bars.size() ? &bars[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}
+
+// Sets the drawing colour.
+void SetInductionColour(const ColorValue& colour);
+
+// The induction charts' colour table, one colour a text from the first colour text on.
+void ReadInductionColours(std::span<ColorValue> colours);
+
 class InductionChartUI : public CustomUI, public SelectedStock::Client {
 public:
     ~InductionChartUI() override;
 
+    // Opens only with every control its layout must give it (each chart states its list when created).
+    bool Open(bool activate) override;
     // Releases the sets, then the chart's own closing (ChartClosed).
     void OnClose() override;
     // Shown with its controls complete, the chart starts afresh: the chain again, then ChartShown.
@@ -109,6 +177,14 @@ public:
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     SelectedStock* GetStock() const { return stock; }
+
+    // ---- The chart panes' pointer and the window's scroll bar (the charts that draw day bars) ----
+    // A double click on a chart pane: DoubleClickChart.
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    // The pointer over a chart pane: PointerOverChart.
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    // The window's scroll bar moved: ChartScrolled.
+    void OnChartScroll(VisualComponent* sender, const VCEventArgs& args);
 
 protected:
     explicit InductionChartUI(SelectedStock* stock);
@@ -171,6 +247,18 @@ protected:
     void PointerOverChart(int32_t x, int32_t y);
     // The window's scroll bar moved: held short of the newest bars, the ranges again.
     void ChartScrolled();
+
+    // The layout's chart pane `name`, painted by `paint`, its pointer moves and double clicks going to the
+    // cursor steps above; null when the layout lacks it.
+    template <class Chart>
+    VisualComponent* BindChartPane(Chart* chart, const char* name, kit::Handler<Chart> paint) {
+        VisualComponent* pane = kit::Bind(chart, name, paint, kHandlerPaint);
+        kit::BindHandler(pane, chart, &InductionChartUI::OnChartPointerMove, kHandlerMouseMove);
+        kit::BindHandler(pane, chart, &InductionChartUI::OnChartDoubleClick, kHandlerDoubleClick);
+        return pane;
+    }
+    // The layout's "ScrollBar0" as the window's scroll bar, moving it; null when the layout lacks it.
+    VCScrollBar* BindWindowScrollBar();
 
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;

@@ -238,10 +238,10 @@ TEST_F(InductionScreenTest, ScrollingAwayHoldsTheWindow) {
     ScreenProbe& p = *panel;
     ShowBars(100, 60);
     p.scrollBar0_->position = 10;
-    panel->OnScrollBar0(p.scrollBar0_, {});
+    panel->OnChartScroll(p.scrollBar0_, {});
     EXPECT_TRUE(p.stack_.Held());
     p.scrollBar0_->position = p.scrollBar0_->max;
-    panel->OnScrollBar0(p.scrollBar0_, {});
+    panel->OnChartScroll(p.scrollBar0_, {});
     EXPECT_FALSE(p.stack_.Held());
 }
 
