@@ -43,6 +43,20 @@ struct IntradayPanelState {
         ema5Series.clear();
         ema30Series.clear();
     }
+    // Another stock chosen: the last one forgotten (ForgetStock) and its asks withdrawn, since the sets are
+    // asked again when the new stock's minutes come; its trade list is filled afresh on the next update.
+    void TakeAnotherStock() {
+        ForgetStock();
+        sellBuyAsk_ = ema5Ask_ = ema30Ask_ = false;
+        tickListPending = true;
+    }
+    // The panel shown again: as another stock, the cross-hair's place gone too and the records rebuilt on the
+    // next update.
+    void TakeShown() {
+        crosshairX = crosshairY = -1;
+        TakeAnotherStock();
+        rebuildPending = true;
+    }
     // The stock's five-price depth taken into the levels; false (the levels kept) while the feed holds none.
     bool ReadFivePrices(const std::string& symbol);
 
