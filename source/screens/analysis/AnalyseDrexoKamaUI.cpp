@@ -79,52 +79,45 @@ bool AnalyseDrexoKamaUI::Open(bool activate) {
 void AnalyseDrexoKamaUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseDrexoKamaUI;
-    auto hidden = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
     bgPanel_ = kit::Bind(this, "BgPanel");
     kamaPanel_ = kit::Bind(this, "KamaPanel", &Self::OnScorePaint, kHandlerPaint);
-    scorePanel_ = hidden(kit::Find(this, "ScorePanel"));
-    starPanel_ = hidden(kit::Find(this, "StarPanel"));
+    scorePanel_ = kit::Hidden(kit::Bind(this, "ScorePanel"));
+    starPanel_ = kit::Hidden(kit::Bind(this, "StarPanel"));
     kamaLabel_ = kit::Bind<VCLabel>(this, "KamaLabel");
     donutPanel_ = kit::Bind(this, "DonusPanel", &Self::OnDonutPaint, kHandlerPaint);
-    bullPanel_ = hidden(kit::Find(this, "BullPanel"));
-    bearPanel_ = hidden(kit::Find(this, "BearPanel"));
+    bullPanel_ = kit::Hidden(kit::Bind(this, "BullPanel"));
+    bearPanel_ = kit::Hidden(kit::Bind(this, "BearPanel"));
     bullLabel_ = kit::Bind<VCLabel>(this, "BullLabel");
     bearLabel_ = kit::Bind<VCLabel>(this, "BearLabel");
     netFundsLabel_ = kit::Bind<VCLabel>(this, "NetFundsLabel");
-    xPanel_ = hidden(kit::Find(this, "XPanel"));
-    yPanel_ = hidden(kit::Find(this, "YPanel"));
-    xLabel_ = hidden(kit::Find<VCLabel>(this, "XLabel"));
-    yLabel_ = hidden(kit::Find<VCLabel>(this, "YLabel"));
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     realTimePanel_ = kit::Bind(this, "RealTimePanel", &Self::OnChartMouseMove, kHandlerMouseMove);
     kit::BindHandler(realTimePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(realTimePanel_, this, &Self::OnRealTimePaint, kHandlerPaint);
-    numLabel_ = hidden(kit::Find<VCLabel>(this, "NumLabel"));
-    dateLabel_ = hidden(kit::Find<VCLabel>(this, "DateLabel"));
-    shinePanel_ = hidden(kit::Find(this, "ShinePanel"));
-    shineCenterPanel_ = hidden(kit::Find(this, "ShineCenterPanel"));
-    dotPanel_ = hidden(kit::Find(this, "DotPanel"));
-    dotPanel2_ = hidden(kit::Find(this, "DotPanel2"));
-    mainLabel_ = hidden(kit::Find<VCLabel>(this, "MainLabel"));
-    markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    shinePanel_ = kit::Hidden(kit::Bind(this, "ShinePanel"));
+    shineCenterPanel_ = kit::Hidden(kit::Bind(this, "ShineCenterPanel"));
+    dotPanel_ = kit::Hidden(kit::Bind(this, "DotPanel"));
+    dotPanel2_ = kit::Hidden(kit::Bind(this, "DotPanel2"));
+    mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));
+    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     description_ = kit::Bind<VCHTMLViewer>(this, "Description");
     depthTemplates_ = charts::FindDepthTemplates(this);
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnFivePriceMouseDown, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
     depthTemplates_.panel = fivePricePanel_;
     for (size_t i = 0; i < noDataLabels_.size(); ++i)
-        noDataLabels_[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
-    lockButton_ = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockClick));
+        noDataLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
+    lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockClick));
     bigBasePanel_ = kit::Bind(this, "BigBasePanel");
     bigPanel_ = kit::Bind(this, "BigPanel", &Self::OnChartMouseMove, kHandlerMouseMove);
     kit::BindHandler(bigPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(bigPanel_, this, &Self::OnBigPaint, kHandlerPaint);
-    largeNameLabel_ = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
     detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
     detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
     kit::BindHandler(detailListBox_, this, &Self::OnListMove, kHandlerMouseMove);
@@ -264,8 +257,7 @@ void AnalyseDrexoKamaUI::Update(float dt) {
 
 void AnalyseDrexoKamaUI::SubscribeFeeds() {
     const std::string key = Symbol();
-    if (charts::FivePriceDue(GetManager(), key, kamaFivePriceSubscriber, fivePriceId_,
-                                  fivePricePending_))
+    if (charts::FivePriceDue(GetManager(), key, kamaFivePriceSubscriber, fivePriceId_, fivePricePending_))
         RefreshFivePrice();
     if (seriesId_.empty() && kamaTopicSubscriber(seriesTopic_, seriesId_)) {
         seriesBody_ = kamaTopicReader(seriesTopic_);
@@ -312,8 +304,7 @@ void AnalyseDrexoKamaUI::OnMessage(const UIMessage& message, bool* handled) {
             break;
         case kMsgWheel: {
             int32_t x = 0, y = 0;
-            VisualComponent* pane =
-                kit::PaneUnderWheel(*this, message, {realTimePanel_, bigPanel_}, x, y);
+            VisualComponent* pane = kit::PaneUnderWheel(*this, message, {realTimePanel_, bigPanel_}, x, y);
             if (pane) {
                 ZoomAt(pane, x, y, static_cast<int64_t>(message.p2));
                 *handled = true;

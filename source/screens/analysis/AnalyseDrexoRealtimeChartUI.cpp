@@ -76,13 +76,6 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseDrexoRealtimeChartUI;
     // The templates are hidden with this panel as their listener; the painters draw them where needed.
-    auto hidden = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
     auto chartPane = [this](const char* name) {
         VisualComponent* pane = kit::Bind(this, name, &Self::OnChartMouseMove, kHandlerMouseMove);
         kit::BindHandler(pane, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
@@ -91,23 +84,23 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     bgPanel_ = kit::Bind(this, "BgPanel");
     realTimePanel_ = chartPane("RealTimePanel");
     kit::BindHandler(realTimePanel_, this, &Self::PaintPricePane, kHandlerPaint);
-    fullRealPanel_ = hidden(chartPane("FullRealPanel"));
+    fullRealPanel_ = kit::Hidden(chartPane("FullRealPanel"));
     kit::BindHandler(fullRealPanel_, this, &Self::PaintPricePane, kHandlerPaint);
     realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::PaintVolumePane, kHandlerPaint);
-    fullVolumePanel_ = hidden(kit::Bind(this, "FullVolumePanel", &Self::PaintVolumePane, kHandlerPaint));
-    fullBasePanel_ = hidden(kit::Bind(this, "FullBasePanel"));
+    fullVolumePanel_ = kit::Hidden(kit::Bind(this, "FullVolumePanel", &Self::PaintVolumePane, kHandlerPaint));
+    fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     kit::BindFamily(this, todayCheckBoxes_, "TodayCheckBox", &Self::OnSeriesBox);
-    xPanel_ = hidden(kit::Find(this, "XPanel"));
-    yPanel_ = hidden(kit::Find(this, "YPanel"));
-    xLabel_ = hidden(kit::Find<VCLabel>(this, "XLabel"));
-    yLabel_ = hidden(kit::Find<VCLabel>(this, "YLabel"));
-    numLabel_ = hidden(kit::Find<VCLabel>(this, "NumLabel"));
-    dateLabel_ = hidden(kit::Find<VCLabel>(this, "DateLabel"));
-    markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
-    shinePanel_ = hidden(kit::Find(this, "ShinePanel"));
-    shineCenterPanel_ = hidden(kit::Find(this, "ShineCenterPanel"));
-    beanPanel_ = hidden(kit::Find(this, "BeanPanel"));
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    shinePanel_ = kit::Hidden(kit::Bind(this, "ShinePanel"));
+    shineCenterPanel_ = kit::Hidden(kit::Bind(this, "ShineCenterPanel"));
+    beanPanel_ = kit::Hidden(kit::Bind(this, "BeanPanel"));
     description_ = kit::Bind<VCHTMLViewer>(this, "Description");
     if (description_)
         descriptionFontSize_ = description_->font.size;
@@ -115,13 +108,13 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(fivePricePanel_, this, &Self::PaintFivePrice, kHandlerPaint);
     depthTemplates_ = charts::FindDepthTemplates(this);
     for (size_t i = 0; i < noDataLabels_.size(); ++i)
-        noDataLabels_[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
-    lockButton_ = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
+        noDataLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
+    lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnScaleButton);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnScaleButton);
-    scoutButton_ = hidden(kit::Bind<VCButton>(this, "ScoutButton"));
-    soldierButton_ = hidden(kit::Bind<VCButton>(this, "SoldierButton"));
-    wolfButton_ = hidden(kit::Bind<VCButton>(this, "WolfButton"));
+    scoutButton_ = kit::Hidden(kit::Bind<VCButton>(this, "ScoutButton"));
+    soldierButton_ = kit::Hidden(kit::Bind<VCButton>(this, "SoldierButton"));
+    wolfButton_ = kit::Hidden(kit::Bind<VCButton>(this, "WolfButton"));
     bigBasePanel_ = kit::Bind(this, "BigBasePanel");
     bigPanel_ = chartPane("BigPanel");
     kit::BindHandler(bigPanel_, this, &Self::PaintLargeOrders, kHandlerPaint);
@@ -146,14 +139,14 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
         kit::BindHandler(detailListBox_->verticalBar->plusButton, this, &Self::OnListScrollEnd,
                          kHandlerMouseDown);
     }
-    largeNameLabel_ = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
-    bigNameLabel_ = hidden(kit::Find<VCHTMLViewer>(this, "BigNameLabel"));
-    mainLabel_ = hidden(kit::Find<VCLabel>(this, "MainLabel"));
-    dotPanel_ = hidden(kit::Find(this, "DotPanel"));
-    dotPanel2_ = hidden(kit::Find(this, "DotPanel2"));
-    boardPanel_ = hidden(kit::Find(this, "BoardPanel"));
+    largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
+    bigNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "BigNameLabel"));
+    mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));
+    dotPanel_ = kit::Hidden(kit::Bind(this, "DotPanel"));
+    dotPanel2_ = kit::Hidden(kit::Bind(this, "DotPanel2"));
+    boardPanel_ = kit::Hidden(kit::Bind(this, "BoardPanel"));
     for (size_t i = 0; i < nodeLabels_.size(); ++i)
-        nodeLabels_[i] = hidden(kit::Find<VCLabel>(this, "NodeLabel" + std::to_string(i)));
+        nodeLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NodeLabel" + std::to_string(i)));
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
     if (detailListBox_)

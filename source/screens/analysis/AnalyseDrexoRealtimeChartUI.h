@@ -240,7 +240,6 @@ protected:
     void SelectScaleRange();
     void SetNoDataCaptions(int32_t textId);
     // Empties the eleven legend documents and the Description viewer.
-    void ClearDocuments();
     void ClearDescription();
     // The minute record at `crosshairIndex` (the live minute for -1), the newest point when the index no
     // longer lies in the series; null without points.

@@ -112,12 +112,9 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     const int32_t bottom = sender->top + sender->height;
     const int32_t hv = bottom - y0;
     numLabel_->top = y0 - numLabel_->height / 2;
-    charts::IntradayChart chart;
-    chart.SetRect(left, static_cast<float>(y0), w, static_cast<float>(hv));
-    chart.SetWindow(priceTop, priceBottom, axisCentre);
     // Before the first match or with a flat range only the grid shows; nothing divides by the range.
-    const double range = priceTop - priceBottom;
-    const bool plotted = !minuteRecords.empty() && range > 0.0 && std::isfinite(range) && hv > 0;
+    bool plotted = false;
+    charts::IntradayChart chart = PriceChartOf(*sender, y0, plotted);
     std::vector<AxisLabel> gridMarks = priceAxisMarks_;
     if (plotted && volumeAxisMax > 0) {
         charts::ClearCoveredPriceLabels(chart, gridMarks, AxisTextCentres(chart), numLabel_->height);

@@ -20,18 +20,6 @@ void AnalyseDrexoRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
     charts::SetCaptions(noDataLabels_, textId);
 }
 
-void AnalyseDrexoRealtimeChartUI::ClearDocuments() {
-    for (auto& document : largeOrderDocuments_)
-        if (document)
-            document->ClearLines();
-    for (auto& document : netFundDocuments_)
-        if (document)
-            document->ClearLines();
-    for (auto& document : volumeRatioDocuments_)
-        if (document)
-            document->ClearLines();
-}
-
 void AnalyseDrexoRealtimeChartUI::ClearDescription() {
     charts::ClearViewer(description_);
 }
@@ -94,17 +82,13 @@ void AnalyseDrexoRealtimeChartUI::OnVisibleChanged(bool visible) {
     if (!visible || !ControlsComplete())
         return;
     noData_ = false;
-    crosshairX = crosshairY = -1;
-    crosshairActive = false;
     lockButton_->Hide();
 
-    ForgetStock();
-    rebuildPending = true;
+    TakeShown();
     volumeRatios_.clear();
     volumeAverages_.clear();
-    volumeAverageAsk_ = sellBuyAsk_ = false;
-    marksDirty_ = tickListPending = true;
-    ema5Ask_ = ema30Ask_ = false;
+    volumeAverageAsk_ = false;
+    marksDirty_ = true;
     SetNoDataCaptions(charts::DayResetCaption());
 
     if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
@@ -185,10 +169,10 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
         case kMsgDayReset:
             ResetDay();
             volumeRatios_.clear();
-            detailListBox_->SetItems({});
-            ClearDocuments();
             volumeAverageAsk_ = false;
-            SetNoDataCaptions(charts::DayResetCaption());
+            charts::ClearShownDay(detailListBox_,
+                                  {largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_},
+                                  noDataLabels_);
             break;
         default:
             break;
@@ -204,21 +188,18 @@ void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
         return;
     switch (change) {
         case SelectedStock::Change::kStock:
-            ForgetStock();
+            TakeAnotherStock();
             candleAsk_ = true;
             cdpLevels_.fill(0.0f);
             volumeRatios_.clear();
             volumeAverages_.clear();
             volumeAverageAsk_ = true;
-            sellBuyAsk_ = false;
-            ema5Ask_ = ema30Ask_ = false;
-            detailListBox_->SetItems({});
             buySellListBox_->SetItems({});
-            ClearDocuments();
-            ClearDescription();
-            tickListPending = true;
             marksDirty_ = true;
-            SetNoDataCaptions(charts::DayResetCaption());
+            charts::ClearShownDay(detailListBox_,
+                                  {largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_},
+                                  noDataLabels_);
+            ClearDescription();
             if (Symbol().empty()) {
                 SetNoDataCaptions(texts::kNoData);
                 noData_ = true;

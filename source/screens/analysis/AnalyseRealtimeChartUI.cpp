@@ -60,41 +60,35 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseRealtimeChartUI;
     // Every control gets the panel as its listener; the templates are hidden, their handlers kept.
-    auto hidden = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
     bgPanel_ = kit::Bind(this, "BgPanel", &Self::OnBackgroundPaint, kHandlerPaint);
     // On a software renderer every pixel filled twice costs: the background is painted around the panes.
     if (auto* panel = dynamic_cast<VCPanel*>(bgPanel_)) {
         bgColour_ = panel->color;
         panel->color.a = 0.0f;
     }
-    xPanel_ = hidden(kit::Find(this, "XPanel"));
-    yPanel_ = hidden(kit::Find(this, "YPanel"));
-    mainLabel_ = hidden(kit::Find<VCLabel>(this, "MainLabel"));
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
+    mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));
     realTimePanel_ = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
     kit::BindHandler(realTimePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(realTimePanel_, this, &Self::OnChartPaint, kHandlerPaint);
-    shinePanel_ = hidden(kit::Find(this, "ShinePanel"));
-    shineCenterPanel_ = hidden(kit::Find(this, "ShineCenterPanel"));
-    dotPanel_ = hidden(kit::Find(this, "DotPanel"));
-    dotPanel2_ = hidden(kit::Find(this, "DotPanel2"));
-    numLabel_ = hidden(kit::Find<VCLabel>(this, "NumLabel"));
-    dateLabel_ = hidden(kit::Find<VCLabel>(this, "DateLabel"));
-    markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
-    xLabel_ = hidden(kit::Find<VCLabel>(this, "XLabel"));
-    yLabel_ = hidden(kit::Find<VCLabel>(this, "YLabel"));
+    shinePanel_ = kit::Hidden(kit::Bind(this, "ShinePanel"));
+    shineCenterPanel_ = kit::Hidden(kit::Bind(this, "ShineCenterPanel"));
+    dotPanel_ = kit::Hidden(kit::Bind(this, "DotPanel"));
+    dotPanel2_ = kit::Hidden(kit::Bind(this, "DotPanel2"));
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel_ = hidden(kit::Find(this, "FullBasePanel"));
-    fullRealPanel_ = hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
+    fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
+    fullRealPanel_ =
+        kit::Hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
     kit::BindHandler(fullRealPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(fullRealPanel_, this, &Self::OnChartPaint, kHandlerPaint);
-    fullVolumePanel_ = hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
+    fullVolumePanel_ = kit::Hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
     for (size_t i = 0; i < todayCheckBoxes_.size(); ++i)
         todayCheckBoxes_[i] =
             kit::Bind<VCCheckBox>(this, "TodayCheckBox" + std::to_string(i), &Self::OnLegendBox);
@@ -102,18 +96,18 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
     for (size_t i = 0; i < noDataLabels_.size(); ++i)
-        noDataLabels_[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
+        noDataLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
     description_ = kit::Bind<VCHTMLViewer>(this, "Description");
     if (description_)
         descriptionFontSize_ = description_->font.size;
-    lockButton_ = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
+    lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButton);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButton);
     bigBasePanel_ = kit::Bind(this, "BigBasePanel");
     bigPanel_ = kit::Bind(this, "BigPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
     kit::BindHandler(bigPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(bigPanel_, this, &Self::OnBigPanelPaint, kHandlerPaint);
-    largeNameLabel_ = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
     netFundsPanel_ = kit::Bind(this, "NetFundsPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
     kit::BindHandler(netFundsPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(netFundsPanel_, this, &Self::OnNetFundsPaint, kHandlerPaint);

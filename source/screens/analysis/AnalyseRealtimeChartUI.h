@@ -174,7 +174,6 @@ protected:
     const std::string& TradeTime() const;
     bool IsOn(const VisualComponent* toggle) const;
     void SetNoDataCaptions(int32_t textId);
-    void ClearDocuments();
     void ClearDescription();
     // Counts an armed countdown down; true once when it runs out.
     // The panel's kept sets, each asked on demand (AnalyseRealtimeChartUIRefresh.cpp): the day bars for the

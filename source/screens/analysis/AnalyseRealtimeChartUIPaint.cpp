@@ -74,15 +74,10 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     const int32_t chartTop =
         sender->top + std::max(description_->height, modeButton_->height) + numLabel_->height / 2;
     const int32_t chartBottom = sender->top + sender->height;
-    const int32_t plotH = chartBottom - chartTop;
     numLabel_->top = chartTop - numLabel_->height / 2;
-    charts::IntradayChart chart;
-    chart.SetRect(left, static_cast<float>(chartTop), w, static_cast<float>(plotH));
-    chart.SetWindow(priceTop, priceBottom, axisCentre);
-
     // No quote yet or a flat range: grid and the no-data label, nothing divided by the range.
-    const double range = priceTop - priceBottom;
-    const bool plotted = !minuteRecords.empty() && range > 0.0 && std::isfinite(range) && plotH > 0;
+    bool plotted = false;
+    charts::IntradayChart chart = PriceChartOf(*sender, chartTop, plotted);
     // The cross-hair's price box is drawn over the axis where the chart draws its lines.
     charts::PaintAxisGrids(
         chart,

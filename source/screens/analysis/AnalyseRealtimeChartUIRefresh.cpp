@@ -30,13 +30,6 @@ void AnalyseRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
     charts::SetCaptions(noDataLabels_, textId);
 }
 
-void AnalyseRealtimeChartUI::ClearDocuments() {
-    for (auto& document : htmlDocs_) {
-        if (document)
-            document->ClearLines();
-    }
-}
-
 void AnalyseRealtimeChartUI::ClearDescription() {
     charts::ClearViewer(description_);
 }
@@ -93,15 +86,9 @@ void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    crosshairX = crosshairY = -1;
-    crosshairActive = false;
     lockButton_->Hide();
 
-    ForgetStock();
-    rebuildPending = true;
-    ema5Ask_ = ema30Ask_ = false;
-    sellBuyAsk_ = false;
-    tickListPending = true;
+    TakeShown();
     ClearDescription();
     SetNoDataCaptions(charts::DayResetCaption());
 
@@ -154,9 +141,7 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
     switch (message.id) {
         case kMsgDayReset:
             ResetDay();
-            detailListBox_->SetItems({});
-            ClearDocuments();
-            SetNoDataCaptions(charts::DayResetCaption());
+            charts::ClearShownDay(detailListBox_, {htmlDocs_}, noDataLabels_);
             break;
         default:
             break;
@@ -171,16 +156,11 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
         return;
     switch (change) {
         case SelectedStock::Change::kStock:
-            ForgetStock();
+            TakeAnotherStock();
             candleAsk_ = true;
             cdpValues_.fill(0.0f);
-            sellBuyAsk_ = false;
-            tickListPending = true;
-            ema5Ask_ = ema30Ask_ = false;
-            detailListBox_->SetItems({});
-            ClearDocuments();
+            charts::ClearShownDay(detailListBox_, {htmlDocs_}, noDataLabels_);
             ClearDescription();
-            SetNoDataCaptions(charts::DayResetCaption());
             if (!Symbol().empty()) {
                 RefreshLiveMinute();
             } else {

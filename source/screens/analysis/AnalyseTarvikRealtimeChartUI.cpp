@@ -54,44 +54,38 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseTarvikRealtimeChartUI;
     // Templates and stamps are hidden; their listener is the panel and their handlers stay.
-    auto hidden = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
     bgPanel_ = kit::Bind(this, "BgPanel");
-    xPanel_ = hidden(kit::Find(this, "XPanel"));
-    yPanel_ = hidden(kit::Find(this, "YPanel"));
-    mainLabel_ = hidden(kit::Find<VCLabel>(this, "MainLabel"));
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
+    mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));
     realTimePanel_ = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
     kit::BindHandler(realTimePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(realTimePanel_, this, &Self::OnChartPaint, kHandlerPaint);
     realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
-    shinePanel_ = hidden(kit::Find(this, "ShinePanel"));
-    shineCenterPanel_ = hidden(kit::Find(this, "ShineCenterPanel"));
-    dotPanel_ = hidden(kit::Find(this, "DotPanel"));
-    dotPanel2_ = hidden(kit::Find(this, "DotPanel2"));
-    midiumPanel_ = hidden(kit::Find(this, "MidiumPanel"));
-    breakfirstPanel_ = hidden(kit::Find(this, "BreakfirstPanel"));
-    jokerPanel_ = hidden(kit::Find(this, "JokerPanel"));
-    numLabel_ = hidden(kit::Find<VCLabel>(this, "NumLabel"));
-    dateLabel_ = hidden(kit::Find<VCLabel>(this, "DateLabel"));
-    markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
-    xLabel_ = hidden(kit::Find<VCLabel>(this, "XLabel"));
-    yLabel_ = hidden(kit::Find<VCLabel>(this, "YLabel"));
+    shinePanel_ = kit::Hidden(kit::Bind(this, "ShinePanel"));
+    shineCenterPanel_ = kit::Hidden(kit::Bind(this, "ShineCenterPanel"));
+    dotPanel_ = kit::Hidden(kit::Bind(this, "DotPanel"));
+    dotPanel2_ = kit::Hidden(kit::Bind(this, "DotPanel2"));
+    midiumPanel_ = kit::Hidden(kit::Bind(this, "MidiumPanel"));
+    breakfirstPanel_ = kit::Hidden(kit::Bind(this, "BreakfirstPanel"));
+    jokerPanel_ = kit::Hidden(kit::Bind(this, "JokerPanel"));
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel_ = hidden(kit::Find(this, "FullBasePanel"));
-    fullRealPanel_ = hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
+    fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
+    fullRealPanel_ =
+        kit::Hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
     kit::BindHandler(fullRealPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(fullRealPanel_, this, &Self::OnChartPaint, kHandlerPaint);
-    fullVolumePanel_ = hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
+    fullVolumePanel_ = kit::Hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
     triggerListPanel_ = kit::Bind(this, "TriggerListPanel", &Self::OnSignalStripDown, kHandlerMouseDown);
     kit::BindHandler(triggerListPanel_, this, &Self::OnSignalStripPaint, kHandlerPaint);
     for (size_t i = 0; i < bullButton_.size(); ++i) {
-        bullButton_[i] = hidden(kit::Find<VCButton>(this, "BullButton" + std::to_string(i)));
-        bearButton_[i] = hidden(kit::Find<VCButton>(this, "BearButton" + std::to_string(i)));
+        bullButton_[i] = kit::Hidden(kit::Bind<VCButton>(this, "BullButton" + std::to_string(i)));
+        bearButton_[i] = kit::Hidden(kit::Bind<VCButton>(this, "BearButton" + std::to_string(i)));
     }
     kit::BindFamily(this, dayButton_, "DayButton", &Self::OnDayButtonRelease, kHandlerMouseUp);
     kit::BindFamily(this, lastCheckBox_, "LastCheckBox", &Self::OnLastCheckBoxClick);
@@ -102,9 +96,9 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
     for (size_t i = 0; i < noDataLabel_.size(); ++i)
-        noDataLabel_[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
-    descriptionViewer_ = hidden(kit::Find<VCHTMLViewer>(this, "Description"));
-    lockButton_ = hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButtonClick));
+        noDataLabel_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
+    descriptionViewer_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "Description"));
+    lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButtonClick));
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButtonClick);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButtonRelease, kHandlerMouseUp);
     settingButton_ = kit::Bind<VCButton>(this, "SettingButton", &Self::OnSettingButtonClick);
@@ -113,7 +107,7 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     bigPanel_ = kit::Bind(this, "BigPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
     kit::BindHandler(bigPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(bigPanel_, this, &Self::OnBigPanelPaint, kHandlerPaint);
-    largeNameLabel_ = hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
+    largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
     netFundsPanel_ = kit::Bind(this, "NetFundsPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
     kit::BindHandler(netFundsPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(netFundsPanel_, this, &Self::OnNetFundsPaint, kHandlerPaint);
@@ -125,17 +119,17 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(detailListBox_, this, &Self::OnListUp, kHandlerMouseUp);
     kit::BindHandler(detailListBox_, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
     itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnSignalListPaint, kHandlerPaint);
-    boardPanel_ = hidden(kit::Find(this, "BoardPanel"));
-    triggerPanel_ = hidden(kit::Find(this, "TriggerPanel"));
-    linePanel_ = hidden(kit::Find(this, "LinePanel"));
-    triggerLabel_ = hidden(kit::Find<VCLabel>(this, "TriggerLabel"));
-    nameLabel_ = hidden(kit::Find<VCLabel>(this, "NameLabel"));
-    timeLabel_ = hidden(kit::Find<VCLabel>(this, "TimeLabel"));
-    messageLabel_ = hidden(kit::Find<VCLabel>(this, "MessageLabel"));
-    priceLabel_ = hidden(kit::Find<VCLabel>(this, "PriceLabel"));
-    stateLabel_ = hidden(kit::Find<VCLabel>(this, "StateLabel"));
-    decLabel_ = hidden(kit::Find<VCLabel>(this, "DecLabel"));
-    noneLabel_ = hidden(kit::Find<VCLabel>(this, "NoneLabel"));
+    boardPanel_ = kit::Hidden(kit::Bind(this, "BoardPanel"));
+    triggerPanel_ = kit::Hidden(kit::Bind(this, "TriggerPanel"));
+    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
+    triggerLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
+    nameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    timeLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
+    messageLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
+    priceLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    stateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
+    decLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    noneLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
     scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);

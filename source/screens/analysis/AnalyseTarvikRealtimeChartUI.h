@@ -185,7 +185,6 @@ protected:
     const std::string& TradeTime() const;
     bool IsOn(const VisualComponent* toggle) const;
     void SetNoDataCaptions(int32_t textId);
-    void ClearDocuments();
     void ClearDescription();
     // Shows the picked range (the limits while the mode button is down), centred on the reference.
     void SelectPriceRange();

@@ -31,17 +31,6 @@ void AnalyseTarvikRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
     charts::SetCaptions(noDataLabel_, textId);
 }
 
-void AnalyseTarvikRealtimeChartUI::ClearDocuments() {
-    for (auto& document : htmlDocs_) {
-        if (document)
-            document->ClearLines();
-    }
-    for (auto& document : legendDocs_) {
-        if (document)
-            document->ClearLines();
-    }
-}
-
 void AnalyseTarvikRealtimeChartUI::ClearDescription() {
     for (VCHTMLViewer* viewer : {descriptionViewer_, largeNameLabel_})
         charts::ClearViewer(viewer);
@@ -99,20 +88,15 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
     if (!visible || !ControlsComplete())
         return;
     noData_ = false;
-    crosshairX = crosshairY = -1;
-    crosshairActive = false;
     lockButton_->Hide();
 
-    ForgetStock();
+    TakeShown();
     signalRows_.clear();
     signalMarks_.clear();
-    sellBuyAsk_ = false;
-    rebuildPending = true;
-    tickListPending = true;
     detailListBox_->SetItems({});
     ClearDescription();
-    ClearDocuments();
-    ema5Ask_ = ema30Ask_ = ema23Ask_ = false;
+    charts::ClearDocuments({htmlDocs_, legendDocs_});
+    ema23Ask_ = false;
 
     LoadLineSettings();
     // The groups as the profile left them, without saving it again.
@@ -206,9 +190,7 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
     switch (message.id) {
         case kMsgDayReset:
             ResetDay();
-            detailListBox_->SetItems({});
-            ClearDocuments();
-            SetNoDataCaptions(charts::DayResetCaption());
+            charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabel_);
             break;
         default:
             break;
@@ -223,9 +205,9 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
         return;
     switch (change) {
         case SelectedStock::Change::kStock:
-            ForgetStock();
+            TakeAnotherStock();
             candleAsk_ = true;
-            ema5Ask_ = ema30Ask_ = ema23Ask_ = false;
+            ema23Ask_ = false;
             todayOpen_ = 0.0;
             volumeAxisMax = 0;
             for (Level& level : lastDayLevel_)
@@ -240,13 +222,11 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
             noneLabel_->Hide();
             signalMarks_.clear();
             signalRows_.clear();
-            sellBuyAsk_ = false;
-            tickListPending = true;
-            detailListBox_->SetItems({});
-            ClearDocuments();
+            charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabel_);
             ClearDescription();
             noData_ = Symbol().empty();
-            SetNoDataCaptions(noData_ ? texts::kNoData : charts::DayResetCaption());
+            if (noData_)
+                SetNoDataCaptions(texts::kNoData);
             break;
         case SelectedStock::Change::kQuote:
         case SelectedStock::Change::kTicks:

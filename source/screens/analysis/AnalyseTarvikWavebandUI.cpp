@@ -76,13 +76,6 @@ bool AnalyseTarvikWavebandUI::Open(bool activate) {
 void AnalyseTarvikWavebandUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseTarvikWavebandUI;
-    auto hidden = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
     bgPanel_ = kit::Bind(this, "BgPanel");
     chartPanel_ = kit::Bind(this, "ChartPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
     kit::BindHandler(chartPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
@@ -92,15 +85,15 @@ void AnalyseTarvikWavebandUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(volumePanel_, this, &Self::OnVolumePaint, kHandlerPaint);
     seperatePanel_ = kit::Bind(this, "SeperatePanel");
     seperatePanel1_ = kit::Bind(this, "SeperatePanel1");
-    trianglePanel_ = hidden(kit::Find(this, "TrianglePanel"));
-    fStarButton_ = hidden(kit::Find<VCButton>(this, "FStarButton"));
-    hStarButton_ = hidden(kit::Find<VCButton>(this, "HStarButton"));
-    emaDotButton_ = hidden(kit::Find<VCButton>(this, "EmaDotButton"));
-    yellowDotButton_ = hidden(kit::Find<VCButton>(this, "YellowDotButton"));
+    trianglePanel_ = kit::Hidden(kit::Bind(this, "TrianglePanel"));
+    fStarButton_ = kit::Hidden(kit::Bind<VCButton>(this, "FStarButton"));
+    hStarButton_ = kit::Hidden(kit::Bind<VCButton>(this, "HStarButton"));
+    emaDotButton_ = kit::Hidden(kit::Bind<VCButton>(this, "EmaDotButton"));
+    yellowDotButton_ = kit::Hidden(kit::Bind<VCButton>(this, "YellowDotButton"));
     switchButton_ = kit::Bind<VCButton>(this, "SwitchButton", &Self::OnSwitchButtonClick);
-    numLabel_ = hidden(kit::Find<VCLabel>(this, "NumLabel"));
-    dateLabel_ = hidden(kit::Find<VCLabel>(this, "DateLabel"));
-    markLabel_ = hidden(kit::Find<VCLabel>(this, "MarkLabel"));
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     summaryViewer_ = kit::Bind<VCHTMLViewer>(this, "SummaryViewer");
     if (summaryViewer_) {
         // The layout's document is the summary's format; the viewer starts empty.
@@ -112,10 +105,10 @@ void AnalyseTarvikWavebandUI::OnCreate(UIBindings* bindings) {
     }
     setupButton_ = kit::Bind<VCButton>(this, "SetupButton", &Self::OnSetupButtonClick);
     infoButton_ = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButtonClick);
-    xPanel_ = hidden(kit::Find(this, "XPanel"));
-    yPanel_ = hidden(kit::Find(this, "YPanel"));
-    xLabel_ = hidden(kit::Find<VCLabel>(this, "XLabel"));
-    yLabel_ = hidden(kit::Find<VCLabel>(this, "YLabel"));
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     startEdit_ = kit::Bind(this, "StartEdit");
     endEdit_ = kit::Bind(this, "EndEdit");
     editLabel_ = kit::Bind(this, "EditLabel");
@@ -123,22 +116,22 @@ void AnalyseTarvikWavebandUI::OnCreate(UIBindings* bindings) {
     scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollBarChange, kHandlerChange);
     stack_.SetScrollBar(scrollBar0_);
     subDescriptionViewer0_ = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0");
-    subDescriptionViewer1_ = hidden(kit::Find<VCHTMLViewer>(this, "SubDescriptionViewer1"));
-    depth_.greenPanel = hidden(kit::Find(this, "GreenPanel"));
-    depth_.redPanel = hidden(kit::Find(this, "RedPanel"));
+    subDescriptionViewer1_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
+    depth_.greenPanel = kit::Hidden(kit::Bind(this, "GreenPanel"));
+    depth_.redPanel = kit::Hidden(kit::Bind(this, "RedPanel"));
     depth_.panel = kit::Bind(this, "FivePricePanel", &Self::OnFivePricePaint, kHandlerPaint);
-    depth_.buyPanel = hidden(kit::Find(this, "BuyPanel"));
-    depth_.sellPanel = hidden(kit::Find(this, "SellPanel"));
-    depth_.buyRateLabel = hidden(kit::Find<VCLabel>(this, "BuyRateLabel"));
-    depth_.sellRateLabel = hidden(kit::Find<VCLabel>(this, "SellRateLabel"));
-    depth_.buyVTitleLabel = hidden(kit::Find<VCLabel>(this, "BuyVTitleLabel"));
-    depth_.sellVTitleLabel = hidden(kit::Find<VCLabel>(this, "SellVTitleLabel"));
-    depth_.buyTitleLabel = hidden(kit::Find<VCLabel>(this, "BuyTitleLabel"));
-    depth_.sellTitleLabel = hidden(kit::Find<VCLabel>(this, "SellTitleLabel"));
-    depth_.buyVLabel = hidden(kit::Find<VCLabel>(this, "BuyVLabel"));
-    depth_.sellVLabel = hidden(kit::Find<VCLabel>(this, "SellVLabel"));
-    depth_.buyLabel = hidden(kit::Find<VCLabel>(this, "BuyLabel"));
-    depth_.sellLabel = hidden(kit::Find<VCLabel>(this, "SellLabel"));
+    depth_.buyPanel = kit::Hidden(kit::Bind(this, "BuyPanel"));
+    depth_.sellPanel = kit::Hidden(kit::Bind(this, "SellPanel"));
+    depth_.buyRateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BuyRateLabel"));
+    depth_.sellRateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SellRateLabel"));
+    depth_.buyVTitleLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BuyVTitleLabel"));
+    depth_.sellVTitleLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SellVTitleLabel"));
+    depth_.buyTitleLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BuyTitleLabel"));
+    depth_.sellTitleLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SellTitleLabel"));
+    depth_.buyVLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BuyVLabel"));
+    depth_.sellVLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SellVLabel"));
+    depth_.buyLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BuyLabel"));
+    depth_.sellLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SellLabel"));
     detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
     kit::BindHandler(detailListBox_, this, &Self::OnListMove, kHandlerMouseMove);
     kit::BindHandler(detailListBox_, this, &Self::OnListUp, kHandlerMouseUp);
@@ -150,8 +143,8 @@ void AnalyseTarvikWavebandUI::OnCreate(UIBindings* bindings) {
                          kHandlerMouseDown);
     }
     for (size_t i = 0; i < noDataLabels_.size(); ++i)
-        noDataLabels_[i] = hidden(kit::Find<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
-    highLowButton_ = hidden(kit::Find(this, "HighLowButton"));
+        noDataLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
+    highLowButton_ = kit::Hidden(kit::Bind(this, "HighLowButton"));
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
     for (int32_t k = 0; k < kPaletteSize; ++k) {

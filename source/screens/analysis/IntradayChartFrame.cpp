@@ -11,6 +11,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
@@ -111,6 +112,22 @@ void SetCaptions(std::span<VCLabel* const> labels, int32_t textId) {
 
 int32_t DayResetCaption() {
     return IsBetween0830And0900() ? texts::kNoData : texts::kLoading;
+}
+
+void ClearDocuments(std::initializer_list<DocumentFamily> families) {
+    for (const DocumentFamily family : families) {
+        for (const auto& document : family) {
+            if (document)
+                document->ClearLines();
+        }
+    }
+}
+
+void ClearShownDay(VCListBox* tradeList, std::initializer_list<DocumentFamily> documents,
+                   std::span<VCLabel* const> noDataLabels) {
+    tradeList->SetItems({});
+    ClearDocuments(documents);
+    SetCaptions(noDataLabels, DayResetCaption());
 }
 
 void ShowChartsEmpty(std::span<VCLabel* const> noDataLabels) {

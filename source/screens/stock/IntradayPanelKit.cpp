@@ -556,6 +556,18 @@ charts::PaneControls IntradayPanelState::FlowPane(VisualComponent* pane, int32_t
     return controls;
 }
 
+charts::IntradayChart IntradayPanelState::PriceChartOf(const VisualComponent& pane, int32_t chartTop,
+                                                       bool& plotted) const {
+    const int32_t height = pane.top + pane.height - chartTop;
+    charts::IntradayChart chart;
+    chart.SetRect(static_cast<float>(pane.left), static_cast<float>(chartTop), static_cast<float>(pane.width),
+                  static_cast<float>(height));
+    chart.SetWindow(priceTop, priceBottom, axisCentre);
+    const double range = priceTop - priceBottom;
+    plotted = !minuteRecords.empty() && range > 0.0 && std::isfinite(range) && height > 0;
+    return chart;
+}
+
 std::vector<AxisLabel> IntradayPanelState::LabelsBesideCrosshair(const charts::IntradayChart& chart,
                                                                  std::vector<AxisLabel> labels,
                                                                  int32_t plotTop, int32_t labelHeight,

@@ -43,6 +43,20 @@ struct IntradayPanelState {
         ema5Series.clear();
         ema30Series.clear();
     }
+    // Another stock chosen: the last one forgotten (ForgetStock) and its asks withdrawn, since the sets are
+    // asked again when the new stock's minutes come; its trade list is filled afresh on the next update.
+    void TakeAnotherStock() {
+        ForgetStock();
+        sellBuyAsk_ = ema5Ask_ = ema30Ask_ = false;
+        tickListPending = true;
+    }
+    // The panel shown again: as another stock, the cross-hair's place gone too and the records rebuilt on the
+    // next update.
+    void TakeShown() {
+        crosshairX = crosshairY = -1;
+        TakeAnotherStock();
+        rebuildPending = true;
+    }
     // The stock's five-price depth taken into the levels; false (the levels kept) while the feed holds none.
     bool ReadFivePrices(const std::string& symbol);
 
@@ -59,6 +73,10 @@ struct IntradayPanelState {
     // labels, and the cross-hair's flow minute while the cross-hair shows one in the records.
     charts::PaneControls FlowPane(VisualComponent* pane, int32_t priceLeft, VCHTMLViewer* title,
                                   VCLabel* numLabel, VCLabel* noDataLabel) const;
+    // The price pane's chart from `chartTop` down to the bottom of `pane`, in the state's window; `plotted`
+    // tells whether the minutes can be drawn: not before the first minute, nor with a flat range or no
+    // height, when only the grids show and nothing divides by the range.
+    charts::IntradayChart PriceChartOf(const VisualComponent& pane, int32_t chartTop, bool& plotted) const;
     // The price labels as the pane draws them: while the cross-hair shows, a grid label that its price box
     // (`boxHeight` high, at the cross-hair's row below `plotTop`) would touch gives way to it.
     std::vector<AxisLabel> LabelsBesideCrosshair(const charts::IntradayChart& chart,
