@@ -205,9 +205,7 @@ void AnalyseFluidUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
 void AnalyseFluidUI::OnFilterButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t index = FluidPress(filterButtons_, sender);
-    if (index >= 0)
-        window_ = kFluidWindows[static_cast<size_t>(index)];
+    PressFluidWindow(filterButtons_, sender, window_);
     if (!barRows_.empty())
         ComputeAverages(window_);
 }
@@ -254,13 +252,7 @@ void AnalyseFluidUI::BuildBands() {
     pbrBands_.clear();
     if (!ControlsComplete() || barRows_.empty())
         return;
-    int32_t range = -1;
-    for (size_t k = 0; k < dateButtons_.size(); ++k) {
-        if (dateButtons_[k]->down) {
-            range = static_cast<int32_t>(k);
-            break;
-        }
-    }
+    const int32_t range = FluidDownIndex(dateButtons_);
     // The last bar of the daily list: the bar rows end with it unless it came before the first quarter.
     GameCenter* center = GameCenter::Instance();
     int32_t lastDate = reportdata::KeyNumber(barRows_.back().key, 8);
@@ -397,19 +389,7 @@ void AnalyseFluidUI::SelectBarAt() {
         return;
     const float width = static_cast<float>(perPanel_->width);
     const float x = static_cast<float>(pointerX_);
-    int32_t found = -1;
-    for (int32_t i = 0; i < count; ++i) {
-        const float centre = xOrigin_ + (static_cast<float>(i) + 0.5f) * xStep_;
-        const float left = centre - xStep_ / 2.0f, right = centre + xStep_ / 2.0f;
-        if (right < 0.0f || left > width)
-            continue;
-        if (left < x && x < right) {
-            found = i;
-            break;
-        }
-    }
-    if (found < 0 && x > width)
-        found = count - 1;
+    const int32_t found = FluidBarAt(count, xOrigin_, xStep_, width, x);
     if (found < 0)
         return;
     const size_t i = static_cast<size_t>(found);

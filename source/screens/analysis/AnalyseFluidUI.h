@@ -100,6 +100,10 @@ std::vector<FluidRow> BuildFluidBarRows(const std::vector<FluidBar>& bars,
 // no positive ratio): PER value[0] into average[0], PBR value[3] into average[1], PSR spare[1] into spare[2].
 void ComputeFluidAverages(std::vector<FluidRow>& rows, int32_t window);
 
+// The bar of `count` (bar i centred at origin + (i + 0.5) x step) whose slot holds `x` in a chart `width`
+// wide, slots wholly outside it passed over; the last bar for an `x` past the width; -1 otherwise.
+int32_t FluidBarAt(int32_t count, float origin, float step, float width, float x);
+
 // The cut-off date of a date range: the last date less one, two or three years (`rangeIndex` 0 to 2); the
 // last date itself for another index.
 int32_t FluidCutOff(int32_t lastDate, int32_t rangeIndex);
@@ -181,6 +185,25 @@ int32_t FluidPress(const std::array<VCButton*, N>& family, const VisualComponent
     for (VCButton* button : family)
         button->down = button == sender;
     return FluidIndexOf(family, sender);
+}
+
+// The place of the family's first button down, or -1.
+template <size_t N>
+int32_t FluidDownIndex(const std::array<VCButton*, N>& family) {
+    for (size_t k = 0; k < N; ++k)
+        if (family[k]->down)
+            return static_cast<int32_t>(k);
+    return -1;
+}
+
+// The window button pressed at `sender` (every other one up) sets `window` to its averaging window; another
+// sender leaves it.
+template <size_t N>
+void PressFluidWindow(const std::array<VCButton*, N>& family, const VisualComponent* sender,
+                      int32_t& window) {
+    const int32_t index = FluidPress(family, sender);
+    if (index >= 0)
+        window = kFluidWindows[static_cast<size_t>(index)];
 }
 
 class AnalyseFluidUI : public CustomUI, public SelectedStock::Client {

@@ -204,6 +204,18 @@ void ComputeFluidAverages(std::vector<FluidRow>& rows, int32_t window) {
     }
 }
 
+int32_t FluidBarAt(int32_t count, float origin, float step, float width, float x) {
+    for (int32_t i = 0; i < count; ++i) {
+        const float centre = origin + (static_cast<float>(i) + 0.5f) * step;
+        const float left = centre - step / 2.0f, right = centre + step / 2.0f;
+        if (right < 0.0f || left > width)
+            continue;
+        if (left < x && x < right)
+            return i;
+    }
+    return x > width ? count - 1 : -1;
+}
+
 int32_t FluidCutOff(int32_t lastDate, int32_t rangeIndex) {
     if (rangeIndex < 0 || rangeIndex > 2)
         return lastDate;

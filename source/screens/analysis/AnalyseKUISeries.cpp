@@ -59,18 +59,6 @@ void RestorePrices(IndicatorBar& bar, const GuardedList<datacenter::CandleData>&
     }
 }
 
-// The week and month records' own corporate and directional figures.
-void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& record) {
-    bar.screenCount1 = record.figure7;
-    bar.screenCount2 = record.figure8;
-    bar.screenCount3 = record.figure9;
-    bar.screenCount4 = record.figure10;
-    bar.screenCount5 = record.figure11;
-    bar.plusDi14 = record.figure17;
-    bar.minusDi14 = record.figure18;
-    bar.adx14 = record.figure19;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -147,8 +135,9 @@ void AnalyseKUI::ReadDayBars() {
             bar.screenCount7 = record->figure22;  // the candle figure
             if (restore)
                 RestorePrices(bar, center->candleDataList1);
-            const RefPtr<datacenter::CorporateData> corp =
-                corporateOfStock ? center->corporateList1.Find(bar.date) : RefPtr<datacenter::CorporateData>();
+            const RefPtr<datacenter::CorporateData> corp = corporateOfStock
+                                                               ? center->corporateList1.Find(bar.date)
+                                                               : RefPtr<datacenter::CorporateData>();
             if (corp) {
                 bar.screenFigure1 = corp->figure46;  // main-force cost
                 bar.costWeight1 = corp->figure1;     // foreign net
@@ -246,35 +235,9 @@ bool AnalyseKUI::ReadMinuteBars() {
     if (size == 0)
         return false;
     const RefPtr<datacenter::MinK> last = records.At(size - 1);
-    if (!last)
+    if (!last || NewestKeyedBarIs(bars_, last->time))
         return false;
-    // Bars the live merge appended have no key: the newest keyed bar tells whether the list holds news.
-    for (auto bar = bars_.rbegin(); bar != bars_.rend(); ++bar) {
-        if (bar->date.empty())
-            continue;
-        if (bar->date == last->time)
-            return false;
-        break;
-    }
-
-    bars_.clear();
-    std::string previousGroup;
-    for (size_t i = 0; i < size; ++i) {
-        const RefPtr<datacenter::MinK> record = records.At(i);
-        // A key too short for a date and a time cannot be cut into one.
-        IndicatorBar bar;
-        if (!record || !ReadMinuteRecord(*record, bar))
-            continue;
-        // Short bars mark each new hour (key "yyyymmddhhmm"), longer ones each new day.
-        const std::string group = barMode_ <= 2 ? bar.date.substr(8, 2) : bar.date.substr(4, 4);
-        if (group != previousGroup)
-            bar.axisLabel = bar.longDate;
-        previousGroup = group;
-        bar.dayVolume = record->volume;
-        if (!bars_.empty() && SamePrefix(bars_.back().pickDate, bar.pickDate, kDateLength))
-            bar.dayVolume = Saturate(int64_t{bars_.back().dayVolume} + record->volume);
-        bars_.push_back(std::move(bar));
-    }
+    bars_ = ReadMinuteSeries(records, size, barMode_, &IndicatorBar::dayVolume);
     MergeLiveQuote();
     return true;
 }
@@ -368,7 +331,8 @@ void AnalyseKUI::BuildTickLadder(float dayHigh, float dayLow) {
     // Reading the model's histogram brings it up to the trades the registry holds.
     const std::vector<int32_t>& ticks = stock_ ? stock_->GetTickVolumes() : kNoTicks;
     // The ladder reaches one tick above the day high, but never past the model's buffer.
-    const int64_t top = std::min<int64_t>(n + 1, static_cast<int64_t>(std::min<size_t>(ticks.size(), kTickSlots)) - 1);
+    const int64_t top =
+        std::min<int64_t>(n + 1, static_cast<int64_t>(std::min<size_t>(ticks.size(), kTickSlots)) - 1);
     for (int64_t k = top; k >= 0; --k) {
         const float levelPrice = static_cast<float>((static_cast<double>(dayLow) * 100.0 + step * k) / 100.0);
         ladder.emplace_back(levelPrice, static_cast<float>(ticks[static_cast<size_t>(k)]));

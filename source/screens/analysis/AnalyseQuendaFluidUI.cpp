@@ -266,9 +266,7 @@ void AnalyseQuendaFluidUI::OnDateButton(VisualComponent* sender, const VCEventAr
 void AnalyseQuendaFluidUI::OnFilterButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t index = FluidPress(filterButtons_, sender);
-    if (index >= 0)
-        window_ = kFluidWindows[static_cast<size_t>(index)];
+    PressFluidWindow(filterButtons_, sender, window_);
     if (!barRows_.empty())
         ComputeAverages(window_);
 }
@@ -418,13 +416,7 @@ void AnalyseQuendaFluidUI::BuildCharts() {
     if (bars.empty())
         return;
     const float lastClose = bars.back().close;
-    int32_t range = -1;
-    for (size_t k = 0; k < dateButtons_.size(); ++k) {
-        if (dateButtons_[k]->down) {
-            range = static_cast<int32_t>(k);
-            break;
-        }
-    }
+    const int32_t range = FluidDownIndex(dateButtons_);
     QuendaCharts rows =
         BuildQuendaChartRows(barRows_, FluidCutOff(reportdata::KeyNumber(bars.back().date, 8), range));
     if (rows.per.empty()) {
@@ -655,21 +647,10 @@ void AnalyseQuendaFluidUI::SelectBarAt() {
     const int32_t count = static_cast<int32_t>(charts_[0]->rows.size());
     const float width = static_cast<float>(fluidPanel_->width);
     const float x = static_cast<float>(pointerX_);
-    int32_t found = -1;
-    for (int32_t i = 0; i < count; ++i) {
-        const float centre = (static_cast<float>(i) + 0.5f) * xStep_;
-        const float left = centre - xStep_ / 2.0f, right = centre + xStep_ / 2.0f;
-        if (right < 0.0f || left > width)
-            continue;
-        if (left < x && x < right) {
-            found = i;
-            break;
-        }
-    }
+    int32_t found = FluidBarAt(count, 0.0f, xStep_, width, x);
+    // A pointer left of the chart holds the first bar here.
     if (found < 0 && x < 0.0f)
         found = 0;
-    else if (found < 0 && x > width)
-        found = count - 1;
     if (found < 0)
         return;
     selectedIndex_ = found;

@@ -127,6 +127,20 @@ RowLess ByCreation() {
     return [](const Row& a, const Row& b) { return a.index < b.index; };
 }
 
+std::map<std::string, std::string> MatchTexts(GuardedList<GameCenter::Match> GameCenter::*list) {
+    std::map<std::string, std::string> texts;
+    GameCenter* center = GameCenter::Instance();
+    if (!center)
+        return texts;
+    const GuardedList<GameCenter::Match>& matches = center->*list;
+    const size_t count = matches.Size();
+    for (size_t i = 0; i < count; ++i) {
+        if (RefPtr<GameCenter::Match> match = matches.At(i))
+            texts.emplace(match->symbol, match->matchText);
+    }
+    return texts;
+}
+
 void SortRows(Rows& rows, const RowLess& less) {
     if (!less)
         return;

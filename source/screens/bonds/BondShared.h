@@ -1,14 +1,17 @@
-// What the bond tables share: the comparators their column sorts are made of, the texts of their cells, and
-// the rows, dates and quote body of the two Hollin (Brannic) tables.
+// What the bond tables share: the comparators their column sorts are made of, the texts of their cells, the
+// reading of their match replies, and the rows, dates and quote body of the two Hollin (Brannic) tables.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "datacenter/GameCenter.h"
 #include "screens/bonds/ConvertibleBondUIRow.h"
 
 namespace datacenter {
@@ -43,6 +46,27 @@ RowLess ByCreation();
 
 // Sorts the owned rows with the comparator; nothing for an empty one.
 void SortRows(Rows& rows, const RowLess& less);
+
+// ---- Match replies ----
+// The data centre's match list (`list` of its lists) as texts by symbol; a symbol seen twice keeps its first
+// text. Empty without a data centre.
+std::map<std::string, std::string> MatchTexts(GuardedList<GameCenter::Match> GameCenter::*list);
+
+// Calls `read(row, matchText)` for each match of `list`, in the list's order, with the first of the owned
+// `rows` whose `id` is the match's symbol; a match no row has is passed over.
+template <class OwnedRows, class Id, class Read>
+void ReadMatches(const GuardedList<GameCenter::Match>& list, OwnedRows& rows, Id id, Read read) {
+    const size_t count = list.Size();
+    for (size_t i = 0; i < count; ++i) {
+        RefPtr<GameCenter::Match> match = list.At(i);
+        if (!match)
+            continue;
+        auto found = std::find_if(rows.begin(), rows.end(),
+                                  [&](const auto& row) { return (*row).*id == match->symbol; });
+        if (found != rows.end())
+            read(**found, match->matchText);
+    }
+}
 
 // ---- Cell texts ----
 // Text 9 of the value (0 for a value that is not a number or that rounds to zero, never "-0.0").

@@ -15,6 +15,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/bonds/BondPages.h"
+#include "screens/bonds/BondShared.h"
 #include "screens/bonds/BondStageColumns.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -303,16 +304,7 @@ void ConvertibleBondBeforeUI::ReloadSymbolSet() {
 }
 
 void ConvertibleBondBeforeUI::StoreMatchReplies() {
-    matchTexts_.clear();
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    const size_t count = center->matchList4.Size();
-    for (size_t i = 0; i < count; ++i) {
-        // A symbol seen twice keeps its first text.
-        if (RefPtr<GameCenter::Match> match = center->matchList4.At(i))
-            matchTexts_.emplace(match->symbol, match->matchText);
-    }
+    matchTexts_ = bonds::MatchTexts(&GameCenter::matchList4);
 }
 
 void ConvertibleBondBeforeUI::ApplyMatchReplies() {
@@ -320,20 +312,12 @@ void ConvertibleBondBeforeUI::ApplyMatchReplies() {
     if (!center)
         return;
     std::vector<std::string> triples;
-    const size_t count = center->matchList4.Size();
-    for (size_t i = 0; i < count; ++i) {
-        RefPtr<GameCenter::Match> match = center->matchList4.At(i);
-        if (!match)
-            continue;
-        auto found = std::find_if(rows_.begin(), rows_.end(),
-                                  [&match](const auto& row) { return row->bondId == match->symbol; });
-        if (found == rows_.end())
-            continue;
-        ConvertibleBondStrategyRow& row = **found;
-        row.ReadBondQuote(match->matchText);
+    const auto read = [&triples](ConvertibleBondStrategyRow& row, const std::string& matchText) {
+        row.ReadBondQuote(matchText);
         triples.insert(triples.end(),
                        {row.stockId, row.bondId, FormatValue(bondstage::kTextPrice, row.bondPrice)});
-    }
+    };
+    bonds::ReadMatches(center->matchList4, rows_, &ConvertibleBondStrategyRow::bondId, read);
     if (ViewStockUI* panel = ListPanelIfVisible())
         panel->SetRowTexts(triples);
 }

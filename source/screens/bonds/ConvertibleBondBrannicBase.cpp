@@ -167,15 +167,7 @@ void ConvertibleBondBrannicBase::SetSortColumn(int32_t column) {
 // Replies
 
 void ConvertibleBondBrannicBase::StoreMatchReplies() {
-    matchTexts_.clear();
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    const size_t count = center->matchList.Size();
-    for (size_t i = 0; i < count; ++i) {
-        if (RefPtr<GameCenter::Match> match = center->matchList.At(i))
-            matchTexts_.emplace(match->symbol, match->matchText);
-    }
+    matchTexts_ = bonds::MatchTexts(&GameCenter::matchList);
 }
 
 void ConvertibleBondBrannicBase::ApplyMatchReplies() {

@@ -44,7 +44,6 @@ public:
     void LoadRows() override;
     // The row's included flag for the selected strategy; a change lays the table out again a second later.
     void MatchStrategy(ConvertibleBondRow& row) override;
-    void SortRows() override;
     void OnRowTouchUp(VisualComponent* panel, const VCEventArgs& args) override;
     void PaintTable(VisualComponent* panel, const VCEventArgs& args) override;
     // In strategy 2 the stock list view lists today's signalled bonds.
@@ -62,6 +61,10 @@ public:
     static bool Includes(const ConvertibleBondRow& row, int32_t strategy, bool hasTreasuryShares);
     // The comparator of a column of a strategy's header and an order (0 or 1); null for a column without one.
     static bonds::RowLess ColumnOrder(int32_t strategy, int32_t column, int32_t order);
+    // The selected strategy's columns.
+    bonds::RowLess RowOrder(int32_t column, int32_t order) const override {
+        return ColumnOrder(strategyIndex_, column, order);
+    }
     // Whether a cell of this strategy's column is amber for the row (few days left, `strategyInt1` ≤ 29).
     static bool IsAmberCell(const ConvertibleBondRow& row, int32_t strategy, int32_t column);
 

@@ -173,19 +173,6 @@ bonds::RowLess ConvertibleBondBrannicStgUI::ColumnOrder(int32_t strategy, int32_
     }
 }
 
-void ConvertibleBondBrannicStgUI::SortRows() {
-    // Sorting moves rows: a press made before it opens nothing.
-    ForgetPressedRow();
-    if (sortOrder_ == 2) {
-        bonds::SortRows(rows_, bonds::ByCreation());
-    } else {
-        if (arrawButton_)
-            arrawButton_->down = sortOrder_ == 0;
-        bonds::SortRows(rows_, ColumnOrder(strategyIndex_, sortColumn_, sortOrder_));
-    }
-    LayoutRows();
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Painting
 

@@ -157,19 +157,6 @@ bonds::RowLess ConvertibleBondBrannicUI::ColumnOrder(int32_t column, int32_t ord
     }
 }
 
-void ConvertibleBondBrannicUI::SortRows() {
-    // Sorting moves rows: a press made before it opens nothing.
-    ForgetPressedRow();
-    if (sortOrder_ == 2) {
-        bonds::SortRows(rows_, bonds::ByCreation());
-    } else {
-        if (arrawButton_)
-            arrawButton_->down = sortOrder_ == 0;
-        bonds::SortRows(rows_, ColumnOrder(sortColumn_, sortOrder_));
-    }
-    LayoutRows();
-}
-
 int32_t ConvertibleBondBrannicUI::HeaderColumnAt(int32_t x, int32_t y) {
     if (!ControlsComplete() || y >= titlePanel_->top + titlePanel_->height)
         return kNoColumn;

@@ -32,10 +32,12 @@ public:
     int32_t HeaderColumnAt(int32_t x, int32_t y) override;
     // The rows from the data centre's Hollin list, with the stored snapshot of the first match reply.
     void LoadRows() override;
-    void SortRows() override;
     void PaintTable(VisualComponent* panel, const VCEventArgs& args) override;
     // The comparator of a column of this table and an order (0 or 1); null for a column without one.
     static bonds::RowLess ColumnOrder(int32_t column, int32_t order);
+    bonds::RowLess RowOrder(int32_t column, int32_t order) const override {
+        return ColumnOrder(column, order);
+    }
 
 protected:
     // Rows are made once, from the first reply; later replies only bring them up to date.

@@ -98,6 +98,10 @@ public:
     void ApplyMatchReplies();
     // The comparator of a column of this table and an order (0 or 1); null for a column without one.
     static bonds::RowLess ColumnOrder(int32_t column, int32_t order);
+    // The comparator SortRows sorts a column by: each table's own columns.
+    virtual bonds::RowLess RowOrder(int32_t column, int32_t order) const {
+        return ColumnOrder(column, order);
+    }
     // Whether the bond has expired at `now` (UTC+8): it has an expiry date and now is at or past it.
     static bool IsExpired(const std::string& expiryDate, const std::tm& now);
     // The JSON body of a match request for these ids.

@@ -136,15 +136,7 @@ void ConvertibleBondUI::LoadRows() {
 }
 
 void ConvertibleBondUI::StoreMatchReplies() {
-    matchTexts_.clear();
-    GameCenter* center = GameCenter::Instance();
-    if (!center)
-        return;
-    const size_t count = center->matchList4.Size();
-    for (size_t i = 0; i < count; ++i) {
-        if (RefPtr<GameCenter::Match> match = center->matchList4.At(i))
-            matchTexts_.emplace(match->symbol, match->matchText);
-    }
+    matchTexts_ = bonds::MatchTexts(&GameCenter::matchList4);
 }
 
 void ConvertibleBondUI::ApplyMatchReplies() {
@@ -152,23 +144,14 @@ void ConvertibleBondUI::ApplyMatchReplies() {
     if (!center)
         return;
     std::vector<std::string> texts;
-    const size_t count = center->matchList4.Size();
-    for (size_t i = 0; i < count; ++i) {
-        RefPtr<GameCenter::Match> match = center->matchList4.At(i);
-        if (!match)
-            continue;
-        auto found = std::find_if(
-            rows_.begin(), rows_.end(),
-            [&match](const std::unique_ptr<ConvertibleBondRow>& r) { return r->cbId == match->symbol; });
-        if (found == rows_.end())
-            continue;
-        ConvertibleBondRow& row = **found;
-        row.ReadBondQuote(match->matchText, false);
+    const auto read = [this, &texts](ConvertibleBondRow& row, const std::string& matchText) {
+        row.ReadBondQuote(matchText, false);
         row.ComputeMarks();
         MatchStrategy(row);
         texts.insert(texts.end(),
                      {row.stockId, row.cbId, row.bondPrice > 0 ? bonds::PriceText(row.bondPrice) : "-"});
-    }
+    };
+    bonds::ReadMatches(center->matchList4, rows_, &ConvertibleBondRow::cbId, read);
     ViewStockUI* panel = GetStockPanel();
     if (panel && panel->IsVisible())
         panel->SetRowTexts(texts);
@@ -258,7 +241,7 @@ void ConvertibleBondUI::SortRows() {
     } else {
         if (arrawButton_)
             arrawButton_->down = sortOrder_ == 0;
-        bonds::SortRows(rows_, ColumnOrder(sortColumn_, sortOrder_));
+        bonds::SortRows(rows_, RowOrder(sortColumn_, sortOrder_));
     }
     LayoutRows();
 }

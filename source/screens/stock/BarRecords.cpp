@@ -1,11 +1,15 @@
 // The K-line screens' shared reading of the data centre's minute records.
 #include "screens/stock/BarRecords.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "datacenter/KLineRecords.h"
 
 namespace {
 
 constexpr size_t kBarMinuteKeyLength = 12;  // yyyymmddhhmm
+constexpr size_t kPickDayLength = 10;       // "yyyy/mm/dd" of the bar's pick date
 
 }  // namespace
 
@@ -25,4 +29,37 @@ bool ReadMinuteRecord(const datacenter::MinK& record, IndicatorBar& bar) {
     bar.close = record.close;
     bar.volume = record.volume;
     return true;
+}
+
+bool NewestKeyedBarIs(const std::vector<IndicatorBar>& bars, const std::string& key) {
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+        if (!bar->date.empty())
+            return bar->date == key;
+    }
+    return false;
+}
+
+std::vector<IndicatorBar> ReadMinuteSeries(const GuardedList<datacenter::MinK>& records, size_t size,
+                                           int32_t period, int32_t IndicatorBar::*dayVolume) {
+    std::vector<IndicatorBar> bars;
+    std::string previousGroup;
+    for (size_t i = 0; i < size; ++i) {
+        const RefPtr<datacenter::MinK> record = records.At(i);
+        IndicatorBar bar;
+        if (!record || !ReadMinuteRecord(*record, bar))
+            continue;
+        // The key is "yyyymmddhhmm": the hour's digits or the month's and day's.
+        const std::string group = period <= 2 ? bar.date.substr(8, 2) : bar.date.substr(4, 4);
+        if (group != previousGroup)
+            bar.axisLabel = bar.longDate;
+        previousGroup = group;
+        bar.*dayVolume = record->volume;
+        if (!bars.empty() &&
+            bars.back().pickDate.compare(0, kPickDayLength, bar.pickDate, 0, kPickDayLength) == 0)
+            bar.*dayVolume = static_cast<int32_t>(std::clamp<int64_t>(
+                int64_t{bars.back().*dayVolume} + record->volume, std::numeric_limits<int32_t>::min(),
+                std::numeric_limits<int32_t>::max()));
+        bars.push_back(std::move(bar));
+    }
+    return bars;
 }

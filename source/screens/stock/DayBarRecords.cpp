@@ -50,3 +50,14 @@ void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& pre
     previousYear = year;
     previousMonth = month;
 }
+
+void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& record) {
+    bar.screenCount1 = record.figure7;
+    bar.screenCount2 = record.figure8;
+    bar.screenCount3 = record.figure9;
+    bar.screenCount4 = record.figure10;
+    bar.screenCount5 = record.figure11;
+    bar.plusDi14 = record.figure17;
+    bar.minusDi14 = record.figure18;
+    bar.adx14 = record.figure19;
+}

@@ -16,6 +16,9 @@ class CandleChartData;
 // eight characters, which the readers skip.
 bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month);
 
+// The week and month records' own figures: the five institutional counts and the three directional ones.
+void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& record);
+
 // Day and week bars mark a change of month with its digits, and a change of year with the year instead;
 // the first bar carries its month, never its year.
 void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,

@@ -163,35 +163,10 @@ bool ViewDetailUI::BuildMinuteBars() {
 
     // The lists are polled: an unchanged newest record leaves the series (and its live merges) alone.
     const RefPtr<datacenter::MinK> last = records.At(size - 1);
-    if (!last)
+    if (!last || NewestKeyedBarIs(bars_, last->time))
         return false;
-    for (auto bar = bars_.rbegin(); bar != bars_.rend(); ++bar) {
-        if (bar->date.empty())
-            continue;
-        if (bar->date == last->time)
-            return false;
-        break;
-    }
-
-    bars_.clear();
-    std::string previousGroup;
-    for (size_t i = 0; i < size; ++i) {
-        const RefPtr<datacenter::MinK> record = records.At(i);
-        // A record gone since the size was read, or a key too short to hold a date and a time, is skipped.
-        IndicatorBar bar;
-        if (!record || !ReadMinuteRecord(*record, bar))
-            continue;
-        // The key is "yyyymmddhhmm": short periods group by hour, longer ones by day.
-        const std::string group = period_ <= 2 ? bar.date.substr(8, 2) : bar.date.substr(4, 4);
-        if (bars_.empty() || group != previousGroup)
-            bar.axisLabel = bar.longDate;
-        previousGroup = group;
-        bar.baseVolume = record->volume;
-        if (!bars_.empty() && bars_.back().pickDate.compare(0, 10, bar.pickDate, 0, 10) == 0)
-            bar.baseVolume = static_cast<int32_t>(std::clamp<int64_t>(
-                static_cast<int64_t>(bars_.back().baseVolume) + record->volume, INT32_MIN, INT32_MAX));
-        bars_.push_back(std::move(bar));
-    }
+    // The detail page keeps the day's volume before the live merge in the bar's base volume.
+    bars_ = ReadMinuteSeries(records, size, period_, &IndicatorBar::baseVolume);
     ApplyLiveQuote();
     if (period_ == 0)
         flowAsk_ = true;  // ask for the new bars' net flow
@@ -215,8 +190,10 @@ bool ViewDetailUI::BuildDayBars() {
     int32_t previousYear = 0;
     int32_t typeOneMonth = 0;  // year x 100 + month of the last listed type-1 event
     const size_t size = ListIsOf(center->candleChartList1, stockNo) ? center->candleChartList1.Size() : 0;
-    const size_t calendarSize = ListIsOf(center->stockCalendarList, stockNo) ? center->stockCalendarList.Size() : 0;
-    // The K-line lists hold the newest record first (as their reader files them); the series runs oldest first.
+    const size_t calendarSize =
+        ListIsOf(center->stockCalendarList, stockNo) ? center->stockCalendarList.Size() : 0;
+    // The K-line lists hold the newest record first (as their reader files them); the series runs oldest
+    // first.
     for (size_t i = size; i-- > 0;) {
         const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
         RecordDate at;
@@ -247,8 +224,9 @@ bool ViewDetailUI::BuildDayBars() {
             bar.screenCount5 = corp->figure14;   // column 23
             bar.screenCount1 = corp->figure45;   // column 35
         }
-        if (const RefPtr<datacenter::DayPriceVolume> day =
-                priceVolumeOfStock ? center->dayPriceVolumeList.Find(date) : RefPtr<datacenter::DayPriceVolume>()) {
+        if (const RefPtr<datacenter::DayPriceVolume> day = priceVolumeOfStock
+                                                               ? center->dayPriceVolumeList.Find(date)
+                                                               : RefPtr<datacenter::DayPriceVolume>()) {
             const size_t levels = day->priceVolumes.Size();
             for (size_t k = 0; k < levels; ++k)
                 if (const RefPtr<datacenter::PriceVolume> level = day->priceVolumes.At(k))
@@ -280,14 +258,7 @@ namespace {
 // The week and month lists' rows: prices, the five institutional figures and the three directional ones.
 void FillPeriodRecord(IndicatorBar& bar, const datacenter::CandleChartData& record) {
     FillRecordPrices(bar, record);
-    bar.screenCount1 = record.figure7;
-    bar.screenCount2 = record.figure8;
-    bar.screenCount3 = record.figure9;
-    bar.screenCount4 = record.figure10;
-    bar.screenCount5 = record.figure11;
-    bar.plusDi14 = record.figure17;
-    bar.minusDi14 = record.figure18;
-    bar.adx14 = record.figure19;
+    FillPeriodFigures(bar, record);
 }
 
 }  // namespace
@@ -371,7 +342,8 @@ bool ViewDetailUI::ApplyLiveQuote() {
     }
     // A match time without a whole date cannot be placed in any bar.
     int32_t y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
-    if (time.size() < 10 || std::sscanf(time.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &y, &m, &d, &hh, &mm, &ss) < 3)
+    if (time.size() < 10 ||
+        std::sscanf(time.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &y, &m, &d, &hh, &mm, &ss) < 3)
         return true;
     if (!haveHighLow) {
         high = price;

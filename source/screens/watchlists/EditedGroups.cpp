@@ -1,9 +1,13 @@
-// The watch-group editors' stock look-up and list scrolling.
+// The watch-group editors' row templates, stock look-up and list scrolling.
 #include "screens/watchlists/EditedGroups.h"
 
+#include "controls/VCButton.h"
+#include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "foundation/PresetDB.h"
 #include "foundation/StockPreset.h"
+#include "screens/stock/RequiredControls.h"
+#include "ui/ScreenKit.h"
 
 namespace editedgroups {
 
@@ -13,6 +17,24 @@ constexpr int32_t kDragScrollEdge = 10;  // how near an edge a held row scrolls 
 constexpr int32_t kDragScrollStep = 10;  // and by how much each frame
 
 }  // namespace
+
+GroupTemplates BindGroupTemplates(const UI* screen, RequiredControls& layout, bool rowsWrapStocks) {
+    GroupTemplates t;
+    VisualComponent* board = layout.Template(kit::Find(screen, "GroupBoardPanel"));
+    if (rowsWrapStocks)
+        t.board = layout.Require(board, "GroupBoardPanel");
+    t.base = layout.Template(kit::Find(screen, "GroupBasePanel"));
+    t.del = layout.Require(layout.Template(kit::Find(screen, "GroupDelPanel")), "GroupDelPanel");
+    t.move = layout.Require(layout.Template(kit::Find(screen, "GroupMovePanel")), "GroupMovePanel");
+    t.detail = layout.Template(kit::Find<VCButton>(screen, "DetailButton"));
+    if (rowsWrapStocks)
+        layout.Require(t.detail, "DetailButton");
+    t.line = layout.Require(layout.Template(kit::Find(screen, "GroupLinePanel")), "GroupLinePanel");
+    t.name = layout.Require(layout.Template(kit::Find<VCLabel>(screen, "GroupNameLabel")), "GroupNameLabel");
+    layout.Template(kit::Find(screen, "DownLabel0"));
+    layout.Template(kit::Find(screen, "DownLabel1"));
+    return t;
+}
 
 const StockPreset* LookUpStock(const std::string& stockNo) {
     return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));

@@ -1,6 +1,7 @@
-// What the two watch-group editors share about the groups they edit: a row's own fields, reading the data
-// centre's groups into rows, finding a row by key, ordering the rows with the list's scroll range, drawing
-// them with a dragged one and scrolling at the list's edges, a new group's id and the set a save sends.
+// What the two watch-group editors share about the groups they edit: a row's own fields and the templates it
+// is drawn from, reading the data centre's groups into rows, finding a row by key, ordering the rows with the
+// list's scroll range, drawing them with a dragged one and scrolling at the list's edges, a new row with its
+// id and the set a save sends.
 #pragma once
 
 #include <algorithm>
@@ -15,7 +16,11 @@
 #include "foundation/RefCountable.h"
 #include "screens/stock/WatchGroupSave.h"
 
+class RequiredControls;
 class StockPreset;
+class UI;
+class VCButton;
+class VCLabel;
 class VCScrollBar;
 class VisualComponent;
 
@@ -37,6 +42,22 @@ struct GroupRowBase {
     RefPtr<datacenter::StockGroup> group;  // the data centre's record; null for a group added here
     bool Shown() const { return !deleted; }
 };
+
+// The templates of a group row, named alike in both editors' layouts.
+struct GroupTemplates {
+    VisualComponent* board = nullptr;  // kept only where the row wraps its stocks
+    VisualComponent* base = nullptr;
+    VisualComponent* del = nullptr;
+    VisualComponent* move = nullptr;
+    VCButton* detail = nullptr;
+    VisualComponent* line = nullptr;
+    VCLabel* name = nullptr;
+};
+
+// Binds `screen`'s group-row templates (and the arrow labels beside them), the delete mark, move handle, line
+// and name required. An editor whose rows wrap their stocks also needs the board (the width they wrap in) and
+// the expand arrow (placed after the name).
+GroupTemplates BindGroupTemplates(const UI* screen, RequiredControls& layout, bool rowsWrapStocks);
 
 // A drag of a row: coordinates relative to the list panel under the pointer.
 struct Drag {
@@ -129,6 +150,16 @@ std::string NewId(const std::vector<Row>& rows, std::time_t now) {
     return watchgroups::MakeNewGroupId(now, [&rows](const std::string& id) {
         return std::any_of(rows.begin(), rows.end(), [&](const Row& other) { return other.id == id; });
     });
+}
+
+// A new group row named `name`, keyed from `nextKey` with a new id made at `now`.
+template <class Row>
+Row NewRow(const std::vector<Row>& rows, int32_t& nextKey, const std::string& name, std::time_t now) {
+    Row row;
+    row.key = nextKey++;
+    row.name = name;
+    row.id = NewId(rows, now);
+    return row;
 }
 
 // The groups a save sends: every live row with its name, id, order and `stocksOf(row)`.

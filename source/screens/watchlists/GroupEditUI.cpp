@@ -25,7 +25,6 @@
 
 namespace {
 
-
 constexpr int32_t kTextNoOpenGroup = 83;
 constexpr int32_t kTextGroupName = 253;
 constexpr int32_t kKeyTab = 9;
@@ -67,16 +66,8 @@ void GroupEditUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupTouchUp, kHandlerMouseUp);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupDoubleClick, kHandlerDoubleClick);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnGroupDraw, kHandlerPaint);
-    layout.Template(kit::Find(this, "GroupBoardPanel"));
-    c_.groupBasePanel = layout.Template(kit::Find(this, "GroupBasePanel"));
-    c_.groupDelPanel = layout.Require(layout.Template(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
-    c_.groupMovePanel = layout.Require(layout.Template(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
-    c_.detailButton = layout.Template(kit::Find<VCButton>(this, "DetailButton"));
-    c_.groupLinePanel = layout.Require(layout.Template(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
-    c_.groupNameLabel =
-        layout.Require(layout.Template(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
-    layout.Template(kit::Find(this, "DownLabel0"));
-    layout.Template(kit::Find(this, "DownLabel1"));
+    // The stocks have a list of their own: the group rows only open it.
+    c_.group = editedgroups::BindGroupTemplates(this, layout, false);
 
     c_.stockListPanel = layout.Require(kit::Find(this, "StockListPanel"), "StockListPanel");
     kit::BindHandler(c_.stockListPanel, this, &Self::OnStockTouchDown, kHandlerMouseDown);
@@ -108,8 +99,8 @@ void GroupEditUI::OnCreate(UIBindings* bindings) {
     c_.scrollBar = layout.Require(kit::Bind<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
     c_.scrollBar1 = layout.Require(kit::Bind<VCScrollBar>(this, "ScrollBar1"), "ScrollBar1");
     for (VCScrollBar* bar : {c_.scrollBar, c_.scrollBar1}) {
-        if (bar && c_.groupNameLabel)
-            bar->pageSize = std::max(1, c_.groupNameLabel->height);
+        if (bar && c_.group.name)
+            bar->pageSize = std::max(1, c_.group.name->height);
     }
     if (c_.scrollBar)
         GetScrollCtrl()->SetTarget(c_.scrollBar, false);
@@ -119,9 +110,9 @@ void GroupEditUI::OnCreate(UIBindings* bindings) {
 }
 
 int32_t GroupEditUI::GetRowPitch() const {
-    if (!c_.groupLinePanel || !c_.groupListPanel)
+    if (!c_.group.line || !c_.groupListPanel)
         return 0;
-    return std::max(1, c_.groupLinePanel->top - c_.groupListPanel->top);
+    return std::max(1, c_.group.line->top - c_.groupListPanel->top);
 }
 
 int32_t GroupEditUI::GetStockHeight() const {
@@ -288,7 +279,8 @@ GroupEditUI::StockRow* GroupEditUI::StockAt(int32_t x, int32_t y) {
 }
 
 template <class Row, class Keep>
-std::vector<Row> GroupEditUI::DropOrder(const std::vector<Row>& rows, int32_t draggedKey, int32_t dropY, Keep live) {
+std::vector<Row> GroupEditUI::DropOrder(const std::vector<Row>& rows, int32_t draggedKey, int32_t dropY,
+                                        Keep live) {
     std::vector<Row> before, after, rest;
     const Row* dragged = nullptr;
     int32_t d = dropY;
@@ -331,7 +323,7 @@ void GroupEditUI::GroupTouchDown(int32_t x, int32_t y) {
     if (!row)
         return;
     draggedKey_ = 0;
-    if (InTemplate(c_.groupMovePanel, c_.groupListPanel, row->y, Scroll(), x, y)) {
+    if (InTemplate(c_.group.move, c_.groupListPanel, row->y, Scroll(), x, y)) {
         draggedKey_ = row->key;
         drag_.pressX = drag_.currentX = x;
         drag_.currentY = y;
@@ -362,7 +354,8 @@ void GroupEditUI::GroupTouchUp(int32_t x, int32_t y) {
     if (FindRow(draggedKey_)) {
         const VisualComponent& panel = *c_.groupListPanel;
         if (x >= 0 && y >= 0 && x <= panel.width && y <= panel.height)
-            rows_ = DropOrder(rows_, draggedKey_, Scroll() + y, [](const GroupRow& row) { return !row.deleted; });
+            rows_ =
+                DropOrder(rows_, draggedKey_, Scroll() + y, [](const GroupRow& row) { return !row.deleted; });
         draggedKey_ = pressedKey_ = 0;
         ArrangeRows();
         return;
@@ -373,7 +366,7 @@ void GroupEditUI::GroupTouchUp(int32_t x, int32_t y) {
     GroupRow* row = GroupAt(x, y);
     if (!row || row->key != pressed)
         return;
-    if (InTemplate(c_.groupDelPanel, c_.groupListPanel, row->y, Scroll(), x, y)) {
+    if (InTemplate(c_.group.del, c_.groupListPanel, row->y, Scroll(), x, y)) {
         // A deleted open group stays open: its stocks can still be looked at until another group opens.
         row->deleted = true;
         ArrangeRows();
@@ -483,20 +476,20 @@ void GroupEditUI::StockTouchUp(int32_t x, int32_t y) {
 
 void GroupEditUI::DrawGroup(const GroupRow& row, int32_t dx, int32_t dy) {
     const VisualComponent* list = c_.groupListPanel;
-    kit::DrawClipped(c_.groupBasePanel, list, dx, dy);
-    if (VCButton* detail = c_.detailButton) {
+    kit::DrawClipped(c_.group.base, list, dx, dy);
+    if (VCButton* detail = c_.group.detail) {
         detail->down = row.expanded;
         kit::DrawClipped(detail, list, dx, dy);
     }
-    kit::DrawClipped(c_.groupDelPanel, list, dx, dy);
-    if (VCLabel* label = c_.groupNameLabel) {
+    kit::DrawClipped(c_.group.del, list, dx, dy);
+    if (VCLabel* label = c_.group.name) {
         label->caption = row.name;
         label->Update();
         kit::DrawClipped(label, list, dx, dy);
     }
     if (row.hover)
-        kit::DrawClipped(c_.groupMovePanel, list, dx, dy);
-    kit::DrawClipped(c_.groupLinePanel, list, dx, dy);
+        kit::DrawClipped(c_.group.move, list, dx, dy);
+    kit::DrawClipped(c_.group.line, list, dx, dy);
 }
 
 void GroupEditUI::DrawStock(const StockRow& row, int32_t dx, int32_t dy) {
@@ -573,10 +566,7 @@ void GroupEditUI::AddGroup() {
     const std::string name = c_.nameEdit->text;
     if (!watchgroups::AcceptNewGroup(*this, rows_.size(), name))
         return;
-    GroupRow row;
-    row.key = nextKey_++;
-    row.name = name;
-    row.id = editedgroups::NewId(rows_, clock_ ? clock_() : std::time(nullptr));
+    GroupRow row = editedgroups::NewRow(rows_, nextKey_, name, clock_ ? clock_() : std::time(nullptr));
     // Appended after the deleted rows; the numbering puts it after the live ones.
     rows_.push_back(std::move(row));
     ArrangeRows();

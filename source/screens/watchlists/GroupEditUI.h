@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "datacenter/GroupRecords.h"
+#include "screens/stock/WatchGroupSave.h"
 #include "screens/watchlists/AddGroupUI.h"
 #include "screens/watchlists/EditedGroups.h"
-#include "screens/stock/WatchGroupSave.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -28,6 +28,7 @@ class GroupEditUI : public CustomUI {
     SCREEN_CLASS(GroupEditUI)
     // A dialog over the whole window, centred in it, not a page placed in the frame's page area.
     bool IsFloating() const override { return false; }
+
 public:
     // One stock of a group row. A number the local stock table lacks stays in the row (it is written back
     // on save) but is neither drawn, hit nor counted.
@@ -63,10 +64,10 @@ public:
     void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
 
     // ---- What the buttons and keys do ----
-    void AddGroup();     // AddButton, Return in NameEdit
-    void AddStock();     // NewButton, Return in StockEdit
-    void Confirm();      // OkButton
-    void Cancel();       // CancelButton
+    void AddGroup();  // AddButton, Return in NameEdit
+    void AddStock();  // NewButton, Return in StockEdit
+    void Confirm();   // OkButton
+    void Cancel();    // CancelButton
     // The edits' key handler: Tab, Return and, in StockEdit, the arrows over the search results.
     void OnEditKey(VCEdit* edit, int32_t key);
 
@@ -94,12 +95,7 @@ public:
 private:
     struct Controls {
         VisualComponent* groupListPanel = nullptr;
-        VisualComponent* groupBasePanel = nullptr;
-        VisualComponent* groupDelPanel = nullptr;
-        VisualComponent* groupMovePanel = nullptr;
-        VCButton* detailButton = nullptr;
-        VisualComponent* groupLinePanel = nullptr;
-        VCLabel* groupNameLabel = nullptr;
+        editedgroups::GroupTemplates group;
         VisualComponent* stockListPanel = nullptr;
         VisualComponent* stockBasePanel = nullptr;
         VCLabel* stockNameLabel = nullptr;
@@ -127,11 +123,12 @@ private:
     GroupRow* GroupAt(int32_t x, int32_t y);
     StockRow* StockAt(int32_t x, int32_t y);
     // Whether (x, y), relative to the list panel, lies in the template's rectangle in a row at rowY.
-    bool InTemplate(const VisualComponent* control, const VisualComponent* panel, int32_t rowY, int32_t scroll,
-                    int32_t x, int32_t y) const;
+    bool InTemplate(const VisualComponent* control, const VisualComponent* panel, int32_t rowY,
+                    int32_t scroll, int32_t x, int32_t y) const;
     // The drop of a dragged row at list y: the rows before it, it, the rows after it, the rest.
     template <class Row, class Keep>
-    static std::vector<Row> DropOrder(const std::vector<Row>& rows, int32_t draggedKey, int32_t dropY, Keep live);
+    static std::vector<Row> DropOrder(const std::vector<Row>& rows, int32_t draggedKey, int32_t dropY,
+                                      Keep live);
 
     void DrawGroup(const GroupRow& row, int32_t dx, int32_t dy);
     void DrawStock(const StockRow& row, int32_t dx, int32_t dy);

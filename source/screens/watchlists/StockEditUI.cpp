@@ -56,20 +56,9 @@ void StockEditUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListTouchMove, kHandlerMouseMove);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListTouchUp, kHandlerMouseUp);
     kit::BindHandler(c_.groupListPanel, this, &Self::OnListDraw, kHandlerPaint);
-    c_.groupBoardPanel =
-        layout.Require(layout.Template(kit::Find(this, "GroupBoardPanel")), "GroupBoardPanel");
-    c_.groupBasePanel = layout.Template(kit::Find(this, "GroupBasePanel"));
-    c_.groupDelPanel = layout.Require(layout.Template(kit::Find(this, "GroupDelPanel")), "GroupDelPanel");
-    c_.groupMovePanel = layout.Require(layout.Template(kit::Find(this, "GroupMovePanel")), "GroupMovePanel");
-    c_.detailButton =
-        layout.Require(layout.Template(kit::Find<VCButton>(this, "DetailButton")), "DetailButton");
-    c_.groupLinePanel = layout.Require(layout.Template(kit::Find(this, "GroupLinePanel")), "GroupLinePanel");
-    c_.groupNameLabel =
-        layout.Require(layout.Template(kit::Find<VCLabel>(this, "GroupNameLabel")), "GroupNameLabel");
+    c_.group = editedgroups::BindGroupTemplates(this, layout, true);
     c_.addPanel = layout.Require(layout.Template(kit::Find(this, "AddPanel")), "AddPanel");
     c_.addLabel = layout.Template(kit::Find<VCLabel>(this, "AddLabel"));
-    layout.Template(kit::Find(this, "DownLabel0"));
-    layout.Template(kit::Find(this, "DownLabel1"));
     c_.stockBasePanel = layout.Require(layout.Template(kit::Find(this, "StockBasePanel")), "StockBasePanel");
     c_.stockDelPanel = layout.Require(layout.Template(kit::Find(this, "StockDelPanel")), "StockDelPanel");
     c_.stockNameLabel =
@@ -87,15 +76,15 @@ void StockEditUI::OnCreate(UIBindings* bindings) {
 }
 
 int32_t StockEditUI::GetHeaderHeight() const {
-    if (!c_.groupLinePanel || !c_.groupListPanel)
+    if (!c_.group.line || !c_.groupListPanel)
         return 0;
-    return std::max(1, c_.groupLinePanel->top - c_.groupListPanel->top);
+    return std::max(1, c_.group.line->top - c_.groupListPanel->top);
 }
 
 int32_t StockEditUI::GetCellPitch() const {
-    if (!c_.stockBasePanel || !c_.groupLinePanel)
+    if (!c_.stockBasePanel || !c_.group.line)
         return 0;
-    return std::max(1, 2 * (c_.stockBasePanel->top - c_.groupLinePanel->top) + c_.stockBasePanel->height);
+    return std::max(1, 2 * (c_.stockBasePanel->top - c_.group.line->top) + c_.stockBasePanel->height);
 }
 
 int32_t StockEditUI::GetCellGap() const {
@@ -103,9 +92,9 @@ int32_t StockEditUI::GetCellGap() const {
 }
 
 int32_t StockEditUI::GetCellRowWidth() const {
-    if (!c_.groupBoardPanel || !c_.stockBasePanel)
+    if (!c_.group.board || !c_.stockBasePanel)
         return 0;
-    return c_.groupBoardPanel->left + c_.groupBoardPanel->width - c_.stockBasePanel->left;
+    return c_.group.board->left + c_.group.board->width - c_.stockBasePanel->left;
 }
 
 int32_t StockEditUI::GetScroll() const {
@@ -113,11 +102,11 @@ int32_t StockEditUI::GetScroll() const {
 }
 
 int32_t StockEditUI::MeasureName(const std::string& name) {
-    if (!c_.groupNameLabel)
+    if (!c_.group.name)
         return 0;
-    c_.groupNameLabel->caption = name;
-    c_.groupNameLabel->Update();
-    return c_.groupNameLabel->width;
+    c_.group.name->caption = name;
+    c_.group.name->Update();
+    return c_.group.name->width;
 }
 
 StockEditUI::StockCell StockEditUI::MakeCell(const std::string& text, const std::string& stockNo) {
@@ -136,9 +125,9 @@ StockEditUI::StockCell StockEditUI::MakeCell(const std::string& text, const std:
 StockEditUI::StockCell StockEditUI::MakeAddCell() const {
     StockCell cell;
     cell.stockNo = kAddCellNo;
-    if (c_.addPanel && c_.groupLinePanel) {
+    if (c_.addPanel && c_.group.line) {
         cell.width = c_.addPanel->width;
-        cell.height = 2 * (c_.addPanel->top - c_.groupLinePanel->top) + c_.addPanel->height;
+        cell.height = 2 * (c_.addPanel->top - c_.group.line->top) + c_.addPanel->height;
     }
     return cell;
 }
@@ -255,7 +244,7 @@ void StockEditUI::ListTouchDown(int32_t x, int32_t y) {
     draggedKey_ = 0;
     if (!row)
         return;
-    const VisualComponent& handle = *c_.groupMovePanel;
+    const VisualComponent& handle = *c_.group.move;
     const int32_t t = row->y + handle.top - py - GetScroll();
     if (stockedit::Between(handle.left - px, x, handle.left + handle.width - px) &&
         stockedit::Between(t, y, t + handle.height)) {
@@ -324,12 +313,12 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
     if (!r || r->key != pressed)
         return;
     const int32_t s = py + GetScroll();
-    const VisualComponent& del = *c_.groupDelPanel;
+    const VisualComponent& del = *c_.group.del;
     const int32_t bt = del.top + r->y - s;
     const int32_t bb = bt + del.height;
-    const int32_t lx = c_.groupNameLabel->left - px;
+    const int32_t lx = c_.group.name->left - px;
     const int32_t dx = del.left - px;
-    const int32_t arrow = c_.detailButton->width;
+    const int32_t arrow = c_.group.detail->width;
     const bool inBand = stockedit::Between(bt, y, bb);
     if (inBand && stockedit::Between(dx, x, dx + del.width)) {
         r->deleted = true;
@@ -362,7 +351,7 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
         if (!cell.Shown())
             continue;
         const int32_t cx = cell.x + c_.stockBasePanel->left - px;
-        const int32_t cy = r->y + c_.groupLinePanel->top + cell.y - s;
+        const int32_t cy = r->y + c_.group.line->top + cell.y - s;
         if (!stockedit::Between(cx, x, cx + cell.width) || !stockedit::Between(cy, y, cy + cell.height))
             continue;
         if (cell.IsAddCell()) {
@@ -371,7 +360,7 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
                 return;
             editingKey_ = r->key;
             cell.adding = true;
-            popup->PlaceEdit(cx + px, cy + py + c_.stockBasePanel->top - c_.groupLinePanel->top);
+            popup->PlaceEdit(cx + px, cy + py + c_.stockBasePanel->top - c_.group.line->top);
             popup->ShowModal(true);
         } else {
             cell.removed = true;
@@ -386,20 +375,20 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
 
 void StockEditUI::DrawGroup(const GroupRow& row, int32_t dx, int32_t dy) {
     const VisualComponent* list = c_.groupListPanel;
-    kit::DrawClipped(c_.groupBasePanel, list, dx, dy);
-    kit::DrawClipped(c_.groupDelPanel, list, dx, dy);
-    VCLabel* name = c_.groupNameLabel;
+    kit::DrawClipped(c_.group.base, list, dx, dy);
+    kit::DrawClipped(c_.group.del, list, dx, dy);
+    VCLabel* name = c_.group.name;
     name->caption = row.name;
     name->Update();
     kit::DrawClipped(name, list, dx, dy);
     {
-        VCButton* detail = c_.detailButton;
+        VCButton* detail = c_.group.detail;
         const kit::Placed placed(detail, name->left + dx + row.nameWidth + detail->width, detail->top);
         detail->down = row.expanded;
         kit::DrawClipped(detail, list, 0, dy);
     }
     if (row.hover)
-        kit::DrawClipped(c_.groupMovePanel, list, dx, dy);
+        kit::DrawClipped(c_.group.move, list, dx, dy);
     int32_t t = 0;
     if (row.expanded) {
         bool drawn = false;
@@ -436,7 +425,7 @@ void StockEditUI::DrawGroup(const GroupRow& row, int32_t dx, int32_t dy) {
         }
         t = drawn ? lastY + GetCellPitch() : GetCellPitch();
     }
-    kit::DrawClipped(c_.groupLinePanel, list, dx, dy + t);
+    kit::DrawClipped(c_.group.line, list, dx, dy + t);
 }
 
 void StockEditUI::OnListDraw(VisualComponent*, const VCEventArgs&) {
@@ -456,11 +445,8 @@ void StockEditUI::AddGroup() {
     const std::string name = c_.nameEdit->text;
     if (!watchgroups::AcceptNewGroup(*this, rows_.size(), name))
         return;
-    GroupRow row;
-    row.key = nextKey_++;
-    row.name = name;
+    GroupRow row = editedgroups::NewRow(rows_, nextKey_, name, clock_ ? clock_() : std::time(nullptr));
     row.nameWidth = MeasureName(name);
-    row.id = editedgroups::NewId(rows_, clock_ ? clock_() : std::time(nullptr));
     row.cells.push_back(MakeAddCell());
     // Appended after the deleted rows; the numbering puts it after the live ones.
     rows_.push_back(std::move(row));

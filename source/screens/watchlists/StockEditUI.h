@@ -100,13 +100,7 @@ public:
 private:
     struct Controls {
         VisualComponent* groupListPanel = nullptr;
-        VisualComponent* groupBoardPanel = nullptr;
-        VisualComponent* groupBasePanel = nullptr;
-        VisualComponent* groupDelPanel = nullptr;
-        VisualComponent* groupMovePanel = nullptr;
-        VCButton* detailButton = nullptr;
-        VisualComponent* groupLinePanel = nullptr;
-        VCLabel* groupNameLabel = nullptr;
+        editedgroups::GroupTemplates group;
         VisualComponent* addPanel = nullptr;
         VCLabel* addLabel = nullptr;
         VisualComponent* stockBasePanel = nullptr;
