@@ -483,9 +483,10 @@ TEST_F(GameCenterKeepTest, AnotherScreensReplyToTheSameRequestDoesNotAnswerTheSe
 }
 
 TEST_F(GameCenterKeepTest, AskNowLeavesTheEarlierAsksReplyUnanswered) {
-    // The earlier ask's reply arrives while the later one is still awaited.
+    // The earlier ask's reply arrives while the later one is still awaited, long enough apart that a loaded
+    // machine's slow frames still see them one at a time.
     AddRule(R"("route":"BU1-10001a/2330","delayMs":100,"times":1)");
-    AddRule(R"("route":"BU1-10001a/2317","delayMs":500,"times":1)");
+    AddRule(R"("route":"BU1-10001a/2317","delayMs":3000,"times":1)");
     std::string symbol = "2330";
     std::vector<std::string> seen;
     KeptData data;
