@@ -344,15 +344,25 @@ protected:
         }
         return false;
     }
-    // The data centre's kept requests on the fake clock, 50 ms a frame, until `done`.
-    bool Drive(SelectionFrame*, const std::function<bool()>& done) {
+    // The data centre's kept requests on the fake clock, 50 ms a frame, until `done`. The clock stands while a
+    // strategy request is on its way, so that how fast the machine answers never shows in `elapsed`.
+    bool Drive(SelectionFrame* frame, const std::function<bool()>& done) {
         return RunUntil([&] {
             if (done())
                 return true;
-            center.UpdateKeptSets(0.05f);
-            elapsed += 0.05f;
+            if (!StrategyInFlight(frame)) {
+                center.UpdateKeptSets(0.05f);
+                elapsed += 0.05f;
+            }
             return false;
         });
+    }
+    bool StrategyInFlight(SelectionFrame* frame) {
+        for (int32_t step = 0; step < SelectedStock::kStrategyStepCount; ++step)
+            if (center.Keeper().AwaitsReply(
+                    frame->GetSelectedStock().GetStrategyStep(static_cast<SelectedStock::StrategyStep>(step))))
+                return true;
+        return false;
     }
     // The strategy requests of this scope in the order they arrived, as paths after "tarvikApi/api/".
     std::vector<std::string> StrategyRequests() {
@@ -410,9 +420,9 @@ TEST_F(ViewPageframeUIChainTest, ASelectedStockRunsTheStrategyChainInOrderAndEnd
     const int replies = frame->Count(GameCenter::kMsgTarvikJokerHistoryBySymbol);
     ASSERT_TRUE(Drive(frame, [&] { return frame->Count(GameCenter::kMsgTarvikJokerHistoryBySymbol) > replies; }));
     EXPECT_EQ(StrategyRequests().back(), kChain.front());
-    // A minute after the first reply, which a loaded machine may bring a second or two late.
+    // A minute after the first reply, within a frame.
     EXPECT_GE(elapsed, 60.0f);
-    EXPECT_LT(elapsed, 64.0f);
+    EXPECT_LT(elapsed, 60.2f);
 }
 
 TEST_F(ViewPageframeUIChainTest, EachFailedReplyIsShownAndTheChainStartsAgainFrom907FiveSecondsLater) {
