@@ -283,11 +283,16 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     const f = figures[i];
                     assert.equal(Number(row[35]), Number(row[5]) + Number(row[12]) + Number(row[19]), `${at} three total`);
                     if (i > 0) assert.equal(Number(row[27]), Number(row[37]) - Number(rows[i - 1][37]), `${at} margin change`);
-                    assert.equal(Number(f[3]), Number(row[27]), `${at} main-force margin`);
-                    assert.equal(Number(f[4]), Number(row[19]), `${at} main-force dealers`);
-                    assert.equal(Number(f[6]), Math.round(Number(row[5]) / 1000) || 0, `${at} main-force foreign`);
-                    assert.ok(Math.abs(Number(f[8]) - Number(row[12]) / 1000) < 0.0051, `${at} main-force trusts`);
+                    // Flows in lots are whole lots, the main-force page's foreign and trusts as the institutional rows'.
+                    for (const [cell, column, what] of [[f[3], row[27], 'margin'], [f[4], row[19], 'dealers'],
+                        [f[6], row[5], 'foreign'], [f[8], row[12], 'trusts']]) {
+                        assert.match(cell, /^-?[0-9]+$/, `${at} main-force ${what} ${cell} in whole lots`);
+                        assert.equal(Number(cell), Number(column), `${at} main-force ${what}`);
+                    }
                     assert.ok(Number(row[32]) >= 0 && Number(row[37]) >= 0, `${at} balances`);
+                    // Short selling is a small trade beside margin buying: a stock's short balance is a small part
+                    // of its margin balance.
+                    assert.ok(Number(row[32]) <= Number(row[37]) / 5, `${at} short ${row[32]} beside margin ${row[37]}`);
                 });
                 institutional.set(symbol, rows.slice().reverse());  // newest first
             });
@@ -414,11 +419,14 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     { secure: true, headers: { Authorization: `Bearer ${marrowin}` } });
                 const signals = JSON.parse(reply.body.toString()).data;
                 const closes = new Map((await data(`data/BU1-10001a/${symbol}/30`)).map((d) => [d[0], d[6]]));
+                // The quotes' day, while it trades, is no K-line day yet: its signals stand at their minutes' closes.
+                const minutes = new Map((await data(`stock/mk/${symbol}`)).map((bar) => [`${bar.date}${bar.hhmm}`, bar.close]));
                 assert.ok(signals.length > 0, `${symbol} has signals`);
                 for (const signal of signals) {
                     const date = signal.datetime.slice(0, 8);
-                    if (closes.has(date)) assert.equal(Number(signal.price), Number(closes.get(date)), `${symbol} ${signal.datetime}`);
-                    else assert.ok(date > [...closes.keys()].pop(), `${symbol} ${signal.datetime} is a trading day`);
+                    const price = closes.get(date) ?? minutes.get(signal.datetime);
+                    assert.ok(price !== undefined, `${symbol} ${signal.datetime} is a trading day or minute`);
+                    assert.equal(Number(signal.price), Number(price), `${symbol} ${signal.datetime}`);
                 }
             }
             // A stock's Tarvik signals stand at its own minute closes, its Drexo surges at its own rising closes.

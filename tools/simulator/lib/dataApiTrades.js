@@ -91,6 +91,17 @@ function quote(symbol) {
     return { ...stockQuotes.quoteObject(model), ...day, volume: String(model.totalVolume) };
 }
 
+// The day's volume a stock is on course for: its lots so far over the share of the session traded, in whole lots,
+// stamped with its latest minute. A suspended stock is on course for none; another symbol keeps a fixed figure.
+function estimateVolume(symbol) {
+    const model = stockQuotes.model(symbol);
+    if (!model) return { symbol, datetime: '20261130 1330', volume: String(1000 + symbol.length * 731) };
+    const minutes = model.bars.length;
+    const last = model.bars[minutes - 1];
+    const volume = minutes ? Math.round((model.totalVolume * stockQuotes.SESSION_MINUTES) / minutes) : 0;
+    return { symbol, datetime: `${model.date} ${last ? last.hhmm : '0900'}`, volume: String(volume) };
+}
+
 // In a scope of the market the indices' quote and last trade are their stocks' level at the quotes' clock
 // (lib/marketIndex.js), as their live topics and minute bars have it; undefined for another symbol.
 const MARKET_INDICES = { IX0001: ['TSE', indexUnits.LISTED_PREVIOUS_CLOSE], IX0043: ['OTC', indexUnits.OTC_PREVIOUS_CLOSE] };
@@ -176,8 +187,7 @@ function handle(rest, bodyText, method, url, scope) {
         'api/stock/sellBuy': (s) => ({ data: market ? s.map((symbol) => marketSellBuy(symbol) ?? sellBuy(symbol))
             : s.filter((symbol) => symbol !== '0050').map(sellBuy) }),
         'api/stock/quote': (s) => ({ data: s.map(indexed(quote)).map(compareBonds.tarvikQuote) }),
-        'api/strategy/estimate/volume': (s) => ({ data: s.map((symbol) => ({ symbol, datetime: '20261130 1330',
-            volume: String(1000 + symbol.length * 731) })) }),
+        'api/strategy/estimate/volume': (s) => ({ data: s.map(estimateVolume) }),
         'api/stock/mks': (s) => ({ data: s.map(minuteBars) }),
         'api/stock/best5': (s) => ({ data: s.map(best5) }),
         'api/marrowin/highLow/match': (s) => ({ data: s.map(highLow) }),

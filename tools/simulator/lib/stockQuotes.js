@@ -398,6 +398,7 @@ module.exports = {
     tickBelow,
     onTick,
     FIXTURES,
+    SESSION_MINUTES,
     LIMIT_UP,
     SUSPENDED,
     NO_REFERENCE,
