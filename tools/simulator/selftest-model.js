@@ -331,6 +331,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
     check('model: breadth buckets hold their members\' changes, industries rise or fall, no reference of 0, holders', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        // A standing clock: the buckets and the quotes they are checked against are of the same minute.
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
         try {
             const table = await data('data/BU25-14693b');
             const quotes = new Map((await data('stock/quote', 'POST', { symbols: table.map((row) => row[0]) }))
@@ -345,19 +347,29 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     assert.ok(reference > 0, `${row[0]} reference ${reference}`);
                 }
             }
-            const ranges = { '-8': [-100, -8], '-6': [-8, -6], '-4': [-6, -4], '-2': [-4, -2], '-1': [-2, -1],
-                '-0': [-1, 0], '+0': [0, 1], '+1': [1, 2], '+2': [2, 4], '+4': [4, 6], '+6': [6, 8], '+8': [8, 100] };
+            // Each bucket's change in per cent, by size: from its own figure up to the next one's, that one left to
+            // the next bucket (a stock down 2.00 % is in "-2", one down 1.99 % in "-1"); the sign is the label's.
+            const sizes = { 8: [8, Infinity], 6: [6, 8], 4: [4, 6], 2: [2, 4], 1: [1, 2], 0: [0, 1] };
             const { labels, stocks } = await data('realtime/upDownList');
             const { counts } = await data('realtime/upDownCount');
+            const bucketed = new Map();
             labels.forEach((label, i) => {
                 assert.equal(Number(counts[i]), stocks[i].length, `${label} counts its members`);
+                const [low, high] = sizes[label.slice(1)];
                 for (const member of stocks[i]) {
                     const r = rate(quotes.get(member.symbol));
-                    const [low, high] = ranges[label];
-                    assert.ok(r >= low - 0.005 && r <= high + 0.005 && r !== 0, `${member.symbol} at ${r} in ${label}`);
+                    assert.ok(r !== 0 && (r < 0) === label.startsWith('-') && Math.abs(r) >= low && Math.abs(r) < high,
+                        `${member.symbol} at ${r} % in ${label}`);
                     assert.equal(member.name, table.find((row) => row[0] === member.symbol)[1]);
+                    assert.ok(!bucketed.has(member.symbol), `${member.symbol} in one bucket`);
+                    bucketed.set(member.symbol, label);
                 }
             });
+            // And every stock that traded off its reference is in one of them.
+            for (const row of table) {
+                const q = quotes.get(row[0]);
+                if (Number(q.volume) > 0 && rate(q) !== 0) assert.ok(bucketed.has(row[0]), `${row[0]} at ${rate(q)} % in a bucket`);
+            }
             const industries = new Set(table.map((row) => row[3]));
             // The industries by their change (the industry page), the main sectors by their net money flow (the
             // overview's inflow and outflow lists): each on the side of its sign, none nil, none in both.
@@ -504,6 +516,64 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 }
             }
         } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: a stock\'s estimated volume is its own lots so far over the share of the session traded', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        const symbols = ['2330', '2317', '2454', '1101', '1314'];
+        try {
+            // Ninety minutes into a session, and once it has closed (the whole day's lots).
+            for (const [time, minutes, hhmm] of [['2026-12-14 10:30:30', 90, '1030'], ['2026-12-14 14:00', 270, '1330']]) {
+                assert.equal((await control(ports, 'POST', '/clock', { time })).status, 200);
+                const quotes = new Map((await data('stock/quote', 'POST', { symbols })).map((q) => [q.symbol, q]));
+                const estimates = await data('strategy/estimate/volume', 'POST', { symbols });
+                assert.deepEqual(estimates.map((e) => e.symbol), symbols);
+                for (const e of estimates) {
+                    const at = `${time} ${e.symbol}`;
+                    assert.match(e.volume, /^[0-9]+$/, `${at} estimate ${e.volume} in whole lots`);
+                    const volume = Number(quotes.get(e.symbol).volume);
+                    assert.equal(Number(e.volume), Math.round((volume * 270) / minutes), `${at} estimate from ${volume} lots`);
+                    if (volume > 0) assert.equal(e.datetime, `20261214 ${hhmm}`, `${at} stamped at its latest minute`);
+                }
+                assert.equal(estimates.find((e) => e.symbol === '1314').volume, '0', 'a suspended stock is on course for none');
+                assert.ok(new Set(estimates.map((e) => e.volume)).size >= symbols.length - 1, `${time} each its own`);
+            }
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: the index futures\' K-lines end on the index\'s newest day, before and after its session', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        try {
+            // After the day's close, and the next morning with the futures open before the stocks (while the day
+            // trades, both end the day before: the indices' check).
+            for (const time of ['2026-12-14 14:00', '2026-12-15 08:50']) {
+                assert.equal((await control(ports, 'POST', '/clock', { time })).status, 200);
+                // Short series: the index's bars are its stocks', made afresh for each day of the clock.
+                const days = await data('data/BU1-10001a/IX0001/8');
+                const newest = days[days.length - 1][0];
+                assert.equal(newest, '20261214', `${time} index's newest day`);
+                const futures = await data('data/BU25-304988a/TXF/8');
+                assert.deepEqual(futures.map((r) => r[0]), days.map((d) => d[0]), `${time} futures days are the index's`);
+                // The day before the closed one closed at the future's settlement, as its feed's reference says.
+                const settled = futures[futures.length - 2];
+                assert.equal(settled[7], '22850', `${time} ${settled[0]} settled`);
+                for (const dataset of ['BU25-304989a', 'BU25-304990a']) {
+                    const rows = await data(`data/${dataset}/ZTXA/2`);
+                    assert.equal(rows[rows.length - 1][0], newest, `${time} ${dataset} ends on the index's newest day`);
+                }
+            }
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });
             token = null;
         }
