@@ -482,15 +482,26 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             const series = JSON.parse(zlib.unzipSync(packed).toString()).stocks;
             const dates = (await data('data/BU1-10001a/2330/40')).map((d) => d[0]);
             assert.deepEqual(series.map((item) => item.trading_date), dates, '2330 series on its days');
-            // A warrant costs less than its stock.
-            for (const symbol of ['2330', '2454', '2603']) {
-                const codes = (await data(`warrant/iss/symbol/${symbol}`)).map((w) => w.coid);
-                const trades = await data('stock/match', 'POST', { symbols: [symbol, ...codes] });
-                const stock = Number(trades.find((t) => t.symbol === symbol).price);
-                for (const t of trades.filter((x) => x.symbol !== symbol)) {
-                    assert.ok(Number(t.price) > 0 && Number(t.price) < stock, `${t.symbol} at ${t.price} under ${stock}`);
+            // A warrant costs less than its stock and moves with it: a call the stock's way, a put the other, by its
+            // own price's change; 2317's are plain ones, without the tick browser's quoted names.
+            const states = new Set();
+            for (const symbol of ['2330', '2454', '2603', '2317', '2881', '1101']) {
+                const warrants = await data(`warrant/iss/symbol/${symbol}`);
+                assert.ok(warrants.every((w) => /^[0-9]{6}$/.test(w.coid)), `${symbol} warrants without fixture codes`);
+                const trades = await data('stock/match', 'POST', { symbols: [symbol, ...warrants.map((w) => w.coid)] });
+                const stock = trades.find((t) => t.symbol === symbol);
+                for (const w of warrants) {
+                    const t = trades.find((x) => x.symbol === w.coid);
+                    assert.ok(Number(t.price) > 0 && Number(t.price) < Number(stock.price), `${t.symbol} at ${t.price} under ${stock.price}`);
+                    const sign = Math.sign(Number(stock.change)) * (w.wartp_type === '認售' ? -1 : 1);
+                    assert.ok(Math.sign(Number(t.change)) === sign || Number(t.price) === 0.01,
+                        `${t.symbol} (${w.wartp_type ?? 'no type'}) ${t.change} against ${symbol} ${stock.change}`);
+                    const reference = Number(t.price) - Number(t.change);
+                    assert.ok(reference > 0 && t.match.split(',')[0] === t.price, `${t.symbol} reference ${reference}`);
+                    states.add(Math.sign(Number(t.change)));
                 }
             }
+            assert.ok(states.size > 1, 'the warrants do not all move one way');
             // The largest holders hold what their percents say of the company's shares, together under the whole.
             for (const symbol of ['2330', '2317', '2454', '6488']) {
                 const shares = Number((await data(`data/BU1-10038a/${symbol}/1`))[0][12]);

@@ -10,6 +10,7 @@ const stockFutures = require('./stockFutures');
 const indexUnits = require('./indexUnits');
 const marketIndex = require('./marketIndex');
 const dataApiMinuteBars = require('./dataApiMinuteBars');
+const tickBrowser = require('./tickBrowser');
 
 class BodyError extends Error {}
 
@@ -28,6 +29,25 @@ function symbolsOf(bodyText, member) {
     return list;
 }
 
+// A warrant of a preset stock (a code of its warrant list) at the stock's quote: a small part of the stock's price
+// at the reference, moving with the stock's change geared four to eight times, up for a call and down for a put
+// (a warrant of no type counts as a call), so its change is its own price's and follows its stock. Null for
+// another symbol.
+function warrantQuote(symbol) {
+    const number = symbol.slice(0, 4);
+    const stock = stockQuotes.model(number);
+    if (!stock || symbol.length < 6) return null;
+    const listed = require('./dataApiLists').warrants(number).find((w) => w.coid === symbol);
+    const type = listed ? listed.wartp_type : tickBrowser.warrantType(symbol);
+    if (type === null) return null;
+    const random = generator(`price/${symbol}`);
+    const reference = Math.max(0.01, Number((stock.reference * (0.005 + random() * 0.05)).toFixed(2)));
+    const gearing = 4 + random() * 4;
+    const rate = stock.suspended ? 0 : (stock.last - stock.reference) / stock.reference;
+    const last = Math.max(0.01, Number((reference * (1 + (type === '認售' ? -1 : 1) * gearing * rate)).toFixed(2)));
+    return { reference, last, volume: 1 + Math.floor(random() * 5000) };
+}
+
 // A preset stock's last price from its seeded day (lib/stockQuotes.js); a seeded price for other symbols.
 function price(symbol) {
     const model = stockQuotes.model(symbol);
@@ -35,9 +55,8 @@ function price(symbol) {
     // A convertible bond trades near its parity with its stock, as its live quote does.
     const bond = bondPanels.quoteModel(symbol);
     if (bond) return bond.last.toFixed(2);
-    // A warrant (its stock's number and two more characters) costs a small part of its stock.
-    const stock = symbol.length === 6 ? stockQuotes.model(symbol.slice(0, 4)) : null;
-    if (stock) return Math.max(0.01, stock.last * (0.005 + generator(`price/${symbol}`)() * 0.05)).toFixed(2);
+    const warrant = warrantQuote(symbol);
+    if (warrant) return warrant.last.toFixed(2);
     return (10 + generator(`price/${symbol}`)() * 900).toFixed(2);
 }
 
@@ -53,10 +72,16 @@ function match(symbol) {
     }
     const random = generator(`match/${symbol}`);
     const last = price(symbol);
-    const volume = String(1 + Math.floor(random() * 5000));
+    let volume = String(1 + Math.floor(random() * 5000));
     const day = stockQuotes.session().date;
     const bond = bondPanels.quoteModel(symbol);
-    const change = bond ? (bond.last - bond.reference).toFixed(2) : (random() * 10 - 5).toFixed(2);
+    const warrant = bond ? null : warrantQuote(symbol);
+    let change = (random() * 10 - 5).toFixed(2);
+    if (bond) change = (bond.last - bond.reference).toFixed(2);
+    if (warrant) {
+        change = (warrant.last - warrant.reference).toFixed(2);
+        volume = String(warrant.volume);
+    }
     return { symbol, time: '133000', price: last, volume, change,
         match: [last, '1', volume, last, `${day}133000`, last, last].join(','), tradingSession: 0 };
 }
