@@ -561,6 +561,48 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         }
     });
 
+    check('model: a stock\'s minute histories and their averages are of its own days, the scripted stocks\' too', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
+        const auth = await request(ports.https, `${scope}tarvikApi/auth`, { secure: true, method: 'POST',
+            body: new URLSearchParams({ appId: 'W1234567890123', appSecret: '3b7f1d5e9a2c4086e8f0a2c4b6d81e35' })
+                .toString(), headers: FORM });
+        const tarvik = JSON.parse(auth.body.toString()).token;
+        try {
+            for (const symbol of ['2317', '2603', '0050', '2330']) {
+                const days = new Map((await data(`data/BU1-10001a/${symbol}/30`)).map((d) => [d[0], d]));
+                const bars = await data(`stock/mkHistory/5/${symbol}`);
+                const [quote] = await data('stock/quote', 'POST', { symbols: [symbol] });
+                const byDate = new Map();
+                for (const bar of bars) byDate.set(bar.date, [...(byDate.get(bar.date) ?? []), bar]);
+                assert.ok(byDate.size > 3, `${symbol} minute history over days`);
+                for (const [date, list] of byDate) {
+                    const close = list[list.length - 1].close;
+                    if (date === '20261214') {
+                        assert.equal(close, quote.price, `${symbol} today's minutes end at the price`);
+                        continue;
+                    }
+                    const day = days.get(date);
+                    assert.ok(day, `${symbol} ${date} is one of its days`);
+                    assert.deepEqual([list[0].open, close].map(Number), [day[3], day[6]].map(Number),
+                        `${symbol} ${date} minutes open and close as its day`);
+                }
+                // The 5-minute EMA the Drexo and Tarvik charts draw is of those closes: near the price.
+                const ema = await request(ports.https, `${scope}tarvikApi/api/ema/5mk/${symbol}`,
+                    { secure: true, headers: { Authorization: `Bearer ${tarvik}` } });
+                const line = JSON.parse(ema.body.toString()).data;
+                assert.deepEqual(line.map((p) => `${p.date}${p.hhmm}`), bars.map((b) => `${b.date}${b.hhmm}`), `${symbol} EMA bars`);
+                const newest = Number(line[line.length - 1].ema);
+                assert.ok(Math.abs(newest / Number(quote.price) - 1) < 0.1, `${symbol} EMA ${newest} by price ${quote.price}`);
+            }
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
     check('model: the index futures\' K-lines end on the index\'s newest day, before and after its session', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
@@ -876,6 +918,9 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 }
                 const left = Number(b['剩餘天數']);
                 assert.equal(left, Math.round((maturity - today) / 86400000), at('days to maturity'));
+                // The bond pages show the listing-board date, else the packed date, as the expiry: the maturity.
+                const shown = b['掛牌日期'] ?? b['資料日期'].replace(/^([0-9]{4})([0-9]{2})([0-9]{2})$/, '$1-$2-$3');
+                assert.equal(shown, b['到期日期'], at('the expiry shown is the maturity'));
                 assert.ok(left >= 0 && left <= (maturity - listed) / 86400000, at('days within the life'));
                 for (const key of ['轉換張數', '轉換股數', '五日成交', '二十日成交']) assert.ok(Number(b[key]) >= 0, at(key));
                 const days = await data(`data/BU1-10001a/${id}/30`);
