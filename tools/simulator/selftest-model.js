@@ -1035,6 +1035,12 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             checkStatements('2317', quarters, months, sums);
             const news = await data('news/all/5');
             assert.ok(news.every((row) => row.length === 5));
+            // 2603 is not locked at limit up: its day ranges below the limit.
+            assert.equal((await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' })).status, 200);
+            const [stock] = await data('stock/match', 'POST', { symbols: ['2603'] });
+            const [high, low] = stock.dayHighLow.split(',').map(Number);
+            const limitUp = Number(stock.bullBearRefPx.split(',')[0]);
+            assert.ok(high > low && Number(stock.price) < limitUp, `2603 trades: ${stock.dayHighLow} under ${limitUp}`);
         } finally {
             ({ ports, scope, token } = saved);
             started.child.kill('SIGTERM');
