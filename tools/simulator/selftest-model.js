@@ -8,18 +8,21 @@
 // give, four-quarter sums of the quarters, and one EPS and P/E (= the close of the K-line's newest day / the
 // trailing EPS) on the valuation list, the comparison page and a screening list; no EPS or P/E on an ETF.
 // Flows: the institutional rows' three-institution total the sum of its parts, the margin change the balances'
-// change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day; the period
-// rankings and the trade sides sums of those daily rows, each on its side.
+// change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day in whole lots,
+// short balances a small part of margin balances; the period rankings and the trade sides sums of those daily
+// rows, each on its side.
 // Breadth and lists: every bucket member's change in the bucket's range and the counts their numbers, no
 // reference price of 0, industries rising in the long ranking and falling in the short one (none in both) with
 // their own members, main sectors by the sign of their net flow (their members' flows summed), real industry names in the summaries, news rows whole and dated on trading days, the largest
 // holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
-// under their stocks, a stock's signals dated on its trading days at its own closes.
+// under their stocks and moving with them (a call their way, a put the other), a stock's signals dated on its
+// trading days at its own closes (the trading day's at its minutes' closes). A stock's estimated volume from its
+// own lots and minutes; its minute histories, the scripted stocks' too, on its own days, their EMA by its price.
 // Indices: the live rows, minute bars and K-lines of the listed and over-the-counter index the stocks' market value
 // over that at the references times the previous close, each contribution the previous close times the stock's
 // weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
 // minute closes and its icons on its rising and falling days, its Drexo surges at its rising closes and its
-// induction series on its days; the index futures' K-lines the index's bars on its days.
+// induction series on its days; the index futures' K-lines the index's bars on its days, ending on its closed day.
 // Live stocks: a quote topic's snapshot the trade reply's quote, its updates the trade history's next trades and
 // nothing while the clock stands, ending at the trade reply; the minute-bar topics the minute-bar replies; the buy
 // and sell counts adding up to the volume, the large orders lots within them, the net funds their difference.
@@ -603,35 +606,6 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         }
     });
 
-    check('model: the index futures\' K-lines end on the index\'s newest day, before and after its session', async () => {
-        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
-        assert.equal(switched.status, 200, JSON.stringify(switched.json));
-        try {
-            // After the day's close, and the next morning with the futures open before the stocks (while the day
-            // trades, both end the day before: the indices' check).
-            for (const time of ['2026-12-14 14:00', '2026-12-15 08:50']) {
-                assert.equal((await control(ports, 'POST', '/clock', { time })).status, 200);
-                // Short series: the index's bars are its stocks', made afresh for each day of the clock.
-                const days = await data('data/BU1-10001a/IX0001/8');
-                const newest = days[days.length - 1][0];
-                assert.equal(newest, '20261214', `${time} index's newest day`);
-                const futures = await data('data/BU25-304988a/TXF/8');
-                assert.deepEqual(futures.map((r) => r[0]), days.map((d) => d[0]), `${time} futures days are the index's`);
-                // The day before the closed one closed at the future's settlement, as its feed's reference says.
-                const settled = futures[futures.length - 2];
-                assert.equal(settled[7], '22850', `${time} ${settled[0]} settled`);
-                for (const dataset of ['BU25-304989a', 'BU25-304990a']) {
-                    const rows = await data(`data/${dataset}/ZTXA/2`);
-                    assert.equal(rows[rows.length - 1][0], newest, `${time} ${dataset} ends on the index's newest day`);
-                }
-            }
-        } finally {
-            await control(ports, 'POST', '/clock', { time: '' });
-            await control(ports, 'POST', '/service/reset', { path: scope });
-            token = null;
-        }
-    });
-
     check('model: the indices follow their stocks on the live topics, the minute bars, the K-line and the contributions', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
@@ -994,7 +968,20 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     const days = await data(`data/BU1-10001a/${symbol}/999`);
                     assert.ok(days.length >= 240, at(`${symbol} day bars`));
                     days.forEach((row) => dated(row[0], at(`${symbol} day bar`)));
-                    if (symbol === 'IX0001') continue;
+                    if (symbol === 'IX0001') {
+                        // The index futures' K-lines end on the index's newest day, the quotes' day once it has
+                        // closed, the day before it closing at the future's settlement.
+                        const newest = days[days.length - 1][0];
+                        if (closed) assert.equal(newest, quotesDay, at('index newest day'));
+                        const futures = await data('data/BU25-304988a/TXF/8');
+                        assert.deepEqual(futures.map((r) => r[0]), days.slice(-8).map((d) => d[0]), at('futures days'));
+                        assert.equal(futures[futures.length - (closed ? 2 : 1)][7], '22850', at('futures settlement'));
+                        for (const dataset of ['BU25-304989a', 'BU25-304990a']) {
+                            const rows = await data(`data/${dataset}/ZTXA/2`);
+                            assert.equal(rows[rows.length - 1][0], newest, at(`${dataset} ends on the index's day`));
+                        }
+                        continue;
+                    }
                     const last = days[days.length - 1][0].replace(/[^0-9]/g, '');
                     if (closed) assert.equal(last, quotesDay, at(`${symbol} ends on the quotes' closed day`));
                     else assert.ok(last < quotesDay, at(`${symbol} ends before the quotes' day`));
