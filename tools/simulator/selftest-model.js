@@ -8,18 +8,21 @@
 // give, four-quarter sums of the quarters, and one EPS and P/E (= the close of the K-line's newest day / the
 // trailing EPS) on the valuation list, the comparison page and a screening list; no EPS or P/E on an ETF.
 // Flows: the institutional rows' three-institution total the sum of its parts, the margin change the balances'
-// change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day; the period
-// rankings and the trade sides sums of those daily rows, each on its side.
+// change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day in whole lots,
+// short balances a small part of margin balances; the period rankings and the trade sides sums of those daily
+// rows, each on its side.
 // Breadth and lists: every bucket member's change in the bucket's range and the counts their numbers, no
 // reference price of 0, industries rising in the long ranking and falling in the short one (none in both) with
 // their own members, main sectors by the sign of their net flow (their members' flows summed), real industry names in the summaries, news rows whole and dated on trading days, the largest
 // holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
-// under their stocks, a stock's signals dated on its trading days at its own closes.
+// under their stocks and moving with them (a call their way, a put the other), a stock's signals dated on its
+// trading days at its own closes (the trading day's at its minutes' closes). A stock's estimated volume from its
+// own lots and minutes; its minute histories, the scripted stocks' too, on its own days, their EMA by its price.
 // Indices: the live rows, minute bars and K-lines of the listed and over-the-counter index the stocks' market value
 // over that at the references times the previous close, each contribution the previous close times the stock's
 // weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
 // minute closes and its icons on its rising and falling days, its Drexo surges at its rising closes and its
-// induction series on its days; the index futures' K-lines the index's bars on its days.
+// induction series on its days; the index futures' K-lines the index's bars on its days, ending on its closed day.
 // Live stocks: a quote topic's snapshot the trade reply's quote, its updates the trade history's next trades and
 // nothing while the clock stands, ending at the trade reply; the minute-bar topics the minute-bar replies; the buy
 // and sell counts adding up to the volume, the large orders lots within them, the net funds their difference.
@@ -283,11 +286,16 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     const f = figures[i];
                     assert.equal(Number(row[35]), Number(row[5]) + Number(row[12]) + Number(row[19]), `${at} three total`);
                     if (i > 0) assert.equal(Number(row[27]), Number(row[37]) - Number(rows[i - 1][37]), `${at} margin change`);
-                    assert.equal(Number(f[3]), Number(row[27]), `${at} main-force margin`);
-                    assert.equal(Number(f[4]), Number(row[19]), `${at} main-force dealers`);
-                    assert.equal(Number(f[6]), Math.round(Number(row[5]) / 1000) || 0, `${at} main-force foreign`);
-                    assert.ok(Math.abs(Number(f[8]) - Number(row[12]) / 1000) < 0.0051, `${at} main-force trusts`);
+                    // Flows in lots are whole lots, the main-force page's foreign and trusts as the institutional rows'.
+                    for (const [cell, column, what] of [[f[3], row[27], 'margin'], [f[4], row[19], 'dealers'],
+                        [f[6], row[5], 'foreign'], [f[8], row[12], 'trusts']]) {
+                        assert.match(cell, /^-?[0-9]+$/, `${at} main-force ${what} ${cell} in whole lots`);
+                        assert.equal(Number(cell), Number(column), `${at} main-force ${what}`);
+                    }
                     assert.ok(Number(row[32]) >= 0 && Number(row[37]) >= 0, `${at} balances`);
+                    // Short selling is a small trade beside margin buying: a stock's short balance is a small part
+                    // of its margin balance.
+                    assert.ok(Number(row[32]) <= Number(row[37]) / 5, `${at} short ${row[32]} beside margin ${row[37]}`);
                 });
                 institutional.set(symbol, rows.slice().reverse());  // newest first
             });
@@ -326,6 +334,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
     check('model: breadth buckets hold their members\' changes, industries rise or fall, no reference of 0, holders', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        // A standing clock: the buckets and the quotes they are checked against are of the same minute.
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
         try {
             const table = await data('data/BU25-14693b');
             const quotes = new Map((await data('stock/quote', 'POST', { symbols: table.map((row) => row[0]) }))
@@ -340,19 +350,29 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     assert.ok(reference > 0, `${row[0]} reference ${reference}`);
                 }
             }
-            const ranges = { '-8': [-100, -8], '-6': [-8, -6], '-4': [-6, -4], '-2': [-4, -2], '-1': [-2, -1],
-                '-0': [-1, 0], '+0': [0, 1], '+1': [1, 2], '+2': [2, 4], '+4': [4, 6], '+6': [6, 8], '+8': [8, 100] };
+            // Each bucket's change in per cent, by size: from its own figure up to the next one's, that one left to
+            // the next bucket (a stock down 2.00 % is in "-2", one down 1.99 % in "-1"); the sign is the label's.
+            const sizes = { 8: [8, Infinity], 6: [6, 8], 4: [4, 6], 2: [2, 4], 1: [1, 2], 0: [0, 1] };
             const { labels, stocks } = await data('realtime/upDownList');
             const { counts } = await data('realtime/upDownCount');
+            const bucketed = new Map();
             labels.forEach((label, i) => {
                 assert.equal(Number(counts[i]), stocks[i].length, `${label} counts its members`);
+                const [low, high] = sizes[label.slice(1)];
                 for (const member of stocks[i]) {
                     const r = rate(quotes.get(member.symbol));
-                    const [low, high] = ranges[label];
-                    assert.ok(r >= low - 0.005 && r <= high + 0.005 && r !== 0, `${member.symbol} at ${r} in ${label}`);
+                    assert.ok(r !== 0 && (r < 0) === label.startsWith('-') && Math.abs(r) >= low && Math.abs(r) < high,
+                        `${member.symbol} at ${r} % in ${label}`);
                     assert.equal(member.name, table.find((row) => row[0] === member.symbol)[1]);
+                    assert.ok(!bucketed.has(member.symbol), `${member.symbol} in one bucket`);
+                    bucketed.set(member.symbol, label);
                 }
             });
+            // And every stock that traded off its reference is in one of them.
+            for (const row of table) {
+                const q = quotes.get(row[0]);
+                if (Number(q.volume) > 0 && rate(q) !== 0) assert.ok(bucketed.has(row[0]), `${row[0]} at ${rate(q)} % in a bucket`);
+            }
             const industries = new Set(table.map((row) => row[3]));
             // The industries by their change (the industry page), the main sectors by their net money flow (the
             // overview's inflow and outflow lists): each on the side of its sign, none nil, none in both.
@@ -414,11 +434,14 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     { secure: true, headers: { Authorization: `Bearer ${marrowin}` } });
                 const signals = JSON.parse(reply.body.toString()).data;
                 const closes = new Map((await data(`data/BU1-10001a/${symbol}/30`)).map((d) => [d[0], d[6]]));
+                // The quotes' day, while it trades, is no K-line day yet: its signals stand at their minutes' closes.
+                const minutes = new Map((await data(`stock/mk/${symbol}`)).map((bar) => [`${bar.date}${bar.hhmm}`, bar.close]));
                 assert.ok(signals.length > 0, `${symbol} has signals`);
                 for (const signal of signals) {
                     const date = signal.datetime.slice(0, 8);
-                    if (closes.has(date)) assert.equal(Number(signal.price), Number(closes.get(date)), `${symbol} ${signal.datetime}`);
-                    else assert.ok(date > [...closes.keys()].pop(), `${symbol} ${signal.datetime} is a trading day`);
+                    const price = closes.get(date) ?? minutes.get(signal.datetime);
+                    assert.ok(price !== undefined, `${symbol} ${signal.datetime} is a trading day or minute`);
+                    assert.equal(Number(signal.price), Number(price), `${symbol} ${signal.datetime}`);
                 }
             }
             // A stock's Tarvik signals stand at its own minute closes, its Drexo surges at its own rising closes.
@@ -462,15 +485,26 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             const series = JSON.parse(zlib.unzipSync(packed).toString()).stocks;
             const dates = (await data('data/BU1-10001a/2330/40')).map((d) => d[0]);
             assert.deepEqual(series.map((item) => item.trading_date), dates, '2330 series on its days');
-            // A warrant costs less than its stock.
-            for (const symbol of ['2330', '2454', '2603']) {
-                const codes = (await data(`warrant/iss/symbol/${symbol}`)).map((w) => w.coid);
-                const trades = await data('stock/match', 'POST', { symbols: [symbol, ...codes] });
-                const stock = Number(trades.find((t) => t.symbol === symbol).price);
-                for (const t of trades.filter((x) => x.symbol !== symbol)) {
-                    assert.ok(Number(t.price) > 0 && Number(t.price) < stock, `${t.symbol} at ${t.price} under ${stock}`);
+            // A warrant costs less than its stock and moves with it: a call the stock's way, a put the other, by its
+            // own price's change; 2317's are plain ones, without the tick browser's quoted names.
+            const states = new Set();
+            for (const symbol of ['2330', '2454', '2603', '2317', '2881', '1101']) {
+                const warrants = await data(`warrant/iss/symbol/${symbol}`);
+                assert.ok(warrants.every((w) => /^[0-9]{6}$/.test(w.coid)), `${symbol} warrants without fixture codes`);
+                const trades = await data('stock/match', 'POST', { symbols: [symbol, ...warrants.map((w) => w.coid)] });
+                const stock = trades.find((t) => t.symbol === symbol);
+                for (const w of warrants) {
+                    const t = trades.find((x) => x.symbol === w.coid);
+                    assert.ok(Number(t.price) > 0 && Number(t.price) < Number(stock.price), `${t.symbol} at ${t.price} under ${stock.price}`);
+                    const sign = Math.sign(Number(stock.change)) * (w.wartp_type === '認售' ? -1 : 1);
+                    assert.ok(Math.sign(Number(t.change)) === sign || Number(t.price) === 0.01,
+                        `${t.symbol} (${w.wartp_type ?? 'no type'}) ${t.change} against ${symbol} ${stock.change}`);
+                    const reference = Number(t.price) - Number(t.change);
+                    assert.ok(reference > 0 && t.match.split(',')[0] === t.price, `${t.symbol} reference ${reference}`);
+                    states.add(Math.sign(Number(t.change)));
                 }
             }
+            assert.ok(states.size > 1, 'the warrants do not all move one way');
             // The largest holders hold what their percents say of the company's shares, together under the whole.
             for (const symbol of ['2330', '2317', '2454', '6488']) {
                 const shares = Number((await data(`data/BU1-10038a/${symbol}/1`))[0][12]);
@@ -496,6 +530,77 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 }
             }
         } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: a stock\'s estimated volume is its own lots so far over the share of the session traded', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        const symbols = ['2330', '2317', '2454', '1101', '1314'];
+        try {
+            // Ninety minutes into a session, and once it has closed (the whole day's lots).
+            for (const [time, minutes, hhmm] of [['2026-12-14 10:30:30', 90, '1030'], ['2026-12-14 14:00', 270, '1330']]) {
+                assert.equal((await control(ports, 'POST', '/clock', { time })).status, 200);
+                const quotes = new Map((await data('stock/quote', 'POST', { symbols })).map((q) => [q.symbol, q]));
+                const estimates = await data('strategy/estimate/volume', 'POST', { symbols });
+                assert.deepEqual(estimates.map((e) => e.symbol), symbols);
+                for (const e of estimates) {
+                    const at = `${time} ${e.symbol}`;
+                    assert.match(e.volume, /^[0-9]+$/, `${at} estimate ${e.volume} in whole lots`);
+                    const volume = Number(quotes.get(e.symbol).volume);
+                    assert.equal(Number(e.volume), Math.round((volume * 270) / minutes), `${at} estimate from ${volume} lots`);
+                    if (volume > 0) assert.equal(e.datetime, `20261214 ${hhmm}`, `${at} stamped at its latest minute`);
+                }
+                assert.equal(estimates.find((e) => e.symbol === '1314').volume, '0', 'a suspended stock is on course for none');
+                assert.ok(new Set(estimates.map((e) => e.volume)).size >= symbols.length - 1, `${time} each its own`);
+            }
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: a stock\'s minute histories and their averages are of its own days, the scripted stocks\' too', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
+        const auth = await request(ports.https, `${scope}tarvikApi/auth`, { secure: true, method: 'POST',
+            body: new URLSearchParams({ appId: 'W1234567890123', appSecret: '3b7f1d5e9a2c4086e8f0a2c4b6d81e35' })
+                .toString(), headers: FORM });
+        const tarvik = JSON.parse(auth.body.toString()).token;
+        try {
+            for (const symbol of ['2317', '2603', '0050', '2330']) {
+                const days = new Map((await data(`data/BU1-10001a/${symbol}/30`)).map((d) => [d[0], d]));
+                const bars = await data(`stock/mkHistory/5/${symbol}`);
+                const [quote] = await data('stock/quote', 'POST', { symbols: [symbol] });
+                const byDate = new Map();
+                for (const bar of bars) byDate.set(bar.date, [...(byDate.get(bar.date) ?? []), bar]);
+                assert.ok(byDate.size > 3, `${symbol} minute history over days`);
+                for (const [date, list] of byDate) {
+                    const close = list[list.length - 1].close;
+                    if (date === '20261214') {
+                        assert.equal(close, quote.price, `${symbol} today's minutes end at the price`);
+                        continue;
+                    }
+                    const day = days.get(date);
+                    assert.ok(day, `${symbol} ${date} is one of its days`);
+                    assert.deepEqual([list[0].open, close].map(Number), [day[3], day[6]].map(Number),
+                        `${symbol} ${date} minutes open and close as its day`);
+                }
+                // The 5-minute EMA the Drexo and Tarvik charts draw is of those closes: near the price.
+                const ema = await request(ports.https, `${scope}tarvikApi/api/ema/5mk/${symbol}`,
+                    { secure: true, headers: { Authorization: `Bearer ${tarvik}` } });
+                const line = JSON.parse(ema.body.toString()).data;
+                assert.deepEqual(line.map((p) => `${p.date}${p.hhmm}`), bars.map((b) => `${b.date}${b.hhmm}`), `${symbol} EMA bars`);
+                const newest = Number(line[line.length - 1].ema);
+                assert.ok(Math.abs(newest / Number(quote.price) - 1) < 0.1, `${symbol} EMA ${newest} by price ${quote.price}`);
+            }
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });
             token = null;
         }
@@ -787,6 +892,9 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 }
                 const left = Number(b['剩餘天數']);
                 assert.equal(left, Math.round((maturity - today) / 86400000), at('days to maturity'));
+                // The bond pages show the listing-board date, else the packed date, as the expiry: the maturity.
+                const shown = b['掛牌日期'] ?? b['資料日期'].replace(/^([0-9]{4})([0-9]{2})([0-9]{2})$/, '$1-$2-$3');
+                assert.equal(shown, b['到期日期'], at('the expiry shown is the maturity'));
                 assert.ok(left >= 0 && left <= (maturity - listed) / 86400000, at('days within the life'));
                 for (const key of ['轉換張數', '轉換股數', '五日成交', '二十日成交']) assert.ok(Number(b[key]) >= 0, at(key));
                 const days = await data(`data/BU1-10001a/${id}/30`);
@@ -860,7 +968,20 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     const days = await data(`data/BU1-10001a/${symbol}/999`);
                     assert.ok(days.length >= 240, at(`${symbol} day bars`));
                     days.forEach((row) => dated(row[0], at(`${symbol} day bar`)));
-                    if (symbol === 'IX0001') continue;
+                    if (symbol === 'IX0001') {
+                        // The index futures' K-lines end on the index's newest day, the quotes' day once it has
+                        // closed, the day before it closing at the future's settlement.
+                        const newest = days[days.length - 1][0];
+                        if (closed) assert.equal(newest, quotesDay, at('index newest day'));
+                        const futures = await data('data/BU25-304988a/TXF/8');
+                        assert.deepEqual(futures.map((r) => r[0]), days.slice(-8).map((d) => d[0]), at('futures days'));
+                        assert.equal(futures[futures.length - (closed ? 2 : 1)][7], '22850', at('futures settlement'));
+                        for (const dataset of ['BU25-304989a', 'BU25-304990a']) {
+                            const rows = await data(`data/${dataset}/ZTXA/2`);
+                            assert.equal(rows[rows.length - 1][0], newest, at(`${dataset} ends on the index's day`));
+                        }
+                        continue;
+                    }
                     const last = days[days.length - 1][0].replace(/[^0-9]/g, '');
                     if (closed) assert.equal(last, quotesDay, at(`${symbol} ends on the quotes' closed day`));
                     else assert.ok(last < quotesDay, at(`${symbol} ends before the quotes' day`));
@@ -901,6 +1022,12 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             checkStatements('2317', quarters, months, sums);
             const news = await data('news/all/5');
             assert.ok(news.every((row) => row.length === 5));
+            // 2603 is not locked at limit up: its day ranges below the limit.
+            assert.equal((await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' })).status, 200);
+            const [stock] = await data('stock/match', 'POST', { symbols: ['2603'] });
+            const [high, low] = stock.dayHighLow.split(',').map(Number);
+            const limitUp = Number(stock.bullBearRefPx.split(',')[0]);
+            assert.ok(high > low && Number(stock.price) < limitUp, `2603 trades: ${stock.dayHighLow} under ${limitUp}`);
         } finally {
             ({ ports, scope, token } = saved);
             started.child.kill('SIGTERM');

@@ -200,7 +200,8 @@ function register({ check, request, control, sim }) {
                         }
                     }
                 }
-                // The indices likewise, closing the day at their level; the futures' own day is no index bar.
+                // The indices likewise, closing the day at their level, and the index futures with the listed one.
+                let listedNewest = '';
                 for (const [code, previousClose] of [['IX0001', 22817.35], ['IX0043', 251.42]]) {
                     const level = Number((await data('api/stock/quote', { symbols: [code] })).data[0].price);
                     const days = (await data(`api/data/BU1-10001a/${code}/5`)).Data.map((row) => bar(row, DAY));
@@ -216,9 +217,10 @@ function register({ check, request, control, sim }) {
                     }
                     const weeks = (await data(`api/data/BU1-12181a/${code}/2`)).Data;
                     assert.equal(weeks[weeks.length - 1][0], newest.date, at(`${code} week`));
+                    if (code === 'IX0001') listedNewest = newest.date;
                 }
                 const futures = (await data('api/data/BU25-304988a/TXF/5')).Data;
-                assert.ok(futures[futures.length - 1][0] < quotesDay, at('the futures end before the quotes\' day'));
+                assert.equal(futures[futures.length - 1][0], listedNewest, at('the futures end on the index\'s newest day'));
             }
         } finally {
             await pinClock('');

@@ -13,6 +13,7 @@ const { StompBroker } = require('./lib/stompBroker');
 const { Feeds } = require('./lib/feeds');
 const { Control, Gate } = require('./lib/control');
 const { Services } = require('./lib/services');
+const stockQuotes = require('./lib/stockQuotes');
 
 const HOST = '127.0.0.1';
 const MAX_WEBSOCKET_MESSAGE = 1024 * 1024 + 64 * 1024;
@@ -41,6 +42,7 @@ function main() {
     const gate = new Gate();
     const services = new Services({ stockFile: options.stockFile, log });
     if (options.marketFixtures) {
+        stockQuotes.setLimitUpLocked(false);
         services.setMarket('/', true);
         services.setMarketChips('/', true);
         services.setBrannicBonds('/', true);

@@ -79,7 +79,8 @@ function overall(ms = marketClock.now()) {
 // five years after it and its put date three years after it. Its prices and volumes are its day bars'
 // (lib/bondPanels.js): the close, the five- and twenty-day volumes summed from the daily ones and the 5-, 20-
 // and 60-day changes; its parity is 100 x the stock's reference / the conversion price; its days to maturity
-// count from the clock's day. No bond is one of an ETF or of a stock the table lacks.
+// count from the clock's day to the maturity, which is also its packed date. No bond is one of an ETF or of a stock
+// the table lacks.
 const MARKET_BONDS = [['23306', '2023-11-30'], ['23176', '2023-11-15'], ['24546', '2024-05-02'],
     ['26036', '2025-01-10'], ['26037', '2025-06-10'], ['30086', '2024-08-01'], ['11016', '2024-03-15'],
     ['28816', '2025-09-01']];
@@ -115,7 +116,7 @@ function marketBond([id, listed], ms = marketClock.now()) {
         listed, maturity, put: addYears(listed, 3), putPrice: terms[14], conversion, close,
         parity: (100 * stockQuotes.model(stock).reference) / conversion, daysLeft, outstanding,
         converted: Math.round((issuedLots * (100 - outstanding)) / 100), five: volume(5), twenty: volume(20),
-        changes: [change(5), change(20), change(60)], date: bars[bars.length - 1]?.date ?? '', terms };
+        changes: [change(5), change(20), change(60)], terms };
 }
 
 function marketBonds(ms) {
@@ -130,7 +131,9 @@ function marketOverall(ms = marketClock.now()) {
         [KEYS[10039]]: String(Math.round(100000 / b.conversion)), [KEYS[10045]]: b.outstanding.toFixed(2),
         [KEYS[10046]]: String(b.five), [KEYS[10047]]: String(b.twenty), [KEYS[10048]]: String(b.converted),
         [KEYS[10054]]: '上市', [KEYS[10006]]: b.maturity, [KEYS[10007]]: b.put, [KEYS[10041]]: b.putPrice,
-        [KEYS[10040]]: String(b.daysLeft), [KEYS[10053]]: b.date,
+        // The packed date the bond pages show as the expiry (no listing-board date here): the maturity its days
+        // to maturity count to.
+        [KEYS[10040]]: String(b.daysLeft), [KEYS[10053]]: b.maturity.replace(/-/g, ''),
         [KEYS[10066]]: b.changes[0] > 0 ? 'Y' : 'N', [KEYS[10067]]: b.changes[0] < 0 ? 'Y' : 'N',
         [KEYS[10068]]: b.changes[0].toFixed(4), [KEYS[10069]]: b.changes[1].toFixed(4),
         [KEYS[10070]]: b.changes[2].toFixed(4) })) };

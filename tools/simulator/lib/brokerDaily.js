@@ -109,9 +109,9 @@ function servesFigures(symbol) {
 
 // The stock's indicator rows for its newest `count` days, oldest first, every cell a text. The main-force
 // figures are the day's institutional flows (brokerTop15.dayFlows), as the institutional rows (BU1-10002a) give
-// them: the margin balance's change from the day before (3), the dealers' net (4), the foreign net in whole
-// thousand lots (6) and the trusts' net in thousand lots (8). Without `fixtures` (a scope of the market) no day
-// is missing and every stock's margin moves.
+// them: the margin balance's change from the day before (3), the dealers' net (4), the foreign net (6) and the
+// trusts' net (8), all in whole lots, as lots trade. Without `fixtures` (a scope of the market) no day is missing
+// and every stock's margin moves.
 function indicatorRows(symbol, count, fixtures = true) {
     const asked = Math.max(0, Math.min(count, 5000));
     const all = stockDays(symbol, asked + 1);
@@ -134,8 +134,8 @@ function indicatorRows(symbol, count, fixtures = true) {
         cells[3] = fixtures && symbol === ZERO_CREDIT_STOCK && back < ZERO_CREDIT_DAYS ? '0'
             : String(before ? flows.margin - before.margin : 0);
         cells[4] = String(flows.dealer);
-        cells[6] = String(Math.round(flows.foreign / 1000) || 0);
-        cells[8] = (Math.round(flows.trust / 10) / 100 || 0).toFixed(2);
+        cells[6] = String(flows.foreign);
+        cells[8] = String(flows.trust);
         rows.push(cells);
     });
     return rows;

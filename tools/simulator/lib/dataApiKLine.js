@@ -157,26 +157,60 @@ function marketIndexSeries(dataset, symbol, count) {
 }
 
 // In a scope of the market the index futures' K-lines (TXF by day, ZTXA by week and month) follow the listed
-// index's bars (lib/marketIndex.js) at the future's basis, so they lie on the index's days up to the day before
-// the quotes' day and close there at the future's previous settlement; whole points, as the futures trade. The
-// futures' own day walks apart from the index (lib/indexUnits.js), so a closed day of the index is no bar of theirs.
+// index's bars (lib/marketIndex.js) at the future's basis, so they lie on the index's days and close the day before
+// the quotes' day at the future's previous settlement; whole points, as the futures trade. Once the quotes' day has
+// closed, the index's K-line ends on it, and so do theirs: that day is the future's own day (lib/indexUnits.js), as
+// its feed traded it.
 const FUTURES_PERIODS = { 'BU25-304988a': 'day', 'BU25-304989a': 'week', 'BU25-304990a': 'month' };
+const FUTURES_TOPIC = '/topic/futures.TXF';
+const TAIPEI_MS = 8 * 3600000;
+
+// The future's own bar of the quotes' closed day, in contract points, or null while that day trades.
+function closedFuturesDay() {
+    if (!stockQuotes.sessionClosed()) return null;
+    const session = stockQuotes.session();
+    // Its session ends at 13:45, a quarter of an hour after the stocks'.
+    const end = session.dayMs + (13 * 60 + 45) * 60000 - TAIPEI_MS;
+    const day = indexUnits.futuresDay(FUTURES_TOPIC, Math.min(clock.now(), end));
+    if (!day || day.date !== session.date) return null;
+    const bars = day.bars.slice(0, day.published);
+    if (bars.length === 0) return null;
+    return { date: day.date, ms: session.dayMs, open: bars[0].open, high: Math.max(...bars.map((b) => b.high)),
+        low: Math.min(...bars.map((b) => b.low)), close: bars[bars.length - 1].close,
+        volume: bars.reduce((sum, b) => sum + b.volume, 0) };
+}
 
 function marketFuturesSeries(dataset, symbol, count) {
     if (count === FIXTURE_COUNT) return undefined;
     const layout = LAYOUTS[DATASETS[dataset]];
+    const period = FUTURES_PERIODS[dataset];
+    const wanted = Math.max(0, Math.min(999, count));
     const basis = marketSeries.FUTURES_SETTLEMENT / indexUnits.LISTED_PREVIOUS_CLOSE;
-    const bars = marketIndex.periodBars('TSE', indexUnits.LISTED_PREVIOUS_CLOSE, FUTURES_PERIODS[dataset],
-        Math.max(0, Math.min(999, count)), false);
+    const bars = marketIndex.periodBars('TSE', indexUnits.LISTED_PREVIOUS_CLOSE, period, wanted, false)
+        .map((bar) => ({ ...bar, open: bar.open * basis, high: bar.high * basis, low: bar.low * basis,
+            close: bar.close * basis, volume: Math.round(bar.volume / 40) }));
+    const closed = wanted > 0 ? closedFuturesDay() : null;
+    if (closed) {
+        const key = period === 'day' ? closed.date : period === 'week' ? Math.floor((closed.ms / 86400000 + 3) / 7)
+            : closed.date.slice(0, 6);
+        const current = bars[bars.length - 1];
+        if (current && current.key === key) {
+            Object.assign(current, { high: Math.max(current.high, closed.high), low: Math.min(current.low, closed.low),
+                close: closed.close, volume: current.volume + closed.volume, date: closed.date });
+        } else {
+            bars.push({ ...closed, key });
+            if (bars.length > wanted) bars.shift();
+        }
+    }
     return bars.map((bar) => {
         const random = generator(`${dataset}/${symbol}/${bar.date}`);
         const cells = [];
         for (let k = 0; k < layout.min + 2; ++k) cells.push(String(Math.floor(random() * 1000)));
         cells[layout.date] = bar.date;
         [bar.open, bar.high, bar.low, bar.close].forEach((price, k) => {
-            cells[layout.open + k] = (price * basis).toFixed(0);
+            cells[layout.open + k] = price.toFixed(0);
         });
-        cells[layout.volume] = String(Math.round(bar.volume / 40));
+        cells[layout.volume] = String(bar.volume);
         return cells;
     });
 }

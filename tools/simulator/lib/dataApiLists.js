@@ -225,4 +225,4 @@ function handle(rest, body, method, url, scope) {
     return undefined;
 }
 
-module.exports = { handle, BONDS, STRANGER };
+module.exports = { handle, warrants, BONDS, STRANGER };

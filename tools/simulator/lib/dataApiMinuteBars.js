@@ -234,8 +234,8 @@ function handle(rest, bodyText, method, url, scope) {
         // A preset stock's history is its trading day so far, the bars its quote was made from, in the period.
         const symbol = decodeURIComponent(match[2]);
         const period = Number(match[1]);
-        // The scripted intraday stocks keep three days of 5- and 30-minute bars.
-        const history = intradayDay.minuteHistory(symbol, period);
+        // The scripted intraday stocks keep three days of 5- and 30-minute bars, but in a scope of the market.
+        const history = intradayDay.minuteHistory(symbol, period, market);
         if (history) return { data: history };
         if (INDEX_CHART_TOPICS[symbol]) {
             return { data: periodMinuteBars(indexMinuteBars(INDEX_CHART_TOPICS[symbol], market), period) };

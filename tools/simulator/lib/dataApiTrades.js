@@ -10,6 +10,7 @@ const stockFutures = require('./stockFutures');
 const indexUnits = require('./indexUnits');
 const marketIndex = require('./marketIndex');
 const dataApiMinuteBars = require('./dataApiMinuteBars');
+const tickBrowser = require('./tickBrowser');
 
 class BodyError extends Error {}
 
@@ -28,6 +29,25 @@ function symbolsOf(bodyText, member) {
     return list;
 }
 
+// A warrant of a preset stock (a code of its warrant list) at the stock's quote: a small part of the stock's price
+// at the reference, moving with the stock's change geared four to eight times, up for a call and down for a put
+// (a warrant of no type counts as a call), so its change is its own price's and follows its stock. Null for
+// another symbol.
+function warrantQuote(symbol) {
+    const number = symbol.slice(0, 4);
+    const stock = stockQuotes.model(number);
+    if (!stock || symbol.length < 6) return null;
+    const listed = require('./dataApiLists').warrants(number).find((w) => w.coid === symbol);
+    const type = listed ? listed.wartp_type : tickBrowser.warrantType(symbol);
+    if (type === null) return null;
+    const random = generator(`price/${symbol}`);
+    const reference = Math.max(0.01, Number((stock.reference * (0.005 + random() * 0.05)).toFixed(2)));
+    const gearing = 4 + random() * 4;
+    const rate = stock.suspended ? 0 : (stock.last - stock.reference) / stock.reference;
+    const last = Math.max(0.01, Number((reference * (1 + (type === '認售' ? -1 : 1) * gearing * rate)).toFixed(2)));
+    return { reference, last, volume: 1 + Math.floor(random() * 5000) };
+}
+
 // A preset stock's last price from its seeded day (lib/stockQuotes.js); a seeded price for other symbols.
 function price(symbol) {
     const model = stockQuotes.model(symbol);
@@ -35,9 +55,8 @@ function price(symbol) {
     // A convertible bond trades near its parity with its stock, as its live quote does.
     const bond = bondPanels.quoteModel(symbol);
     if (bond) return bond.last.toFixed(2);
-    // A warrant (its stock's number and two more characters) costs a small part of its stock.
-    const stock = symbol.length === 6 ? stockQuotes.model(symbol.slice(0, 4)) : null;
-    if (stock) return Math.max(0.01, stock.last * (0.005 + generator(`price/${symbol}`)() * 0.05)).toFixed(2);
+    const warrant = warrantQuote(symbol);
+    if (warrant) return warrant.last.toFixed(2);
     return (10 + generator(`price/${symbol}`)() * 900).toFixed(2);
 }
 
@@ -53,10 +72,16 @@ function match(symbol) {
     }
     const random = generator(`match/${symbol}`);
     const last = price(symbol);
-    const volume = String(1 + Math.floor(random() * 5000));
+    let volume = String(1 + Math.floor(random() * 5000));
     const day = stockQuotes.session().date;
     const bond = bondPanels.quoteModel(symbol);
-    const change = bond ? (bond.last - bond.reference).toFixed(2) : (random() * 10 - 5).toFixed(2);
+    const warrant = bond ? null : warrantQuote(symbol);
+    let change = (random() * 10 - 5).toFixed(2);
+    if (bond) change = (bond.last - bond.reference).toFixed(2);
+    if (warrant) {
+        change = (warrant.last - warrant.reference).toFixed(2);
+        volume = String(warrant.volume);
+    }
     return { symbol, time: '133000', price: last, volume, change,
         match: [last, '1', volume, last, `${day}133000`, last, last].join(','), tradingSession: 0 };
 }
@@ -89,6 +114,17 @@ function quote(symbol) {
         : { avgPrice: last.avgPrice, open: model.open.toFixed(2), high: model.high.toFixed(2),
             low: model.low.toFixed(2), close: model.last.toFixed(2) };
     return { ...stockQuotes.quoteObject(model), ...day, volume: String(model.totalVolume) };
+}
+
+// The day's volume a stock is on course for: its lots so far over the share of the session traded, in whole lots,
+// stamped with its latest minute. A suspended stock is on course for none; another symbol keeps a fixed figure.
+function estimateVolume(symbol) {
+    const model = stockQuotes.model(symbol);
+    if (!model) return { symbol, datetime: '20261130 1330', volume: String(1000 + symbol.length * 731) };
+    const minutes = model.bars.length;
+    const last = model.bars[minutes - 1];
+    const volume = minutes ? Math.round((model.totalVolume * stockQuotes.SESSION_MINUTES) / minutes) : 0;
+    return { symbol, datetime: `${model.date} ${last ? last.hhmm : '0900'}`, volume: String(volume) };
 }
 
 // In a scope of the market the indices' quote and last trade are their stocks' level at the quotes' clock
@@ -176,8 +212,7 @@ function handle(rest, bodyText, method, url, scope) {
         'api/stock/sellBuy': (s) => ({ data: market ? s.map((symbol) => marketSellBuy(symbol) ?? sellBuy(symbol))
             : s.filter((symbol) => symbol !== '0050').map(sellBuy) }),
         'api/stock/quote': (s) => ({ data: s.map(indexed(quote)).map(compareBonds.tarvikQuote) }),
-        'api/strategy/estimate/volume': (s) => ({ data: s.map((symbol) => ({ symbol, datetime: '20261130 1330',
-            volume: String(1000 + symbol.length * 731) })) }),
+        'api/strategy/estimate/volume': (s) => ({ data: s.map(estimateVolume) }),
         'api/stock/mks': (s) => ({ data: s.map(minuteBars) }),
         'api/stock/best5': (s) => ({ data: s.map(best5) }),
         'api/marrowin/highLow/match': (s) => ({ data: s.map(highLow) }),

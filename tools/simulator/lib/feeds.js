@@ -278,7 +278,7 @@ class Series {
         const m = this.model;
         this.seq += 1;
         if (m.suspended) return;
-        if (m.symbol !== stockQuotes.LIMIT_UP) {
+        if (!stockQuotes.lockedAtLimitUp(m.symbol)) {
             const move = Math.floor(this.rand() * 5) - 2;
             this.price = Math.min(m.limitUp, Math.max(m.limitDown, Number((this.price + move * this.tick).toFixed(2))));
         }

@@ -65,9 +65,11 @@ function mergeBars(bars, period) {
 
 // A stock's `period`-minute bars, oldest first: a scripted stock's (5 or 30) of the day and the two trading
 // days before it, another preset stock's (5, 15, 30 or 60) of the day and the 20 before, those drawn inside
-// its day bars (lib/earlierMinutes.js); null for another symbol or period.
-function minuteHistory(symbol, period) {
-    if (!SCRIPTED.has(symbol)) {
+// its day bars (lib/earlierMinutes.js); null for another symbol or period. In a scope of the market (`market`)
+// the scripted stocks' are drawn as any other's: their scripted days before stand at the day's reference, not
+// at their own closes, and averages over them would lie apart from the price.
+function minuteHistory(symbol, period, market = false) {
+    if (!SCRIPTED.has(symbol) || market) {
         if (!HISTORY_PERIODS.includes(period))
             return null;
         const model = stockQuotes.model(symbol);
@@ -140,7 +142,7 @@ function stepEmaOf(values, n) {
 // The Tarvik EMA list of a preset stock: kind '23' the daily EMA-23 of its day bars before the session's
 // day (the 1/23 step), '5mk' and '30mk' the 23-bar EMA of its 5- or 30-minute history (minuteHistory); null
 // for another symbol or kind.
-function tarvikEma(symbol, kind) {
+function tarvikEma(symbol, kind, market = false) {
     if (!stockQuotes.isKnown(symbol))
         return null;
     if (kind === '23') {
@@ -149,7 +151,7 @@ function tarvikEma(symbol, kind) {
         return days.map((day, k) => ({date: day.date, ema23: emas[k].toFixed(2)}));
     }
     if (kind === '5mk' || kind === '30mk') {
-        const bars = minuteHistory(symbol, kind === '5mk' ? 5 : 30);
+        const bars = minuteHistory(symbol, kind === '5mk' ? 5 : 30, market);
         if (!bars)
             return null;
         const emas = emaOf(bars.map((bar) => Number(bar.close)), 23);
@@ -276,11 +278,11 @@ function plainLongShortMatches(symbol, bars) {
     };
 }
 
-function tarvikLongShortMatches(symbol) {
-    const bars = minuteHistory(symbol, 30);
+function tarvikLongShortMatches(symbol, market = false) {
+    const bars = minuteHistory(symbol, 30, market);
     if (!bars)
         return null;
-    if (!SCRIPTED.has(symbol))
+    if (!SCRIPTED.has(symbol) || market)
         return plainLongShortMatches(symbol, bars);
     const on = (k) => bars[k] && {date: bars[k].date, hhmm: bars[k].hhmm};
     return {

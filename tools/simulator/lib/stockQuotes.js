@@ -193,6 +193,19 @@ function narrowMinute(k, previous, random) {
 const models = new Map();
 const MAX_MODELS = 4000;
 
+// Whether 2603 is locked at limit up: the tests' fixture, which a simulator serving the market alone (`make run`,
+// --market-fixtures) leaves out, so its pages show 2603 trading as any other stock.
+let limitUpLocked = true;
+
+function setLimitUpLocked(on) {
+    limitUpLocked = on;
+    models.clear();
+}
+
+function lockedAtLimitUp(symbol) {
+    return limitUpLocked && symbol === LIMIT_UP;
+}
+
 function model(symbol, ms = clock.now()) {
     if (!isKnown(symbol)) return null;
     const s = session(ms);
@@ -228,7 +241,7 @@ function makeModel(symbol, s) {
             let close = clamp(previous * (1 + (random() - 0.5 + lean) * 0.006));
             let high = Math.min(limitUp, Math.max(open, close) + (random() < 0.5 ? tickOf(close, etf) : 0));
             let low = Math.max(limitDown, Math.min(open, close) - (random() < 0.5 ? tickOf(close, etf) : 0));
-            if (symbol === LIMIT_UP) open = close = high = low = limitUp;
+            if (lockedAtLimitUp(symbol)) open = close = high = low = limitUp;
             if (symbol === NARROW_RANGE)
                 [open, close, high, low] = narrowMinute(k, previous, random);
             const lots = 1 + Math.floor(random() * 400);
@@ -398,6 +411,9 @@ module.exports = {
     tickBelow,
     onTick,
     FIXTURES,
+    SESSION_MINUTES,
+    setLimitUpLocked,
+    lockedAtLimitUp,
     LIMIT_UP,
     SUSPENDED,
     NO_REFERENCE,

@@ -430,7 +430,7 @@ function tarvik(rest, body, scope) {
     let match;
     if ((match = /^api\/ema\/(23|30mk|5mk)\/([^/]+)$/.exec(path))) {
         // The scripted intraday stocks have their own daily, 5- and 30-minute lines (lib/intradayDay.js).
-        const scripted = intradayDay.tarvikEma(match[2], match[1]);
+        const scripted = intradayDay.tarvikEma(match[2], match[1], scope?.market === true);
         if (scripted)
             return {data: scripted};
         if (match[1] === '23') {
@@ -468,7 +468,7 @@ function tarvik(rest, body, scope) {
         return { data: ['1101', '1216'].map((symbol, i) => tarvikSignal(symbol, match[1], 20 + i)) };
     }
     if ((match = /^api\/strategy\/strategyLongShort\/([^/]+)\/([^/]+)$/.exec(path))) {
-        const scripted = intradayDay.tarvikLongShortMatches(match[1]);
+        const scripted = intradayDay.tarvikLongShortMatches(match[1], scope?.market === true);
         if (scripted)
             return scripted;
         return { long_matchs: [{ date: '20261201', hhmm: '0930', strategy_id: '903' },

@@ -168,8 +168,9 @@ function marrowinStocks(code) {
 
 // The Marrowin signals of one of the stocks listed lately (lib/dataApiKLine.js's short day series), newest first:
 // one or two on each of its last five K-line days at that day's close (the second day's last one the 14:00 day
-// summary), and today's at its last close, each listed once the clock has passed its minute, so a history asked
-// again during the session grows. Undefined for other stocks, which keep the fixed fixture.
+// summary), and today's, while the session trades, at its close of the signal's minute against the reference, each
+// listed once the clock has passed its minute, so a history asked again during the session grows. Undefined for
+// other stocks, which keep the fixed fixture.
 const SYMBOL_HISTORY_STOCKS = ['6901', '6902', '6903', '6904'];
 const SYMBOL_HISTORY_CODES = ['A101', 'A102', 'A103', 'B201', 'B202', 'P101', 'S101'];
 const TODAY_SIGNAL_MINUTES = [15, 75, 150, 240];
@@ -189,7 +190,10 @@ function marrowinSymbolHistory(symbol, anyStock = false) {
         const random = generator(`marrowin-history/${symbol}/${session.date}`);
         for (const minute of TODAY_SIGNAL_MINUTES) {
             const code = SYMBOL_HISTORY_CODES[Math.floor(random() * SYMBOL_HISTORY_CODES.length)];
-            if (minute <= session.minutes) out.push(signal(session.date, hhmmAt(minute), code, Number(last[6]), Number(last[6])));
+            if (minute > session.minutes) continue;
+            // A stock without minute bars (untraded, or outside the table) stands at its last close.
+            const bar = dayModel(symbol, session)?.bars[minute - 1];
+            out.push(signal(session.date, hhmmAt(minute), code, Number(bar?.close ?? last[6]), Number(last[6])));
         }
         out.reverse();
     }

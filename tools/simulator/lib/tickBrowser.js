@@ -18,14 +18,23 @@ function quotedWarrants(symbol) {
 }
 
 // The reply value of a path of this family, or undefined for another path (the other warrant lists stay with
-// lib/dataApiLists.js).
-function handle(rest) {
+// lib/dataApiLists.js, as 2317's do in a scope of the market, which carries no fixture).
+function handle(rest, bodyText, method, url, scope) {
     const match = /^api\/warrant\/iss\/symbol\/([^/]+)$/.exec(rest);
-    if (match && decodeURIComponent(match[1]) === QUOTED_STOCK) return { data: quotedWarrants(QUOTED_STOCK) };
+    if (match && scope?.market !== true && decodeURIComponent(match[1]) === QUOTED_STOCK) {
+        return { data: quotedWarrants(QUOTED_STOCK) };
+    }
     return undefined;
+}
+
+// The type of one of 2317's warrants ("認購", "認售" or undefined), or null for a code not among them.
+function warrantType(code) {
+    const warrant = quotedWarrants(QUOTED_STOCK).find((w) => w.coid === code);
+    return warrant ? warrant.wartp_type : null;
 }
 
 module.exports = {
     handle,
+    warrantType,
     QUOTED_STOCK
 };
