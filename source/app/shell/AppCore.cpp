@@ -259,18 +259,18 @@ void CaptureScreenshot(const Screenshot& request) {
     const bool png = EndsWith(request.path, ".png");
     int32_t result = 0;
     if (width > 0 && height > 0 && (jpeg || png)) {
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0xFF);
-        if (ReadFramePixels(left, displayHeight - bottom, width, height, pixels.data())) {
-            // Opaque whatever the frame buffer's alpha; through the raw buffer, as an unoptimised (test) build
-            // calls the vector's accessors for every byte.
-            uint8_t* const data = pixels.data();
-            const size_t size = pixels.size();
+        // Left unfilled: the read-back writes every byte, and filling a full window's buffer first cost an
+        // unoptimised (test) build a noticeable share of each capture.
+        const size_t size = static_cast<size_t>(width) * height * 4;
+        const std::unique_ptr<uint8_t[]> pixels(new uint8_t[size]);
+        uint8_t* const data = pixels.get();
+        if (ReadFramePixels(left, displayHeight - bottom, width, height, data)) {
+            // Opaque whatever the frame buffer's alpha.
             for (size_t i = 3; i < size; i += 4)
                 data[i] = 255;
             // OpenGL's rows come bottom first, so both writers flip them.
-            const bool written =
-                jpeg ? ImageFileIO::SaveJpeg(request.path, width, height, 4, width * 4, pixels.data(), 90, true)
-                     : ImageFileIO::SavePng(request.path, width, height, 4, width * 4, pixels.data(), true);
+            const bool written = jpeg ? ImageFileIO::SaveJpeg(request.path, width, height, 4, width * 4, data, 90, true)
+                                      : ImageFileIO::SavePng(request.path, width, height, 4, width * 4, data, true);
             result = written ? 1 : 0;
         }
     }
