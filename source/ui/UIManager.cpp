@@ -125,8 +125,10 @@ size_t UIManager::QueuedCount() const {
 bool UIManager::SendMessage(int32_t id, uint64_t p1, uint64_t p2, UI* first) {
     UIMessage message{id, p1, p2, first, nullptr};
     bool handled = OfferToScreens(message);
-    if (handled)
+    if (handled) {
         dirty_ = true;
+        liveSinceBeat_ = true;
+    }
     return handled;
 }
 
@@ -178,8 +180,10 @@ void UIManager::Update(float dt) {
     // locks of their own. Each message is offered whole, so a text it carries reaches the screens with it;
     // a target that left the manager meanwhile is skipped.
     for (const UIMessage& message : pending) {
-        if (OfferToScreens(message))
+        if (OfferToScreens(message)) {
             dirty_ = true;
+            liveSinceBeat_ = true;
+        }
     }
     for (UI* ui : screens) {
         if (ui->IsClosing() || !ui->IsVisible())
@@ -315,21 +319,34 @@ bool UIManager::FrameDue(float dt) {
         framesRequested_ = false;
         unchangedTime_ = 0.0f;
     }
+    // Live figures a handled message brought show on the next live beat.
+    const bool beatLook = liveBeat_ && liveSinceBeat_;
+    if (liveBeat_)
+        liveSinceBeat_ = false;
+    const bool announced = frameInvalid_ || dirty_ || beatLook || lookAgain_;
     const float interval = unchangedTime_ >= kLongRestAfter ? kLongRestInterval : kRestInterval;
     const bool resting = unchangedTime_ >= kRestAfter && unsignedTime_ < interval;
-    if (resting && !frameInvalid_ && !dirty_)
+    if (resting && !announced)
         return false;
     // A handled message only makes the picture be looked at now: a notice repeated into a box that shows it
     // already changes nothing. Cleared before the signature, so a message a paint handler handles wakes the
     // next frame.
     TakeDirtyFlag(true);
+    lookAgain_ = false;
     const uint64_t signature = DrawSignature();
     unsignedTime_ = 0.0f;
     if (!frameInvalid_ && signature == shownSignature_)
         return false;
     frameInvalid_ = false;
     shownSignature_ = signature;
-    unchangedTime_ = 0.0f;
+    // What changes one frame may go on changing the next (a reply's rows laid out over two updates).
+    lookAgain_ = true;
+    // A change nobody announced may be an animation: every frame is looked at for a while. An announced one
+    // (a quote on a live page, many a second) is not, or a live window would be signed every frame.
+    if (!announced)
+        unchangedTime_ = 0.0f;
+    else
+        unchangedTime_ = std::min(unchangedTime_, kRestAfter);
     return true;
 }
 

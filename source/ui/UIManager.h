@@ -92,8 +92,10 @@ public:
     // draws nothing); the manager keeps the signature of the last frame drawn. Once the picture has stayed
     // the same for kRestAfter seconds the manager rests: it takes the signature only every kRestInterval
     // seconds, so a change nobody announced (a field a screen set in its update, a caret's blink) shows at
-    // most that much later, while a handled message has the picture looked at on the next frame. A picture
-    // unchanged for kLongRestAfter seconds (a page at rest between quotes) is looked at only every
+    // most that much later, while a handled message has the picture looked at on the next frame, and again
+    // on the next live beat, when the live figures it brought show. Only a change nobody announced keeps the
+    // manager from resting (it may be an animation); after any change the next frame is looked at too. A
+    // picture unchanged for kLongRestAfter seconds (a page at rest between quotes) is looked at only every
     // kLongRestInterval seconds: taking the signature draws every control, the whole cost of an idle window.
     static constexpr float kRestAfter = 0.5f;
     static constexpr float kRestInterval = 0.25f;
@@ -175,6 +177,8 @@ private:
     float unsignedTime_ = 0.0f;   // seconds since the signature was last taken
     float liveTime_ = kLiveInterval;  // seconds since the last live beat
     bool liveBeat_ = true;
+    bool liveSinceBeat_ = false;  // a message was handled since the last live beat
+    bool lookAgain_ = false;      // the last look found a change: the next frame is looked at too
     std::unique_ptr<FrameSignatureDisplay> signer_;
     std::unique_ptr<VCContainer> container_;
     UI* currentUI_ = nullptr;  // UI thread only

@@ -238,6 +238,87 @@ TEST_F(UIManagerFrameTest, TheLiveBeatComesTenTimesASecondWhateverTheFrameRate) 
     EXPECT_TRUE(manager->IsLiveBeat());
 }
 
+// Counts the frames whose signature was taken: a paint handler runs while the manager signs.
+class LookCounter : public VCListener {
+public:
+    void Paint(VisualComponent*, const VCEventArgs&) {
+        if (FrameSignatureDisplay::Current())
+            ++looks;
+    }
+    int looks = 0;
+};
+
+// A change nobody announced may be an animation, so every frame after it is looked at for a while; a change a
+// message announced (a live page's quotes, many a second) is not, or such a window would be signed every frame.
+TEST_F(UIManagerFrameTest, OnlyASilentChangeHasEveryFrameLookedAtForAWhile) {
+    int captions = 0;
+    screen->onMessage = [&](const UIMessage& message) {
+        price->caption = std::to_string(++captions);
+        return message.id == kHandledId;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool watched;
+    };
+    const Case cases[] = {
+        {"set directly", [&] { price->caption = "silent " + std::to_string(++captions); }, true},
+        {"message", [&] { manager->PostMessage(kHandledId, 0, 0, nullptr); }, false},
+        {"sent message", [&] { manager->SendMessage(kHandledId, 0, 0, nullptr); }, false},
+    };
+    LookCounter counter;
+    price->listener = &counter;
+    price->SetHandler(kHandlerPaint, &LookCounter::Paint);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rest();
+        c.change();
+        float waited = 0.0f;
+        while (!Frame()) {
+            waited += kFrame;
+            ASSERT_LT(waited, 1.0f) << "the change was never drawn";
+        }
+        counter.looks = 0;
+        int frames = 0;
+        for (float t = kFrame; t < UIManager::kRestAfter; t += kFrame, ++frames)
+            ASSERT_FALSE(Frame());
+        if (c.watched)
+            EXPECT_EQ(counter.looks, frames);
+        else
+            EXPECT_LE(counter.looks, 1 + static_cast<int>(UIManager::kRestAfter / UIManager::kRestInterval));
+    }
+    price->SetHandler<LookCounter>(kHandlerPaint, nullptr);
+    price->listener = nullptr;
+}
+
+// A screen shows the live figures a message brought on the window's next live beat, in its update: that frame
+// is looked at however long the window has rested.
+TEST_F(UIManagerFrameTest, LiveFiguresAMessageBroughtShowOnTheNextLiveBeat) {
+    std::string pending;
+    screen->onMessage = [&](const UIMessage& message) {
+        pending = "live " + std::to_string(message.p1);
+        return message.id == kHandledId;
+    };
+    screen->onUpdate = [&](float) {
+        if (!pending.empty() && manager->IsLiveBeat()) {
+            price->caption = pending;
+            pending.clear();
+        }
+    };
+    for (uint64_t quote = 1; quote <= 3; ++quote) {
+        SCOPED_TRACE(quote);
+        for (float t = 0.0f; t <= UIManager::kLongRestAfter + 0.5f; t += kFrame)
+            ASSERT_FALSE(Frame());
+        manager->PostMessage(kHandledId, quote, 0, nullptr);
+        int frames = 0;
+        while (!Frame())
+            ASSERT_LT(++frames, 120) << "the live figure was never drawn";
+        EXPECT_TRUE(manager->IsLiveBeat()) << "drawn on the beat that showed it";
+        EXPECT_LE(frames * kFrame, UIManager::kLiveInterval + kFrame);
+        EXPECT_EQ(price->caption, "live " + std::to_string(quote));
+    }
+}
+
 TEST_F(UIManagerFrameTest, RequestedFramesKeepTheManagerFromResting) {
     for (float t = 0.0f; t <= 2 * UIManager::kRestAfter; t += kFrame) {
         manager->RequestFrames();
