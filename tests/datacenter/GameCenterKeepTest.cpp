@@ -677,7 +677,8 @@ TEST_F(GameCenterKeepTest, AnUntaggedSetIsAnsweredByTheFirstReplyThatPassesItsTe
         return c.RequestCandleData10024a("00632R", 3, false);
     };
     data.changed = [this] { ++changes; };
-    AddRule(R"("route":"BU1-10024a","delayMs":300,"times":1)");
+    // Long enough behind the other screen's reply that a loaded machine's slow frames see the two apart.
+    AddRule(R"("route":"BU1-10024a","delayMs":3000,"times":1)");
     const KeepId id = center.Keep(data);
     Frame(0.01f);
     ASSERT_TRUE(center.RequestCandleData10021a("2330", 3, false, "OtherScreen"));
