@@ -579,9 +579,18 @@ void ViewUnitUI::UpdateCursorPosition() {
 }
 
 void ViewUnitUI::FitDropDown(VCListBox* list) const {
-    // The tile's scaling shrinks a list but not its rows: it takes every row and column again, as far as the
-    // tile reaches below it (the rest scrolls).
+    // The tile's scaling shrinks a list but not its rows, which keep the font's height: it takes every row and
+    // column again, as far as the tile reaches below it. Rows too high for that room share it, so every item
+    // shows (the list is as long as its items, and a scrolled-off period could not be picked).
+    list->autoItemHeight = true;
+    list->Update();
     const int32_t room = std::max(list->itemHeight, UnitBottom(bgPanel_) - list->top);
+    const int32_t header = list->GetContentHeight(true) - list->GetContentHeight(false);
+    const int32_t rows = std::max(1, list->GetRowCount());
+    if (list->GetContentHeight(true) > room) {
+        list->autoItemHeight = false;
+        list->itemHeight = std::max(1, (room - header) / rows);
+    }
     list->height = std::min(std::max(list->height, list->GetContentHeight(true)), room);
     list->width = std::max(list->width, list->GetTotalColumnWidth());
 }

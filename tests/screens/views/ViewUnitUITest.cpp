@@ -127,12 +127,27 @@ TEST_F(ViewUnitUITest, APeriodShowsTheNetFlowPanelOnlyForMinuteBarsAndSharesTheF
 
 // The period list opens inside the tile with all eight periods, one row an eighth of its height, so the row
 // under the pointer is the period it shows, in a cell of any size the block view makes.
+// The block view's cells in pages 1600 wide (the host's) and 1919 wide (a 1920 x 1010 window, whose page scales
+// the tile's design nearly one to one while its cell is lower than the design).
 TEST_F(ViewUnitUITest, ThePeriodListShowsEveryPeriodAndPicksTheRowUnderThePointer) {
+    struct PageHost : screenhost::RecordingPageHost {
+        void GetPageRect(int32_t rect[4], bool) override {
+            rect[0] = 0;
+            rect[1] = 64;
+            rect[2] = pageWidth;
+            rect[3] = 970;
+        }
+        int32_t pageWidth = 1600;
+    } page;
+    SetPageHost(&page);
     const struct {
-        int32_t width, height;
-    } cells[] = {{400, 210}, {478, 300}, {318, 186}, {300, 150}, {480, 177}, {240, 120}};
+        int32_t pageWidth, width, height;
+    } cells[] = {{1600, 400, 210}, {1600, 478, 300}, {1600, 318, 186}, {1600, 300, 150},
+                 {1600, 480, 177}, {1600, 240, 120}, {1919, 472, 206}, {1919, 472, 160}};
     for (const auto& cell : cells) {
-        SCOPED_TRACE(std::to_string(cell.width) + "x" + std::to_string(cell.height));
+        SCOPED_TRACE(std::to_string(cell.width) + "x" + std::to_string(cell.height) + " in a page " +
+                     std::to_string(cell.pageWidth) + " wide");
+        page.pageWidth = cell.pageWidth;
         ViewUnitUI* tile = MakeTile();
         tile->RequestResize(cell.width, cell.height);
         auto* list = kit::Find<VCListBox>(tile, "DateListBox");
@@ -141,6 +156,7 @@ TEST_F(ViewUnitUITest, ThePeriodListShowsEveryPeriodAndPicksTheRowUnderThePointe
             SCOPED_TRACE(period);
             tile->OnDateTimeButton(nullptr, VCEventArgs{});
             ASSERT_TRUE(list->visible);
+            list->Update();  // as the frame that draws it: its rows measured with the font
             EXPECT_LE(list->top + list->height, bg->top + bg->height);
             EXPECT_GE(list->height, list->GetContentHeight(true));
             list->rowIndex = list->RowAt(list->width / 2, (2 * period + 1) * list->height / 16);
@@ -151,6 +167,7 @@ TEST_F(ViewUnitUITest, ThePeriodListShowsEveryPeriodAndPicksTheRowUnderThePointe
         tile->Close();
         manager->Update(0.0f);
     }
+    SetPageHost(&host);
 }
 
 TEST_F(ViewUnitUITest, EveryLineAndChartOfTheTileHasItsOwnBandInsideItsCell) {
