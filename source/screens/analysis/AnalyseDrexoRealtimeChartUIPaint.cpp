@@ -81,7 +81,7 @@ int32_t AnalyseDrexoRealtimeChartUI::ValueAreaTop(const VisualComponent* pane) c
 // The price pane
 
 // The rows of the prices the pane writes on its axis over the grid: the reference, the fixed mode's centre
-// and the shown signal levels, as PaintPricePane draws them.
+// and the shown signal levels, in the order PaintPricePane places them.
 std::vector<int32_t> AnalyseDrexoRealtimeChartUI::AxisTextCentres(const charts::IntradayChart& chart) const {
     std::vector<int32_t> centres;
     if (IsOn(todayCheckBoxes_[kSeriesReference]) && refPrice > 0.0)
@@ -116,8 +116,18 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     bool plotted = false;
     charts::IntradayChart chart = PriceChartOf(*sender, y0, plotted);
     std::vector<AxisLabel> gridMarks = priceAxisMarks_;
+    // The axis texts that stand, in the order they are placed below; the grid's labels give way to them.
+    std::vector<bool> standing;
+    size_t placed = 0;
+    auto nextStands = [&] { return placed < standing.size() && standing[placed++]; };
     if (plotted && volumeAxisMax > 0) {
-        charts::ClearCoveredPriceLabels(chart, gridMarks, AxisTextCentres(chart), numLabel_->height);
+        const std::vector<int32_t> centres = AxisTextCentres(chart);
+        standing = charts::StandingAxisTexts(centres, numLabel_->height);
+        std::vector<int32_t> shown;
+        for (size_t k = 0; k < centres.size(); ++k)
+            if (standing[k])
+                shown.push_back(centres[k]);
+        charts::ClearCoveredPriceLabels(chart, gridMarks, shown, numLabel_->height);
         gridMarks =
             LabelsBesideCrosshair(chart, std::move(gridMarks), y0, numLabel_->height, yPanel_->height);
     }
@@ -153,15 +163,17 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         chart.PaintLevel(refPrice, referenceColour.data());
         std::string text;
         FormatTextArgs(text, priceFormat, refPrice);
-        DrexoLabelAt(numLabel_, text, labelLeft, static_cast<int32_t>(chart.Y(refPrice)),
-                     referenceColour.data(), nullptr);
+        if (nextStands())
+            DrexoLabelAt(numLabel_, text, labelLeft, static_cast<int32_t>(chart.Y(refPrice)),
+                         referenceColour.data(), nullptr);
     }
     if (IsOn(modeButton_) && centrePrice_ > 0.0) {
         chart.PaintLevel(centrePrice_, kDrexoYellow);
         std::string text;
         FormatTextArgs(text, priceFormat, centrePrice_);
-        DrexoLabelAt(numLabel_, text, labelLeft, static_cast<int32_t>(chart.Y(centrePrice_)), kDrexoWhite,
-                     kDrexoYellow);
+        if (nextStands())
+            DrexoLabelAt(numLabel_, text, labelLeft, static_cast<int32_t>(chart.Y(centrePrice_)), kDrexoWhite,
+                         kDrexoYellow);
     }
 
     // The line and its shading change colour at the centre price in both scale modes.
@@ -223,9 +235,11 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
                 for (int32_t x = 0; x < sender->width; x += std::max(1, every))
                     GLDrawLine(left + static_cast<float>(x), y,
                                left + static_cast<float>(std::min(x + dash, sender->width)), y, 1.0f);
+                // A level whose box would run into one placed before keeps its line and gives way.
                 std::string text;
                 FormatTextArgs(text, "%.02f", mark.level);
-                DrexoLabelAt(numLabel_, text, labelLeft, static_cast<int32_t>(y), kDrexoWhite, colour);
+                if (nextStands())
+                    DrexoLabelAt(numLabel_, text, labelLeft, static_cast<int32_t>(y), kDrexoWhite, colour);
             }
             if (std::isfinite(mark.price))
                 DrawLastPriceMarker(beanPanel_, nullptr, markX(mark), chart.Y(mark.price), colour, 1.0f);

@@ -442,6 +442,22 @@ void ClearCoveredPriceLabels(const charts::IntradayChart& chart, std::vector<Axi
     }
 }
 
+std::vector<bool> StandingAxisTexts(const std::vector<int32_t>& centres, int32_t boxHeight) {
+    std::vector<bool> standing(centres.size(), false);
+    std::vector<int64_t> placed;
+    for (size_t i = 0; i < centres.size(); ++i) {
+        // Two boxes of one height touch while their centres lie closer than that height.
+        const bool touches = std::any_of(placed.begin(), placed.end(), [&](int64_t other) {
+            return std::llabs(int64_t{centres[i]} - other) < boxHeight;
+        });
+        if (touches)
+            continue;
+        standing[i] = true;
+        placed.push_back(centres[i]);
+    }
+    return standing;
+}
+
 void PaintAxisGrids(const charts::IntradayChart& chart, const std::vector<AxisLabel>& priceLabels,
                     const std::vector<AxisLabel>& timeLabels, bool limitMode, VCLabel* numLabel,
                     VCLabel* dateLabel, int32_t timeTextTop) {

@@ -181,6 +181,11 @@ void ClearCoveredPriceLabels(const charts::IntradayChart& chart, std::vector<Axi
                              const std::vector<int32_t>& overlayCentres, int32_t labelHeight,
                              int32_t overlayHeight = -1);
 
+// Which of the texts a pane writes on its price axis, each `boxHeight` high and centred at its entry of
+// `centres` (in the order they are placed), stand: one that would touch a text placed before it gives way, as
+// a grid label gives way to them, so no two of them run into each other.
+std::vector<bool> StandingAxisTexts(const std::vector<int32_t>& centres, int32_t boxHeight);
+
 // The price grid with its labels (the reference label boxed in the middle) and the time grid with its labels
 // at `timeTextTop`.
 void PaintAxisGrids(const charts::IntradayChart& chart, const std::vector<AxisLabel>& priceLabels,

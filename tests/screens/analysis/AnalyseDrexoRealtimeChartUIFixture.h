@@ -97,8 +97,11 @@ public:
     using AnalyseDrexoRealtimeChartUI::netFundsPanel_;
     using AnalyseDrexoRealtimeChartUI::noData_;
     using AnalyseDrexoRealtimeChartUI::noDataLabels_;
+    using AnalyseDrexoRealtimeChartUI::numLabel_;
+    using AnalyseDrexoRealtimeChartUI::PaintPricePane;
     using AnalyseDrexoRealtimeChartUI::pointerX;
     using AnalyseDrexoRealtimeChartUI::pointerY;
+    using AnalyseDrexoRealtimeChartUI::priceFormat;
     using AnalyseDrexoRealtimeChartUI::priceAxisMarks_;
     using AnalyseDrexoRealtimeChartUI::priceBottom;
     using AnalyseDrexoRealtimeChartUI::priceTop;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "controls/VCLabel.h"
@@ -13,6 +16,7 @@
 #include "net/NyrelStockStompClient.h"
 #include "screens/analysis/AnalyseDrexoRealtimeChartUIFixture.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 
 namespace analysedrexorealtimechartuitest {
@@ -197,6 +201,74 @@ TEST_F(DrexoFixture, MarksComeFromTheHostAndTheNewestSoldierGetsItsLevel) {
     p->LoadSoldierMarks();
     EXPECT_TRUE(p->scoutMarks_.empty());
     EXPECT_FALSE(p->soldierButton_->visible);
+}
+
+// The reference and the soldier and wolf levels each write their price in a box on the axis; two boxes never
+// run into each other: a box that would touch one placed before it (the reference first, then the soldier's,
+// then the wolf's) gives way, and the grid's own labels give way to the boxes that stand.
+TEST_F(DrexoFixture, ThePricesWrittenOnTheAxisStandApart) {
+    struct Case {
+        const char* name;
+        double soldier, wolf;  // each level's offset from the reference, in label heights
+        bool soldierShown, wolfShown;
+    };
+    const Case cases[] = {
+        {"every box a box or more from the others", 2.0, -1.5, true, true},
+        {"a soldier's level just over the reference", 0.6, -3.0, false, true},
+        {"the wolf's level just under the soldier's", 2.0, 1.4, true, false},
+        {"both levels on the reference", 0.0, 0.0, false, false},
+    };
+    owner.SetMinutes(3);
+    DrexoProbe* p = OpenPanel();
+    p->Update(0.02f);
+    p->priceAxisMarks_.assign(11, AxisLabel{});
+    for (size_t i = 0; i < p->priceAxisMarks_.size(); ++i)
+        p->priceAxisMarks_[i].text = "P" + std::to_string(i);
+    p->liveRecord.time = -1;
+    p->priceTop = 55.0;
+    p->priceBottom = 45.0;
+    p->volumeAxisMax = 10;
+    p->refPrice = 50.0;
+    p->modeButton_->down = false;
+    p->todayCheckBoxes_[AnalyseDrexoRealtimeChartUI::kSeriesReference]->checked = true;
+    for (VCButton* button : {p->soldierButton_, p->wolfButton_}) {
+        button->visible = true;
+        button->down = true;
+    }
+    // Painted once first: the headline's height, and so the plot's top, is settled by a paint.
+    p->PaintPricePane(p->realTimePanel_, VCEventArgs());
+    const VisualComponent* pane = p->realTimePanel_;
+    const int32_t labelHeight = p->numLabel_->height;
+    const int32_t plotTop = pane->top +
+                            std::max(kit::Find(p, "Description")->height, kit::Find(p, "ModeButton")->height) +
+                            labelHeight / 2;
+    const double pricePerPixel = 10.0 / (pane->top + pane->height - plotTop);
+    std::string reference;
+    FormatTextArgs(reference, p->priceFormat, 50.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto levelAt = [&](double boxes) {
+            return static_cast<float>(50.0 + boxes * labelHeight * pricePerPixel);
+        };
+        p->soldierMarks_ = {{60, "l", 0.0f, levelAt(c.soldier)}};
+        p->wolfMarks_ = {{120, "s", 0.0f, levelAt(c.wolf)}};
+        std::string soldier, wolf;
+        FormatTextArgs(soldier, "%.02f", p->soldierMarks_[0].level);
+        FormatTextArgs(wolf, "%.02f", p->wolfMarks_[0].level);
+        display.ClearCalls();
+        p->PaintPricePane(p->realTimePanel_, VCEventArgs());
+        std::map<std::string, int32_t> rows;  // each text drawn in the axis column and its top
+        const VCLabel* column = p->numLabel_;
+        for (const testsupport::DisplayCall& call : display.CallsNamed("DrawText"))
+            if (call.args[0] >= column->left && call.args[0] < column->left + column->width)
+                rows[call.text] = call.args[1];
+        EXPECT_EQ(rows.count(reference), 1u);
+        EXPECT_EQ(rows.count(soldier), c.soldierShown ? 1u : 0u);
+        EXPECT_EQ(rows.count(wolf), c.wolfShown ? 1u : 0u);
+        for (auto a = rows.begin(); a != rows.end(); ++a)
+            for (auto b = std::next(a); b != rows.end(); ++b)
+                EXPECT_GE(std::abs(a->second - b->second), labelHeight) << a->first << " and " << b->first;
+    }
 }
 
 TEST_F(DrexoFixture, AShorterRebuildKeepsTheSelectionInsideTheSeries) {

@@ -133,6 +133,29 @@ TEST_F(IntradayPanelKitTest, AGridLabelGivesWayToAPriceWrittenOverIt) {
     }
 }
 
+// Texts 14 px high a pane writes on its axis, in the order it places them: one that would touch a text that
+// stands gives way; one that touches only a text that gave way stands.
+TEST_F(IntradayPanelKitTest, AnAxisTextGivesWayToOnePlacedBeforeIt) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> centres;
+        std::vector<bool> standing;
+    };
+    const Case cases[] = {
+        {"nothing written", {}, {}},
+        {"one text", {100}, {true}},
+        {"a box apart", {100, 114, 86}, {true, true, true}},
+        {"just touching the first", {100, 113}, {true, false}},
+        {"the later of two on one row", {100, 100}, {true, false}},
+        {"touching only one that gave way", {100, 110, 120}, {true, false, true}},
+        {"placed above then below", {200, 190, 212, 215}, {true, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(charts::StandingAxisTexts(c.centres, 14), c.standing);
+    }
+}
+
 TEST_F(IntradayPanelKitTest, ABandLowerThanAScaleTextShowsItsTopTextAlone) {
     struct Case {
         int32_t paneHeight;
