@@ -37,6 +37,13 @@ void SetSignalKey(std::string& key, const std::string& time, bool timeFound, con
         key += symbol->value;
 }
 
+// A figure read as ReadKey reads it; `given` is set when the item carried a value for it.
+void ReadFigure(const DataNode& item, std::string_view key, float& field, bool& given) {
+    ReadKey(item, key, field);
+    if (const DataNode* child = FindItemChild(item, key))
+        given = given || child->value.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
 void ReadStrategyId(const DataNode& item, std::string& id) {
     ReadKey(item, "id", id);
     ReadKey(item, "strategy_id", id);
@@ -56,8 +63,8 @@ void PlexaStock::Read(const DataNode& item) {
     ReadKey(item, "make_loss", make_loss);
     ReadKey(item, "dividend", dividend);
     ReadKey(item, "dividendYield", dividendYield);
-    ReadKey(item, "PER", PER);
-    ReadKey(item, "EPS", EPS);
+    ReadFigure(item, "PER", PER, hasPER);
+    ReadFigure(item, "EPS", EPS, hasEPS);
     for (int k = 0; k < 7; ++k)
         ReadKey(item, kRebotKeys[k], rebot[k]);
     ReadKey(item, "industryId", industryId);
@@ -76,6 +83,7 @@ void PlexaStock::ReadListItem(const DataNode& item) {
     facial.clear();
     sort = RO = make_loss = dividend = 0;
     dividendYield = PER = EPS = 0.0f;
+    hasPER = hasEPS = false;
     for (int32_t& value : rebot)
         value = 0;
     ROE_sort = ROA_sort = 0;

@@ -24,6 +24,10 @@ public:
     float dividendYield = 0.0f;
     float PER = 0.0f;
     float EPS = 0.0f;
+    // Whether a reply gave the figure: a record made by a reply without it (the scores) holds a 0 that says
+    // nothing of the stock, which must not stand in for a figure known elsewhere.
+    bool hasPER = false;
+    bool hasEPS = false;
     int32_t rebot[7] = {};  // "rebot1" ... "rebot7"
     std::string industryId;
     std::string facial;
@@ -35,8 +39,9 @@ public:
     const std::string& Key() const { return stockNo; }
     // Every key but the list-item "sort".
     void Read(const DataNode& item);
-    // The list-item form: empties the texts and zeroes sort through rebot7, ROE_sort and ROA_sort (listSort,
-    // PE and the net-worth ratios stay), then "stock_no" into stockNo and "sort" into listSort.
+    // The list-item form: empties the texts and zeroes sort through rebot7, ROE_sort and ROA_sort (the PER and
+    // EPS then given by none; listSort, PE and the net-worth ratios stay), then "stock_no" into stockNo and
+    // "sort" into listSort.
     void ReadListItem(const DataNode& item);
 };
 

@@ -79,6 +79,8 @@ UNDERLAYS = {
     # The Kama view's chart column and its pointer plate, and the search and date strips under the columns.
     "ViewKamaUI": {"BgBasePanel", "MousePanel", "AddPanel", "FilterPanel"},
     "AddStockUI": {"TopPanel"},
+    # The broker search's list is the plate its empty notice lies on.
+    "BrokerSearchUI": {"BrokerListPanel"},
     "LoadingUI": None,
     "MarketPageframeUI": {"TopPanel", "ExpPanel", "BgBasePanel"},
     "MarketUI": {"BgBasePanel", "SeperatePanel0", "SeperatePanel1"} | {f"GroupPanel{i}" for i in range(6)},

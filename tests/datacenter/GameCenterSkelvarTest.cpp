@@ -166,6 +166,7 @@ TEST_F(GameCenterSkelvarTest, StockListsUpdateOneCacheAndNameTheLatestStocks) {
     ASSERT_TRUE(both);
     EXPECT_FLOAT_EQ(both->PER, 12.5f);  // updated by the second reply
     EXPECT_FLOAT_EQ(both->EPS, 5.5f);   // kept from the first, which the second does not carry
+    EXPECT_TRUE(both->hasEPS);
     EXPECT_EQ(center.screeningStockList.At(0)->stockNo, "2330");
     EXPECT_EQ(center.screeningStockList.At(0)->listSort, -1);
 
@@ -174,6 +175,9 @@ TEST_F(GameCenterSkelvarTest, StockListsUpdateOneCacheAndNameTheLatestStocks) {
     EXPECT_EQ(center.strategySymbols, "2317,2454");
     ASSERT_TRUE(center.screeningStockList.Find("6488"));
     EXPECT_FLOAT_EQ(center.screeningStockList.Find("6488")->PER, 14.5f);
+    // The reply gives no EPS: the new record's 0 is none, which the stock list must not show.
+    EXPECT_TRUE(center.screeningStockList.Find("6488")->hasPER);
+    EXPECT_FALSE(center.screeningStockList.Find("6488")->hasEPS);
 
     // The stringTrans lists feed the same cache.
     Run([](GameCenter& c) { return c.RequestSkelvarStocks100(false); }, kMsgStocks100);
@@ -192,6 +196,7 @@ TEST_F(GameCenterSkelvarTest, StockListsUpdateOneCacheAndNameTheLatestStocks) {
     for (int k = 1; k < 5; ++k)
         EXPECT_GT(scored->PE[k], scored->PE[k - 1]) << k;
     EXPECT_FLOAT_EQ(scored->EPS, 9.5f);
+    EXPECT_TRUE(scored->hasEPS);
 
     center.Logout();
     EXPECT_EQ(center.screeningStockList.Size(), 0u);

@@ -57,6 +57,35 @@ TEST(StrategyRecordsTest, ScreeningRowReadsEveryKeyButTheListSort) {
     EXPECT_EQ(stock.listSort, -1);
 }
 
+// Whether a reply gave the record its P/E and EPS: a key with a value does, even a zero; an absent or blank
+// one leaves the record as it was, and a later reply without the key keeps what an earlier one gave.
+TEST(StrategyRecordsTest, ScreeningFiguresKnowWhetherAReplyGaveThem) {
+    struct Case {
+        const char* json;
+        bool hasPER;
+        bool hasEPS;
+    } cases[] = {
+        {R"({"stockNo":"2317","PER":"14.5"})", true, false},
+        {R"({"stockNo":"2317","EPS":"0","PER":""})", false, true},
+        {R"({"stockNo":"2317","EPS":" "})", false, false},
+        {R"({"stockNo":"2317","rebot2":"1"})", false, false},
+    };
+    for (const Case& c : cases) {
+        PlexaStock stock;
+        stock.Read(Json(c.json));
+        EXPECT_EQ(stock.hasPER, c.hasPER) << c.json;
+        EXPECT_EQ(stock.hasEPS, c.hasEPS) << c.json;
+    }
+    PlexaStock stock;
+    stock.Read(Json(R"({"stockNo":"2317","EPS":"5.5"})"));
+    stock.Read(Json(R"({"stockNo":"2317","PER":"12"})"));
+    EXPECT_TRUE(stock.hasEPS);
+    EXPECT_FLOAT_EQ(stock.EPS, 5.5f);
+    stock.ReadListItem(Json(R"({"stock_no":"2317","sort":"1"})"));
+    EXPECT_FALSE(stock.hasEPS) << "the list item zeroes the figures";
+    EXPECT_FALSE(stock.hasPER);
+}
+
 TEST(StrategyRecordsTest, ScreeningListItemResetsTheResultFieldsOnly) {
     PlexaStock stock;
     stock.Read(Json(R"({"stockNo":"2330","sort":"3","RO":"1","rebot7":"9","industryId":"24","facial":"f",

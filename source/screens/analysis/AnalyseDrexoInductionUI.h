@@ -283,6 +283,10 @@ public:
                        VCScrollBar* scrollBar, int32_t count, float height, float max, float min,
                        float barWidth);
 
+    // The no-data notice across `panel` from `top` (window points) down `height`: a pane whose indicator has
+    // no reading among the bars shown says so instead of standing empty.
+    void DrawPaneNotice(const VisualComponent* panel, float top, float height);
+
     // ---- State, for the owner and the tests ----
     const std::vector<InductionBar>& GetBars() const { return bars_; }
     const std::vector<DrexoTriggerItem>& GetTriggerItems() const { return triggerItems_; }

@@ -506,14 +506,18 @@ void AnalyseDrexoInductionUI::PaintMultiVolume(VisualComponent* panel,
 
 namespace {
 
-// Lines of the given cells of every window bar, in their colours.
+// Lines of the given cells of every window bar, in their colours; a bar `skipped` names adds no point.
 void PaintMultiCellLines(const MultiFrame& f, const std::vector<IndicatorBar>& series,
-                         std::initializer_list<std::pair<float IndicatorBar::*, ColorValue>> cells) {
+                         std::initializer_list<std::pair<float IndicatorBar::*, ColorValue>> cells,
+                         bool (*skipped)(const std::vector<IndicatorBar>&, size_t) = nullptr) {
     MultiLines lines;
     for (const auto& cell : cells)
         lines.Add(cell.second);
     for (int32_t i = 0; i < f.shown; ++i) {
-        const IndicatorBar& bar = series[f.first + static_cast<size_t>(i)];
+        const size_t index = f.first + static_cast<size_t>(i);
+        if (skipped && skipped(series, index))
+            continue;
+        const IndicatorBar& bar = series[index];
         size_t line = 0;
         for (const auto& cell : cells)
             lines.Take(line++, f.X(i), f.Y(bar.*cell.first));
@@ -522,17 +526,47 @@ void PaintMultiCellLines(const MultiFrame& f, const std::vector<IndicatorBar>& s
     lines.Draw();
 }
 
+bool MultiBarWithoutKd(const std::vector<IndicatorBar>& series, size_t index) {
+    return !IndicatorHasKd(static_cast<int64_t>(series.size()), static_cast<int64_t>(index));
+}
+
+// A bar before the DMI exists (the first, or one of a flat start) has all three cells at 0.
+bool MultiBarWithoutDmi(const std::vector<IndicatorBar>& series, size_t index) {
+    const IndicatorBar& bar = series[index];
+    return !(bar.plusDi14 > 0.0f) && !(bar.minusDi14 > 0.0f) && !(bar.adx14 > 0.0f);
+}
+
+// Whether any bar of the window has the reading; false as well without a window.
+bool MultiWindowHas(const std::vector<IndicatorBar>& series, const VCScrollBar* scrollBar, int32_t count,
+                    bool (*without)(const std::vector<IndicatorBar>&, size_t)) {
+    size_t first = 0;
+    int32_t shown = 0;
+    if (!MultiWindow(series, scrollBar, count, first, shown))
+        return false;
+    for (int32_t i = 0; i < shown; ++i)
+        if (!without(series, first + static_cast<size_t>(i)))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void AnalyseDrexoInductionUI::PaintMultiKd(VisualComponent* panel, const std::vector<IndicatorBar>& series,
                                            int32_t top, VCScrollBar* scrollBar, int32_t count, float height,
                                            float max, float min, float barWidth) {
+    // A series shorter than the KD period (the day's first bars) has no KD yet: the pane says so.
+    if (panel && !series.empty() && !MultiWindowHas(series, scrollBar, count, MultiBarWithoutKd)) {
+        DrawPaneNotice(panel, static_cast<float>(panel->top + top), height);
+        return;
+    }
     MultiFrame f;
     if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
         return;
+    // The zeros before the KD period are no reading: below the fixed range they drew a rise from the edge.
     PaintMultiCellLines(
         f, series,
-        {{&IndicatorBar::k9, colors_[kMultiColourK]}, {&IndicatorBar::d9, colors_[kMultiColourD]}});
+        {{&IndicatorBar::k9, colors_[kMultiColourK]}, {&IndicatorBar::d9, colors_[kMultiColourD]}},
+        MultiBarWithoutKd);
 }
 
 void AnalyseDrexoInductionUI::PaintMultiRsi(VisualComponent* panel, const std::vector<IndicatorBar>& series,
@@ -549,12 +583,18 @@ void AnalyseDrexoInductionUI::PaintMultiRsi(VisualComponent* panel, const std::v
 void AnalyseDrexoInductionUI::PaintMultiDmi(VisualComponent* panel, const std::vector<IndicatorBar>& series,
                                             int32_t top, VCScrollBar* scrollBar, int32_t count, float height,
                                             float max, float min, float barWidth) {
+    // A lone bar has no DMI, and its range saw nothing: the pane says so instead of standing blank.
+    if (panel && !series.empty() && !MultiWindowHas(series, scrollBar, count, MultiBarWithoutDmi)) {
+        DrawPaneNotice(panel, static_cast<float>(panel->top + top), height);
+        return;
+    }
     MultiFrame f;
     if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
         return;
-    // Unlike the daily pane, bars before the DMI exists are drawn too.
+    // As in the daily pane, a bar before the DMI exists adds no point: its zeros lie below the range.
     PaintMultiCellLines(f, series,
                         {{&IndicatorBar::plusDi14, colors_[kMultiColourPlusDi]},
                          {&IndicatorBar::minusDi14, colors_[kMultiColourMinusDi]},
-                         {&IndicatorBar::adx14, colors_[kMultiColourAdx]}});
+                         {&IndicatorBar::adx14, colors_[kMultiColourAdx]}},
+                        MultiBarWithoutDmi);
 }

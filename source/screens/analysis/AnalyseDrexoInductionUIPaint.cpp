@@ -16,6 +16,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/ChartDraw.h"
+#include "ui/TextIds.h"
 #include "ui/charts/CandlePane.h"
 #include "ui/charts/ChartKit.h"
 
@@ -203,6 +204,29 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
     charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel_, xLabel_, yPanel_, yLabel_);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The notice of a pane without a reading
+
+void AnalyseDrexoInductionUI::DrawPaneNotice(const VisualComponent* panel, float top, float height) {
+    if (!noDataLabel_ || !panel || !(height > 1.0f))
+        return;
+    // The label keeps the panel's own notice (loading, or no stock); the pane's is no data whatever that says.
+    const std::string kept = noDataLabel_->caption;
+    const int32_t left = noDataLabel_->left, labelTop = noDataLabel_->top;
+    const int32_t width = noDataLabel_->width, labelHeight = noDataLabel_->height;
+    GetText(noDataLabel_->caption, texts::kNoData);
+    noDataLabel_->left = panel->left;
+    noDataLabel_->top = static_cast<int32_t>(top);
+    noDataLabel_->width = panel->width;
+    noDataLabel_->height = static_cast<int32_t>(height);
+    noDataLabel_->Draw();
+    noDataLabel_->caption = kept;
+    noDataLabel_->left = left;
+    noDataLabel_->top = labelTop;
+    noDataLabel_->width = width;
+    noDataLabel_->height = labelHeight;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
 #include "controls/VisualComponent.h"
+#include "screens/stock/IndicatorKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/charts/ChartKit.h"
@@ -221,11 +222,20 @@ void AnalyseDrexoInductionUI::PaintFunc5(VisualComponent* panel, int32_t paneTop
 void AnalyseDrexoInductionUI::PaintFunc6(VisualComponent* panel, int32_t paneTop, float paneHeight) {
     if (!InductionPaneDrawable(!bars_.empty(), paneHeight, true))
         return;
+    // Fewer bars than the KD period give no KD at all; their zeros would stand below the fixed range.
+    if (!funcRangeSeen_[6]) {
+        DrawPaneNotice(panel, static_cast<float>(panel->top + paneTop), paneHeight);
+        return;
+    }
     InductionPaneSetup setup;
     setup.scale = charts::PaneScale::kBanded;
     PaintInductionPane(
         panel, INDUCTION_PANE_FRAME(funcRanges_[6]), bars_, setup, numLabel_,
         [this](charts::IndicatorPane& pane) {
+            // The bars before the KD period have none: the lines start where it does.
+            pane.SetSkipped([this](int64_t index) {
+                return !IndicatorHasKd(static_cast<int64_t>(bars_.size()), index);
+            });
             pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourK], bars_,
                                            [](const InductionBar& bar) { return bar.k9; }));
             pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourD], bars_,
@@ -266,6 +276,11 @@ void AnalyseDrexoInductionUI::PaintFunc8(VisualComponent* panel, int32_t paneTop
 }
 
 void AnalyseDrexoInductionUI::PaintFunc9(VisualComponent* panel, int32_t paneTop, float paneHeight) {
+    // Shown bars without a DMI (a lone bar has none) leave the range unseen: the pane says so.
+    if (!bars_.empty() && paneHeight > 1.0f && !funcRangeSeen_[9]) {
+        DrawPaneNotice(panel, static_cast<float>(panel->top + paneTop), paneHeight);
+        return;
+    }
     if (!InductionPaneDrawable(!bars_.empty(), paneHeight, funcRangeSeen_[9]))
         return;
     InductionPaneSetup setup;

@@ -12,6 +12,7 @@
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
+#include "screens/stock/IndicatorKit.h"
 #include "ui/charts/BarChartStack.h"
 
 namespace {
@@ -70,6 +71,7 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
     std::array<InductionRangeAccumulator, 3> compare;
     int32_t indicatorMax = 0;
     bool biasSeen = false;
+    bool kdSeen = false;
     float biasMax = -100.0f, biasMin = 100.0f;
 
     // One visible bar of the window at its slot.
@@ -85,6 +87,7 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
         for (const float value : {bar.plusDi14, bar.minusDi14, bar.adx14})
             if (value > 0.0f)
                 directional.Take(value);
+        kdSeen = kdSeen || IndicatorHasKd(static_cast<int64_t>(bars_.size()), static_cast<int64_t>(index));
         // A bias that is not a number (a bar before its 5-bar mean) stays out of the range.
         if (std::isfinite(bar.bias5)) {
             biasMax = std::max(biasMax, bar.bias5);
@@ -171,6 +174,7 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
         {9, &directional}, {10, &corp5},    {11, &corp12},     {12, &corp19}};
     for (const auto& [function, range] : tracked)
         funcRangeSeen_[static_cast<size_t>(function)] = range->seen;
+    funcRangeSeen_[6] = kdSeen;  // the range is fixed; whether a shown bar has a KD to draw in it
     funcRangeSeen_[13] = biasSeen;
     funcRangeSeen_[14] = price.seen;
     for (size_t k = 0; k < compare.size(); ++k)

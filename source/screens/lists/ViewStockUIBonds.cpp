@@ -134,11 +134,16 @@ void ViewStockUI::RefreshRowFundamentals() {
         RefPtr<GameCenter::PlexaStock> record = center->screeningStockList.Find(row->stockNo);
         if (!record)
             continue;
-        // Zero figures are written too: the record says so, unlike a table row without them.
-        row->eps = std::isfinite(record->EPS) ? record->EPS : 0.0f;
-        row->epsText = "EPS " + BondPriceText(row->eps);
-        row->per = std::isfinite(record->PER) ? record->PER : 0.0f;
-        std::string per;
-        row->perText = GetText(per, texts::kPer) + " " + BondPriceText(row->per);
+        // A zero the record was given is written too, unlike a table row without it; a figure no reply gave
+        // the record (one the scores reply made) leaves the row's own.
+        if (record->hasEPS) {
+            row->eps = std::isfinite(record->EPS) ? record->EPS : 0.0f;
+            row->epsText = "EPS " + BondPriceText(row->eps);
+        }
+        if (record->hasPER) {
+            row->per = std::isfinite(record->PER) ? record->PER : 0.0f;
+            std::string per;
+            row->perText = GetText(per, texts::kPer) + " " + BondPriceText(row->per);
+        }
     }
 }

@@ -286,6 +286,11 @@ RsiState IndicatorRsi(const std::vector<IndicatorBar>& series, int32_t index, Rs
     return state;
 }
 
+bool IndicatorHasKd(int64_t count, int64_t index) {
+    const int64_t n = GetKdPeriod();
+    return n > 0 && index >= 0 && index < count && count >= n && index + 1 >= n;
+}
+
 KdState IndicatorKd(const std::vector<IndicatorBar>& series, int32_t index, KdState previous, int32_t n) {
     if (n <= 0 || !InSeries(series, index) || Count(series) < n || index + 1 < n)
         return {};

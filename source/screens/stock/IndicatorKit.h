@@ -76,6 +76,10 @@ inline bool KeltnerInScale(int64_t index) {
     return index >= kKeltnerPeriod;
 }
 
+// Whether bar `index` of a series of `count` bars has a KD: the bars before the KD period have none, their
+// cells left at 0, which is no reading and must not be drawn as one.
+bool IndicatorHasKd(int64_t count, int64_t index);
+
 // Fills every indicator cell of every bar; nothing for fewer than 2 bars.
 void ComputeIndicatorSeries(std::vector<IndicatorBar>& series);
 // Fills the newest bar's cells from the bar before it, after a live quote changed or appended that bar;

@@ -14,6 +14,7 @@
 #include "foundation/UserProfile.h"
 #include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -59,6 +60,7 @@ void BrokerSearchUI::OnCreate(UIBindings* bindings) {
     kit::Bind(this, "OkButton", &BrokerSearchUI::OnOk);
     kit::Bind(this, "CancelButton", &BrokerSearchUI::OnCancel);
     scrollBar_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar"));
+    noneLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
     if (suggestions_ && suggestions_->verticalBar)
         AddWheelTarget(suggestions_, suggestions_->verticalBar);
     if (listPanel_ && scrollBar_)
@@ -123,6 +125,11 @@ void BrokerSearchUI::ShowTab(VisualComponent* tab) {
             rows_.push_back({static_cast<int32_t>(sum), height, tab_ == 1, codes[i - 1], broker->Name});
             sum += height;
         }
+    }
+    // An empty tab says so rather than leaving a blank list.
+    if (noneLabel_) {
+        GetText(noneLabel_->caption, texts::kNoData);
+        kit::Show(noneLabel_, rows_.empty());
     }
     if (scrollBar_) {
         scrollBar_->min = 0;

@@ -81,6 +81,7 @@ private:
     VCEdit* brokerEdit_ = nullptr;
     std::array<VCButton*, 2> tabs_{};
     VCScrollBar* scrollBar_ = nullptr;
+    VCLabel* noneLabel_ = nullptr;  // the notice of a tab without rows
 
     std::vector<BrokerRow> rows_;
     int32_t pressedRow_ = -1;  // index into rows_

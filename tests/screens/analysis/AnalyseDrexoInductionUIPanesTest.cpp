@@ -1,15 +1,18 @@
 // The Drexo induction panel's fifteen function panes drawn off-screen in the lower pane: each shows its
 // items in their colours (histograms and columns in the rise and fall colours, lines in their palette
 // entries, function 5's reference line past 500), and a one-bar, a flat and a zero-volume stock draw in every
-// function without a sanitizer diagnostic and without items where the data gives none.
+// function without a sanitizer diagnostic and without items where the data gives none; KD and DMI panes
+// without a reading, daily or multi-period, say so.
 #include "screens/analysis/AnalyseDrexoInductionUIChartFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "controls/html/VCHTMLViewer.h"
+#include "screens/stock/IndicatorKit.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 
@@ -184,6 +187,88 @@ TEST_F(InductionPanesTest, DegenerateStocksDrawInEveryFunction) {
                 EXPECT_EQ(coloured, 0);
         }
     }
+}
+
+// KD and DMI over fewer bars than they need: a pane with no reading among its bars shows the no-data notice
+// instead of standing empty, and one with readings draws them from the first bar that has one, never the
+// zeros before it (below the KD's fixed 20 to 80 they drew a line rising from the pane's foot).
+TEST_F(InductionPanesTest, KdAndDmiWithoutReadingsSayNoDataAndDrawOnlyTheirReadings) {
+    const ColorValue& k = panel->colors_[17];
+    const ColorValue& plusDi = panel->colors_[24];
+    auto notice = [&](const std::vector<uint32_t>& frame, const rendercheck::Rect& area) {
+        return Count(frame, area, 160, 160, 160);
+    };
+    const struct {
+        const char* name;
+        size_t bars;
+        int32_t function;
+        const ColorValue& line;
+        bool reads;
+    } cases[] = {
+        {"KD of 6 bars", 6, 6, k, false},
+        {"KD of 30 bars", 30, 6, k, true},
+        {"DMI of 1 bar", 1, 9, plusDi, false},
+        {"DMI of 6 bars", 6, 9, plusDi, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(InductionSwing(c.bars));
+        rendercheck::Rect pane{};
+        const std::vector<uint32_t> frame = DrawFunction(c.function, pane);
+        if (!c.reads) {
+            EXPECT_GT(notice(frame, pane), 20);
+            EXPECT_EQ(CountColour(frame, pane, c.line), 0);
+            continue;
+        }
+        EXPECT_EQ(notice(frame, pane), 0);
+        EXPECT_GT(CountColour(frame, pane, c.line), 20);
+    }
+    // The KD of 30 bars starts at the ninth: nothing of its lines left of that bar's centre.
+    Show(InductionSwing(30));
+    rendercheck::Rect pane{};
+    const std::vector<uint32_t> frame = DrawFunction(6, pane);
+    const float slot = panel->stack_.BarWidth();
+    rendercheck::Rect before = pane;
+    before.right = pane.left + static_cast<int32_t>(8.2f * slot);
+    EXPECT_EQ(CountColour(frame, before, k) + CountColour(frame, before, panel->colors_[18]), 0);
+
+    // The multi-period panels alike: five 5-minute bars have no KD, one 15-minute bar no DMI, and twenty
+    // 60-minute bars a KD from the ninth.
+    auto minuteBars = [](size_t count) {
+        std::vector<IndicatorBar> series;
+        for (size_t i = 0; i < count; ++i) {
+            const float t = static_cast<float>(i);
+            IndicatorBar bar;
+            bar.close = 50.0f + 2.0f * std::sin(t / 3.0f);
+            bar.open = bar.close - 0.4f * std::sin(t);
+            bar.high = std::max(bar.open, bar.close) + 0.3f;
+            bar.low = std::min(bar.open, bar.close) - 0.3f;
+            bar.volume = 100;
+            series.push_back(bar);
+        }
+        ComputeIndicatorSeries(series);
+        return series;
+    };
+    panel->multiBars_[1] = minuteBars(5);
+    panel->multiBars_[2] = minuteBars(1);
+    panel->multiBars_[4] = minuteBars(20);
+    panel->multiKinds_ = {1, 2, 4};
+    panel->multiSubKinds_ = {2, 4, 2};
+    panel->SelectFilter(panel->filterButtons_[1], {});
+    panel->BuildMultiRanges();
+    const std::vector<uint32_t> multi = scene.Draw();
+    for (size_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const rendercheck::Rect sub = rendercheck::Extent(panel->subPanels_[p]);
+        EXPECT_GT(notice(multi, sub), 20);
+        EXPECT_EQ(CountColour(multi, sub, p == 0 ? k : plusDi), 0);
+    }
+    const rendercheck::Rect sub = rendercheck::Extent(panel->subPanels_[2]);
+    EXPECT_EQ(notice(multi, sub), 0);
+    EXPECT_GT(CountColour(multi, sub, k), 10);
+    rendercheck::Rect early = sub;
+    early.right = sub.left + static_cast<int32_t>(8.2f * panel->multiBarWidths_[2]);
+    EXPECT_EQ(CountColour(multi, early, k) + CountColour(multi, early, panel->colors_[18]), 0);
 }
 
 }  // namespace analysedrexoinductionuipanestest

@@ -324,23 +324,41 @@ TEST_F(ViewStockUIBondsTest, BrannicRowsOnePerStockWithTheFirstSignalAndALinePer
 }
 
 TEST_F(ViewStockUIBondsTest, FundamentalsComeFromTheScreeningRecordsZeroFiguresIncluded) {
+    // The table's figure of 2454, as the refreshed valuations left it.
+    auto* table2454 = dynamic_cast<StockPreset*>(StockPreset::Table().FindByName("2454"));
+    ASSERT_NE(table2454, nullptr);
+    table2454->EPS = 14.0f;
     ViewStockUI* panel = OpenPanel();
     ASSERT_NE(panel, nullptr);
     panel->SetStockList({"2330", "2317", "2454"});
+    ASSERT_EQ(RowOf(*panel, "2454")->epsText, "EPS 14.0");
     auto withFigures = MakeRef<GameCenter::PlexaStock>();
     withFigures->stockNo = "2330";
     withFigures->EPS = 12.3f;
     withFigures->PER = 18.5f;
+    withFigures->hasEPS = withFigures->hasPER = true;
     center.screeningStockList.Add(withFigures);
     auto zeros = MakeRef<GameCenter::PlexaStock>();
     zeros->stockNo = "2317";
+    zeros->hasEPS = zeros->hasPER = true;  // given as 0
     center.screeningStockList.Add(zeros);
     panel->RefreshRowFundamentals();
     EXPECT_EQ(RowOf(*panel, "2330")->epsText, "EPS 12.3");
     EXPECT_EQ(RowOf(*panel, "2330")->perText, LanguageText(2391) + " 18.5");
     EXPECT_EQ(RowOf(*panel, "2317")->epsText, "EPS 0.0");
     EXPECT_EQ(RowOf(*panel, "2317")->perText, LanguageText(2391) + " 0.0");
-    EXPECT_EQ(RowOf(*panel, "2454")->epsText, "");  // no record: as it was
+    EXPECT_EQ(RowOf(*panel, "2454")->epsText, "EPS 14.0");  // no record: as it was
+
+    // A record made by a reply without the EPS (the scores of the stock page's panel) keeps the table's.
+    auto scored = MakeRef<GameCenter::PlexaStock>();
+    scored->stockNo = "2454";
+    scored->PER = 20.7f;
+    scored->hasPER = true;
+    center.screeningStockList.Add(scored);
+    panel->RefreshRowFundamentals();
+    EXPECT_EQ(RowOf(*panel, "2454")->epsText, "EPS 14.0");
+    EXPECT_FLOAT_EQ(RowOf(*panel, "2454")->eps, 14.0f);
+    EXPECT_EQ(RowOf(*panel, "2454")->perText, LanguageText(2391) + " 20.7");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The broker search dialog drawn off-screen at the end-to-end window sizes with the program's broker table,
-// history and favourites: its controls lie on its board, apart, with their captions whole.
+// history and favourites, then without favourites: its controls lie on its board, apart, with their captions
+// whole, and the empty list shows its notice.
 #include "screens/watchlists/BrokerSearchUI.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,20 @@ TEST_P(BrokerSearchUIRenderTest, TheDialogLiesOnItsBoard) {
     ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(dialog->GetControls(), layout, c.width, c.height));
     // The rows' names are drawn in the list.
     EXPECT_GT(CountLight(frame, c.width, Extent(kit::Find(dialog, "BrokerListPanel")), 150), 100);
+    EXPECT_FALSE(kit::Find(dialog, "NoneLabel")->visible);
+
+    // Without favourites the list shows its notice, inside the list and whole.
+    profile->FavoriteBrokers.clear();
+    dialog->ShowTab(kit::Find(dialog, "FuncButton1"));
+    ASSERT_TRUE(dialog->GetRows().empty());
+    const std::vector<uint32_t> empty = scene.Draw();
+    EXPECT_TRUE(
+        SaveFrame(empty, c.width, c.height, FrameName("watchlists", "brokersearch-empty", c.width, c.height)));
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(dialog->GetControls(), layout, c.width, c.height));
+    VisualComponent* notice = kit::Find(dialog, "NoneLabel");
+    ASSERT_TRUE(notice->visible);
+    EXPECT_TRUE(Inside(Extent(notice), Extent(kit::Find(dialog, "BrokerListPanel"))));
+    EXPECT_GT(CountLight(empty, c.width, Extent(notice), 100), 20);
     dialog->Close();
     scene.Manager()->Update(0.0f);
     BrokerPreset::Table().Clear();

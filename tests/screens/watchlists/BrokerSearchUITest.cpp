@@ -1,5 +1,6 @@
 // The broker search dialog: searching by code and by name, the single match, the history of ten and the
-// favourites tabs, the favourite buttons of the rows, drags that pick nothing, and Return.
+// favourites tabs, the favourite buttons of the rows, the notice of an empty tab, drags that pick nothing, and
+// Return.
 #include "screens/watchlists/BrokerSearchUI.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,12 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCEdit.h"
+#include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "foundation/BrokerPreset.h"
 #include "foundation/UserProfile.h"
 #include "screens/ScreenHostFixture.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace brokersearchuitest {
@@ -206,6 +209,34 @@ TEST_F(BrokerSearchUITest, TheRowButtonsAddAndRemoveFavourites) {
     TapRow(0, false, 24);
     EXPECT_TRUE(dialog_->IsVisible());
     EXPECT_TRUE(dialog_->GetChosenText().empty());
+}
+
+TEST_F(BrokerSearchUITest, ATabWithoutRowsSaysSoInsteadOfABlankList) {
+    // A fresh profile has no favourites; a history of codes the table no longer knows gives no rows either.
+    profile_->SearchBrokerHistory = {"0000"};
+    Open();
+    auto* notice = kit::Find<VCLabel>(dialog_, "NoneLabel");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(dialog_->GetRows().empty());
+    EXPECT_TRUE(notice->visible);
+    EXPECT_FALSE(notice->caption.empty());
+    EXPECT_EQ(notice->caption, Text(texts::kNoData));
+    kit::Find<VCButton>(dialog_, "FuncButton0")->OnClick();
+    EXPECT_TRUE(notice->visible) << "unknown codes give no row";
+
+    profile_->SearchBrokerHistory = {"9800"};
+    kit::Find<VCButton>(dialog_, "FuncButton0")->OnClick();
+    EXPECT_FALSE(notice->visible);
+    TapRow(0, true);
+    EXPECT_EQ(TakeMessage(), Text(BrokerSearchUI::kAddedToFavourites));
+    kit::Find<VCButton>(dialog_, "FuncButton1")->OnClick();
+    EXPECT_EQ(RowCodes(), std::vector<std::string>{"9800"});
+    EXPECT_FALSE(notice->visible);
+    // Removing the last favourite leaves the notice in its place.
+    TapRow(0, true);
+    EXPECT_EQ(TakeMessage(), Text(BrokerSearchUI::kRemovedFromFavourites));
+    EXPECT_TRUE(dialog_->GetRows().empty());
+    EXPECT_TRUE(notice->visible);
 }
 
 TEST_F(BrokerSearchUITest, ReturnClosesWithoutAChoiceAndArrowsAreSwallowed) {
