@@ -84,10 +84,10 @@ TEST_F(ViewDetailUITest, APeriodPlacesItsTypeAndCheckRowsAndKeepsTheSubChartOnly
         bool netFlow;
     };
     const Case cases[] = {
-        {9, periods::kLongRowWeek, 0, 9, 8, false},   {9, periods::kLongRowDay, 9, 15, 15, false},
-        {7, periods::kLongRowMonth, 7, 9, 8, false},  {13, periods::kLongRowMonth, 0, 9, 8, false},
-        {4, 0, 4, 6, 8, true},                            {5, 3, 0, 6, 8, false},
-        {14, 5, 14, 6, 8, false},                         {12, periods::kLongRowDay, 12, 15, 15, false},
+        {9, periods::kLongRowWeek, 0, 9, 8, false},  {9, periods::kLongRowDay, 9, 15, 15, false},
+        {7, periods::kLongRowMonth, 7, 9, 8, false}, {13, periods::kLongRowMonth, 0, 9, 8, false},
+        {4, 0, 4, 6, 8, true},                       {5, 3, 0, 6, 8, false},
+        {14, 5, 14, 6, 8, false},                    {12, periods::kLongRowDay, 12, 15, 15, false},
     };
     DetailProbe* page = OpenPage();
     auto* netFlow = At<VCPanel>(page, "NetFlowPanel");
