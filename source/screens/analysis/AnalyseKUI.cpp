@@ -380,7 +380,7 @@ void AnalyseKUI::ResetView() {
     reloadPending_ = false;
     stack_.DropCursor();
     selectedBar_ = -1;
-    const size_t mode = static_cast<size_t>(std::clamp(barMode_, 0, kModeCount - 1));
+    const size_t mode = static_cast<size_t>(std::clamp(barMode_, 0, periods::kLongRowCount - 1));
     SelectBarMode(dateTimeButtons_[mode], VCEventArgs{});
     GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
 }

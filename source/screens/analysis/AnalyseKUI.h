@@ -21,6 +21,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
+#include "screens/stock/BarPeriods.h"
 #include "screens/stock/ButtonRow.h"
 #include "screens/stock/IndicatorBar.h"
 #include "screens/stock/SelectedStock.h"
@@ -45,14 +46,6 @@ class VCScrollBar;
 
 class AnalyseKUI : public CustomUI, public SelectedStock::Client {
 public:
-    // ---- Bar modes: button k selects mode k ----
-    static constexpr int32_t kModeCount = 9;
-    static constexpr int32_t kMinuteModeCount = 6;  // 1, 3, 5, 15, 30 and 60 minutes
-    static constexpr int32_t kModeDay = 6;
-    static constexpr int32_t kModeWeek = 7;
-    static constexpr int32_t kModeMonth = 8;
-    static constexpr std::array<int32_t, kMinuteModeCount> kMinuteLengths{1, 3, 5, 15, 30, 60};
-
     static constexpr int32_t kSubChartCount = 15;  // 0 volume, 1-13 indicator panes, 14 the guide bar
     static constexpr int32_t kSubChartGuide = 14;
     static constexpr int32_t kDefaultVisibleCount = 60;
@@ -323,11 +316,12 @@ private:
     std::array<VCButton*, 2> rightButtons_{};
     VisualComponent* checkPanel_ = nullptr;
     std::array<VCCheckBox*, kCheckBoxCount> checkBoxes_{};
-    std::array<VCButton*, kModeCount> dateTimeButtons_{};
+    std::array<VCButton*, periods::kLongRowCount> dateTimeButtons_{};
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};  // the price legend, the pane legend
 
     // ---- The series and its window ----
-    int32_t barMode_ = kModeDay;
+    // Bar mode k is button k of the long period row (periods::kLongRow...).
+    int32_t barMode_ = periods::kLongRowDay;
     bool reloadPending_ = false;
     std::vector<IndicatorBar> bars_;  // oldest first
     std::vector<PriceLevel> priceLevels_;
@@ -381,8 +375,9 @@ private:
     // frame ask once.
     bool chainStart_ = false;
     std::array<KeepId, kStepCount> stepSets_{};
-    std::array<KeepId, kMinuteModeCount> minuteSets_{};
-    std::array<bool, kMinuteModeCount> minuteFailed_{};  // a length's last reply failed: it is asked again
+    std::array<KeepId, periods::kLongRowMinuteCount> minuteSets_{};
+    std::array<bool, periods::kLongRowMinuteCount>
+        minuteFailed_{};    // a length's last reply failed: it is asked again
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 

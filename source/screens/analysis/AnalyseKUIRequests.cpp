@@ -169,8 +169,8 @@ void AnalyseKUI::KeepRequestSets() {
         data.failed = [this](int32_t status) { OnRequestFailed(status); };
         stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
     }
-    for (int32_t mode = 0; mode < kMinuteModeCount; ++mode) {
-        const int32_t length = kMinuteLengths[static_cast<size_t>(mode)];
+    for (int32_t mode = 0; mode < periods::kLongRowMinuteCount; ++mode) {
+        const int32_t length = periods::kLongRowMinutes[static_cast<size_t>(mode)];
         KeptData data;
         data.name = name + " " + std::to_string(length) + "-minute bars";
         data.message = GameCenter::kMsgMinuteKLineHistory;
@@ -206,13 +206,13 @@ void AnalyseKUI::OnClose() {
 void AnalyseKUI::AskModeChain() {
     if (StockNo().empty() || !GameCenter::Instance())
         return;
-    if (barMode_ == kModeDay)
+    if (barMode_ == periods::kLongRowDay)
         AskStep(kDayChartStep);
-    else if (barMode_ == kModeWeek)
+    else if (barMode_ == periods::kLongRowWeek)
         AskStep(kWeekChartStep);
-    else if (barMode_ == kModeMonth)
+    else if (barMode_ == periods::kLongRowMonth)
         AskStep(kMonthChartStep);
-    else if (barMode_ >= 0 && barMode_ < kMinuteModeCount)
+    else if (barMode_ >= 0 && barMode_ < periods::kLongRowMinuteCount)
         KeptSets::AskNow(minuteSets_[static_cast<size_t>(barMode_)]);
 }
 
@@ -303,7 +303,7 @@ bool AnalyseKUI::OnReply(const UIMessage& message) {
         return true;
     case kMsgDayReset:
         // A minute length shown asks for the new day's bars.
-        if (barMode_ >= 0 && barMode_ < kMinuteModeCount)
+        if (barMode_ >= 0 && barMode_ < periods::kLongRowMinuteCount)
             chainStart_ = true;
         return false;
     case kMsgWheel:

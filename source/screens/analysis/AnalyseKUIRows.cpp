@@ -89,7 +89,7 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
     if (!ControlsComplete())
         return;
     int32_t mode = -1;
-    for (int32_t i = 0; i < kModeCount; ++i) {
+    for (int32_t i = 0; i < periods::kLongRowCount; ++i) {
         VCButton* button = dateTimeButtons_[static_cast<size_t>(i)];
         button->down = button == sender;
         if (button == sender)
@@ -134,7 +134,7 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
     checkRow_.clear();
     functionRow_.clear();
     const int32_t gap = (firstBox->left - bgPanel_->left) / 2;
-    const bool minutes = barMode_ < kMinuteModeCount;
+    const bool minutes = barMode_ < periods::kLongRowMinuteCount;
     if (minutes)
         restoreButton_->Hide();
 
@@ -146,7 +146,7 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
         checkRow_.push_back({x, width, box});
         x += 2 * gap + width;
     };
-    if (barMode_ == kModeDay)
+    if (barMode_ == periods::kLongRowDay)
         std::for_each(std::begin(kDayChecks), std::end(kDayChecks), addBox);
     else
         std::for_each(std::begin(kOtherChecks), std::end(kOtherChecks), addBox);
@@ -158,7 +158,7 @@ void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args)
         functionRow_.push_back({x, button->width, button});
         x += gap + button->width;
     };
-    if (barMode_ == kModeDay)
+    if (barMode_ == periods::kLongRowDay)
         std::for_each(std::begin(kDayPanes), std::end(kDayPanes), addButton);
     else if (minutes)
         std::for_each(std::begin(kMinutePanes), std::end(kMinutePanes), addButton);

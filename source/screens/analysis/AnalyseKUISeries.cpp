@@ -28,7 +28,6 @@ namespace {
 
 constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
 constexpr size_t kDateLength = 10;      // "yyyy/mm/dd"
-constexpr int32_t kLiveDayPeriod = 5;   // the live merge's day period; week and month follow it
 
 std::string Text(int32_t id, int32_t a, int32_t b) {
     std::string out;
@@ -66,11 +65,11 @@ void RestorePrices(IndicatorBar& bar, const GuardedList<datacenter::CandleData>&
 
 void AnalyseKUI::LoadSeries() {
     bool changed = true;
-    if (barMode_ == kModeMonth)
+    if (barMode_ == periods::kLongRowMonth)
         ReadMonthBars();
-    else if (barMode_ == kModeWeek)
+    else if (barMode_ == periods::kLongRowWeek)
         ReadWeekBars();
-    else if (barMode_ == kModeDay)
+    else if (barMode_ == periods::kLongRowDay)
         ReadDayBars();
     else
         changed = ReadMinuteBars();
@@ -222,7 +221,7 @@ void AnalyseKUI::ReadMonthBars() {
 
 bool AnalyseKUI::ReadMinuteBars() {
     GameCenter* center = GameCenter::Instance();
-    if (!center || barMode_ < 0 || barMode_ >= kMinuteModeCount)
+    if (!center || barMode_ < 0 || barMode_ >= periods::kLongRowMinuteCount)
         return false;
     const GuardedList<datacenter::MinK>& records = center->minuteKLineLists[barMode_];
     {
@@ -251,18 +250,20 @@ void AnalyseKUI::MergeLiveQuote() {
     charts::LiveMatch live;
     if (charts::ReadLiveMatch(StockNo(), live)) {
         const std::string liveDate = Text(texts::kDate, live.year, live.month, live.day);
-        if (barMode_ >= 0 && barMode_ < kMinuteModeCount) {
-            MergeLiveMinuteBar(kMinuteLengths[static_cast<size_t>(barMode_)], liveDate, live.hour,
+        if (barMode_ >= 0 && barMode_ < periods::kLongRowMinuteCount) {
+            MergeLiveMinuteBar(periods::kLongRowMinutes[static_cast<size_t>(barMode_)], liveDate, live.hour,
                                live.minute, live.second, live.price, live.dayVolume);
-        } else if (barMode_ == kModeDay || barMode_ == kModeWeek || barMode_ == kModeMonth) {
+        } else if (barMode_ == periods::kLongRowDay || barMode_ == periods::kLongRowWeek ||
+                   barMode_ == periods::kLongRowMonth) {
             // The panel shows a bar's volume in `volume` over the record's own in `dayVolume`. A week or
             // month record dated today (the service's, once the day has closed) already holds today.
             LiveMergeCells cells;
             cells.baseVolume = &IndicatorBar::dayVolume;
             cells.amount = false;
             cells.weekDatedTodayHoldsToday = true;
-            MergeLiveDayQuote(bars_, barMode_ - kModeDay + kLiveDayPeriod, DayQuoteOf(live), cells);
-            if (barMode_ == kModeDay)
+            MergeLiveDayQuote(bars_, barMode_ - periods::kLongRowDay + periods::kDay, DayQuoteOf(live),
+                              cells);
+            if (barMode_ == periods::kLongRowDay)
                 BuildTickLadder(live.high, live.low);
         }
         RecheckBarIndices();

@@ -152,10 +152,6 @@ bool AnalyseQuendaInductionUI::IsEtf() const {
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseQuendaInductionUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseQuendaInductionUI;

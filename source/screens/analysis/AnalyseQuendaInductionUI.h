@@ -108,7 +108,6 @@ public:
 
     PANEL_CLASS(AnalyseQuendaInductionUI, stock)
     bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;

@@ -40,14 +40,8 @@ AnalyseCBInductionUI::AnalyseCBInductionUI(SelectedStock* selected)
 
 void AnalyseCBInductionUI::BindScreenControls(kit::Required& required) {
     using Self = BondChartPanel;
-    auto chart = [&](const char* name, void (Self::*paint)(VisualComponent*, const VCEventArgs&)) {
-        VisualComponent* control = kit::Bind(this, name, paint, kHandlerPaint);
-        kit::BindHandler(control, static_cast<Self*>(this), &Self::OnChartMouseMove, kHandlerMouseMove);
-        kit::BindHandler(control, static_cast<Self*>(this), &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        return kit::Hidden(control);
-    };
-    fullChartPanel_ = chart("FullChartPanel", &Self::PaintChartPane);
-    fullVolumePanel_ = chart("FullVolumePanel", &Self::PaintSubCharts);
+    fullChartPanel_ = kit::Hidden(BindChartPane<Self>(this, "FullChartPanel", &Self::PaintChartPane));
+    fullVolumePanel_ = kit::Hidden(BindChartPane<Self>(this, "FullVolumePanel", &Self::PaintSubCharts));
     fullFilterPanel_ = kit::Hidden(kit::Bind(this, "FullFilterPanel"));
     noDataLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     triggerListBox_ = kit::Bind<VCListBox>(this, "TriggerListBox", &AnalyseCBInductionUI::PaintTriggerRow,

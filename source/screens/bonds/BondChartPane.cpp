@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int32_t kBondFirstColourText = 7001;
-
 int32_t BondBottom(const VisualComponent* control) {
     return control->top + control->height;
 }
@@ -94,27 +92,16 @@ float BondChartPanel::ChartWidth() const {
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool BondChartPanel::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void BondChartPanel::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = BondChartPanel;
     using kit::Hidden;
-    auto chart = [&](const char* name, void (Self::*paint)(VisualComponent*, const VCEventArgs&)) {
-        VisualComponent* control = kit::Bind(this, name, paint, kHandlerPaint);
-        kit::BindHandler(control, this, &Self::OnChartMouseMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        return control;
-    };
     bgPanel_ = kit::Bind(this, "BgPanel");
-    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScroll, kHandlerChange);
-    stack_.SetScrollBar(scrollBar_);
+    scrollBar_ = BindWindowScrollBar();
     quoteViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0"));
     legendViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
-    chartPanel_ = chart("ChartPanel", &Self::PaintChartPane);
-    volumePanel_ = chart("VolumePanel", &Self::PaintSubCharts);
+    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintChartPane);
+    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintSubCharts);
     trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
     separatePanel_ = kit::Bind(this, "SeperatePanel");
     separatePanel2_ = kit::Bind(this, "SeperatePanel2");
@@ -145,11 +132,7 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
 
-    for (size_t k = 0; k < palette_.size(); ++k) {
-        std::string text;
-        GetText(text, kBondFirstColourText + static_cast<int32_t>(k));
-        palette_[k] = ParseColorText(text);
-    }
+    ReadInductionColours(palette_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
@@ -415,21 +398,9 @@ void BondChartPanel::FitWindow() {
     stack_.Place(std::max(static_cast<int32_t>(bars_.size()), 1), kShownBars, WindowWidth());
 }
 
-void BondChartPanel::OnScroll(VisualComponent*, const VCEventArgs&) {
-    ChartScrolled();
-}
-
 bool BondChartPanel::OnWheel(const UIMessage& message) {
     // The window never shows more bars than there are: a 5-bar series shows 5, never 10.
     return ZoomUnderWheel(message, {ShownChartPanel(), ShownVolumePanel()});
-}
-
-void BondChartPanel::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
-    PointerOverChart(args.x, args.y);
-}
-
-void BondChartPanel::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    DoubleClickChart(args.x, args.y);
 }
 
 int32_t BondCursorSlot(int32_t visible, float barWidth, int32_t first, float x, float panelWidth,
@@ -458,12 +429,8 @@ void BondChartPanel::PickPointedBar() {
         return;
     const int32_t slot = BondCursorSlot(ShownSlots(), stack_.BarWidth(), stack_.FirstBar(),
                                         static_cast<float>(pointerX_), ChartWidth(), SkipsOutside());
-    if (slot < 0)
-        return;
-    stack_.SetCursor(stack_.CursorOn(), slot);
-    ShowCursor();
-    stack_.SetCursor(true, slot);
-    stack_.SetHeld(true);
+    if (slot >= 0)
+        PlaceCursorAtSlot(slot);
 }
 
 void BondChartPanel::ShowCursor() {

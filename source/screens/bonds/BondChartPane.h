@@ -95,15 +95,11 @@ public:
     ~BondChartPanel() override;
 
     bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
 
-    // ---- Handlers ----
-    void OnScroll(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    // ---- Handlers (the chart panes' pointer and the scroll bar are the induction chart's) ----
     void PaintChartPane(VisualComponent* sender, const VCEventArgs& args);
     void PaintSubCharts(VisualComponent* sender, const VCEventArgs& args);
     void OnTabMouseDown(VisualComponent* sender, const VCEventArgs& args);

@@ -5,6 +5,7 @@
 // just left of that or of page button 1, which on a bond page is where button 12 stands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "controls/VCButton.h"
@@ -21,8 +22,12 @@ inline constexpr float kFirstRequestDelay = 0.001f;
 // often.
 inline constexpr float kMatchDelay = 0.1f;
 inline constexpr float kMatchPeriod = 1.0f;
+// This many bonds waiting for a match request go out at once, in the frame the last of them is reached.
+inline constexpr size_t kMatchBatchSize = 20;
 // A row's live feed silent this long is subscribed again.
 inline constexpr float kSilentFeedLimit = 10.0f;
+// A press on the rows that travelled further than this (pixels) scrolled them: its release opens nothing.
+inline constexpr int32_t kTapTravel = 10;
 
 // Page buttons 9 down to 1, then 12, then 0, each just left of the one placed before; 10 keeps its place.
 inline constexpr int32_t kPageButtonChain[] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 12, 0};

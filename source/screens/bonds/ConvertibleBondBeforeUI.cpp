@@ -25,10 +25,7 @@
 
 namespace {
 
-constexpr float kStageQuoteDelay = 0.1f;
 constexpr float kStageResortDelay = 0.1f;
-constexpr size_t kStageBatchSize = 20;
-constexpr int32_t kStageTapDistance = 10;
 
 ConvertibleBondBeforeUI::Subscriber& StageSubscriber() {
     static ConvertibleBondBeforeUI::Subscriber slot = &LumeriStockStomp::SubscribeSymbol;
@@ -166,7 +163,7 @@ void ConvertibleBondBeforeUI::Update(float dt) {
         }
         if (kit::RunsOut(row.matchDelay, dt)) {
             pendingMatchSymbols_.insert(row.bondId);
-            if (pendingMatchSymbols_.size() >= kStageBatchSize) {
+            if (pendingMatchSymbols_.size() >= bonds::kMatchBatchSize) {
                 matchCountdown_ = dt;
                 break;
             }
@@ -201,7 +198,7 @@ void ConvertibleBondBeforeUI::TakeWatchedQuotes() {
         if (!(row.stockWatch.Take() & quoted) || row.stockSubscriptionId.empty())
             continue;
         row.UpdateStockQuote();
-        row.matchDelay = kStageQuoteDelay;
+        row.matchDelay = bonds::kMatchDelay;
         row.ComputeParity();
         dropped = ApplyLiveFilter(row) || dropped;
     }
@@ -455,7 +452,7 @@ void ConvertibleBondBeforeUI::OnRowTouchUp(VisualComponent* sender, const VCEven
     const int32_t pressed = pressedRow_;
     const std::string bond = pressedBond_;
     ForgetPressedRow();
-    if (scroll->GetTravelled() > kStageTapDistance)
+    if (scroll->GetTravelled() > bonds::kTapTravel)
         return;
     const int32_t row = FindRowAt(args.x + sender->left, args.y + sender->top);
     // The press and the release fall on the same row of the same rows: a rebuild between them forgot it.

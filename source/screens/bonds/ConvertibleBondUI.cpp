@@ -186,7 +186,7 @@ bool ConvertibleBondUI::UpdateRow(ConvertibleBondRow& row, float dt) {
     if (!row.stockSubscriptionId.empty()) {
         if (kit::RunsOut(row.matchDelay, dt)) {
             pendingMatchSymbols_.insert(row.cbId);
-            if (pendingMatchSymbols_.size() >= kBatchSize) {
+            if (pendingMatchSymbols_.size() >= bonds::kMatchBatchSize) {
                 // A full batch goes out in this very frame.
                 matchCountdown_ = dt;
                 return false;

@@ -39,8 +39,6 @@ class ConvertibleBondUI : public ViewPageframeUI {
 public:
     static constexpr int32_t kTitleColumns = 19;
     static constexpr int32_t kTypeButtons = 2;
-    // Ids waiting for a match request: this many go out in the frame they are reached.
-    static constexpr size_t kBatchSize = 20;
     static constexpr int32_t kFirstSortColumn = 10;
     // The page button whose panel the stock-list view shows (page button 0 when the layout lacks it).
     static constexpr int32_t kListViewPageButton = 12;

@@ -17,6 +17,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStockStomp.h"
+#include "screens/bonds/BondPages.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/ChartDraw.h"
 #include "ui/PageHost.h"
@@ -30,7 +31,6 @@ constexpr size_t kCbTableDateLength = 10;
 constexpr int32_t kCbTableTextNotListed = 8221;
 constexpr int32_t kCbTableTextYears = 101;
 constexpr size_t kCbTableNewRows = 10;
-constexpr int32_t kCbTableDragDistance = 10;
 constexpr float kCbTableCandleBody = 10.0f;
 // Column 17's "V" in orange.
 constexpr float kCbTableOrange[4] = {1.0f, 128.0f / 255.0f, 64.0f / 255.0f, 1.0f};
@@ -332,7 +332,7 @@ void ConvertibleBondUI::OnRowTouchUp(VisualComponent* panel, const VCEventArgs& 
     const std::string pressed = pressedBond_;
     ForgetPressedRow();
     // A drag scrolled the table: it opens nothing.
-    if (scroll->GetTravelled() > kCbTableDragDistance || pressed.empty())
+    if (scroll->GetTravelled() > bonds::kTapTravel || pressed.empty())
         return;
     const ConvertibleBondRow* row = FindRowAt(args.x + panel->left, args.y + panel->top);
     if (!row || row->cbId != pressed || row->stockId.empty() ||

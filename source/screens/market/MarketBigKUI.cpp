@@ -38,7 +38,7 @@ constexpr float kBigKFirstRequest = 0.1f;
 constexpr float kBigKPollSeconds = 15.0f;
 constexpr float kBigKRetrySeconds = 5.0f;
 // The index page's minute-bar replies of the five periods, by minute index.
-constexpr int32_t kBigKMinuteReplies[BigKLinePage::kMinuteCount] = {
+constexpr int32_t kBigKMinuteReplies[periods::kShortRowMinuteCount] = {
     LumeriStockRegistry::kMsgMinuteBar1, LumeriStockRegistry::kMsgMinuteBar5,
     LumeriStockRegistry::kMsgMinuteBar15, LumeriStockRegistry::kMsgMinuteBar30,
     LumeriStockRegistry::kMsgMinuteBar60};
@@ -518,7 +518,7 @@ void BigKLinePage::SelectMinute(VisualComponent* sender) {
     if (!ControlsBound())
         return;
     const int32_t k = BigKIndexOf(minuteButtons_, sender);
-    for (int32_t i = 0; i < kMinuteCount; ++i) {
+    for (int32_t i = 0; i < periods::kShortRowMinuteCount; ++i) {
         if (i != k)
             minuteButtons_[static_cast<size_t>(i)]->down = false;
     }
@@ -619,7 +619,7 @@ void BigKLinePage::RunPendingTexts() {
 
 template <class Send>
 void BigKLinePage::RunMinuteCountdown(float dt, Send request) {
-    if (loadedTypeIndex_ != 0 || minuteIndex_ < 0 || minuteIndex_ >= kMinuteCount)
+    if (loadedTypeIndex_ != 0 || minuteIndex_ < 0 || minuteIndex_ >= periods::kShortRowMinuteCount)
         return;
     float& countdown = minuteCountdowns_[static_cast<size_t>(minuteIndex_)];
     if (countdown <= 0.0f)
@@ -627,7 +627,7 @@ void BigKLinePage::RunMinuteCountdown(float dt, Send request) {
     countdown -= dt;
     if (countdown > 0.0f)
         return;
-    const bool rearm = request(kMinuteLengths[minuteIndex_]);
+    const bool rearm = request(periods::kShortRowMinutes[static_cast<size_t>(minuteIndex_)]);
     if (rearm && BigKInPollWindow())
         countdown = kBigKPollSeconds;
 }
@@ -635,7 +635,8 @@ void BigKLinePage::RunMinuteCountdown(float dt, Send request) {
 bool MarketBigKUI::MatchesSelectedMinutes(int32_t minutes) {
     if (loadedTypeIndex_ != 0)
         return false;
-    if (minuteIndex_ >= 0 && minuteIndex_ < kMinuteCount && kMinuteLengths[minuteIndex_] == minutes) {
+    if (minuteIndex_ >= 0 && minuteIndex_ < periods::kShortRowMinuteCount &&
+        periods::kShortRowMinutes[static_cast<size_t>(minuteIndex_)] == minutes) {
         reloadPending_ = true;
         return true;
     }

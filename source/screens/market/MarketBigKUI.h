@@ -38,6 +38,7 @@
 #include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
 #include "globalfunc/Geometry.h"
+#include "screens/stock/BarPeriods.h"
 #include "screens/stock/IndicatorBar.h"
 #include "screens/stock/IntradayPanelState.h"
 #include "ui/CustomUI.h"
@@ -60,12 +61,10 @@ class BigKLinePage : public CustomUI {
 public:
     static constexpr int32_t kTypeCount = 4;  // 0 minute, 1 day, 2 week, 3 month bars
     static constexpr int32_t kPaneCount = 11;
-    static constexpr int32_t kMinuteCount = 5;  // 1, 5, 15, 30, 60 minutes
     static constexpr int32_t kArrowCount = 4;
     static constexpr int32_t kCheckCount = 7;
     static constexpr int32_t kColourCount = 32;
     static constexpr int32_t kDefaultVisibleBars = 60;
-    static constexpr int32_t kMinuteLengths[kMinuteCount] = {1, 5, 15, 30, 60};
     // The check boxes in the order of their row: short and long averages, EMA, the two bands, channel, SAR.
     enum CheckBox : int32_t {
         kShortCheck,
@@ -303,7 +302,7 @@ private:
 
     int32_t typeIndex_ = 0;
     int32_t paneIndex_ = 0;
-    std::array<float, kMinuteCount> minuteCountdowns_{};
+    std::array<float, periods::kShortRowMinuteCount> minuteCountdowns_{};
     // The window over the bars and the K-line crosshair's slot, shared by the chart and its panes.
     charts::BarChartStack stack_{kDefaultVisibleBars, 0.0f};
     int32_t savedVisibleBarCount_ = 0;
@@ -366,7 +365,8 @@ private:
     std::array<VCButton*, kArrowCount> arrowButtons_{};
     std::array<VCButton*, kTypeCount> typeButtons_{};
     std::array<VCButton*, kPaneCount> funcButtons_{};
-    std::array<VCButton*, kMinuteCount> minuteButtons_{};
+    // The short period row's minute lengths, 1 to 60 minutes.
+    std::array<VCButton*, periods::kShortRowMinuteCount> minuteButtons_{};
     std::array<VCButton*, 2> fullRealButtons_{};
     std::array<VCButton*, 2> fullKButtons_{};
     VCButton* normalButton_ = nullptr;

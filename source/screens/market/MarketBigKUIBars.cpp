@@ -29,7 +29,7 @@ constexpr double kBigKDayAmountDivisor = 100.0;   // the K-line rows give turnov
 constexpr double kBigKMinuteAmountDivisor = 1e8;  // the minute rows give it in dollars
 constexpr size_t kBigKDateLength = 10;            // yyyy/mm/dd
 // The merge's periods as the shared live merge numbers them.
-constexpr int32_t kBigKMergePeriods[4] = {0, 5, 6, 7};
+constexpr int32_t kBigKMergePeriods[4] = {0, periods::kDay, periods::kWeek, periods::kMonth};
 
 int32_t BigKBarInt(std::string_view text, size_t at, size_t length) {
     int32_t value = 0;
@@ -210,8 +210,9 @@ void MarketBigKUI::BuildMinuteBars() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    const int32_t minutes =
-        minuteIndex_ >= 0 && minuteIndex_ < kMinuteCount ? kMinuteLengths[minuteIndex_] : 1;
+    const int32_t minutes = minuteIndex_ >= 0 && minuteIndex_ < periods::kShortRowMinuteCount
+                                ? periods::kShortRowMinutes[static_cast<size_t>(minuteIndex_)]
+                                : 1;
     const GuardedList<GameCenter::MinK>* list = center->MinuteKLineList(minutes);
     if (!list)
         return;
@@ -339,8 +340,9 @@ void BigKLinePage::MergeQuoteIntoBars() {
                 &second);
     const std::string quoteDate = quoteTime_.substr(0, kBigKDateLength);
     if (loadedTypeIndex_ == 0) {
-        if (minuteIndex_ >= 0 && minuteIndex_ < kMinuteCount)
-            UpdateLiveMinuteBar(kMinuteLengths[minuteIndex_], quoteDate, hour, minute, second);
+        if (minuteIndex_ >= 0 && minuteIndex_ < periods::kShortRowMinuteCount)
+            UpdateLiveMinuteBar(periods::kShortRowMinutes[static_cast<size_t>(minuteIndex_)], quoteDate, hour,
+                                minute, second);
         return;
     }
     if (loadedTypeIndex_ < 1 || loadedTypeIndex_ > 3)

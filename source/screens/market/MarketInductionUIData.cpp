@@ -103,27 +103,17 @@ void MarketInductionUI::LoadChartData() {
         return;
     }
     const bool corporateHeld = charts::HeldFor(center->corporateList1, code_) > 0;
-    int32_t previousYear = 0, previousMonth = 0;
-    for (size_t index = list.Size(); index-- > 0;) {
-        RefPtr<datacenter::MarketChartData> record = list.At(index);
-        if (!record)
-            continue;
-        InductionBar bar;
-        int32_t year = 0, month = 0;
-        if (!FillDayBar(bar, *record, year, month))
-            continue;
-        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+    ReadInductionDayBars(list, bars_, [&](InductionBar& bar, const datacenter::MarketChartData& record) {
         // The turnover in 100 millions; the record's volume stays what the average costs divide by.
-        bar.volume = MarketDataWhole(record->price / kMarketDataMillionsPerUnit);
-        if (corporateHeld) {
-            if (RefPtr<datacenter::CorporateData> corporate = center->corporateList1.Find(bar.date)) {
-                bar.corpCol5 = MarketDataWhole(corporate->figure6);
-                bar.corpCol12 = MarketDataWhole(corporate->figure13);
-                bar.corpCol19 = MarketDataWhole(corporate->figure21);
-            }
+        bar.volume = MarketDataWhole(record.price / kMarketDataMillionsPerUnit);
+        if (!corporateHeld)
+            return;
+        if (RefPtr<datacenter::CorporateData> corporate = center->corporateList1.Find(bar.date)) {
+            bar.corpCol5 = MarketDataWhole(corporate->figure6);
+            bar.corpCol12 = MarketDataWhole(corporate->figure13);
+            bar.corpCol19 = MarketDataWhole(corporate->figure21);
         }
-        bars_.push_back(std::move(bar));
-    }
+    });
     FinishChartData(MarksHeld() ? &center->marrowinHighLowList : nullptr, lastPrice_, kMarketWindowBars);
 }
 

@@ -255,10 +255,14 @@ bool InductionChartUI::PlaceCursorAtPointer() {
     const std::optional<int32_t> slot = stack_.WindowSlotAt(static_cast<float>(pointerX_));
     if (!slot)
         return false;
-    // The read-outs are made for the new slot before the cursor shows.
-    stack_.SetCursor(stack_.CursorOn(), *slot);
-    CursorPlaced();
-    stack_.SetCursor(true, *slot);
-    stack_.SetHeld(true);
+    PlaceCursorAtSlot(*slot);
     return true;
+}
+
+void InductionChartUI::PlaceCursorAtSlot(int32_t slot) {
+    // The read-outs are made for the new slot before the cursor shows.
+    stack_.SetCursor(stack_.CursorOn(), slot);
+    CursorPlaced();
+    stack_.SetCursor(true, slot);
+    stack_.SetHeld(true);
 }

@@ -47,17 +47,17 @@ struct InductionStep {
 // The days of K-line and corporate rows the induction charts ask for.
 inline constexpr int32_t kInductionCandleCount = 999;
 
-// Reads the held daily K-line rows (filed newest first) into `bars`, oldest first: each row's texts, prices,
-// volume and month marks, then `cells(bar, row)` for the chart's own cells; a row that gives no bar is
-// skipped.
-template <class Bar, class Cells>
-void ReadInductionDayBars(const GameCenter& center, std::vector<Bar>& bars, Cells cells) {
+// Reads the daily K-line rows of `rows` (filed newest first) into `bars`, oldest first: each row's texts,
+// prices, volume and month marks, then `cells(bar, row)` for the chart's own cells; a row that gives no bar
+// is skipped.
+template <class Row, class Bar, class Cells>
+void ReadInductionDayBars(const GuardedList<Row>& rows, std::vector<Bar>& bars, Cells cells) {
     int32_t previousYear = 0;
     int32_t previousMonth = 0;
     // Each row is taken with its own reference, so a reply that refills the list meanwhile frees none in use;
     // indices past its new end give no row.
-    for (size_t index = center.candleChartList1.Size(); index-- > 0;) {
-        RefPtr<datacenter::CandleChartData> record = center.candleChartList1.At(index);
+    for (size_t index = rows.Size(); index-- > 0;) {
+        RefPtr<Row> record = rows.At(index);
         if (!record)
             continue;
         Bar bar;
@@ -68,6 +68,11 @@ void ReadInductionDayBars(const GameCenter& center, std::vector<Bar>& bars, Cell
         cells(bar, *record);
         bars.push_back(std::move(bar));
     }
+}
+// The stock's held daily K-line rows.
+template <class Bar, class Cells>
+void ReadInductionDayBars(const GameCenter& center, std::vector<Bar>& bars, Cells cells) {
+    ReadInductionDayBars(center.candleChartList1, bars, std::move(cells));
 }
 
 // The corporate figures of a bar's date, as the Tarvik and Drexo charts keep them: columns 5, 12 and 19 the
@@ -234,6 +239,9 @@ protected:
     // The cursor on the window's slot under the pointer (WindowSlotAt), the window held there; false, nothing
     // changed, without bars or right of every slot.
     bool PlaceCursorAtPointer();
+    // The cursor on window slot `slot`, the window held there; the read-outs are made for it (CursorPlaced)
+    // before it shows.
+    void PlaceCursorAtSlot(int32_t slot);
 
     // A fresh load: a window of `wanted` bars again (a zoom lasts until the next load) at the newest, unless
     // the user holds it.

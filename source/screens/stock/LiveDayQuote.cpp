@@ -8,12 +8,11 @@
 #include "foundation/Clock.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/BarPeriods.h"
 #include "ui/TextIds.h"
 
 namespace {
 
-constexpr int32_t kPeriodDay = 5;
-constexpr int32_t kPeriodWeek = 6;
 constexpr int32_t kDateKeyText = 108;  // "%04d%02d%02d", as the lists key their bars
 
 }  // namespace
@@ -46,7 +45,7 @@ void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const Li
     std::string shortDate;
     GetText(shortDate, texts::kMonthDay, live.at.month, live.at.day);
     IndicatorBar& last = bars.back();
-    if (period == kPeriodDay && last.pickDate == live.today) {
+    if (period == periods::kDay && last.pickDate == live.today) {
         last.close = live.price;
         last.high = live.high;
         last.low = live.low;
@@ -56,13 +55,13 @@ void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const Li
         return;
     }
     bool same = false;
-    if (period == kPeriodWeek) {
+    if (period == periods::kWeek) {
         int32_t y = 0, m = 0, d = 0;
         same = std::sscanf(last.pickDate.c_str(), "%04d/%02d/%02d", &y, &m, &d) == 3 &&
                WeekOfYear(y, m, d) == WeekOfYear(live.at.year, live.at.month, live.at.day);
         if (same && cells.weekDatedTodayHoldsToday && last.date == live.at.digits8)
             return;
-    } else if (period > kPeriodWeek) {
+    } else if (period > periods::kWeek) {
         same = last.pickDate.size() >= 7 && live.today.size() >= 7 &&
                last.pickDate.compare(0, 7, live.today, 0, 7) == 0;
         // The loaded month already holds today.

@@ -42,9 +42,9 @@ struct LiveMergeCells {
     bool weekDatedTodayHoldsToday = false;
 };
 
-// Periods 5 to 7: today's figures update the day bar of today, the week bar of today's week number (the
-// year is not compared, so a week across New Year gives two bars) or the month bar of today's month, or a
-// new bar is appended.
+// Periods 5 to 7 (periods::kDay, kWeek, kMonth): today's figures update the day bar of today, the week bar of
+// today's week number (the year is not compared, so a week across New Year gives two bars) or the month bar
+// of today's month, or a new bar is appended.
 void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const LiveDayQuote& live,
                        const LiveMergeCells& cells = {});
 

@@ -55,7 +55,7 @@ bool KamaSlotVisible(const Window& window, int32_t slot) {
 }  // namespace
 
 int32_t MinutesOfMode(int32_t barMode) {
-    return barMode >= 0 && barMode < kModeDay ? kMinuteLengths[barMode] : 0;
+    return barMode >= 0 && barMode < kModeDay ? periods::kShortRowMinutes[static_cast<size_t>(barMode)] : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/GuardedList.h"
+#include "screens/stock/BarPeriods.h"
 #include "screens/stock/IndicatorBar.h"
 
 namespace charts {
@@ -25,17 +26,16 @@ namespace kama {
 
 using Bars = std::vector<IndicatorBar>;
 
-// Bar modes: 1, 5, 15, 30 and 60-minute bars, then days, weeks and months.
+// Bar modes: the short period row, 1, 5, 15, 30 and 60-minute bars (the period of the data centre's minute
+// list each mode reads), then days, weeks and months.
 enum : int32_t {
     kModeMinute1 = 0,
-    kModeMinute60 = 4,
-    kModeDay = 5,
-    kModeWeek = 6,
-    kModeMonth = 7,
-    kModeCount = 8,
+    kModeMinute60 = periods::kShortRowMinuteCount - 1,
+    kModeDay = periods::kDay,
+    kModeWeek = periods::kWeek,
+    kModeMonth = periods::kMonth,
+    kModeCount = periods::kShortRowCount,
 };
-// The minutes of bar modes 0 to 4 (the period of the data centre's minute list each mode reads).
-inline constexpr int32_t kMinuteLengths[5] = {1, 5, 15, 30, 60};
 // The minute list's period of a bar mode; 0 for day, week and month modes.
 int32_t MinutesOfMode(int32_t barMode);
 

@@ -296,7 +296,7 @@ void ViewDetailUI::SetStock(const std::string& number, int32_t newPeriod) {
         center->dayPriceVolumeList.Clear();
     }
     subscriptionId_.clear();
-    period_ = std::clamp(newPeriod, 0, kPeriodCount - 1);
+    period_ = std::clamp(newPeriod, 0, periods::kLongRowCount - 1);
     rebuildPending_ = barsAnswered_ = false;
     // The replies still on their way for the stock before answer sets released now.
     KeepRequestSets();
@@ -315,7 +315,7 @@ void ViewDetailUI::OnVisibleChanged(bool visible) {
         host->ShowPageFrame(PageHost::kBarExit | PageHost::kBarLogout);
     }
     FitToMainFrame();
-    SelectPeriod(periodButtons_[static_cast<size_t>(std::clamp(period_, 0, kPeriodCount - 1))],
+    SelectPeriod(periodButtons_[static_cast<size_t>(std::clamp(period_, 0, periods::kLongRowCount - 1))],
                  VCEventArgs());
 }
 
@@ -365,7 +365,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
     int32_t index = -1;
-    for (int32_t i = 0; i < kPeriodCount; ++i) {
+    for (int32_t i = 0; i < periods::kLongRowCount; ++i) {
         VCButton* button = periodButtons_[static_cast<size_t>(i)];
         button->down = button == sender;
         if (button->down)
@@ -405,7 +405,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     separatorPanels_[1]->Hide();
     restoreButton_->Show();
 
-    if (period_ == kPeriodDay) {
+    if (period_ == periods::kLongRowDay) {
         for (Check which : kDayChecks)
             checkSlots_.push_back(CheckSlot{0, 0, checkBoxes_[which]});
     } else {
@@ -417,10 +417,10 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
     auto place = [this](int32_t type) {
         typeSlots_.push_back(TypeSlot{0, 0, typeButtons_[static_cast<size_t>(type)]});
     };
-    if (period_ < kMinutePeriodCount) {
+    if (period_ < periods::kLongRowMinuteCount) {
         for (int32_t type : kMinuteTypes)
             place(type);
-    } else if (period_ == kPeriodDay) {
+    } else if (period_ == periods::kLongRowDay) {
         for (int32_t type = 0; type < kTypeCount; ++type)
             place(type);
     } else {
@@ -434,7 +434,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
         subChart_ = kTypeVolume;
     LayoutTypeRow();
 
-    if (period_ >= kPeriodDay) {
+    if (period_ >= periods::kLongRowDay) {
         chainStart_ = true;
     } else {
         restoreButton_->Hide();
@@ -451,7 +451,7 @@ void ViewDetailUI::SelectPeriod(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void ViewDetailUI::SelectPeriodIndex(int32_t index) {
-    if (!ControlsComplete() || index < 0 || index >= kPeriodCount)
+    if (!ControlsComplete() || index < 0 || index >= periods::kLongRowCount)
         return;
     SelectPeriod(periodButtons_[static_cast<size_t>(index)], VCEventArgs());
 }

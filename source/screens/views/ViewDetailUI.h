@@ -16,6 +16,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
+#include "screens/stock/BarPeriods.h"
 #include "screens/stock/ButtonRow.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
@@ -57,14 +58,6 @@ struct DetailAxisLabel {
 class ViewDetailUI : public CustomUI {
     SCREEN_CLASS(ViewDetailUI)
 public:
-    // Periods: the index of the period buttons.
-    static constexpr int32_t kPeriodCount = 9;
-    static constexpr int32_t kMinutePeriodCount = 6;  // 1, 3, 5, 15, 30 and 60 minutes
-    static constexpr int32_t kPeriodDay = 6;
-    static constexpr int32_t kPeriodWeek = 7;
-    static constexpr int32_t kPeriodMonth = 8;
-    static constexpr std::array<int32_t, kMinutePeriodCount> kMinuteLengths{1, 3, 5, 15, 30, 60};
-
     // Sub-chart types: 0 volume, 1-13 indicator sub-charts, 14 the guide.
     static constexpr int32_t kTypeCount = 15;
     static constexpr int32_t kTypeVolume = 0;
@@ -320,7 +313,7 @@ private:
     VCButton* backButton_ = nullptr;
     VisualComponent* checkPanel_ = nullptr;
     std::array<VCCheckBox*, kCheckBoxCount> checkBoxes_{};
-    std::array<VCButton*, kPeriodCount> periodButtons_{};
+    std::array<VCButton*, periods::kLongRowCount> periodButtons_{};
     std::array<VCButton*, 4> dialogButtons_{};
     VCHTMLViewer* descriptionViewer_ = nullptr;
     std::array<VCHTMLViewer*, 3> legendViewers_{};  // main chart, net-flow strip, sub-chart
@@ -330,6 +323,7 @@ private:
     std::vector<TypeSlot> typeSlots_;
     std::vector<CheckSlot> checkSlots_;
     std::string subscriptionId_;  // empty: not subscribed
+    // The index of the period button pressed, in the long period row (periods::kLongRow...).
     int32_t period_ = 0;
     bool rebuildPending_ = false;
     bool barsAnswered_ = false;       // the shown period's bars were built from an answer, even an empty one
@@ -364,18 +358,18 @@ private:
 
     // ---- The kept sets ----
     std::array<KeepId, kChainStepCount> stepSets_{};
-    std::array<KeepId, kMinutePeriodCount> minuteSets_{};
+    std::array<KeepId, periods::kLongRowMinuteCount> minuteSets_{};
     KeepId flowSet_ = KeepId::kNone;
     // Taken by the next update once subscribed: the shown period's chain starts (a period chosen), a minute
     // length asks for its bars (a new stock, the day's reset, another stock's bars in its list), the net flow
     // of the 1-minute bars just built is asked for.
     bool chainStart_ = false;
     bool chainRunning_ = false;  // a step of the shown period's chain is asked and its chain not at its end
-    std::array<bool, kMinutePeriodCount> minuteAsk_{};
+    std::array<bool, periods::kLongRowMinuteCount> minuteAsk_{};
     bool flowAsk_ = false;
     // A minute length whose last reply failed is asked again at any hour.
-    std::array<bool, kMinutePeriodCount> minuteFailed_{};
+    std::array<bool, periods::kLongRowMinuteCount> minuteFailed_{};
     // Each minute length answered for the stock shown (its bars may have come while another period showed).
-    std::array<bool, kMinutePeriodCount> minuteAnswered_{};
+    std::array<bool, periods::kLongRowMinuteCount> minuteAnswered_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };

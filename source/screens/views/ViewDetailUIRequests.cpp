@@ -157,10 +157,10 @@ void ViewDetailUI::Update(float dt) {
             // first update after showing has none). A chain whose lists are all held reaches the rebuild within
             // that frame.
             const bool moving = std::isfinite(dt) && dt > 0.0f;
-            if (moving && std::exchange(chainStart_, false) && period_ >= kPeriodDay)
-                AskStep(period_ == kPeriodDay    ? kStepDayChart
-                        : period_ == kPeriodWeek ? kStepWeekChart
-                                                 : kStepMonthChart);
+            if (moving && std::exchange(chainStart_, false) && period_ >= periods::kLongRowDay)
+                AskStep(period_ == periods::kLongRowDay    ? kStepDayChart
+                        : period_ == periods::kLongRowWeek ? kStepWeekChart
+                                                           : kStepMonthChart);
             if (std::exchange(rebuildPending_, false)) {
                 // A list of the chain refilled for another stock since the chain passed it (a late reply of the
                 // stock left, another screen's) would give no bars: the chain asks for the stock's own again,
@@ -171,7 +171,7 @@ void ViewDetailUI::Update(float dt) {
                     chainStart_ = true;
             }
             // Only the shown minute length asks; the others keep their turn until shown.
-            if (moving && period_ >= 0 && period_ < kMinutePeriodCount &&
+            if (moving && period_ >= 0 && period_ < periods::kLongRowMinuteCount &&
                 std::exchange(minuteAsk_[static_cast<size_t>(period_)], false))
                 KeptSets::AskNow(minuteSets_[static_cast<size_t>(period_)]);
             // The net flow is asked for the span of the 1-minute bars, so it waits for them.
@@ -220,7 +220,9 @@ bool ViewDetailUI::MinuteRefreshHours() {
 }
 
 int32_t ViewDetailUI::StepPeriod(ChainStep step) {
-    return step <= kStepCalendar ? kPeriodDay : step <= kStepWeekCandle ? kPeriodWeek : kPeriodMonth;
+    return step <= kStepCalendar     ? periods::kLongRowDay
+           : step <= kStepWeekCandle ? periods::kLongRowWeek
+                                     : periods::kLongRowMonth;
 }
 
 void ViewDetailUI::KeepRequestSets() {
@@ -255,9 +257,9 @@ void ViewDetailUI::KeepRequestSets() {
         data.failed = [this](int32_t status) { OnRequestFailed(status); };
         stepSets_[static_cast<size_t>(index)] = keeps_.Keep(std::move(data));
     }
-    for (int32_t index = 0; index < kMinutePeriodCount; ++index) {
+    for (int32_t index = 0; index < periods::kLongRowMinuteCount; ++index) {
         const auto slot = static_cast<size_t>(index);
-        const int32_t length = kMinuteLengths[slot];
+        const int32_t length = periods::kLongRowMinutes[slot];
         KeptData data;
         data.name = name + " " + std::to_string(length) + "-minute bars";
         data.message = GameCenter::kMsgMinuteKLineHistory;
@@ -307,7 +309,7 @@ void ViewDetailUI::KeepRequestSets() {
 
 bool ViewDetailUI::ChainListsOfStock() const {
     GameCenter* center = GameCenter::Instance();
-    if (!center || !stock_ || period_ < kPeriodDay)
+    if (!center || !stock_ || period_ < periods::kLongRowDay)
         return true;
     for (int32_t index = 0; index < kChainStepCount; ++index)
         if (StepPeriod(static_cast<ChainStep>(index)) == period_ &&

@@ -83,11 +83,11 @@ int32_t VolumeSince(int32_t dayVolume, int32_t earlier) {
 
 void ViewDetailUI::RebuildBars() {
     bool rebuilt = false;
-    if (period_ == kPeriodDay)
+    if (period_ == periods::kLongRowDay)
         rebuilt = BuildDayBars();
-    else if (period_ == kPeriodWeek)
+    else if (period_ == periods::kLongRowWeek)
         rebuilt = BuildWeekBars();
-    else if (period_ == kPeriodMonth)
+    else if (period_ == periods::kLongRowMonth)
         rebuilt = BuildMonthBars();
     else
         rebuilt = BuildMinuteBars();
@@ -147,7 +147,7 @@ bool ViewDetailUI::BuildMinuteBars() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return false;
-    const int32_t list = period_ >= 1 && period_ < kMinutePeriodCount ? period_ : 0;
+    const int32_t list = period_ >= 1 && period_ < periods::kLongRowMinuteCount ? period_ : 0;
     const GuardedList<datacenter::MinK>& records = center->minuteKLineLists[list];
     // Another stock's bars (another screen's reply) are no series of this one: the bars stay, and a length
     // that no longer asks on its own asks for the stock's own.
@@ -352,18 +352,20 @@ bool ViewDetailUI::ApplyLiveQuote() {
     dayVolume = std::max(0, dayVolume);  // a volume that does not read as one is none
     const float p = static_cast<float>(price);
     const std::string date = DateText(texts::kDate, y, m, d);
-    if (period_ >= 0 && period_ < kMinutePeriodCount) {
-        MergeLiveMinute(kMinuteLengths[static_cast<size_t>(period_)], date, hh, mm, ss, p, dayVolume);
+    if (period_ >= 0 && period_ < periods::kLongRowMinuteCount) {
+        MergeLiveMinute(periods::kLongRowMinutes[static_cast<size_t>(period_)], date, hh, mm, ss, p,
+                        dayVolume);
         return true;
     }
-    if (period_ != kPeriodDay && period_ != kPeriodWeek && period_ != kPeriodMonth)
+    if (period_ != periods::kLongRowDay && period_ != periods::kLongRowWeek &&
+        period_ != periods::kLongRowMonth)
         return true;
 
     IndicatorBar& newest = bars_.back();
     bool same = false;
-    if (period_ == kPeriodDay) {
+    if (period_ == periods::kLongRowDay) {
         same = newest.pickDate == date;
-    } else if (period_ == kPeriodWeek) {
+    } else if (period_ == periods::kLongRowWeek) {
         // Week numbers of the year only, the year itself not compared: a week across New Year is two bars.
         int32_t ny = 0, nm = 0, nd = 0;
         same = std::sscanf(newest.pickDate.c_str(), "%04d/%02d/%02d", &ny, &nm, &nd) == 3 &&
@@ -389,7 +391,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
     newest.pickDate = date;
     newest.longDate = date;
     newest.close = p;
-    if (period_ == kPeriodDay) {
+    if (period_ == periods::kLongRowDay) {
         newest.high = static_cast<float>(high);
         newest.low = static_cast<float>(low);
         newest.volume = dayVolume;

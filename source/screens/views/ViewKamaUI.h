@@ -92,8 +92,6 @@ struct KamaLayout {
 class ViewKamaUI : public ViewGroupUI {
     SCREEN_CLASS(ViewKamaUI)
 public:
-    static constexpr int32_t kBarModes = 8;  // 1, 5, 15, 30, 60 minutes, day, week, month
-    static constexpr int32_t kBarModeDay = 5;
     static constexpr int32_t kSubChartTypes = 9;
     static constexpr int32_t kRankColumns = 4;
     static constexpr int32_t kLineColors = 32;
@@ -358,7 +356,7 @@ private:
     std::array<VCCheckBox*, 4> dayCheckBoxes_{};  // main force, foreign, credit, financing: day bars only
     std::array<VCButton*, kRankColumns> rankButtons_{};
     std::array<VCButton*, kRankColumns> arrowButtons_{};
-    std::array<VCButton*, kBarModes> barModeButtons_{};
+    std::array<VCButton*, kama::kModeCount> barModeButtons_{};
     VCHTMLViewer* descriptionViewer_ = nullptr;
     std::array<VCHTMLViewer*, 3> legendViewers_{};
 

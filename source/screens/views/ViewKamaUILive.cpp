@@ -436,7 +436,7 @@ void ViewKamaUI::OnChildClosed(UI* child, int32_t result) {
 
 void ViewKamaUI::SelectBarMode(VisualComponent* control) {
     int32_t chosen = -1;
-    for (int32_t k = 0; k < kBarModes; ++k) {
+    for (int32_t k = 0; k < kama::kModeCount; ++k) {
         VCButton* button = barModeButtons_[static_cast<size_t>(k)];
         const bool pressed = button && button == control;
         if (button)

@@ -62,7 +62,7 @@ TEST_F(AnalyseKUIIndicatorsTest, TheNewestBarsPassAfterALiveQuoteMatchesAFullPas
         SCOPED_TRACE(c.name);
         std::vector<IndicatorBar> fixture = passreference::Walk300();
         fixture.resize(c.bars);
-        panel->barMode_ = AnalyseKUI::kModeDay;
+        panel->barMode_ = periods::kLongRowDay;
         panel->bars_ = fixture;
         panel->bars_.back().pickDate = c.append ? "2026/01/01" : "2026/01/02";
         panel->ComputeIndicators();
@@ -127,7 +127,7 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
         std::function<void(const PanelProbe&)> check;
     } cases[] = {
         {"lows and highs from 90 to 110, no overlay: 115 to 85 in six labels",
-         AnalyseKUI::kModeDay,
+         periods::kLongRowDay,
          {},
          [](auto& bars) {
              bars = {Bar(100, 110, 100, 105, 10), Bar(100, 105, 90, 95, 10)};
@@ -144,7 +144,7 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
              EXPECT_EQ(p.priceLabels_[5].y, p.chartPanel_->height);
          }},
         {"the second band widens the range; its zeros do not",
-         AnalyseKUI::kModeDay,
+         periods::kLongRowDay,
          {AnalyseKUI::kBoll2Check},
          [](auto& bars) {
              bars = {Bar(100, 110, 100, 105, 10), Bar(100, 105, 90, 95, 10)};
@@ -155,7 +155,7 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
              EXPECT_FLOAT_EQ(p.priceBottom_, 80.0f);
          }},
         {"a cost box the week row does not hold is off",
-         AnalyseKUI::kModeWeek,
+         periods::kLongRowWeek,
          {AnalyseKUI::kMainforceCheck},
          [](auto& bars) {
              bars = {Bar(100, 110, 100, 105, 10), Bar(100, 105, 90, 95, 10)};
@@ -163,22 +163,22 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
          },
          [](const PanelProbe& p) { EXPECT_FLOAT_EQ(p.priceTop_, 115.0f); }},
         {"largest volume 850",
-         AnalyseKUI::kModeDay,
+         periods::kLongRowDay,
          {},
          [](auto& bars) { bars = {Bar(10, 11, 9, 10, 850)}; },
          [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop_, 900); }},
         {"largest volume 1000",
-         AnalyseKUI::kModeDay,
+         periods::kLongRowDay,
          {},
          [](auto& bars) { bars = {Bar(10, 11, 9, 10, 1000)}; },
          [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop_, 2000); }},
         {"largest volume 12345",
-         AnalyseKUI::kModeDay,
+         periods::kLongRowDay,
          {},
          [](auto& bars) { bars = {Bar(10, 11, 9, 10, 12345)}; },
          [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop_, 13000); }},
         {"the short averages raise the volume top",
-         AnalyseKUI::kModeDay,
+         periods::kLongRowDay,
          {AnalyseKUI::kShortCheck},
          [](auto& bars) {
              bars = {Bar(10, 11, 9, 10, 850)};
@@ -186,7 +186,7 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
          },
          [](const PanelProbe& p) { EXPECT_EQ(p.volumeTop_, 2000); }},
         {"a profile of three pairs across two tiers",
-         AnalyseKUI::kModeDay,
+         periods::kLongRowDay,
          {AnalyseKUI::kVolumeCheck},
          [](auto& bars) {
              bars = {Bar(10, 10.05f, 9.99f, 10, 600)};
@@ -207,7 +207,7 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
              EXPECT_EQ(p.profileMaxVolume_, 300);
          }},
         {"a profile with its box off",
-         AnalyseKUI::kModeDay,
+         periods::kLongRowDay,
          {},
          [](auto& bars) {
              bars = {Bar(10, 10.05f, 9.99f, 10, 600)};
@@ -218,7 +218,7 @@ TEST_F(AnalyseKUIIndicatorsTest, TheValueWindowFollowsTheVisibleBarsAndTheOverla
              EXPECT_EQ(p.profileMaxVolume_, 0);
          }},
         {"pane ranges follow the data; KD stays 20 to 80",
-         AnalyseKUI::kModeDay,
+         periods::kLongRowDay,
          {},
          [](auto& bars) {
              bars = {Bar(10, 11, 9, 10, 100), Bar(10, 11, 9, 10, 0), Bar(10, 11, 9, 10, 100)};

@@ -41,15 +41,15 @@ TEST_F(AnalyseKUISeriesTest, DayWeekAndMonthBarsMarkTheirAxisBreaks) {
         std::vector<std::string> labels;
     } cases[] = {
         // The first bar carries its month, never its year; a new year shows the year instead of the month.
-        {"day", AnalyseKUI::kModeDay, {"20240130", "20240201", "20250102"}, {"01", "02", "2025"}},
-        {"day, same month", AnalyseKUI::kModeDay, {"20240102", "20240103", "2024013"}, {"01", ""}},
-        {"week", AnalyseKUI::kModeWeek, {"20241223", "20241230", "20250106"}, {"12", "", "2025"}},
-        {"month", AnalyseKUI::kModeMonth, {"20241101", "20241201", "20250101", "20250201"}, {"2024", "", "2025", ""}},
+        {"day", periods::kLongRowDay, {"20240130", "20240201", "20250102"}, {"01", "02", "2025"}},
+        {"day, same month", periods::kLongRowDay, {"20240102", "20240103", "2024013"}, {"01", ""}},
+        {"week", periods::kLongRowWeek, {"20241223", "20241230", "20250106"}, {"12", "", "2025"}},
+        {"month", periods::kLongRowMonth, {"20241101", "20241201", "20250101", "20250201"}, {"2024", "", "2025", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GuardedList<datacenter::CandleChartData>& list = c.mode == AnalyseKUI::kModeDay    ? center.candleChartList1
-                                                         : c.mode == AnalyseKUI::kModeWeek ? center.candleChartList2
+        GuardedList<datacenter::CandleChartData>& list = c.mode == periods::kLongRowDay    ? center.candleChartList1
+                                                         : c.mode == periods::kLongRowWeek ? center.candleChartList2
                                                                                            : center.candleChartList3;
         FillNewestFirst(list, c.dates);
         panel->barMode_ = c.mode;
@@ -206,13 +206,13 @@ TEST_F(AnalyseKUISeriesTest, TheLiveQuoteUpdatesOrAppendsTheNewestDayWeekOrMonth
         float high;
         int32_t volume;
     } cases[] = {
-        {"day, same date", AnalyseKUI::kModeDay, "2026/01/02", "20260102100000", false, 52.0f, 300},
-        {"day, new date", AnalyseKUI::kModeDay, "2025/12/31", "20260102100000", true, 52.0f, 300},
+        {"day, same date", periods::kLongRowDay, "2026/01/02", "20260102100000", false, 52.0f, 300},
+        {"day, new date", periods::kLongRowDay, "2025/12/31", "20260102100000", true, 52.0f, 300},
         // Monday 29 December 2025 and Friday 2 January 2026: week 52 and week 0.
-        {"week across New Year", AnalyseKUI::kModeWeek, "2025/12/29", "20260102100000", true, 52.0f, 300},
-        {"same week", AnalyseKUI::kModeWeek, "2026/01/05", "20260109100000", false, 53.0f, 1300},
-        {"month, new month", AnalyseKUI::kModeMonth, "2025/12/31", "20260102100000", true, 52.0f, 300},
-        {"same month", AnalyseKUI::kModeMonth, "2026/01/02", "20260105100000", false, 53.0f, 1300},
+        {"week across New Year", periods::kLongRowWeek, "2025/12/29", "20260102100000", true, 52.0f, 300},
+        {"same week", periods::kLongRowWeek, "2026/01/05", "20260109100000", false, 53.0f, 1300},
+        {"month, new month", periods::kLongRowMonth, "2025/12/31", "20260102100000", true, 52.0f, 300},
+        {"same month", periods::kLongRowMonth, "2026/01/02", "20260105100000", false, 53.0f, 1300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,9 +250,9 @@ TEST_F(AnalyseKUISeriesTest, AClosedDaysRecordFromTheServiceAndTheLiveQuoteMakeO
         int32_t volume;  // the newest bar's after the merge
         float close;
     } cases[] = {
-        {"day", AnalyseKUI::kModeDay, 300, 50.5f},  // the live figures of the day stand for the record's
-        {"week", AnalyseKUI::kModeWeek, 1000, 50.0f},
-        {"month", AnalyseKUI::kModeMonth, 1000, 50.0f},
+        {"day", periods::kLongRowDay, 300, 50.5f},  // the live figures of the day stand for the record's
+        {"week", periods::kLongRowWeek, 1000, 50.0f},
+        {"month", periods::kLongRowMonth, 1000, 50.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,7 +314,7 @@ TEST_F(AnalyseKUISeriesTest, ASeriesShorterThanTheWindowFitsItAndStaleIndicesAre
     for (int day = 1; day <= 30; ++day)
         dates.push_back("202511" + std::string(day < 10 ? "0" : "") + std::to_string(day));
     FillNewestFirst(center.candleChartList1, dates);
-    panel->barMode_ = AnalyseKUI::kModeDay;
+    panel->barMode_ = periods::kLongRowDay;
     panel->stack_.SetWindow(60, panel->stack_.BarWidth());
     panel->selectedBar_ = 45;
     panel->stack_.SetCursor(true, 40);

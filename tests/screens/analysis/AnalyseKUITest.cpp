@@ -82,8 +82,8 @@ TEST_F(AnalyseKUITest, AShowOrAStockChangeResetsTheModeAndTheCaption) {
         panel->bars_ = {Bar(1, 1, 1, 1, 1)};
         panel->SetVisible(true);
         EXPECT_TRUE(panel->bars_.empty());
-        EXPECT_EQ(panel->barMode_, AnalyseKUI::kModeDay);
-        EXPECT_TRUE(panel->dateTimeButtons_[AnalyseKUI::kModeDay]->down);
+        EXPECT_EQ(panel->barMode_, periods::kLongRowDay);
+        EXPECT_TRUE(panel->dateTimeButtons_[periods::kLongRowDay]->down);
         EXPECT_EQ(panel->checkRow_.size(), 15u);
         EXPECT_EQ(panel->functionRow_.size(), 15u);
         std::string caption;
@@ -91,13 +91,13 @@ TEST_F(AnalyseKUITest, AShowOrAStockChangeResetsTheModeAndTheCaption) {
         EXPECT_FALSE(caption.empty());
     }
     // The model tells of another stock: the bars go, the mode stays.
-    panel->SelectBarMode(panel->dateTimeButtons_[AnalyseKUI::kModeWeek], VCEventArgs{});
+    panel->SelectBarMode(panel->dateTimeButtons_[periods::kLongRowWeek], VCEventArgs{});
     EXPECT_EQ(panel->checkRow_.size(), 9u);
     EXPECT_EQ(panel->functionRow_.size(), 10u);
     panel->bars_ = {Bar(1, 1, 1, 1, 1)};
     owner.Notify(SelectedStock::Change::kStock);
     EXPECT_TRUE(panel->bars_.empty());
-    EXPECT_EQ(panel->barMode_, AnalyseKUI::kModeWeek);
+    EXPECT_EQ(panel->barMode_, periods::kLongRowWeek);
 }
 
 TEST_F(AnalyseKUITest, TheAnalysisAreaMakesBothFormsInPlaceOfTheirStandIns) {

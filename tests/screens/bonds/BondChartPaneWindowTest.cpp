@@ -62,7 +62,7 @@ TEST_F(BondChartPaneWindowTest, AScrollShortOfTheNewestBarsHoldsTheWindowThrough
         panel->LoadSeries(BondSeries(100));
         ASSERT_EQ(panel->scrollBar_->max, 40) << c.name;
         panel->scrollBar_->position = c.scrolledTo;
-        panel->OnScroll(panel->scrollBar_, VCEventArgs{});
+        panel->OnChartScroll(panel->scrollBar_, VCEventArgs{});
         panel->LoadSeries(BondSeries(120));
         EXPECT_EQ(panel->scrollBar_->position, c.afterRebuild) << c.name;
         EXPECT_EQ(panel->scrollBar_->max, 60) << c.name;

@@ -31,6 +31,7 @@
 #include "screens/QueuedConnection.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/Screens.h"
+#include "screens/bonds/BondPages.h"
 #include "screens/lists/PinnedMarketClock.h"
 #include "screens/lists/ViewStockUI.h"
 #include "ui/ScrollController.h"
@@ -596,9 +597,9 @@ TEST_F(ConvertibleBondPageTest, TwentyWaitingBondsGoOutInTheSameFrameNineteenWai
         Frames(page, 1, 0.5f);  // subscribes every (visible) row
         Frames(page, 1, 0.2f);  // the match delays run out
         const size_t sent = Bodies("api/stock/match").size();
-        if (count >= ConvertibleBondUI::kBatchSize) {
+        if (count >= bonds::kMatchBatchSize) {
             ASSERT_EQ(sent, 1u);
-            EXPECT_EQ(BodyIds(Bodies("api/stock/match")[0]).size(), ConvertibleBondUI::kBatchSize);
+            EXPECT_EQ(BodyIds(Bodies("api/stock/match")[0]).size(), bonds::kMatchBatchSize);
         } else {
             EXPECT_EQ(sent, 0u);
             Frames(page, 7, 0.05f);

@@ -115,7 +115,7 @@ protected:
     }
 
     // Opened hidden as the main frame opens its pages, given the stock, then shown (which selects the period).
-    DetailProbe* OpenPage(const std::string& number = "2330", int32_t period = ViewDetailUI::kPeriodDay) {
+    DetailProbe* OpenPage(const std::string& number = "2330", int32_t period = periods::kLongRowDay) {
         auto made = std::make_unique<DetailProbe>();
         DetailProbe* page = made.release();  // its manager deletes it once it closes
         EXPECT_TRUE(page->Open(false));

@@ -66,7 +66,7 @@ protected:
         auto made = std::make_unique<PaintProbe>();
         page = made.release();  // its manager deletes it once it closes
         ASSERT_TRUE(page->Open(false));
-        page->SetStock("2330", ViewDetailUI::kPeriodDay);
+        page->SetStock("2330", periods::kLongRowDay);
         page->SetVisible(true);
         chart = At<VCPanel>(page, "ChartPanel");
         volume = At(page, "VolumePanel");
@@ -421,7 +421,7 @@ TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideT
 
     auto* page = new PaintProbe();  // the manager deletes it
     ASSERT_TRUE(page->Open(false));
-    page->SetStock("2330", ViewDetailUI::kPeriodDay);
+    page->SetStock("2330", periods::kLongRowDay);
     int32_t area[4];
     host.GetPageRect(area, true);
     page->SetHomePosition(0, area[1]);

@@ -102,7 +102,7 @@ TEST_P(ViewDetailUIRenderTest, ControlsStayOnThePageWithoutOverlapAndCaptionsFit
 std::vector<DetailRenderCase> AllCases() {
     std::vector<DetailRenderCase> cases;
     for (const auto& [width, height] : {std::pair{1280, 720}, {1600, 900}, {1920, 1010}, {1440, 900}}) {
-        cases.push_back({width, height, ViewDetailUI::kPeriodDay});
+        cases.push_back({width, height, periods::kLongRowDay});
         cases.push_back({width, height, 0});
     }
     return cases;

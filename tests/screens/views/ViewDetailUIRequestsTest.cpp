@@ -60,7 +60,7 @@ TEST_F(ViewDetailUIRequestsTest, TheDayCandleListIsAskedForAgainUpToThirtyRecord
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
         connection.Clear();
-        DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
+        DetailProbe* page = SubscribedPage(periods::kLongRowDay);
         Fill(center.candleChartList1, c.records);  // after SetStock, which empties it
         Frame(page, 0.016f);
         EXPECT_EQ(connection.Count(kDayChart), c.asked ? 1 : 0);
@@ -86,7 +86,7 @@ TEST_F(ViewDetailUIRequestsTest, TheDayChainStepsOnEachReplyAndEndsWithARebuild)
         {kPriceVolume, GameCenter::kMsgDayPriceVolume, 0, kCalendar},
         {kCalendar, GameCenter::kMsgStockCalendar, 0, nullptr},
     };
-    DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
+    DetailProbe* page = SubscribedPage(periods::kLongRowDay);
     Frame(page, 0.016f);
     ASSERT_EQ(connection.urls.size(), 1u);
     EXPECT_NE(connection.urls[0].find(kDayChart), std::string::npos);
@@ -115,7 +115,7 @@ TEST_F(ViewDetailUIRequestsTest, TheDayChainStepsOnEachReplyAndEndsWithARebuild)
 }
 
 TEST_F(ViewDetailUIRequestsTest, StepsWhoseListsHoldRecordsCascadeWithinOneFrame) {
-    DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
+    DetailProbe* page = SubscribedPage(periods::kLongRowDay);
     Fill(center.candleChartList1, 31);
     Fill(center.candleDataList1, 1);
     Fill(center.corporateList1, 1);
@@ -126,7 +126,7 @@ TEST_F(ViewDetailUIRequestsTest, StepsWhoseListsHoldRecordsCascadeWithinOneFrame
     // With every list held the chain goes straight to the rebuild.
     Fill(center.dayPriceVolumeList, 1);
     Fill(center.stockCalendarList, 1);
-    page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
+    page->SelectPeriodIndex(periods::kLongRowDay);
     page->rebuildPending_ = false;
     Frame(page, 0.016f);
     EXPECT_EQ(connection.urls.size(), 1u);
@@ -159,14 +159,14 @@ TEST_F(ViewDetailUIRequestsTest, AStepWhoseListHoldsAnotherStocksRecordsAsksForT
         const char* next;  // null: the chain ends with the rebuild
     };
     const Case cases[] = {
-        {kDayChart, ViewDetailUI::kPeriodDay, &dayLists, 0, GameCenter::kMsgCandleChart, 1, kDayCandle},
-        {kCorporate, ViewDetailUI::kPeriodDay, &dayLists, 2, GameCenter::kMsgCorporateData, 0, kIndicator},
-        {kIndicator, ViewDetailUI::kPeriodDay, &dayLists, 3, GameCenter::kMsgIndicator, 0, kPriceVolume},
-        {kPriceVolume, ViewDetailUI::kPeriodDay, &dayLists, 4, GameCenter::kMsgDayPriceVolume, 0, kCalendar},
-        {kCalendar, ViewDetailUI::kPeriodDay, &dayLists, 5, GameCenter::kMsgStockCalendar, 0, nullptr},
-        {"BU1-12181a/2330/999", ViewDetailUI::kPeriodWeek, &weekLists, 0, GameCenter::kMsgCandleChart, 2,
+        {kDayChart, periods::kLongRowDay, &dayLists, 0, GameCenter::kMsgCandleChart, 1, kDayCandle},
+        {kCorporate, periods::kLongRowDay, &dayLists, 2, GameCenter::kMsgCorporateData, 0, kIndicator},
+        {kIndicator, periods::kLongRowDay, &dayLists, 3, GameCenter::kMsgIndicator, 0, kPriceVolume},
+        {kPriceVolume, periods::kLongRowDay, &dayLists, 4, GameCenter::kMsgDayPriceVolume, 0, kCalendar},
+        {kCalendar, periods::kLongRowDay, &dayLists, 5, GameCenter::kMsgStockCalendar, 0, nullptr},
+        {"BU1-12181a/2330/999", periods::kLongRowWeek, &weekLists, 0, GameCenter::kMsgCandleChart, 2,
          "BU1-10023a/2330/999"},
-        {"BU1-12179a/2330/999", ViewDetailUI::kPeriodMonth, &monthLists, 0, GameCenter::kMsgCandleChart, 3,
+        {"BU1-12179a/2330/999", periods::kLongRowMonth, &monthLists, 0, GameCenter::kMsgCandleChart, 3,
          "BU1-10024a/2330/999"},
     };
     for (const Case& c : cases) {
@@ -205,7 +205,7 @@ TEST_F(ViewDetailUIRequestsTest, AStepWhoseListHoldsAnotherStocksRecordsAsksForT
 // A list of the chain refilled for another stock after the chain passed it (a late reply of the stock left)
 // is not rebuilt from: the chain asks for the stock's own again.
 TEST_F(ViewDetailUIRequestsTest, AListRefilledForAnotherStockBeforeTheRebuildIsAskedAgain) {
-    DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
+    DetailProbe* page = SubscribedPage(periods::kLongRowDay);
     FillOf(center.candleChartList1, 31, "2330");
     FillOf(center.candleDataList1, 1, "2330");
     FillOf(center.corporateList1, 1, "2330");
@@ -240,8 +240,8 @@ TEST_F(ViewDetailUIRequestsTest, AnotherScreensReplyToTheSameRequestMovesNothing
         const char* next;  // null: the chain ends
     };
     const Case cases[] = {
-        {ViewDetailUI::kPeriodDay, kDayChart, GameCenter::kMsgCandleChart, 1, kDayCandle},
-        {ViewDetailUI::kPeriodMonth, "BU1-12179a/2330/999", GameCenter::kMsgCandleChart, 3, "BU1-10024a/2330/999"},
+        {periods::kLongRowDay, kDayChart, GameCenter::kMsgCandleChart, 1, kDayCandle},
+        {periods::kLongRowMonth, "BU1-12179a/2330/999", GameCenter::kMsgCandleChart, 3, "BU1-10024a/2330/999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -256,7 +256,7 @@ TEST_F(ViewDetailUIRequestsTest, AnotherScreensReplyToTheSameRequestMovesNothing
         EXPECT_EQ(connection.Count(c.next), 0);
         ASSERT_TRUE(connection.Answer(c.step, c.reply, 0, c.p2));
         EXPECT_EQ(connection.Count(c.next), 1);
-        if (c.period == ViewDetailUI::kPeriodMonth) {
+        if (c.period == periods::kLongRowMonth) {
             // The month candles' builder takes no tag: a candle reply of another kind does not answer it.
             const KeepId candles = page->stepSets_[DetailProbe::kStepMonthCandle];
             RefPtr<HTTPRequest> week = GameCenter::NewRequest("https://127.0.0.1/api/data/BU1-10023a/2330/999",
@@ -276,7 +276,7 @@ TEST_F(ViewDetailUIRequestsTest, AnotherScreensReplyToTheSameRequestMovesNothing
 
 // A failed step is shown and asked again 5 s later while its period shows; the chain then goes on.
 TEST_F(ViewDetailUIRequestsTest, AFailedStepIsAskedAgainAndTheChainGoesOn) {
-    DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
+    DetailProbe* page = SubscribedPage(periods::kLongRowDay);
     Frame(page, 0.016f);
     ASSERT_TRUE(connection.Answer(kDayChart, GameCenter::kMsgCandleChart, 0, 1));
     ASSERT_EQ(connection.Count(kDayCandle), 1);
@@ -291,7 +291,7 @@ TEST_F(ViewDetailUIRequestsTest, AFailedStepIsAskedAgainAndTheChainGoesOn) {
 
     // Another period shown meanwhile: the failed step of the day waits until the day shows again.
     ASSERT_TRUE(connection.Answer(kCorporate, GameCenter::kMsgCorporateData, 500));
-    page->SelectPeriodIndex(ViewDetailUI::kPeriodWeek);
+    page->SelectPeriodIndex(periods::kLongRowWeek);
     for (int frame = 0; frame < 70; ++frame)
         Frame(page, 0.1f);
     EXPECT_EQ(connection.Count(kCorporate), 1);
@@ -323,8 +323,8 @@ TEST_F(ViewDetailUIRequestsTest, TheWeekAndMonthChainsAskForTheirSeriesAndCandle
         const char* chart;
         const char* candle;
     };
-    const Case cases[] = {{ViewDetailUI::kPeriodWeek, 2, "BU1-12181a/2330/999", "BU1-10023a/2330/999"},
-                          {ViewDetailUI::kPeriodMonth, 3, "BU1-12179a/2330/999", "BU1-10024a/2330/999"}};
+    const Case cases[] = {{periods::kLongRowWeek, 2, "BU1-12181a/2330/999", "BU1-10023a/2330/999"},
+                          {periods::kLongRowMonth, 3, "BU1-12179a/2330/999", "BU1-10024a/2330/999"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.period);
         connection.Clear();
@@ -362,7 +362,7 @@ TEST_F(ViewDetailUIRequestsTest, A401InTheDayChainIsRenewedByTheDataCentreAndThe
         connection.Clear();
         center.dataToken = "token";
         center.dataTokenPending = false;
-        DetailProbe* page = OpenPage("2330", ViewDetailUI::kPeriodDay);
+        DetailProbe* page = OpenPage("2330", periods::kLongRowDay);
         Frame(page, 0.016f);  // subscribes
         // The lists before the step hold the stock's records: the chain passes them and asks the step.
         const std::function<void()> fills[] = {
@@ -417,19 +417,19 @@ TEST_F(ViewDetailUIRequestsTest, AMinutePeriodPollsEveryFifteenSecondsOnlyInTheT
         center.isTradingDay = c.tradingDay;
         DetailProbe* page = SubscribedPage(c.period);
         const std::string path = "api/stock/mkHistory/" +
-                                 std::to_string(ViewDetailUI::kMinuteLengths[static_cast<size_t>(c.period)]) + "/2330";
+                                 std::to_string(periods::kLongRowMinutes[static_cast<size_t>(c.period)]) + "/2330";
         Frame(page, 0.016f);
         EXPECT_EQ(connection.Count(path), 1);
         EXPECT_EQ(connection.urls.size(), 1u);  // no other period polls, no chain runs
         ASSERT_TRUE(connection.Answer(path, GameCenter::kMsgMinuteKLineHistory, 0,
-                                      static_cast<uint64_t>(ViewDetailUI::kMinuteLengths[c.period])));
+                                      static_cast<uint64_t>(periods::kLongRowMinutes[c.period])));
         EXPECT_TRUE(page->rebuildPending_);
         for (int frame = 0; frame < 20; ++frame)
             Frame(page, 1.0f);
         EXPECT_EQ(connection.Count(path), c.refreshes ? 2 : 1);
         // Selected again, a stopped period rebuilds from the list and asks for nothing.
         if (!c.refreshes) {
-            page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
+            page->SelectPeriodIndex(periods::kLongRowDay);
             page->SelectPeriodIndex(c.period);
             EXPECT_TRUE(page->rebuildPending_);
             Frame(page, 1.0f);
@@ -441,7 +441,7 @@ TEST_F(ViewDetailUIRequestsTest, AMinutePeriodPollsEveryFifteenSecondsOnlyInTheT
         KeptSets::AskNow(page->minuteSets_[static_cast<size_t>(c.period)]);
         ASSERT_EQ(connection.Count(path), before + 1);
         ASSERT_TRUE(connection.Answer(path, GameCenter::kMsgMinuteKLineHistory, 9038,
-                                      static_cast<uint64_t>(ViewDetailUI::kMinuteLengths[c.period])));
+                                      static_cast<uint64_t>(periods::kLongRowMinutes[c.period])));
         Frame(page, 4.9f);
         EXPECT_EQ(connection.Count(path), before + 1);
         Frame(page, 0.2f);
@@ -520,7 +520,7 @@ TEST_F(ViewDetailUIRequestsTest, TheWheelZoomsAroundTheNewestVisibleBarOverTheCh
 }
 
 TEST_F(ViewDetailUIRequestsTest, AHiddenPageTakesNoMessageAndAnotherStocksQuoteChangesNothing) {
-    DetailProbe* page = SubscribedPage(ViewDetailUI::kPeriodDay);
+    DetailProbe* page = SubscribedPage(periods::kLongRowDay);
     Frame(page, 0.016f);
     page->SetVisible(false);
     EXPECT_FALSE(Offer(page, Reply(GameCenter::kMsgCandleChart, 0, 1)));

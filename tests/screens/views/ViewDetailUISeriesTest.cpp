@@ -207,15 +207,15 @@ TEST_F(ViewDetailUISeriesTest, TheLiveQuoteUpdatesTheNewestDayWeekOrMonthBarOrAp
         float high, low;
         int32_t volume;
     } cases[] = {
-        {"day, same date", ViewDetailUI::kPeriodDay, "2025/05/05", "20250505100000", false, 52.0f, 47.0f, 300},
-        {"day, new date", ViewDetailUI::kPeriodDay, "2025/05/02", "20250505100000", true, 52.0f, 47.0f, 300},
+        {"day, same date", periods::kLongRowDay, "2025/05/05", "20250505100000", false, 52.0f, 47.0f, 300},
+        {"day, new date", periods::kLongRowDay, "2025/05/02", "20250505100000", true, 52.0f, 47.0f, 300},
         // Monday 30 December and Friday 3 January: week 53 of one year and week 0 of the next.
-        {"week across New Year", ViewDetailUI::kPeriodWeek, "2024/12/30", "20250103100000", true, 52.0f, 47.0f,
+        {"week across New Year", periods::kLongRowWeek, "2024/12/30", "20250103100000", true, 52.0f, 47.0f,
          300},
-        {"same week", ViewDetailUI::kPeriodWeek, "2025/01/06", "20250110100000", false, 53.0f, 47.0f, 1300},
-        {"month, 30 April then 2 May", ViewDetailUI::kPeriodMonth, "2025/04/30", "20250502100000", true, 52.0f,
+        {"same week", periods::kLongRowWeek, "2025/01/06", "20250110100000", false, 53.0f, 47.0f, 1300},
+        {"month, 30 April then 2 May", periods::kLongRowMonth, "2025/04/30", "20250502100000", true, 52.0f,
          47.0f, 300},
-        {"month, 2 May then 5 May", ViewDetailUI::kPeriodMonth, "2025/05/02", "20250505100000", false, 53.0f,
+        {"month, 2 May then 5 May", periods::kLongRowMonth, "2025/05/02", "20250505100000", false, 53.0f,
          47.0f, 1300},
     };
     for (const auto& c : cases) {
@@ -241,7 +241,7 @@ TEST_F(ViewDetailUISeriesTest, TheLiveQuoteUpdatesTheNewestDayWeekOrMonthBarOrAp
 }
 
 TEST_F(ViewDetailUISeriesTest, TheLiveQuoteLeavesTheSeriesAloneWithoutAUsableMatch) {
-    page.period_ = ViewDetailUI::kPeriodDay;
+    page.period_ = periods::kLongRowDay;
     const std::vector<IndicatorBar> series = {PeriodBar("2025/05/02", 53.0f, 48.0f, 1000)};
     const struct {
         const char* name;
@@ -312,7 +312,7 @@ TEST_F(ViewDetailUISeriesTest, TheDayBuilderJoinsTheDaysFiguresAndMarksMonthsYea
     }
     g_now = MarketTime(8, 0);  // no live merge
 
-    page.period_ = ViewDetailUI::kPeriodDay;
+    page.period_ = periods::kLongRowDay;
     EXPECT_TRUE(page.BuildDayBars());
     ASSERT_EQ(page.bars_.size(), 5u);  // the 7-character date is skipped
     const struct {
@@ -368,7 +368,7 @@ TEST_F(ViewDetailUISeriesTest, WeekAndMonthBarsCarryTheirRecordsFiguresAndTheirO
     FillNewestFirst(center.candleChartList3, {"20241101", "20241201", "20250101", "20250201"}, 60.0f, 200);
     g_now = MarketTime(8, 0);
 
-    page.period_ = ViewDetailUI::kPeriodWeek;
+    page.period_ = periods::kLongRowWeek;
     EXPECT_TRUE(page.BuildWeekBars());
     ASSERT_EQ(page.bars_.size(), 4u);
     std::vector<std::string> labels;
@@ -385,7 +385,7 @@ TEST_F(ViewDetailUISeriesTest, WeekAndMonthBarsCarryTheirRecordsFiguresAndTheirO
     EXPECT_FLOAT_EQ(week.minusDi14, 2.5f);
     EXPECT_FLOAT_EQ(week.adx14, 3.5f);
 
-    page.period_ = ViewDetailUI::kPeriodMonth;
+    page.period_ = periods::kLongRowMonth;
     EXPECT_TRUE(page.BuildMonthBars());
     labels.clear();
     for (const IndicatorBar& bar : page.bars_)
@@ -460,14 +460,14 @@ TEST_F(ViewDetailUISeriesTest, ListsOfAnotherStockGiveNoBarsAndNoFiguresOfThisOn
         size_t bars;
         bool corporate, points, indicator, events;
     } cases[] = {
-        {"all of the stock", kNoOther, ViewDetailUI::kPeriodDay, 1, true, true, true, true},
-        {"days", kDays, ViewDetailUI::kPeriodDay, 0, false, false, false, false},
-        {"institutional figures", kCorporate, ViewDetailUI::kPeriodDay, 1, false, true, true, true},
-        {"price volumes", kPriceVolume, ViewDetailUI::kPeriodDay, 1, true, false, true, true},
-        {"indicator", kIndicator, ViewDetailUI::kPeriodDay, 1, true, true, false, true},
-        {"calendar", kCalendar, ViewDetailUI::kPeriodDay, 1, true, true, true, false},
-        {"weeks", kWeeks, ViewDetailUI::kPeriodWeek, 0, false, false, false, false},
-        {"months", kMonths, ViewDetailUI::kPeriodMonth, 0, false, false, false, false},
+        {"all of the stock", kNoOther, periods::kLongRowDay, 1, true, true, true, true},
+        {"days", kDays, periods::kLongRowDay, 0, false, false, false, false},
+        {"institutional figures", kCorporate, periods::kLongRowDay, 1, false, true, true, true},
+        {"price volumes", kPriceVolume, periods::kLongRowDay, 1, true, false, true, true},
+        {"indicator", kIndicator, periods::kLongRowDay, 1, true, true, false, true},
+        {"calendar", kCalendar, periods::kLongRowDay, 1, true, true, true, false},
+        {"weeks", kWeeks, periods::kLongRowWeek, 0, false, false, false, false},
+        {"months", kMonths, periods::kLongRowMonth, 0, false, false, false, false},
     };
     g_now = MarketTime(8, 0);  // no live merge
     for (const auto& c : cases) {
@@ -512,7 +512,7 @@ TEST_F(ViewDetailUISeriesTest, ListsOfAnotherStockGiveNoBarsAndNoFiguresOfThisOn
         page.period_ = c.period;
         page.RebuildBars();
         ASSERT_EQ(page.bars_.size(), c.bars);
-        if (c.bars == 0 || c.period != ViewDetailUI::kPeriodDay)
+        if (c.bars == 0 || c.period != periods::kLongRowDay)
             continue;
         const IndicatorBar& bar = page.bars_[0];
         EXPECT_EQ(bar.screenCount2, c.corporate ? 5 : 0);
@@ -569,7 +569,7 @@ TEST_F(ViewDetailUISeriesTest, AnotherStocksMinuteBarsAndFlowLeaveTheSeriesAlone
 TEST_F(ViewDetailUISeriesTest, ARebuildFitsTheWindowAndDropsIndicesPastTheNewSeries) {
     FillNewestFirst(center.candleChartList1, {"20250501", "20250502", "20250505"}, 50.0f, 100);
     g_now = MarketTime(8, 0);
-    page.period_ = ViewDetailUI::kPeriodDay;
+    page.period_ = periods::kLongRowDay;
     page.stack_.SetWindow(120, page.stack_.BarWidth());
     page.legendBar_ = 40;  // from a longer series shown before
     page.stack_.SetCursor(true, page.stack_.CursorSlot());

@@ -57,7 +57,7 @@ protected:
     SubChartProbe* Show(std::vector<IndicatorBar> series, int32_t first, int32_t count) {
         auto* page = new SubChartProbe();  // its manager deletes it
         EXPECT_TRUE(page->Open(false));
-        page->SetStock("2330", ViewDetailUI::kPeriodDay);
+        page->SetStock("2330", periods::kLongRowDay);
         page->SetVisible(true);
         panel_ = At<VCPanel>(page, "VolumePanel");
         panel_->top = kPanelTop;

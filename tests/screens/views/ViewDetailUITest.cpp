@@ -39,7 +39,7 @@ TEST_F(ViewDetailUITest, AnOpenWithoutAControlItReadsFailsAndNamesIt) {
 }
 
 TEST_F(ViewDetailUITest, AnUnknownNumberLeavesNoStockNoSubscriptionAndNoRequest) {
-    DetailProbe* page = OpenPage("9999", ViewDetailUI::kPeriodDay);
+    DetailProbe* page = OpenPage("9999", periods::kLongRowDay);
     EXPECT_EQ(page->GetStock(), nullptr);
     for (int frame = 0; frame < 5; ++frame)
         page->Update(0.05f);
@@ -84,17 +84,17 @@ TEST_F(ViewDetailUITest, APeriodPlacesItsTypeAndCheckRowsAndKeepsTheSubChartOnly
         bool netFlow;
     };
     const Case cases[] = {
-        {9, ViewDetailUI::kPeriodWeek, 0, 9, 8, false},   {9, ViewDetailUI::kPeriodDay, 9, 15, 15, false},
-        {7, ViewDetailUI::kPeriodMonth, 7, 9, 8, false},  {13, ViewDetailUI::kPeriodMonth, 0, 9, 8, false},
-        {4, 0, 4, 6, 8, true},                            {5, 3, 0, 6, 8, false},
-        {14, 5, 14, 6, 8, false},                         {12, ViewDetailUI::kPeriodDay, 12, 15, 15, false},
+        {9, periods::kLongRowWeek, 0, 9, 8, false},  {9, periods::kLongRowDay, 9, 15, 15, false},
+        {7, periods::kLongRowMonth, 7, 9, 8, false}, {13, periods::kLongRowMonth, 0, 9, 8, false},
+        {4, 0, 4, 6, 8, true},                       {5, 3, 0, 6, 8, false},
+        {14, 5, 14, 6, 8, false},                    {12, periods::kLongRowDay, 12, 15, 15, false},
     };
     DetailProbe* page = OpenPage();
     auto* netFlow = At<VCPanel>(page, "NetFlowPanel");
     auto* restore = At<VCButton>(page, "RestoreButton");
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.subChart << " then period " << c.period);
-        page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
+        page->SelectPeriodIndex(periods::kLongRowDay);
         page->SelectSubChartIndex(c.subChart);
         ASSERT_EQ(page->GetSubChart(), c.subChart);
         page->SelectPeriodIndex(c.period);
@@ -103,10 +103,10 @@ TEST_F(ViewDetailUITest, APeriodPlacesItsTypeAndCheckRowsAndKeepsTheSubChartOnly
         EXPECT_EQ(page->typeSlots_.size(), c.types);
         EXPECT_EQ(page->checkSlots_.size(), c.checks);
         EXPECT_EQ(netFlow->visible, c.netFlow);
-        EXPECT_EQ(restore->visible, c.period >= ViewDetailUI::kPeriodDay);
-        EXPECT_EQ(page->IsCheckPlaced(ViewDetailUI::kSarCheck), c.period == ViewDetailUI::kPeriodDay);
+        EXPECT_EQ(restore->visible, c.period >= periods::kLongRowDay);
+        EXPECT_EQ(page->IsCheckPlaced(ViewDetailUI::kSarCheck), c.period == periods::kLongRowDay);
         EXPECT_TRUE(page->IsCheckPlaced(ViewDetailUI::kLongEmaCheck));
-        for (int32_t i = 0; i < ViewDetailUI::kPeriodCount; ++i)
+        for (int32_t i = 0; i < periods::kLongRowCount; ++i)
             EXPECT_EQ(At<VCButton>(page, "DateTimeButton" + std::to_string(i))->down, i == c.period);
         // Slots follow each other without a gap, from the row's start.
         int32_t left = 0;
@@ -120,7 +120,7 @@ TEST_F(ViewDetailUITest, APeriodPlacesItsTypeAndCheckRowsAndKeepsTheSubChartOnly
     // A sender that is not a period button changes nothing but leaves the nine up.
     page->SelectPeriod(restore, VCEventArgs());
     EXPECT_EQ(page->GetPeriod(), cases[std::size(cases) - 1].period);
-    for (int32_t i = 0; i < ViewDetailUI::kPeriodCount; ++i)
+    for (int32_t i = 0; i < periods::kLongRowCount; ++i)
         EXPECT_FALSE(At<VCButton>(page, "DateTimeButton" + std::to_string(i))->down);
 }
 
@@ -309,7 +309,7 @@ TEST_F(ViewDetailUITest, TheDatePickerOpensOnTheNewestBarsMonthAndOffersTheDaysO
 }
 
 TEST_F(ViewDetailUITest, TheHeaderEscapesTheStockTableAndItsLinksOpenThePagesOfThePagesOwnStock) {
-    DetailProbe* page = OpenPage("2330", ViewDetailUI::kPeriodDay);
+    DetailProbe* page = OpenPage("2330", periods::kLongRowDay);
     page->Update(0.0f);  // subscribes and writes the header
     ASSERT_EQ(page->GetSubscriptionId(), "sub-2330");
     auto* header = At<VCHTMLViewer>(page, "DescriptionViewer");

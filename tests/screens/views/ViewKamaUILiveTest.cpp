@@ -416,7 +416,7 @@ TEST_F(ViewKamaUILiveTest, TheSubChartRowHoldsFiveButtonsForMinutesAndEightOther
     ViewKamaUI* view = OpenView();
     const std::vector<int32_t> minutes = {0, 1, 2, 3, 4};
     const std::vector<int32_t> periods = {0, 1, 2, 3, 4, 6, 7, 8};
-    for (int32_t mode = 0; mode < ViewKamaUI::kBarModes; ++mode) {
+    for (int32_t mode = 0; mode < kama::kModeCount; ++mode) {
         Press(view, mode);
         EXPECT_EQ(view->GetFunctionRowTypes(), mode < 5 ? minutes : periods) << mode;
     }

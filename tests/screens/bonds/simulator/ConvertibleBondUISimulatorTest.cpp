@@ -20,6 +20,7 @@
 #include "foundation/DataNode.h"
 #include "foundation/JsonDoc.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/bonds/BondPages.h"
 #include "screens/lists/ListPanelSimulatorFixture.h"
 #include "ui/UIMessage.h"
 
@@ -172,13 +173,13 @@ TEST_F(ConvertibleBondUISimulatorTest, LiveStockQuotesMoveTheFiguresAndQueueTheB
     }
     ASSERT_NO_FATAL_FAILURE(LoadRows());
     const size_t rowCount = page->GetRows().size();
-    ASSERT_GT(rowCount, ConvertibleBondUI::kBatchSize);
+    ASSERT_GT(rowCount, bonds::kMatchBatchSize);
     // Every (visible) row subscribes, and 0.1 s later its bond waits: twenty go out in that very frame.
     const size_t before = MatchBodies().size();
     ASSERT_TRUE(RunPage([&] { return MatchBodies().size() >= before + 2; }));
     const std::vector<std::string> bodies = MatchBodies();
-    EXPECT_EQ(BodyIds(bodies[before]).size(), ConvertibleBondUI::kBatchSize);
-    EXPECT_EQ(BodyIds(bodies[before + 1]).size(), rowCount - ConvertibleBondUI::kBatchSize);
+    EXPECT_EQ(BodyIds(bodies[before]).size(), bonds::kMatchBatchSize);
+    EXPECT_EQ(BodyIds(bodies[before + 1]).size(), rowCount - bonds::kMatchBatchSize);
 
     const ConvertibleBondRow* tsmc = RowOf("23305");
     ASSERT_NE(tsmc, nullptr);

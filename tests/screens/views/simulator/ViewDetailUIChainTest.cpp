@@ -67,7 +67,7 @@ protected:
         testsupport::ScopedFileSystem layouts(&uiFiles);
         page = new ChainProbe();  // its manager deletes it once it closes
         ASSERT_TRUE(page->Open(false));
-        page->SetStock(number, ViewDetailUI::kPeriodDay);
+        page->SetStock(number, periods::kLongRowDay);
         page->SetVisible(true);
     }
     // Frames of the page and of the data centre's kept sets (which renew the token themselves; the rest of the
@@ -197,7 +197,7 @@ TEST_F(ViewDetailUIChainTest, AReopenedDayPeriodAsksAgainForThirtyRecordsButNotF
             [&] { return window.Count(GameCenter::kMsgStockCalendar) > 0 && !page->rebuildPending_; }));
         EXPECT_EQ(center.candleChartList1.Size(), c.records);
         window.messages.clear();
-        page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
+        page->SelectPeriodIndex(periods::kLongRowDay);
         // A reused list cascades to the rebuild within a frame; a short one waits for its reply.
         int frames = 0;
         ASSERT_TRUE(RunPage([&] { return window.Count(GameCenter::kMsgCandleChart) > 0 || ++frames > 30; }));
@@ -232,8 +232,8 @@ TEST_F(ViewDetailUIChainTest, ADaySeriesOfTheStockShownBeforeLandingAfterTheChan
             continue;
         }
         staged = true;
-        page->SetStock("DT200", ViewDetailUI::kPeriodDay);
-        page->SelectPeriodIndex(ViewDetailUI::kPeriodDay);
+        page->SetStock("DT200", periods::kLongRowDay);
+        page->SelectPeriodIndex(periods::kLongRowDay);
         const size_t changed = window.messages.size();
         ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgCandleChart)) << Trace();
         {

@@ -113,7 +113,7 @@ protected:
 };
 
 TEST_F(ViewKamaUISimulatorTest, TheDayPeriodReadsTheDayChartThenTheCorporateFigures) {
-    OpenOn("2330", ViewKamaUI::kBarModeDay);
+    OpenOn("2330", kama::kModeDay);
     ASSERT_TRUE(RunView([&] { return view->GetBars().size() > 30; }));
     EXPECT_EQ(Asked({"BU1-10001a/2330/999", "BU1-10002a/2330/999"}),
               (std::vector<std::string>{"BU1-10001a/2330/999", "BU1-10002a/2330/999"}));
@@ -142,7 +142,7 @@ TEST_F(ViewKamaUISimulatorTest, WeekMonthAndFiveMinutePeriodsReadTheirOwnSeries)
 }
 
 TEST_F(ViewKamaUISimulatorTest, SixBarsZoomToTenSlotsAndAFlatStockStillHasAPriceAxis) {
-    OpenOn("DT6", ViewKamaUI::kBarModeDay);
+    OpenOn("DT6", kama::kModeDay);
     ASSERT_TRUE(RunView([&] { return view->GetBars().size() == 6; }));
     EXPECT_EQ(view->GetVisibleCount(), 6);
     EXPECT_TRUE(Wheel(300));
@@ -156,7 +156,7 @@ TEST_F(ViewKamaUISimulatorTest, SixBarsZoomToTenSlotsAndAFlatStockStillHasAPrice
     view->Close();
     window.Update(0.0f);
 
-    OpenOn("DTFLAT", ViewKamaUI::kBarModeDay);
+    OpenOn("DTFLAT", kama::kModeDay);
     ASSERT_TRUE(RunView([&] { return view->GetBars().size() > 30; }));
     // The newest ten days are all at one price.
     EXPECT_TRUE(Wheel(int64_t{view->GetVisibleCount() - 10} * 100));
