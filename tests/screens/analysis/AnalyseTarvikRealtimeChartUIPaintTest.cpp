@@ -163,7 +163,6 @@ TEST_F(TarvikPaintTest, ASelectedSignalIsStampedAtItsTimeAndPrice) {
         // The grid's one line crosses the spot; a stamp covers most of it.
         EXPECT_EQ(lit > 40, c.stamped) << c.name << ": " << lit;
     }
-    SetCurrentBitmapCache(nullptr);
 }
 
 // The large-order pane draws each flow minute as a bar from its band's zero line, rising ones in the rise

@@ -34,6 +34,7 @@ protected:
              at = layout.find(named, at + full.size()))
             layout.replace(at, named.size(), full);
         WriteLayout("analysetarvikwavebandui.xml", layout);
+        previousBitmaps_ = GetCurrentBitmapCache();
         SetCurrentBitmapCache(&bitmaps_);
         gl_ = std::make_unique<OffscreenGL>(kWavebandWidth, kWavebandHeight);
         ASSERT_TRUE(gl_->IsValid());
@@ -47,7 +48,8 @@ protected:
         gles_.reset();
         gl_.reset();
         PanelFixture::TearDown();
-        SetCurrentBitmapCache(nullptr);
+        // The cache before this test's is put back: left empty, later screens of the run drew no sprite.
+        SetCurrentBitmapCache(previousBitmaps_);
     }
     void PaintChart() {
         SetCurrentDisplay(gles_.get());
@@ -79,6 +81,7 @@ protected:
     }
 
     VCBitmapCache bitmaps_;
+    VCBitmapCache* previousBitmaps_ = nullptr;
     std::unique_ptr<OffscreenGL> gl_;
     std::unique_ptr<glesDisplay> gles_;
     std::vector<uint32_t> frame_;
