@@ -342,7 +342,7 @@ TEST_P(StompClientTest, HeartbeatIsNegotiatedAndSentAsAnEndOfLine) {
 }
 
 // Without negotiated heart-beats the simulator drops a connection silent for its idle limit (2 s here); with
-// them it drops one silent for two intervals, so the interval is a whole second: a loaded machine's stalls
+// them it drops one silent for three intervals, so the interval is a whole second: a loaded machine's stalls
 // must not pass for silence. A client that keeps its heart-beat stays connected through several such spans.
 TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
     struct Case {

@@ -9,7 +9,8 @@ const MAX_FRAMES_PER_RECORD = 1000;
 const MAX_RECORDED_BODY = 64 * 1024;
 const MAX_PONGS = 100;
 const MAX_MESSAGES_PER_RECORD = 200; // the last MESSAGE frames sent to a client
-const HEARTBEAT_GRACE = 2; // a client silent for this many negotiated intervals is dropped
+// A client silent for this many negotiated intervals is dropped: the margin a receiver allows for a loaded sender.
+const HEARTBEAT_GRACE = 3;
 
 // Every byte of a heart-beat message is an end of line.
 function onlyEndOfLines(bytes) {
@@ -77,10 +78,19 @@ class Session {
 
     // Like a standard broker, anything the client sends shows it is alive; WebSocket pings do not.
     startIdleWatch() {
+        let confirming = false;
         const check = () => {
             if (this.ws.readyState !== this.ws.OPEN) return;
             const limit = this.expectMs > 0 ? this.expectMs * HEARTBEAT_GRACE : this.settings.idleMs;
             const silent = performance.now() - this.lastHeard;
+            if (silent >= limit && !confirming) {
+                // Timers run before reads: after a stall of this process what the client sent meanwhile still
+                // waits to be read, so silence counts only once the reads of this turn have run.
+                confirming = true;
+                this.idleConfirm = setImmediate(check);
+                return;
+            }
+            confirming = false;
             if (silent >= limit) {
                 this.record.idleClosed = true;
                 this.broker.log(`stomp connection ${this.id}: silent for ${Math.round(silent)} ms, closed`);
@@ -94,6 +104,7 @@ class Session {
 
     stopTimers() {
         clearTimeout(this.idleTimer);
+        clearImmediate(this.idleConfirm);
         clearInterval(this.heartBeatTimer);
     }
 
