@@ -431,9 +431,10 @@ TEST_F(HTTPConnectionImpTest, SlowRepliesTimeOutWith408) {
     }
 }
 
-// Two bytes a second pass the low-speed check for ever; the overall deadline still ends the transfer.
+// Two bytes a second pass the low-speed check for ever; the overall deadline still ends the transfer. It is six
+// seconds, not two: on a loaded two-core run the quick reply below once took longer than two.
 TEST_F(HTTPConnectionImpTest, TrickleThatPassesTheLowSpeedCheckHitsTheOverallDeadline) {
-    connection_.SetTimeouts(5, 1, 2);
+    connection_.SetTimeouts(5, 1, 6);
     Exchange trickle(Url("http", "/binary?size=200&_trickle=500&_piece=1"), HTTPRequest::kMethodGet, true);
     ASSERT_TRUE(Run(trickle)) << "the body takes 100 s; the poll gives up after 20 s";
     EXPECT_EQ(trickle.request->state, HTTPRequest::kStateTimedOut);
