@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -44,24 +45,35 @@ std::string WithoutLineComments(const std::string& text) {
     return out;
 }
 
-// The names in the argument text of each call the pattern matches in source/ (the pattern's first group is
-// that text): by default the screen class names there ("...UI" literals), since a literal of another shape
-// (the section key a ternary tests) names no class.
-AskedNames ScanSource(const std::regex& call,
+// The names in the argument text of each call of one of `calls` in source/ (the pattern matches from the call's
+// name and its first group is that text): by default the screen class names there ("...UI" literals), since a
+// literal of another shape (the section key a ternary tests) names no class. The pattern is tried only where a
+// call's name stands: run over the whole tree it took most of a minute in the sanitized build.
+AskedNames ScanSource(const std::vector<std::string>& calls, const std::regex& call,
                       const std::regex& className = std::regex(R"re("([A-Z]\w*UI)")re")) {
     AskedNames asked;
     const std::string root = testsupport::SourcePath("source");
+    const auto isWordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string extension = entry.path().extension().string();
         if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
             continue;
         const std::string text = WithoutLineComments(testsupport::ReadFileBytes(entry.path().string()));
-        for (std::sregex_iterator at(text.begin(), text.end(), call), end; at != end; ++at) {
-            const std::string arguments = (*at)[1].str();
-            const auto line = std::count(text.begin(), text.begin() + at->position(), '\n') + 1;
+        std::set<size_t> starts;
+        for (const std::string& name : calls)
+            for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+                if (at == 0 || !isWordCharacter(text[at - 1]))
+                    starts.insert(at);
+        for (const size_t start : starts) {
+            std::smatch match;
+            if (!std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(start), text.cend(), match, call,
+                                   std::regex_constants::match_continuous))
+                continue;
+            const std::string arguments = match[1].str();
+            const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n') + 1;
             const std::string where =
                 std::filesystem::relative(entry.path(), root).string() + ":" + std::to_string(line);
-            for (std::sregex_iterator name(arguments.begin(), arguments.end(), className); name != end; ++name)
+            for (std::sregex_iterator name(arguments.begin(), arguments.end(), className), end; name != end; ++name)
                 asked[(*name)[1].str()].push_back(where);
         }
     }
@@ -85,7 +97,8 @@ TEST_F(MainFrameUIPageNamesTest, EveryPageOpenedByNameIsInTheFramesTable) {
     for (int32_t entry = 0; entry < MainFrameUI::kPageCount; ++entry)
         table.insert(MainFrameUI::PageClassName(entry));
     // The class name is the call's first argument; the return class is whatever page the caller is.
-    const AskedNames asked = ScanSource(std::regex(R"re(\b(?:ShowPageByClass|ShowPage)\s*\(\s*("[^"]*"))re"),
+    const AskedNames asked = ScanSource({"ShowPageByClass", "ShowPage"},
+                                        std::regex(R"re((?:ShowPageByClass|ShowPage)\s*\(\s*("[^"]*"))re"),
                                         std::regex(R"re("([^"]*)")re"));
     ASSERT_TRUE(asked.count("TopLegalUI")) << "the scan no longer finds the market overview's call";
     for (const auto& [name, places] : asked)
@@ -93,8 +106,9 @@ TEST_F(MainFrameUIPageNamesTest, EveryPageOpenedByNameIsInTheFramesTable) {
 }
 
 TEST_F(MainFrameUIPageNamesTest, EveryScreenAndPanelMadeByNameIsRegistered) {
-    const AskedNames screens = ScanSource(std::regex(
-        R"re(\b(?:CreateCustomUIByClassName|CreateUIByClassName|PopupByClassName)\s*\(([^;{}]*))re"));
+    const AskedNames screens =
+        ScanSource({"CreateCustomUIByClassName", "CreateUIByClassName", "PopupByClassName"},
+                   std::regex(R"re((?:CreateCustomUIByClassName|CreateUIByClassName|PopupByClassName)\s*\(([^;{}]*))re"));
     ASSERT_TRUE(screens.count("SearchUI")) << "the scan no longer finds the frame's search pop-up";
     for (const auto& [name, places] : screens) {
         const bool made = CreateUIByClassName(name.c_str()) != nullptr;
@@ -112,7 +126,8 @@ TEST_F(MainFrameUIPageNamesTest, EveryScreenAndPanelMadeByNameIsRegistered) {
         EXPECT_NE(CreateCustomUIByClassName(name), nullptr) << name;
 
     // The analysis panels: those named in the source and every one the page frames make.
-    const AskedNames panels = ScanSource(std::regex(R"re(\bMakeAnalysisPanel\s*\(([^;{}]*))re"));
+    const AskedNames panels =
+        ScanSource({"MakeAnalysisPanel"}, std::regex(R"re(MakeAnalysisPanel\s*\(([^;{}]*))re"));
     std::set<std::string> panelNames(std::begin(kAnalysisPanelClasses), std::end(kAnalysisPanelClasses));
     for (const auto& [name, places] : panels)
         panelNames.insert(name);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,18 @@ TEST_F(ScreensTest, NoScreenSourceReachesIntoTheShell) {
         if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
             continue;
         ++files;
-        if (std::regex_search(testsupport::ReadFileBytes(entry.path().string()), forbidden))
-            offenders.push_back(entry.path().string());
+        // Each alternative holds one of these words: the pattern runs only over lines that have one, since a
+        // search over every line of the screens took most of a minute in the sanitized build.
+        std::istringstream lines(testsupport::ReadFileBytes(entry.path().string()));
+        for (std::string line; std::getline(lines, line);) {
+            const bool candidate = line.find("\"app/") != std::string::npos ||
+                                   line.find("MainFrameUI") != std::string::npos ||
+                                   line.find("Imp::") != std::string::npos;
+            if (candidate && std::regex_search(line, forbidden)) {
+                offenders.push_back(entry.path().string());
+                break;
+            }
+        }
     }
     EXPECT_GT(files, 0);
     EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);

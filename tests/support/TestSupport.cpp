@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 
 namespace testsupport {
 
@@ -32,8 +33,12 @@ ScopedTempDir::~ScopedTempDir() {
 std::string ScopedTempDir::File(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 std::string ReadFileBytes(const std::string& path) {
+    // Read whole rather than through a character iterator: the source scans read the tree, and at -O0 the
+    // iterator took seconds of it.
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
