@@ -10,11 +10,12 @@
 
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/BarPeriods.h"
 
 namespace kit {
 
-// The 1-, 5-, 15-, 30- and 60-minute periods' bar lengths.
-inline constexpr int32_t kPeriodMinutes[5] = {1, 5, 15, 30, 60};
+// The 1-, 5-, 15-, 30- and 60-minute periods' bar lengths: the short row of the K-line screens.
+inline constexpr const auto& kPeriodMinutes = periods::kShortRowMinutes;
 
 inline void SetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
     if (!viewer)

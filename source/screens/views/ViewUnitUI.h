@@ -9,6 +9,7 @@
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/stock/BarPeriods.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -37,13 +38,13 @@ public:
     // The detail mode a tile asks its owner for (screenmsg::kMsgOpenDetail).
     static constexpr int32_t kDetailMode = 6;
 
-    static constexpr int32_t kPeriodCount = 8;
+    static constexpr int32_t kPeriodCount = periods::kShortRowCount;
     static constexpr int32_t kColourCount = 26;
     static constexpr int32_t kMainPanelCount = 7;
-    // Periods: 0-4 minute bars (1, 5, 15, 30, 60), then days, weeks and months.
-    static constexpr int32_t kPeriodDay = 5;
-    static constexpr int32_t kPeriodWeek = 6;
-    static constexpr int32_t kPeriodMonth = 7;
+    // Periods: the K-line screens' short row, minute bars (1, 5, 15, 30, 60), then days, weeks and months.
+    static constexpr int32_t kPeriodDay = periods::kDay;
+    static constexpr int32_t kPeriodWeek = periods::kWeek;
+    static constexpr int32_t kPeriodMonth = periods::kMonth;
     // The minute periods' bars are asked again this long after each reply while the market is open.
     static constexpr float kRefreshSeconds = 15.0f;
     static constexpr int32_t kDefaultVisibleBars = 60;

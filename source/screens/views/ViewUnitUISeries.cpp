@@ -78,7 +78,6 @@ void ViewUnitUI::FitView() {
 void ViewUnitUI::LoadIntradaySeries() {
     if (stockNo_.empty() || period_ < 0 || period_ >= kPeriodDay)
         return;
-    static constexpr int32_t kMinutes[5] = {1, 5, 15, 30, 60};
     std::string text;
     {
         LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
@@ -86,7 +85,7 @@ void ViewUnitUI::LoadIntradaySeries() {
         RefMutexLock lock(registry.Mutex());
         if (!record || record->IsQuoteEmpty())
             return;
-        text = record->GetMinuteBarText(kMinutes[period_]);
+        text = record->GetMinuteBarText(periods::kShortRowMinutes[static_cast<size_t>(period_)]);
     }
     const std::vector<LumeriKBar> rows = LumeriKBars::ReadRows(text);
     if (rows.empty())
@@ -235,8 +234,8 @@ void ViewUnitUI::MergeLiveQuote() {
     std::string today;
     GetText(today, texts::kDate, year, month, day);
     if (period_ >= 0 && period_ < kPeriodDay) {
-        static constexpr int32_t kMinutes[5] = {1, 5, 15, 30, 60};
-        MergeLiveMinute(kMinutes[period_], today, hour, minute, second, static_cast<float>(price), dayVolume);
+        MergeLiveMinute(periods::kShortRowMinutes[static_cast<size_t>(period_)], today, hour, minute, second,
+                        static_cast<float>(price), dayVolume);
         return;
     }
     // A day without a high or low yet keeps the match price as both.
