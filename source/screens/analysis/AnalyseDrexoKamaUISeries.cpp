@@ -335,7 +335,7 @@ void AnalyseDrexoKamaUI::BuildBars() {
 void AnalyseDrexoKamaUI::FitWindow() {
     if (bars_.empty()) {
         std::vector<AxisLabel> zero;
-        charts::ZeroPriceLabels(zero, kKamaZeroLabels, realTimePanel_->height);
+        charts::BlankPriceLabels(zero, kKamaZeroLabels, realTimePanel_->height);
         scales_.priceLabels.clear();
         for (const AxisLabel& label : zero)
             scales_.priceLabels.push_back({label.text, label.position});

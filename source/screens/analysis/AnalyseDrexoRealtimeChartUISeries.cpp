@@ -159,7 +159,7 @@ void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
     RecheckDrexoIndex(crosshairIndex, minuteRecords.size());
     if (minuteRecords.empty()) {
         noData_ = true;
-        charts::ZeroPriceLabels(priceAxisMarks_, kPriceMarkCount,
+        charts::BlankPriceLabels(priceAxisMarks_, kPriceMarkCount,
                                 realTimePanel_ ? realTimePanel_->height : 0);
         volumeRatioMax_ = 0.0f;
         volumeAxisMax = 0;
@@ -173,7 +173,7 @@ void AnalyseDrexoRealtimeChartUI::UpdateLivePoint() {
     LayoutScales();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        charts::ZeroPriceLabels(priceAxisMarks_, kPriceMarkCount,
+        charts::BlankPriceLabels(priceAxisMarks_, kPriceMarkCount,
                                 realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
     } else {

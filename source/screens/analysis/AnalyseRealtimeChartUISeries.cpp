@@ -90,7 +90,7 @@ void AnalyseRealtimeChartUI::RebuildMinuteRecords() {
     RecheckIndex(crosshairIndex, minuteRecords.size());
     const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     if (minuteRecords.empty()) {
-        charts::ZeroPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
+        charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
         return;
     }
@@ -105,7 +105,7 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
     liveRecord.time = -1;
     const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     if (minuteRecords.empty()) {
-        charts::ZeroPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
+        charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
     } else {
         const float price = stock_ ? stock_->GetLastPrice() : 0.0f;

@@ -89,7 +89,7 @@ void AnalyseTarvikRealtimeChartUI::RebuildMinuteRecords() {
     liveRecord.time = -1;
     crosshairIndex = std::clamp(crosshairIndex, -1, static_cast<int32_t>(minuteRecords.size()) - 1);
     if (minuteRecords.empty()) {
-        charts::ZeroPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
+        charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
         noData_ = true;
         return;
@@ -104,7 +104,7 @@ void AnalyseTarvikRealtimeChartUI::RefreshLiveMinute() {
     BuildPriceRanges();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        charts::ZeroPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
+        charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
     } else {
         const float price = stock_ ? stock_->GetLastPrice() : 0.0f;

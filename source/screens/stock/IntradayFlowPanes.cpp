@@ -234,11 +234,11 @@ void PaintLargeOrders(const PaneControls& c, const std::vector<FlowRecord>& reco
     VisualComponent* pane = c.pane;
     pane->canvas.SetClip(nullptr);
     const std::array<int64_t, 4> scales = {flow.maxima[0], flow.maxima[1], flow.maxima[2], flow.maxima[4]};
-    std::vector<std::string> up, down;
-    for (int64_t scale : scales) {
-        std::string text;
-        up.push_back(GetText(text, 10, scale));
-        down.push_back(GetText(text, 10, -scale));
+    // A pane without minutes has no scale: its bands stand unlabelled instead of reading 0.
+    std::vector<std::string> up(scales.size()), down(scales.size());
+    for (size_t k = 0; k < scales.size() && !records.empty(); ++k) {
+        GetText(up[k], 10, scales[k]);
+        GetText(down[k], 10, -scales[k]);
     }
     std::vector<float> zeros;
     float half = 0.0f;
@@ -278,12 +278,10 @@ void PaintNetFunds(const PaneControls& c, const std::vector<FlowRecord>& records
     VisualComponent* pane = c.pane;
     pane->canvas.SetClip(nullptr);
     const double scales[2] = {flow.netFlowMaxAbs, static_cast<double>(flow.netFlowScale)};
-    std::vector<std::string> up, down;
-    for (double scale : scales) {
-        std::string text;
-        FormatLargeNumber(text, 2, false, std::isfinite(scale) ? scale : 0.0);
-        up.push_back(text);
-        down.push_back("-" + text);
+    std::vector<std::string> up(2), down(2);
+    for (size_t k = 0; k < 2 && !records.empty(); ++k) {
+        FormatLargeNumber(up[k], 2, false, std::isfinite(scales[k]) ? scales[k] : 0.0);
+        down[k] = "-" + up[k];
     }
     std::vector<float> zeros;
     float half = 0.0f;

@@ -135,12 +135,10 @@ bool LiveRecordOf(const std::vector<MinuteRecord>& records, const std::string& t
     return true;
 }
 
-void ZeroPriceLabels(std::vector<AxisLabel>& labels, int32_t count, int32_t height) {
+void BlankPriceLabels(std::vector<AxisLabel>& labels, int32_t count, int32_t height) {
     labels.assign(static_cast<size_t>(std::max(0, count)), AxisLabel{});
-    for (int32_t i = 0; i < count; ++i) {
-        labels[static_cast<size_t>(i)].text = "0";
+    for (int32_t i = 0; i < count; ++i)
         labels[static_cast<size_t>(i)].position = static_cast<int32_t>(int64_t{height} * i / 10);
-    }
 }
 
 charts::Minute MinuteOf(const MinuteRecord& r) {

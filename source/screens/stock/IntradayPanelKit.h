@@ -101,8 +101,9 @@ int32_t TradeSecondsOf(const std::string& tradeTime);
 bool LiveRecordOf(const std::vector<MinuteRecord>& records, const std::string& tradeTime, float price,
                   int32_t dayVolume, bool volumeFloor, size_t labelBytes, MinuteRecord& live);
 
-// `count` labels "0" spread down a pane of `height`.
-void ZeroPriceLabels(std::vector<AxisLabel>& labels, int32_t count, int32_t height);
+// `count` grid places spread down a pane of `height`, without texts: a chart without minutes has no scale to
+// label, and figures of 0 would say the price is 0.
+void BlankPriceLabels(std::vector<AxisLabel>& labels, int32_t count, int32_t height);
 
 charts::Minute MinuteOf(const MinuteRecord& record);
 // The records as the shared minute series, with the live minute when one is given and present (time >= 0).

@@ -287,7 +287,7 @@ void ViewBrowseUI::ClearShownStock() {
     description_->source.clear();
     description_->Reformat(false, 0);
     detailListBox_->SetItems({});
-    priceLabels_.assign(kPriceLabelCount, ChartLabel{"0", 0});
+    priceLabels_.assign(kPriceLabelCount, ChartLabel{});
 }
 
 bool ViewBrowseUI::ListIsForShownStock(const GuardedListBase& list) const {

@@ -111,8 +111,10 @@ void ViewBrowseUI::LoadTicksFromBars() {
     }
     liveTick_.seconds = -1;
     if (ticks_.empty()) {
-        SendMessage(screenmsg::kMsgNoData, 0, 0);
-        priceLabels_.assign(kPriceLabelCount, ChartLabel{"0", 0});
+        // Only a day whose minute bars came says it has none: before they come the page goes on loading.
+        if (quote_.barsLoaded)
+            SendMessage(screenmsg::kMsgNoData, 0, 0);
+        priceLabels_.assign(kPriceLabelCount, ChartLabel{});
         volumeMax_ = 0;
         return;
     }
@@ -137,7 +139,7 @@ void ViewBrowseUI::UpdateQuoteAndLiveTick() {
         s = hour * 3600 + minute * 60 + second - kSessionStart;
     liveTick_.seconds = -1;
     if (ticks_.empty()) {
-        priceLabels_.assign(kPriceLabelCount, ChartLabel{"0", 0});
+        priceLabels_.assign(kPriceLabelCount, ChartLabel{});
         volumeMax_ = 0;
     } else {
         charts::MinuteSeries series = MinuteSeriesOf(false);

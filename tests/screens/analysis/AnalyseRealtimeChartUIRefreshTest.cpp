@@ -156,7 +156,7 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NoStockTakesTheScalesOfTheStockBeforeA
     owner.Notify(SelectedStock::Change::kLargeTrades);
     Frames(3);
     ASSERT_FALSE(panel->minuteRecords.empty());
-    ASSERT_NE(panel->priceLabels_.front().text, "0");
+    ASSERT_FALSE(panel->priceLabels_.front().text.empty());
     ASSERT_NE(panel->flowMaxima_, (std::array<int64_t, 6>{}));
 
     owner.SetStock("");
@@ -169,7 +169,7 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NoStockTakesTheScalesOfTheStockBeforeA
     Frames(2);
     ASSERT_EQ(panel->priceLabels_.size(), 11u);
     for (const AxisLabel& label : panel->priceLabels_)
-        EXPECT_EQ(label.text, "0");
+        EXPECT_EQ(label.text, "");
     EXPECT_EQ(panel->flowMaxima_, (std::array<int64_t, 6>{}));
     EXPECT_EQ(panel->volumeAxisMax, 0);
     EXPECT_EQ(Caption(0), Text(88));

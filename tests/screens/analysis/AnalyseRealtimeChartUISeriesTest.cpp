@@ -145,12 +145,12 @@ TEST_F(AnalyseRealtimeChartUISeriesTest, TheVolumeScaleRoundsTheLargestMinuteUpT
         panel->RebuildMinuteRecords();
         EXPECT_EQ(panel->volumeAxisMax, c.axis) << c.volumes[0];
     }
-    // Without records the labels read 0 and there is no scale.
+    // Without records there is no scale: the grid's labels are blank.
     owner.minuteBars_.clear();
     panel->RebuildMinuteRecords();
     EXPECT_EQ(panel->volumeAxisMax, 0);
     ASSERT_EQ(panel->priceLabels_.size(), 11u);
-    EXPECT_EQ(panel->priceLabels_[10].text, "0");
+    EXPECT_EQ(panel->priceLabels_[10].text, "");
 }
 
 TEST_F(AnalyseRealtimeChartUISeriesTest, CrossHairIndicesFallBackToTheNewestRecordOfAShorterSeries) {

@@ -156,16 +156,21 @@ TEST_F(IntradayPanelKitTest, AnAxisTextGivesWayToOnePlacedBeforeIt) {
     }
 }
 
-TEST_F(IntradayPanelKitTest, ABandLowerThanAScaleTextShowsItsTopTextAlone) {
+TEST_F(IntradayPanelKitTest, ABandLowerThanAScaleTextShowsItsTopTextAloneAndAPaneWithoutMinutesNone) {
     struct Case {
         int32_t paneHeight;
+        bool minutes;
+        bool topTexts;
         bool bottomTexts;
     };
     constexpr int32_t kText = testsupport::RecordingDisplay::kLineHeight;
-    // Bands of (height - text) / 4: a title of one text and two halves of 20, or of 5.
-    const Case cases[] = {{4 * (kText + 40) + kText, true}, {4 * (kText + 10) + kText, false}};
+    // Bands of (height - text) / 4: a title of one text and two halves of 20, or of 5. Without minutes (no stock,
+    // or none of its flows yet) the scales are no figures of the stock's: nothing is written on the bands.
+    const Case cases[] = {{4 * (kText + 40) + kText, true, true, true},
+                          {4 * (kText + 10) + kText, true, true, false},
+                          {4 * (kText + 40) + kText, false, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.paneHeight);
+        SCOPED_TRACE(testing::Message() << c.paneHeight << (c.minutes ? " with minutes" : " without minutes"));
         testsupport::RecordingDisplay display;
         ShapeDisplay* previous = GetCurrentDisplay();
         SetCurrentDisplay(&display);
@@ -193,7 +198,10 @@ TEST_F(IntradayPanelKitTest, ABandLowerThanAScaleTextShowsItsTopTextAlone) {
         controls.noDataLabel = &noData;
         FlowScales scales;
         scales.maxima = {1111, 2222, 3333, 0, 4444, 0};
-        charts::PaintLargeOrders(controls, {}, scales, titles, false);
+        std::vector<FlowRecord> records;
+        if (c.minutes)
+            records.emplace_back().time = 60;
+        charts::PaintLargeOrders(controls, records, scales, titles, false);
         SetCurrentDisplay(previous);
 
         const std::vector<std::string> texts = display.DrawnTexts();
@@ -201,9 +209,10 @@ TEST_F(IntradayPanelKitTest, ABandLowerThanAScaleTextShowsItsTopTextAlone) {
             return std::find(texts.begin(), texts.end(), text) != texts.end();
         };
         for (const char* top : {"1111", "2222", "3333", "4444"}) {
-            EXPECT_TRUE(drawn(top)) << top;
+            EXPECT_EQ(drawn(top), c.topTexts) << top;
             EXPECT_EQ(drawn(std::string("-") + top), c.bottomTexts) << top;
         }
+        EXPECT_FALSE(drawn("0"));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "net/NyrelStockStompClient.h"
 #include "screens/Screens.h"
 #include "screens/watchlists/AddStockUI.h"
+#include "ui/TextIds.h"
 
 namespace browsetest {
 namespace {
@@ -254,7 +255,7 @@ TEST_F(BrowseTest, TheStockChangeLeavesNothingOfTheStockBeforeOnThePage) {
     ASSERT_FALSE(readOut->source.empty());
     ASSERT_FALSE(trades->items.empty());
     ASSERT_EQ(subtitles[0]->caption, "semi");
-    ASSERT_NE(page->GetPriceLabels().front().text, "0");
+    ASSERT_FALSE(page->GetPriceLabels().front().text.empty());
 
     page->ShowNextSymbol();
     ASSERT_EQ(page->GetCurrentSymbol(), "2454");
@@ -266,7 +267,7 @@ TEST_F(BrowseTest, TheStockChangeLeavesNothingOfTheStockBeforeOnThePage) {
         EXPECT_EQ(subtitle->caption, "");
     ASSERT_EQ(page->GetPriceLabels().size(), 11u);
     for (const ChartLabel& label : page->GetPriceLabels())
-        EXPECT_EQ(label.text, "0");
+        EXPECT_EQ(label.text, "");
     page->Close();
 }
 
@@ -444,6 +445,22 @@ TEST_F(BrowseTest, TheDailyResetEmptiesTheDayAndAsksTheDaysRequestsAgain) {
     Frame(page, 0.06f);
     for (const char* path : {"sellBuy/2330", "matchDetailsTag/2330", "/mk/2330"})
         EXPECT_EQ(connection.Count(path), 2) << path;
+    page->Close();
+}
+
+TEST_F(BrowseTest, TheChartAndFivePricesGoOnLoadingUntilTheStocksMinuteBarsComeAndAnEmptyDayThenHasNoData) {
+    // The first frame after the page shows reads the bars before the stock's have come: that is no empty day.
+    BrowseProbe* page = OpenPage("2330");
+    Frame(page, 0.05f);
+    ASSERT_TRUE(page->ticks_.empty());
+    for (VCLabel* label : {page->noDataLabel1_, page->noDataLabel2_})
+        EXPECT_EQ(label->caption, texts::Of(texts::kLoading));
+    // The bars' message for the stock brings a day without minutes.
+    page->MarkQuoteReady(false);
+    Offer(page, FeedMessage(LumeriStockRegistry::kMsgMk, page->quote_.quoteSubscriptionId));
+    EXPECT_TRUE(page->quote_.barsLoaded);
+    for (VCLabel* label : {page->noDataLabel1_, page->noDataLabel2_})
+        EXPECT_EQ(label->caption, texts::Of(texts::kNoData));
     page->Close();
 }
 

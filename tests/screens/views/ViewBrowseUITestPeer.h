@@ -19,6 +19,8 @@ public:
     using ViewBrowseUI::liveTick_;
     using ViewBrowseUI::lowIndex_;
     using ViewBrowseUI::minuteBarsSet_;
+    using ViewBrowseUI::noDataLabel1_;
+    using ViewBrowseUI::noDataLabel2_;
     using ViewBrowseUI::pointerPos_;
     using ViewBrowseUI::quote_;
     using ViewBrowseUI::quoteReference_;
