@@ -501,10 +501,12 @@ TEST_F(AIPageframeUISimulatorTest, AnExpiredTokenIsRenewedQuietlyAndAFailedStepI
     EXPECT_EQ(PicksOf(*frame).size(), 10u);
     EXPECT_TRUE(frame->Boxes().empty());
 
-    // A failed step is shown and the rows stay as they were.
+    // A failed step is shown and the rows stay as the switch left them: the short side's, of which nothing
+    // is held yet, not the long side's.
     AddRule(R"("route":"api/velquor/taiexShort","status":500,"times":1)");
-    const RobotPicks before = PicksOf(*frame);
     Press(*frame, 1);
+    const RobotPicks before = PicksOf(*frame);
+    EXPECT_TRUE(before.empty());
     ASSERT_TRUE(RunUntil([&] { return !frame->Boxes().empty(); })) << testing::PrintToString(Rankings());
     EXPECT_EQ(frame->Boxes().size(), 1u);
     EXPECT_EQ(PicksOf(*frame), before);
