@@ -40,8 +40,8 @@ void LoadingUI::OnResize(int32_t width, int32_t height) {
 }
 
 void LoadingUI::CentreOnWindow() {
-    // The layout has no base panel: loaded, its controls start at the window's left edge, which put the dots
-    // over the top bar and the index figures. The panel they circle goes to the window's middle instead.
+    // The layout has no base panel: loaded, its controls start at the window's left edge, which would put the
+    // dots over the top bar and the index figures. The panel they circle goes to the window's middle instead.
     if (!bgPanel_)
         return;
     int32_t width = 0, height = 0;

@@ -262,7 +262,8 @@ void AIPageframeUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
         return;
     SwitchToSide(side);
     // The list shows the chosen side's stocks at once, from the lists held for it (none before its first
-    // chain): the other side's rows stayed under it for as long as its chain took, seconds on a busy machine.
+    // chain): else the other side's rows would stay under it for as long as its chain takes, seconds on a
+    // busy machine.
     RebuildRows(side);
 }
 
