@@ -31,6 +31,25 @@ void LoadingUI::OnCreate(UIBindings* bindings) {
     msgLabel_ = kit::Find(this, "MsgLabel");
     kit::BindHandler(bgPanel_, this, &LoadingUI::PaintDots, kHandlerPaint);
     CMessageBoxUI::Attach(this, bindings);
+    CentreOnWindow();
+}
+
+void LoadingUI::OnResize(int32_t width, int32_t height) {
+    CustomUI::OnResize(width, height);
+    CentreOnWindow();
+}
+
+void LoadingUI::CentreOnWindow() {
+    // The layout has no base panel: loaded, its controls start at the window's left edge, which would put the
+    // dots over the top bar and the index figures. The panel they circle goes to the window's middle instead.
+    if (!bgPanel_)
+        return;
+    int32_t width = 0, height = 0;
+    GetWindowSize(width, height);
+    int32_t x = 0, y = 0;
+    GetPosition(x, y);
+    SetPosition(x + width / 2 - (bgPanel_->left + bgPanel_->width / 2),
+                y + height / 2 - (bgPanel_->top + bgPanel_->height / 2));
 }
 
 void LoadingUI::PaintDots(VisualComponent* sender, const VCEventArgs&) {

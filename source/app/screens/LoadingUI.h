@@ -18,6 +18,7 @@ public:
     ~LoadingUI() override;
 
     void OnCreate(UIBindings* bindings) override;
+    void OnResize(int32_t width, int32_t height) override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnMessageBoxResult(const UIMessageBoxRequest& request, int32_t result) override;
@@ -34,6 +35,8 @@ public:
 private:
     // Fade out over a second, hiding at the end.
     void FadeAway();
+    // Moves the screen so that the dots' panel is centred on the window.
+    void CentreOnWindow();
 
     VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout
     VisualComponent* dot1_ = nullptr;

@@ -81,6 +81,8 @@ void AnalysePriceUI::OnCreate(UIBindings* bindings) {
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
     description_ = kit::Bind<VCHTMLViewer>(this, "Description");
+    if (description_)
+        descriptionFontSize_ = description_->font.size;
     hintViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "HintViewer"));
     for (size_t i = 0; i < periodButtons_.size(); ++i)
         periodButtons_[i] =

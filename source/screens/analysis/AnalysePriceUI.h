@@ -176,6 +176,7 @@ private:
     VCLabel* noDataLabel_ = nullptr;
     VCLabel* timeLabel_ = nullptr;
     VCHTMLViewer* description_ = nullptr;
+    int32_t descriptionFontSize_ = 0;  // the layout's; a narrow panel draws its headline smaller
     VCHTMLViewer* hintViewer_ = nullptr;
     std::array<VCButton*, kPeriodCount> periodButtons_{};
     VisualComponent* detailBasePanel_ = nullptr;

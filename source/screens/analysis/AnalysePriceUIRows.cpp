@@ -15,6 +15,7 @@
 #include "globalfunc/ChartAxis.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/stock/DepthTradeList.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int32_t kPriceSummaryColoured = 115;  // <font color="%s">%s</font>
 constexpr int32_t kPriceSummaryLine = 124;      // time, price, average, volume
+constexpr int32_t kSmallestHeadlineFont = 9;
 // Prices past this have no tick band; a larger one (or a non-finite one) builds no level.
 constexpr float kPriceLevelCeiling = 9999.0f;
 
@@ -322,5 +324,7 @@ void AnalysePriceUI::UpdateDescription(const MinutePoint* minute, float referenc
         GetText(line, kPriceSummaryLine, time, priceLine, averageLine, volumeLine);
         description_->source.push_back(line);
     }
-    description_->Reformat(false, 0);
+    // Beside the period buttons the headline wrapped its volume under itself in a narrow window: it takes a
+    // smaller font instead, as the intraday panel's does.
+    charts::ReformatUnwrapped(*description_, descriptionFontSize_, kSmallestHeadlineFont);
 }

@@ -750,8 +750,9 @@ void SelectedStock::UpdateRequests(float dt) {
     MyStockInfo& record = *record_;
     if (!record.quoteSubscriptionId.empty() && !exchange_.empty()) {
         if (kit::RunsOut(quoteDelay_, dt)) {
+            // The list's rows take their quotes on the live beat: the header and the charts wait for it too.
             if (inList_)
-                TakeLiveQuote();
+                record.quotePending = true;
             else
                 KeptSets::AskNow(sellBuySet_);
         }
@@ -787,9 +788,11 @@ void SelectedStock::UpdateRequests(float dt) {
 bool SelectedStock::HandleMessage(const UIMessage& message) {
     switch (message.id) {
     case LumeriStockRegistry::kMsgSellBuy:
+        // Read again on the next live beat, with the rows: read now, the header could show a price that has
+        // reached the record but not yet the list's row.
         if (record_ && !record_->quoteSubscriptionId.empty() &&
             FeedSubscriptionId(message) == record_->quoteSubscriptionId) {
-            TakeLiveQuote();
+            record_->quotePending = true;
             return true;
         }
         return false;

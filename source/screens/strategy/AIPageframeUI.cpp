@@ -258,8 +258,13 @@ void AIPageframeUI::OnCellsTouchUp(VisualComponent*, const VCEventArgs& args) {
 
 void AIPageframeUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {
     const int32_t side = grid_.SwitchSide(sender);
-    if (side >= 0)
-        SwitchToSide(side);
+    if (side < 0)
+        return;
+    SwitchToSide(side);
+    // The list shows the chosen side's stocks at once, from the lists held for it (none before its first
+    // chain): else the other side's rows would stay under it for as long as its chain takes, seconds on a
+    // busy machine.
+    RebuildRows(side);
 }
 
 void AIPageframeUI::SwitchToSide(int32_t side) {

@@ -156,9 +156,10 @@ void FillTrades(const std::vector<TradeRow>& rows) {
 // Reference 50, limits 55 and 45 from the frame. The opening trade goes unclassed only when it is the day's
 // first and timed before 09:02; a trade without bid and ask colours its volume by its price.
 TEST_F(AnalyseKlineUIFormTest, TheTradeListColoursAgainstTheFramesPricesAndLeavesOnlyTheOpeningUnclassed) {
-    std::string zero, extra;
+    std::string zero, extra, large;
     GetText(zero, 147);
     GetText(extra, 169);  // 100 lots at 52: past the upper amount
+    GetText(large, 161);  // 20 lots at 52: 1,040,000, past the lower amount of 700,000 only
     struct Case {
         const char* name;
         std::vector<TradeRow> rows;  // oldest first
@@ -171,6 +172,10 @@ TEST_F(AnalyseKlineUIFormTest, TheTradeListColoursAgainstTheFramesPricesAndLeave
         {"the day's first trade at 09:02 is classed",
          {{"2026/01/02 09:02:00", 52.0, 51.9, 52.0, 100}},
          {"09:02:00", "0r51.9", "0r52.0", "0r52.0", "0r100", "0r" + extra}},
+        {"the day's last trade at 13:30 has no size class, the one before it is large",
+         {{"2026/01/02 13:29:50", 52.0, 51.9, 52.0, 20}, {"2026/01/02 13:30:00", 52.0, 51.9, 52.0, 100}},
+         {"13:30:00", "0r51.9", "0r52.0", "0r52.0", "0r100", "0r",
+          "13:29:50", "0r51.9", "0r52.0", "0r52.0", "0r20", "0r" + large}},
         {"bid and ask both 0: the volume takes the price's colour",
          {{"2026/01/02 10:00:00", 48.0, 0.0, 0.0, 1}},
          {"10:00:00", "0n" + zero, "0n" + zero, "0g48.00", "0g1", "0g"}},

@@ -1,6 +1,6 @@
 // The price distribution panel drawn off-screen at the window sizes the terminal is used at: its controls on
-// the page and apart, the lists reaching the panel's bottom, and the bars read back: today's part and the
-// period's part of a row in their colours, nothing where a row has no volume.
+// the page and apart, the lists reaching the panel's bottom, the bars read back (today's part and the
+// period's part of a row in their colours, nothing where a row has no volume) and the headline on one line.
 #include "screens/analysis/AnalysePriceUI.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "graphics/ShapeDisplay.h"
 #include "screens/ScreenHostFixture.h"
@@ -115,6 +116,19 @@ TEST_P(AnalysePriceUIRenderTest, BarsShowTodayAndThePeriodAndControlsStayApart) 
     const uint32_t empty = PixelAt(frame, c.width, chart->left + 4, rowMiddle(10.00f));
     EXPECT_FALSE(NearColour(empty, 49, 51, 71, 3));
     EXPECT_FALSE(NearColour(empty, 17, 169, 209, 3));
+
+    // A long headline keeps its one line beside the period buttons: a narrow panel takes a smaller font (no
+    // smaller than 9) rather than wrap the volume under itself.
+    MinutePoint minute;
+    minute.timeText = "2026/12/16 13:30";
+    minute.close = 1382.5f;
+    minute.volume = 261288;
+    minute.averagePrice = 1381.37f;
+    panel->UpdateDescription(&minute, 1368.5f);
+    VCHTMLViewer* headline = panel->GetDescription();
+    ASSERT_NE(headline, nullptr);
+    EXPECT_EQ(headline->LineCount(), 1);
+    EXPECT_GE(headline->font.size, 9);
 
     panel->Close();
     scene.Manager()->Update(0.0f);

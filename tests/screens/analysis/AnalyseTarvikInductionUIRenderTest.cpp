@@ -18,6 +18,7 @@
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
+#include "support/ScopedBitmapCache.h"
 
 namespace analysetarvikinductionuirendertest {
 using namespace tarvikinductiontest;
@@ -97,6 +98,11 @@ TEST_P(TarvikInductionRenderTest, ChartPanesStripAndRowsLieOnThePanelAndDrawWith
     testsupport::ScopedTempDir layouts;
     ASSERT_TRUE(testsupport::WriteFileBytes(layouts.File("analysetarvikinductionui.xml"), layout));
     testsupport::FolderFileSystem layoutFiles(layouts.Path());
+    // The layout's pictures load into a cache of the test's own: the current one is whatever an earlier test
+    // of the run left (the trading window's test leaves none), and without one the state strip draws no
+    // sprite.
+    VCBitmapCache bitmaps;
+    const testsupport::ScopedBitmapCache useBitmaps(&bitmaps);
     auto* panel = new TarvikProbe(&stock);  // the manager deletes it
     {
         testsupport::ScopedFileSystem useLayouts(&layoutFiles);

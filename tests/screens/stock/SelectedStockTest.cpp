@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -224,8 +225,10 @@ TEST_F(SelectedStockTest, ASellBuySnapshotAnswersTheModelsOwnRequest) {
 }
 
 // Whenever the model reads the live record again (the list's sell/buy batch, the record's own sell/buy
-// counts, the first quote after selecting, a quote on the live beat), the header's record reads it too, so the
-// header never shows the price the list's row and the charts have left.
+// counts, the first quote after selecting, a quote on the live beat, the timed read of a listed stock), the
+// header's record reads it too, so the header never shows the price the list's row and the charts have left.
+// What the rows take only on the live beat (a quote, or anything read while their quote may have moved) the
+// header and the charts take on that same beat, never a frame before.
 TEST_F(SelectedStockTest, TheHeaderTakesEachQuoteTheRowsAndChartsTake) {
     LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
     RefPtr<LumeriStock> live;
@@ -235,6 +238,10 @@ TEST_F(SelectedStockTest, TheHeaderTakesEachQuoteTheRowsAndChartsTake) {
         live->match = match;
     };
     trade("360,1,100,355,20261130103000,359,360");
+    {
+        RefMutexLock lock(registry.Mutex());
+        live->exchange = "TSE";
+    }
     ModelProbe stock;
     Listener listener;
     SelectedStock::Subscription subscription = stock.AddClient(&listener);
@@ -252,39 +259,56 @@ TEST_F(SelectedStockTest, TheHeaderTakesEachQuoteTheRowsAndChartsTake) {
         m.text = std::make_shared<const std::string>(text);
         return m;
     };
+    // The first quote after selecting is read at once, and the first timed read waits for a beat.
+    stock.Update(0.0f, true);
+    stock.Update(1.0f, false);
+    stock.Update(0.0f, true);
+    ASSERT_DOUBLE_EQ(stock.GetRecord()->lastPrice, 360.0);
     const struct {
         const char* what;
         const char* match;
+        bool onTheBeat;  // taken on the next live beat, as the rows take a quote
         std::function<void()> deliver;
     } cases[] = {
-        {"the list's sell/buy batch", "361,1,101,355,20261130103001,360,361",
+        // The rows read this batch when it comes, and the header with them.
+        {"the list's sell/buy batch", "361,1,101,355,20261130103001,360,361", false,
          [&] { stock.HandleMessage(message(GameCenter::kMsgSellBuyOfSymbol, 0, "")); }},
-        {"the record's sell/buy counts", "362,1,102,355,20261130103002,361,362",
+        {"the record's sell/buy counts", "362,1,102,355,20261130103002,361,362", true,
          [&] { stock.HandleMessage(message(LumeriStockRegistry::kMsgSellBuy, 0, "sub-2330")); }},
-        {"a quote on the live beat", "363,1,103,355,20261130103003,362,363",
-         [&] {
-             registry.HandleMessage("sub-2330", "/topic/quote.2330", "{}");
-             stock.Update(0.0f, true);
-         }},
+        {"a quote", "363,1,103,355,20261130103003,362,363", true,
+         [&] { registry.HandleMessage("sub-2330", "/topic/quote.2330", "{}"); }},
+        {"the timed read of a listed stock", "364,1,104,355,20261130103004,363,364", true,
+         [&] { stock.Update(1.0f, false); }},
     };
+    double shown = 360.0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         trade(c.match);
         listener.heard.clear();
         c.deliver();
+        if (c.onTheBeat) {
+            // Frames between the beats leave the header and the charts where the rows are.
+            stock.Update(0.02f, false);
+            EXPECT_DOUBLE_EQ(stock.GetRecord()->lastPrice, shown);
+            EXPECT_FLOAT_EQ(stock.GetLastPrice(), static_cast<float>(shown));
+            EXPECT_TRUE(listener.heard.empty());
+            stock.Update(0.0f, true);
+        }
+        shown = std::atof(c.match);
+        EXPECT_DOUBLE_EQ(stock.GetRecord()->lastPrice, shown);
         EXPECT_FLOAT_EQ(stock.GetLastPrice(), static_cast<float>(stock.GetRecord()->lastPrice));
         EXPECT_EQ(stock.GetRecord()->priceText.substr(0, 3), std::string(c.match).substr(0, 3));
         EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), Change::kRecord), listener.heard.end());
     }
-    EXPECT_DOUBLE_EQ(stock.GetRecord()->lastPrice, 363.0);
+    EXPECT_DOUBLE_EQ(stock.GetRecord()->lastPrice, 364.0);
 
     // Another stock's quote reaches the record's watch no more than a beat without quotes does.
-    trade("364,1,104,355,20261130103004,363,364");
+    trade("365,1,105,355,20261130103005,364,365");
     registry.HandleMessage("sub-2317", "/topic/quote.2317", "{}");
     listener.heard.clear();
     stock.Update(0.0f, true);
     EXPECT_TRUE(listener.heard.empty());
-    EXPECT_DOUBLE_EQ(stock.GetRecord()->lastPrice, 363.0);
+    EXPECT_DOUBLE_EQ(stock.GetRecord()->lastPrice, 364.0);
 }
 
 // The live match reads price, the trade's own volume, the day's accumulated volume, the open and the time:

@@ -206,6 +206,24 @@ TEST_F(AIPageframeUITest, TheTwoBullBearListsSplitIntoThreeStrategiesKeepingRepe
     frame->Close();
 }
 
+// The rows follow the side the moment it is chosen, from the lists held for it, without waiting for its chain.
+TEST_F(AIPageframeUITest, ChoosingASideShowsThatSidesStocksAtOnce) {
+    center.velquorSectorMoneyFlowLong = {"2330", "2317"};
+    RecordingAIFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->RebuildRows(0);
+    ASSERT_EQ(PicksOf(*frame), (RobotPicks{{"2330", {2501}}, {"2317", {2501}}}));
+    // Nothing held for the short side yet: no long row stays under it.
+    Press(*frame, 1);
+    EXPECT_TRUE(PicksOf(*frame).empty());
+    center.velquorWeakStocks = {"2454"};
+    Press(*frame, 0);
+    EXPECT_EQ(PicksOf(*frame), (RobotPicks{{"2330", {2501}}, {"2317", {2501}}}));
+    Press(*frame, 1);
+    EXPECT_EQ(PicksOf(*frame), (RobotPicks{{"2454", {2526}}}));
+    frame->Close();
+}
+
 TEST_F(AIPageframeUITest, TicksTakeEffectOnOkAndUntickingEveryStrategyEmptiesTheList) {
     center.velquorSectorMoneyFlowLong = {"2330", "2317"};
     center.velquorTaiexLong = {"2317", "2454"};
@@ -483,10 +501,12 @@ TEST_F(AIPageframeUISimulatorTest, AnExpiredTokenIsRenewedQuietlyAndAFailedStepI
     EXPECT_EQ(PicksOf(*frame).size(), 10u);
     EXPECT_TRUE(frame->Boxes().empty());
 
-    // A failed step is shown and the rows stay as they were.
+    // A failed step is shown and the rows stay as the switch left them: the short side's, of which nothing
+    // is held yet, not the long side's.
     AddRule(R"("route":"api/velquor/taiexShort","status":500,"times":1)");
-    const RobotPicks before = PicksOf(*frame);
     Press(*frame, 1);
+    const RobotPicks before = PicksOf(*frame);
+    EXPECT_TRUE(before.empty());
     ASSERT_TRUE(RunUntil([&] { return !frame->Boxes().empty(); })) << testing::PrintToString(Rankings());
     EXPECT_EQ(frame->Boxes().size(), 1u);
     EXPECT_EQ(PicksOf(*frame), before);
