@@ -27,6 +27,9 @@ constexpr int32_t kTextDaysToClose = 8127;
 constexpr int32_t kTextSummaryAfterToday = 8180;
 constexpr int32_t kTextPaid = 8185;
 constexpr size_t kLabelLimit = 30;
+// A range's grid has at most a handful of steps; past this many the step was capped (a range beyond what an
+// int step spans, bad data) and the axis gets no labels rather than millions of them.
+constexpr int64_t kMostIntervals = 50;
 constexpr double kLimit = AnalyseReportUI::kNoValueLimit;
 // Axis values are kept within what 64-bit integer steps hold exactly.
 constexpr double kAxisBound = 1e15;
@@ -76,7 +79,7 @@ AxisScale ScaleValueAxis(float min, float max, int32_t height, const std::string
     scale.bottom = static_cast<float>(bottom);
     scale.step = static_cast<int32_t>(step);
     const int64_t m = Div(top - bottom, step);
-    if (m <= 0)
+    if (m <= 0 || m > kMostIntervals)
         return scale;
     const float h = static_cast<float>(height) / static_cast<float>(m);
     scale.labels.resize(static_cast<size_t>(m) + 1);

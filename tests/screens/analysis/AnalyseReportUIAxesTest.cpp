@@ -76,10 +76,12 @@ TEST(AnalyseReportAxisTest, EmptyOrNonFiniteRangesGiveNoAxis) {
         EXPECT_EQ(scale.bottom, 0.0f);
         EXPECT_TRUE(scale.labels.empty());
     }
-    // Huge values stay finite and inside 64-bit steps.
+    // Huge values stay finite and inside 64-bit steps, and a range past what a grid step spans gets no labels
+    // instead of one per capped step (millions).
     const AxisScale huge = ScaleValueAxis(-3e20f, 3e20f, 100, "%d", std::string());
     EXPECT_TRUE(std::isfinite(huge.top));
     EXPECT_TRUE(std::isfinite(huge.bottom));
+    EXPECT_TRUE(huge.labels.empty());
 }
 
 TEST(AnalyseReportAxisTest, LatestReportedQuarterFollowsTheStatementDeadlines) {
