@@ -138,7 +138,11 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
             const float value = high ? bar.high : bar.low;
             std::string text;
             markLabel_->caption = GetText(text, kPaintPriceText, static_cast<double>(value));
-            const int32_t labelLeft = charts::Whole(x - static_cast<float>(markLabel_->width / 2));
+            // Kept inside the chart, as the bond chart's is: centred on a bar at the edge it ran over the price
+            // axis's labels.
+            const float half = static_cast<float>(markLabel_->width / 2);
+            const float tagCentre = std::clamp(cx, half, std::max(half, chartWidth - half));
+            const int32_t labelLeft = charts::Whole(left + tagCentre - half);
             const int32_t labelTop =
                 charts::Whole(high ? y(value) - static_cast<float>(markLabel_->height) : y(value));
             kit::DrawPlaced(markLabel_, labelLeft, labelTop);
