@@ -432,9 +432,10 @@ TEST_F(HTTPConnectionImpTest, SlowRepliesTimeOutWith408) {
 }
 
 // Two bytes a second pass the low-speed check for ever; the overall deadline still ends the transfer. It is six
-// seconds, not two: on a loaded two-core run the quick reply below once took longer than two.
+// seconds, not two, and the low-speed window three seconds, not one: on loaded runs the quick reply below once
+// took longer than two seconds, and once sent nothing for a second.
 TEST_F(HTTPConnectionImpTest, TrickleThatPassesTheLowSpeedCheckHitsTheOverallDeadline) {
-    connection_.SetTimeouts(5, 1, 6);
+    connection_.SetTimeouts(5, 3, 6);
     Exchange trickle(Url("http", "/binary?size=200&_trickle=500&_piece=1"), HTTPRequest::kMethodGet, true);
     ASSERT_TRUE(Run(trickle)) << "the body takes 100 s; the poll gives up after 20 s";
     EXPECT_EQ(trickle.request->state, HTTPRequest::kStateTimedOut);
