@@ -46,7 +46,10 @@ SIZES = [(1280, 720, (1600, 900)), (1600, 900, (1440, 900)), (1920, 1010, None)]
 # The size toured stop by stop; it has no resize, so its one tour runs beside two tours at each other size.
 FULL_SIZE = (1920, 1010)
 HEAVY_LIBRARIES = ("mt_webkit.so", "libwebkit2gtk", "libgtk-3", "mt_media.so", "libavcodec", "libavformat")
-IDLE_CPU_LIMIT = 0.03
+# A page at rest draws nothing new; one that redraws every frame takes a large part of a core. Quiet, the idle
+# watch-list page reads 1-2 %; under a whole parallel test run its readings reach 3.5 %, so the bound sits well
+# above that and well below a page that never rests.
+IDLE_CPU_LIMIT = 0.10
 # How long a stop's panels may go on showing their loading notice once its screen showed: the simulator answers at
 # once, and a page's chained replies took up to a few seconds in a loaded two-core run of the whole tour; a panel
 # still loading after this never fills, and fails its stop.
