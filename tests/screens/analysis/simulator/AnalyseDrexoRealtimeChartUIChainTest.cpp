@@ -83,7 +83,8 @@ TEST_F(AnalyseDrexoRealtimeChartUIChainTest, AShowBuildsTheMinuteAveragesAndTheD
 // The average volumes of a stock left behind, held back until the next stock's have arrived, land last: they
 // are not taken for the next stock's at its next show, which asks for its own again.
 TEST_F(AnalyseDrexoRealtimeChartUIChainTest, ALateAverageReplyForTheStockLeftBehindIsNotTheNextStocks) {
-    AddRule(R"("txid":"DKF_O_126","delayMs":800,"times":1)");
+    // Held long enough to land after the next stock's chain, however loaded the machine.
+    AddRule(R"("txid":"DKF_O_126","delayMs":3000,"times":1)");
     OpenPanel();
     ASSERT_TRUE(RunFrames([&] { return SentTx("DKF_O_126") == 1; }));
     // Another stock while that reply is held; the page's model empties the averages as it does.
@@ -92,7 +93,9 @@ TEST_F(AnalyseDrexoRealtimeChartUIChainTest, ALateAverageReplyForTheStockLeftBeh
     panel->SetVisible(false);
     panel->SetVisible(true);
     ASSERT_TRUE(RunFrames([&] { return SentTx("DKF_O_126") == 2 && panel->volumeAverages_.size() == 270; }));
-    SettleFrames();  // the held reply of 2317 lands now
+    ASSERT_EQ(center.volumeAverageStock, "2330");
+    // The held reply of 2317 lands now, over the next stock's.
+    ASSERT_TRUE(RunFrames([&] { return center.volumeAverageStock == "2317"; }));
     ASSERT_FALSE(center.volumeAverageTexts.empty());
     panel->SetVisible(false);
     panel->SetVisible(true);
