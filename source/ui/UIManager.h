@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/FrameSignatureDisplay.h"
-
 class DataNode;
+class FrameSignatureDisplay;
+struct FrameMark;
 class UI;
 class VCContainer;
 class VisualComponent;
