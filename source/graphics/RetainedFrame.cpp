@@ -5,6 +5,8 @@
 
 #include "graphics/GLFunctions.h"
 
+#include <algorithm>
+
 #ifndef GL_FRAMEBUFFER
 #define GL_FRAMEBUFFER 0x8D40
 #endif
@@ -79,7 +81,7 @@ void RetainedFrame::Abandon() {
     framebuffer_ = 0;
     renderbuffer_ = 0;
     width_ = height_ = 0;
-    drawing_ = false;
+    kept_ = false;
 }
 
 void RetainedFrame::Delete() {
@@ -90,60 +92,79 @@ void RetainedFrame::Delete() {
     Abandon();
 }
 
-bool RetainedFrame::Begin(int32_t width, int32_t height, bool& kept) {
-    kept = false;
+bool RetainedFrame::Make(int32_t width, int32_t height) {
+    if (framebuffer_ && width == width_ && height == height_)
+        return true;
+    Delete();
     if (unavailable_ || width <= 0 || height <= 0)
         return false;
-    if (framebuffer_ && (width != width_ || height != height_)) {
-        if (functions.bindFramebuffer)
-            functions.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!functions.Load()) {
+        unavailable_ = true;
+        return false;
+    }
+    // The window's own format, so that the copies give back exactly what the window showed.
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    gl::ClearErrors();
+    functions.genRenderbuffers(1, &renderbuffer_);
+    functions.bindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
+    functions.renderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height);
+    functions.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    functions.genFramebuffers(1, &framebuffer_);
+    functions.bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    functions.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer_);
+    const bool complete =
+        functions.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
+    functions.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
         Delete();
+        unavailable_ = true;
+        return false;
     }
-    if (!framebuffer_) {
-        if (!functions.Load()) {
-            unavailable_ = true;
-            return false;
-        }
-        // The window's own format, so that blending reads back what it would have read from the window.
-        GLint alphaBits = 0;
-        glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-        gl::ClearErrors();
-        functions.genRenderbuffers(1, &renderbuffer_);
-        functions.bindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
-        functions.renderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height);
-        functions.bindRenderbuffer(GL_RENDERBUFFER, 0);
-        functions.genFramebuffers(1, &framebuffer_);
-        functions.bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        functions.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer_);
-        const bool complete = functions.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-                              glGetError() == GL_NO_ERROR;
-        if (!complete) {
-            functions.bindFramebuffer(GL_FRAMEBUFFER, 0);
-            Delete();
-            unavailable_ = true;
-            return false;
-        }
-        width_ = width;
-        height_ = height;
-    } else {
-        functions.bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        kept = true;
-    }
-    drawing_ = true;
+    width_ = width;
+    height_ = height;
     return true;
 }
 
-void RetainedFrame::Present() {
-    if (!drawing_)
-        return;
-    drawing_ = false;
-    functions.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    functions.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // A blit is cut by the scissor like any drawing; the clip stays as the frame left it.
+void RetainedFrame::Copy(uint32_t from, uint32_t to, int32_t left, int32_t bottom, int32_t right, int32_t top) {
+    functions.bindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    functions.bindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    // A copy is cut by the scissor like any drawing; the clip stays as the frame left it.
     const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
-    functions.blitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    functions.blitFramebuffer(left, bottom, right, top, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (scissored)
         glEnable(GL_SCISSOR_TEST);
     functions.bindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool RetainedFrame::Restore(int32_t width, int32_t height) {
+    if (!kept_ || !framebuffer_ || width != width_ || height != height_)
+        return false;
+    Copy(framebuffer_, 0, 0, 0, width_, height_);
+    return true;
+}
+
+void RetainedFrame::Keep(int32_t width, int32_t height, const int32_t area[4]) {
+    const bool whole = !area || !kept_ || width != width_ || height != height_;
+    if (whole && !area) {
+        if (!Make(width, height)) {
+            kept_ = false;
+            return;
+        }
+        Copy(0, framebuffer_, 0, 0, width_, height_);
+        kept_ = true;
+        return;
+    }
+    if (whole) {
+        // Part of a picture whose rest was never kept.
+        kept_ = false;
+        return;
+    }
+    const int32_t left = std::clamp(area[0], 0, width_);
+    const int32_t right = std::clamp(area[2], left, width_);
+    const int32_t top = std::clamp(area[1], 0, height_);
+    const int32_t bottom = std::clamp(area[3], top, height_);
+    if (right > left && bottom > top)
+        Copy(0, framebuffer_, left, height_ - bottom, right, height_ - top);
 }

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-// Frames draw into an off-screen colour buffer of the window's size, which is then copied to the window's back
-// buffer: what a swap leaves in the back buffer is undefined, while this buffer still holds the last frame's
-// picture, so a frame may repaint a part of it alone. Used on the thread whose context is current.
+// What a swap leaves in the window's back buffer is undefined, so the picture of each frame drawn is copied
+// into an off-screen colour buffer of the window's size; a frame that repaints a part of the picture alone
+// first copies it back. Frames are still drawn into the window's own buffer: drawn off screen the same calls
+// light other pixels at the edges of lines and shapes (software OpenGL rasterises window buffers upside
+// down), and the picture must not depend on where it was drawn. Used on the thread whose context is current.
 class RetainedFrame {
 public:
     RetainedFrame() = default;
@@ -14,22 +16,27 @@ public:
     RetainedFrame(const RetainedFrame&) = delete;
     RetainedFrame& operator=(const RetainedFrame&) = delete;
 
-    // Has the drawing that follows go into the kept picture, made afresh when the size changed. False when
-    // the context has no frame buffer objects (drawing then goes to the window, as without this). `kept`
-    // tells whether the buffer holds the last frame presented, which a new buffer does not.
-    bool Begin(int32_t width, int32_t height, bool& kept);
-    // Copies the picture to the window's back buffer and has drawing and reading go to the window again.
-    void Present();
+    // Copies the kept picture into the window's back buffer, for a frame that repaints a part of it; false
+    // when none of that size is kept (the first frame, a new size, a context without frame buffer objects),
+    // and then the frame is to be drawn whole.
+    bool Restore(int32_t width, int32_t height);
+    // Keeps what the window's back buffer shows within `area` (left, top, right, bottom, y downwards; null:
+    // the whole window) for the frames that follow; the rest of the kept picture is that of the frames before.
+    // A new size keeps only a whole window.
+    void Keep(int32_t width, int32_t height, const int32_t area[4]);
     // Forgets the buffer without deleting it: its context is gone.
     void Abandon();
 
 private:
     void Delete();
+    bool Make(int32_t width, int32_t height);
+    // One copy between the window (0) and the buffer, of window rows counted from the bottom.
+    void Copy(uint32_t from, uint32_t to, int32_t left, int32_t bottom, int32_t right, int32_t top);
 
     uint32_t framebuffer_ = 0;
     uint32_t renderbuffer_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
+    bool kept_ = false;         // the buffer holds the picture of the last frame drawn
     bool unavailable_ = false;  // the context has no frame buffer objects, or made none
-    bool drawing_ = false;      // between Begin and Present
 };

@@ -100,7 +100,9 @@ void FrameSignatureDisplay::Begin(ShapeDisplay* target) {
     fontStyle_ = 0;
     currentFont_ = nullptr;
     clipping_ = false;
+    std::fill(scissor_, scissor_ + 4, 0);
     marks_.clear();
+    previous_ = nullptr;
     external_ = 0;
     inCall_ = false;
     if (target) {
@@ -187,7 +189,7 @@ void FrameSignatureDisplay::Add(const void* data, size_t size) {
 }
 
 void FrameSignatureDisplay::AddPlace(bool withColor) {
-    Fold(viewport_, clip_, clipping_, scaleX_, scaleY_, rotation_, rotationCenterX_, rotationCenterY_);
+    Fold(viewport_, clip_, scissor_, clipping_, scaleX_, scaleY_, rotation_, rotationCenterX_, rotationCenterY_);
     if (withColor)
         Fold(color_);
 }
@@ -201,7 +203,7 @@ void FrameSignatureDisplay::AddBytes(uint32_t tag, const void* data, size_t size
     const bool alone = !inCall_;
     if (alone)
         StartCall();
-    Fold(tag, static_cast<uint64_t>(size), viewport_, clip_, clipping_);
+    Fold(tag, static_cast<uint64_t>(size), viewport_, clip_, scissor_, clipping_);
     if (data)
         Add(data, size);
     if (alone) {
@@ -233,7 +235,7 @@ void FrameSignatureDisplay::AddSurface(const ShapeSurface* surface) {
 
 void FrameSignatureDisplay::Clear(uint32_t color) {
     StartCall();
-    Fold(kClear, color, viewport_, clip_, clipping_);
+    Fold(kClear, color, viewport_, clip_, scissor_, clipping_);
     // A clear fills the clip, or the whole window, whatever the viewport.
     int32_t bounds[4];
     PlaceBounds(bounds);
@@ -374,7 +376,10 @@ void FrameSignatureDisplay::DrawText(const std::string& text, int32_t x, int32_t
     // The target lays the line out now, as it will when it draws it; without one it may land anywhere.
     int32_t bounds[4];
     int32_t width = 0, height = 0;
-    if (!target_)
+    const size_t at = marks_.size();
+    if (previous_ && at < previous_->size() && (*previous_)[at].hash == call_)
+        std::copy((*previous_)[at].bounds, (*previous_)[at].bounds + 4, bounds);
+    else if (!target_)
         PlaceBounds(bounds);
     else if (target_->TextLineSize(text, width, height))
         ShapeBounds(x, y, int64_t{x} + width, int64_t{y} + height, bounds);

@@ -42,6 +42,11 @@ public:
     const std::vector<FrameMark>& Marks() const { return marks_; }
     // Hands the marks over, leaving none.
     std::vector<FrameMark> TakeMarks() { return std::move(marks_); }
+    // Exchanges the marks with the caller's, whose storage the next frame's marks then reuse.
+    void SwapMarks(std::vector<FrameMark>& other) { marks_.swap(other); }
+    // The marks of the frame before, or null: a text call signed as the one at its place there has the pixels
+    // that one had, and is not laid out again. Kept until the next Begin, which forgets it.
+    void SetPreviousMarks(const std::vector<FrameMark>* previous) { previous_ = previous; }
 
     // The signing display being drawn onto, or null: the current display when it is one of these.
     static FrameSignatureDisplay* Current();
@@ -113,6 +118,7 @@ private:
     bool inCall_ = false;
     uint64_t external_ = 0;   // the drawing that went around the display so far this frame, folded; 0: none
     std::vector<FrameMark> marks_;
+    const std::vector<FrameMark>* previous_ = nullptr;  // not owned
     bool clipping_ = false;  // a null clip switches clipping off, which the real display tells apart
     int32_t scissor_[4] = {0, 0, 0, 0};  // the clip in window pixels, as the real display set it
 };

@@ -342,7 +342,7 @@ bool UIManager::FrameDue(float dt) {
     repaintWhole_ = frameInvalid_ || !signer_ || shownMarks_.empty() ||
                     !ChangedFrameArea(shownMarks_, signer_->Marks(), repaintArea_);
     if (signer_)
-        shownMarks_ = signer_->TakeMarks();
+        signer_->SwapMarks(shownMarks_);
     else
         shownMarks_.clear();
     frameInvalid_ = false;
@@ -375,6 +375,8 @@ uint64_t UIManager::DrawSignature() {
     if (!signer_)
         signer_ = std::make_unique<FrameSignatureDisplay>();
     signer_->Begin(display);
+    // Texts drawn as in the frame on screen keep the pixels they had there.
+    signer_->SetPreviousMarks(&shownMarks_);
     SetCurrentDisplay(signer_.get());
     DrawControls();
     SetCurrentDisplay(display);

@@ -682,9 +682,10 @@ TEST_F(glesDisplayTest, WideTextLineIsDrawnFromThreeStrips) {
 
 // ---- Kept pictures repainted in part ---------------------------------------------------------------------
 
-// A frame kept off screen and repainted within a limit shows the new drawing there and the kept picture
+// A frame drawn over the kept picture within a limit shows the new drawing there and the kept picture
 // everywhere else, clears and pictures included, exactly as a whole frame of the new drawing would inside the
-// limit; a new size keeps nothing.
+// limit; whatever the window held after its last frame, it gets the kept picture back, and a new size keeps
+// nothing.
 TEST_F(glesDisplayTest, AFrameLimitedToAnAreaRepaintsOnlyThereOverTheKeptPicture) {
     Open(40, 30);
     const auto picture = Surface(6, 4, false, [](int, int) { return kWhite; });
@@ -698,26 +699,28 @@ TEST_F(glesDisplayTest, AFrameLimitedToAnAreaRepaintsOnlyThereOverTheKeptPicture
         display_->FillRect(24, 16, 10, 8);
         display_->DrawSurface(picture.get(), second == kBlue ? 26 : 2, 20);
     };
+    // What a swap leaves behind.
+    const auto scribble = [&] {
+        display_->SetClipRect(nullptr);
+        display_->Clear(kWhite);
+    };
     RetainedFrame frame;
-    bool kept = true;
-    ASSERT_TRUE(frame.Begin(40, 30, kept));
-    EXPECT_FALSE(kept) << "a new buffer holds no picture";
+    EXPECT_FALSE(frame.Restore(40, 30)) << "nothing kept yet";
     scene(kRed, kRed);
-    frame.Present();
+    frame.Keep(40, 30, nullptr);
     const auto before = gl_->ReadPixels();
 
-    ASSERT_TRUE(frame.Begin(40, 30, kept));
-    EXPECT_TRUE(kept);
+    scribble();
+    ASSERT_TRUE(frame.Restore(40, 30));
+    EXPECT_EQ(gl_->ReadPixels(), before);
     const int32_t limit[4] = {2, 2, 16, 14};
     display_->SetFrameLimit(limit);
     scene(kGreen, kBlue);
     display_->SetFrameLimit(nullptr);
-    frame.Present();
+    frame.Keep(40, 30, limit);
     const auto partial = gl_->ReadPixels();
 
-    ASSERT_TRUE(frame.Begin(40, 30, kept));
     scene(kGreen, kBlue);
-    frame.Present();
     const auto whole = gl_->ReadPixels();
     int repainted = 0;
     for (int y = 0; y < 30; ++y) {
@@ -730,7 +733,10 @@ TEST_F(glesDisplayTest, AFrameLimitedToAnAreaRepaintsOnlyThereOverTheKeptPicture
     }
     EXPECT_EQ(repainted, 10 * 8) << "the first cell alone changed";
 
-    ASSERT_TRUE(frame.Begin(32, 30, kept));
-    EXPECT_FALSE(kept) << "a resized buffer starts empty";
-    frame.Present();
+    scribble();
+    ASSERT_TRUE(frame.Restore(40, 30));
+    EXPECT_EQ(gl_->ReadPixels(), partial) << "the repainted area was kept with the rest";
+    EXPECT_FALSE(frame.Restore(32, 30)) << "a picture of another size";
+    frame.Keep(32, 30, limit);
+    EXPECT_FALSE(frame.Restore(40, 30)) << "a part of another size keeps nothing";
 }

@@ -346,3 +346,24 @@ TEST(FrameSignatureDisplayTest, TwoFramesDifferWhereTheirCallsDiffer) {
             EXPECT_EQ(MarkRect(std::to_array(area)), c.area) << c.name;
     }
 }
+
+// A text signed as the one at its place in the frame before has that one's pixels and is not laid out again;
+// one signed otherwise is laid out.
+TEST(FrameSignatureDisplayTest, ATextSignedAsBeforeKeepsThePixelsItHadBefore) {
+    RecordingDisplay target;
+    FrameSignatureDisplay signer;
+    const auto draw = [&](const char* text, const std::vector<FrameMark>* previous) {
+        signer.Begin(&target);
+        signer.SetPreviousMarks(previous);
+        signer.FillRect(0, 0, 10, 10);
+        signer.DrawText(text, 4, 5);
+        return MarkRect(std::to_array(signer.Marks().back().bounds));
+    };
+    const MarkRect laidOut = draw("abc", nullptr);
+    std::vector<FrameMark> previous = signer.Marks();
+    previous.back().bounds[2] += 100;  // told apart from a fresh layout
+    EXPECT_EQ(draw("abc", &previous), (MarkRect{laidOut[0], laidOut[1], laidOut[2] + 100, laidOut[3]}));
+    EXPECT_EQ(draw("abd", &previous), laidOut);
+    previous.insert(previous.begin(), FrameMark{});
+    EXPECT_EQ(draw("abc", &previous), laidOut) << "not at its place";
+}

@@ -586,16 +586,15 @@ bool AppDrawFrame() {
             core.frame = std::make_unique<RetainedFrame>();
         int32_t width = 0, height = 0;
         core.display->GetSize(width, height);
-        // Only where the picture changed is repainted, when the last one was kept; the rest of the window
-        // keeps it. A frame FrameDue wants whole (a capture's among them) is drawn whole.
-        bool kept = false;
-        const bool retained = core.frame->Begin(width, height, kept);
+        // Only where the picture changed is repainted, over the picture kept from the frame before; a frame
+        // FrameDue wants whole (a capture's among them), or with no picture kept, is drawn whole.
         int32_t area[4];
-        const bool partial = retained && kept && core.manager->RepaintArea(area);
+        const bool partial = core.manager->RepaintArea(area) && core.frame->Restore(width, height);
         // The clear then covers the whole area, whatever clip the last frame ended with.
-        core.display->SetClipRect(nullptr);
-        if (partial)
+        if (partial) {
+            core.display->SetClipRect(nullptr);
             core.display->SetFrameLimit(area);
+        }
         core.display->Clear(0xff000000u);
         core.display->BeginDraw();
         // The text is read each frame: the language may change while the program runs.
@@ -605,8 +604,7 @@ bool AppDrawFrame() {
         core.display->EndDraw();
         if (partial)
             core.display->SetFrameLimit(nullptr);
-        if (retained)
-            core.frame->Present();
+        core.frame->Keep(width, height, partial ? area : nullptr);
         // Taken out first: a screen that hears of its capture may ask for the next one.
         const std::vector<Screenshot> requests = std::exchange(core.screenshots, {});
         for (const Screenshot& request : requests)
