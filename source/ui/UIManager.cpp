@@ -337,6 +337,14 @@ bool UIManager::FrameDue(float dt) {
     unsignedTime_ = 0.0f;
     if (!frameInvalid_ && signature == shownSignature_)
         return false;
+    // Without a display there are no marks either, and a frame whose marks show no change although its
+    // signature does is not trusted to them.
+    repaintWhole_ = frameInvalid_ || !signer_ || shownMarks_.empty() ||
+                    !ChangedFrameArea(shownMarks_, signer_->Marks(), repaintArea_);
+    if (signer_)
+        signer_->SwapMarks(shownMarks_);
+    else
+        shownMarks_.clear();
     frameInvalid_ = false;
     shownSignature_ = signature;
     // What changes one frame may go on changing the next (a reply's rows laid out over two updates).
@@ -350,13 +358,25 @@ bool UIManager::FrameDue(float dt) {
     return true;
 }
 
+bool UIManager::RepaintArea(int32_t area[4]) const {
+    if (repaintWhole_)
+        return false;
+    std::copy(repaintArea_, repaintArea_ + 4, area);
+    return true;
+}
+
 uint64_t UIManager::DrawSignature() {
     ShapeDisplay* display = GetCurrentDisplay();
-    if (!display)
+    if (!display) {
+        if (signer_)
+            signer_->TakeMarks();
         return 0;
+    }
     if (!signer_)
         signer_ = std::make_unique<FrameSignatureDisplay>();
     signer_->Begin(display);
+    // Texts drawn as in the frame on screen keep the pixels they had there.
+    signer_->SetPreviousMarks(&shownMarks_);
     SetCurrentDisplay(signer_.get());
     DrawControls();
     SetCurrentDisplay(display);

@@ -11,6 +11,7 @@
 
 class DataNode;
 class FrameSignatureDisplay;
+struct FrameMark;
 class UI;
 class VCContainer;
 class VisualComponent;
@@ -113,6 +114,11 @@ public:
     // while resting, but draws nothing by itself. When true the caller draws, and the signature is kept as
     // the one on screen.
     bool FrameDue(float dt);
+    // Where the frame FrameDue last asked for differs from the one drawn before it, as (left, top, right,
+    // bottom) window pixels: a window that kept its last picture repaints that area alone. False when the
+    // whole window is to be drawn: the first frame, an invalidated one (which a capture's, a resize's and
+    // input's are) and any whose change the marks cannot place.
+    bool RepaintArea(int32_t area[4]) const;
     // ---- Live figures ----
     // Quotes, depth and trades arrive many times a second, each changing a little of the picture. Screens
     // keep what arrives and show it on the live beat: at most every kLiveInterval seconds, on the same frame
@@ -180,6 +186,9 @@ private:
     bool liveSinceBeat_ = false;  // a message was handled since the last live beat
     bool lookAgain_ = false;      // the last look found a change: the next frame is looked at too
     std::unique_ptr<FrameSignatureDisplay> signer_;
+    std::vector<FrameMark> shownMarks_;  // the marks of the frame drawn last
+    bool repaintWhole_ = true;
+    int32_t repaintArea_[4] = {0, 0, 0, 0};
     std::unique_ptr<VCContainer> container_;
     UI* currentUI_ = nullptr;  // UI thread only
     VisualComponent* focusReported_ = nullptr;  // the focus last reported with message 343; only compared

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -327,6 +328,45 @@ TEST_F(UIManagerFrameTest, RequestedFramesKeepTheManagerFromResting) {
     price->caption = "99.5";
     manager->RequestFrames();
     EXPECT_TRUE(Frame());
+}
+
+// A window that keeps its picture repaints the area where it changed: a ticking price its own label, two
+// changes the area around both; an invalidated or resized window (a capture's frame among them) is drawn
+// whole, and so is the first frame.
+TEST_F(UIManagerFrameTest, AChangeRepaintsItsOwnAreaAndAnInvalidatedFrameTheWholeWindow) {
+    struct Case {
+        const char* name;
+        std::function<void(UIManagerFrameTest&)> change;
+        bool whole;
+        std::array<int32_t, 4> within;  // left, top, right, bottom the area must lie inside
+    };
+    // The labels' rectangles and a pixel around them.
+    const std::array<int32_t, 4> priceCell = {19, 19, 221, 51};
+    const Case cases[] = {
+        {"ticking_price", [](auto& f) { f.manager->PostMessage(kRecaptionId, 0, 0, nullptr); }, false, priceCell},
+        {"caption_set_directly", [](auto& f) { f.price->caption = "100.25"; }, false, priceCell},
+        {"two_labels", [](auto& f) { f.price->caption = "7"; f.spare->Show(); }, false, {19, 19, 221, 91}},
+        {"invalidated", [](auto& f) { f.price->caption = "8"; f.manager->InvalidateFrame(); }, true, {}},
+        {"resized", [](auto& f) { f.manager->Resize(1000, 800); }, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(*this);
+        ASSERT_TRUE(Frame());
+        int32_t area[4] = {0, 0, 0, 0};
+        ASSERT_EQ(manager->RepaintArea(area), !c.whole);
+        if (!c.whole) {
+            EXPECT_TRUE(area[0] >= c.within[0] && area[1] >= c.within[1] && area[2] <= c.within[2] &&
+                        area[3] <= c.within[3])
+                << area[0] << " " << area[1] << " " << area[2] << " " << area[3];
+            EXPECT_LT(area[0], area[2]);
+            EXPECT_LT(area[1], area[3]);
+        }
+        EXPECT_FALSE(Frame());
+        spare->Hide();
+        price->caption = "100.5";
+        Frame();
+    }
 }
 
 TEST_F(UIManagerFrameTest, WithoutADisplayOnlyAnnouncedFramesAreDrawn) {
