@@ -51,9 +51,9 @@ HEAVY_LIBRARIES = ("mt_webkit.so", "libwebkit2gtk", "libgtk-3", "mt_media.so", "
 # above that and well below a page that never rests.
 IDLE_CPU_LIMIT = 0.10
 # How long a stop's panels may go on showing their loading notice once its screen showed: the simulator answers at
-# once, and a page's chained replies took up to a few seconds in a loaded two-core run of the whole tour; a panel
-# still loading after this never fills, and fails its stop.
-LOADING_LIMIT = 10.0
+# once; a page's chained replies take up to 2 s on a quiet machine and reached 11 s beside a whole eight-core test
+# run; a panel still loading after this never fills, and fails its stop.
+LOADING_LIMIT = 20.0
 
 # Controls that may reach past the window and lie under others: the backgrounds of every screen (its BasePanel,
 # its BgPanel and a dialog's BoardPanel) and those of each screen class; None: every control of the screen is a
@@ -1238,19 +1238,27 @@ def run_all_sizes(program):
         for part in parts_of(index):
             output = tempfile.TemporaryFile(mode="w+")
             child = subprocess.Popen([sys.executable, os.path.abspath(__file__), program, "--size", str(index),
-                                      part], stdout=output, stderr=subprocess.STDOUT)
+                                      part], stdout=output, stderr=subprocess.STDOUT,
+                                     env=dict(os.environ, PYTHONUNBUFFERED="1"))
             children.append((index, part, child, output))
     failed = []
+    reasons = []
     for index, part, child, output in children:
         code = child.wait()
         output.seek(0)
         width, height, _ = SIZES[index]
+        text = output.read()
         print(f"== {width}x{height} {part} (exit status {code})")
-        print(output.read(), end="", flush=True)
+        print(text, end="", flush=True)
         if code != 0:
             failed.append(f"{width}x{height} {part}")
+            # A log keeps only its head and tail: the reason, with the terminal's last output, is repeated last.
+            lines = text.splitlines()
+            first = next((i for i, line in enumerate(lines) if line.startswith("FAIL: ")), max(len(lines) - 40, 0))
+            reasons.append(f"-- why {width}x{height} {part} failed:\n" + "\n".join(lines[first:first + 60]))
     print(f"the tour took {time.monotonic() - started:.0f} s")
     if failed:
+        print("\n".join(reasons), flush=True)
         fail("the tour failed at " + ", ".join(failed))
     print("terminal signed in, toured, captured and closed cleanly at every size")
 

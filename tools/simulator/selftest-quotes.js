@@ -161,7 +161,8 @@ function register({ check, request, control, sim }) {
             for (const [time, quotesDay, closed] of cases) {
                 await pinClock(time);
                 const at = (what) => `${time} ${what}`;
-                const symbols = ['2317', '2603', '0050', '1314'];
+                // 3481 quotes without a reference elsewhere; in the market it has one like every stock.
+                const symbols = ['2317', '2603', '0050', '1314', '3481'];
                 const matches = (await data('api/stock/match', { symbols })).data;
                 for (const [k, symbol] of symbols.entries()) {
                     const quote = matches[k];

@@ -63,10 +63,10 @@ function price(symbol) {
 // The last trade of a symbol: time, price, volume and change, and the quote members the live record reads
 // (match, bullBearRefPx, dayHighLow, exchange, tradingSession). A preset stock's are those of its live quote; a
 // suspended one has no match. Other symbols (bonds, warrants) get a closing trade of the session's day.
-function match(symbol) {
+function match(symbol, market = false) {
     const model = stockQuotes.model(symbol);
     if (model) {
-        const content = stockQuotes.quoteContent(model);
+        const content = stockQuotes.quoteContent(model, market);
         return { symbol, time: model.time.slice(8), price: model.last.toFixed(2), volume: String(model.totalVolume),
             change: (model.suspended ? 0 : model.last - model.reference).toFixed(2), ...content };
     }
@@ -208,7 +208,7 @@ function handle(rest, bodyText, method, url, scope) {
     const market = scope?.market === true;
     const indexed = (answer) => (symbol) => (market ? marketIndexQuote(symbol) : undefined) ?? answer(symbol);
     const routes = {
-        'api/stock/match': (s) => ({ data: s.map(indexed(match)) }),
+        'api/stock/match': (s) => ({ data: s.map(indexed((symbol) => match(symbol, market))) }),
         'api/stock/sellBuy': (s) => ({ data: market ? s.map((symbol) => marketSellBuy(symbol) ?? sellBuy(symbol))
             : s.filter((symbol) => symbol !== '0050').map(sellBuy) }),
         'api/stock/quote': (s) => ({ data: s.map(indexed(quote)).map(compareBonds.tarvikQuote) }),

@@ -50,9 +50,9 @@ class MarketStockTopic {
 
     // The quote members at a trade of the day (the model's last trade when none is given).
     quoteAt(model, trade) {
-        if (!trade) return stockQuotes.quoteContent(model);
+        if (!trade) return stockQuotes.quoteContent(model, true);
         return stockQuotes.quoteContent({ ...model, last: trade.price, lastVolume: trade.volume,
-            totalVolume: trade.total, time: trade.time });
+            totalVolume: trade.total, time: trade.time }, true);
     }
 
     // Five levels of one side (-1 bids, 1 asks) from the best quote, within the limits; "0,0" past them or on a

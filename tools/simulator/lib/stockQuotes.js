@@ -7,7 +7,7 @@
 // Fixtures, each a stock of the preset table unless named otherwise:
 // - 2603 is locked at limit up from the first minute;
 // - 1314 is suspended: a reference price and bars up to the day before, no trade today;
-// - 3481 trades but its quote carries no "bullBearRefPx";
+// - 3481 trades but its quote carries no "bullBearRefPx" (outside a scope of the market);
 // - 3661 trades above 100 but its quote carries no "dayHighLow" yet (a day low still unknown);
 // - 6770 trades without a price limit (limit up 9999.95, limit down 0.01) and rallies past +10 % by
 // mid-morning;
@@ -271,8 +271,9 @@ function makeModel(symbol, s) {
 
 // The quote members of the live feed and of the trade reply: match "price,volume,total volume,open,
 // yyyymmddhhmmss,bid,ask", bullBearRefPx "limit up,limit down,reference", dayHighLow "high,low". A suspended
-// stock has no match and no day range.
-function quoteContent(m) {
+// stock has no match and no day range. In a scope of the market every stock states its reference: the quote
+// without one is a fixture of the other scopes.
+function quoteContent(m, market = false) {
     const content = {};
     if (!m.suspended) {
         const tick = tickBelow(m.last, m.etf);
@@ -281,7 +282,7 @@ function quoteContent(m) {
         const ask = atLimitUp ? 0 : m.last;
         content.match = [fixed(m.last), m.lastVolume, m.totalVolume, fixed(m.open), m.time, fixed(bid), fixed(ask)].join(',');
     }
-    if (m.symbol !== NO_REFERENCE) content.bullBearRefPx = [m.limitUp, m.limitDown, m.reference].map(fixed).join(',');
+    if (market || m.symbol !== NO_REFERENCE) content.bullBearRefPx = [m.limitUp, m.limitDown, m.reference].map(fixed).join(',');
     if (!m.suspended && m.symbol !== NO_DAY_LOW) content.dayHighLow = `${fixed(m.high)},${fixed(m.low)}`;
     content.exchange = m.exchange;
     content.tradingSession = 0;
