@@ -150,10 +150,13 @@ TEST_F(GameCenterInformationTest, APageForACategoryThatWentMeanwhileChangesNothi
     SignIn();
     LoadCategories();
     RefPtr<GameCenter::InformationCategory> old = Category("C101");
-    AddRule(R"("txid":"ZRK_O_12","times":1,"delayMs":400)");
+    // The page's reply is held back until well after the categories' new list, even on a loaded machine.
+    AddRule(R"("txid":"ZRK_O_12","times":1,"delayMs":3000)");
     AddRule(R"("txid":"ZRK_O_16","times":1,"override":{"categoryList":[{"id":"C900","name":"New"}]})");
     ASSERT_TRUE(center.RequestMediaList("C101", 1, 10, "", ""));
     ASSERT_TRUE(center.RequestInformationCategories(""));
+    ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgInformationCategories));
+    ASSERT_EQ(window.Count(GameCenter::kMsgMediaList), 0) << "the page's reply came before the new categories";
     ASSERT_TRUE(RunUntilMessage(GameCenter::kMsgMediaList));
     EXPECT_EQ(Status(Message(GameCenter::kMsgMediaList)), 0);
     ASSERT_EQ(center.informationCategoryList.Size(), 1u);
