@@ -28,6 +28,9 @@ ManagerRegistry& Registry() {
     return *registry;
 }
 
+// Live changes noted through the port since the process started; each manager compares with what it saw.
+std::atomic<uint64_t> liveChanges{0};
+
 // Written under the registry lock, so a poster holding that lock never sees a manager being destroyed.
 std::atomic<UIManager*> currentManager{nullptr};
 std::atomic<int32_t> instanceCounter{0};
@@ -51,6 +54,7 @@ public:
         auto* manager = dynamic_cast<CustomUIManager*>(UIManager::GetCurrent());
         return manager ? manager->InstanceNumber() : kEveryWindow;
     }
+    void NoteLiveChange() override { liveChanges.fetch_add(1, std::memory_order_release); }
 };
 
 }  // namespace
@@ -169,6 +173,13 @@ void UIManager::Update(float dt) {
     // The remainder carries over, so the beats keep their pace whatever the frame rate.
     if (liveBeat_)
         liveTime_ = std::fmod(liveTime_, kLiveInterval);
+    // Quotes that reached their watches are looked at on the live beat, as a feed's notice is: unannounced,
+    // the rows they change on the beat would pass for an animation and have every frame looked at.
+    const uint64_t live = liveChanges.load(std::memory_order_acquire);
+    if (live != liveChangesSeen_) {
+        liveChangesSeen_ = live;
+        liveSinceBeat_ = true;
+    }
     std::vector<UIMessage> pending;
     std::vector<UI*> screens;
     {
@@ -181,7 +192,10 @@ void UIManager::Update(float dt) {
     // a target that left the manager meanwhile is skipped.
     for (const UIMessage& message : pending) {
         if (OfferToScreens(message)) {
-            dirty_ = true;
+            // A feed's notice (live figures, many a second) is looked at on the live beat, as the screens
+            // show live figures; any other handled message at once.
+            if (!message.everyScreen)
+                dirty_ = true;
             liveSinceBeat_ = true;
         }
     }
