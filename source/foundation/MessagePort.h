@@ -32,6 +32,10 @@ public:
     virtual void PostToCurrent(int32_t id, uint64_t p1, uint64_t p2) = 0;
     // The number of the window that is current now, or kEveryWindow when there is none.
     virtual int32_t CurrentWindow() = 0;
+    // Live figures reached their holders without a message (a quote marks the watches of its symbol): every
+    // window looks at its picture on its next live beat, as it does after a handled message. A port without
+    // windows ignores it.
+    virtual void NoteLiveChange() {}
 };
 
 // Makes `port` the process's port (null: none) and returns the one it replaces. The port is not owned and

@@ -36,6 +36,10 @@ bool LoadGLFunctions() {
     return g_activeTexture && g_clientActiveTexture && g_bindBuffer;
 }
 
+void* GetGLProcAddress(const char* name) {
+    return g_lookup && name ? g_lookup(name) : nullptr;
+}
+
 namespace gl {
 
 void ActiveTexture(GLenum unit) {

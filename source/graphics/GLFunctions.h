@@ -11,6 +11,8 @@ void SetGLProcAddressFunction(GLProcAddressFunction lookup);
 // Fetches the entry points again with the stored lookup (a new context may answer differently); false when
 // any of them is missing.
 bool LoadGLFunctions();
+// An entry point through the stored lookup; null without a lookup or when the context has none.
+void* GetGLProcAddress(const char* name);
 
 // The wrappers do nothing while their entry point is missing, so drawing stays on texture unit 0.
 namespace gl {

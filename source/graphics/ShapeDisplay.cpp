@@ -300,12 +300,33 @@ bool ShapeDisplay::MeasureText(const std::string& text, int32_t& width, int32_t&
 }
 
 void ShapeDisplay::DrawText(const std::string& text, int32_t x, int32_t y) {
-    if (const TextCacheEntry* entry = FindCachedLine(text)) {
+    if (const TextCacheEntry* entry = CacheLine(text))
         DrawCacheEntry(*entry, x, y);
-        return;
+}
+
+bool ShapeDisplay::TextLineSize(const std::string& text, int32_t& width, int32_t& height) {
+    const TextCacheEntry* entry = CacheLine(text);
+    if (!entry)
+        return false;
+    // As DrawCacheEntry lays the strips out: each as wide as the line, up to its own width.
+    int64_t extent = 0;
+    int64_t remaining = entry->width;
+    for (const auto& strip : entry->strips) {
+        if (remaining <= 0)
+            break;
+        extent += std::min(entry->width, strip->width);
+        remaining -= strip->width;
     }
+    width = static_cast<int32_t>(std::min<int64_t>(extent, std::numeric_limits<int32_t>::max()));
+    height = AbsHeight(entry->height);
+    return true;
+}
+
+const TextCacheEntry* ShapeDisplay::CacheLine(const std::string& text) {
+    if (const TextCacheEntry* entry = FindCachedLine(text))
+        return entry;
     if (!currentFont_)
-        return;
+        return nullptr;
     ShapeFont& font = *currentFont_;
     auto entry = std::make_unique<TextCacheEntry>();
     entry->text = text;
@@ -321,14 +342,14 @@ void ShapeDisplay::DrawText(const std::string& text, int32_t x, int32_t y) {
         entry->shadowColor = shadowColor_ & 0x00ffffff;
     }
     if (!font.PrepareLine(text, entry->width, entry->height))
-        return;
+        return nullptr;
 
     // Without a canvas no strip can be cut; the line stays uncached so a later call tries again.
     int32_t canvasWidth = 0;
     int32_t canvasHeight = 0;
     if (!font.GetCanvasSize(canvasWidth, canvasHeight) || canvasWidth <= 0 || canvasHeight <= 0) {
         font.ReleaseLine();
-        return;
+        return nullptr;
     }
     // The oldest line goes first, so its strips can take this line's pixels.
     if (textCacheLimit_ > 0 && textCache_.size() > static_cast<size_t>(textCacheLimit_))
@@ -356,7 +377,7 @@ void ShapeDisplay::DrawText(const std::string& text, int32_t x, int32_t y) {
     const size_t hash = TextKeyHash(entry->text, entry->fontName, entry->fontSize, entry->fontStyle);
     textCache_.push_front(std::move(entry));
     lastFound_ = &textIndex_.emplace(hash, IndexedLine{textCache_.begin(), ++useTick_})->second;
-    DrawCacheEntry(*textCache_.front(), x, y);
+    return textCache_.front().get();
 }
 
 void ShapeDisplay::EvictOldestLine() {

@@ -75,6 +75,9 @@ public:
     // One line of UTF-8 text with its top-left corner at (x, y), through the text cache.
     virtual void DrawText(const std::string& text, int32_t x, int32_t y);
     virtual bool MeasureText(const std::string& text, int32_t& width, int32_t& height);
+    // The size of the pixels DrawText would draw the line with now, which puts it in the text cache;
+    // false when it would draw nothing.
+    virtual bool TextLineSize(const std::string& text, int32_t& width, int32_t& height);
     // A new empty surface owned by the caller, whose owner is this display.
     virtual ShapeSurface* CreateSurface() = 0;
 
@@ -108,6 +111,9 @@ protected:
     TextCacheEntry* FindCachedLine(const std::string& text);
     // Whether the entry holds the text as the display's current font and colours would render it.
     bool LineMatches(const TextCacheEntry& entry, const std::string& text) const;
+    // The cached line for the current settings, rendered and cached first when absent; null when the line
+    // cannot be rendered.
+    const TextCacheEntry* CacheLine(const std::string& text);
     void DrawCacheEntry(const TextCacheEntry& entry, int32_t x, int32_t y);
     // Drops the least recently used entry; its strips are kept as spares for the next lines.
     void EvictOldestLine();

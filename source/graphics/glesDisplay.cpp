@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -157,14 +158,53 @@ void glesDisplay::EndDraw() {
 
 bool glesDisplay::SetClipRect(const int32_t rect[4]) {
     ShapeDisplay::SetClipRect(rect);
-    if (rect) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(viewport_[0] + clip_[0], height_ - (viewport_[1] + clip_[3]), clip_[2] - clip_[0],
-                  clip_[3] - clip_[1]);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    clipping_ = rect != nullptr;
+    scissor_[0] = viewport_[0] + clip_[0];
+    scissor_[1] = viewport_[1] + clip_[1];
+    scissor_[2] = viewport_[0] + clip_[2];
+    scissor_[3] = viewport_[1] + clip_[3];
+    ApplyScissor();
     return true;
+}
+
+void glesDisplay::SetFrameLimit(const int32_t rect[4]) {
+    limited_ = rect != nullptr;
+    if (rect)
+        std::copy(rect, rect + 4, limit_);
+    ApplyScissor();
+}
+
+void glesDisplay::ApplyScissor() {
+    if (!clipping_ && !limited_) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    int32_t rect[4] = {0, 0, width_, height_};
+    if (clipping_)
+        std::copy(scissor_, scissor_ + 4, rect);
+    if (limited_) {
+        rect[0] = std::max(rect[0], limit_[0]);
+        rect[1] = std::max(rect[1], limit_[1]);
+        rect[2] = std::min(rect[2], limit_[2]);
+        rect[3] = std::min(rect[3], limit_[3]);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect[0], height_ - rect[3], std::max(0, rect[2] - rect[0]), std::max(0, rect[3] - rect[1]));
+}
+
+bool glesDisplay::OutsideLimit(const float* vertices, int32_t count) const {
+    if (!limited_ || count <= 0)
+        return false;
+    float left = vertices[0], top = vertices[1], right = vertices[0], bottom = vertices[1];
+    for (int32_t i = 1; i < count; ++i) {
+        left = std::min(left, vertices[2 * i]);
+        right = std::max(right, vertices[2 * i]);
+        top = std::min(top, vertices[2 * i + 1]);
+        bottom = std::max(bottom, vertices[2 * i + 1]);
+    }
+    // A pixel of margin: a shape edge on a pixel boundary covers no pixel beyond it.
+    return !(left + viewport_[0] - 1.0f < limit_[2] && right + viewport_[0] + 1.0f > limit_[0] &&
+             top + viewport_[1] - 1.0f < limit_[3] && bottom + viewport_[1] + 1.0f > limit_[1]);
 }
 
 void glesDisplay::SetColor(uint32_t color) {
@@ -188,6 +228,9 @@ void glesDisplay::DrawShape(float* vertices, int32_t count, unsigned int mode) {
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     TransformPoints(vertices, count, kFloatPairStride);
+    // Lines are never left out: drawing around the display may have widened them.
+    if (mode != GL_LINE_LOOP && OutsideLimit(vertices, count))
+        return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);
     gl::DrawArraysInColour(mode, 0, count);
@@ -297,6 +340,9 @@ void glesDisplay::DrawTexturedQuad(glesSurface& surface, const int32_t source[4]
     float vertices[8];
     float coordinates[8];
     QuadVertices(destination, vertices);
+    // Left out after the blending and alpha test, which stay set for the calls that follow.
+    if (OutsideLimit(vertices, 4))
+        return;
     QuadCoordinates(surface, source, coordinates);
     const bool linear = NeedsLinear(surface, source, destination);
 

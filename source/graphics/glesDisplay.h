@@ -30,6 +30,11 @@ public:
     void FillPolygon(const int32_t* points, int32_t count) override;
     ShapeSurface* CreateSurface() override;
 
+    // Keeps every drawing call, clears included, within a window rectangle (left, top, right, bottom; y
+    // downwards) on top of the clip, so that a frame repaints that part of a kept picture alone; calls that
+    // fall wholly outside it are left out. Null lifts the limit.
+    void SetFrameLimit(const int32_t rect[4]);
+
     // Draws the surface with its alpha multiplied by the mask's, the mask's coordinates turned by
     // `maskDegrees` about their centre. Without a usable mask the surface is drawn plainly.
     virtual bool DrawSurfaceTransformed(ShapeSurface* surface, const int32_t source[4], ShapeSurface* mask,
@@ -44,6 +49,10 @@ public:
                                    int32_t colorStride, int32_t count, unsigned int mode);
 
 private:
+    // The scissor for the clip and the frame limit together.
+    void ApplyScissor();
+    // Whether a shape whose vertices (viewport pixels, after the transform) are given misses the frame limit.
+    bool OutsideLimit(const float* vertices, int32_t count) const;
     void LoadPixelMatrix();
     void ApplyViewport();
     // Vertex float pairs through the display's transform, drawn untextured in the current colour.
@@ -55,4 +64,9 @@ private:
     static void QuadCoordinates(const glesSurface& surface, const int32_t source[4], float coordinates[8]);
     bool NeedsLinear(const ShapeSurface& surface, const int32_t source[4],
                      const int32_t destination[4]) const;
+
+    bool clipping_ = false;
+    int32_t scissor_[4] = {0, 0, 0, 0};  // the clip in window pixels
+    bool limited_ = false;
+    int32_t limit_[4] = {0, 0, 0, 0};
 };

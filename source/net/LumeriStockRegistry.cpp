@@ -278,6 +278,7 @@ void LumeriStockRegistry::HandleMessage(std::string_view subscriptionId, std::st
         symbol = SymbolInBody(body);
 
     std::string key;
+    bool watched = false;
     const int32_t message = MessageOf(route, period);
     {
         RefMutexLock lock(mutex_);
@@ -301,10 +302,13 @@ void LumeriStockRegistry::HandleMessage(std::string_view subscriptionId, std::st
         const auto [first, last] = watchers_.equal_range(symbol);
         for (auto at = first; at != last; ++at)
             at->second->changes.fetch_or(change, std::memory_order_acq_rel);
+        watched = first != last;
     }
     // Quotes and summaries arrive many times a second for every subscribed stock and reach only the
     // watches of their symbol; the rarer bodies are still announced to every window. The message carries
     // its own copy of the key, so it outlives a Clear that drops the record.
     if (message != kMsgQuote)
         GetMessagePort().PostKey(message, key, 0, MessagePort::kEveryWindow);
+    else if (watched)
+        GetMessagePort().NoteLiveChange();
 }

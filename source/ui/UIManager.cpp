@@ -28,6 +28,9 @@ ManagerRegistry& Registry() {
     return *registry;
 }
 
+// Live changes noted through the port since the process started; each manager compares with what it saw.
+std::atomic<uint64_t> liveChanges{0};
+
 // Written under the registry lock, so a poster holding that lock never sees a manager being destroyed.
 std::atomic<UIManager*> currentManager{nullptr};
 std::atomic<int32_t> instanceCounter{0};
@@ -51,6 +54,7 @@ public:
         auto* manager = dynamic_cast<CustomUIManager*>(UIManager::GetCurrent());
         return manager ? manager->InstanceNumber() : kEveryWindow;
     }
+    void NoteLiveChange() override { liveChanges.fetch_add(1, std::memory_order_release); }
 };
 
 }  // namespace
@@ -169,6 +173,13 @@ void UIManager::Update(float dt) {
     // The remainder carries over, so the beats keep their pace whatever the frame rate.
     if (liveBeat_)
         liveTime_ = std::fmod(liveTime_, kLiveInterval);
+    // Quotes that reached their watches are looked at on the live beat, as a feed's notice is: unannounced,
+    // the rows they change on the beat would pass for an animation and have every frame looked at.
+    const uint64_t live = liveChanges.load(std::memory_order_acquire);
+    if (live != liveChangesSeen_) {
+        liveChangesSeen_ = live;
+        liveSinceBeat_ = true;
+    }
     std::vector<UIMessage> pending;
     std::vector<UI*> screens;
     {
@@ -181,7 +192,10 @@ void UIManager::Update(float dt) {
     // a target that left the manager meanwhile is skipped.
     for (const UIMessage& message : pending) {
         if (OfferToScreens(message)) {
-            dirty_ = true;
+            // A feed's notice (live figures, many a second) is looked at on the live beat, as the screens
+            // show live figures; any other handled message at once.
+            if (!message.everyScreen)
+                dirty_ = true;
             liveSinceBeat_ = true;
         }
     }
@@ -337,6 +351,14 @@ bool UIManager::FrameDue(float dt) {
     unsignedTime_ = 0.0f;
     if (!frameInvalid_ && signature == shownSignature_)
         return false;
+    // Without a display there are no marks either, and a frame whose marks show no change although its
+    // signature does is not trusted to them.
+    repaintWhole_ = frameInvalid_ || !signer_ || shownMarks_.empty() ||
+                    !ChangedFrameArea(shownMarks_, signer_->Marks(), repaintArea_);
+    if (signer_)
+        signer_->SwapMarks(shownMarks_);
+    else
+        shownMarks_.clear();
     frameInvalid_ = false;
     shownSignature_ = signature;
     // What changes one frame may go on changing the next (a reply's rows laid out over two updates).
@@ -350,13 +372,25 @@ bool UIManager::FrameDue(float dt) {
     return true;
 }
 
+bool UIManager::RepaintArea(int32_t area[4]) const {
+    if (repaintWhole_)
+        return false;
+    std::copy(repaintArea_, repaintArea_ + 4, area);
+    return true;
+}
+
 uint64_t UIManager::DrawSignature() {
     ShapeDisplay* display = GetCurrentDisplay();
-    if (!display)
+    if (!display) {
+        if (signer_)
+            signer_->TakeMarks();
         return 0;
+    }
     if (!signer_)
         signer_ = std::make_unique<FrameSignatureDisplay>();
     signer_->Begin(display);
+    // Texts drawn as in the frame on screen keep the pixels they had there.
+    signer_->SetPreviousMarks(&shownMarks_);
     SetCurrentDisplay(signer_.get());
     DrawControls();
     SetCurrentDisplay(display);

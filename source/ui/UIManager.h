@@ -11,6 +11,7 @@
 
 class DataNode;
 class FrameSignatureDisplay;
+struct FrameMark;
 class UI;
 class VCContainer;
 class VisualComponent;
@@ -113,11 +114,17 @@ public:
     // while resting, but draws nothing by itself. When true the caller draws, and the signature is kept as
     // the one on screen.
     bool FrameDue(float dt);
+    // Where the frame FrameDue last asked for differs from the one drawn before it, as (left, top, right,
+    // bottom) window pixels: a window that kept its last picture repaints that area alone. False when the
+    // whole window is to be drawn: the first frame, an invalidated one (which a capture's, a resize's and
+    // input's are) and any whose change the marks cannot place.
+    bool RepaintArea(int32_t area[4]) const;
     // ---- Live figures ----
     // Quotes, depth and trades arrive many times a second, each changing a little of the picture. Screens
     // keep what arrives and show it on the live beat: at most every kLiveInterval seconds, on the same frame
     // for every screen of the window, so live figures have the window drawn at most ten times a second, each
-    // time from the latest values.
+    // time from the latest values. A feed's notice (UIMessage::everyScreen) that a screen handled, and a live
+    // change noted through the message port, have the picture looked at on the next beat, not at once.
     static constexpr float kLiveInterval = 0.1f;
     // True during the Update of a beat frame (the first Update is one), and before the first Update: a
     // manager that runs no frames paces nothing, so screens updated without it show what arrives at once.
@@ -177,9 +184,13 @@ private:
     float unsignedTime_ = 0.0f;   // seconds since the signature was last taken
     float liveTime_ = kLiveInterval;  // seconds since the last live beat
     bool liveBeat_ = true;
-    bool liveSinceBeat_ = false;  // a message was handled since the last live beat
+    uint64_t liveChangesSeen_ = 0;  // the port's count of live changes at the last update
+    bool liveSinceBeat_ = false;  // a message was handled, or a live change noted, since the last live beat
     bool lookAgain_ = false;      // the last look found a change: the next frame is looked at too
     std::unique_ptr<FrameSignatureDisplay> signer_;
+    std::vector<FrameMark> shownMarks_;  // the marks of the frame drawn last
+    bool repaintWhole_ = true;
+    int32_t repaintArea_[4] = {0, 0, 0, 0};
     std::unique_ptr<VCContainer> container_;
     UI* currentUI_ = nullptr;  // UI thread only
     VisualComponent* focusReported_ = nullptr;  // the focus last reported with message 343; only compared

@@ -11,6 +11,7 @@
 
 #include "graphics/ImageResampler.h"
 #include "graphics/OffscreenGL.h"
+#include "graphics/RetainedFrame.h"
 #include "graphics/glesDisplay.h"
 #include "graphics/glesSurface.h"
 
@@ -677,4 +678,65 @@ TEST_F(glesDisplayTest, WideTextLineIsDrawnFromThreeStrips) {
     ExpectFrame([](int x, int y) {
         return Inside(x, y, 100, 2, 700, 18) ? PatternPixel(x - 100, y - 2) & 0xff00ff00u : kBlack;
     });
+}
+
+// ---- Kept pictures repainted in part ---------------------------------------------------------------------
+
+// A frame drawn over the kept picture within a limit shows the new drawing there and the kept picture
+// everywhere else, clears and pictures included, exactly as a whole frame of the new drawing would inside the
+// limit; whatever the window held after its last frame, it gets the kept picture back, and a new size keeps
+// nothing.
+TEST_F(glesDisplayTest, AFrameLimitedToAnAreaRepaintsOnlyThereOverTheKeptPicture) {
+    Open(40, 30);
+    const auto picture = Surface(6, 4, false, [](int, int) { return kWhite; });
+    // Two cells that both change; only the first lies inside the limit.
+    const auto scene = [&](uint32_t first, uint32_t second) {
+        display_->SetClipRect(nullptr);
+        display_->Clear(kBlack);
+        display_->SetColor(first);
+        display_->FillRect(4, 4, 10, 8);
+        display_->SetColor(second);
+        display_->FillRect(24, 16, 10, 8);
+        display_->DrawSurface(picture.get(), second == kBlue ? 26 : 2, 20);
+    };
+    // What a swap leaves behind.
+    const auto scribble = [&] {
+        display_->SetClipRect(nullptr);
+        display_->Clear(kWhite);
+    };
+    RetainedFrame frame;
+    EXPECT_FALSE(frame.Restore(40, 30)) << "nothing kept yet";
+    scene(kRed, kRed);
+    frame.Keep(40, 30, nullptr);
+    const auto before = gl_->ReadPixels();
+
+    scribble();
+    ASSERT_TRUE(frame.Restore(40, 30));
+    EXPECT_EQ(gl_->ReadPixels(), before);
+    const int32_t limit[4] = {2, 2, 16, 14};
+    display_->SetFrameLimit(limit);
+    scene(kGreen, kBlue);
+    display_->SetFrameLimit(nullptr);
+    frame.Keep(40, 30, limit);
+    const auto partial = gl_->ReadPixels();
+
+    scene(kGreen, kBlue);
+    const auto whole = gl_->ReadPixels();
+    int repainted = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const size_t at = static_cast<size_t>(y) * 40 + x;
+            const bool in = Inside(x, y, limit[0], limit[1], limit[2], limit[3]);
+            ASSERT_EQ(partial[at], in ? whole[at] : before[at]) << "pixel (" << x << ", " << y << ")";
+            repainted += partial[at] != before[at];
+        }
+    }
+    EXPECT_EQ(repainted, 10 * 8) << "the first cell alone changed";
+
+    scribble();
+    ASSERT_TRUE(frame.Restore(40, 30));
+    EXPECT_EQ(gl_->ReadPixels(), partial) << "the repainted area was kept with the rest";
+    EXPECT_FALSE(frame.Restore(32, 30)) << "a picture of another size";
+    frame.Keep(32, 30, limit);
+    EXPECT_FALSE(frame.Restore(40, 30)) << "a part of another size keeps nothing";
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/IFileSystem.h"
+#include "foundation/MessagePort.h"
 #include "foundation/StringPreset.h"
 #include "net/LumeriStockRegistry.h"
 #include "support/TestFileSystems.h"
@@ -28,6 +29,18 @@ protected:
         received.push_back(message);
         return true;
     }
+};
+
+// Counts the live changes the registry notes for the windows; drops what it posts.
+class LiveChangeCount : public MessagePort {
+public:
+    void Post(int32_t, uint64_t, uint64_t, int32_t) override {}
+    void PostText(int32_t, const std::string&, uint64_t, int32_t) override {}
+    void PostKey(int32_t, const std::string&, uint64_t, int32_t) override {}
+    void PostToCurrent(int32_t, uint64_t, uint64_t) override {}
+    int32_t CurrentWindow() override { return kEveryWindow; }
+    void NoteLiveChange() override { ++notes; }
+    int notes = 0;
 };
 
 std::string Text(int32_t id) {
@@ -240,7 +253,8 @@ TEST_F(LumeriStockRegistryTest, TheInstanceIsTheSameRegistryOnEveryThread) {
 }
 
 // A body marks the watches of its symbol, each holder's watch alike, and no other: the holders of the
-// other stocks hear nothing of it.
+// other stocks hear nothing of it. A quote that marked a watch is noted to the windows, which look at their
+// pictures on the next live beat; the other bodies are posted to them anyway.
 TEST_F(LumeriStockRegistryTest, ABodyMarksOnlyTheWatchesOfItsSymbol) {
     QuoteWatch tsmc;
     tsmc.Watch(registry_, "2330");
@@ -255,27 +269,33 @@ TEST_F(LumeriStockRegistryTest, ABodyMarksOnlyTheWatchesOfItsSymbol) {
         const char* body;
         uint32_t tsmc;
         uint32_t hon;
+        int noted;
     } const cases[] = {
         {"a quote of 2330", "sub-2330", [] { return Text(4101) + "2330"; }, "{}",
-         quote | LumeriStockRegistry::kLiveQuoteChange, 0},
-        {"a summary of 2317", "sub-2317", [] { return Text(4104); }, "1.5", 0, quote},
+         quote | LumeriStockRegistry::kLiveQuoteChange, 0, 1},
+        {"a summary of 2317", "sub-2317", [] { return Text(4104); }, "1.5", 0, quote, 1},
         {"a history page naming 2317 in its body", "sub-2330", [] { return Text(4103); },
-         R"({"symbol":"2317","match":[]})", 0, LumeriStockRegistry::ChangeOf(41)},
+         R"({"symbol":"2317","match":[]})", 0, LumeriStockRegistry::ChangeOf(41), 0},
         {"15-minute bars and the day's bars of 2330", "sub-2330", [] { return Text(3201) + "15"; }, "[]",
-         LumeriStockRegistry::ChangeOf(48) | LumeriStockRegistry::ChangeOf(44), 0},
-        {"a quote of a stock nobody watches", "sub-9999", [] { return Text(4101) + "9999"; }, "{}", 0, 0},
+         LumeriStockRegistry::ChangeOf(48) | LumeriStockRegistry::ChangeOf(44), 0, 0},
+        {"a quote of a stock nobody watches", "sub-9999", [] { return Text(4101) + "9999"; }, "{}", 0, 0, 0},
     };
+    LiveChangeCount port;
+    MessagePort* previous = InstallMessagePort(&port);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        port.notes = 0;
         registry_.HandleMessage(c.id, c.destination(), c.body);
         if (c.tsmc & LumeriStockRegistry::ChangeOf(44))
             registry_.HandleMessage(c.id, "/topic/mk", "[]");
         EXPECT_EQ(tsmc.Take(), c.tsmc);
         EXPECT_EQ(tsmcAgain.Take(), c.tsmc);
         EXPECT_EQ(hon.Take(), c.hon);
+        EXPECT_EQ(port.notes, c.noted);
         // Taken once.
         EXPECT_EQ(tsmc.Take(), 0u);
     }
+    InstallMessagePort(previous);
     EXPECT_EQ(tsmc.Symbol(), "2330");
     EXPECT_EQ(LumeriStockRegistry::ChangeOf(39), 0u);
     EXPECT_EQ(LumeriStockRegistry::ChangeOf(62), 0u);

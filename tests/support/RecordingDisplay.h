@@ -58,6 +58,10 @@ public:
     void FillPolygon(const int32_t* points, int32_t count) override;
     void DrawText(const std::string& text, int32_t x, int32_t y) override;
     bool MeasureText(const std::string& text, int32_t& width, int32_t& height) override;
+    // The fixed metrics, unlogged.
+    bool TextLineSize(const std::string& text, int32_t& width, int32_t& height) override {
+        return MeasureText(text, width, height);
+    }
     ShapeSurface* CreateSurface() override;
 
     // The log, oldest first. With logging off only the count grows (for benchmarks).

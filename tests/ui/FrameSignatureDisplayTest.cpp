@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -232,3 +233,137 @@ TEST(FrameSignatureDisplayTest, APictureUploadedAgainIntoTheSameTextureSignsDiff
 }
 
 }  // namespace
+
+namespace {
+
+using MarkRect = std::array<int32_t, 4>;
+
+// The single mark a script's one drawing call leaves, drawn after a viewport and clip of its own.
+MarkRect MarkOf(const std::function<void(FrameSignatureDisplay&)>& draw) {
+    RecordingDisplay target;
+    FrameSignatureDisplay signer;
+    signer.Begin(&target);
+    draw(signer);
+    EXPECT_EQ(signer.Marks().size(), 1u);
+    if (signer.Marks().empty())
+        return {};
+    const int32_t* b = signer.Marks().back().bounds;
+    return {b[0], b[1], b[2], b[3]};
+}
+
+}  // namespace
+
+// Each drawing call is marked with every pixel it may touch: its shape with a pixel around it, moved by the
+// viewport and cut by the clip the real display set; the whole clip (or window) when turned, scaled, or a line
+// after drawing around the display, whose line width it may have changed.
+TEST(FrameSignatureDisplayTest, EachCallIsMarkedWithThePixelsItMayTouch) {
+    struct Case {
+        const char* name;
+        std::function<void(FrameSignatureDisplay&)> draw;
+        MarkRect bounds;
+    };
+    const int32_t viewport[4] = {100, 50, 400, 300};
+    const int32_t clip[4] = {0, 0, 60, 40};
+    const int32_t destination[4] = {30, 20, 10, 5};
+    const int32_t triangle[6] = {10, 10, 30, 10, 20, 25};
+    const Case cases[] = {
+        {"fill", [](auto& d) { d.FillRect(10, 20, 30, 40); }, {9, 19, 41, 61}},
+        {"fill_of_negative_size", [](auto& d) { d.FillRect(40, 60, -30, -40); }, {9, 19, 41, 61}},
+        {"line", [](auto& d) { d.DrawLine(5, 8, 2, 3); }, {1, 2, 7, 10}},
+        {"polygon", [&](auto& d) { d.FillPolygon(triangle, 3); }, {9, 9, 32, 27}},
+        {"text", [](auto& d) { d.DrawText("abc", 4, 5); }, {3, 4, 4 + 3 * RecordingDisplay::kCharWidth + 1,
+                                                              5 + RecordingDisplay::kLineHeight + 1}},
+        {"picture_flipped", [&](auto& d) {
+             std::unique_ptr<ShapeSurface> s(d.CreateSurface());
+             d.DrawSurfaceRect(s.get(), nullptr, destination);
+         }, {9, 4, 31, 21}},
+        {"clear", [](auto& d) { d.Clear(0xff000000u); }, {0, 0, 800, 600}},
+        {"in_a_viewport_and_clip", [&](auto& d) {
+             d.SetViewport(viewport);
+             d.SetClipRect(clip);
+             d.FillRect(50, 30, 100, 100);
+         }, {149, 79, 160, 90}},
+        {"clear_in_a_clip", [&](auto& d) {
+             d.SetViewport(viewport);
+             d.SetClipRect(clip);
+             d.SetViewport(nullptr);  // the clip stays where it was set
+             d.Clear(0xff000000u);
+         }, {100, 50, 160, 90}},
+        {"turned", [](auto& d) {
+             d.SetRotation(30.0f, 10.0f, 10.0f);
+             d.FillRect(10, 20, 30, 40);
+         }, {0, 0, 800, 600}},
+        {"nothing_drawn", [](auto& d) { d.FillRect(900, 700, 5, 5); }, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MarkOf(c.draw), c.bounds) << c.name;
+
+    // A line after drawing around the display may be as wide as that drawing made it.
+    RecordingDisplay target;
+    FrameSignatureDisplay signer;
+    signer.Begin(&target);
+    const float width = 5.0f;
+    signer.AddBytes(FrameSignatureDisplay::kFirstCallerTag, &width, sizeof width);
+    signer.DrawLine(5, 8, 2, 3);
+    ASSERT_EQ(signer.Marks().size(), 2u);
+    EXPECT_EQ(MarkRect(std::to_array(signer.Marks()[1].bounds)), (MarkRect{0, 0, 800, 600}));
+}
+
+// Where two frames differ: the calls they share in the same order draw the same pixels; a call changed in
+// place counts with its old and new pixels, and calls added or removed with all those between the frames'
+// common beginning and end.
+TEST(FrameSignatureDisplayTest, TwoFramesDifferWhereTheirCallsDiffer) {
+    const auto mark = [](uint64_t hash, int32_t left, int32_t top) {
+        return FrameMark{hash, {left, top, left + 10, top + 10}};
+    };
+    const std::vector<FrameMark> frame = {mark(1, 0, 0), mark(2, 100, 0), mark(3, 200, 0), mark(4, 300, 0)};
+    struct Case {
+        const char* name;
+        std::vector<FrameMark> after;
+        bool changed;
+        MarkRect area;
+    };
+    const Case cases[] = {
+        {"same", frame, false, {}},
+        {"one_changed_in_place", {mark(1, 0, 0), mark(9, 100, 0), mark(3, 200, 0), mark(4, 300, 0)}, true,
+         {100, 0, 110, 10}},
+        {"one_moved", {mark(1, 0, 0), mark(2, 100, 50), mark(3, 200, 0), mark(4, 300, 0)}, true,
+         {100, 0, 110, 60}},
+        {"two_changed_apart", {mark(8, 0, 0), mark(2, 100, 0), mark(3, 200, 0), mark(9, 300, 20)}, true,
+         {0, 0, 310, 30}},
+        {"one_added", {mark(1, 0, 0), mark(2, 100, 0), mark(7, 150, 40), mark(3, 200, 0), mark(4, 300, 0)},
+         true, {150, 40, 160, 50}},
+        {"one_removed_and_one_changed", {mark(1, 0, 0), mark(5, 200, 0), mark(4, 300, 0)}, true,
+         {100, 0, 210, 10}},
+        {"empty_marks_left_out", {mark(1, 0, 0), FrameMark{}, mark(2, 100, 0), mark(3, 200, 0), mark(4, 300, 0)},
+         false, {}},
+        {"everything_gone", {}, true, {0, 0, 310, 10}},
+    };
+    for (const Case& c : cases) {
+        int32_t area[4] = {0, 0, 0, 0};
+        EXPECT_EQ(ChangedFrameArea(frame, c.after, area), c.changed) << c.name;
+        if (c.changed)
+            EXPECT_EQ(MarkRect(std::to_array(area)), c.area) << c.name;
+    }
+}
+
+// A text signed as the one at its place in the frame before has that one's pixels and is not laid out again;
+// one signed otherwise is laid out.
+TEST(FrameSignatureDisplayTest, ATextSignedAsBeforeKeepsThePixelsItHadBefore) {
+    RecordingDisplay target;
+    FrameSignatureDisplay signer;
+    const auto draw = [&](const char* text, const std::vector<FrameMark>* previous) {
+        signer.Begin(&target);
+        signer.SetPreviousMarks(previous);
+        signer.FillRect(0, 0, 10, 10);
+        signer.DrawText(text, 4, 5);
+        return MarkRect(std::to_array(signer.Marks().back().bounds));
+    };
+    const MarkRect laidOut = draw("abc", nullptr);
+    std::vector<FrameMark> previous = signer.Marks();
+    previous.back().bounds[2] += 100;  // told apart from a fresh layout
+    EXPECT_EQ(draw("abc", &previous), (MarkRect{laidOut[0], laidOut[1], laidOut[2] + 100, laidOut[3]}));
+    EXPECT_EQ(draw("abd", &previous), laidOut);
+    previous.insert(previous.begin(), FrameMark{});
+    EXPECT_EQ(draw("abc", &previous), laidOut) << "not at its place";
+}

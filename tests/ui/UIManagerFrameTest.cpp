@@ -5,11 +5,13 @@
 #include "ui/UIManager.h"
 
 #include "controls/VCLabel.h"
+#include "foundation/MessagePort.h"
 #include "ui/FrameSignatureDisplay.h"
 #include "ui/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -291,13 +293,16 @@ TEST_F(UIManagerFrameTest, OnlyASilentChangeHasEveryFrameLookedAtForAWhile) {
     price->listener = nullptr;
 }
 
-// A screen shows the live figures a message brought on the window's next live beat, in its update: that frame
-// is looked at however long the window has rested.
-TEST_F(UIManagerFrameTest, LiveFiguresAMessageBroughtShowOnTheNextLiveBeat) {
+// A screen shows live figures on the window's next live beat, in its update: that frame is looked at however
+// long the window has rested, whether the figures came in a message, in a feed's notice or to a watch of the
+// live records (noted through the message port), and the window rests again after it.
+TEST_F(UIManagerFrameTest, LiveFiguresShowOnTheNextLiveBeatAndTheWindowRestsAfter) {
     std::string pending;
     screen->onMessage = [&](const UIMessage& message) {
+        if (message.id != kHandledId)
+            return false;
         pending = "live " + std::to_string(message.p1);
-        return message.id == kHandledId;
+        return true;
     };
     screen->onUpdate = [&](float) {
         if (!pending.empty() && manager->IsLiveBeat()) {
@@ -305,18 +310,46 @@ TEST_F(UIManagerFrameTest, LiveFiguresAMessageBroughtShowOnTheNextLiveBeat) {
             pending.clear();
         }
     };
-    for (uint64_t quote = 1; quote <= 3; ++quote) {
-        SCOPED_TRACE(quote);
-        for (float t = 0.0f; t <= UIManager::kLongRestAfter + 0.5f; t += kFrame)
-            ASSERT_FALSE(Frame());
-        manager->PostMessage(kHandledId, quote, 0, nullptr);
-        int frames = 0;
-        while (!Frame())
-            ASSERT_LT(++frames, 120) << "the live figure was never drawn";
-        EXPECT_TRUE(manager->IsLiveBeat()) << "drawn on the beat that showed it";
-        EXPECT_LE(frames * kFrame, UIManager::kLiveInterval + kFrame);
-        EXPECT_EQ(price->caption, "live " + std::to_string(quote));
+    struct Case {
+        const char* name;
+        std::function<void(uint64_t)> arrive;
+    };
+    const Case cases[] = {
+        {"message", [&](uint64_t quote) { manager->PostMessage(kHandledId, quote, 0, nullptr); }},
+        {"feed notice", [&](uint64_t quote) { BroadcastFeedNotice(kHandledId, quote, 0); }},
+        {"watched record",
+         [&](uint64_t quote) {
+             pending = "live " + std::to_string(quote);
+             GetMessagePort().NoteLiveChange();
+         }},
+    };
+    LookCounter counter;
+    price->listener = &counter;
+    price->SetHandler(kHandlerPaint, &LookCounter::Paint);
+    uint64_t quote = 0;
+    for (const Case& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(round));
+            for (float t = 0.0f; t <= UIManager::kLongRestAfter + 0.5f; t += kFrame)
+                ASSERT_FALSE(Frame());
+            c.arrive(++quote);
+            int frames = 0;
+            while (!Frame())
+                ASSERT_LT(++frames, 120) << "the live figure was never drawn";
+            EXPECT_TRUE(manager->IsLiveBeat()) << "drawn on the beat that showed it";
+            EXPECT_LE(frames * kFrame, UIManager::kLiveInterval + kFrame);
+            EXPECT_EQ(price->caption, "live " + std::to_string(quote));
+            // Announced, the change has the window rest again instead of looking at every frame.
+            counter.looks = 0;
+            int after = 0;
+            for (float t = kFrame; t < UIManager::kRestAfter; t += kFrame, ++after)
+                ASSERT_FALSE(Frame());
+            EXPECT_LE(counter.looks, 1 + static_cast<int>(UIManager::kRestAfter / UIManager::kRestInterval))
+                << "of " << after << " frames";
+        }
     }
+    price->SetHandler<LookCounter>(kHandlerPaint, nullptr);
+    price->listener = nullptr;
 }
 
 TEST_F(UIManagerFrameTest, RequestedFramesKeepTheManagerFromResting) {
@@ -327,6 +360,45 @@ TEST_F(UIManagerFrameTest, RequestedFramesKeepTheManagerFromResting) {
     price->caption = "99.5";
     manager->RequestFrames();
     EXPECT_TRUE(Frame());
+}
+
+// A window that keeps its picture repaints the area where it changed: a ticking price its own label, two
+// changes the area around both; an invalidated or resized window (a capture's frame among them) is drawn
+// whole, and so is the first frame.
+TEST_F(UIManagerFrameTest, AChangeRepaintsItsOwnAreaAndAnInvalidatedFrameTheWholeWindow) {
+    struct Case {
+        const char* name;
+        std::function<void(UIManagerFrameTest&)> change;
+        bool whole;
+        std::array<int32_t, 4> within;  // left, top, right, bottom the area must lie inside
+    };
+    // The labels' rectangles and a pixel around them.
+    const std::array<int32_t, 4> priceCell = {19, 19, 221, 51};
+    const Case cases[] = {
+        {"ticking_price", [](auto& f) { f.manager->PostMessage(kRecaptionId, 0, 0, nullptr); }, false, priceCell},
+        {"caption_set_directly", [](auto& f) { f.price->caption = "100.25"; }, false, priceCell},
+        {"two_labels", [](auto& f) { f.price->caption = "7"; f.spare->Show(); }, false, {19, 19, 221, 91}},
+        {"invalidated", [](auto& f) { f.price->caption = "8"; f.manager->InvalidateFrame(); }, true, {}},
+        {"resized", [](auto& f) { f.manager->Resize(1000, 800); }, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(*this);
+        ASSERT_TRUE(Frame());
+        int32_t area[4] = {0, 0, 0, 0};
+        ASSERT_EQ(manager->RepaintArea(area), !c.whole);
+        if (!c.whole) {
+            EXPECT_TRUE(area[0] >= c.within[0] && area[1] >= c.within[1] && area[2] <= c.within[2] &&
+                        area[3] <= c.within[3])
+                << area[0] << " " << area[1] << " " << area[2] << " " << area[3];
+            EXPECT_LT(area[0], area[2]);
+            EXPECT_LT(area[1], area[3]);
+        }
+        EXPECT_FALSE(Frame());
+        spare->Hide();
+        price->caption = "100.5";
+        Frame();
+    }
 }
 
 TEST_F(UIManagerFrameTest, WithoutADisplayOnlyAnnouncedFramesAreDrawn) {

@@ -41,6 +41,7 @@
 #include "foundation/IFileSystem.h"
 #include "foundation/UserProfile.h"
 #include "graphics/FrameReadback.h"
+#include "graphics/RetainedFrame.h"
 #include "graphics/ImageFileIO.h"
 #include "graphics/MyFont.h"
 #include "graphics/ShapeFontIOS.h"
@@ -89,6 +90,8 @@ struct Screenshot {
 // The core's process-wide state: one window, one of each object, owned from start-up to shut-down.
 struct Core {
     std::unique_ptr<glesDisplay> display;
+    // The window's picture between frames, which a frame repaints only where it changed.
+    std::unique_ptr<RetainedFrame> frame;
     std::unique_ptr<VCBitmapCache> bitmapCache;
     std::unique_ptr<CustomUIManager> manager;
     // While the control dump is asked for: the loading notices each drawn frame shows.
@@ -531,6 +534,7 @@ void AppShutdown() {
     SetCurrentBitmapCache(nullptr);
     core.bitmapCache.reset();
     SetCurrentDisplay(nullptr);
+    core.frame.reset();
     core.display.reset();
     core.taskQueue.reset();
     core.profile.reset();
@@ -578,6 +582,19 @@ bool AppDrawFrame() {
     // The clear waits for the decision: on a software renderer it costs as much as a small frame.
     const bool drawn = core.manager->FrameDue(dt);
     if (drawn) {
+        if (!core.frame)
+            core.frame = std::make_unique<RetainedFrame>();
+        int32_t width = 0, height = 0;
+        core.display->GetSize(width, height);
+        // Only where the picture changed is repainted, over the picture kept from the frame before; a frame
+        // FrameDue wants whole (a capture's among them), or with no picture kept, is drawn whole.
+        int32_t area[4];
+        const bool partial = core.manager->RepaintArea(area) && core.frame->Restore(width, height);
+        // The clear then covers the whole area, whatever clip the last frame ended with.
+        if (partial) {
+            core.display->SetClipRect(nullptr);
+            core.display->SetFrameLimit(area);
+        }
         core.display->Clear(0xff000000u);
         core.display->BeginDraw();
         // The text is read each frame: the language may change while the program runs.
@@ -585,6 +602,9 @@ bool AppDrawFrame() {
             core.loadingWatch->Begin(texts::Of(texts::kLoading));
         core.manager->Draw();
         core.display->EndDraw();
+        if (partial)
+            core.display->SetFrameLimit(nullptr);
+        core.frame->Keep(width, height, partial ? area : nullptr);
         // Taken out first: a screen that hears of its capture may ask for the next one.
         const std::vector<Screenshot> requests = std::exchange(core.screenshots, {});
         for (const Screenshot& request : requests)

@@ -212,8 +212,9 @@ void ViewExponentUI::OnMessage(const UIMessage& message, bool* handled) {
     switch (message.id) {
     case LumeriFutureStomp::kMsgQuote: {
         const std::string id = ExponentMessageIdText(message);
+        // Handled, so that the window looks at the strip on its next live beat.
         if (!id.empty() && id == subscriptionIds_[kRowTxf])
-            quotePending_[kRowTxf] = true;
+            quotePending_[kRowTxf] = *handled = true;
         break;
     }
     case LumeriFutureStomp::kMsgError:
@@ -223,7 +224,7 @@ void ViewExponentUI::OnMessage(const UIMessage& message, bool* handled) {
         const std::string id = ExponentMessageIdText(message);
         for (Row row : {kRowTse, kRowTwo}) {
             if (!id.empty() && id == subscriptionIds_[row])
-                quotePending_[row] = true;
+                quotePending_[row] = *handled = true;
         }
         break;
     }

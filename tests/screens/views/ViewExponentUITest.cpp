@@ -119,13 +119,15 @@ protected:
         if (id == NyrelExponentStompClient::kMsgIndex || id == LumeriFutureStomp::kMsgQuote)
             manager->Update(UIManager::kLiveInterval);
     }
-    static void Offer(ViewExponentUI* strip, int32_t id, const std::string& text) {
+    // Whether the strip handled it: its own quotes are, so that the window looks at it on the live beat.
+    static bool Offer(ViewExponentUI* strip, int32_t id, const std::string& text) {
         UIMessage message;
         message.id = id;
         if (!text.empty())
             message.text = std::make_shared<const std::string>(text);
         bool handled = false;
         strip->OnMessage(message, &handled);
+        return handled;
     }
     static VCLabel* Label(ViewExponentUI* strip, const char* name) { return kit::Find<VCLabel>(strip, name); }
 
@@ -201,7 +203,9 @@ TEST_F(ViewExponentUITest, FallingAndFlatRowsAndAFuturesQuoteWithoutReference) {
     Label(strip, "TWOLabel")->caption = "kept";
     EXPECT_FALSE(strip->UpdateIndexQuote("sub elsewhere"));
     EXPECT_FALSE(strip->UpdateFuturesQuote("sub elsewhere"));
-    Send(strip, NyrelExponentStompClient::kMsgIndex, "sub elsewhere");
+    EXPECT_FALSE(Offer(strip, NyrelExponentStompClient::kMsgIndex, "sub elsewhere"));
+    EXPECT_FALSE(Offer(strip, LumeriFutureStomp::kMsgQuote, "sub elsewhere"));
+    manager->Update(UIManager::kLiveInterval);
     EXPECT_EQ(Label(strip, "TWOLabel")->caption, "kept");
 }
 
@@ -220,8 +224,8 @@ TEST_F(ViewExponentUITest, QuotesBetweenTwoLiveBeatsShowTheLatestOnTheBeat) {
     for (size_t i = 0; i < std::size(indexValues); ++i) {
         IndexQuote(tse, indexValues[i], 17200, 1e9);
         FuturesQuote(txf, futuresValues[i], 17200);
-        Offer(strip, NyrelExponentStompClient::kMsgIndex, "sub " + tse);
-        Offer(strip, LumeriFutureStomp::kMsgQuote, "sub " + txf);
+        EXPECT_TRUE(Offer(strip, NyrelExponentStompClient::kMsgIndex, "sub " + tse));
+        EXPECT_TRUE(Offer(strip, LumeriFutureStomp::kMsgQuote, "sub " + txf));
         manager->Update(UIManager::kLiveInterval / 4);
         ASSERT_FALSE(manager->IsLiveBeat());
         EXPECT_EQ(Label(strip, "TSELabel")->caption, shownIndex) << "quote " << i;
