@@ -47,8 +47,12 @@ void AnalysisPanelBar::Bind(SelectedStock& stock, VisualComponent* basePanel) {
     }
     if (bondButton_)
         entries_.push_back({bondButton_, bondButton_->hint});
-    for (const Entry& entry : entries_)
+    for (const Entry& entry : entries_) {
+        // The shown panel's tab stays highlighted while the member works in the panel: a plain button lets
+        // go of its highlight when the focus leaves it.
+        entry.button->selectable = true;
         kit::BindHandler(entry.button, this, &AnalysisPanelBar::OnButtonReleased, kHandlerMouseUp);
+    }
     panels_.clear();
     for (const char* className : kAnalysisPanelClasses)
         panels_[className].panel = PageSlot<CustomUI>(MakeAnalysisPanel(className, stock));

@@ -188,8 +188,13 @@ TEST_F(ViewPageframeUITest, APageButtonShowsItsHintsPanelOnTheBasePanelAndOnlyTh
     VCButton* kline = frame->GetPageButton(1);
     CustomUI* panel = frame->FindAnalysisPanel("AnalyseKlineUI");
 
-    // Pressing it again changes nothing; the panels not chosen were never opened.
+    // Its tab stays highlighted while the focus moves into the panel, and when it is pressed again.
+    kline->OnLostFocus();
+    EXPECT_TRUE(kline->down);
+    kline->OnMouseDown(0, 1, 1);
     Release(kline);
+    EXPECT_TRUE(kline->down);
+    // Pressing it again changes nothing; the panels not chosen were never opened.
     EXPECT_EQ(frame->FindAnalysisPanel("AnalyseKlineUI"), panel);
     EXPECT_TRUE(panel->IsVisible());
     EXPECT_FALSE(frame->FindAnalysisPanel("AnalyseLegalUI")->IsLoaded());
