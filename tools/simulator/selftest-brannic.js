@@ -95,6 +95,9 @@ function register({ check, request, control, sim }) {
         try {
             await atClock('2026-12-09 10:00', async () => {
                 const rows = (await dataGet(scope, 'api/data/BU1-10037b')).Data;
+                // The table's last row is one cell short on purpose.
+                assert.ok(rows.filter((row) => row.length === 34)
+                    .every((row) => row[20] === '' || /^\d{4}\/\d{2}\/\d{2}$/.test(row[20])), 'a dismantling date, or none');
                 const suspended = rows.find((row) => row[0] === brannicBonds.SUSPENDED);
                 assert.deepEqual([suspended[32], suspended[33]], ['2026/12/08', '2026/12/10']);
                 const listed = rows.find((row) => row[0] === '23306');

@@ -48,6 +48,8 @@ function fillIssueTerms(row, ms = marketClock.now()) {
         16: dateText(between(0.4)),
         17: dateText(between(0.7)),
         18: dateText(between(0.8)),
+        // No dismantling date: the bond has no detachable warrant, and the panels show an empty date, not 0.
+        20: '',
     };
     for (const [index, value] of Object.entries(terms)) {
         if (row[index] === '0') row[index] = value;
