@@ -39,15 +39,19 @@ void ShapeDisplay::SetSize(int32_t width, int32_t height) {
     height_ = height;
 }
 
-void ShapeDisplay::SetViewport(const int32_t rect[4]) {
+void RectOrWindow(const int32_t rect[4], int32_t width, int32_t height, int32_t out[4]) {
     if (rect) {
-        std::copy(rect, rect + 4, viewport_);
+        std::copy(rect, rect + 4, out);
     } else {
-        viewport_[0] = 0;
-        viewport_[1] = 0;
-        viewport_[2] = width_;
-        viewport_[3] = height_;
+        out[0] = 0;
+        out[1] = 0;
+        out[2] = width;
+        out[3] = height;
     }
+}
+
+void ShapeDisplay::SetViewport(const int32_t rect[4]) {
+    RectOrWindow(rect, width_, height_, viewport_);
 }
 
 bool ShapeDisplay::SetClipRect(const int32_t rect[4]) {

@@ -157,6 +157,9 @@ protected:
     std::vector<std::unique_ptr<ShapeSurface>> spareStrips_;
 };
 
+// `rect` (left, top, right, bottom) into `out`, or with a null rect the whole window of that size.
+void RectOrWindow(const int32_t rect[4], int32_t width, int32_t height, int32_t out[4]);
+
 // The process-wide display every control, bitmap and text line draws through; null until the shell sets it.
 ShapeDisplay* GetCurrentDisplay();
 void SetCurrentDisplay(ShapeDisplay* display);

@@ -136,14 +136,7 @@ void FrameSignatureDisplay::EndCall(const int32_t bounds[4]) {
 }
 
 void FrameSignatureDisplay::PlaceBounds(int32_t bounds[4]) const {
-    if (clipping_) {
-        std::copy(scissor_, scissor_ + 4, bounds);
-    } else {
-        bounds[0] = 0;
-        bounds[1] = 0;
-        bounds[2] = width_;
-        bounds[3] = height_;
-    }
+    RectOrWindow(clipping_ ? scissor_ : nullptr, width_, height_, bounds);
 }
 
 void FrameSignatureDisplay::ShapeBounds(int64_t left, int64_t top, int64_t right, int64_t bottom,
