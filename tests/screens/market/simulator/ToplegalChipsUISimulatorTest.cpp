@@ -134,7 +134,13 @@ TEST_F(ToplegalChipsUISimulatorTest, AnExpiredTokenIsRenewedAndTheChainGoesOn) {
     EXPECT_NE(center.dataToken, token);
     // The index bars were refused once and asked again with the new token.
     EXPECT_GE(Count("BU1-10001a/IX0001/60"), 2);
-    EXPECT_EQ(DaySteps().back(), "BU1-10017a/IX0001/60");
+    // The chain went on after them: its last step was asked after the index bars' last asking. (The futures
+    // step, refused too, may be asked again beside it.)
+    const std::vector<std::string> steps = DaySteps();
+    const auto lastOf = [&](const char* step) {
+        return std::find(steps.rbegin(), steps.rend(), step).base() - steps.begin();
+    };
+    EXPECT_GT(lastOf("BU1-10017a/IX0001/60"), lastOf("BU1-10001a/IX0001/60"));
 }
 
 TEST_F(ToplegalChipsUISimulatorTest, AFailedSeriesAsksAllFourAgainAndKeepsTheCharts) {
