@@ -77,19 +77,15 @@ RetainedFrame::~RetainedFrame() {
     Delete();
 }
 
-void RetainedFrame::Abandon() {
-    framebuffer_ = 0;
-    renderbuffer_ = 0;
-    width_ = height_ = 0;
-    kept_ = false;
-}
-
 void RetainedFrame::Delete() {
     if (framebuffer_ && functions.deleteFramebuffers)
         functions.deleteFramebuffers(1, &framebuffer_);
     if (renderbuffer_ && functions.deleteRenderbuffers)
         functions.deleteRenderbuffers(1, &renderbuffer_);
-    Abandon();
+    framebuffer_ = 0;
+    renderbuffer_ = 0;
+    width_ = height_ = 0;
+    kept_ = false;
 }
 
 bool RetainedFrame::Make(int32_t width, int32_t height) {

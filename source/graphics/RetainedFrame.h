@@ -24,8 +24,6 @@ public:
     // the whole window) for the frames that follow; the rest of the kept picture is that of the frames before.
     // A new size keeps only a whole window.
     void Keep(int32_t width, int32_t height, const int32_t area[4]);
-    // Forgets the buffer without deleting it: its context is gone.
-    void Abandon();
 
 private:
     void Delete();

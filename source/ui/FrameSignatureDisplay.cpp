@@ -199,23 +199,23 @@ void FrameSignatureDisplay::AddBytes(uint32_t tag, const void* data, size_t size
     Fold(tag, static_cast<uint64_t>(size), viewport_, clip_, scissor_, clipping_);
     if (data)
         Add(data, size);
-    if (alone) {
-        // Whatever it is, it draws within the clip at most.
-        int32_t bounds[4];
-        PlaceBounds(bounds);
-        EndCall(bounds);
-        external_ = Mix(external_ | 1, call_);
-    }
+    if (alone)
+        EndExternalCall();
+}
+
+void FrameSignatureDisplay::EndExternalCall() {
+    // Whatever it is, it draws within the clip at most.
+    int32_t bounds[4];
+    PlaceBounds(bounds);
+    EndCall(bounds);
+    external_ = Mix(external_ | 1, call_);
 }
 
 void FrameSignatureDisplay::AddSurface(const ShapeSurface* surface) {
     if (!inCall_) {
         StartCall();
         AddSurface(surface);
-        int32_t bounds[4];
-        PlaceBounds(bounds);
-        EndCall(bounds);
-        external_ = Mix(external_ | 1, call_);
+        EndExternalCall();
         return;
     }
     if (!surface) {

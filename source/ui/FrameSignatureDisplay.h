@@ -91,6 +91,8 @@ private:
     // A call's bytes fold into its own hash, which its end adds to the frame's.
     void StartCall();
     void EndCall(const int32_t bounds[4]);
+    // Ends a call that drew around the display: it may touch its whole clip, and signs every call after it.
+    void EndExternalCall();
     void Add(const void* data, size_t size);
     // The values' bytes, one after another, in one step.
     template <class... Values>
