@@ -256,6 +256,8 @@ void BigKLinePage::ResetLayout() {
         line->left = chartPanel_->left;
         line->width = rightPanel_->left + rightPanel_->width - chartPanel_->left;
     }
+    for (size_t k = 0; k < descriptions_.size(); ++k)
+        FitDescription(k);
     savedVisibleBarCount_ = keep;
     for (size_t k = 1; k < typeButtons_.size(); ++k)
         typeButtons_[k]->left = typeButtons_[k - 1]->left + typeButtons_[k - 1]->width;

@@ -204,6 +204,9 @@ public:
     void DescribeChartBar(const IndicatorBar& bar, const IndicatorBar* previous);
     void DescribePaneBar(const IndicatorBar& bar, const IndicatorBar* previous);
     void DescribeBar(const IndicatorBar& bar, const IndicatorBar* previous);
+    // Lays description line k out again, a pixel smaller at a time while its text would run past the right
+    // edge of the chart (0) or pane (1) it describes: the line's box reaches over the value axis beside them.
+    void FitDescription(size_t k);
 
     // ---- Real-time panel (MarketBigKUIRealtime.cpp) ----
     void UpdateRealtimeScale();
@@ -385,6 +388,7 @@ private:
     std::array<VCHTMLViewer*, 2> descriptions_{};   // "Description0", "Description1"
     std::array<VCHTMLViewer*, 2> rDescriptions_{};  // "RDescription0", "RDescription1"
     int32_t quoteLineFontSize_ = 0;  // the layout's; a narrow column draws the quote line smaller
+    std::array<int32_t, 2> descriptionFontSizes_{};  // the layout's; a narrow chart draws its lines smaller
     VCScrollBar* scrollBar_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // The big K-line pages' description lines: "Description0" over the chart (the bar's prices and the overlays
 // switched on) and "Description1" over the pane (the values of the pane on show), each value with its arrow
 // against the same value of the bar before. Wording, colours and number forms come from the text table.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "foundation/TextEncoding.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/market/MarketBigKUI.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "screens/stock/IndicatorLegends.h"
 #include "ui/MarketPalette.h"
 
@@ -42,6 +44,8 @@ constexpr int32_t kDescribeBiasColour = 7026;
 constexpr int32_t kDescribeEmaColour = 7030;
 constexpr int32_t kDescribeAverage = 7201;
 constexpr int32_t kDescribeInstitutionalPaneFirst = 5;  // panes 5 to 7: institutional figures 1 to 3
+// Over a narrow chart a description line is drawn smaller, but never below this.
+constexpr int32_t kDescribeSmallestFont = 9;
 // The SAR, ATR and bias entries come from 63-byte buffers: 62 bytes and the terminating zero.
 constexpr size_t kDescribeLimit = 62;
 
@@ -188,7 +192,7 @@ void BigKLinePage::DescribeChartBar(const IndicatorBar& bar, const IndicatorBar*
                                        price(bar.low), price(bar.close)) +
                           overlays,
                       "</b>"};
-    viewer->Reformat(false, 0);
+    FitDescription(0);
 }
 
 void BigKLinePage::DescribePaneBar(const IndicatorBar& bar, const IndicatorBar* previous) {
@@ -257,5 +261,16 @@ void BigKLinePage::DescribePaneBar(const IndicatorBar& bar, const IndicatorBar* 
     }
     VCHTMLViewer* viewer = descriptions_[1];
     viewer->source = {"<b>", text, "</b>"};
-    viewer->Reformat(false, 0);
+    FitDescription(1);
+}
+
+void BigKLinePage::FitDescription(size_t k) {
+    if (!ControlsBound() || k >= descriptions_.size())
+        return;
+    VCHTMLViewer* line = descriptions_[k];
+    const VisualComponent* under = k == 0 ? (fullChartPanel_->visible ? fullChartPanel_ : chartPanel_)
+                                          : (fullVolumePanel_->visible ? fullVolumePanel_ : volumePanel_);
+    const int64_t room = int64_t{under->left} + under->width - line->left;
+    charts::ReformatUnwrapped(*line, descriptionFontSizes_[k], kDescribeSmallestFont,
+                              static_cast<int32_t>(std::clamp<int64_t>(room, 1, line->width)));
 }

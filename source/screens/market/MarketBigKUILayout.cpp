@@ -105,6 +105,8 @@ void BigKLinePage::OnCreate(UIBindings* bindings) {
     rDescriptions_[1] = kit::Bind<VCHTMLViewer>(this, "RDescription1");
     if (rDescriptions_[0])
         quoteLineFontSize_ = rDescriptions_[0]->font.size;
+    for (size_t k = 0; k < descriptions_.size(); ++k)
+        descriptionFontSizes_[k] = descriptions_[k] ? descriptions_[k]->font.size : 0;
     matchListBox_ = kit::Bind<VCListBox>(this, "MatchListBox");
     fullListBox_ = kit::Hidden(kit::Bind<VCListBox>(this, "FullListBox"));
     scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar", &Self::OnScrollBarChange, kHandlerChange);
@@ -234,6 +236,9 @@ void BigKLinePage::OnResize(int32_t width, int32_t height) {
         box->top = arrowButtons_[1]->top - bottomPanel_->height +
                    (bottomPanel_->height - funcButtons_[0]->height) / 2;
 
+    // The charts' right edges moved, and the description lines' text did not scale with them.
+    for (size_t k = 0; k < descriptions_.size(); ++k)
+        FitDescription(k);
     UpdateRealtimeScale();
     UpdateValueScale();
 }
@@ -419,6 +424,8 @@ void BigKLinePage::ShowFullChart() {
         line->left = fullChartPanel_->left;
         line->width = fullBgPanel_->left + fullBgPanel_->width - fullChartPanel_->left;
     }
+    for (size_t k = 0; k < descriptions_.size(); ++k)
+        FitDescription(k);
     scrollBar_->left = leftPanel_->left;
     scrollBar_->width = rightPanel_->left + rightPanel_->width - leftPanel_->left;
     savedVisibleBarCount_ = n << shift;

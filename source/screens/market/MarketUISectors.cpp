@@ -29,6 +29,21 @@ float FiniteSectorValue(float value) {
     return std::isfinite(value) ? value : 0.0f;
 }
 
+// A long sector name is drawn smaller, down to this size, rather than into the figure beside it.
+constexpr int32_t kSmallestSectorName = 9;
+
+// The label's font at `size`, or the largest smaller one at which its caption fits the label's width.
+void FitSectorName(VCLabel& label, int32_t size) {
+    label.font.size = size;
+    while (label.font.size > kSmallestSectorName) {
+        label.canvas.font = label.font;
+        int32_t width = 0, height = 0;
+        if (!label.canvas.TextExtent(label.caption, &width, &height) || width <= label.width)
+            break;
+        --label.font.size;
+    }
+}
+
 }  // namespace
 
 void MarketUI::BindSectorPanel() {
@@ -149,6 +164,7 @@ void MarketUI::OnSectorPaint(VisualComponent* sender, const VCEventArgs&) {
     const int32_t half = panel->width / 2;
     const int32_t count = static_cast<int32_t>(sectors_.size());
     const bool netFlow = NetFlowMode();
+    const int32_t nameSize = industryNameLabel_->font.size;
     for (int32_t side = 0; side < 2; ++side) {
         const bool right = side == 1;
         // A zero scale (the column's end value is 0) leaves its bars out rather than dividing by it.
@@ -167,8 +183,10 @@ void MarketUI::OnSectorPaint(VisualComponent* sender, const VCEventArgs&) {
                 panel->canvas.FillRect(static_cast<int32_t>(std::min(length, 1e6)), barHeight);
             }
             industryNameLabel_->caption = row.name;
+            FitSectorName(*industryNameLabel_, nameSize);
             kit::DrawPlaced(industryNameLabel_, industryNameLabel_->left + dx,
                             industryNameLabel_->top + i * rowHeight);
+            industryNameLabel_->font.size = nameSize;
             industryNumLabel_->caption = SectorValueText(value, netFlow);
             industryNumLabel_->Update();
             kit::DrawPlaced(industryNumLabel_, industryNumLabel_->left + dx,

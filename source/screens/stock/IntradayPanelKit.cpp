@@ -278,18 +278,23 @@ std::string HeadlineOf(const MinuteRecord& m, double refPrice, size_t fragmentBy
                    CutUtf8(average, fragmentBytes), CutUtf8(volume, fragmentBytes));
 }
 
-void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest) {
-    // The lines the text makes where nothing wraps, then in the viewer's own width.
+void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest, int32_t within) {
+    // The lines the text makes where nothing wraps, then in the width it must keep to.
     const int32_t width = viewer.width;
+    const int32_t fit = within > 0 && within < width ? within : width;
     if (fontSize > 0)
         viewer.font.size = fontSize;
     viewer.width = kUnwrappedWidth;
     viewer.Reformat(false, 0);
     const int32_t lines = viewer.LineCount();
-    viewer.width = width;
+    viewer.width = fit;
     viewer.Reformat(false, 0);
     while (viewer.LineCount() > lines && viewer.font.size > smallest) {
         --viewer.font.size;
+        viewer.Reformat(false, 0);
+    }
+    if (fit != width) {
+        viewer.width = width;
         viewer.Reformat(false, 0);
     }
 }

@@ -139,8 +139,9 @@ bool DayBeforeCdp(const std::string& symbol, const std::string& tradeTime,
 std::string HeadlineOf(const MinuteRecord& minute, double refPrice, size_t fragmentBytes);
 // Lays the viewer's text out at `fontSize` (the layout's; 0 keeps the viewer's) and, while a line of it wraps
 // in the viewer's width, again a pixel smaller, down to `smallest`: a panel narrower than its design keeps
-// its headline on one line.
-void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest);
+// its headline on one line. A `within` above 0 and below the viewer's width is the width the lines must keep
+// to instead, for a viewer that reaches past what its text describes.
+void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest, int32_t within = 0);
 
 // ---- Requests and the five-price feed ----
 

@@ -2,7 +2,8 @@
 // of the stock page shows it yet, so this is where it is looked at): a swinging stock with its weekly
 // top-level share under the chart, the information button and Veldran rows, then the long tab and the
 // full-screen chart; and a stock whose shares never changed, drawn without a division by an empty range. The
-// controls lie on the panel apart from each other and the charts are not blank.
+// controls lie on the panel apart from each other, the list's tabs' captions apart too, and the charts are not
+// blank.
 #include "screens/analysis/AnalyseOstrelInductionUI.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "controls/VCCheckBox.h"
 #include "datacenter/StrategyRecords.h"
 #include "foundation/UserProfile.h"
+#include "graphics/ShapeDisplay.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/analysis/AnalyseOstrelInductionUITestPeer.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
@@ -94,6 +96,8 @@ TEST_P(OstrelInductionRenderTest, ChartSharePaneAndRowsLieOnThePanelAndDraw) {
     paneltest::StockProbe stock;
     stock.SetStock("2330");
     const double scale = static_cast<double>(c.width) / 1920.0;
+    // Text scaled with the window, as the terminal draws it.
+    GetCurrentDisplay()->SetTextScale(static_cast<float>(scale), static_cast<float>(scale));
     const int32_t left = static_cast<int32_t>(728 * scale);
     const int32_t top = static_cast<int32_t>(160 * scale);
     const int32_t width = static_cast<int32_t>(1184 * scale);
@@ -168,12 +172,23 @@ TEST_P(OstrelInductionRenderTest, ChartSharePaneAndRowsLieOnThePanelAndDraw) {
             if (!stage.full && other->visible)
                 EXPECT_FALSE(Overlap(button, Extent(other))) << name << " " << Extent(other) << " " << button;
         }
+        // The list's three tabs stand apart: no caption reaches into the gap between two of them.
+        for (size_t k = 0; k + 1 < panel->filterButtons_.size(); ++k) {
+            const Rect tab = Extent(panel->filterButtons_[k]);
+            const Rect next = Extent(panel->filterButtons_[k + 1]);
+            if (!panel->filterButtons_[k]->visible || !panel->filterButtons_[k + 1]->visible)
+                continue;
+            ASSERT_LT(tab.right, next.left) << tab << " " << next;
+            EXPECT_EQ(CountLight(frame, c.width, Rect{tab.right, tab.top, next.left, tab.bottom}, 120), 0)
+                << "between tabs " << k << " and " << k + 1;
+        }
         VisualComponent* chart = stage.full ? panel->fullChartPanel_ : panel->chartPanel_;
         EXPECT_GT(CountLight(frame, c.width, Extent(chart), 120), 300);
         if (!stage.full)
             EXPECT_GT(CountLight(frame, c.width, Extent(panel->volumePanel_), 120), c.swinging ? 100 : 20);
         EXPECT_GT(CountLight(frame, c.width, Extent(panel->itemListPanel_), 120), 20);
     }
+    GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
     SetPageHost(nullptr);
 }
 

@@ -3,12 +3,14 @@
 // highest mark's frame and the index page's institutional histogram.
 #include "MarketBigKUIPageFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include "controls/VCLabel.h"
 #include "controls/VCPanel.h"
+#include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "graphics/OffscreenGL.h"
 #include "graphics/glesDisplay.h"
@@ -251,6 +253,80 @@ TEST_F(MarketBigKUIRenderTest, AnIndexBarWithAveragesABandAndTheSarStaysOnTheLeg
     ASSERT_GT(line, 10) << "the text is measured";
     EXPECT_EQ(viewer->LineCount(), 1) << "width " << viewer->width << ", content " << viewer->contentWidth;
     EXPECT_LE(viewer->contentHeight, viewer->height);
+}
+
+// With the averages, a band and the SAR on, the chart's legend ends within the chart whatever the window's
+// width: the value axis beside the chart lies under the legend's box, and the legend's text does not scale
+// with the window. Where the chart is narrower than the text it is drawn smaller, never below 9 pixels; where
+// the text fits it keeps the layout's size. The page is described on the widest chart first and then resized
+// and laid out, as a member resizes the window under a shown page, and then described again.
+TEST_F(MarketBigKUIRenderTest, WithAveragesABandAndTheSarOnTheChartsLegendEndsWithinTheChart) {
+    rendercheck::RenderScene scene(1920, 1010);
+    ASSERT_EQ(scene.Failure(), "");
+    auto* page = new IndexProbe();  // the scene's manager deletes it
+    ASSERT_TRUE(page->Open(false));
+    page->RequestResize(1920, 880);
+    page->SetVisible(true);
+    IndicatorBar bar = PageBar(22826.58f, 22888.84f, 22753.28f, 22848.57f);
+    bar.shortDate = "12/16";
+    bar.sma5 = 22800.82f, bar.sma10 = 22791.41f, bar.sma20 = 22794.05f;
+    bar.bollUpper2 = 22838.7f, bar.bollLower2 = 22749.4f;
+    bar.sar = 22648.06;
+    IndicatorBar before = bar;
+    before.sma5 = 22790.0f, before.sma10 = 22795.0f, before.bollUpper2 = 22830.0f, before.bollLower2 = 22760.0f;
+    const std::vector<std::string> overlays = {"ShortCheckBox", "Boll2CheckBox", "SarCheckBox"};
+    auto* viewer = kit::Find<VCHTMLViewer>(page, "Description0");
+    ASSERT_NE(viewer, nullptr);
+    const int32_t layoutSize = viewer->font.size;
+
+    // The widths at which the text, in the test's fonts, is wider than the chart and at which it is not; at
+    // 1280 in two columns even the smallest size is wider, and the line stays at that size (and wraps in its
+    // box, as it did at every size there).
+    constexpr int32_t kSmallest = 9;
+    struct Case {
+        int32_t width;
+        bool full;     // the full-window chart
+        int32_t size;  // 0: smaller than the layout's, and within the chart
+    };
+    for (const Case& c : {Case{1920, false, 0}, Case{1600, false, 0}, Case{1280, true, 0},
+                          Case{1920, true, layoutSize}, Case{1280, false, kSmallest}}) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.full ? " full" : " two columns"));
+        scene.Manager()->Resize(1920, 1010);
+        page->RequestResize(1920, 880);
+        page->ShowFullChart();
+        View(page, {before, bar});
+        Overlays(page, overlays);
+        page->DescribeChartBar(bar, &before);
+        ASSERT_EQ(viewer->font.size, layoutSize);
+        for (bool describedAgain : {false, true}) {
+            SCOPED_TRACE(describedAgain ? "described at that width" : "resized under the legend");
+            scene.Manager()->Resize(c.width, c.width * 1010 / 1920);
+            page->RequestResize(c.width, c.width * 880 / 1920);
+            if (c.full)
+                page->ShowFullChart();
+            else
+                page->ResetLayout();
+            if (describedAgain) {
+                Overlays(page, overlays);  // choosing the layout's period type hid the boxes
+                page->DescribeChartBar(bar, &before);
+            }
+            const VisualComponent* chart = kit::Find(page, c.full ? "FullChartPanel" : "ChartPanel");
+            ASSERT_TRUE(chart->visible);
+            int64_t right = 0;
+            for (const HTMLItem* item : viewer->GetItems())
+                right = std::max(right, int64_t{viewer->left} + viewer->Margin() + item->x + item->width);
+            EXPECT_GT(right, viewer->left + viewer->width / 2) << "the text is measured";
+            if (c.size == 0) {
+                EXPECT_LE(right, chart->left + chart->width) << "font " << viewer->font.size;
+                EXPECT_LT(viewer->font.size, layoutSize);
+                EXPECT_GE(viewer->font.size, kSmallest);
+            } else {
+                EXPECT_EQ(viewer->font.size, c.size);
+            }
+            if (c.size != kSmallest)
+                EXPECT_EQ(viewer->LineCount(), 1);
+        }
+    }
 }
 
 }  // namespace bigkrendertest

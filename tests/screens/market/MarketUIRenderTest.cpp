@@ -105,7 +105,8 @@ TEST_P(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
     IndexChartScreen::SetFeeds(&SubscribeRenderTopic, nullptr, &SubscribeRenderTopic, nullptr);
     GameCenter center{nullptr};
     center.isTradingDay = true;
-    for (const auto& [name, flow] : {std::pair{"半導體", 30e8f}, std::pair{"航運", 12e8f}})
+    for (const auto& [name, flow] :
+         {std::pair{"電腦及週邊設備業", 40e8f}, std::pair{"半導體", 30e8f}, std::pair{"航運", 12e8f}})
         AddSector(center.sectorLongRankingList, name, flow);
     for (const auto& [name, flow] : {std::pair{"金融", -8e8f}, std::pair{"塑膠", -20e8f}})
         AddSector(center.sectorShortRankingList, name, flow);
@@ -164,6 +165,16 @@ TEST_P(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
             continue;
         EXPECT_GT(CountWhere(frame, width, inside, &IsRiseRed), 10);
         EXPECT_GT(CountWhere(frame, width, inside, &IsFallGreen), 10);
+    }
+
+    // The longest sector name, in the first row of the strong column, ends within its own box: nothing of it
+    // reaches into the gap before the figure's.
+    {
+        const VisualComponent* name = overview->GetIndustryNameLabel();
+        const VisualComponent* figure = overview->GetIndustryNumLabel();
+        const Rect gap{x + name->left + name->width, y + name->top, x + figure->left, y + name->top + name->height};
+        ASSERT_LT(gap.left, gap.right);
+        EXPECT_EQ(CountLight(frame, width, gap, 120), 0) << gap;
     }
 
     // In each weight row the figure stands clear of its bar: no column of the row holds both the bar's colour
