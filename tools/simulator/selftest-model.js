@@ -22,7 +22,8 @@
 // over that at the references times the previous close, each contribution the previous close times the stock's
 // weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
 // minute closes and its icons on its rising and falling days, its Drexo surges at its rising closes and its
-// induction series on its days; the index futures' K-lines the index's bars on its days, ending on its closed day.
+// induction series on its days; the index futures' K-lines the index's bars on its days, ending on its closed day; a
+// closed day's index bar the first, highest, lowest and last of its minutes.
 // Live stocks: a quote topic's snapshot the trade reply's quote, its updates the trade history's next trades and
 // nothing while the clock stands, ending at the trade reply; the minute-bar topics the minute-bar replies; the buy
 // and sell counts adding up to the volume, the large orders lots within them, the net funds their difference.
@@ -748,6 +749,28 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         } finally {
             peer?.end();
             await control(ports, 'POST', '/feeds', { path: scope, snapshots: false, rate: 0 });
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: an index\'s closed day on its K-line is the path of its minutes: first, highest, lowest, last', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        // After the close of a Monday. The over-the-counter index only: the listed one is made the same way, and
+        // its 236 stocks' closed day would cost the self-test most of a second.
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 14:00' });
+        try {
+            const minutes = await data('stock/mkHistory/1/IX0043');
+            assert.equal(minutes.length, 270, 'a whole session of minutes');
+            const days = await data('data/BU1-10001a/IX0043/2');
+            const day = days[days.length - 1];
+            assert.equal(day[0], '20261214', 'the K-line ends on the closed day');
+            assert.deepEqual(day.slice(3, 7).map(Number), [Number(minutes[0].open),
+                Math.max(...minutes.map((b) => Number(b.high))), Math.min(...minutes.map((b) => Number(b.low))),
+                Number(minutes[minutes.length - 1].close)], 'open, high, low and close of the minutes');
+        } finally {
             await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });
             token = null;
