@@ -13,7 +13,7 @@
 // rows, each on its side.
 // Breadth and lists: every bucket member's change in the bucket's range and the counts their numbers, no
 // reference price of 0, industries rising in the long ranking and falling in the short one (none in both) with
-// their own members, main sectors by the sign of their net flow (their members' flows summed), real industry names in the summaries, news rows whole and dated on trading days, the largest
+// their own members, main sectors by the sign of their net flow (their members' flows summed) and of their change, real industry names in the summaries, news rows whole and dated on trading days, the largest
 // holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
 // under their stocks and moving with them (a call their way, a put the other), a stock's signals dated on its
 // trading days at its own closes (the trading day's at its minutes' closes). A stock's estimated volume from its
@@ -385,6 +385,11 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.ok(long.every((i) => figure(i) > 0) && short.every((i) => figure(i) < 0),
                     `${main} rankings by sign: ${JSON.stringify([...long, ...short].map(figure))}`);
                 assert.ok(!long.some((i) => short.some((j) => j.code === i.code)), 'no industry both ways');
+                // A main sector's row shows its price change too (上漲家數): the rising side holds no falling one.
+                if (main) {
+                    assert.ok(long.every((i) => Number(i['上漲家數']) > 0) && short.every((i) => Number(i['上漲家數']) < 0),
+                        `main sectors' changes by side: ${JSON.stringify([...long, ...short].map((i) => i['上漲家數']))}`);
+                }
                 for (const i of [...long, ...short]) {
                     assert.ok(industries.has(i.code), `${i.code} is an industry`);
                     const members = await data(`realtime/${main}${main ? 'S' : 's'}ectorStock/${encodeURIComponent(i.code)}`);
