@@ -29,8 +29,9 @@
 // and sell counts adding up to the volume, the large orders lots within them, the net funds their difference.
 // Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
 // to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
-// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF; the stage lists
-// naming those bonds with the same terms and lot counts that are never negative.
+// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF, no day nor trade of
+// a bond not listed yet; the stage lists naming those bonds with the same terms and lot counts that are never
+// negative.
 'use strict';
 
 const assert = require('assert/strict');
@@ -935,6 +936,22 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const reference = Number(stock.price) + (stock.spreadType === '0' ? 1 : -1) * Number(stock.pxSpread);
                 near(Number(b['轉換價值']), (100 * reference) / Number(b['參考價']), 0.0001, at('parity'), 0.006);
             }
+            // A bond of the list not listed by the clock's day (no listing date, or a later one) has no day and no
+            // trade; a listed one has days, none before its listing.
+            const day = today.toISOString().slice(0, 10).replace(/-/g, '');
+            let unlisted = 0;
+            for (const row of list.values()) {
+                const listing = row[19].replace(/\//g, '');
+                const days = await data(`data/BU1-10001a/${row[0]}/30`);
+                const [trade] = await data('stock/match', 'POST', { symbols: [row[0]] });
+                if (listing !== '' && listing <= day) {
+                    assert.ok(days.length > 0 && days.every((d) => d[0] >= listing), `${row[0]} trades from ${listing}`);
+                } else {
+                    unlisted += 1;
+                    assert.deepEqual([days.length, trade.volume], [0, '0'], `${row[0]} not listed: no day, no trade`);
+                }
+            }
+            assert.ok(unlisted > 0, 'the list has a bond in its bidding');
             // The stage lists name bonds of the table with their terms: the conversion price, parity and maturity
             // of the table, lot counts that are never negative, the outstanding within the issue and the share
             // converted the rest of it.
