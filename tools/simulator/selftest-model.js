@@ -13,7 +13,7 @@
 // rows, each on its side.
 // Breadth and lists: every bucket member's change in the bucket's range and the counts their numbers, no
 // reference price of 0, industries rising in the long ranking and falling in the short one (none in both) with
-// their own members, main sectors by the sign of their net flow (their members' flows summed), real industry names in the summaries, news rows whole and dated on trading days, the largest
+// their own members, main sectors by the sign of their net flow (their members' flows summed) and of their change, real industry names in the summaries, news rows whole and dated on trading days, the largest
 // holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
 // under their stocks and moving with them (a call their way, a put the other), a stock's signals dated on its
 // trading days at its own closes (the trading day's at its minutes' closes). A stock's estimated volume from its
@@ -22,14 +22,16 @@
 // over that at the references times the previous close, each contribution the previous close times the stock's
 // weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
 // minute closes and its icons on its rising and falling days, its Drexo surges at its rising closes and its
-// induction series on its days; the index futures' K-lines the index's bars on its days, ending on its closed day.
+// induction series on its days; the index futures' K-lines the index's bars on its days, ending on its closed day; a
+// closed day's index bar the first, highest, lowest and last of its minutes.
 // Live stocks: a quote topic's snapshot the trade reply's quote, its updates the trade history's next trades and
 // nothing while the clock stands, ending at the trade reply; the minute-bar topics the minute-bar replies; the buy
 // and sell counts adding up to the volume, the large orders lots within them, the net funds their difference.
 // Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
 // to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
-// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF; the stage lists
-// naming those bonds with the same terms and lot counts that are never negative.
+// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF, no day nor trade of
+// a bond not listed yet; the stage lists naming those bonds with the same terms and lot counts that are never
+// negative.
 'use strict';
 
 const assert = require('assert/strict');
@@ -384,6 +386,11 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.ok(long.every((i) => figure(i) > 0) && short.every((i) => figure(i) < 0),
                     `${main} rankings by sign: ${JSON.stringify([...long, ...short].map(figure))}`);
                 assert.ok(!long.some((i) => short.some((j) => j.code === i.code)), 'no industry both ways');
+                // A main sector's row shows its price change too (上漲家數): the rising side holds no falling one.
+                if (main) {
+                    assert.ok(long.every((i) => Number(i['上漲家數']) > 0) && short.every((i) => Number(i['上漲家數']) < 0),
+                        `main sectors' changes by side: ${JSON.stringify([...long, ...short].map((i) => i['上漲家數']))}`);
+                }
                 for (const i of [...long, ...short]) {
                     assert.ok(industries.has(i.code), `${i.code} is an industry`);
                     const members = await data(`realtime/${main}${main ? 'S' : 's'}ectorStock/${encodeURIComponent(i.code)}`);
@@ -754,6 +761,28 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         }
     });
 
+    check('model: an index\'s closed day on its K-line is the path of its minutes: first, highest, lowest, last', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        // After the close of a Monday. The over-the-counter index only: the listed one is made the same way, and
+        // its 236 stocks' closed day would cost the self-test most of a second.
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 14:00' });
+        try {
+            const minutes = await data('stock/mkHistory/1/IX0043');
+            assert.equal(minutes.length, 270, 'a whole session of minutes');
+            const days = await data('data/BU1-10001a/IX0043/2');
+            const day = days[days.length - 1];
+            assert.equal(day[0], '20261214', 'the K-line ends on the closed day');
+            assert.deepEqual(day.slice(3, 7).map(Number), [Number(minutes[0].open),
+                Math.max(...minutes.map((b) => Number(b.high))), Math.min(...minutes.map((b) => Number(b.low))),
+                Number(minutes[minutes.length - 1].close)], 'open, high, low and close of the minutes');
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
     check('model: a stock\'s live topics continue its day: the quote, trades and minute bars of the REST replies', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
@@ -907,6 +936,22 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const reference = Number(stock.price) + (stock.spreadType === '0' ? 1 : -1) * Number(stock.pxSpread);
                 near(Number(b['轉換價值']), (100 * reference) / Number(b['參考價']), 0.0001, at('parity'), 0.006);
             }
+            // A bond of the list not listed by the clock's day (no listing date, or a later one) has no day and no
+            // trade; a listed one has days, none before its listing.
+            const day = today.toISOString().slice(0, 10).replace(/-/g, '');
+            let unlisted = 0;
+            for (const row of list.values()) {
+                const listing = row[19].replace(/\//g, '');
+                const days = await data(`data/BU1-10001a/${row[0]}/30`);
+                const [trade] = await data('stock/match', 'POST', { symbols: [row[0]] });
+                if (listing !== '' && listing <= day) {
+                    assert.ok(days.length > 0 && days.every((d) => d[0] >= listing), `${row[0]} trades from ${listing}`);
+                } else {
+                    unlisted += 1;
+                    assert.deepEqual([days.length, trade.volume], [0, '0'], `${row[0]} not listed: no day, no trade`);
+                }
+            }
+            assert.ok(unlisted > 0, 'the list has a bond in its bidding');
             // The stage lists name bonds of the table with their terms: the conversion price, parity and maturity
             // of the table, lot counts that are never negative, the outstanding within the issue and the share
             // converted the rest of it.

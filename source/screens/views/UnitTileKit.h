@@ -29,17 +29,15 @@ inline bool SameDay(const std::string& pickDate, const std::string& today) {
     return pickDate.size() >= 10 && today.size() >= 10 && pickDate.compare(0, 10, today, 0, 10) == 0;
 }
 
-// The text of the futures tiles' name, whose whole points keep the shared one-decimal price text.
+// The text of the futures tiles' name: the index future, quoted in whole points.
 inline constexpr int32_t kFuturesNameText = 3007;
 
-// A level as the tile named by `nameTextId` shows it: an index to the hundredth, as the market quotes it, the
-// futures with the shared one-decimal price text.
+// A level as the tile named by `nameTextId` shows it: an index to the hundredth and the index future in whole
+// points, as the market quotes them.
 inline std::string LevelText(int32_t nameTextId, double level) {
     std::string text;
     const double shown = std::isfinite(level) ? level : 0.0;
-    if (nameTextId == kFuturesNameText)
-        return GetText(text, 9, shown);
-    return FormatTextArgs(text, "%.2f", shown);
+    return FormatTextArgs(text, nameTextId == kFuturesNameText ? "%.0f" : "%.2f", shown);
 }
 
 }  // namespace kit

@@ -1,6 +1,6 @@
 // The big K-line pages' painters drawn into an off-screen context on the real layout and read back: candle
 // colours with a flat candle, the band fill between its lines, SAR dots only where the SAR has a value, the
-// highest mark's frame and the index page's institutional histogram.
+// highest mark's frame and the marks' texts, and the index page's institutional histogram.
 #include "MarketBigKUIPageFixture.h"
 
 #include <algorithm>
@@ -223,6 +223,45 @@ TEST_F(MarketBigKUIRenderTest, TheInstitutionalPaneStandsRedAboveAndGreenBelowIt
     futures->bars_ = page->bars_;
     Paint(futures, &BigKLinePage::PaintIndicatorPane, "VolumePanel");
     EXPECT_TRUE(Is(x0, pane->top + 3, kRenderBlack)) << Dump(x0, pane->top + 3);
+}
+
+// The highest and lowest marks show the traded level, drawn low first when the low comes first: an index's to the
+// hundredth (the over-the-counter index's 250.11 was shown as 250.1), the index future's in whole points.
+TEST_F(MarketBigKUIRenderTest, TheHighAndLowMarksShowAnIndexToTheHundredthAndTheFutureInWholePoints) {
+    // Each series opens with a bar inside the others' range: the first bar of a minute window takes no mark.
+    const IndicatorBar index = PageBar(249.6f, 249.7f, 249.55f, 249.6f);
+    const IndicatorBar future = PageBar(22550, 22560, 22545, 22550);
+    const struct {
+        bool futures;
+        std::vector<IndicatorBar> bars;
+        const char* last;  // the caption of the mark drawn last
+    } cases[] = {
+        {false, {index, PageBar(249.5f, 249.8f, 249.14f, 249.6f), PageBar(249.6f, 250.11f, 249.5f, 250.0f)},
+         "250.11"},
+        {false, {index, PageBar(249.6f, 250.11f, 249.5f, 250.0f), PageBar(249.5f, 249.8f, 249.14f, 249.6f)},
+         "249.14"},
+        {true, {future, PageBar(22500, 22600, 22491, 22550), PageBar(22550, 23057, 22540, 23000)}, "23057"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        BigKLinePage* page = nullptr;
+        if (c.futures) {
+            auto* probe = Show(new FuturesProbe());
+            View(probe, c.bars);
+            page = probe;
+        } else {
+            auto* probe = Show(new IndexProbe());
+            View(probe, c.bars);
+            page = probe;
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        Overlays(page, {});
+        auto* mark = kit::Find<VCLabel>(page, "MarkLabel");
+        ASSERT_NE(mark, nullptr);
+        mark->caption.clear();
+        Paint(page, &BigKLinePage::PaintChart, "ChartPanel");
+        EXPECT_EQ(mark->caption, c.last);
+    }
 }
 
 // An index's bar with the averages, a band and the SAR switched on is written on the one line the legend has

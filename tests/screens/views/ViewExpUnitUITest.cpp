@@ -296,8 +296,8 @@ TEST_F(ViewExpUnitUITest, TheQuoteLineIsWhiteBeforeEachUnitsOpenOnATradingDay) {
     }
 }
 
-// Both indices quote their level to the hundredth; the futures keep their one-decimal price.
-TEST_F(ViewExpUnitUITest, TheQuoteLineShowsAnIndexLevelToTheHundredth) {
+// Both indices quote their level to the hundredth, the index future its price in whole points.
+TEST_F(ViewExpUnitUITest, TheQuoteLineShowsAnIndexToTheHundredthAndTheFutureInWholePoints) {
     SetIndexQuote(256.37, 1e10, "20261130100000", 255.1);
     SetFuturesQuote(17620, 1200, "20261130100000", "17000,18000,17500");
     const struct {
@@ -306,7 +306,7 @@ TEST_F(ViewExpUnitUITest, TheQuoteLineShowsAnIndexLevelToTheHundredth) {
         const char* shown;
     } cases[] = {{false, ViewExpUnitUI::kCodeListed, "256.37"},
                  {false, ViewExpUnitUI::kCodeOverTheCounter, "256.37"},
-                 {true, ViewTxfUnitUI::kCodeFutures, "17620.0<"}};
+                 {true, ViewTxfUnitUI::kCodeFutures, ">17620<"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         ViewExpUnitUI* tile = c.futures ? MakeUnit<ViewTxfUnitUI>(c.code) : MakeUnit<ViewExpUnitUI>(c.code);

@@ -102,6 +102,7 @@ TEST_F(ViewTxfChartUITest, AtEightFortyFourTheChangeIsZeroAndFromEightFortyFiveI
         GetText(name, 3007);
         EXPECT_NE(line.find(contracts), std::string::npos) << line;
         EXPECT_NE(line.find(name), std::string::npos) << line;  // the futures name is shown whole
+        EXPECT_NE(line.find(">20100<"), std::string::npos) << line;  // in whole points, as the future trades
     }
 }
 

@@ -7,11 +7,15 @@
 // (100 * S / the conversion price) and a floor of 98, plus a premium drawn for that day, on the 0.05 grid.
 // The bond was listed on the BOND_DAYS-th trading day before the quotes' day, so older stock days have no
 // bond row, and it did not trade on its stock's third newest day (no row either): a reader that merges the
-// rows by date leaves those days empty, one that merges them by position does not.
+// rows by date leaves those days empty, one that merges them by position does not. A bond the bond list has in
+// its bidding (lib/bondTerms.js) is not listed yet: it has no day and its quote no trade.
 'use strict';
 
+const bondTerms = require('./bondTerms');
 const stockQuotes = require('./stockQuotes');
 const { generator } = require('./seeded');
+
+const IN_BIDDING = new Set(bondTerms.BIDDING.map(([id]) => id));
 
 const BOND_DAYS = 240;
 const UNTRADED_BACK = 2; // the third newest day
@@ -43,6 +47,7 @@ function bondPrice(stockPrice, conversion, premium) {
 // The bond's own day bars, oldest first: the stock's days from the bond's listing on, less the untraded day,
 // each bar the stock's bar through the day's premium. `count` newest stock days are looked at.
 function dayBars(bond, count) {
+    if (IN_BIDDING.has(bond)) return [];
     const stock = bond.slice(0, 4);
     const days = stockQuotes.dayBars(stock, Math.max(0, Math.min(count, BOND_DAYS)));
     const conversion = conversionPrice(bond);
@@ -82,7 +87,7 @@ function quoteModel(bond, ms) {
     const reference = newest.length ? newest[newest.length - 1].close
         : bondPrice(stock.reference, conversion, premiumOn(bond, 'reference'));
     const premium = premiumOn(bond, stock.date);
-    const bars = stock.bars.map((bar) => {
+    const bars = IN_BIDDING.has(bond) ? [] : stock.bars.map((bar) => {
         const price = (key) => bondPrice(Number(bar[key]), conversion, premium).toFixed(2);
         return { ...bar, open: price('open'), high: price('high'), low: price('low'), close: price('close'),
             price: price('close'), volume: String(1 + Math.floor(Number(bar.volume) / 20)) };

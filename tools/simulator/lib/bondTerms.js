@@ -7,6 +7,9 @@
 const marketClock = require('./marketClock');
 
 const DAY = 86400000;
+// The bond list's bonds in their bidding (lib/dataApiLists.js): id, underlying stock and its name. None is listed
+// yet, so none has traded (lib/bondPanels.js).
+const BIDDING = [['23301', '2330', '台積電'], ['00501', '0050', '元大台灣50'], ['24541', '2454', '聯發科']];
 const BROKERS = ['元大證券', '凱基證券', '富邦證券', '群益金鼎證券', '永豐金證券'];
 
 function two(n) {
@@ -57,4 +60,4 @@ function fillIssueTerms(row, ms = marketClock.now()) {
     return row;
 }
 
-module.exports = { fillIssueTerms, dateText, DAY };
+module.exports = { fillIssueTerms, dateText, DAY, BIDDING };

@@ -8,8 +8,9 @@ const marketClock = require('./marketClock');
 const { generator } = require('./dataApiKLine');
 const stockQuotes = require('./stockQuotes');
 
-// Bonds of the table: id, underlying stock and its name. The last id of the detail dataset has no bond.
-const BONDS = [['23301', '2330', '台積電'], ['00501', '0050', '元大台灣50'], ['24541', '2454', '聯發科']];
+// Bonds of the table, all in their bidding: id, underlying stock and its name. The last id of the detail dataset
+// has no bond.
+const BONDS = bondTerms.BIDDING;
 const STRANGER = '99999';
 
 function cells(random, width) {

@@ -396,16 +396,18 @@ function flowRow(industry) {
 // A scope of the market ranks the main sectors by their net money flow, the inflows (long, the largest first)
 // apart from the outflows (short, the largest first), and the industries by their change, those that rose (long,
 // the most first) apart from those that fell (short). An industry belongs to one list by its sign; one whose
-// figure is nil, as served, to neither.
+// figure is nil, as served, to neither. A main sector's row shows its change beside its flow, and the pages
+// take the long list for the rising side: one whose change, as served, has not its flow's sign is in neither.
 function marketRanking(name) {
     const short = name.includes('Short');
+    const signed = (value) => (short ? value < 0 : value > 0);
     if (name.includes('main')) {
         const served = (i) => Number((i.flow / 1e8).toFixed(2));
-        const ranked = marketIndustries().filter((i) => (short ? served(i) < 0 : served(i) > 0))
+        const ranked = marketIndustries().filter((i) => signed(served(i)) && signed(Number(i.change.toFixed(2))))
             .sort((a, b) => (short ? a.flow - b.flow : b.flow - a.flow));
         return { data: ranked.slice(0, 7).map(flowRow) };
     }
-    const ranked = marketIndustries().filter((i) => Number(i.change.toFixed(2)) !== 0 && (short ? i.change < 0 : i.change > 0))
+    const ranked = marketIndustries().filter((i) => signed(Number(i.change.toFixed(2))))
         .sort((a, b) => (short ? a.change - b.change : b.change - a.change));
     return { data: ranked.slice(0, 3).map(industryRow) };
 }

@@ -78,6 +78,8 @@ function match(symbol, market = false) {
     const warrant = bond ? null : warrantQuote(symbol);
     let change = (random() * 10 - 5).toFixed(2);
     if (bond) change = (bond.last - bond.reference).toFixed(2);
+    // A bond not listed yet has not traded.
+    if (bond?.suspended) volume = '0';
     if (warrant) {
         change = (warrant.last - warrant.reference).toFixed(2);
         volume = String(warrant.volume);

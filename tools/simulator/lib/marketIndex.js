@@ -107,9 +107,9 @@ function levelNow(key, previousClose) {
 
 // The day bars of the index, oldest first: the days before the quotes' day, the newest closing at the previous
 // close, and, once the quotes' day has closed and `closedDay` asks for it, that day (as the stocks' K-lines have it,
-// lib/stockQuotes.js klineDays). Each day's open and close are the levels at the members' opens and closes, its high
-// and low half-way from there to the levels at the members' highs and lows (no index reaches every member's high at
-// once); a member that did not trade stands at its reference.
+// lib/stockQuotes.js klineDays) from its session's levels. Each earlier day's open and close are the levels at the
+// members' opens and closes, its high and low half-way from there to the levels at the members' highs and lows (no
+// index reaches every member's high at once); a member that did not trade stands at its reference.
 const barCache = new Map();
 function dayBars(key, previousClose, count, closedDay = true) {
     const wanted = Math.max(0, Math.min(999, count));
@@ -129,8 +129,11 @@ function dayBars(key, previousClose, count, closedDay = true) {
     const bars = cached.bars.slice(Math.max(0, cached.bars.length - history));
     if (!closed) return bars;
     if (!cached.closed) {
-        const day = { date: session.date, ms: session.dayMs };
-        cached.closed = barOf(cached.list, previousClose, day, (m, field) => stockQuotes.closedDayBar(m.symbol)?.[field]);
+        // The closed day is the path its minute bars and live rows drew: its first and last level, its highest and
+        // lowest, so the day's bar and its minutes show one high and one low.
+        const levels = sessionLevels(key, session.date, previousClose, 60);
+        cached.closed = { date: session.date, ms: session.dayMs, open: levels[0], close: levels[levels.length - 1],
+            high: Math.max(...levels), low: Math.min(...levels) };
     }
     return [...bars, cached.closed];
 }
