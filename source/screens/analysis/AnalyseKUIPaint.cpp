@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kSarDotMost = 5;  // pixels on a side
 constexpr int32_t kTextEventNames = 175;
 constexpr int32_t kTextEventLabels = 177;
 constexpr float kGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
@@ -242,8 +241,7 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             return;
         const float x = L + frame.SlotCentre(slot);
         const float ys = T + static_cast<float>((static_cast<double>(priceTop_) - sar) * H / R);
-        // Three quarters of a bar, but never more than a dot: on wide bars a larger square covers the candle.
-        const int32_t side = std::min(Whole(0.75f * frame.barWidth), kSarDotMost);
+        const int32_t side = charts::SarDotSide(frame.barWidth);
         dotPanel_->width = dotPanel_->height = side;
         dotPanel_->left = Whole(x - 0.5f * static_cast<float>(side));
         dotPanel_->top = Whole(ys - 0.5f * static_cast<float>(side));

@@ -155,11 +155,11 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 sinceDate = 0.0f;
             }
             if (sarOn && bar.sar > 0.0 && std::isfinite(bar.sar)) {
-                const float side = 0.75f * stack_.BarWidth();
-                dotPanel_->width = dotPanel_->height = charts::Whole(side);
-                kit::DrawPlaced(
-                    dotPanel_, charts::Whole(L + xc - 0.375f * stack_.BarWidth()),
-                    charts::Whole(T + dy(static_cast<float>(bar.sar)) - 0.375f * stack_.BarWidth()));
+                const int32_t side = charts::SarDotSide(stack_.BarWidth());
+                const float half = 0.5f * static_cast<float>(side);
+                dotPanel_->width = dotPanel_->height = side;
+                kit::DrawPlaced(dotPanel_, charts::Whole(L + xc - half),
+                                charts::Whole(T + dy(static_cast<float>(bar.sar)) - half));
             }
         };
         // Over the candles and overlays: the highest high and the lowest low, their labels kept inside the

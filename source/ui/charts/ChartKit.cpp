@@ -21,6 +21,11 @@ int32_t Whole(double value) {
     return static_cast<int32_t>(std::clamp(value, -1.0e6, 1.0e6));
 }
 
+int32_t SarDotSide(float barWidth) {
+    constexpr int32_t kMost = 5;  // pixels on a side
+    return std::min(Whole(0.75f * barWidth), kMost);
+}
+
 void DrawAt(VisualComponent* control, int32_t left, int32_t top) {
     control->left = left;
     control->top = top;

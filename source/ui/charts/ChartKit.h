@@ -41,6 +41,10 @@ inline void AddRect(std::vector<ChartColoredVertex>& out, float left, float top,
 // A float pixel position as a whole one; far or non-finite values are pinned, never cast as they are.
 int32_t Whole(double value);
 
+// The side of a SAR dot over bars `barWidth` wide: three quarters of a bar, but never more than a dot, since on
+// wide bars a larger square covers the candle.
+int32_t SarDotSide(float barWidth);
+
 // A chart label moved to where the painter puts it and drawn; it keeps that place, as the painter's next
 // placement reads it (an axis label below its moved panel). To draw and put back, kit::DrawPlaced.
 void DrawAt(VisualComponent* control, int32_t left, int32_t top);

@@ -184,13 +184,15 @@ TEST_F(MarketBigKUIRenderTest, SarDotsStandWhereTheSarHasAValueAndOnlyWhileTheir
                 static_cast<int>(PriceY(page, static_cast<float>(series[static_cast<size_t>(i)].sar)));
             EXPECT_EQ(Is(x, y, dotColour), on) << i << " " << Dump(x, y);
         }
-        // A dot is three quarters of a slot wide.
+        // A dot is three quarters of a slot, but on slots this wide no more than a dot of five pixels: a
+        // larger square would cover the candle.
         if (on) {
+            ASSERT_GT(0.75f * page->stack_.BarWidth(), 12.0f);
+            const int x = static_cast<int>(CentreX(page, 3));
             const int y = static_cast<int>(PriceY(page, static_cast<float>(series[3].sar)));
-            EXPECT_TRUE(
-                Is(static_cast<int>(CentreX(page, 3) + 0.3f * page->stack_.BarWidth()), y, dotColour));
-            EXPECT_FALSE(
-                Is(static_cast<int>(CentreX(page, 3) + 0.45f * page->stack_.BarWidth()), y, dotColour));
+            EXPECT_TRUE(Is(x - 2, y, dotColour) && Is(x + 1, y, dotColour)) << Dump(x - 2, y) << Dump(x + 1, y);
+            EXPECT_FALSE(Is(x - 4, y, dotColour) || Is(x + 4, y, dotColour)) << Dump(x - 4, y) << Dump(x + 4, y);
+            EXPECT_FALSE(Is(x, y - 4, dotColour) || Is(x, y + 4, dotColour)) << Dump(x, y - 4) << Dump(x, y + 4);
         }
     }
 }
