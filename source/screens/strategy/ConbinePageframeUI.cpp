@@ -116,10 +116,12 @@ void ConbinePageframeUI::MarkAlertsShown() {
 
 void ConbinePageframeUI::OnVisibleChanged(bool visible) {
     ViewPageframeUI::OnVisibleChanged(visible);
+    ++showing_;
     if (!visible) {
         keeps_.ReleaseAll();
         tacticsKeep_.ReleaseAll();
         tacticsSet_ = KeepId::kNone;
+        readHeld_ = false;
         return;
     }
     if (!ControlsComplete())
@@ -149,7 +151,7 @@ void ConbinePageframeUI::OnVisibleChanged(bool visible) {
     MarkAlertsShown();
     // Every show reloads the tactics from the service, which drops whatever was parked before.
     KeepTacticsSet();
-    KeptSets::AskNow(tacticsSet_);
+    AskTacticsRead();
 }
 
 void ConbinePageframeUI::FitToMainFrame() {
@@ -203,6 +205,8 @@ void ConbinePageframeUI::Update(float dt) {
         scrollBar_->position = std::clamp(scrollBar_->position, 0, std::max(scrollBar_->max, 0));
     }
 
+    if (readHeld_)
+        AskTacticsRead();
     if (pendingFlag_) {
         pendingFlag_ = false;
         RequestCondition(pendingSide_, pendingTextId_);

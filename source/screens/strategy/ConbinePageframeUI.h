@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +158,8 @@ public:
     void KeepTacticsSet();
     // Sends the tactics array as one save of the page's own: its reply commits the parked edits.
     void SaveTactics(const std::string& array);
+    // Asks the read unless a save of the page is still out; the per-frame step asks it once they are in.
+    void AskTacticsRead();
     void OnTacticsLoaded();
     void MigrateProfileTactics();
     void CommitEdits();
@@ -298,8 +301,17 @@ private:
     // The rows' requests; released with each new evaluation and when the page hides. Held under its own
     // address, so the page frame's own sets are not released with them.
     KeptSets keeps_{&keeps_};
-    // The tactics' read and the saves still out, released when the page hides: a reply answers the page only
-    // when the page asked for it.
+    // The tactics' read, released when the page hides: a reply answers the page only when the page asked
+    // for it.
     KeptSets tacticsKeep_{&tacticsKeep_};
     KeepId tacticsSet_ = KeepId::kNone;
+    // The page's saves, kept through a hide: a read must not reach the service before a save still out. Each
+    // save's request holds `savesOut_` for as long as the data centre keeps it, so it expires once every save
+    // has been answered or dropped, however that came about.
+    KeptSets saveKeep_{&saveKeep_};
+    std::weak_ptr<const int> savesOut_;
+    // The read waits for the saves out (asked when the page showed, or out when a save went).
+    bool readHeld_ = false;
+    // Counts shows and hides: a save's reply commits and reports only within the showing that sent it.
+    uint32_t showing_ = 0;
 };

@@ -137,17 +137,41 @@ void ConbinePageframeUI::KeepTacticsSet() {
 }
 
 void ConbinePageframeUI::SaveTactics(const std::string& array) {
+    std::shared_ptr<const int> out = savesOut_.lock();
+    if (!out) {
+        out = std::make_shared<const int>(0);
+        savesOut_ = out;
+    }
+    // A read still out may be answered with the list from before this save: the page builds from a read of
+    // its own kept anew, asked once the save is in, and not from that reply.
+    if (GameCenter* center = GameCenter::Instance(); center && center->Keeper().AwaitsReply(tacticsSet_)) {
+        KeepTacticsSet();
+        readHeld_ = true;
+    }
     KeptData save;
     save.name = std::string(GetClassName()) + " tactics save";
     save.message = GameCenter::kMsgDrexoSaveMyTactics;
     save.token = KeptToken::kNone;
-    save.send = [array](GameCenter& center, const std::string& tag) {
+    save.send = [array, out](GameCenter& center, const std::string& tag) {
         return center.RequestDrexoSaveMyTactics(array, true, tag);
     };
-    save.changed = [this] { CommitEdits(); };
+    const uint32_t showing = showing_;
+    save.changed = [this, showing] {
+        if (showing == showing_)
+            CommitEdits();
+    };
     // A failed save leaves the edits parked for the next confirmation.
-    save.failed = [this](int32_t status) { ShowErrorCode(status); };
-    tacticsKeep_.AskBatch(std::move(save));
+    save.failed = [this, showing](int32_t status) {
+        if (showing == showing_)
+            ShowErrorCode(status);
+    };
+    saveKeep_.AskBatch(std::move(save));
+}
+
+void ConbinePageframeUI::AskTacticsRead() {
+    readHeld_ = !savesOut_.expired();
+    if (!readHeld_)
+        KeptSets::AskNow(tacticsSet_);
 }
 
 void ConbinePageframeUI::OnTacticsLoaded() {

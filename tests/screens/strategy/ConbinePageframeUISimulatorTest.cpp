@@ -210,6 +210,7 @@ TEST_F(ConbinePageframeUISimulatorTest, TacticsSaveDeleteAndReadBackWithTheirNam
     MakeTactic(*frame, quoted, {6731, 6591});
     frame->OnConfirmButton(nullptr, VCEventArgs());
     ASSERT_TRUE(RunUntil([&] { return Names(*frame) == std::vector<std::string>{"預設", quoted}; }));
+    // Shown again at once, the save perhaps still out (the card shows it parked): the read waits for it.
     Reshow(*frame);
     ASSERT_TRUE(RunUntil([&] { return Names(*frame) == std::vector<std::string>{"預設", quoted}; }));
     EXPECT_EQ(frame->GetCards()[1].tactics, "201,301");

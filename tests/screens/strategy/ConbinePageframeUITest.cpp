@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -232,15 +233,24 @@ protected:
     // The service's tactics as the reply reader leaves them, then the reply to the page's read. A page whose
     // read was answered already is shown again, which reads anew.
     void LoadTactics(ConbineFrame& frame, const std::vector<ConbineFrame::TacticEntry>& entries) {
+        ReaderLeaves(entries);
+        if (LatestRequest(kReadCode) == answeredRead_)
+            Reshow(frame);
+        answeredRead_ = LatestRequest(kReadCode);
+        ASSERT_TRUE(connection.AnswerCode(kReadCode, GameCenter::kMsgDrexoMyTactics, 0));
+    }
+    // The data centre's list as a tactics reply's reader leaves it.
+    void ReaderLeaves(const std::vector<ConbineFrame::TacticEntry>& entries) {
         std::vector<RefPtr<TacticsRecord>> records;
         ASSERT_TRUE(GameCenter::ReadTacticsText(ConbineFrame::WriteTacticsArray(entries), records));
         center.tacticsList.Clear();
         for (const auto& record : records)
             center.tacticsList.Add(record);
-        if (LatestRequest(kReadCode) == answeredRead_)
-            Reshow(frame);
-        answeredRead_ = LatestRequest(kReadCode);
-        ASSERT_TRUE(connection.AnswerCode(kReadCode, GameCenter::kMsgDrexoMyTactics, 0));
+    }
+    int Sent(const std::string& code) const {
+        return static_cast<int>(
+            std::count_if(connection.bodies.begin(), connection.bodies.end(),
+                          [&](const std::string& body) { return body.find(code) != std::string::npos; }));
     }
     // The latest request sent whose body holds `code`, or null.
     const HTTPRequest* LatestRequest(const std::string& code) const {
@@ -477,6 +487,62 @@ TEST_F(ConbinePageframeUITest, ParkedEditsCommitAndDiscardAsTheMemberDid) {
     EXPECT_EQ(Saved(), (std::vector<std::string>{"u1|One|111,112", made + "|Made|201,121"}));
     frame->ParkEdit(made, "Made again", "111");
     EXPECT_EQ(center.tacticsList.At(1)->editName, "Made again");
+}
+
+// The service may take requests out of order: the page's own save is answered before the page reads the
+// tactics again, whether the page was shown again or a save went while its read was out.
+TEST_F(ConbinePageframeUITest, TheTacticsAreReadAgainOnlyOnceThePagesSaveIsIn) {
+    RecordingConbineFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    SetMarketClock([] { return std::time_t{1797211800}; });
+    LoadTactics(*frame, {{"u1", "One", "111,112"}});
+    const auto confirmNew = [&](const std::string& name) {
+        frame->ShowGroupEditor();
+        frame->OnNewButton(nullptr, VCEventArgs());
+        frame->GetNameEdit()->text = name;
+        TapCell(*frame, 6591);
+        TapCell(*frame, 6611);
+        frame->OnOkButton(nullptr, VCEventArgs());
+        frame->OnConfirmButton(nullptr, VCEventArgs());
+    };
+    const std::vector<ConbineFrame::TacticEntry> one = {{"u1", "One", "111,112"}};
+    const std::vector<ConbineFrame::TacticEntry> two = {{"u1", "One", "111,112"},
+                                                        {"1797211800", "Two", "201,141"}};
+
+    // Shown again while the save is out: no read until it is in, and the save's reply is for the page shown
+    // before.
+    confirmNew("Two");
+    const int reads = Sent(kReadCode);
+    Reshow(*frame);
+    manager->Update(0.05f);
+    EXPECT_EQ(Sent(kReadCode), reads);
+    ReaderLeaves(two);
+    ASSERT_TRUE(connection.AnswerCode(kSaveCode, GameCenter::kMsgDrexoSaveMyTactics, 0));
+    manager->Update(0.05f);
+    ASSERT_EQ(Sent(kReadCode), reads + 1);
+    LoadTactics(*frame, two);
+    EXPECT_EQ(Names(*frame), (std::vector<std::string>{"One", "Two"}));
+
+    // A save while the read is out: the read's reply, from before the save, builds nothing; the read goes
+    // again once the save is in.
+    Reshow(*frame);
+    confirmNew("Three");
+    ReaderLeaves(one);
+    ASSERT_TRUE(connection.AnswerCode(kReadCode, GameCenter::kMsgDrexoMyTactics, 0));
+    EXPECT_EQ(Names(*frame), (std::vector<std::string>{"One", "Two", "Three"}));
+    const int asked = Sent(kReadCode);
+    manager->Update(0.05f);
+    EXPECT_EQ(Sent(kReadCode), asked);
+    const std::vector<ConbineFrame::TacticEntry> three = {
+        {"u1", "One", "111,112"}, {"1797211800", "Two", "201,141"}, {"1797211801", "Three", "201,141"}};
+    ReaderLeaves(three);
+    ASSERT_TRUE(connection.AnswerCode(kSaveCode, GameCenter::kMsgDrexoSaveMyTactics, 0));
+    EXPECT_EQ(Names(*frame), (std::vector<std::string>{"One", "Two", "Three"}));
+    manager->Update(0.05f);
+    ASSERT_EQ(Sent(kReadCode), asked + 1);
+    LoadTactics(*frame, three);
+    EXPECT_EQ(Names(*frame), (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(ShownBox(frame), "");
 }
 
 // The store's steps from two saved tactics, then a commit (the service took the array) or a discard.
