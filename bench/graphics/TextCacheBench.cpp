@@ -1,5 +1,5 @@
 // The display's text cache on OSMesa: a frame of cached lines, a frame that renders and uploads new ones, and
-// the cost of a changed line beside the same line drawn from the cache.
+// the cost of a changed line beside the same line drawn from the cache, and the cache's look-ups alone.
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
@@ -228,10 +228,46 @@ void BM_ChangedLineCost(benchmark::State& state) {
     state.counters["changed_us/line"] = (fresh - cached) * 1e6 / lines;
 }
 
+// Looking lines up in a full cache, as a signing pass does when its labels measure their captions: 800
+// cached lines of a 1000-line cache, in an order other than the one they were cached in, each in one of two
+// colours, so lines that differ only in colour share their key.
+void BM_FindCachedLines(benchmark::State& state) {
+    Stage& stage = TheStage();
+    if (!stage.ready || !stage.UseFont(new FillFont)) {
+        state.SkipWithError("no off-screen context or font");
+        return;
+    }
+    glesDisplay& display = stage.display;
+    display.SetFont("Helvetica", 15, FontStyleShadow);
+    std::vector<std::string> cells;
+    for (int i = 0; i < 500; ++i)
+        cells.push_back(QuoteCell(i * 7919));
+    const auto colour = [](int i) { return i % 3 ? 0xff3b3be1u : 0xff31a931u; };
+    display.Clear(0xff000000);
+    display.BeginDraw();
+    for (int i = 0; i < 1000; ++i) {
+        display.SetTextColor(colour(i / 500), 0xff000000);
+        display.DrawText(cells[i % 500], 0, 0);
+    }
+    display.EndDraw();
+    std::vector<int> order;
+    for (int i = 0; i < 800; ++i)
+        order.push_back(i * 389 % 1000);
+    int32_t width = 0, height = 0;
+    for (auto _ : state) {
+        for (int i : order) {
+            display.SetTextColor(colour(i / 500), 0xff000000);
+            benchmark::DoNotOptimize(display.MeasureText(cells[i % 500], width, height));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(order.size()));
+}
+
 BENCHMARK_CAPTURE(BM_DrawCachedLines, FillFont, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderNewLines, FillFont, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawCachedLines, SystemFont, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderNewLines, SystemFont, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangedLineCost)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_FindCachedLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

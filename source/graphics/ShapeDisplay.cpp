@@ -2,9 +2,11 @@
 #include "graphics/ShapeDisplay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -174,8 +176,10 @@ void ShapeDisplay::TransformPoints(float* points, int32_t count, int32_t stride)
 }
 
 void ShapeDisplay::ClearTextCache() {
-    lastFound_ = nullptr;
+    lastFound_ = kNoSlot;
     textIndex_.clear();
+    indexedCount_ = 0;
+    indexShift_ = 64;
     textCache_.clear();
     spareStrips_.clear();
 }
@@ -268,25 +272,82 @@ bool ShapeDisplay::LineMatches(const TextCacheEntry& entry, const std::string& t
     return true;
 }
 
+size_t ShapeDisplay::HomeSlot(size_t hash) const {
+    // The top bits of a Fibonacci product: every bit of the hash counts.
+    return static_cast<size_t>((static_cast<uint64_t>(hash) * 0x9e3779b97f4a7c15ull) >> indexShift_);
+}
+
+size_t ShapeDisplay::IndexLine(size_t hash, TextCacheList::iterator entry, uint64_t lastUse) {
+    if ((indexedCount_ + 1) * 2 > textIndex_.size()) {
+        std::vector<IndexedLine> old = std::exchange(textIndex_, {});
+        const size_t size = std::max<size_t>(64, old.size() * 2);
+        textIndex_.resize(size);
+        indexShift_ = 64 - std::countr_zero(size);
+        lastFound_ = kNoSlot;
+        indexedCount_ = 0;
+        for (const IndexedLine& line : old) {
+            if (line.lastUse)
+                IndexLine(line.hash, line.entry, line.lastUse);
+        }
+    }
+    const size_t mask = textIndex_.size() - 1;
+    size_t at = HomeSlot(hash);
+    while (textIndex_[at].lastUse)
+        at = (at + 1) & mask;
+    textIndex_[at] = IndexedLine{hash, lastUse, entry};
+    ++indexedCount_;
+    return at;
+}
+
+void ShapeDisplay::UnindexLine(size_t hash, TextCacheList::iterator entry) {
+    if (textIndex_.empty())
+        return;
+    const size_t mask = textIndex_.size() - 1;
+    size_t hole = HomeSlot(hash);
+    for (; textIndex_[hole].lastUse; hole = (hole + 1) & mask) {
+        if (textIndex_[hole].entry == entry)
+            break;
+    }
+    if (!textIndex_[hole].lastUse)
+        return;
+    // Each later slot of the run moves into the gap unless that would put it before its home slot.
+    for (size_t next = (hole + 1) & mask; textIndex_[next].lastUse; next = (next + 1) & mask) {
+        const size_t home = HomeSlot(textIndex_[next].hash);
+        if (((next - home) & mask) >= ((next - hole) & mask)) {
+            textIndex_[hole] = textIndex_[next];
+            hole = next;
+        }
+    }
+    textIndex_[hole] = IndexedLine{};
+    --indexedCount_;
+    lastFound_ = kNoSlot;
+}
+
 TextCacheEntry* ShapeDisplay::FindCachedLine(const std::string& text) {
     // A label measures its line and then draws it: the line found last is tried first. Standing at the front
     // it is the most recently used entry, so it is the one a walk of the list would find.
-    if (lastFound_ && lastFound_->entry == textCache_.begin() && LineMatches(**lastFound_->entry, text)) {
-        lastFound_->lastUse = ++useTick_;
+    if (lastFound_ != kNoSlot && textIndex_[lastFound_].entry == textCache_.begin() &&
+        LineMatches(**textIndex_[lastFound_].entry, text)) {
+        textIndex_[lastFound_].lastUse = ++useTick_;
         return textCache_.front().get();
     }
+    if (!indexedCount_)
+        return nullptr;
     // Entries that differ only in colour share a hash; the most recently used of those that match wins, as a
     // walk from the front of the list would find it.
-    auto [first, last] = textIndex_.equal_range(TextKeyHash(text, fontName_, fontSize_, fontStyle_));
-    IndexedLine* best = nullptr;
-    for (auto at = first; at != last; ++at) {
-        if (LineMatches(**at->second.entry, text) && (!best || at->second.lastUse > best->lastUse))
-            best = &at->second;
+    const size_t hash = TextKeyHash(text, fontName_, fontSize_, fontStyle_);
+    const size_t mask = textIndex_.size() - 1;
+    size_t best = kNoSlot;
+    for (size_t at = HomeSlot(hash); textIndex_[at].lastUse; at = (at + 1) & mask) {
+        const IndexedLine& line = textIndex_[at];
+        if (line.hash == hash && (best == kNoSlot || line.lastUse > textIndex_[best].lastUse) &&
+            LineMatches(**line.entry, text))
+            best = at;
     }
-    if (!best)
+    if (best == kNoSlot)
         return nullptr;
-    best->lastUse = ++useTick_;
-    textCache_.splice(textCache_.begin(), textCache_, best->entry);
+    textIndex_[best].lastUse = ++useTick_;
+    textCache_.splice(textCache_.begin(), textCache_, textIndex_[best].entry);
     lastFound_ = best;
     return textCache_.front().get();
 }
@@ -380,7 +441,7 @@ const TextCacheEntry* ShapeDisplay::CacheLine(const std::string& text) {
 
     const size_t hash = TextKeyHash(entry->text, entry->fontName, entry->fontSize, entry->fontStyle);
     textCache_.push_front(std::move(entry));
-    lastFound_ = &textIndex_.emplace(hash, IndexedLine{textCache_.begin(), ++useTick_})->second;
+    lastFound_ = IndexLine(hash, textCache_.begin(), ++useTick_);
     return textCache_.front().get();
 }
 
@@ -389,16 +450,7 @@ void ShapeDisplay::EvictOldestLine() {
         return;
     auto oldest = std::prev(textCache_.end());
     TextCacheEntry& entry = **oldest;
-    auto [first, last] =
-        textIndex_.equal_range(TextKeyHash(entry.text, entry.fontName, entry.fontSize, entry.fontStyle));
-    for (auto at = first; at != last; ++at) {
-        if (at->second.entry == oldest) {
-            if (lastFound_ == &at->second)
-                lastFound_ = nullptr;
-            textIndex_.erase(at);
-            break;
-        }
-    }
+    UnindexLine(TextKeyHash(entry.text, entry.fontName, entry.fontSize, entry.fontStyle), oldest);
     for (auto& strip : entry.strips) {
         if (spareStrips_.size() >= kMaxSpareStrips)
             spareStrips_.erase(spareStrips_.begin());

@@ -144,14 +144,26 @@ protected:
     int32_t textCacheLimit_ = 200;
     TextCacheList textCache_;  // the front is the most recently used
     // The entries by a hash of text, font name, size and style, so a lookup need not walk the whole list;
-    // each with the tick of its last use, which orders them as the list does.
+    // each with the tick of its last use, which orders them as the list does. An open-addressed table
+    // (linear probing, a power of two slots, at most half of them used): a lookup reads one short run of
+    // slots and opens only the lines whose hash is its own.
     struct IndexedLine {
+        size_t hash = 0;
+        uint64_t lastUse = 0;  // 0: an empty slot
         TextCacheList::iterator entry;
-        uint64_t lastUse;
     };
-    std::unordered_multimap<size_t, IndexedLine> textIndex_;
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    // The slot a hash is first looked for in.
+    size_t HomeSlot(size_t hash) const;
+    // Puts the line in the index, which grows when half full; its slot.
+    size_t IndexLine(size_t hash, TextCacheList::iterator entry, uint64_t lastUse);
+    // Takes the line out of the index, moving the slots after it back into the gap.
+    void UnindexLine(size_t hash, TextCacheList::iterator entry);
+    std::vector<IndexedLine> textIndex_;
+    size_t indexedCount_ = 0;
+    int indexShift_ = 64;
     uint64_t useTick_ = 0;
-    IndexedLine* lastFound_ = nullptr;  // the line found or added last, in textIndex_
+    size_t lastFound_ = kNoSlot;  // the slot of the line found or added last; forgotten when slots move
     // Strips of evicted lines, whose textures new lines re-upload instead of creating their own; oldest
     // first.
     std::vector<std::unique_ptr<ShapeSurface>> spareStrips_;

@@ -1,9 +1,11 @@
 // The device-independent display on a recording device: clipping, transform, fonts and the text cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <list>
 #include <memory>
 #include <set>
 #include <string>
@@ -402,6 +404,48 @@ TEST(ShapeDisplayTest, CacheHoldsLimitPlusOneAndEvictsTheLeastRecentlyUsed) {
 
     f.display.ReleaseResources();
     EXPECT_EQ(f.display.GetTextCacheCount(), 0u);
+}
+
+// A long run of draws and measures over more lines than the cache holds, in two sizes, against a plain list
+// kept most recently used first: after every call the cache holds the same lines in the same order, and a
+// line is rendered exactly when the list lacks it. Lines come and go many times, so the index grows, loses
+// entries from the middle of its runs and is searched across them.
+TEST(ShapeDisplayTest, CacheOrderFollowsUseThroughManyEvictions) {
+    TextFixture f;
+    constexpr size_t kLimit = 50;
+    f.display.SetTextCache(256, 128, static_cast<int32_t>(kLimit));
+    std::list<std::string> model;  // "size text", most recently used first
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    int32_t width = 0, height = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const int32_t size = next(4) == 0 ? 14 : 12;
+        const std::string text = "line " + std::to_string(next(3 * kLimit));
+        const std::string key = std::to_string(size) + " " + text;
+        f.display.SetFont("Sans", size, 0);
+        const bool draw = next(3) != 0;
+        const auto held = std::find(model.begin(), model.end(), key);
+        const int preparesBefore = f.font->prepares;
+        if (draw)
+            f.display.DrawText(text, 0, 0);
+        else
+            f.display.MeasureText(text, width, height);
+        if (held != model.end()) {
+            model.splice(model.begin(), model, held);
+        } else if (draw) {
+            if (model.size() > kLimit)
+                model.pop_back();
+            model.push_front(key);
+        }
+        ASSERT_EQ(f.font->prepares - preparesBefore, draw && held == model.end() ? 1 : 0) << "step " << step;
+        std::vector<std::string> cached;
+        for (const auto& entry : f.display.GetTextCache())
+            cached.push_back(std::to_string(entry->fontSize) + " " + entry->text);
+        ASSERT_EQ(cached, std::vector<std::string>(model.begin(), model.end())) << "step " << step;
+    }
 }
 
 // With several entries that match, the most recently used one is found, as a walk from the front finds it:
