@@ -21,6 +21,7 @@
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
+#include "ui/ScrollRange.h"
 #include "ui/ShellServices.h"
 
 namespace {
@@ -335,10 +336,7 @@ void AnalyseCalendarUI::LayoutRows() {
         rows_[i].y = static_cast<int32_t>(i) * height;
         rows_[i].height = height;
     }
-    const int64_t range = static_cast<int64_t>(rows_.size()) * height - itemListPanel_->height;
-    scrollBar_->min = 0;
-    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(range, 0, INT32_MAX));
-    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
+    FitScrollRange(*scrollBar_, static_cast<int64_t>(rows_.size()) * height, itemListPanel_->height);
 }
 
 void AnalyseCalendarUI::OnResize(int32_t width, int32_t height) {

@@ -15,6 +15,7 @@
 #include "net/HTTPRequest.h"
 #include "screens/information/InformationWebView.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScrollRange.h"
 #include "ui/ShellServices.h"
 
 namespace {
@@ -172,9 +173,7 @@ void InformationWebUI::LayoutItems() {
     if (!scrollBar_)
         return;
     const int64_t visible = itemListPanel_ ? itemListPanel_->height : 0;
-    scrollBar_->min = 0;
-    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(y - visible, 0, INT32_MAX));
-    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
+    FitScrollRange(*scrollBar_, y, visible);
     scrollBar_->pageSize = rowHeight;
     GetScrollCtrl()->SetTarget(scrollBar_, false);
 }

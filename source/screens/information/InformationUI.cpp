@@ -21,6 +21,7 @@
 #include "screens/information/InformationItemList.h"
 #include "screens/information/InformationWebView.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/ScrollRange.h"
 #include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
@@ -371,9 +372,7 @@ void InformationUI::LayoutGroups() {
     if (!scrollBar3_)
         return;
     const int64_t visible = groupPanel_ ? groupPanel_->width : 0;
-    scrollBar3_->min = 0;
-    scrollBar3_->max = static_cast<int32_t>(std::clamp<int64_t>(x - visible, 0, INT32_MAX));
-    scrollBar3_->position = std::clamp(scrollBar3_->position, 0, scrollBar3_->max);
+    FitScrollRange(*scrollBar3_, x, visible);
     GroupScroll()->SetTarget(scrollBar3_, false);
 }
 
@@ -545,9 +544,7 @@ void InformationUI::LayoutEntries() {
     if (!scrollBar_)
         return;
     const int64_t visible = itemListPanel_ ? itemListPanel_->height : 0;
-    scrollBar_->min = 0;
-    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(y - visible, 0, INT32_MAX));
-    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
+    FitScrollRange(*scrollBar_, y, visible);
     scrollBar_->pageSize = rowHeight;
     GetScrollCtrl()->SetTarget(scrollBar_, false);
 }
