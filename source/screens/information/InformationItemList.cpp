@@ -15,6 +15,7 @@
 #include "net/HTTPRequest.h"
 #include "screens/information/InformationWebView.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageArea.h"
 #include "ui/ScrollRange.h"
 #include "ui/ShellServices.h"
 
@@ -337,11 +338,7 @@ bool InformationWebUI::FetchItemImage(InformationItem& item) {
 void InformationWebUI::FitToMainFrame() {
     if (!bgPanel_)
         return;
-    int32_t area[4] = {bgPanel_->left, bgPanel_->top, bgPanel_->left + bgPanel_->width,
-                       bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    bgPanel_->height = std::max(0, area[3] - area[1]);
+    bgPanel_->height = std::max(0, PageAreaHeight(*this, *bgPanel_));
     SetSize(bgPanel_->width, bgPanel_->height);
     StretchToBottom();
 }

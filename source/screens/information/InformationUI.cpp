@@ -21,6 +21,7 @@
 #include "screens/information/InformationItemList.h"
 #include "screens/information/InformationWebView.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageArea.h"
 #include "ui/ScrollRange.h"
 #include "ui/ShellServices.h"
 #include "ui/UIManager.h"
@@ -681,11 +682,7 @@ void InformationUI::OnFlowButton(VisualComponent* sender, const VCEventArgs&) {
 void InformationUI::FitToMainFrame() {
     if (!bgPanel_)
         return;
-    int32_t area[4] = {bgPanel_->left, bgPanel_->top, bgPanel_->left + bgPanel_->width,
-                       bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    bgPanel_->height = std::max(0, area[3] - area[1]);
+    bgPanel_->height = std::max(0, PageAreaHeight(*this, *bgPanel_));
     SetSize(bgPanel_->width, bgPanel_->height);
     const int32_t bottom = bgPanel_->top + bgPanel_->height;
     kit::StretchDownTo(bottom, {itemListPanel_, static_cast<VisualComponent*>(scrollBar_), gridPanel_,

@@ -14,6 +14,7 @@
 #include "screens/information/GlobalNewsUI.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageArea.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
 #include "ui/ShellServices.h"
@@ -206,10 +207,7 @@ void NewsUI::LoadItems() {
 void NewsUI::FitToMainFrame() {
     if (!ControlsComplete())
         return;
-    int32_t area[4] = {0, bgPanel_->top, bgPanel_->width, bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    bgPanel_->height = std::max(area[3] - area[1], 0);
+    bgPanel_->height = std::max(PageAreaHeight(*this, *bgPanel_), 0);
     newsList_->height = std::max(bgPanel_->top + bgPanel_->height - newsList_->top, 0);
     // A list box has no caption: the fractions are in its hint, as in the other list layouts.
     newsList_->columnWidths = NewsColumnWidths(newsList_->hint, newsList_->width);
