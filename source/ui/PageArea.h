@@ -16,3 +16,12 @@ inline int32_t PageAreaHeight(const CustomUI& screen, const VisualComponent& bac
         host->GetPageRect(area, true);
     return area[3] - area[1];
 }
+
+// Stretches a page's background over the page area's height (PageAreaHeight, as it comes) and its base panel,
+// when it has one, down to the background's new bottom.
+inline void FitBackgroundToPage(const CustomUI& screen, VisualComponent& background, VisualComponent* base) {
+    const int32_t height = PageAreaHeight(screen, background);
+    background.height = height;
+    if (base)
+        base->height = background.top + height - base->top;
+}

@@ -247,11 +247,8 @@ void ViewPageframeUI::FitGroupList() {
 void ViewPageframeUI::FitPanelsToPage() {
     if (!bgPanel_)
         return;
-    const int32_t h = PageAreaHeight(*this, *bgPanel_);
-    bgPanel_->height = h;
+    FitBackgroundToPage(*this, *bgPanel_, bgBasePanel_);
     const int32_t bottom = bgPanel_->top + bgPanel_->height;
-    if (bgBasePanel_)
-        bgBasePanel_->height = bgPanel_->top + h - bgBasePanel_->top;
     const int32_t stripHeight = addPanel_ ? addPanel_->height : 0;
     if (stockListPanel_)
         stockListPanel_->height = bottom - (stockListPanel_->top + stripHeight);

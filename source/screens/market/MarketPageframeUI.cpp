@@ -160,10 +160,7 @@ void MarketPageframeUI::OnVisibleChanged(bool visible) {
 void MarketPageframeUI::FitToMainFrame() {
     if (!bgPanel_)
         return;
-    const int32_t height = PageAreaHeight(*this, *bgPanel_);
-    bgPanel_->height = height;
-    if (bgBasePanel_)
-        bgBasePanel_->height = height + bgPanel_->top - bgBasePanel_->top;
+    FitBackgroundToPage(*this, *bgPanel_, bgBasePanel_);
     SetSize(bgPanel_->width, bgPanel_->height);
     for (Page& page : pages_) {
         if (page.shown) {

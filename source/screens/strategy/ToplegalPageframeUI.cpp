@@ -233,10 +233,7 @@ void ToplegalPageframeUI::OnVisibleChanged(bool visible) {
 void ToplegalPageframeUI::FitToMainFrame() {
     if (!bgPanel_)
         return;
-    const int32_t height = PageAreaHeight(*this, *bgPanel_);
-    bgPanel_->height = height;
-    if (bgBasePanel_)
-        bgBasePanel_->height = height + bgPanel_->top - bgBasePanel_->top;
+    FitBackgroundToPage(*this, *bgPanel_, bgBasePanel_);
     SetSize(bgPanel_->width, bgPanel_->height);
 
     // The date row starts a quarter of a button after the last page button of the role.
