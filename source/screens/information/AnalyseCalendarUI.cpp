@@ -16,13 +16,13 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "screens/information/CalendarDates.h"
+#include "screens/information/InformationWebView.h"
 #include "screens/information/NewsUI.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
 #include "ui/ScrollRange.h"
-#include "ui/ShellServices.h"
 
 namespace {
 
@@ -412,14 +412,5 @@ void AnalyseCalendarUI::OnNewsTouchMove(VisualComponent*, const VCEventArgs& arg
 }
 
 void AnalyseCalendarUI::OnNewsTouchUp(VisualComponent*, const VCEventArgs& args) {
-    UI_ScrollCtrl* scroller = GetScrollCtrl();
-    scroller->TouchUp(args.x, args.y);
-    if (!newsListBox_ || scroller->GetTravelled() > kTapThreshold)
-        return;
-    const int32_t row = newsListBox_->rowIndex;
-    if (row < 0 || static_cast<size_t>(row) >= links_.size())
-        return;
-    const std::string& link = links_[static_cast<size_t>(row)];
-    if (IsWebAddress(link))
-        Shell().OpenInBrowser(link);
+    information::OpenTappedLink(*GetScrollCtrl(), newsListBox_, links_, args, kTapThreshold);
 }

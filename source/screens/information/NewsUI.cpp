@@ -12,12 +12,12 @@
 #include "foundation/Clock.h"
 #include "foundation/TextEncoding.h"
 #include "screens/information/GlobalNewsUI.h"
+#include "screens/information/InformationWebView.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageArea.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
-#include "ui/ShellServices.h"
 
 namespace {
 
@@ -227,17 +227,7 @@ void NewsUI::OnListTouchMove(VisualComponent*, const VCEventArgs& args) {
 }
 
 void NewsUI::OnListTouchUp(VisualComponent*, const VCEventArgs& args) {
-    UI_ScrollCtrl* scroller = GetScrollCtrl();
-    scroller->TouchUp(args.x, args.y);
-    if (!newsList_ || scroller->GetTravelled() > kTapThreshold)
-        return;
-    const int32_t row = newsList_->rowIndex;
-    // The selection is checked against the rows there are: a reply may have shortened the list since.
-    if (row < 0 || static_cast<size_t>(row) >= links_.size())
-        return;
-    const std::string& link = links_[static_cast<size_t>(row)];
-    if (IsWebAddress(link))
-        Shell().OpenInBrowser(link);
+    information::OpenTappedLink(*GetScrollCtrl(), newsList_, links_, args, kTapThreshold);
 }
 
 void NewsUI::OnDrawCell(VisualComponent* sender, const VCEventArgs& args) {
