@@ -1,6 +1,7 @@
 // Scroll controllers: the rubber band past the ends, spring-back, momentum, animation, locking and wrapping of
 // the scroll bar controller; the direction lock, free axes and settling of the scroll view controller.
 #include "ui/ScrollController.h"
+#include "ui/ScrollRange.h"
 
 #include "controls/VCScrollBar.h"
 
@@ -337,6 +338,36 @@ TEST_F(ScrollViewCtrlTest, ReleasedMomentumFollowsTheRawMovesOfBothAxes) {
     // Each axis keeps 90% and moves by -velocity x dt.
     EXPECT_FLOAT_EQ(view_.GetAxisX().position, 20.0f + 9.0f);
     EXPECT_FLOAT_EQ(view_.GetAxisY().position, 4.5f);
+}
+
+// A list's range: what the content overruns its view, never below 0 nor past what the bar's units count, with
+// the position pulled inside when the content shrank.
+TEST(FitScrollRangeTest, TheRangeIsWhatTheContentOverrunsAndThePositionStaysInside) {
+    struct Case {
+        const char* name;
+        int64_t content, visible;
+        int32_t min, position;
+        int32_t wantMax, wantPosition;
+    };
+    const Case cases[] = {
+        {"content longer than the view", 1000, 300, 0, 250, 700, 250},
+        {"content that fits", 200, 300, 0, 40, 0, 0},
+        {"shrunk under the position", 500, 300, 0, 450, 200, 200},
+        {"a position below the range", 500, 300, 0, -20, 200, 0},
+        {"a minimum left by another list", 500, 300, 50, 10, 200, 10},
+        {"too long to count", int64_t{INT32_MAX} * 4, 300, 0, INT32_MAX, INT32_MAX, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VCScrollBar bar;
+        bar.min = c.min;
+        bar.max = 5;
+        bar.position = c.position;
+        FitScrollRange(bar, c.content, c.visible);
+        EXPECT_EQ(bar.min, 0);
+        EXPECT_EQ(bar.max, c.wantMax);
+        EXPECT_EQ(bar.position, c.wantPosition);
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "screens/stock/DepthTradeList.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
+#include "ui/ScrollRange.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -192,11 +193,9 @@ void AnalyseChipsUI::BuildBrokerRows() {
     sellNetTotal_ = table.sellNetTotal;
 
     const int64_t rowHeight = int64_t{linePanel_->height} + nameLabel_->height;
-    scrollBar_->min = 0;
-    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(
-        static_cast<int64_t>(brokerRows_.size()) * rowHeight - branchListPanel_->height, 0, INT32_MAX));
+    FitScrollRange(*scrollBar_, static_cast<int64_t>(brokerRows_.size()) * rowHeight,
+                   branchListPanel_->height);
     scrollBar_->pageSize = std::max(1, branchListPanel_->height / 10);
-    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
 
     std::vector<std::string> buyItems, sellItems, pkBuyItems, pkSellItems;
     std::string text, unit;

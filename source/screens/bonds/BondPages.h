@@ -1,5 +1,5 @@
-// What the bond pages share: their top bar, the timings of their live rows' match requests, and their page
-// buttons. A bond page's own bond-panel button is its page button 12,
+// What the bond pages share: their top bar, the timings of their live rows' match requests, their page
+// buttons, and the base of the bond tables. A bond page's own bond-panel button is its page button 12,
 // which its fitting chains just left of page button 1, with page button 0 left of it. The page frame's
 // arrangement for a selected stock knows only the stock page's bond button (CbButton) and puts page button 0
 // just left of that or of page button 1, which on a bond page is where button 12 stands.
@@ -9,7 +9,12 @@
 #include <cstdint>
 
 #include "controls/VCButton.h"
+#include "screens/lists/ViewPageframeUI.h"
 #include "ui/PageHost.h"
+#include "ui/ScreenKit.h"
+
+class VCLabel;
+class VCScrollBar;
 
 namespace bonds {
 
@@ -59,5 +64,46 @@ inline void KeepFirstPageButtonBeforeBond(VCButton* first, VCButton* bond, VCBut
     if (plus)
         plus->left = first->left - (3 * plus->width) / 2;
 }
+
+// A bond table: rows the page paints itself on a scrolled panel from hidden template controls, beside the
+// page frame's stock list. The page binds its own controls after BindRowList and lists them after
+// RowListRequired.
+class TablePage : public ViewPageframeUI {
+public:
+    bool Open(bool activate) override;
+
+protected:
+    // The frame's controls, then the list panel, the rows' panel with the page's press, drag, release and
+    // paint handlers, the templates (hidden), the scroll bar and the sort arrow (hidden).
+    template <class Page>
+    void BindRowList(UIBindings* bindings, kit::Handler<Page> press, kit::Handler<Page> drag,
+                     kit::Handler<Page> release, kit::Handler<Page> paint) {
+        ViewPageframeUI::OnCreate(bindings);
+        Page* page = static_cast<Page*>(this);
+        listPanel_ = kit::Bind(this, "ListPanel");
+        itemListPanel_ = kit::Bind(page, "ItemListPanel", press, kHandlerMouseDown);
+        kit::BindHandler(itemListPanel_, page, drag, kHandlerMouseMove);
+        kit::BindHandler(itemListPanel_, page, release, kHandlerMouseUp);
+        kit::BindHandler(itemListPanel_, page, paint, kHandlerPaint);
+        BindTemplates();
+    }
+    // What BindRowList binds, the frame's background and stock list first.
+    kit::Required RowListRequired() const;
+    // With the page's controls complete: the scroll bar moves the rows, and so does the wheel over them.
+    void AttachScrollBar();
+
+    VisualComponent* listPanel_ = nullptr;
+    VisualComponent* itemListPanel_ = nullptr;
+    VisualComponent* linePanel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    VCLabel* contentLabel_ = nullptr;
+    VCLabel* nameLabel_ = nullptr;
+    VCLabel* industryLabel_ = nullptr;
+    VCScrollBar* scrollBar_ = nullptr;
+    VCButton* arrawButton_ = nullptr;
+
+private:
+    void BindTemplates();
+};
 
 }  // namespace bonds

@@ -41,25 +41,10 @@ void ConvertibleBondBeforeUI::SetSubscriber(Subscriber subscriber) {
 ConvertibleBondBeforeUI::ConvertibleBondBeforeUI() = default;
 ConvertibleBondBeforeUI::~ConvertibleBondBeforeUI() = default;
 
-bool ConvertibleBondBeforeUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void ConvertibleBondBeforeUI::OnCreate(UIBindings* bindings) {
-    ViewPageframeUI::OnCreate(bindings);
     using Self = ConvertibleBondBeforeUI;
-    listPanel_ = kit::Bind(this, "ListPanel");
-    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnRowTouchDown, kHandlerMouseDown);
-    kit::BindHandler(itemListPanel_, this, &Self::OnRowTouchMove, kHandlerMouseMove);
-    kit::BindHandler(itemListPanel_, this, &Self::OnRowTouchUp, kHandlerMouseUp);
-    kit::BindHandler(itemListPanel_, this, &Self::PaintRows, kHandlerPaint);
-    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
-    noDataLabel_ = kit::Hidden(kit::Bind(this, "NoDataLabel"));
-    contentLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "ContentLabel"));
-    nameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    industryLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryLabel"));
-    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
-    arrawButton_ = kit::Hidden(kit::Bind<VCButton>(this, "ArrawButton"));
+    BindRowList<Self>(bindings, &Self::OnRowTouchDown, &Self::OnRowTouchMove, &Self::OnRowTouchUp,
+                      &Self::PaintRows);
     // Only the stage's own number of strategies and sort buttons belong to it.
     for (int32_t i = 0; i < StrategyCount() && i < kMaxStrategies; ++i) {
         const std::string n = std::to_string(i);
@@ -73,18 +58,7 @@ void ConvertibleBondBeforeUI::OnCreate(UIBindings* bindings) {
             kit::Bind<VCButton>(this, "SortButton" + std::to_string(k), &Self::OnSortClick);
     kit::BindFamily(this, typeButtons_, "TypeButton", &Self::OnTypeUp, kHandlerMouseUp);
 
-    kit::Required required = {{"BgPanel", bgPanel_},
-                              {"BgBasePanel", bgBasePanel_},
-                              {"StockListPanel", stockListPanel_},
-                              {"ListPanel", listPanel_},
-                              {"ItemListPanel", itemListPanel_},
-                              {"LinePanel", linePanel_},
-                              {"NoDataLabel", noDataLabel_},
-                              {"ContentLabel", contentLabel_},
-                              {"NameLabel", nameLabel_},
-                              {"IndustryLabel", industryLabel_},
-                              {"ScrollBar", scrollBar_},
-                              {"ArrawButton", arrawButton_}};
+    kit::Required required = RowListRequired();
     for (int32_t i = 0; i < StrategyCount(); ++i) {
         required.push_back({"FuncButton" + std::to_string(i), GetStrategyButton(i)});
         required.push_back({"TitleListBox" + std::to_string(i), GetTitleListBox(i)});
@@ -94,8 +68,7 @@ void ConvertibleBondBeforeUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "TypeButton", typeButtons_);
     if (!RequireControls(required))
         return;
-    GetScrollCtrl()->SetTarget(scrollBar_, false);
-    AddWheelTarget(itemListPanel_, scrollBar_);
+    AttachScrollBar();
 }
 
 void ConvertibleBondBeforeUI::OnClose() {

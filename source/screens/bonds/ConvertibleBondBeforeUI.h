@@ -25,7 +25,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "net/LumeriStockRegistry.h"
-#include "screens/lists/ViewPageframeUI.h"
+#include "screens/bonds/BondPages.h"
 
 class VCButton;
 class VCLabel;
@@ -92,7 +92,7 @@ struct ConvertibleBondStrategyRow {
     std::string BondPriceText() const;
 };
 
-class ConvertibleBondBeforeUI : public ViewPageframeUI {
+class ConvertibleBondBeforeUI : public bonds::TablePage {
     SCREEN_CLASS_WITH_LAYOUT(ConvertibleBondBeforeUI, "convertiblebeforeui.xml")
 public:
     static constexpr int32_t kMaxStrategies = 5;
@@ -112,7 +112,6 @@ public:
     ~ConvertibleBondBeforeUI() override;
 
     // ---- Screen ----
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -230,16 +229,7 @@ protected:
     void ForgetPressedRow();
     ViewStockUI* ListPanelIfVisible();
 
-    // ---- Bound controls (the layout's) ----
-    VisualComponent* listPanel_ = nullptr;
-    VisualComponent* itemListPanel_ = nullptr;
-    VisualComponent* linePanel_ = nullptr;
-    VisualComponent* noDataLabel_ = nullptr;
-    VCLabel* contentLabel_ = nullptr;
-    VCLabel* nameLabel_ = nullptr;
-    VCLabel* industryLabel_ = nullptr;
-    VCScrollBar* scrollBar_ = nullptr;
-    VCButton* arrawButton_ = nullptr;
+    // ---- Bound controls (the layout's; the row list's are the base's) ----
     std::array<VCButton*, kMaxStrategies> strategyButtons_{};
     std::array<VCListBox*, kMaxStrategies> titleListBoxes_{};
     std::array<VCButton*, kMaxSortButtons> sortButtons_{};

@@ -50,31 +50,16 @@ ConvertibleBondUI::~ConvertibleBondUI() {
     ClearRows();
 }
 
-bool ConvertibleBondUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void ConvertibleBondUI::OnCreate(UIBindings* bindings) {
-    ViewPageframeUI::OnCreate(bindings);
     using Self = ConvertibleBondUI;
-    listPanel_ = kit::Bind(this, "ListPanel");
-    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnListTouchDown, kHandlerMouseDown);
-    kit::BindHandler(itemListPanel_, this, &Self::OnListTouchMove, kHandlerMouseMove);
-    kit::BindHandler(itemListPanel_, this, &Self::OnListTouchUp, kHandlerMouseUp);
-    kit::BindHandler(itemListPanel_, this, &Self::OnListPaint, kHandlerPaint);
+    BindRowList<Self>(bindings, &Self::OnListTouchDown, &Self::OnListTouchMove, &Self::OnListTouchUp,
+                      &Self::OnListPaint);
     titlePanel_ = kit::Bind(this, "TitlePanel");
-    // The templates the page draws itself.
-    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
+    // The table's own template, drawn on a new bond's row.
     newPanel_ = kit::Hidden(kit::Bind(this, "NewPanel"));
-    noDataLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    contentLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "ContentLabel"));
-    nameLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    industryLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "IndustryLabel"));
-    arrawButton_ = kit::Hidden(kit::Bind<VCButton>(this, "ArrawButton"));
     kit::BindFamily(this, typeButtons_, "TypeButton", &Self::OnTypeButton, kHandlerMouseUp);
     kit::BindFamily(this, titleLabels_, "TitleLabel");
     kit::ShowAll(titleLabels_, false);
-    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
     searchButton_ = kit::Bind<VCButton>(this, "SearchButton", &Self::OnSearchButton, kHandlerClick);
     searchEdit_ = kit::Bind<VCEdit>(this, "SearchEdit", &Self::OnSearchEditTouchDown, kHandlerMouseDown);
     kit::BindHandler(searchEdit_, this, &Self::OnSearchEditKey, kHandlerKeyDown);
@@ -82,21 +67,10 @@ void ConvertibleBondUI::OnCreate(UIBindings* bindings) {
     searchListBox_ = kit::Hidden(
         kit::Bind<VCListBox>(this, "SearchListBox", &Self::OnSearchListTouchDown, kHandlerMouseDown));
 
-    kit::Required required = {{"BgPanel", bgPanel_},
-                              {"BgBasePanel", bgBasePanel_},
-                              {"StockListPanel", stockListPanel_},
-                              {"ListPanel", listPanel_},
-                              {"ItemListPanel", itemListPanel_},
-                              {"LinePanel", linePanel_},
-                              {"NewPanel", newPanel_},
-                              {"TitlePanel", titlePanel_},
-                              {"NoDataLabel", noDataLabel_},
-                              {"ContentLabel", contentLabel_},
-                              {"NameLabel", nameLabel_},
-                              {"IndustryLabel", industryLabel_},
-                              {"ArrawButton", arrawButton_},
-                              {"ScrollBar", scrollBar_},
-                              {"PageButton0", GetPageButton(0)}};
+    kit::Required required = RowListRequired();
+    required.insert(
+        required.end(),
+        {{"NewPanel", newPanel_}, {"TitlePanel", titlePanel_}, {"PageButton0", GetPageButton(0)}});
     kit::RequireAll(required, "TypeButton", typeButtons_);
     kit::RequireAll(required, "TitleLabel", titleLabels_);
     // The search is optional as a whole: with its button the edit and the list come too.
@@ -106,8 +80,7 @@ void ConvertibleBondUI::OnCreate(UIBindings* bindings) {
     }
     if (!RequireControls(required))
         return;
-    GetScrollCtrl()->SetTarget(scrollBar_, false);
-    AddWheelTarget(itemListPanel_, scrollBar_);
+    AttachScrollBar();
 }
 
 void ConvertibleBondUI::ClearRows() {

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
+#include "screens/bonds/BondPages.h"
 #include "screens/bonds/BondShared.h"
 #include "screens/bonds/ConvertibleBondUIRow.h"
-#include "screens/lists/ViewPageframeUI.h"
 
 class ConvertibleBondPreset;
 class VCButton;
@@ -34,7 +34,7 @@ class VCLabel;
 class VCListBox;
 class VCScrollBar;
 
-class ConvertibleBondUI : public ViewPageframeUI {
+class ConvertibleBondUI : public bonds::TablePage {
     SCREEN_CLASS_WITH_LAYOUT(ConvertibleBondUI, "convertibleui.xml")
 public:
     static constexpr int32_t kTitleColumns = 19;
@@ -60,7 +60,6 @@ public:
     ~ConvertibleBondUI() override;
 
     // ---- Screen ----
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -164,20 +163,11 @@ protected:
     // The preset's bonds that are not expired, in id order.
     static std::vector<const ConvertibleBondPreset*> LiveBonds();
 
-    // ---- Bound controls (the layout's) ----
-    VisualComponent* listPanel_ = nullptr;
-    VisualComponent* itemListPanel_ = nullptr;
-    VisualComponent* linePanel_ = nullptr;
+    // ---- Bound controls (the layout's; the row list's are the base's) ----
     VisualComponent* newPanel_ = nullptr;
     VisualComponent* titlePanel_ = nullptr;
-    VCLabel* noDataLabel_ = nullptr;
-    VCLabel* contentLabel_ = nullptr;
-    VCLabel* nameLabel_ = nullptr;
-    VCLabel* industryLabel_ = nullptr;
-    VCButton* arrawButton_ = nullptr;
     std::array<VCButton*, kTypeButtons> typeButtons_{};
     std::array<VCLabel*, kTitleColumns> titleLabels_{};
-    VCScrollBar* scrollBar_ = nullptr;
     VCButton* searchButton_ = nullptr;
     VCEdit* searchEdit_ = nullptr;
     VCListBox* searchListBox_ = nullptr;

@@ -22,6 +22,7 @@
 #include "ui/ChartDraw.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
+#include "ui/ScrollRange.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -184,9 +185,7 @@ void ConvertibleBondUI::LayoutRows() {
         total += height;
     }
     const int64_t room = static_cast<int64_t>(itemListPanel_->height) - titlePanel_->height;
-    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(total - room, 0, INT32_MAX));
-    scrollBar_->min = 0;
-    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
+    FitScrollRange(*scrollBar_, total, room);
     scrollBar_->pageSize = std::max(height, 1);
     if (scrollBar_->dragBar)
         scrollBar_->dragBar->dragging = false;

@@ -18,6 +18,7 @@
 #include "screens/stock/EtfHoldings.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageArea.h"
 #include "ui/PageHost.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
@@ -345,10 +346,7 @@ void IndustryListUI::OnMessage(const UIMessage& message, bool* handled) {
 void IndustryListUI::FitToMainFrame() {
     if (!ControlsComplete())
         return;
-    int32_t area[4] = {0, bgPanel_->top, bgPanel_->width, bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    bgPanel_->height = std::max(area[3] - area[1], 0);
+    bgPanel_->height = std::max(PageAreaHeight(*this, *bgPanel_), 0);
     const int32_t bottom = bgPanel_->top + bgPanel_->height;
     const std::string& hint = listBoxes_[kSpreadLeft]->hint;
     for (VCListBox* box : listBoxes_)

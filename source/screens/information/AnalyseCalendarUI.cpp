@@ -16,12 +16,13 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "screens/information/CalendarDates.h"
+#include "screens/information/InformationWebView.h"
 #include "screens/information/NewsUI.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
-#include "ui/ShellServices.h"
+#include "ui/ScrollRange.h"
 
 namespace {
 
@@ -335,10 +336,7 @@ void AnalyseCalendarUI::LayoutRows() {
         rows_[i].y = static_cast<int32_t>(i) * height;
         rows_[i].height = height;
     }
-    const int64_t range = static_cast<int64_t>(rows_.size()) * height - itemListPanel_->height;
-    scrollBar_->min = 0;
-    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(range, 0, INT32_MAX));
-    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
+    FitScrollRange(*scrollBar_, static_cast<int64_t>(rows_.size()) * height, itemListPanel_->height);
 }
 
 void AnalyseCalendarUI::OnResize(int32_t width, int32_t height) {
@@ -414,14 +412,5 @@ void AnalyseCalendarUI::OnNewsTouchMove(VisualComponent*, const VCEventArgs& arg
 }
 
 void AnalyseCalendarUI::OnNewsTouchUp(VisualComponent*, const VCEventArgs& args) {
-    UI_ScrollCtrl* scroller = GetScrollCtrl();
-    scroller->TouchUp(args.x, args.y);
-    if (!newsListBox_ || scroller->GetTravelled() > kTapThreshold)
-        return;
-    const int32_t row = newsListBox_->rowIndex;
-    if (row < 0 || static_cast<size_t>(row) >= links_.size())
-        return;
-    const std::string& link = links_[static_cast<size_t>(row)];
-    if (IsWebAddress(link))
-        Shell().OpenInBrowser(link);
+    information::OpenTappedLink(*GetScrollCtrl(), newsListBox_, links_, args, kTapThreshold);
 }

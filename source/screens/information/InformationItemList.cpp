@@ -15,6 +15,8 @@
 #include "net/HTTPRequest.h"
 #include "screens/information/InformationWebView.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageArea.h"
+#include "ui/ScrollRange.h"
 #include "ui/ShellServices.h"
 
 namespace {
@@ -172,9 +174,7 @@ void InformationWebUI::LayoutItems() {
     if (!scrollBar_)
         return;
     const int64_t visible = itemListPanel_ ? itemListPanel_->height : 0;
-    scrollBar_->min = 0;
-    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(y - visible, 0, INT32_MAX));
-    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
+    FitScrollRange(*scrollBar_, y, visible);
     scrollBar_->pageSize = rowHeight;
     GetScrollCtrl()->SetTarget(scrollBar_, false);
 }
@@ -338,11 +338,7 @@ bool InformationWebUI::FetchItemImage(InformationItem& item) {
 void InformationWebUI::FitToMainFrame() {
     if (!bgPanel_)
         return;
-    int32_t area[4] = {bgPanel_->left, bgPanel_->top, bgPanel_->left + bgPanel_->width,
-                       bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    bgPanel_->height = std::max(0, area[3] - area[1]);
+    bgPanel_->height = std::max(0, PageAreaHeight(*this, *bgPanel_));
     SetSize(bgPanel_->width, bgPanel_->height);
     StretchToBottom();
 }

@@ -21,6 +21,8 @@
 #include "screens/information/InformationItemList.h"
 #include "screens/information/InformationWebView.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageArea.h"
+#include "ui/ScrollRange.h"
 #include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
@@ -371,9 +373,7 @@ void InformationUI::LayoutGroups() {
     if (!scrollBar3_)
         return;
     const int64_t visible = groupPanel_ ? groupPanel_->width : 0;
-    scrollBar3_->min = 0;
-    scrollBar3_->max = static_cast<int32_t>(std::clamp<int64_t>(x - visible, 0, INT32_MAX));
-    scrollBar3_->position = std::clamp(scrollBar3_->position, 0, scrollBar3_->max);
+    FitScrollRange(*scrollBar3_, x, visible);
     GroupScroll()->SetTarget(scrollBar3_, false);
 }
 
@@ -545,9 +545,7 @@ void InformationUI::LayoutEntries() {
     if (!scrollBar_)
         return;
     const int64_t visible = itemListPanel_ ? itemListPanel_->height : 0;
-    scrollBar_->min = 0;
-    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(y - visible, 0, INT32_MAX));
-    scrollBar_->position = std::clamp(scrollBar_->position, 0, scrollBar_->max);
+    FitScrollRange(*scrollBar_, y, visible);
     scrollBar_->pageSize = rowHeight;
     GetScrollCtrl()->SetTarget(scrollBar_, false);
 }
@@ -684,11 +682,7 @@ void InformationUI::OnFlowButton(VisualComponent* sender, const VCEventArgs&) {
 void InformationUI::FitToMainFrame() {
     if (!bgPanel_)
         return;
-    int32_t area[4] = {bgPanel_->left, bgPanel_->top, bgPanel_->left + bgPanel_->width,
-                       bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    bgPanel_->height = std::max(0, area[3] - area[1]);
+    bgPanel_->height = std::max(0, PageAreaHeight(*this, *bgPanel_));
     SetSize(bgPanel_->width, bgPanel_->height);
     const int32_t bottom = bgPanel_->top + bgPanel_->height;
     kit::StretchDownTo(bottom, {itemListPanel_, static_cast<VisualComponent*>(scrollBar_), gridPanel_,

@@ -3,8 +3,10 @@
 
 #include <memory>
 
+#include "controls/VCListBox.h"
 #include "controls/VisualComponent.h"
 #include "foundation/AsciiCase.h"
+#include "ui/ScrollController.h"
 #include "ui/ShellServices.h"
 #include "ui/UIManager.h"
 
@@ -44,6 +46,19 @@ void ShowWebPage(const std::string& url, const VisualComponent* area) {
 void OpenLinkInBrowser(const UIMessage& message) {
     if (message.text && IsWebAddress(*message.text))
         Shell().OpenInBrowser(*message.text);
+}
+
+void OpenTappedLink(UI_ScrollCtrl& scroller, const VCListBox* list, const std::vector<std::string>& links,
+                    const VCEventArgs& args, int32_t tapTravel) {
+    scroller.TouchUp(args.x, args.y);
+    if (!list || scroller.GetTravelled() > tapTravel)
+        return;
+    const int32_t row = list->rowIndex;
+    if (row < 0 || static_cast<size_t>(row) >= links.size())
+        return;
+    const std::string& link = links[static_cast<size_t>(row)];
+    if (IsWebAddress(link))
+        Shell().OpenInBrowser(link);
 }
 
 }  // namespace information

@@ -2,11 +2,16 @@
 // system browser.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/UIMessage.h"
 
+class UI_ScrollCtrl;
+class VCListBox;
 class VisualComponent;
+struct VCEventArgs;
 
 namespace information {
 
@@ -23,5 +28,11 @@ void ShowWebPage(const std::string& url, const VisualComponent* area);
 
 // Message 353's address to the browser when it is a web address; anything else is dropped.
 void OpenLinkInBrowser(const UIMessage& message);
+
+// The release on a list of links, handed on to the list's scroller: after a tap (a travel of `tapTravel`
+// pixels at most) the link of the list's selected row goes to the browser when it is a web address. The row
+// is checked against the links there are: a reply may have shortened them since.
+void OpenTappedLink(UI_ScrollCtrl& scroller, const VCListBox* list, const std::vector<std::string>& links,
+                    const VCEventArgs& args, int32_t tapTravel);
 
 }  // namespace information

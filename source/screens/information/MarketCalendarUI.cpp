@@ -18,6 +18,7 @@
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
+#include "ui/ScrollRange.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -51,10 +52,7 @@ bool IsListedStock(const std::string& stockNo) {
 
 // The strip's scroll range for items of that width, the position kept inside it.
 void SetStripRange(VCScrollBar* bar, size_t items, int32_t itemWidth, int32_t stripWidth) {
-    const int64_t range = static_cast<int64_t>(items) * itemWidth - stripWidth;
-    bar->min = 0;
-    bar->max = static_cast<int32_t>(std::clamp<int64_t>(range, 0, INT32_MAX));
-    bar->position = std::clamp(bar->position, 0, bar->max);
+    FitScrollRange(*bar, static_cast<int64_t>(items) * itemWidth, stripWidth);
 }
 
 // The template drawn at an item's place in the strip, skipped when it lies wholly outside.

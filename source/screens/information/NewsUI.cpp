@@ -12,11 +12,12 @@
 #include "foundation/Clock.h"
 #include "foundation/TextEncoding.h"
 #include "screens/information/GlobalNewsUI.h"
+#include "screens/information/InformationWebView.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageArea.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
-#include "ui/ShellServices.h"
 
 namespace {
 
@@ -206,10 +207,7 @@ void NewsUI::LoadItems() {
 void NewsUI::FitToMainFrame() {
     if (!ControlsComplete())
         return;
-    int32_t area[4] = {0, bgPanel_->top, bgPanel_->width, bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    bgPanel_->height = std::max(area[3] - area[1], 0);
+    bgPanel_->height = std::max(PageAreaHeight(*this, *bgPanel_), 0);
     newsList_->height = std::max(bgPanel_->top + bgPanel_->height - newsList_->top, 0);
     // A list box has no caption: the fractions are in its hint, as in the other list layouts.
     newsList_->columnWidths = NewsColumnWidths(newsList_->hint, newsList_->width);
@@ -229,17 +227,7 @@ void NewsUI::OnListTouchMove(VisualComponent*, const VCEventArgs& args) {
 }
 
 void NewsUI::OnListTouchUp(VisualComponent*, const VCEventArgs& args) {
-    UI_ScrollCtrl* scroller = GetScrollCtrl();
-    scroller->TouchUp(args.x, args.y);
-    if (!newsList_ || scroller->GetTravelled() > kTapThreshold)
-        return;
-    const int32_t row = newsList_->rowIndex;
-    // The selection is checked against the rows there are: a reply may have shortened the list since.
-    if (row < 0 || static_cast<size_t>(row) >= links_.size())
-        return;
-    const std::string& link = links_[static_cast<size_t>(row)];
-    if (IsWebAddress(link))
-        Shell().OpenInBrowser(link);
+    information::OpenTappedLink(*GetScrollCtrl(), newsList_, links_, args, kTapThreshold);
 }
 
 void NewsUI::OnDrawCell(VisualComponent* sender, const VCEventArgs& args) {

@@ -15,6 +15,7 @@
 #include "screens/stock/StockInfo.h"
 #include "screens/stock/WatchGroupPopups.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageArea.h"
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
 
@@ -246,15 +247,8 @@ void ViewPageframeUI::FitGroupList() {
 void ViewPageframeUI::FitPanelsToPage() {
     if (!bgPanel_)
         return;
-    int32_t area[4] = {bgPanel_->left, bgPanel_->top, bgPanel_->left + bgPanel_->width,
-                       bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    const int32_t h = area[3] - area[1];
-    bgPanel_->height = h;
+    FitBackgroundToPage(*this, *bgPanel_, bgBasePanel_);
     const int32_t bottom = bgPanel_->top + bgPanel_->height;
-    if (bgBasePanel_)
-        bgBasePanel_->height = bgPanel_->top + h - bgBasePanel_->top;
     const int32_t stripHeight = addPanel_ ? addPanel_->height : 0;
     if (stockListPanel_)
         stockListPanel_->height = bottom - (stockListPanel_->top + stripHeight);

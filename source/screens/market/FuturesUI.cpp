@@ -14,6 +14,7 @@
 #include "foundation/StringPreset.h"
 #include "net/LumeriFutureStomp.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageArea.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -129,10 +130,7 @@ void FuturesUI::OnBackButton(VisualComponent*, const VCEventArgs&) {
 void FuturesUI::FitToMainFrame() {
     if (!ControlsComplete())
         return;
-    int32_t area[4] = {0, bgPanel_->top, bgPanel_->width, bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    bgPanel_->height = std::max(area[3] - area[1], 0);
+    bgPanel_->height = std::max(PageAreaHeight(*this, *bgPanel_), 0);
     const int32_t listHeight = std::max(bgPanel_->height + bgPanel_->top - itemListPanel_->top, 0);
     itemListPanel_->height = listHeight;
     scrollBar_->height = listHeight;

@@ -9,6 +9,7 @@
 #include "datacenter/GameCenter.h"
 #include "screens/market/MarketBigKUI.h"
 #include "screens/market/MarketPlexaUI.h"
+#include "ui/PageArea.h"
 #include "ui/UIList.h"
 
 MarketPageframeUI::MarketPageframeUI() = default;
@@ -159,13 +160,7 @@ void MarketPageframeUI::OnVisibleChanged(bool visible) {
 void MarketPageframeUI::FitToMainFrame() {
     if (!bgPanel_)
         return;
-    int32_t area[4] = {0, bgPanel_->top, bgPanel_->width, bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    const int32_t height = area[3] - area[1];
-    bgPanel_->height = height;
-    if (bgBasePanel_)
-        bgBasePanel_->height = height + bgPanel_->top - bgBasePanel_->top;
+    FitBackgroundToPage(*this, *bgPanel_, bgBasePanel_);
     SetSize(bgPanel_->width, bgPanel_->height);
     for (Page& page : pages_) {
         if (page.shown) {

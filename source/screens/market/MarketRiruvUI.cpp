@@ -95,32 +95,9 @@ void MarketRiruvUI::OnResize(int32_t width, int32_t height) {
         CustomUI::OnResize(width, height);
         return;
     }
-    ScaleLayout(width, height, kRiruvLayoutWidth, kRiruvLayoutHeight);
-    int32_t clientWidth = 0, clientHeight = 0;
-    GetSize(clientWidth, clientHeight);
-    bgPanel_->width = clientWidth;
-    bgPanel_->height = clientHeight;
-    if (VCObjectList* controls = GetControls()) {
-        int32_t x = 0, y = 0;
-        controls->GetOffset(&x, &y);
-        if (x != 0 || y != 0)
-            controls->ClearOffset();
-    }
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
-    bgBasePanel_->height = bottom - bgBasePanel_->top;
-    const int32_t c = bgBasePanel_->height / 3 - viewer_[kTse]->height - timeLabel_->height;
-    for (VisualComponent* panel : chartPanel_)
-        panel->height = c;
-    int32_t y = bgBasePanel_->top;
-    for (int32_t chart = 0; chart < kChartCount; ++chart) {
-        if (chart > 0)
-            seperatePanel_[chart - 1]->top = y;
-        viewer_[chart]->top = y;
-        chartPanel_[chart]->top = y + viewer_[chart]->height;
-        y = chartPanel_[chart]->top + c + timeLabel_->height;
-    }
-    stockBasePanel_->height = bottom - stockBasePanel_->top;
-    SpreadGrids();
+    FillClientArea(width, height, kRiruvLayoutWidth, kRiruvLayoutHeight, *bgPanel_, *bgBasePanel_);
+    stockBasePanel_->height = bgPanel_->top + bgPanel_->height - stockBasePanel_->top;
+    StackCharts(*bgBasePanel_, seperatePanel_);
     for (auto& [key, section] : sections_)
         if (section.shown)
             PlaceSection(OpenedSection(section));

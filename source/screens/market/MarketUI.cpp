@@ -571,35 +571,8 @@ void MarketUI::OnResize(int32_t width, int32_t height) {
         CustomUI::OnResize(width, height);
         return;
     }
-    ScaleLayout(width, height, kLayoutWidth, kLayoutHeight);
-    int32_t clientWidth = 0, clientHeight = 0;
-    GetSize(clientWidth, clientHeight);
-    bgPanel_->width = clientWidth;
-    bgPanel_->height = clientHeight;
-    if (VCObjectList* controls = GetControls()) {
-        int32_t x = 0, y = 0;
-        controls->GetOffset(&x, &y);
-        if (x != 0 || y != 0)
-            controls->ClearOffset();
-    }
-    bgBasePanel_->height = bgPanel_->height + bgPanel_->top - bgBasePanel_->top;
-    const int32_t g = bgBasePanel_->height / 3 - viewer_[kTse]->height - timeLabel_->height;
-    for (VisualComponent* panel : chartPanel_)
-        panel->height = g;
-    int32_t y = bgBasePanel_->top;
-    viewer_[kTse]->top = y;
-    chartPanel_[kTse]->top = y + viewer_[kTse]->height;
-    y += viewer_[kTse]->height + g + timeLabel_->height;
-    if (seperatePanel_[0])
-        seperatePanel_[0]->top = y;
-    viewer_[kTwo]->top = y;
-    chartPanel_[kTwo]->top = y + viewer_[kTwo]->height;
-    y += viewer_[kTwo]->height + timeLabel_->height + g;
-    if (seperatePanel_[1])
-        seperatePanel_[1]->top = y;
-    viewer_[kTxf]->top = y;
-    chartPanel_[kTxf]->top = y + viewer_[kTxf]->height;
-    SpreadGrids();
+    FillClientArea(width, height, kLayoutWidth, kLayoutHeight, *bgPanel_, *bgBasePanel_);
+    StackCharts(*bgBasePanel_, seperatePanel_);
     const int32_t bottom = bgBasePanel_->top + bgBasePanel_->height;
     const int32_t reserved = stdPanel_ ? stdPanel_->height : 0;
     // The contribution list keeps its margin to the foot of its frame, which reaches the bottom.

@@ -19,6 +19,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/PageArea.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
@@ -620,10 +621,7 @@ void TopLegalUI::OnResize(int32_t width, int32_t height) {
 void TopLegalUI::FitToMainFrame() {
     if (!ControlsComplete())
         return;
-    int32_t area[4] = {0, bgPanel_->top, bgPanel_->width, bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    bgPanel_->height = std::max(area[3] - area[1], 0);
+    bgPanel_->height = std::max(PageAreaHeight(*this, *bgPanel_), 0);
     SetSize(bgPanel_->width, bgPanel_->height);
     StretchLists();
 }

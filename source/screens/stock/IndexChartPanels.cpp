@@ -697,3 +697,35 @@ void IndexChartScreen::PaintIndexChart(Chart chart, VisualComponent* panel) {
     timeLabel_->caption.clear();
     pane.PaintCloseLine(indexchart::MinutesOf(series));
 }
+
+void IndexChartScreen::FillClientArea(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
+                                      VisualComponent& background, VisualComponent& base) {
+    ScaleLayout(width, height, designWidth, designHeight);
+    int32_t clientWidth = 0, clientHeight = 0;
+    GetSize(clientWidth, clientHeight);
+    background.width = clientWidth;
+    background.height = clientHeight;
+    if (VCObjectList* controls = GetControls()) {
+        int32_t x = 0, y = 0;
+        controls->GetOffset(&x, &y);
+        if (x != 0 || y != 0)
+            controls->ClearOffset();
+    }
+    base.height = background.top + background.height - base.top;
+}
+
+void IndexChartScreen::StackCharts(const VisualComponent& base,
+                                   VisualComponent* const (&separators)[kChartCount - 1]) {
+    const int32_t chartHeight = base.height / 3 - viewer_[kTse]->height - timeLabel_->height;
+    for (VisualComponent* panel : chartPanel_)
+        panel->height = chartHeight;
+    int32_t y = base.top;
+    for (int32_t chart = 0; chart < kChartCount; ++chart) {
+        if (VisualComponent* separator = chart > 0 ? separators[chart - 1] : nullptr)
+            separator->top = y;
+        viewer_[chart]->top = y;
+        chartPanel_[chart]->top = y + viewer_[chart]->height;
+        y = chartPanel_[chart]->top + chartHeight + timeLabel_->height;
+    }
+    SpreadGrids();
+}

@@ -160,6 +160,14 @@ protected:
     void ClearPoints();
     // The chart heights changed: the grids follow.
     void SpreadGrids();
+    // Scales the layout to the window and spreads `background` over the whole client area, the controls'
+    // scroll offset undone; `base` then reaches the background's bottom.
+    void FillClientArea(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
+                        VisualComponent& background, VisualComponent& base);
+    // Stacks the three charts down `base`, each under its viewer with the time row below it, in equal shares
+    // of its height; a separator, where there is one, stands at the top of the second and of the third. The
+    // grids follow.
+    void StackCharts(const VisualComponent& base, VisualComponent* const (&separators)[kChartCount - 1]);
 
     // ---- Controls the owning screens lay out (the layout's; never deleted here) ----
     VisualComponent* chartPanel_[kChartCount] = {nullptr, nullptr, nullptr};

@@ -8,6 +8,7 @@
 #include "datacenter/GameCenter.h"
 #include "net/FinancialDrexoStomp.h"
 #include "screens/lists/ViewStockUI.h"
+#include "ui/PageArea.h"
 #include "ui/PageHost.h"
 #include "ui/UIMessage.h"
 
@@ -157,11 +158,7 @@ void ConbinePageframeUI::OnVisibleChanged(bool visible) {
 void ConbinePageframeUI::FitToMainFrame() {
     if (!ControlsComplete())
         return;
-    int32_t area[4] = {bgPanel_->left, bgPanel_->top, bgPanel_->left + bgPanel_->width,
-                       bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    const int32_t h = std::max(area[3] - area[1], 0);
+    const int32_t h = std::max(PageAreaHeight(*this, *bgPanel_), 0);
     bgPanel_->height = h;
     const int32_t bottom = bgPanel_->top + h;
     okButton_->top = bottom - okButton_->height;

@@ -8,6 +8,7 @@
 #include "datacenter/GameCenter.h"
 #include "screens/stock/InvestorRanking.h"
 #include "screens/strategy/TopLegalChipsUI.h"
+#include "ui/PageArea.h"
 #include "ui/PageHost.h"
 
 namespace {
@@ -232,13 +233,7 @@ void ToplegalPageframeUI::OnVisibleChanged(bool visible) {
 void ToplegalPageframeUI::FitToMainFrame() {
     if (!bgPanel_)
         return;
-    int32_t area[4] = {0, bgPanel_->top, bgPanel_->width, bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    const int32_t height = area[3] - area[1];
-    bgPanel_->height = height;
-    if (bgBasePanel_)
-        bgBasePanel_->height = height + bgPanel_->top - bgBasePanel_->top;
+    FitBackgroundToPage(*this, *bgPanel_, bgBasePanel_);
     SetSize(bgPanel_->width, bgPanel_->height);
 
     // The date row starts a quarter of a button after the last page button of the role.

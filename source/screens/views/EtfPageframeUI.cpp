@@ -15,6 +15,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/lists/StockListFeedReset.h"
 #include "screens/lists/ViewStockUI.h"
+#include "ui/PageArea.h"
 #include "ui/PageHost.h"
 #include "ui/TextIds.h"
 
@@ -660,11 +661,7 @@ void EtfPageframeUI::DrawCellText(VCListBox& list, const int32_t rect[4], const 
 void EtfPageframeUI::FitToMainFrame() {
     if (!ControlsComplete())
         return;
-    int32_t area[4] = {bgPanel_->left, bgPanel_->top, bgPanel_->left + bgPanel_->width,
-                       bgPanel_->top + bgPanel_->height};
-    if (PageHost* host = GetHost())
-        host->GetPageRect(area, true);
-    bgPanel_->height = std::max(area[3] - area[1], 0);
+    bgPanel_->height = std::max(PageAreaHeight(*this, *bgPanel_), 0);
     SetSize(bgPanel_->width, bgPanel_->height);
     kit::StretchDownTo(bgPanel_->top + bgPanel_->height, {bgBasePanel_, etfPanel_, scrollBar0_, fundsListBox_,
                                                           changeListBox_, brokerListPanel_, stockListPanel_});

@@ -14,6 +14,7 @@
 #include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
+#include "ui/ScrollRange.h"
 
 namespace {
 constexpr int32_t kTextAddStockNoStock = 82;
@@ -120,12 +121,7 @@ void AddStockUI::ArrangeRows() {
     if (!scrollBar_)
         return;
     const int64_t visible = listPanel_ ? listPanel_->height : 0;
-    scrollBar_->min = 0;
-    scrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(y - visible, 0, INT32_MAX));
-    if (scrollBar_->position > scrollBar_->max)
-        scrollBar_->position = scrollBar_->max;
-    if (scrollBar_->position < 0)
-        scrollBar_->position = 0;
+    FitScrollRange(*scrollBar_, y, visible);
     scrollBar_->autoDragSize = false;
 }
 
