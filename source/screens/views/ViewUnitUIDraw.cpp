@@ -387,6 +387,7 @@ void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
     const float chartWidth = static_cast<float>(chartPanel_->width);
     float sinceLabel = static_cast<float>(dateLabel_->width);
     std::vector<ChartColouredRect> volumes;
+    std::vector<std::pair<const std::string*, int32_t>> dates;  // each date's text and left
     stack_.ForEachShown(bars_.size(), chartWidth + 0.5f, [&](int32_t slot, size_t index) {
         const float centre = stack_.SlotCentre(slot);
         const IndicatorBar& bar = bars_[index];
@@ -402,13 +403,12 @@ void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
         // Date labels never overlap: one needs a label's width of slots since the last.
         sinceLabel += barWidth;
         if (!bar.axisLabel.empty() && sinceLabel > static_cast<float>(dateLabel_->width)) {
-            GLFillColouredRects(volumes);
-            volumes.clear();
-            UnitDrawTextAt(dateLabel_, bar.axisLabel,
-                           static_cast<int32_t>(left + centre) - dateLabel_->width / 2,
-                           volumePanel_->top + h);
+            dates.emplace_back(&bar.axisLabel, static_cast<int32_t>(left + centre) - dateLabel_->width / 2);
             sinceLabel = 0.0f;
         }
     });
+    // The columns end at the panel's bottom row and the dates start below it: none lies on another.
     GLFillColouredRects(volumes);
+    for (const auto& [text, x] : dates)
+        UnitDrawTextAt(dateLabel_, *text, x, volumePanel_->top + h);
 }
