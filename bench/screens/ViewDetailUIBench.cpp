@@ -147,7 +147,7 @@ public:
             page_ = nullptr;
             return;
         }
-        page_->SetStock("2330", ViewDetailUI::kPeriodDay);
+        page_->SetStock("2330", periods::kLongRowDay);
         if (withBars)
             FillDetailDayChain(center_);  // after SetStock, which empties the lists
         int32_t area[4];

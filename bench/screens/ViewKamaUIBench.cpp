@@ -173,7 +173,7 @@ public:
         host_.GetPageRect(area, true);
         view_->SetHomePosition(0, area[1]);
         view_->SetVisible(true);
-        view_->SelectBarMode(kit::Find(view_, "DateTimeButton" + std::to_string(ViewKamaUI::kBarModeDay)));
+        view_->SelectBarMode(kit::Find(view_, "DateTimeButton" + std::to_string(kama::kModeDay)));
         // Filled once the first row is chosen: choosing a stock empties the chart's lists.
         if (!numbers.empty())
             FillKamaDays(center_.candleChartList1, numbers.front());
@@ -241,7 +241,7 @@ void BM_ViewKamaSixtyRowsAndDayChart(benchmark::State& state) {
         state.SkipWithError("the rows or their quotes are not as set");
         return;
     }
-    if (view->GetBarMode() != ViewKamaUI::kBarModeDay ||
+    if (view->GetBarMode() != kama::kModeDay ||
         view->GetBars().size() != static_cast<size_t>(kKamaDays) || view->GetVisibleCount() != kKamaDays ||
         view->IsCursorVisible()) {
         state.SkipWithError("the chart's series or window is not as set");

@@ -399,7 +399,7 @@ void ViewUnitUI::ApplyWatchedQuote(StockInfo& item) {
     if (subscriptionId_.empty() || !(changes & LumeriStockRegistry::ChangeOf(LumeriStockRegistry::kMsgQuote)))
         return;
     item.RefreshQuote();
-    if (period_ > 4) {
+    if (period_ >= kPeriodDay) {
         MergeLiveQuote();
         UpdateLastBarIndicators(bars_);
     }

@@ -78,6 +78,44 @@ void UnitDrawTextAt(VCLabel* label, const std::string& text, int32_t left, int32
     label->caption.clear();
 }
 
+// A panel's level line across [left, left + width] at `y` and its label's text with the label's top.
+struct UnitAxisMark {
+    float y = 0.0f;
+    std::string text;
+    int32_t labelTop = 0;
+};
+
+// The marks' lines in one call and then their labels: the picture of drawing each line and its label in turn
+// while no label lies on a line after it (a pixel of margin about each line); else they are drawn in turn.
+void UnitDrawAxisMarks(VCLabel* label, const float rgba[4], float left, float width,
+                       const std::vector<UnitAxisMark>& marks) {
+    const auto touches = [&](const UnitAxisMark& mark, const UnitAxisMark& line) {
+        const float labelLeft = static_cast<float>(label->left);
+        const float labelTop = static_cast<float>(mark.labelTop);
+        return labelLeft - 1.0f <= left + width + 1.0f && labelLeft + static_cast<float>(label->width) + 1.0f >= left &&
+               labelTop - 1.0f <= line.y + 1.0f && labelTop + static_cast<float>(label->height) + 1.0f >= line.y;
+    };
+    bool apart = true;
+    for (size_t i = 0; apart && i < marks.size(); ++i)
+        for (size_t j = i + 1; apart && j < marks.size(); ++j)
+            apart = !touches(marks[i], marks[j]);
+    if (!apart) {
+        for (const UnitAxisMark& mark : marks) {
+            GLSetColor(rgba);
+            GLDrawLine(left, mark.y, left + width, mark.y, 1.0f);
+            UnitDrawTextAt(label, mark.text, label->left, mark.labelTop);
+        }
+        return;
+    }
+    std::vector<ChartColouredLine> lines;
+    lines.reserve(marks.size());
+    for (const UnitAxisMark& mark : marks)
+        lines.push_back({left, mark.y, left + width, mark.y, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+    GLDrawColouredLines(lines, 1.0f);
+    for (const UnitAxisMark& mark : marks)
+        UnitDrawTextAt(label, mark.text, label->left, mark.labelTop);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -213,11 +251,11 @@ void ViewUnitUI::PaintChartPanel(VisualComponent* sender, const VCEventArgs&) {
     const float h = static_cast<float>(chartPanel_->height);
     const int32_t labelTop = chartPanel_->top - numLabel_->height / 2;  // half a label above the panel
     numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const PriceAxisLabel& label : priceLabels_) {
-        GLSetColor(kUnitChartGrid);
-        GLDrawLine(left, top + static_cast<float>(label.y), left + w, top + static_cast<float>(label.y), 1.0f);
-        UnitDrawTextAt(numLabel_, label.text, numLabel_->left, labelTop + label.y);
-    }
+    std::vector<UnitAxisMark> marks;
+    marks.reserve(priceLabels_.size());
+    for (const PriceAxisLabel& label : priceLabels_)
+        marks.push_back({top + static_cast<float>(label.y), label.text, labelTop + label.y});
+    UnitDrawAxisMarks(numLabel_, kUnitChartGrid, left, w, marks);
     const float range = priceTop_ - priceBottom_;
     if (bars_.empty() || !(range > 0.0f) || !(stack_.BarWidth() > 0.0f))
         return;
@@ -285,19 +323,21 @@ void ViewUnitUI::PaintFundsPanel(VisualComponent* sender, const VCEventArgs&) {
     const float w = static_cast<float>(fundsPanel_->width);
     const int32_t h = fundsPanel_->height;
     numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    std::vector<UnitAxisMark> marks;
     auto axisLine = [&](int32_t y, const std::string& text) {
-        GLSetColor(kUnitGrid);
-        GLDrawLine(left, top + static_cast<float>(y), left + w, top + static_cast<float>(y), 1.0f);
-        UnitDrawTextAt(numLabel_, text, numLabel_->left, fundsPanel_->top + y - numLabel_->height / 2);
+        marks.push_back({top + static_cast<float>(y), text, fundsPanel_->top + y - numLabel_->height / 2});
     };
     std::string text;
     axisLine(0, FormatTextArgs(text, "%.0f", fundsTop_));
     axisLine(h, FormatTextArgs(text, "%.0f", fundsBottom_));
     const float barWidth = stack_.BarWidth();
-    if (!(fundsTop_ > fundsBottom_) || !(barWidth > 0.0f))
+    if (!(fundsTop_ > fundsBottom_) || !(barWidth > 0.0f)) {
+        UnitDrawAxisMarks(numLabel_, kUnitGrid, left, w, marks);
         return;
+    }
     const int32_t z = static_cast<int32_t>(fundsTop_ * static_cast<float>(h) / (fundsTop_ - fundsBottom_));
     axisLine(z, "0");
+    UnitDrawAxisMarks(numLabel_, kUnitGrid, left, w, marks);
     const float chartWidth = static_cast<float>(chartPanel_->width);
     const int32_t barPixels = static_cast<int32_t>(0.75f * barWidth);
     std::vector<ChartColouredRect> flows;
@@ -336,17 +376,18 @@ void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
     const float w = static_cast<float>(volumePanel_->width);
     numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     const int32_t lines[3] = {0, h / 2, h};
+    std::vector<UnitAxisMark> marks(3);
     for (int32_t i = 0; i < 3; ++i) {
-        GLSetColor(kUnitGrid);
-        GLDrawLine(left, top + static_cast<float>(lines[i]), left + w, top + static_cast<float>(lines[i]), 1.0f);
-        std::string text;
-        FormatTextArgs(text, "%d", static_cast<int32_t>(volumeTop_ - i * volumeTop_ / 2));
-        UnitDrawTextAt(numLabel_, text, numLabel_->left,
-                       volumePanel_->top + lines[i] - numLabel_->height / 2);
+        UnitAxisMark& mark = marks[static_cast<size_t>(i)];
+        mark.y = top + static_cast<float>(lines[i]);
+        FormatTextArgs(mark.text, "%d", static_cast<int32_t>(volumeTop_ - i * volumeTop_ / 2));
+        mark.labelTop = volumePanel_->top + lines[i] - numLabel_->height / 2;
     }
+    UnitDrawAxisMarks(numLabel_, kUnitGrid, left, w, marks);
     const float chartWidth = static_cast<float>(chartPanel_->width);
     float sinceLabel = static_cast<float>(dateLabel_->width);
     std::vector<ChartColouredRect> volumes;
+    std::vector<std::pair<const std::string*, int32_t>> dates;  // each date's text and left
     stack_.ForEachShown(bars_.size(), chartWidth + 0.5f, [&](int32_t slot, size_t index) {
         const float centre = stack_.SlotCentre(slot);
         const IndicatorBar& bar = bars_[index];
@@ -362,13 +403,12 @@ void ViewUnitUI::PaintVolumePanel(VisualComponent* sender, const VCEventArgs&) {
         // Date labels never overlap: one needs a label's width of slots since the last.
         sinceLabel += barWidth;
         if (!bar.axisLabel.empty() && sinceLabel > static_cast<float>(dateLabel_->width)) {
-            GLFillColouredRects(volumes);
-            volumes.clear();
-            UnitDrawTextAt(dateLabel_, bar.axisLabel,
-                           static_cast<int32_t>(left + centre) - dateLabel_->width / 2,
-                           volumePanel_->top + h);
+            dates.emplace_back(&bar.axisLabel, static_cast<int32_t>(left + centre) - dateLabel_->width / 2);
             sinceLabel = 0.0f;
         }
     });
+    // The columns end at the panel's bottom row and the dates start below it: none lies on another.
     GLFillColouredRects(volumes);
+    for (const auto& [text, x] : dates)
+        UnitDrawTextAt(dateLabel_, *text, x, volumePanel_->top + h);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "controls/VCLabel.h"
 #include "controls/VisualComponent.h"
@@ -51,18 +52,65 @@ void IndicatorSetColour(const ColorValue& c) {
     GLSetColor(rgba);
 }
 
+// The walk's single-colour rectangles and one-pixel lines, drawn in as few calls as give the picture of
+// drawing each in turn: the rectangles go before the lines, so a rectangle that may touch a line gathered
+// before it first draws what is gathered. The colour and blending left are the last shape's, as in turn.
+class IndicatorBatch {
+public:
+    void Rect(float x, float y, float w, float h, const float rgba[4]) {
+        // Two pixels of margin: a rectangle's and a line's edge pixels may lie beside their coordinates.
+        if (!lines_.empty() && x - 2.0f <= right_ && x + w + 2.0f >= left_ && std::min(y, y + h) - 2.0f <= bottom_ &&
+            std::max(y, y + h) + 2.0f >= top_)
+            Flush();
+        ChartColouredRect& r = rects_.emplace_back();
+        r.x = x;
+        r.y = y;
+        r.w = w;
+        r.h = h;
+        std::copy(rgba, rgba + 4, r.rgba);
+        std::copy(rgba, rgba + 4, last_);
+    }
+    void Line(float x1, float y1, float x2, float y2, const float rgba[4]) {
+        if (lines_.empty()) {
+            left_ = right_ = x1;
+            top_ = bottom_ = y1;
+        }
+        left_ = std::min({left_, x1, x2});
+        right_ = std::max({right_, x1, x2});
+        top_ = std::min({top_, y1, y2});
+        bottom_ = std::max({bottom_, y1, y2});
+        lines_.push_back({x1, y1, x2, y2, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+        std::copy(rgba, rgba + 4, last_);
+    }
+    void Flush() {
+        if (rects_.empty() && lines_.empty())
+            return;
+        GLFillColouredRects(rects_);
+        GLDrawColouredLines(lines_, 1.0f);
+        GLSetColor(last_);
+        rects_.clear();
+        lines_.clear();
+    }
+
+private:
+    std::vector<ChartColouredRect> rects_;
+    std::vector<ChartColouredLine> lines_;
+    float left_ = 0.0f, top_ = 0.0f, right_ = 0.0f, bottom_ = 0.0f;  // around the lines gathered
+    float last_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
 // The page's line joined bar to bar: the first point only starts it.
 struct IndicatorSegments {
     bool started = false;
     float x = 0.0f;
     float y = 0.0f;
 
-    void Add(const ColorValue& colour, float nextX, float nextY) {
+    void Add(IndicatorBatch& batch, const ColorValue& colour, float nextX, float nextY) {
         if (!std::isfinite(nextY))
             return;
         if (started) {
-            IndicatorSetColour(colour);
-            GLDrawLine(x, y, nextX, nextY, 1.0f);
+            const float rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+            batch.Line(x, y, nextX, nextY, rgba);
         }
         started = true;
         x = nextX;
@@ -301,6 +349,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
     std::vector<std::vector<ChartPoint>> strips(lines_.size());
     std::vector<IndicatorSegments> segments(lines_.size());
     std::vector<ChartColoredVertex> histogram;
+    IndicatorBatch batch;
     float sinceSeparator = frame.dateWidth;
 
     // A histogram bar of the panel: gathered as two triangles; a height that truncates to no pixel is none.
@@ -329,6 +378,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
         const int32_t left = IndicatorNarrow(centre) - IndicatorNarrow(0.375 * frame.barWidth);
         const int32_t y0 = static_cast<int32_t>(zero);
         VCCanvas& canvas = panel->canvas;
+        batch.Flush();
         if (value > 0.0 && barTop > 0.0) {
             const int32_t h = std::min(IndicatorNarrow(value * y0 / barTop), y0);
             canvas.color = palette::kRise.Vc();
@@ -365,9 +415,8 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
                              frame.top + static_cast<float>(static_cast<int32_t>(frame.height)), colour);
             return;
         }
-        GLSetColor(colour.rgba);
-        GLFillRect(x - half, frame.top + y, 0.75f * frame.barWidth, static_cast<float>(
-                                                                        static_cast<int32_t>(frame.height)) - y);
+        batch.Rect(x - half, frame.top + y, 0.75f * frame.barWidth,
+                   static_cast<float>(static_cast<int32_t>(frame.height)) - y, colour.rgba);
     };
 
     // A box between two values, at least a pixel high where they meet when the line says so.
@@ -390,8 +439,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
         const float yb = frame.SingleOffset(static_cast<float>(base));
         const float ya = frame.SingleOffset(static_cast<float>(value));
         const float height = ya == yb && line.flatBoxShows ? 1.0f : std::fabs(ya - yb);
-        GLSetColor(colour.rgba);
-        GLFillRect(x - half, frame.top + std::min(ya, yb), 0.75f * frame.barWidth, height);
+        batch.Rect(x - half, frame.top + std::min(ya, yb), 0.75f * frame.barWidth, height, colour.rgba);
     };
 
     frame.Walk(reach_, barCount_, [&](int64_t index, int32_t slot) {
@@ -419,7 +467,7 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
                 break;
             }
             case PaneStyle::kSegments:
-                segments[k].Add(line.colour, x,
+                segments[k].Add(batch, line.colour, x,
                                 look_.pixelRows ? pageRow(value) : static_cast<float>(frame.Y(value)));
                 break;
             case PaneStyle::kColumns:
@@ -441,11 +489,11 @@ void IndicatorPane::Paint(VisualComponent* panel) const {
         // Month and year starts, at least a date label's width apart.
         sinceSeparator += frame.barWidth;
         if (monthStarts_(index) && sinceSeparator >= frame.dateWidth) {
-            GLSetColor(separator);
-            GLDrawLine(x, frame.top, x, frame.Bottom(), 1.0f);
+            batch.Line(x, frame.top, x, frame.Bottom(), separator);
             sinceSeparator = 0.0f;
         }
     });
+    batch.Flush();
 
     if (!histogram.empty())
         GLDrawColoredTriangles(histogram);
