@@ -76,16 +76,12 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseDrexoRealtimeChartUI;
     // The templates are hidden with this panel as their listener; the painters draw them where needed.
-    auto chartPane = [this](const char* name) {
-        VisualComponent* pane = kit::Bind(this, name, &Self::OnChartMouseMove, kHandlerMouseMove);
-        kit::BindHandler(pane, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        return pane;
+    auto chartPane = [this](const char* name, kit::Handler<Self> paint) {
+        return charts::BindChartPane(this, name, &Self::OnChartMouseMove, &Self::OnChartDoubleClick, paint);
     };
     bgPanel_ = kit::Bind(this, "BgPanel");
-    realTimePanel_ = chartPane("RealTimePanel");
-    kit::BindHandler(realTimePanel_, this, &Self::PaintPricePane, kHandlerPaint);
-    fullRealPanel_ = kit::Hidden(chartPane("FullRealPanel"));
-    kit::BindHandler(fullRealPanel_, this, &Self::PaintPricePane, kHandlerPaint);
+    realTimePanel_ = chartPane("RealTimePanel", &Self::PaintPricePane);
+    fullRealPanel_ = kit::Hidden(chartPane("FullRealPanel", &Self::PaintPricePane));
     realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::PaintVolumePane, kHandlerPaint);
     fullVolumePanel_ = kit::Hidden(kit::Bind(this, "FullVolumePanel", &Self::PaintVolumePane, kHandlerPaint));
     fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
@@ -116,12 +112,9 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     soldierButton_ = kit::Hidden(kit::Bind<VCButton>(this, "SoldierButton"));
     wolfButton_ = kit::Hidden(kit::Bind<VCButton>(this, "WolfButton"));
     bigBasePanel_ = kit::Bind(this, "BigBasePanel");
-    bigPanel_ = chartPane("BigPanel");
-    kit::BindHandler(bigPanel_, this, &Self::PaintLargeOrders, kHandlerPaint);
-    netFundsPanel_ = chartPane("NetFundsPanel");
-    kit::BindHandler(netFundsPanel_, this, &Self::PaintNetFunds, kHandlerPaint);
-    minRatioPanel_ = chartPane("MinRatioPanel");
-    kit::BindHandler(minRatioPanel_, this, &Self::PaintVolumeRatio, kHandlerPaint);
+    bigPanel_ = chartPane("BigPanel", &Self::PaintLargeOrders);
+    netFundsPanel_ = chartPane("NetFundsPanel", &Self::PaintNetFunds);
+    minRatioPanel_ = chartPane("MinRatioPanel", &Self::PaintVolumeRatio);
     kit::BindFamily(this, funcButtons_, "FuncButton", &Self::OnFuncButton);
     kit::BindFamily(this, menuButtons_, "MenuButton", &Self::OnMenuButton);
     kit::BindFamily(this, volFuncButtons_, "VolFuncButton", &Self::OnVolFuncButton);
@@ -129,16 +122,9 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     buySellListBox_ =
         kit::Bind<VCListBox>(this, "BuySellListBox", &Self::PaintLargeOrderItem, kHandlerItemDraw);
     detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
-    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
-    kit::BindHandler(detailListBox_, this, &Self::OnListMove, kHandlerMouseMove);
-    kit::BindHandler(detailListBox_, this, &Self::OnListUp, kHandlerMouseUp);
-    kit::BindHandler(detailListBox_, this, &Self::PaintDetailItem, kHandlerItemDraw);
-    if (detailListBox_ && detailListBox_->verticalBar) {
-        kit::BindHandler(detailListBox_->verticalBar->minusButton, this, &Self::OnListScrollStart,
-                         kHandlerMouseDown);
-        kit::BindHandler(detailListBox_->verticalBar->plusButton, this, &Self::OnListScrollEnd,
-                         kHandlerMouseDown);
-    }
+    detailListBox_ = charts::BindTradeList(this, &Self::OnListDown, &Self::OnListMove, &Self::OnListUp,
+                                           &Self::PaintDetailItem);
+    charts::BindTradeListEnds(this, detailListBox_, &Self::OnListScrollStart, &Self::OnListScrollEnd);
     largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
     bigNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "BigNameLabel"));
     mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));

@@ -183,42 +183,24 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
 
 void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
                                                          SelectedStock::Change change) {
-    // Hidden, the panel takes no notice; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    switch (change) {
-        case SelectedStock::Change::kStock:
-            TakeAnotherStock();
-            candleAsk_ = true;
-            cdpLevels_.fill(0.0f);
-            volumeRatios_.clear();
-            volumeAverages_.clear();
-            volumeAverageAsk_ = true;
-            buySellListBox_->SetItems({});
-            marksDirty_ = true;
-            charts::ClearShownDay(detailListBox_,
-                                  {largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_},
-                                  noDataLabels_);
-            ClearDescription();
-            if (Symbol().empty()) {
-                SetNoDataCaptions(texts::kNoData);
-                noData_ = true;
-            }
-            break;
-        case SelectedStock::Change::kQuote:
-        case SelectedStock::Change::kTicks:
-            UpdateLivePoint();
-            break;
-        case SelectedStock::Change::kMinuteBars:
-            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels_);
-            break;
-        case SelectedStock::Change::kNoData:
+    charts::StockChangeSteps steps;
+    steps.anotherStock = [this] {
+        cdpLevels_.fill(0.0f);
+        volumeRatios_.clear();
+        volumeAverages_.clear();
+        volumeAverageAsk_ = true;
+        buySellListBox_->SetItems({});
+        marksDirty_ = true;
+        charts::ClearShownDay(
+            detailListBox_, {largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_}, noDataLabels_);
+        ClearDescription();
+        if (Symbol().empty()) {
             SetNoDataCaptions(texts::kNoData);
-            break;
-        case SelectedStock::Change::kLargeTrades:
-            LoadSellBuyFlow();
-            break;
-        default:
-            break;
-    }
+            noData_ = true;
+        }
+    };
+    steps.liveMinute = [this] { UpdateLivePoint(); };
+    steps.noData = [this] { SetNoDataCaptions(texts::kNoData); };
+    steps.flows = [this] { LoadSellBuyFlow(); };
+    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabels_, steps);
 }

@@ -69,9 +69,8 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
     yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
     mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));
-    realTimePanel_ = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(realTimePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(realTimePanel_, this, &Self::OnChartPaint, kHandlerPaint);
+    realTimePanel_ = charts::BindChartPane(this, "RealTimePanel", &Self::OnChartPointerMove,
+                                           &Self::OnChartDoubleClick, &Self::OnChartPaint);
     shinePanel_ = kit::Hidden(kit::Bind(this, "ShinePanel"));
     shineCenterPanel_ = kit::Hidden(kit::Bind(this, "ShineCenterPanel"));
     dotPanel_ = kit::Hidden(kit::Bind(this, "DotPanel"));
@@ -84,10 +83,8 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
-    fullRealPanel_ =
-        kit::Hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
-    kit::BindHandler(fullRealPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(fullRealPanel_, this, &Self::OnChartPaint, kHandlerPaint);
+    fullRealPanel_ = kit::Hidden(charts::BindChartPane(this, "FullRealPanel", &Self::OnChartPointerMove,
+                                                       &Self::OnChartDoubleClick, &Self::OnChartPaint));
     fullVolumePanel_ = kit::Hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
     for (size_t i = 0; i < todayCheckBoxes_.size(); ++i)
         todayCheckBoxes_[i] =
@@ -104,26 +101,17 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButton);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButton);
     bigBasePanel_ = kit::Bind(this, "BigBasePanel");
-    bigPanel_ = kit::Bind(this, "BigPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(bigPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(bigPanel_, this, &Self::OnBigPanelPaint, kHandlerPaint);
+    bigPanel_ = charts::BindChartPane(this, "BigPanel", &Self::OnChartPointerMove, &Self::OnChartDoubleClick,
+                                      &Self::OnBigPanelPaint);
     largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
-    netFundsPanel_ = kit::Bind(this, "NetFundsPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(netFundsPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(netFundsPanel_, this, &Self::OnNetFundsPaint, kHandlerPaint);
+    netFundsPanel_ = charts::BindChartPane(this, "NetFundsPanel", &Self::OnChartPointerMove,
+                                           &Self::OnChartDoubleClick, &Self::OnNetFundsPaint);
     for (size_t i = 0; i < funcButtons_.size(); ++i)
         funcButtons_[i] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(i), &Self::OnFuncButton);
     detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
-    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
-    kit::BindHandler(detailListBox_, this, &Self::OnListMove, kHandlerMouseMove);
-    kit::BindHandler(detailListBox_, this, &Self::OnListUp, kHandlerMouseUp);
-    kit::BindHandler(detailListBox_, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
-    if (detailListBox_ && detailListBox_->verticalBar) {
-        kit::BindHandler(detailListBox_->verticalBar->minusButton, this, &Self::OnListScrollStart,
-                         kHandlerMouseDown);
-        kit::BindHandler(detailListBox_->verticalBar->plusButton, this, &Self::OnListScrollEnd,
-                         kHandlerMouseDown);
-    }
+    detailListBox_ = charts::BindTradeList(this, &Self::OnListDown, &Self::OnListMove, &Self::OnListUp,
+                                           &Self::OnDetailItemPaint);
+    charts::BindTradeListEnds(this, detailListBox_, &Self::OnListScrollStart, &Self::OnListScrollEnd);
     kit::AnchorTo(this, bindings);
     // Failed replies are reported in the panel's own message box.
     CMessageBoxUI::Attach(this, bindings);

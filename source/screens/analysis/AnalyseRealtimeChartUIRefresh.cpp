@@ -151,41 +151,24 @@ void AnalyseRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) 
 }
 
 void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) {
-    // Hidden, the panel takes no notice; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    switch (change) {
-        case SelectedStock::Change::kStock:
-            TakeAnotherStock();
-            candleAsk_ = true;
-            cdpValues_.fill(0.0f);
-            charts::ClearShownDay(detailListBox_, {htmlDocs_}, noDataLabels_);
-            ClearDescription();
-            if (!Symbol().empty()) {
-                RefreshLiveMinute();
-            } else {
-                // No stock: the scales of the one before go with its minutes and flows.
-                RebuildMinuteRecords();
-                RescaleFlows();
-                SetNoDataCaptions(texts::kNoData);
-            }
-            break;
-        case SelectedStock::Change::kQuote:
-        case SelectedStock::Change::kTicks:
+    charts::StockChangeSteps steps;
+    steps.anotherStock = [this] {
+        cdpValues_.fill(0.0f);
+        charts::ClearShownDay(detailListBox_, {htmlDocs_}, noDataLabels_);
+        ClearDescription();
+        if (!Symbol().empty()) {
             RefreshLiveMinute();
-            break;
-        case SelectedStock::Change::kMinuteBars:
-            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabels_);
-            break;
-        case SelectedStock::Change::kNoData:
+        } else {
+            // No stock: the scales of the one before go with its minutes and flows.
+            RebuildMinuteRecords();
+            RescaleFlows();
             SetNoDataCaptions(texts::kNoData);
-            break;
-        case SelectedStock::Change::kLargeTrades:
-            ReloadFlowRecords();
-            break;
-        default:
-            break;
-    }
+        }
+    };
+    steps.liveMinute = [this] { RefreshLiveMinute(); };
+    steps.noData = [this] { SetNoDataCaptions(texts::kNoData); };
+    steps.flows = [this] { ReloadFlowRecords(); };
+    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabels_, steps);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -58,9 +58,8 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
     yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
     mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));
-    realTimePanel_ = kit::Bind(this, "RealTimePanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(realTimePanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(realTimePanel_, this, &Self::OnChartPaint, kHandlerPaint);
+    realTimePanel_ = charts::BindChartPane(this, "RealTimePanel", &Self::OnChartPointerMove,
+                                           &Self::OnChartDoubleClick, &Self::OnChartPaint);
     realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
     shinePanel_ = kit::Hidden(kit::Bind(this, "ShinePanel"));
     shineCenterPanel_ = kit::Hidden(kit::Bind(this, "ShineCenterPanel"));
@@ -76,10 +75,8 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
-    fullRealPanel_ =
-        kit::Hidden(kit::Bind(this, "FullRealPanel", &Self::OnChartPointerMove, kHandlerMouseMove));
-    kit::BindHandler(fullRealPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(fullRealPanel_, this, &Self::OnChartPaint, kHandlerPaint);
+    fullRealPanel_ = kit::Hidden(charts::BindChartPane(this, "FullRealPanel", &Self::OnChartPointerMove,
+                                                       &Self::OnChartDoubleClick, &Self::OnChartPaint));
     fullVolumePanel_ = kit::Hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
     triggerListPanel_ = kit::Bind(this, "TriggerListPanel", &Self::OnSignalStripDown, kHandlerMouseDown);
     kit::BindHandler(triggerListPanel_, this, &Self::OnSignalStripPaint, kHandlerPaint);
@@ -104,20 +101,16 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     settingButton_ = kit::Bind<VCButton>(this, "SettingButton", &Self::OnSettingButtonClick);
     bigBasePanel_ = kit::Bind(this, "BigBasePanel");
     // The lower panes follow the pointer as the price pane does.
-    bigPanel_ = kit::Bind(this, "BigPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(bigPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(bigPanel_, this, &Self::OnBigPanelPaint, kHandlerPaint);
+    bigPanel_ = charts::BindChartPane(this, "BigPanel", &Self::OnChartPointerMove, &Self::OnChartDoubleClick,
+                                      &Self::OnBigPanelPaint);
     largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
-    netFundsPanel_ = kit::Bind(this, "NetFundsPanel", &Self::OnChartPointerMove, kHandlerMouseMove);
-    kit::BindHandler(netFundsPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(netFundsPanel_, this, &Self::OnNetFundsPaint, kHandlerPaint);
+    netFundsPanel_ = charts::BindChartPane(this, "NetFundsPanel", &Self::OnChartPointerMove,
+                                           &Self::OnChartDoubleClick, &Self::OnNetFundsPaint);
     kit::BindFamily(this, funcButton_, "FuncButton", &Self::OnFuncButtonRelease, kHandlerMouseUp);
     kit::BindFamily(this, menuButton_, "MenuButton", &Self::OnMenuButtonRelease, kHandlerMouseUp);
     detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
-    detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
-    kit::BindHandler(detailListBox_, this, &Self::OnListMove, kHandlerMouseMove);
-    kit::BindHandler(detailListBox_, this, &Self::OnListUp, kHandlerMouseUp);
-    kit::BindHandler(detailListBox_, this, &Self::OnDetailItemPaint, kHandlerItemDraw);
+    detailListBox_ = charts::BindTradeList(this, &Self::OnListDown, &Self::OnListMove, &Self::OnListUp,
+                                           &Self::OnDetailItemPaint);
     itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnSignalListPaint, kHandlerPaint);
     boardPanel_ = kit::Hidden(kit::Bind(this, "BoardPanel"));
     triggerPanel_ = kit::Hidden(kit::Bind(this, "TriggerPanel"));

@@ -201,52 +201,37 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
 
 void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
                                                           SelectedStock::Change change) {
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    switch (change) {
-        case SelectedStock::Change::kStock:
-            TakeAnotherStock();
-            candleAsk_ = true;
-            ema23Ask_ = false;
-            todayOpen_ = 0.0;
-            volumeAxisMax = 0;
-            for (Level& level : lastDayLevel_)
-                level.value = 0.0;
-            for (Level& level : cdpLevel_)
-                level.value = 0.0;
-            for (Level& level : dailyMaLevel_)
-                level.value = 0.0;
-            ema23Level_.value = 0.0;
-            ema23Of_.clear();
-            axisCentre = refPrice = dayHigh_ = dayLow_ = 0.0;
-            noneLabel_->Hide();
-            signalMarks_.clear();
-            signalRows_.clear();
-            charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabel_);
-            ClearDescription();
-            noData_ = Symbol().empty();
-            if (noData_)
-                SetNoDataCaptions(texts::kNoData);
-            break;
-        case SelectedStock::Change::kQuote:
-        case SelectedStock::Change::kTicks:
-            RefreshLiveMinute();
-            break;
-        case SelectedStock::Change::kMinuteBars:
-            charts::TakeMinuteBars(*this, changed.GetMinuteBars(), noDataLabel_);
-            break;
-        case SelectedStock::Change::kNoData:
+    charts::StockChangeSteps steps;
+    steps.anotherStock = [this] {
+        ema23Ask_ = false;
+        todayOpen_ = 0.0;
+        volumeAxisMax = 0;
+        for (Level& level : lastDayLevel_)
+            level.value = 0.0;
+        for (Level& level : cdpLevel_)
+            level.value = 0.0;
+        for (Level& level : dailyMaLevel_)
+            level.value = 0.0;
+        ema23Level_.value = 0.0;
+        ema23Of_.clear();
+        axisCentre = refPrice = dayHigh_ = dayLow_ = 0.0;
+        noneLabel_->Hide();
+        signalMarks_.clear();
+        signalRows_.clear();
+        charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabel_);
+        ClearDescription();
+        noData_ = Symbol().empty();
+        if (noData_)
             SetNoDataCaptions(texts::kNoData);
-            break;
-        case SelectedStock::Change::kLargeTrades:
-            ReloadFlowRecords();
-            break;
-        case SelectedStock::Change::kStrategyChainDone:
+    };
+    steps.liveMinute = [this] { RefreshLiveMinute(); };
+    steps.noData = [this] { SetNoDataCaptions(texts::kNoData); };
+    steps.flows = [this] { ReloadFlowRecords(); };
+    steps.other = [this](SelectedStock::Change other) {
+        if (other == SelectedStock::Change::kStrategyChainDone)
             BuildSignalRows();
-            break;
-        default:
-            break;
-    }
+    };
+    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabel_, steps);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnChildClosed(UI* child, int32_t result) {

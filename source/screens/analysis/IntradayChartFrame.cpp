@@ -178,6 +178,37 @@ void TakeMinuteBars(IntradayPanelState& panel, const std::vector<SelectedStock::
     panel.sellBuyAsk_ = true;
 }
 
+void TakeStockChange(const CustomUI& panel, IntradayPanelState& state, const SelectedStock& changed,
+                     SelectedStock::Change change, bool& candleAsk, std::span<VCLabel* const> noDataLabels,
+                     const StockChangeSteps& steps) {
+    if (!panel.IsVisible() || !panel.ControlsComplete())
+        return;
+    switch (change) {
+        case SelectedStock::Change::kStock:
+            state.TakeAnotherStock();
+            candleAsk = true;
+            steps.anotherStock();
+            break;
+        case SelectedStock::Change::kQuote:
+        case SelectedStock::Change::kTicks:
+            steps.liveMinute();
+            break;
+        case SelectedStock::Change::kMinuteBars:
+            TakeMinuteBars(state, changed.GetMinuteBars(), noDataLabels);
+            break;
+        case SelectedStock::Change::kNoData:
+            steps.noData();
+            break;
+        case SelectedStock::Change::kLargeTrades:
+            steps.flows();
+            break;
+        default:
+            if (steps.other)
+                steps.other(change);
+            break;
+    }
+}
+
 KeptData HeardWhileShown(KeptData data, CustomUI& panel, std::function<void()> changed) {
     data.changed = [&panel, changed = std::move(changed)] {
         if (panel.IsVisible() && panel.ControlsComplete())

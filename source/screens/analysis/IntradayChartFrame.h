@@ -19,6 +19,7 @@
 #include "screens/stock/IntradayPanelKit.h"
 #include "screens/stock/IntradayPanelState.h"
 #include "screens/stock/SelectedStock.h"
+#include "ui/ScreenKit.h"
 
 class CustomUI;
 class HTMLDocument;
@@ -109,6 +110,54 @@ void TakeMinuteBars(IntradayPanelState& panel, const std::vector<SelectedStock::
 KeptData HeardWhileShown(KeptData data, CustomUI& panel, std::function<void()> changed);
 // The on-demand request of the `period`-minute history of the panel's stock (`symbol` read when sent).
 KeptData MinuteHistoryRequest(const std::string& owner, std::function<std::string()> symbol, int32_t period);
+
+// What a panel does of the model's notices on its own; TakeStockChange runs the shared steps around them.
+struct StockChangeSteps {
+    std::function<void()> anotherStock;  // another stock, after the day's reset: the panel's own resets
+    std::function<void()> liveMinute;    // a quote or trades: the live minute
+    std::function<void()> noData;        // the model has no data for the stock
+    std::function<void()> flows;         // large trades: the order flow
+    std::function<void(SelectedStock::Change)> other;  // any other notice; null: none heeded
+};
+// The model's notice as the panels take it while they show with their whole layout (hidden, they take no
+// notice, and showing them again starts them afresh): another stock resets the day (TakeAnotherStock) and
+// asks the day bars again (`candleAsk`) before the panel's own resets; minute bars are taken
+// (TakeMinuteBars); the other notices are the panel's steps.
+void TakeStockChange(const CustomUI& panel, IntradayPanelState& state, const SelectedStock& changed,
+                     SelectedStock::Change change, bool& candleAsk, std::span<VCLabel* const> noDataLabels,
+                     const StockChangeSteps& steps);
+
+// A chart pane bound by name with the panel as its listener: it follows the pointer (`move`), takes double
+// clicks (`click`) and is drawn by `paint`, all the panel's members. Null when the layout lacks it.
+template <class Panel, class MoveOwner, class ClickOwner, class PaintOwner>
+VisualComponent* BindChartPane(Panel* panel, const std::string& name, kit::Handler<MoveOwner> move,
+                               kit::Handler<ClickOwner> click, kit::Handler<PaintOwner> paint) {
+    VisualComponent* pane = kit::Bind(panel, name, move, kHandlerMouseMove);
+    kit::BindHandler(pane, panel, click, kHandlerDoubleClick);
+    kit::BindHandler(pane, panel, paint, kHandlerPaint);
+    return pane;
+}
+
+// The trade list ("DetailListBox") bound with the panel as its listener: the pointer's press, drag and
+// release and the painter of its items. Null when the layout lacks it.
+template <class Panel, class DownOwner, class MoveOwner, class UpOwner, class ItemOwner>
+VCListBox* BindTradeList(Panel* panel, kit::Handler<DownOwner> down, kit::Handler<MoveOwner> move,
+                         kit::Handler<UpOwner> up, kit::Handler<ItemOwner> paintItem) {
+    auto* list = kit::Bind<VCListBox>(panel, "DetailListBox", down, kHandlerMouseDown);
+    kit::BindHandler(list, panel, move, kHandlerMouseMove);
+    kit::BindHandler(list, panel, up, kHandlerMouseUp);
+    kit::BindHandler(list, panel, paintItem, kHandlerItemDraw);
+    return list;
+}
+// A press of the trade list's bar buttons runs `start` (minus) or `end` (plus), the panel's members;
+// nothing without a list or a bar. (The list's type is the caller's, which sees its bar.)
+template <class Panel, class List, class StartOwner, class EndOwner>
+void BindTradeListEnds(Panel* panel, List* list, kit::Handler<StartOwner> start, kit::Handler<EndOwner> end) {
+    if (!list || !list->verticalBar)
+        return;
+    kit::BindHandler(list->verticalBar->minusButton, panel, start, kHandlerMouseDown);
+    kit::BindHandler(list->verticalBar->plusButton, panel, end, kHandlerMouseDown);
+}
 
 // The messages both panels take alike while they show: the five-price feed's (an update of their own
 // subscription marks the depth pending, an error drops the subscription) and the replies of the daily series,
