@@ -350,10 +350,9 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         if (quit_)
             break;
         if (pacer_.Due(SDL_GetTicks64())) {
-            // An unchanged picture is neither drawn nor shown: the window keeps showing the last one. A drawn
-            // one is shown by copying what it repainted where the window system can, else by a swap.
+            // An unchanged picture is neither drawn nor swapped: the window keeps showing the last one.
             const bool drawn = AppDrawFrame();
-            if (drawn && !AppPresentFrame())
+            if (drawn)
                 SDL_GL_SwapWindow(window_);
             pacer_.FrameDrawn(drawn);
             // GTK, and with it the web views, takes one step a frame on this thread.
