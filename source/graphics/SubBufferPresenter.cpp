@@ -42,8 +42,9 @@ bool SubBufferPresenter::Available() {
     const auto queryContext = Fetch<int (*)(void*, void*, int, int*)>("glXQueryContext");
     const auto queryExtensions = Fetch<const char* (*)(void*, int)>("glXQueryExtensionsString");
     const auto copy = Fetch<Copy>("glXCopySubBufferMESA");
+    swap_ = Fetch<Swap>("glXSwapBuffers");
     if (!currentDisplay_ || !currentDrawable_ || !currentContext || !queryContext || !queryExtensions ||
-        !copy)
+        !copy || !swap_)
         return false;
     void* display = currentDisplay_();
     void* context = currentContext();
@@ -58,6 +59,16 @@ bool SubBufferPresenter::Available() {
 
 bool SubBufferPresenter::HoldsPicture(int32_t width, int32_t height) const {
     return copy_ && width > 0 && height > 0 && width == heldWidth_ && height == heldHeight_;
+}
+
+void SubBufferPresenter::FollowSize(int32_t width, int32_t height) {
+    if (!copy_ || (heldWidth_ == 0 && heldHeight_ == 0) || (width == heldWidth_ && height == heldHeight_))
+        return;
+    void* display = currentDisplay_();
+    const unsigned long drawable = display ? currentDrawable_() : 0;
+    if (drawable)
+        swap_(display, drawable);
+    Forget();
 }
 
 bool SubBufferPresenter::Present(int32_t width, int32_t height, const int32_t area[4]) {

@@ -21,16 +21,23 @@ public:
     bool Present(int32_t width, int32_t height, const int32_t area[4]);
     // The back buffer no longer holds the picture shown (a swap, a lost context).
     void Forget() { heldWidth_ = heldHeight_ = 0; }
+    // Before drawing a frame at this size: where the window changed size since the last frame shown, swaps once.
+    // The GL library reads the window's size again only after a swap, and a copy out of a back buffer of the
+    // old size asks the window system for rows that are not there; the back buffer held the picture shown, so
+    // the swap shows the same picture.
+    void FollowSize(int32_t width, int32_t height);
 
 private:
     using Copy = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
     using Current = void* (*)();
     using CurrentDrawable = unsigned long (*)();
+    using Swap = void (*)(void* display, unsigned long drawable);
 
     bool looked_ = false;
     Copy copy_ = nullptr;
     Current currentDisplay_ = nullptr;
     CurrentDrawable currentDrawable_ = nullptr;
+    Swap swap_ = nullptr;
     int32_t heldWidth_ = 0;
     int32_t heldHeight_ = 0;
 };

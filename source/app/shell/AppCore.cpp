@@ -595,6 +595,8 @@ bool AppDrawFrame() {
             core.frame = std::make_unique<RetainedFrame>();
         int32_t width = 0, height = 0;
         core.display->GetSize(width, height);
+        if (copies)
+            core.presenter.FollowSize(width, height);
         // Only where the picture changed is repainted, over the picture of the frame before (still in the
         // back buffer when it was shown by a copy, else put back from the kept one); a frame FrameDue wants
         // whole (a capture's among them), or with no picture to draw over, is drawn whole.
