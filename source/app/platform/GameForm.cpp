@@ -337,7 +337,7 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         SDL_Event event;
         // Input and frames take turns on this thread; between frames the loop sleeps in the event wait.
         const uint32_t wait = pacer_.WaitMs(SDL_GetTicks64());
-        if (WaitEventOrTransfers(window_, &event, std::max<uint32_t>(wait, 1))) {
+        if (WaitEventOrTransfers(window_, AppGetConnection(), &event, std::max<uint32_t>(wait, 1))) {
             // Any event draws the next frame: an exposed, resized or refocused window may have lost its
             // contents, and input is answered on screen at once.
             AppInvalidateFrame();
