@@ -3,9 +3,12 @@
 #include "graphics/SubBufferPresenter.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -80,6 +83,20 @@ struct Picture {
     }
 };
 
+// The GL driver is unloaded when the window closes, and the blocks it keeps for the life of the process would then be
+// reported as leaked from no known library: kept mapped, the leak list can name it.
+void KeepGLDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            const size_t length = name ? std::strlen(name) : 0;
+            if (length > 7 && std::strcmp(name + length - 7, "_dri.so") == 0)
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 class SubBufferPresenterWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,6 +111,7 @@ protected:
         x11_ = info.info.x11.display;
         xwindow_ = info.info.x11.window;
         ASSERT_TRUE(gl_.Load());
+        KeepGLDriverLoaded();
         expected_ = Picture{width_, height_, std::vector<uint32_t>(static_cast<size_t>(width_) * height_, 0)};
         // The window is mapped before anything is shown in it.
         SDL_PumpEvents();
