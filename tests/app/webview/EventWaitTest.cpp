@@ -165,8 +165,9 @@ TEST_F(EventWaitTest, WithoutInputTheWaitLastsItsTimeout) {
         const auto start = Clock::now();
         EXPECT_FALSE(WaitEventOrTransfers(c.window ? window_ : nullptr, c.streaming ? &streaming_ : nullptr,
                                           &event, kTimeoutMs));
-        // SDL counts whole milliseconds, so the wait may start up to one into its first.
-        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(kTimeoutMs - 1));
+        // A wait that spins returns at once; SDL and curl count whole milliseconds and curl may wake a little
+        // early for its own timers, so a few milliseconds short is still a wait.
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(kTimeoutMs - 10));
         if (c.streaming) {
             EXPECT_EQ(streaming_.TransferCount(), 1u);
             streaming_.CancelAll();
