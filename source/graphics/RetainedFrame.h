@@ -8,6 +8,7 @@
 // first copies it back. Frames are still drawn into the window's own buffer: drawn off screen the same calls
 // light other pixels at the edges of lines and shapes (software OpenGL rasterises window buffers upside
 // down), and the picture must not depend on where it was drawn. Used on the thread whose context is current.
+// Not needed where frames are shown by copies from the back buffer (SubBufferPresenter), which keep it.
 class RetainedFrame {
 public:
     RetainedFrame() = default;

@@ -488,6 +488,8 @@ TEST_F(AppCoreTest, AnUnchangedPictureIsNotDrawnAgainButInvalidationCaptureAndRe
     AppInvalidateFrame();
     EXPECT_TRUE(AppDrawFrame());
     EXPECT_TRUE(gl.ReadPixels() == picture) << "an invalidated frame is drawn whole";
+    // Off screen there are no copies to the window: the caller swaps, and the picture stays kept off screen.
+    EXPECT_FALSE(AppPresentFrame());
     EXPECT_FALSE(AppDrawFrame());
 
     paintOver();

@@ -604,8 +604,33 @@ TEST_F(HTTPConnectionImpTest, AWaitForAStalledTransferEndsWhenTheWakeDescriptorI
     ASSERT_EQ(pipe(wake), 0);
     ASSERT_EQ(write(wake[1], "x", 1), 1);
     // Without the descriptor this wait would last a minute.
-    EXPECT_TRUE(connection_.WaitForTransfers(60000, wake[0]));
+    bool woke = false;
+    EXPECT_TRUE(connection_.WaitForTransfers(60000, wake[0], &woke));
+    EXPECT_TRUE(woke);
     EXPECT_EQ(exchange.seen.completions, 0);
+    close(wake[0]);
+    close(wake[1]);
+    connection_.CancelAll();
+    connection_.Poll();
+    EXPECT_EQ(connection_.TransferCount(), 0u);
+}
+
+// The frame loop looks for input only when the display's descriptor woke the wait, not on each wake of the
+// transfers.
+TEST_F(HTTPConnectionImpTest, AWaitEndedByTheTransfersAloneSaysTheWakeDescriptorWasNotReadable) {
+    Exchange exchange(Url("http", "/binary?size=100000&_piece=1&_trickle=5"), HTTPRequest::kMethodGet);
+    ASSERT_TRUE(exchange.SendOn(connection_));
+    int wake[2];
+    ASSERT_EQ(pipe(wake), 0);
+    for (int round = 0; round < 3; ++round) {
+        bool woke = true;
+        // The trickle ends each wait long before the minute.
+        EXPECT_TRUE(connection_.WaitForTransfers(60000, wake[0], &woke));
+        EXPECT_FALSE(woke);
+    }
+    bool woke = true;
+    EXPECT_TRUE(connection_.WaitForTransfers(60000, -1, &woke));
+    EXPECT_FALSE(woke) << "no descriptor, nothing to be readable";
     close(wake[0]);
     close(wake[1]);
     connection_.CancelAll();

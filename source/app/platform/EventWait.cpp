@@ -1,46 +1,88 @@
 // The frame loop's wait for input, during which the HTTP transfers in flight move on.
 #include "app/platform/EventWait.h"
 
+#include <poll.h>
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 #include "app/platform/HTTPConnectionImp.h"
-#include "app/shell/AppCore.h"
 
 namespace {
 
-// The X connection's descriptor, or -1 on another video driver (input then waits for the timeout while
+// The X connection; its descriptor is -1 on another video driver (input then waits for the timeout while
 // transfers run, which delays it by at most a frame: it only shows with the next frame anyway).
-int DisplayDescriptor(SDL_Window* window) {
+struct DisplayConnection {
+    int fd = -1;
+    void* display = nullptr;
+};
+
+DisplayConnection ConnectionOf(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
-        return ConnectionNumber(info.info.x11.display);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display)
+        return {ConnectionNumber(info.info.x11.display), info.info.x11.display};
 #else
     (void)window;
 #endif
-    return -1;
+    return {};
+}
+
+// Events Xlib read off the connection while it waited for a reply sit in its queue, where the descriptor no
+// longer shows them.
+bool XlibHoldsEvents(const DisplayConnection& connection) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return QLength(static_cast<Display*>(connection.display)) > 0;
+#else
+    (void)connection;
+    return false;
+#endif
+}
+
+// True when `fd` became readable, or a signal broke the wait: a pump then turns the signal into SDL's quit
+// event.
+bool Readable(int fd, int timeoutMs) {
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, timeoutMs) != 0;
 }
 
 }  // namespace
 
-bool WaitEventOrTransfers(SDL_Window* window, SDL_Event* event, uint32_t timeoutMs) {
-    HTTPConnectionImp* connection = AppGetConnection();
+bool WaitEventOrTransfers(SDL_Window* window, HTTPConnectionImp* connection, SDL_Event* event,
+                          uint32_t timeoutMs) {
     const uint64_t end = SDL_GetTicks64() + timeoutMs;
-    int display = -2;  // not asked yet
+    // Takes in what the display sent while the frame was drawn: after this Xlib holds nothing it has not
+    // handed to SDL, so the descriptor alone tells when more input comes, and a wake for the transfers needs
+    // no pump.
+    SDL_PumpEvents();
+    DisplayConnection display;
+    bool asked = false;
     for (;;) {
-        // Everything the display sent is in SDL's queue after this, so a wait on its descriptor misses nothing.
-        SDL_PumpEvents();
         if (SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             return true;
         const uint64_t now = SDL_GetTicks64();
         if (now >= end)
             return false;
         const int left = static_cast<int>(end - now);
-        if (display == -2)
-            display = DisplayDescriptor(window);
-        if (!connection || !connection->WaitForTransfers(left, display))
-            return SDL_WaitEventTimeout(event, left) == 1;
+        if (!asked) {
+            display = ConnectionOf(window);
+            asked = true;
+        }
+        if (display.fd < 0) {
+            // Nothing to wait on for input: each wake of the transfers looks for it.
+            if (!connection || !connection->WaitForTransfers(left, -1))
+                return SDL_WaitEventTimeout(event, left) == 1;
+            SDL_PumpEvents();
+            continue;
+        }
+        bool input = XlibHoldsEvents(display);
+        if (!input && !(connection && connection->WaitForTransfers(left, display.fd, &input)))
+            input = Readable(display.fd, left);
+        // SDL's own wait would pump several times over before and after each look at the descriptor; one pump
+        // when it shows input is enough.
+        if (input)
+            SDL_PumpEvents();
     }
 }

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
+class HTTPConnectionImp;
 struct SDL_Window;
 union SDL_Event;
 
 // As SDL_WaitEventTimeout: true with the next event, false once `timeoutMs` passed without one. While the
-// terminal's HTTP transfers run it waits on their sockets and the display's connection together and moves the
-// transfers on meanwhile, so each round trip of a reply (connection, TLS, request) no longer waits for a frame;
-// their completions still come with the next frame.
-bool WaitEventOrTransfers(SDL_Window* window, SDL_Event* event, uint32_t timeoutMs);
+// transfers of `connection` (may be null) run it waits on their sockets and the display's connection together
+// and moves the transfers on meanwhile, so each round trip of a reply (connection, TLS, request) no longer
+// waits for a frame; their completions still come with the next frame. SDL is pumped at the start and
+// whenever the display has sent something, not on each wake of the transfers.
+bool WaitEventOrTransfers(SDL_Window* window, HTTPConnectionImp* connection, SDL_Event* event,
+                          uint32_t timeoutMs);

@@ -337,7 +337,7 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         SDL_Event event;
         // Input and frames take turns on this thread; between frames the loop sleeps in the event wait.
         const uint32_t wait = pacer_.WaitMs(SDL_GetTicks64());
-        if (WaitEventOrTransfers(window_, &event, std::max<uint32_t>(wait, 1))) {
+        if (WaitEventOrTransfers(window_, AppGetConnection(), &event, std::max<uint32_t>(wait, 1))) {
             // Any event draws the next frame: an exposed, resized or refocused window may have lost its
             // contents, and input is answered on screen at once.
             AppInvalidateFrame();
@@ -350,9 +350,10 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         if (quit_)
             break;
         if (pacer_.Due(SDL_GetTicks64())) {
-            // An unchanged picture is neither drawn nor swapped: the window keeps showing the last one.
+            // An unchanged picture is neither drawn nor shown: the window keeps showing the last one. A drawn
+            // one is shown by copying what it repainted where the window system can, else by a swap.
             const bool drawn = AppDrawFrame();
-            if (drawn)
+            if (drawn && !AppPresentFrame())
                 SDL_GL_SwapWindow(window_);
             pacer_.FrameDrawn(drawn);
             // GTK, and with it the web views, takes one step a frame on this thread.

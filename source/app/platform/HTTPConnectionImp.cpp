@@ -563,7 +563,9 @@ void HTTPConnectionImp::Poll() {
     polling_ = false;
 }
 
-bool HTTPConnectionImp::WaitForTransfers(int timeoutMs, int wakeFd) {
+bool HTTPConnectionImp::WaitForTransfers(int timeoutMs, int wakeFd, bool* wakeReadable) {
+    if (wakeReadable)
+        *wakeReadable = false;
     if (!multi_ || polling_)
         return false;
     AddTransfers();
@@ -572,8 +574,10 @@ bool HTTPConnectionImp::WaitForTransfers(int timeoutMs, int wakeFd) {
     if (running == 0)
         return false;
     curl_waitfd wake{wakeFd, CURL_WAIT_POLLIN, 0};
-    curl_multi_poll(Multi(multi_), wakeFd >= 0 ? &wake : nullptr, wakeFd >= 0 ? 1 : 0, std::max(timeoutMs, 0),
-                    nullptr);
+    const CURLMcode waited = curl_multi_poll(Multi(multi_), wakeFd >= 0 ? &wake : nullptr, wakeFd >= 0 ? 1 : 0,
+                                             std::max(timeoutMs, 0), nullptr);
+    if (wakeReadable)
+        *wakeReadable = wakeFd >= 0 && (waited != CURLM_OK || wake.revents != 0);
     curl_multi_perform(Multi(multi_), &running);
     return true;
 }

@@ -43,8 +43,10 @@ public:
     // Between frames: starts the transfers sent since the last Poll, then waits up to `timeoutMs` for their
     // sockets (or for `wakeFd`, when it is not -1, to become readable) and moves them on, so a reply does not
     // wait a frame for each of its round trips. Nothing reports or completes before the next Poll. False,
-    // without waiting, when no transfer is running. UI thread only.
-    bool WaitForTransfers(int timeoutMs, int wakeFd);
+    // without waiting, when no transfer is running. `wakeReadable`, when given, tells whether `wakeFd` was
+    // readable (or the wait failed, so the caller looks anyway); false when only the transfers woke it.
+    // UI thread only.
+    bool WaitForTransfers(int timeoutMs, int wakeFd, bool* wakeReadable = nullptr);
     // Transfers started and not yet taken down by Poll (cancelled ones included).
     size_t TransferCount();
 

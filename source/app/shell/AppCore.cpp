@@ -45,6 +45,7 @@
 #include "graphics/ImageFileIO.h"
 #include "graphics/MyFont.h"
 #include "graphics/ShapeFontIOS.h"
+#include "graphics/SubBufferPresenter.h"
 #include "graphics/VCBitmap.h"
 #include "graphics/VCBitmapCache.h"
 #include "graphics/glesDisplay.h"
@@ -90,8 +91,15 @@ struct Screenshot {
 // The core's process-wide state: one window, one of each object, owned from start-up to shut-down.
 struct Core {
     std::unique_ptr<glesDisplay> display;
-    // The window's picture between frames, which a frame repaints only where it changed.
+    // The window's picture between frames, which a frame repaints only where it changed: left in the back
+    // buffer when frames are shown by copies, else kept off screen.
     std::unique_ptr<RetainedFrame> frame;
+    SubBufferPresenter presenter;
+    // The frame drawn last and not yet shown: its size, and its repainted area unless it was drawn whole.
+    bool framePending = false;
+    bool framePartial = false;
+    int32_t frameSize[2] = {0, 0};
+    int32_t frameArea[4] = {0, 0, 0, 0};
     std::unique_ptr<VCBitmapCache> bitmapCache;
     std::unique_ptr<CustomUIManager> manager;
     // While the control dump is asked for: the loading notices each drawn frame shows.
@@ -582,14 +590,19 @@ bool AppDrawFrame() {
     // The clear waits for the decision: on a software renderer it costs as much as a small frame.
     const bool drawn = core.manager->FrameDue(dt);
     if (drawn) {
-        if (!core.frame)
+        const bool copies = core.presenter.Available();
+        if (!copies && !core.frame)
             core.frame = std::make_unique<RetainedFrame>();
         int32_t width = 0, height = 0;
         core.display->GetSize(width, height);
-        // Only where the picture changed is repainted, over the picture kept from the frame before; a frame
-        // FrameDue wants whole (a capture's among them), or with no picture kept, is drawn whole.
+        if (copies)
+            core.presenter.FollowSize(width, height);
+        // Only where the picture changed is repainted, over the picture of the frame before (still in the
+        // back buffer when it was shown by a copy, else put back from the kept one); a frame FrameDue wants
+        // whole (a capture's among them), or with no picture to draw over, is drawn whole.
         int32_t area[4];
-        const bool partial = core.manager->RepaintArea(area) && core.frame->Restore(width, height);
+        const bool partial = core.manager->RepaintArea(area) &&
+                             (copies ? core.presenter.HoldsPicture(width, height) : core.frame->Restore(width, height));
         // The clear then covers the whole area, whatever clip the last frame ended with.
         if (partial) {
             core.display->SetClipRect(nullptr);
@@ -604,7 +617,13 @@ bool AppDrawFrame() {
         core.display->EndDraw();
         if (partial)
             core.display->SetFrameLimit(nullptr);
-        core.frame->Keep(width, height, partial ? area : nullptr);
+        if (!copies)
+            core.frame->Keep(width, height, partial ? area : nullptr);
+        core.framePending = true;
+        core.framePartial = partial;
+        core.frameSize[0] = width;
+        core.frameSize[1] = height;
+        std::copy(area, area + 4, core.frameArea);
         // Taken out first: a screen that hears of its capture may ask for the next one.
         const std::vector<Screenshot> requests = std::exchange(core.screenshots, {});
         for (const Screenshot& request : requests)
@@ -619,6 +638,14 @@ bool AppDrawFrame() {
     if (core.idleCountdown > 0.0f)
         core.idleCountdown = std::max(0.0f, core.idleCountdown - dt);
     return drawn;
+}
+
+bool AppPresentFrame() {
+    Core& core = State();
+    if (!core.running || !std::exchange(core.framePending, false))
+        return false;
+    return core.presenter.Present(core.frameSize[0], core.frameSize[1],
+                                  core.framePartial ? core.frameArea : nullptr);
 }
 
 void AppInvalidateFrame() {

@@ -46,6 +46,9 @@ bool AppIsRunning();
 // Runs one frame: the updates always, the drawing only when the picture changed (UIManager::FrameDue) or a
 // capture waits. True when the frame was drawn, so the window presents it; false leaves the last picture.
 bool AppDrawFrame();
+// Shows the frame AppDrawFrame drew last by copying what it repainted to the window; false when the window
+// system cannot, and then the caller swaps.
+bool AppPresentFrame();
 // The next frame is drawn whatever changed: the window was exposed, resized or focused, or input arrived.
 void AppInvalidateFrame();
 void AppFrameChanged(int32_t width, int32_t height, bool fullScreen);
