@@ -114,6 +114,9 @@ public:
     // while resting, but draws nothing by itself. When true the caller draws, and the signature is kept as
     // the one on screen.
     bool FrameDue(float dt);
+    // The picture has stood still for kRestAfter seconds but for announced changes (live figures, which show
+    // on the live beat), and nothing asks for the next frame: frames faster than the live beat find nothing.
+    bool Resting() const { return unchangedTime_ >= kRestAfter && !frameInvalid_ && !framesRequested_ && !lookAgain_; }
     // Where the frame FrameDue last asked for differs from the one drawn before it, as (left, top, right,
     // bottom) window pixels: a window that kept its last picture repaints that area alone. False when the
     // whole window is to be drawn: the first frame, an invalidated one (which a capture's, a resize's and

@@ -112,4 +112,24 @@ TEST(FramePacerTest, AStillPictureSlowsTheFramesAndTheNextChangeRestoresTheRate)
     EXPECT_EQ(pacer.FramesPerSecond(), FramePacer::kRestingFps / 2);
 }
 
+// While the window's screens rest, frames come at the resting rate though live figures draw; input has them
+// come at the set rate for a while, for the replies it asked for.
+TEST(FramePacerTest, ARestingWindowSlowsTheFramesUnlessInputCameJustBefore) {
+    FramePacer pacer;
+    pacer.SetFramesPerSecond(60);
+    pacer.SetWindowResting(true);
+    pacer.FrameDrawn(true);  // a live figure drew
+    EXPECT_EQ(pacer.FramesPerSecond(), FramePacer::kRestingFps);
+    pacer.InputArrived();
+    pacer.FrameDrawn(true);
+    EXPECT_EQ(pacer.FramesPerSecond(), 60);
+    for (int i = 1; i < FramePacer::kFramesBeforeRest - 1; ++i)
+        pacer.FrameDrawn(i % 2 == 0);
+    EXPECT_EQ(pacer.FramesPerSecond(), 60) << "input came within the last frames";
+    pacer.FrameDrawn(true);
+    EXPECT_EQ(pacer.FramesPerSecond(), FramePacer::kRestingFps);
+    pacer.SetWindowResting(false);
+    EXPECT_EQ(pacer.FramesPerSecond(), 60) << "a window that does not rest has every frame";
+}
+
 }  // namespace

@@ -352,6 +352,42 @@ TEST_F(UIManagerFrameTest, LiveFiguresShowOnTheNextLiveBeatAndTheWindowRestsAfte
     price->listener = nullptr;
 }
 
+// The frame loop slows to the live beat while the window rests: live figures keep it resting, a silent change
+// (perhaps an animation) or requested frames have every frame wanted again, and an invalidation the one frame
+// it asks for.
+TEST_F(UIManagerFrameTest, TheWindowRestsWhileOnlyLiveFiguresChange) {
+    screen->onMessage = [&](const UIMessage& message) {
+        price->caption = "live " + std::to_string(message.p1);
+        return message.id == kHandledId;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool restingBefore;  // before the next frame
+        bool restingAfter;   // once the change has shown
+    };
+    uint64_t quote = 0;
+    const Case cases[] = {
+        {"live figure", [&] { manager->PostMessage(kHandledId, ++quote, 0, nullptr); }, true, true},
+        {"silent change", [&] { spare->Show(); }, true, false},
+        {"invalidated", [&] { manager->InvalidateFrame(); }, false, true},
+        {"frames requested", [&] { manager->RequestFrames(); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rest();
+        ASSERT_TRUE(manager->Resting());
+        c.change();
+        EXPECT_EQ(manager->Resting(), c.restingBefore);
+        // The frames until the change shows (a silent one within the rest interval), and the one after it that
+        // looks again.
+        for (float t = 0.0f; t <= UIManager::kRestInterval && !Frame(); t += kFrame) {
+        }
+        Frame();
+        EXPECT_EQ(manager->Resting(), c.restingAfter);
+    }
+}
+
 TEST_F(UIManagerFrameTest, RequestedFramesKeepTheManagerFromResting) {
     for (float t = 0.0f; t <= 2 * UIManager::kRestAfter; t += kFrame) {
         manager->RequestFrames();

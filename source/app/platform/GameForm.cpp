@@ -60,11 +60,13 @@ bool GetWindowBrightness(float& out) {
 // FramePacer
 
 int32_t FramePacer::FramesPerSecond() const {
-    return stillFrames_ >= kFramesBeforeRest ? std::min(fps_, kRestingFps) : fps_;
+    const bool rest = stillFrames_ >= kFramesBeforeRest || (windowResting_ && framesSinceInput_ >= kFramesBeforeRest);
+    return rest ? std::min(fps_, kRestingFps) : fps_;
 }
 
 void FramePacer::FrameDrawn(bool drawn) {
     stillFrames_ = drawn ? 0 : std::min(stillFrames_ + 1, kFramesBeforeRest);
+    framesSinceInput_ = std::min(framesSinceInput_ + 1, kFramesBeforeRest);
 }
 
 bool FramePacer::Due(uint64_t nowMs) {
@@ -342,6 +344,7 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
             // contents, and input is answered on screen at once.
             AppInvalidateFrame();
             pacer_.FrameDrawn(true);
+            pacer_.InputArrived();
             do {
                 if (!HandleEvent(&event))
                     quit_ = true;
@@ -356,6 +359,7 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
             if (drawn && !AppPresentFrame())
                 SDL_GL_SwapWindow(window_);
             pacer_.FrameDrawn(drawn);
+            pacer_.SetWindowResting(AppFramesResting());
             // GTK, and with it the web views, takes one step a frame on this thread.
             WebViewDialogImp::Instance()->Pump();
             ImageFileDialogImp::Instance()->Pump();

@@ -26,10 +26,17 @@ public:
     // Whether the last frame drew: a still picture slows the frames down, the next change (or any input,
     // which draws) restores the set rate at once.
     void FrameDrawn(bool drawn);
+    // Whether the window's screens rest: nothing of theirs has changed for a while but the live figures, which
+    // show on a beat no faster than the resting rate. Frames then come at that rate though the figures draw,
+    // unless input came within the last kFramesBeforeRest frames (the replies it asked for are on their way).
+    void SetWindowResting(bool resting) { windowResting_ = resting; }
+    void InputArrived() { framesSinceInput_ = 0; }
 
 private:
     int32_t fps_ = 60;
     int32_t stillFrames_ = 0;
+    int32_t framesSinceInput_ = kFramesBeforeRest;
+    bool windowResting_ = false;
     uint64_t lastMs_ = 0;
     bool started_ = false;
 };

@@ -653,6 +653,11 @@ void AppInvalidateFrame() {
         manager->InvalidateFrame();
 }
 
+bool AppFramesResting() {
+    const Core& core = State();
+    return core.running && core.manager && core.screenshots.empty() && core.manager->Resting();
+}
+
 void AppDailyReset() {
     Core& core = State();
     // The day's lists emptied and every kept data set asked again, so the screens have the new trading day's.

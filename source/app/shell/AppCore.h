@@ -51,6 +51,9 @@ bool AppDrawFrame();
 bool AppPresentFrame();
 // The next frame is drawn whatever changed: the window was exposed, resized or focused, or input arrived.
 void AppInvalidateFrame();
+// Whether the window's picture rests (UIManager::Resting), so that frames faster than its live beat show
+// nothing new; false while a capture waits.
+bool AppFramesResting();
 void AppFrameChanged(int32_t width, int32_t height, bool fullScreen);
 void AppMouseDown(int32_t button, int32_t x, int32_t y);
 void AppMouseRelease(int32_t button, int32_t x, int32_t y);
