@@ -29,8 +29,8 @@
 // and sell counts adding up to the volume, the large orders lots within them, the net funds their difference.
 // Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
 // to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
-// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF, no day nor trade of
-// a bond not listed yet; the stage lists naming those bonds with the same terms and lot counts that are never
+// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF, its days from its
+// listing day on, no day nor trade of a bond not listed yet; the stage lists naming those bonds with the same terms and lot counts that are never
 // negative.
 'use strict';
 
@@ -940,18 +940,24 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             // trade; a listed one has days, none before its listing.
             const day = today.toISOString().slice(0, 10).replace(/-/g, '');
             let unlisted = 0;
+            let newest = null;
             for (const row of list.values()) {
                 const listing = row[19].replace(/\//g, '');
                 const days = await data(`data/BU1-10001a/${row[0]}/30`);
                 const [trade] = await data('stock/match', 'POST', { symbols: [row[0]] });
                 if (listing !== '' && listing <= day) {
                     assert.ok(days.length > 0 && days.every((d) => d[0] >= listing), `${row[0]} trades from ${listing}`);
+                    if (!newest || listing > newest.listing) newest = { id: row[0], listing };
                 } else {
                     unlisted += 1;
                     assert.deepEqual([days.length, trade.volume], [0, '0'], `${row[0]} not listed: no day, no trade`);
                 }
             }
             assert.ok(unlisted > 0, 'the list has a bond in its bidding');
+            // Asked for more days than it has traded, the bond listed last has fewer, the first its listing day.
+            const all = await data(`data/BU1-10001a/${newest.id}/999`);
+            assert.ok(all.length < 999 && all[0][0] === newest.listing,
+                `${newest.id} listed ${newest.listing}: ${all.length} days from ${all[0]?.[0]}`);
             // The stage lists name bonds of the table with their terms: the conversion price, parity and maturity
             // of the table, lot counts that are never negative, the outstanding within the issue and the share
             // converted the rest of it.
