@@ -13,7 +13,7 @@
 // rows, each on its side.
 // Breadth and lists: every bucket member's change in the bucket's range and the counts their numbers, no
 // reference price of 0, industries rising in the long ranking and falling in the short one (none in both) with
-// their own members, main sectors by the sign of their net flow (their members' flows summed) and of their change, real industry names in the summaries, news rows whole and dated on trading days, the largest
+// their own members, main sectors by the sign of their net flow (their members' flows summed) and of their change, each side of a summary over days its own industries with their members' days summed, news rows whole and dated on trading days, the largest
 // holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
 // under their stocks and moving with them (a call their way, a put the other), a stock's signals dated on its
 // trading days at its own closes (the trading day's at its minutes' closes). A stock's estimated volume from its
@@ -29,8 +29,8 @@
 // and sell counts adding up to the volume, the large orders lots within them, the net funds their difference.
 // Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
 // to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
-// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF, no day nor trade of
-// a bond not listed yet; the stage lists naming those bonds with the same terms and lot counts that are never
+// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF, its days from its
+// listing day on, no day nor trade of a bond not listed yet; the stage lists naming those bonds with the same terms and lot counts that are never
 // negative.
 'use strict';
 
@@ -543,6 +543,72 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         }
     });
 
+    check('model: each side of a summary over days holds its own industries, their figures summed over the days', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        // In the session the K-line and the institutional rows end on the day before the quotes' day, as the
+        // summaries' days do.
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
+        try {
+            const table = await data('data/BU25-14693b');
+            for (const main of [true, false]) {
+                const family = main ? 'mainSectorSummary' : 'sectorSummary';
+                // A main sector's side is its net flow's (in, or out), an industry's its change's (up, or down).
+                const figure = (i) => (main ? parseFloat(i['成交值']) : Number(i['漲跌幅']));
+                const periods = new Map((await data(`realtime/${family}`)).map((p) => [p.days, p.summary]));
+                for (const [days, summary] of periods) {
+                    const at = (text) => `${family} ${days} days: ${text}`;
+                    assert.ok(summary.every((i) => figure(i) !== 0), at('every industry on a side'));
+                    assert.equal(new Set(summary.map((i) => i.code)).size, summary.length, at('no industry on both'));
+                    // A main sector's change has its flow's sign, as on the one-day ranking.
+                    if (main) {
+                        assert.ok(summary.every((i) => Math.sign(Number(i['上漲家數'])) === Math.sign(figure(i))),
+                            at(`changes by side: ${summary.map((i) => `${i.code} ${figure(i)} ${i['上漲家數']}`)}`));
+                    }
+                }
+                // Over three days both sides, each led by the industry its members' days put first.
+                const summary = periods.get('3');
+                const rising = summary.filter((i) => figure(i) > 0);
+                const falling = summary.filter((i) => figure(i) < 0);
+                assert.ok(rising.length > 0 && falling.length > 0, `${family} 3 days both ways: ${summary.map(figure)}`);
+                for (const i of [rising[0], falling[0]]) {
+                    let turnover = 0;
+                    let weighted = 0;
+                    let rose = 0;
+                    let flow = 0;
+                    for (const [symbol] of table.filter((row) => row[3] === i.code)) {
+                        const bars = await data(`data/BU1-10001a/${symbol}/4`);
+                        if (bars.length < 2) continue;
+                        const window = bars.slice(-Math.min(3, bars.length - 1));
+                        const base = Number(bars[bars.length - window.length - 1][6]);
+                        const traded = window.reduce((sum, bar) => sum + Number(bar[7]) * 1000 * Number(bar[6]), 0);
+                        const rate = (Number(window[window.length - 1][6]) / base - 1) * 100;
+                        turnover += traded;
+                        weighted += traded * rate;
+                        rose += rate > 0 ? 1 : 0;
+                        // The institutions' amounts of the same days, in thousands.
+                        const amounts = new Map((await data(`data/BU1-10002a/${symbol}/4`))
+                            .map((row) => [row[0], (Number(row[8]) + Number(row[15]) + Number(row[22])) * 1000]));
+                        flow += window.reduce((sum, bar) => sum + amounts.get(bar[0]), 0);
+                    }
+                    const change = weighted / turnover;
+                    if (main) {
+                        near(figure(i), flow / 1e8, 0, `${i.code} net flow over 3 days`, 0.006);
+                        near(Number(i['上漲家數']), change, 1e-4, `${i.code} change over 3 days`, 0.006);
+                    } else {
+                        near(figure(i), change, 1e-4, `${i.code} change over 3 days`, 0.006);
+                        near(parseFloat(i['成交值']), turnover / 1e8, 0, `${i.code} turnover over 3 days`, 0.06);
+                        assert.equal(Number(i['上漲家數']), rose, `${i.code} members up over 3 days`);
+                    }
+                }
+            }
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
     check('model: a stock\'s estimated volume is its own lots so far over the share of the session traded', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
@@ -940,18 +1006,24 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             // trade; a listed one has days, none before its listing.
             const day = today.toISOString().slice(0, 10).replace(/-/g, '');
             let unlisted = 0;
+            let newest = null;
             for (const row of list.values()) {
                 const listing = row[19].replace(/\//g, '');
                 const days = await data(`data/BU1-10001a/${row[0]}/30`);
                 const [trade] = await data('stock/match', 'POST', { symbols: [row[0]] });
                 if (listing !== '' && listing <= day) {
                     assert.ok(days.length > 0 && days.every((d) => d[0] >= listing), `${row[0]} trades from ${listing}`);
+                    if (!newest || listing > newest.listing) newest = { id: row[0], listing };
                 } else {
                     unlisted += 1;
                     assert.deepEqual([days.length, trade.volume], [0, '0'], `${row[0]} not listed: no day, no trade`);
                 }
             }
             assert.ok(unlisted > 0, 'the list has a bond in its bidding');
+            // Asked for more days than it has traded, the bond listed last has fewer, the first its listing day.
+            const all = await data(`data/BU1-10001a/${newest.id}/999`);
+            assert.ok(all.length < 999 && all[0][0] === newest.listing,
+                `${newest.id} listed ${newest.listing}: ${all.length} days from ${all[0]?.[0]}`);
             // The stage lists name bonds of the table with their terms: the conversion price, parity and maturity
             // of the table, lot counts that are never negative, the outstanding within the issue and the share
             // converted the rest of it.

@@ -1,6 +1,6 @@
 // The sector ranking page: a page frame whose two views are the sector rankings (today's or the last 3, 5, 10
-// or 20 days', strongest down the left half of a list and weakest down the right, beside the rate map of the
-// rising and falling sectors) and the grid of concept groups with a filter. A chosen sector or concept hands
+// or 20 days', the rising sectors strongest first down the left half of a list and the falling ones weakest
+// first down the right, under the rate map of the same two sides) and the grid of concept groups with a filter. A chosen sector or concept hands
 // its member stocks to the frame's stock list.
 //
 // Files:
@@ -28,6 +28,7 @@ class VCScrollBar;
 
 // One sector of the ranking; its key is its name, the map label and the key of the member request.
 struct IndustryRow {
+    // Within its own column: the left for a figure of 0 or more, the right for a falling one.
     int32_t top = 0;
     int32_t height = 0;
     std::string key;
@@ -96,7 +97,7 @@ public:
     void BuildRows();
     void LayoutRows();
     void BuildConceptItems();
-    // The row under a window position (-1: none, also exactly on the middle line).
+    // The row under a window position (-1: none, also exactly on the middle line and below a short column).
     int32_t RowAt(int32_t x, int32_t y) const;
     // The concept item under a window position, or -1.
     int32_t ConceptAt(int32_t x, int32_t y) const;

@@ -56,6 +56,12 @@ void AppendIndustryRows(std::vector<IndustryRow>& rows, const GuardedList<GameCe
             rows.push_back(MakeIndustryRow(*record, sort));
 }
 
+// A falling row (a figure below 0) belongs to the right column, every other one to the left, as the rate map
+// halves them; a flat row ends the left column rather than leaving the list.
+bool Falls(const IndustryRow& row) {
+    return row.sortValue < 0.0f;
+}
+
 // Whether a record of the stock table is listed on the exchange or over the counter.
 bool IndustryStockListed(const std::string& stockNo) {
     const auto* preset = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
@@ -105,11 +111,19 @@ void IndustryPageframeUI::LayoutRows() {
     if (!ControlsComplete())
         return;
     const int32_t pitch = std::max(hLinePanel_->top - industryListPanel_->top, 1);
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i].top = static_cast<int32_t>(i) * pitch;
-        rows_[i].height = pitch;
+    // Each row's top is within its own column: the rising rows down from the first, the falling ones up from
+    // the last, so the weakest heads the right column.
+    int64_t rising = 0;
+    int64_t falling = 0;
+    for (IndustryRow& row : rows_) {
+        row.height = pitch;
+        if (!Falls(row))
+            row.top = static_cast<int32_t>(rising++ * pitch);
     }
-    const int64_t content = static_cast<int64_t>(rows_.size()) * pitch;
+    for (auto row = rows_.rbegin(); row != rows_.rend(); ++row)
+        if (Falls(*row))
+            row->top = static_cast<int32_t>(falling++ * pitch);
+    const int64_t content = std::max(rising, falling) * pitch;
     const int64_t panel = industryListPanel_->height;
     scrollBar3_->min = 0;
     scrollBar3_->max = static_cast<int32_t>(std::max(content, panel) - panel);
@@ -124,19 +138,16 @@ int32_t IndustryPageframeUI::RowAt(int32_t x, int32_t y) const {
     const int32_t top = industryListPanel_->top;
     const int32_t half = industryListPanel_->width / 2;
     const int32_t scroll = scrollBar3_->position;
-    if (x > left && x < left + half) {
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            const int32_t rowTop = top + rows_[i].top - scroll;
-            if (rowTop < y && y < rowTop + rows_[i].height)
-                return static_cast<int32_t>(i);
-        }
-    } else if (x > left + half && x < left + 2 * half) {
-        const int32_t lastTop = rows_.back().top;
-        for (size_t i = rows_.size(); i-- > 0;) {
-            const int32_t rowTop = top + lastTop - (rows_[i].top + scroll);
-            if (rowTop < y && y < rowTop + rows_[i].height)
-                return static_cast<int32_t>(i);
-        }
+    const bool inLeft = x > left && x < left + half;
+    const bool right = x > left + half && x < left + 2 * half;
+    if (!inLeft && !right)
+        return -1;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (Falls(rows_[i]) != right)
+            continue;
+        const int32_t rowTop = top + rows_[i].top - scroll;
+        if (rowTop < y && y < rowTop + rows_[i].height)
+            return static_cast<int32_t>(i);
     }
     return -1;
 }
@@ -156,17 +167,14 @@ void IndustryPageframeUI::PaintList(VisualComponent* sender, const VCEventArgs&)
     // A ranking whose two ends are 0 has no scale: no bars rather than a division by zero.
     const double scale = std::max(top, bottom);
     const int32_t scroll = scrollBar3_->position;
-    const int32_t lastTop = rows_.back().top;
     const int32_t barLeft = rateLabel_->left - panel->left;
     const palette::Colour& rise = palette::kRise;
     const palette::Colour& fall = palette::kFall;
     for (const bool right : {false, true}) {
         const int32_t dx = right ? w / 2 : 0;
-        for (size_t k = 0; k < rows_.size(); ++k) {
-            const size_t index = right ? rows_.size() - 1 - k : k;
-            const IndustryRow& row = rows_[index];
-            const int32_t d = right ? lastTop - (row.top + scroll) : row.top - scroll;
-            if (d >= h || d + row.height <= 0)
+        for (const IndustryRow& row : rows_) {
+            const int32_t d = row.top - scroll;
+            if (Falls(row) != right || d >= h || d + row.height <= 0)
                 continue;
             if (scale > 0.0 && row.sortValue != 0.0f) {
                 const double length = std::fabs(row.sortValue) / scale * widest;

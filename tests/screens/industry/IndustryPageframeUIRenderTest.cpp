@@ -1,6 +1,7 @@
 // The sector ranking page drawn through OpenGL (OSMesa) in the main frame's page area with today's rankings:
 // the rate map's first rising tile in its deep red and first falling tile in its green, each big tile
-// labelled, the list's bars red on the left and green on the right, and every shown control on the page. The
+// labelled, the list's bars red on the left and green on the right, each column only its own side's rows,
+// and every shown control on the page. The
 // frame is written as a PNG for a look by eye.
 #include "screens/industry/IndustryPageframeUI.h"
 
@@ -104,6 +105,12 @@ TEST(IndustryPageframeUIRenderTest, TheMapAndTheListDrawRisesRedAndFallsGreen) {
     EXPECT_TRUE(NearColour(barAt(right, twoThirds), 49, 169, 49, 6)) << std::hex << barAt(right, twoThirds);
     // Nothing of the bar past its length.
     EXPECT_FALSE(NearColour(barAt(right, twoThirds + 12), 49, 169, 49, 6));
+    // Two rises and two falls: each column's third row is empty, neither side's bar drawn in the other's column.
+    for (const int32_t dx : {0, right}) {
+        const uint32_t third = PixelAt(frame, width, rate->left + dx + 4, list->top + 2 * pitch + pitch / 2);
+        EXPECT_FALSE(NearColour(third, 225, 59, 59, 12) || NearColour(third, 49, 169, 49, 12))
+            << dx << " " << std::hex << third;
+    }
 
     page->Close();
     scene.Manager()->Update(0.0f);

@@ -1,11 +1,13 @@
 // The sector ranking page headless, on a data centre whose requests are queued and answered by the test: the
 // first show's ranking chain down to the chosen sector's listed stocks in the stock list, the main frame's
-// hand-over, presses on the list and the map (and a release after a rebuild), the day and sort buttons, reply
+// hand-over, each column's own side, presses on the list and the map (and a release after a rebuild), the day
+// and sort buttons, reply
 // statuses, the concept grid with its filter and a concept list refused for the token.
 #include "screens/industry/IndustryPageframeUI.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,64 @@ TEST_F(IndustryPageframeUITest, PressesOnTheListChooseARowAndAReleaseAfterARebui
     frame->OnListUp(frame->GetListPanel(), ListPoint(*frame, false, 0));
     EXPECT_EQ(connection.Count("mainSectorStock/"), rebuilt);
     EXPECT_EQ(frame->GetTopLabel()->caption, "D");
+}
+
+// Each column holds its own side only: the rising rows strongest first on the left (a flat one at their end),
+// the falling ones weakest first on the right; the shorter side leaves its rows below empty, and the list
+// scrolls over the longer side alone.
+TEST_F(IndustryPageframeUITest, EachColumnHoldsItsOwnSideAndAShortSideLeavesItsRowsEmpty) {
+    IndustryPageframeUI* frame = OpenWithRows();
+    ASSERT_NE(frame, nullptr);
+    const VisualComponent* panel = frame->GetListPanel();
+    const struct {
+        const char* name;
+        int32_t rises, falls;
+        bool flat;
+    } cases[] = {{"more rises than falls", 10, 2, false},
+                 {"more falls than rises", 1, 9, false},
+                 {"a flat row", 2, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Rises R0 (the strongest) on, falls F0 (the mildest) on; the weakest fall is the last.
+        std::vector<std::string> rising, falling;
+        for (int32_t i = 0; i < c.rises; ++i)
+            rising.push_back("R" + std::to_string(i));
+        if (c.flat)
+            rising.push_back("Flat");
+        for (int32_t i = 0; i < c.falls; ++i)
+            falling.push_back("F" + std::to_string(i));
+        std::vector<SectorFigures> longList, shortList;
+        for (size_t i = 0; i < rising.size(); ++i) {
+            const float value = rising[i] == "Flat" ? 0.0f : 100.0f - 10.0f * static_cast<float>(i);
+            longList.push_back({rising[i].c_str(), value, value / 100, 1, 1});
+        }
+        for (size_t i = 0; i < falling.size(); ++i) {
+            const float value = -10.0f - 10.0f * static_cast<float>(i);
+            shortList.push_back({falling[i].c_str(), value, value / 100, -1, -1});
+        }
+        Fill(center.sectorLongRankingList, longList);
+        Fill(center.sectorShortRankingList, shortList);
+        frame->OnDayButton(frame->GetDayButton(0), VCEventArgs{});
+        ASSERT_EQ(frame->GetRows().size(), rising.size() + falling.size());
+
+        const auto column = [&](bool right) {
+            std::vector<std::string> keys;
+            for (int32_t k = 0; k <= static_cast<int32_t>(frame->GetRows().size()); ++k) {
+                const VCEventArgs at = ListPoint(*frame, right, k);
+                const int32_t row = frame->RowAt(panel->left + at.x, panel->top + at.y);
+                keys.push_back(row < 0 ? "" : frame->GetRows()[static_cast<size_t>(row)].key);
+            }
+            return keys;
+        };
+        std::vector<std::string> left = rising, right(falling.rbegin(), falling.rend());
+        left.resize(frame->GetRows().size() + 1);
+        right.resize(frame->GetRows().size() + 1);
+        EXPECT_EQ(column(false), left);
+        EXPECT_EQ(column(true), right);
+        const int32_t pitch = frame->GetRows().front().height;
+        const auto longest = static_cast<int32_t>(std::max(rising.size(), falling.size()));
+        EXPECT_EQ(frame->GetListScrollBar()->max, std::max(0, longest * pitch - panel->height));
+    }
 }
 
 TEST_F(IndustryPageframeUITest, APressOnTheMapNeedsItsReleaseOnTheSameTile) {

@@ -5,10 +5,11 @@
 //
 // The bond follows its stock: on a day whose stock price is S its price is the larger of the parity
 // (100 * S / the conversion price) and a floor of 98, plus a premium drawn for that day, on the 0.05 grid.
-// The bond was listed on the BOND_DAYS-th trading day before the quotes' day, so older stock days have no
-// bond row, and it did not trade on its stock's third newest day (no row either): a reader that merges the
-// rows by date leaves those days empty, one that merges them by position does not. A bond the bond list has in
-// its bidding (lib/bondTerms.js) is not listed yet: it has no day and its quote no trade.
+// A bond of the market (lib/bondTerms.js) was listed on its listing day, any other on the BOND_DAYS-th trading
+// day before the quotes' day, so older stock days have no bond row, and it did not trade on its stock's third
+// newest day (no row either): a reader that merges the rows by date leaves those days empty, one that merges
+// them by position does not. A bond the bond list has in its bidding (lib/bondTerms.js), or one listing after
+// the quotes' day, is not listed yet: it has no day and its quote no trade.
 'use strict';
 
 const bondTerms = require('./bondTerms');
@@ -16,6 +17,8 @@ const stockQuotes = require('./stockQuotes');
 const { generator } = require('./seeded');
 
 const IN_BIDDING = new Set(bondTerms.BIDDING.map(([id]) => id));
+// The market bonds' listing days as the day bars date them (yyyymmdd).
+const LISTING = new Map(bondTerms.MARKET_LISTED.map(([id, day]) => [id, day.replace(/-/g, '')]));
 
 const BOND_DAYS = 240;
 const UNTRADED_BACK = 2; // the third newest day
@@ -49,7 +52,9 @@ function bondPrice(stockPrice, conversion, premium) {
 function dayBars(bond, count) {
     if (IN_BIDDING.has(bond)) return [];
     const stock = bond.slice(0, 4);
-    const days = stockQuotes.dayBars(stock, Math.max(0, Math.min(count, BOND_DAYS)));
+    const listing = LISTING.get(bond);
+    const asked = Math.max(0, listing ? count : Math.min(count, BOND_DAYS));
+    const days = stockQuotes.dayBars(stock, asked).filter((day) => !listing || day.date >= listing);
     const conversion = conversionPrice(bond);
     const out = [];
     days.forEach((day, i) => {
@@ -87,7 +92,8 @@ function quoteModel(bond, ms) {
     const reference = newest.length ? newest[newest.length - 1].close
         : bondPrice(stock.reference, conversion, premiumOn(bond, 'reference'));
     const premium = premiumOn(bond, stock.date);
-    const bars = IN_BIDDING.has(bond) ? [] : stock.bars.map((bar) => {
+    const listed = !IN_BIDDING.has(bond) && (LISTING.get(bond) ?? '') <= stock.date;
+    const bars = !listed ? [] : stock.bars.map((bar) => {
         const price = (key) => bondPrice(Number(bar[key]), conversion, premium).toFixed(2);
         return { ...bar, open: price('open'), high: price('high'), low: price('low'), close: price('close'),
             price: price('close'), volume: String(1 + Math.floor(Number(bar.volume) / 20)) };

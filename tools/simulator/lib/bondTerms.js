@@ -10,6 +10,11 @@ const DAY = 86400000;
 // The bond list's bonds in their bidding (lib/dataApiLists.js): id, underlying stock and its name. None is listed
 // yet, so none has traded (lib/bondPanels.js).
 const BIDDING = [['23301', '2330', '台積電'], ['00501', '0050', '元大台灣50'], ['24541', '2454', '聯發科']];
+// The market's listed bonds (a scope of the market, lib/brannicBonds.js) and their listing days: a bond has no
+// day before it (lib/bondPanels.js).
+const MARKET_LISTED = [['23306', '2023-11-30'], ['23176', '2023-11-15'], ['24546', '2024-05-02'],
+    ['26036', '2025-01-10'], ['26037', '2025-06-10'], ['30086', '2024-08-01'], ['11016', '2024-03-15'],
+    ['28816', '2025-09-01']];
 const BROKERS = ['元大證券', '凱基證券', '富邦證券', '群益金鼎證券', '永豐金證券'];
 
 function two(n) {
@@ -60,4 +65,4 @@ function fillIssueTerms(row, ms = marketClock.now()) {
     return row;
 }
 
-module.exports = { fillIssueTerms, dateText, DAY, BIDDING };
+module.exports = { fillIssueTerms, dateText, DAY, BIDDING, MARKET_LISTED };

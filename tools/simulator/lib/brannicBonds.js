@@ -81,9 +81,7 @@ function overall(ms = marketClock.now()) {
 // and 60-day changes; its parity is 100 x the stock's reference / the conversion price; its days to maturity
 // count from the clock's day to the maturity, which is also its packed date. No bond is one of an ETF or of a stock
 // the table lacks.
-const MARKET_BONDS = [['23306', '2023-11-30'], ['23176', '2023-11-15'], ['24546', '2024-05-02'],
-    ['26036', '2025-01-10'], ['26037', '2025-06-10'], ['30086', '2024-08-01'], ['11016', '2024-03-15'],
-    ['28816', '2025-09-01']];
+const MARKET_BONDS = bondTerms.MARKET_LISTED;
 
 // The day `years` after a "yyyy-mm-dd" day, moved on to the next trading day.
 function addYears(text, years) {

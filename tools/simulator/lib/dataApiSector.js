@@ -393,39 +393,81 @@ function flowRow(industry) {
         成交比重: industry.share.toFixed(2), 上漲家數: industry.change.toFixed(2) };
 }
 
-// A scope of the market ranks the main sectors by their net money flow, the inflows (long, the largest first)
-// apart from the outflows (short, the largest first), and the industries by their change, those that rose (long,
-// the most first) apart from those that fell (short). An industry belongs to one list by its sign; one whose
-// figure is nil, as served, to neither. A main sector's row shows its change beside its flow, and the pages
-// take the long list for the rising side: one whose change, as served, has not its flow's sign is in neither.
-function marketRanking(name) {
-    const short = name.includes('Short');
-    const signed = (value) => (short ? value < 0 : value > 0);
-    if (name.includes('main')) {
-        const served = (i) => Number((i.flow / 1e8).toFixed(2));
-        const ranked = marketIndustries().filter((i) => signed(served(i)) && signed(Number(i.change.toFixed(2))))
-            .sort((a, b) => (short ? a.flow - b.flow : b.flow - a.flow));
-        return { data: ranked.slice(0, 7).map(flowRow) };
-    }
-    const ranked = marketIndustries().filter((i) => signed(Number(i.change.toFixed(2))))
-        .sort((a, b) => (short ? a.change - b.change : b.change - a.change));
-    return { data: ranked.slice(0, 3).map(industryRow) };
+// The two sides of a ranking of industries, as rows: the main sectors by their net money flow, the inflows (long,
+// the largest first) apart from the outflows (short, the largest first), and the industries by their change, those
+// that rose (long, the most first) apart from those that fell (short). An industry belongs to one side by its sign;
+// one whose figure is nil, as served, to neither. A main sector's row shows its change beside its flow, and the
+// pages take the long side for the rising one: one whose change, as served, has not its flow's sign is in neither.
+function rankedSides(industries, main) {
+    const side = (short) => {
+        const signed = (value) => (short ? value < 0 : value > 0);
+        if (main) {
+            const served = (i) => Number((i.flow / 1e8).toFixed(2));
+            return industries.filter((i) => signed(served(i)) && signed(Number(i.change.toFixed(2))))
+                .sort((a, b) => (short ? a.flow - b.flow : b.flow - a.flow)).slice(0, 7).map(flowRow);
+        }
+        return industries.filter((i) => signed(Number(i.change.toFixed(2))))
+            .sort((a, b) => (short ? a.change - b.change : b.change - a.change)).slice(0, 3).map(industryRow);
+    };
+    return { long: side(false), short: side(true) };
 }
 
-// The market's summaries: over each period the two industries whose members rose most, by the closes of
-// their day bars, named by the industry.
-function marketSummary() {
-    const industries = marketIndustries();
-    return { data: [3, 5, 10, 20, 7].map((days) => {
-        const moved = industries.map((industry) => {
-            const rates = industry.members.map(([symbol]) => {
-                const bars = stockQuotes.dayBars(symbol, days + 1);
-                return bars.length > 1 ? (bars[bars.length - 1].close / bars[0].close - 1) * 100 : 0;
-            });
-            return { industry, rate: rates.reduce((s, r) => s + r, 0) / Math.max(1, rates.length) };
-        }).sort((a, b) => b.rate - a.rate);
-        return { days: String(days), summary: moved.slice(0, 2).map(({ industry, rate }) =>
-            ({ ...industryRow(industry), 漲跌幅: rate.toFixed(2) })) };
+// A scope of the market ranks the industries at the quotes' clock, one side per ranking.
+function marketRanking(name) {
+    const sides = rankedSides(marketIndustries(), name.includes('main'));
+    return { data: name.includes('Short') ? sides.short : sides.long };
+}
+
+// The summaries' periods in trading days; the terminal keeps all but the 7 days.
+const SUMMARY_DAYS = [3, 5, 10, 20, 7];
+
+// The industries of the stock table over the `days` trading days before the quotes' day, in the figures of
+// marketIndustries() summed over those days from each member's day bars: turnover (NT$), the change (the members'
+// changes over the days, from the close before them, weighted by their turnover), the members that rose over them
+// and the net money flow (NT$: the three institutions' net lots of each day, as the member's institutional rows
+// give them, at the day's close; net funds like today's would need every earlier day's minutes, seconds for the
+// table). A member with a shorter history counts the days it has.
+function periodIndustries(stocks, days) {
+    const industries = new Map();
+    let total = 0;
+    for (const { industry: code, bars, flows } of stocks) {
+        const first = Math.max(1, bars.length - days);
+        const window = bars.slice(first);
+        const turnover = window.reduce((sum, bar) => sum + bar.volume * 1000 * bar.close, 0);
+        const rate = (window[window.length - 1].close / bars[first - 1].close - 1) * 100;
+        let industry = industries.get(code);
+        if (!industry) industries.set(code, industry = { code, turnover: 0, weighted: 0, rising: 0, flow: 0 });
+        industry.turnover += turnover;
+        industry.weighted += turnover * rate;
+        industry.rising += rate > 0 ? 1 : 0;
+        industry.flow += flows ? flows.slice(first).reduce((sum, flow) => sum + flow, 0) : 0;
+        total += turnover;
+    }
+    return [...industries.values()].map((industry) => ({ ...industry,
+        change: industry.turnover > 0 ? industry.weighted / industry.turnover : 0,
+        share: total > 0 ? (industry.turnover / total) * 100 : 0 }));
+}
+
+// The market's summaries: over each period both sides of the one-day ranking of the same family, the main sectors'
+// inflows then outflows by their flow over the days, or the industries that rose over them then those that fell.
+// The days are those before the quotes' day, so a summary holds all day.
+function marketSummary(name) {
+    const main = name.includes('main');
+    const longest = Math.max(...SUMMARY_DAYS);
+    const stocks = [];
+    for (const [symbol, stock] of stockQuotes.presetTable()) {
+        if (!stock.industry) continue;
+        const bars = stockQuotes.dayBars(symbol, longest + 1);
+        if (bars.length < 2) continue;
+        const flows = main ? bars.map((bar) => {
+            const { foreign, trust, dealer } = brokerTop15.dayFlows(symbol, bar);
+            return (foreign + trust + dealer) * bar.close * 1000;
+        }) : null;
+        stocks.push({ industry: stock.industry, bars, flows });
+    }
+    return { data: SUMMARY_DAYS.map((days) => {
+        const { long, short } = rankedSides(periodIndustries(stocks, days), main);
+        return { days: String(days), summary: [...long, ...short] };
     }) };
 }
 
@@ -443,7 +485,7 @@ function ranking(name) {
 // The summaries of 3, 5, 10 and 20 days, and one of 7 days that the terminal does not keep.
 function summary(name) {
     const random = generator(name);
-    return { data: [3, 5, 10, 20, 7].map((days) => ({ days: String(days),
+    return { data: SUMMARY_DAYS.map((days) => ({ days: String(days),
         summary: [sector(random, `S${days}-1`), sector(random, `S${days}-2`)] })) };
 }
 
@@ -477,7 +519,7 @@ function handle(rest, body, method, url, scope) {
     match = /^api\/realtime\/((?:main)?(?:s|S)ector(?:Long|Short)Ranking)$/.exec(rest);
     if (match) return scope?.market === true ? marketRanking(match[1]) : ranking(match[1]);
     match = /^api\/realtime\/((?:main)?(?:s|S)ectorSummary)$/.exec(rest);
-    if (match) return scope?.market === true ? marketSummary() : summary(match[1]);
+    if (match) return scope?.market === true ? marketSummary(match[1]) : summary(match[1]);
     return undefined;
 }
 
