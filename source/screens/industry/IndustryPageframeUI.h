@@ -1,7 +1,7 @@
 // The sector ranking page: a page frame whose two views are the sector rankings (today's or the last 3, 5, 10
 // or 20 days', the rising sectors strongest first down the left half of a list and the falling ones weakest
-// first down the right, under the rate map of the same two sides) and the grid of concept groups with a filter. A chosen sector or concept hands
-// its member stocks to the frame's stock list.
+// first down the right, under the rate map of the same two sides) and the grid of concept groups with a
+// filter. A chosen sector or concept hands its member stocks to the frame's stock list.
 //
 // Files:
 //   IndustryPageframeUI.cpp         bindings, buttons, requests and countdowns, messages, showing and sizing

@@ -1,8 +1,7 @@
 // The sector ranking page drawn through OpenGL (OSMesa) in the main frame's page area with today's rankings:
 // the rate map's first rising tile in its deep red and first falling tile in its green, each big tile
 // labelled, the list's bars red on the left and green on the right, each column only its own side's rows,
-// and every shown control on the page. The
-// frame is written as a PNG for a look by eye.
+// and every shown control on the page. The frame is written as a PNG for a look by eye.
 #include "screens/industry/IndustryPageframeUI.h"
 
 #include <gtest/gtest.h>

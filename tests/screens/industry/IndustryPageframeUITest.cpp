@@ -1,8 +1,7 @@
 // The sector ranking page headless, on a data centre whose requests are queued and answered by the test: the
 // first show's ranking chain down to the chosen sector's listed stocks in the stock list, the main frame's
 // hand-over, each column's own side, presses on the list and the map (and a release after a rebuild), the day
-// and sort buttons, reply
-// statuses, the concept grid with its filter and a concept list refused for the token.
+// and sort buttons, reply statuses, the concept grid with its filter and a concept list refused for the token.
 #include "screens/industry/IndustryPageframeUI.h"
 
 #include <gtest/gtest.h>
