@@ -389,6 +389,8 @@ private:
     std::array<VCHTMLViewer*, 2> rDescriptions_{};  // "RDescription0", "RDescription1"
     int32_t quoteLineFontSize_ = 0;  // the layout's; a narrow column draws the quote line smaller
     std::array<int32_t, 2> descriptionFontSizes_{};  // the layout's; a narrow chart draws its lines smaller
+    // The layout's height of the chart's legend; a legend wrapped onto a second line grows past it.
+    int32_t chartLegendHeight_ = 0;
     VCScrollBar* scrollBar_ = nullptr;
 };
 

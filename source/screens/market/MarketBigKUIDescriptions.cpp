@@ -14,6 +14,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/NumberFormat.h"
+#include "graphics/ShapeDisplay.h"
 #include "screens/market/MarketBigKUI.h"
 #include "screens/stock/IntradayPanelKit.h"
 #include "screens/stock/IndicatorLegends.h"
@@ -44,7 +45,7 @@ constexpr int32_t kDescribeBiasColour = 7026;
 constexpr int32_t kDescribeEmaColour = 7030;
 constexpr int32_t kDescribeAverage = 7201;
 constexpr int32_t kDescribeInstitutionalPaneFirst = 5;  // panes 5 to 7: institutional figures 1 to 3
-// Over a narrow chart a description line is drawn smaller, but never below this.
+// Over a narrow chart a description line is drawn smaller, but never below this many pixels on the screen.
 constexpr int32_t kDescribeSmallestFont = 9;
 // The SAR, ATR and bias entries come from 63-byte buffers: 62 bytes and the terminating zero.
 constexpr size_t kDescribeLimit = 62;
@@ -264,6 +265,25 @@ void BigKLinePage::DescribePaneBar(const IndicatorBar& bar, const IndicatorBar* 
     FitDescription(1);
 }
 
+namespace {
+
+// The smallest size a description line may take, in the layout's units: the display scales text with the
+// window, so a window narrower than the design needs a larger size for the same pixels. Never above the
+// layout's own size (`layoutSize`), which a narrow window draws smaller still.
+int32_t SmallestDescribeFont(int32_t layoutSize) {
+    float scale = 1.0f, unused = 1.0f;
+    if (const ShapeDisplay* display = GetCurrentDisplay())
+        display->GetTextScale(scale, unused);
+    int32_t size = kDescribeSmallestFont;
+    // The display truncates a scaled size to whole pixels.
+    while (size < layoutSize && scale > 0.0f &&
+           static_cast<int32_t>(static_cast<double>(size) * scale) < kDescribeSmallestFont)
+        ++size;
+    return size;
+}
+
+}  // namespace
+
 void BigKLinePage::FitDescription(size_t k) {
     if (!ControlsBound() || k >= descriptions_.size())
         return;
@@ -271,6 +291,12 @@ void BigKLinePage::FitDescription(size_t k) {
     const VisualComponent* under = k == 0 ? (fullChartPanel_->visible ? fullChartPanel_ : chartPanel_)
                                           : (fullVolumePanel_->visible ? fullVolumePanel_ : volumePanel_);
     const int64_t room = int64_t{under->left} + under->width - line->left;
-    charts::ReformatUnwrapped(*line, descriptionFontSizes_[k], kDescribeSmallestFont,
+    const int32_t layoutSize = descriptionFontSizes_[k] > 0 ? descriptionFontSizes_[k] : line->font.size;
+    // A line still too long at the smallest size wraps at the chart's edge onto a second line.
+    charts::ReformatUnwrapped(*line, descriptionFontSizes_[k], SmallestDescribeFont(layoutSize),
                               static_cast<int32_t>(std::clamp<int64_t>(room, 1, line->width)));
+    // The chart's legend draws its second line over the chart's top: the viewer draws no line below its box.
+    if (k == 0 && chartLegendHeight_ > 0)
+        line->height =
+            line->LineCount() > 1 ? std::max(chartLegendHeight_, line->contentHeight) : chartLegendHeight_;
 }

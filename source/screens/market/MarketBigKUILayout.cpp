@@ -192,6 +192,7 @@ void BigKLinePage::OnResize(int32_t width, int32_t height) {
         return;
     }
     ScaleLayout(width, height, kBigKLayoutWidth, kBigKLayoutHeight);
+    chartLegendHeight_ = descriptions_[0]->height;
     // The resize carries the window's size; the page takes the rectangle its frame asked for.
     kit::FillRequestedRect(*this, bgPanel_);
 

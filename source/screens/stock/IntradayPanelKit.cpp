@@ -293,7 +293,9 @@ void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest,
         --viewer.font.size;
         viewer.Reformat(false, 0);
     }
-    if (fit != width) {
+    // Text that fits goes back to the viewer's width; text that still wraps keeps to the narrower width, so
+    // its second line starts inside what it describes rather than the first running past it.
+    if (fit != width && viewer.LineCount() <= lines) {
         viewer.width = width;
         viewer.Reformat(false, 0);
     }

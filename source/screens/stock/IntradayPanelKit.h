@@ -140,7 +140,8 @@ std::string HeadlineOf(const MinuteRecord& minute, double refPrice, size_t fragm
 // Lays the viewer's text out at `fontSize` (the layout's; 0 keeps the viewer's) and, while a line of it wraps
 // in the viewer's width, again a pixel smaller, down to `smallest`: a panel narrower than its design keeps
 // its headline on one line. A `within` above 0 and below the viewer's width is the width the lines must keep
-// to instead, for a viewer that reaches past what its text describes.
+// to instead, for a viewer that reaches past what its text describes: text still too long at `smallest`
+// wraps there, and the viewer keeps that width.
 void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest, int32_t within = 0);
 
 // ---- Requests and the five-price feed ----

@@ -384,7 +384,9 @@ void ViewKamaUI::ShowStockSummary(const StockInfo* row) {
     GetText(name, kTextSummaryName, row->stockName, row->stockNo);
     GetText(quote, kTextSummaryQuote, colour, row->totalVolume, row->lastPrice);
     descriptionViewer_->source.clear();
-    descriptionViewer_->source.push_back(name + quote);
+    // A blank between the name line and the quote, as the other screens' headers have, keeps the volume's
+    // word from running into the stock number.
+    descriptionViewer_->source.push_back(name + " " + quote);
     descriptionViewer_->Reformat(false, 0);
 }
 

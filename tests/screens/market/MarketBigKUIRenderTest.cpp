@@ -321,8 +321,8 @@ TEST_F(MarketBigKUIRenderTest, WithAveragesABandAndTheSarOnTheChartsLegendEndsWi
     const int32_t layoutSize = viewer->font.size;
 
     // The widths at which the text, in the test's fonts, is wider than the chart and at which it is not; at
-    // 1280 in two columns even the smallest size is wider, and the line stays at that size (and wraps in its
-    // box, as it did at every size there).
+    // 1280 in two columns even the smallest size is wider, and the line stays at that size and wraps at the
+    // chart's edge.
     constexpr int32_t kSmallest = 9;
     struct Case {
         int32_t width;
@@ -357,8 +357,8 @@ TEST_F(MarketBigKUIRenderTest, WithAveragesABandAndTheSarOnTheChartsLegendEndsWi
             for (const HTMLItem* item : viewer->GetItems())
                 right = std::max(right, int64_t{viewer->left} + viewer->Margin() + item->x + item->width);
             EXPECT_GT(right, viewer->left + viewer->width / 2) << "the text is measured";
+            EXPECT_LE(right, chart->left + chart->width) << "font " << viewer->font.size;
             if (c.size == 0) {
-                EXPECT_LE(right, chart->left + chart->width) << "font " << viewer->font.size;
                 EXPECT_LT(viewer->font.size, layoutSize);
                 EXPECT_GE(viewer->font.size, kSmallest);
             } else {
@@ -368,6 +368,43 @@ TEST_F(MarketBigKUIRenderTest, WithAveragesABandAndTheSarOnTheChartsLegendEndsWi
                 EXPECT_EQ(viewer->LineCount(), 1);
         }
     }
+
+    // In the terminal the display scales text with the window. With all seven overlays the text is wider than
+    // the chart at any size; after the resize from 1600 to 1440 x 900 the line is drawn at no less than 9
+    // pixels on the screen and wraps at the chart's edge, its second line drawn over the chart.
+    const std::vector<std::string> all = {"ShortCheckBox", "LongCheckBox",    "EmaCheckBox", "Boll1CheckBox",
+                                          "Boll2CheckBox", "KeltnerCheckBox", "SarCheckBox"};
+    bar.sma60 = 22700.5f, bar.sma120 = 22600.25f, bar.sma240 = 22400.75f, bar.ema23 = 22780.3f;
+    bar.bollUpper1 = 22870.1f, bar.bollLower1 = 22720.9f;
+    bar.keltnerUpper = 22880.2f, bar.keltnerMid = 22800.4f, bar.keltnerLower = 22720.6f;
+    for (const int32_t width : {1600, 1440}) {
+        SCOPED_TRACE(width);
+        const float scale = static_cast<float>(width) / 1920.0f;
+        scene.Manager()->Resize(width, 900);
+        GetCurrentDisplay()->SetTextScale(scale, scale);
+        page->RequestResize(width, 900 - static_cast<int32_t>(130 * scale));
+        page->ResetLayout();
+        Overlays(page, all);
+        page->DescribeChartBar(bar, &before);
+        const VisualComponent* chart = kit::Find(page, "ChartPanel");
+        int64_t right = 0, bottom = 0;
+        for (const HTMLItem* item : viewer->GetItems()) {
+            right = std::max(right, int64_t{viewer->left} + viewer->Margin() + item->x + item->width);
+            bottom = std::max(bottom, int64_t{viewer->top} + viewer->Margin() + item->y + item->height);
+        }
+        EXPECT_GE(static_cast<int32_t>(static_cast<float>(viewer->font.size) * scale), kSmallest)
+            << "font " << viewer->font.size;
+        EXPECT_LE(right, chart->left + chart->width) << "font " << viewer->font.size;
+        EXPECT_GE(viewer->LineCount(), 2);
+        EXPECT_GT(bottom, chart->top) << "the second line lies over the chart";
+        EXPECT_LT(bottom, chart->top + chart->height / 4);
+        EXPECT_GE(viewer->top + viewer->height, bottom) << "every line inside the box it draws in";
+        // Drawn: the second line's text shows over the chart's top, left of its right edge.
+        const std::vector<uint32_t> frame = scene.Draw();
+        const rendercheck::Rect second{chart->left, chart->top, chart->left + chart->width / 2, bottom};
+        EXPECT_GT(rendercheck::CountLight(frame, 1920, second, 120), 10) << second;
+    }
+    GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
 }
 
 }  // namespace bigkrendertest

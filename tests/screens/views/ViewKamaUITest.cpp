@@ -12,6 +12,7 @@
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/GroupRecords.h"
@@ -284,9 +285,14 @@ TEST_F(ViewKamaUITest, TapsSelectAnotherRowAndASecondGroupKeepsTheChartedStock) 
     EXPECT_TRUE(Row(*view, "2317")->selected);
     for (float countdown : view->GetMinuteCountdowns())
         EXPECT_FLOAT_EQ(countdown, 0.1f);
-    const auto* summary = kit::Find<VCHTMLViewer>(view, "DescriptionViewer");
+    auto* summary = kit::Find<VCHTMLViewer>(view, "DescriptionViewer");
     ASSERT_EQ(summary->source.size(), 1u);
     EXPECT_NE(summary->source[0].find("2317"), std::string::npos);
+    // As laid out, the stock number is followed by a blank before the quote's volume word.
+    std::string shown;
+    for (const HTMLItem* item : summary->GetItems())
+        shown += item->text;
+    EXPECT_NE(shown.find("2317 "), std::string::npos) << shown;
 
     // A tap on the chosen, highlighted row away from its remove area changes nothing.
     view->StockListDown(10, rowHeight + 5);
