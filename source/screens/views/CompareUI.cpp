@@ -9,6 +9,7 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/UserProfile.h"
+#include "screens/stock/EditableStockList.h"
 #include "screens/stock/RequiredControls.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
@@ -165,9 +166,7 @@ void CompareUI::Update(float dt) {
 void CompareUI::Confirm() {
     if (entries_.size() < 2)
         return;
-    std::vector<std::string> numbers;
-    for (const CompareStockEntry& entry : entries_)
-        numbers.push_back(entry.stockNo);
+    std::vector<std::string> numbers = stocklist::KeptNumbers(entries_);
     GameCenter* center = GameCenter::Instance();
     if (center && center->RequestSkelvarCompareData(JoinNumbers(numbers), true))
         askedStocks_ = std::move(numbers);

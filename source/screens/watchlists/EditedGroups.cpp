@@ -1,11 +1,9 @@
-// The watch-group editors' row templates, stock look-up and list scrolling.
+// The watch-group editors' row templates and list scrolling.
 #include "screens/watchlists/EditedGroups.h"
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
-#include "foundation/PresetDB.h"
-#include "foundation/StockPreset.h"
 #include "screens/stock/RequiredControls.h"
 #include "ui/ScreenKit.h"
 
@@ -34,10 +32,6 @@ GroupTemplates BindGroupTemplates(const UI* screen, RequiredControls& layout, bo
     layout.Template(kit::Find(screen, "DownLabel0"));
     layout.Template(kit::Find(screen, "DownLabel1"));
     return t;
-}
-
-const StockPreset* LookUpStock(const std::string& stockNo) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
 }
 
 void ScrollAtEdge(VCScrollBar& bar, const VisualComponent& panel, const Drag& drag) {

@@ -17,7 +17,6 @@
 #include "screens/stock/WatchGroupSave.h"
 
 class RequiredControls;
-class StockPreset;
 class UI;
 class VCButton;
 class VCLabel;
@@ -66,9 +65,6 @@ struct Drag {
     int32_t currentX = 0;
     int32_t currentY = 0;
 };
-
-// The local stock table's stock of the number, or null.
-const StockPreset* LookUpStock(const std::string& stockNo);
 
 // A row held near the top or bottom edge of its list panel scrolls the list a step (each frame it is held),
 // the bar kept inside its range.

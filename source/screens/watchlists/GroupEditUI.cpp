@@ -11,10 +11,9 @@
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/PresetDB.h"
-#include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "graphics/ShapeDisplay.h"
+#include "screens/stock/EditableStockList.h"
 #include "screens/stock/RequiredControls.h"
 #include "screens/stock/StockSearch.h"
 #include "ui/MessageBoxUI.h"
@@ -28,7 +27,6 @@ namespace {
 constexpr int32_t kTextNoOpenGroup = 83;
 constexpr int32_t kTextGroupName = 253;
 constexpr int32_t kKeyTab = 9;
-using editedgroups::LookUpStock;
 
 std::string Joined(const std::vector<std::string>& parts) {
     std::string out;
@@ -176,10 +174,8 @@ void GroupEditUI::LoadGroups() {
             stock.stockNo = stockNo;
             stock.height = stockHeight;
             // A number the table lacks is kept, unseen, so the save writes the member's stock back.
-            if (const StockPreset* preset = LookUpStock(stockNo))
-                stock.text = stockNo + " " + preset->Name;
-            else
-                stock.known = false;
+            stock.text = stocklist::RowText(stockNo);
+            stock.known = !stock.text.empty();
             row.stocks.push_back(std::move(stock));
         }
     };
@@ -199,15 +195,7 @@ void GroupEditUI::ArrangeRows() {
             continue;
         }
         row.order = ++n;
-        int32_t k = 0;
-        for (StockRow& stock : row.stocks) {
-            if (!stock.Shown())
-                continue;
-            stock.y = k * stockHeight;
-            stock.height = stockHeight;
-            ++k;
-        }
-        row.stocksHeight = k * stockHeight;
+        row.stocksHeight = stocklist::Stack(row.stocks, stockHeight);
         row.y = sum;
         row.height = pitch;
         sum += pitch;
@@ -589,16 +577,14 @@ void GroupEditUI::AddStock() {
     if (!open || edit.text.empty())
         return;
     const std::string text = edit.text;
-    const std::string stockNo = text.substr(0, text.find(' '));
-    if (!LookUpStock(stockNo)) {
+    const std::string stockNo = stocklist::NumberOf(text);
+    if (!stocklist::LookUp(stockNo)) {
         kit::ShowTextError(this, texts::kNoSuchStock);
         return;
     }
-    for (const StockRow& stock : open->stocks) {
-        if (!stock.removed && stock.stockNo == stockNo) {
-            kit::ShowTextError(this, texts::kStockInGroup);
-            return;
-        }
+    if (stocklist::Holds(open->stocks, stockNo)) {
+        kit::ShowTextError(this, texts::kStockInGroup);
+        return;
     }
     StockRow stock;
     stock.key = nextKey_++;
@@ -628,12 +614,8 @@ void GroupEditUI::Confirm() {
             changed = true;  // a deletion, a group the data centre had flagged removed among them
             continue;
         }
-        std::vector<std::string> stockNos;
-        for (const StockRow& stock : row.stocks)
-            if (!stock.removed)
-                stockNos.push_back(stock.stockNo);
         if (row.name != row.group->name || row.order != row.group->sort ||
-            Joined(stockNos) != Joined(row.group->stockNos))
+            Joined(stocklist::KeptNumbers(row.stocks)) != Joined(row.group->stockNos))
             changed = true;
     }
     if (!changed) {
@@ -644,13 +626,8 @@ void GroupEditUI::Confirm() {
 }
 
 void GroupEditUI::SaveGroupPool() {
-    const auto groups = editedgroups::Pool(rows_, [](const GroupRow& row) {
-        std::vector<std::string> stockNos;
-        for (const StockRow& stock : row.stocks)
-            if (!stock.removed)
-                stockNos.push_back(stock.stockNo);
-        return stockNos;
-    });
+    const auto groups =
+        editedgroups::Pool(rows_, [](const GroupRow& row) { return stocklist::KeptNumbers(row.stocks); });
     groupSave_.Send(groups, GetClassName());
 }
 

@@ -9,9 +9,8 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/PresetDB.h"
-#include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/EditableStockList.h"
 #include "screens/stock/RequiredControls.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
@@ -27,11 +26,7 @@ bool Between(int32_t low, int32_t value, int32_t high) {
 }  // namespace stockedit
 
 std::vector<std::string> StockEditUI::GroupRow::KeptStocks() const {
-    std::vector<std::string> out;
-    for (const StockCell& cell : cells)
-        if (!cell.IsAddCell() && !cell.removed)
-            out.push_back(cell.stockNo);
-    return out;
+    return stocklist::KeptNumbers(cells);
 }
 
 StockEditUI::StockEditUI() : searchPopup_(this), renamePopup_(this) {}
@@ -151,8 +146,8 @@ void StockEditUI::BuildGroups() {
     const auto addCells = [this](GroupRow& row, const datacenter::StockGroup& group) {
         row.nameWidth = MeasureName(row.name);
         for (const std::string& stockNo : group.stockNos) {
-            if (const StockPreset* preset = editedgroups::LookUpStock(stockNo)) {
-                row.cells.push_back(MakeCell(stockNo + " " + preset->Name, stockNo));
+            if (const std::string text = stocklist::RowText(stockNo); !text.empty()) {
+                row.cells.push_back(MakeCell(text, stockNo));
             } else {
                 // Kept unseen, so the save writes the member's stock back.
                 StockCell cell;
@@ -541,15 +536,13 @@ void StockEditUI::OnChildClosed(UI* child, int32_t result) {
     if (result != kResultOk)
         return;
     const std::string text = searchPopup_.Peek()->GetChosen();
-    const std::string stockNo = text.substr(0, text.find(' '));
+    const std::string stockNo = stocklist::NumberOf(text);
     if (stockNo.empty())
         return;
     // A stock the group already shows is not added twice: it would be drawn and saved twice.
-    for (const StockCell& cell : row->cells) {
-        if (!cell.IsAddCell() && !cell.removed && cell.stockNo == stockNo) {
-            kit::ShowTextError(this, texts::kStockInGroup);
-            return;
-        }
+    if (stocklist::Holds(row->cells, stockNo)) {
+        kit::ShowTextError(this, texts::kStockInGroup);
+        return;
     }
     StockCell add = std::move(row->cells.back());
     row->cells.pop_back();
