@@ -1,7 +1,7 @@
 // What the two watch-group editors share about the groups they edit: a row's own fields and the templates it
-// is drawn from, reading the data centre's groups into rows, finding a row by key, ordering the rows with the
-// list's scroll range, drawing them with a dragged one and scrolling at the list's edges, a new row with its
-// id and the set a save sends.
+// is drawn from, reading the data centre's groups into rows, finding a row by key, a row's drag, hover and tap,
+// ordering the rows with the list's scroll range, drawing them with a dragged one and scrolling at the list's
+// edges, a new row with its id and the set a save sends.
 #pragma once
 
 #include <algorithm>
@@ -9,12 +9,15 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/GroupRecords.h"
 #include "foundation/RefCountable.h"
 #include "screens/stock/WatchGroupSave.h"
+#include "ui/CustomUI.h"
+#include "ui/ScrollController.h"
 
 class RequiredControls;
 class UI;
@@ -64,6 +67,17 @@ struct Drag {
     int32_t grabOffset = 0;  // scroll offset plus press y minus the dragged row's y
     int32_t currentX = 0;
     int32_t currentY = 0;
+
+    // A press at (x, y) on the move handle of the row at `rowY` of a list scrolled by `scroll`.
+    void Start(int32_t x, int32_t y, int32_t scroll, int32_t rowY) {
+        pressX = currentX = x;
+        currentY = y;
+        grabOffset = scroll + y - rowY;
+    }
+    void Follow(int32_t x, int32_t y) {
+        currentX = x;
+        currentY = y;
+    }
 };
 
 // A row held near the top or bottom edge of its list panel scrolls the list a step (each frame it is held),
@@ -104,6 +118,25 @@ std::vector<Row> Read(int32_t& nextKey, AddStocks addStocks) {
         }
     }
     return rows;
+}
+
+// Only the row under the pointer, if any, is hovered: its move handle is drawn.
+template <class Row>
+void HoverOnly(std::vector<Row>& rows, Row* under) {
+    for (Row& row : rows)
+        row.hover = false;
+    if (under)
+        under->hover = true;
+}
+
+// The row a release taps: the pressed row when it is the one under the pointer and the list moved no further
+// than a tap may (a longer way scrolled it). The press is over either way.
+template <class Row>
+Row* Tapped(int32_t& pressedKey, const UI_ScrollCtrl& scroll, Row* under) {
+    const int32_t pressed = std::exchange(pressedKey, 0);
+    if (scroll.GetTravelled() > kDragThreshold || !under || under->key != pressed)
+        return nullptr;
+    return under;
 }
 
 // The rows in their order, the deleted ones last.

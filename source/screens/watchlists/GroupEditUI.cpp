@@ -313,9 +313,7 @@ void GroupEditUI::GroupTouchDown(int32_t x, int32_t y) {
     draggedKey_ = 0;
     if (InTemplate(c_.group.move, c_.groupListPanel, row->y, Scroll(), x, y)) {
         draggedKey_ = row->key;
-        drag_.pressX = drag_.currentX = x;
-        drag_.currentY = y;
-        drag_.grabOffset = Scroll() + y - row->y;
+        drag_.Start(x, y, Scroll(), row->y);
     }
 }
 
@@ -323,15 +321,11 @@ void GroupEditUI::GroupTouchMove(int32_t x, int32_t y) {
     if (!missingControl_.empty())
         return;
     if (FindRow(draggedKey_)) {
-        drag_.currentX = x;
-        drag_.currentY = y;
+        drag_.Follow(x, y);
         return;
     }
     GetScrollCtrl()->TouchMove(x, y);
-    for (GroupRow& row : rows_)
-        row.hover = false;
-    if (GroupRow* row = GroupAt(x, y))
-        row->hover = true;
+    editedgroups::HoverOnly(rows_, GroupAt(x, y));
 }
 
 void GroupEditUI::GroupTouchUp(int32_t x, int32_t y) {
@@ -348,11 +342,8 @@ void GroupEditUI::GroupTouchUp(int32_t x, int32_t y) {
         ArrangeRows();
         return;
     }
-    const int32_t pressed = std::exchange(pressedKey_, 0);
-    if (scroll->GetTravelled() > kDragThreshold)
-        return;
-    GroupRow* row = GroupAt(x, y);
-    if (!row || row->key != pressed)
+    GroupRow* row = editedgroups::Tapped(pressedKey_, *scroll, GroupAt(x, y));
+    if (!row)
         return;
     if (InTemplate(c_.group.del, c_.groupListPanel, row->y, Scroll(), x, y)) {
         // A deleted open group stays open: its stocks can still be looked at until another group opens.
@@ -405,9 +396,7 @@ void GroupEditUI::StockTouchDown(int32_t x, int32_t y) {
     draggedStockKey_ = 0;
     if (InTemplate(c_.stockMovePanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
         draggedStockKey_ = stock->key;
-        drag_.pressX = drag_.currentX = x;
-        drag_.currentY = y;
-        drag_.grabOffset = Scroll1() + y - stock->y;
+        drag_.Start(x, y, Scroll1(), stock->y);
     }
 }
 
@@ -416,15 +405,11 @@ void GroupEditUI::StockTouchMove(int32_t x, int32_t y) {
     if (!missingControl_.empty() || !open)
         return;
     if (FindStock(draggedStockKey_)) {
-        drag_.currentX = x;
-        drag_.currentY = y;
+        drag_.Follow(x, y);
         return;
     }
     GetStockScrollCtrl()->TouchMove(x, y);
-    for (StockRow& stock : open->stocks)
-        stock.hover = false;
-    if (StockRow* stock = StockAt(x, y))
-        stock->hover = true;
+    editedgroups::HoverOnly(open->stocks, StockAt(x, y));
 }
 
 void GroupEditUI::StockTouchUp(int32_t x, int32_t y) {
@@ -446,11 +431,8 @@ void GroupEditUI::StockTouchUp(int32_t x, int32_t y) {
         ArrangeRows();
         return;
     }
-    const int32_t pressed = std::exchange(pressedStockKey_, 0);
-    if (scroll->GetTravelled() > kDragThreshold)
-        return;
-    StockRow* stock = StockAt(x, y);
-    if (!stock || stock->key != pressed)
+    StockRow* stock = editedgroups::Tapped(pressedStockKey_, *scroll, StockAt(x, y));
+    if (!stock)
         return;
     if (InTemplate(c_.stockDelPanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
         stock->removed = true;

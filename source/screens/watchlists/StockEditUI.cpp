@@ -244,9 +244,7 @@ void StockEditUI::ListTouchDown(int32_t x, int32_t y) {
     if (stockedit::Between(handle.left - px, x, handle.left + handle.width - px) &&
         stockedit::Between(t, y, t + handle.height)) {
         draggedKey_ = row->key;
-        drag_.pressX = drag_.currentX = x;
-        drag_.currentY = y;
-        drag_.grabOffset = GetScroll() + y - row->y;
+        drag_.Start(x, y, GetScroll(), row->y);
     }
 }
 
@@ -254,16 +252,12 @@ void StockEditUI::ListTouchMove(int32_t x, int32_t y) {
     if (!missingControl_.empty())
         return;
     if (FindRow(draggedKey_)) {
-        drag_.currentX = x;
-        drag_.currentY = y;
+        drag_.Follow(x, y);
         return;
     }
     const int32_t px = c_.groupListPanel->left, py = c_.groupListPanel->top;
     GetScrollCtrl()->TouchMove(x + px, y + py);
-    for (GroupRow& row : rows_)
-        row.hover = false;
-    if (GroupRow* row = RowAt(x + px, y + py))
-        row->hover = true;
+    editedgroups::HoverOnly(rows_, RowAt(x + px, y + py));
 }
 
 void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
@@ -272,7 +266,6 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
     const int32_t px = c_.groupListPanel->left, py = c_.groupListPanel->top;
     UI_ScrollCtrl* scroll = GetScrollCtrl();
     scroll->TouchUp(x + px, y + py);
-    const int32_t pressed = std::exchange(pressedKey_, 0);
     if (GroupRow* dragged = FindRow(draggedKey_)) {
         // The drop: the rows above the drop point, the dragged row, the rest, then the deleted rows.
         int32_t d = y + GetScroll();
@@ -298,14 +291,12 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
             for (GroupRow& row : *part)
                 before.push_back(std::move(row));
         rows_ = std::move(before);
-        draggedKey_ = 0;
+        draggedKey_ = pressedKey_ = 0;
         ArrangeGroups();  // numbers the rows in their new order
         return;
     }
-    if (scroll->GetTravelled() > kDragThreshold)
-        return;
-    GroupRow* r = RowAt(x + px, y + py);
-    if (!r || r->key != pressed)
+    GroupRow* r = editedgroups::Tapped(pressedKey_, *scroll, RowAt(x + px, y + py));
+    if (!r)
         return;
     const int32_t s = py + GetScroll();
     const VisualComponent& del = *c_.group.del;
