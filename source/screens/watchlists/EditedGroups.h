@@ -148,6 +148,27 @@ void SortByOrder(std::vector<Row>& rows) {
 // The scroll bar's range over rows `sum` high in the list panel, its position kept inside it.
 void SetScrollRange(VCScrollBar* bar, const VisualComponent* list, int32_t sum);
 
+// Numbers the live rows 1 upward in their order and stacks them, each as high as `layOut(row)` makes it once
+// it has placed the row's stocks; the deleted rows get kDeletedOrder and go last. Then the scroll bar's range
+// over the stacked rows.
+template <class Row, class LayOut>
+void Arrange(std::vector<Row>& rows, VCScrollBar* bar, const VisualComponent* list, LayOut layOut) {
+    int32_t n = 0;
+    int32_t sum = 0;
+    for (Row& row : rows) {
+        if (row.deleted) {
+            row.order = kDeletedOrder;
+            continue;
+        }
+        row.order = ++n;
+        row.y = sum;
+        row.height = layOut(row);
+        sum += row.height;
+    }
+    SortByOrder(rows);
+    SetScrollRange(bar, list, sum);
+}
+
 // Draws the shown rows (a group's or a stock's) that fall in a list `listHeight` high scrolled by `scroll`,
 // those between the dragged row's place and the pointer moved a row's height to make room for it, then the
 // dragged row at the pointer. `draw(row, dx, dy)` draws a row.
@@ -181,14 +202,21 @@ std::string NewId(const std::vector<Row>& rows, std::time_t now) {
     });
 }
 
-// A new group row named `name`, keyed from `nextKey` with a new id made at `now`.
+// Appends the row of a new group named `name`, keyed from `nextKey` with a new id made at `clock()` (the wall
+// clock without one), or refuses the name with its reason in the screen's error box: null then. Rows deleted
+// while the editor is open still count against the limit, until it is shown again. The row comes after the
+// deleted ones; the numbering puts it after the live ones. Valid until the rows are arranged.
 template <class Row>
-Row NewRow(const std::vector<Row>& rows, int32_t& nextKey, const std::string& name, std::time_t now) {
+Row* AddRow(CustomUI& screen, std::vector<Row>& rows, int32_t& nextKey, const std::string& name,
+            const std::function<std::time_t()>& clock) {
+    if (!watchgroups::AcceptNewGroup(screen, rows.size(), name))
+        return nullptr;
     Row row;
     row.key = nextKey++;
     row.name = name;
-    row.id = NewId(rows, now);
-    return row;
+    row.id = NewId(rows, clock ? clock() : std::time(nullptr));
+    rows.push_back(std::move(row));
+    return &rows.back();
 }
 
 // The groups a save sends: every live row with its name, id, order and `stocksOf(row)`.

@@ -187,21 +187,11 @@ void GroupEditUI::LoadGroups() {
 void GroupEditUI::ArrangeRows() {
     const int32_t pitch = GetRowPitch();
     const int32_t stockHeight = GetStockHeight();
-    int32_t n = 0;
-    int32_t sum = 0;
-    for (GroupRow& row : rows_) {
-        if (row.deleted) {
-            row.order = kDeletedOrder;
-            continue;
-        }
-        row.order = ++n;
+    // Every group row is one pitch high: the open group's stocks have a list of their own.
+    editedgroups::Arrange(rows_, c_.scrollBar, c_.groupListPanel, [&](GroupRow& row) {
         row.stocksHeight = stocklist::Stack(row.stocks, stockHeight);
-        row.y = sum;
-        row.height = pitch;
-        sum += pitch;
-    }
-    editedgroups::SortByOrder(rows_);
-    editedgroups::SetScrollRange(c_.scrollBar, c_.groupListPanel, sum);
+        return pitch;
+    });
 }
 
 void GroupEditUI::OpenRow(GroupRow* row) {
@@ -532,13 +522,8 @@ void GroupEditUI::OnStockEditChanged() {
 void GroupEditUI::AddGroup() {
     if (!missingControl_.empty())
         return;
-    // Rows deleted while the editor is open still count, until it is shown again.
-    const std::string name = c_.nameEdit->text;
-    if (!watchgroups::AcceptNewGroup(*this, rows_.size(), name))
+    if (!editedgroups::AddRow(*this, rows_, nextKey_, c_.nameEdit->text, clock_))
         return;
-    GroupRow row = editedgroups::NewRow(rows_, nextKey_, name, clock_ ? clock_() : std::time(nullptr));
-    // Appended after the deleted rows; the numbering puts it after the live ones.
-    rows_.push_back(std::move(row));
     ArrangeRows();
     if (c_.scrollBar)
         c_.scrollBar->position = c_.scrollBar->max;

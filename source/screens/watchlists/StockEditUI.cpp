@@ -168,44 +168,32 @@ void StockEditUI::ArrangeGroups() {
     const int32_t pitch = GetCellPitch();
     const int32_t gap = GetCellGap();
     const int32_t width = GetCellRowWidth();
-    int32_t n = 0;
-    int32_t sum = 0;
-    for (GroupRow& row : rows_) {
-        if (row.deleted) {
-            row.order = kDeletedOrder;
-            continue;
-        }
-        int32_t body = 0;
-        if (row.expanded) {
-            int32_t x = 0, y = 0;
-            std::vector<StockCell*> shown;
-            for (StockCell& cell : row.cells)
-                if (cell.Shown())
-                    shown.push_back(&cell);
-            for (size_t i = 0; i < shown.size(); ++i) {
-                StockCell& cell = *shown[i];
-                cell.x = x;
-                cell.y = y;
-                x += cell.width + gap;
-                // The next cell goes to a new line when it would reach past the row's width.
-                if (i + 1 < shown.size() && x + gap + shown[i + 1]->width > width) {
-                    y += cell.height;
-                    x = 0;
-                }
+    // A row is its header, and when expanded the lines its cells wrap into.
+    editedgroups::Arrange(rows_, c_.scrollBar, c_.groupListPanel, [&](GroupRow& row) {
+        if (!row.expanded)
+            return h0;
+        int32_t x = 0, y = 0;
+        std::vector<StockCell*> shown;
+        for (StockCell& cell : row.cells)
+            if (cell.Shown())
+                shown.push_back(&cell);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            StockCell& cell = *shown[i];
+            cell.x = x;
+            cell.y = y;
+            x += cell.width + gap;
+            // The next cell goes to a new line when it would reach past the row's width.
+            if (i + 1 < shown.size() && x + gap + shown[i + 1]->width > width) {
+                y += cell.height;
+                x = 0;
             }
-            if (x > 0)
-                y += pitch;
-            if (y <= 0)
-                y += pitch;
-            body = y;
         }
-        row.order = ++n;
-        row.y = sum;
-        row.height = h0 + body;
-        sum += row.height;
-    }
-    editedgroups::SortByOrder(rows_);
-    editedgroups::SetScrollRange(c_.scrollBar, c_.groupListPanel, sum);
+        if (x > 0)
+            y += pitch;
+        if (y <= 0)
+            y += pitch;
+        return h0 + y;
+    });
 }
 
 const StockEditUI::GroupRow* StockEditUI::GroupAt(int32_t x, int32_t y) const {
@@ -427,15 +415,11 @@ void StockEditUI::OnListDraw(VisualComponent*, const VCEventArgs&) {
 void StockEditUI::AddGroup() {
     if (!missingControl_.empty())
         return;
-    // Rows deleted while the editor is open still count, until it is shown again.
-    const std::string name = c_.nameEdit->text;
-    if (!watchgroups::AcceptNewGroup(*this, rows_.size(), name))
+    GroupRow* row = editedgroups::AddRow(*this, rows_, nextKey_, c_.nameEdit->text, clock_);
+    if (!row)
         return;
-    GroupRow row = editedgroups::NewRow(rows_, nextKey_, name, clock_ ? clock_() : std::time(nullptr));
-    row.nameWidth = MeasureName(name);
-    row.cells.push_back(MakeAddCell());
-    // Appended after the deleted rows; the numbering puts it after the live ones.
-    rows_.push_back(std::move(row));
+    row->nameWidth = MeasureName(row->name);
+    row->cells.push_back(MakeAddCell());
     ArrangeGroups();
     c_.nameEdit->SetText("");
 }
