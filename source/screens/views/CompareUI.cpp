@@ -11,6 +11,7 @@
 #include "foundation/UserProfile.h"
 #include "screens/stock/EditableStockList.h"
 #include "screens/stock/RequiredControls.h"
+#include "screens/stock/StockSearch.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ShellServices.h"
@@ -235,8 +236,7 @@ void CompareUI::OnListPaint(VisualComponent*, const VCEventArgs&) {
 void CompareUI::OnEditDown(VisualComponent*, const VCEventArgs&) {
     if (!missingControl_.empty())
         return;
-    c_.stockEdit->SetText("");
-    HideSearchList();
+    stocksearch::Restart(*c_.stockListBox, *c_.stockEdit);
 }
 void CompareUI::OnEditKey(VisualComponent*, const VCEventArgs& args) {
     EditKey(args.key);

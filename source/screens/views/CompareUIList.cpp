@@ -102,15 +102,13 @@ void CompareUI::EditKey(int32_t key) {
 void CompareUI::PickSearchEntry() {
     if (!missingControl_.empty())
         return;
-    VCListBox& list = *c_.stockListBox;
-    if (list.rowIndex < 0 || list.rowIndex >= static_cast<int32_t>(list.items.size()))
+    VCEdit& edit = *c_.stockEdit;
+    if (!stocksearch::TakeChosen(*c_.stockListBox, edit))
         return;
-    std::string item = list.items[static_cast<size_t>(list.rowIndex)];
-    if (!item.empty() && item.back() == '\n')
-        item.pop_back();
-    c_.stockEdit->text = item;
-    c_.stockEdit->ClampToText();
-    HideSearchList();
+    if (!edit.text.empty() && edit.text.back() == '\n') {
+        edit.text.pop_back();
+        edit.ClampToText();
+    }
     submitPending_ = true;
 }
 

@@ -720,8 +720,7 @@ void GroupEditUI::OnEditKeyDown(VisualComponent* sender, const VCEventArgs& args
 void GroupEditUI::OnStockEditTouchDown(VisualComponent*, const VCEventArgs&) {
     if (!missingControl_.empty())
         return;
-    c_.stockEdit->SetText("");
-    c_.searchListBox->Hide();
+    stocksearch::Restart(*c_.searchListBox, *c_.stockEdit);
 }
 void GroupEditUI::OnStockEditTextChanged(VisualComponent*, const VCEventArgs&) {
     OnStockEditChanged();
@@ -729,12 +728,7 @@ void GroupEditUI::OnStockEditTextChanged(VisualComponent*, const VCEventArgs&) {
 void GroupEditUI::OnSearchListPick(VisualComponent*, const VCEventArgs&) {
     if (!missingControl_.empty())
         return;
-    VCListBox& list = *c_.searchListBox;
-    if (list.rowIndex < 0 || list.rowIndex >= static_cast<int32_t>(list.items.size()))
-        return;
-    c_.stockEdit->text = list.items[static_cast<size_t>(list.rowIndex)];
-    c_.stockEdit->ClampToText();
-    list.Hide();
+    stocksearch::TakeChosen(*c_.searchListBox, *c_.stockEdit);
 }
 void GroupEditUI::OnAddButton(VisualComponent*, const VCEventArgs&) {
     AddGroup();
