@@ -4,13 +4,16 @@
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
+#include "foundation/StringPreset.h"
 #include "screens/stock/RequiredControls.h"
+#include "screens/watchlists/AddGroupUI.h"
 #include "ui/ScreenKit.h"
 
 namespace editedgroups {
 
 namespace {
 
+constexpr int32_t kTextGroupName = 253;
 constexpr int32_t kDragScrollEdge = 10;  // how near an edge a held row scrolls the list
 constexpr int32_t kDragScrollStep = 10;  // and by how much each frame
 
@@ -32,6 +35,16 @@ GroupTemplates BindGroupTemplates(const UI* screen, RequiredControls& layout, bo
     layout.Template(kit::Find(screen, "DownLabel0"));
     layout.Template(kit::Find(screen, "DownLabel1"));
     return t;
+}
+
+EditGroupUI* RenamePopup(PopupSlot<EditGroupUI>& slot) {
+    EditGroupUI* popup = slot.Get();
+    if (!popup)
+        return nullptr;
+    std::string title;
+    GetText(title, kTextGroupName);
+    popup->SetTitle(title);
+    return popup;
 }
 
 void ScrollAtEdge(VCScrollBar& bar, const VisualComponent& panel, const Drag& drag) {

@@ -19,6 +19,7 @@
 #include "ui/CustomUI.h"
 #include "ui/ScrollController.h"
 
+class EditGroupUI;
 class RequiredControls;
 class UI;
 class VCButton;
@@ -79,6 +80,9 @@ struct Drag {
         currentY = y;
     }
 };
+
+// The editor's name popup titled for a group's new name, or null when it cannot be made.
+EditGroupUI* RenamePopup(PopupSlot<EditGroupUI>& slot);
 
 // A row held near the top or bottom edge of its list panel scrolls the list a step (each frame it is held),
 // the bar kept inside its range.

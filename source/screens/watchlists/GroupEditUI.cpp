@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int32_t kTextNoOpenGroup = 83;
-constexpr int32_t kTextGroupName = 253;
 constexpr int32_t kKeyTab = 9;
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -361,13 +360,10 @@ void GroupEditUI::GroupDoubleClick(int32_t x, int32_t y) {
     GroupRow* row = GroupAt(x, y);
     if (!row)
         return;
-    EditGroupUI* popup = renamePopup_.Get();
+    EditGroupUI* popup = editedgroups::RenamePopup(renamePopup_);
     if (!popup)
         return;
     renamingKey_ = row->key;
-    std::string title;
-    GetText(title, kTextGroupName);
-    popup->SetTitle(title);
     popup->SetInitialText(row->name);
     popup->ShowModal(true);
 }

@@ -18,7 +18,6 @@
 
 namespace stockedit {
 
-constexpr int32_t kTextGroupName = 253;
 bool Between(int32_t low, int32_t value, int32_t high) {
     return low < value && value < high;
 }
@@ -309,13 +308,10 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
         return;
     }
     if (inBand && stockedit::Between(lx, x, dx + r->nameWidth)) {
-        EditGroupUI* popup = renamePopup_.Get();
+        EditGroupUI* popup = editedgroups::RenamePopup(renamePopup_);
         if (!popup)
             return;
         editingKey_ = r->key;
-        std::string title;
-        GetText(title, stockedit::kTextGroupName);
-        popup->SetTitle(title);
         popup->ShowModal(true);
         return;
     }
