@@ -79,4 +79,18 @@ void TakeFirstUnlessChosen(const VCListBox& list, VCEdit& edit) {
     }
 }
 
+void Restart(VCListBox& list, VCEdit& edit) {
+    edit.SetText("");
+    list.Hide();
+}
+
+bool TakeChosen(VCListBox& list, VCEdit& edit) {
+    if (list.rowIndex < 0 || list.rowIndex >= static_cast<int32_t>(list.items.size()))
+        return false;
+    edit.text = list.items[static_cast<size_t>(list.rowIndex)];
+    edit.ClampToText();
+    list.Hide();
+    return true;
+}
+
 }  // namespace stocksearch

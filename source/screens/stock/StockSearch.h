@@ -32,4 +32,11 @@ void Step(VCListBox& list, VCEdit& edit, int32_t key);
 // Without a result chosen the first one goes into the edit; the list holds at least one.
 void TakeFirstUnlessChosen(const VCListBox& list, VCEdit& edit);
 
+// A press on the edit starts the search again: the edit emptied, the results hidden.
+void Restart(VCListBox& list, VCEdit& edit);
+
+// A pick in the result list puts the chosen result in the edit directly (the caret stays) and hides the list;
+// whether a result was chosen. Without one nothing changes.
+bool TakeChosen(VCListBox& list, VCEdit& edit);
+
 }  // namespace stocksearch

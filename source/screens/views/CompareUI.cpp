@@ -9,7 +9,9 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/UserProfile.h"
+#include "screens/stock/EditableStockList.h"
 #include "screens/stock/RequiredControls.h"
+#include "screens/stock/StockSearch.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ShellServices.h"
@@ -165,9 +167,7 @@ void CompareUI::Update(float dt) {
 void CompareUI::Confirm() {
     if (entries_.size() < 2)
         return;
-    std::vector<std::string> numbers;
-    for (const CompareStockEntry& entry : entries_)
-        numbers.push_back(entry.stockNo);
+    std::vector<std::string> numbers = stocklist::KeptNumbers(entries_);
     GameCenter* center = GameCenter::Instance();
     if (center && center->RequestSkelvarCompareData(JoinNumbers(numbers), true))
         askedStocks_ = std::move(numbers);
@@ -236,8 +236,7 @@ void CompareUI::OnListPaint(VisualComponent*, const VCEventArgs&) {
 void CompareUI::OnEditDown(VisualComponent*, const VCEventArgs&) {
     if (!missingControl_.empty())
         return;
-    c_.stockEdit->SetText("");
-    HideSearchList();
+    stocksearch::Restart(*c_.stockListBox, *c_.stockEdit);
 }
 void CompareUI::OnEditKey(VisualComponent*, const VCEventArgs& args) {
     EditKey(args.key);

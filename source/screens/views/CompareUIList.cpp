@@ -5,9 +5,9 @@
 #include "controls/VCEdit.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
-#include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
 #include "graphics/ShapeDisplay.h"
+#include "screens/stock/EditableStockList.h"
 #include "screens/stock/StockSearch.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -38,13 +38,7 @@ int32_t CompareUI::RowHeight() const {
 }
 
 void CompareUI::RestackEntries() {
-    const int32_t height = RowHeight();
-    int32_t y = 0;
-    for (CompareStockEntry& entry : entries_) {
-        entry.y = y;
-        entry.height = height;
-        y += height;
-    }
+    stocklist::Stack(entries_, RowHeight());
 }
 
 void CompareUI::LoadHistory() {
@@ -54,11 +48,10 @@ void CompareUI::LoadHistory() {
     if (!profile)
         return;
     for (const std::string& stockNo : profile->CompareHistory) {
-        const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
-        if (!stock)
-            continue;  // a stock the table no longer knows is dropped
         CompareStockEntry entry;
-        entry.text = stockNo + " " + stock->Name;
+        entry.text = stocklist::RowText(stockNo);
+        if (entry.text.empty())
+            continue;  // a stock the table no longer knows is dropped
         entry.stockNo = stockNo;
         entries_.push_back(std::move(entry));
     }
@@ -109,15 +102,13 @@ void CompareUI::EditKey(int32_t key) {
 void CompareUI::PickSearchEntry() {
     if (!missingControl_.empty())
         return;
-    VCListBox& list = *c_.stockListBox;
-    if (list.rowIndex < 0 || list.rowIndex >= static_cast<int32_t>(list.items.size()))
+    VCEdit& edit = *c_.stockEdit;
+    if (!stocksearch::TakeChosen(*c_.stockListBox, edit))
         return;
-    std::string item = list.items[static_cast<size_t>(list.rowIndex)];
-    if (!item.empty() && item.back() == '\n')
-        item.pop_back();
-    c_.stockEdit->text = item;
-    c_.stockEdit->ClampToText();
-    HideSearchList();
+    if (!edit.text.empty() && edit.text.back() == '\n') {
+        edit.text.pop_back();
+        edit.ClampToText();
+    }
     submitPending_ = true;
 }
 
@@ -141,7 +132,7 @@ void CompareUI::AddSearchedStock() {
         return;
     CompareStockEntry entry;
     entry.text = text;
-    entry.stockNo = text.substr(0, text.find(' '));
+    entry.stockNo = stocklist::NumberOf(text);
     entries_.push_back(std::move(entry));
     RestackEntries();
     edit.SetText("");

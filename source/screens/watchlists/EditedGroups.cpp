@@ -1,18 +1,19 @@
-// The watch-group editors' row templates, stock look-up and list scrolling.
+// The watch-group editors' row templates and list scrolling.
 #include "screens/watchlists/EditedGroups.h"
 
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
-#include "foundation/PresetDB.h"
-#include "foundation/StockPreset.h"
+#include "foundation/StringPreset.h"
 #include "screens/stock/RequiredControls.h"
+#include "screens/watchlists/AddGroupUI.h"
 #include "ui/ScreenKit.h"
 
 namespace editedgroups {
 
 namespace {
 
+constexpr int32_t kTextGroupName = 253;
 constexpr int32_t kDragScrollEdge = 10;  // how near an edge a held row scrolls the list
 constexpr int32_t kDragScrollStep = 10;  // and by how much each frame
 
@@ -36,8 +37,14 @@ GroupTemplates BindGroupTemplates(const UI* screen, RequiredControls& layout, bo
     return t;
 }
 
-const StockPreset* LookUpStock(const std::string& stockNo) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
+EditGroupUI* RenamePopup(PopupSlot<EditGroupUI>& slot) {
+    EditGroupUI* popup = slot.Get();
+    if (!popup)
+        return nullptr;
+    std::string title;
+    GetText(title, kTextGroupName);
+    popup->SetTitle(title);
+    return popup;
 }
 
 void ScrollAtEdge(VCScrollBar& bar, const VisualComponent& panel, const Drag& drag) {

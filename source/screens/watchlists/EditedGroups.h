@@ -1,7 +1,7 @@
 // What the two watch-group editors share about the groups they edit: a row's own fields and the templates it
-// is drawn from, reading the data centre's groups into rows, finding a row by key, ordering the rows with the
-// list's scroll range, drawing them with a dragged one and scrolling at the list's edges, a new row with its
-// id and the set a save sends.
+// is drawn from, reading the data centre's groups into rows, finding a row by key, a row's drag, hover and tap,
+// ordering the rows with the list's scroll range, drawing them with a dragged one and scrolling at the list's
+// edges, a new row with its id and the set a save sends.
 #pragma once
 
 #include <algorithm>
@@ -9,15 +9,18 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/GroupRecords.h"
 #include "foundation/RefCountable.h"
 #include "screens/stock/WatchGroupSave.h"
+#include "ui/CustomUI.h"
+#include "ui/ScrollController.h"
 
+class EditGroupUI;
 class RequiredControls;
-class StockPreset;
 class UI;
 class VCButton;
 class VCLabel;
@@ -65,10 +68,21 @@ struct Drag {
     int32_t grabOffset = 0;  // scroll offset plus press y minus the dragged row's y
     int32_t currentX = 0;
     int32_t currentY = 0;
+
+    // A press at (x, y) on the move handle of the row at `rowY` of a list scrolled by `scroll`.
+    void Start(int32_t x, int32_t y, int32_t scroll, int32_t rowY) {
+        pressX = currentX = x;
+        currentY = y;
+        grabOffset = scroll + y - rowY;
+    }
+    void Follow(int32_t x, int32_t y) {
+        currentX = x;
+        currentY = y;
+    }
 };
 
-// The local stock table's stock of the number, or null.
-const StockPreset* LookUpStock(const std::string& stockNo);
+// The editor's name popup titled for a group's new name, or null when it cannot be made.
+EditGroupUI* RenamePopup(PopupSlot<EditGroupUI>& slot);
 
 // A row held near the top or bottom edge of its list panel scrolls the list a step (each frame it is held),
 // the bar kept inside its range.
@@ -110,6 +124,25 @@ std::vector<Row> Read(int32_t& nextKey, AddStocks addStocks) {
     return rows;
 }
 
+// Only the row under the pointer, if any, is hovered: its move handle is drawn.
+template <class Row>
+void HoverOnly(std::vector<Row>& rows, Row* under) {
+    for (Row& row : rows)
+        row.hover = false;
+    if (under)
+        under->hover = true;
+}
+
+// The row a release taps: the pressed row when it is the one under the pointer and the list moved no further
+// than a tap may (a longer way scrolled it). The press is over either way.
+template <class Row>
+Row* Tapped(int32_t& pressedKey, const UI_ScrollCtrl& scroll, Row* under) {
+    const int32_t pressed = std::exchange(pressedKey, 0);
+    if (scroll.GetTravelled() > kDragThreshold || !under || under->key != pressed)
+        return nullptr;
+    return under;
+}
+
 // The rows in their order, the deleted ones last.
 template <class Row>
 void SortByOrder(std::vector<Row>& rows) {
@@ -118,6 +151,27 @@ void SortByOrder(std::vector<Row>& rows) {
 
 // The scroll bar's range over rows `sum` high in the list panel, its position kept inside it.
 void SetScrollRange(VCScrollBar* bar, const VisualComponent* list, int32_t sum);
+
+// Numbers the live rows 1 upward in their order and stacks them, each as high as `layOut(row)` makes it once
+// it has placed the row's stocks; the deleted rows get kDeletedOrder and go last. Then the scroll bar's range
+// over the stacked rows.
+template <class Row, class LayOut>
+void Arrange(std::vector<Row>& rows, VCScrollBar* bar, const VisualComponent* list, LayOut layOut) {
+    int32_t n = 0;
+    int32_t sum = 0;
+    for (Row& row : rows) {
+        if (row.deleted) {
+            row.order = kDeletedOrder;
+            continue;
+        }
+        row.order = ++n;
+        row.y = sum;
+        row.height = layOut(row);
+        sum += row.height;
+    }
+    SortByOrder(rows);
+    SetScrollRange(bar, list, sum);
+}
 
 // Draws the shown rows (a group's or a stock's) that fall in a list `listHeight` high scrolled by `scroll`,
 // those between the dragged row's place and the pointer moved a row's height to make room for it, then the
@@ -152,14 +206,21 @@ std::string NewId(const std::vector<Row>& rows, std::time_t now) {
     });
 }
 
-// A new group row named `name`, keyed from `nextKey` with a new id made at `now`.
+// Appends the row of a new group named `name`, keyed from `nextKey` with a new id made at `clock()` (the wall
+// clock without one), or refuses the name with its reason in the screen's error box: null then. Rows deleted
+// while the editor is open still count against the limit, until it is shown again. The row comes after the
+// deleted ones; the numbering puts it after the live ones. Valid until the rows are arranged.
 template <class Row>
-Row NewRow(const std::vector<Row>& rows, int32_t& nextKey, const std::string& name, std::time_t now) {
+Row* AddRow(CustomUI& screen, std::vector<Row>& rows, int32_t& nextKey, const std::string& name,
+            const std::function<std::time_t()>& clock) {
+    if (!watchgroups::AcceptNewGroup(screen, rows.size(), name))
+        return nullptr;
     Row row;
     row.key = nextKey++;
     row.name = name;
-    row.id = NewId(rows, now);
-    return row;
+    row.id = NewId(rows, clock ? clock() : std::time(nullptr));
+    rows.push_back(std::move(row));
+    return &rows.back();
 }
 
 // The groups a save sends: every live row with its name, id, order and `stocksOf(row)`.

@@ -11,10 +11,9 @@
 #include "controls/VCListBox.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/PresetDB.h"
-#include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "graphics/ShapeDisplay.h"
+#include "screens/stock/EditableStockList.h"
 #include "screens/stock/RequiredControls.h"
 #include "screens/stock/StockSearch.h"
 #include "ui/MessageBoxUI.h"
@@ -26,9 +25,7 @@
 namespace {
 
 constexpr int32_t kTextNoOpenGroup = 83;
-constexpr int32_t kTextGroupName = 253;
 constexpr int32_t kKeyTab = 9;
-using editedgroups::LookUpStock;
 
 std::string Joined(const std::vector<std::string>& parts) {
     std::string out;
@@ -176,10 +173,8 @@ void GroupEditUI::LoadGroups() {
             stock.stockNo = stockNo;
             stock.height = stockHeight;
             // A number the table lacks is kept, unseen, so the save writes the member's stock back.
-            if (const StockPreset* preset = LookUpStock(stockNo))
-                stock.text = stockNo + " " + preset->Name;
-            else
-                stock.known = false;
+            stock.text = stocklist::RowText(stockNo);
+            stock.known = !stock.text.empty();
             row.stocks.push_back(std::move(stock));
         }
     };
@@ -191,29 +186,11 @@ void GroupEditUI::LoadGroups() {
 void GroupEditUI::ArrangeRows() {
     const int32_t pitch = GetRowPitch();
     const int32_t stockHeight = GetStockHeight();
-    int32_t n = 0;
-    int32_t sum = 0;
-    for (GroupRow& row : rows_) {
-        if (row.deleted) {
-            row.order = kDeletedOrder;
-            continue;
-        }
-        row.order = ++n;
-        int32_t k = 0;
-        for (StockRow& stock : row.stocks) {
-            if (!stock.Shown())
-                continue;
-            stock.y = k * stockHeight;
-            stock.height = stockHeight;
-            ++k;
-        }
-        row.stocksHeight = k * stockHeight;
-        row.y = sum;
-        row.height = pitch;
-        sum += pitch;
-    }
-    editedgroups::SortByOrder(rows_);
-    editedgroups::SetScrollRange(c_.scrollBar, c_.groupListPanel, sum);
+    // Every group row is one pitch high: the open group's stocks have a list of their own.
+    editedgroups::Arrange(rows_, c_.scrollBar, c_.groupListPanel, [&](GroupRow& row) {
+        row.stocksHeight = stocklist::Stack(row.stocks, stockHeight);
+        return pitch;
+    });
 }
 
 void GroupEditUI::OpenRow(GroupRow* row) {
@@ -325,9 +302,7 @@ void GroupEditUI::GroupTouchDown(int32_t x, int32_t y) {
     draggedKey_ = 0;
     if (InTemplate(c_.group.move, c_.groupListPanel, row->y, Scroll(), x, y)) {
         draggedKey_ = row->key;
-        drag_.pressX = drag_.currentX = x;
-        drag_.currentY = y;
-        drag_.grabOffset = Scroll() + y - row->y;
+        drag_.Start(x, y, Scroll(), row->y);
     }
 }
 
@@ -335,15 +310,11 @@ void GroupEditUI::GroupTouchMove(int32_t x, int32_t y) {
     if (!missingControl_.empty())
         return;
     if (FindRow(draggedKey_)) {
-        drag_.currentX = x;
-        drag_.currentY = y;
+        drag_.Follow(x, y);
         return;
     }
     GetScrollCtrl()->TouchMove(x, y);
-    for (GroupRow& row : rows_)
-        row.hover = false;
-    if (GroupRow* row = GroupAt(x, y))
-        row->hover = true;
+    editedgroups::HoverOnly(rows_, GroupAt(x, y));
 }
 
 void GroupEditUI::GroupTouchUp(int32_t x, int32_t y) {
@@ -360,11 +331,8 @@ void GroupEditUI::GroupTouchUp(int32_t x, int32_t y) {
         ArrangeRows();
         return;
     }
-    const int32_t pressed = std::exchange(pressedKey_, 0);
-    if (scroll->GetTravelled() > kDragThreshold)
-        return;
-    GroupRow* row = GroupAt(x, y);
-    if (!row || row->key != pressed)
+    GroupRow* row = editedgroups::Tapped(pressedKey_, *scroll, GroupAt(x, y));
+    if (!row)
         return;
     if (InTemplate(c_.group.del, c_.groupListPanel, row->y, Scroll(), x, y)) {
         // A deleted open group stays open: its stocks can still be looked at until another group opens.
@@ -392,13 +360,10 @@ void GroupEditUI::GroupDoubleClick(int32_t x, int32_t y) {
     GroupRow* row = GroupAt(x, y);
     if (!row)
         return;
-    EditGroupUI* popup = renamePopup_.Get();
+    EditGroupUI* popup = editedgroups::RenamePopup(renamePopup_);
     if (!popup)
         return;
     renamingKey_ = row->key;
-    std::string title;
-    GetText(title, kTextGroupName);
-    popup->SetTitle(title);
     popup->SetInitialText(row->name);
     popup->ShowModal(true);
 }
@@ -417,9 +382,7 @@ void GroupEditUI::StockTouchDown(int32_t x, int32_t y) {
     draggedStockKey_ = 0;
     if (InTemplate(c_.stockMovePanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
         draggedStockKey_ = stock->key;
-        drag_.pressX = drag_.currentX = x;
-        drag_.currentY = y;
-        drag_.grabOffset = Scroll1() + y - stock->y;
+        drag_.Start(x, y, Scroll1(), stock->y);
     }
 }
 
@@ -428,15 +391,11 @@ void GroupEditUI::StockTouchMove(int32_t x, int32_t y) {
     if (!missingControl_.empty() || !open)
         return;
     if (FindStock(draggedStockKey_)) {
-        drag_.currentX = x;
-        drag_.currentY = y;
+        drag_.Follow(x, y);
         return;
     }
     GetStockScrollCtrl()->TouchMove(x, y);
-    for (StockRow& stock : open->stocks)
-        stock.hover = false;
-    if (StockRow* stock = StockAt(x, y))
-        stock->hover = true;
+    editedgroups::HoverOnly(open->stocks, StockAt(x, y));
 }
 
 void GroupEditUI::StockTouchUp(int32_t x, int32_t y) {
@@ -458,11 +417,8 @@ void GroupEditUI::StockTouchUp(int32_t x, int32_t y) {
         ArrangeRows();
         return;
     }
-    const int32_t pressed = std::exchange(pressedStockKey_, 0);
-    if (scroll->GetTravelled() > kDragThreshold)
-        return;
-    StockRow* stock = StockAt(x, y);
-    if (!stock || stock->key != pressed)
+    StockRow* stock = editedgroups::Tapped(pressedStockKey_, *scroll, StockAt(x, y));
+    if (!stock)
         return;
     if (InTemplate(c_.stockDelPanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
         stock->removed = true;
@@ -562,13 +518,8 @@ void GroupEditUI::OnStockEditChanged() {
 void GroupEditUI::AddGroup() {
     if (!missingControl_.empty())
         return;
-    // Rows deleted while the editor is open still count, until it is shown again.
-    const std::string name = c_.nameEdit->text;
-    if (!watchgroups::AcceptNewGroup(*this, rows_.size(), name))
+    if (!editedgroups::AddRow(*this, rows_, nextKey_, c_.nameEdit->text, clock_))
         return;
-    GroupRow row = editedgroups::NewRow(rows_, nextKey_, name, clock_ ? clock_() : std::time(nullptr));
-    // Appended after the deleted rows; the numbering puts it after the live ones.
-    rows_.push_back(std::move(row));
     ArrangeRows();
     if (c_.scrollBar)
         c_.scrollBar->position = c_.scrollBar->max;
@@ -589,16 +540,14 @@ void GroupEditUI::AddStock() {
     if (!open || edit.text.empty())
         return;
     const std::string text = edit.text;
-    const std::string stockNo = text.substr(0, text.find(' '));
-    if (!LookUpStock(stockNo)) {
+    const std::string stockNo = stocklist::NumberOf(text);
+    if (!stocklist::LookUp(stockNo)) {
         kit::ShowTextError(this, texts::kNoSuchStock);
         return;
     }
-    for (const StockRow& stock : open->stocks) {
-        if (!stock.removed && stock.stockNo == stockNo) {
-            kit::ShowTextError(this, texts::kStockInGroup);
-            return;
-        }
+    if (stocklist::Holds(open->stocks, stockNo)) {
+        kit::ShowTextError(this, texts::kStockInGroup);
+        return;
     }
     StockRow stock;
     stock.key = nextKey_++;
@@ -628,12 +577,8 @@ void GroupEditUI::Confirm() {
             changed = true;  // a deletion, a group the data centre had flagged removed among them
             continue;
         }
-        std::vector<std::string> stockNos;
-        for (const StockRow& stock : row.stocks)
-            if (!stock.removed)
-                stockNos.push_back(stock.stockNo);
         if (row.name != row.group->name || row.order != row.group->sort ||
-            Joined(stockNos) != Joined(row.group->stockNos))
+            Joined(stocklist::KeptNumbers(row.stocks)) != Joined(row.group->stockNos))
             changed = true;
     }
     if (!changed) {
@@ -644,13 +589,8 @@ void GroupEditUI::Confirm() {
 }
 
 void GroupEditUI::SaveGroupPool() {
-    const auto groups = editedgroups::Pool(rows_, [](const GroupRow& row) {
-        std::vector<std::string> stockNos;
-        for (const StockRow& stock : row.stocks)
-            if (!stock.removed)
-                stockNos.push_back(stock.stockNo);
-        return stockNos;
-    });
+    const auto groups =
+        editedgroups::Pool(rows_, [](const GroupRow& row) { return stocklist::KeptNumbers(row.stocks); });
     groupSave_.Send(groups, GetClassName());
 }
 
@@ -776,8 +716,7 @@ void GroupEditUI::OnEditKeyDown(VisualComponent* sender, const VCEventArgs& args
 void GroupEditUI::OnStockEditTouchDown(VisualComponent*, const VCEventArgs&) {
     if (!missingControl_.empty())
         return;
-    c_.stockEdit->SetText("");
-    c_.searchListBox->Hide();
+    stocksearch::Restart(*c_.searchListBox, *c_.stockEdit);
 }
 void GroupEditUI::OnStockEditTextChanged(VisualComponent*, const VCEventArgs&) {
     OnStockEditChanged();
@@ -785,12 +724,7 @@ void GroupEditUI::OnStockEditTextChanged(VisualComponent*, const VCEventArgs&) {
 void GroupEditUI::OnSearchListPick(VisualComponent*, const VCEventArgs&) {
     if (!missingControl_.empty())
         return;
-    VCListBox& list = *c_.searchListBox;
-    if (list.rowIndex < 0 || list.rowIndex >= static_cast<int32_t>(list.items.size()))
-        return;
-    c_.stockEdit->text = list.items[static_cast<size_t>(list.rowIndex)];
-    c_.stockEdit->ClampToText();
-    list.Hide();
+    stocksearch::TakeChosen(*c_.searchListBox, *c_.stockEdit);
 }
 void GroupEditUI::OnAddButton(VisualComponent*, const VCEventArgs&) {
     AddGroup();

@@ -9,9 +9,8 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
-#include "foundation/PresetDB.h"
-#include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/EditableStockList.h"
 #include "screens/stock/RequiredControls.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
@@ -19,7 +18,6 @@
 
 namespace stockedit {
 
-constexpr int32_t kTextGroupName = 253;
 bool Between(int32_t low, int32_t value, int32_t high) {
     return low < value && value < high;
 }
@@ -27,11 +25,7 @@ bool Between(int32_t low, int32_t value, int32_t high) {
 }  // namespace stockedit
 
 std::vector<std::string> StockEditUI::GroupRow::KeptStocks() const {
-    std::vector<std::string> out;
-    for (const StockCell& cell : cells)
-        if (!cell.IsAddCell() && !cell.removed)
-            out.push_back(cell.stockNo);
-    return out;
+    return stocklist::KeptNumbers(cells);
 }
 
 StockEditUI::StockEditUI() : searchPopup_(this), renamePopup_(this) {}
@@ -151,8 +145,8 @@ void StockEditUI::BuildGroups() {
     const auto addCells = [this](GroupRow& row, const datacenter::StockGroup& group) {
         row.nameWidth = MeasureName(row.name);
         for (const std::string& stockNo : group.stockNos) {
-            if (const StockPreset* preset = editedgroups::LookUpStock(stockNo)) {
-                row.cells.push_back(MakeCell(stockNo + " " + preset->Name, stockNo));
+            if (const std::string text = stocklist::RowText(stockNo); !text.empty()) {
+                row.cells.push_back(MakeCell(text, stockNo));
             } else {
                 // Kept unseen, so the save writes the member's stock back.
                 StockCell cell;
@@ -173,44 +167,32 @@ void StockEditUI::ArrangeGroups() {
     const int32_t pitch = GetCellPitch();
     const int32_t gap = GetCellGap();
     const int32_t width = GetCellRowWidth();
-    int32_t n = 0;
-    int32_t sum = 0;
-    for (GroupRow& row : rows_) {
-        if (row.deleted) {
-            row.order = kDeletedOrder;
-            continue;
-        }
-        int32_t body = 0;
-        if (row.expanded) {
-            int32_t x = 0, y = 0;
-            std::vector<StockCell*> shown;
-            for (StockCell& cell : row.cells)
-                if (cell.Shown())
-                    shown.push_back(&cell);
-            for (size_t i = 0; i < shown.size(); ++i) {
-                StockCell& cell = *shown[i];
-                cell.x = x;
-                cell.y = y;
-                x += cell.width + gap;
-                // The next cell goes to a new line when it would reach past the row's width.
-                if (i + 1 < shown.size() && x + gap + shown[i + 1]->width > width) {
-                    y += cell.height;
-                    x = 0;
-                }
+    // A row is its header, and when expanded the lines its cells wrap into.
+    editedgroups::Arrange(rows_, c_.scrollBar, c_.groupListPanel, [&](GroupRow& row) {
+        if (!row.expanded)
+            return h0;
+        int32_t x = 0, y = 0;
+        std::vector<StockCell*> shown;
+        for (StockCell& cell : row.cells)
+            if (cell.Shown())
+                shown.push_back(&cell);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            StockCell& cell = *shown[i];
+            cell.x = x;
+            cell.y = y;
+            x += cell.width + gap;
+            // The next cell goes to a new line when it would reach past the row's width.
+            if (i + 1 < shown.size() && x + gap + shown[i + 1]->width > width) {
+                y += cell.height;
+                x = 0;
             }
-            if (x > 0)
-                y += pitch;
-            if (y <= 0)
-                y += pitch;
-            body = y;
         }
-        row.order = ++n;
-        row.y = sum;
-        row.height = h0 + body;
-        sum += row.height;
-    }
-    editedgroups::SortByOrder(rows_);
-    editedgroups::SetScrollRange(c_.scrollBar, c_.groupListPanel, sum);
+        if (x > 0)
+            y += pitch;
+        if (y <= 0)
+            y += pitch;
+        return h0 + y;
+    });
 }
 
 const StockEditUI::GroupRow* StockEditUI::GroupAt(int32_t x, int32_t y) const {
@@ -249,9 +231,7 @@ void StockEditUI::ListTouchDown(int32_t x, int32_t y) {
     if (stockedit::Between(handle.left - px, x, handle.left + handle.width - px) &&
         stockedit::Between(t, y, t + handle.height)) {
         draggedKey_ = row->key;
-        drag_.pressX = drag_.currentX = x;
-        drag_.currentY = y;
-        drag_.grabOffset = GetScroll() + y - row->y;
+        drag_.Start(x, y, GetScroll(), row->y);
     }
 }
 
@@ -259,16 +239,12 @@ void StockEditUI::ListTouchMove(int32_t x, int32_t y) {
     if (!missingControl_.empty())
         return;
     if (FindRow(draggedKey_)) {
-        drag_.currentX = x;
-        drag_.currentY = y;
+        drag_.Follow(x, y);
         return;
     }
     const int32_t px = c_.groupListPanel->left, py = c_.groupListPanel->top;
     GetScrollCtrl()->TouchMove(x + px, y + py);
-    for (GroupRow& row : rows_)
-        row.hover = false;
-    if (GroupRow* row = RowAt(x + px, y + py))
-        row->hover = true;
+    editedgroups::HoverOnly(rows_, RowAt(x + px, y + py));
 }
 
 void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
@@ -277,7 +253,6 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
     const int32_t px = c_.groupListPanel->left, py = c_.groupListPanel->top;
     UI_ScrollCtrl* scroll = GetScrollCtrl();
     scroll->TouchUp(x + px, y + py);
-    const int32_t pressed = std::exchange(pressedKey_, 0);
     if (GroupRow* dragged = FindRow(draggedKey_)) {
         // The drop: the rows above the drop point, the dragged row, the rest, then the deleted rows.
         int32_t d = y + GetScroll();
@@ -303,14 +278,12 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
             for (GroupRow& row : *part)
                 before.push_back(std::move(row));
         rows_ = std::move(before);
-        draggedKey_ = 0;
+        draggedKey_ = pressedKey_ = 0;
         ArrangeGroups();  // numbers the rows in their new order
         return;
     }
-    if (scroll->GetTravelled() > kDragThreshold)
-        return;
-    GroupRow* r = RowAt(x + px, y + py);
-    if (!r || r->key != pressed)
+    GroupRow* r = editedgroups::Tapped(pressedKey_, *scroll, RowAt(x + px, y + py));
+    if (!r)
         return;
     const int32_t s = py + GetScroll();
     const VisualComponent& del = *c_.group.del;
@@ -335,13 +308,10 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
         return;
     }
     if (inBand && stockedit::Between(lx, x, dx + r->nameWidth)) {
-        EditGroupUI* popup = renamePopup_.Get();
+        EditGroupUI* popup = editedgroups::RenamePopup(renamePopup_);
         if (!popup)
             return;
         editingKey_ = r->key;
-        std::string title;
-        GetText(title, stockedit::kTextGroupName);
-        popup->SetTitle(title);
         popup->ShowModal(true);
         return;
     }
@@ -441,15 +411,11 @@ void StockEditUI::OnListDraw(VisualComponent*, const VCEventArgs&) {
 void StockEditUI::AddGroup() {
     if (!missingControl_.empty())
         return;
-    // Rows deleted while the editor is open still count, until it is shown again.
-    const std::string name = c_.nameEdit->text;
-    if (!watchgroups::AcceptNewGroup(*this, rows_.size(), name))
+    GroupRow* row = editedgroups::AddRow(*this, rows_, nextKey_, c_.nameEdit->text, clock_);
+    if (!row)
         return;
-    GroupRow row = editedgroups::NewRow(rows_, nextKey_, name, clock_ ? clock_() : std::time(nullptr));
-    row.nameWidth = MeasureName(name);
-    row.cells.push_back(MakeAddCell());
-    // Appended after the deleted rows; the numbering puts it after the live ones.
-    rows_.push_back(std::move(row));
+    row->nameWidth = MeasureName(row->name);
+    row->cells.push_back(MakeAddCell());
     ArrangeGroups();
     c_.nameEdit->SetText("");
 }
@@ -541,15 +507,13 @@ void StockEditUI::OnChildClosed(UI* child, int32_t result) {
     if (result != kResultOk)
         return;
     const std::string text = searchPopup_.Peek()->GetChosen();
-    const std::string stockNo = text.substr(0, text.find(' '));
+    const std::string stockNo = stocklist::NumberOf(text);
     if (stockNo.empty())
         return;
     // A stock the group already shows is not added twice: it would be drawn and saved twice.
-    for (const StockCell& cell : row->cells) {
-        if (!cell.IsAddCell() && !cell.removed && cell.stockNo == stockNo) {
-            kit::ShowTextError(this, texts::kStockInGroup);
-            return;
-        }
+    if (stocklist::Holds(row->cells, stockNo)) {
+        kit::ShowTextError(this, texts::kStockInGroup);
+        return;
     }
     StockCell add = std::move(row->cells.back());
     row->cells.pop_back();
