@@ -143,6 +143,37 @@ Row* Tapped(int32_t& pressedKey, const UI_ScrollCtrl& scroll, Row* under) {
     return under;
 }
 
+// The drop of the row keyed `draggedKey` at list y `dropY`, walking the rows in their order: the live rows
+// above the drop point, the dragged row, the live rows below it, then the others (`live(row)` false). The point
+// is measured without the dragged row from where the walk meets it on (the rows past it move into its place),
+// so a row dropped on a row above it takes that row's place.
+template <class Row, class Live>
+std::vector<Row> DropOrder(const std::vector<Row>& rows, int32_t draggedKey, int32_t dropY, Live live) {
+    std::vector<Row> before, after, rest;
+    const Row* dragged = nullptr;
+    int32_t d = dropY;
+    for (const Row& row : rows) {
+        if (!live(row)) {
+            rest.push_back(row);
+        } else if (row.key == draggedKey) {
+            dragged = &row;
+            if (row.y + row.height < d)
+                d += row.height;
+            else if (row.y > d)
+                d -= row.height;
+        } else if (row.y + row.height <= d) {
+            before.push_back(row);
+        } else {
+            after.push_back(row);
+        }
+    }
+    if (dragged)
+        before.push_back(*dragged);
+    before.insert(before.end(), after.begin(), after.end());
+    before.insert(before.end(), rest.begin(), rest.end());
+    return before;
+}
+
 // The rows in their order, the deleted ones last.
 template <class Row>
 void SortByOrder(std::vector<Row>& rows) {

@@ -255,39 +255,6 @@ GroupEditUI::StockRow* GroupEditUI::StockAt(int32_t x, int32_t y) {
     return nullptr;
 }
 
-template <class Row, class Keep>
-std::vector<Row> GroupEditUI::DropOrder(const std::vector<Row>& rows, int32_t draggedKey, int32_t dropY,
-                                        Keep live) {
-    std::vector<Row> before, after, rest;
-    const Row* dragged = nullptr;
-    int32_t d = dropY;
-    for (const Row& row : rows) {
-        if (row.key == draggedKey) {
-            dragged = &row;
-            // Measured without the dragged row: the rows past it move up into its place.
-            if (row.y + row.height < d)
-                d += row.height;
-            else if (row.y > d)
-                d -= row.height;
-        }
-    }
-    for (const Row& row : rows) {
-        if (&row == dragged)
-            continue;
-        if (!live(row))
-            rest.push_back(row);
-        else if (row.y < d && row.y + row.height <= d)
-            before.push_back(row);
-        else
-            after.push_back(row);
-    }
-    if (dragged)
-        before.push_back(*dragged);
-    before.insert(before.end(), after.begin(), after.end());
-    before.insert(before.end(), rest.begin(), rest.end());
-    return before;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // The group list
 
@@ -326,7 +293,7 @@ void GroupEditUI::GroupTouchUp(int32_t x, int32_t y) {
         const VisualComponent& panel = *c_.groupListPanel;
         if (x >= 0 && y >= 0 && x <= panel.width && y <= panel.height)
             rows_ =
-                DropOrder(rows_, draggedKey_, Scroll() + y, [](const GroupRow& row) { return !row.deleted; });
+                editedgroups::DropOrder(rows_, draggedKey_, Scroll() + y, [](const GroupRow& row) { return !row.deleted; });
         draggedKey_ = pressedKey_ = 0;
         ArrangeRows();
         return;
@@ -408,7 +375,7 @@ void GroupEditUI::StockTouchUp(int32_t x, int32_t y) {
         const VisualComponent& panel = *c_.stockListPanel;
         if (x >= 0 && y >= 0 && x <= panel.width && y <= panel.height) {
             // Stocks the table lacks are not on screen: they follow the shown ones, ahead of the removed.
-            open->stocks = DropOrder(open->stocks, draggedStockKey_, Scroll1() + y,
+            open->stocks = editedgroups::DropOrder(open->stocks, draggedStockKey_, Scroll1() + y,
                                      [](const StockRow& stock) { return stock.Shown(); });
             std::stable_partition(open->stocks.begin(), open->stocks.end(),
                                   [](const StockRow& stock) { return stock.Shown() || !stock.removed; });

@@ -125,10 +125,6 @@ private:
     // Whether (x, y), relative to the list panel, lies in the template's rectangle in a row at rowY.
     bool InTemplate(const VisualComponent* control, const VisualComponent* panel, int32_t rowY,
                     int32_t scroll, int32_t x, int32_t y) const;
-    // The drop of a dragged row at list y: the rows before it, it, the rows after it, the rest.
-    template <class Row, class Keep>
-    static std::vector<Row> DropOrder(const std::vector<Row>& rows, int32_t draggedKey, int32_t dropY,
-                                      Keep live);
 
     void DrawGroup(const GroupRow& row, int32_t dx, int32_t dy);
     void DrawStock(const StockRow& row, int32_t dx, int32_t dy);

@@ -253,31 +253,10 @@ void StockEditUI::ListTouchUp(int32_t x, int32_t y) {
     const int32_t px = c_.groupListPanel->left, py = c_.groupListPanel->top;
     UI_ScrollCtrl* scroll = GetScrollCtrl();
     scroll->TouchUp(x + px, y + py);
-    if (GroupRow* dragged = FindRow(draggedKey_)) {
+    if (FindRow(draggedKey_)) {
         // The drop: the rows above the drop point, the dragged row, the rest, then the deleted rows.
-        int32_t d = y + GetScroll();
-        std::vector<GroupRow> before, after, deleted;
-        GroupRow moved = *dragged;
-        for (GroupRow& row : rows_) {
-            if (row.deleted) {
-                deleted.push_back(std::move(row));
-            } else if (row.key == draggedKey_) {
-                // Measured without the dragged row: the rows past it move into its place.
-                if (row.y + row.height < d)
-                    d += row.height;
-                else if (row.y > d)
-                    d -= row.height;
-            } else if (row.y + row.height <= d) {
-                before.push_back(std::move(row));
-            } else {
-                after.push_back(std::move(row));
-            }
-        }
-        before.push_back(std::move(moved));
-        for (std::vector<GroupRow>* part : {&after, &deleted})
-            for (GroupRow& row : *part)
-                before.push_back(std::move(row));
-        rows_ = std::move(before);
+        rows_ = editedgroups::DropOrder(rows_, draggedKey_, y + GetScroll(),
+                                        [](const GroupRow& row) { return !row.deleted; });
         draggedKey_ = pressedKey_ = 0;
         ArrangeGroups();  // numbers the rows in their new order
         return;

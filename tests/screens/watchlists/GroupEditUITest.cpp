@@ -187,6 +187,7 @@ TEST_F(GroupEditUITest, DraggedGroupsLandWhereTheyAreDropped) {
     };
     const Case cases[] = {
         {"the last above the first goes first", 2, -1, false, {"C", "A", "B"}},
+        {"the last on the middle one takes its place", 2, 1, false, {"A", "C", "B"}},
         {"the first below the last goes last", 0, 5, false, {"B", "C", "A"}},
         {"dropped on its own place keeps the order", 1, 1, false, {"A", "B", "C"}},
         {"dropped outside the list keeps the order", 0, 2, true, {"A", "B", "C"}},
