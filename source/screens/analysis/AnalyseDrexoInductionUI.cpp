@@ -119,7 +119,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseDrexoInductionUI;
     using kit::Hidden;
 
-    bgPanel_ = kit::Bind(this, "BgPanel");
+    BindBackground();
     chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintMainChart);
     volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintFunctionPanes);
     multiChartPanel_ = kit::Bind(this, "MultiChartPanel");
@@ -134,10 +134,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     triggerButton_ = Hidden(kit::Bind<VCButton>(this, "TriggerButton"));
-    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
-    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
-    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    BindAxisStamps();
     supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
     supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
@@ -202,7 +199,6 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},
         {"ChartPanel", chartPanel_},
         {"VolumePanel", volumePanel_},
         {"MultiChartPanel", multiChartPanel_},
@@ -210,10 +206,6 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
         {"DateLabel", dateLabel_},
         {"MarkLabel", markLabel_},
         {"TriggerButton", triggerButton_},
-        {"XPanel", xPanel_},
-        {"YPanel", yPanel_},
-        {"XLabel", xLabel_},
-        {"YLabel", yLabel_},
         {"SupportPanel", supportPanel_},
         {"SupportLabel", supportLabel_},
         {"NoDataLabel", noDataLabel_},
@@ -249,7 +241,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "MainPanel", mainPanels_);
     kit::RequireAll(required, "SubPanel", subPanels_);
     kit::RequireAll(required, "MultiScrollBar", multiScrollBars_);
-    if (RequireControls(required))
+    if (RequireChartControls(required))
         KeepChainSets();
 }
 

@@ -307,7 +307,6 @@ private:
     friend class AnalyseDrexoInductionUIChartPeer;
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel_ = nullptr;
     VisualComponent* chartPanel_ = nullptr;
     VisualComponent* volumePanel_ = nullptr;
     std::array<VisualComponent*, 3> separatePanels_{};
@@ -316,10 +315,6 @@ private:
     VCLabel* dateLabel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VCButton* triggerButton_ = nullptr;
-    VisualComponent* xPanel_ = nullptr;
-    VisualComponent* yPanel_ = nullptr;
-    VCLabel* xLabel_ = nullptr;
-    VCLabel* yLabel_ = nullptr;
     VCLabel* noDataLabel_ = nullptr;
     VisualComponent* supportPanel_ = nullptr;
     VCLabel* supportLabel_ = nullptr;

@@ -207,7 +207,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     SetInductionColour(colors_[kPaintCursorColour]);
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel_, xLabel_, yPanel_, yLabel_);
+    DrawAxisStamps(*sender, left + cx, cy);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -158,7 +158,7 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     using kit::Bind;
     using kit::Hidden;
 
-    bgPanel_ = Bind(this, "BgPanel");
+    BindBackground();
     stateListPanel_ = Bind(this, "StateListPanel", &Self::OnStateListPress, kHandlerMouseDown);
     kit::BindHandler(stateListPanel_, this, &Self::PaintStateList, kHandlerPaint);
     scrollBar0_ = Bind<VCScrollBar>(this, "ScrollBar0");
@@ -237,7 +237,6 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
 
     // Every other routine of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},
         {"StateListPanel", stateListPanel_},
         {"ScrollBar0", scrollBar0_},
         {"HeadPanel", headPanel_},
@@ -306,7 +305,7 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "KdLabel", kdLabels_);
     kit::RequireAll(required, "DotPanel", dotPanels_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
-    if (!RequireControls(required))
+    if (!RequireChartControls(required))
         return;
 
     AddWheelTarget(introductPanel_, scrollBar_);
@@ -510,7 +509,7 @@ void AnalyseQuendaInductionUI::OnResize(int32_t width, int32_t height) {
     if (!ControlsComplete())
         return;
     kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    const int32_t bottom = BackgroundBottom();
     kit::StretchDownTo(bottom, {itemListPanel_, scrollBar1_, introductPanel_, scrollBar_, stateListPanel_,
                                 scrollBar0_, etfCompanyListBox_, etfIndustryListBox_});
     FitProfileViewers();
@@ -518,5 +517,5 @@ void AnalyseQuendaInductionUI::OnResize(int32_t width, int32_t height) {
     SetColumnWidths(etfCompanyListBox_);
     LayoutSections(true);
     LayoutTriggerRows();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }

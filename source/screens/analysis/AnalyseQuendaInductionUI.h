@@ -181,7 +181,6 @@ protected:
 
 private:
     // ---- Controls (the layout's) ----
-    VisualComponent* bgPanel_ = nullptr;
     VisualComponent* stateListPanel_ = nullptr;
     VCScrollBar* scrollBar0_ = nullptr;
     VisualComponent* headPanel_ = nullptr;

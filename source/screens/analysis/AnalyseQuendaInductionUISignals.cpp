@@ -126,7 +126,7 @@ InductionItem MakeTriggerRow(const datacenter::StrategyHistory& record, const st
 // Tabs and the group choice
 
 void AnalyseQuendaInductionUI::PlaceSignalList(int32_t top) {
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    const int32_t bottom = BackgroundBottom();
     for (VisualComponent* control : {itemListPanel_, static_cast<VisualComponent*>(scrollBar1_)}) {
         control->top = top;
         control->height = std::max(0, bottom - top);

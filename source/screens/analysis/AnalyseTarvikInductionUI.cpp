@@ -36,10 +36,6 @@ std::unique_ptr<CustomUI> MakeTarvikInductionPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseTarvikInductionUI>(&stock);
 }
 
-int32_t TarvikBottom(const VisualComponent* control) {
-    return control->top + control->height;
-}
-
 // The walk: K-line rows, bull/bear icons, corporate rows, the EMA-23 series, the high/low match, then the
 // bars. A 401 renews the step's token (the data token or the Tarvik one).
 constexpr size_t kTarvikCowbearStep = 1;
@@ -91,7 +87,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseTarvikInductionUI;
     using kit::Hidden;
 
-    bgPanel_ = kit::Bind(this, "BgPanel");
+    BindBackground();
     chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
     volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
     fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
@@ -103,10 +99,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     highLowButton_ = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
     dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
-    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
-    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    BindAxisStamps();
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
@@ -144,7 +137,6 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},
         {"ChartPanel", chartPanel_},
         {"VolumePanel", volumePanel_},
         {"FullBasePanel", fullBasePanel_},
@@ -156,10 +148,6 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
         {"HighLowButton", highLowButton_},
         {"NumLabel", numLabel_},
         {"DateLabel", dateLabel_},
-        {"XPanel", xPanel_},
-        {"YPanel", yPanel_},
-        {"XLabel", xLabel_},
-        {"YLabel", yLabel_},
         {"NoDataLabel", noDataLabel_},
         {"FullButton", fullButton_},
         {"ScrollBar0", scrollBar0_},
@@ -186,7 +174,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "FilterButton", filterButtons_);
-    if (RequireControls(required))
+    if (RequireChartControls(required))
         KeepChain(kTarvikInductionChain, false);
 }
 
@@ -313,11 +301,9 @@ bool AnalyseTarvikInductionUI::OnWheel(const UIMessage& message) {
 // Layout
 
 void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
-    if (!ControlsComplete())
+    if (!FitBackground(width, height))
         return;
-    kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = TarvikBottom(bgPanel_);
+    const int32_t bottom = BackgroundBottom();
 
     itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
     scrollBar1_->height = itemListPanel_->height;
@@ -330,8 +316,8 @@ void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
         filterPanel_->top - (chartPanel_->top + separatePanel_->height + fullButton_->height);
     chartPanel_->height = std::max(0, (2 * free) / 5 - xPanel_->height);
     volumePanel_->height = std::max(0, (3 * free) / 5);
-    separatePanel_->top = TarvikBottom(chartPanel_) + xPanel_->height + fullButton_->height;
-    volumePanel_->top = TarvikBottom(separatePanel_);
+    separatePanel_->top = BottomOf(chartPanel_) + xPanel_->height + fullButton_->height;
+    volumePanel_->top = BottomOf(separatePanel_);
 
     fullBasePanel_->height = std::max(0, filterPanel_->top - fullBasePanel_->top);
     fullChartPanel_->height =
@@ -344,7 +330,7 @@ void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
     stack_.FitWidth(chartPanel_->width);
     ComputeScales();
     ShowBarSummary();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -168,7 +168,6 @@ private:
     friend class AnalyseTarvikInductionUITestPeer;
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel_ = nullptr;
     VisualComponent* chartPanel_ = nullptr;
     VisualComponent* volumePanel_ = nullptr;
     VisualComponent* fullBasePanel_ = nullptr;
@@ -180,10 +179,6 @@ private:
     VCButton* highLowButton_ = nullptr;
     VCLabel* numLabel_ = nullptr;
     VCLabel* dateLabel_ = nullptr;
-    VisualComponent* xPanel_ = nullptr;
-    VisualComponent* yPanel_ = nullptr;
-    VCLabel* xLabel_ = nullptr;
-    VCLabel* yLabel_ = nullptr;
     VCLabel* noDataLabel_ = nullptr;
     VCButton* fullButton_ = nullptr;
     std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};

@@ -233,7 +233,7 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     SetInductionColour(chartColors_[kTarvikCursorColour]);
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel_, xLabel_, yPanel_, yLabel_);
+    DrawAxisStamps(*sender, left + cx, cy);
 }
 
 // ---------------------------------------------------------------------------------------------------------

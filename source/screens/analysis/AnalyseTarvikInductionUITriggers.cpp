@@ -155,7 +155,7 @@ void AnalyseTarvikInductionUI::SelectTriggerFilter(VisualComponent* sender, cons
     for (size_t k = 0; k < filterButtons_.size(); ++k)
         filterButtons_[k]->down = static_cast<int32_t>(k) == tab;
     filterTab_ = tab;
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    const int32_t bottom = BackgroundBottom();
     if (tab == 0) {
         kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
         itemListPanel_->top = strategyButton_->top;

@@ -24,10 +24,6 @@
 
 namespace {
 
-int32_t BondBottom(const VisualComponent* control) {
-    return control->top + control->height;
-}
-
 // The width the window's bars share: the shown chart panel's, none without one.
 int32_t BondPaneWidth(const VisualComponent* chart) {
     return chart ? chart->width : 0;
@@ -96,7 +92,7 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = BondChartPanel;
     using kit::Hidden;
-    bgPanel_ = kit::Bind(this, "BgPanel");
+    BindBackground();
     scrollBar_ = BindWindowScrollBar();
     quoteViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0"));
     legendViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
@@ -108,10 +104,7 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
     dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
-    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
-    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    BindAxisStamps();
     nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
     groupPanel_ = kit::Bind(this, "GroupPanel", &Self::PaintTabs, kHandlerPaint);
     kit::BindHandler(groupPanel_, this, &Self::OnTabMouseDown, kHandlerMouseDown);
@@ -136,7 +129,6 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},
         {"ScrollBar0", scrollBar_},
         {"SubDescriptionViewer0", quoteViewer_},
         {"SubDescriptionViewer1", legendViewer_},
@@ -147,10 +139,6 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
         {"NumLabel", numLabel_},
         {"DateLabel", dateLabel_},
         {"MarkLabel", markLabel_},
-        {"XPanel", xPanel_},
-        {"YPanel", yPanel_},
-        {"XLabel", xLabel_},
-        {"YLabel", yLabel_},
         {"NameLabel", nameLabel_},
         {"GroupPanel", groupPanel_},
         {"GroupButton", groupButton_},
@@ -166,7 +154,7 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     };
     kit::RequireAll(required, "FuncButton", funcButtons_);
     BindScreenControls(required);
-    if (RequireControls(required))
+    if (RequireChartControls(required))
         KeepChainSets();
 }
 
@@ -181,15 +169,13 @@ void BondChartPanel::ChartClosed() {
 // Layout
 
 void BondChartPanel::OnResize(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
-    if (!ControlsComplete())
+    if (!FitBackground(width, height))
         return;
-    kit::FillRequestedRect(*this, bgPanel_);
     LayoutPanel();
     stack_.FitWidth(WindowWidth());
     ComputeRanges();
     UpdateLatestLegend();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }
 
 void BondChartPanel::LayoutPanel() {
@@ -223,7 +209,7 @@ void BondChartPanel::LayoutPanel() {
     const int32_t a = std::max(0, freeHeight);
     chartPanel_->height = a * 2 / 5;
     volumePanel_->height = a * 3 / 5;
-    separatePanel_->top = BondBottom(chartPanel_) + separatePanel_->height;
+    separatePanel_->top = BottomOf(chartPanel_) + separatePanel_->height;
     const int32_t tabsTop = separatePanel_->top + 2 * separatePanel_->height;
     funcSelectButton_->top = tabsTop;
     groupButton_->top = tabsTop;
@@ -231,7 +217,7 @@ void BondChartPanel::LayoutPanel() {
     legendViewer_->top = tabsTop + funcSelectButton_->height;
     volumePanel_->top = legendViewer_->top;
     funcOpenButton_->top = funcSelectButton_->top + (funcSelectButton_->height - funcOpenButton_->height) / 2;
-    funcListBox_->top = BondBottom(funcSelectButton_);
+    funcListBox_->top = BottomOf(funcSelectButton_);
     funcListBox_->height = funcListBox_->GetRowCount() * funcListBox_->itemHeight;
     LayoutScreen();
 }

@@ -337,11 +337,9 @@ void MarketInductionUI::OnVisibleChanged(bool visible) {
 // buttons over the scroll bar
 
 void MarketInductionUI::OnResize(int32_t width, int32_t height) {
-    ScaleToDesign(width, height);
-    if (!ControlsComplete())
+    if (!FitBackground(width, height))
         return;
-    kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    const int32_t bottom = BackgroundBottom();
 
     filterPanel_->top = bottom - filterPanel_->height;
     scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
@@ -384,7 +382,7 @@ void MarketInductionUI::OnResize(int32_t width, int32_t height) {
     stack_.FitWidth(chartPanel_->width);
     ComputeVisibleRanges();
     RefreshSummary();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }
 
 // ---------------------------------------------------------------------------------------------------------

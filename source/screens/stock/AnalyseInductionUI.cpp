@@ -44,10 +44,6 @@ std::string InductItemText(std::string text) {
     return text;
 }
 
-int32_t InductBottom(const VisualComponent* control) {
-    return control->top + control->height;
-}
-
 // The index of `control` in a family, -1 when it is not one of them.
 template <class Family>
 int32_t InductIndexOf(const Family& family, const VisualComponent* control) {
@@ -126,7 +122,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseInductionUI;
     using kit::Hidden;
 
-    bgPanel_ = kit::Bind(this, "BgPanel");
+    BindBackground();
     chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
     volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
     seperatePanel_ = kit::Bind(this, "SeperatePanel");
@@ -135,10 +131,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
     dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
-    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
-    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    BindAxisStamps();
     supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
     supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
@@ -183,7 +176,6 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},
         {"ChartPanel", chartPanel_},
         {"VolumePanel", volumePanel_},
         {"SeperatePanel", seperatePanel_},
@@ -192,10 +184,6 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
         {"NumLabel", numLabel_},
         {"DateLabel", dateLabel_},
         {"MarkLabel", markLabel_},
-        {"XPanel", xPanel_},
-        {"XLabel", xLabel_},
-        {"YPanel", yPanel_},
-        {"YLabel", yLabel_},
         {"SupportPanel", supportPanel_},
         {"SupportLabel", supportLabel_},
         {"NoDataLabel", noDataLabel_},
@@ -229,7 +217,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
     kit::RequireAll(required, "FilterButton", filterButtons_);
-    if (RequireControls(required))
+    if (RequireChartControls(required))
         KeepRequestSets();
 }
 
@@ -399,10 +387,6 @@ bool AnalyseInductionUI::OnWheel(const UIMessage& message) {
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
-void AnalyseInductionUI::ScaleToDesign(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
-}
-
 void AnalyseInductionUI::SplitChartHeights() {
     const int32_t half = std::max(
         0, (funcButtons_[0]->top - chartPanel_->top - seperatePanel_->height - 2 * dateLabel_->height) / 2);
@@ -412,11 +396,9 @@ void AnalyseInductionUI::SplitChartHeights() {
 }
 
 void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
-    ScaleToDesign(width, height);
-    if (!ControlsComplete())
+    if (!FitBackground(width, height))
         return;
-    kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = InductBottom(bgPanel_);
+    const int32_t bottom = BackgroundBottom();
 
     itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
     scrollBar1_->height = itemListPanel_->height;
@@ -444,10 +426,10 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
     for (VCCheckBox* box : bitCheckBoxes_)
         box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
 
-    volumePanel_->top = InductBottom(seperatePanel_);
+    volumePanel_->top = BottomOf(seperatePanel_);
     funcSelectButton_->top = volumePanel_->top;
     funcOpenButton_->top = volumePanel_->top + (funcSelectButton_->height - funcOpenButton_->height) / 2;
-    funcListBox_->top = InductBottom(funcSelectButton_);
+    funcListBox_->top = BottomOf(funcSelectButton_);
     funcListBox_->height = static_cast<int32_t>(funcListBox_->items.size()) * funcListBox_->itemHeight;
     seperatePanel1_->height = bgPanel_->height;
 
@@ -455,7 +437,7 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
     stack_.FitWidth(chartPanel_->width);
     ComputeVisibleRanges();
     RefreshSummary();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -467,7 +449,7 @@ void AnalyseInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     const bool full = fullButton_->down;
     kit::ShowAll({chartPanel_, volumePanel_}, !full);
     kit::ShowAll({fullBasePanel_, fullChartPanel_}, full);
-    fullButton_->top = (full ? InductBottom(fullBasePanel_) : seperatePanel_->top) - fullButton_->height;
+    fullButton_->top = (full ? BottomOf(fullBasePanel_) : seperatePanel_->top) - fullButton_->height;
     for (VCCheckBox* box : bitCheckBoxes_)
         box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
 }

@@ -315,7 +315,7 @@ void AnalyseInductionUI::LayoutItemRows() {
 }
 
 bool AnalyseInductionUI::PlaceRowList(int32_t filter) {
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    const int32_t bottom = BackgroundBottom();
     if (filter == 0) {
         kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
         itemListPanel_->top = scrollBar1_->top = strategyButton_->top;

@@ -1,9 +1,10 @@
 // The induction charts' shared steps: the chain of kept sets, showing, closing, another stock and the day's
-// reset, and the steps of the window of bars and its cursor.
+// reset, the steps of the window of bars and its cursor, and the parts of the layout every chart binds.
 #include "screens/stock/InductionChart.h"
 
 #include <optional>
 
+#include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
@@ -265,4 +266,48 @@ void InductionChartUI::PlaceCursorAtSlot(int32_t slot) {
     CursorPlaced();
     stack_.SetCursor(true, slot);
     stack_.SetHeld(true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The shared parts of the layout
+
+void InductionChartUI::BindBackground() {
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    sharedParts_.emplace_back("BgPanel", bgPanel_);
+}
+
+void InductionChartUI::BindAxisStamps() {
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    sharedParts_.insert(sharedParts_.end(),
+                        {{"XPanel", xPanel_}, {"YPanel", yPanel_}, {"XLabel", xLabel_}, {"YLabel", yLabel_}});
+}
+
+bool InductionChartUI::RequireChartControls(kit::Required required) {
+    // A layout made again binds them again.
+    required.insert(required.begin(), sharedParts_.begin(), sharedParts_.end());
+    sharedParts_.clear();
+    return RequireControls(required);
+}
+
+bool InductionChartUI::FitBackground(int32_t width, int32_t height) {
+    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
+    if (!ControlsComplete())
+        return false;
+    kit::FillRequestedRect(*this, bgPanel_);
+    return true;
+}
+
+void InductionChartUI::TakeBackgroundSize() {
+    SetSize(bgPanel_->width, bgPanel_->height);
+}
+
+int32_t InductionChartUI::BottomOf(const VisualComponent* control) {
+    return control->top + control->height;
+}
+
+void InductionChartUI::DrawAxisStamps(const VisualComponent& pane, float x, float y) {
+    charts::DrawCrosshairReadouts(pane, x, y, xPanel_, xLabel_, yPanel_, yLabel_);
 }

@@ -1,7 +1,7 @@
 // What the induction charts share: the selected stock they show, a declared chain of kept sets asked one
 // after another, the steps of showing, closing, another stock and the day's reset, and a bar-chart stack
-// with its wheel, scroll and cursor steps for the charts that draw day bars. Each chart adds its bars,
-// marks, panes and lists through the hooks below.
+// with its wheel, scroll and cursor steps for the charts that draw day bars, and the parts of the layout they
+// all bind alike. Each chart adds its bars, marks, panes and lists through the hooks below.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,7 @@
 #include "ui/charts/BarChartStack.h"
 
 class GuardedListBase;
+class VCLabel;
 struct UIMessage;
 
 // One step of an induction chart's request chain.
@@ -268,6 +269,26 @@ protected:
     // The layout's "ScrollBar0" as the window's scroll bar, moving it; null when the layout lacks it.
     VCScrollBar* BindWindowScrollBar();
 
+    // ---- The layout's parts every chart binds alike ----
+    // "BgPanel": its hint carries the design size, and the chart takes its rectangle.
+    void BindBackground();
+    // The cursor's read-outs: the date on the time axis ("XPanel", "XLabel") and the value on the value axis
+    // ("YPanel", "YLabel"), hidden stamps drawn where the cursor stands.
+    void BindAxisStamps();
+    // Whether every control the chart uses unchecked is bound: the shared parts it bound above, then its own
+    // `required`.
+    bool RequireChartControls(kit::Required required);
+
+    // Scales the layout from the design size the background's hint carries; with every control bound, the
+    // background then takes the rectangle asked for. False while controls are missing: nothing to place.
+    bool FitBackground(int32_t width, int32_t height);
+    int32_t BackgroundBottom() const { return BottomOf(bgPanel_); }
+    // The chart takes the background's size, once its layout is done.
+    void TakeBackgroundSize();
+    static int32_t BottomOf(const VisualComponent* control);
+    // The read-outs of a cursor at (x, y) beside `pane`: the date under it, the value right of the pane.
+    void DrawAxisStamps(const VisualComponent& pane, float x, float y);
+
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;
     // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
@@ -281,4 +302,15 @@ protected:
     // Where the pointer last placed the cursor, in the chart pane's pixels.
     int32_t pointerX_ = 0;
     int32_t pointerY_ = 0;
+
+    // ---- The shared parts of the layout (never deleted here) ----
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+
+private:
+    // The shared parts bound since the last check of the controls, each under its layout name.
+    kit::Required sharedParts_;
 };
