@@ -149,8 +149,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     leftButton_ = Hidden(kit::Bind<VCButton>(this, "LeftButton", &Self::OnLeftButton));
     rightButton_ = Hidden(kit::Bind<VCButton>(this, "RightButton", &Self::OnRightButton));
     scrollBar2_ = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
-    filterPanel_ = kit::Bind(this, "FilterPanel");
-    scrollBar0_ = BindWindowScrollBar();
+    BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
         Hidden(viewer);
@@ -168,7 +167,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     openButton_ = kit::Bind<VCButton>(this, "OpenButton");
     strategyListBox_ =
         kit::Bind<VCListBox>(this, "StrategyListBox", &Self::OnStrategyListPick, kHandlerMouseDown);
-    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::PaintTriggerItems, kHandlerPaint);
+    BindTriggerList(this, &Self::PaintTriggerItems);
     boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
     triggerPanel_ = Hidden(kit::Bind(this, "TriggerPanel"));
     linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
@@ -181,7 +180,6 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     stateLabel_ = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
     decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
     noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
     kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectFilter);
     kit::BindFamily(this, logButtons_, "LogButton", &Self::OnLogButton, kHandlerMouseUp);
     kit::BindFamily(this, checkBoxes_, "CheckBox", &Self::OnCheckBox);
@@ -194,8 +192,6 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     CMessageBoxUI::Attach(this, bindings);
 
     ReadInductionColours(colors_);
-    if (itemListPanel_ && scrollBar1_)
-        AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
@@ -216,16 +212,12 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
         {"LeftButton", leftButton_},
         {"RightButton", rightButton_},
         {"ScrollBar2", scrollBar2_},
-        {"FilterPanel", filterPanel_},
-        {"ScrollBar0", scrollBar0_},
         {"FuncSelectButton", funcSelectButton_},
         {"FuncListBox", funcListBox_},
         {"StrategyButton", strategyButton_},
         {"StrategyListBox", strategyListBox_},
-        {"ItemListPanel", itemListPanel_},
         {"BoardPanel", boardPanel_},
         {"NoneLabel", noneLabel_},
-        {"ScrollBar1", scrollBar1_},
         {"MNumLabel", mNumLabel_},
         {"MDateLabel", mDateLabel_},
     };

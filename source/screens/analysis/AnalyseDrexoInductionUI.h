@@ -322,8 +322,6 @@ private:
     VCButton* fullButton_ = nullptr;
     VisualComponent* fullBasePanel_ = nullptr;
     VisualComponent* fullChartPanel_ = nullptr;
-    VisualComponent* filterPanel_ = nullptr;
-    VCScrollBar* scrollBar0_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
     std::array<VCButton*, kFuncCount> funcButtons_{};
     VisualComponent* bottomPanel_ = nullptr;
@@ -337,7 +335,6 @@ private:
     VCButton* openButton_ = nullptr;
     VCListBox* strategyListBox_ = nullptr;
     std::array<VCButton*, 3> logButtons_{};
-    VisualComponent* itemListPanel_ = nullptr;
     VisualComponent* boardPanel_ = nullptr;
     VisualComponent* triggerPanel_ = nullptr;
     VisualComponent* linePanel_ = nullptr;
@@ -350,7 +347,6 @@ private:
     VCLabel* stateLabel_ = nullptr;
     VCLabel* decLabel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
-    VCScrollBar* scrollBar1_ = nullptr;
     std::array<VCButton*, 2> filterButtons_{};
     std::array<VCCheckBox*, 3> checkBoxes_{};
     std::array<VCButton*, kMultiPanelCount> selectMainButtons_{};

@@ -72,8 +72,7 @@ void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
     const int32_t bottom = BackgroundBottom();
 
     // The right column reaches the bottom.
-    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
-    scrollBar1_->height = itemListPanel_->height;
+    StretchTriggerList(bottom);
     multiChartPanel_->height = std::max(0, bottom - multiChartPanel_->top);
 
     // Three multi-period panels in thirds, each its period button, candles, sub button, sub pane and bar.
@@ -95,8 +94,7 @@ void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
     }
 
     // The bottom band: the chart's scroll bar, and the function strip above it.
-    filterPanel_->top = bottom - filterPanel_->height;
-    LayoutCentreOn(scrollBar0_, filterPanel_);
+    PlaceWindowStrip(bottom);
     bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
     LayoutCentreOn(leftButton_, bottomPanel_);
     rightButton_->top = leftButton_->top;
@@ -367,16 +365,14 @@ void AnalyseDrexoInductionUI::OnLogButton(VisualComponent* sender, const VCEvent
     if (index == 0) {
         strategyButton_->Hide();
         openButton_->Hide();
-        itemListPanel_->top = scrollBar1_->top = strategyButton_->top;
-        itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - strategyButton_->top);
+        PlaceTriggerList(strategyButton_->top, bottom);
         strategyIndex_ = 0;
         RebuildTriggerItems();
         return;
     }
     strategyButton_->Show();
     openButton_->Show();
-    itemListPanel_->top = scrollBar1_->top = BottomOf(strategyButton_);
-    itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - itemListPanel_->top);
+    PlaceTriggerList(BottomOf(strategyButton_), bottom);
     // The strategy table of the kind: a count, then name and code pairs; a count past the table's own ids
     // is cut to them.
     const int32_t table = kLayoutStrategyTables[index];

@@ -161,7 +161,7 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     BindBackground();
     stateListPanel_ = Bind(this, "StateListPanel", &Self::OnStateListPress, kHandlerMouseDown);
     kit::BindHandler(stateListPanel_, this, &Self::PaintStateList, kHandlerPaint);
-    scrollBar0_ = Bind<VCScrollBar>(this, "ScrollBar0");
+    stateScrollBar_ = Bind<VCScrollBar>(this, "ScrollBar0");
     headPanel_ = Bind(this, "HeadPanel");
     seperateLabel_ = Bind<VCLabel>(this, "SeperateLabel");
     seperatePanel_ = Bind(this, "SeperatePanel");
@@ -215,8 +215,7 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     noIndustryLabel_ = Bind<VCLabel>(this, "NoIndustryLabel");
     noCompanyLabel_ = Bind<VCLabel>(this, "NoCompanyLabel");
     kit::BindFamily(this, funcButtons_, "FuncButton", &Self::SelectFuncTab, kHandlerMouseUp);
-    itemListPanel_ = Bind(this, "ItemListPanel", &Self::PaintTriggerList, kHandlerPaint);
-    scrollBar1_ = Bind<VCScrollBar>(this, "ScrollBar1");
+    BindTriggerList(this, &Self::PaintTriggerList);
     boardPanel_ = Bind(this, "BoardPanel");
     triggerPanel_ = Bind(this, "TriggerPanel");
     linePanel2_ = Bind(this, "LinePanel2");
@@ -238,7 +237,7 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     // Every other routine of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
         {"StateListPanel", stateListPanel_},
-        {"ScrollBar0", scrollBar0_},
+        {"ScrollBar0", stateScrollBar_},
         {"HeadPanel", headPanel_},
         {"SeperateLabel", seperateLabel_},
         {"SeperatePanel", seperatePanel_},
@@ -278,8 +277,6 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
         {"EtfUpdateLabel", etfUpdateLabel_},
         {"NoIndustryLabel", noIndustryLabel_},
         {"NoCompanyLabel", noCompanyLabel_},
-        {"ItemListPanel", itemListPanel_},
-        {"ScrollBar1", scrollBar1_},
         {"BoardPanel", boardPanel_},
         {"TriggerPanel", triggerPanel_},
         {"LinePanel2", linePanel2_},
@@ -309,10 +306,9 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
         return;
 
     AddWheelTarget(introductPanel_, scrollBar_);
-    AddWheelTarget(stateListPanel_, scrollBar0_);
+    AddWheelTarget(stateListPanel_, stateScrollBar_);
     AddWheelTarget(etfCompanyListBox_, etfCompanyListBox_->verticalBar);
     AddWheelTarget(etfIndustryListBox_, etfIndustryListBox_->verticalBar);
-    AddWheelTarget(itemListPanel_, scrollBar1_);
     GetScrollCtrl()->SetTarget(scrollBar_, false);
     hueTable_ = etf::BuildSlicePalette();
     KeepChainSets();
@@ -331,7 +327,7 @@ void AnalyseQuendaInductionUI::HideCommentary() {
     noneLabel_->caption = noneCaption_;
     kit::ShowAll(
         std::initializer_list<VisualComponent*>{noneLabel_, noneLabel2_, noIndustryLabel_, noCompanyLabel_,
-                                                stateListPanel_, introductPanel_, scrollBar_, scrollBar0_,
+                                                stateListPanel_, introductPanel_, scrollBar_, stateScrollBar_,
                                                 etfPanel_, etfTitleLabel_, etfUpdateLabel_,
                                                 etfCompanyListBox_, etfIndustryListBox_},
         false);
@@ -511,7 +507,7 @@ void AnalyseQuendaInductionUI::OnResize(int32_t width, int32_t height) {
     kit::FillRequestedRect(*this, bgPanel_);
     const int32_t bottom = BackgroundBottom();
     kit::StretchDownTo(bottom, {itemListPanel_, scrollBar1_, introductPanel_, scrollBar_, stateListPanel_,
-                                scrollBar0_, etfCompanyListBox_, etfIndustryListBox_});
+                                stateScrollBar_, etfCompanyListBox_, etfIndustryListBox_});
     FitProfileViewers();
     SetColumnWidths(etfIndustryListBox_);
     SetColumnWidths(etfCompanyListBox_);

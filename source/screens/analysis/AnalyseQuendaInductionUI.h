@@ -182,7 +182,7 @@ protected:
 private:
     // ---- Controls (the layout's) ----
     VisualComponent* stateListPanel_ = nullptr;
-    VCScrollBar* scrollBar0_ = nullptr;
+    VCScrollBar* stateScrollBar_ = nullptr;
     VisualComponent* headPanel_ = nullptr;
     VCLabel* seperateLabel_ = nullptr;
     VisualComponent* seperatePanel_ = nullptr;
@@ -232,8 +232,6 @@ private:
     VCLabel* noIndustryLabel_ = nullptr;
     VCLabel* noCompanyLabel_ = nullptr;
     std::array<VCButton*, 2> funcButtons_{};
-    VisualComponent* itemListPanel_ = nullptr;
-    VCScrollBar* scrollBar1_ = nullptr;
     VisualComponent* boardPanel_ = nullptr;
     VisualComponent* triggerPanel_ = nullptr;
     VisualComponent* linePanel2_ = nullptr;

@@ -125,14 +125,6 @@ InductionItem MakeTriggerRow(const datacenter::StrategyHistory& record, const st
 // ---------------------------------------------------------------------------------------------------------
 // Tabs and the group choice
 
-void AnalyseQuendaInductionUI::PlaceSignalList(int32_t top) {
-    const int32_t bottom = BackgroundBottom();
-    for (VisualComponent* control : {itemListPanel_, static_cast<VisualComponent*>(scrollBar1_)}) {
-        control->top = top;
-        control->height = std::max(0, bottom - top);
-    }
-}
-
 void AnalyseQuendaInductionUI::AskSignals() {
     KeptSets::AskNow(signalsSet_);
 }
@@ -151,12 +143,12 @@ void AnalyseQuendaInductionUI::SelectFuncTab(VisualComponent* sender, const VCEv
     tabIndex_ = pressed;
     if (tabIndex_ == 1) {
         kit::ShowAll(std::initializer_list<VisualComponent*>{strategyButton_, openButton_}, true);
-        PlaceSignalList(strategyButton_->top + strategyButton_->height);
+        PlaceTriggerList(strategyButton_->top + strategyButton_->height, BackgroundBottom());
         OnGroupSelected(groupListBox_, {});
         return;
     }
     kit::ShowAll(std::initializer_list<VisualComponent*>{strategyButton_, openButton_}, false);
-    PlaceSignalList(strategyButton_->top);
+    PlaceTriggerList(strategyButton_->top, BackgroundBottom());
     triggerRows_.clear();
     LayoutTriggerRows();
     AskSignals();
@@ -228,9 +220,7 @@ void AnalyseQuendaInductionUI::LayoutTriggerRows() {
         y += boardPanel_->height;
         ++shown;
     }
-    scrollBar1_->max = static_cast<int32_t>(std::clamp<int64_t>(y - itemListPanel_->height, 0, INT32_MAX));
-    scrollBar1_->position = 0;
-    scrollBar1_->pageSize = scrollBar1_->height / 10;
+    FitTriggerListRange(y);
     kit::Show(noneLabel2_, shown == 0);
 }
 

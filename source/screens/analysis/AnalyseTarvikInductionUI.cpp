@@ -94,7 +94,6 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
     separatePanel_ = kit::Bind(this, "SeperatePanel");
     separatePanel1_ = kit::Bind(this, "SeperatePanel1");
-    filterPanel_ = kit::Bind(this, "FilterPanel");
     trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
     highLowButton_ = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
@@ -103,7 +102,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
-    scrollBar0_ = BindWindowScrollBar();
+    BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
         Hidden(viewer);
@@ -112,8 +111,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     groupListBox_ =
         Hidden(kit::Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupListSelect, kHandlerMouseDown));
     kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectTriggerFilter);
-    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::PaintItemList, kHandlerPaint);
-    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
+    BindTriggerList(this, &Self::PaintItemList);
     boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
     linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
     triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
@@ -132,8 +130,6 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     CMessageBoxUI::Attach(this, bindings);
 
     ReadInductionColours(chartColors_);
-    if (itemListPanel_ && scrollBar1_)
-        AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
@@ -143,19 +139,15 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
         {"FullChartPanel", fullChartPanel_},
         {"SeperatePanel", separatePanel_},
         {"SeperatePanel1", separatePanel1_},
-        {"FilterPanel", filterPanel_},
         {"TrianglePanel", trianglePanel_},
         {"HighLowButton", highLowButton_},
         {"NumLabel", numLabel_},
         {"DateLabel", dateLabel_},
         {"NoDataLabel", noDataLabel_},
         {"FullButton", fullButton_},
-        {"ScrollBar0", scrollBar0_},
         {"StrategyButton", strategyButton_},
         {"OpenButton", openButton_},
         {"GroupListBox", groupListBox_},
-        {"ItemListPanel", itemListPanel_},
-        {"ScrollBar1", scrollBar1_},
         {"BoardPanel", boardPanel_},
         {"LinePanel", linePanel_},
         {"TriggerLabel", triggerLabel_},
@@ -305,11 +297,9 @@ void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
         return;
     const int32_t bottom = BackgroundBottom();
 
-    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
-    scrollBar1_->height = itemListPanel_->height;
+    StretchTriggerList(bottom);
     scrollBar1_->pageSize = itemListPanel_->height / 10;
-    filterPanel_->top = bottom - filterPanel_->height;
-    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
+    PlaceWindowStrip(bottom);
 
     // The price chart takes two fifths of the free height, the four panes three.
     const int32_t free =

@@ -174,7 +174,6 @@ private:
     VisualComponent* fullChartPanel_ = nullptr;
     VisualComponent* separatePanel_ = nullptr;
     VisualComponent* separatePanel1_ = nullptr;
-    VisualComponent* filterPanel_ = nullptr;
     VisualComponent* trianglePanel_ = nullptr;
     VCButton* highLowButton_ = nullptr;
     VCLabel* numLabel_ = nullptr;
@@ -182,14 +181,11 @@ private:
     VCLabel* noDataLabel_ = nullptr;
     VCButton* fullButton_ = nullptr;
     std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
-    VCScrollBar* scrollBar0_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
     VCButton* strategyButton_ = nullptr;
     VCButton* openButton_ = nullptr;
     VCListBox* groupListBox_ = nullptr;
     std::array<VCButton*, 3> filterButtons_{};
-    VisualComponent* itemListPanel_ = nullptr;
-    VCScrollBar* scrollBar1_ = nullptr;
     VisualComponent* boardPanel_ = nullptr;
     VisualComponent* linePanel_ = nullptr;
     VCLabel* triggerLabel_ = nullptr;

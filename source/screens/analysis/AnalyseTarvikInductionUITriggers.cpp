@@ -137,9 +137,7 @@ void AnalyseTarvikInductionUI::LayoutTriggerRows() {
         ++shown;
     }
     scrollBar1_->min = 0;
-    scrollBar1_->max = std::max(0, y - itemListPanel_->height);
-    scrollBar1_->position = 0;
-    scrollBar1_->pageSize = scrollBar1_->height / 10;
+    FitTriggerListRange(y);
     kit::Show(noneLabel_, shown == 0);
 }
 
@@ -158,9 +156,7 @@ void AnalyseTarvikInductionUI::SelectTriggerFilter(VisualComponent* sender, cons
     const int32_t bottom = BackgroundBottom();
     if (tab == 0) {
         kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
-        itemListPanel_->top = strategyButton_->top;
-        scrollBar1_->top = strategyButton_->top;
-        kit::StretchDownTo(bottom, {itemListPanel_, scrollBar1_});
+        PlaceTriggerList(strategyButton_->top, bottom);
         for (InductionItem& row : triggerRows_)
             row.shown = true;
         strategyOptions_.clear();
@@ -168,10 +164,7 @@ void AnalyseTarvikInductionUI::SelectTriggerFilter(VisualComponent* sender, cons
         return;
     }
     kit::ShowAll({strategyButton_, openButton_}, true);
-    const int32_t top = strategyButton_->top + strategyButton_->height;
-    itemListPanel_->top = top;
-    scrollBar1_->top = top;
-    kit::StretchDownTo(bottom, {itemListPanel_, scrollBar1_});
+    PlaceTriggerList(strategyButton_->top + strategyButton_->height, bottom);
     strategyOptions_ = TriggerOptions(kStrategyTableBase, tab == 1 ? "0" : "1");
     std::vector<std::string> names;
     for (const StrategyOption& option : strategyOptions_)

@@ -93,7 +93,7 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     using Self = BondChartPanel;
     using kit::Hidden;
     BindBackground();
-    scrollBar_ = BindWindowScrollBar();
+    BindWindowStrip();
     quoteViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0"));
     legendViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
     chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintChartPane);
@@ -116,7 +116,6 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     startEdit_ = kit::Bind(this, "StartEdit", &Self::OnEditMouseDown, kHandlerMouseDown);
     endEdit_ = kit::Bind(this, "EndEdit", &Self::OnEditMouseDown, kHandlerMouseDown);
     editLabel_ = kit::Bind(this, "EditLabel");
-    filterPanel_ = kit::Bind(this, "FilterPanel");
     bottomPanel_ = kit::Bind(this, "BottomPanel");
     cardViewer_ = kit::Bind<VCHTMLViewer>(this, "CardViewer");
     for (size_t k = 0; k < funcButtons_.size(); ++k)
@@ -129,7 +128,6 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"ScrollBar0", scrollBar_},
         {"SubDescriptionViewer0", quoteViewer_},
         {"SubDescriptionViewer1", legendViewer_},
         {"ChartPanel", chartPanel_},
@@ -148,7 +146,6 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
         {"StartEdit", startEdit_},
         {"EndEdit", endEdit_},
         {"EditLabel", editLabel_},
-        {"FilterPanel", filterPanel_},
         {"BottomPanel", bottomPanel_},
         {"CardViewer", cardViewer_},
     };
@@ -186,13 +183,10 @@ void BondChartPanel::LayoutPanel() {
     const int32_t right = bgPanel_->left + bgPanel_->width;
     // Its scroll bar stands outside its right edge.
     cardViewer_->width = std::max(0, right - cardViewer_->left - 24);
-    filterPanel_->top = bgPanel_->top + h - filterPanel_->height;
+    PlaceWindowStrip(bgPanel_->top + h);
     const int32_t rowTop = filterPanel_->top + (filterPanel_->height - startEdit_->height) / 2;
-    for (VisualComponent* control :
-         {static_cast<VisualComponent*>(scrollBar_), startEdit_, endEdit_, editLabel_})
-        control->top = control == scrollBar_
-                           ? filterPanel_->top + (filterPanel_->height - scrollBar_->height) / 2
-                           : rowTop;
+    for (VisualComponent* control : {startEdit_, endEdit_, editLabel_})
+        control->top = rowTop;
     bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
     for (VCButton* button : funcButtons_)
         button->top = bottomPanel_->top + (bottomPanel_->height - button->height) / 2;
@@ -226,7 +220,7 @@ void BondChartPanel::LayoutPanel() {
 // Showing and the stock's change
 
 void BondChartPanel::ResetForShow() {
-    scrollBar_->pageSize = std::max(1, chartPanel_->width / 10);
+    scrollBar0_->pageSize = std::max(1, chartPanel_->width / 10);
     stack_.SetWindow(kShownBars, stack_.BarWidth());
     ResetForStock();
 }

@@ -225,14 +225,12 @@ protected:
     float ChartWidth() const;
 
     // ---- Controls (the layout's) ----
-    VCScrollBar* scrollBar_ = nullptr;
     VisualComponent* chartPanel_ = nullptr;
     VisualComponent* volumePanel_ = nullptr;
     VisualComponent* separatePanel_ = nullptr;
     VisualComponent* separatePanel2_ = nullptr;
     VCLabel* numLabel_ = nullptr;
     VisualComponent* groupPanel_ = nullptr;
-    VisualComponent* filterPanel_ = nullptr;
     std::vector<VCButton*> funcButtons_;
     VCHTMLViewer* cardViewer_ = nullptr;
 

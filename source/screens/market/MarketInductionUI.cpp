@@ -341,8 +341,7 @@ void MarketInductionUI::OnResize(int32_t width, int32_t height) {
         return;
     const int32_t bottom = BackgroundBottom();
 
-    filterPanel_->top = bottom - filterPanel_->height;
-    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
+    PlaceWindowStrip(bottom);
 
     // The function buttons in a row over the strip; the futures have no institutional panes (4 to 6).
     const int32_t gap = funcButtons_[0]->left - bgPanel_->left;

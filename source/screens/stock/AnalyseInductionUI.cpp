@@ -139,8 +139,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
     fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
-    filterPanel_ = kit::Bind(this, "FilterPanel");
-    scrollBar0_ = BindWindowScrollBar();
+    BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     Hidden(subDescriptionViewers_[1]);
     kit::BindFamily(this, funcButtons_, "FuncButton", &Self::OnFuncButton);
@@ -148,7 +147,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     funcOpenButton_ = kit::Bind<VCButton>(this, "FuncOpenButton");
     funcListBox_ =
         Hidden(kit::Bind<VCListBox>(this, "FuncListBox", &Self::ApplySelectedItem, kHandlerMouseDown));
-    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::PaintItemList, kHandlerPaint);
+    BindTriggerList(this, &Self::PaintItemList);
     boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
     triggerPanel_ = Hidden(kit::Bind(this, "TriggerPanel"));
     triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
@@ -160,7 +159,6 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     stateLabel_ = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
     decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
     noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
     kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectFilter);
     strategyButton_ = Hidden(kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton));
     openButton_ = kit::Bind<VCButton>(this, "OpenButton");
@@ -171,8 +169,6 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     CMessageBoxUI::Attach(this, bindings);
 
     ReadInductionColours(chartColors_);
-    if (itemListPanel_ && scrollBar1_)
-        AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
@@ -190,12 +186,9 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
         {"FullButton", fullButton_},
         {"FullBasePanel", fullBasePanel_},
         {"FullChartPanel", fullChartPanel_},
-        {"FilterPanel", filterPanel_},
-        {"ScrollBar0", scrollBar0_},
         {"FuncSelectButton", funcSelectButton_},
         {"FuncOpenButton", funcOpenButton_},
         {"FuncListBox", funcListBox_},
-        {"ItemListPanel", itemListPanel_},
         {"BoardPanel", boardPanel_},
         {"TriggerPanel", triggerPanel_},
         {"TriggerLabel", triggerLabel_},
@@ -207,7 +200,6 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
         {"StateLabel", stateLabel_},
         {"DecLabel", decLabel_},
         {"NoneLabel", noneLabel_},
-        {"ScrollBar1", scrollBar1_},
         {"StrategyButton", strategyButton_},
         {"OpenButton", openButton_},
         {"HighLowButton", highLowButton_},
@@ -400,11 +392,8 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
         return;
     const int32_t bottom = BackgroundBottom();
 
-    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
-    scrollBar1_->height = itemListPanel_->height;
-
-    filterPanel_->top = bottom - filterPanel_->height;
-    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
+    StretchTriggerList(bottom);
+    PlaceWindowStrip(bottom);
 
     // The function buttons in a row just above the strip; the first (volume) is reached only by the list.
     const int32_t gap = funcButtons_[0]->left - bgPanel_->left;

@@ -285,8 +285,6 @@ protected:
     VCLabel* noDataLabel_ = nullptr;
     std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
     VCButton* fullButton_ = nullptr;
-    VisualComponent* filterPanel_ = nullptr;
-    VCScrollBar* scrollBar0_ = nullptr;
     std::array<VCButton*, kFunctionCount> funcButtons_{};
     VCButton* funcSelectButton_ = nullptr;
     VCButton* funcOpenButton_ = nullptr;
@@ -324,7 +322,6 @@ private:
     VisualComponent* fullBasePanel_ = nullptr;
     VisualComponent* fullChartPanel_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
-    VisualComponent* itemListPanel_ = nullptr;
     VisualComponent* boardPanel_ = nullptr;
     VisualComponent* triggerPanel_ = nullptr;
     VCLabel* triggerLabel_ = nullptr;
@@ -336,7 +333,6 @@ private:
     VCLabel* stateLabel_ = nullptr;
     VCLabel* decLabel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
-    VCScrollBar* scrollBar1_ = nullptr;
     VCButton* highLowButton_ = nullptr;
 
     // ---- Owned data ----

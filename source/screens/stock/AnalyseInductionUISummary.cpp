@@ -308,9 +308,7 @@ void AnalyseInductionUI::LayoutItemRows() {
     const int32_t total = PlaceRows(rows_, boardPanel_->height);
     const bool anyShown =
         std::any_of(rows_.begin(), rows_.end(), [](const InductionItem& row) { return row.shown; });
-    scrollBar1_->max = std::max(0, total - itemListPanel_->height);
-    scrollBar1_->position = 0;
-    scrollBar1_->pageSize = scrollBar1_->height / 10;
+    FitTriggerListRange(total);
     kit::Show(noneLabel_, !anyShown);
 }
 
@@ -318,16 +316,14 @@ bool AnalyseInductionUI::PlaceRowList(int32_t filter) {
     const int32_t bottom = BackgroundBottom();
     if (filter == 0) {
         kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
-        itemListPanel_->top = scrollBar1_->top = strategyButton_->top;
-        itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - strategyButton_->top);
+        PlaceTriggerList(strategyButton_->top, bottom);
         for (InductionItem& row : rows_)
             row.shown = true;
         LayoutItemRows();
         return true;
     }
     kit::ShowAll({strategyButton_, openButton_}, true);
-    itemListPanel_->top = scrollBar1_->top = strategyButton_->top + strategyButton_->height;
-    itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - itemListPanel_->top);
+    PlaceTriggerList(strategyButton_->top + strategyButton_->height, bottom);
     return false;
 }
 

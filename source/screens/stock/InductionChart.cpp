@@ -2,6 +2,8 @@
 // reset, the steps of the window of bars and its cursor, and the parts of the layout every chart binds.
 #include "screens/stock/InductionChart.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "controls/VCLabel.h"
@@ -236,13 +238,6 @@ void InductionChartUI::OnChartScroll(VisualComponent*, const VCEventArgs&) {
     ChartScrolled();
 }
 
-VCScrollBar* InductionChartUI::BindWindowScrollBar() {
-    VCScrollBar* bar =
-        kit::Bind<VCScrollBar>(this, "ScrollBar0", &InductionChartUI::OnChartScroll, kHandlerChange);
-    stack_.SetScrollBar(bar);
-    return bar;
-}
-
 void InductionChartUI::ChartScrolled() {
     if (!stack_.GetScrollBar())
         return;
@@ -310,4 +305,39 @@ int32_t InductionChartUI::BottomOf(const VisualComponent* control) {
 
 void InductionChartUI::DrawAxisStamps(const VisualComponent& pane, float x, float y) {
     charts::DrawCrosshairReadouts(pane, x, y, xPanel_, xLabel_, yPanel_, yLabel_);
+}
+
+void InductionChartUI::BindWindowStrip() {
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &InductionChartUI::OnChartScroll, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0_);
+    sharedParts_.insert(sharedParts_.end(), {{"FilterPanel", filterPanel_}, {"ScrollBar0", scrollBar0_}});
+}
+
+void InductionChartUI::PlaceWindowStrip(int32_t bottom) {
+    filterPanel_->top = bottom - filterPanel_->height;
+    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
+}
+
+void InductionChartUI::BindTriggerListBar(VisualComponent* list) {
+    itemListPanel_ = list;
+    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
+    AddWheelTarget(itemListPanel_, scrollBar1_);
+    sharedParts_.insert(sharedParts_.end(), {{"ItemListPanel", itemListPanel_}, {"ScrollBar1", scrollBar1_}});
+}
+
+void InductionChartUI::PlaceTriggerList(int32_t top, int32_t bottom) {
+    itemListPanel_->top = scrollBar1_->top = top;
+    itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - top);
+}
+
+void InductionChartUI::StretchTriggerList(int32_t bottom) {
+    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
+    scrollBar1_->height = itemListPanel_->height;
+}
+
+void InductionChartUI::FitTriggerListRange(int64_t total) {
+    scrollBar1_->max = static_cast<int32_t>(std::clamp<int64_t>(total - itemListPanel_->height, 0, INT32_MAX));
+    scrollBar1_->position = 0;
+    scrollBar1_->pageSize = scrollBar1_->height / 10;
 }

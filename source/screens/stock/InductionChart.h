@@ -266,8 +266,6 @@ protected:
         kit::BindHandler(pane, chart, &InductionChartUI::OnChartDoubleClick, kHandlerDoubleClick);
         return pane;
     }
-    // The layout's "ScrollBar0" as the window's scroll bar, moving it; null when the layout lacks it.
-    VCScrollBar* BindWindowScrollBar();
 
     // ---- The layout's parts every chart binds alike ----
     // "BgPanel": its hint carries the design size, and the chart takes its rectangle.
@@ -289,6 +287,23 @@ protected:
     // The read-outs of a cursor at (x, y) beside `pane`: the date under it, the value right of the pane.
     void DrawAxisStamps(const VisualComponent& pane, float x, float y);
 
+    // "FilterPanel", the strip along the bottom, and "ScrollBar0" in it as the window's scroll bar, moving it.
+    void BindWindowStrip();
+    // The strip's bottom at `bottom`, the window's scroll bar centred in it.
+    void PlaceWindowStrip(int32_t bottom);
+    // The trigger list: "ItemListPanel", painted by `paint`, and "ScrollBar1" beside it, which the wheel
+    // over the list moves.
+    template <class Chart>
+    void BindTriggerList(Chart* chart, kit::Handler<Chart> paint) {
+        BindTriggerListBar(kit::Bind(chart, "ItemListPanel", paint, kHandlerPaint));
+    }
+    // The list and its scroll bar from `top` down to `bottom`.
+    void PlaceTriggerList(int32_t top, int32_t bottom);
+    // The list and its scroll bar, where they stand, down to `bottom`.
+    void StretchTriggerList(int32_t bottom);
+    // The list's scroll bar over `total` pixels of rows: at the top, a page a tenth of its height.
+    void FitTriggerListRange(int64_t total);
+
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;
     // Set by a show, a change of stock or the day's reset and taken by the next update, so that several in
@@ -309,8 +324,14 @@ protected:
     VCLabel* xLabel_ = nullptr;
     VisualComponent* yPanel_ = nullptr;
     VCLabel* yLabel_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    VCScrollBar* scrollBar0_ = nullptr;
+    VisualComponent* itemListPanel_ = nullptr;
+    VCScrollBar* scrollBar1_ = nullptr;
 
 private:
+    void BindTriggerListBar(VisualComponent* list);
+
     // The shared parts bound since the last check of the controls, each under its layout name.
     kit::Required sharedParts_;
 };
