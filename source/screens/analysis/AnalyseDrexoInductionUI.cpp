@@ -168,10 +168,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     strategyListBox_ =
         kit::Bind<VCListBox>(this, "StrategyListBox", &Self::OnStrategyListPick, kHandlerMouseDown);
     BindTriggerList(this, &Self::PaintTriggerItems);
-    boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
-    triggerPanel_ = Hidden(kit::Bind(this, "TriggerPanel"));
     linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
-    triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
     nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
     scoutLabel_ = Hidden(kit::Bind<VCLabel>(this, "ScoutLabel"));
     timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
@@ -216,7 +213,6 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
         {"FuncListBox", funcListBox_},
         {"StrategyButton", strategyButton_},
         {"StrategyListBox", strategyListBox_},
-        {"BoardPanel", boardPanel_},
         {"NoneLabel", noneLabel_},
         {"MNumLabel", mNumLabel_},
         {"MDateLabel", mDateLabel_},

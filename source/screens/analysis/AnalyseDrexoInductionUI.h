@@ -335,10 +335,7 @@ private:
     VCButton* openButton_ = nullptr;
     VCListBox* strategyListBox_ = nullptr;
     std::array<VCButton*, 3> logButtons_{};
-    VisualComponent* boardPanel_ = nullptr;
-    VisualComponent* triggerPanel_ = nullptr;
     VisualComponent* linePanel_ = nullptr;
-    VCLabel* triggerLabel_ = nullptr;
     VCLabel* nameLabel_ = nullptr;
     VCLabel* scoutLabel_ = nullptr;
     VCLabel* timeLabel_ = nullptr;

@@ -216,10 +216,7 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     noCompanyLabel_ = Bind<VCLabel>(this, "NoCompanyLabel");
     kit::BindFamily(this, funcButtons_, "FuncButton", &Self::SelectFuncTab, kHandlerMouseUp);
     BindTriggerList(this, &Self::PaintTriggerList);
-    boardPanel_ = Bind(this, "BoardPanel");
-    triggerPanel_ = Bind(this, "TriggerPanel");
     linePanel2_ = Bind(this, "LinePanel2");
-    triggerLabel_ = Bind<VCLabel>(this, "TriggerLabel");
     nameLabel2_ = Bind<VCLabel>(this, "NameLabel2");
     timeLabel2_ = Bind<VCLabel>(this, "TimeLabel2");
     messageLabel2_ = Bind<VCLabel>(this, "MessageLabel2");
@@ -277,10 +274,8 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
         {"EtfUpdateLabel", etfUpdateLabel_},
         {"NoIndustryLabel", noIndustryLabel_},
         {"NoCompanyLabel", noCompanyLabel_},
-        {"BoardPanel", boardPanel_},
         {"TriggerPanel", triggerPanel_},
         {"LinePanel2", linePanel2_},
-        {"TriggerLabel", triggerLabel_},
         {"NameLabel2", nameLabel2_},
         {"TimeLabel2", timeLabel2_},
         {"MessageLabel2", messageLabel2_},

@@ -232,10 +232,7 @@ private:
     VCLabel* noIndustryLabel_ = nullptr;
     VCLabel* noCompanyLabel_ = nullptr;
     std::array<VCButton*, 2> funcButtons_{};
-    VisualComponent* boardPanel_ = nullptr;
-    VisualComponent* triggerPanel_ = nullptr;
     VisualComponent* linePanel2_ = nullptr;
-    VCLabel* triggerLabel_ = nullptr;
     VCLabel* nameLabel2_ = nullptr;
     VCLabel* timeLabel2_ = nullptr;
     VCLabel* messageLabel2_ = nullptr;

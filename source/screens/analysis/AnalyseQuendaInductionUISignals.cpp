@@ -207,21 +207,7 @@ void AnalyseQuendaInductionUI::BuildTriggerRows() {
 void AnalyseQuendaInductionUI::LayoutTriggerRows() {
     if (!ControlsComplete())
         return;
-    int64_t y = 0;
-    std::string previous;
-    int32_t shown = 0;
-    for (InductionItem& row : triggerRows_) {
-        if (!row.shown)
-            continue;
-        row.rowTop = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
-        row.rowHeight = boardPanel_->height;
-        row.firstOfDate = row.dateText != previous;
-        previous = row.dateText;
-        y += boardPanel_->height;
-        ++shown;
-    }
-    FitTriggerListRange(y);
-    kit::Show(noneLabel2_, shown == 0);
+    PlaceTriggerRows(triggerRows_, noneLabel2_);
 }
 
 void AnalyseQuendaInductionUI::PaintTriggerList(VisualComponent* sender, const VCEventArgs&) {
@@ -240,18 +226,7 @@ void AnalyseQuendaInductionUI::PaintTriggerList(VisualComponent* sender, const V
             continue;
         const int32_t o = static_cast<int32_t>(o64);
         if (row.firstOfDate) {
-            {
-                kit::Placed placed(triggerPanel_);
-                triggerPanel_->left = triggerLabel_->left - triggerPanel_->width;
-                draw(triggerPanel_, 0, o);
-            }
-            {
-                kit::Placed placed(triggerPanel_);
-                triggerPanel_->left = triggerLabel_->left + triggerLabel_->width;
-                draw(triggerPanel_, 0, o);
-            }
-            triggerLabel_->caption = row.dateText;
-            draw(triggerLabel_, 0, o);
+            DrawTriggerDate(row.dateText, o);
         } else {
             draw(linePanel2_, 0, o);
         }

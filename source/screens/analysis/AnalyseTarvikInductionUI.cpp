@@ -112,9 +112,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
         Hidden(kit::Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupListSelect, kHandlerMouseDown));
     kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectTriggerFilter);
     BindTriggerList(this, &Self::PaintItemList);
-    boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
     linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
-    triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
     nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
     timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
     priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
@@ -148,9 +146,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
         {"StrategyButton", strategyButton_},
         {"OpenButton", openButton_},
         {"GroupListBox", groupListBox_},
-        {"BoardPanel", boardPanel_},
         {"LinePanel", linePanel_},
-        {"TriggerLabel", triggerLabel_},
         {"NameLabel", nameLabel_},
         {"TimeLabel", timeLabel_},
         {"PriceLabel", priceLabel_},

@@ -186,9 +186,7 @@ private:
     VCButton* openButton_ = nullptr;
     VCListBox* groupListBox_ = nullptr;
     std::array<VCButton*, 3> filterButtons_{};
-    VisualComponent* boardPanel_ = nullptr;
     VisualComponent* linePanel_ = nullptr;
-    VCLabel* triggerLabel_ = nullptr;
     VCLabel* nameLabel_ = nullptr;
     VCLabel* timeLabel_ = nullptr;
     VCLabel* priceLabel_ = nullptr;

@@ -123,22 +123,8 @@ void AnalyseTarvikInductionUI::BuildTriggerRows() {
 void AnalyseTarvikInductionUI::LayoutTriggerRows() {
     if (!ControlsComplete())
         return;
-    int32_t y = 0;
-    std::string previousDate;
-    int32_t shown = 0;
-    for (InductionItem& row : triggerRows_) {
-        if (!row.shown)
-            continue;
-        row.rowTop = y;
-        row.rowHeight = boardPanel_->height;
-        row.firstOfDate = row.dateText != previousDate;
-        previousDate = row.dateText;
-        y += boardPanel_->height;
-        ++shown;
-    }
     scrollBar1_->min = 0;
-    FitTriggerListRange(y);
-    kit::Show(noneLabel_, shown == 0);
+    PlaceTriggerRows(triggerRows_, noneLabel_);
 }
 
 void AnalyseTarvikInductionUI::SelectTriggerFilter(VisualComponent* sender, const VCEventArgs&) {

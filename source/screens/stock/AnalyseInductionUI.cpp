@@ -148,9 +148,6 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     funcListBox_ =
         Hidden(kit::Bind<VCListBox>(this, "FuncListBox", &Self::ApplySelectedItem, kHandlerMouseDown));
     BindTriggerList(this, &Self::PaintItemList);
-    boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
-    triggerPanel_ = Hidden(kit::Bind(this, "TriggerPanel"));
-    triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
     linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
     nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
     timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
@@ -189,9 +186,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
         {"FuncSelectButton", funcSelectButton_},
         {"FuncOpenButton", funcOpenButton_},
         {"FuncListBox", funcListBox_},
-        {"BoardPanel", boardPanel_},
         {"TriggerPanel", triggerPanel_},
-        {"TriggerLabel", triggerLabel_},
         {"LinePanel", linePanel_},
         {"NameLabel", nameLabel_},
         {"TimeLabel", timeLabel_},

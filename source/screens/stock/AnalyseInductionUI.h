@@ -322,9 +322,6 @@ private:
     VisualComponent* fullBasePanel_ = nullptr;
     VisualComponent* fullChartPanel_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
-    VisualComponent* boardPanel_ = nullptr;
-    VisualComponent* triggerPanel_ = nullptr;
-    VCLabel* triggerLabel_ = nullptr;
     VisualComponent* linePanel_ = nullptr;
     VCLabel* nameLabel_ = nullptr;
     VCLabel* timeLabel_ = nullptr;

@@ -394,18 +394,7 @@ void AnalyseInductionUI::PaintItemList(VisualComponent* sender, const VCEventArg
             continue;
         const int32_t y = static_cast<int32_t>(y64);
         if (row.firstOfDate) {
-            {
-                kit::Placed placed(triggerPanel_, triggerLabel_->left - triggerPanel_->width,
-                                   triggerPanel_->top);
-                draw(triggerPanel_, y);
-            }
-            {
-                kit::Placed placed(triggerPanel_, triggerLabel_->left + triggerLabel_->width,
-                                   triggerPanel_->top);
-                draw(triggerPanel_, y);
-            }
-            triggerLabel_->caption = row.dateText;
-            draw(triggerLabel_, y);
+            DrawTriggerDate(row.dateText, y);
         } else {
             draw(linePanel_, y);
         }

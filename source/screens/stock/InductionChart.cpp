@@ -323,7 +323,13 @@ void InductionChartUI::BindTriggerListBar(VisualComponent* list) {
     itemListPanel_ = list;
     scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
     AddWheelTarget(itemListPanel_, scrollBar1_);
-    sharedParts_.insert(sharedParts_.end(), {{"ItemListPanel", itemListPanel_}, {"ScrollBar1", scrollBar1_}});
+    boardPanel_ = kit::Hidden(kit::Bind(this, "BoardPanel"));
+    triggerPanel_ = kit::Hidden(kit::Bind(this, "TriggerPanel"));
+    triggerLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
+    sharedParts_.insert(sharedParts_.end(), {{"ItemListPanel", itemListPanel_},
+                                             {"ScrollBar1", scrollBar1_},
+                                             {"BoardPanel", boardPanel_},
+                                             {"TriggerLabel", triggerLabel_}});
 }
 
 void InductionChartUI::PlaceTriggerList(int32_t top, int32_t bottom) {
@@ -340,4 +346,35 @@ void InductionChartUI::FitTriggerListRange(int64_t total) {
     scrollBar1_->max = static_cast<int32_t>(std::clamp<int64_t>(total - itemListPanel_->height, 0, INT32_MAX));
     scrollBar1_->position = 0;
     scrollBar1_->pageSize = scrollBar1_->height / 10;
+}
+
+void InductionChartUI::PlaceTriggerRows(std::vector<InductionItem>& rows, VisualComponent* noneLabel) {
+    int64_t y = 0;
+    std::string previous;
+    int32_t shown = 0;
+    for (InductionItem& row : rows) {
+        if (!row.shown)
+            continue;
+        row.rowTop = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
+        row.rowHeight = boardPanel_->height;
+        row.firstOfDate = row.dateText != previous;
+        previous = row.dateText;
+        y += boardPanel_->height;
+        ++shown;
+    }
+    FitTriggerListRange(y);
+    kit::Show(noneLabel, shown == 0);
+}
+
+void InductionChartUI::DrawTriggerDate(const std::string& date, int32_t dy) {
+    {
+        kit::Placed placed(triggerPanel_, triggerLabel_->left - triggerPanel_->width, triggerPanel_->top);
+        kit::DrawClipped(triggerPanel_, itemListPanel_, 0, dy);
+    }
+    {
+        kit::Placed placed(triggerPanel_, triggerLabel_->left + triggerLabel_->width, triggerPanel_->top);
+        kit::DrawClipped(triggerPanel_, itemListPanel_, 0, dy);
+    }
+    triggerLabel_->caption = date;
+    kit::DrawClipped(triggerLabel_, itemListPanel_, 0, dy);
 }

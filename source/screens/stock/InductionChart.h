@@ -16,6 +16,7 @@
 #include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/DayBarRecords.h"
+#include "screens/stock/InductionItem.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -291,8 +292,9 @@ protected:
     void BindWindowStrip();
     // The strip's bottom at `bottom`, the window's scroll bar centred in it.
     void PlaceWindowStrip(int32_t bottom);
-    // The trigger list: "ItemListPanel", painted by `paint`, and "ScrollBar1" beside it, which the wheel
-    // over the list moves.
+    // The trigger list: "ItemListPanel", painted by `paint`, "ScrollBar1" beside it, which the wheel over the
+    // list moves, and the hidden stamps of its rows: "BoardPanel" (a row's height), "TriggerLabel" (a date's
+    // band) and "TriggerPanel" (the rule either side of it, where the layout has one).
     template <class Chart>
     void BindTriggerList(Chart* chart, kit::Handler<Chart> paint) {
         BindTriggerListBar(kit::Bind(chart, "ItemListPanel", paint, kHandlerPaint));
@@ -303,6 +305,11 @@ protected:
     void StretchTriggerList(int32_t bottom);
     // The list's scroll bar over `total` pixels of rows: at the top, a page a tenth of its height.
     void FitTriggerListRange(int64_t total);
+    // The shown rows one under the other, a board's height each, a row whose date differs from the one above
+    // starting its date's band; the scroll bar over them and `noneLabel` shown when no row is.
+    void PlaceTriggerRows(std::vector<InductionItem>& rows, VisualComponent* noneLabel);
+    // The band of `date` over a row `dy` down the list: the date with a rule either side, clipped to the list.
+    void DrawTriggerDate(const std::string& date, int32_t dy);
 
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;
@@ -328,6 +335,9 @@ protected:
     VCScrollBar* scrollBar0_ = nullptr;
     VisualComponent* itemListPanel_ = nullptr;
     VCScrollBar* scrollBar1_ = nullptr;
+    VisualComponent* boardPanel_ = nullptr;
+    VisualComponent* triggerPanel_ = nullptr;
+    VCLabel* triggerLabel_ = nullptr;
 
 private:
     void BindTriggerListBar(VisualComponent* list);
