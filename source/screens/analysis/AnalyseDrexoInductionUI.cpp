@@ -168,14 +168,8 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     strategyListBox_ =
         kit::Bind<VCListBox>(this, "StrategyListBox", &Self::OnStrategyListPick, kHandlerMouseDown);
     BindTriggerList(this, &Self::PaintTriggerItems);
-    linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
-    nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
     scoutLabel_ = Hidden(kit::Bind<VCLabel>(this, "ScoutLabel"));
-    timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    messageLabel_ = Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
-    priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    stateLabel_ = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
-    decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    BindTriggerRowStamps("");
     noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
     kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectFilter);
     kit::BindFamily(this, logButtons_, "LogButton", &Self::OnLogButton, kHandlerMouseUp);

@@ -335,14 +335,7 @@ private:
     VCButton* openButton_ = nullptr;
     VCListBox* strategyListBox_ = nullptr;
     std::array<VCButton*, 3> logButtons_{};
-    VisualComponent* linePanel_ = nullptr;
-    VCLabel* nameLabel_ = nullptr;
     VCLabel* scoutLabel_ = nullptr;
-    VCLabel* timeLabel_ = nullptr;
-    VCLabel* messageLabel_ = nullptr;
-    VCLabel* priceLabel_ = nullptr;
-    VCLabel* stateLabel_ = nullptr;
-    VCLabel* decLabel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
     std::array<VCButton*, 2> filterButtons_{};
     std::array<VCCheckBox*, 3> checkBoxes_{};

@@ -336,8 +336,9 @@ void AnalyseDrexoInductionUI::PaintTriggerItems(VisualComponent* sender, const V
         return;
     const int32_t above = strategyButton_->visible ? strategyButton_->height : 0;
     const int32_t scrolled = scrollBar1_->position;
-    const ScoutRowTemplates templates{triggerPanel_, triggerLabel_, linePanel_, scoutLabel_, nameLabel_,
-                                      messageLabel_, stateLabel_,   timeLabel_, priceLabel_, decLabel_};
+    const TriggerRowStamps& s = rowStamps_;
+    const ScoutRowTemplates templates{triggerPanel_, triggerLabel_, s.line, scoutLabel_, s.name,
+                                      s.message,     s.state,       s.time, s.price,     s.change};
     for (const DrexoTriggerItem& item : triggerItems_) {
         const int32_t y = item.top - scrolled + above;
         if (y >= sender->height || y + item.height <= 0)

@@ -216,13 +216,7 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     noCompanyLabel_ = Bind<VCLabel>(this, "NoCompanyLabel");
     kit::BindFamily(this, funcButtons_, "FuncButton", &Self::SelectFuncTab, kHandlerMouseUp);
     BindTriggerList(this, &Self::PaintTriggerList);
-    linePanel2_ = Bind(this, "LinePanel2");
-    nameLabel2_ = Bind<VCLabel>(this, "NameLabel2");
-    timeLabel2_ = Bind<VCLabel>(this, "TimeLabel2");
-    messageLabel2_ = Bind<VCLabel>(this, "MessageLabel2");
-    priceLabel2_ = Bind<VCLabel>(this, "PriceLabel2");
-    stateLabel2_ = Bind<VCLabel>(this, "StateLabel2");
-    decLabel2_ = Bind<VCLabel>(this, "DecLabel2");
+    BindTriggerRowStamps("2");
     noneLabel2_ = Bind<VCLabel>(this, "NoneLabel2");
     strategyButton_ = Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton);
     openButton_ = Bind<VCButton>(this, "OpenButton");
@@ -275,13 +269,8 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
         {"NoIndustryLabel", noIndustryLabel_},
         {"NoCompanyLabel", noCompanyLabel_},
         {"TriggerPanel", triggerPanel_},
-        {"LinePanel2", linePanel2_},
-        {"NameLabel2", nameLabel2_},
-        {"TimeLabel2", timeLabel2_},
-        {"MessageLabel2", messageLabel2_},
-        {"PriceLabel2", priceLabel2_},
-        {"StateLabel2", stateLabel2_},
-        {"DecLabel2", decLabel2_},
+        {"MessageLabel2", rowStamps_.message},
+        {"StateLabel2", rowStamps_.state},
         {"NoneLabel2", noneLabel2_},
         {"StrategyButton", strategyButton_},
         {"OpenButton", openButton_},

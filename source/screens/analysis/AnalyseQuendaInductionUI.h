@@ -232,13 +232,6 @@ private:
     VCLabel* noIndustryLabel_ = nullptr;
     VCLabel* noCompanyLabel_ = nullptr;
     std::array<VCButton*, 2> funcButtons_{};
-    VisualComponent* linePanel2_ = nullptr;
-    VCLabel* nameLabel2_ = nullptr;
-    VCLabel* timeLabel2_ = nullptr;
-    VCLabel* messageLabel2_ = nullptr;
-    VCLabel* priceLabel2_ = nullptr;
-    VCLabel* stateLabel2_ = nullptr;
-    VCLabel* decLabel2_ = nullptr;
     VCLabel* noneLabel2_ = nullptr;
     VCButton* strategyButton_ = nullptr;
     VCButton* openButton_ = nullptr;

@@ -163,9 +163,10 @@ void AnalyseQuendaInductionUI::RebuildSections() {
         return;
     noneLabel_->caption = noneCaption_;
     kit::ShowAll(
-        std::initializer_list<VisualComponent*>{
-            noneLabel_, noIndustryLabel_, noCompanyLabel_, stateListPanel_, introductPanel_, scrollBar_,
-            stateScrollBar_, etfPanel_, etfTitleLabel_, etfUpdateLabel_, etfCompanyListBox_, etfIndustryListBox_},
+        std::initializer_list<VisualComponent*>{noneLabel_, noIndustryLabel_, noCompanyLabel_,
+                                                stateListPanel_, introductPanel_, scrollBar_, stateScrollBar_,
+                                                etfPanel_, etfTitleLabel_, etfUpdateLabel_,
+                                                etfCompanyListBox_, etfIndustryListBox_},
         false);
     ClearSections();
     GameCenter* center = GameCenter::Instance();
@@ -181,9 +182,9 @@ void AnalyseQuendaInductionUI::RebuildSections() {
         kit::Show(noneLabel_, true);
         return;
     }
-    kit::ShowAll(
-        std::initializer_list<VisualComponent*>{scrollBar_, stateScrollBar_, stateListPanel_, introductPanel_},
-        true);
+    kit::ShowAll(std::initializer_list<VisualComponent*>{scrollBar_, stateScrollBar_, stateListPanel_,
+                                                         introductPanel_},
+                 true);
     BuildIntroSections();
     FillSummaryPanels();
 
@@ -267,7 +268,8 @@ void AnalyseQuendaInductionUI::LayoutSections(bool withHeader) {
                                                                subLabel_->height);
         y += section->height;
     }
-    stateScrollBar_->max = static_cast<int32_t>(std::clamp<int64_t>(y - stateListPanel_->height, 0, INT32_MAX));
+    stateScrollBar_->max =
+        static_cast<int32_t>(std::clamp<int64_t>(y - stateListPanel_->height, 0, INT32_MAX));
     stateScrollBar_->min = 0;
     stateScrollBar_->position = 0;
     stateScrollBar_->autoDragSize = false;

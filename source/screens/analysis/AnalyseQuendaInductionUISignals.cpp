@@ -228,28 +228,28 @@ void AnalyseQuendaInductionUI::PaintTriggerList(VisualComponent* sender, const V
         if (row.firstOfDate) {
             DrawTriggerDate(row.dateText, o);
         } else {
-            draw(linePanel2_, 0, o);
+            draw(rowStamps_.line, 0, o);
         }
         {
-            InductionTinted tint(nameLabel2_, InductionBgrColour(row.titleColour));
-            nameLabel2_->caption = row.title;
-            nameLabel2_->Update();
-            draw(nameLabel2_, 0, o);
+            InductionTinted tint(rowStamps_.name, InductionBgrColour(row.titleColour));
+            rowStamps_.name->caption = row.title;
+            rowStamps_.name->Update();
+            draw(rowStamps_.name, 0, o);
         }
-        draw(messageLabel2_, 0, o);
-        draw(stateLabel2_, 0, o);
-        timeLabel2_->caption = row.timeText;
-        draw(timeLabel2_, 0, o);
+        draw(rowStamps_.message, 0, o);
+        draw(rowStamps_.state, 0, o);
+        rowStamps_.time->caption = row.timeText;
+        draw(rowStamps_.time, 0, o);
         const VCColor change = InductionBgrColour(row.changeColour);
         {
-            InductionTinted tint(priceLabel2_, change);
-            priceLabel2_->caption = row.valueText;
-            draw(priceLabel2_, 0, o);
+            InductionTinted tint(rowStamps_.price, change);
+            rowStamps_.price->caption = row.valueText;
+            draw(rowStamps_.price, 0, o);
         }
         {
-            InductionTinted tint(decLabel2_, change);
-            decLabel2_->caption = row.changeText;
-            draw(decLabel2_, 0, o);
+            InductionTinted tint(rowStamps_.change, change);
+            rowStamps_.change->caption = row.changeText;
+            draw(rowStamps_.change, 0, o);
         }
     }
 }

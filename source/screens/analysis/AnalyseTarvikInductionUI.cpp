@@ -112,11 +112,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
         Hidden(kit::Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupListSelect, kHandlerMouseDown));
     kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectTriggerFilter);
     BindTriggerList(this, &Self::PaintItemList);
-    linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
-    nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    BindTriggerRowStamps("");
     noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
     starPanel_ = Hidden(kit::Bind(this, "StarPanel"));
     goldPanel_ = Hidden(kit::Bind(this, "GoldPanel"));
@@ -146,11 +142,6 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
         {"StrategyButton", strategyButton_},
         {"OpenButton", openButton_},
         {"GroupListBox", groupListBox_},
-        {"LinePanel", linePanel_},
-        {"NameLabel", nameLabel_},
-        {"TimeLabel", timeLabel_},
-        {"PriceLabel", priceLabel_},
-        {"DecLabel", decLabel_},
         {"NoneLabel", noneLabel_},
         {"StarPanel", starPanel_},
         {"GoldPanel", goldPanel_},

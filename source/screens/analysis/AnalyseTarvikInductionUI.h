@@ -186,11 +186,6 @@ private:
     VCButton* openButton_ = nullptr;
     VCListBox* groupListBox_ = nullptr;
     std::array<VCButton*, 3> filterButtons_{};
-    VisualComponent* linePanel_ = nullptr;
-    VCLabel* nameLabel_ = nullptr;
-    VCLabel* timeLabel_ = nullptr;
-    VCLabel* priceLabel_ = nullptr;
-    VCLabel* decLabel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
     VisualComponent* starPanel_ = nullptr;
     VisualComponent* goldPanel_ = nullptr;

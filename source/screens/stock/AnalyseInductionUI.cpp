@@ -148,13 +148,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     funcListBox_ =
         Hidden(kit::Bind<VCListBox>(this, "FuncListBox", &Self::ApplySelectedItem, kHandlerMouseDown));
     BindTriggerList(this, &Self::PaintItemList);
-    linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
-    nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    messageLabel_ = Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
-    priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    stateLabel_ = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
-    decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    BindTriggerRowStamps("");
     noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
     kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectFilter);
     strategyButton_ = Hidden(kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton));
@@ -187,13 +181,8 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
         {"FuncOpenButton", funcOpenButton_},
         {"FuncListBox", funcListBox_},
         {"TriggerPanel", triggerPanel_},
-        {"LinePanel", linePanel_},
-        {"NameLabel", nameLabel_},
-        {"TimeLabel", timeLabel_},
-        {"MessageLabel", messageLabel_},
-        {"PriceLabel", priceLabel_},
-        {"StateLabel", stateLabel_},
-        {"DecLabel", decLabel_},
+        {"MessageLabel", rowStamps_.message},
+        {"StateLabel", rowStamps_.state},
         {"NoneLabel", noneLabel_},
         {"StrategyButton", strategyButton_},
         {"OpenButton", openButton_},

@@ -322,13 +322,6 @@ private:
     VisualComponent* fullBasePanel_ = nullptr;
     VisualComponent* fullChartPanel_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
-    VisualComponent* linePanel_ = nullptr;
-    VCLabel* nameLabel_ = nullptr;
-    VCLabel* timeLabel_ = nullptr;
-    VCLabel* messageLabel_ = nullptr;
-    VCLabel* priceLabel_ = nullptr;
-    VCLabel* stateLabel_ = nullptr;
-    VCLabel* decLabel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
     VCButton* highLowButton_ = nullptr;
 

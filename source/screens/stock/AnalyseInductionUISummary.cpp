@@ -396,26 +396,26 @@ void AnalyseInductionUI::PaintItemList(VisualComponent* sender, const VCEventArg
         if (row.firstOfDate) {
             DrawTriggerDate(row.dateText, y);
         } else {
-            draw(linePanel_, y);
+            draw(rowStamps_.line, y);
         }
         const VCColor nameColour = InductSummaryBgrColour(row.titleColour);
-        nameLabel_->font.textColor = nameColour;
-        nameLabel_->caption = row.title;
-        nameLabel_->Update();
-        draw(nameLabel_, y);
-        draw(messageLabel_, y);
-        draw(stateLabel_, y);
+        rowStamps_.name->font.textColor = nameColour;
+        rowStamps_.name->caption = row.title;
+        rowStamps_.name->Update();
+        draw(rowStamps_.name, y);
+        draw(rowStamps_.message, y);
+        draw(rowStamps_.state, y);
         // A signal stamped 14:xx is the day's closing summary: it is listed without a time.
         if (!row.timeText.empty() && row.timeText.compare(0, 2, "14") != 0) {
-            timeLabel_->caption = row.timeText;
-            draw(timeLabel_, y);
+            rowStamps_.time->caption = row.timeText;
+            draw(rowStamps_.time, y);
         }
         const VCColor changeColour = InductSummaryBgrColour(row.changeColour);
-        priceLabel_->font.textColor = changeColour;
-        priceLabel_->caption = row.valueText;
-        draw(priceLabel_, y);
-        decLabel_->font.textColor = changeColour;
-        decLabel_->caption = row.changeText;
-        draw(decLabel_, y);
+        rowStamps_.price->font.textColor = changeColour;
+        rowStamps_.price->caption = row.valueText;
+        draw(rowStamps_.price, y);
+        rowStamps_.change->font.textColor = changeColour;
+        rowStamps_.change->caption = row.changeText;
+        draw(rowStamps_.change, y);
     }
 }

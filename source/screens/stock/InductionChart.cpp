@@ -309,7 +309,8 @@ void InductionChartUI::DrawAxisStamps(const VisualComponent& pane, float x, floa
 
 void InductionChartUI::BindWindowStrip() {
     filterPanel_ = kit::Bind(this, "FilterPanel");
-    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &InductionChartUI::OnChartScroll, kHandlerChange);
+    scrollBar0_ =
+        kit::Bind<VCScrollBar>(this, "ScrollBar0", &InductionChartUI::OnChartScroll, kHandlerChange);
     stack_.SetScrollBar(scrollBar0_);
     sharedParts_.insert(sharedParts_.end(), {{"FilterPanel", filterPanel_}, {"ScrollBar0", scrollBar0_}});
 }
@@ -332,6 +333,22 @@ void InductionChartUI::BindTriggerListBar(VisualComponent* list) {
                                              {"TriggerLabel", triggerLabel_}});
 }
 
+void InductionChartUI::BindTriggerRowStamps(const std::string& suffix) {
+    TriggerRowStamps& s = rowStamps_;
+    s.line = kit::Hidden(kit::Bind(this, "LinePanel" + suffix));
+    s.name = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel" + suffix));
+    s.time = kit::Hidden(kit::Bind<VCLabel>(this, "TimeLabel" + suffix));
+    s.message = kit::Hidden(kit::Bind<VCLabel>(this, "MessageLabel" + suffix));
+    s.state = kit::Hidden(kit::Bind<VCLabel>(this, "StateLabel" + suffix));
+    s.price = kit::Hidden(kit::Bind<VCLabel>(this, "PriceLabel" + suffix));
+    s.change = kit::Hidden(kit::Bind<VCLabel>(this, "DecLabel" + suffix));
+    sharedParts_.insert(sharedParts_.end(), {{"LinePanel" + suffix, s.line},
+                                             {"NameLabel" + suffix, s.name},
+                                             {"TimeLabel" + suffix, s.time},
+                                             {"PriceLabel" + suffix, s.price},
+                                             {"DecLabel" + suffix, s.change}});
+}
+
 void InductionChartUI::PlaceTriggerList(int32_t top, int32_t bottom) {
     itemListPanel_->top = scrollBar1_->top = top;
     itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - top);
@@ -343,7 +360,8 @@ void InductionChartUI::StretchTriggerList(int32_t bottom) {
 }
 
 void InductionChartUI::FitTriggerListRange(int64_t total) {
-    scrollBar1_->max = static_cast<int32_t>(std::clamp<int64_t>(total - itemListPanel_->height, 0, INT32_MAX));
+    scrollBar1_->max =
+        static_cast<int32_t>(std::clamp<int64_t>(total - itemListPanel_->height, 0, INT32_MAX));
     scrollBar1_->position = 0;
     scrollBar1_->pageSize = scrollBar1_->height / 10;
 }

@@ -160,6 +160,17 @@ const Bar* InductionBarAt(const std::vector<Bar>& bars, int32_t index) {
                                                                   : nullptr;
 }
 
+// The hidden stamps a trigger row is drawn with: each is set for the row and drawn at the row's place.
+struct TriggerRowStamps {
+    VisualComponent* line = nullptr;  // the rule under a row of a date already begun
+    VCLabel* name = nullptr;
+    VCLabel* time = nullptr;
+    VCLabel* message = nullptr;  // the caption texts of the price and its change (not in every layout)
+    VCLabel* state = nullptr;
+    VCLabel* price = nullptr;
+    VCLabel* change = nullptr;
+};
+
 // Sets the drawing colour.
 void SetInductionColour(const ColorValue& colour);
 
@@ -288,7 +299,7 @@ protected:
     // The read-outs of a cursor at (x, y) beside `pane`: the date under it, the value right of the pane.
     void DrawAxisStamps(const VisualComponent& pane, float x, float y);
 
-    // "FilterPanel", the strip along the bottom, and "ScrollBar0" in it as the window's scroll bar, moving it.
+    // "FilterPanel", the strip along the bottom, and "ScrollBar0" in it, the window's scroll bar.
     void BindWindowStrip();
     // The strip's bottom at `bottom`, the window's scroll bar centred in it.
     void PlaceWindowStrip(int32_t bottom);
@@ -308,8 +319,12 @@ protected:
     // The shown rows one under the other, a board's height each, a row whose date differs from the one above
     // starting its date's band; the scroll bar over them and `noneLabel` shown when no row is.
     void PlaceTriggerRows(std::vector<InductionItem>& rows, VisualComponent* noneLabel);
-    // The band of `date` over a row `dy` down the list: the date with a rule either side, clipped to the list.
+    // The band of `date` over a row `dy` down the list: the date with a rule either side, clipped to it.
     void DrawTriggerDate(const std::string& date, int32_t dy);
+    // The rows' other stamps (rowStamps_): "LinePanel", "NameLabel", "TimeLabel", "MessageLabel",
+    // "StateLabel", "PriceLabel" and "DecLabel", each name with `suffix`; the caption texts are the chart's
+    // to require, where its layout has them.
+    void BindTriggerRowStamps(const std::string& suffix);
 
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;
@@ -338,6 +353,7 @@ protected:
     VisualComponent* boardPanel_ = nullptr;
     VisualComponent* triggerPanel_ = nullptr;
     VCLabel* triggerLabel_ = nullptr;
+    TriggerRowStamps rowStamps_;
 
 private:
     void BindTriggerListBar(VisualComponent* list);
