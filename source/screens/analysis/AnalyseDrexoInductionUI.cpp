@@ -119,7 +119,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseDrexoInductionUI;
     using kit::Hidden;
 
-    bgPanel_ = kit::Bind(this, "BgPanel");
+    BindBackground();
     chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintMainChart);
     volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintFunctionPanes);
     multiChartPanel_ = kit::Bind(this, "MultiChartPanel");
@@ -134,10 +134,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     triggerButton_ = Hidden(kit::Bind<VCButton>(this, "TriggerButton"));
-    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
-    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
-    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    BindAxisStamps();
     supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
     supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
@@ -152,8 +149,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     leftButton_ = Hidden(kit::Bind<VCButton>(this, "LeftButton", &Self::OnLeftButton));
     rightButton_ = Hidden(kit::Bind<VCButton>(this, "RightButton", &Self::OnRightButton));
     scrollBar2_ = Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar2"));
-    filterPanel_ = kit::Bind(this, "FilterPanel");
-    scrollBar0_ = BindWindowScrollBar();
+    BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
         Hidden(viewer);
@@ -171,20 +167,10 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     openButton_ = kit::Bind<VCButton>(this, "OpenButton");
     strategyListBox_ =
         kit::Bind<VCListBox>(this, "StrategyListBox", &Self::OnStrategyListPick, kHandlerMouseDown);
-    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::PaintTriggerItems, kHandlerPaint);
-    boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
-    triggerPanel_ = Hidden(kit::Bind(this, "TriggerPanel"));
-    linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
-    triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
-    nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
+    BindTriggerList(this, &Self::PaintTriggerItems);
     scoutLabel_ = Hidden(kit::Bind<VCLabel>(this, "ScoutLabel"));
-    timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    messageLabel_ = Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
-    priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    stateLabel_ = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
-    decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    BindTriggerRowStamps("");
     noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
     kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectFilter);
     kit::BindFamily(this, logButtons_, "LogButton", &Self::OnLogButton, kHandlerMouseUp);
     kit::BindFamily(this, checkBoxes_, "CheckBox", &Self::OnCheckBox);
@@ -197,12 +183,9 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     CMessageBoxUI::Attach(this, bindings);
 
     ReadInductionColours(colors_);
-    if (itemListPanel_ && scrollBar1_)
-        AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},
         {"ChartPanel", chartPanel_},
         {"VolumePanel", volumePanel_},
         {"MultiChartPanel", multiChartPanel_},
@@ -210,10 +193,6 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
         {"DateLabel", dateLabel_},
         {"MarkLabel", markLabel_},
         {"TriggerButton", triggerButton_},
-        {"XPanel", xPanel_},
-        {"YPanel", yPanel_},
-        {"XLabel", xLabel_},
-        {"YLabel", yLabel_},
         {"SupportPanel", supportPanel_},
         {"SupportLabel", supportLabel_},
         {"NoDataLabel", noDataLabel_},
@@ -224,16 +203,11 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
         {"LeftButton", leftButton_},
         {"RightButton", rightButton_},
         {"ScrollBar2", scrollBar2_},
-        {"FilterPanel", filterPanel_},
-        {"ScrollBar0", scrollBar0_},
         {"FuncSelectButton", funcSelectButton_},
         {"FuncListBox", funcListBox_},
         {"StrategyButton", strategyButton_},
         {"StrategyListBox", strategyListBox_},
-        {"ItemListPanel", itemListPanel_},
-        {"BoardPanel", boardPanel_},
         {"NoneLabel", noneLabel_},
-        {"ScrollBar1", scrollBar1_},
         {"MNumLabel", mNumLabel_},
         {"MDateLabel", mDateLabel_},
     };
@@ -249,7 +223,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "MainPanel", mainPanels_);
     kit::RequireAll(required, "SubPanel", subPanels_);
     kit::RequireAll(required, "MultiScrollBar", multiScrollBars_);
-    if (RequireControls(required))
+    if (RequireChartControls(required))
         KeepChainSets();
 }
 

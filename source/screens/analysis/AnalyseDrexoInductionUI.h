@@ -307,7 +307,6 @@ private:
     friend class AnalyseDrexoInductionUIChartPeer;
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel_ = nullptr;
     VisualComponent* chartPanel_ = nullptr;
     VisualComponent* volumePanel_ = nullptr;
     std::array<VisualComponent*, 3> separatePanels_{};
@@ -316,10 +315,6 @@ private:
     VCLabel* dateLabel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VCButton* triggerButton_ = nullptr;
-    VisualComponent* xPanel_ = nullptr;
-    VisualComponent* yPanel_ = nullptr;
-    VCLabel* xLabel_ = nullptr;
-    VCLabel* yLabel_ = nullptr;
     VCLabel* noDataLabel_ = nullptr;
     VisualComponent* supportPanel_ = nullptr;
     VCLabel* supportLabel_ = nullptr;
@@ -327,8 +322,6 @@ private:
     VCButton* fullButton_ = nullptr;
     VisualComponent* fullBasePanel_ = nullptr;
     VisualComponent* fullChartPanel_ = nullptr;
-    VisualComponent* filterPanel_ = nullptr;
-    VCScrollBar* scrollBar0_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
     std::array<VCButton*, kFuncCount> funcButtons_{};
     VisualComponent* bottomPanel_ = nullptr;
@@ -342,20 +335,8 @@ private:
     VCButton* openButton_ = nullptr;
     VCListBox* strategyListBox_ = nullptr;
     std::array<VCButton*, 3> logButtons_{};
-    VisualComponent* itemListPanel_ = nullptr;
-    VisualComponent* boardPanel_ = nullptr;
-    VisualComponent* triggerPanel_ = nullptr;
-    VisualComponent* linePanel_ = nullptr;
-    VCLabel* triggerLabel_ = nullptr;
-    VCLabel* nameLabel_ = nullptr;
     VCLabel* scoutLabel_ = nullptr;
-    VCLabel* timeLabel_ = nullptr;
-    VCLabel* messageLabel_ = nullptr;
-    VCLabel* priceLabel_ = nullptr;
-    VCLabel* stateLabel_ = nullptr;
-    VCLabel* decLabel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
-    VCScrollBar* scrollBar1_ = nullptr;
     std::array<VCButton*, 2> filterButtons_{};
     std::array<VCCheckBox*, 3> checkBoxes_{};
     std::array<VCButton*, kMultiPanelCount> selectMainButtons_{};

@@ -38,10 +38,6 @@ std::string LayoutItemText(std::string text) {
     return text;
 }
 
-int32_t LayoutBottom(const VisualComponent* control) {
-    return control->top + control->height;
-}
-
 // `control` centred vertically in `around`.
 void LayoutCentreOn(VisualComponent* control, const VisualComponent* around) {
     control->top = around->top + (around->height - control->height) / 2;
@@ -71,15 +67,12 @@ int32_t LayoutIndexOf(const Family& family, const VisualComponent* control) {
 // Layout
 
 void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
-    if (!ControlsComplete())
+    if (!FitBackground(width, height))
         return;
-    kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = LayoutBottom(bgPanel_);
+    const int32_t bottom = BackgroundBottom();
 
     // The right column reaches the bottom.
-    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
-    scrollBar1_->height = itemListPanel_->height;
+    StretchTriggerList(bottom);
     multiChartPanel_->height = std::max(0, bottom - multiChartPanel_->top);
 
     // Three multi-period panels in thirds, each its period button, candles, sub button, sub pane and bar.
@@ -101,8 +94,7 @@ void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
     }
 
     // The bottom band: the chart's scroll bar, and the function strip above it.
-    filterPanel_->top = bottom - filterPanel_->height;
-    LayoutCentreOn(scrollBar0_, filterPanel_);
+    PlaceWindowStrip(bottom);
     bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
     LayoutCentreOn(leftButton_, bottomPanel_);
     rightButton_->top = leftButton_->top;
@@ -130,11 +122,11 @@ void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
     const int32_t half = avail / 2;
     chartPanel_->height = std::max(0, half - xPanel_->height);
     volumePanel_->height = std::max(0, half);
-    separatePanels_[0]->top = LayoutBottom(chartPanel_) + dateLabel_->height + fullButton_->height;
-    volumePanel_->top = LayoutBottom(separatePanels_[0]);
+    separatePanels_[0]->top = BottomOf(chartPanel_) + dateLabel_->height + fullButton_->height;
+    volumePanel_->top = BottomOf(separatePanels_[0]);
     funcSelectButton_->top = volumePanel_->top;
     funcOpenButton_->top = funcSelectButton_->top + (funcSelectButton_->height - funcOpenButton_->height) / 2;
-    funcListBox_->top = LayoutBottom(funcSelectButton_);
+    funcListBox_->top = BottomOf(funcSelectButton_);
     funcListBox_->height = static_cast<int32_t>(funcListBox_->items.size()) * funcListBox_->itemHeight;
 
     fullBasePanel_->height = std::max(0, filterPanel_->top - fullBasePanel_->top);
@@ -155,7 +147,7 @@ void AnalyseDrexoInductionUI::OnResize(int32_t width, int32_t height) {
     ComputeRanges();
     SummarizeLastBar();
     LayoutTriggerItems();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }
 
 void AnalyseDrexoInductionUI::ZoomMultiPanel(int32_t panel, int32_t delta) {
@@ -211,7 +203,7 @@ void AnalyseDrexoInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&)
         leftButton_->Hide();
         rightButton_->Hide();
     }
-    fullButton_->top = (full ? LayoutBottom(fullBasePanel_) : separatePanels_[0]->top) - fullButton_->height;
+    fullButton_->top = (full ? BottomOf(fullBasePanel_) : separatePanels_[0]->top) - fullButton_->height;
     for (VCCheckBox* box : bitCheckBoxes_)
         LayoutCentreOn(box, fullButton_);
 }
@@ -369,20 +361,18 @@ void AnalyseDrexoInductionUI::OnLogButton(VisualComponent* sender, const VCEvent
         button->down = false;
     logButtons_[static_cast<size_t>(index)]->down = true;
     logIndex_ = index;
-    const int32_t bottom = LayoutBottom(bgPanel_);
+    const int32_t bottom = BackgroundBottom();
     if (index == 0) {
         strategyButton_->Hide();
         openButton_->Hide();
-        itemListPanel_->top = scrollBar1_->top = strategyButton_->top;
-        itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - strategyButton_->top);
+        PlaceTriggerList(strategyButton_->top, bottom);
         strategyIndex_ = 0;
         RebuildTriggerItems();
         return;
     }
     strategyButton_->Show();
     openButton_->Show();
-    itemListPanel_->top = scrollBar1_->top = LayoutBottom(strategyButton_);
-    itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - itemListPanel_->top);
+    PlaceTriggerList(BottomOf(strategyButton_), bottom);
     // The strategy table of the kind: a count, then name and code pairs; a count past the table's own ids
     // is cut to them.
     const int32_t table = kLayoutStrategyTables[index];
@@ -444,7 +434,7 @@ void AnalyseDrexoInductionUI::OnSelectMainButton(VisualComponent* sender, const 
             listBoxes_[0]->Hide();
         return;  // open for another panel: the list stays and now picks for this one
     }
-    listBoxes_[0]->top = LayoutBottom(sender);
+    listBoxes_[0]->top = BottomOf(sender);
     listBoxes_[0]->Show();
 }
 
@@ -459,7 +449,7 @@ void AnalyseDrexoInductionUI::OnSelectSubButton(VisualComponent* sender, const V
             listBoxes_[1]->Hide();
         return;
     }
-    listBoxes_[1]->top = LayoutBottom(sender);
+    listBoxes_[1]->top = BottomOf(sender);
     listBoxes_[1]->Show();
 }
 

@@ -207,7 +207,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     SetInductionColour(colors_[kPaintCursorColour]);
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel_, xLabel_, yPanel_, yLabel_);
+    DrawAxisStamps(*sender, left + cx, cy);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -336,8 +336,9 @@ void AnalyseDrexoInductionUI::PaintTriggerItems(VisualComponent* sender, const V
         return;
     const int32_t above = strategyButton_->visible ? strategyButton_->height : 0;
     const int32_t scrolled = scrollBar1_->position;
-    const ScoutRowTemplates templates{triggerPanel_, triggerLabel_, linePanel_, scoutLabel_, nameLabel_,
-                                      messageLabel_, stateLabel_,   timeLabel_, priceLabel_, decLabel_};
+    const TriggerRowStamps& s = rowStamps_;
+    const ScoutRowTemplates templates{triggerPanel_, triggerLabel_, s.line, scoutLabel_, s.name,
+                                      s.message,     s.state,       s.time, s.price,     s.change};
     for (const DrexoTriggerItem& item : triggerItems_) {
         const int32_t y = item.top - scrolled + above;
         if (y >= sender->height || y + item.height <= 0)

@@ -158,10 +158,10 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     using kit::Bind;
     using kit::Hidden;
 
-    bgPanel_ = Bind(this, "BgPanel");
+    BindBackground();
     stateListPanel_ = Bind(this, "StateListPanel", &Self::OnStateListPress, kHandlerMouseDown);
     kit::BindHandler(stateListPanel_, this, &Self::PaintStateList, kHandlerPaint);
-    scrollBar0_ = Bind<VCScrollBar>(this, "ScrollBar0");
+    stateScrollBar_ = Bind<VCScrollBar>(this, "ScrollBar0");
     headPanel_ = Bind(this, "HeadPanel");
     seperateLabel_ = Bind<VCLabel>(this, "SeperateLabel");
     seperatePanel_ = Bind(this, "SeperatePanel");
@@ -215,18 +215,8 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     noIndustryLabel_ = Bind<VCLabel>(this, "NoIndustryLabel");
     noCompanyLabel_ = Bind<VCLabel>(this, "NoCompanyLabel");
     kit::BindFamily(this, funcButtons_, "FuncButton", &Self::SelectFuncTab, kHandlerMouseUp);
-    itemListPanel_ = Bind(this, "ItemListPanel", &Self::PaintTriggerList, kHandlerPaint);
-    scrollBar1_ = Bind<VCScrollBar>(this, "ScrollBar1");
-    boardPanel_ = Bind(this, "BoardPanel");
-    triggerPanel_ = Bind(this, "TriggerPanel");
-    linePanel2_ = Bind(this, "LinePanel2");
-    triggerLabel_ = Bind<VCLabel>(this, "TriggerLabel");
-    nameLabel2_ = Bind<VCLabel>(this, "NameLabel2");
-    timeLabel2_ = Bind<VCLabel>(this, "TimeLabel2");
-    messageLabel2_ = Bind<VCLabel>(this, "MessageLabel2");
-    priceLabel2_ = Bind<VCLabel>(this, "PriceLabel2");
-    stateLabel2_ = Bind<VCLabel>(this, "StateLabel2");
-    decLabel2_ = Bind<VCLabel>(this, "DecLabel2");
+    BindTriggerList(this, &Self::PaintTriggerList);
+    BindTriggerRowStamps("2");
     noneLabel2_ = Bind<VCLabel>(this, "NoneLabel2");
     strategyButton_ = Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton);
     openButton_ = Bind<VCButton>(this, "OpenButton");
@@ -237,9 +227,8 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
 
     // Every other routine of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},
         {"StateListPanel", stateListPanel_},
-        {"ScrollBar0", scrollBar0_},
+        {"ScrollBar0", stateScrollBar_},
         {"HeadPanel", headPanel_},
         {"SeperateLabel", seperateLabel_},
         {"SeperatePanel", seperatePanel_},
@@ -279,18 +268,9 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
         {"EtfUpdateLabel", etfUpdateLabel_},
         {"NoIndustryLabel", noIndustryLabel_},
         {"NoCompanyLabel", noCompanyLabel_},
-        {"ItemListPanel", itemListPanel_},
-        {"ScrollBar1", scrollBar1_},
-        {"BoardPanel", boardPanel_},
         {"TriggerPanel", triggerPanel_},
-        {"LinePanel2", linePanel2_},
-        {"TriggerLabel", triggerLabel_},
-        {"NameLabel2", nameLabel2_},
-        {"TimeLabel2", timeLabel2_},
-        {"MessageLabel2", messageLabel2_},
-        {"PriceLabel2", priceLabel2_},
-        {"StateLabel2", stateLabel2_},
-        {"DecLabel2", decLabel2_},
+        {"MessageLabel2", rowStamps_.message},
+        {"StateLabel2", rowStamps_.state},
         {"NoneLabel2", noneLabel2_},
         {"StrategyButton", strategyButton_},
         {"OpenButton", openButton_},
@@ -306,14 +286,13 @@ void AnalyseQuendaInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "KdLabel", kdLabels_);
     kit::RequireAll(required, "DotPanel", dotPanels_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
-    if (!RequireControls(required))
+    if (!RequireChartControls(required))
         return;
 
     AddWheelTarget(introductPanel_, scrollBar_);
-    AddWheelTarget(stateListPanel_, scrollBar0_);
+    AddWheelTarget(stateListPanel_, stateScrollBar_);
     AddWheelTarget(etfCompanyListBox_, etfCompanyListBox_->verticalBar);
     AddWheelTarget(etfIndustryListBox_, etfIndustryListBox_->verticalBar);
-    AddWheelTarget(itemListPanel_, scrollBar1_);
     GetScrollCtrl()->SetTarget(scrollBar_, false);
     hueTable_ = etf::BuildSlicePalette();
     KeepChainSets();
@@ -332,7 +311,7 @@ void AnalyseQuendaInductionUI::HideCommentary() {
     noneLabel_->caption = noneCaption_;
     kit::ShowAll(
         std::initializer_list<VisualComponent*>{noneLabel_, noneLabel2_, noIndustryLabel_, noCompanyLabel_,
-                                                stateListPanel_, introductPanel_, scrollBar_, scrollBar0_,
+                                                stateListPanel_, introductPanel_, scrollBar_, stateScrollBar_,
                                                 etfPanel_, etfTitleLabel_, etfUpdateLabel_,
                                                 etfCompanyListBox_, etfIndustryListBox_},
         false);
@@ -510,13 +489,13 @@ void AnalyseQuendaInductionUI::OnResize(int32_t width, int32_t height) {
     if (!ControlsComplete())
         return;
     kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    const int32_t bottom = BackgroundBottom();
     kit::StretchDownTo(bottom, {itemListPanel_, scrollBar1_, introductPanel_, scrollBar_, stateListPanel_,
-                                scrollBar0_, etfCompanyListBox_, etfIndustryListBox_});
+                                stateScrollBar_, etfCompanyListBox_, etfIndustryListBox_});
     FitProfileViewers();
     SetColumnWidths(etfIndustryListBox_);
     SetColumnWidths(etfCompanyListBox_);
     LayoutSections(true);
     LayoutTriggerRows();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }

@@ -181,9 +181,8 @@ protected:
 
 private:
     // ---- Controls (the layout's) ----
-    VisualComponent* bgPanel_ = nullptr;
     VisualComponent* stateListPanel_ = nullptr;
-    VCScrollBar* scrollBar0_ = nullptr;
+    VCScrollBar* stateScrollBar_ = nullptr;
     VisualComponent* headPanel_ = nullptr;
     VCLabel* seperateLabel_ = nullptr;
     VisualComponent* seperatePanel_ = nullptr;
@@ -233,18 +232,6 @@ private:
     VCLabel* noIndustryLabel_ = nullptr;
     VCLabel* noCompanyLabel_ = nullptr;
     std::array<VCButton*, 2> funcButtons_{};
-    VisualComponent* itemListPanel_ = nullptr;
-    VCScrollBar* scrollBar1_ = nullptr;
-    VisualComponent* boardPanel_ = nullptr;
-    VisualComponent* triggerPanel_ = nullptr;
-    VisualComponent* linePanel2_ = nullptr;
-    VCLabel* triggerLabel_ = nullptr;
-    VCLabel* nameLabel2_ = nullptr;
-    VCLabel* timeLabel2_ = nullptr;
-    VCLabel* messageLabel2_ = nullptr;
-    VCLabel* priceLabel2_ = nullptr;
-    VCLabel* stateLabel2_ = nullptr;
-    VCLabel* decLabel2_ = nullptr;
     VCLabel* noneLabel2_ = nullptr;
     VCButton* strategyButton_ = nullptr;
     VCButton* openButton_ = nullptr;

@@ -163,9 +163,10 @@ void AnalyseQuendaInductionUI::RebuildSections() {
         return;
     noneLabel_->caption = noneCaption_;
     kit::ShowAll(
-        std::initializer_list<VisualComponent*>{
-            noneLabel_, noIndustryLabel_, noCompanyLabel_, stateListPanel_, introductPanel_, scrollBar_,
-            scrollBar0_, etfPanel_, etfTitleLabel_, etfUpdateLabel_, etfCompanyListBox_, etfIndustryListBox_},
+        std::initializer_list<VisualComponent*>{noneLabel_, noIndustryLabel_, noCompanyLabel_,
+                                                stateListPanel_, introductPanel_, scrollBar_, stateScrollBar_,
+                                                etfPanel_, etfTitleLabel_, etfUpdateLabel_,
+                                                etfCompanyListBox_, etfIndustryListBox_},
         false);
     ClearSections();
     GameCenter* center = GameCenter::Instance();
@@ -181,9 +182,9 @@ void AnalyseQuendaInductionUI::RebuildSections() {
         kit::Show(noneLabel_, true);
         return;
     }
-    kit::ShowAll(
-        std::initializer_list<VisualComponent*>{scrollBar_, scrollBar0_, stateListPanel_, introductPanel_},
-        true);
+    kit::ShowAll(std::initializer_list<VisualComponent*>{scrollBar_, stateScrollBar_, stateListPanel_,
+                                                         introductPanel_},
+                 true);
     BuildIntroSections();
     FillSummaryPanels();
 
@@ -267,10 +268,11 @@ void AnalyseQuendaInductionUI::LayoutSections(bool withHeader) {
                                                                subLabel_->height);
         y += section->height;
     }
-    scrollBar0_->max = static_cast<int32_t>(std::clamp<int64_t>(y - stateListPanel_->height, 0, INT32_MAX));
-    scrollBar0_->min = 0;
-    scrollBar0_->position = 0;
-    scrollBar0_->autoDragSize = false;
+    stateScrollBar_->max =
+        static_cast<int32_t>(std::clamp<int64_t>(y - stateListPanel_->height, 0, INT32_MAX));
+    stateScrollBar_->min = 0;
+    stateScrollBar_->position = 0;
+    stateScrollBar_->autoDragSize = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -280,7 +282,7 @@ void AnalyseQuendaInductionUI::PaintStateList(VisualComponent* sender, const VCE
     if (!ControlsComplete() || sender != stateListPanel_)
         return;
     const VisualComponent* panel = stateListPanel_;
-    const int32_t s = scrollBar0_->position;
+    const int32_t s = stateScrollBar_->position;
     auto draw = [panel](VisualComponent* control, int32_t dx, int32_t dy) {
         kit::DrawClipped(control, panel, dx, dy);
     };
@@ -460,7 +462,7 @@ void AnalyseQuendaInductionUI::OnStateListPress(VisualComponent* sender, const V
         return;
     const int64_t x = int64_t{stateListPanel_->left} + args.x;
     const int64_t y = int64_t{stateListPanel_->top} + args.y;
-    const int64_t s = scrollBar0_->position;
+    const int64_t s = stateScrollBar_->position;
     for (const auto& section : stateSections_) {
         if (section->infoTextId > 0) {
             const int64_t t = section->top - s + seperateLabel_->top;

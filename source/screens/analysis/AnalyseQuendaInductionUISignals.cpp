@@ -125,14 +125,6 @@ InductionItem MakeTriggerRow(const datacenter::StrategyHistory& record, const st
 // ---------------------------------------------------------------------------------------------------------
 // Tabs and the group choice
 
-void AnalyseQuendaInductionUI::PlaceSignalList(int32_t top) {
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
-    for (VisualComponent* control : {itemListPanel_, static_cast<VisualComponent*>(scrollBar1_)}) {
-        control->top = top;
-        control->height = std::max(0, bottom - top);
-    }
-}
-
 void AnalyseQuendaInductionUI::AskSignals() {
     KeptSets::AskNow(signalsSet_);
 }
@@ -151,12 +143,12 @@ void AnalyseQuendaInductionUI::SelectFuncTab(VisualComponent* sender, const VCEv
     tabIndex_ = pressed;
     if (tabIndex_ == 1) {
         kit::ShowAll(std::initializer_list<VisualComponent*>{strategyButton_, openButton_}, true);
-        PlaceSignalList(strategyButton_->top + strategyButton_->height);
+        PlaceTriggerList(strategyButton_->top + strategyButton_->height, BackgroundBottom());
         OnGroupSelected(groupListBox_, {});
         return;
     }
     kit::ShowAll(std::initializer_list<VisualComponent*>{strategyButton_, openButton_}, false);
-    PlaceSignalList(strategyButton_->top);
+    PlaceTriggerList(strategyButton_->top, BackgroundBottom());
     triggerRows_.clear();
     LayoutTriggerRows();
     AskSignals();
@@ -215,23 +207,7 @@ void AnalyseQuendaInductionUI::BuildTriggerRows() {
 void AnalyseQuendaInductionUI::LayoutTriggerRows() {
     if (!ControlsComplete())
         return;
-    int64_t y = 0;
-    std::string previous;
-    int32_t shown = 0;
-    for (InductionItem& row : triggerRows_) {
-        if (!row.shown)
-            continue;
-        row.rowTop = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
-        row.rowHeight = boardPanel_->height;
-        row.firstOfDate = row.dateText != previous;
-        previous = row.dateText;
-        y += boardPanel_->height;
-        ++shown;
-    }
-    scrollBar1_->max = static_cast<int32_t>(std::clamp<int64_t>(y - itemListPanel_->height, 0, INT32_MAX));
-    scrollBar1_->position = 0;
-    scrollBar1_->pageSize = scrollBar1_->height / 10;
-    kit::Show(noneLabel2_, shown == 0);
+    PlaceTriggerRows(triggerRows_, noneLabel2_);
 }
 
 void AnalyseQuendaInductionUI::PaintTriggerList(VisualComponent* sender, const VCEventArgs&) {
@@ -250,41 +226,30 @@ void AnalyseQuendaInductionUI::PaintTriggerList(VisualComponent* sender, const V
             continue;
         const int32_t o = static_cast<int32_t>(o64);
         if (row.firstOfDate) {
-            {
-                kit::Placed placed(triggerPanel_);
-                triggerPanel_->left = triggerLabel_->left - triggerPanel_->width;
-                draw(triggerPanel_, 0, o);
-            }
-            {
-                kit::Placed placed(triggerPanel_);
-                triggerPanel_->left = triggerLabel_->left + triggerLabel_->width;
-                draw(triggerPanel_, 0, o);
-            }
-            triggerLabel_->caption = row.dateText;
-            draw(triggerLabel_, 0, o);
+            DrawTriggerDate(row.dateText, o);
         } else {
-            draw(linePanel2_, 0, o);
+            draw(rowStamps_.line, 0, o);
         }
         {
-            InductionTinted tint(nameLabel2_, InductionBgrColour(row.titleColour));
-            nameLabel2_->caption = row.title;
-            nameLabel2_->Update();
-            draw(nameLabel2_, 0, o);
+            InductionTinted tint(rowStamps_.name, InductionBgrColour(row.titleColour));
+            rowStamps_.name->caption = row.title;
+            rowStamps_.name->Update();
+            draw(rowStamps_.name, 0, o);
         }
-        draw(messageLabel2_, 0, o);
-        draw(stateLabel2_, 0, o);
-        timeLabel2_->caption = row.timeText;
-        draw(timeLabel2_, 0, o);
+        draw(rowStamps_.message, 0, o);
+        draw(rowStamps_.state, 0, o);
+        rowStamps_.time->caption = row.timeText;
+        draw(rowStamps_.time, 0, o);
         const VCColor change = InductionBgrColour(row.changeColour);
         {
-            InductionTinted tint(priceLabel2_, change);
-            priceLabel2_->caption = row.valueText;
-            draw(priceLabel2_, 0, o);
+            InductionTinted tint(rowStamps_.price, change);
+            rowStamps_.price->caption = row.valueText;
+            draw(rowStamps_.price, 0, o);
         }
         {
-            InductionTinted tint(decLabel2_, change);
-            decLabel2_->caption = row.changeText;
-            draw(decLabel2_, 0, o);
+            InductionTinted tint(rowStamps_.change, change);
+            rowStamps_.change->caption = row.changeText;
+            draw(rowStamps_.change, 0, o);
         }
     }
 }

@@ -36,10 +36,6 @@ std::unique_ptr<CustomUI> MakeTarvikInductionPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseTarvikInductionUI>(&stock);
 }
 
-int32_t TarvikBottom(const VisualComponent* control) {
-    return control->top + control->height;
-}
-
 // The walk: K-line rows, bull/bear icons, corporate rows, the EMA-23 series, the high/low match, then the
 // bars. A 401 renews the step's token (the data token or the Tarvik one).
 constexpr size_t kTarvikCowbearStep = 1;
@@ -91,26 +87,22 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseTarvikInductionUI;
     using kit::Hidden;
 
-    bgPanel_ = kit::Bind(this, "BgPanel");
+    BindBackground();
     chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
     volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
     fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
     fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
     separatePanel_ = kit::Bind(this, "SeperatePanel");
     separatePanel1_ = kit::Bind(this, "SeperatePanel1");
-    filterPanel_ = kit::Bind(this, "FilterPanel");
     trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
     highLowButton_ = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
     dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
-    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
-    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    BindAxisStamps();
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
-    scrollBar0_ = BindWindowScrollBar();
+    BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
         Hidden(viewer);
@@ -119,15 +111,8 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     groupListBox_ =
         Hidden(kit::Bind<VCListBox>(this, "GroupListBox", &Self::OnGroupListSelect, kHandlerMouseDown));
     kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectTriggerFilter);
-    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::PaintItemList, kHandlerPaint);
-    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
-    boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
-    linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
-    triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
-    nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    BindTriggerList(this, &Self::PaintItemList);
+    BindTriggerRowStamps("");
     noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
     starPanel_ = Hidden(kit::Bind(this, "StarPanel"));
     goldPanel_ = Hidden(kit::Bind(this, "GoldPanel"));
@@ -139,42 +124,24 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     CMessageBoxUI::Attach(this, bindings);
 
     ReadInductionColours(chartColors_);
-    if (itemListPanel_ && scrollBar1_)
-        AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},
         {"ChartPanel", chartPanel_},
         {"VolumePanel", volumePanel_},
         {"FullBasePanel", fullBasePanel_},
         {"FullChartPanel", fullChartPanel_},
         {"SeperatePanel", separatePanel_},
         {"SeperatePanel1", separatePanel1_},
-        {"FilterPanel", filterPanel_},
         {"TrianglePanel", trianglePanel_},
         {"HighLowButton", highLowButton_},
         {"NumLabel", numLabel_},
         {"DateLabel", dateLabel_},
-        {"XPanel", xPanel_},
-        {"YPanel", yPanel_},
-        {"XLabel", xLabel_},
-        {"YLabel", yLabel_},
         {"NoDataLabel", noDataLabel_},
         {"FullButton", fullButton_},
-        {"ScrollBar0", scrollBar0_},
         {"StrategyButton", strategyButton_},
         {"OpenButton", openButton_},
         {"GroupListBox", groupListBox_},
-        {"ItemListPanel", itemListPanel_},
-        {"ScrollBar1", scrollBar1_},
-        {"BoardPanel", boardPanel_},
-        {"LinePanel", linePanel_},
-        {"TriggerLabel", triggerLabel_},
-        {"NameLabel", nameLabel_},
-        {"TimeLabel", timeLabel_},
-        {"PriceLabel", priceLabel_},
-        {"DecLabel", decLabel_},
         {"NoneLabel", noneLabel_},
         {"StarPanel", starPanel_},
         {"GoldPanel", goldPanel_},
@@ -186,7 +153,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "FilterButton", filterButtons_);
-    if (RequireControls(required))
+    if (RequireChartControls(required))
         KeepChain(kTarvikInductionChain, false);
 }
 
@@ -313,25 +280,21 @@ bool AnalyseTarvikInductionUI::OnWheel(const UIMessage& message) {
 // Layout
 
 void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
-    if (!ControlsComplete())
+    if (!FitBackground(width, height))
         return;
-    kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = TarvikBottom(bgPanel_);
+    const int32_t bottom = BackgroundBottom();
 
-    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
-    scrollBar1_->height = itemListPanel_->height;
+    StretchTriggerList(bottom);
     scrollBar1_->pageSize = itemListPanel_->height / 10;
-    filterPanel_->top = bottom - filterPanel_->height;
-    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
+    PlaceWindowStrip(bottom);
 
     // The price chart takes two fifths of the free height, the four panes three.
     const int32_t free =
         filterPanel_->top - (chartPanel_->top + separatePanel_->height + fullButton_->height);
     chartPanel_->height = std::max(0, (2 * free) / 5 - xPanel_->height);
     volumePanel_->height = std::max(0, (3 * free) / 5);
-    separatePanel_->top = TarvikBottom(chartPanel_) + xPanel_->height + fullButton_->height;
-    volumePanel_->top = TarvikBottom(separatePanel_);
+    separatePanel_->top = BottomOf(chartPanel_) + xPanel_->height + fullButton_->height;
+    volumePanel_->top = BottomOf(separatePanel_);
 
     fullBasePanel_->height = std::max(0, filterPanel_->top - fullBasePanel_->top);
     fullChartPanel_->height =
@@ -344,7 +307,7 @@ void AnalyseTarvikInductionUI::OnResize(int32_t width, int32_t height) {
     stack_.FitWidth(chartPanel_->width);
     ComputeScales();
     ShowBarSummary();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }
 
 // ---------------------------------------------------------------------------------------------------------

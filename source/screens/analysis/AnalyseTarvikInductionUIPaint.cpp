@@ -233,7 +233,7 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     SetInductionColour(chartColors_[kTarvikCursorColour]);
     GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
     GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    charts::DrawCrosshairReadouts(*sender, left + cx, cy, xPanel_, xLabel_, yPanel_, yLabel_);
+    DrawAxisStamps(*sender, left + cx, cy);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -376,21 +376,21 @@ void AnalyseTarvikInductionUI::PaintItemList(VisualComponent* sender, const VCEv
             triggerLabel_->caption = row.dateText;
             kit::DrawClipped(triggerLabel_, clip, 0, dy);
         } else {
-            kit::DrawClipped(linePanel_, clip, 0, dy);
+            kit::DrawClipped(rowStamps_.line, clip, 0, dy);
         }
-        nameLabel_->caption = row.title.empty() ? row.key : row.title;
-        nameLabel_->font.textColor =
+        rowStamps_.name->caption = row.title.empty() ? row.key : row.title;
+        rowStamps_.name->font.textColor =
             row.titleColour != 0 ? TarvikBgr(row.titleColour) : VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-        nameLabel_->needsLayout = true;
-        kit::DrawClipped(nameLabel_, clip, 0, dy);
-        timeLabel_->caption = row.timeText;
-        kit::DrawClipped(timeLabel_, clip, 0, dy);
-        priceLabel_->caption = row.valueText;
-        kit::DrawClipped(priceLabel_, clip, 0, dy);
-        decLabel_->caption = row.changeText;
-        decLabel_->font.textColor = TarvikBgr(row.changeColour);
-        decLabel_->needsLayout = true;
-        kit::DrawClipped(decLabel_, clip, 0, dy);
+        rowStamps_.name->needsLayout = true;
+        kit::DrawClipped(rowStamps_.name, clip, 0, dy);
+        rowStamps_.time->caption = row.timeText;
+        kit::DrawClipped(rowStamps_.time, clip, 0, dy);
+        rowStamps_.price->caption = row.valueText;
+        kit::DrawClipped(rowStamps_.price, clip, 0, dy);
+        rowStamps_.change->caption = row.changeText;
+        rowStamps_.change->font.textColor = TarvikBgr(row.changeColour);
+        rowStamps_.change->needsLayout = true;
+        kit::DrawClipped(rowStamps_.change, clip, 0, dy);
     }
     sender->canvas.SetClip(nullptr);
 }

@@ -123,24 +123,8 @@ void AnalyseTarvikInductionUI::BuildTriggerRows() {
 void AnalyseTarvikInductionUI::LayoutTriggerRows() {
     if (!ControlsComplete())
         return;
-    int32_t y = 0;
-    std::string previousDate;
-    int32_t shown = 0;
-    for (InductionItem& row : triggerRows_) {
-        if (!row.shown)
-            continue;
-        row.rowTop = y;
-        row.rowHeight = boardPanel_->height;
-        row.firstOfDate = row.dateText != previousDate;
-        previousDate = row.dateText;
-        y += boardPanel_->height;
-        ++shown;
-    }
     scrollBar1_->min = 0;
-    scrollBar1_->max = std::max(0, y - itemListPanel_->height);
-    scrollBar1_->position = 0;
-    scrollBar1_->pageSize = scrollBar1_->height / 10;
-    kit::Show(noneLabel_, shown == 0);
+    PlaceTriggerRows(triggerRows_, noneLabel_);
 }
 
 void AnalyseTarvikInductionUI::SelectTriggerFilter(VisualComponent* sender, const VCEventArgs&) {
@@ -155,12 +139,10 @@ void AnalyseTarvikInductionUI::SelectTriggerFilter(VisualComponent* sender, cons
     for (size_t k = 0; k < filterButtons_.size(); ++k)
         filterButtons_[k]->down = static_cast<int32_t>(k) == tab;
     filterTab_ = tab;
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    const int32_t bottom = BackgroundBottom();
     if (tab == 0) {
         kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
-        itemListPanel_->top = strategyButton_->top;
-        scrollBar1_->top = strategyButton_->top;
-        kit::StretchDownTo(bottom, {itemListPanel_, scrollBar1_});
+        PlaceTriggerList(strategyButton_->top, bottom);
         for (InductionItem& row : triggerRows_)
             row.shown = true;
         strategyOptions_.clear();
@@ -168,10 +150,7 @@ void AnalyseTarvikInductionUI::SelectTriggerFilter(VisualComponent* sender, cons
         return;
     }
     kit::ShowAll({strategyButton_, openButton_}, true);
-    const int32_t top = strategyButton_->top + strategyButton_->height;
-    itemListPanel_->top = top;
-    scrollBar1_->top = top;
-    kit::StretchDownTo(bottom, {itemListPanel_, scrollBar1_});
+    PlaceTriggerList(strategyButton_->top + strategyButton_->height, bottom);
     strategyOptions_ = TriggerOptions(kStrategyTableBase, tab == 1 ? "0" : "1");
     std::vector<std::string> names;
     for (const StrategyOption& option : strategyOptions_)

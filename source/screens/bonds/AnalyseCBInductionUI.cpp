@@ -94,10 +94,10 @@ void AnalyseCBInductionUI::ApplyMode(bool fromStockChange) {
     kit::ShowAll({fullChartPanel_, fullVolumePanel_, fullFilterPanel_}, !bondMode);
     if (bondMode) {
         separatePanel_->width = separatePanel2_->left - bgPanel_->left;
-        scrollBar_->width = filterPanel_->width;
+        scrollBar0_->width = filterPanel_->width;
     } else {
         separatePanel_->width = bgPanel_->width;
-        scrollBar_->width = std::max(0, fullChartPanel_->width);
+        scrollBar0_->width = std::max(0, fullChartPanel_->width);
     }
     if (fromStockChange || !bondMode)
         kit::Show(groupPanel_, bondMode);

@@ -24,10 +24,6 @@
 
 namespace {
 
-int32_t BondBottom(const VisualComponent* control) {
-    return control->top + control->height;
-}
-
 // The width the window's bars share: the shown chart panel's, none without one.
 int32_t BondPaneWidth(const VisualComponent* chart) {
     return chart ? chart->width : 0;
@@ -96,8 +92,8 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = BondChartPanel;
     using kit::Hidden;
-    bgPanel_ = kit::Bind(this, "BgPanel");
-    scrollBar_ = BindWindowScrollBar();
+    BindBackground();
+    BindWindowStrip();
     quoteViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0"));
     legendViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
     chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintChartPane);
@@ -108,10 +104,7 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
     dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
-    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
-    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    BindAxisStamps();
     nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
     groupPanel_ = kit::Bind(this, "GroupPanel", &Self::PaintTabs, kHandlerPaint);
     kit::BindHandler(groupPanel_, this, &Self::OnTabMouseDown, kHandlerMouseDown);
@@ -123,7 +116,6 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     startEdit_ = kit::Bind(this, "StartEdit", &Self::OnEditMouseDown, kHandlerMouseDown);
     endEdit_ = kit::Bind(this, "EndEdit", &Self::OnEditMouseDown, kHandlerMouseDown);
     editLabel_ = kit::Bind(this, "EditLabel");
-    filterPanel_ = kit::Bind(this, "FilterPanel");
     bottomPanel_ = kit::Bind(this, "BottomPanel");
     cardViewer_ = kit::Bind<VCHTMLViewer>(this, "CardViewer");
     for (size_t k = 0; k < funcButtons_.size(); ++k)
@@ -136,8 +128,6 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},
-        {"ScrollBar0", scrollBar_},
         {"SubDescriptionViewer0", quoteViewer_},
         {"SubDescriptionViewer1", legendViewer_},
         {"ChartPanel", chartPanel_},
@@ -147,10 +137,6 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
         {"NumLabel", numLabel_},
         {"DateLabel", dateLabel_},
         {"MarkLabel", markLabel_},
-        {"XPanel", xPanel_},
-        {"YPanel", yPanel_},
-        {"XLabel", xLabel_},
-        {"YLabel", yLabel_},
         {"NameLabel", nameLabel_},
         {"GroupPanel", groupPanel_},
         {"GroupButton", groupButton_},
@@ -160,13 +146,12 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
         {"StartEdit", startEdit_},
         {"EndEdit", endEdit_},
         {"EditLabel", editLabel_},
-        {"FilterPanel", filterPanel_},
         {"BottomPanel", bottomPanel_},
         {"CardViewer", cardViewer_},
     };
     kit::RequireAll(required, "FuncButton", funcButtons_);
     BindScreenControls(required);
-    if (RequireControls(required))
+    if (RequireChartControls(required))
         KeepChainSets();
 }
 
@@ -181,15 +166,13 @@ void BondChartPanel::ChartClosed() {
 // Layout
 
 void BondChartPanel::OnResize(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
-    if (!ControlsComplete())
+    if (!FitBackground(width, height))
         return;
-    kit::FillRequestedRect(*this, bgPanel_);
     LayoutPanel();
     stack_.FitWidth(WindowWidth());
     ComputeRanges();
     UpdateLatestLegend();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }
 
 void BondChartPanel::LayoutPanel() {
@@ -200,13 +183,10 @@ void BondChartPanel::LayoutPanel() {
     const int32_t right = bgPanel_->left + bgPanel_->width;
     // Its scroll bar stands outside its right edge.
     cardViewer_->width = std::max(0, right - cardViewer_->left - 24);
-    filterPanel_->top = bgPanel_->top + h - filterPanel_->height;
+    PlaceWindowStrip(bgPanel_->top + h);
     const int32_t rowTop = filterPanel_->top + (filterPanel_->height - startEdit_->height) / 2;
-    for (VisualComponent* control :
-         {static_cast<VisualComponent*>(scrollBar_), startEdit_, endEdit_, editLabel_})
-        control->top = control == scrollBar_
-                           ? filterPanel_->top + (filterPanel_->height - scrollBar_->height) / 2
-                           : rowTop;
+    for (VisualComponent* control : {startEdit_, endEdit_, editLabel_})
+        control->top = rowTop;
     bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
     for (VCButton* button : funcButtons_)
         button->top = bottomPanel_->top + (bottomPanel_->height - button->height) / 2;
@@ -223,7 +203,7 @@ void BondChartPanel::LayoutPanel() {
     const int32_t a = std::max(0, freeHeight);
     chartPanel_->height = a * 2 / 5;
     volumePanel_->height = a * 3 / 5;
-    separatePanel_->top = BondBottom(chartPanel_) + separatePanel_->height;
+    separatePanel_->top = BottomOf(chartPanel_) + separatePanel_->height;
     const int32_t tabsTop = separatePanel_->top + 2 * separatePanel_->height;
     funcSelectButton_->top = tabsTop;
     groupButton_->top = tabsTop;
@@ -231,7 +211,7 @@ void BondChartPanel::LayoutPanel() {
     legendViewer_->top = tabsTop + funcSelectButton_->height;
     volumePanel_->top = legendViewer_->top;
     funcOpenButton_->top = funcSelectButton_->top + (funcSelectButton_->height - funcOpenButton_->height) / 2;
-    funcListBox_->top = BondBottom(funcSelectButton_);
+    funcListBox_->top = BottomOf(funcSelectButton_);
     funcListBox_->height = funcListBox_->GetRowCount() * funcListBox_->itemHeight;
     LayoutScreen();
 }
@@ -240,7 +220,7 @@ void BondChartPanel::LayoutPanel() {
 // Showing and the stock's change
 
 void BondChartPanel::ResetForShow() {
-    scrollBar_->pageSize = std::max(1, chartPanel_->width / 10);
+    scrollBar0_->pageSize = std::max(1, chartPanel_->width / 10);
     stack_.SetWindow(kShownBars, stack_.BarWidth());
     ResetForStock();
 }

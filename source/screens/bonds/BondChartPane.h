@@ -225,16 +225,12 @@ protected:
     float ChartWidth() const;
 
     // ---- Controls (the layout's) ----
-    VCScrollBar* scrollBar_ = nullptr;
-    VisualComponent* bgPanel_ = nullptr;
     VisualComponent* chartPanel_ = nullptr;
     VisualComponent* volumePanel_ = nullptr;
     VisualComponent* separatePanel_ = nullptr;
     VisualComponent* separatePanel2_ = nullptr;
     VCLabel* numLabel_ = nullptr;
     VisualComponent* groupPanel_ = nullptr;
-    VisualComponent* yPanel_ = nullptr;
-    VisualComponent* filterPanel_ = nullptr;
     std::vector<VCButton*> funcButtons_;
     VCHTMLViewer* cardViewer_ = nullptr;
 
@@ -255,9 +251,6 @@ private:
     VCLabel* dateLabel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VCButton* groupButton_ = nullptr;
-    VisualComponent* xPanel_ = nullptr;
-    VCLabel* xLabel_ = nullptr;
-    VCLabel* yLabel_ = nullptr;
     VCLabel* nameLabel_ = nullptr;
     VisualComponent* startEdit_ = nullptr;
     VisualComponent* endEdit_ = nullptr;

@@ -337,14 +337,11 @@ void MarketInductionUI::OnVisibleChanged(bool visible) {
 // buttons over the scroll bar
 
 void MarketInductionUI::OnResize(int32_t width, int32_t height) {
-    ScaleToDesign(width, height);
-    if (!ControlsComplete())
+    if (!FitBackground(width, height))
         return;
-    kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    const int32_t bottom = BackgroundBottom();
 
-    filterPanel_->top = bottom - filterPanel_->height;
-    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
+    PlaceWindowStrip(bottom);
 
     // The function buttons in a row over the strip; the futures have no institutional panes (4 to 6).
     const int32_t gap = funcButtons_[0]->left - bgPanel_->left;
@@ -384,7 +381,7 @@ void MarketInductionUI::OnResize(int32_t width, int32_t height) {
     stack_.FitWidth(chartPanel_->width);
     ComputeVisibleRanges();
     RefreshSummary();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }
 
 // ---------------------------------------------------------------------------------------------------------

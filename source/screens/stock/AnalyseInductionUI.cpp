@@ -44,10 +44,6 @@ std::string InductItemText(std::string text) {
     return text;
 }
 
-int32_t InductBottom(const VisualComponent* control) {
-    return control->top + control->height;
-}
-
 // The index of `control` in a family, -1 when it is not one of them.
 template <class Family>
 int32_t InductIndexOf(const Family& family, const VisualComponent* control) {
@@ -126,7 +122,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseInductionUI;
     using kit::Hidden;
 
-    bgPanel_ = kit::Bind(this, "BgPanel");
+    BindBackground();
     chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
     volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
     seperatePanel_ = kit::Bind(this, "SeperatePanel");
@@ -135,10 +131,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
     dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
-    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
-    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    BindAxisStamps();
     supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
     supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
@@ -146,8 +139,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
     fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
-    filterPanel_ = kit::Bind(this, "FilterPanel");
-    scrollBar0_ = BindWindowScrollBar();
+    BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     Hidden(subDescriptionViewers_[1]);
     kit::BindFamily(this, funcButtons_, "FuncButton", &Self::OnFuncButton);
@@ -155,19 +147,9 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     funcOpenButton_ = kit::Bind<VCButton>(this, "FuncOpenButton");
     funcListBox_ =
         Hidden(kit::Bind<VCListBox>(this, "FuncListBox", &Self::ApplySelectedItem, kHandlerMouseDown));
-    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::PaintItemList, kHandlerPaint);
-    boardPanel_ = Hidden(kit::Bind(this, "BoardPanel"));
-    triggerPanel_ = Hidden(kit::Bind(this, "TriggerPanel"));
-    triggerLabel_ = Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
-    linePanel_ = Hidden(kit::Bind(this, "LinePanel"));
-    nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
-    timeLabel_ = Hidden(kit::Bind<VCLabel>(this, "TimeLabel"));
-    messageLabel_ = Hidden(kit::Bind<VCLabel>(this, "MessageLabel"));
-    priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    stateLabel_ = Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
-    decLabel_ = Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
+    BindTriggerList(this, &Self::PaintItemList);
+    BindTriggerRowStamps("");
     noneLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
     kit::BindFamily(this, filterButtons_, "FilterButton", &Self::SelectFilter);
     strategyButton_ = Hidden(kit::Bind<VCButton>(this, "StrategyButton", &Self::OnStrategyButton));
     openButton_ = kit::Bind<VCButton>(this, "OpenButton");
@@ -178,12 +160,9 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     CMessageBoxUI::Attach(this, bindings);
 
     ReadInductionColours(chartColors_);
-    if (itemListPanel_ && scrollBar1_)
-        AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},
         {"ChartPanel", chartPanel_},
         {"VolumePanel", volumePanel_},
         {"SeperatePanel", seperatePanel_},
@@ -192,34 +171,19 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
         {"NumLabel", numLabel_},
         {"DateLabel", dateLabel_},
         {"MarkLabel", markLabel_},
-        {"XPanel", xPanel_},
-        {"XLabel", xLabel_},
-        {"YPanel", yPanel_},
-        {"YLabel", yLabel_},
         {"SupportPanel", supportPanel_},
         {"SupportLabel", supportLabel_},
         {"NoDataLabel", noDataLabel_},
         {"FullButton", fullButton_},
         {"FullBasePanel", fullBasePanel_},
         {"FullChartPanel", fullChartPanel_},
-        {"FilterPanel", filterPanel_},
-        {"ScrollBar0", scrollBar0_},
         {"FuncSelectButton", funcSelectButton_},
         {"FuncOpenButton", funcOpenButton_},
         {"FuncListBox", funcListBox_},
-        {"ItemListPanel", itemListPanel_},
-        {"BoardPanel", boardPanel_},
         {"TriggerPanel", triggerPanel_},
-        {"TriggerLabel", triggerLabel_},
-        {"LinePanel", linePanel_},
-        {"NameLabel", nameLabel_},
-        {"TimeLabel", timeLabel_},
-        {"MessageLabel", messageLabel_},
-        {"PriceLabel", priceLabel_},
-        {"StateLabel", stateLabel_},
-        {"DecLabel", decLabel_},
+        {"MessageLabel", rowStamps_.message},
+        {"StateLabel", rowStamps_.state},
         {"NoneLabel", noneLabel_},
-        {"ScrollBar1", scrollBar1_},
         {"StrategyButton", strategyButton_},
         {"OpenButton", openButton_},
         {"HighLowButton", highLowButton_},
@@ -229,7 +193,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
     kit::RequireAll(required, "FilterButton", filterButtons_);
-    if (RequireControls(required))
+    if (RequireChartControls(required))
         KeepRequestSets();
 }
 
@@ -399,10 +363,6 @@ bool AnalyseInductionUI::OnWheel(const UIMessage& message) {
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
-void AnalyseInductionUI::ScaleToDesign(int32_t width, int32_t height) {
-    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
-}
-
 void AnalyseInductionUI::SplitChartHeights() {
     const int32_t half = std::max(
         0, (funcButtons_[0]->top - chartPanel_->top - seperatePanel_->height - 2 * dateLabel_->height) / 2);
@@ -412,17 +372,12 @@ void AnalyseInductionUI::SplitChartHeights() {
 }
 
 void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
-    ScaleToDesign(width, height);
-    if (!ControlsComplete())
+    if (!FitBackground(width, height))
         return;
-    kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = InductBottom(bgPanel_);
+    const int32_t bottom = BackgroundBottom();
 
-    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
-    scrollBar1_->height = itemListPanel_->height;
-
-    filterPanel_->top = bottom - filterPanel_->height;
-    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
+    StretchTriggerList(bottom);
+    PlaceWindowStrip(bottom);
 
     // The function buttons in a row just above the strip; the first (volume) is reached only by the list.
     const int32_t gap = funcButtons_[0]->left - bgPanel_->left;
@@ -444,10 +399,10 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
     for (VCCheckBox* box : bitCheckBoxes_)
         box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
 
-    volumePanel_->top = InductBottom(seperatePanel_);
+    volumePanel_->top = BottomOf(seperatePanel_);
     funcSelectButton_->top = volumePanel_->top;
     funcOpenButton_->top = volumePanel_->top + (funcSelectButton_->height - funcOpenButton_->height) / 2;
-    funcListBox_->top = InductBottom(funcSelectButton_);
+    funcListBox_->top = BottomOf(funcSelectButton_);
     funcListBox_->height = static_cast<int32_t>(funcListBox_->items.size()) * funcListBox_->itemHeight;
     seperatePanel1_->height = bgPanel_->height;
 
@@ -455,7 +410,7 @@ void AnalyseInductionUI::OnResize(int32_t width, int32_t height) {
     stack_.FitWidth(chartPanel_->width);
     ComputeVisibleRanges();
     RefreshSummary();
-    SetSize(bgPanel_->width, bgPanel_->height);
+    TakeBackgroundSize();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -467,7 +422,7 @@ void AnalyseInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     const bool full = fullButton_->down;
     kit::ShowAll({chartPanel_, volumePanel_}, !full);
     kit::ShowAll({fullBasePanel_, fullChartPanel_}, full);
-    fullButton_->top = (full ? InductBottom(fullBasePanel_) : seperatePanel_->top) - fullButton_->height;
+    fullButton_->top = (full ? BottomOf(fullBasePanel_) : seperatePanel_->top) - fullButton_->height;
     for (VCCheckBox* box : bitCheckBoxes_)
         box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
 }

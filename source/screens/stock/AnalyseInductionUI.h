@@ -271,26 +271,20 @@ protected:
     KeptData ChainSet(const char* what, int32_t message, KeptToken token,
                       std::function<bool(GameCenter&, const std::string&)> send,
                       std::function<void()> changed, bool busyOff);
-    // Scales the layout from the design size the background's hint carries.
-    void ScaleToDesign(int32_t width, int32_t height);
     // The price chart and the indicator area share the height above the function buttons evenly, the date
     // band and the separator between them.
     virtual void SplitChartHeights();
     void AskHistory();
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel_ = nullptr;
     VisualComponent* chartPanel_ = nullptr;
     VisualComponent* volumePanel_ = nullptr;
     VisualComponent* seperatePanel_ = nullptr;
     VCLabel* numLabel_ = nullptr;
     VCLabel* dateLabel_ = nullptr;
-    VisualComponent* xPanel_ = nullptr;
     VCLabel* noDataLabel_ = nullptr;
     std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
     VCButton* fullButton_ = nullptr;
-    VisualComponent* filterPanel_ = nullptr;
-    VCScrollBar* scrollBar0_ = nullptr;
     std::array<VCButton*, kFunctionCount> funcButtons_{};
     VCButton* funcSelectButton_ = nullptr;
     VCButton* funcOpenButton_ = nullptr;
@@ -323,27 +317,12 @@ private:
     VisualComponent* seperatePanel1_ = nullptr;
     VisualComponent* trianglePanel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
-    VCLabel* xLabel_ = nullptr;
-    VisualComponent* yPanel_ = nullptr;
-    VCLabel* yLabel_ = nullptr;
     VisualComponent* supportPanel_ = nullptr;
     VCLabel* supportLabel_ = nullptr;
     VisualComponent* fullBasePanel_ = nullptr;
     VisualComponent* fullChartPanel_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
-    VisualComponent* itemListPanel_ = nullptr;
-    VisualComponent* boardPanel_ = nullptr;
-    VisualComponent* triggerPanel_ = nullptr;
-    VCLabel* triggerLabel_ = nullptr;
-    VisualComponent* linePanel_ = nullptr;
-    VCLabel* nameLabel_ = nullptr;
-    VCLabel* timeLabel_ = nullptr;
-    VCLabel* messageLabel_ = nullptr;
-    VCLabel* priceLabel_ = nullptr;
-    VCLabel* stateLabel_ = nullptr;
-    VCLabel* decLabel_ = nullptr;
     VCLabel* noneLabel_ = nullptr;
-    VCScrollBar* scrollBar1_ = nullptr;
     VCButton* highLowButton_ = nullptr;
 
     // ---- Owned data ----

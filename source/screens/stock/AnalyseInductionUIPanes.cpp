@@ -562,6 +562,5 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
         return;
 
     // The crosshair's date under the chart, kept inside it, and its price right of it.
-    charts::DrawCrosshairReadouts(*sender, left + crossCentre, p(crossClose), xPanel_, xLabel_, yPanel_,
-                                  yLabel_);
+    DrawAxisStamps(*sender, left + crossCentre, p(crossClose));
 }

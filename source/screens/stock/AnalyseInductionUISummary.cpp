@@ -308,26 +308,22 @@ void AnalyseInductionUI::LayoutItemRows() {
     const int32_t total = PlaceRows(rows_, boardPanel_->height);
     const bool anyShown =
         std::any_of(rows_.begin(), rows_.end(), [](const InductionItem& row) { return row.shown; });
-    scrollBar1_->max = std::max(0, total - itemListPanel_->height);
-    scrollBar1_->position = 0;
-    scrollBar1_->pageSize = scrollBar1_->height / 10;
+    FitTriggerListRange(total);
     kit::Show(noneLabel_, !anyShown);
 }
 
 bool AnalyseInductionUI::PlaceRowList(int32_t filter) {
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+    const int32_t bottom = BackgroundBottom();
     if (filter == 0) {
         kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
-        itemListPanel_->top = scrollBar1_->top = strategyButton_->top;
-        itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - strategyButton_->top);
+        PlaceTriggerList(strategyButton_->top, bottom);
         for (InductionItem& row : rows_)
             row.shown = true;
         LayoutItemRows();
         return true;
     }
     kit::ShowAll({strategyButton_, openButton_}, true);
-    itemListPanel_->top = scrollBar1_->top = strategyButton_->top + strategyButton_->height;
-    itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - itemListPanel_->top);
+    PlaceTriggerList(strategyButton_->top + strategyButton_->height, bottom);
     return false;
 }
 
@@ -398,39 +394,28 @@ void AnalyseInductionUI::PaintItemList(VisualComponent* sender, const VCEventArg
             continue;
         const int32_t y = static_cast<int32_t>(y64);
         if (row.firstOfDate) {
-            {
-                kit::Placed placed(triggerPanel_, triggerLabel_->left - triggerPanel_->width,
-                                   triggerPanel_->top);
-                draw(triggerPanel_, y);
-            }
-            {
-                kit::Placed placed(triggerPanel_, triggerLabel_->left + triggerLabel_->width,
-                                   triggerPanel_->top);
-                draw(triggerPanel_, y);
-            }
-            triggerLabel_->caption = row.dateText;
-            draw(triggerLabel_, y);
+            DrawTriggerDate(row.dateText, y);
         } else {
-            draw(linePanel_, y);
+            draw(rowStamps_.line, y);
         }
         const VCColor nameColour = InductSummaryBgrColour(row.titleColour);
-        nameLabel_->font.textColor = nameColour;
-        nameLabel_->caption = row.title;
-        nameLabel_->Update();
-        draw(nameLabel_, y);
-        draw(messageLabel_, y);
-        draw(stateLabel_, y);
+        rowStamps_.name->font.textColor = nameColour;
+        rowStamps_.name->caption = row.title;
+        rowStamps_.name->Update();
+        draw(rowStamps_.name, y);
+        draw(rowStamps_.message, y);
+        draw(rowStamps_.state, y);
         // A signal stamped 14:xx is the day's closing summary: it is listed without a time.
         if (!row.timeText.empty() && row.timeText.compare(0, 2, "14") != 0) {
-            timeLabel_->caption = row.timeText;
-            draw(timeLabel_, y);
+            rowStamps_.time->caption = row.timeText;
+            draw(rowStamps_.time, y);
         }
         const VCColor changeColour = InductSummaryBgrColour(row.changeColour);
-        priceLabel_->font.textColor = changeColour;
-        priceLabel_->caption = row.valueText;
-        draw(priceLabel_, y);
-        decLabel_->font.textColor = changeColour;
-        decLabel_->caption = row.changeText;
-        draw(decLabel_, y);
+        rowStamps_.price->font.textColor = changeColour;
+        rowStamps_.price->caption = row.valueText;
+        draw(rowStamps_.price, y);
+        rowStamps_.change->font.textColor = changeColour;
+        rowStamps_.change->caption = row.changeText;
+        draw(rowStamps_.change, y);
     }
 }

@@ -1,9 +1,12 @@
 // The induction charts' shared steps: the chain of kept sets, showing, closing, another stock and the day's
-// reset, and the steps of the window of bars and its cursor.
+// reset, the steps of the window of bars and its cursor, and the parts of the layout every chart binds.
 #include "screens/stock/InductionChart.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
+#include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
@@ -235,13 +238,6 @@ void InductionChartUI::OnChartScroll(VisualComponent*, const VCEventArgs&) {
     ChartScrolled();
 }
 
-VCScrollBar* InductionChartUI::BindWindowScrollBar() {
-    VCScrollBar* bar =
-        kit::Bind<VCScrollBar>(this, "ScrollBar0", &InductionChartUI::OnChartScroll, kHandlerChange);
-    stack_.SetScrollBar(bar);
-    return bar;
-}
-
 void InductionChartUI::ChartScrolled() {
     if (!stack_.GetScrollBar())
         return;
@@ -265,4 +261,138 @@ void InductionChartUI::PlaceCursorAtSlot(int32_t slot) {
     CursorPlaced();
     stack_.SetCursor(true, slot);
     stack_.SetHeld(true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The shared parts of the layout
+
+void InductionChartUI::BindBackground() {
+    bgPanel_ = kit::Bind(this, "BgPanel");
+    sharedParts_.emplace_back("BgPanel", bgPanel_);
+}
+
+void InductionChartUI::BindAxisStamps() {
+    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    sharedParts_.insert(sharedParts_.end(),
+                        {{"XPanel", xPanel_}, {"YPanel", yPanel_}, {"XLabel", xLabel_}, {"YLabel", yLabel_}});
+}
+
+bool InductionChartUI::RequireChartControls(kit::Required required) {
+    // A layout made again binds them again.
+    required.insert(required.begin(), sharedParts_.begin(), sharedParts_.end());
+    sharedParts_.clear();
+    return RequireControls(required);
+}
+
+bool InductionChartUI::FitBackground(int32_t width, int32_t height) {
+    kit::ScaleToHintedDesign(*this, bgPanel_, width, height);
+    if (!ControlsComplete())
+        return false;
+    kit::FillRequestedRect(*this, bgPanel_);
+    return true;
+}
+
+void InductionChartUI::TakeBackgroundSize() {
+    SetSize(bgPanel_->width, bgPanel_->height);
+}
+
+int32_t InductionChartUI::BottomOf(const VisualComponent* control) {
+    return control->top + control->height;
+}
+
+void InductionChartUI::DrawAxisStamps(const VisualComponent& pane, float x, float y) {
+    charts::DrawCrosshairReadouts(pane, x, y, xPanel_, xLabel_, yPanel_, yLabel_);
+}
+
+void InductionChartUI::BindWindowStrip() {
+    filterPanel_ = kit::Bind(this, "FilterPanel");
+    scrollBar0_ =
+        kit::Bind<VCScrollBar>(this, "ScrollBar0", &InductionChartUI::OnChartScroll, kHandlerChange);
+    stack_.SetScrollBar(scrollBar0_);
+    sharedParts_.insert(sharedParts_.end(), {{"FilterPanel", filterPanel_}, {"ScrollBar0", scrollBar0_}});
+}
+
+void InductionChartUI::PlaceWindowStrip(int32_t bottom) {
+    filterPanel_->top = bottom - filterPanel_->height;
+    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
+}
+
+void InductionChartUI::BindTriggerListBar(VisualComponent* list) {
+    itemListPanel_ = list;
+    scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
+    AddWheelTarget(itemListPanel_, scrollBar1_);
+    boardPanel_ = kit::Hidden(kit::Bind(this, "BoardPanel"));
+    triggerPanel_ = kit::Hidden(kit::Bind(this, "TriggerPanel"));
+    triggerLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "TriggerLabel"));
+    sharedParts_.insert(sharedParts_.end(), {{"ItemListPanel", itemListPanel_},
+                                             {"ScrollBar1", scrollBar1_},
+                                             {"BoardPanel", boardPanel_},
+                                             {"TriggerLabel", triggerLabel_}});
+}
+
+void InductionChartUI::BindTriggerRowStamps(const std::string& suffix) {
+    TriggerRowStamps& s = rowStamps_;
+    s.line = kit::Hidden(kit::Bind(this, "LinePanel" + suffix));
+    s.name = kit::Hidden(kit::Bind<VCLabel>(this, "NameLabel" + suffix));
+    s.time = kit::Hidden(kit::Bind<VCLabel>(this, "TimeLabel" + suffix));
+    s.message = kit::Hidden(kit::Bind<VCLabel>(this, "MessageLabel" + suffix));
+    s.state = kit::Hidden(kit::Bind<VCLabel>(this, "StateLabel" + suffix));
+    s.price = kit::Hidden(kit::Bind<VCLabel>(this, "PriceLabel" + suffix));
+    s.change = kit::Hidden(kit::Bind<VCLabel>(this, "DecLabel" + suffix));
+    sharedParts_.insert(sharedParts_.end(), {{"LinePanel" + suffix, s.line},
+                                             {"NameLabel" + suffix, s.name},
+                                             {"TimeLabel" + suffix, s.time},
+                                             {"PriceLabel" + suffix, s.price},
+                                             {"DecLabel" + suffix, s.change}});
+}
+
+void InductionChartUI::PlaceTriggerList(int32_t top, int32_t bottom) {
+    itemListPanel_->top = scrollBar1_->top = top;
+    itemListPanel_->height = scrollBar1_->height = std::max(0, bottom - top);
+}
+
+void InductionChartUI::StretchTriggerList(int32_t bottom) {
+    itemListPanel_->height = std::max(0, bottom - itemListPanel_->top);
+    scrollBar1_->height = itemListPanel_->height;
+}
+
+void InductionChartUI::FitTriggerListRange(int64_t total) {
+    scrollBar1_->max =
+        static_cast<int32_t>(std::clamp<int64_t>(total - itemListPanel_->height, 0, INT32_MAX));
+    scrollBar1_->position = 0;
+    scrollBar1_->pageSize = scrollBar1_->height / 10;
+}
+
+void InductionChartUI::PlaceTriggerRows(std::vector<InductionItem>& rows, VisualComponent* noneLabel) {
+    int64_t y = 0;
+    std::string previous;
+    int32_t shown = 0;
+    for (InductionItem& row : rows) {
+        if (!row.shown)
+            continue;
+        row.rowTop = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
+        row.rowHeight = boardPanel_->height;
+        row.firstOfDate = row.dateText != previous;
+        previous = row.dateText;
+        y += boardPanel_->height;
+        ++shown;
+    }
+    FitTriggerListRange(y);
+    kit::Show(noneLabel, shown == 0);
+}
+
+void InductionChartUI::DrawTriggerDate(const std::string& date, int32_t dy) {
+    {
+        kit::Placed placed(triggerPanel_, triggerLabel_->left - triggerPanel_->width, triggerPanel_->top);
+        kit::DrawClipped(triggerPanel_, itemListPanel_, 0, dy);
+    }
+    {
+        kit::Placed placed(triggerPanel_, triggerLabel_->left + triggerLabel_->width, triggerPanel_->top);
+        kit::DrawClipped(triggerPanel_, itemListPanel_, 0, dy);
+    }
+    triggerLabel_->caption = date;
+    kit::DrawClipped(triggerLabel_, itemListPanel_, 0, dy);
 }

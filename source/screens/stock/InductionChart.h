@@ -1,7 +1,7 @@
 // What the induction charts share: the selected stock they show, a declared chain of kept sets asked one
 // after another, the steps of showing, closing, another stock and the day's reset, and a bar-chart stack
-// with its wheel, scroll and cursor steps for the charts that draw day bars. Each chart adds its bars,
-// marks, panes and lists through the hooks below.
+// with its wheel, scroll and cursor steps for the charts that draw day bars, and the parts of the layout they
+// all bind alike. Each chart adds its bars, marks, panes and lists through the hooks below.
 #pragma once
 
 #include <cstddef>
@@ -16,12 +16,14 @@
 #include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/DayBarRecords.h"
+#include "screens/stock/InductionItem.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/charts/BarChartStack.h"
 
 class GuardedListBase;
+class VCLabel;
 struct UIMessage;
 
 // One step of an induction chart's request chain.
@@ -158,6 +160,17 @@ const Bar* InductionBarAt(const std::vector<Bar>& bars, int32_t index) {
                                                                   : nullptr;
 }
 
+// The hidden stamps a trigger row is drawn with: each is set for the row and drawn at the row's place.
+struct TriggerRowStamps {
+    VisualComponent* line = nullptr;  // the rule under a row of a date already begun
+    VCLabel* name = nullptr;
+    VCLabel* time = nullptr;
+    VCLabel* message = nullptr;  // the caption texts of the price and its change (not in every layout)
+    VCLabel* state = nullptr;
+    VCLabel* price = nullptr;
+    VCLabel* change = nullptr;
+};
+
 // Sets the drawing colour.
 void SetInductionColour(const ColorValue& colour);
 
@@ -265,8 +278,53 @@ protected:
         kit::BindHandler(pane, chart, &InductionChartUI::OnChartDoubleClick, kHandlerDoubleClick);
         return pane;
     }
-    // The layout's "ScrollBar0" as the window's scroll bar, moving it; null when the layout lacks it.
-    VCScrollBar* BindWindowScrollBar();
+
+    // ---- The layout's parts every chart binds alike ----
+    // "BgPanel": its hint carries the design size, and the chart takes its rectangle.
+    void BindBackground();
+    // The cursor's read-outs: the date on the time axis ("XPanel", "XLabel") and the value on the value axis
+    // ("YPanel", "YLabel"), hidden stamps drawn where the cursor stands.
+    void BindAxisStamps();
+    // Whether every control the chart uses unchecked is bound: the shared parts it bound above, then its own
+    // `required`.
+    bool RequireChartControls(kit::Required required);
+
+    // Scales the layout from the design size the background's hint carries; with every control bound, the
+    // background then takes the rectangle asked for. False while controls are missing: nothing to place.
+    bool FitBackground(int32_t width, int32_t height);
+    int32_t BackgroundBottom() const { return BottomOf(bgPanel_); }
+    // The chart takes the background's size, once its layout is done.
+    void TakeBackgroundSize();
+    static int32_t BottomOf(const VisualComponent* control);
+    // The read-outs of a cursor at (x, y) beside `pane`: the date under it, the value right of the pane.
+    void DrawAxisStamps(const VisualComponent& pane, float x, float y);
+
+    // "FilterPanel", the strip along the bottom, and "ScrollBar0" in it, the window's scroll bar.
+    void BindWindowStrip();
+    // The strip's bottom at `bottom`, the window's scroll bar centred in it.
+    void PlaceWindowStrip(int32_t bottom);
+    // The trigger list: "ItemListPanel", painted by `paint`, "ScrollBar1" beside it, which the wheel over the
+    // list moves, and the hidden stamps of its rows: "BoardPanel" (a row's height), "TriggerLabel" (a date's
+    // band) and "TriggerPanel" (the rule either side of it, where the layout has one).
+    template <class Chart>
+    void BindTriggerList(Chart* chart, kit::Handler<Chart> paint) {
+        BindTriggerListBar(kit::Bind(chart, "ItemListPanel", paint, kHandlerPaint));
+    }
+    // The list and its scroll bar from `top` down to `bottom`.
+    void PlaceTriggerList(int32_t top, int32_t bottom);
+    // The list and its scroll bar, where they stand, down to `bottom`.
+    void StretchTriggerList(int32_t bottom);
+    // The list's scroll bar over `total` pixels of rows: at the top, a page a tenth of its height.
+    void FitTriggerListRange(int64_t total);
+    // The shown rows one under the other, a board's height each, a row whose date differs from the one above
+    // starting its date's band; the scroll bar over them and `noneLabel` shown when no row is.
+    void PlaceTriggerRows(std::vector<InductionItem>& rows, VisualComponent* noneLabel);
+    // The band of `date` over a row `dy` down the list: the date with a rule either side, clipped to it.
+    void DrawTriggerDate(const std::string& date, int32_t dy);
+    // The rows' other stamps (rowStamps_): "LinePanel", "NameLabel", "TimeLabel", "MessageLabel",
+    // "StateLabel", "PriceLabel" and "DecLabel", each name with `suffix`; the caption texts are the chart's
+    // to require, where its layout has them.
+    void BindTriggerRowStamps(const std::string& suffix);
 
     SelectedStock* stock = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription;
@@ -281,4 +339,25 @@ protected:
     // Where the pointer last placed the cursor, in the chart pane's pixels.
     int32_t pointerX_ = 0;
     int32_t pointerY_ = 0;
+
+    // ---- The shared parts of the layout (never deleted here) ----
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VisualComponent* filterPanel_ = nullptr;
+    VCScrollBar* scrollBar0_ = nullptr;
+    VisualComponent* itemListPanel_ = nullptr;
+    VCScrollBar* scrollBar1_ = nullptr;
+    VisualComponent* boardPanel_ = nullptr;
+    VisualComponent* triggerPanel_ = nullptr;
+    VCLabel* triggerLabel_ = nullptr;
+    TriggerRowStamps rowStamps_;
+
+private:
+    void BindTriggerListBar(VisualComponent* list);
+
+    // The shared parts bound since the last check of the controls, each under its layout name.
+    kit::Required sharedParts_;
 };

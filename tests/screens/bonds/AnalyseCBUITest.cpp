@@ -136,7 +136,7 @@ TEST_F(AnalyseCBUITest, TheWheelNeverShowsMoreBarsThanThereAre) {
         panel->LoadSeries(BondSeries(c.bars));
         Wheel(c.steps);
         EXPECT_EQ(panel->stack_.VisibleCount(), c.visible) << c.bars << " bars, " << c.steps << " steps";
-        EXPECT_LE(panel->scrollBar_->position + panel->stack_.VisibleCount(), static_cast<int32_t>(c.bars));
+        EXPECT_LE(panel->scrollBar0_->position + panel->stack_.VisibleCount(), static_cast<int32_t>(c.bars));
         EXPECT_GT(panel->stack_.BarWidth(), 0.0f);
     }
     // Over the tabs the wheel is not this panel's.
@@ -252,7 +252,7 @@ TEST_F(AnalyseCBInductionUITest, TheBondLogicRecordCountsOnlyForItsBond) {
 // match: the window moves onto it, since the legend describes it.
 TEST_F(AnalyseCBUITest, TodaysBarAppendedByTheBondsQuoteComesIntoTheWindow) {
     panel->LoadSeries(BondSeries(60));  // up to 2024-03-05
-    ASSERT_EQ(panel->scrollBar_->position + panel->stack_.VisibleCount(), 60);
+    ASSERT_EQ(panel->scrollBar0_->position + panel->stack_.VisibleCount(), 60);
     PinBondClock(2024, 3, 6, 10, 0);
     RefPtr<LumeriStock> record = LumeriStockRegistry::Instance().GetOrCreate("2330");
     record->match = "101,1,50,100,20240306100000,101,101";
@@ -264,7 +264,7 @@ TEST_F(AnalyseCBUITest, TodaysBarAppendedByTheBondsQuoteComesIntoTheWindow) {
     panel->UpdateScreen(0.0f);
     ASSERT_EQ(panel->bars_.size(), 61u);
     EXPECT_EQ(panel->bars_.back().date, "20240306");
-    EXPECT_EQ(panel->scrollBar_->position + panel->stack_.VisibleCount(), 61);
+    EXPECT_EQ(panel->scrollBar0_->position + panel->stack_.VisibleCount(), 61);
     LumeriStockRegistry::Instance().Clear();
 }
 

@@ -60,31 +60,31 @@ TEST_F(BondChartPaneWindowTest, AScrollShortOfTheNewestBarsHoldsTheWindowThrough
     for (const Case& c : cases) {
         panel->stack_.SetHeld(false);
         panel->LoadSeries(BondSeries(100));
-        ASSERT_EQ(panel->scrollBar_->max, 40) << c.name;
-        panel->scrollBar_->position = c.scrolledTo;
-        panel->OnChartScroll(panel->scrollBar_, VCEventArgs{});
+        ASSERT_EQ(panel->scrollBar0_->max, 40) << c.name;
+        panel->scrollBar0_->position = c.scrolledTo;
+        panel->OnChartScroll(panel->scrollBar0_, VCEventArgs{});
         panel->LoadSeries(BondSeries(120));
-        EXPECT_EQ(panel->scrollBar_->position, c.afterRebuild) << c.name;
-        EXPECT_EQ(panel->scrollBar_->max, 60) << c.name;
+        EXPECT_EQ(panel->scrollBar0_->position, c.afterRebuild) << c.name;
+        EXPECT_EQ(panel->scrollBar0_->max, 60) << c.name;
     }
 }
 
 TEST_F(BondChartPaneWindowTest, TheSecondDoubleClickLetsTheWindowFollowTheNewestBarsAgain) {
     panel->LoadSeries(BondSeries(100));
-    ASSERT_EQ(panel->scrollBar_->position, 40);
+    ASSERT_EQ(panel->scrollBar0_->position, 40);
 
     DoubleClickMidChart();
     EXPECT_TRUE(panel->stack_.CursorOn());
     EXPECT_EQ(panel->stack_.CursorSlot(), 30);
     EXPECT_TRUE(panel->stack_.Held());
     panel->LoadSeries(BondSeries(120));
-    EXPECT_EQ(panel->scrollBar_->position, 40);
+    EXPECT_EQ(panel->scrollBar0_->position, 40);
 
     DoubleClickMidChart();
     EXPECT_FALSE(panel->stack_.CursorOn());
     EXPECT_FALSE(panel->stack_.Held());
     panel->LoadSeries(BondSeries(140));
-    EXPECT_EQ(panel->scrollBar_->position, 80);
+    EXPECT_EQ(panel->scrollBar0_->position, 80);
 }
 
 }  // namespace bondchartpanewindowtest

@@ -25,7 +25,7 @@ public:
     using BondChartPanel::priceScale_;
     using BondChartPanel::quoteViewer_;
     using BondChartPanel::ReloadBars;
-    using BondChartPanel::scrollBar_;
+    using BondChartPanel::scrollBar0_;
     using BondChartPanel::stack_;
     using BondChartPanel::subRanges_;
     using BondChartPanel::UpdateLatestLegend;
