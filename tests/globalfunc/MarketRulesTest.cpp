@@ -256,6 +256,9 @@ TEST(MarketRulesTest, TradeAmountClassesNeedToPassTheBandsThresholds) {
         {14, 30, -1},                       // 420,000 under 500,000 from 30 on
         {10, 199.9f, 161},                  // 1,999,000 in the band below 200
         {10, 200, -1},                      // exactly 2,000,000, the next band's lower threshold
+        {10, 400, 161},                     // exactly 4,000,000 stays medium from 200 on
+        {11, 365, 169},    {12, 477, 169},  // 4,015,000 and 5,724,000: a dozen lots of a dear stock
+        {4, 366, -1},      {6, 400, 161},   // 1,464,000 and 2,400,000
         {5, 500, -1},                       // 2,500,000
         {6, 500, 161},     {9, 500, 169},
         {0, 100, -1},      {10, -5, -1},  // a negative price: thresholds 0

@@ -248,6 +248,13 @@ TEST_F(InductionMultiSeriesTest, MinuteSeriesLabelsDaysOrHours) {
     EXPECT_EQ(hours[1].shortDate, "10:00");
     EXPECT_EQ(hours[1].longDate, "2024/01/08 10:00");
 
+    // Hour bars are not cut at the 13:30 close: the day's last one keeps the service's 14:00.
+    FileMinutes(60, "2330", MinuteKeys({{"20240109", {"1300", "1400"}}}));
+    panel->BuildMinuteSeries(60);
+    ASSERT_EQ(hours.size(), 2u);
+    EXPECT_EQ(hours.back().shortDate, "14:00");
+    EXPECT_EQ(hours.back().longDate, "2024/01/09 14:00");
+
     FileMinutes(5, "2330", MinuteKeys({{"20240108", {"0950", "0955", "1000", "1005"}}}));
     panel->BuildMinuteSeries(5);
     const std::vector<IndicatorBar>& fives = panel->multiBars_[1];
