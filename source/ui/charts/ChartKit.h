@@ -1,5 +1,5 @@
 // What chart painters share that no market screen owns: vertex colours as bytes, rectangles as triangles,
-// whole pixels and chart labels drawn where the painter puts them.
+// whole pixels, quoted levels and chart labels drawn where the painter puts them.
 #pragma once
 
 #include <cstdint>
