@@ -10,10 +10,10 @@
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
 #include "screens/market/MarketBigKUI.h"
-#include "screens/market/MarketBigKUIQuoteParts.h"
 #include "ui/ChartDraw.h"
 #include "ui/ScreenKit.h"
 #include "ui/charts/CandlePane.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -32,13 +32,6 @@ std::string PaintNumber(double value) {
     return GetText(text, kPaintNumberText, value);
 }
 
-// A highest or lowest mark is a traded level: an index's to the hundredth, the index future's in whole points.
-std::string MarkText(bool index, double value) {
-    if (index)
-        return bigkquote::IndexLevelText(value);
-    std::string text;
-    return FormatTextArgs(text, "%.0f", std::isfinite(value) ? value : 0.0);
-}
 
 uint8_t PaintByte(float channel) {
     return static_cast<uint8_t>(std::clamp(std::isfinite(channel) ? channel : 0.0f, 0.0f, 1.0f) * 255.0f);
@@ -182,7 +175,7 @@ void BigKLinePage::PaintChart(VisualComponent* sender, const VCEventArgs&) {
                 const int32_t left = charts::Whole(x - static_cast<float>(w2));
                 const int32_t top =
                     charts::Whole(dy(value) - (high ? static_cast<float>(markLabel_->height) : 0.0f));
-                markLabel_->caption = MarkText(IsIndexPage(), value);
+                markLabel_->caption = charts::LevelText(value, IsIndexPage());  // a traded level
                 kit::DrawPlaced(markLabel_, sender->left + left, sender->top + top);
                 canvas.color = high ? VCColor(1.0f, 0.0f, 0.0f, 1.0f) : VCColor(0.0f, 1.0f, 0.0f, 1.0f);
                 canvas.MoveTo(left, top);

@@ -26,6 +26,7 @@
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 
@@ -91,11 +92,12 @@ void ChangeText(float change, float percent, std::string& colour, std::string& t
     }
 }
 
-// The viewer's hint as a format of four texts: colour, price text, colour, change text.
-std::string QuoteLine(const VCHTMLViewer* viewer, const std::string& colour, float price, const std::string& change) {
-    std::string priceText, line;
-    GetText(priceText, texts::kOneDecimal, price);
-    FormatTextArgs(line, viewer->hint, colour, priceText, colour, change);
+// The viewer's hint as a format of four texts: colour, price text, colour, change text. The price is quoted as
+// the market quotes it (an index to the hundredth, the future in whole points), as the big K-line pages mark it.
+std::string QuoteLine(const VCHTMLViewer* viewer, const std::string& colour, double price, bool index,
+                      const std::string& change) {
+    std::string line;
+    FormatTextArgs(line, viewer->hint, colour, charts::LevelText(price, index), colour, change);
     if (line.size() > kLineLimit) {
         size_t cut = kLineLimit;
         while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
@@ -523,7 +525,7 @@ bool IndexChartScreen::UpdateIndexQuote(const std::string& id) {
         }
         std::string colour, changeText, line, amountText;
         ChangeText(static_cast<float>(change), static_cast<float>(percent), colour, changeText);
-        line = QuoteLine(viewer_[chart], colour, static_cast<float>(price), changeText);
+        line = QuoteLine(viewer_[chart], colour, price, true, changeText);
         GetText(amountText, kTextTurnoverAmount, amount / 1e8);
         SetViewerLines(viewer_[chart], {"<b>", line + "  " + amountText, "</b>"});
     }
@@ -598,7 +600,7 @@ bool IndexChartScreen::UpdateFutureQuote() {
     // Two spaces before the volume, as the index lines set their turnover apart from the change.
     SetViewerLines(
         viewer_[kTxf],
-        {"<b>", QuoteLine(viewer_[kTxf], colour, static_cast<float>(price), changeText + "  " + volumeText),
+        {"<b>", QuoteLine(viewer_[kTxf], colour, price, false, changeText + "  " + volumeText),
          "</b>"});
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "controls/VisualComponent.h"
@@ -19,6 +20,12 @@ int32_t Whole(double value) {
     if (!std::isfinite(value))
         return 0;
     return static_cast<int32_t>(std::clamp(value, -1.0e6, 1.0e6));
+}
+
+std::string LevelText(double value, bool index) {
+    char text[64];
+    std::snprintf(text, sizeof text, index ? "%.2f" : "%.0f", std::isfinite(value) ? value : 0.0);
+    return text;
 }
 
 int32_t SarDotSide(float barWidth) {

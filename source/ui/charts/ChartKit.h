@@ -1,5 +1,5 @@
 // What chart painters share that no market screen owns: vertex colours as bytes, rectangles as triangles,
-// whole pixels and chart labels drawn where the painter puts them.
+// whole pixels, quoted levels and chart labels drawn where the painter puts them.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,10 @@ inline void AddRect(std::vector<ChartColoredVertex>& out, float left, float top,
 
 // A float pixel position as a whole one; far or non-finite values are pinned, never cast as they are.
 int32_t Whole(double value);
+
+// A traded level of the market as it is quoted: an index to the hundredth, the index future in whole points;
+// a value that is not finite reads as 0.
+std::string LevelText(double value, bool index);
 
 // The side of a SAR dot over bars `barWidth` wide: three quarters of a bar, but never more than a dot, since on
 // wide bars a larger square covers the candle.

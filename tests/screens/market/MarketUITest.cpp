@@ -376,6 +376,44 @@ TEST_F(MarketUITest, QuoteLinesShowZeroChangeBeforeTheOpen) {
     }
 }
 
+// The chart titles quote each level as the market does: the two indices to the hundredth (the one-decimal
+// number text cut 250.11 to 250.1), the index future in whole points.
+TEST_F(MarketUITest, TheChartTitlesQuoteTheIndicesToTheHundredthAndTheFutureInWholePoints) {
+    center.isTradingDay = true;
+    markettest::g_now = markettest::MarketTime(10, 0);
+    markettest::g_index = MakeRef<SubscribedExponent>();
+    markettest::g_index->data = "22848.57,31.22,0.14,350000000000,20261130101500,22817.35";
+    markettest::g_index->high = "22900";
+    markettest::g_index->low = "22800";
+    markettest::g_index->previousClose = "22817.35";
+    markettest::g_future = MakeRef<SubscribedFuture>();
+    markettest::g_future->bullBearRefPx = "0,0,22850.00";
+    markettest::g_future->match = "22981.00,5,73045,0,20261130100000,0,0,0,0";
+    RecordingMarketUI* screen = OpenOverview();
+    Frame(screen, 0.01f);
+    struct Case {
+        IndexChartScreen::Chart chart;
+        const char* level;
+        const char* cut;  // what the one-decimal text showed
+    };
+    for (const Case& c : {Case{IndexChartScreen::kTse, ">22848.57<", ">22848.6<"},
+                          Case{IndexChartScreen::kTwo, ">22848.57<", ">22848.6<"},
+                          Case{IndexChartScreen::kTxf, ">22981<", ">22981.0<"}}) {
+        SCOPED_TRACE(c.level);
+        std::string line;
+        for (const std::string& part : screen->GetViewer(c.chart)->source)
+            line += part;
+        EXPECT_NE(line.find(c.level), std::string::npos) << line;
+        EXPECT_EQ(line.find(c.cut), std::string::npos) << line;
+    }
+    // The change keeps its two decimals and its sign on every line.
+    std::string future;
+    for (const std::string& part : screen->GetViewer(IndexChartScreen::kTxf)->source)
+        future += part;
+    EXPECT_NE(future.find("+131.00("), std::string::npos) << future;
+    screen->Close();
+}
+
 }  // namespace
 
 // The window is 1600 x 900; the frame asks for pages from the shortest (a wide window) to a tall one. Every

@@ -1,5 +1,5 @@
-// The chart painters' shared helpers: rectangles as triangles in the palette's bytes, whole pixels and chart
-// labels drawn where the painter puts them.
+// The chart painters' shared helpers: rectangles as triangles in the palette's bytes, whole pixels, quoted
+// levels and chart labels drawn where the painter puts them.
 #include "ui/charts/ChartKit.h"
 
 #include "controls/VisualComponent.h"
@@ -51,6 +51,26 @@ TEST(ChartKitTest, WholePixelsPinFarAndNonFiniteValues) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(charts::Whole(c.value), c.whole) << c.value;
+}
+
+// An index level to the hundredth, the index future's in whole points (rounded, not cut); what is not a number
+// reads as a zero level rather than "nan" on a chart's title.
+TEST(ChartKitTest, ALevelIsQuotedAsTheMarketQuotesIt) {
+    struct Case {
+        double value;
+        bool index;
+        const char* text;
+    };
+    const Case cases[] = {
+        {22848.57, true, "22848.57"},
+        {250.1, true, "250.10"},
+        {22981.0, false, "22981"},
+        {22980.6, false, "22981"},
+        {std::numeric_limits<double>::quiet_NaN(), true, "0.00"},
+        {std::numeric_limits<double>::infinity(), false, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(charts::LevelText(c.value, c.index), c.text) << c.value;
 }
 
 // A label that counts its drawings and where they were.
