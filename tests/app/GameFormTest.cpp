@@ -132,4 +132,17 @@ TEST(FramePacerTest, ARestingWindowSlowsTheFramesUnlessInputCameJustBefore) {
     EXPECT_EQ(pacer.FramesPerSecond(), 60) << "a window that does not rest has every frame";
 }
 
+// A reply that came in has the next frame drawn at once, whatever the rate, once.
+TEST(FramePacerTest, AWakeMakesTheNextFrameDueAtOnce) {
+    FramePacer pacer;
+    pacer.SetFramesPerSecond(FramePacer::kRestingFps);
+    ASSERT_TRUE(pacer.Due(1000));
+    EXPECT_GT(pacer.WaitMs(1001), 0u);
+    pacer.Wake();
+    EXPECT_EQ(pacer.WaitMs(1001), 0u);
+    EXPECT_TRUE(pacer.Due(1001));
+    EXPECT_FALSE(pacer.Due(1002)) << "the wake is spent";
+    EXPECT_TRUE(pacer.Due(1001 + 1000 / FramePacer::kRestingFps));
+}
+
 }  // namespace

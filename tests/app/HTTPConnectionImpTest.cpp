@@ -575,7 +575,8 @@ TEST_F(HTTPConnectionImpTest, RawDownloadsReportProgressUpToTheLength) {
 
 // --- cancelling, threads and load ---
 
-// Between frames the transfers move on, over TLS too, but what they bring waits for the next Poll.
+// Between frames the transfers move on, over TLS too, but what they bring waits for the next Poll; the wait in
+// which a transfer ended says so, so that the frame loop takes the reply in at once.
 TEST_F(HTTPConnectionImpTest, WaitingBetweenFramesRunsTransfersAndLeavesTheirCompletionToPoll) {
     // Nothing running: nothing to wait for (a wait would hold the test for a minute).
     EXPECT_FALSE(connection_.WaitForTransfers(60000, -1));
@@ -585,8 +586,13 @@ TEST_F(HTTPConnectionImpTest, WaitingBetweenFramesRunsTransfersAndLeavesTheirCom
         ASSERT_TRUE(exchange.SendOn(connection_));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         // Sent and not yet polled: the wait starts it, and keeps it going until it has ended.
-        while (connection_.WaitForTransfers(1000, -1))
+        int endings = 0;
+        bool finished = false;
+        while (connection_.WaitForTransfers(1000, -1, nullptr, &finished)) {
+            endings += finished ? 1 : 0;
             ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        }
+        EXPECT_EQ(endings, 1) << "the one wait in which the transfer ended";
         EXPECT_EQ(exchange.seen.completions, 0);
         EXPECT_EQ(exchange.request->state, HTTPRequest::kStateQueued);
         connection_.Poll();
@@ -605,8 +611,10 @@ TEST_F(HTTPConnectionImpTest, AWaitForAStalledTransferEndsWhenTheWakeDescriptorI
     ASSERT_EQ(write(wake[1], "x", 1), 1);
     // Without the descriptor this wait would last a minute.
     bool woke = false;
-    EXPECT_TRUE(connection_.WaitForTransfers(60000, wake[0], &woke));
+    bool finished = true;
+    EXPECT_TRUE(connection_.WaitForTransfers(60000, wake[0], &woke, &finished));
     EXPECT_TRUE(woke);
+    EXPECT_FALSE(finished);
     EXPECT_EQ(exchange.seen.completions, 0);
     close(wake[0]);
     close(wake[1]);

@@ -51,7 +51,9 @@ bool Readable(int fd, int timeoutMs) {
 }  // namespace
 
 bool WaitEventOrTransfers(SDL_Window* window, HTTPConnectionImp* connection, SDL_Event* event,
-                          uint32_t timeoutMs) {
+                          uint32_t timeoutMs, bool* replied) {
+    if (replied)
+        *replied = false;
     const uint64_t end = SDL_GetTicks64() + timeoutMs;
     // Takes in what the display sent while the frame was drawn: after this Xlib holds nothing it has not
     // handed to SDL, so the descriptor alone tells when more input comes, and a wake for the transfers needs
@@ -72,14 +74,27 @@ bool WaitEventOrTransfers(SDL_Window* window, HTTPConnectionImp* connection, SDL
         }
         if (display.fd < 0) {
             // Nothing to wait on for input: each wake of the transfers looks for it.
-            if (!connection || !connection->WaitForTransfers(left, -1))
+            bool finished = false;
+            if (!connection || !connection->WaitForTransfers(left, -1, nullptr, &finished))
                 return SDL_WaitEventTimeout(event, left) == 1;
             SDL_PumpEvents();
+            if (finished && replied) {
+                *replied = true;
+                return SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+            }
             continue;
         }
         bool input = XlibHoldsEvents(display);
-        if (!input && !(connection && connection->WaitForTransfers(left, display.fd, &input)))
+        bool finished = false;
+        if (!input && !(connection && connection->WaitForTransfers(left, display.fd, &input, &finished)))
             input = Readable(display.fd, left);
+        if (finished && replied) {
+            // The reply is taken in by the frame, which the caller draws at once; input that came with it too.
+            *replied = true;
+            if (input)
+                SDL_PumpEvents();
+            return SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+        }
         // SDL's own wait would pump several times over before and after each look at the descriptor; one pump
         // when it shows input is enough.
         if (input)

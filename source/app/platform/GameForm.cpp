@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/platform/EventWait.h"
 #include "app/platform/ImageFileDialogImp.h"
@@ -70,7 +71,8 @@ void FramePacer::FrameDrawn(bool drawn) {
 }
 
 bool FramePacer::Due(uint64_t nowMs) {
-    if (started_ && nowMs - lastMs_ < static_cast<uint64_t>(1000 / FramesPerSecond()))
+    const bool woken = std::exchange(wake_, false);
+    if (started_ && !woken && nowMs - lastMs_ < static_cast<uint64_t>(1000 / FramesPerSecond()))
         return false;
     started_ = true;
     lastMs_ = nowMs;
@@ -78,7 +80,7 @@ bool FramePacer::Due(uint64_t nowMs) {
 }
 
 uint32_t FramePacer::WaitMs(uint64_t nowMs) const {
-    if (!started_)
+    if (!started_ || wake_)
         return 0;
     const uint64_t period = static_cast<uint64_t>(1000 / FramesPerSecond());
     const uint64_t passed = nowMs - lastMs_;
@@ -339,7 +341,12 @@ int GameForm::Run(const std::string& resourceFolder, const std::string& document
         SDL_Event event;
         // Input and frames take turns on this thread; between frames the loop sleeps in the event wait.
         const uint32_t wait = pacer_.WaitMs(SDL_GetTicks64());
-        if (WaitEventOrTransfers(window_, AppGetConnection(), &event, std::max<uint32_t>(wait, 1))) {
+        bool replied = false;
+        const bool input =
+            WaitEventOrTransfers(window_, AppGetConnection(), &event, std::max<uint32_t>(wait, 1), &replied);
+        if (replied)
+            pacer_.Wake();
+        if (input) {
             // Any event draws the next frame: an exposed, resized or refocused window may have lost its
             // contents, and input is answered on screen at once.
             AppInvalidateFrame();

@@ -31,12 +31,16 @@ public:
     // unless input came within the last kFramesBeforeRest frames (the replies it asked for are on their way).
     void SetWindowResting(bool resting) { windowResting_ = resting; }
     void InputArrived() { framesSinceInput_ = 0; }
+    // A reply came in: the next frame is due at once, so a page's chain of requests takes its next step
+    // without waiting for the resting rate.
+    void Wake() { wake_ = true; }
 
 private:
     int32_t fps_ = 60;
     int32_t stillFrames_ = 0;
     int32_t framesSinceInput_ = kFramesBeforeRest;
     bool windowResting_ = false;
+    bool wake_ = false;
     uint64_t lastMs_ = 0;
     bool started_ = false;
 };

@@ -563,9 +563,11 @@ void HTTPConnectionImp::Poll() {
     polling_ = false;
 }
 
-bool HTTPConnectionImp::WaitForTransfers(int timeoutMs, int wakeFd, bool* wakeReadable) {
+bool HTTPConnectionImp::WaitForTransfers(int timeoutMs, int wakeFd, bool* wakeReadable, bool* finished) {
     if (wakeReadable)
         *wakeReadable = false;
+    if (finished)
+        *finished = false;
     if (!multi_ || polling_)
         return false;
     AddTransfers();
@@ -573,12 +575,15 @@ bool HTTPConnectionImp::WaitForTransfers(int timeoutMs, int wakeFd, bool* wakeRe
     curl_multi_perform(Multi(multi_), &running);
     if (running == 0)
         return false;
+    const int before = running;
     curl_waitfd wake{wakeFd, CURL_WAIT_POLLIN, 0};
     const CURLMcode waited = curl_multi_poll(Multi(multi_), wakeFd >= 0 ? &wake : nullptr, wakeFd >= 0 ? 1 : 0,
                                              std::max(timeoutMs, 0), nullptr);
     if (wakeReadable)
         *wakeReadable = wakeFd >= 0 && (waited != CURLM_OK || wake.revents != 0);
     curl_multi_perform(Multi(multi_), &running);
+    if (finished)
+        *finished = running < before;
     return true;
 }
 

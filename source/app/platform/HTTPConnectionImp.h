@@ -45,8 +45,9 @@ public:
     // wait a frame for each of its round trips. Nothing reports or completes before the next Poll. False,
     // without waiting, when no transfer is running. `wakeReadable`, when given, tells whether `wakeFd` was
     // readable (or the wait failed, so the caller looks anyway); false when only the transfers woke it.
+    // `finished`, when given, tells whether a transfer ended in the wait: its reply waits for the next Poll.
     // UI thread only.
-    bool WaitForTransfers(int timeoutMs, int wakeFd, bool* wakeReadable = nullptr);
+    bool WaitForTransfers(int timeoutMs, int wakeFd, bool* wakeReadable = nullptr, bool* finished = nullptr);
     // Transfers started and not yet taken down by Poll (cancelled ones included).
     size_t TransferCount();
 

@@ -11,6 +11,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/BarPeriods.h"
+#include "ui/charts/ChartKit.h"
 
 namespace kit {
 
@@ -35,9 +36,7 @@ inline constexpr int32_t kFuturesNameText = 3007;
 // A level as the tile named by `nameTextId` shows it: an index to the hundredth and the index future in whole
 // points, as the market quotes them.
 inline std::string LevelText(int32_t nameTextId, double level) {
-    std::string text;
-    const double shown = std::isfinite(level) ? level : 0.0;
-    return FormatTextArgs(text, nameTextId == kFuturesNameText ? "%.0f" : "%.2f", shown);
+    return charts::LevelText(level, nameTextId != kFuturesNameText);
 }
 
 }  // namespace kit

@@ -253,12 +253,12 @@ TEST_F(MarketUIFeedTest, TheThreeChartsFillFromTheFeedsAndEveryRequestOfTheSpine
                 fmin = overview->GetMinValue(IndexChartScreen::kTxf);
     ASSERT_TRUE(indexchart::IsDrawableRange(fmax, fmin));
     EXPECT_NEAR(fmax - kFuturesReference, kFuturesReference - fmin, 0.01f);
-    // The quote line names the futures price: the last bar's close.
+    // The quote line names the futures price in whole points: the last bar's close.
     std::string quoteLine;
     for (const std::string& line : overview->GetViewer(IndexChartScreen::kTxf)->source)
         quoteLine += line;
     char last[16];
-    std::snprintf(last, sizeof last, ">%.0f.", futures.back().value);
+    std::snprintf(last, sizeof last, ">%.0f<", futures.back().value);
     EXPECT_NE(quoteLine.find(last), std::string::npos) << quoteLine;
 
     // The contribution lists hold every stock the feed lists, however many moved each way by now: ups signed,
