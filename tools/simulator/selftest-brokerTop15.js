@@ -1,7 +1,7 @@
 // Checks of the chips figures over real sockets: the top-15 brokers of a period (ranked, in the terminal's
 // broker table, at prices of the stock's candles, more sellers than buyers over one day), a picked range, the
 // readers' fixture for other date forms, and the institutional and indicator rows on the candles' dates with
-// the institutional fixture. Run by selftest.js.
+// the institutional fixture, summed into the week and month bars. Run by selftest.js.
 'use strict';
 
 const assert = require('assert/strict');
@@ -98,6 +98,20 @@ function register({ check, request, sim }) {
         });
         const recent = (await get('api/data/BU1-10002a/2317/5')).Data;
         assert.deepEqual(recent, institutional.slice(-5));
+
+        // A week's and a month's nets (sum, foreign, trusts, dealers after the date) are the sums of its days'.
+        for (const [dataset, date] of [['BU1-12181a', 0], ['BU1-12179a', 1]]) {
+            const bars = (await get(`api/data/${dataset}/2317/999`)).Data;
+            let compared = 0;
+            bars.forEach((bar, i) => {
+                if (i === 0 || bars[i - 1][date] < institutional[0][DATE]) return; // days before the daily rows
+                const days = institutional.filter((row) => row[DATE] > bars[i - 1][date] && row[DATE] <= bar[date]);
+                const sums = [35, 5, 12, 19].map((column) => days.reduce((sum, row) => sum + Number(row[column]), 0));
+                assert.deepEqual(bar.slice(date + 22, date + 26).map(Number), sums, `${dataset} ${bar[date]}`);
+                ++compared;
+            });
+            assert.ok(compared > 10, dataset);
+        }
 
         // Indicator rows on the candles' dates, with a figure in every chips column.
         const indicators = (await get('api/data/BU1-12189a/2317/999')).Data;

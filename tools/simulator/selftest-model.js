@@ -308,11 +308,12 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             });
             assert.ok(period.length > 0 && period.every((row) => row.length === 7 && 'qfdt'.includes(row[6])),
                 'only the four kinds, no short rows');
-            const column = { f: 5, t: 12, d: 19 };
+            // Kinds: q the foreign investors, f the trusts, d the dealers, t the three's total.
+            const column = { q: 5, f: 12, d: 19 };
             for (const row of period) {
                 const days = institutional.get(row[0]).slice(0, Number(row[5]));
                 const sum = (kind) => days.reduce((s, r) => s + Number(r[column[kind]]), 0);
-                const wanted = row[6] === 'q' ? sum('f') + sum('d') + sum('t') : sum(row[6]);
+                const wanted = row[6] === 't' ? sum('q') + sum('f') + sum('d') : sum(row[6]);
                 assert.equal(Number(row[3]), wanted, `${row.join(',')} sums its days`);
                 assert.ok(row[4] === 'B' ? wanted > 0 : wanted < 0, `${row.join(',')} on its side`);
             }

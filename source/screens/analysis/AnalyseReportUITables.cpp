@@ -596,7 +596,9 @@ void AnalyseReportUI::BuildLossTable() {
     GameCenter* center = CenterWithQuarters();
     if (!center)
         return;
-    BuildAmountSeries(*center, lossTable_, {14, 15, 16, 17, 47}, false);
+    // Under the table's headers: revenue, gross, operating and pre-tax profit (statement columns 13 to 16) and
+    // the profit after tax to the parent's owners (47).
+    BuildAmountSeries(*center, lossTable_, {13, 14, 15, 16, 47}, false);
 }
 
 void AnalyseReportUI::BuildCashTable() {

@@ -59,7 +59,7 @@ TEST_F(AnalyseReportTablesTest, APaneShowsAtMostTenColumnsWithTheNewestAtTheRigh
 }
 
 TEST_F(AnalyseReportTablesTest, FiveQuartersFromTheSecondGiveTwoSumsAndAYearToDateRow) {
-    Fill(center.performanceList, Quarters(2024, 2, 5, {{14, "100000"}, {15, "200000"}}));
+    Fill(center.performanceList, Quarters(2024, 2, 5, {{13, "100000"}, {14, "200000"}}));
     OpenPanel();
     panel->BuildLossTable();
     EXPECT_EQ(Labels(panel->GetLossTable().quarterly),
@@ -68,6 +68,27 @@ TEST_F(AnalyseReportTablesTest, FiveQuartersFromTheSecondGiveTwoSumsAndAYearToDa
     ASSERT_EQ(Labels(panel->GetLossTable().yearly), (std::vector<std::string>{"2024" + Text(8100)}));
     EXPECT_DOUBLE_EQ(panel->GetLossTable().yearly[0].value[0], 2.0) << "2Q24 and 1Q24";
     EXPECT_DOUBLE_EQ(panel->GetLossTable().fourQuarter[0].value[1], 8.0);
+}
+
+// The loss table's five figures stand under its headers: revenue, gross profit, operating profit, pre-tax profit
+// and the profit after tax to the parent, in 100 millions (a quarter of 2317's statements).
+TEST_F(AnalyseReportTablesTest, TheLossTableHoldsRevenueAndTheProfitsUnderTheirHeaders) {
+    Fill(center.performanceList, {Quarter("202603", {{13, "18570000"},
+                                                     {14, "7570000"},
+                                                     {15, "5310000"},
+                                                     {16, "5420000"},
+                                                     {17, "4500000"},
+                                                     {47, "4450000"},
+                                                     {48, "11000000"}})});
+    OpenPanel();
+    panel->BuildLossTable();
+    ASSERT_EQ(Labels(panel->GetLossTable().quarterly), (std::vector<std::string>{"3Q26"}));
+    const ReportRow& row = panel->GetLossTable().quarterly[0];
+    const double wanted[5] = {185.7, 75.7, 53.1, 54.2, 44.5};
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_NEAR(row.value[k], wanted[k], 1e-9) << k;
+        EXPECT_FALSE(row.flag[k]) << k;
+    }
 }
 
 TEST_F(AnalyseReportTablesTest, EightQuartersEndingInAFourthGiveTwoYearsWithoutAYearToDateRow) {

@@ -130,10 +130,31 @@ function institutionalRows(symbol, count, fixtures = true) {
     const asked = Math.max(0, Math.min(count, MAX_DAYS));
     const all = stockQuotes.klineDays(symbol, asked + 1);
     const first = Math.max(0, all.length - asked);
-    const cells = all.map((bar, i) => institutionalCells(symbol, bar, fixtures && i >= all.length - NO_TRUST_DAYS));
+    const cells = all.map((bar, i) => institutionalCells(symbol, bar, noTrustDay(i, all.length, fixtures)));
     const rows = cells.slice(first);
     rows.forEach((row, i) => marginColumns(symbol, row, first + i > 0 ? cells[first + i - 1] : null));
     return rows;
+}
+
+// Whether the trusts trade nothing on the day at `index` of the newest `length` days (oldest first).
+function noTrustDay(index, length, fixtures) {
+    return fixtures && index >= length - NO_TRUST_DAYS;
+}
+
+// The foreign investors', trusts' and dealers' net lots of week or month bars (merged from their days, the first
+// dated `from`): the sums of their days' flows as the institutional rows give them, so that a week's or a month's
+// figure is the sum of its days.
+function periodNets(symbol, bars, fixtures = true) {
+    const days = stockQuotes.klineDays(symbol, MAX_DAYS);
+    return bars.map((bar) => {
+        const nets = { foreign: 0, trust: 0, dealer: 0 };
+        days.forEach((day, i) => {
+            if (day.date < bar.from || day.date > bar.date) return;
+            const flows = dayFlows(symbol, day, noTrustDay(i, days.length, fixtures));
+            for (const key of Object.keys(nets)) nets[key] += flows[key];
+        });
+        return nets;
+    });
 }
 
 // A day's institutional flows of a stock, in lots: the foreign investors', investment trusts' and dealers' net
@@ -225,5 +246,5 @@ function indicatorRows(symbol, count) {
     });
 }
 
-module.exports = { buySellTop15, institutionalRows, indicatorRows, dayFlows, fillChipsColumns, isChipsStock, servesIndicators,
+module.exports = { buySellTop15, institutionalRows, periodNets, indicatorRows, dayFlows, fillChipsColumns, isChipsStock, servesIndicators,
     brokerTable, DAY_COUNTS, SUMMARY_COLUMNS, ONE_DAY_BUYERS, NO_TRUST_STOCK, NO_TRUST_DAYS };

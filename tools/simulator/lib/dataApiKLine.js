@@ -89,7 +89,7 @@ const STOCK_PERIODS = { 'BU1-10001a': 'day', 'BU1-12181a': 'week', 'BU1-12179a':
 const AVERAGES = [[23, 5], [24, 10], [25, 20], [26, 60]];
 const AVERAGE_REACH = 59;
 
-function stockSeries(dataset, symbol, rows) {
+function stockSeries(dataset, symbol, rows, fixtures = true) {
     const layout = LAYOUTS[DATASETS[dataset]];
     const averaged = dataset === 'BU1-10001a';
     const asked = averaged ? rows + AVERAGE_REACH : rows;
@@ -97,6 +97,8 @@ function stockSeries(dataset, symbol, rows) {
         || stockQuotes.periodBars(symbol, STOCK_PERIODS[dataset], asked);
     const bars = all.slice(Math.max(0, all.length - rows));
     const before = all.length - bars.length;
+    // The edge-case stocks' merged bars have no first day and keep seeded figures.
+    const summedNets = !averaged && bars.length && bars[0].from ? brokerTop15.periodNets(symbol, bars, fixtures) : null;
     return bars.map((bar, i) => {
         // The other cells are seeded by the bar's date, so a bar reads the same whatever count asks for it.
         const random = generator(`${dataset}/${symbol}/${bar.date}`);
@@ -107,10 +109,12 @@ function stockSeries(dataset, symbol, rows) {
         [bar.open, bar.high, bar.low, bar.close].forEach((price, k) => { cells[layout.open + k] = price.toFixed(2); });
         cells[layout.volume] = String(bar.volume);
         cells[layout.price] = (bar.close * 1000).toFixed(0);
-        // Week and month bars carry the institutional net lots: the three categories' sum, then each one.
+        // Week and month bars carry the institutional net lots: the three categories' sum, then each one; a preset
+        // stock's are the sums of its daily institutional rows.
         if (!averaged) {
             const lots = (share) => Math.round(bar.volume * share * (random() - 0.45));
-            const nets = [lots(0.3), lots(0.05), lots(0.08)];
+            const summed = summedNets?.[i];
+            const nets = summed ? [summed.foreign, summed.trust, summed.dealer] : [lots(0.3), lots(0.05), lots(0.08)];
             [nets[0] + nets[1] + nets[2], ...nets].forEach((net, k) => {
                 cells[22 + layout.date + k] = String(net);
             });
@@ -221,14 +225,14 @@ function marketFuturesSeries(dataset, symbol, count) {
 // shortest moving average).
 const SHORT_HISTORIES = { '6901': 30, '6902': 31, '6903': 6, '6905': 5, '6904': 4 };
 
-function series(dataset, symbol, count) {
+function series(dataset, symbol, count, fixtures = true) {
     const layout = LAYOUTS[DATASETS[dataset]];
     const random = generator(`${dataset}/${symbol}`);
     const rows = Math.max(0, Math.min(MAX_ROWS, count, SHORT_HISTORIES[symbol] ?? MAX_ROWS));
     // The fixture count keeps its fixed rows for every symbol.
     if (STOCK_PERIODS[dataset] && rows !== FIXTURE_COUNT
         && (stockQuotes.isKnown(symbol) || detailFixtures.isFixture(symbol))) {
-        return stockSeries(dataset, symbol, rows);
+        return stockSeries(dataset, symbol, rows, fixtures);
     }
     const last = { close: 20 + random() * 600 };
     const out = [];
@@ -336,7 +340,7 @@ function handle(rest, body, method, url, scope) {
                 ? marketSeries.inductionInstitutionalRows(symbol, Number(series_[3]), scope?.market === true)
                 : undefined;
         if (induction) return { Data: induction };
-        const rows = series(series_[1], symbol, Number(series_[3]));
+        const rows = series(series_[1], symbol, Number(series_[3]), scope?.market !== true);
         if (series_[1] === 'BU1-10002a' && symbol === MARKET_CODE && Number(series_[3]) !== FIXTURE_COUNT) {
             // In a scope of the market on the days of the index's K-line.
             const dates = scope?.market === true ? marketSeries.tradingDays(rows.length, true) : null;

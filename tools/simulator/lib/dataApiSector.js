@@ -84,8 +84,8 @@ function periodTable() {
 
 // The period table of a scope of the market: per kind, side and period the ten stocks of the table with the
 // largest net buying (or selling) summed from their daily institutional flows (brokerTop15.dayFlows, as the
-// institutional rows give them) over the period's newest trading days; the three institutions' total (kind q)
-// is the sum of the foreign (f), dealers' (d) and trusts' (t) nets. Dated by the newest day.
+// institutional rows give them) over the period's newest trading days; the three institutions' total (kind t)
+// is the sum of the foreign (q), trusts' (f) and dealers' (d) nets. Dated by the newest day.
 const MARKET_RANK_ROWS = 10;
 let marketTable = { date: '', rows: [] };
 function marketPeriodTable() {
@@ -111,10 +111,10 @@ function buildMarketPeriodTable(newest) {
         for (const period of RANK_PERIODS) {
             const days = flows.slice(0, Number(period));
             const sum = (key) => days.reduce((s, f) => s + f[key], 0);
-            const f = sum('foreign');
+            const q = sum('foreign');
+            const f = sum('trust');
             const d = sum('dealer');
-            const t = sum('trust');
-            byPeriod[period] = { f, d, t, q: f + d + t };
+            byPeriod[period] = { q, f, d, t: q + f + d };
         }
         nets.push({ symbol, byPeriod, newest: bars[bars.length - 1].date });
     }

@@ -360,7 +360,7 @@ function lastClose(symbol, ms = clock.now()) {
 }
 
 // Day bars merged by a key: the period's first open, highest high, lowest low, last close and summed volume,
-// dated by its last day.
+// dated by its last day (its first in `from`).
 function merge(bars, keyOf) {
     const out = [];
     for (const bar of bars) {
@@ -374,7 +374,7 @@ function merge(bars, keyOf) {
             current.date = bar.date;
             current.ms = bar.ms;
         } else {
-            out.push({ ...bar, key });
+            out.push({ ...bar, key, from: bar.date });
         }
     }
     return out;
