@@ -30,13 +30,16 @@ class EventWaitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Simulator::Available()) << "the suite needs the simulator fixture";
+        // The wait looks at the X connection; SDL left to choose may take another video driver once it was
+        // shut down and started again in one process.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             GTEST_SKIP() << "no X display (run the suite under xvfb-run): " << SDL_GetError();
         window_ = SDL_CreateWindow("wait", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
-        ASSERT_TRUE(SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) << SDL_GetError();
         display_ = info.info.x11.display;
         xwindow_ = info.info.x11.window;
         markAtom_ = XInternAtom(display_, kMarkAtom, False);
