@@ -610,20 +610,41 @@ def wait_for(condition, what, seconds=60.0):
     fail("timed out waiting for " + what)
 
 
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            fail("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return xvfb, ":" + number.decode().strip()
+class Display:
+    """An Xvfb display of its own; what the server said goes to a log that a failed start shows."""
+
+    def __init__(self):
+        self.log = tempfile.TemporaryFile()
+        self.start()
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        # No reset when the last client leaves: a terminal started again connects just as the window search's
+        # tools disconnect.
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                      f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+                                     pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                fail("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.name = ":" + number.decode().strip()
+
+    def stop(self):
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+    def restart(self):
+        self.stop()
+        self.start()
+
+    def server_log(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -736,7 +757,7 @@ def page_area(dump):
 
 
 class Terminal:
-    def __init__(self, program, env, home):
+    def __init__(self, program, env, display, home):
         self.env = env
         self.home = home
         self.documents = os.path.join(home, "MarketTerminal")
@@ -760,6 +781,12 @@ class Terminal:
                 self.process.wait()
                 if attempt == 1:
                     raise
+                # Once, on a loaded machine, a terminal could not open its display while xwininfo could: the
+                # next start gets a new server.
+                if "cannot start SDL" in self.read_log():
+                    print("the X server's output:\n" + display.server_log(), file=sys.stderr)
+                    display.restart()
+                    self.env["DISPLAY"] = display.name
                 print("starting the terminal again", file=sys.stderr)
         self.failures = []
         self.role = SIGN_IN_ROLE
@@ -1139,7 +1166,7 @@ def parts_of(index):
     return [part for part in PARTS if part != "resized" or SIZES[index][2]]
 
 
-def run_size(program, base_env, width, height, resize_to, part):
+def run_size(program, base_env, display, width, height, resize_to, part):
     # The shell may trim the window to its width range (1920 x 1010 shows as 1919 x 1010): the size asked for
     # tells which run tours every stop.
     every_stop = (width, height) == FULL_SIZE
@@ -1153,7 +1180,7 @@ def run_size(program, base_env, width, height, resize_to, part):
     # such a start fails at once instead.
     env = dict(base_env, XDG_DOCUMENTS_DIR=home, HOME=home, MT_CONTROL_DUMP=os.path.join(home, "controls.json"),
                SDL_VIDEODRIVER="x11")
-    terminal = Terminal(program, env, home)
+    terminal = Terminal(program, env, display, home)
     try:
         terminal.sign_in()
         width, height = terminal.geometry()
@@ -1217,14 +1244,13 @@ def run_one_size(program, index, part, state, ports):
     # The Hollin bond tables of pages 22 and 23 list their bonds.
     post("/service/bonds", {"path": scope, "brannic": True})
 
-    xvfb, display = start_xvfb()
+    display = Display()
     try:
-        env = dict(os.environ, DISPLAY=display, SSL_CERT_FILE=os.path.join(state, "ca.pem"), LANG="zh_TW.UTF-8",
+        env = dict(os.environ, DISPLAY=display.name, SSL_CERT_FILE=os.path.join(state, "ca.pem"), LANG="zh_TW.UTF-8",
                    MT_SERVICE_REWRITE=f"https://127.0.0.1:47443/=https://127.0.0.1:{ports['https']}{scope}")
-        failures = run_size(program, env, *SIZES[index], part)
+        failures = run_size(program, env, display, *SIZES[index], part)
     finally:
-        xvfb.terminate()
-        xvfb.wait()
+        display.stop()
     if failures:
         fail("\n".join(failures))
     print(f"{SIZES[index][0]}x{SIZES[index][1]} {part}: signed in, toured, captured and closed cleanly")
