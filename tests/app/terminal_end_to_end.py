@@ -899,6 +899,14 @@ class Terminal:
                 return
             time.sleep(0.25)
 
+    def shows_within(self, condition, seconds):
+        deadline = time.monotonic() + seconds
+        while not condition(self.look()):
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.25)
+        return True
+
     def settle(self, condition, what, seconds=20.0, picture=False):
         """Looks until the dump satisfies the condition (captures, when the condition reads the capture too),
         then captures once the animations ended."""
@@ -943,7 +951,7 @@ class Terminal:
         left, top, right, bottom = rect_of(control)
         self.xdo("mousemove", "--window", self.window, int(left + (right - left) * at[0]),
                  int(top + (bottom - top) * at[1]))
-        self.xdo("click", "--window", self.window, "--repeat", clicks, "--delay", 80, 1)
+        self.xdo("click", "--window", self.window, "--repeat", clicks, "--delay", 20, 1)
 
     def drag(self, dump, class_name, control_name, start, end):
         """Drags across a control with the left button held, from one point to another (fractions of its size)."""
@@ -1088,6 +1096,10 @@ def visit(terminal, dump, stops, size_name, every_stop):
         started = time.monotonic()
         terminal.press(dump, what)
         condition = shows(expected)
+        if what[0] == "double" and not terminal.shows_within(condition, 5.0):
+            # The terminal takes two clicks for a double click when a frame drawn between them outlasts the
+            # double-click time, as beside a whole two-core test run: the member clicks twice again.
+            terminal.press(dump, what)
         picture = stop in WITH_ROWS and not may_show_no_rows(stop)
         if picture:
             condition = (lambda shown: lambda d: shown(d) and rows_shown(d, terminal.capture_path))(condition)
