@@ -843,6 +843,26 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             assert.deepEqual(day.slice(3, 7).map(Number), [Number(minutes[0].open),
                 Math.max(...minutes.map((b) => Number(b.high))), Math.min(...minutes.map((b) => Number(b.low))),
                 Number(minutes[minutes.length - 1].close)], 'open, high, low and close of the minutes');
+            // One turnover, what the index's stocks traded: the minutes' (each its stocks' minute at their closes),
+            // the closed day's and an earlier day's (each stock's lots at the middle of its day's prices) on the
+            // K-line, in millions.
+            const table = await data('data/BU25-14693b');
+            const members = table.filter((row) => row[8] === 'OTC' && Number(row[6]) > 0 && row[0] !== '8150')
+                .map((row) => row[0]);
+            const traded = new Array(minutes.length).fill(0);
+            let before = 0;
+            await each(members, async (symbol) => {
+                (await data(`stock/mk/${symbol}`)).forEach((bar, k) => {
+                    traded[k] += Number(bar.volume) * 1000 * Number(bar.close);
+                });
+                const [bar] = await data(`data/BU1-10001a/${symbol}/2`);
+                before += Number(bar[7]) * 1000 * (bar.slice(3, 7).reduce((sum, price) => sum + Number(price), 0) / 4);
+            });
+            minutes.forEach((bar, k) => near(Number(bar.price), traded[k], 0, `minute ${bar.hhmm} turnover`, 1));
+            const whole = traded.reduce((sum, value) => sum + value, 0);
+            assert.equal(day[22], String(Math.round(whole / 1e6)), 'the closed day\'s turnover');
+            assert.equal(day[31], day[22], 'the closed day\'s turnover, again');
+            near(Number(days[0][22]), before / 1e6, 0, `${days[0][0]} turnover`, 0.5);
         } finally {
             await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });
