@@ -1000,7 +1000,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.ok(row, at('in the bond list'));
                 assert.equal(row[21], b['到期日期'].replace(/-/g, '/'), at('one maturity'));
                 assert.equal(row[12], b['參考價'], at('one conversion price'));
-                assert.equal(row[26], b['五日成交'], at('one five-day volume'));
+                assert.equal(row[26], (Number(b['五日成交']) / 5).toFixed(2), at('the five-day average volume'));
                 const listed = new Date(`${b['主辦券商']}T00:00:00Z`);
                 const maturity = new Date(`${b['到期日期']}T00:00:00Z`);
                 for (const day of [listed, maturity, new Date(`${b['賣回日期']}T00:00:00Z`)]) {
@@ -1017,6 +1017,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const volumes = days.map((d) => Number(d[7]));
                 assert.equal(Number(b['五日成交']), volumes.slice(-5).reduce((x, y) => x + y, 0), at('five days summed'));
                 assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
+                assert.ok(Number(b['二十日成交']) >= Number(b['五日成交']), at('twenty days hold the five'));
                 assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
                 // The parity is from the stock's reference, the close of the day before the quotes' day.
                 const [stock] = await data('stock/quote', 'POST', { symbols: [b['標的股代號']] });
