@@ -739,18 +739,25 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const barTopic = live.get(code === 'IX0001' ? '/topic/securitiesIndex.mk1.001' : '/topic/securitiesIndex.mk5.101');
                 const fives = await data(`stock/mkHistory/${code === 'IX0001' ? 1 : 5}/${code}`);
                 assert.deepEqual(barTopic, fives.slice(-5), `${code} minute-bar topic`);
-                // Each contribution is the previous close x the stock's weight x its change, of its change's sign.
+                // Each contribution is the previous close x the stock's weight x its change, signed as its change;
+                // every member that moved the index by a hundredth is listed, so the points add up to its change.
                 const weight = new Map(members.map((m) => [m.symbol, (m.shares * m.reference) / before]));
-                const heaviest = [...weight.entries()].sort((a, b) => b[1] - a[1]).slice(0, 10).map(([symbol]) => symbol);
                 const listed = [...content.upList, ...content.downList];
                 assert.ok(listed.length > 0, `${code} contributions`);
                 for (const item of listed) {
                     const m = members.find((x) => x.symbol === item.symbol);
-                    assert.ok(heaviest.includes(item.symbol), `${item.symbol} one of ${code}'s ten heaviest`);
-                    near(Number(item.point), previousClose * weight.get(item.symbol) * (m.price / m.reference - 1), 0,
-                        `${code} ${item.symbol} point`, 0.006);
+                    assert.ok(m, `${item.symbol} a member of ${code}`);
+                    const point = previousClose * weight.get(item.symbol) * (m.price / m.reference - 1);
+                    near(Number(item.point), point, 0, `${code} ${item.symbol} point`, 0.006);
+                    assert.match(item.point, /^[+-][0-9]+\.[0-9]{2}$/, `${code} ${item.symbol} point signed`);
                     assert.equal(item.price, m.price.toFixed(2), `${item.symbol} contributes at its quote's price`);
                 }
+                const moved = members.filter((m) => Math.abs(previousClose * weight.get(m.symbol)
+                    * (m.price / m.reference - 1)) >= 0.0051);
+                for (const m of moved) assert.ok(listed.some((item) => item.symbol === m.symbol), `${m.symbol} listed`);
+                const points = listed.reduce((sum, item) => sum + Number(item.point), 0);
+                near(points, Number(row[0]) - previousClose, 0, `${code} points add up to the change`,
+                    0.01 + 0.0051 * (members.length + 1));
                 // The day K-line: the newest closing at the previous close, each close the stocks' closes weighed
                 // alike. The stocks' days are asked for the over-the-counter index's 57 only: the listed index's
                 // come from the same code, and its 236 stocks' would cost the self-test seconds.

@@ -187,14 +187,14 @@ function contributionLists(market, fromStocks = false) {
     return JSON.parse(contributionCache.get(key));
 }
 
-// The lists of a scope of the market: the ten heaviest members of the index by their weights in it
-// (lib/marketIndex.js), so their points are their parts of the index's change.
+// The lists of a scope of the market: every member of the index that moved it, by its weight in it
+// (lib/marketIndex.js), so the points are the parts of the index's change and add up to it; each point signed.
 function marketContributionLists(market) {
     const key = market === 'OTC' ? 'OTC' : 'TSE';
     const previousClose = key === 'OTC' ? OTC_PREVIOUS_CLOSE : LISTED_PREVIOUS_CLOSE;
-    const moved = marketIndex.contributions(key, previousClose).slice(0, INDEX_WEIGHTS.length)
+    const moved = marketIndex.contributions(key, previousClose)
         .map((m) => ({ stock: { number: m.symbol, name: m.name }, m: m.quote, value: m.point }));
-    return contributionRows(moved);
+    return contributionRows(moved, true);
 }
 
 function buildContributionLists(market) {
@@ -216,14 +216,15 @@ function buildContributionLists(market) {
 
 // The up and down lists of moved stocks ({stock, m, value}), those moving the index less than a hundredth left
 // out.
-function contributionRows(all) {
+function contributionRows(all, signed = false) {
     const moved = all.filter(({ value }) => Math.abs(value) >= 0.005);
     const row = ({ stock, m, value }, unsigned) => ({ symbol: stock.number, name: stock.name,
         point: `${value > 0 && !unsigned ? '+' : ''}${value.toFixed(2)}`, ...contributionQuote(stock.number, m) });
     const up = moved.filter(({ value }) => value > 0).sort((a, b) => b.value - a.value);
     const down = moved.filter(({ value }) => value < 0).sort((a, b) => a.value - b.value);
-    // The last of the up list is written without its sign, as the service sometimes sends it.
-    return { upList: up.map((item, k) => row(item, k === up.length - 1)), downList: down.map((item) => row(item, false)) };
+    // Unless `signed`, the last of the up list is written without its sign, as the service sometimes sends it.
+    return { upList: up.map((item, k) => row(item, !signed && k === up.length - 1)),
+        downList: down.map((item) => row(item, false)) };
 }
 
 // The price and change members of a contribution row, from the stock's seeded day (lib/stockQuotes.js), so the
