@@ -334,6 +334,62 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         }
     });
 
+    check('model: the market\'s institutional figures are its listed stocks\' flows, one day the same on every page', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        // After the close of a Monday, so the newest day is the quotes' own.
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 14:00' });
+        try {
+            const codes = [['Y9999', 8], ['X9999', 15], ['Z9999', 22]];
+            const series = new Map();
+            for (const [code] of codes) {
+                const rows = await data(`data/BU1-10003a/${code}/7`);
+                assert.equal(rows[0][0], '20261214', `${code} newest day first`);
+                assert.deepEqual((await data(`data/BU1-10003a/${code}/30`)).slice(0, 7), rows, `${code} whatever count`);
+                rows.forEach((row) => assert.equal(Number(row[3]) - Number(row[4]), Number(row[5]), `${code} ${row[0]} net`));
+                series.set(code, rows);
+            }
+            // Each day's net the listed stocks' amounts (lots x close, in thousands) summed, in millions.
+            const table = await data('data/BU25-14693b');
+            const sums = new Map(codes.map(([code]) => [code, new Map()]));
+            await each(table.filter((row) => row[8] === 'TWSE').map((row) => row[0]), async (symbol) => {
+                for (const row of await data(`data/BU1-10002a/${symbol}/7`)) {
+                    for (const [code, column] of codes)
+                        sums.get(code).set(row[0], (sums.get(code).get(row[0]) ?? 0) + Number(row[column]));
+                }
+            });
+            for (const [code] of codes) {
+                for (const row of series.get(code))
+                    near(Number(row[5]), sums.get(code).get(row[0]) / 1000, 0, `${code} ${row[0]} the stocks' sum`, 1);
+            }
+            // The overview's figures: the categories of the newest day, their total, and the market's daily net.
+            const overview = new Map((await data('data/BU1-10005b')).map((row) => [row[0], row]));
+            let net = 0;
+            for (const [code] of codes) {
+                const [newest] = series.get(code);
+                assert.deepEqual(overview.get(code).slice(3, 6).map(Number), newest.slice(3, 6).map(Number),
+                    `${code} overview`);
+                net += Number(newest[5]);
+            }
+            assert.equal(Number(overview.get('TT')[5]), net, 'the overview\'s total');
+            const [daily] = await data('data/BU1-10002a/IX0001/1');
+            assert.equal(daily[0], '20261214', 'the market\'s daily row of the same day');
+            assert.equal(Number(daily[26]), Math.round(net / 100), 'the market\'s daily net in hundred millions');
+            // The market induction's rows, in thousands.
+            const induction = await data('data/BU1-10002a/Y9999/7');
+            induction.forEach((row) => {
+                for (const [code, column] of codes) {
+                    const day = series.get(code).find((r) => r[0] === row[0]);
+                    assert.equal(Number(row[column]), Number(day[5]) * 1000, `induction ${code} ${row[0]}`);
+                }
+            });
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
     check('model: breadth buckets hold their members\' changes, industries rise or fall, no reference of 0, holders', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
