@@ -390,6 +390,33 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         }
     });
 
+    check('model: a stock\'s large orders and average volumes are one set whichever service a role asks', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
+        try {
+            for (const symbol of ['2330', '2317', '3661', '6116']) {
+                // One role reads the large-trade path, the others the Tarvik one.
+                assert.deepEqual(await data(`realtime/tarvik/sellBuyGroup/${symbol}`),
+                    await data(`realtime/largeTradingPower/${symbol}`), `${symbol} large orders`);
+                // The average volumes are the K-line's days', and the Drexo minute averages share out the 5-day one.
+                const days = await data(`data/BU1-10001a/${symbol}/30`);
+                const mean = (count) => Math.round(days.slice(-count).reduce((sum, d) => sum + Number(d[7]), 0) / count);
+                const average = await data(`stock/lastAverageVolume/${symbol}`);
+                assert.deepEqual([average.avgVolume5, average.avgVolume20, average.date],
+                    [String(mean(5)), String(mean(20)), days[days.length - 1][0]], `${symbol} average volumes`);
+                const minutes = (await drexo('DKF_O_126', symbol)).volumeAvg.split(',');
+                assert.equal(minutes.length, 270, `${symbol} a minute average a minute`);
+                const lots = minutes.reduce((sum, text) => sum + Number(text.split('_')[1]), 0);
+                near(lots, mean(5), 0, `${symbol} minute averages add up to the 5-day average`, 0.05 * 270);
+            }
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
     check('model: breadth buckets hold their members\' changes, industries rise or fall, no reference of 0, holders', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
