@@ -1030,6 +1030,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             const counts = new Map((await data('stock/sellBuy', 'POST', { symbols: stocks })).map((c) => [c.symbol, c]));
             for (const symbol of stocks) {
                 const { buy, sell } = counts.get(symbol);
+                // The one-symbol path the lists refresh a row with answers the same counts.
+                assert.deepEqual(await data(`stock/sellBuy/${symbol}`), { symbol, buy, sell }, `${symbol} one symbol's counts`);
                 const volume = Number(now.get(symbol).volume);
                 assert.equal(Number(buy) + Number(sell), volume, `${symbol} buy and sell counts add up to the volume`);
                 const large = await data(`realtime/largeTradingPower/${symbol}`);
