@@ -103,8 +103,9 @@ function barTurnover(bar) {
 }
 
 // The market's trading value of a session so far every `step` seconds from 09:00:00 to 13:30:00, in NT$: the
-// members' minute bars that have closed by then, so the day's last figure is what the members traded in all: their
-// lots times their average prices.
+// members' minute bars that have closed by then and the share of the running minute's that has passed, so each
+// minute adds what its bars traded and the day's last figure is what the members traded in all: their lots times
+// their average prices.
 const turnoverCache = new Map();
 function sessionTurnover(key, date, step) {
     const cacheKey = `${key}/${date}/${step}/${stockQuotes.presetTable().size}`;
@@ -118,7 +119,11 @@ function sessionTurnover(key, date, step) {
             byMinute.push(byMinute[minute - 1] + traded);
         }
         const out = [];
-        for (let second = 0; second <= SESSION_SECONDS; second += step) out.push(byMinute[Math.floor(second / 60)]);
+        for (let second = 0; second <= SESSION_SECONDS; second += step) {
+            const minute = Math.floor(second / 60);
+            const next = byMinute[Math.min(minute + 1, byMinute.length - 1)];
+            out.push(byMinute[minute] + ((next - byMinute[minute]) * (second % 60)) / 60);
+        }
         turnoverCache.set(cacheKey, out);
     }
     return turnoverCache.get(cacheKey);
