@@ -11,23 +11,24 @@ const DATE = 0;
 const CLOSE = 6;
 const VOLUME = 7;
 
-function register({ check, request, sim }) {
+function register({ check, request, control, sim }) {
     const { ports } = sim;
     const scope = `/chips-${process.pid}/`;
-    let token = null;
 
-    const get = async (route) => {
-        if (!token) {
-            const auth = await request(ports.https, `${scope}nyrel2-api/auth`, { secure: true, method: 'POST',
+    const tokens = new Map();
+    const getIn = async (where, route) => {
+        if (!tokens.has(where)) {
+            const auth = await request(ports.https, `${where}nyrel2-api/auth`, { secure: true, method: 'POST',
                 body: new URLSearchParams(DATA_APP).toString(),
                 headers: { 'Content-Type': 'application/x-www-form-urlencoded' } });
-            token = JSON.parse(auth.body.toString()).token;
+            tokens.set(where, JSON.parse(auth.body.toString()).token);
         }
-        const reply = await request(ports.https, `${scope}nyrel2-api/${route}`, { secure: true,
-            headers: { Authorization: `Bearer ${token}` } });
+        const reply = await request(ports.https, `${where}nyrel2-api/${route}`, { secure: true,
+            headers: { Authorization: `Bearer ${tokens.get(where)}` } });
         assert.equal(reply.status, 200, reply.body.toString());
         return JSON.parse(reply.body.toString());
     };
+    const get = (route) => getIn(scope, route);
     const codes = () => new Set(require('./lib/brokerTop15').brokerTable().map((b) => b.code));
 
     check('chips: the top-15 brokers of each day count are ranked, known and priced like the candles', async () => {
@@ -122,6 +123,31 @@ function register({ check, request, sim }) {
         for (const row of indicators.slice(-5)) {
             for (const column of SUMMARY_COLUMNS.flat())
                 assert.ok(Number.isFinite(Number(row[column])), `${row[DATE]} column ${column}`);
+        }
+    });
+
+    check('chips: the trusts\' gap is 2317\'s alone and leaves every other figure as the market scope has it', async () => {
+        const market = `/chips-market-${process.pid}/`;
+        assert.equal((await control(ports, 'POST', '/service/market', { path: market, on: true })).status, 200);
+        try {
+            for (const symbol of ['2317', '2330', '2454']) {
+                const [test, model] = await Promise.all([scope, market].map(
+                    async (where) => (await getIn(where, `api/data/BU1-10002a/${symbol}/60`)).Data));
+                assert.deepEqual(test.map((row) => row[DATE]), model.map((row) => row[DATE]), symbol);
+                const gap = symbol === '2317' ? 20 : 0;
+                test.forEach((row, i) => {
+                    const at = `${symbol} ${row[DATE]}`;
+                    // Foreign, dealers, margin and short: lots, amounts, balances and their changes.
+                    for (const column of [5, 8, 19, 22, 27, 29, 30, 32, 37, 39])
+                        assert.equal(row[column], model[i][column], `${at} column ${column}`);
+                    const blank = i >= test.length - gap;
+                    for (const column of [12, 15])
+                        assert.equal(row[column], blank ? (column === 12 ? '0' : '0.0') : model[i][column], at);
+                });
+                assert.ok(model.slice(-20).some((row) => row[12] !== '0'), `${symbol}'s trusts trade in the market`);
+            }
+        } finally {
+            await control(ports, 'POST', '/service/market', { path: market, on: false });
         }
     });
 }

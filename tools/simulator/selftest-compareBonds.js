@@ -97,13 +97,19 @@ function register({ check, request, control, sim, Peer, stompText, token: feedTo
                 const listing = row[19] === '' ? '2026/12/19' : row[19].slice(0, 10);
                 assert.ok(days[4] < listing, `${row[0]}: bidding ${days[4]}, listing ${listing}`);
                 assert.ok(['100.00', '101.00'].includes(row[8]), `${row[0]}: issue price ${row[8]}`);
-                assert.ok(Number(row[11]) >= 101 && Number(row[11]) <= 105, `${row[0]}: premium ${row[11]}`);
+                // The conversion premium in per cent over the stock's price, as the bond table keeps it.
+                assert.ok(Number(row[11]) >= 1 && Number(row[11]) <= 5, `${row[0]}: premium ${row[11]}`);
                 assert.ok(Number(row[13]) > 0 && Number(row[13]) <= 100, `${row[0]}: outstanding ${row[13]}`);
             }
             // The plain bonds are in their bidding and convert at their premium over the stock's reference.
             const tsmc = rows.find((row) => row[0] === '23301');
             assert.deepEqual([tsmc[19], tsmc[13]], ['', '100.00']);
-            assert.ok(Number(tsmc[12]) > 300, tsmc[12]);
+            const quoted = await request(ports.https, `${scope}nyrel2-api/api/stock/quote`, { secure: true,
+                method: 'POST', body: JSON.stringify({ symbols: ['2330'] }),
+                headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' } });
+            const [quote] = JSON.parse(quoted.body.toString()).data;
+            const reference = Number(quote.price) + (quote.spreadType === '0' ? 1 : -1) * Number(quote.pxSpread);
+            assert.equal(tsmc[12], (reference * (1 + Number(tsmc[11]) / 100)).toFixed(2), 'conversion at the premium');
         } finally {
             await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });

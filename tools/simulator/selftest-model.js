@@ -334,6 +334,89 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         }
     });
 
+    check('model: the market\'s institutional figures are its listed stocks\' flows, one day the same on every page', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        // After the close of a Monday, so the newest day is the quotes' own.
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 14:00' });
+        try {
+            const codes = [['Y9999', 8], ['X9999', 15], ['Z9999', 22]];
+            const series = new Map();
+            for (const [code] of codes) {
+                const rows = await data(`data/BU1-10003a/${code}/7`);
+                assert.equal(rows[0][0], '20261214', `${code} newest day first`);
+                assert.deepEqual((await data(`data/BU1-10003a/${code}/30`)).slice(0, 7), rows, `${code} whatever count`);
+                rows.forEach((row) => assert.equal(Number(row[3]) - Number(row[4]), Number(row[5]), `${code} ${row[0]} net`));
+                series.set(code, rows);
+            }
+            // Each day's net the listed stocks' amounts (lots x close, in thousands) summed, in millions.
+            const table = await data('data/BU25-14693b');
+            const sums = new Map(codes.map(([code]) => [code, new Map()]));
+            await each(table.filter((row) => row[8] === 'TWSE').map((row) => row[0]), async (symbol) => {
+                for (const row of await data(`data/BU1-10002a/${symbol}/7`)) {
+                    for (const [code, column] of codes)
+                        sums.get(code).set(row[0], (sums.get(code).get(row[0]) ?? 0) + Number(row[column]));
+                }
+            });
+            for (const [code] of codes) {
+                for (const row of series.get(code))
+                    near(Number(row[5]), sums.get(code).get(row[0]) / 1000, 0, `${code} ${row[0]} the stocks' sum`, 1);
+            }
+            // The overview's figures: the categories of the newest day, their total, and the market's daily net.
+            const overview = new Map((await data('data/BU1-10005b')).map((row) => [row[0], row]));
+            let net = 0;
+            for (const [code] of codes) {
+                const [newest] = series.get(code);
+                assert.deepEqual(overview.get(code).slice(3, 6).map(Number), newest.slice(3, 6).map(Number),
+                    `${code} overview`);
+                net += Number(newest[5]);
+            }
+            assert.equal(Number(overview.get('TT')[5]), net, 'the overview\'s total');
+            const [daily] = await data('data/BU1-10002a/IX0001/1');
+            assert.equal(daily[0], '20261214', 'the market\'s daily row of the same day');
+            assert.equal(Number(daily[26]), Math.round(net / 100), 'the market\'s daily net in hundred millions');
+            // The market induction's rows, in thousands.
+            const induction = await data('data/BU1-10002a/Y9999/7');
+            induction.forEach((row) => {
+                for (const [code, column] of codes) {
+                    const day = series.get(code).find((r) => r[0] === row[0]);
+                    assert.equal(Number(row[column]), Number(day[5]) * 1000, `induction ${code} ${row[0]}`);
+                }
+            });
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: a stock\'s large orders and average volumes are one set whichever service a role asks', async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
+        try {
+            for (const symbol of ['2330', '2317', '3661', '6116']) {
+                // One role reads the large-trade path, the others the Tarvik one.
+                assert.deepEqual(await data(`realtime/tarvik/sellBuyGroup/${symbol}`),
+                    await data(`realtime/largeTradingPower/${symbol}`), `${symbol} large orders`);
+                // The average volumes are the K-line's days', and the Drexo minute averages share out the 5-day one.
+                const days = await data(`data/BU1-10001a/${symbol}/30`);
+                const mean = (count) => Math.round(days.slice(-count).reduce((sum, d) => sum + Number(d[7]), 0) / count);
+                const average = await data(`stock/lastAverageVolume/${symbol}`);
+                assert.deepEqual([average.avgVolume5, average.avgVolume20, average.date],
+                    [String(mean(5)), String(mean(20)), days[days.length - 1][0]], `${symbol} average volumes`);
+                const minutes = (await drexo('DKF_O_126', symbol)).volumeAvg.split(',');
+                assert.equal(minutes.length, 270, `${symbol} a minute average a minute`);
+                const lots = minutes.reduce((sum, text) => sum + Number(text.split('_')[1]), 0);
+                near(lots, mean(5), 0, `${symbol} minute averages add up to the 5-day average`, 0.05 * 270);
+            }
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
     check('model: breadth buckets hold their members\' changes, industries rise or fall, no reference of 0, holders', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
@@ -739,18 +822,25 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const barTopic = live.get(code === 'IX0001' ? '/topic/securitiesIndex.mk1.001' : '/topic/securitiesIndex.mk5.101');
                 const fives = await data(`stock/mkHistory/${code === 'IX0001' ? 1 : 5}/${code}`);
                 assert.deepEqual(barTopic, fives.slice(-5), `${code} minute-bar topic`);
-                // Each contribution is the previous close x the stock's weight x its change, of its change's sign.
+                // Each contribution is the previous close x the stock's weight x its change, signed as its change;
+                // every member that moved the index by a hundredth is listed, so the points add up to its change.
                 const weight = new Map(members.map((m) => [m.symbol, (m.shares * m.reference) / before]));
-                const heaviest = [...weight.entries()].sort((a, b) => b[1] - a[1]).slice(0, 10).map(([symbol]) => symbol);
                 const listed = [...content.upList, ...content.downList];
                 assert.ok(listed.length > 0, `${code} contributions`);
                 for (const item of listed) {
                     const m = members.find((x) => x.symbol === item.symbol);
-                    assert.ok(heaviest.includes(item.symbol), `${item.symbol} one of ${code}'s ten heaviest`);
-                    near(Number(item.point), previousClose * weight.get(item.symbol) * (m.price / m.reference - 1), 0,
-                        `${code} ${item.symbol} point`, 0.006);
+                    assert.ok(m, `${item.symbol} a member of ${code}`);
+                    const point = previousClose * weight.get(item.symbol) * (m.price / m.reference - 1);
+                    near(Number(item.point), point, 0, `${code} ${item.symbol} point`, 0.006);
+                    assert.match(item.point, /^[+-][0-9]+\.[0-9]{2}$/, `${code} ${item.symbol} point signed`);
                     assert.equal(item.price, m.price.toFixed(2), `${item.symbol} contributes at its quote's price`);
                 }
+                const moved = members.filter((m) => Math.abs(previousClose * weight.get(m.symbol)
+                    * (m.price / m.reference - 1)) >= 0.0051);
+                for (const m of moved) assert.ok(listed.some((item) => item.symbol === m.symbol), `${m.symbol} listed`);
+                const points = listed.reduce((sum, item) => sum + Number(item.point), 0);
+                near(points, Number(row[0]) - previousClose, 0, `${code} points add up to the change`,
+                    0.01 + 0.0051 * (members.length + 1));
                 // The day K-line: the newest closing at the previous close, each close the stocks' closes weighed
                 // alike. The stocks' days are asked for the over-the-counter index's 57 only: the listed index's
                 // come from the same code, and its 236 stocks' would cost the self-test seconds.
@@ -843,6 +933,26 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             assert.deepEqual(day.slice(3, 7).map(Number), [Number(minutes[0].open),
                 Math.max(...minutes.map((b) => Number(b.high))), Math.min(...minutes.map((b) => Number(b.low))),
                 Number(minutes[minutes.length - 1].close)], 'open, high, low and close of the minutes');
+            // One turnover, what the index's stocks traded: the minutes' (each its stocks' minute at their closes),
+            // the closed day's and an earlier day's (each stock's lots at the middle of its day's prices) on the
+            // K-line, in millions.
+            const table = await data('data/BU25-14693b');
+            const members = table.filter((row) => row[8] === 'OTC' && Number(row[6]) > 0 && row[0] !== '8150')
+                .map((row) => row[0]);
+            const traded = new Array(minutes.length).fill(0);
+            let before = 0;
+            await each(members, async (symbol) => {
+                (await data(`stock/mk/${symbol}`)).forEach((bar, k) => {
+                    traded[k] += Number(bar.volume) * 1000 * Number(bar.close);
+                });
+                const [bar] = await data(`data/BU1-10001a/${symbol}/2`);
+                before += Number(bar[7]) * 1000 * (bar.slice(3, 7).reduce((sum, price) => sum + Number(price), 0) / 4);
+            });
+            minutes.forEach((bar, k) => near(Number(bar.price), traded[k], 0, `minute ${bar.hhmm} turnover`, 1));
+            const whole = traded.reduce((sum, value) => sum + value, 0);
+            assert.equal(day[22], String(Math.round(whole / 1e6)), 'the closed day\'s turnover');
+            assert.equal(day[31], day[22], 'the closed day\'s turnover, again');
+            near(Number(days[0][22]), before / 1e6, 0, `${days[0][0]} turnover`, 0.5);
         } finally {
             await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });
@@ -920,6 +1030,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             const counts = new Map((await data('stock/sellBuy', 'POST', { symbols: stocks })).map((c) => [c.symbol, c]));
             for (const symbol of stocks) {
                 const { buy, sell } = counts.get(symbol);
+                // The one-symbol path the lists refresh a row with answers the same counts.
+                assert.deepEqual(await data(`stock/sellBuy/${symbol}`), { symbol, buy, sell }, `${symbol} one symbol's counts`);
                 const volume = Number(now.get(symbol).volume);
                 assert.equal(Number(buy) + Number(sell), volume, `${symbol} buy and sell counts add up to the volume`);
                 const large = await data(`realtime/largeTradingPower/${symbol}`);
@@ -980,7 +1092,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.ok(row, at('in the bond list'));
                 assert.equal(row[21], b['到期日期'].replace(/-/g, '/'), at('one maturity'));
                 assert.equal(row[12], b['參考價'], at('one conversion price'));
-                assert.equal(row[26], b['五日成交'], at('one five-day volume'));
+                assert.equal(row[26], (Number(b['五日成交']) / 5).toFixed(2), at('the five-day average volume'));
                 const listed = new Date(`${b['主辦券商']}T00:00:00Z`);
                 const maturity = new Date(`${b['到期日期']}T00:00:00Z`);
                 for (const day of [listed, maturity, new Date(`${b['賣回日期']}T00:00:00Z`)]) {
@@ -997,6 +1109,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const volumes = days.map((d) => Number(d[7]));
                 assert.equal(Number(b['五日成交']), volumes.slice(-5).reduce((x, y) => x + y, 0), at('five days summed'));
                 assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
+                assert.ok(Number(b['二十日成交']) >= Number(b['五日成交']), at('twenty days hold the five'));
                 assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
                 // The parity is from the stock's reference, the close of the day before the quotes' day.
                 const [stock] = await data('stock/quote', 'POST', { symbols: [b['標的股代號']] });

@@ -149,14 +149,14 @@ bonds::RowLess ConvertibleBondBrannicStgUI::ColumnOrder(int32_t strategy, int32_
         case 7:
             if (setB)
                 return bonds::ByValue(&Row::conversionPrice, descending);
-            if (set == CbStgColumnSet::kE)
-                return bonds::ByValue(&Row::strategyInt4, descending);
+            if (set == CbStgColumnSet::kE)  // the five-day volume (value 10046)
+                return bonds::ByValue(&Row::strategyInt3, descending);
             return bonds::ByValue(&Row::strategyInt1, descending);
         case 8:
             if (setB)
                 return bonds::ByValue(&Row::strategyReal2, descending);
-            if (set == CbStgColumnSet::kE)
-                return bonds::ByValue(&Row::strategyInt5, descending);
+            if (set == CbStgColumnSet::kE)  // the twenty-day volume (value 10047)
+                return bonds::ByValue(&Row::strategyInt4, descending);
             if (set == CbStgColumnSet::kC)
                 return {};
             return bonds::ByValueMissingLast(&Row::spreadRatio, descending);
@@ -253,8 +253,8 @@ void ConvertibleBondBrannicStgUI::PaintStrategyRow(const ConvertibleBondRow& row
     cell(5, bonds::PriceText(row.bondPrice));
     if (set == CbStgColumnSet::kE) {
         cell(6, bonds::PriceText(row.strategyReal4));
-        cell(7, bonds::CountText(row.strategyInt4));
-        cell(8, bonds::CountText(row.strategyInt5));
+        cell(7, bonds::CountText(row.strategyInt3));
+        cell(8, bonds::CountText(row.strategyInt4));
         cell(9, bonds::PercentText(row.strategyReal6));
         return;
     }

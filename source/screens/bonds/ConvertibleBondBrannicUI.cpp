@@ -140,10 +140,11 @@ bonds::RowLess ConvertibleBondBrannicUI::ColumnOrder(int32_t column, int32_t ord
             return bonds::ByValue(&Row::stockPrice, descending);
         case 12:
             return bonds::ByValue(&Row::stockChangePercent, descending);
+        // The five- and twenty-day volumes (values 10046 and 10047); value 10048 counts converted lots.
         case 13:
-            return bonds::ByValue(&Row::strategyInt4, descending);
+            return bonds::ByValue(&Row::strategyInt3, descending);
         case 14:
-            return bonds::ByValue(&Row::strategyInt5, descending);
+            return bonds::ByValue(&Row::strategyInt4, descending);
         case 15:
             return bonds::ByValue(&Row::strategyReal6, descending);
         case 16:
@@ -221,8 +222,8 @@ void ConvertibleBondBrannicUI::PaintRow(const ConvertibleBondRow& row, VisualCom
     PaintNameCell(row, 10, row.stockName + "\n" + row.stockId, true, false, clip, top);
     StampCell(contentLabel_, 11, bonds::PriceText(row.stockPrice), clip, top);
     StampCell(contentLabel_, 12, row.stockChangeText, clip, top);
-    StampCell(contentLabel_, 13, bonds::CountText(row.strategyInt4), clip, top);
-    StampCell(contentLabel_, 14, bonds::CountText(row.strategyInt5), clip, top);
+    StampCell(contentLabel_, 13, bonds::CountText(row.strategyInt3), clip, top);
+    StampCell(contentLabel_, 14, bonds::CountText(row.strategyInt4), clip, top);
     StampCell(contentLabel_, 15, bonds::PercentText(row.strategyReal6), clip, top);
     StampCell(contentLabel_, 16, bonds::PriceText(row.conversionPrice), clip, top);
     StampCell(contentLabel_, 17, bonds::PercentText(row.strategyReal1), clip, top);

@@ -629,6 +629,44 @@ TEST_F(BrannicTablesTest, HeadersWalkThreeOrdersAndTheIssueStateColumnSortsNothi
     EXPECT_EQ(page->GetSortOrder(), 0) << "another column starts at order 0";
 }
 
+// The five- and twenty-day volume columns of both tables hold values 10046 and 10047, not the twenty-day
+// volume and the converted lots (10048) one column to the right.
+TEST_F(BrannicTablesTest, TheVolumeColumnsSortByTheFiveAndTheTwentyDayVolumes) {
+    struct Volumes {
+        const char* id;
+        int32_t five, twenty, converted;
+    };
+    const Volumes volumes[] = {{"23301", 5, 100, 1}, {"23171", 9, 50, 2}, {"23302", 1, 70, 300}};
+    std::vector<RefPtr<Brannic>> records;
+    for (const Volumes& v : volumes) {
+        RefPtr<Brannic> record = Record(v.id, std::string(v.id).substr(0, 4));
+        record->figure14 = v.five;
+        record->figure15 = v.twenty;
+        record->figure16 = v.converted;
+        // Strategy six takes a bond whose 5-, 20- and 60-day changes fall in turn.
+        record->figure22 = 0.05f;
+        record->figure23 = 0.03f;
+        record->figure24 = 0.01f;
+        records.push_back(record);
+    }
+    SetList(records);
+    const std::vector<std::string> byFive = {"23171", "23301", "23302"};
+    const std::vector<std::string> byTwenty = {"23301", "23302", "23171"};
+
+    ConvertibleBondBrannicUI* table = TableWithRows();
+    table->SetSortColumn(13);
+    EXPECT_EQ(Ids(*table), byFive) << "五日量, largest first";
+    table->SetSortColumn(14);
+    EXPECT_EQ(Ids(*table), byTwenty) << "廿日量, largest first";
+
+    auto* strategies = OpenPage<ConvertibleBondBrannicStgUI>();
+    strategies->SelectStrategy(strategies->GetFuncButton(6));
+    strategies->SetSortColumn(7);
+    EXPECT_EQ(Ids(*strategies, true), byFive) << "五日成交";
+    strategies->SetSortColumn(8);
+    EXPECT_EQ(Ids(*strategies, true), byTwenty) << "二十日成交";
+}
+
 TEST_F(BrannicTablesTest, TheDailyResetUpdatesTheRowsItHasAndBuildsNone) {
     SetList({Record("23301", "2330"), Record("23171", "2317")});
     ConvertibleBondBrannicUI* page = TableWithRows();

@@ -48,7 +48,8 @@ function fillIssueTerms(row, ms = marketClock.now()) {
         8: k % 2 === 0 ? '100.00' : '101.00',
         9: BROKERS[k % BROKERS.length],
         10: dateText(filed - 60 * DAY),
-        11: (101 + (k % 5)).toFixed(2),
+        // The conversion premium, per cent over the stock's price at issue: 4.00 for a conversion price 104 % of it.
+        11: (1 + (k % 5)).toFixed(2),
         // A bond not listed yet has all of its issue outstanding.
         13: listed > ms ? '100.00' : (100 - (k % 4) * 7.5).toFixed(2),
         14: k % 3 === 0 ? '101.50' : '100.00',

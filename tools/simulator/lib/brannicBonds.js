@@ -138,7 +138,7 @@ function marketOverall(ms = marketClock.now()) {
 }
 
 // The market bonds in the bond list's 34 cells: the same terms (conversion price 12, listing 19, maturity 21,
-// five-day volume 26), no conversion suspended.
+// the five-day average volume 26, the Hollin table's five-day volume over five days), no conversion suspended.
 function marketBondListRows(ms = marketClock.now()) {
     return marketBonds(ms).map((b) => {
         const row = [...b.terms];
@@ -147,7 +147,7 @@ function marketBondListRows(ms = marketClock.now()) {
         row[3] = b.name;
         row[12] = b.conversion.toFixed(2);
         row[21] = b.maturity.replace(/-/g, '/');
-        row[26] = String(b.five);
+        row[26] = (b.five / 5).toFixed(2);
         row[32] = '';
         row[33] = '';
         return row;

@@ -130,15 +130,16 @@ function institutionalRows(symbol, count, fixtures = true) {
     const asked = Math.max(0, Math.min(count, MAX_DAYS));
     const all = stockQuotes.klineDays(symbol, asked + 1);
     const first = Math.max(0, all.length - asked);
-    const cells = all.map((bar, i) => institutionalCells(symbol, bar, noTrustDay(i, all.length, fixtures)));
+    const cells = all.map((bar, i) => institutionalCells(symbol, bar, noTrustDay(symbol, i, all.length, fixtures)));
     const rows = cells.slice(first);
     rows.forEach((row, i) => marginColumns(symbol, row, first + i > 0 ? cells[first + i - 1] : null));
     return rows;
 }
 
-// Whether the trusts trade nothing on the day at `index` of the newest `length` days (oldest first).
-function noTrustDay(index, length, fixtures) {
-    return fixtures && index >= length - NO_TRUST_DAYS;
+// Whether the trusts of `symbol` trade nothing on the day at `index` of the newest `length` days (oldest first):
+// only the one fixture stock's newest days, and only outside a scope of the market.
+function noTrustDay(symbol, index, length, fixtures) {
+    return fixtures && symbol === NO_TRUST_STOCK && index >= length - NO_TRUST_DAYS;
 }
 
 // The foreign investors', trusts' and dealers' net lots of week or month bars (merged from their days, the first
@@ -150,7 +151,7 @@ function periodNets(symbol, bars, fixtures = true) {
         const nets = { foreign: 0, trust: 0, dealer: 0 };
         days.forEach((day, i) => {
             if (day.date < bar.from || day.date > bar.date) return;
-            const flows = dayFlows(symbol, day, noTrustDay(i, days.length, fixtures));
+            const flows = dayFlows(symbol, day, noTrustDay(symbol, i, days.length, fixtures));
             for (const key of Object.keys(nets)) nets[key] += flows[key];
         });
         return nets;
@@ -160,12 +161,14 @@ function periodNets(symbol, bars, fixtures = true) {
 // A day's institutional flows of a stock, in lots: the foreign investors', investment trusts' and dealers' net
 // buying and the margin and short balances, seeded by stock and date so every page showing the day agrees.
 // The balances drift slowly (a wave over the calendar plus a little noise), so a day's change is a fraction of
-// the balance; the trusts trade nothing when `noTrust`.
+// the balance; the trusts trade nothing when `noTrust`, whose draw is still taken so that the dealers' and the
+// balances' figures stay those of every other scope.
 function dayFlows(symbol, bar, noTrust = false) {
     const random = generator(`flows/${symbol}/${bar.date}`);
     const lots = (share) => Math.round(bar.volume * share * (random() - 0.45));
     const foreign = lots(0.3);
-    const trust = noTrust ? 0 : lots(0.05);
+    const trusts = lots(0.05);
+    const trust = noTrust ? 0 : trusts;
     const dealer = lots(0.08);
     const base = 5000 + Math.floor(generator(`margin-base/${symbol}`)() * 20000);
     const day = Date.UTC(Number(bar.date.slice(0, 4)), Number(bar.date.slice(4, 6)) - 1, Number(bar.date.slice(6, 8)))

@@ -5,6 +5,7 @@
 'use strict';
 
 const marketSeries = require('./marketSeries');
+const marketFlows = require('./marketFlows');
 const brokerDaily = require('./brokerDaily');
 const brokerTop15 = require('./brokerTop15');
 const financialReports = require('./financialReports');
@@ -229,12 +230,29 @@ function futuresChipsRows(count, market = false) {
     return rows.reverse().slice(0, Math.max(0, count));
 }
 
+function seededDay(seed, scale) {
+    const random = generator(seed);
+    const bought = Math.round(scale * (2 + random() * 2));
+    const net = Math.round((random() - 0.45) * 2 * scale);
+    return { bought, sold: bought - net, net, lots: Math.round(net * 2.5) };
+}
+
 // BU1-10003a rows of a market symbol, newest first: date, symbol, name, bought, sold and net in millions of
-// dollars (columns 3 to 5), and the net in lots.
+// dollars (columns 3 to 5), and the net in lots. In a scope of the market the three institutions' rows are the
+// sums of the listed stocks' daily flows (lib/marketFlows.js).
 function marketInstitutionalRows(symbol, count, market = false) {
     const random = generator(`market-chips/${symbol}`);
     const scale = MARKET_SCALE[symbol];
     const days = marketSeries.tradingDays(Math.max(0, Math.min(count, marketSeries.DAYS)), market);
+    if (market && marketFlows.isCategory(symbol)) {
+        // Days further back than the stocks' flows are summed are seeded by their date.
+        const summed = marketFlows.categoryDays(symbol, days);
+        return days.map((date, i) => {
+            const day = summed[i] ?? seededDay(`market-chips/${symbol}/${date}`, scale);
+            return [date, symbol, MARKET_NAMES[symbol], String(day.bought), String(day.sold), String(day.net),
+                String(day.lots)];
+        }).reverse();
+    }
     return days
         .map((date) => {
             const bought = Math.round(scale * (2 + random() * 2));
@@ -375,7 +393,7 @@ function handle(rest, body, method, rawUrl, scope) {
     if (scope?.marketChips && match[1] === 'BU1-10012a') {
         return {Data: futuresChipsRows(Number(match[3]), market)};
     }
-    if (scope?.marketChips && match[1] === 'BU1-10003a' && MARKETS.includes(decodeURIComponent(match[2]))) {
+    if ((scope?.marketChips || market) && match[1] === 'BU1-10003a' && MARKETS.includes(decodeURIComponent(match[2]))) {
         return {Data: marketInstitutionalRows(decodeURIComponent(match[2]), Number(match[3]), market)};
     }
     if (match[1] === 'BU1-10017a' && decodeURIComponent(match[2]) === marketSeries.MARKET_SYMBOL) {

@@ -15,6 +15,7 @@ const brokerTop15 = require('./brokerTop15');
 const bondPanels = require('./bondPanels');
 const indexUnits = require('./indexUnits');
 const marketIndex = require('./marketIndex');
+const marketFlows = require('./marketFlows');
 
 const MAX_ROWS = 5000;
 const FIXTURE_COUNT = 3;
@@ -260,8 +261,10 @@ function marketCategoryRows() {
     });
 }
 
-function marketInstitutional() {
-    const categories = marketCategoryRows();
+// In a scope of the market (`market`) the categories are the newest day's of the market's institutional series
+// (BU1-10003a, lib/marketFlows.js), the day the chips page shows last.
+function marketInstitutional(market = false) {
+    const categories = market ? marketFlowCategories() : marketCategoryRows();
     const total = { code: 'TT', name: '合計', bought: 0, sold: 0 };
     for (const category of categories) {
         total.bought += category.bought;
@@ -277,13 +280,32 @@ function marketInstitutional() {
 // column 33 the margin balance in thousands.
 const MARKET_CODE = 'IX0001';
 
-function marketDaily(rows) {
+function marketFlowCategories() {
+    const [date] = marketSeries.tradingDays(1, true);
+    return MARKET_CATEGORIES.map(([code, name]) => {
+        const [day] = marketFlows.categoryDays(code, date ? [date] : []);
+        return { code, name, bought: day?.bought ?? 0, sold: day?.sold ?? 0 };
+    });
+}
+
+// In a scope of the market (`market`) column 26 of a day is the three institutions' net of the market's
+// institutional series (lib/marketFlows.js) that day, for the days that series sums.
+function marketDaily(rows, market = false) {
     const random = generator(`BU1-10002a/${MARKET_CODE}/balances`);
     const net = marketCategoryRows().reduce((sum, { bought, sold }) => sum + bought - sold, 0) / 100;
+    let nets = null;
+    if (market) {
+        nets = new Map();
+        for (const [code] of MARKET_CATEGORIES) {
+            for (const day of marketFlows.categoryDays(code, rows.map((cells) => cells[0])))
+                if (day) nets.set(day.date, (nets.get(day.date) ?? 0) + day.net);
+        }
+    }
     return rows.map((cells, i) => {
         const out = [...cells];
         const newest = i === rows.length - 1;
-        out[26] = String(Math.round(newest ? net : (random() - 0.5) * 600));
+        const drawn = Math.round(newest ? net : (random() - 0.5) * 600);  // drawn always: the balances follow
+        out[26] = String(nets?.has(cells[0]) ? Math.round(nets.get(cells[0]) / 100) : drawn);
         out[32] = String(380000 + Math.floor(random() * 60000));
         out[33] = String(Math.round((2950 + random() * 150) * 100000));
         return out;
@@ -344,11 +366,11 @@ function handle(rest, body, method, url, scope) {
         if (series_[1] === 'BU1-10002a' && symbol === MARKET_CODE && Number(series_[3]) !== FIXTURE_COUNT) {
             // In a scope of the market on the days of the index's K-line.
             const dates = scope?.market === true ? marketSeries.tradingDays(rows.length, true) : null;
-            return { Data: marketDaily(dates ? rows.map((cells, i) => [dates[i], ...cells.slice(1)]) : rows) };
+            return { Data: marketDaily(dates ? rows.map((cells, i) => [dates[i], ...cells.slice(1)]) : rows, Boolean(dates)) };
         }
         return { Data: rows };
     }
-    if (rest === 'api/data/BU1-10005b') return { Data: marketInstitutional() };
+    if (rest === 'api/data/BU1-10005b') return { Data: marketInstitutional(scope?.market === true) };
     const strategy = /^api\/strategy\/([^/]+)$/.exec(rest);
     if (strategy) return { Data: strategyPool(decodeURIComponent(strategy[1])) };
     return undefined;

@@ -34,7 +34,7 @@ function bondTable(market = false) {
         row[33] = '';
         bondTerms.fillIssueTerms(row);
         const quote = stockQuotes.model(stock);
-        row[12] = ((quote ? quote.reference : 100) * (Number(row[11]) / 100)).toFixed(2);
+        row[12] = ((quote ? quote.reference : 100) * (1 + Number(row[11]) / 100)).toFixed(2);
         row[21] = bondTerms.dateText(marketClock.now() + (5 * 365 + 10) * bondTerms.DAY);
         return row;
     });

@@ -219,7 +219,12 @@ function handle(rest, bodyText, method, url, scope) {
         return model ? dayTrades(model) : { symbol, ticks: [{ time: '090001', price: '100.5', volume: '3' }] };
     }
     match = /^api\/stock\/sellBuy\/([^/]+)$/.exec(rest);
-    if (match) return { symbol: decodeURIComponent(match[1]), sell: '1200', buy: '1350' };
+    if (match) {
+        // In a scope of the market a stock's day, as the list form and the feed's counts give it.
+        const symbol = decodeURIComponent(match[1]);
+        const day = market ? daySellBuy(symbol) : undefined;
+        return day ? { symbol, sell: String(day.sell), buy: String(day.buy) } : { symbol, sell: '1200', buy: '1350' };
+    }
     match = /^api\/stock\/mk\/([^/]+)$/.exec(rest);
     if (match) {
         // A preset stock's bars of the trading day so far, ending at its quote's last price.

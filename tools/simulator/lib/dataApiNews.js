@@ -126,8 +126,9 @@ function largeTrades(symbol, role) {
 // these minutes, so every minute has one.
 const GROUP_SHARES = [0.3, 0.25, 0.25, 0.2];
 
-function seededLargeTrades(model, role) {
-    const random = generator(`large/${role}/${model.symbol}/${model.date}`);
+// Both paths answer the same records: the roles' pages show one stock's minutes alike.
+function seededLargeTrades(model) {
+    const random = generator(`large/${model.symbol}/${model.date}`);
     const previous = new Date(marketClock.previousTradingDate(model.dayMs));
     const yesterday = `${previous.getUTCFullYear()}${String(previous.getUTCMonth() + 1).padStart(2, '0')}` +
         String(previous.getUTCDate()).padStart(2, '0');
@@ -145,8 +146,17 @@ function seededLargeTrades(model, role) {
     return reply;
 }
 
-// The last average volume: the figures the live record keeps as the stock's summary.
+// The last average volume: the figures the live record keeps as the stock's summary. A stock of the table's are
+// the mean volumes (lots) of its K-line's newest 5 and 20 days, dated by the newest; other symbols' are seeded.
 function averageVolume(symbol) {
+    const days = stockQuotes.isKnown(symbol) ? stockQuotes.klineDays(symbol, 20) : [];
+    if (days.length > 0) {
+        const mean = (count) => {
+            const newest = days.slice(-count);
+            return String(Math.round(newest.reduce((sum, day) => sum + day.volume, 0) / newest.length));
+        };
+        return { symbol, avgVolume5: mean(5), avgVolume20: mean(20), date: days[days.length - 1].date };
+    }
     const random = generator(`avg/${symbol}`);
     return { symbol, avgVolume5: String(Math.floor(1000 + random() * 50000)),
         avgVolume20: String(Math.floor(1000 + random() * 50000)), date: '20261130' };
@@ -175,11 +185,11 @@ function handle(rest, body, method, url, scope) {
         const symbol = decodeURIComponent(match[2]);
         const role = match[1].startsWith('tarvik') ? 'tarvik' : 'own';
         const model = stockQuotes.model(symbol);
-        return model && !model.suspended ? seededLargeTrades(model, role) : largeTrades(symbol, role);
+        return model && !model.suspended ? seededLargeTrades(model) : largeTrades(symbol, role);
     }
     match = /^api\/stock\/lastAverageVolume\/([^/]+)$/.exec(rest);
     if (match) return averageVolume(decodeURIComponent(match[1]));
     return undefined;
 }
 
-module.exports = { handle, largeTrades, GROUPS, BLOCKS };
+module.exports = { handle, largeTrades, averageVolume, GROUPS, BLOCKS };

@@ -146,13 +146,15 @@ function indexDay(destination, ms = clock.now(), market = false) {
     const values = fromStocks
         ? marketIndex.sessionLevels(topic.key, date, topic.previousClose, INDEX_STEP_SECONDS).map((v) => Number(v.toFixed(2)))
         : walk(`index/${topic.key}/${date}`, start, count, 0.0006, 0.01);
+    // In a scope of the market the turnover is what the index's stocks traded so far.
+    const traded = fromStocks ? marketIndex.sessionTurnover(topic.key, date, INDEX_STEP_SECONDS) : null;
     const rows = [];
     let volume = 0;
     let amount = 0;
     for (let i = 0; i < count; ++i) {
         volume += 800 + Math.floor(values[i] * 7) % 900;
-        // About a day's turnover of the market (NT$350 billion listed, 100 billion over the counter).
-        amount += (DAY_TURNOVER[topic.key] || 1e9) / count * (0.8 + ((i * 37) % 41) / 100);
+        // Else about a day's turnover of the market (NT$350 billion listed, 100 billion over the counter).
+        amount = traded ? traded[i] : amount + (DAY_TURNOVER[topic.key] || 1e9) / count * (0.8 + ((i * 37) % 41) / 100);
         rows.push([values[i].toFixed(2), String(volume), String(i + 1), amount.toFixed(0),
             `${date}${hhmmss(open + i * INDEX_STEP_SECONDS)}`, topic.previousClose.toFixed(2)]);
     }
@@ -185,14 +187,14 @@ function contributionLists(market, fromStocks = false) {
     return JSON.parse(contributionCache.get(key));
 }
 
-// The lists of a scope of the market: the ten heaviest members of the index by their weights in it
-// (lib/marketIndex.js), so their points are their parts of the index's change.
+// The lists of a scope of the market: every member of the index that moved it, by its weight in it
+// (lib/marketIndex.js), so the points are the parts of the index's change and add up to it; each point signed.
 function marketContributionLists(market) {
     const key = market === 'OTC' ? 'OTC' : 'TSE';
     const previousClose = key === 'OTC' ? OTC_PREVIOUS_CLOSE : LISTED_PREVIOUS_CLOSE;
-    const moved = marketIndex.contributions(key, previousClose).slice(0, INDEX_WEIGHTS.length)
+    const moved = marketIndex.contributions(key, previousClose)
         .map((m) => ({ stock: { number: m.symbol, name: m.name }, m: m.quote, value: m.point }));
-    return contributionRows(moved);
+    return contributionRows(moved, true);
 }
 
 function buildContributionLists(market) {
@@ -214,14 +216,15 @@ function buildContributionLists(market) {
 
 // The up and down lists of moved stocks ({stock, m, value}), those moving the index less than a hundredth left
 // out.
-function contributionRows(all) {
+function contributionRows(all, signed = false) {
     const moved = all.filter(({ value }) => Math.abs(value) >= 0.005);
     const row = ({ stock, m, value }, unsigned) => ({ symbol: stock.number, name: stock.name,
         point: `${value > 0 && !unsigned ? '+' : ''}${value.toFixed(2)}`, ...contributionQuote(stock.number, m) });
     const up = moved.filter(({ value }) => value > 0).sort((a, b) => b.value - a.value);
     const down = moved.filter(({ value }) => value < 0).sort((a, b) => a.value - b.value);
-    // The last of the up list is written without its sign, as the service sometimes sends it.
-    return { upList: up.map((item, k) => row(item, k === up.length - 1)), downList: down.map((item) => row(item, false)) };
+    // Unless `signed`, the last of the up list is written without its sign, as the service sometimes sends it.
+    return { upList: up.map((item, k) => row(item, !signed && k === up.length - 1)),
+        downList: down.map((item) => row(item, false)) };
 }
 
 // The price and change members of a contribution row, from the stock's seeded day (lib/stockQuotes.js), so the

@@ -97,6 +97,38 @@ function computeLevels(list, previousClose, step) {
     return out;
 }
 
+// A minute bar's trading value in NT$: its lots at its close, as the day's average price sums them.
+function barTurnover(bar) {
+    return Number(bar.volume) * 1000 * Number(bar.close);
+}
+
+// The market's trading value of a session so far every `step` seconds from 09:00:00 to 13:30:00, in NT$: the
+// members' minute bars that have closed by then and the share of the running minute's that has passed, so each
+// minute adds what its bars traded and the day's last figure is what the members traded in all: their lots times
+// their average prices.
+const turnoverCache = new Map();
+function sessionTurnover(key, date, step) {
+    const cacheKey = `${key}/${date}/${step}/${stockQuotes.presetTable().size}`;
+    if (!turnoverCache.has(cacheKey)) {
+        if (turnoverCache.size > 8) turnoverCache.clear();
+        const list = sessionBars(key, date);
+        const byMinute = [0];
+        for (let minute = 1; minute <= SESSION_SECONDS / 60; ++minute) {
+            let traded = 0;
+            for (const m of list) if (minute <= m.bars.length) traded += barTurnover(m.bars[minute - 1]);
+            byMinute.push(byMinute[minute - 1] + traded);
+        }
+        const out = [];
+        for (let second = 0; second <= SESSION_SECONDS; second += step) {
+            const minute = Math.floor(second / 60);
+            const next = byMinute[Math.min(minute + 1, byMinute.length - 1)];
+            out.push(byMinute[minute] + ((next - byMinute[minute]) * (second % 60)) / 60);
+        }
+        turnoverCache.set(cacheKey, out);
+    }
+    return turnoverCache.get(cacheKey);
+}
+
 // The level at the quotes' clock, from every member's quote.
 function levelNow(key, previousClose) {
     return levelOf(members(key), previousClose, (m) => {
@@ -132,33 +164,43 @@ function dayBars(key, previousClose, count, closedDay = true) {
         // The closed day is the path its minute bars and live rows drew: its first and last level, its highest and
         // lowest, so the day's bar and its minutes show one high and one low.
         const levels = sessionLevels(key, session.date, previousClose, 60);
+        const traded = sessionTurnover(key, session.date, 60);
         cached.closed = { date: session.date, ms: session.dayMs, open: levels[0], close: levels[levels.length - 1],
-            high: Math.max(...levels), low: Math.min(...levels) };
+            high: Math.max(...levels), low: Math.min(...levels), turnover: traded[traded.length - 1] };
     }
     return [...bars, cached.closed];
 }
 
-// One day's index bar from each member's field of that day (undefined: the member stands at its reference).
+// One day's index bar from each member's field of that day (undefined: the member stands at its reference and
+// traded nothing). Its trading value (NT$) is the members' lots, each at the middle of its day's prices.
 function barOf(list, previousClose, day, fieldOf) {
     const at = (field) => levelOf(list, previousClose, (m) => fieldOf(m, field) ?? m.reference);
     const open = at('open');
     const close = at('close');
     const top = Math.max(open, close);
     const bottom = Math.min(open, close);
+    let turnover = 0;
+    for (const m of list) {
+        const lots = fieldOf(m, 'volume');
+        if (lots) {
+            const price = ['open', 'high', 'low', 'close'].reduce((sum, field) => sum + fieldOf(m, field), 0) / 4;
+            turnover += lots * 1000 * price;
+        }
+    }
     return { date: day.date, ms: day.ms, open, close, high: top + Math.max(0, at('high') - top) / 2,
-        low: bottom - Math.max(0, bottom - at('low')) / 2 };
+        low: bottom - Math.max(0, bottom - at('low')) / 2, turnover };
 }
 
-// The index's day, week (Monday to Friday) or month bars, oldest first, each with its volume and trading value
-// (in millions; seeded per day, an over-the-counter day about a sixth of a listed one), a week or month merged
-// from its days and dated by its last; `closedDay` as for dayBars.
+// The index's day, week (Monday to Friday) or month bars, oldest first, each with its volume (seeded per day, an
+// over-the-counter day about a sixth of a listed one) and trading value (in millions: what its members traded), a
+// week or month merged from its days and dated by its last; `closedDay` as for dayBars.
 function periodBars(key, previousClose, period, count, closedDay = true) {
     const perPeriod = period === 'day' ? 1 : period === 'week' ? 5 : 23;
     const days = dayBars(key, previousClose, Math.min(999, (count + 1) * perPeriod), closedDay).map((day) => {
         const random = generator(`market-index/${key}/${day.date}`);
         const scale = key === 'OTC' ? 1 / 6 : 1;
         return { ...day, volume: Math.round((3000000 + random() * 4000000) * scale),
-            value: Math.round((200000 + random() * 450000) * scale) };
+            value: Math.round(day.turnover / 1e6) };
     });
     const keyOf = period === 'day' ? (bar) => bar.date
         : period === 'week' ? (bar) => Math.floor((bar.ms / 86400000 + 3) / 7) // weeks from a Monday
@@ -187,4 +229,4 @@ function contributions(key, previousClose) {
     });
 }
 
-module.exports = { members, weights, isIndex, sessionLevels, levelNow, dayBars, periodBars, contributions };
+module.exports = { members, weights, isIndex, sessionLevels, sessionTurnover, levelNow, dayBars, periodBars, contributions };

@@ -6,6 +6,7 @@
 
 const indexUnits = require('./indexUnits');
 const stockQuotes = require('./stockQuotes');
+const marketFlows = require('./marketFlows');
 const clock = require('./marketClock');
 const { generator } = require('./seeded');
 
@@ -163,13 +164,16 @@ function inductionIndexRows(symbol, count) {
 
 // BU1-10002a rows of an induction index code: the foreign, trust and dealer net buying in thousands of dollars
 // in columns 8, 15 and 22 (a few hundred, tens and tens of hundred millions), on the index's days; undefined for
-// another symbol.
+// another symbol. In a scope of the market the listed index's newest days are the listed market's
+// (lib/marketFlows.js).
 function inductionInstitutionalRows(symbol, count, market = false) {
     const index = INDUCTION_INDEXES[symbol];
     if (!index) return undefined;
     const random = generator(`market-series/${symbol}/institutional`);
     const scale = index.value;
-    return newest(count, market).map((day) => {
+    const days = newest(count, market);
+    const flows = market && symbol === 'Y9999' ? marketFlows.dayNets(days.length) : null;
+    return days.map((day) => {
         const cells = [];
         for (let i = 0; i < 53; ++i) cells.push('0');
         cells[0] = day.date;
@@ -177,6 +181,13 @@ function inductionInstitutionalRows(symbol, count, market = false) {
         cells[8] = String(Math.round((random() - 0.5) * 60000000 * scale));
         cells[15] = String(Math.round((random() - 0.5) * 6000000 * scale));
         cells[22] = String(Math.round((random() - 0.5) * 12000000 * scale));
+        if (flows?.has(day.date)) {
+            const nets = flows.get(day.date);
+            // In thousands, as the market's series rounds them to whole millions.
+            [[8, 'Y9999'], [15, 'X9999'], [22, 'Z9999']].forEach(([column, code]) => {
+                cells[column] = String(marketFlows.categoryDay(code, day.date, nets).net * 1000);
+            });
+        }
         return cells;
     });
 }

@@ -873,21 +873,27 @@ function packedSeries(stockNo, market = false) {
     return packed.toString('base64');
 }
 
-// The Drexo average volume of each minute, "HHMM_lots" from 09:00 to 13:29, seeded per stock and heavier at
-// the open and the close; the 10:30 text comes malformed ("1O30", a letter O), as the service once sent it.
-// Without a stock the reader's fixture stands: two plain numbers and two empty pieces.
+// The Drexo average volume of each minute, "HHMM_lots" from 09:00 to 13:29, heavier at the open and the close: a
+// stock of the table's share out its 5-day average volume (the last average volume's avgVolume5, its K-line's
+// newest five days), so the minutes add up to it; another symbol's are seeded. The 10:30 text comes malformed
+// ("1O30", a letter O), as the service once sent it. Without a stock the reader's fixture stands: two plain
+// numbers and two empty pieces.
 function drexoVolumeAverages(stockNo) {
     if (!stockNo) return '1200,,1350,';
     const random = generator(`DKF_O_126/${stockNo}`);
     const base = 40 + Math.floor(random() * 160);
-    const texts = [];
+    const weights = [];
     for (let minute = 0; minute < 270; minute++) {
         const edge = Math.min(minute, 269 - minute);
-        const lots = base * (1 + 2.5 * Math.exp(-edge / 25)) * (0.8 + 0.4 * random());
-        const hhmm = minute === 90 ? '1O30' : hhmmAfterOpen(minute);
-        texts.push(`${hhmm}_${lots.toFixed(1)}`);
+        weights.push((1 + 2.5 * Math.exp(-edge / 25)) * (0.8 + 0.4 * random()));
     }
-    return texts.join(',');
+    const average = stockQuotes.isKnown(stockNo) ? Number(require('./dataApiNews').averageVolume(stockNo).avgVolume5) : 0;
+    const total = weights.reduce((sum, weight) => sum + weight, 0);
+    return weights.map((weight, minute) => {
+        const lots = average > 0 ? (average * weight) / total : base * weight;
+        const hhmm = minute === 90 ? '1O30' : hhmmAfterOpen(minute);
+        return `${hhmm}_${lots.toFixed(1)}`;
+    }).join(',');
 }
 
 // A treasure pick at 09:10 of the quotes' day, at the price the stock's own quotes show then.
