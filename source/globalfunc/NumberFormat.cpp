@@ -128,7 +128,8 @@ std::vector<std::string> FormatAxisLabels(const std::vector<double>& values, int
     std::vector<std::string> labels(values.size());
     for (int unit = LargeUnitOf(largest);; --unit) {
         for (size_t i = 0; i < values.size(); ++i)
-            labels[i] = PrintLargeNumber(decimals, false, values[i], unit);
+            labels[i] =
+                PrintLargeNumber(decimals, false, values[i], std::isfinite(values[i]) ? unit : kPlainUnit);
         if (unit == kPlainUnit || !TwoValuesReadAlike(values, labels))
             return labels;
     }

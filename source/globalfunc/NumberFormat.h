@@ -25,7 +25,7 @@ std::string& FormatDecimal(int decimals, std::string& out, double value);
 std::string& FormatLargeNumber(std::string& out, int decimals, bool showPlus, double value);
 // The labels of one axis, all in one unit, so that "0.15萬" never stands beside "900.00": the unit
 // FormatLargeNumber gives the largest magnitude among them, or a smaller one where that would print two
-// different values alike. Zero takes the unit too; no plus signs.
+// different values alike. Zero takes the unit too, a value that is not finite none; no plus signs.
 std::vector<std::string> FormatAxisLabels(const std::vector<double>& values, int decimals);
 // Two decimals below 50, one below 500, none from there on.
 std::string& FormatPriceText(std::string& out, float price);

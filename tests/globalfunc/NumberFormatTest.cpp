@@ -222,6 +222,7 @@ TEST_F(LargeNumberTest, AxisLabelsShareTheUnitOfTheLargestMagnitude) {
         {"alike in 10^4", 2, {1010, 1005, 1000}, {"1010.00", "1005.00", "1000.00"}},
         {"alike in 10^8", 2, {150000000, 150010000}, {"15000.00W", "15001.00W"}},
         {"equal values may", 2, {5000, 5000}, {"0.50W", "0.50W"}},
+        {"not finite", 2, {INFINITY, 20000}, {"inf", "2.00W"}},
         {"none", 2, {}, {}},
     };
     for (const Case& c : cases)
