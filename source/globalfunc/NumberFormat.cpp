@@ -1,4 +1,4 @@
-// Number texts: thousands grouping, signed decimals, price texts.
+// Number texts: thousands grouping, signed decimals, large numbers and axis labels in units, price texts.
 #include "globalfunc/NumberFormat.h"
 
 #include <algorithm>
@@ -38,6 +38,42 @@ bool CopyToBuffer(const std::string& text, char* buffer, size_t size) {
     }
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return true;
+}
+
+// The units of FormatLargeNumber, smallest first: none, 10^4 and 10^8.
+constexpr int kPlainUnit = 0;
+constexpr int kTenThousandUnit = 1;
+constexpr int kHundredMillionUnit = 2;
+
+int LargeUnitOf(double magnitude) {
+    // A tenth of a unit, as the single-precision 0.1 widened: 1,000 stays plain, 1,001 is 0.1 of 10^4.
+    constexpr double kTenthOfUnit = static_cast<double>(0.1f);
+    if (magnitude / 10000 / 10000 >= kTenthOfUnit)
+        return kHundredMillionUnit;
+    return magnitude / 10000 >= kTenthOfUnit ? kTenThousandUnit : kPlainUnit;
+}
+
+// The value in `unit` with its unit word from the text table (entries 35 and 36), "-" before a negative
+// value and "+" before a positive one when asked.
+std::string PrintLargeNumber(int decimals, bool showPlus, double value, int unit) {
+    constexpr int32_t kUnitWords[] = {0, 35, 36};
+    const char* sign = value < 0 ? "-" : (value > 0 && showPlus) ? "+" : "";
+    std::string word;
+    if (unit != kPlainUnit)
+        GetText(word, kUnitWords[unit]);
+    double shown = std::fabs(value);
+    for (int u = kPlainUnit; u < unit; ++u)
+        shown /= 10000;
+    return sign + PrintText("%.*f%s", std::clamp(decimals, 0, kMaxDecimals), shown, word.c_str());
+}
+
+// Whether two different values got the same text.
+bool TwoValuesReadAlike(const std::vector<double>& values, const std::vector<std::string>& labels) {
+    for (size_t i = 0; i < values.size(); ++i)
+        for (size_t j = i + 1; j < values.size(); ++j)
+            if (values[i] != values[j] && labels[i] == labels[j])
+                return true;
+    return false;
 }
 
 }  // namespace
@@ -80,28 +116,23 @@ std::string& FormatDecimal(int decimals, std::string& out, double value) {
 }
 
 std::string& FormatLargeNumber(std::string& out, int decimals, bool showPlus, double value) {
-    // Text-table entries of the unit words of 10^4 and 10^8.
-    constexpr int32_t kTenThousandWord = 35;
-    constexpr int32_t kHundredMillionWord = 36;
-    // A tenth of a unit, as the single-precision 0.1 widened: 1,000 stays plain, 1,001 is 0.1 of 10^4.
-    constexpr double kTenthOfUnit = static_cast<double>(0.1f);
-
-    const char* sign = value < 0 ? "-" : (value > 0 && showPlus) ? "+" : "";
-    const double magnitude = std::fabs(value);
-    const double tenThousands = magnitude / 10000;
-    const double hundredMillions = tenThousands / 10000;
-    decimals = std::clamp(decimals, 0, kMaxDecimals);
-    std::string unit;
-    double shown = magnitude;
-    if (hundredMillions >= kTenthOfUnit) {
-        GetText(unit, kHundredMillionWord);
-        shown = hundredMillions;
-    } else if (tenThousands >= kTenthOfUnit) {
-        GetText(unit, kTenThousandWord);
-        shown = tenThousands;
-    }
-    out = sign + PrintText("%.*f%s", decimals, shown, unit.c_str());
+    out = PrintLargeNumber(decimals, showPlus, value, LargeUnitOf(std::fabs(value)));
     return out;
+}
+
+std::vector<std::string> FormatAxisLabels(const std::vector<double>& values, int decimals) {
+    double largest = 0.0;
+    for (double v : values)
+        if (std::isfinite(v))
+            largest = std::max(largest, std::fabs(v));
+    std::vector<std::string> labels(values.size());
+    for (int unit = LargeUnitOf(largest);; --unit) {
+        for (size_t i = 0; i < values.size(); ++i)
+            labels[i] =
+                PrintLargeNumber(decimals, false, values[i], std::isfinite(values[i]) ? unit : kPlainUnit);
+        if (unit == kPlainUnit || !TwoValuesReadAlike(values, labels))
+            return labels;
+    }
 }
 
 std::string& FormatPriceText(std::string& out, float price) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Room for the longest grouped 32-bit value, "-2,147,483,648", and its terminator.
 constexpr size_t kThousandsBufferSize = 15;
@@ -22,5 +23,9 @@ std::string& FormatDecimal(int decimals, std::string& out, double value);
 // The value in units of 10^8 or 10^4 (from a tenth of a unit on) with the text table's unit word after it.
 // Zero never gets a "+".
 std::string& FormatLargeNumber(std::string& out, int decimals, bool showPlus, double value);
+// The labels of one axis, all in one unit, so that "0.15萬" never stands beside "900.00": the unit
+// FormatLargeNumber gives the largest magnitude among them, or a smaller one where that would print two
+// different values alike. Zero takes the unit too, a value that is not finite none; no plus signs.
+std::vector<std::string> FormatAxisLabels(const std::vector<double>& values, int decimals);
 // Two decimals below 50, one below 500, none from there on.
 std::string& FormatPriceText(std::string& out, float price);

@@ -12,8 +12,10 @@ at the others (INSIDE_PAGES are left out there). Each capture is checked as a pe
 visible control of the shown screens lies inside the window and overlaps no other control of its screen
 (backgrounds and deliberate overlays excepted, by name, in the tables below), no panel still shows its loading
 notice, the page area is not blank, and dialogs and message boxes are centred in the window. The captures are
-kept beside the test program as terminal-<size>-<stop>.png. Finally the idle watch-list page's processor share is measured and a SIGTERM closes
-the terminal cleanly with the profile and preference.xml saved.
+kept beside the test program as terminal-<size>-<stop>.png; a stop whose page shows the platform's web view, which
+the terminal's capture does not hold, also keeps the window as the X server shows it (WEB_VIEW_STOPS). Finally the
+idle watch-list page's processor share is measured and a SIGTERM closes the terminal cleanly with the profile and
+preference.xml saved.
 
 Adding a page to the tour is one line of TOUR (or of POPUPS for a pop-up of the main frame).
 
@@ -32,7 +34,7 @@ import urllib.request
 
 # Debian's python3-numpy and python3-pil (tools/install-deps test): the captures are read in this process.
 import numpy
-from PIL import Image
+from PIL import Image, ImageGrab
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_cpu  # noqa: E402
@@ -579,6 +581,13 @@ INSIDE_PAGES = {
     "market-futures-k-macd", "powercb-d106", "convertible-list", "convertible-before-inquiry",
     "convertible-before-list", "brannic-strategies-today",
 }
+# Stops whose page shows its opened item in the platform's web view over one of its controls. The view is a
+# native window over the terminal's, so the terminal's own capture (its frame buffer) holds the page's title
+# and not the item's text: the tour also grabs the window from the X server, checks that the view's area there
+# shows a page with something on it, and keeps that grab beside the capture as terminal-<size>-<stop>-screen.png.
+WEB_VIEW_STOPS = {"daily-information": ("DailyInformationUI", "GridPanel")}
+# How long a web page may take to draw its text after its screen showed.
+WEB_PAGE_LIMIT = 15.0
 SIGN_IN_ROLE = 6
 ROLE_COUNT = 7
 
@@ -823,9 +832,13 @@ class Terminal:
         return self.process.poll() is None
 
     def geometry(self):
+        return self.placement()[2:]
+
+    def placement(self):
+        """The window's left, top, width and height on the screen."""
         text = self.xdo("getwindowgeometry", "--shell", self.window).stdout.decode()
         values = dict(line.split("=") for line in text.split())
-        return int(values["WIDTH"]), int(values["HEIGHT"])
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
     def sign_in(self):
         wait_for(lambda: "login screen shown" in self.read_log() or not self.alive(), "the login screen")
@@ -1021,6 +1034,29 @@ class Terminal:
             if fault:
                 self.failures.append(f"{size_name} {stop}: {fault}")
         shutil.copy(self.capture_path, os.path.join(os.getcwd(), f"terminal-{size_name}-{stop}.png"))
+        if stop in WEB_VIEW_STOPS:
+            self.check_web_view(dump, stop, size_name)
+
+    def check_web_view(self, dump, stop, size_name):
+        """Grabs the window as the X server shows it, until the web view's area is not blank, and keeps it."""
+        screen_class, name = WEB_VIEW_STOPS[stop]
+        screen = screen_of(dump, screen_class)
+        area = control_of(screen, name) if screen else None
+        if not area:
+            self.failures.append(f"{size_name} {stop}: no {screen_class} {name} to show a web page on")
+            return
+        path = os.path.join(os.getcwd(), f"terminal-{size_name}-{stop}-screen.png")
+        deadline = time.monotonic() + WEB_PAGE_LIMIT
+        while True:
+            left, top, width, height = self.placement()
+            ImageGrab.grab(xdisplay=self.env["DISPLAY"]).crop((left, top, left + width, top + height)).save(path)
+            if deviation(path, rect_of(area)) >= 0.02:
+                return
+            if time.monotonic() > deadline:
+                self.failures.append(f"{size_name} {stop}: the web view on {name} {area['rect']} is blank "
+                                     f"{WEB_PAGE_LIMIT:.0f} s after the screen showed")
+                return
+            time.sleep(0.5)
 
     def resize(self, width, height):
         self.xdo("windowsize", "--sync", self.window, width, height)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "foundation/PresetDB.h"
 #include "foundation/StringPreset.h"
@@ -202,6 +203,30 @@ TEST_F(LargeNumberTest, UnitWordFollowsTheTextLanguage) {
     EXPECT_EQ("12.35\xe8\x90\xac", FormatLargeNumber(out, 2, false, 123456));
     SetTextLanguage(2);
     EXPECT_EQ("12.35\xe4\xb8\x87", FormatLargeNumber(out, 2, false, 123456));
+}
+
+TEST_F(LargeNumberTest, AxisLabelsShareTheUnitOfTheLargestMagnitude) {
+    struct Case {
+        const char* name;
+        int decimals;
+        std::vector<double> values;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // One by one 900 would stay plain beside 0.12W.
+        {"ten thousands", 2, {1200, 900, 600, 300, 0}, {"0.12W", "0.09W", "0.06W", "0.03W", "0.00W"}},
+        {"either sign", 2, {2e8, 1e8, 0, -1e8, -2e8}, {"2.00Y", "1.00Y", "0.00Y", "-1.00Y", "-2.00Y"}},
+        {"one decimal", 1, {3.2e9, -45000}, {"32.0Y", "-0.0Y"}},
+        {"all plain", 2, {1000, -500}, {"1000.00", "-500.00"}},
+        // Different values that would read alike in the larger unit take the next smaller one.
+        {"alike in 10^4", 2, {1010, 1005, 1000}, {"1010.00", "1005.00", "1000.00"}},
+        {"alike in 10^8", 2, {150000000, 150010000}, {"15000.00W", "15001.00W"}},
+        {"equal values may", 2, {5000, 5000}, {"0.50W", "0.50W"}},
+        {"not finite", 2, {INFINITY, 20000}, {"inf", "2.00W"}},
+        {"none", 2, {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, FormatAxisLabels(c.values, c.decimals)) << c.name;
 }
 
 TEST(NumberFormatTest, FormatLargeNumberWithoutATextTableKeepsTheNumber) {

@@ -99,7 +99,8 @@ FinanceSeries BuildFinanceSeries(const std::vector<FinanceRow>& rows, int32_t fu
 
 // The value axis over the newest twenty points for a chart `height` pixels tall: a step rounded up from a
 // quarter of the range, the bottom and top on whole steps around the values and a mark per step, lowest
-// first. No marks (top = bottom = 0) when fewer than two distinct finite values are not 0.
+// first, each written as the table writes its cells. No marks (top = bottom = 0) when fewer than two distinct
+// finite values are not 0.
 struct FinanceAxis {
     double top = 0.0;
     double bottom = 0.0;

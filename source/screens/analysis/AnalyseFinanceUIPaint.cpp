@@ -120,7 +120,9 @@ FinanceAxis ScaleFinanceAxis(const std::vector<FinanceChartPoint>& points, int32
     const double range = axis.top - axis.bottom;
     for (double k = kBottom; k <= kTop; k += 1.0) {
         FinanceAxisMark mark;
-        FormatLargeNumber(mark.text, 2, false, k * step);
+        // In the table's unit, which the unit label above the chart names, written as the table writes it: a
+        // unit word of its own would scale figures already in that unit a second time.
+        FormatDecimalThousands(mark.text, 2, false, k * step);
         mark.y = static_cast<float>((axis.top - k * step) * height / range);
         axis.marks.push_back(std::move(mark));
     }

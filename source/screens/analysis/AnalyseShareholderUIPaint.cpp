@@ -34,9 +34,15 @@ float ShareholderY(const VisualComponent* chart, double value, double top, doubl
     return static_cast<float>(chart->top + chart->height * (top - value) / range);
 }
 
-std::string ShareholderLarge(double value) {
-    std::string out;
-    return FormatLargeNumber(out, 2, false, value);
+// The five labels of an axis from `top` (the top line) down to `bottom` in quarters, in one unit; `whole`
+// drops each value's fraction first.
+std::vector<std::string> ShareholderAxis(double top, double bottom, bool whole) {
+    std::vector<double> values;
+    for (int32_t k = 0; k < 5; ++k) {
+        const double value = top - k * (top - bottom) / 4;
+        values.push_back(whole ? std::trunc(value) : value);
+    }
+    return FormatAxisLabels(values, 2);
 }
 
 std::string ShareholderPrice(double value) {
@@ -157,14 +163,15 @@ void AnalyseShareholderUI::PaintShareChart(VisualComponent* chart, bool big) {
     const int64_t top = big ? scales_.bigSharesTop : scales_.smallSharesTop;
     const int64_t bottom = big ? scales_.bigSharesBottom : scales_.smallSharesBottom;
     const int64_t bound = big ? scales_.bigChangeMax : scales_.smallChangeMax;
+    const std::vector<std::string> shares =
+        ShareholderAxis(static_cast<double>(top), static_cast<double>(bottom), false);
+    const std::vector<std::string> changes =
+        ShareholderAxis(static_cast<double>(bound), -static_cast<double>(bound), true);
     for (int32_t k = 0; k < 5; ++k) {
         const int32_t y = H * k / 4;
-        rNumLabel_->caption =
-            ShareholderLarge(static_cast<double>(top) - k * static_cast<double>(top - bottom) / 4);
+        rNumLabel_->caption = shares[static_cast<size_t>(k)];
         charts::DrawAt(rNumLabel_, rNumLabel_->left, T + y - rNumLabel_->height / 2);
-        const double change =
-            std::trunc(static_cast<double>(bound) - k * 2.0 * static_cast<double>(bound) / 4);
-        lNumLabel_->caption = ShareholderLarge(change);
+        lNumLabel_->caption = changes[static_cast<size_t>(k)];
         lNumLabel_->font.textColor = palette::SignColour(2 - k).Vc();
         charts::DrawAt(lNumLabel_, lNumLabel_->left, T + y - lNumLabel_->height / 2);
     }
@@ -240,11 +247,11 @@ void AnalyseShareholderUI::PaintHolderChart(VisualComponent* sender, const VCEve
     if (sender != chart || !BeginChart(chart))
         return;
     const int32_t L = chart->left, T = chart->top, H = chart->height;
+    const std::vector<std::string> holders = ShareholderAxis(
+        static_cast<double>(scales_.holderTop), static_cast<double>(scales_.holderBottom), false);
     for (int32_t k = 0; k < 5; ++k) {
         const int32_t y = T + H * k / 4;
-        lNumLabel_->caption =
-            ShareholderLarge(static_cast<double>(scales_.holderTop) -
-                             k * static_cast<double>(scales_.holderTop - scales_.holderBottom) / 4);
+        lNumLabel_->caption = holders[static_cast<size_t>(k)];
         lNumLabel_->font.textColor = palette::kFlat.Vc();
         charts::DrawAt(lNumLabel_, lNumLabel_->left, y - rNumLabel_->height / 2);
         rNumLabel_->caption =

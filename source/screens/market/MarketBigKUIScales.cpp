@@ -223,16 +223,18 @@ void BigKLinePage::PaintInstitutionalPane(VisualComponent* panel, int32_t k) {
     VCCanvas& canvas = panel->canvas;
     canvas.SetClip(nullptr);
     canvas.color = VCColor(0.3f, 0.3f, 0.3f, 1.0f);
-    std::string text;
-    auto edge = [&](int32_t y, float value) {
+    // Both edges in one unit.
+    const std::vector<std::string> texts =
+        FormatAxisLabels({static_cast<double>(M) * 1000.0, static_cast<double>(m) * 1000.0}, 1);
+    auto edge = [&](int32_t y, const std::string& text) {
         canvas.MoveTo(0, y);
         canvas.LineTo(panel->width, y);
-        numLabel_->caption = FormatLargeNumber(text, 1, false, static_cast<double>(value) * 1000.0);
+        numLabel_->caption = text;
         numLabel_->top = panel->top + y - numLabel_->height / 2;
         numLabel_->Draw();
     };
-    edge(0, M);
-    edge(H, m);
+    edge(0, texts[0]);
+    edge(H, texts[1]);
     // Equal edges (all figures 0) have no zero line to stand bars on; a range that is not a number neither.
     if (!(M > m) || !std::isfinite(M - m))
         return;

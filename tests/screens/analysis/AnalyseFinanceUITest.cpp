@@ -336,6 +336,32 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{"NothingGivesNoMarks", {}, 0, 0, 0, 0}),
     [](const ::testing::TestParamInfo<AxisCase>& info) { return info.param.name; });
 
+// The figures are already in the table's unit (the unit label above the chart names it): the marks read as
+// the table's cells do, with no unit word of their own, so 1,200 never reads as a fraction of ten thousand
+// beside 900.
+TEST(FinanceAxisMarkTest, MarksReadAsTheTableWritesItsCells) {
+    struct Case {
+        std::vector<double> values;
+        std::vector<std::string> texts;  // lowest first
+    };
+    const Case cases[] = {
+        {{120, 980}, {"0.00", "300.00", "600.00", "900.00", "1,200.00"}},
+        {{-1500, 2500}, {"-2,000.00", "0.00", "2,000.00", "4,000.00"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<FinanceChartPoint> points;
+        for (double v : c.values) {
+            FinanceChartPoint point;
+            point.values[0] = v;
+            points.push_back(point);
+        }
+        std::vector<std::string> texts;
+        for (const FinanceAxisMark& mark : ScaleFinanceAxis(points, 300).marks)
+            texts.push_back(mark.text);
+        EXPECT_EQ(texts, c.texts) << c.values.front();
+    }
+}
+
 TEST(FinanceCellTest, DashesSignColoursAndThousands) {
     struct Case {
         double value;
