@@ -25,16 +25,44 @@ function newsTime(i) {
         `${two(at.getUTCHours())}:${two(at.getUTCMinutes())}:00${zone}`;
 }
 
-// A news time of a scope of the market: the i-th row about 37 minutes before the one above it, from the clock
-// back, on trading days only, written in Taipei time.
-function marketNewsTime(i) {
-    let ms = marketClock.now() - i * 37 * 60000;
-    for (let guard = 0; guard < 30 && !marketClock.isTradingDay(marketClock.taipei(ms)); ++guard) ms -= 86400000;
-    const t = marketClock.taipei(ms);
-    return `${t.year}-${two(t.month)}-${two(t.day)}T${two(t.hour)}:${two(t.minute)}:00+08:00`;
+// The wire of a scope of the market publishes on trading days from 09:00 to 18:00 Taipei time, a row every 37
+// minutes back from the clock (or from the end of the last such window before it), so no row is dated after the
+// clock nor on a day the market did not trade, and before a session opens the newest rows are the quotes' day's.
+const WIRE_OPENS = 9 * 60;
+const WIRE_CLOSES = 18 * 60;
+const WIRE_STEP = 37;
+
+function marketNewsTimes(count) {
+    // Taipei wall-clock minutes since the epoch.
+    let at = Math.floor((marketClock.now() + 8 * 3600000) / 60000);
+    const out = [];
+    for (let guard = 0; out.length < count && guard < 10000; ++guard) {
+        const dayMs = Math.floor(at / 1440) * 86400000;
+        const minute = at % 1440;
+        if (!marketClock.isTradingDate(dayMs) || minute < WIRE_OPENS) {
+            at = Math.floor(dayMs / 60000) - 1440 + WIRE_CLOSES;  // the day before's close of the wire
+            continue;
+        }
+        if (minute > WIRE_CLOSES) {
+            at = Math.floor(dayMs / 60000) + WIRE_CLOSES;
+            continue;
+        }
+        const t = new Date(at * 60000);
+        out.push(`${t.getUTCFullYear()}-${two(t.getUTCMonth() + 1)}-${two(t.getUTCDate())}T` +
+            `${two(t.getUTCHours())}:${two(t.getUTCMinutes())}:00+08:00`);
+        at -= WIRE_STEP;
+    }
+    return out;
 }
 
+// Headlines of a scope of the market: each row of a list its own story (a headline drawn without repeats, the
+// day of the row once they run out).
+const MARKET_HEADLINES = [...HEADLINES, '獲利優於預期', '接單能見度佳', '董事會通過資本支出', '公布自結獲利',
+    '投信加碼', '融資餘額增加', '新產品量產', '海外新廠動土', '庫藏股實施', '調升目標價', '股價創波段新高',
+    '月營收年增', '主管異動', '法人調降評等', '現金增資定價'];
+
 function news(key, count, market = false) {
+    if (market) return marketNews(key, count);
     const random = generator(`news/${key}`);
     // A stock's headlines name it as the press does, by its name and number.
     const stock = stockQuotes.presetTable().get(key);
@@ -44,12 +72,26 @@ function news(key, count, market = false) {
         const source = SOURCES[Math.floor(random() * SOURCES.length)];
         const cells = [i % 2 === 0 ? '個股' : '產業',
             `${subject}${HEADLINES[Math.floor(random() * HEADLINES.length)]}`,
-            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, source,
-            market ? marketNewsTime(i) : newsTime(i)];
-        // A scope of the market has every row whole (a test's has its third cut after the title).
-        rows.push(i === 2 && !market ? cells.slice(0, 2) : cells);
+            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, source, newsTime(i)];
+        // A test's scope has its third row cut after the title.
+        rows.push(i === 2 ? cells.slice(0, 2) : cells);
     }
     return rows;
+}
+
+function marketNews(key, count) {
+    const random = generator(`news/${key}`);
+    const stock = stockQuotes.presetTable().get(key);
+    const subject = key === 'all' ? '台股' : stock ? `${stock.name}(${key})` : key;
+    const order = MARKET_HEADLINES.map((h) => [random(), h]).sort((a, b) => a[0] - b[0]).map(([, h]) => h);
+    const times = marketNewsTimes(Math.min(count, 40));
+    return times.map((time, i) => {
+        const source = SOURCES[Math.floor(random() * SOURCES.length)];
+        const headline = order[i % order.length];
+        const day = i < order.length ? '' : `（${time.slice(5, 7)}/${time.slice(8, 10)}）`;
+        return [i % 2 === 0 ? '個股' : '產業', `${subject}${headline}${day}`,
+            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, source, time];
+    });
 }
 
 // The market calendar (D7-14600b): stock, name, date, kind, place, note. The kinds are the service's words;
