@@ -333,12 +333,26 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         });
     });
 
-    check('model: dividends go ex on trading days at the reference the close before and the dividend give', async () => {
+    check('model: dividends go ex on trading days at the market\'s reference price, as the calendars show', async () => {
         const tick = (price) => (price < 10 ? 0.01 : price < 50 ? 0.05 : price < 100 ? 0.1 : price < 500 ? 0.5
             : price < 1000 ? 1 : 5);
         const day = (date) => Date.parse(`${date.slice(0, 4)}-${date.slice(4, 6)}-${date.slice(6)}T00:00:00Z`);
-        await overMarket(['data/BU1-10011a/%s/99', 'data/BU1-10001a/%s/999'], async ({ each: stocks }) => {
-            await stocks((symbol, [dividends, days]) => {
+        const routes = ['data/BU1-10011a/%s/99', 'data/BU1-10001a/%s/999', 'data/D7-14600b/%s'];
+        await overMarket(routes, async ({ each: stocks }) => {
+            const ymd = (text) => text.replace(/\//g, '');
+            for (const row of await data('data/D7-14600b/')) {
+                assert.ok(calendar.isTradingDate(day(ymd(row[2]))), `market calendar ${row.join(',')}: trading day`);
+            }
+            await stocks((symbol, [dividends, days, events]) => {
+                // The stock's calendar marks its distributions on their ex-dates, with their cash.
+                const cash = new Map(dividends.flatMap((d) => [2, 10, 18, 26].filter((k) => d[k])
+                    .map((k) => [d[k], Number(d[k + 2])])));
+                assert.ok(events.length > 0, `${symbol} has dividend events`);
+                for (const event of events) {
+                    assert.ok(cash.has(ymd(event[0])), `${symbol} event ${event.join(',')} on an ex-date`);
+                    const paid = cash.get(ymd(event[0]));
+                    if (paid > 0) assert.ok(event[5].includes(paid.toFixed(2)), `${symbol} event ${event.join(',')}`);
+                }
                 // The reference price is the close before the ex-date less the cash, over one plus the new shares
                 // per share, on the tick grid; the ex-date and the pay date are trading days.
                 const closes = days.map((d) => [d[0].replace(/[^0-9]/g, ''), Number(d[6])]);

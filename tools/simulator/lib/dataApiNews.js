@@ -4,6 +4,7 @@
 'use strict';
 
 const detailFixtures = require('./detailFixtures');
+const financialReports = require('./financialReports');
 
 const { generator } = require('./dataApiKLine');
 const marketClock = require('./marketClock');
@@ -119,14 +120,49 @@ function stockEvents(symbol) {
 }
 
 // 2454's own calendar adds an event whose name holds a comma and one whose date does not read.
-function stockCalendar10036a(symbol) {
-    const events = symbol === '2454'
+function stockCalendar10036a(symbol, market = false) {
+    const events = market ? marketStockEvents(symbol) : symbol === '2454'
         ? stockEvents(symbol).concat([['2026/12/24', `${symbol} 法說會,線上`, '2026/12/24', '法說會', '', ''],
             ['待定', `${symbol} 股東會`, '待定', '股東會', '', '']])
         : stockEvents(symbol);
     // Column 0 is the date the terminal files as its third text; columns 1 and 2 its first two.
     return events.map((cells) => (cells.length < 6 ? cells
         : [cells[2], cells[0], cells[1], cells[3], cells[4], cells[5]]));
+}
+
+// A scope of the market's calendars follow the statements' dividends (lib/financialReports.js): a stock's are its
+// distributions of the last year and those announced, on their ex-dates (trading days), with their amounts; the
+// market's every stock's distributions going ex from a week before the clock's day to a month after it.
+const slashed = (ymd) => `${ymd.slice(0, 4)}/${ymd.slice(4, 6)}/${ymd.slice(6)}`;
+
+function dividendNote({ cash, stock }) {
+    return [cash > 0 ? `現金股利 ${cash.toFixed(2)}` : '', stock > 0 ? `股票股利 ${stock.toFixed(2)}` : '']
+        .filter((text) => text).join(' ');
+}
+
+function clockDay(shiftDays) {
+    const t = marketClock.taipei(marketClock.now() + shiftDays * 86400000);
+    return `${t.year}${two(t.month)}${two(t.day)}`;
+}
+
+function marketStockEvents(symbol) {
+    const from = clockDay(-365);
+    return financialReports.distributions(symbol).filter((d) => d.ex >= from).map((d) => {
+        const kind = d.stock > 0 ? '除權息' : '除息';
+        return [slashed(d.ex), `${symbol} ${kind}`, slashed(d.ex), kind, '', dividendNote(d)];
+    });
+}
+
+function marketDividendCalendar() {
+    const [from, to] = [clockDay(-7), clockDay(30)];
+    const rows = [];
+    for (const [symbol, stock] of stockQuotes.presetTable()) {
+        for (const d of financialReports.distributions(symbol)) {
+            if (d.ex < from || d.ex > to) continue;
+            rows.push([symbol, stock.name, slashed(d.ex), d.stock > 0 ? '除權息' : '除息', '', dividendNote(d)]);
+        }
+    }
+    return rows.sort((a, b) => a[2].localeCompare(b[2]) || a[0].localeCompare(b[0]));
 }
 
 // Treasury-share buy-backs of one stock: eight columns, the period's start and end in 6 and 7.
@@ -196,19 +232,21 @@ function averageVolume(symbol) {
 
 // The reply value of a path of this family, or undefined when the path is not one of it.
 function handle(rest, body, method, url, scope) {
+    const market = scope?.market === true;
     let match = /^api\/news\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
-    if (match) {
-        return { Data: news(decodeURIComponent(match[1]), Math.max(0, Number(match[2])), scope?.market === true) };
-    }
+    if (match) return { Data: news(decodeURIComponent(match[1]), Math.max(0, Number(match[2])), market) };
     match = /^api\/data\/D7-14600b\/([^/]*)$/.exec(rest);
     if (match) {
         const key = decodeURIComponent(match[1]);
+        if (market) return { Data: key === '' ? marketDividendCalendar() : marketStockEvents(key) };
         return { Data: key === '' ? marketCalendar() : stockEvents(key) };
     }
     match = /^api\/data\/BU1-(10036a|10033a|10034a)\/([^/]+)\/999$/.exec(rest);
     if (match) {
         const symbol = decodeURIComponent(match[2]);
-        if (match[1] === '10036a') return { Data: detailFixtures.calendar(symbol) || stockCalendar10036a(symbol) };
+        if (match[1] === '10036a') {
+            return { Data: detailFixtures.calendar(symbol) || stockCalendar10036a(symbol, market) };
+        }
         if (match[1] === '10034a') return { Data: treasury10034a(symbol) };
         return { Data: [[symbol, '20261130', '1']] };
     }

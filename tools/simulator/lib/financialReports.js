@@ -349,11 +349,12 @@ function tradingDayFrom(y, m, d) {
     return `${t.getUTCFullYear()}${two(t.getUTCMonth() + 1)}${two(t.getUTCDate())}`;
 }
 
-// The ex-date of the distribution out of quarter (y, q) earnings: five and a half months after its end, the
-// 16th or the first trading day after it.
-function exDate(y, q) {
+// The ex-date of a company's distribution out of quarter (y, q) earnings: in the sixth month after its end, on
+// the company's own day of the month (the 5th to the 24th) or the first trading day after it.
+function exDate(c, y, q) {
     const index = y * 12 + q * 3 - 1 + 6;
-    return tradingDayFrom(Math.floor(index / 12), (index % 12) + 1, 16);
+    const day = 5 + Math.floor(generator(`ex-day/${c.symbol}`)() * 20);
+    return tradingDayFrom(Math.floor(index / 12), (index % 12) + 1, day);
 }
 
 // Paid on the 10th of the month after the ex-date, or the first trading day after it.
@@ -413,7 +414,7 @@ function seasonDividends(c, fixtures, priced = true) {
             const base = 8 * (q.quarter - 1) + 1;
             // An ETF pays twice a year, out of the first and third quarters.
             if (c.etf && q.quarter % 2 === 0) continue;
-            const ex = exDate(q.year, q.quarter);
+            const ex = exDate(c, q.year, q.quarter);
             // Not announced yet more than two months ahead.
             if (Number(ex) > now + 200) continue;
             const random = generator(`dividend/${c.symbol}/${q.key}`);
@@ -631,6 +632,20 @@ function reportFigures(symbol) {
         inventoryTurnover: turnover(13, 38), receivablesTurnover: turnover(48, 39), yield5 };
 }
 
+// A stock's distributions as a scope of the market serves them, newest first: ex-date and pay date (YYYYMMDD),
+// cash and stock dividend; [] for a symbol the table lacks.
+function distributions(symbol) {
+    if (!stockQuotes.isKnown(symbol)) return [];
+    const out = [];
+    for (const row of seasonDividends(company(symbol), false, false)) {
+        for (const base of [25, 17, 9, 1]) {
+            if (row[base + 1]) out.push({ ex: row[base + 1], pay: row[base + 2], cash: Number(row[base + 3]),
+                stock: Number(row[base + 4]) });
+        }
+    }
+    return out.sort((a, b) => b.ex.localeCompare(a.ex));
+}
+
 // A company's share count in thousands (lots); null for a symbol the table lacks.
 function sharesOf(symbol) {
     return stockQuotes.isKnown(symbol) ? company(symbol).shares : null;
@@ -659,5 +674,5 @@ function handle(rest, body, method, url, scope) {
 }
 
 module.exports = { handle, latestQuarter, latestMonth, screeningScores, valuation, bookValue, fundamentals, sharesOf,
-    reportFigures, FIXTURES, DATASETS,
+    reportFigures, distributions, FIXTURES, DATASETS,
     UNLISTED_PEER, FALLING_EARNINGS };
