@@ -177,7 +177,8 @@ function etfHolders(symbol, market = false) {
 function fundHoldings(symbol, market = false) {
     if (symbol === MANY_FUNDS_STOCK)
         return manyFunds();
-    const fixture = ETF_HOLDERS[symbol];
+    // The fixture's fund that is no ETF stays in a test's scope: a scope of the market lists the funds it models.
+    const fixture = market ? undefined : ETF_HOLDERS[symbol];
     if (fixture) return fixture.map(([name, lots, share], i) => ['D1', name, lots, String(i), share, '0']);
     const random = generator(`BU1-10032a/${symbol}`);
     // The ETFs holding the stock, then funds that are no ETF.
