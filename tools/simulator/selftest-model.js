@@ -6,7 +6,12 @@
 // revenue - cost, tax never turning a profit into more, EPS = net income / shares, assets = liabilities + equity,
 // quick ratio <= current ratio), months without a gap that sum to their quarters with the growth their amounts
 // give, four-quarter sums of the quarters, and one EPS and P/E (= the close of the K-line's newest day / the
-// trailing EPS) on the valuation list, the comparison page and a screening list; no EPS or P/E on an ETF.
+// trailing EPS) on the valuation list, the comparison page and a screening list; no EPS or P/E on an ETF. A
+// company's capital the stock table's shares at NT$10 in its statements and basic data, its industry and peers the
+// table's; the report columns (free cash flow the operating flow less the year's capital spending, tangible value
+// within book value, turnover and returns) and the comparison page's growth, PEG and monthly growth those of the
+// statements; dividends ex and paid on trading days at the reference the close before and the dividend give; an
+// inverse fund holding no stock.
 // Flows: the institutional rows' three-institution total the sum of its parts, the margin change the balances'
 // change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day in whole lots,
 // short balances a small part of margin balances; the period rankings and the trade sides sums of those daily
@@ -232,6 +237,154 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         // The fixed lists are shared by every scope: the market's figures were its own copies.
         const fixed = (await skelvar('KSV_O_70')).stocks.find((item) => item.stockNo === '2317');
         assert.equal(fixed.EPS, '5.5', 'a test scope keeps its fixed EPS after a scope of the market');
+    });
+
+    // Runs `work` on the scope switched to the market, with the stock table (rows and a map by number), each
+    // stock's replies of `routes` (by number) and the comparison page's items of every stock.
+    const overMarket = async (routes, work) => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        try {
+            const table = await data('data/BU25-14693b');
+            const listed = new Map(table.map((row) => [row[0], row]));
+            const compared = new Map();
+            for (let i = 0; i < table.length; i += 40) {
+                const list = table.slice(i, i + 40).map((row) => row[0]).join(',');
+                for (const item of (await skelvar('KSV_O_91', list)).stocks) compared.set(item.stockNo, item);
+            }
+            await work({ table, listed, compared, each: (stock) => each(table.map((row) => row[0]), async (symbol) =>
+                stock(symbol, await Promise.all(routes.map((route) => data(route.replace('%s', symbol)))))) });
+        } finally {
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    };
+
+    check('model: a company\'s capital, industry, peers and report columns are those of its statements', async () => {
+        const routes = ['data/BU25-15026a/%s/999', 'data/BU25-14681a/%s/999', 'data/BU25-15031a/%s/20'];
+        await overMarket(routes, async ({ table, listed, each: stocks }) => {
+            const members = (industry) => table.filter((row) => row[3] === industry).length;
+            await stocks((symbol, [quarters, basic, capex]) => {
+                const where = (text) => `${symbol} ${text}`;
+                const row = listed.get(symbol);
+                // Capital: the stock table's shares at NT$10 a share, the statements' share capital and the
+                // basic data's capital are one figure; the industry and group are the table's, the peers of it.
+                assert.equal(Number(row[7]), Number(row[6]) * 10, where('table capital = shares x 10'));
+                assert.equal(quarters[0][33], row[7], where('statements\' share capital'));
+                assert.equal(basic[0][6], row[7], where('basic data capital'));
+                assert.equal(basic[0][11], row[3], where('industry'));
+                if (row[10]) assert.ok(basic[0][13].endsWith(row[10]), where(`group ${basic[0][13]}`));
+                const peers = basic[0][19].split(',');
+                assert.ok(peers.every((n) => listed.has(n) && n !== symbol), where(`peers ${basic[0][19]}`));
+                if (members(row[3]) >= 3) {
+                    assert.ok(peers.every((n) => listed.get(n)[3] === row[3]), where(`peers ${basic[0][19]} alike`));
+                }
+                // A year's capital spending is the yearly capital expenditure; the free cash flow (21 and 73) is
+                // the operating flow (18) less that spending.
+                const spent = new Map();
+                for (const q of quarters) {
+                    const c = (k) => Number(q[k]);
+                    const at = (text) => where(`${q[0]} ${text}`);
+                    assert.equal(q[73], q[21], at('free cash flow in 21 and 73'));
+                    assert.ok(c(21) <= c(18), at('free cash flow within the operating flow'));
+                    assert.ok(c(19) <= c(21) - c(18) + 1, at('capital spending within the investing flow'));
+                    const year = q[0].slice(0, 4);
+                    spent.set(year, [(spent.get(year)?.[0] ?? 0) + c(21) - c(18), (spent.get(year)?.[1] ?? 0) + 1]);
+                    // The non-current parts add up to the assets less the current ones, so the tangible net value
+                    // per share (par x the assets less inventories and holdings over the capital) stays within the
+                    // book value.
+                    near(c(91) + c(43) + c(44) + c(40) + c(55), c(1) - c(4), 1e-9, at('non-current assets'), 5);
+                    const tangible = (10 * (c(3) - c(38) - c(54) - c(39) - c(40) - c(43) - c(44) - c(91))) / c(33);
+                    assert.ok(tangible > 0 && tangible <= c(12), at(`tangible value ${tangible} within book ${q[12]}`));
+                    near(c(41), c(13) / c(1), 0.001, at('asset turnover'), 0.006);
+                    near(c(46), (c(17) / c(1)) * 100, 0.001, at('return on assets'), 0.006);
+                    near(c(23), (c(17) / c(45)) * 100, 0.001, at('return on equity'), 0.006);
+                }
+                for (const [year, amount] of capex) {
+                    const [sum, count] = spent.get(year) ?? [0, 0];
+                    if (count === 4 && Number(year) < Number(quarters[0][0].slice(0, 4))) {
+                        near(sum, Number(amount), 1e-6, where(`${year} capital expenditure`), 4);
+                    }
+                }
+            });
+        });
+    });
+
+    check('model: the comparison page\'s growth and PEG are the statements\' growth, as the report pages\' are', async () => {
+        const routes = ['data/BU25-15026a/%s/999', 'data/BU25-15027a/%s/999', 'data/BU25-15031a/%s/20'];
+        await overMarket(routes, async ({ compared, each: stocks }) => {
+            await stocks((symbol, [quarters, months, capex]) => {
+                const where = (text) => `${symbol} ${text}`;
+                // The four quarters of column 22 add up to the growth the revenue history shows; the comparison
+                // page's growth and PEG (and the valuation pages' growth input) are that sum, its monthly growth
+                // the newest month's, its contract figure and capital expenditure the newest ones.
+                const growth = quarters.slice(0, 4).reduce((sum, q) => sum + Number(q[22]), 0);
+                const revenue = (from) => quarters.slice(from, from + 4).reduce((sum, q) => sum + Number(q[13]), 0);
+                near(growth, (revenue(0) / revenue(4) - 1) * 100, 0, where('four quarters\' growth'), 1.5);
+                const item = compared.get(symbol);
+                assert.equal(Number(item.YoY_data), Number(growth.toFixed(2)), where('compared growth'));
+                const [per, grown] = [Number(item.PER), Number(item.YoY_data)];
+                assert.equal(Number(item.PEG), grown ? Number((per / grown).toFixed(2)) : 0, where('compared PEG'));
+                assert.deepEqual([Number(item.YoY_month), Number(item.YoY_year)], [Number(months[0][5]),
+                    Number(months[0][4])], where('compared monthly growth'));
+                assert.deepEqual([item.contract_liabilities, item.capital_expenditures], [quarters[0][8], capex[0][1]],
+                    where('compared contract figure and capital expenditure'));
+            });
+        });
+    });
+
+    check('model: dividends go ex on trading days at the market\'s reference price, as the calendars show', async () => {
+        const tick = (price) => (price < 10 ? 0.01 : price < 50 ? 0.05 : price < 100 ? 0.1 : price < 500 ? 0.5
+            : price < 1000 ? 1 : 5);
+        const day = (date) => Date.parse(`${date.slice(0, 4)}-${date.slice(4, 6)}-${date.slice(6)}T00:00:00Z`);
+        const routes = ['data/BU1-10011a/%s/99', 'data/BU1-10001a/%s/999', 'data/D7-14600b/%s'];
+        await overMarket(routes, async ({ each: stocks }) => {
+            const ymd = (text) => text.replace(/\//g, '');
+            for (const row of await data('data/D7-14600b/')) {
+                assert.ok(calendar.isTradingDate(day(ymd(row[2]))), `market calendar ${row.join(',')}: trading day`);
+            }
+            await stocks((symbol, [dividends, days, events]) => {
+                // The stock's calendar marks its distributions on their ex-dates, with their cash.
+                const cash = new Map(dividends.flatMap((d) => [2, 10, 18, 26].filter((k) => d[k])
+                    .map((k) => [d[k], Number(d[k + 2])])));
+                assert.ok(events.length > 0, `${symbol} has dividend events`);
+                for (const event of events) {
+                    assert.ok(cash.has(ymd(event[0])), `${symbol} event ${event.join(',')} on an ex-date`);
+                    const paid = cash.get(ymd(event[0]));
+                    if (paid > 0) assert.ok(event[5].includes(paid.toFixed(2)), `${symbol} event ${event.join(',')}`);
+                }
+                // The reference price is the close before the ex-date less the cash, over one plus the new shares
+                // per share, on the tick grid; the ex-date and the pay date are trading days.
+                const closes = days.map((d) => [d[0].replace(/[^0-9]/g, ''), Number(d[6])]);
+                for (const d of dividends) {
+                    for (const base of [1, 9, 17, 25]) {
+                        const ex = d[base + 1];
+                        if (!ex) continue;
+                        const at = (text) => `${symbol} ${d[base]} ${text}`;
+                        for (const date of [ex, d[base + 2]]) {
+                            assert.ok(calendar.isTradingDate(day(date)), at(`${date} a trading day`));
+                        }
+                        const before = closes.filter(([date]) => date < ex);
+                        if (before.length === 0 || before.length === closes.length) continue;
+                        const close = before[before.length - 1][1];
+                        const expected = (close - Number(d[base + 3])) / (1 + Number(d[base + 4]) / 10);
+                        const reference = Number(d[base + 5]);
+                        assert.ok(Math.abs(reference - expected) <= tick(expected) / 2 + 1e-6,
+                            at(`reference ${reference} from the close ${close} before ${ex}: ${expected}`));
+                    }
+                }
+            });
+        });
+    });
+
+    check('model: an inverse fund holds futures and cash, and no stock counts it among its holders', async () => {
+        await overMarket([], async ({ listed }) => {
+            const inverse = await data('data/BU1-10010a/00632R/1');
+            assert.ok(inverse.length > 0 && inverse.every((h) => !listed.has(h[2])), 'the inverse fund holds no stock');
+            near(inverse.reduce((sum, h) => sum + Number(h[7]), 0), 100, 0, 'the inverse fund\'s parts', 0.011);
+            assert.ok((await data('data/BU1-10032a/2330/99')).every((f) => f[1] !== '元大台灣50反1'),
+                'no stock is held by the inverse fund');
+        });
     });
 
     check('model: a P/E is the K-line\'s newest close over the EPS, while the session trades and once it has closed', async () => {
@@ -506,15 +659,28 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             for (const period of await data('realtime/mainSectorSummary')) {
                 assert.ok(period.summary.every((i) => industries.has(i.code)), `${period.days} days: real industries`);
             }
-            // Every news row has its source and a Taipei time on a trading day.
-            for (const key of ['all', '2330']) {
-                for (const row of await data(`news/${key}/20`)) {
-                    assert.equal(row.length, 5, `${key} news row ${row.join(',')}`);
-                    assert.ok(row[3] && /^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:00\+08:00$/.test(row[4]), row.join(','));
-                    assert.ok(calendar.isTradingDate(Date.parse(`${row[4].slice(0, 10)}T00:00:00Z`)),
-                        `${row[4]} is a trading day`);
+            // Every news row has its source and a Taipei time on a trading day, newest first and none after the
+            // clock; each row of a list is its own story. Before a session opens the newest rows are of the
+            // quotes' day (the day before), not of the day to come.
+            for (const [clock, newest] of [['2026-12-14 10:30:30', '2026-12-14T10:30'],
+                ['2026-12-15 07:00:00', '2026-12-14T18:00']]) {
+                await control(ports, 'POST', '/clock', { time: clock });
+                for (const key of ['all', '2330']) {
+                    const rows = await data(`news/${key}/40`);
+                    assert.equal(rows.length, 40, `${key} news at ${clock}`);
+                    assert.equal(rows[0][4].slice(0, 16), newest, `${key} newest news at ${clock}`);
+                    rows.forEach((row, i) => {
+                        assert.equal(row.length, 5, `${key} news row ${row.join(',')}`);
+                        assert.ok(row[3] && /^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:00\+08:00$/.test(row[4]),
+                            row.join(','));
+                        assert.ok(calendar.isTradingDate(Date.parse(`${row[4].slice(0, 10)}T00:00:00Z`)),
+                            `${row[4]} is a trading day`);
+                        if (i > 0) assert.ok(row[4] < rows[i - 1][4], `${key} news ${row[4]} before the row above`);
+                    });
+                    assert.equal(new Set(rows.map((row) => row[1])).size, rows.length, `${key} news repeats a story`);
                 }
             }
+            await control(ports, 'POST', '/clock', { time: '2026-12-14 10:30:30' });
             // A stock's Marrowin signals are dated on its trading days at its own closes.
             const auth = await request(ports.https, `${scope}MarrowinApi/auth`, { secure: true, method: 'POST',
                 body: new URLSearchParams({ appId: 'W1234567890123', appSecret: '7e3c9a15f2d8b4060c1e7a9f3b5d2c48' })

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
+#include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseReportUIFixture.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
@@ -437,6 +439,30 @@ TEST_F(AnalyseFinanceUITest, RowsFromTheTextTableFillFromHeldLists) {
     const float column = static_cast<float>(panel->GetNumLabel()->width);
     const float caption = static_cast<float>(panel->GetNameLabel()->width);
     EXPECT_FLOAT_EQ(panel->GetContentWidth(), 8 * column + caption);
+}
+
+// The ratio rows name their columns as the report page's tables do: 29 to 31 are the debt, current and quick
+// ratios, 41 the asset turnover, 46 the return on assets, the revenue over the mean of 38 the inventory
+// turnover.
+TEST_F(AnalyseFinanceUITest, RatioRowsNameTheirColumnsAsTheReportTablesDo) {
+    const int32_t language = GetTextLanguage();
+    SetTextLanguage(1);
+    FillLists(kEightKeys);
+    OpenPanel();
+    Start();
+    SetTextLanguage(language);
+    const struct {
+        int32_t index;
+        const char* name;
+    } cases[] = {{71, "總資產週轉率"}, {79, "存貨週轉率"}, {80, "資產報酬率"},
+                 {81, "速動比率"},     {82, "負債比率"},   {83, "流動比率"}};
+    for (const auto& c : cases) {
+        const auto& rows = panel->GetRows();
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const FinanceRow& r) { return r.valueIndex == c.index; });
+        ASSERT_NE(row, rows.end()) << c.index;
+        EXPECT_EQ(row->name, c.name) << c.index;
+    }
 }
 
 TEST_F(AnalyseFinanceUITest, RowDefinitionsOutsideTheIndentLevelsAreNotMade) {

@@ -314,6 +314,44 @@ TEST_F(AnalyseQuendaInductionUITest, TheCommentaryBuildsEveryListedSectionWithFu
     EXPECT_EQ(Joined(Get<VCHTMLViewer>("TitleViewer")), GetText(manager, 8110));
 }
 
+// A rule's title names the figure its evaluator reads, in the words the report page's tables use for that
+// statement column: column 8 is the contract figure, 12 the book value per share, 33 the share capital, 41
+// the turnover, 46 the return on assets, the scaled net figure the tangible value; the yield prices name
+// their yields.
+TEST_F(AnalyseQuendaInductionUITest, RuleTitlesNameTheStatementFiguresTheirRulesRead) {
+    FillCompany();
+    FillScores("2330", 12, "1");
+    OpenPanel();
+    const int32_t language = GetTextLanguage();
+    SetTextLanguage(1);
+    panel->RebuildSections();
+    std::vector<std::string> entries;
+    for (const auto* sections : {&panel->GetStateSections(), &panel->GetIntroSections()})
+        for (const auto& section : *sections)
+            entries.insert(entries.end(), section->ruleCodes.begin(), section->ruleCodes.end());
+    SetTextLanguage(language);
+    struct Case {
+        const char* code;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"15", "合約負債"}, {"16", "合約負債"}, {"17", "合約負債"}, {"24", "股本"},
+        {"25", "有形淨值"}, {"26", "有形淨值"}, {"30", "資產報酬"}, {"32", "7％"},
+        {"33", "3％"},      {"34", "ROE"},      {"35", "成長"},     {"61", "每股淨值"},
+        {"62", "淨值比"},   {"72", "昂貴"},     {"73", "合理"},     {"74", "週轉"},
+    };
+    for (const Case& c : cases) {
+        int found = 0;
+        for (const std::string& entry : entries) {
+            if (entry.rfind(c.code, 0) != 0)
+                continue;
+            ++found;
+            EXPECT_NE(entry.find(c.word), std::string::npos) << c.code << ": " << entry;
+        }
+        EXPECT_GT(found, 0) << c.code;
+    }
+}
+
 TEST_F(AnalyseQuendaInductionUITest, MissingFinancialDataShowsTheNoticeAndNoSection) {
     FillCompany();
     center.seasonDividendList.Clear();

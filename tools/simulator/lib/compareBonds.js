@@ -25,18 +25,19 @@ function listOf(stock) {
     return stock.split(',').filter((n) => n !== '');
 }
 
-// One stock's figures under the reply's keys; null for a number the stock table lacks. The earnings, margins,
-// returns and P/E are those of the stock's statements (lib/financialReports.js), so they agree with the list's
-// valuation and the report pages; the other figures come from a fixed seed per stock.
+// One stock's figures under the reply's keys; null for a number the stock table lacks. Every figure is one of
+// the stock's statements (lib/financialReports.js), so it agrees with the list's valuation and the report pages:
+// the revenue growth is the newest four quarters' (the one the report page's PEG divides by), the PEG the P/E
+// over it.
 function figures(stockNo) {
     const quote = stockQuotes.model(stockNo);
     if (!quote) return null;
-    const random = generator(`compare/${stockNo}`);
     const value = financialReports.valuation(stockNo);
     const close = value.price;
     const f = financialReports.fundamentals(stockNo);
+    const r = financialReports.reportFigures(stockNo);
     const eps = value?.eps ?? 0;
-    const growth = f && f.epsYearAgo > 0 ? round((f.eps / f.epsYearAgo - 1) * 100) : 0;
+    const growth = r ? round(r.growth) : 0;
     const per = value?.per ?? 0;
     const share = (part, whole) => (whole ? round((part / whole) * 100) : 0);
     const book = financialReports.bookValue(stockNo);
@@ -44,17 +45,18 @@ function figures(stockNo) {
         stockNo, stockName: quote.name,
         EPS: String(eps), PER: String(per), PB: String(book ? round(close / book) : 0),
         PEG: String(growth ? round(per / growth) : 0),
-        YoY: String(growth), YoY_data: String(growth), YoY_month: String(round((random() - 0.3) * 60)),
-        YoY_year: String(f ? share(f.revenue - f.revenueYearAgo, f.revenueYearAgo) : 0),
+        YoY: String(growth), YoY_data: String(growth), YoY_month: String(r ? round(r.monthGrowth) : 0),
+        YoY_year: String(r ? round(r.yearToDateGrowth) : 0),
         gross_margin: String(f ? share(f.gross, f.revenue) : 0),
         operating_profit_ratio: String(f ? share(f.operating, f.revenue) : 0),
         income_margin: String(f ? share(f.net, f.revenue) : 0), close_price: close.toFixed(2),
-        yield1: String(round(value?.dividendYield ?? 0)), yield5: String(round(random() * 5)),
+        yield1: String(round(value?.dividendYield ?? 0)), yield5: String(r ? round(r.yield5) : 0),
         net_profit_after_tax: String(f ? Math.round(f.net) : 0), ROE: String(f ? share(f.net, f.equity) : 0),
-        ROA: String(f ? share(f.net, f.assets) : 0), contract_liabilities: String(round(random() * 5e4)),
+        ROA: String(f ? share(f.net, f.assets) : 0), contract_liabilities: String(r ? r.contract : 0),
         // The service reports capital expenditure as an outflow: negative.
-        capital_expenditures: String(-round(1e3 + random() * 2e5)), equity: String(f ? Math.round(f.equity) : 0),
-        receivables_turnover_ratio: String(round(2 + random() * 10)), inventory_turnover: String(round(1 + random() * 12)),
+        capital_expenditures: String(r ? r.capitalExpenditure : 0), equity: String(f ? Math.round(f.equity) : 0),
+        receivables_turnover_ratio: String(r ? round(r.receivablesTurnover) : 0),
+        inventory_turnover: String(r ? round(r.inventoryTurnover) : 0),
     };
 }
 

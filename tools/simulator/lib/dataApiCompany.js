@@ -140,7 +140,7 @@ function presetHolders(code, symbol) {
 
 // The largest holders of a stock in a scope of the market: ten plain names, each holding a share of the
 // company's shares (lib/financialReports.js) that its percent states, together well under the whole.
-const MARKET_HOLDER_NAMES = ['大同投資', '外資帳戶甲', '國泰人壽', '中華郵政', '新光金控', '勞退基金', '台灣銀行',
+const MARKET_HOLDER_NAMES = ['國家發展基金', '外資帳戶甲', '國泰人壽', '中華郵政', '新光金控', '勞退基金', '台灣銀行',
     '富邦人壽', '南山人壽', '元大台灣50'];
 function marketHolders(code, symbol) {
     const shares = financialReports.sharesOf(symbol) ?? 0;  // thousands, that is lots

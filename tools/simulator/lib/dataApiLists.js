@@ -103,9 +103,26 @@ function stockName(symbol) {
     return preset ? preset.name : symbol;
 }
 
+// An inverse fund holds no stock: it is short index futures, whose margin it posts, and keeps the rest of its
+// assets in deposits, repurchase agreements and cash. Its holdings are those parts (kind, name, weight in per
+// cent of the fund; the futures row is the margin posted, the short position being the fund's whole size).
+const INVERSE_FUNDS = new Set(['00632R']);
+const INVERSE_PARTS = [['TXF', '臺股期貨(空單)保證金', '期貨', 18.4], ['DEPOSIT', '銀行定期存款', '存款', 52.7],
+    ['REPO', '附買回債券', '債券', 21.3], ['CASH', '現金', '現金', 7.6]];
+const INVERSE_FUND_SIZE = 260;
+
+function inverseHoldings(code) {
+    const random = generator(`BU1-10010a/${code}`);
+    return INVERSE_PARTS.map(([id, name, kind, weight]) => [HOLDING_DATE, code, id, name, kind, 'TW',
+        ((INVERSE_FUND_SIZE * weight) / 100).toFixed(1), weight.toFixed(2),
+        (id === 'TXF' ? (random() - 0.5) * 4 : 0).toFixed(2)]);
+}
+
 // BU1-10010a: the date, the ETF, the stock, its name, industry and market, then its value (hundred millions),
-// weight (percent, summing to 100) and change of the day (percent). A fixture keeps its own rows.
-function etfHoldings(code) {
+// weight (percent, summing to 100) and change of the day (percent). A fixture keeps its own rows, but in a
+// scope of the market, where an inverse fund holds its futures and cash.
+function etfHoldings(code, market = false) {
+    if (market && INVERSE_FUNDS.has(code)) return inverseHoldings(code);
     const fixture = INDUSTRY_HOLDINGS[code];
     if (fixture) {
         return fixture.map(([stock, name, industry, value, weight, change]) => [HOLDING_DATE, code, stock, name,
@@ -145,10 +162,10 @@ function manyFunds() {
 
 // The ETFs of the ETF list whose holdings (BU1-10010a) hold the stock: name, lots held and the stock's weight in
 // the fund, so the funds holding a stock agree with the holdings the ETF page shows.
-function etfHolders(symbol) {
+function etfHolders(symbol, market = false) {
     const rows = [];
     for (const [id, name] of ETFS) {
-        const held = etfHoldings(id).find((row) => row[2] === symbol);
+        const held = etfHoldings(id, market).find((row) => row[2] === symbol);
         if (!held) continue;
         const price = stockQuotes.referenceOf(symbol) || 100;
         const lots = Math.max(1, Math.round((Number(held[6]) * 1e8) / (price * 1000)));
@@ -157,14 +174,15 @@ function etfHolders(symbol) {
     return rows;
 }
 
-function fundHoldings(symbol) {
+function fundHoldings(symbol, market = false) {
     if (symbol === MANY_FUNDS_STOCK)
         return manyFunds();
-    const fixture = ETF_HOLDERS[symbol];
+    // The fixture's fund that is no ETF stays in a test's scope: a scope of the market lists the funds it models.
+    const fixture = market ? undefined : ETF_HOLDERS[symbol];
     if (fixture) return fixture.map(([name, lots, share], i) => ['D1', name, lots, String(i), share, '0']);
     const random = generator(`BU1-10032a/${symbol}`);
     // The ETFs holding the stock, then funds that are no ETF.
-    return [...etfHolders(symbol).map(([name, lots, share], i) => ['D1', name, lots, String(i), share, '0']),
+    return [...etfHolders(symbol, market).map(([name, lots, share], i) => ['D1', name, lots, String(i), share, '0']),
         ...['D1', 'D1', 'D2', 'D1'].map((group, i) => [group, `基金${i + 1}`, String(1000 + i), String(i),
             ...cells(random, 2)])];
 }
@@ -199,10 +217,10 @@ function handle(rest, body, method, url, scope) {
     if (match) {
         // The count is of dates: the rows are one date's, all sent for a count of 1 or more.
         const count = Math.max(0, Number(match[2]));
-        return { Data: count > 0 ? etfHoldings(decodeURIComponent(match[1])) : [] };
+        return { Data: count > 0 ? etfHoldings(decodeURIComponent(match[1]), scope?.market === true) : [] };
     }
     match = /^api\/data\/BU1-10032a\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
-    if (match) return { Data: fundHoldings(decodeURIComponent(match[1])) };
+    if (match) return { Data: fundHoldings(decodeURIComponent(match[1]), scope?.market === true) };
     match = /^api\/warrant\/iss\/symbol\/([^/]+)$/.exec(rest);
     if (match) return { data: warrants(decodeURIComponent(match[1])) };
     if (rest === 'api/realtime/warrantMoneyFlowAll') return { data: warrantFlow() };

@@ -4,6 +4,7 @@
 'use strict';
 
 const detailFixtures = require('./detailFixtures');
+const financialReports = require('./financialReports');
 
 const { generator } = require('./dataApiKLine');
 const marketClock = require('./marketClock');
@@ -25,16 +26,44 @@ function newsTime(i) {
         `${two(at.getUTCHours())}:${two(at.getUTCMinutes())}:00${zone}`;
 }
 
-// A news time of a scope of the market: the i-th row about 37 minutes before the one above it, from the clock
-// back, on trading days only, written in Taipei time.
-function marketNewsTime(i) {
-    let ms = marketClock.now() - i * 37 * 60000;
-    for (let guard = 0; guard < 30 && !marketClock.isTradingDay(marketClock.taipei(ms)); ++guard) ms -= 86400000;
-    const t = marketClock.taipei(ms);
-    return `${t.year}-${two(t.month)}-${two(t.day)}T${two(t.hour)}:${two(t.minute)}:00+08:00`;
+// The wire of a scope of the market publishes on trading days from 09:00 to 18:00 Taipei time, a row every 37
+// minutes back from the clock (or from the end of the last such window before it), so no row is dated after the
+// clock nor on a day the market did not trade, and before a session opens the newest rows are the quotes' day's.
+const WIRE_OPENS = 9 * 60;
+const WIRE_CLOSES = 18 * 60;
+const WIRE_STEP = 37;
+
+function marketNewsTimes(count) {
+    // Taipei wall-clock minutes since the epoch.
+    let at = Math.floor((marketClock.now() + 8 * 3600000) / 60000);
+    const out = [];
+    for (let guard = 0; out.length < count && guard < 10000; ++guard) {
+        const dayMs = Math.floor(at / 1440) * 86400000;
+        const minute = at % 1440;
+        if (!marketClock.isTradingDate(dayMs) || minute < WIRE_OPENS) {
+            at = Math.floor(dayMs / 60000) - 1440 + WIRE_CLOSES;  // the day before's close of the wire
+            continue;
+        }
+        if (minute > WIRE_CLOSES) {
+            at = Math.floor(dayMs / 60000) + WIRE_CLOSES;
+            continue;
+        }
+        const t = new Date(at * 60000);
+        out.push(`${t.getUTCFullYear()}-${two(t.getUTCMonth() + 1)}-${two(t.getUTCDate())}T` +
+            `${two(t.getUTCHours())}:${two(t.getUTCMinutes())}:00+08:00`);
+        at -= WIRE_STEP;
+    }
+    return out;
 }
 
+// Headlines of a scope of the market: each row of a list its own story (a headline drawn without repeats, the
+// day of the row once they run out).
+const MARKET_HEADLINES = [...HEADLINES, '獲利優於預期', '接單能見度佳', '董事會通過資本支出', '公布自結獲利',
+    '投信加碼', '融資餘額增加', '新產品量產', '海外新廠動土', '庫藏股實施', '調升目標價', '股價創波段新高',
+    '月營收年增', '主管異動', '法人調降評等', '現金增資定價'];
+
 function news(key, count, market = false) {
+    if (market) return marketNews(key, count);
     const random = generator(`news/${key}`);
     // A stock's headlines name it as the press does, by its name and number.
     const stock = stockQuotes.presetTable().get(key);
@@ -44,12 +73,26 @@ function news(key, count, market = false) {
         const source = SOURCES[Math.floor(random() * SOURCES.length)];
         const cells = [i % 2 === 0 ? '個股' : '產業',
             `${subject}${HEADLINES[Math.floor(random() * HEADLINES.length)]}`,
-            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, source,
-            market ? marketNewsTime(i) : newsTime(i)];
-        // A scope of the market has every row whole (a test's has its third cut after the title).
-        rows.push(i === 2 && !market ? cells.slice(0, 2) : cells);
+            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, source, newsTime(i)];
+        // A test's scope has its third row cut after the title.
+        rows.push(i === 2 ? cells.slice(0, 2) : cells);
     }
     return rows;
+}
+
+function marketNews(key, count) {
+    const random = generator(`news/${key}`);
+    const stock = stockQuotes.presetTable().get(key);
+    const subject = key === 'all' ? '台股' : stock ? `${stock.name}(${key})` : key;
+    const order = MARKET_HEADLINES.map((h) => [random(), h]).sort((a, b) => a[0] - b[0]).map(([, h]) => h);
+    const times = marketNewsTimes(Math.min(count, 40));
+    return times.map((time, i) => {
+        const source = SOURCES[Math.floor(random() * SOURCES.length)];
+        const headline = order[i % order.length];
+        const day = i < order.length ? '' : `（${time.slice(5, 7)}/${time.slice(8, 10)}）`;
+        return [i % 2 === 0 ? '個股' : '產業', `${subject}${headline}${day}`,
+            `https://news.example.com/${encodeURIComponent(key)}/${1000 + i}`, source, time];
+    });
 }
 
 // The market calendar (D7-14600b): stock, name, date, kind, place, note. The kinds are the service's words;
@@ -77,14 +120,49 @@ function stockEvents(symbol) {
 }
 
 // 2454's own calendar adds an event whose name holds a comma and one whose date does not read.
-function stockCalendar10036a(symbol) {
-    const events = symbol === '2454'
+function stockCalendar10036a(symbol, market = false) {
+    const events = market ? marketStockEvents(symbol) : symbol === '2454'
         ? stockEvents(symbol).concat([['2026/12/24', `${symbol} 法說會,線上`, '2026/12/24', '法說會', '', ''],
             ['待定', `${symbol} 股東會`, '待定', '股東會', '', '']])
         : stockEvents(symbol);
     // Column 0 is the date the terminal files as its third text; columns 1 and 2 its first two.
     return events.map((cells) => (cells.length < 6 ? cells
         : [cells[2], cells[0], cells[1], cells[3], cells[4], cells[5]]));
+}
+
+// A scope of the market's calendars follow the statements' dividends (lib/financialReports.js): a stock's are its
+// distributions of the last year and those announced, on their ex-dates (trading days), with their amounts; the
+// market's every stock's distributions going ex from a week before the clock's day to a month after it.
+const slashed = (ymd) => `${ymd.slice(0, 4)}/${ymd.slice(4, 6)}/${ymd.slice(6)}`;
+
+function dividendNote({ cash, stock }) {
+    return [cash > 0 ? `現金股利 ${cash.toFixed(2)}` : '', stock > 0 ? `股票股利 ${stock.toFixed(2)}` : '']
+        .filter((text) => text).join(' ');
+}
+
+function clockDay(shiftDays) {
+    const t = marketClock.taipei(marketClock.now() + shiftDays * 86400000);
+    return `${t.year}${two(t.month)}${two(t.day)}`;
+}
+
+function marketStockEvents(symbol) {
+    const from = clockDay(-365);
+    return financialReports.distributions(symbol).filter((d) => d.ex >= from).map((d) => {
+        const kind = d.stock > 0 ? '除權息' : '除息';
+        return [slashed(d.ex), `${symbol} ${kind}`, slashed(d.ex), kind, '', dividendNote(d)];
+    });
+}
+
+function marketDividendCalendar() {
+    const [from, to] = [clockDay(-7), clockDay(30)];
+    const rows = [];
+    for (const [symbol, stock] of stockQuotes.presetTable()) {
+        for (const d of financialReports.distributions(symbol)) {
+            if (d.ex < from || d.ex > to) continue;
+            rows.push([symbol, stock.name, slashed(d.ex), d.stock > 0 ? '除權息' : '除息', '', dividendNote(d)]);
+        }
+    }
+    return rows.sort((a, b) => a[2].localeCompare(b[2]) || a[0].localeCompare(b[0]));
 }
 
 // Treasury-share buy-backs of one stock: eight columns, the period's start and end in 6 and 7.
@@ -164,19 +242,21 @@ function averageVolume(symbol) {
 
 // The reply value of a path of this family, or undefined when the path is not one of it.
 function handle(rest, body, method, url, scope) {
+    const market = scope?.market === true;
     let match = /^api\/news\/([^/]+)\/(-?[0-9]+)$/.exec(rest);
-    if (match) {
-        return { Data: news(decodeURIComponent(match[1]), Math.max(0, Number(match[2])), scope?.market === true) };
-    }
+    if (match) return { Data: news(decodeURIComponent(match[1]), Math.max(0, Number(match[2])), market) };
     match = /^api\/data\/D7-14600b\/([^/]*)$/.exec(rest);
     if (match) {
         const key = decodeURIComponent(match[1]);
+        if (market) return { Data: key === '' ? marketDividendCalendar() : marketStockEvents(key) };
         return { Data: key === '' ? marketCalendar() : stockEvents(key) };
     }
     match = /^api\/data\/BU1-(10036a|10033a|10034a)\/([^/]+)\/999$/.exec(rest);
     if (match) {
         const symbol = decodeURIComponent(match[2]);
-        if (match[1] === '10036a') return { Data: detailFixtures.calendar(symbol) || stockCalendar10036a(symbol) };
+        if (match[1] === '10036a') {
+            return { Data: detailFixtures.calendar(symbol) || stockCalendar10036a(symbol, market) };
+        }
         if (match[1] === '10034a') return { Data: treasury10034a(symbol) };
         return { Data: [[symbol, '20261130', '1']] };
     }

@@ -104,9 +104,18 @@ function company(symbol) {
         leverage: 0.3 + random() * 1.2 };
     // The share count puts the stock's price at a plausible multiple of its last four quarters' earnings
     // (8 to 30 times), so the P/E every page derives from these statements is one a market would show.
+    // A listed company's shares are the stock table's (its capital at NT$10 a share), and its business is scaled
+    // to them; a company the table gives no shares sets its share count from its earnings instead.
     const multiple = 8 + random() * 22;
     const earned = quarters({ ...c, shares: 1 }).slice(0, 4).reduce((sum, q) => sum + q.net, 0);
-    if (!etf && earned > 0 && price > 0) c.shares = Math.max(1000, Math.round(earned / (price / multiple)));
+    const listed = stockQuotes.presetTable().get(symbol)?.shares ?? 0;
+    if (!etf && earned > 0 && price > 0 && listed > 0) {
+        const scale = (listed * (price / multiple)) / earned;
+        for (const m of revenue) m.amount *= scale;
+        c.shares = listed;
+    } else if (!etf && earned > 0 && price > 0) {
+        c.shares = Math.max(1000, Math.round(earned / (price / multiple)));
+    }
     if (companies.size >= 1000) companies.clear();
     companies.set(key, c);
     return c;
@@ -149,12 +158,28 @@ function quarters(c) {
         const inventory = currentAssets * (0.12 + random() * 0.1);
         const prepaid = currentAssets * 0.02;
         const otherCurrent = currentAssets - cash - receivables - inventory - prepaid;
+        // The non-current assets: long-term investments, two smaller holdings, a small remainder and the fixed
+        // assets as the rest, so that they add up to the assets less the current ones.
+        const nonCurrent = assets - currentAssets;
+        const investments = nonCurrent * (0.1 + random() * 0.15);
+        const holdings = nonCurrent * (0.05 + random() * 0.05);
+        const deposits = nonCurrent * (0.02 + random() * 0.03);
+        const remainder = nonCurrent * (0.01 + random() * 0.04);
+        const fixed = nonCurrent - investments - holdings - deposits - remainder;
+        // Capital spending is the year's share of its revenue (as the yearly capital expenditure has it).
+        const capex = -revenue * capexRate(c.symbol, y);
         out.push({ key: `${y}0${q}`, year: y, quarter: q, revenue, cost, gross, expenses, operating, nonOperating,
             pretax, tax, net, eps: net / c.shares, book, equity, liabilities, assets, currentAssets,
-            currentLiabilities, cash, receivables, inventory, prepaid, otherCurrent });
+            currentLiabilities, cash, receivables, inventory, prepaid, otherCurrent, nonCurrent, investments,
+            holdings, deposits, remainder, fixed, capex });
     }
     c.quarters = out;
     return out;
+}
+
+// The share of a year's revenue a company spends on plant and equipment.
+function capexRate(symbol, year) {
+    return 0.03 + generator(`capex/${symbol}/${year}`)() * 0.12;
 }
 
 // The four quarters' earnings per share from quarter `index` back (the trailing EPS); null with fewer quarters.
@@ -175,7 +200,7 @@ function performanceRow(c, quarter, all, index, fixtures) {
     const yearAgo = all[index + 4];
     const ytd = all.slice(index).filter((x) => x.year === q.year).reduce((s, x) => s + x.eps, 0);
     const flow = q.net * (1.1 + random() * 0.4);
-    const investing = -revenue * (0.1 + random() * 0.15);
+    const investing = q.capex - revenue * random() * 0.03;
     const financing = -q.net * (0.2 + random() * 0.4);
     cells[0] = q.key;
     // The balance sheet: total assets (1), their sum with liabilities and equity (3), current assets (4), total
@@ -208,32 +233,40 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[47] = money(q.net);
     cells[72] = money(q.nonOperating);
     cells[48] = money(q.cost);
-    // Cash flows: operating (18), investing (19), financing (20), exchange (21), free cash flow (73).
+    // Cash flows: operating (18), investing (19, the capital spending among it), financing (20) and the free cash
+    // flow, the operating flow less the capital spending (21, and again in 73).
     cells[18] = money(flow);
     cells[19] = money(investing);
     cells[20] = money(financing);
-    cells[21] = money(revenue * 0.002);
-    cells[73] = money(flow + investing);
-    cells[22] = ratio(yearAgo ? (revenue / yearAgo.revenue - 1) * 100 : 0);
-    cells[23] = ratio((q.net * 4) / q.equity * 100);
+    cells[21] = money(flow + q.capex);
+    cells[73] = cells[21];
+    // The quarter's figures that four quarters add up: its part of the year's revenue growth (a quarter of its
+    // growth over the same quarter a year before, 22) and its return on equity (23), in per cent.
+    cells[22] = ratio(yearAgo ? ((revenue / yearAgo.revenue - 1) * 100) / 4 : 0);
+    cells[23] = ratio((q.net / q.equity) * 100);
     cells[25] = ratio((q.gross / revenue) * 100);
     cells[26] = ratio((q.operating / revenue) * 100);
     cells[27] = ratio((q.pretax / revenue) * 100);
     cells[28] = ratio((q.net / revenue) * 100);
     // Debt, current and quick ratios (29 to 31, per cent; the quick assets leave out inventories and
-    // prepayments, so the quick ratio stays under the current one), the current ratio and debt ratio again (41, 46).
+    // prepayments, so the quick ratio stays under the current one); the quarter's asset turnover (41, times) and
+    // return on assets (46, per cent).
     const debt = (q.liabilities / q.assets) * 100;
     const current = (q.currentAssets / q.currentLiabilities) * 100;
     const quick = ((q.currentAssets - q.inventory - q.prepaid) / q.currentLiabilities) * 100;
     cells[29] = ratio(debt);
     cells[30] = ratio(current);
     cells[31] = ratio(quick);
-    cells[41] = ratio(current);
-    cells[46] = ratio(debt);
-    cells[43] = money(q.assets * 0.02);
-    cells[44] = money(q.assets * 0.01);
-    cells[40] = money(q.assets * 0.05);
-    cells[91] = money(q.assets * 0.08);
+    cells[41] = ratio(revenue / q.assets);
+    cells[46] = ratio((q.net / q.assets) * 100);
+    // The non-current assets (91, 43, 44, 40 and 55 add up to them): long-term investments, holdings, deposits,
+    // the fixed assets and the rest. The assets less the inventories, current and non-current holdings (the
+    // tangible net figure) then stay within the equity.
+    cells[91] = money(q.investments);
+    cells[43] = money(q.holdings);
+    cells[44] = money(q.deposits);
+    cells[40] = money(q.fixed);
+    cells[55] = money(q.remainder);
     return cells;
 }
 
@@ -289,16 +322,18 @@ function monthlyRevenue(c, fixtures) {
         const m = months[i];
         const yearAgo = months[i - 12];
         const previous = months[i - 1];
+        // The growth figures are those of the amounts as published, in whole thousands.
+        const whole = (month) => Math.round(month.amount);
         let ytd = 0;
         let ytdAgo = 0;
         for (let k = i; k >= 0 && months[k].year === m.year; --k) {
-            ytd += months[k].amount;
-            ytdAgo += months[k - 12]?.amount ?? 0;
+            ytd += whole(months[k]);
+            ytdAgo += months[k - 12] ? whole(months[k - 12]) : 0;
         }
         const amount = zeros ? 0 : m.amount;
         rows.push([`${m.year}${two(m.month)}`, money(amount), money(zeros ? 0 : ytd),
-            ratio((m.amount / previous.amount - 1) * 100), ratio((ytd / ytdAgo - 1) * 100),
-            ratio((m.amount / yearAgo.amount - 1) * 100), money(zeros ? 0 : yearAgo.amount)]);
+            ratio((whole(m) / whole(previous) - 1) * 100), ratio((ytd / ytdAgo - 1) * 100),
+            ratio((whole(m) / whole(yearAgo) - 1) * 100), money(zeros ? 0 : yearAgo.amount)]);
     }
     // The gap fixture lacks its seventh month back.
     return fixtures && c.symbol === GAPS ? rows.filter((_, i) => i !== 7) : rows;
@@ -306,16 +341,53 @@ function monthlyRevenue(c, fixtures) {
 
 // --- Dividends ---
 
-// The ex-date of the distribution out of quarter (y, q) earnings: five and a half months after its end.
-function exDate(y, q) {
-    const index = y * 12 + q * 3 - 1 + 6;
-    return `${Math.floor(index / 12)}${two((index % 12) + 1)}16`;
+// The first trading day from a date (YYYYMMDD) on.
+function tradingDayFrom(y, m, d) {
+    let ms = Date.UTC(y, m - 1, d);
+    while (!clock.isTradingDate(ms)) ms += 86400000;
+    const t = new Date(ms);
+    return `${t.getUTCFullYear()}${two(t.getUTCMonth() + 1)}${two(t.getUTCDate())}`;
 }
 
+// The ex-date of a company's distribution out of quarter (y, q) earnings: in the sixth month after its end, on
+// the company's own day of the month (the 5th to the 24th) or the first trading day after it.
+function exDate(c, y, q) {
+    const index = y * 12 + q * 3 - 1 + 6;
+    const day = 5 + Math.floor(generator(`ex-day/${c.symbol}`)() * 20);
+    return tradingDayFrom(Math.floor(index / 12), (index % 12) + 1, day);
+}
+
+// Paid on the 10th of the month after the ex-date, or the first trading day after it.
 function payDate(ex) {
     const y = Number(ex.slice(0, 4));
     const m = Number(ex.slice(4, 6));
-    return m === 12 ? `${y + 1}0110` : `${y}${two(m + 1)}10`;
+    return m === 12 ? tradingDayFrom(y + 1, 1, 10) : tradingDayFrom(y, m + 1, 10);
+}
+
+// The close of the trading day before an ex-date (YYYYMMDD): the day bars' (the session's day counts once its
+// session has closed); an ex-date after the newest close takes that close.
+function closeBefore(c, ex) {
+    // Kept per company until the session's day closes (the K-line then gains that day).
+    const held = `${stockQuotes.session().date}/${stockQuotes.sessionClosed()}`;
+    if (c.closesHeld !== held) {
+        // Back to the oldest quarter's ex-date, a year of trading days being some 250.
+        c.closes = stockQuotes.klineDays(c.symbol, YEARS * 260 + 300).map((b) => [b.date, b.close]);
+        c.closesHeld = held;
+    }
+    let close = null;
+    for (const [date, value] of c.closes) {
+        if (date >= ex) break;
+        close = value;
+    }
+    return close ?? c.closes[0]?.[1] ?? c.price;
+}
+
+// The ex-dividend reference price as the exchange sets it: the close before less the cash dividend, over one
+// plus the new shares per share of a stock dividend (NT$ of par 10), on the tick grid.
+function exReference(c, ex, cash, stock) {
+    const before = closeBefore(c, ex);
+    const value = (before - cash) / (1 + stock / 10);
+    return value > 0 ? stockQuotes.onTick(value, c.etf) : 0;
 }
 
 // Days the price took to close the gap: unknown ("null") within three weeks of the ex-date, else a seeded
@@ -331,7 +403,7 @@ function daysToClose(c, ex, random) {
     return String(Math.min(days, elapsed));
 }
 
-function seasonDividends(c, fixtures) {
+function seasonDividends(c, fixtures, priced = true) {
     const all = shownQuarters(c, fixtures);
     const years = [...new Set(all.map((q) => q.year))];
     const now = today();
@@ -342,7 +414,7 @@ function seasonDividends(c, fixtures) {
             const base = 8 * (q.quarter - 1) + 1;
             // An ETF pays twice a year, out of the first and third quarters.
             if (c.etf && q.quarter % 2 === 0) continue;
-            const ex = exDate(q.year, q.quarter);
+            const ex = exDate(c, q.year, q.quarter);
             // Not announced yet more than two months ahead.
             if (Number(ex) > now + 200) continue;
             const random = generator(`dividend/${c.symbol}/${q.key}`);
@@ -351,9 +423,11 @@ function seasonDividends(c, fixtures) {
             cells[base] = q.key;
             cells[base + 1] = ex;
             cells[base + 2] = payDate(ex);
+            const stock = q.quarter === 4 && year % 3 === 0 && !c.etf && !nothing ? 0.5 : 0;
             cells[base + 3] = cash.toFixed(2);
-            cells[base + 4] = q.quarter === 4 && year % 3 === 0 && !c.etf && !nothing ? '0.50' : '0';
-            cells[base + 5] = (c.price * (0.75 + random() * 0.25)).toFixed(2);
+            cells[base + 4] = stock ? stock.toFixed(2) : '0';
+            random();  // the draw the reference price once took, so the day counts stay as they were
+            cells[base + 5] = priced ? exReference(c, ex, Number(cash.toFixed(2)), stock).toFixed(2) : '0';
             cells[base + 6] = daysToClose(c, ex, random);
             cells[base + 7] = '0';
         }
@@ -382,7 +456,7 @@ function capitalExpenditure(c, fixtures) {
     const years = [...new Set(c.revenue.map((m) => m.year))].reverse();
     return years.slice(0, 20).map((year) => {
         const revenue = c.revenue.filter((m) => m.year === year).reduce((s, m) => s + m.amount, 0);
-        return [String(year), money(-revenue * (0.2 + generator(`capex/${c.symbol}/${year}`)() * 0.2))];
+        return [String(year), money(-revenue * capexRate(c.symbol, year))];
     });
 }
 
@@ -394,20 +468,21 @@ function basicData(c, fixtures) {
         cells[0] = String(year);
         cells[4] = c.symbol;
         cells[24] = fixtures && c.symbol === PAR_CHANGE && year < years[0] - 1 ? '1' : '10';
-        Object.assign(cells, companyProfile(c.symbol, fixtures), companyFacts(c.symbol, fixtures));
+        Object.assign(cells, companyProfile(c, fixtures), companyFacts(c.symbol, fixtures));
         return cells;
     });
 }
 
-// The company profile of the basic data: name (column 5), capital in thousands (6), chairman (8), general
-// manager (9) and main business (10). 2330's texts hold "<" and "&", which a screen must show as text; 2317
-// names no chairman, so its general manager stands in.
+// The company profile of the basic data: name (column 5), capital in thousands (6: the statements' share
+// capital, its shares at NT$10), chairman (8), general manager (9) and main business (10). 2330's texts hold "<"
+// and "&", which a screen must show as text; 2317 names no chairman, so its general manager stands in.
 const PROFILE_ESCAPES = '2330';
 const PROFILE_NO_CHAIRMAN = '2317';
-function companyProfile(symbol, fixtures) {
+function companyProfile(c, fixtures) {
+    const symbol = c.symbol;
     const preset = stockQuotes.presetTable().get(symbol);
     const name = preset ? preset.name : symbol;
-    const capital = String(1000000 + (Number.parseInt(symbol, 10) || 0) * 1000);
+    const capital = money(fixtures && symbol === ZEROS ? 0 : c.shares * 10);
     if (fixtures && symbol === PROFILE_ESCAPES) {
         return { 5: `${name} <晶圓> & 封測股份有限公司`, 6: capital, 8: '魏&董事長', 9: '總經理甲',
             10: '積體電路 <IC> 製造 & 先進封裝' };
@@ -416,24 +491,37 @@ function companyProfile(symbol, fixtures) {
         9: '總經理乙', 10: '主要經營業務' };
 }
 
-// The rest of the basic data: founding date (column 7), industry (11), address (12), group (13, led by the
-// group's stock number), spokesman (17), related stocks as comma-separated numbers (19 to 21: peers, suppliers,
-// customers; the peers hold UNLISTED_PEER, a number the stock table lacks, between two it has), telephone (22),
-// employees (28) and web site (29). Seeded per stock; the related stocks are other stocks of the table.
+// The rest of the basic data: founding date (column 7), industry (11, the stock table's), address (12), group
+// (13, the stock table's group led by its first listed member's number), spokesman (17), related stocks as
+// comma-separated numbers (19 to 21: peers of the same industry, suppliers, customers; in a test's scope the
+// peers hold UNLISTED_PEER, a number the stock table lacks, between two it has), telephone (22), employees (28)
+// and web site (29). Seeded per stock; the related stocks are other stocks of the table.
 const UNLISTED_PEER = '9999';
 function companyFacts(symbol, fixtures) {
     const random = generator(`profile/${symbol}`);
+    const table = stockQuotes.presetTable();
+    const own = table.get(symbol);
     const others = stockQuotes.presetNumbers().filter((n) => n !== symbol && /^[1-9][0-9]{3}$/.test(n));
     const pick = (k) => Array.from({ length: k }, () => others[Math.floor(random() * others.length)] ?? '2330');
     const [a, b] = pick(2);
+    // Peers share the industry; a stock alone in its industry keeps two others of the table.
+    const industry = own?.industry ?? '';
+    const alike = others.filter((n) => industry && table.get(n)?.industry === industry);
+    const peers = alike.length >= 2 ? [alike[Math.floor(random() * alike.length)]] : [a, b];
+    if (alike.length >= 2) {
+        const rest = alike.filter((n) => n !== peers[0]);
+        peers.push(rest[Math.floor(random() * rest.length)]);
+    }
+    const group = own?.group ? own.group : '';
+    const leader = group ? [symbol, ...others].find((n) => table.get(n)?.group === group) : a;
     const year = 1960 + Math.floor(random() * 50);
     return {
         7: `${year}/${two(1 + Math.floor(random() * 12))}/${two(1 + Math.floor(random() * 28))}`,
-        11: ['半導體業', '電子零組件業', '電腦及週邊設備業', '光電業', '金融保險業'][Math.floor(random() * 5)],
+        11: industry || '其他業',
         12: `新竹科學園區研發路${1 + Math.floor(random() * 99)}號`,
-        13: `${a} ${stockQuotes.presetTable().get(a)?.name ?? ''}集團`,
+        13: group ? `${leader} ${group}` : `${symbol} ${own?.name ?? symbol}集團`,
         17: '發言人丙',
-        19: (fixtures ? [a, UNLISTED_PEER, b] : [a, b]).join(','),
+        19: (fixtures ? [peers[0], UNLISTED_PEER, peers[1]] : peers).join(','),
         20: pick(3).join(','),
         21: pick(2).join(','),
         22: `03-${5000000 + Math.floor(random() * 999999)}`,
@@ -459,7 +547,7 @@ function screeningScores(symbol) {
     const pe = level(eps, eps > 0 ? (c.price / eps) * (0.8 + random() * 0.4) : 0);
     const pb = level(book, (c.price / book) * (0.8 + random() * 0.4));
     let dividend = 0;
-    for (const row of seasonDividends(c, true)) {
+    for (const row of seasonDividends(c, true, false)) {
         // A year with nothing announced yet neither counts nor breaks the run.
         if (dividend === 0 && ![1, 9, 17, 25].some((k) => row[k])) continue;
         if (![4, 12, 20, 28].some((k) => Number(row[k]) > 0)) break;
@@ -487,7 +575,7 @@ function valuation(symbol) {
     const now = today();
     const yearAgo = now - 10000;
     let cash = 0;
-    for (const row of seasonDividends(c, false)) {
+    for (const row of seasonDividends(c, false, false)) {
         for (let k = 0; k < 4; ++k) {
             const ex = Number(row[8 * k + 2]);
             if (ex > yearAgo && ex <= now) cash += Number(row[8 * k + 4]);
@@ -513,6 +601,49 @@ function fundamentals(symbol) {
     return { revenue: sum(0, 'revenue'), gross: sum(0, 'gross'), operating: sum(0, 'operating'), net: sum(0, 'net'),
         revenueYearAgo: sum(4, 'revenue'), eps: trailing(c, all, 0), epsYearAgo: trailing(c, all, 4),
         equity: all[0].equity, assets: all[0].assets };
+}
+
+// The comparison page's figures that the report pages show too, read from the statements as served in a scope
+// of the market: the revenue growth of the newest four quarters (the sum of their column 22, as the report
+// page's PEG divides by), the newest month's growth over the same month and year to date a year before, the
+// newest quarter's contract figure (8), the newest year's capital expenditure, the inventory and receivables
+// turnover of the report page (four times the revenue over the mean of columns 38, the cost over the mean of
+// columns 39, of the newest two quarters) and the five years' mean cash yield at the price. Null for a symbol
+// the table lacks or one with fewer than five quarters.
+function reportFigures(symbol) {
+    if (!stockQuotes.isKnown(symbol)) return null;
+    const c = company(symbol);
+    const rows = performance(c, false);
+    if (rows.length < 5) return null;
+    const n = (row, k) => Number(row[k]);
+    const growth = rows.slice(0, 4).reduce((sum, row) => sum + n(row, 22), 0);
+    const month = monthlyRevenue(c, false)[0];
+    const turnover = (top, k) => {
+        const mean = (n(rows[0], k) + n(rows[1], k)) / 2;
+        return mean > 0 ? (n(rows[0], top) / mean) * 4 : 0;
+    };
+    const price = valuation(symbol).price;
+    const years = seasonDividends(c, false, false).filter((row) => Number(row[0]) < Math.floor(c.date / 10000))
+        .slice(0, 5);
+    const cash = years.map((row) => [4, 12, 20, 28].reduce((sum, k) => sum + (Number(row[k]) || 0), 0));
+    const yield5 = years.length && price > 0 ? (cash.reduce((a, b) => a + b, 0) / years.length / price) * 100 : 0;
+    return { growth, monthGrowth: Number(month?.[5] ?? 0), yearToDateGrowth: Number(month?.[4] ?? 0),
+        contract: n(rows[0], 8), capitalExpenditure: Number(capitalExpenditure(c, false)[0]?.[1] ?? 0),
+        inventoryTurnover: turnover(13, 38), receivablesTurnover: turnover(48, 39), yield5 };
+}
+
+// A stock's distributions as a scope of the market serves them, newest first: ex-date and pay date (YYYYMMDD),
+// cash and stock dividend; [] for a symbol the table lacks.
+function distributions(symbol) {
+    if (!stockQuotes.isKnown(symbol)) return [];
+    const out = [];
+    for (const row of seasonDividends(company(symbol), false, false)) {
+        for (const base of [25, 17, 9, 1]) {
+            if (row[base + 1]) out.push({ ex: row[base + 1], pay: row[base + 2], cash: Number(row[base + 3]),
+                stock: Number(row[base + 4]) });
+        }
+    }
+    return out.sort((a, b) => b.ex.localeCompare(a.ex));
 }
 
 // A company's share count in thousands (lots); null for a symbol the table lacks.
@@ -542,5 +673,6 @@ function handle(rest, body, method, url, scope) {
     return { Data: count >= 0 ? rows.slice(0, count) : rows };
 }
 
-module.exports = { handle, latestQuarter, latestMonth, screeningScores, valuation, bookValue, fundamentals, sharesOf, FIXTURES, DATASETS,
+module.exports = { handle, latestQuarter, latestMonth, screeningScores, valuation, bookValue, fundamentals, sharesOf,
+    reportFigures, distributions, FIXTURES, DATASETS,
     UNLISTED_PEER, FALLING_EARNINGS };

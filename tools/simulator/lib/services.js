@@ -211,8 +211,8 @@ class Services {
     constructor({ stockFile, log }) {
         this.log = log;
         this.stockRows = loadStockRows(stockFile) ?? FALLBACK_STOCKS;
-        // The quotes and bars of every stock of the table (number, name, market, industry, shares).
-        stockQuotes.setPresetStocks(this.stockRows.map((row) => [row[0], row[1], row[8], row[3], row[6]]));
+        // The quotes and bars of every stock of the table (number, name, market, industry, shares, group).
+        stockQuotes.setPresetStocks(this.stockRows.map((row) => [row[0], row[1], row[8], row[3], row[6], row[10]]));
         this.rules = [];
         this.logs = new Map(); // first path segment -> the requests logged under it, oldest first
         this.logged = 0; // sequence of every logged request, so a report across logs keeps arrival order

@@ -60,12 +60,13 @@ const fixed = (v) => v.toFixed(2);
 
 let presets = null; // number -> { name, market }
 
-// Number, name, market ("TWSE" or "OTC"), industry and shares (in thousands) of each preset stock; the
+// Number, name, market ("TWSE" or "OTC"), industry, shares (in thousands) and group of each preset stock; the
 // simulator hands over its stock table.
 function setPresetStocks(rows) {
     presets = new Map();
-    for (const [number, name, market, industry, shares] of rows) {
-        presets.set(number, { name, market: market || 'TWSE', industry: industry || '', shares: Number(shares) || 0 });
+    for (const [number, name, market, industry, shares, group] of rows) {
+        presets.set(number, { name, market: market || 'TWSE', industry: industry || '', shares: Number(shares) || 0,
+            group: group || '' });
     }
 }
 
@@ -82,7 +83,7 @@ function presetTable() {
                 const cells = line.split('\t');
                 if (cells.length > at('Class')) {
                     rows.push([cells[at('StockNo')], cells[at('Name')], cells[at('Class')], cells[at('IndustryName')],
-                        cells[at('NumberOfShares')]]);
+                        cells[at('NumberOfShares')], cells[at('GroupName')]]);
                 }
             }
         } catch {
