@@ -61,6 +61,11 @@ struct SignalMark {
     bool selected = true;
 };
 
+// Whether the strip, `stripWidth` wide, holds the mark's button whole: it is drawn and tapped only then.
+inline bool StripHolds(const SignalMark& mark, int32_t stripWidth) {
+    return mark.listX + mark.listWidth <= stripWidth;
+}
+
 namespace tarviktest {
 class TarvikProbe;
 }

@@ -363,12 +363,15 @@ void AnalyseTarvikRealtimeChartUI::OnSignalStripPaint(VisualComponent* sender, c
     if (!sender || !ControlsComplete())
         return;
     for (const SignalMark& mark : signalMarks_) {
+        // A day with more signals than the strip holds shows the buttons that fit whole; the rest stay on
+        // the chart and in the signal list, where no half button stands cut by the switches beside it.
+        if (!StripHolds(mark, sender->width))
+            break;
         const size_t kind = static_cast<size_t>(std::clamp(mark.kind, 0, 3));
         VCButton* button = mark.isBear != 0 ? bearButton_[kind] : bullButton_[kind];
         const bool down = button->down;
         button->down = mark.selected;
         button->caption = mark.caption;
-        // Buttons past the strip's end are cut there rather than drawn over the switches beside it.
         kit::DrawClipped(button, sender, sender->left + mark.listX - button->left,
                          sender->top + (sender->height - button->height) / 2 - button->top);
         button->canvas.SetClip(nullptr);
@@ -382,7 +385,7 @@ void AnalyseTarvikRealtimeChartUI::OnSignalStripDown(VisualComponent* sender, co
         return;
     // Both edges belong to no button: a tap on a boundary changes nothing.
     for (SignalMark& mark : signalMarks_) {
-        if (args.x > mark.listX && args.x < mark.listX + mark.listWidth)
+        if (StripHolds(mark, sender->width) && args.x > mark.listX && args.x < mark.listX + mark.listWidth)
             mark.selected = !mark.selected;
     }
 }

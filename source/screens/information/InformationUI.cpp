@@ -643,14 +643,20 @@ std::vector<VisualComponent*> InformationUI::FlowControls() const {
 
 // The open button lies where the panel's close button shows: one of the two at a time.
 void InformationUI::OpenFlowPanel() {
+    const int32_t column = ColumnWidth();
     if (flowPanel_ && !flowPanel_->visible)
         kit::ShowAll(FlowControls(), true);
     kit::Show(flowOpenButton_, false);
+    if (ColumnWidth() != column)
+        ReflowEntries();
 }
 
 void InformationUI::CloseFlowPanel() {
+    const int32_t column = ColumnWidth();
     kit::ShowAll(FlowControls(), false);
     kit::Show(flowOpenButton_, GameCenter::ServerRole() == kFlowRole);
+    if (ColumnWidth() != column)
+        ReflowEntries();
 }
 
 void InformationUI::OnFlowOpen(VisualComponent*, const VCEventArgs&) {
@@ -701,12 +707,5 @@ void InformationUI::FitToMainFrame() {
     }
     LayoutEntries();
     LayoutGroups();
-    for (const auto& entry : entries_) {
-        if (!entry->view)
-            continue;
-        entry->built = false;
-        LoadEntryImages(entry.get(), contentViewer_);
-    }
-    if (openedEntry_)
-        OpenEntry(openedEntry_);
+    ReflowEntries();
 }

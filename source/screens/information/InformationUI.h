@@ -194,8 +194,15 @@ private:
     std::unique_ptr<InformationEntry> MakeEntry(datacenter::InformationView& view) const;
     UI_ScrollCtrl* GroupScroll();
     UI_ScrollCtrl* ContentScroll();
-    // Content width: ContentViewer's width less twice its margin.
+    // The width the opened item takes in GridPanel: all of it, or up to the flow panel while that is open, so
+    // the floating panel stands beside the item's text and pictures instead of over them.
+    int32_t ColumnWidth() const;
+    // ContentViewer's width, kept to the column.
+    int32_t ViewerWidth() const;
+    // Content width: the viewer's width less twice its margin.
     int32_t ContentWidth() const;
+    // Lays every item's content out again for the present column, and the opened one's range.
+    void ReflowEntries();
     void BuildContent(InformationEntry& entry);
     void SetContentRange(InformationEntry& entry);
     void PictureMeasure(InformationEntry& entry) const;

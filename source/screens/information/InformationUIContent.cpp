@@ -98,10 +98,34 @@ std::string InformationUI::VideoPageUrl(const std::string& originalLink) {
 // ---------------------------------------------------------------------------------------------------------
 // Opening an entry
 
+int32_t InformationUI::ColumnWidth() const {
+    const int32_t grid = gridPanel_ ? gridPanel_->width : 0;
+    if (!gridPanel_ || !flowPanel_ || !flowPanel_->visible)
+        return grid;
+    // The panel's own inset of its buttons parts it from the column.
+    const int32_t gap = flowHomeButton_ ? std::max(0, flowHomeButton_->left - flowPanel_->left) : 0;
+    return std::clamp(flowPanel_->left - gap - gridPanel_->left, 0, grid);
+}
+
+int32_t InformationUI::ViewerWidth() const {
+    return contentViewer_ ? std::min(contentViewer_->width, ColumnWidth()) : 0;
+}
+
 int32_t InformationUI::ContentWidth() const {
     if (contentViewer_)
-        return std::max(0, contentViewer_->width - 2 * contentViewer_->Margin());
-    return gridPanel_ ? gridPanel_->width : 0;
+        return std::max(0, ViewerWidth() - 2 * contentViewer_->Margin());
+    return ColumnWidth();
+}
+
+void InformationUI::ReflowEntries() {
+    for (const auto& entry : entries_) {
+        if (!entry->view)
+            continue;
+        entry->built = false;
+        LoadEntryImages(entry.get(), contentViewer_);
+    }
+    if (openedEntry_)
+        OpenEntry(openedEntry_);
 }
 
 void InformationUI::OpenEntry(InformationEntry* entry) {
@@ -125,8 +149,7 @@ void InformationUI::OpenEntry(InformationEntry* entry) {
         if (!entry->built) {
             if (VCBitmapCache* cache = GetCurrentBitmapCache())
                 cache->ReleaseSurfaces();
-            entry->linksHeight =
-                LayoutLinks(entry->links, cellWidth, cellHeight, gridPanel_ ? gridPanel_->width : 0);
+            entry->linksHeight = LayoutLinks(entry->links, cellWidth, cellHeight, ColumnWidth());
             BuildContent(*entry);
             LoadEntryImages(entry, contentViewer_);
         }
@@ -145,6 +168,9 @@ void InformationUI::BuildContent(InformationEntry& entry) {
         return;
     }
     HTMLDocument* kept = contentViewer_->GetDocument();
+    const int32_t width = ViewerWidth();
+    const kit::Placed keep(contentViewer_);
+    contentViewer_->width = width;
     contentViewer_->SetDocument(entry.document.get(), true);
     contentViewer_->source = {"<b>", entry.content, "</b>"};
     contentViewer_->Reformat(false, 0);
@@ -182,7 +208,9 @@ void InformationUI::SetContentRange(InformationEntry& entry) {
 bool InformationUI::LoadEntryImages(InformationEntry* entry, VCHTMLViewer* viewer) {
     if (!entry || !entry->view)
         return false;
-    const int32_t width = viewer ? std::max(0, viewer->width - 2 * viewer->Margin()) : ContentWidth();
+    const int32_t width = viewer && viewer != contentViewer_
+                              ? std::max(0, viewer->width - 2 * viewer->Margin())
+                              : ContentWidth();
     bool arrived = false;
 
     // Pictures inside the text: an item already holding its bitmap is left alone, so a later 324 changes
@@ -295,7 +323,9 @@ void InformationUI::PaintContent(VisualComponent* sender, const VCEventArgs&) {
     }
     if (contentViewer_ && entry->document) {
         HTMLDocument* kept = contentViewer_->GetDocument();
+        const int32_t width = ViewerWidth();
         const kit::Placed keep(contentViewer_);
+        contentViewer_->width = width;
         contentViewer_->SetDocument(entry->document.get(), true);
         contentViewer_->Update();
         contentViewer_->height = entry->contentHeight;
@@ -312,7 +342,7 @@ void InformationUI::PaintContent(VisualComponent* sender, const VCEventArgs&) {
         if (!HasArea(slot.bitmap) || slot.width <= 0 || slot.height <= 0)
             continue;
         if (y < sender->height && y + slot.height > 0) {
-            sender->canvas.MoveTo((sender->width - slot.width) / 2, static_cast<int32_t>(y));
+            sender->canvas.MoveTo((ColumnWidth() - slot.width) / 2, static_cast<int32_t>(y));
             sender->canvas.StretchBitmap(slot.width, slot.height, slot.bitmap);
         }
         y += slot.height;

@@ -55,7 +55,14 @@ void FlowPaintBandFrame(const charts::PaneControls& c, const std::vector<HTMLDoc
     VisualComponent* pane = c.pane;
     VCHTMLViewer* title = c.title;
     VCLabel* numLabel = c.numLabel;
-    const float th = static_cast<float>(title->height);
+    // The titles keep their font when a narrow panel scales the layout down: the strip above each band grows
+    // to the tallest laid-out title, so the band's top line runs under the text rather than through it.
+    int32_t titleHeight = title->height;
+    for (const HTMLDocument* document : documents) {
+        if (document && document->height > 0)
+            titleHeight = std::max(titleHeight, document->height + 2 * title->Margin());
+    }
+    const float th = static_cast<float>(titleHeight);
     const float right = static_cast<float>(pane->left + pane->width);
     const float left = static_cast<float>(c.priceLeft);
     GLSetColor(kFlowGrid);
@@ -79,8 +86,11 @@ void FlowPaintBandFrame(const charts::PaneControls& c, const std::vector<HTMLDoc
             FlowDrawTextAt(numLabel, downTexts[k], numLabel->left,
                            static_cast<int32_t>(top + 2.0f * half) - numLabel->height / 2);
         HTMLDocument* own = title->GetDocument();
+        const int32_t layoutHeight = title->height;
         title->SetDocument(documents[k], true);
+        title->height = titleHeight;
         kit::DrawPlacedClipped(title, title->left, static_cast<int32_t>(top - th));
+        title->height = layoutHeight;
         title->SetDocument(own, true);
     }
 }

@@ -138,8 +138,7 @@ void PowerQuendaPageframeUI::LayoutGroupTabs() {
         page->width = updateLabel_->width + pad;
         x += page->width;
     }
-    scrollBar_->min = 0;
-    scrollBar_->max = std::max(std::max(x, groupPanel_->width) - groupPanel_->width, 0);
+    SetTabOverflow(std::max(std::max(x, groupPanel_->width) - groupPanel_->width, 0));
     scrollBar_->position = 0;
 }
 

@@ -201,8 +201,7 @@ void StrategyPageframeUI::LayoutGroupTabs() {
         x += page->width;
     }
     const int32_t overflow = std::max(std::max(x, groupPanel_->width) - groupPanel_->width, 0);
-    scrollBar_->min = 0;
-    scrollBar_->max = overflow;
+    SetTabOverflow(overflow);
     if (!tabsScroll_) {
         scrollBar_->position = 0;
         return;
@@ -230,6 +229,14 @@ void StrategyPageframeUI::PaintGroupTabs(VisualComponent*, const VCEventArgs&) {
         tabButton_->left = keep.left;
         PaintTabExtras(*page, offset);
     }
+}
+
+void StrategyPageframeUI::SetTabOverflow(int32_t overflow) {
+    if (!scrollBar_)
+        return;
+    scrollBar_->min = 0;
+    scrollBar_->max = overflow;
+    kit::Show(scrollBar_, overflow > 0);
 }
 
 PageEntry* StrategyPageframeUI::FindGroupTab(int32_t x, int32_t y) const {

@@ -69,6 +69,9 @@ protected:
     virtual void BuildPages() {}
     // Whether the frame arranges its page buttons by role and has a strip of tabs to lay out.
     virtual bool HasTabStrip() const { return true; }
+    // The strip's scroll range past its width; its bar shows only while the tabs reach past the strip: a bar
+    // with nothing to scroll stood as a lone line, over an empty strip where the member has no tabs.
+    void SetTabOverflow(int32_t overflow);
     // The page buttons from the right: the first two keep their layout places, each later one is put against
     // the left edge of the one before it.
     virtual std::vector<int32_t> PageButtonChain() const;

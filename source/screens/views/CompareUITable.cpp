@@ -141,12 +141,14 @@ void CompareUI::PaintTable() {
             kit::DrawClipped(c_.seperatePanel, body, left, dy);
         }
     }
+    // The names keep the figures' margin between them: shared out narrow, two neighbours ran together.
+    const int32_t gap = std::max(0, cellWidth - widths[0]);
     for (const CompareColumn& column : columns_) {
         int32_t left = 0;
-        c_.nameLabel->width = column.width;
+        c_.nameLabel->width = std::max(1, column.width - gap);
         c_.nameLabel->OnResize();
         if (visible(column, left))
-            DrawTextClipped(c_.nameLabel, column.stockNo + " " + column.name, headerRow, left, 0);
+            DrawTextClipped(c_.nameLabel, column.stockNo + " " + column.name, headerRow, left + gap / 2, 0);
     }
     c_.numLabel->width = widths[0];
     c_.nameLabel->width = widths[1];

@@ -324,7 +324,7 @@ void ViewExpUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* pr
     GetText(caption, kTextTurnoverCaption);
     GetText(amount, kExpUnitTextTurnover, std::isfinite(bar->amount) ? bar->amount : 0.0);
     GetText(coloured, kTextColoured, colour, amount);
-    SetLines(volumeViewer_, {"<b>", caption + coloured, "</b>"});
+    SetPaneCaption(volumeViewer_, {"<b>", caption + coloured, "</b>"});
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -34,7 +34,6 @@ constexpr int32_t kTxfDaySeconds = 18000;  // 08:45 to the 13:45 close
 
 using kit::kPeriodMinutes;
 using kit::SameDay;
-using kit::SetLines;
 
 ViewTxfUnitUI::FuturesSubscriber& TxfUnitSubscriber() {
     static ViewTxfUnitUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
@@ -209,7 +208,7 @@ void ViewTxfUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* pr
         previous ? palette::SignHtml(static_cast<double>(bar->close) - previous->close) : palette::kFlat.html;
     std::string volume;
     GetText(volume, kTextTxfVolume, colour, bar->volume);
-    SetLines(volumeViewer_, {"<b>", volume, "</b>"});
+    SetPaneCaption(volumeViewer_, {"<b>", volume, "</b>"});
 }
 
 void ViewTxfUnitUI::UpdateLabels() {

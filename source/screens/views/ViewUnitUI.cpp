@@ -65,7 +65,14 @@ void ViewUnitUI::SetAverageLegend(std::vector<std::string> lines) {
     if (!priceViewer_)
         return;
     priceViewer_->source = std::move(lines);
-    charts::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
+    FitLegend(*priceViewer_, priceViewerFontSize_, WidthBeforeAxis(*priceViewer_));
+}
+
+void ViewUnitUI::SetPaneCaption(VCHTMLViewer* viewer, std::vector<std::string> lines) {
+    if (!viewer)
+        return;
+    viewer->source = std::move(lines);
+    FitLegend(*viewer, viewer == fundsViewer_ ? fundsViewerFontSize_ : volumeViewerFontSize_, 0);
 }
 
 void ViewUnitUI::SetQuoteLine(std::vector<std::string> lines) {
@@ -76,14 +83,19 @@ void ViewUnitUI::SetQuoteLine(std::vector<std::string> lines) {
 }
 
 void ViewUnitUI::FitQuoteLine() {
-    VCHTMLViewer& line = *realTimeViewer_;
-    charts::ReformatUnwrapped(line, realTimeViewerFontSize_, kSmallestLegendFont);
-    // A cell lower than the tile's design gives the line less height than the window's font needs: its
-    // foot was cut off.
-    while (line.contentHeight > line.height && line.font.size > kSmallestLegendFont) {
-        --line.font.size;
-        line.Reformat(false, 0);
+    FitLegend(*realTimeViewer_, realTimeViewerFontSize_, 0);
+}
+
+void ViewUnitUI::FitLegend(VCHTMLViewer& viewer, int32_t fontSize, int32_t within) {
+    charts::ReformatUnwrapped(viewer, fontSize, kSmallestLegendFont, within);
+    while (viewer.contentHeight > viewer.height && viewer.font.size > kSmallestLegendFont) {
+        --viewer.font.size;
+        viewer.Reformat(false, 0);
     }
+}
+
+int32_t ViewUnitUI::WidthBeforeAxis(const VisualComponent& viewer) const {
+    return numLabel_ ? std::max(1, numLabel_->left - viewer.left) : 0;
 }
 
 void ViewUnitUI::SetSubscriber(Subscriber subscriber) {
@@ -139,7 +151,11 @@ void ViewUnitUI::OnCreate(UIBindings* bindings) {
     if (priceViewer_)
         priceViewerFontSize_ = priceViewer_->font.size;
     fundsViewer_ = kit::Bind<VCHTMLViewer>(this, "FundsViewer");
+    if (fundsViewer_)
+        fundsViewerFontSize_ = fundsViewer_->font.size;
     volumeViewer_ = kit::Bind<VCHTMLViewer>(this, "VolumeViewer");
+    if (volumeViewer_)
+        volumeViewerFontSize_ = volumeViewer_->font.size;
     kit::AnchorTo(this, bindings);
 
     // Every control the tile lays out, draws or reads unchecked.
@@ -700,10 +716,11 @@ void ViewUnitUI::OnResize(int32_t width, int32_t height) {
     scrollBar_->width = std::max(0, bgPanel_->width - (2 * m + scrollBar_->left));
     scrollBar_->pageSize = std::max(1, chartPanel_->width);
 
-    for (VCHTMLViewer* viewer : {nameViewer_, fundsViewer_, volumeViewer_})
-        viewer->Reformat(false, 0);
+    nameViewer_->Reformat(false, 0);
+    FitLegend(*fundsViewer_, fundsViewerFontSize_, 0);
+    FitLegend(*volumeViewer_, volumeViewerFontSize_, 0);
     FitQuoteLine();
-    charts::ReformatUnwrapped(*priceViewer_, priceViewerFontSize_, kSmallestLegendFont);
+    FitLegend(*priceViewer_, priceViewerFontSize_, WidthBeforeAxis(*priceViewer_));
 
     // The layout now stands at the origin: the home position applies from here.
     GetControls()->ClearOffset();

@@ -149,12 +149,21 @@ public:
     float GetFundsBottom() const { return fundsBottom_; }
 
 protected:
-    // The averages' legend line, in a smaller font where it would wrap in a narrow tile.
+    // The averages' legend line, in a smaller font where it would wrap before the price axis in a narrow
+    // tile.
     void SetAverageLegend(std::vector<std::string> lines);
     // The live quote line, in a smaller font where it would wrap: it ends where the price axis begins.
     void SetQuoteLine(std::vector<std::string> lines);
+    // The caption over the funds or volume pane, in a smaller font where it would stand taller than its row.
+    void SetPaneCaption(VCHTMLViewer* viewer, std::vector<std::string> lines);
     // The quote line's font: the layout's, smaller where the line would wrap or overflow its height.
     void FitQuoteLine();
+    // A legend viewer's lines in the font `fontSize`, smaller where they would wrap within `within` (0: the
+    // viewer's width) or stand taller than the viewer: a tile lower than its design keeps the fonts but not
+    // the rows' heights, and a row's foot was cut off by the pane below it.
+    void FitLegend(VCHTMLViewer& viewer, int32_t fontSize, int32_t within);
+    // Where the legends must end: the price axis's left edge, in the viewer's width from its left.
+    int32_t WidthBeforeAxis(const VisualComponent& viewer) const;
     // The tile's stock while it may be read: set, and the tile not closing.
     StockInfo* LiveStock() const;
 
@@ -227,6 +236,8 @@ protected:
     int32_t realTimeViewerFontSize_ = 0;  // the layout's; a narrow tile draws its quote line smaller
     VCHTMLViewer* fundsViewer_ = nullptr;
     VCHTMLViewer* volumeViewer_ = nullptr;
+    int32_t fundsViewerFontSize_ = 0;   // the layout's; a low tile draws its funds caption smaller
+    int32_t volumeViewerFontSize_ = 0;  // the layout's; a low tile draws its volume caption smaller
 
     // ---- Quote and series ----
     std::string subscriptionId_;  // empty: not subscribed

@@ -54,11 +54,6 @@ float UnitAverageOf(const IndicatorBar& bar, int32_t k) {
 
 constexpr int32_t kAverageLengths[4] = {5, 10, 20, 60};
 
-void UnitSetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
-    viewer->source = std::move(lines);
-    viewer->Reformat(false, 0);
-}
-
 void ColourOf(const ColorValue& value, float out[4]) {
     out[0] = value.red;
     out[1] = value.green;
@@ -211,12 +206,12 @@ void ViewUnitUI::UpdateLegend(const IndicatorBar* bar, const IndicatorBar* previ
     GetText(caption, kTextFlowCaption);
     // An outflow keeps its sign beside its colour.
     GetText(amount, flow > 0.0f ? kTextRisingNumber : flow < 0.0f ? kTextFallingNumber : kTextUnchangedNumber, flow);
-    UnitSetLines(fundsViewer_, {caption + amount});
+    SetPaneCaption(fundsViewer_, {caption + amount});
 
     const char* colour = palette::SignHtml(bar->close - bar->open);
     std::string volume;
     GetText(volume, kUnitDrawTextVolume, colour, bar->volume);
-    UnitSetLines(volumeViewer_, {"<b>", volume, "</b>"});
+    SetPaneCaption(volumeViewer_, {"<b>", volume, "</b>"});
 }
 
 void ViewUnitUI::ShowLatestLegend() {

@@ -209,7 +209,9 @@ void IntradayChart::PaintTimeGrid(const std::vector<std::pair<std::string, int32
         const float x = left_ + static_cast<float>(offset);
         GLSetColor(kIntradayTimeGrid);
         GLDrawLine(x, top_, x, top_ + height_, 1.0f);
-        text(caption, static_cast<int32_t>(x) - textWidth / 2, textTop, nullptr);
+        // The opening hour's line is the pane's left edge: centred there its text would hang past the pane
+        // into whatever lies beside it, so each text is kept inside the pane like the crosshair's box.
+        text(caption, BoxLeft(x, textWidth), textTop, nullptr);
     }
 }
 

@@ -146,7 +146,7 @@ public:
     void PaintPriceGrid(const std::vector<std::string>& labels, bool limitMode, const PriceLabelColumn& column,
                         const ChartTextPainter& text) const;
     // The hour lines at the labels' offsets from the left, the texts centred under them with their tops at
-    // `textTop`.
+    // `textTop`, a text at either edge moved in to end at the pane's edge.
     void PaintTimeGrid(const std::vector<std::pair<std::string, int32_t>>& labels, int32_t textTop,
                        int32_t textWidth, const ChartTextPainter& text) const;
 

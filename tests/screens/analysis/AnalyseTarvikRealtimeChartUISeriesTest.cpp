@@ -3,12 +3,14 @@
 // cursor after a shorter rebuild and the legend of the minute under it.
 #include "screens/analysis/AnalyseTarvikRealtimeChartUIFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
+#include "support/RecordingDisplay.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -131,6 +133,53 @@ TEST_F(TarvikSeriesTest, StripSpansFollowTheButtonTemplatesAndATapOnAnEdgeChange
     panel->OnSignalStripDown(panel->triggerListPanel_, tap);
     EXPECT_FALSE(panel->signalMarks_[0].selected);
     EXPECT_TRUE(panel->signalMarks_[1].selected);
+}
+
+// More signals than the strip holds: the buttons that fit whole are drawn and tapped; a button the strip's
+// end would cut is neither, so a tap on the strip's tail changes no signal the member cannot see. Buttons
+// drawn from one template each carry their own signal's caption, not the one the template showed before.
+TEST_F(TarvikSeriesTest, EachWholeButtonShowsItsOwnCaptionAndACutOneIsNeitherShownNorTapped) {
+    std::vector<RefPtr<GameCenter::StrategyHistory>> signals;
+    for (int minute = 0; minute < 12; ++minute)
+        signals.push_back(Signal("2026113009" + std::string(minute < 10 ? "0" : "") + std::to_string(minute),
+                                 minute % 2 == 0 ? "101" : "102", 50.6f, 0.6f));
+    SetSignals(signals);
+    OpenPanel();
+    const int32_t strip = panel->triggerListPanel_->width;
+    ASSERT_EQ(panel->signalMarks_.size(), 12u);
+    const SignalMark& last = panel->signalMarks_.back();
+    ASSERT_GT(last.listX + last.listWidth, strip) << "the day's buttons reach past the strip";
+    size_t held = 0;
+    while (held < panel->signalMarks_.size() && StripHolds(panel->signalMarks_[held], strip))
+        ++held;
+    ASSERT_GT(held, 1u);
+    ASSERT_LT(held, panel->signalMarks_.size());
+    const SignalMark cut = panel->signalMarks_[held];
+    VCEventArgs tap;
+    tap.x = std::min(cut.listX + 1, strip - 1);
+    panel->OnSignalStripDown(panel->triggerListPanel_, tap);
+    for (const SignalMark& mark : panel->signalMarks_)
+        EXPECT_TRUE(mark.selected);
+    tap.x = panel->signalMarks_[held - 1].listX + 1;
+    panel->OnSignalStripDown(panel->triggerListPanel_, tap);
+    EXPECT_FALSE(panel->signalMarks_[held - 1].selected);
+
+    // Drawn: one button per whole span, each with its signal's caption, none for the cut one.
+    testsupport::RecordingDisplay display;
+    ShapeDisplay* previous = GetCurrentDisplay();
+    SetCurrentDisplay(&display);
+    panel->OnSignalStripPaint(panel->triggerListPanel_, {});
+    SetCurrentDisplay(previous);
+    const std::vector<std::string> texts = display.DrawnTexts();
+    for (const size_t k : {size_t{0}, size_t{1}}) {
+        const std::string& caption = panel->signalMarks_[k].caption;
+        ASSERT_FALSE(caption.empty());
+        const size_t expected = static_cast<size_t>(
+            std::count_if(panel->signalMarks_.begin(), panel->signalMarks_.begin() + static_cast<long>(held),
+                          [&](const SignalMark& mark) { return mark.caption == caption; }));
+        EXPECT_EQ(static_cast<size_t>(std::count(texts.begin(), texts.end(), caption)), expected) << caption;
+    }
+    EXPECT_NE(panel->signalMarks_[0].caption, panel->signalMarks_[1].caption);
 }
 
 TEST(AnalyseTarvikRealtimeChartUIMarksTest, StampAndFrameOfEachStrategy) {

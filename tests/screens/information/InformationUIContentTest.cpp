@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
+#include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/ServiceConfig.h"
 #include "screens/information/InformationWebView.h"
@@ -187,6 +189,45 @@ TEST_F(InformationUIContentTest, PicturesOfOneFileNameInTwoFoldersStayApartAndFi
     page->OnMessage(UIMessage{kMsgImageFetched, 0, 0}, &handled);
     EXPECT_EQ(shell.hides, hides);
     EXPECT_EQ(entry->totalHeight, before + 300);
+}
+
+// In role 4 the flow panel floats over GridPanel's right side: while it is open the item's pictures and text
+// keep to the column before it, and closing it gives the item the whole width again.
+TEST_F(InformationUIContentTest, TheOpenFlowPanelStandsBesideTheItemNotOverIt) {
+    const std::string chart = "https://media.example.com/2026/11/chart.png";
+    AddCategory("A", "盤前分析", {}, 1, 1);
+    auto view = MakeRef<GameCenter::InformationView>();
+    view->id = "p1";
+    view->categoryId = "A";
+    view->title = "pictures";
+    for (int i = 0; i < 300; ++i)
+        view->content += "word ";
+    view->images[0] = chart;
+    center.informationCategoryList.Find("A")->views.Add(view);
+    shell.pictures[chart] = Bitmap(1200, 600);
+    center.serverRole = 4;
+    InformationUI* page = Open<InformationUI>();
+    ASSERT_NE(page, nullptr);
+    manager->Update(0.0f);
+    InformationEntry* entry = page->GetOpenedEntry();
+    ASSERT_NE(entry, nullptr);
+    const VisualComponent* grid = page->GetGridPanel();
+    const VisualComponent* flow = page->GetFlowPanel();
+    ASSERT_TRUE(flow->visible);
+    ASSERT_GT(grid->left + grid->width, flow->left) << "the panel floats over the content area";
+    const int32_t column = flow->left - grid->left;
+    // The picture, centred in the column, ends before the panel; so does every line of the text.
+    EXPECT_LE(grid->left + (column + entry->pictures[0].width) / 2, flow->left);
+    ASSERT_NE(entry->document, nullptr);
+    EXPECT_LE(grid->left + entry->document->contentWidth, flow->left);
+
+    page->CloseFlowPanel();
+    const VCHTMLViewer* viewer = kit::Find<VCHTMLViewer>(page, "ContentViewer");
+    const int32_t whole = std::min(1200, viewer->width - 2 * viewer->Margin());
+    EXPECT_EQ(page->GetOpenedEntry()->pictures[0].width, whole);
+    EXPECT_GT(page->GetOpenedEntry()->document->contentWidth, column);
+    page->OpenFlowPanel();
+    EXPECT_LE(grid->left + (column + page->GetOpenedEntry()->pictures[0].width) / 2, flow->left);
 }
 
 }  // namespace

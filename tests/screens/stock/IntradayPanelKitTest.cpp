@@ -216,6 +216,76 @@ TEST_F(IntradayPanelKitTest, ABandLowerThanAScaleTextShowsItsTopTextAloneAndAPan
     }
 }
 
+// A narrow page scales the panel's layout down but not its fonts: the title viewer ends up lower than a line
+// of its text. Each band's title still stands whole above the band's top line (where its scale text is
+// centred), not cut off by its viewer nor crossed by that line; a viewer tall enough keeps its own height.
+TEST_F(IntradayPanelKitTest, ABandsTitleStandsWholeAboveItsTopLineWhenItsViewerIsLowerThanTheText) {
+    constexpr int32_t kText = testsupport::RecordingDisplay::kLineHeight;
+    constexpr int32_t kMargin = 2;
+    for (const int32_t viewerHeight : {kText / 2, kText + 2 * kMargin + 6}) {
+        SCOPED_TRACE(viewerHeight);
+        testsupport::RecordingDisplay display;
+        ShapeDisplay* previous = GetCurrentDisplay();
+        SetCurrentDisplay(&display);
+        VisualComponent pane;
+        pane.top = 100;
+        pane.width = 400;
+        pane.height = 4 * (kText + 40) + kText;
+        VCHTMLViewer title;
+        title.width = 200;
+        title.height = viewerHeight;
+        title.clientMargin = kMargin;
+        VCLabel numLabel;
+        numLabel.left = 400;
+        numLabel.width = 80;
+        numLabel.height = kText;
+        VCLabel noData;
+        const std::array<std::string, 4> captions = {"big", "steps", "middle", "small"};
+        std::array<std::unique_ptr<HTMLDocument>, 4> documents;
+        std::array<HTMLDocument*, 4> titles{};
+        for (size_t i = 0; i < documents.size(); ++i) {
+            documents[i] = std::make_unique<HTMLDocument>();
+            titles[i] = documents[i].get();
+            charts::LayOut(&title, titles[i], captions[i]);
+            ASSERT_EQ(titles[i]->height, kText);
+        }
+        charts::PaneControls controls;
+        controls.pane = &pane;
+        controls.title = &title;
+        controls.numLabel = &numLabel;
+        controls.noDataLabel = &noData;
+        FlowScales scales;
+        scales.maxima = {1111, 2222, 3333, 0, 4444, 0};
+        std::vector<FlowRecord> records;
+        records.emplace_back().time = 60;
+        display.ClearCalls();
+        charts::PaintLargeOrders(controls, records, scales, titles, false);
+        SetCurrentDisplay(previous);
+
+        auto textTop = [&](const std::string& text) {
+            for (const testsupport::DisplayCall& call : display.CallsNamed("DrawText"))
+                if (call.text == text)
+                    return call.args[1];
+            ADD_FAILURE() << text << " not drawn";
+            return 0;
+        };
+        const char* const scaleTexts[] = {"1111", "2222", "3333", "4444"};
+        int32_t previousLine = pane.top;
+        for (size_t k = 0; k < captions.size(); ++k) {
+            const int32_t line = textTop(scaleTexts[k]) + numLabel.height / 2;
+            const int32_t top = textTop(captions[k]);
+            EXPECT_GE(top, previousLine) << captions[k];
+            EXPECT_LE(top + kText, line) << captions[k];
+            previousLine = line;
+        }
+        // The title's clip holds its whole line.
+        for (const testsupport::DisplayCall& call : display.CallsNamed("SetClipRect"))
+            if (call.args.size() == 4 && call.args[0] == title.left && call.args[2] == title.width)
+                EXPECT_GE(call.args[3], kText + 2 * kMargin);
+        EXPECT_EQ(title.height, viewerHeight) << "the viewer's own height is left as the layout made it";
+    }
+}
+
 // The day's state the three intraday charts share: minutes ending 09:01, 09:02 and 09:03 and flows ending
 // 09:02 and 09:03, on a pane 16200 pixels wide, so a minute's x is its seconds and a half.
 class IntradayPanelStateTest : public ::testing::Test {

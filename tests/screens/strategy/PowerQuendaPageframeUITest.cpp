@@ -547,6 +547,8 @@ TEST_F(PowerQuendaPageframeUITest, TheFilterFramesPagesAreTheMembersTacticsReloa
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->visible);
         EXPECT_EQ(notice->caption, QuendaText(PowerQuendaFilterPageframeUI::kNoTacticsText));
+        // Nor does the empty strip keep a scroll bar with nothing to scroll.
+        EXPECT_FALSE(frame->GetTabScrollBar()->visible);
         frame->Close();
         manager->Update(0.0f);
     }

@@ -184,6 +184,7 @@ TEST_F(StrategyTabStripTest, ARebuildWithFewerTabsPullsTheStripBackIntoItsNewRan
         const PageEntry& last = *frame->GetPages().back();
         ASSERT_GT(last.x + last.width, frame->GetGroupPanel()->width);
         EXPECT_EQ(bar->max, last.x + last.width - frame->GetGroupPanel()->width);
+        EXPECT_TRUE(bar->visible);
         bar->position = bar->max;
         const int32_t scrolledTo = bar->position;
 
@@ -195,6 +196,8 @@ TEST_F(StrategyTabStripTest, ARebuildWithFewerTabsPullsTheStripBackIntoItsNewRan
         EXPECT_EQ(bar->position, overflow);
         EXPECT_LT(bar->position, scrolledTo);
         EXPECT_EQ(overflow > 0, c.stillOverflows);
+        // A strip whose tabs fit has nothing to scroll: no bar stands under it.
+        EXPECT_EQ(bar->visible, c.stillOverflows);
         frame->Close();
         manager->Update(0.0f);
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -153,10 +154,13 @@ TEST(CompareUITableRenderTest, AFigureWiderThanItsColumnShrinksInsteadOfRunningI
         SCOPED_TRACE(row);
         const int64_t top = row < 0 ? int64_t{name->top} : int64_t{cell->top} + int64_t{row} * title->height;
         const int64_t bottom = top + title->height;
+        // The names keep the figures' margin apart, half of it on either side of a seam.
+        const int64_t apart = row < 0 ? std::max<int64_t>(2, (title->width - cell->width) / 2 - 1) : 2;
         for (size_t i = 1; i < page->GetColumns().size(); ++i) {
             SCOPED_TRACE(i);
             const int64_t seam = int64_t{table->left} + title->width + page->GetColumns()[i].x;
-            EXPECT_EQ(CountLight(frame, width, Rect{seam - 2, top + 6, seam + 2, bottom - 6}, 0x90), 0);
+            EXPECT_EQ(CountLight(frame, width, Rect{seam - apart, top + 6, seam + apart, bottom - 6}, 0x90),
+                      0);
         }
         // The figures are drawn all the same.
         const int64_t first = int64_t{table->left} + title->width;
@@ -164,6 +168,24 @@ TEST(CompareUITableRenderTest, AFigureWiderThanItsColumnShrinksInsteadOfRunningI
             CountLight(frame, width, Rect{first, top, first + page->GetColumns()[0].width, bottom}, 0x90),
             20);
     }
+
+    // Ten columns beside a title column no wider than its titles, each figure keeping a narrow margin, leave
+    // a wide figure most of its size: its digits stand at least three quarters as high as those of the row
+    // above.
+    auto inkHeight = [&](int32_t row) {
+        const int64_t top = int64_t{cell->top} + int64_t{row} * title->height;
+        const int64_t left = int64_t{table->left} + title->width;
+        int64_t first = -1, last = -1;
+        for (int64_t y = top + 1; y < top + title->height - 1; ++y) {
+            if (CountLight(frame, width, Rect{left, y, left + page->GetColumns()[0].width, y + 1}, 0x90) >
+                0) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        }
+        return first < 0 ? int64_t{0} : last - first + 1;
+    };
+    EXPECT_GE(4 * inkHeight(13), 3 * inkHeight(12)) << inkHeight(13) << " against " << inkHeight(12);
 
     page->Close();
     scene.Manager()->Update(0.0f);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "net/HTTPConnection.h"
 #include "net/HTTPRequest.h"
 #include "screens/Screens.h"
+#include "screens/lists/ViewStockUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
@@ -250,6 +252,30 @@ TEST_F(EtfPageframeUITest, TheCellPagesAfterTheStrategyPageShowTheirHoldingsColu
             EXPECT_TRUE(control->visible) << page << " " << name;
         }
     }
+}
+
+// The fund-holding page gives the shared stock list at least the width its own layout is drawn for: scaled
+// below it the rows' fixed-size texts crowded into each other. The ETFs' table beside it ends where it did.
+TEST_F(EtfPageframeUITest, TheFundHoldingPageGivesTheStockListItsDesignWidth) {
+    EtfPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Press(*frame, frame->GetFuncButton(EtfPageframeUI::kFundHoldingPage));
+    Frame(0.02f);
+    ViewStockUI* list = frame->GetStockPanel();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->IsVisible());
+    const VisualComponent* area = kit::Find(frame, "StockListPanel");
+    const VisualComponent* funds = frame->GetFundsListBox();
+    const VisualComponent* bg = kit::Find(frame, "BgPanel");
+    ASSERT_TRUE(area && funds && bg);
+    // The list layout's design width (its BgPanel's hint), at the page's scale of the 1920-wide design.
+    const VisualComponent* listBg = kit::Find(list, "BgPanel");
+    ASSERT_NE(listBg, nullptr);
+    const int32_t designWidth = std::atoi(listBg->hint.c_str());
+    ASSERT_GT(designWidth, 0);
+    EXPECT_GE(int64_t{area->width} * 1920, int64_t{designWidth} * bg->width) << area->width;
+    EXPECT_LE(area->left + area->width, funds->left);
+    EXPECT_LE(funds->left + funds->width, kit::Find(frame, "BgBasePanel")->left);
 }
 
 TEST_F(EtfPageframeUITest, TheShownAnalysisPanelEndsAtTheBasePanelsRightEdge) {

@@ -365,6 +365,63 @@ TEST_F(ViewExpUnitUITest, TheQuoteLineEndsBeforeThePriceAxisAndStaysOneLine) {
     }
 }
 
+// The legends over the panes keep to their rows in a cell lower or narrower than the tile's design: the
+// averages end before the price axis (whose top label stands half over their row) and each caption keeps its
+// foot, taking a smaller font rather than being cut by the pane below.
+TEST_F(ViewExpUnitUITest, TheLegendsEndBeforeThePriceAxisAndKeepTheirFeetInALowCell) {
+    enum Unit { kStock, kIndex, kFutures };
+    IndicatorBar previous, bar;
+    for (IndicatorBar* b : {&previous, &bar}) {
+        b->open = b->high = 22880.12f;
+        b->low = b->close = 22873.48f;
+        b->sma5 = 22877.95f;
+        b->sma10 = 22876.72f;
+        b->sma20 = 22875.0f;
+        b->sma60 = 22861.4f;
+        b->volume = 123456;
+        b->amount = 1.359e9;
+        b->screenFigure2 = -1234.5f;
+    }
+    previous.sma60 = 22860.0f;
+    const struct {
+        Unit unit;
+        int32_t width, height;  // the block view's cell
+    } cases[] = {
+        {kStock, 478, 205}, {kIndex, 478, 300}, {kIndex, 478, 205}, {kIndex, 318, 186}, {kFutures, 478, 205}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.unit) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        ViewUnitUI* tile = c.unit == kStock ? static_cast<ViewUnitUI*>(MakeTile())
+                           : c.unit == kIndex
+                               ? static_cast<ViewUnitUI*>(MakeUnit<ViewExpUnitUI>(ViewExpUnitUI::kCodeListed))
+                               : MakeUnit<ViewTxfUnitUI>(ViewTxfUnitUI::kCodeFutures);
+        tile->RequestResize(c.width, c.height);
+        tile->Update(0.0f);
+        tile->UpdateLegend(&bar, &previous);
+        const VisualComponent* axis = kit::Find(tile, "NumLabel");
+        auto* averages = kit::Find<VCHTMLViewer>(tile, "PriceViewer");
+        ASSERT_FALSE(averages->GetItems().empty());
+        // On one line it ends before the axis; a line that cannot, even in the smallest font, wraps within
+        // the width before the axis rather than running on over it.
+        if (averages->LineCount() == 1)
+            EXPECT_LE(averages->left + averages->contentWidth, axis->left) << averages->contentWidth;
+        else
+            EXPECT_TRUE(averages->font.size == 9 && averages->left + averages->width <= axis->left)
+                << averages->font.size << " " << averages->width;
+        std::vector<const char*> captions = {"PriceViewer", "VolumeViewer"};
+        if (c.unit == kStock)
+            captions.push_back("FundsViewer");
+        for (const char* name : captions) {
+            auto* viewer = kit::Find<VCHTMLViewer>(tile, name);
+            ASSERT_FALSE(viewer->GetItems().empty()) << name;
+            EXPECT_TRUE(viewer->contentHeight <= viewer->height || viewer->font.size == 9)
+                << name << ": " << viewer->contentHeight << " in " << viewer->height << " at "
+                << viewer->font.size;
+        }
+        tile->Close();
+        manager->Update(0.0f);
+    }
+}
+
 TEST_F(ViewExpUnitUITest, ShowingNamesTheIndexHidesTheStockControlsAndHidingKeepsTheSubscription) {
     ViewExpUnitUI* tile = MakeUnit<ViewExpUnitUI>(ViewExpUnitUI::kCodeOverTheCounter);
     std::string name;

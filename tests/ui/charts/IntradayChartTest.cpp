@@ -215,6 +215,24 @@ TEST_F(IntradayChartTest, TheCrosshairAndItsBoxStayInsideThePaneAtEachEdge) {
     EXPECT_FALSE(LitNear(800, 100));
 }
 
+// The opening hour's line is the pane's left edge and a closing one its right edge: their texts start and end
+// there instead of hanging half outside the pane, where a neighbouring control covers them.
+TEST_F(IntradayChartTest, TheHourTextsStayInsideThePaneAtEachEdge) {
+    chart_.SetRect(100.0f, 0.0f, static_cast<float>(kChartWidth - 200), static_cast<float>(kChartHeight));
+    std::vector<std::pair<std::string, int32_t>> lefts;
+    chart_.PaintTimeGrid({{"09:00", 0}, {"11:00", 600}, {"13:30", kChartWidth - 200}}, 180, 60,
+                         [&](const std::string& text, int32_t left, int32_t top, const float*) {
+                             EXPECT_EQ(top, 180);
+                             lefts.emplace_back(text, left);
+                         });
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"09:00", 100}, {"11:00", 100 + 600 - 30}, {"13:30", kChartWidth - 100 - 60}};
+    EXPECT_EQ(lefts, expected);
+    // The hour lines themselves stay on their minutes, the first on the pane's left edge.
+    EXPECT_TRUE(LitNear(100, 100));
+    EXPECT_TRUE(LitNear(700, 100));
+}
+
 TEST(IntradayCrosshairTest, ADoubleClickTurnsItOverAndAMoveFollowsOnlyWhileItIsOn) {
     bool active = false;
     int32_t x = -1, y = -1;
