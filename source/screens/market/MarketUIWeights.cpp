@@ -188,20 +188,21 @@ void MarketUI::OnWeightPaint(VisualComponent* sender, const VCEventArgs&) {
 void MarketUI::DrawWeightFigure(const VisualComponent& panel, const int32_t bar[4], int32_t dx, int32_t dy) {
     VCLabel& figure = *weightScoreLabel_;
     const auto* ground = dynamic_cast<const VCPanel*>(&panel);
-    if (bar[2] <= bar[0] || !ground) {
-        kit::DrawPlaced(&figure, figure.left + dx, figure.top + dy);
-        return;
-    }
-    // A long move's bar runs under its figure, and the figure's light strokes were lost on the bar's colour:
-    // where the bar lies the figure takes the panel's own dark, and keeps its light past the bar's end.
-    const int32_t left = figure.left + dx, top = figure.top + dy;
-    const int32_t beyond[4] = {std::max(bar[2], left), top, left + figure.width, top + figure.height};
-    kit::DrawClipped(&figure, beyond, dx, dy);
     const VCColor light = figure.font.textColor;
-    figure.font.textColor = ground->color;
-    kit::DrawClipped(&figure, bar, dx, dy);
+    const int32_t left = figure.left + dx, top = figure.top + dy;
+    const int32_t area[4] = {left, top, left + figure.width, top + figure.height};
+    // A long move's bar runs under its figure, and the figure's light strokes were lost on the bar's colour:
+    // where the bar lies the figure takes the panel's own dark.
+    kit::DrawAcrossBar(area, bar, [&](const int32_t* clip, bool onBar) {
+        if (!clip) {
+            kit::DrawPlaced(&figure, left, top);
+            return;
+        }
+        figure.font.textColor = onBar && ground ? ground->color : light;
+        kit::DrawClipped(&figure, clip, dx, dy);
+        figure.canvas.SetClip(nullptr);
+    });
     figure.font.textColor = light;
-    figure.canvas.SetClip(nullptr);
 }
 
 int32_t MarketUI::WeightStockAt(int32_t x, int32_t y) const {
