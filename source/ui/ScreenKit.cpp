@@ -106,6 +106,24 @@ void DrawPlacedClipped(VisualComponent* control, int32_t left, int32_t top) {
     control->canvas.SetClip(nullptr);
 }
 
+void DrawAcrossBar(const int32_t area[4], const int32_t bar[4],
+                   const std::function<void(const int32_t* clip, bool onBar)>& draw) {
+    if (bar[2] <= bar[0]) {
+        draw(nullptr, false);
+        return;
+    }
+    const int32_t before[4] = {area[0], area[1], std::min(bar[0], area[2]), area[3]};
+    const int32_t after[4] = {std::max(bar[2], area[0]), area[1], area[2], area[3]};
+    const int32_t on[4] = {std::max(bar[0], area[0]), std::max(bar[1], area[1]), std::min(bar[2], area[2]),
+                           std::min(bar[3], area[3])};
+    if (before[0] < before[2])
+        draw(before, false);
+    if (after[0] < after[2])
+        draw(after, false);
+    if (on[0] < on[2] && on[1] < on[3])
+        draw(on, true);
+}
+
 void DrawClipped(VisualComponent* control, const VisualComponent* clip, int32_t dx, int32_t dy) {
     if (!clip)
         return;

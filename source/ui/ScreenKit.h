@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -244,6 +245,11 @@ void DrawClipped(VisualComponent* control, const VisualComponent* clip, int32_t 
 void DrawClipped(VisualComponent* control, const int32_t clip[4], int32_t dx, int32_t dy);
 // The control drawn once over the whole of `area`, then put back; nothing when either is null.
 void DrawOver(VisualComponent* control, const VisualComponent* area);
+// A light text drawn across a bar (left, top, right, bottom, as `area` is), which it must read on: `draw` is
+// called with each part of `area` as a clip and whether that part is the bar's, where the caller draws the
+// text in a dark colour; with no bar (right not past left) it is called once with no clip.
+void DrawAcrossBar(const int32_t area[4], const int32_t bar[4],
+                   const std::function<void(const int32_t* clip, bool onBar)>& draw);
 
 // The text of the text table's id in the screen's error box (titled "err").
 void ShowTextError(UI* screen, int32_t textId);

@@ -3,6 +3,7 @@
 #include "screens/analysis/AnalysePriceUI.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -79,17 +80,28 @@ void AnalysePriceUI::OnDistribItemPaint(VisualComponent* sender, const VCEventAr
     const int32_t cellWidth = rect[2] - rect[0];
     switch (args.key % kDistribCells) {
         case 3: {
-            // The share as a bar under its text, a tenth of the cell in.
+            // The share as a bar under its text, a tenth of the cell in. The text's light strokes were lost
+            // on the bar's blue: where the bar lies they take the font's dark shadow colour.
             float share = 0.0f;
             ParseFloat(cell, share);
             const int32_t half = (rect[3] - rect[1]) / 2;
             const float width =
                 std::isfinite(share) ? std::clamp(share, 0.0f, 100.0f) * cellWidth / 100.0f : 0.0f;
-            canvas.MoveTo(rect[0] + cellWidth / 10, rect[1] + half / 2);
+            const int32_t bar[4] = {rect[0] + cellWidth / 10, rect[1] + half / 2,
+                                    rect[0] + cellWidth / 10 + static_cast<int32_t>(width),
+                                    rect[1] + half / 2 + half};
+            canvas.MoveTo(bar[0], bar[1]);
             canvas.color = kPriceShareBar;
-            canvas.FillRect(static_cast<int32_t>(width), half);
-            canvas.MoveTo(penX, penY);
-            canvas.TextOut(cell);
+            canvas.FillRect(bar[2] - bar[0], half);
+            const std::array<int32_t, 4> cellClip = canvas.GetClip();
+            kit::DrawAcrossBar(cellClip.data(), bar, [&](const int32_t* clip, bool onBar) {
+                if (clip)
+                    canvas.SetClip(clip);
+                canvas.font.textColor = onBar ? listFont.shadowColor : listFont.textColor;
+                canvas.MoveTo(penX, penY);
+                canvas.TextOut(cell);
+            });
+            canvas.SetClip(cellClip.data());
             break;
         }
         case 1:

@@ -268,6 +268,9 @@ private:
     void OnSectorPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnSectorMouseDown(VisualComponent* sender, const VCEventArgs& args);
     void OnWeightPaint(VisualComponent* sender, const VCEventArgs& args);
+    // A weight row's figure, moved (dx, dy) from its layout place, over its bar (window left, top, right,
+    // bottom; empty for none).
+    void DrawWeightFigure(const VisualComponent& panel, const int32_t bar[4], int32_t dx, int32_t dy);
     void OnWeightMouseDown(VisualComponent* sender, const VCEventArgs& args);
     void OnUpDownPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnUpDownMouseDown(VisualComponent* sender, const VCEventArgs& args);

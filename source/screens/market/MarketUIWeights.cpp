@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "controls/VCLabel.h"
+#include "controls/VCPanel.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
 #include "globalfunc/MarketRules.h"
@@ -152,9 +153,12 @@ void MarketUI::OnWeightPaint(VisualComponent* sender, const VCEventArgs&) {
             // No clamping: a move past 10 % draws past the longest bar.
             const double length =
                 std::fabs(static_cast<double>(stock.changePercent)) * longest / kWeightFullBarPercent;
+            const int32_t barTop = static_cast<int32_t>(centre - 0.375 * pitch);
+            int32_t barLength = 0;
             if (stock.quoted && longest > 0 && length >= 1.0) {
-                panel->canvas.MoveTo(barX + dx, static_cast<int32_t>(centre - 0.375 * pitch));
-                panel->canvas.FillRect(static_cast<int32_t>(std::min(length, 1e6)), barHeight);
+                barLength = static_cast<int32_t>(std::min(length, 1e6));
+                panel->canvas.MoveTo(barX + dx, barTop);
+                panel->canvas.FillRect(barLength, barHeight);
             }
             const int32_t y = panel->top + centre - stockNameLabel_->height / 2;
             if (!stock.quoted) {
@@ -172,11 +176,33 @@ void MarketUI::OnWeightPaint(VisualComponent* sender, const VCEventArgs&) {
             kit::DrawPlaced(stockNameLabel_, stockNameLabel_->left + dx, y);
             weightScoreLabel_->caption = stock.changeText;
             weightScoreLabel_->Update();
-            kit::DrawPlaced(weightScoreLabel_, panel->left + barX + dx, y);
+            const int32_t left = panel->left + barX + dx, top = panel->top + barTop;
+            const int32_t bar[4] = {left, top, left + barLength, top + barHeight};
+            DrawWeightFigure(*panel, bar, dx, y - weightScoreLabel_->top);
         }
     }
     weightScoreLabel_->width = scoreWidth;
     weightScoreLabel_->font.horizontalAlignment = scoreAlignment;
+}
+
+void MarketUI::DrawWeightFigure(const VisualComponent& panel, const int32_t bar[4], int32_t dx, int32_t dy) {
+    VCLabel& figure = *weightScoreLabel_;
+    const auto* ground = dynamic_cast<const VCPanel*>(&panel);
+    const VCColor light = figure.font.textColor;
+    const int32_t left = figure.left + dx, top = figure.top + dy;
+    const int32_t area[4] = {left, top, left + figure.width, top + figure.height};
+    // A long move's bar runs under its figure, and the figure's light strokes were lost on the bar's colour:
+    // where the bar lies the figure takes the panel's own dark.
+    kit::DrawAcrossBar(area, bar, [&](const int32_t* clip, bool onBar) {
+        if (!clip) {
+            kit::DrawPlaced(&figure, left, top);
+            return;
+        }
+        figure.font.textColor = onBar && ground ? ground->color : light;
+        kit::DrawClipped(&figure, clip, dx, dy);
+        figure.canvas.SetClip(nullptr);
+    });
+    figure.font.textColor = light;
 }
 
 int32_t MarketUI::WeightStockAt(int32_t x, int32_t y) const {

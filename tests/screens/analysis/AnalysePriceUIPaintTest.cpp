@@ -1,6 +1,7 @@
 // The price distribution panel drawn off-screen at the window sizes the terminal is used at: its controls on
 // the page and apart, the lists reaching the panel's bottom, the bars read back (today's part and the
-// period's part of a row in their colours, nothing where a row has no volume) and the headline on one line.
+// period's part of a row in their colours, nothing where a row has no volume), the shares readable on their
+// bars and the headline on one line.
 #include "screens/analysis/AnalysePriceUI.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,37 @@ TEST_P(AnalysePriceUIRenderTest, BarsShowTodayAndThePeriodAndControlsStayApart) 
     const uint32_t empty = PixelAt(frame, c.width, chart->left + 4, rowMiddle(10.00f));
     EXPECT_FALSE(NearColour(empty, 49, 51, 71, 3));
     EXPECT_FALSE(NearColour(empty, 17, 169, 209, 3));
+
+    // Each share reads on its bar: within the bar's rows no stroke of the text is light (a light stroke was
+    // lost on the blue), and the bar of a large share, which runs under its text, shows the text dark there.
+    VCListBox* distribution = panel->GetDistribListBox();
+    ASSERT_NE(distribution, nullptr);
+    ASSERT_EQ(distribution->items.size(), 8u);  // 10.05, then 9.95
+    for (const int32_t index : {3, 7}) {
+        SCOPED_TRACE(distribution->items[static_cast<size_t>(index)]);
+        int32_t cell[4];
+        ASSERT_TRUE(distribution->GetItemRect(index, cell));
+        int light = 0, dark = 0, barColumns = 0;
+        for (int64_t column = distribution->left + cell[0]; column < distribution->left + cell[2]; ++column) {
+            // The column's pixels between its first and last of the bar's blue.
+            int64_t first = -1, last = -1;
+            for (int64_t row = distribution->top + cell[1]; row < distribution->top + cell[3]; ++row) {
+                if (NearColour(PixelAt(frame, c.width, column, row), 112, 152, 211, 3)) {
+                    first = first < 0 ? row : first;
+                    last = row;
+                }
+            }
+            barColumns += first >= 0;
+            for (int64_t row = first; first >= 0 && row <= last; ++row) {
+                const uint32_t pixel = PixelAt(frame, c.width, column, row);
+                light += Channel(pixel, 0) > 180 && Channel(pixel, 1) > 180 && Channel(pixel, 2) > 180;
+                dark += Channel(pixel, 0) < 90 && Channel(pixel, 1) < 90 && Channel(pixel, 2) < 90;
+            }
+        }
+        EXPECT_GT(barColumns, 0);
+        EXPECT_EQ(light, 0);
+        EXPECT_GT(dark, 5);
+    }
 
     // A long headline keeps its one line beside the period buttons: a narrow panel takes a smaller font (no
     // smaller than 9) rather than wrap the volume under itself.

@@ -116,7 +116,8 @@ TEST_P(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
     for (int i = 0; i < 12; ++i)
         AddBucket(center, buckets[i], counts[i]);
     center.etfHoldings0050 = {"2330", "2317", "2454", "2303"};
-    const double prices[][2] = {{1000, 1032}, {200, 194}, {1200, 1236}, {50, 49.5}};
+    // Two of them near the day's limits: their bars are the longest the column draws.
+    const double prices[][2] = {{111, 122}, {200, 194}, {1200, 1236}, {97, 88}};
     for (size_t i = 0; i < 4; ++i) {
         RefPtr<LumeriStock> record = MakeRef<LumeriStock>();
         record->bullBearRefPx = "0,0," + std::to_string(prices[i][0]);
@@ -144,7 +145,7 @@ TEST_P(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
         {{"2317", "鴻海", "-6.2", "", "", -6.2f}, {"2303", "聯電", "-3.8", "", "", -3.8f},
          {"2881", "富邦金", "-1.4", "", "", -1.4f}});
     EXPECT_EQ(overview->GetWeightStocks().front().symbol, "2330");
-    EXPECT_EQ(overview->GetWeightStocks().back().symbol, "2317");
+    EXPECT_EQ(overview->GetWeightStocks().back().symbol, "2303");
     ASSERT_EQ(overview->GetWeightStocks().size(), 4u);
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("market", "overview", width, height)));
@@ -177,8 +178,10 @@ TEST_P(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
         EXPECT_EQ(CountLight(frame, width, gap, 120), 0) << gap;
     }
 
-    // In each weight row the figure stands clear of its bar: no column of the row holds both the bar's colour
-    // and the figure's light text, so a short bar, of a small change, never hides the sign.
+    // In each weight row the figure reads whole beside or over its bar: no column of the row holds both the
+    // bar's colour and the figure's light text, so a short bar, of a small change, never hides the sign, and
+    // where a move near the limit (the first and last rows) runs its bar under the figure, the strokes there
+    // are dark on the bar's colour.
     {
         const VisualComponent* weights = kit::Find(overview, "WeightStockPanel");
         const VisualComponent* score = kit::Find(overview, "WeightScoreLabel");
@@ -193,22 +196,35 @@ TEST_P(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
                 SCOPED_TRACE(::testing::Message() << "column " << side << " row " << k);
                 const int64_t top = y + weights->top + k * pitch + pitch / 8;
                 const int64_t bottom = y + weights->top + k * pitch + pitch * 7 / 8;
-                int bars = 0, texts = 0, both = 0;
+                int bars = 0, texts = 0, both = 0, darkOnBar = 0;
                 for (int64_t column = x + score->left + side * half; column < x + weights->left + (side + 1) * half;
                      ++column) {
                     bool bar = false, text = false;
+                    // Dark pixels between the bar's first and last rows of the column, inside the bar.
+                    int dark = 0, darkSinceBar = 0;
                     for (int64_t row = top; row < bottom; ++row) {
                         const uint32_t pixel = PixelAt(frame, width, column, row);
-                        bar = bar || IsRiseRed(pixel) || IsFallGreen(pixel);
+                        if (IsRiseRed(pixel) || IsFallGreen(pixel)) {
+                            dark += bar ? darkSinceBar : 0;
+                            darkSinceBar = 0;
+                            bar = true;
+                        }
                         text = text || isText(pixel);
+                        darkSinceBar +=
+                            Channel(pixel, 0) < 90 && Channel(pixel, 1) < 90 && Channel(pixel, 2) < 90;
                     }
                     bars += bar;
                     texts += text;
                     both += bar && text;
+                    darkOnBar += dark;
                 }
                 EXPECT_GT(bars, 0);
                 EXPECT_GT(texts, 0);
                 EXPECT_EQ(both, 0);
+                if (k == 0 || k == 3)
+                    EXPECT_GT(darkOnBar, 5);
+                else
+                    EXPECT_EQ(darkOnBar, 0);
             }
         }
     }
@@ -251,8 +267,9 @@ TEST_P(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, MarketUIRenderTest,
-                         ::testing::Values(OverviewSize{1600, 900, 1.0f},
-                                           OverviewSize{1440, 900, 1600.0f / 1920.0f}),
+                         ::testing::Values(OverviewSize{1920, 1010, 1.0f}, OverviewSize{1600, 900, 1.0f},
+                                           OverviewSize{1440, 900, 1600.0f / 1920.0f},
+                                           OverviewSize{1280, 720, 1280.0f / 1920.0f}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
