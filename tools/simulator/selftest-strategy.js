@@ -162,6 +162,37 @@ function register({ check, request, control, sim, Peer, stompText }) {
         });
     });
 
+    check('strategy: in a scope of the market a list row\'s high and low marks are its 20 days\' high and low', async () => {
+        await withClock(PINNED, async () => {
+            const scope = newScope('marrowin-match');
+            await control(ports, 'POST', '/service/market', { path: scope, on: true });
+            try {
+                const tokenText = await token(scope, 'MarrowinApi');
+                const data = await token(scope, 'nyrel2-api');
+                const symbols = [...await stockTable(scope)].slice(0, 40);
+                const items = json(await bearer(scope, 'MarrowinApi', 'api/logic/highLow/match', tokenText,
+                    JSON.stringify({ symbols }))).data;
+                assert.deepEqual(items.map((item) => item.symbol), symbols);
+                const quoted = await quotes(scope, symbols);
+                let above = 0;
+                for (const item of items.slice(0, 5)) {
+                    const kline = json(await request(ports.https, `${scope}nyrel2-api/api/data/BU1-10001a/${item.symbol}/21`,
+                        { secure: true, headers: { Authorization: `Bearer ${data}` } })).Data.slice(0, -1);
+                    assert.equal(Number(item.first.high), Math.max(...kline.map((row) => Number(row[4]))), item.symbol);
+                    assert.equal(Number(item.second.low), Math.min(...kline.map((row) => Number(row[5]))), item.symbol);
+                }
+                for (const item of items) {
+                    assert.deepEqual([Object.keys(item).length, item.first.type, item.second.type], [8, 'H', 'L']);
+                    if (Number(quoted.get(item.symbol).price) > Number(item.first.high)) ++above;
+                }
+                // A mark is a break out of the range, not every row's.
+                assert.ok(above < symbols.length / 2, `${above} of ${symbols.length} rows above their 20-day high`);
+            } finally {
+                await control(ports, 'POST', '/service/reset', { path: scope });
+            }
+        });
+    });
+
     check('strategy: the Tarvik chains of the pages\' codes, the 23301 fixture, the empty match and the quotes', async () => {
         await withClock(PINNED, async () => {
             const scope = newScope('tarvik');

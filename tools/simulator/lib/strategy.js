@@ -244,6 +244,7 @@ function marrowin(rest, body, scope, query) {
         } catch {
             return { message: 'body is not JSON' };
         }
+        if (scope?.market === true) return { data: symbols.map(marketMatchMarks) };
         // Eight members, the marks last; "short" gives an item too short to carry them.
         return { data: symbols.map((symbol, i) => (symbol === 'short' ? { symbol, a: '1', b: '2' } : {
             symbol, name: 'n', c: '1', d: '2', e: '3', f: '4',
@@ -257,6 +258,20 @@ function marrowin(rest, body, scope, query) {
             { type: 'L', date: '20261202', high: 'n/a', low: '99.5abc' }] };
     }
     return undefined;
+}
+
+// A list row's high and low marks in a scope of the market: the stock's highest high and lowest low of the 20
+// K-line days before its newest, so a row's mark shows only where the day broke out of that range.
+function marketMatchMarks(symbol) {
+    const kline = require('./dataApiKLine');
+    const layout = kline.LAYOUTS[kline.DATASETS['BU1-10001a']];
+    const rows = kline.series('BU1-10001a', symbol, 21, false).slice(0, -1);
+    const highs = rows.map((row) => Number(row[layout.open + 1]));
+    const lows = rows.map((row) => Number(row[layout.open + 2]));
+    const high = highs.length ? Math.max(...highs).toFixed(2) : '0';
+    const low = lows.length ? Math.min(...lows).toFixed(2) : '0';
+    return { symbol, name: stockQuotes.model(symbol)?.name ?? symbol, c: '', d: '', e: '', f: '',
+        first: { type: 'H', high, low }, second: { type: 'L', high, low } };
 }
 
 // The Marrowin high and low marks of the induction chart's stocks, on their own day K-lines and newest first
