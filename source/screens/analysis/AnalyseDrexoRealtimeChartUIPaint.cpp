@@ -73,10 +73,6 @@ void DrawDrexoLegend(VCHTMLViewer* viewer, HTMLDocument* document, int32_t left,
 
 }  // namespace
 
-int32_t AnalyseDrexoRealtimeChartUI::ValueAreaTop(const VisualComponent* pane) const {
-    return pane->top + std::max(description_->height, modeButton_->height) + numLabel_->height / 2;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // The price pane
 
@@ -108,7 +104,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
 
     const float left = static_cast<float>(sender->left);
     const float w = static_cast<float>(sender->width);
-    const int32_t y0 = ValueAreaTop(sender);
+    const int32_t y0 = ChartTopOf(sender);
     const int32_t bottom = sender->top + sender->height;
     const int32_t hv = bottom - y0;
     numLabel_->top = y0 - numLabel_->height / 2;

@@ -16,10 +16,6 @@
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 
-void AnalyseDrexoRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    charts::SetCaptions(noDataLabels_, textId);
-}
-
 void AnalyseDrexoRealtimeChartUI::ClearDescription() {
     charts::ClearViewer(description_);
 }

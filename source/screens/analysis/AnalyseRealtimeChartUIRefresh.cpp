@@ -26,10 +26,6 @@ bool IntradayListIsOf(const GuardedList<T>& list, const std::string& symbol) {
 
 }  // namespace
 
-void AnalyseRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    charts::SetCaptions(noDataLabels_, textId);
-}
-
 void AnalyseRealtimeChartUI::ClearDescription() {
     charts::ClearViewer(description_);
 }

@@ -52,10 +52,6 @@ VCColor TarvikRowColour(uint32_t bgr) {
 
 }  // namespace
 
-int32_t AnalyseTarvikRealtimeChartUI::ChartTopOf(const VisualComponent* pane) const {
-    return pane->top + std::max(descriptionViewer_->height, modeButton_->height) + numLabel_->height / 2;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // The price pane
 
@@ -65,11 +61,11 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     sender->canvas.SetClip(nullptr);
     // With every line on the legend runs to many lines; past a third of the pane it is cut, so the chart
     // keeps its room in a small window.
-    descriptionViewer_->height =
-        std::min(descriptionViewer_->contentHeight, std::max(modeButton_->height, sender->height / 3));
-    kit::DrawPlacedClipped(descriptionViewer_,
-                           sender->left + (descriptionViewer_->left - realTimePanel_->left),
-                           sender->top + (descriptionViewer_->top - realTimePanel_->top));
+    description_->height =
+        std::min(description_->contentHeight, std::max(modeButton_->height, sender->height / 3));
+    kit::DrawPlacedClipped(description_,
+                           sender->left + (description_->left - realTimePanel_->left),
+                           sender->top + (description_->top - realTimePanel_->top));
 
     const float left = static_cast<float>(sender->left);
     const float w = static_cast<float>(sender->width);
@@ -88,7 +84,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
         timeLabels_, IsOn(modeButton_), numLabel_, dateLabel_,
         chartBottom + xPanel_->height - dateLabel_->height);
     if (!plotted) {
-        VCLabel* label = noDataLabel_[0];
+        VCLabel* label = noDataLabels_[0];
         kit::DrawPlacedClipped(label, label->left, label->top);
         return;
     }
@@ -200,7 +196,7 @@ void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const 
 // The order-flow panes
 
 charts::PaneControls AnalyseTarvikRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabel_[2]);
+    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabels_[2]);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
@@ -271,7 +267,7 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     xLabel_->caption = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
     GetText(yLabel_->caption, texts::kOneDecimal, m.close);
 
-    std::vector<std::string>& lines = descriptionViewer_->source;
+    std::vector<std::string>& lines = description_->source;
     lines.clear();
     lines.push_back("<b>");
     lines.push_back(charts::HeadlineOf(m, refPrice, kHeadlineBytes));
@@ -340,7 +336,7 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
             addLegend(FormatTextArgs(text, kDailyMaFormats[k], dayWord, dailyMaLevel_[k].value));
     }
     lines.push_back("</b>");
-    descriptionViewer_->Reformat(false, 0);
+    description_->Reformat(false, 0);
 
     // The order-flow figures of the flow record under the cursor: six group figures, then the two net flows.
     if (crosshairFlowIndex < 0 || crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
@@ -432,7 +428,7 @@ void AnalyseTarvikRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, con
     if (sender != fivePricePanel_ || !ControlsComplete())
         return;
     if (bidLevels.empty() && askLevels.empty()) {
-        VCLabel* label = noDataLabel_[1];
+        VCLabel* label = noDataLabels_[1];
         kit::DrawPlacedClipped(label, label->left, label->top);
         return;
     }

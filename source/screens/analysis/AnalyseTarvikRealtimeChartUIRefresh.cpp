@@ -27,12 +27,8 @@ const std::string& AnalyseTarvikRealtimeChartUI::TradeTime() const {
     return stock_ ? stock_->GetLastMatchTime() : none;
 }
 
-void AnalyseTarvikRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    charts::SetCaptions(noDataLabel_, textId);
-}
-
 void AnalyseTarvikRealtimeChartUI::ClearDescription() {
-    for (VCHTMLViewer* viewer : {descriptionViewer_, largeNameLabel_})
+    for (VCHTMLViewer* viewer : {description_, largeNameLabel_})
         charts::ClearViewer(viewer);
 }
 
@@ -190,7 +186,7 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
     switch (message.id) {
         case kMsgDayReset:
             ResetDay();
-            charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabel_);
+            charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabels_);
             break;
         default:
             break;
@@ -218,7 +214,7 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
         noneLabel_->Hide();
         signalMarks_.clear();
         signalRows_.clear();
-        charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabel_);
+        charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabels_);
         ClearDescription();
         noData_ = Symbol().empty();
         if (noData_)
@@ -231,7 +227,7 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
         if (other == SelectedStock::Change::kStrategyChainDone)
             BuildSignalRows();
     };
-    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabel_, steps);
+    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabels_, steps);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnChildClosed(UI* child, int32_t result) {
@@ -313,7 +309,7 @@ void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
 
 void AnalyseTarvikRealtimeChartUI::LoadFivePrice() {
     if (ReadFivePrices(Symbol()))
-        GetText(noDataLabel_[1]->caption, texts::kNoData);
+        GetText(noDataLabels_[1]->caption, texts::kNoData);
 }
 
 void AnalyseTarvikRealtimeChartUI::ReloadFlowRecords() {

@@ -245,3 +245,75 @@ bool TakeSharedMessage(const UIMessage& message, std::string& subscription, bool
 }
 
 }  // namespace charts
+
+void IntradayChartControls::BindTemplates(UI* panel) {
+    xPanel_ = kit::Hidden(kit::Bind(panel, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(panel, "YPanel"));
+    mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "MainLabel"));
+    shinePanel_ = kit::Hidden(kit::Bind(panel, "ShinePanel"));
+    shineCenterPanel_ = kit::Hidden(kit::Bind(panel, "ShineCenterPanel"));
+    dotPanel_ = kit::Hidden(kit::Bind(panel, "DotPanel"));
+    dotPanel2_ = kit::Hidden(kit::Bind(panel, "DotPanel2"));
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "DateLabel"));
+    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "MarkLabel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "YLabel"));
+    fullBasePanel_ = kit::Hidden(kit::Bind(panel, "FullBasePanel"));
+    depthTemplates_ = charts::FindDepthTemplates(panel);
+    for (size_t i = 0; i < noDataLabels_.size(); ++i)
+        noDataLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(panel, "NoDataLabel" + std::to_string(i + 1)));
+    bigBasePanel_ = kit::Bind(panel, "BigBasePanel");
+    largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(panel, "LargeNameLabel"));
+    detailBasePanel_ = kit::Bind(panel, "DetailBasePanel");
+}
+
+void IntradayChartControls::RequireShared(kit::Required& required) const {
+    required.insert(required.end(), {{"BgPanel", bgPanel_},
+                                     {"XPanel", xPanel_},
+                                     {"RealTimePanel", realTimePanel_},
+                                     {"RealTimeVolumePanel", realTimeVolumePanel_},
+                                     {"NumLabel", numLabel_},
+                                     {"DateLabel", dateLabel_},
+                                     {"MarkLabel", markLabel_},
+                                     {"XLabel", xLabel_},
+                                     {"YLabel", yLabel_},
+                                     {"FullButton", fullButton_},
+                                     {"FullBasePanel", fullBasePanel_},
+                                     {"FullRealPanel", fullRealPanel_},
+                                     {"FullVolumePanel", fullVolumePanel_},
+                                     {"FivePricePanel", fivePricePanel_},
+                                     {"GreenPanel", depthTemplates_.greenPanel},
+                                     {"RedPanel", depthTemplates_.redPanel},
+                                     {"BuyPanel", depthTemplates_.buyPanel},
+                                     {"SellPanel", depthTemplates_.sellPanel},
+                                     {"BuyVLabel", depthTemplates_.buyVLabel},
+                                     {"SellVLabel", depthTemplates_.sellVLabel},
+                                     {"BuyLabel", depthTemplates_.buyLabel},
+                                     {"SellLabel", depthTemplates_.sellLabel},
+                                     {"Description", description_},
+                                     {"LockButton", lockButton_},
+                                     {"ModeButton", modeButton_},
+                                     {"CdpButton", cdpButton_},
+                                     {"BigBasePanel", bigBasePanel_},
+                                     {"BigPanel", bigPanel_},
+                                     {"NetFundsPanel", netFundsPanel_},
+                                     {"DetailBasePanel", detailBasePanel_},
+                                     {"DetailListBox", detailListBox_},
+                                     {"NoDataLabel1", noDataLabels_[0]},
+                                     {"NoDataLabel2", noDataLabels_[1]},
+                                     {"NoDataLabel3", noDataLabels_[2]}});
+}
+
+charts::FrameControls IntradayChartControls::FrameWith(std::span<VCCheckBox* const> switches) const {
+    return {bgPanel_,       xPanel_,          realTimePanel_, realTimeVolumePanel_, fullBasePanel_,
+            fullRealPanel_, fullVolumePanel_, fullButton_,    switches};
+}
+
+int32_t IntradayChartControls::ChartTopOf(const VisualComponent* pane) const {
+    return pane->top + std::max(description_->height, modeButton_->height) + numLabel_->height / 2;
+}
+
+void IntradayChartControls::SetNoDataCaptions(int32_t textId) {
+    charts::SetCaptions(noDataLabels_, textId);
+}

@@ -1,11 +1,12 @@
-// What the intraday chart panel and the Drexo real-time chart panel do alike around their charts: the frame
-// fitted to the owner's rectangle, the price pane's full-size mode with the row of its switches, the hour
+// What the intraday, Drexo real-time and Tarvik chart panels do alike around their charts: the controls they
+// bind and read alike (IntradayChartControls), the frame fitted to the owner's rectangle, the price pane's full-size mode with the row of its switches, the hour
 // marks, the last-price marker's blink, the no-data captions and the description, the trade list's scroll
 // buttons, the asks of their kept sets, the 5- and 30-minute histories and the messages of the five-price
 // feed and the daily bars. What each panel adds (its lower panes and their tabs, its own sets and notices)
 // stays in the panel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -165,3 +166,59 @@ void BindTradeListEnds(Panel* panel, List* list, kit::Handler<StartOwner> start,
 bool TakeSharedMessage(const UIMessage& message, std::string& subscription, bool& pending);
 
 }  // namespace charts
+
+// The controls every intraday chart panel binds and reads alike: the price and volume panes in both modes, the
+// templates the painters draw in place (the cross-hair's boxes, the axis labels, the last-price marker), the
+// five-price panel with its templates, the no-data captions, the headline, the scale buttons, the lower panes
+// and the trade list. A panel derives from it beside IntradayPanelState and binds the controls that take its
+// own handlers; the rest are bound here.
+struct IntradayChartControls {
+    // Binds the templates (hidden, the panel their listener) and the plain panels no handler of the panel's
+    // reaches.
+    void BindTemplates(UI* panel);
+    // Appends the controls every panel uses unchecked; each panel adds its own.
+    void RequireShared(kit::Required& required) const;
+    // The frame's controls with the series switches of FullButton's row.
+    charts::FrameControls FrameWith(std::span<VCCheckBox* const> switches) const;
+    // The top of the price plot in the pane that draws it: under the headline or the mode button, whichever
+    // is taller, and half a price label.
+    int32_t ChartTopOf(const VisualComponent* pane) const;
+    // Every no-data caption reads text `textId`.
+    void SetNoDataCaptions(int32_t textId);
+    static bool IsOn(const VisualComponent* toggle) { return charts::IsToggleOn(toggle); }
+
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* mainLabel_ = nullptr;
+    VisualComponent* realTimePanel_ = nullptr;
+    VisualComponent* realTimeVolumePanel_ = nullptr;
+    VisualComponent* shinePanel_ = nullptr;
+    VisualComponent* shineCenterPanel_ = nullptr;
+    VisualComponent* dotPanel_ = nullptr;
+    VisualComponent* dotPanel2_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCButton* fullButton_ = nullptr;
+    VisualComponent* fullBasePanel_ = nullptr;
+    VisualComponent* fullRealPanel_ = nullptr;
+    VisualComponent* fullVolumePanel_ = nullptr;
+    // The five-price panel's templates (its own panel is fivePricePanel_).
+    DepthPanelControls depthTemplates_;
+    VisualComponent* fivePricePanel_ = nullptr;
+    std::array<VCLabel*, 4> noDataLabels_{};
+    VCHTMLViewer* description_ = nullptr;
+    VCButton* lockButton_ = nullptr;
+    VCButton* modeButton_ = nullptr;
+    VCButton* cdpButton_ = nullptr;
+    VisualComponent* bigBasePanel_ = nullptr;
+    VisualComponent* bigPanel_ = nullptr;
+    VCHTMLViewer* largeNameLabel_ = nullptr;
+    VisualComponent* netFundsPanel_ = nullptr;
+    VisualComponent* detailBasePanel_ = nullptr;
+    VCListBox* detailListBox_ = nullptr;
+    TradeListFit fitTradeList_;  // the list's columns and, in a narrow panel, its font
+};
