@@ -242,10 +242,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         }
     }
 
-    if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
-        return;
-    charts::PaintCrosshair(chart, left + static_cast<float>(crosshairX), static_cast<float>(y0 + crosshairY),
-                           static_cast<float>(sender->top), bottom, {xPanel_, xLabel_, yPanel_, yLabel_});
+    PaintPaneCrosshair(*this, chart, *sender);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const VCEventArgs&) {

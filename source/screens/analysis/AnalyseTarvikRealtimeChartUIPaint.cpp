@@ -67,29 +67,11 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
                            sender->left + (description_->left - realTimePanel_->left),
                            sender->top + (description_->top - realTimePanel_->top));
 
-    const float left = static_cast<float>(sender->left);
-    const float w = static_cast<float>(sender->width);
-    const int32_t chartTop = ChartTopOf(sender);
-    const int32_t chartBottom = sender->top + sender->height;
-    numLabel_->top = chartTop - numLabel_->height / 2;
     // No minute yet or a flat range: the grids and the no-data label, nothing divided by the range.
-    bool plotted = false;
-    charts::IntradayChart chart = PriceChartOf(*sender, chartTop, plotted);
-    // The cross-hair's price box is drawn over the axis where the chart draws its lines.
-    charts::PaintAxisGrids(
-        chart,
-        plotted && volumeAxisMax > 0
-            ? LabelsBesideCrosshair(chart, priceLabels_, chartTop, numLabel_->height, yPanel_->height)
-            : priceLabels_,
-        timeLabels_, IsOn(modeButton_), numLabel_, dateLabel_,
-        chartBottom + xPanel_->height - dateLabel_->height);
-    if (!plotted) {
-        VCLabel* label = noDataLabels_[0];
-        kit::DrawPlacedClipped(label, label->left, label->top);
+    charts::IntradayChart chart;
+    if (!PaintPriceFrame(*this, *sender, priceLabels_, timeLabels_, chart))
         return;
-    }
-    if (volumeAxisMax <= 0)
-        return;
+    const float left = static_cast<float>(sender->left);
 
     auto level = [&](const Level& line, uint32_t rgb) {
         if (line.shown && line.value > 0.0 && line.value >= priceBottom && line.value <= priceTop)
@@ -111,7 +93,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     const IntradayCloseLine line = chart.PaintCloseLine(series);
 
     // The minute averages at each drawn minute, then the Tarvik EMA lines at their own times.
-    const float perSecond = w / static_cast<float>(kDaySeconds);
+    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
     std::array<std::vector<ChartPoint>, 3> averages;
     const int32_t count = DrawnCount();
     for (int32_t i = 0; i < count; ++i) {
@@ -163,13 +145,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
             picture->u = savedU;
     }
 
-    if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
-        return;
-    const float cx = left + static_cast<float>(crosshairX);
-    const float cy = static_cast<float>(chartTop + crosshairY);
-    GLSetColor(kTarvikCrosshair);
-    charts::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
-                           {xPanel_, xLabel_, yPanel_, yLabel_});
+    PaintPaneCrosshair(*this, chart, *sender, kTarvikCrosshair);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {

@@ -317,3 +317,40 @@ int32_t IntradayChartControls::ChartTopOf(const VisualComponent* pane) const {
 void IntradayChartControls::SetNoDataCaptions(int32_t textId) {
     charts::SetCaptions(noDataLabels_, textId);
 }
+
+bool IntradayChartControls::PaintPriceFrame(const IntradayPanelState& state, const VisualComponent& pane,
+                                            const std::vector<AxisLabel>& priceLabels,
+                                            const std::vector<AxisLabel>& timeLabels,
+                                            charts::IntradayChart& chart) const {
+    const int32_t chartTop = ChartTopOf(&pane);
+    const int32_t chartBottom = pane.top + pane.height;
+    numLabel_->top = chartTop - numLabel_->height / 2;
+    bool plotted = false;
+    chart = state.PriceChartOf(pane, chartTop, plotted);
+    // The cross-hair's price box is drawn over the axis where the chart draws its lines.
+    charts::PaintAxisGrids(chart,
+                           plotted && state.volumeAxisMax > 0
+                               ? state.LabelsBesideCrosshair(chart, priceLabels, chartTop, numLabel_->height,
+                                                             yPanel_->height)
+                               : priceLabels,
+                           timeLabels, IsOn(modeButton_), numLabel_, dateLabel_,
+                           chartBottom + xPanel_->height - dateLabel_->height);
+    if (!plotted) {
+        VCLabel* noData = noDataLabels_[0];
+        kit::DrawPlacedClipped(noData, noData->left, noData->top);
+        return false;
+    }
+    return state.volumeAxisMax > 0;
+}
+
+void IntradayChartControls::PaintPaneCrosshair(const IntradayPanelState& state, const charts::IntradayChart& chart,
+                                               const VisualComponent& pane, const float* colour) const {
+    if (!state.crosshairActive || state.crosshairX < 0 || state.crosshairY < 0)
+        return;
+    if (colour)
+        GLSetColor(colour);
+    const float x = static_cast<float>(pane.left) + static_cast<float>(state.crosshairX);
+    const float y = static_cast<float>(ChartTopOf(&pane) + state.crosshairY);
+    charts::PaintCrosshair(chart, x, y, static_cast<float>(pane.top), pane.top + pane.height,
+                           {xPanel_, xLabel_, yPanel_, yLabel_});
+}

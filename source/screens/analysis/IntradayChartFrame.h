@@ -187,6 +187,17 @@ struct IntradayChartControls {
     void SetNoDataCaptions(int32_t textId);
     static bool IsOn(const VisualComponent* toggle) { return charts::IsToggleOn(toggle); }
 
+    // The price pane's frame in `pane`: the number label on the plot's top, the grids with their labels (the
+    // price labels giving way to the cross-hair's box while lines are drawn) and, while no minute can be
+    // plotted, the no-data caption. `chart` is the pane's chart; true when its lines are to be drawn: minutes
+    // plotted against a volume axis.
+    bool PaintPriceFrame(const IntradayPanelState& state, const VisualComponent& pane,
+                         const std::vector<AxisLabel>& priceLabels, const std::vector<AxisLabel>& timeLabels,
+                         charts::IntradayChart& chart) const;
+    // The cross-hair over the chart of `pane`, in `colour` (null: the one set), while it shows on the pane.
+    void PaintPaneCrosshair(const IntradayPanelState& state, const charts::IntradayChart& chart,
+                            const VisualComponent& pane, const float* colour = nullptr) const;
+
     VisualComponent* bgPanel_ = nullptr;
     VisualComponent* xPanel_ = nullptr;
     VisualComponent* yPanel_ = nullptr;
