@@ -225,23 +225,8 @@ void AnalyseTarvikRealtimeChartUI::PickRecordsAtPointer() {
 void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     if (minuteRecords.empty() || !ControlsComplete())
         return;
-    // A rebuild may have shortened the series since the index was taken: the newest minute stands in.
-    if (crosshairIndex >= static_cast<int32_t>(minuteRecords.size()) ||
-        (crosshairIndex < 0 && liveRecord.time < 0))
-        crosshairIndex = static_cast<int32_t>(minuteRecords.size()) - 1;
-    const MinuteRecord& m =
-        crosshairIndex < 0 ? liveRecord : minuteRecords[static_cast<size_t>(crosshairIndex)];
     const float perSecond = static_cast<float>(realTimePanel_->width) / static_cast<float>(kDaySeconds);
-
-    const VisualComponent* lower = fullRealPanel_->visible ? fullRealPanel_ : realTimePanel_;
-    const int32_t plotH = lower->top + lower->height - ChartTopOf(realTimePanel_);
-    crosshairX = static_cast<int32_t>((static_cast<float>(m.time) + 0.5f) * perSecond);
-    const double range = priceTop - priceBottom;
-    const double y = range > 0.0 ? (priceTop - m.close) * plotH / range : -1.0;
-    crosshairY = std::isfinite(y) && std::fabs(y) < 1e9 ? static_cast<int32_t>(y) : -1;
-
-    xLabel_->caption = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
-    GetText(yLabel_->caption, texts::kOneDecimal, m.close);
+    const MinuteRecord& m = PlaceCrosshairOn(*this, perSecond, 0.0f);
 
     std::vector<std::string>& lines = description_->source;
     lines.clear();
@@ -315,17 +300,10 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     description_->Reformat(false, 0);
 
     // The order-flow figures of the flow record under the cursor: six group figures, then the two net flows.
-    if (crosshairFlowIndex < 0 || crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
-        return;
-    const FlowRecord& flow = flowRecords[static_cast<size_t>(crosshairFlowIndex)];
-    crosshairFlowX = static_cast<int32_t>((static_cast<float>(flow.time) + 0.5f) * perSecond);
-    const std::array<std::string, charts::kLegendCount> legends =
-        charts::LegendTexts(flowRecords, crosshairFlowIndex, charts::StepsAreDifferences());
-    for (size_t i = 0; i < legends.size(); ++i) {
-        HTMLDocument* document =
-            i < htmlDocs_.size() ? htmlDocs_[i].get() : legendDocs_[i - htmlDocs_.size()].get();
-        charts::LayOut(largeNameLabel_, document, legends[i]);
-    }
+    std::array<HTMLDocument*, charts::kLegendCount> documents{};
+    for (size_t i = 0; i < documents.size(); ++i)
+        documents[i] = i < htmlDocs_.size() ? htmlDocs_[i].get() : legendDocs_[i - htmlDocs_.size()].get();
+    LayOutCrosshairFlowLegends(*this, perSecond, 0.0f, documents);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -354,3 +354,36 @@ void IntradayChartControls::PaintPaneCrosshair(const IntradayPanelState& state, 
     charts::PaintCrosshair(chart, x, y, static_cast<float>(pane.top), pane.top + pane.height,
                            {xPanel_, xLabel_, yPanel_, yLabel_});
 }
+
+const MinuteRecord& IntradayChartControls::PlaceCrosshairOn(IntradayPanelState& state, float perSecond,
+                                                            float offset) const {
+    // A rebuild may have shortened the series since the index was taken: the newest minute stands in.
+    const auto count = static_cast<int32_t>(state.minuteRecords.size());
+    if (state.crosshairIndex >= count || (state.crosshairIndex < 0 && state.liveRecord.time < 0))
+        state.crosshairIndex = count - 1;
+    const MinuteRecord& minute = state.crosshairIndex < 0
+                                     ? state.liveRecord
+                                     : state.minuteRecords[static_cast<size_t>(state.crosshairIndex)];
+    const VisualComponent* lower = fullRealPanel_->visible ? fullRealPanel_ : realTimePanel_;
+    const int32_t plotHeight = lower->top + lower->height - ChartTopOf(realTimePanel_);
+    state.crosshairX = static_cast<int32_t>((static_cast<float>(minute.time) + 0.5f) * perSecond + offset);
+    const double range = state.priceTop - state.priceBottom;
+    const double y = range > 0.0 ? (state.priceTop - minute.close) * plotHeight / range : -1.0;
+    state.crosshairY = std::isfinite(y) && std::fabs(y) < 1e9 ? static_cast<int32_t>(y) : -1;
+    xLabel_->caption = minute.label.size() >= 16 ? minute.label.substr(11, 5) : std::string();
+    GetText(yLabel_->caption, texts::kOneDecimal, minute.close);
+    return minute;
+}
+
+void IntradayChartControls::LayOutCrosshairFlowLegends(
+    IntradayPanelState& state, float perSecond, float offset,
+    const std::array<HTMLDocument*, charts::kLegendCount>& documents) const {
+    if (state.crosshairFlowIndex < 0 || state.crosshairFlowIndex >= static_cast<int32_t>(state.flowRecords.size()))
+        return;
+    const FlowRecord& flow = state.flowRecords[static_cast<size_t>(state.crosshairFlowIndex)];
+    state.crosshairFlowX = static_cast<int32_t>((static_cast<float>(flow.time) + 0.5f) * perSecond + offset);
+    const std::array<std::string, charts::kLegendCount> legends =
+        charts::LegendTexts(state.flowRecords, state.crosshairFlowIndex, charts::StepsAreDifferences());
+    for (size_t i = 0; i < legends.size(); ++i)
+        charts::LayOut(largeNameLabel_, documents[i], legends[i]);
+}

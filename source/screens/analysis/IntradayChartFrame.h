@@ -197,6 +197,16 @@ struct IntradayChartControls {
     // The cross-hair over the chart of `pane`, in `colour` (null: the one set), while it shows on the pane.
     void PaintPaneCrosshair(const IntradayPanelState& state, const charts::IntradayChart& chart,
                             const VisualComponent& pane, const float* colour = nullptr) const;
+    // The cross-hair on the minute of crosshairIndex (the newest one where a rebuild has shortened the series
+    // since, or for the live minute while there is none): its middle across at `perSecond` shifted by
+    // `offset`, its close down the plot of the price pane shown, its time and price in the boxes. Returns
+    // that minute; the state must hold minute records.
+    const MinuteRecord& PlaceCrosshairOn(IntradayPanelState& state, float perSecond, float offset) const;
+    // The order-flow legends of the flow under the cross-hair (crosshairFlowIndex), laid out in `documents`
+    // in the order of charts::LegendTexts, and that flow's place across as the minute's; nothing while the
+    // cross-hair meets no flow.
+    void LayOutCrosshairFlowLegends(IntradayPanelState& state, float perSecond, float offset,
+                                    const std::array<HTMLDocument*, charts::kLegendCount>& documents) const;
 
     VisualComponent* bgPanel_ = nullptr;
     VisualComponent* xPanel_ = nullptr;
