@@ -149,7 +149,6 @@ public:
     void LoadSoldierMarks();
     void LoadWolfMarks();
     void LayoutMarkLevels();
-    void LoadFivePrice();
     void LoadVolumeAverage();
     void LoadDailyCandles();
     void LoadTradeDetail();

@@ -125,7 +125,6 @@ public:
     static int32_t TradeMinuteSeconds(int32_t hour, int32_t minute, int32_t second);
 
     // ---- Refresh (AnalyseRealtimeChartUIRefresh.cpp) ----
-    void LoadFivePrice();
 
     // ---- Headline, painters, pointer, trade list (AnalyseRealtimeChartUIPaint.cpp) ----
     void ShowLatestMinute();

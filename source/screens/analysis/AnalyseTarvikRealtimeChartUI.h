@@ -147,7 +147,6 @@ public:
     void PickRecordsAtPointer();
     void BuildHeadline();
     void FillTickList();
-    void LoadFivePrice();
     // The order flow of the lower pane, as the intraday panel builds it.
     void ReloadFlowRecords();
     void RescaleFlows();

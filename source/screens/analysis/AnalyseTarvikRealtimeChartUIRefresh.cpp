@@ -48,17 +48,10 @@ void AnalyseTarvikRealtimeChartUI::Update(float dt) {
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
-    if (charts::FivePriceDue(GetManager(), symbol, &SubscribeFivePrice, fivePriceSubscription,
-                             fivePricePending))
-        LoadFivePrice();
+    TakeFivePrices(*this, GetManager(), symbol, &SubscribeFivePrice);
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
-    if (sellBuyAsk_ && !minuteRecords.empty()) {
-        sellBuyAsk_ = false;
-        std::string from, to;
-        if (charts::SellBuySpan(minuteRecords.front().label, minuteRecords.back().label, from, to))
-            KeptSets::AskNow(sellBuySet_);
-    }
+    charts::TakeSellBuyAsk(*this, sellBuySet_);
     if (std::exchange(candleAsk_, false)) {
         if (charts::DayBarsHeldFor(symbol)) {
             ComputeDailyLevels();
@@ -305,12 +298,7 @@ void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The five-price depth, the order flow and the trade list
-
-void AnalyseTarvikRealtimeChartUI::LoadFivePrice() {
-    if (ReadFivePrices(Symbol()))
-        GetText(noDataLabels_[1]->caption, texts::kNoData);
-}
+// The order flow and the trade list
 
 void AnalyseTarvikRealtimeChartUI::ReloadFlowRecords() {
     flowRecords = charts::LoadRecords(stock_);

@@ -158,6 +158,15 @@ bool TakeAsk(bool& ask, KeepId set, bool* requested) {
     return true;
 }
 
+void TakeSellBuyAsk(IntradayPanelState& panel, KeepId set) {
+    if (!panel.sellBuyAsk_ || panel.minuteRecords.empty())
+        return;
+    panel.sellBuyAsk_ = false;
+    std::string from, to;
+    if (SellBuySpan(panel.minuteRecords.front().label, panel.minuteRecords.back().label, from, to))
+        KeptSets::AskNow(set);
+}
+
 void AskHistoriesAfter(int32_t newestSeconds, bool requested5, bool requested30, bool& ask5, bool& ask30) {
     if (newestSeconds % 300 == 0 || !requested5)
         ask5 = true;
@@ -386,4 +395,12 @@ void IntradayChartControls::LayOutCrosshairFlowLegends(
         charts::LegendTexts(state.flowRecords, state.crosshairFlowIndex, charts::StepsAreDifferences());
     for (size_t i = 0; i < legends.size(); ++i)
         charts::LayOut(largeNameLabel_, documents[i], legends[i]);
+}
+
+void IntradayChartControls::TakeFivePrices(IntradayPanelState& state, const UIManager* manager,
+                                           const std::string& symbol,
+                                           bool (*subscribe)(const std::string& symbol, std::string& id)) {
+    if (charts::FivePriceDue(manager, symbol, subscribe, state.fivePriceSubscription, state.fivePricePending) &&
+        state.ReadFivePrices(symbol) && noDataLabels_[1])
+        GetText(noDataLabels_[1]->caption, texts::kNoData);
 }

@@ -25,6 +25,7 @@
 class CustomUI;
 class HTMLDocument;
 class UI;
+class UIManager;
 class VCButton;
 class VCCheckBox;
 class VCHTMLViewer;
@@ -97,6 +98,9 @@ void ScrollListTo(VCListBox* list, bool end);
 
 // A due ask taken: the kept set asked at once (and `requested` set when given); false when none was due.
 bool TakeAsk(bool& ask, KeepId set, bool* requested = nullptr);
+// The due ask of the buy/sell minutes, taken once the day's records are there: the minutes are asked for the
+// span of the records, and an ask whose records give no span is dropped.
+void TakeSellBuyAsk(IntradayPanelState& panel, KeepId set);
 // The notice of new minute bars, the newest ending `newestSeconds` after 09:00: a history is asked again
 // when the bar closes one of its periods, or while it was never asked for the stock shown.
 void AskHistoriesAfter(int32_t newestSeconds, bool requested5, bool requested30, bool& ask5, bool& ask30);
@@ -207,6 +211,10 @@ struct IntradayChartControls {
     // cross-hair meets no flow.
     void LayOutCrosshairFlowLegends(IntradayPanelState& state, float perSecond, float offset,
                                     const std::array<HTMLDocument*, charts::kLegendCount>& documents) const;
+    // The five-price depth read when it is due (charts::FivePriceDue, subscribing with `subscribe`); once the
+    // levels are taken the depth panel's caption reads "no data" for a book without them.
+    void TakeFivePrices(IntradayPanelState& state, const UIManager* manager, const std::string& symbol,
+                        bool (*subscribe)(const std::string& symbol, std::string& id));
 
     VisualComponent* bgPanel_ = nullptr;
     VisualComponent* xPanel_ = nullptr;
