@@ -259,14 +259,7 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const
 void AnalyseDrexoRealtimeChartUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
     if (sender != fivePricePanel_ || !ControlsComplete())
         return;
-    if (bidLevels.empty() && askLevels.empty()) {
-        kit::DrawPlacedClipped(noDataLabels_[1], noDataLabels_[1]->left, noDataLabels_[1]->top);
-        return;
-    }
-    DepthPanelControls controls = depthTemplates_;
-    controls.panel = fivePricePanel_;
-    DepthBook book{bidLevels, askLevels, bidVolumeTotal, askVolumeTotal, levelVolumeMax};
-    charts::PaintFivePrice(controls, book, stock_, refPrice);
+    PaintDepthPanel(*this, stock_);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintDetailItem(VisualComponent* sender, const VCEventArgs& args) {

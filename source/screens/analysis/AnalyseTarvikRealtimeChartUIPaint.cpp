@@ -381,20 +381,7 @@ void AnalyseTarvikRealtimeChartUI::OnSignalListPaint(VisualComponent* sender, co
 void AnalyseTarvikRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
     if (sender != fivePricePanel_ || !ControlsComplete())
         return;
-    if (bidLevels.empty() && askLevels.empty()) {
-        VCLabel* label = noDataLabels_[1];
-        kit::DrawPlacedClipped(label, label->left, label->top);
-        return;
-    }
-    DepthPanelControls controls = depthTemplates_;
-    controls.panel = fivePricePanel_;
-    DepthBook book;
-    book.bids = bidLevels;
-    book.asks = askLevels;
-    book.bidTotal = bidVolumeTotal;
-    book.askTotal = askVolumeTotal;
-    book.largest = levelVolumeMax;
-    charts::PaintFivePrice(controls, book, stock_, refPrice);
+    PaintDepthPanel(*this, stock_);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {

@@ -404,3 +404,16 @@ void IntradayChartControls::TakeFivePrices(IntradayPanelState& state, const UIMa
         state.ReadFivePrices(symbol) && noDataLabels_[1])
         GetText(noDataLabels_[1]->caption, texts::kNoData);
 }
+
+void IntradayChartControls::PaintDepthPanel(const IntradayPanelState& state, const SelectedStock* stock) const {
+    if (state.bidLevels.empty() && state.askLevels.empty()) {
+        if (VCLabel* label = noDataLabels_[1])
+            kit::DrawPlacedClipped(label, label->left, label->top);
+        return;
+    }
+    DepthPanelControls controls = depthTemplates_;
+    controls.panel = fivePricePanel_;
+    const DepthBook book{state.bidLevels, state.askLevels, state.bidVolumeTotal, state.askVolumeTotal,
+                         state.levelVolumeMax};
+    charts::PaintFivePrice(controls, book, stock, state.refPrice);
+}

@@ -215,6 +215,9 @@ struct IntradayChartControls {
     // levels are taken the depth panel's caption reads "no data" for a book without them.
     void TakeFivePrices(IntradayPanelState& state, const UIManager* manager, const std::string& symbol,
                         bool (*subscribe)(const std::string& symbol, std::string& id));
+    // The five-price panel: the state's book against the stock's limits and the reference, or the panel's
+    // no-data caption while no level has come.
+    void PaintDepthPanel(const IntradayPanelState& state, const SelectedStock* stock) const;
 
     VisualComponent* bgPanel_ = nullptr;
     VisualComponent* xPanel_ = nullptr;
