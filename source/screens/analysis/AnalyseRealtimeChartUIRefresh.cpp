@@ -1,5 +1,5 @@
-// The intraday chart panel's clockwork: the per-frame update (with the five-price depth), the kept sets of its
-// requests, showing, the model's notices and the messages.
+// The intraday chart panel's clockwork: the per-frame update (with the five-price depth), the kept sets of
+// its requests, showing, the model's notices and the messages.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <algorithm>

@@ -63,8 +63,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     // keeps its room in a small window.
     description_->height =
         std::min(description_->contentHeight, std::max(modeButton_->height, sender->height / 3));
-    kit::DrawPlacedClipped(description_,
-                           sender->left + (description_->left - realTimePanel_->left),
+    kit::DrawPlacedClipped(description_, sender->left + (description_->left - realTimePanel_->left),
                            sender->top + (description_->top - realTimePanel_->top));
 
     // No minute yet or a flat range: the grids and the no-data label, nothing divided by the range.

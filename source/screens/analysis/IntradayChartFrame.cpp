@@ -315,8 +315,9 @@ void IntradayChartControls::RequireShared(kit::Required& required) const {
 }
 
 charts::FrameControls IntradayChartControls::FrameWith(std::span<VCCheckBox* const> switches) const {
-    return {bgPanel_,       xPanel_,          realTimePanel_, realTimeVolumePanel_, fullBasePanel_,
-            fullRealPanel_, fullVolumePanel_, fullButton_,    switches};
+    return {bgPanel_,       xPanel_,        realTimePanel_,   realTimeVolumePanel_,
+            fullBasePanel_, fullRealPanel_, fullVolumePanel_, fullButton_,
+            switches};
 }
 
 int32_t IntradayChartControls::ChartTopOf(const VisualComponent* pane) const {
@@ -337,13 +338,13 @@ bool IntradayChartControls::PaintPriceFrame(const IntradayPanelState& state, con
     bool plotted = false;
     chart = state.PriceChartOf(pane, chartTop, plotted);
     // The cross-hair's price box is drawn over the axis where the chart draws its lines.
-    charts::PaintAxisGrids(chart,
-                           plotted && state.volumeAxisMax > 0
-                               ? state.LabelsBesideCrosshair(chart, priceLabels, chartTop, numLabel_->height,
-                                                             yPanel_->height)
-                               : priceLabels,
-                           timeLabels, IsOn(modeButton_), numLabel_, dateLabel_,
-                           chartBottom + xPanel_->height - dateLabel_->height);
+    charts::PaintAxisGrids(
+        chart,
+        plotted && state.volumeAxisMax > 0
+            ? state.LabelsBesideCrosshair(chart, priceLabels, chartTop, numLabel_->height, yPanel_->height)
+            : priceLabels,
+        timeLabels, IsOn(modeButton_), numLabel_, dateLabel_,
+        chartBottom + xPanel_->height - dateLabel_->height);
     if (!plotted) {
         VCLabel* noData = noDataLabels_[0];
         kit::DrawPlacedClipped(noData, noData->left, noData->top);
@@ -352,7 +353,8 @@ bool IntradayChartControls::PaintPriceFrame(const IntradayPanelState& state, con
     return state.volumeAxisMax > 0;
 }
 
-void IntradayChartControls::PaintPaneCrosshair(const IntradayPanelState& state, const charts::IntradayChart& chart,
+void IntradayChartControls::PaintPaneCrosshair(const IntradayPanelState& state,
+                                               const charts::IntradayChart& chart,
                                                const VisualComponent& pane, const float* colour) const {
     if (!state.crosshairActive || state.crosshairX < 0 || state.crosshairY < 0)
         return;
@@ -387,7 +389,8 @@ const MinuteRecord& IntradayChartControls::PlaceCrosshairOn(IntradayPanelState& 
 void IntradayChartControls::LayOutCrosshairFlowLegends(
     IntradayPanelState& state, float perSecond, float offset,
     const std::array<HTMLDocument*, charts::kLegendCount>& documents) const {
-    if (state.crosshairFlowIndex < 0 || state.crosshairFlowIndex >= static_cast<int32_t>(state.flowRecords.size()))
+    if (state.crosshairFlowIndex < 0 ||
+        state.crosshairFlowIndex >= static_cast<int32_t>(state.flowRecords.size()))
         return;
     const FlowRecord& flow = state.flowRecords[static_cast<size_t>(state.crosshairFlowIndex)];
     state.crosshairFlowX = static_cast<int32_t>((static_cast<float>(flow.time) + 0.5f) * perSecond + offset);
@@ -400,12 +403,14 @@ void IntradayChartControls::LayOutCrosshairFlowLegends(
 void IntradayChartControls::TakeFivePrices(IntradayPanelState& state, const UIManager* manager,
                                            const std::string& symbol,
                                            bool (*subscribe)(const std::string& symbol, std::string& id)) {
-    if (charts::FivePriceDue(manager, symbol, subscribe, state.fivePriceSubscription, state.fivePricePending) &&
+    if (charts::FivePriceDue(manager, symbol, subscribe, state.fivePriceSubscription,
+                             state.fivePricePending) &&
         state.ReadFivePrices(symbol) && noDataLabels_[1])
         GetText(noDataLabels_[1]->caption, texts::kNoData);
 }
 
-void IntradayChartControls::PaintDepthPanel(const IntradayPanelState& state, const SelectedStock* stock) const {
+void IntradayChartControls::PaintDepthPanel(const IntradayPanelState& state,
+                                            const SelectedStock* stock) const {
     if (state.bidLevels.empty() && state.askLevels.empty()) {
         if (VCLabel* label = noDataLabels_[1])
             kit::DrawPlacedClipped(label, label->left, label->top);

@@ -1,9 +1,9 @@
 // What the intraday, Drexo real-time and Tarvik chart panels do alike around their charts: the controls they
-// bind and read alike (IntradayChartControls), the frame fitted to the owner's rectangle, the price pane's full-size mode with the row of its switches, the hour
-// marks, the last-price marker's blink, the no-data captions and the description, the trade list's scroll
-// buttons, the asks of their kept sets, the 5- and 30-minute histories and the messages of the five-price
-// feed and the daily bars. What each panel adds (its lower panes and their tabs, its own sets and notices)
-// stays in the panel.
+// bind and read alike (IntradayChartControls), the frame fitted to the owner's rectangle, the price pane's
+// full-size mode with the row of its switches, the hour marks, the last-price marker's blink, the no-data
+// captions and the description, the trade list's scroll buttons, the asks of their kept sets, the 5- and
+// 30-minute histories and the messages of the five-price feed and the daily bars. What each panel adds (its
+// lower panes and their tabs, its own sets and notices) stays in the panel.
 #pragma once
 
 #include <array>
@@ -171,11 +171,11 @@ bool TakeSharedMessage(const UIMessage& message, std::string& subscription, bool
 
 }  // namespace charts
 
-// The controls every intraday chart panel binds and reads alike: the price and volume panes in both modes, the
-// templates the painters draw in place (the cross-hair's boxes, the axis labels, the last-price marker), the
-// five-price panel with its templates, the no-data captions, the headline, the scale buttons, the lower panes
-// and the trade list. A panel derives from it beside IntradayPanelState and binds the controls that take its
-// own handlers; the rest are bound here.
+// The controls every intraday chart panel binds and reads alike: the price and volume panes in both modes,
+// the templates the painters draw in place (the cross-hair's boxes, the axis labels, the last-price marker),
+// the five-price panel with its templates, the no-data captions, the headline, the scale buttons, the lower
+// panes and the trade list. A panel derives from it beside IntradayPanelState and binds the controls that
+// take its own handlers; the rest are bound here.
 struct IntradayChartControls {
     // Binds the templates (hidden, the panel their listener) and the plain panels no handler of the panel's
     // reaches.
