@@ -76,6 +76,7 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseDrexoRealtimeChartUI;
     // The templates are hidden with this panel as their listener; the painters draw them where needed.
+    BindTemplates(this);
     auto chartPane = [this](const char* name, kit::Handler<Self> paint) {
         return charts::BindChartPane(this, name, &Self::OnChartMouseMove, &Self::OnChartDoubleClick, paint);
     };
@@ -84,34 +85,20 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     fullRealPanel_ = kit::Hidden(chartPane("FullRealPanel", &Self::PaintPricePane));
     realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::PaintVolumePane, kHandlerPaint);
     fullVolumePanel_ = kit::Hidden(kit::Bind(this, "FullVolumePanel", &Self::PaintVolumePane, kHandlerPaint));
-    fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     kit::BindFamily(this, todayCheckBoxes_, "TodayCheckBox", &Self::OnSeriesBox);
-    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
-    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
-    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    shinePanel_ = kit::Hidden(kit::Bind(this, "ShinePanel"));
-    shineCenterPanel_ = kit::Hidden(kit::Bind(this, "ShineCenterPanel"));
     beanPanel_ = kit::Hidden(kit::Bind(this, "BeanPanel"));
     description_ = kit::Bind<VCHTMLViewer>(this, "Description");
     if (description_)
         descriptionFontSize_ = description_->font.size;
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel_, this, &Self::PaintFivePrice, kHandlerPaint);
-    depthTemplates_ = charts::FindDepthTemplates(this);
-    for (size_t i = 0; i < noDataLabels_.size(); ++i)
-        noDataLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
     lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnScaleButton);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnScaleButton);
     scoutButton_ = kit::Hidden(kit::Bind<VCButton>(this, "ScoutButton"));
     soldierButton_ = kit::Hidden(kit::Bind<VCButton>(this, "SoldierButton"));
     wolfButton_ = kit::Hidden(kit::Bind<VCButton>(this, "WolfButton"));
-    bigBasePanel_ = kit::Bind(this, "BigBasePanel");
     bigPanel_ = chartPane("BigPanel", &Self::PaintLargeOrders);
     netFundsPanel_ = chartPane("NetFundsPanel", &Self::PaintNetFunds);
     minRatioPanel_ = chartPane("MinRatioPanel", &Self::PaintVolumeRatio);
@@ -121,15 +108,10 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     bigRatioPanel_ = kit::Bind(this, "BigRatioPanel", &Self::PaintLargeOrderSummary, kHandlerPaint);
     buySellListBox_ =
         kit::Bind<VCListBox>(this, "BuySellListBox", &Self::PaintLargeOrderItem, kHandlerItemDraw);
-    detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
     detailListBox_ = charts::BindTradeList(this, &Self::OnListDown, &Self::OnListMove, &Self::OnListUp,
                                            &Self::PaintDetailItem);
     charts::BindTradeListEnds(this, detailListBox_, &Self::OnListScrollStart, &Self::OnListScrollEnd);
-    largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
     bigNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "BigNameLabel"));
-    mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));
-    dotPanel_ = kit::Hidden(kit::Bind(this, "DotPanel"));
-    dotPanel2_ = kit::Hidden(kit::Bind(this, "DotPanel2"));
     boardPanel_ = kit::Hidden(kit::Bind(this, "BoardPanel"));
     for (size_t i = 0; i < nodeLabels_.size(); ++i)
         nodeLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NodeLabel" + std::to_string(i)));
@@ -139,58 +121,26 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
         AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
 
     // The panel lays out, reads or draws every one of these; the unused ones may be missing.
-    kit::Required required = {{"BgPanel", bgPanel_},
-                              {"RealTimePanel", realTimePanel_},
-                              {"FullRealPanel", fullRealPanel_},
-                              {"RealTimeVolumePanel", realTimeVolumePanel_},
-                              {"FullVolumePanel", fullVolumePanel_},
-                              {"FullBasePanel", fullBasePanel_},
-                              {"FullButton", fullButton_},
-                              {"XPanel", xPanel_},
-                              {"YPanel", yPanel_},
-                              {"XLabel", xLabel_},
-                              {"YLabel", yLabel_},
-                              {"NumLabel", numLabel_},
-                              {"DateLabel", dateLabel_},
-                              {"MarkLabel", markLabel_},
-                              {"ShinePanel", shinePanel_},
-                              {"ShineCenterPanel", shineCenterPanel_},
-                              {"BeanPanel", beanPanel_},
-                              {"Description", description_},
-                              {"FivePricePanel", fivePricePanel_},
-                              {"GreenPanel", depthTemplates_.greenPanel},
-                              {"RedPanel", depthTemplates_.redPanel},
-                              {"BuyPanel", depthTemplates_.buyPanel},
-                              {"SellPanel", depthTemplates_.sellPanel},
-                              {"BuyRateLabel", depthTemplates_.buyRateLabel},
-                              {"SellRateLabel", depthTemplates_.sellRateLabel},
-                              {"BuyVLabel", depthTemplates_.buyVLabel},
-                              {"SellVLabel", depthTemplates_.sellVLabel},
-                              {"BuyLabel", depthTemplates_.buyLabel},
-                              {"SellLabel", depthTemplates_.sellLabel},
-                              {"LockButton", lockButton_},
-                              {"ModeButton", modeButton_},
-                              {"CdpButton", cdpButton_},
-                              {"ScoutButton", scoutButton_},
-                              {"SoldierButton", soldierButton_},
-                              {"WolfButton", wolfButton_},
-                              {"BigBasePanel", bigBasePanel_},
-                              {"BigPanel", bigPanel_},
-                              {"NetFundsPanel", netFundsPanel_},
-                              {"MinRatioPanel", minRatioPanel_},
-                              {"BigRatioPanel", bigRatioPanel_},
-                              {"BuySellListBox", buySellListBox_},
-                              {"DetailBasePanel", detailBasePanel_},
-                              {"DetailListBox", detailListBox_},
-                              {"LargeNameLabel", largeNameLabel_},
-                              {"BigNameLabel", bigNameLabel_}};
+    kit::Required required;
+    RequireShared(required);
+    required.insert(required.end(), {{"YPanel", yPanel_},
+                                     {"ShinePanel", shinePanel_},
+                                     {"ShineCenterPanel", shineCenterPanel_},
+                                     {"BeanPanel", beanPanel_},
+                                     {"BuyRateLabel", depthTemplates_.buyRateLabel},
+                                     {"SellRateLabel", depthTemplates_.sellRateLabel},
+                                     {"ScoutButton", scoutButton_},
+                                     {"SoldierButton", soldierButton_},
+                                     {"WolfButton", wolfButton_},
+                                     {"MinRatioPanel", minRatioPanel_},
+                                     {"BigRatioPanel", bigRatioPanel_},
+                                     {"BuySellListBox", buySellListBox_},
+                                     {"LargeNameLabel", largeNameLabel_},
+                                     {"BigNameLabel", bigNameLabel_}});
     kit::RequireAll(required, "TodayCheckBox", todayCheckBoxes_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
     kit::RequireAll(required, "MenuButton", menuButtons_);
     kit::RequireAll(required, "VolFuncButton", volFuncButtons_);
-    required.emplace_back("NoDataLabel1", noDataLabels_[0]);
-    required.emplace_back("NoDataLabel2", noDataLabels_[1]);
-    required.emplace_back("NoDataLabel3", noDataLabels_[2]);
     const bool complete = kit::AllBound(*this, required);
     SetControlsComplete(complete);
     if (complete)
@@ -220,7 +170,7 @@ void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int3
     ScaleLayout(width, height, designWidth, designHeight);
     if (!ControlsComplete())
         return;
-    const int32_t bottom = charts::FitFrame(*this, FrameOf(), firstAlignedBox);
+    const int32_t bottom = charts::FitFrame(*this, FrameWith(todayCheckBoxes_), firstAlignedBox);
     // The three lower panes share one place: the net-funds and volume-ratio panes take the large-order one's
     // height.
     kit::StretchDownTo(
@@ -237,11 +187,6 @@ void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int3
     SetSize(bgPanel_->width, bgPanel_->height);
 }
 
-charts::FrameControls AnalyseDrexoRealtimeChartUI::FrameOf() const {
-    return {bgPanel_,       xPanel_,          realTimePanel_, realTimeVolumePanel_, fullBasePanel_,
-            fullRealPanel_, fullVolumePanel_, fullButton_,    todayCheckBoxes_};
-}
-
 void AnalyseDrexoRealtimeChartUI::LayoutTimeMarks() {
     timeAxisMarks_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeMarkCount);
 }
@@ -256,7 +201,7 @@ void AnalyseDrexoRealtimeChartUI::ToggleFullMode() {
         // The lower panes' tabs lie under the full-size panes: hidden, so no click reaches them through.
         kit::ShowAll(funcButtons_, false);
     }
-    charts::ShowModePanes(FrameOf());
+    charts::ShowModePanes(FrameWith(todayCheckBoxes_));
     if (!full) {
         kit::ShowAll(funcButtons_, true);
         SelectFunction(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
@@ -320,10 +265,6 @@ void AnalyseDrexoRealtimeChartUI::RefreshSeries() {
 
 // ---------------------------------------------------------------------------------------------------------
 // Handlers
-
-bool AnalyseDrexoRealtimeChartUI::IsOn(const VisualComponent* toggle) const {
-    return charts::IsToggleOn(toggle);
-}
 
 void AnalyseDrexoRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     ToggleFullMode();

@@ -64,7 +64,8 @@ class ScoutProbe;
 
 class AnalyseDrexoRealtimeChartUI : public CustomUI,
                                     public SelectedStock::Client,
-                                    protected IntradayPanelState {
+                                    protected IntradayPanelState,
+                                    protected IntradayChartControls {
 public:
     static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
     static constexpr int32_t kSeriesCount = 5;     // TodayCheckBox0-4
@@ -148,7 +149,6 @@ public:
     void LoadSoldierMarks();
     void LoadWolfMarks();
     void LayoutMarkLevels();
-    void LoadFivePrice();
     void LoadVolumeAverage();
     void LoadDailyCandles();
     void LoadTradeDetail();
@@ -228,17 +228,13 @@ protected:
     // to the last placed flush with the price pane's right edge; the ones before it keep their layout places.
     void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
                     int32_t firstAlignedBox);
-    // The controls the panel lays out as the intraday chart panel does.
-    charts::FrameControls FrameOf() const;
     // The model's stock number, empty without a model or a stock.
     std::string Symbol() const;
     // The model's last match time "yyyy/mm/dd hh:mm:ss", empty when none.
     const std::string& TradeTime() const;
-    bool IsOn(const VisualComponent* toggle) const;
     // The value axis of the scale mode: the limit range around the reference with ModeButton down, else the
     // automatic range around the centre.
     void SelectScaleRange();
-    void SetNoDataCaptions(int32_t textId);
     // Empties the eleven legend documents and the Description viewer.
     void ClearDescription();
     // The minute record at `crosshairIndex` (the live minute for -1), the newest point when the index no
@@ -251,13 +247,8 @@ protected:
     static RefPtr<datacenter::LargeTradingData> NewestLargeTrade();
     // The lower panes' controls, with the cross-hair's flow minute while it shows one.
     charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
-    // The price pane's value area (below the legend and half a label) in the pane shown.
-    int32_t ValueAreaTop(const VisualComponent* pane) const;
     // The rows of the prices written on the price axis over its grid's own labels.
     std::vector<int32_t> AxisTextCentres(const charts::IntradayChart& chart) const;
-
-    // The background panel: a derived panel reads its design size from its hint.
-    VisualComponent* bgPanel_ = nullptr;
 
 private:
     // The tests' probes reach the state.
@@ -266,53 +257,20 @@ private:
     friend class drexolegendstest::LegendProbe;
     friend class drexoscouttest::ScoutProbe;
 
-    // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* realTimePanel_ = nullptr;
-    VisualComponent* fullRealPanel_ = nullptr;
-    VisualComponent* realTimeVolumePanel_ = nullptr;
-    VisualComponent* fullVolumePanel_ = nullptr;
-    VisualComponent* fullBasePanel_ = nullptr;
-    VCButton* fullButton_ = nullptr;
+    // ---- Controls (the layout's; never deleted here), beside the shared IntradayChartControls ----
     std::array<VCCheckBox*, kSeriesCount> todayCheckBoxes_{};
-    VisualComponent* xPanel_ = nullptr;
-    VisualComponent* yPanel_ = nullptr;
-    VCLabel* xLabel_ = nullptr;
-    VCLabel* yLabel_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
-    VCLabel* markLabel_ = nullptr;
-    VisualComponent* shinePanel_ = nullptr;
-    VisualComponent* shineCenterPanel_ = nullptr;
     VisualComponent* beanPanel_ = nullptr;
-    VCHTMLViewer* description_ = nullptr;
     int32_t descriptionFontSize_ = 0;  // the layout's; a narrow panel draws its headline smaller
-    VisualComponent* fivePricePanel_ = nullptr;
-    // The five-price panel's templates: GreenPanel, RedPanel, the bars, the rate and title labels.
-    DepthPanelControls depthTemplates_;
-    std::array<VCLabel*, 4> noDataLabels_{};
-    VCButton* lockButton_ = nullptr;
-    VCButton* modeButton_ = nullptr;
-    VCButton* cdpButton_ = nullptr;
     VCButton* scoutButton_ = nullptr;
     VCButton* soldierButton_ = nullptr;
     VCButton* wolfButton_ = nullptr;
-    VisualComponent* bigBasePanel_ = nullptr;
-    VisualComponent* bigPanel_ = nullptr;
-    VisualComponent* netFundsPanel_ = nullptr;
     VisualComponent* minRatioPanel_ = nullptr;
     std::array<VCButton*, kFunctionCount> funcButtons_{};
     std::array<VCButton*, kMenuCount> menuButtons_{};
     std::array<VCButton*, kVolumeRatioModeCount> volFuncButtons_{};
     VisualComponent* bigRatioPanel_ = nullptr;
     VCListBox* buySellListBox_ = nullptr;
-    VisualComponent* detailBasePanel_ = nullptr;
-    VCListBox* detailListBox_ = nullptr;
-    TradeListFit fitTradeList_;  // the list's columns and, in a narrow panel, its font
-    VCHTMLViewer* largeNameLabel_ = nullptr;
     VCHTMLViewer* bigNameLabel_ = nullptr;
-    VCLabel* mainLabel_ = nullptr;
-    VisualComponent* dotPanel_ = nullptr;
-    VisualComponent* dotPanel2_ = nullptr;
     VisualComponent* boardPanel_ = nullptr;
     std::array<VCLabel*, kNodeLabelCount> nodeLabels_{};
 

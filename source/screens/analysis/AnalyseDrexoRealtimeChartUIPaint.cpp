@@ -73,10 +73,6 @@ void DrawDrexoLegend(VCHTMLViewer* viewer, HTMLDocument* document, int32_t left,
 
 }  // namespace
 
-int32_t AnalyseDrexoRealtimeChartUI::ValueAreaTop(const VisualComponent* pane) const {
-    return pane->top + std::max(description_->height, modeButton_->height) + numLabel_->height / 2;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // The price pane
 
@@ -108,7 +104,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
 
     const float left = static_cast<float>(sender->left);
     const float w = static_cast<float>(sender->width);
-    const int32_t y0 = ValueAreaTop(sender);
+    const int32_t y0 = ChartTopOf(sender);
     const int32_t bottom = sender->top + sender->height;
     const int32_t hv = bottom - y0;
     numLabel_->top = y0 - numLabel_->height / 2;
@@ -246,10 +242,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         }
     }
 
-    if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
-        return;
-    charts::PaintCrosshair(chart, left + static_cast<float>(crosshairX), static_cast<float>(y0 + crosshairY),
-                           static_cast<float>(sender->top), bottom, {xPanel_, xLabel_, yPanel_, yLabel_});
+    PaintPaneCrosshair(*this, chart, *sender);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const VCEventArgs&) {
@@ -266,14 +259,7 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const
 void AnalyseDrexoRealtimeChartUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
     if (sender != fivePricePanel_ || !ControlsComplete())
         return;
-    if (bidLevels.empty() && askLevels.empty()) {
-        kit::DrawPlacedClipped(noDataLabels_[1], noDataLabels_[1]->left, noDataLabels_[1]->top);
-        return;
-    }
-    DepthPanelControls controls = depthTemplates_;
-    controls.panel = fivePricePanel_;
-    DepthBook book{bidLevels, askLevels, bidVolumeTotal, askVolumeTotal, levelVolumeMax};
-    charts::PaintFivePrice(controls, book, stock_, refPrice);
+    PaintDepthPanel(*this, stock_);
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintDetailItem(VisualComponent* sender, const VCEventArgs& args) {

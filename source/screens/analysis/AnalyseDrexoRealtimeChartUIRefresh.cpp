@@ -16,10 +16,6 @@
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 
-void AnalyseDrexoRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    charts::SetCaptions(noDataLabels_, textId);
-}
-
 void AnalyseDrexoRealtimeChartUI::ClearDescription() {
     charts::ClearViewer(description_);
 }
@@ -48,9 +44,7 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
         return;
     GameCenter* center = GameCenter::Instance();
 
-    if (charts::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscription,
-                             fivePricePending))
-        LoadFivePrice();
+    TakeFivePrices(*this, GetManager(), symbol, CurrentSubscriber());
     if (std::exchange(volumeAverageAsk_, false) && center) {
         if (center->volumeAverageTexts.empty() || center->volumeAverageStock != symbol)
             KeptSets::AskNow(volumeAverageSet_);

@@ -1,6 +1,6 @@
 // The Drexo real-time chart panel's data: price ranges around the centre price, today's minute and live
 // points with their volume ratios, the value and volume scales, the service's average volumes, the CDP and
-// EMA lines, the order flow, the five-price depth and the alert marks with their levels.
+// EMA lines, the order flow and the alert marks with their levels.
 #include "screens/analysis/AnalyseDrexoRealtimeChartUI.h"
 
 #include <algorithm>
@@ -419,11 +419,6 @@ RefPtr<datacenter::LargeTradingData> AnalyseDrexoRealtimeChartUI::NewestLargeTra
 void AnalyseDrexoRealtimeChartUI::ComputeFlowMaxima() {
     flowScales_ = charts::Scale(flowRecords, charts::StepsAreDifferences());
     RefreshLegend();
-}
-
-void AnalyseDrexoRealtimeChartUI::LoadFivePrice() {
-    if (ReadFivePrices(Symbol()) && noDataLabels_[1])
-        GetText(noDataLabels_[1]->caption, texts::kNoData);
 }
 
 void AnalyseDrexoRealtimeChartUI::LoadTradeDetail() {

@@ -2,7 +2,6 @@
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "controls/VCButton.h"
@@ -60,55 +59,37 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseRealtimeChartUI;
     // Every control gets the panel as its listener; the templates are hidden, their handlers kept.
+    BindTemplates(this);
     bgPanel_ = kit::Bind(this, "BgPanel", &Self::OnBackgroundPaint, kHandlerPaint);
     // On a software renderer every pixel filled twice costs: the background is painted around the panes.
     if (auto* panel = dynamic_cast<VCPanel*>(bgPanel_)) {
         bgColour_ = panel->color;
         panel->color.a = 0.0f;
     }
-    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
-    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
-    mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));
     realTimePanel_ = charts::BindChartPane(this, "RealTimePanel", &Self::OnChartPointerMove,
                                            &Self::OnChartDoubleClick, &Self::OnChartPaint);
-    shinePanel_ = kit::Hidden(kit::Bind(this, "ShinePanel"));
-    shineCenterPanel_ = kit::Hidden(kit::Bind(this, "ShineCenterPanel"));
-    dotPanel_ = kit::Hidden(kit::Bind(this, "DotPanel"));
-    dotPanel2_ = kit::Hidden(kit::Bind(this, "DotPanel2"));
-    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
     fullRealPanel_ = kit::Hidden(charts::BindChartPane(this, "FullRealPanel", &Self::OnChartPointerMove,
                                                        &Self::OnChartDoubleClick, &Self::OnChartPaint));
     fullVolumePanel_ = kit::Hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
     for (size_t i = 0; i < todayCheckBoxes_.size(); ++i)
         todayCheckBoxes_[i] =
             kit::Bind<VCCheckBox>(this, "TodayCheckBox" + std::to_string(i), &Self::OnLegendBox);
-    depthTemplates_ = charts::FindDepthTemplates(this);
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
-    for (size_t i = 0; i < noDataLabels_.size(); ++i)
-        noDataLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
     description_ = kit::Bind<VCHTMLViewer>(this, "Description");
     if (description_)
         descriptionFontSize_ = description_->font.size;
     lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButton);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButton);
-    bigBasePanel_ = kit::Bind(this, "BigBasePanel");
     bigPanel_ = charts::BindChartPane(this, "BigPanel", &Self::OnChartPointerMove, &Self::OnChartDoubleClick,
                                       &Self::OnBigPanelPaint);
-    largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
     netFundsPanel_ = charts::BindChartPane(this, "NetFundsPanel", &Self::OnChartPointerMove,
                                            &Self::OnChartDoubleClick, &Self::OnNetFundsPaint);
     for (size_t i = 0; i < funcButtons_.size(); ++i)
         funcButtons_[i] = kit::Bind<VCButton>(this, "FuncButton" + std::to_string(i), &Self::OnFuncButton);
-    detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
     detailListBox_ = charts::BindTradeList(this, &Self::OnListDown, &Self::OnListMove, &Self::OnListUp,
                                            &Self::OnDetailItemPaint);
     charts::BindTradeListEnds(this, detailListBox_, &Self::OnListScrollStart, &Self::OnListScrollEnd);
@@ -119,51 +100,16 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
         AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
 
     // The panel lays out, reads or shows every one of these: a layout without one cannot be shown.
-    const VisualComponent* required[] = {bgPanel_,
-                                         xPanel_,
-                                         realTimePanel_,
-                                         shinePanel_,
-                                         shineCenterPanel_,
-                                         numLabel_,
-                                         dateLabel_,
-                                         markLabel_,
-                                         xLabel_,
-                                         yLabel_,
-                                         realTimeVolumePanel_,
-                                         fullButton_,
-                                         fullBasePanel_,
-                                         fullRealPanel_,
-                                         fullVolumePanel_,
-                                         depthTemplates_.greenPanel,
-                                         depthTemplates_.redPanel,
-                                         fivePricePanel_,
-                                         depthTemplates_.buyPanel,
-                                         depthTemplates_.sellPanel,
-                                         depthTemplates_.buyVLabel,
-                                         depthTemplates_.sellVLabel,
-                                         depthTemplates_.buyLabel,
-                                         depthTemplates_.sellLabel,
-                                         description_,
-                                         lockButton_,
-                                         modeButton_,
-                                         cdpButton_,
-                                         bigBasePanel_,
-                                         bigPanel_,
-                                         netFundsPanel_,
-                                         detailBasePanel_,
-                                         detailListBox_};
-    const bool complete = std::all_of(std::begin(required), std::end(required),
-                                      [](const VisualComponent* control) { return control != nullptr; }) &&
-                          std::all_of(todayCheckBoxes_.begin(), todayCheckBoxes_.end(),
-                                      [](const VCCheckBox* box) { return box != nullptr; }) &&
-                          std::all_of(funcButtons_.begin(), funcButtons_.end(),
-                                      [](const VCButton* button) { return button != nullptr; }) &&
-                          std::all_of(noDataLabels_.begin(), noDataLabels_.end(),
-                                      [](const VCLabel* label) { return label != nullptr; });
+    kit::Required required;
+    RequireShared(required);
+    required.insert(required.end(), {{"ShinePanel", shinePanel_},
+                                     {"ShineCenterPanel", shineCenterPanel_},
+                                     {"NoDataLabel4", noDataLabels_[3]}});
+    kit::RequireAll(required, "TodayCheckBox", todayCheckBoxes_);
+    kit::RequireAll(required, "FuncButton", funcButtons_);
+    const bool complete = kit::AllBound(*this, required);
     SetControlsComplete(complete);
-    if (!complete)
-        std::fprintf(stderr, "AnalyseRealtimeChartUI: the layout lacks a control\n");
-    else
+    if (complete)
         KeepRequestSets();
 }
 
@@ -186,7 +132,7 @@ void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t d
     ScaleLayout(width, height, designWidth, designHeight);
     if (!ControlsComplete())
         return;
-    const int32_t bottom = charts::FitFrame(*this, FrameOf(), firstAlignedBox);
+    const int32_t bottom = charts::FitFrame(*this, FrameWith(todayCheckBoxes_), firstAlignedBox);
     // Both lower panes reach the bottom, each from its own top.
     kit::StretchDownTo(bottom, {bigBasePanel_, bigPanel_, netFundsPanel_, detailBasePanel_,
                                 static_cast<VisualComponent*>(detailListBox_)});
@@ -195,11 +141,6 @@ void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t d
     LayoutTimeLabels();
     UpdateScales();
     SetSize(bgPanel_->width, bgPanel_->height);
-}
-
-charts::FrameControls AnalyseRealtimeChartUI::FrameOf() const {
-    return {bgPanel_,       xPanel_,          realTimePanel_, realTimeVolumePanel_, fullBasePanel_,
-            fullRealPanel_, fullVolumePanel_, fullButton_,    todayCheckBoxes_};
 }
 
 void AnalyseRealtimeChartUI::LayoutTimeLabels() {
@@ -221,7 +162,7 @@ void AnalyseRealtimeChartUI::ApplyFullMode() {
         for (VCButton* tab : funcButtons_)
             tab->Hide();
     }
-    charts::ShowModePanes(FrameOf());
+    charts::ShowModePanes(FrameWith(todayCheckBoxes_));
     if (!full) {
         for (VCButton* tab : funcButtons_)
             tab->Show();
@@ -254,10 +195,6 @@ void AnalyseRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Handlers
-
-bool AnalyseRealtimeChartUI::IsOn(const VisualComponent* toggle) const {
-    return charts::IsToggleOn(toggle);
-}
 
 void AnalyseRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     ApplyFullMode();

@@ -10,8 +10,8 @@
 //                                       the value scale
 //   AnalyseRealtimeChartUIPaint.cpp     the painters, the pointer, the headline and the trade list
 //   AnalyseRealtimeChartUIDepth.cpp     the five-price painter and the trade list's rebuild
-// Shared with the Drexo real-time chart panel: IntradayChartFrame.h (the frame and its modes, the clock, the
-// captions, the asks and the feed messages).
+// Shared with the Drexo and Tarvik panels: IntradayChartFrame.h (the controls bound and read alike, the frame
+// and its modes, the clock, the captions, the asks and the feed messages).
 // Shared with the Tarvik chart panel: IntradayPanelKit.h (records, ranges, CDP, live minute, headline, grids,
 // requests, five-price feed) and IntradayFlowPanes.h (the order flow and its two lower panes).
 #pragma once
@@ -52,7 +52,10 @@ class PanelProbe;
 class EmbeddedChartProbe;
 }  // namespace intradaytest
 
-class AnalyseRealtimeChartUI : public CustomUI, public SelectedStock::Client, protected IntradayPanelState {
+class AnalyseRealtimeChartUI : public CustomUI,
+                               public SelectedStock::Client,
+                               protected IntradayPanelState,
+                               protected IntradayChartControls {
 public:
     static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
     static constexpr int32_t kLegendCount = 5;
@@ -122,7 +125,6 @@ public:
     static int32_t TradeMinuteSeconds(int32_t hour, int32_t minute, int32_t second);
 
     // ---- Refresh (AnalyseRealtimeChartUIRefresh.cpp) ----
-    void LoadFivePrice();
 
     // ---- Headline, painters, pointer, trade list (AnalyseRealtimeChartUIPaint.cpp) ----
     void ShowLatestMinute();
@@ -167,13 +169,9 @@ protected:
     // the last placed flush with the price pane's right edge; the boxes before it keep their layout places.
     void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
                     int32_t firstAlignedBox);
-    // The controls the panel lays out as the Drexo real-time chart does.
-    charts::FrameControls FrameOf() const;
     // The model's stock symbol, empty without a model or a stock.
     std::string Symbol() const;
     const std::string& TradeTime() const;
-    bool IsOn(const VisualComponent* toggle) const;
-    void SetNoDataCaptions(int32_t textId);
     void ClearDescription();
     // Counts an armed countdown down; true once when it runs out.
     // The panel's kept sets, each asked on demand (AnalyseRealtimeChartUIRefresh.cpp): the day bars for the
@@ -181,51 +179,15 @@ protected:
     // set's reply for the stock shown builds what it feeds while the panel shows; a failure is shown.
     void KeepRequestSets();
 
-    // The background panel: a derived panel reads its design size from its hint.
-    VisualComponent* bgPanel_ = nullptr;
-
 private:
     // The tests' probes reach the state.
     friend class intradaytest::PanelProbe;
     friend class intradaytest::EmbeddedChartProbe;
 
-    // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* xPanel_ = nullptr;
-    VisualComponent* yPanel_ = nullptr;
-    VCLabel* mainLabel_ = nullptr;
-    VisualComponent* realTimePanel_ = nullptr;
-    VisualComponent* shinePanel_ = nullptr;
-    VisualComponent* shineCenterPanel_ = nullptr;
-    VisualComponent* dotPanel_ = nullptr;
-    VisualComponent* dotPanel2_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
-    VCLabel* markLabel_ = nullptr;
-    VCLabel* xLabel_ = nullptr;
-    VCLabel* yLabel_ = nullptr;
-    VisualComponent* realTimeVolumePanel_ = nullptr;
-    VCButton* fullButton_ = nullptr;
-    VisualComponent* fullBasePanel_ = nullptr;
-    VisualComponent* fullRealPanel_ = nullptr;
-    VisualComponent* fullVolumePanel_ = nullptr;
+    // ---- Controls (the layout's; never deleted here), beside the shared IntradayChartControls ----
     std::array<VCCheckBox*, kLegendCount> todayCheckBoxes_{};
-    // The five-price panel's templates (its own panel is fivePricePanel_).
-    DepthPanelControls depthTemplates_;
-    VisualComponent* fivePricePanel_ = nullptr;
-    std::array<VCLabel*, 4> noDataLabels_{};
-    VCHTMLViewer* description_ = nullptr;
     int32_t descriptionFontSize_ = 0;  // the layout's; a narrow panel draws its headline smaller
-    VCButton* lockButton_ = nullptr;
-    VCButton* modeButton_ = nullptr;
-    VCButton* cdpButton_ = nullptr;
-    VisualComponent* bigBasePanel_ = nullptr;
-    VisualComponent* bigPanel_ = nullptr;
-    VCHTMLViewer* largeNameLabel_ = nullptr;
-    VisualComponent* netFundsPanel_ = nullptr;
     std::array<VCButton*, kTabCount> funcButtons_{};
-    VisualComponent* detailBasePanel_ = nullptr;
-    VCListBox* detailListBox_ = nullptr;
-    TradeListFit fitTradeList_;  // the list's columns and, in a narrow panel, its font
     // The background panel's layout colour; the panel itself is made transparent and painted by
     // OnBackgroundPaint.
     VCColor bgColour_{0.0f, 0.0f, 0.0f, 0.0f};

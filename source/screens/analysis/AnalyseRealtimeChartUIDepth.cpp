@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
@@ -24,24 +23,7 @@ void AnalyseRealtimeChartUI::RebuildTradeList() {
 void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
     if (sender != fivePricePanel_ || !ControlsComplete())
         return;
-    if (bidLevels.empty() && askLevels.empty()) {
-        if (VCLabel* label = noDataLabels_[1]) {
-            const int32_t clip[4] = {0, 0, label->width, label->height};
-            label->canvas.SetClip(clip);
-            label->Draw();
-            label->canvas.SetClip(nullptr);
-        }
-        return;
-    }
-    DepthPanelControls controls = depthTemplates_;
-    controls.panel = fivePricePanel_;
-    DepthBook book;
-    book.bids = bidLevels;
-    book.asks = askLevels;
-    book.bidTotal = bidVolumeTotal;
-    book.askTotal = askVolumeTotal;
-    book.largest = levelVolumeMax;
-    charts::PaintFivePrice(controls, book, stock_, refPrice);
+    PaintDepthPanel(*this, stock_);
 }
 
 void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {

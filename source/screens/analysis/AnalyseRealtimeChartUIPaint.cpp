@@ -69,32 +69,12 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     description_->height = description_->contentHeight;
     kit::DrawPlacedClipped(description_, description_->left, description_->top);
 
-    const float left = static_cast<float>(sender->left);
-    const float w = static_cast<float>(sender->width);
-    const int32_t chartTop =
-        sender->top + std::max(description_->height, modeButton_->height) + numLabel_->height / 2;
-    const int32_t chartBottom = sender->top + sender->height;
-    numLabel_->top = chartTop - numLabel_->height / 2;
     // No quote yet or a flat range: grid and the no-data label, nothing divided by the range.
-    bool plotted = false;
-    charts::IntradayChart chart = PriceChartOf(*sender, chartTop, plotted);
-    // The cross-hair's price box is drawn over the axis where the chart draws its lines.
-    charts::PaintAxisGrids(
-        chart,
-        plotted && volumeAxisMax > 0
-            ? LabelsBesideCrosshair(chart, priceLabels_, chartTop, numLabel_->height, yPanel_->height)
-            : priceLabels_,
-        timeLabels_, IsOn(modeButton_), numLabel_, dateLabel_,
-        chartBottom + xPanel_->height - dateLabel_->height);
-    if (!plotted) {
-        VCLabel* noData = noDataLabels_[0];
-        kit::DrawPlacedClipped(noData, noData->left, noData->top);
+    charts::IntradayChart chart;
+    if (!PaintPriceFrame(*this, *sender, priceLabels_, timeLabels_, chart))
         return;
-    }
-    if (volumeAxisMax <= 0)
-        return;
-    const float top = static_cast<float>(chartTop);
-    const float perSecond = w / static_cast<float>(kDaySeconds);
+    const float left = static_cast<float>(sender->left);
+    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
 
     if (cdpButton_->visible && IsOn(cdpButton_)) {
         for (int32_t k = 0; k < kCdpCount; ++k) {
@@ -152,12 +132,7 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     chart.PaintExtremes(series, highIndex, lowIndex, {markLabel_->width, markLabel_->height},
                         LabelPainter(markLabel_));
 
-    if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
-        return;
-    const float cx = left + static_cast<float>(crosshairX);
-    const float cy = top + static_cast<float>(crosshairY);
-    charts::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
-                           {xPanel_, xLabel_, yPanel_, yLabel_});
+    PaintPaneCrosshair(*this, chart, *sender);
 }
 
 charts::PaneControls AnalyseRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {

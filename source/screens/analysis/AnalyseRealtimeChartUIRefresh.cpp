@@ -1,5 +1,5 @@
-// The intraday chart panel's clockwork: the per-frame update, the kept sets of its requests, showing, the
-// model's notices, the messages and the five-price depth.
+// The intraday chart panel's clockwork: the per-frame update (with the five-price depth), the kept sets of
+// its requests, showing, the model's notices and the messages.
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 
 #include <algorithm>
@@ -26,10 +26,6 @@ bool IntradayListIsOf(const GuardedList<T>& list, const std::string& symbol) {
 
 }  // namespace
 
-void AnalyseRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    charts::SetCaptions(noDataLabels_, textId);
-}
-
 void AnalyseRealtimeChartUI::ClearDescription() {
     charts::ClearViewer(description_);
 }
@@ -53,18 +49,10 @@ void AnalyseRealtimeChartUI::Update(float dt) {
         return;
     GameCenter* center = GameCenter::Instance();
 
-    if (charts::FivePriceDue(GetManager(), symbol, CurrentSubscriber(), fivePriceSubscription,
-                             fivePricePending))
-        LoadFivePrice();
+    TakeFivePrices(*this, GetManager(), symbol, CurrentSubscriber());
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
-    // The buy/sell minutes are asked for the span of today's records, so they wait for the records.
-    if (sellBuyAsk_ && !minuteRecords.empty()) {
-        sellBuyAsk_ = false;
-        std::string from, to;
-        if (charts::SellBuySpan(minuteRecords.front().label, minuteRecords.back().label, from, to))
-            KeptSets::AskNow(sellBuySet_);
-    }
+    charts::TakeSellBuyAsk(*this, sellBuySet_);
     if (std::exchange(candleAsk_, false) && center) {
         if (charts::DayBarsHeldFor(symbol))
             ComputeCdp();
@@ -169,12 +157,4 @@ void AnalyseRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed, Sele
     steps.noData = [this] { SetNoDataCaptions(texts::kNoData); };
     steps.flows = [this] { ReloadFlowRecords(); };
     charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabels_, steps);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// The five-price depth
-
-void AnalyseRealtimeChartUI::LoadFivePrice() {
-    if (ReadFivePrices(Symbol()))
-        GetText(noDataLabels_[1]->caption, texts::kNoData);
 }

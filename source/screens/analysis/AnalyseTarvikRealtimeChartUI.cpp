@@ -54,27 +54,15 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseTarvikRealtimeChartUI;
     // Templates and stamps are hidden; their listener is the panel and their handlers stay.
+    BindTemplates(this);
     bgPanel_ = kit::Bind(this, "BgPanel");
-    xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
-    yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
-    mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MainLabel"));
     realTimePanel_ = charts::BindChartPane(this, "RealTimePanel", &Self::OnChartPointerMove,
                                            &Self::OnChartDoubleClick, &Self::OnChartPaint);
     realTimeVolumePanel_ = kit::Bind(this, "RealTimeVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
-    shinePanel_ = kit::Hidden(kit::Bind(this, "ShinePanel"));
-    shineCenterPanel_ = kit::Hidden(kit::Bind(this, "ShineCenterPanel"));
-    dotPanel_ = kit::Hidden(kit::Bind(this, "DotPanel"));
-    dotPanel2_ = kit::Hidden(kit::Bind(this, "DotPanel2"));
     midiumPanel_ = kit::Hidden(kit::Bind(this, "MidiumPanel"));
     breakfirstPanel_ = kit::Hidden(kit::Bind(this, "BreakfirstPanel"));
     jokerPanel_ = kit::Hidden(kit::Bind(this, "JokerPanel"));
-    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
-    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
     fullRealPanel_ = kit::Hidden(charts::BindChartPane(this, "FullRealPanel", &Self::OnChartPointerMove,
                                                        &Self::OnChartDoubleClick, &Self::OnChartPaint));
     fullVolumePanel_ = kit::Hidden(kit::Bind(this, "FullVolumePanel", &Self::OnVolumePaint, kHandlerPaint));
@@ -89,26 +77,20 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     kit::BindFamily(this, todayCheckBox_, "TodayCheckBox", &Self::OnTodayCheckBoxClick);
     kit::BindFamily(this, lastOnCheckBox_, "LastonCheckBox", &Self::OnLastOnCheckBoxClick);
     kit::BindFamily(this, todayOnCheckBox_, "TodayonCheckBox", &Self::OnTodayOnCheckBoxClick);
-    depthTemplates_ = charts::FindDepthTemplates(this);
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
-    for (size_t i = 0; i < noDataLabel_.size(); ++i)
-        noDataLabel_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel" + std::to_string(i + 1)));
-    descriptionViewer_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "Description"));
+    description_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "Description"));
     lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButtonClick));
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButtonClick);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButtonRelease, kHandlerMouseUp);
     settingButton_ = kit::Bind<VCButton>(this, "SettingButton", &Self::OnSettingButtonClick);
-    bigBasePanel_ = kit::Bind(this, "BigBasePanel");
     // The lower panes follow the pointer as the price pane does.
     bigPanel_ = charts::BindChartPane(this, "BigPanel", &Self::OnChartPointerMove, &Self::OnChartDoubleClick,
                                       &Self::OnBigPanelPaint);
-    largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
     netFundsPanel_ = charts::BindChartPane(this, "NetFundsPanel", &Self::OnChartPointerMove,
                                            &Self::OnChartDoubleClick, &Self::OnNetFundsPaint);
     kit::BindFamily(this, funcButton_, "FuncButton", &Self::OnFuncButtonRelease, kHandlerMouseUp);
     kit::BindFamily(this, menuButton_, "MenuButton", &Self::OnMenuButtonRelease, kHandlerMouseUp);
-    detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
     detailListBox_ = charts::BindTradeList(this, &Self::OnListDown, &Self::OnListMove, &Self::OnListUp,
                                            &Self::OnDetailItemPaint);
     itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnSignalListPaint, kHandlerPaint);
@@ -132,57 +114,29 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
         AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The handlers and painters use every one of these unchecked.
-    kit::Required required = {{"BgPanel", bgPanel_},
-                              {"XPanel", xPanel_},
-                              {"YPanel", yPanel_},
-                              {"RealTimePanel", realTimePanel_},
-                              {"RealTimeVolumePanel", realTimeVolumePanel_},
-                              {"MidiumPanel", midiumPanel_},
-                              {"BreakfirstPanel", breakfirstPanel_},
-                              {"JokerPanel", jokerPanel_},
-                              {"NumLabel", numLabel_},
-                              {"DateLabel", dateLabel_},
-                              {"MarkLabel", markLabel_},
-                              {"XLabel", xLabel_},
-                              {"YLabel", yLabel_},
-                              {"FullButton", fullButton_},
-                              {"FullBasePanel", fullBasePanel_},
-                              {"FullRealPanel", fullRealPanel_},
-                              {"FullVolumePanel", fullVolumePanel_},
-                              {"TriggerListPanel", triggerListPanel_},
-                              {"GreenPanel", depthTemplates_.greenPanel},
-                              {"RedPanel", depthTemplates_.redPanel},
-                              {"FivePricePanel", fivePricePanel_},
-                              {"BuyPanel", depthTemplates_.buyPanel},
-                              {"SellPanel", depthTemplates_.sellPanel},
-                              {"BuyVLabel", depthTemplates_.buyVLabel},
-                              {"SellVLabel", depthTemplates_.sellVLabel},
-                              {"BuyLabel", depthTemplates_.buyLabel},
-                              {"SellLabel", depthTemplates_.sellLabel},
-                              {"Description", descriptionViewer_},
-                              {"LockButton", lockButton_},
-                              {"ModeButton", modeButton_},
-                              {"CdpButton", cdpButton_},
-                              {"SettingButton", settingButton_},
-                              {"BigBasePanel", bigBasePanel_},
-                              {"BigPanel", bigPanel_},
-                              {"LargeNameLabel", largeNameLabel_},
-                              {"NetFundsPanel", netFundsPanel_},
-                              {"DetailBasePanel", detailBasePanel_},
-                              {"DetailListBox", detailListBox_},
-                              {"ItemListPanel", itemListPanel_},
-                              {"BoardPanel", boardPanel_},
-                              {"TriggerPanel", triggerPanel_},
-                              {"LinePanel", linePanel_},
-                              {"TriggerLabel", triggerLabel_},
-                              {"NameLabel", nameLabel_},
-                              {"TimeLabel", timeLabel_},
-                              {"MessageLabel", messageLabel_},
-                              {"PriceLabel", priceLabel_},
-                              {"StateLabel", stateLabel_},
-                              {"DecLabel", decLabel_},
-                              {"NoneLabel", noneLabel_},
-                              {"ScrollBar1", scrollBar1_}};
+    kit::Required required;
+    RequireShared(required);
+    required.insert(required.end(), {{"YPanel", yPanel_},
+                                     {"MidiumPanel", midiumPanel_},
+                                     {"BreakfirstPanel", breakfirstPanel_},
+                                     {"JokerPanel", jokerPanel_},
+                                     {"TriggerListPanel", triggerListPanel_},
+                                     {"SettingButton", settingButton_},
+                                     {"LargeNameLabel", largeNameLabel_},
+                                     {"ItemListPanel", itemListPanel_},
+                                     {"BoardPanel", boardPanel_},
+                                     {"TriggerPanel", triggerPanel_},
+                                     {"LinePanel", linePanel_},
+                                     {"TriggerLabel", triggerLabel_},
+                                     {"NameLabel", nameLabel_},
+                                     {"TimeLabel", timeLabel_},
+                                     {"MessageLabel", messageLabel_},
+                                     {"PriceLabel", priceLabel_},
+                                     {"StateLabel", stateLabel_},
+                                     {"DecLabel", decLabel_},
+                                     {"NoneLabel", noneLabel_},
+                                     {"ScrollBar1", scrollBar1_},
+                                     {"NoDataLabel4", noDataLabels_[3]}});
     kit::RequireAll(required, "BullButton", bullButton_);
     kit::RequireAll(required, "BearButton", bearButton_);
     kit::RequireAll(required, "DayButton", dayButton_);
@@ -192,8 +146,6 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "TodayonCheckBox", todayOnCheckBox_);
     kit::RequireAll(required, "FuncButton", funcButton_);
     kit::RequireAll(required, "MenuButton", menuButton_);
-    for (size_t i = 0; i < noDataLabel_.size(); ++i)
-        required.emplace_back("NoDataLabel" + std::to_string(i + 1), noDataLabel_[i]);
     const bool complete = kit::AllBound(*this, required);
     SetControlsComplete(complete);
     if (complete)
@@ -234,18 +186,6 @@ void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     SetSize(bgPanel_->width, bgPanel_->height);
 }
 
-charts::FrameControls AnalyseTarvikRealtimeChartUI::FrameOf() const {
-    return {.bgPanel = bgPanel_,
-            .xPanel = xPanel_,
-            .realTimePanel = realTimePanel_,
-            .realTimeVolumePanel = realTimeVolumePanel_,
-            .fullBasePanel = fullBasePanel_,
-            .fullRealPanel = fullRealPanel_,
-            .fullVolumePanel = fullVolumePanel_,
-            .fullButton = fullButton_,
-            .switches = {}};
-}
-
 void AnalyseTarvikRealtimeChartUI::LayoutTimeLabels() {
     timeLabels_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeLabelCount);
 }
@@ -259,7 +199,7 @@ void AnalyseTarvikRealtimeChartUI::ApplyFullMode() {
         // The lower pane's tabs lie under the full-size panes: hidden, so no click reaches them through.
         kit::ShowAll(funcButton_, false);
     }
-    charts::ShowModePanes(FrameOf());
+    charts::ShowModePanes(FrameWith({}));
     if (!full) {
         kit::ShowAll(funcButton_, true);
         SelectFuncTab(funcButton_[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
@@ -297,10 +237,6 @@ void AnalyseTarvikRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Handlers
-
-bool AnalyseTarvikRealtimeChartUI::IsOn(const VisualComponent* toggle) const {
-    return charts::IsToggleOn(toggle);
-}
 
 void AnalyseTarvikRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     ApplyFullMode();

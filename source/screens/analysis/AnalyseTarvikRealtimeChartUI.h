@@ -72,7 +72,8 @@ class TarvikProbe;
 
 class AnalyseTarvikRealtimeChartUI : public CustomUI,
                                      public SelectedStock::Client,
-                                     protected IntradayPanelState {
+                                     protected IntradayPanelState,
+                                     protected IntradayChartControls {
 public:
     static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
     static constexpr int32_t kPriceLabelCount = 11;
@@ -151,7 +152,6 @@ public:
     void PickRecordsAtPointer();
     void BuildHeadline();
     void FillTickList();
-    void LoadFivePrice();
     // The order flow of the lower pane, as the intraday panel builds it.
     void ReloadFlowRecords();
     void RescaleFlows();
@@ -188,8 +188,6 @@ public:
 protected:
     std::string Symbol() const;
     const std::string& TradeTime() const;
-    bool IsOn(const VisualComponent* toggle) const;
-    void SetNoDataCaptions(int32_t textId);
     void ClearDescription();
     // Shows the picked range (the limits while the mode button is down), centred on the reference.
     void SelectPriceRange();
@@ -202,11 +200,6 @@ protected:
     // The drawn minutes: the records, then the live minute when there is one.
     int32_t DrawnCount() const;
     const MinuteRecord& DrawnAt(int32_t index) const;
-    // The frame's controls as the shared intraday frame takes them; the panel has no switches in FullButton's
-    // row (its day and line switches sit on the signal strip).
-    charts::FrameControls FrameOf() const;
-    // The top of the price plot in the pane that draws it.
-    int32_t ChartTopOf(const VisualComponent* pane) const;
     // The lower panes' controls, with the cursor's minute while the cross-hair shows one.
     charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
 
@@ -214,29 +207,10 @@ private:
     // The tests' probes reach the state.
     friend class tarviktest::TarvikProbe;
 
-    // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* bgPanel_ = nullptr;
-    VisualComponent* xPanel_ = nullptr;
-    VisualComponent* yPanel_ = nullptr;
-    VCLabel* mainLabel_ = nullptr;
-    VisualComponent* realTimePanel_ = nullptr;
-    VisualComponent* realTimeVolumePanel_ = nullptr;
-    VisualComponent* shinePanel_ = nullptr;
-    VisualComponent* shineCenterPanel_ = nullptr;
-    VisualComponent* dotPanel_ = nullptr;
-    VisualComponent* dotPanel2_ = nullptr;
+    // ---- Controls (the layout's; never deleted here), beside the shared IntradayChartControls ----
     VisualComponent* midiumPanel_ = nullptr;
     VisualComponent* breakfirstPanel_ = nullptr;
     VisualComponent* jokerPanel_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
-    VCLabel* markLabel_ = nullptr;
-    VCLabel* xLabel_ = nullptr;
-    VCLabel* yLabel_ = nullptr;
-    VCButton* fullButton_ = nullptr;
-    VisualComponent* fullBasePanel_ = nullptr;
-    VisualComponent* fullRealPanel_ = nullptr;
-    VisualComponent* fullVolumePanel_ = nullptr;
     VisualComponent* triggerListPanel_ = nullptr;
     std::array<VCButton*, 4> bullButton_{};
     std::array<VCButton*, 4> bearButton_{};
@@ -245,24 +219,9 @@ private:
     std::array<VCCheckBox*, 3> todayCheckBox_{};
     std::array<VCCheckBox*, 3> lastOnCheckBox_{};
     std::array<VCCheckBox*, 3> todayOnCheckBox_{};
-    // The five-price panel's templates (its own panel is fivePricePanel_).
-    DepthPanelControls depthTemplates_;
-    VisualComponent* fivePricePanel_ = nullptr;
-    std::array<VCLabel*, 4> noDataLabel_{};
-    VCHTMLViewer* descriptionViewer_ = nullptr;
-    VCButton* lockButton_ = nullptr;
-    VCButton* modeButton_ = nullptr;
-    VCButton* cdpButton_ = nullptr;
     VCButton* settingButton_ = nullptr;
-    VisualComponent* bigBasePanel_ = nullptr;
-    VisualComponent* bigPanel_ = nullptr;
-    VCHTMLViewer* largeNameLabel_ = nullptr;
-    VisualComponent* netFundsPanel_ = nullptr;
     std::array<VCButton*, 2> funcButton_{};
     std::array<VCButton*, 2> menuButton_{};
-    VisualComponent* detailBasePanel_ = nullptr;
-    VCListBox* detailListBox_ = nullptr;
-    TradeListFit fitTradeList_;  // the list's columns and, in a narrow panel, its font
     VisualComponent* itemListPanel_ = nullptr;
     VisualComponent* boardPanel_ = nullptr;
     VisualComponent* triggerPanel_ = nullptr;

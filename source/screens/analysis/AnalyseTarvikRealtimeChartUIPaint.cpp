@@ -52,10 +52,6 @@ VCColor TarvikRowColour(uint32_t bgr) {
 
 }  // namespace
 
-int32_t AnalyseTarvikRealtimeChartUI::ChartTopOf(const VisualComponent* pane) const {
-    return pane->top + std::max(descriptionViewer_->height, modeButton_->height) + numLabel_->height / 2;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // The price pane
 
@@ -65,35 +61,16 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     sender->canvas.SetClip(nullptr);
     // With every line on the legend runs to many lines; past a third of the pane it is cut, so the chart
     // keeps its room in a small window.
-    descriptionViewer_->height =
-        std::min(descriptionViewer_->contentHeight, std::max(modeButton_->height, sender->height / 3));
-    kit::DrawPlacedClipped(descriptionViewer_,
-                           sender->left + (descriptionViewer_->left - realTimePanel_->left),
-                           sender->top + (descriptionViewer_->top - realTimePanel_->top));
+    description_->height =
+        std::min(description_->contentHeight, std::max(modeButton_->height, sender->height / 3));
+    kit::DrawPlacedClipped(description_, sender->left + (description_->left - realTimePanel_->left),
+                           sender->top + (description_->top - realTimePanel_->top));
 
-    const float left = static_cast<float>(sender->left);
-    const float w = static_cast<float>(sender->width);
-    const int32_t chartTop = ChartTopOf(sender);
-    const int32_t chartBottom = sender->top + sender->height;
-    numLabel_->top = chartTop - numLabel_->height / 2;
     // No minute yet or a flat range: the grids and the no-data label, nothing divided by the range.
-    bool plotted = false;
-    charts::IntradayChart chart = PriceChartOf(*sender, chartTop, plotted);
-    // The cross-hair's price box is drawn over the axis where the chart draws its lines.
-    charts::PaintAxisGrids(
-        chart,
-        plotted && volumeAxisMax > 0
-            ? LabelsBesideCrosshair(chart, priceLabels_, chartTop, numLabel_->height, yPanel_->height)
-            : priceLabels_,
-        timeLabels_, IsOn(modeButton_), numLabel_, dateLabel_,
-        chartBottom + xPanel_->height - dateLabel_->height);
-    if (!plotted) {
-        VCLabel* label = noDataLabel_[0];
-        kit::DrawPlacedClipped(label, label->left, label->top);
+    charts::IntradayChart chart;
+    if (!PaintPriceFrame(*this, *sender, priceLabels_, timeLabels_, chart))
         return;
-    }
-    if (volumeAxisMax <= 0)
-        return;
+    const float left = static_cast<float>(sender->left);
 
     auto level = [&](const Level& line, uint32_t rgb) {
         if (line.shown && line.value > 0.0 && line.value >= priceBottom && line.value <= priceTop)
@@ -115,7 +92,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
     const IntradayCloseLine line = chart.PaintCloseLine(series);
 
     // The minute averages at each drawn minute, then the Tarvik EMA lines at their own times.
-    const float perSecond = w / static_cast<float>(kDaySeconds);
+    const float perSecond = static_cast<float>(sender->width) / static_cast<float>(kDaySeconds);
     std::array<std::vector<ChartPoint>, 3> averages;
     const int32_t count = DrawnCount();
     for (int32_t i = 0; i < count; ++i) {
@@ -167,13 +144,7 @@ void AnalyseTarvikRealtimeChartUI::OnChartPaint(VisualComponent* sender, const V
             picture->u = savedU;
     }
 
-    if (!crosshairActive || crosshairX < 0 || crosshairY < 0)
-        return;
-    const float cx = left + static_cast<float>(crosshairX);
-    const float cy = static_cast<float>(chartTop + crosshairY);
-    GLSetColor(kTarvikCrosshair);
-    charts::PaintCrosshair(chart, cx, cy, static_cast<float>(sender->top), chartBottom,
-                           {xPanel_, xLabel_, yPanel_, yLabel_});
+    PaintPaneCrosshair(*this, chart, *sender, kTarvikCrosshair);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
@@ -200,7 +171,7 @@ void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const 
 // The order-flow panes
 
 charts::PaneControls AnalyseTarvikRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabel_[2]);
+    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabels_[2]);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
@@ -253,25 +224,10 @@ void AnalyseTarvikRealtimeChartUI::PickRecordsAtPointer() {
 void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
     if (minuteRecords.empty() || !ControlsComplete())
         return;
-    // A rebuild may have shortened the series since the index was taken: the newest minute stands in.
-    if (crosshairIndex >= static_cast<int32_t>(minuteRecords.size()) ||
-        (crosshairIndex < 0 && liveRecord.time < 0))
-        crosshairIndex = static_cast<int32_t>(minuteRecords.size()) - 1;
-    const MinuteRecord& m =
-        crosshairIndex < 0 ? liveRecord : minuteRecords[static_cast<size_t>(crosshairIndex)];
     const float perSecond = static_cast<float>(realTimePanel_->width) / static_cast<float>(kDaySeconds);
+    const MinuteRecord& m = PlaceCrosshairOn(*this, perSecond, 0.0f);
 
-    const VisualComponent* lower = fullRealPanel_->visible ? fullRealPanel_ : realTimePanel_;
-    const int32_t plotH = lower->top + lower->height - ChartTopOf(realTimePanel_);
-    crosshairX = static_cast<int32_t>((static_cast<float>(m.time) + 0.5f) * perSecond);
-    const double range = priceTop - priceBottom;
-    const double y = range > 0.0 ? (priceTop - m.close) * plotH / range : -1.0;
-    crosshairY = std::isfinite(y) && std::fabs(y) < 1e9 ? static_cast<int32_t>(y) : -1;
-
-    xLabel_->caption = m.label.size() >= 16 ? m.label.substr(11, 5) : std::string();
-    GetText(yLabel_->caption, texts::kOneDecimal, m.close);
-
-    std::vector<std::string>& lines = descriptionViewer_->source;
+    std::vector<std::string>& lines = description_->source;
     lines.clear();
     lines.push_back("<b>");
     lines.push_back(charts::HeadlineOf(m, refPrice, kHeadlineBytes));
@@ -340,20 +296,13 @@ void AnalyseTarvikRealtimeChartUI::BuildHeadline() {
             addLegend(FormatTextArgs(text, kDailyMaFormats[k], dayWord, dailyMaLevel_[k].value));
     }
     lines.push_back("</b>");
-    descriptionViewer_->Reformat(false, 0);
+    description_->Reformat(false, 0);
 
     // The order-flow figures of the flow record under the cursor: six group figures, then the two net flows.
-    if (crosshairFlowIndex < 0 || crosshairFlowIndex >= static_cast<int32_t>(flowRecords.size()))
-        return;
-    const FlowRecord& flow = flowRecords[static_cast<size_t>(crosshairFlowIndex)];
-    crosshairFlowX = static_cast<int32_t>((static_cast<float>(flow.time) + 0.5f) * perSecond);
-    const std::array<std::string, charts::kLegendCount> legends =
-        charts::LegendTexts(flowRecords, crosshairFlowIndex, charts::StepsAreDifferences());
-    for (size_t i = 0; i < legends.size(); ++i) {
-        HTMLDocument* document =
-            i < htmlDocs_.size() ? htmlDocs_[i].get() : legendDocs_[i - htmlDocs_.size()].get();
-        charts::LayOut(largeNameLabel_, document, legends[i]);
-    }
+    std::array<HTMLDocument*, charts::kLegendCount> documents{};
+    for (size_t i = 0; i < documents.size(); ++i)
+        documents[i] = i < htmlDocs_.size() ? htmlDocs_[i].get() : legendDocs_[i - htmlDocs_.size()].get();
+    LayOutCrosshairFlowLegends(*this, perSecond, 0.0f, documents);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -434,20 +383,7 @@ void AnalyseTarvikRealtimeChartUI::OnSignalListPaint(VisualComponent* sender, co
 void AnalyseTarvikRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
     if (sender != fivePricePanel_ || !ControlsComplete())
         return;
-    if (bidLevels.empty() && askLevels.empty()) {
-        VCLabel* label = noDataLabel_[1];
-        kit::DrawPlacedClipped(label, label->left, label->top);
-        return;
-    }
-    DepthPanelControls controls = depthTemplates_;
-    controls.panel = fivePricePanel_;
-    DepthBook book;
-    book.bids = bidLevels;
-    book.asks = askLevels;
-    book.bidTotal = bidVolumeTotal;
-    book.askTotal = askVolumeTotal;
-    book.largest = levelVolumeMax;
-    charts::PaintFivePrice(controls, book, stock_, refPrice);
+    PaintDepthPanel(*this, stock_);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {

@@ -27,12 +27,8 @@ const std::string& AnalyseTarvikRealtimeChartUI::TradeTime() const {
     return stock_ ? stock_->GetLastMatchTime() : none;
 }
 
-void AnalyseTarvikRealtimeChartUI::SetNoDataCaptions(int32_t textId) {
-    charts::SetCaptions(noDataLabel_, textId);
-}
-
 void AnalyseTarvikRealtimeChartUI::ClearDescription() {
-    for (VCHTMLViewer* viewer : {descriptionViewer_, largeNameLabel_})
+    for (VCHTMLViewer* viewer : {description_, largeNameLabel_})
         charts::ClearViewer(viewer);
 }
 
@@ -52,17 +48,10 @@ void AnalyseTarvikRealtimeChartUI::Update(float dt) {
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
-    if (charts::FivePriceDue(GetManager(), symbol, &SubscribeFivePrice, fivePriceSubscription,
-                             fivePricePending))
-        LoadFivePrice();
+    TakeFivePrices(*this, GetManager(), symbol, &SubscribeFivePrice);
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
-    if (sellBuyAsk_ && !minuteRecords.empty()) {
-        sellBuyAsk_ = false;
-        std::string from, to;
-        if (charts::SellBuySpan(minuteRecords.front().label, minuteRecords.back().label, from, to))
-            KeptSets::AskNow(sellBuySet_);
-    }
+    charts::TakeSellBuyAsk(*this, sellBuySet_);
     if (std::exchange(candleAsk_, false)) {
         if (charts::DayBarsHeldFor(symbol)) {
             ComputeDailyLevels();
@@ -190,7 +179,7 @@ void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* han
     switch (message.id) {
         case kMsgDayReset:
             ResetDay();
-            charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabel_);
+            charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabels_);
             break;
         default:
             break;
@@ -218,7 +207,7 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
         noneLabel_->Hide();
         signalMarks_.clear();
         signalRows_.clear();
-        charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabel_);
+        charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabels_);
         ClearDescription();
         noData_ = Symbol().empty();
         if (noData_)
@@ -231,7 +220,7 @@ void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed
         if (other == SelectedStock::Change::kStrategyChainDone)
             BuildSignalRows();
     };
-    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabel_, steps);
+    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabels_, steps);
 }
 
 void AnalyseTarvikRealtimeChartUI::OnChildClosed(UI* child, int32_t result) {
@@ -309,12 +298,7 @@ void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The five-price depth, the order flow and the trade list
-
-void AnalyseTarvikRealtimeChartUI::LoadFivePrice() {
-    if (ReadFivePrices(Symbol()))
-        GetText(noDataLabel_[1]->caption, texts::kNoData);
-}
+// The order flow and the trade list
 
 void AnalyseTarvikRealtimeChartUI::ReloadFlowRecords() {
     flowRecords = charts::LoadRecords(stock_);

@@ -158,6 +158,15 @@ bool TakeAsk(bool& ask, KeepId set, bool* requested) {
     return true;
 }
 
+void TakeSellBuyAsk(IntradayPanelState& panel, KeepId set) {
+    if (!panel.sellBuyAsk_ || panel.minuteRecords.empty())
+        return;
+    panel.sellBuyAsk_ = false;
+    std::string from, to;
+    if (SellBuySpan(panel.minuteRecords.front().label, panel.minuteRecords.back().label, from, to))
+        KeptSets::AskNow(set);
+}
+
 void AskHistoriesAfter(int32_t newestSeconds, bool requested5, bool requested30, bool& ask5, bool& ask30) {
     if (newestSeconds % 300 == 0 || !requested5)
         ask5 = true;
@@ -245,3 +254,171 @@ bool TakeSharedMessage(const UIMessage& message, std::string& subscription, bool
 }
 
 }  // namespace charts
+
+void IntradayChartControls::BindTemplates(UI* panel) {
+    xPanel_ = kit::Hidden(kit::Bind(panel, "XPanel"));
+    yPanel_ = kit::Hidden(kit::Bind(panel, "YPanel"));
+    mainLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "MainLabel"));
+    shinePanel_ = kit::Hidden(kit::Bind(panel, "ShinePanel"));
+    shineCenterPanel_ = kit::Hidden(kit::Bind(panel, "ShineCenterPanel"));
+    dotPanel_ = kit::Hidden(kit::Bind(panel, "DotPanel"));
+    dotPanel2_ = kit::Hidden(kit::Bind(panel, "DotPanel2"));
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "DateLabel"));
+    markLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "MarkLabel"));
+    xLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "XLabel"));
+    yLabel_ = kit::Hidden(kit::Bind<VCLabel>(panel, "YLabel"));
+    fullBasePanel_ = kit::Hidden(kit::Bind(panel, "FullBasePanel"));
+    depthTemplates_ = charts::FindDepthTemplates(panel);
+    for (size_t i = 0; i < noDataLabels_.size(); ++i)
+        noDataLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(panel, "NoDataLabel" + std::to_string(i + 1)));
+    bigBasePanel_ = kit::Bind(panel, "BigBasePanel");
+    largeNameLabel_ = kit::Hidden(kit::Bind<VCHTMLViewer>(panel, "LargeNameLabel"));
+    detailBasePanel_ = kit::Bind(panel, "DetailBasePanel");
+}
+
+void IntradayChartControls::RequireShared(kit::Required& required) const {
+    required.insert(required.end(), {{"BgPanel", bgPanel_},
+                                     {"XPanel", xPanel_},
+                                     {"RealTimePanel", realTimePanel_},
+                                     {"RealTimeVolumePanel", realTimeVolumePanel_},
+                                     {"NumLabel", numLabel_},
+                                     {"DateLabel", dateLabel_},
+                                     {"MarkLabel", markLabel_},
+                                     {"XLabel", xLabel_},
+                                     {"YLabel", yLabel_},
+                                     {"FullButton", fullButton_},
+                                     {"FullBasePanel", fullBasePanel_},
+                                     {"FullRealPanel", fullRealPanel_},
+                                     {"FullVolumePanel", fullVolumePanel_},
+                                     {"FivePricePanel", fivePricePanel_},
+                                     {"GreenPanel", depthTemplates_.greenPanel},
+                                     {"RedPanel", depthTemplates_.redPanel},
+                                     {"BuyPanel", depthTemplates_.buyPanel},
+                                     {"SellPanel", depthTemplates_.sellPanel},
+                                     {"BuyVLabel", depthTemplates_.buyVLabel},
+                                     {"SellVLabel", depthTemplates_.sellVLabel},
+                                     {"BuyLabel", depthTemplates_.buyLabel},
+                                     {"SellLabel", depthTemplates_.sellLabel},
+                                     {"Description", description_},
+                                     {"LockButton", lockButton_},
+                                     {"ModeButton", modeButton_},
+                                     {"CdpButton", cdpButton_},
+                                     {"BigBasePanel", bigBasePanel_},
+                                     {"BigPanel", bigPanel_},
+                                     {"NetFundsPanel", netFundsPanel_},
+                                     {"DetailBasePanel", detailBasePanel_},
+                                     {"DetailListBox", detailListBox_},
+                                     {"NoDataLabel1", noDataLabels_[0]},
+                                     {"NoDataLabel2", noDataLabels_[1]},
+                                     {"NoDataLabel3", noDataLabels_[2]}});
+}
+
+charts::FrameControls IntradayChartControls::FrameWith(std::span<VCCheckBox* const> switches) const {
+    return {bgPanel_,       xPanel_,        realTimePanel_,   realTimeVolumePanel_,
+            fullBasePanel_, fullRealPanel_, fullVolumePanel_, fullButton_,
+            switches};
+}
+
+int32_t IntradayChartControls::ChartTopOf(const VisualComponent* pane) const {
+    return pane->top + std::max(description_->height, modeButton_->height) + numLabel_->height / 2;
+}
+
+void IntradayChartControls::SetNoDataCaptions(int32_t textId) {
+    charts::SetCaptions(noDataLabels_, textId);
+}
+
+bool IntradayChartControls::PaintPriceFrame(const IntradayPanelState& state, const VisualComponent& pane,
+                                            const std::vector<AxisLabel>& priceLabels,
+                                            const std::vector<AxisLabel>& timeLabels,
+                                            charts::IntradayChart& chart) const {
+    const int32_t chartTop = ChartTopOf(&pane);
+    const int32_t chartBottom = pane.top + pane.height;
+    numLabel_->top = chartTop - numLabel_->height / 2;
+    bool plotted = false;
+    chart = state.PriceChartOf(pane, chartTop, plotted);
+    // The cross-hair's price box is drawn over the axis where the chart draws its lines.
+    charts::PaintAxisGrids(
+        chart,
+        plotted && state.volumeAxisMax > 0
+            ? state.LabelsBesideCrosshair(chart, priceLabels, chartTop, numLabel_->height, yPanel_->height)
+            : priceLabels,
+        timeLabels, IsOn(modeButton_), numLabel_, dateLabel_,
+        chartBottom + xPanel_->height - dateLabel_->height);
+    if (!plotted) {
+        VCLabel* noData = noDataLabels_[0];
+        kit::DrawPlacedClipped(noData, noData->left, noData->top);
+        return false;
+    }
+    return state.volumeAxisMax > 0;
+}
+
+void IntradayChartControls::PaintPaneCrosshair(const IntradayPanelState& state,
+                                               const charts::IntradayChart& chart,
+                                               const VisualComponent& pane, const float* colour) const {
+    if (!state.crosshairActive || state.crosshairX < 0 || state.crosshairY < 0)
+        return;
+    if (colour)
+        GLSetColor(colour);
+    const float x = static_cast<float>(pane.left) + static_cast<float>(state.crosshairX);
+    const float y = static_cast<float>(ChartTopOf(&pane) + state.crosshairY);
+    charts::PaintCrosshair(chart, x, y, static_cast<float>(pane.top), pane.top + pane.height,
+                           {xPanel_, xLabel_, yPanel_, yLabel_});
+}
+
+const MinuteRecord& IntradayChartControls::PlaceCrosshairOn(IntradayPanelState& state, float perSecond,
+                                                            float offset) const {
+    // A rebuild may have shortened the series since the index was taken: the newest minute stands in.
+    const auto count = static_cast<int32_t>(state.minuteRecords.size());
+    if (state.crosshairIndex >= count || (state.crosshairIndex < 0 && state.liveRecord.time < 0))
+        state.crosshairIndex = count - 1;
+    const MinuteRecord& minute = state.crosshairIndex < 0
+                                     ? state.liveRecord
+                                     : state.minuteRecords[static_cast<size_t>(state.crosshairIndex)];
+    const VisualComponent* lower = fullRealPanel_->visible ? fullRealPanel_ : realTimePanel_;
+    const int32_t plotHeight = lower->top + lower->height - ChartTopOf(realTimePanel_);
+    state.crosshairX = static_cast<int32_t>((static_cast<float>(minute.time) + 0.5f) * perSecond + offset);
+    const double range = state.priceTop - state.priceBottom;
+    const double y = range > 0.0 ? (state.priceTop - minute.close) * plotHeight / range : -1.0;
+    state.crosshairY = std::isfinite(y) && std::fabs(y) < 1e9 ? static_cast<int32_t>(y) : -1;
+    xLabel_->caption = minute.label.size() >= 16 ? minute.label.substr(11, 5) : std::string();
+    GetText(yLabel_->caption, texts::kOneDecimal, minute.close);
+    return minute;
+}
+
+void IntradayChartControls::LayOutCrosshairFlowLegends(
+    IntradayPanelState& state, float perSecond, float offset,
+    const std::array<HTMLDocument*, charts::kLegendCount>& documents) const {
+    if (state.crosshairFlowIndex < 0 ||
+        state.crosshairFlowIndex >= static_cast<int32_t>(state.flowRecords.size()))
+        return;
+    const FlowRecord& flow = state.flowRecords[static_cast<size_t>(state.crosshairFlowIndex)];
+    state.crosshairFlowX = static_cast<int32_t>((static_cast<float>(flow.time) + 0.5f) * perSecond + offset);
+    const std::array<std::string, charts::kLegendCount> legends =
+        charts::LegendTexts(state.flowRecords, state.crosshairFlowIndex, charts::StepsAreDifferences());
+    for (size_t i = 0; i < legends.size(); ++i)
+        charts::LayOut(largeNameLabel_, documents[i], legends[i]);
+}
+
+void IntradayChartControls::TakeFivePrices(IntradayPanelState& state, const UIManager* manager,
+                                           const std::string& symbol,
+                                           bool (*subscribe)(const std::string& symbol, std::string& id)) {
+    if (charts::FivePriceDue(manager, symbol, subscribe, state.fivePriceSubscription,
+                             state.fivePricePending) &&
+        state.ReadFivePrices(symbol) && noDataLabels_[1])
+        GetText(noDataLabels_[1]->caption, texts::kNoData);
+}
+
+void IntradayChartControls::PaintDepthPanel(const IntradayPanelState& state,
+                                            const SelectedStock* stock) const {
+    if (state.bidLevels.empty() && state.askLevels.empty()) {
+        if (VCLabel* label = noDataLabels_[1])
+            kit::DrawPlacedClipped(label, label->left, label->top);
+        return;
+    }
+    DepthPanelControls controls = depthTemplates_;
+    controls.panel = fivePricePanel_;
+    const DepthBook book{state.bidLevels, state.askLevels, state.bidVolumeTotal, state.askVolumeTotal,
+                         state.levelVolumeMax};
+    charts::PaintFivePrice(controls, book, stock, state.refPrice);
+}

@@ -1,11 +1,12 @@
-// What the intraday chart panel and the Drexo real-time chart panel do alike around their charts: the frame
-// fitted to the owner's rectangle, the price pane's full-size mode with the row of its switches, the hour
-// marks, the last-price marker's blink, the no-data captions and the description, the trade list's scroll
-// buttons, the asks of their kept sets, the 5- and 30-minute histories and the messages of the five-price
-// feed and the daily bars. What each panel adds (its lower panes and their tabs, its own sets and notices)
-// stays in the panel.
+// What the intraday, Drexo real-time and Tarvik chart panels do alike around their charts: the controls they
+// bind and read alike (IntradayChartControls), the frame fitted to the owner's rectangle, the price pane's
+// full-size mode with the row of its switches, the hour marks, the last-price marker's blink, the no-data
+// captions and the description, the trade list's scroll buttons, the asks of their kept sets, the 5- and
+// 30-minute histories and the messages of the five-price feed and the daily bars. What each panel adds (its
+// lower panes and their tabs, its own sets and notices) stays in the panel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -24,6 +25,7 @@
 class CustomUI;
 class HTMLDocument;
 class UI;
+class UIManager;
 class VCButton;
 class VCCheckBox;
 class VCHTMLViewer;
@@ -96,6 +98,9 @@ void ScrollListTo(VCListBox* list, bool end);
 
 // A due ask taken: the kept set asked at once (and `requested` set when given); false when none was due.
 bool TakeAsk(bool& ask, KeepId set, bool* requested = nullptr);
+// The due ask of the buy/sell minutes, taken once the day's records are there: the minutes are asked for the
+// span of the records, and an ask whose records give no span is dropped.
+void TakeSellBuyAsk(IntradayPanelState& panel, KeepId set);
 // The notice of new minute bars, the newest ending `newestSeconds` after 09:00: a history is asked again
 // when the bar closes one of its periods, or while it was never asked for the stock shown.
 void AskHistoriesAfter(int32_t newestSeconds, bool requested5, bool requested30, bool& ask5, bool& ask30);
@@ -165,3 +170,87 @@ void BindTradeListEnds(Panel* panel, List* list, kit::Handler<StartOwner> start,
 bool TakeSharedMessage(const UIMessage& message, std::string& subscription, bool& pending);
 
 }  // namespace charts
+
+// The controls every intraday chart panel binds and reads alike: the price and volume panes in both modes,
+// the templates the painters draw in place (the cross-hair's boxes, the axis labels, the last-price marker),
+// the five-price panel with its templates, the no-data captions, the headline, the scale buttons, the lower
+// panes and the trade list. A panel derives from it beside IntradayPanelState and binds the controls that
+// take its own handlers; the rest are bound here.
+struct IntradayChartControls {
+    // Binds the templates (hidden, the panel their listener) and the plain panels no handler of the panel's
+    // reaches.
+    void BindTemplates(UI* panel);
+    // Appends the controls every panel uses unchecked; each panel adds its own.
+    void RequireShared(kit::Required& required) const;
+    // The frame's controls with the series switches of FullButton's row.
+    charts::FrameControls FrameWith(std::span<VCCheckBox* const> switches) const;
+    // The top of the price plot in the pane that draws it: under the headline or the mode button, whichever
+    // is taller, and half a price label.
+    int32_t ChartTopOf(const VisualComponent* pane) const;
+    // Every no-data caption reads text `textId`.
+    void SetNoDataCaptions(int32_t textId);
+    static bool IsOn(const VisualComponent* toggle) { return charts::IsToggleOn(toggle); }
+
+    // The price pane's frame in `pane`: the number label on the plot's top, the grids with their labels (the
+    // price labels giving way to the cross-hair's box while lines are drawn) and, while no minute can be
+    // plotted, the no-data caption. `chart` is the pane's chart; true when its lines are to be drawn: minutes
+    // plotted against a volume axis.
+    bool PaintPriceFrame(const IntradayPanelState& state, const VisualComponent& pane,
+                         const std::vector<AxisLabel>& priceLabels, const std::vector<AxisLabel>& timeLabels,
+                         charts::IntradayChart& chart) const;
+    // The cross-hair over the chart of `pane`, in `colour` (null: the one set), while it shows on the pane.
+    void PaintPaneCrosshair(const IntradayPanelState& state, const charts::IntradayChart& chart,
+                            const VisualComponent& pane, const float* colour = nullptr) const;
+    // The cross-hair on the minute of crosshairIndex (the newest one where a rebuild has shortened the series
+    // since, or for the live minute while there is none): its middle across at `perSecond` shifted by
+    // `offset`, its close down the plot of the price pane shown, its time and price in the boxes. Returns
+    // that minute; the state must hold minute records.
+    const MinuteRecord& PlaceCrosshairOn(IntradayPanelState& state, float perSecond, float offset) const;
+    // The order-flow legends of the flow under the cross-hair (crosshairFlowIndex), laid out in `documents`
+    // in the order of charts::LegendTexts, and that flow's place across as the minute's; nothing while the
+    // cross-hair meets no flow.
+    void LayOutCrosshairFlowLegends(IntradayPanelState& state, float perSecond, float offset,
+                                    const std::array<HTMLDocument*, charts::kLegendCount>& documents) const;
+    // The five-price depth read when it is due (charts::FivePriceDue, subscribing with `subscribe`); once the
+    // levels are taken the depth panel's caption reads "no data" for a book without them.
+    void TakeFivePrices(IntradayPanelState& state, const UIManager* manager, const std::string& symbol,
+                        bool (*subscribe)(const std::string& symbol, std::string& id));
+    // The five-price panel: the state's book against the stock's limits and the reference, or the panel's
+    // no-data caption while no level has come.
+    void PaintDepthPanel(const IntradayPanelState& state, const SelectedStock* stock) const;
+
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* mainLabel_ = nullptr;
+    VisualComponent* realTimePanel_ = nullptr;
+    VisualComponent* realTimeVolumePanel_ = nullptr;
+    VisualComponent* shinePanel_ = nullptr;
+    VisualComponent* shineCenterPanel_ = nullptr;
+    VisualComponent* dotPanel_ = nullptr;
+    VisualComponent* dotPanel2_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* markLabel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCButton* fullButton_ = nullptr;
+    VisualComponent* fullBasePanel_ = nullptr;
+    VisualComponent* fullRealPanel_ = nullptr;
+    VisualComponent* fullVolumePanel_ = nullptr;
+    // The five-price panel's templates (its own panel is fivePricePanel_).
+    DepthPanelControls depthTemplates_;
+    VisualComponent* fivePricePanel_ = nullptr;
+    std::array<VCLabel*, 4> noDataLabels_{};
+    VCHTMLViewer* description_ = nullptr;
+    VCButton* lockButton_ = nullptr;
+    VCButton* modeButton_ = nullptr;
+    VCButton* cdpButton_ = nullptr;
+    VisualComponent* bigBasePanel_ = nullptr;
+    VisualComponent* bigPanel_ = nullptr;
+    VCHTMLViewer* largeNameLabel_ = nullptr;
+    VisualComponent* netFundsPanel_ = nullptr;
+    VisualComponent* detailBasePanel_ = nullptr;
+    VCListBox* detailListBox_ = nullptr;
+    TradeListFit fitTradeList_;  // the list's columns and, in a narrow panel, its font
+};

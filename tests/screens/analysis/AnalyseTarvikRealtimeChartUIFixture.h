@@ -33,7 +33,7 @@ public:
     using AnalyseTarvikRealtimeChartUI::crosshairY;
     using AnalyseTarvikRealtimeChartUI::dailyMaLevel_;
     using AnalyseTarvikRealtimeChartUI::dayButton_;
-    using AnalyseTarvikRealtimeChartUI::descriptionViewer_;
+    using AnalyseTarvikRealtimeChartUI::description_;
     using AnalyseTarvikRealtimeChartUI::detailListBox_;
     using AnalyseTarvikRealtimeChartUI::ema23Level_;
     using AnalyseTarvikRealtimeChartUI::ema30Series;

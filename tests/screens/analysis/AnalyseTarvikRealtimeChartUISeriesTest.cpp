@@ -295,7 +295,7 @@ TEST_F(TarvikSeriesTest, EmaLineStartsAtTheOpenWithTheLastValueBeforeToday) {
     panel->ShowLatestMinute();
     panel->crosshairIndex = 0;
     panel->BuildHeadline();
-    EXPECT_NE(Joined(panel->descriptionViewer_->source).find("5EMA: 49.50"), std::string::npos);
+    EXPECT_NE(Joined(panel->description_->source).find("5EMA: 49.50"), std::string::npos);
 
     // Without an earlier day the line starts at 0, which does not widen the range to 0.
     list.Clear();
@@ -315,7 +315,7 @@ TEST_F(TarvikSeriesTest, LegendOfAnUnchangedMinuteIsWhiteWithoutSign) {
     Rebuild();
     panel->crosshairIndex = 2;
     panel->BuildHeadline();
-    const std::string text = Joined(panel->descriptionViewer_->source);
+    const std::string text = Joined(panel->description_->source);
     EXPECT_NE(text.find("<font color=\"#ffffff\">50.00 0.00(0.00%)</font>"), std::string::npos) << text;
 }
 
