@@ -460,13 +460,10 @@ void ViewChartUI::DrawHourLabel(float x, float top, int32_t hour) {
     dateLabel_->visible = wasVisible;
 }
 
-void ViewChartUI::PaintHourLines(float left, float top, float width, float height) {
-    static constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+std::vector<ViewChartUI::HourMark> ViewChartUI::HourMarks(float left, float width) const {
     const float step = width / 4.5f;  // one hour of the 4.5-hour session
-    for (int32_t i = 0; i < 5; ++i) {
-        const float x = left + static_cast<float>(i) * step;
-        GLSetColor(kGrid);
-        GLDrawLine(x, top, x, top + height, 1.0f);
-        DrawHourLabel(x, top + height, 9 + i);
-    }
+    std::vector<HourMark> marks;
+    for (int32_t i = 0; i < 5; ++i)
+        marks.push_back({left + static_cast<float>(i) * step, 9 + i});
+    return marks;
 }

@@ -105,9 +105,17 @@ public:
 protected:
     // The reference the painter splits the line at (the item's reference price here).
     virtual float PaintReference() const;
-    // The seconds the chart's width spans and the hour lines it draws under it.
+    // The seconds the chart's width spans and the hour lines it draws under it: each line's x and the hour
+    // its label shows.
     virtual float PaintSpanSeconds() const { return static_cast<float>(kSessionSeconds); }
-    virtual void PaintHourLines(float left, float top, float width, float height);
+    struct HourMark {
+        float x = 0.0f;
+        int32_t hour = 0;
+    };
+    virtual std::vector<HourMark> HourMarks(float left, float width) const;
+    // The hour lines and their labels, then the middle line at `middle` across the panel.
+    void PaintGrid(const std::vector<HourMark>& hours, float left, float top, float width, float height,
+                   float middle);
     // Draws the hour label stamp centred at x under the panel.
     void DrawHourLabel(float x, float top, int32_t hour);
     // Replaces the name viewer's lines and lays them out.

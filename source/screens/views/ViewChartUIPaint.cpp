@@ -29,6 +29,48 @@ charts::CloseLineRules ChartTileRules() {
 
 }  // namespace
 
+void ViewChartUI::PaintGrid(const std::vector<HourMark>& hours, float left, float top, float width,
+                            float height, float middle) {
+    // The hour lines with their labels under the panel, then the middle line: the lines go in one call before
+    // the labels while no label lies on a later line (a pixel of margin about each), else in turn.
+    std::vector<ChartColouredLine> lines;
+    lines.reserve(hours.size() + 1);
+    const auto gridLine = [&lines](float x1, float y1, float x2, float y2) {
+        lines.push_back({x1, y1, x2, y2, {kChartGrid[0], kChartGrid[1], kChartGrid[2], kChartGrid[3]}});
+    };
+    for (const HourMark& hour : hours)
+        gridLine(hour.x, top, hour.x, top + height);
+    gridLine(left, middle, left + width, middle);
+    const float labelTop = static_cast<float>(static_cast<int32_t>(top + height));
+    const float labelWidth = static_cast<float>(dateLabel_->width);
+    const float labelHeight = static_cast<float>(dateLabel_->height);
+    bool apart = true;
+    for (size_t i = 0; apart && i < hours.size(); ++i) {
+        const float labelLeft = static_cast<float>(static_cast<int32_t>(hours[i].x - labelWidth / 2.0f));
+        for (size_t j = i + 1; apart && j < lines.size(); ++j) {
+            const ChartColouredLine& line = lines[j];
+            apart = !(labelLeft - 1.0f <= std::max(line.x1, line.x2) + 1.0f &&
+                      labelLeft + labelWidth + 1.0f >= std::min(line.x1, line.x2) &&
+                      labelTop - 1.0f <= std::max(line.y1, line.y2) + 1.0f &&
+                      labelTop + labelHeight + 1.0f >= std::min(line.y1, line.y2));
+        }
+    }
+    if (apart) {
+        GLDrawColouredLines(lines, 1.0f);
+        for (const HourMark& hour : hours)
+            DrawHourLabel(hour.x, top + height, hour.hour);
+        GLSetColor(kChartGrid);  // the colour and blending the middle line's own draw leaves
+        return;
+    }
+    for (size_t i = 0; i < hours.size(); ++i) {
+        GLSetColor(kChartGrid);
+        GLDrawLine(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2, 1.0f);
+        DrawHourLabel(hours[i].x, top + height, hours[i].hour);
+    }
+    GLSetColor(kChartGrid);
+    GLDrawLine(left, middle, left + width, middle, 1.0f);
+}
+
 float ViewChartUI::WholePercentHalfRange(double deviation, double reference) {
     if (!std::isfinite(deviation) || !std::isfinite(reference) || reference <= 0.0)
         return 0.0f;
@@ -89,10 +131,8 @@ void ViewChartUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const float height = static_cast<float>(sender->height);
     GLSetColor(kChartWhite);
     GLDrawRectOutline(left, top, width, height, 1.0f);
-    PaintHourLines(left, top, width, height);
-    GLSetColor(kChartGrid);
     const float mid = static_cast<float>(sender->height / 2);
-    GLDrawLine(left, top + mid, left + width, top + mid, 1.0f);
+    PaintGrid(HourMarks(left, width), left, top, width, height, top + mid);
     if (series_.empty())
         return;
     charts::IntradayChart pane;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kQuoteSymbolOffset = 2;
 constexpr int32_t kBarSymbolOffset = 5;
-constexpr float kTxfGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
 ViewTxfChartUI::FuturesSubscriber& TxfChartSubscriber() {
     static ViewTxfChartUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
@@ -207,16 +206,11 @@ void ViewTxfChartUI::BuildSeries() {
     }
 }
 
-void ViewTxfChartUI::PaintHourLines(float left, float top, float width, float height) {
+std::vector<ViewChartUI::HourMark> ViewTxfChartUI::HourMarks(float left, float width) const {
     // A quarter of an hour per step; the hours stand a quarter after the 08:45 start.
     const int32_t step = static_cast<int32_t>(width) / 20;
-    int32_t hour = 9;
-    for (int32_t i = 0; i < 20; ++i) {
-        GLSetColor(kTxfGrid);
-        if (i % 4 != 1)
-            continue;
-        const float x = left + static_cast<float>(i * step);
-        GLDrawLine(x, top, x, top + height, 1.0f);
-        DrawHourLabel(x, top + height, hour++);
-    }
+    std::vector<HourMark> marks;
+    for (int32_t i = 1, hour = 9; i < 20; i += 4)
+        marks.push_back({left + static_cast<float>(i * step), hour++});
+    return marks;
 }

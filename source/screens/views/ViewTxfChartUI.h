@@ -40,7 +40,7 @@ public:
 
 protected:
     float PaintSpanSeconds() const override { return static_cast<float>(kDaySeconds); }
-    void PaintHourLines(float left, float top, float width, float height) override;
+    std::vector<HourMark> HourMarks(float left, float width) const override;
     // Steps shared by UpdateQuote and UpdateNameText; false without a quote. Sets the day's figures.
     bool ShowQuoteLine(double& reference, double& high, double& low);
 

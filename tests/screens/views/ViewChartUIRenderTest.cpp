@@ -19,6 +19,34 @@ constexpr uint32_t kRisingPixel = PackedRgb(225, 59, 59);
 constexpr uint32_t kFallingPixel = PackedRgb(49, 169, 49);
 constexpr uint32_t kGridPixel = PackedRgb(76, 76, 76);  // 0.3 of 255
 
+// The stock tile with its grid drawn as it always was: each hour line in turn with its label after it, then
+// the middle line.
+class GridInTurnTile : public ViewChartUI {
+public:
+    void PaintGridInTurn() {
+        constexpr float kGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+        constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        chartPanel_->canvas.SetClip(nullptr);
+        const auto left = static_cast<float>(chartPanel_->left);
+        const auto top = static_cast<float>(chartPanel_->top);
+        const auto width = static_cast<float>(chartPanel_->width);
+        const auto height = static_cast<float>(chartPanel_->height);
+        GLSetColor(kWhite);
+        GLDrawRectOutline(left, top, width, height, 1.0f);
+        for (const HourMark& mark : HourMarks(left, width)) {
+            GLSetColor(kGrid);
+            GLDrawLine(mark.x, top, mark.x, top + height, 1.0f);
+            DrawHourLabel(mark.x, top + height, mark.hour);
+        }
+        GLSetColor(kGrid);
+        const auto middle = top + static_cast<float>(chartPanel_->height / 2);
+        GLDrawLine(left, middle, left + width, middle, 1.0f);
+    }
+    // Whether the labels under the panel reach its middle line (within a pixel of margin): the lines must
+    // then go in turn with them.
+    bool LabelsReachTheMiddleLine() const { return chartPanel_->height - chartPanel_->height / 2 <= 2; }
+};
+
 class ViewChartUIRenderTest : public charttile::ChartTileFixture {
 protected:
     void SetUp() override {
@@ -42,6 +70,14 @@ protected:
         gles_->BeginDraw();
         // Through the panel's paint handler, as the container calls it after drawing the panel.
         tile->GetChartPanel()->CallHandler(kHandlerPaint, VCEventArgs());
+        gl_->ReadPixels(frame_);
+        SetCurrentDisplay(&display);
+    }
+    void PaintInTurn(GridInTurnTile* tile) {
+        SetCurrentDisplay(gles_.get());
+        gles_->Clear(kBlackPixel);
+        gles_->BeginDraw();
+        tile->PaintGridInTurn();
         gl_->ReadPixels(frame_);
         SetCurrentDisplay(&display);
     }
@@ -104,6 +140,33 @@ TEST_F(ViewChartUIRenderTest, AnUnsetRangeDrawsTheGridWithoutTheCurve) {
             coloured += p != kBlackPixel && p != kGridPixel;
         }
     EXPECT_EQ(coloured, 0u);
+}
+
+// The grid's lines go in one call ahead of the labels on a tall tile and in turn with them on a flat one,
+// where the labels reach the middle line: either way the picture is the one drawn line by line.
+TEST_F(ViewChartUIRenderTest, TheGridIsThePictureOfEachLineDrawnInTurn) {
+    for (const int height : {220, 14}) {
+        auto* tile = new GridInTurnTile();  // its manager deletes it once it closes
+        tile->SetStock(&item);
+        ASSERT_TRUE(tile->Open(true));
+        tile->RequestResize(800, height);
+        tile->SetHomePosition(0, 100);
+        tile->SetVisible(true);
+        tile->Update(0.0f);
+        ASSERT_TRUE(tile->GetSeries().empty());  // the grid alone
+        EXPECT_EQ(tile->LabelsReachTheMiddleLine(), height < 100) << height;
+        Paint(tile);
+        const std::vector<uint32_t> painted = frame_;
+        PaintInTurn(tile);
+        size_t differing = 0, grid = 0;
+        for (size_t i = 0; i < frame_.size(); ++i) {
+            differing += painted[i] != frame_[i];
+            grid += (frame_[i] | 0xff000000u) == kGridPixel;
+        }
+        EXPECT_EQ(differing, 0u) << height;
+        EXPECT_GT(grid, 0u) << height;
+        tile->Close();
+    }
 }
 
 }  // namespace
