@@ -23,6 +23,9 @@
 // under their stocks and moving with them (a call their way, a put the other), a stock's signals dated on its
 // trading days at its own closes (the trading day's at its minutes' closes). A stock's estimated volume from its
 // own lots and minutes; its minute histories, the scripted stocks' too, on its own days, their EMA by its price.
+// Volumes: a stock's closed day within the range of its 20 days before, its minutes and quote adding up to it; the
+// listed market's turnover its members' and of a real day's size; each institution buying on some of 20 days and
+// selling on others.
 // Indices: the live rows, minute bars and K-lines of the listed and over-the-counter index the stocks' market value
 // over that at the references times the previous close, each contribution the previous close times the stock's
 // weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
@@ -1119,6 +1122,63 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             assert.equal(day[22], String(Math.round(whole / 1e6)), 'the closed day\'s turnover');
             assert.equal(day[31], day[22], 'the closed day\'s turnover, again');
             near(Number(days[0][22]), before / 1e6, 0, `${days[0][0]} turnover`, 0.5);
+        } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
+            await control(ports, 'POST', '/service/reset', { path: scope });
+            token = null;
+        }
+    });
+
+    check('model: a day\'s volume is on the scale of its days before; the market\'s turnover and flows plausible',
+        async () => {
+        const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
+        assert.equal(switched.status, 200, JSON.stringify(switched.json));
+        // After the close of a Monday, so the K-line's newest day is the quotes' own.
+        await control(ports, 'POST', '/clock', { time: '2026-12-14 14:00' });
+        try {
+            const table = await data('data/BU25-14693b');
+            const quotes = new Map((await data('stock/quote', 'POST', { symbols: table.map((row) => row[0]) }))
+                .map((q) => [q.symbol, q]));
+            // The listed index's members, as the index counts them: shares, but not the stock listed that day.
+            const members = new Set(table.filter((row) => row[8] === 'TWSE' && Number(row[6]) > 0 && row[0] !== '8150')
+                .map((row) => row[0]));
+            let traded = 0;
+            await each(table.map((row) => row[0]).filter((symbol) => symbol !== '1314' && symbol !== '8150'),
+                async (symbol) => {
+                    const days = await data(`data/BU1-10001a/${symbol}/21`);
+                    const day = days[days.length - 1];
+                    assert.equal(day[0], '20261214', `${symbol} K-line ends on the closed day`);
+                    const before = days.slice(0, -1).map((row) => Number(row[7]));
+                    const volume = Number(day[7]);
+                    const [fewest, most] = [Math.min(...before), Math.max(...before)];
+                    assert.ok(volume >= fewest && volume <= most,
+                        `${symbol} traded ${volume} lots, its 20 days before ${fewest} to ${most}`);
+                    const minutes = await data(`stock/mk/${symbol}`);
+                    assert.equal(minutes.reduce((sum, bar) => sum + Number(bar.volume), 0), volume,
+                        `${symbol} minutes add up to the day`);
+                    // 9910 and 9921 quote the fixed volumes the Tarvik rows' volume gate is tried on.
+                    if (symbol !== '9910' && symbol !== '9921')
+                        assert.equal(Number(quotes.get(symbol).volume), volume, `${symbol} quote's volume`);
+                    if (members.has(symbol))
+                        traded += minutes.reduce((sum, bar) => sum + Number(bar.volume) * 1000 * Number(bar.close), 0);
+                });
+            // The market's turnover what its members traded, and of a real day's size: a few thousand hundred
+            // millions.
+            const [, index] = await data('data/BU1-10001a/IX0001/2');
+            assert.equal(index[0], '20261214');
+            assert.equal(index[22], String(Math.round(traded / 1e6)), 'the market\'s turnover, its members\' sum');
+            const hundredMillions = traded / 1e8;
+            assert.ok(hundredMillions >= 1000 && hundredMillions <= 10000, `the market traded ${hundredMillions} 億`);
+            // The institutions buy on some days and sell on others, the foreign investors' net the largest.
+            for (const code of ['Y9999', 'X9999', 'Z9999']) {
+                const nets = (await data(`data/BU1-10003a/${code}/20`)).map((row) => Number(row[5]));
+                assert.equal(nets.length, 20);
+                assert.ok(nets.some((net) => net > 0) && nets.some((net) => net < 0), `${code} nets ${nets}`);
+                if (code === 'Y9999') {
+                    const largest = Math.max(...nets.map(Math.abs));
+                    assert.ok(largest < traded / 1e6 / 5, `foreign net ${largest} millions of ${traded / 1e6}`);
+                }
+            }
         } finally {
             await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });

@@ -158,6 +158,16 @@ function periodNets(symbol, bars, fixtures = true) {
     });
 }
 
+// How far each institution leans to the buy (positive) or the sell side across the market on a day, seeded by
+// the date: the institutions buy broadly on some days and sell on others, so the market's nets, the stocks'
+// flows summed, take both signs over the days, while each stock's own flow still varies about that lean.
+const MAX_TILT = 0.15;
+function marketTilt(date) {
+    const random = generator(`flows-tilt/${date}`);
+    const lean = () => (random() * 2 - 1) * MAX_TILT;
+    return { foreign: lean(), trust: lean(), dealer: lean() };
+}
+
 // A day's institutional flows of a stock, in lots: the foreign investors', investment trusts' and dealers' net
 // buying and the margin and short balances, seeded by stock and date so every page showing the day agrees.
 // The balances drift slowly (a wave over the calendar plus a little noise), so a day's change is a fraction of
@@ -165,11 +175,12 @@ function periodNets(symbol, bars, fixtures = true) {
 // balances' figures stay those of every other scope.
 function dayFlows(symbol, bar, noTrust = false) {
     const random = generator(`flows/${symbol}/${bar.date}`);
-    const lots = (share) => Math.round(bar.volume * share * (random() - 0.45));
-    const foreign = lots(0.3);
-    const trusts = lots(0.05);
+    const tilt = marketTilt(bar.date);
+    const lots = (share, lean) => Math.round(bar.volume * share * (random() - 0.5 + lean));
+    const foreign = lots(0.3, tilt.foreign);
+    const trusts = lots(0.05, tilt.trust);
     const trust = noTrust ? 0 : trusts;
-    const dealer = lots(0.08);
+    const dealer = lots(0.08, tilt.dealer);
     const base = 5000 + Math.floor(generator(`margin-base/${symbol}`)() * 20000);
     const day = Date.UTC(Number(bar.date.slice(0, 4)), Number(bar.date.slice(4, 6)) - 1, Number(bar.date.slice(6, 8)))
         / 86400000;

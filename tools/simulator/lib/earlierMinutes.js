@@ -44,25 +44,11 @@ function minuteCloses(day, etf, random) {
     return closes;
 }
 
-// The day's lots spread over its minutes, heavier at the open and the close, at least one lot a minute.
-function minuteVolumes(total, random) {
-    const weights = [];
-    for (let k = 0; k < SESSION_MINUTES; ++k) {
-        const edge = Math.min(k, SESSION_MINUTES - 1 - k) / SESSION_MINUTES;
-        weights.push((0.3 + random()) * (1 + 3 * Math.exp(-edge * 20)));
-    }
-    const spare = Math.max(0, total - SESSION_MINUTES);
-    const sum = weights.reduce((a, b) => a + b, 0);
-    const lots = weights.map((weight) => 1 + Math.floor((spare * weight) / sum));
-    lots[lots.length - 1] += total - lots.reduce((a, b) => a + b, 0);
-    return lots;
-}
-
 // One earlier day's minute bars from its day bar, in the form of the live model's bars.
 function dayMinutes(symbol, etf, day) {
     const random = generator(`earlierMinutes/${symbol}/${day.date}`);
     const closes = minuteCloses(day, etf, random);
-    const lots = minuteVolumes(day.volume, random);
+    const lots = stockQuotes.minuteVolumes(day.volume, random);
     const tick = (price) => stockQuotes.tickOf(price, etf);
     const bars = [];
     let previous = day.open;

@@ -175,7 +175,7 @@ class Series {
             high: fixed(Math.max(...values)), low: fixed(Math.min(...values)) };
         if (d.previousClose > 0) content.previousClose = fixed(d.previousClose);
         if (snapshot) {
-            // History rows: time, value, volume, amount, number and the row's 1-based number.
+            // History rows: time, value, volume, number, the turnover so far and the row's 1-based number.
             content.details = compressRows(rows.map((row, i) => [row[4], row[0], row[1], row[2], row[3], String(i + 1)]));
         }
         if (d.lists) Object.assign(content, indexUnits.contributionLists(d.lists, d.market));

@@ -170,6 +170,55 @@ function hhmmAfterNine(minutes) {
     return `${two(Math.floor(total / 60))}${two(total % 60)}`;
 }
 
+// --- Volumes ---
+
+// How many of the days before a session its volume is measured against.
+const RECENT_DAYS = 20;
+
+// A stock above this price trades fewer lots a day, in proportion, so the market's turnover stays that of a
+// real day (a few thousand hundred millions) although the table's prices run to hundreds.
+const FULL_LOTS_PRICE = 100;
+// The fewest lots of a day: more than one a minute.
+const MIN_DAY_LOTS = 300;
+
+// The lots of the day `back` trading days before the session's day (0: the day before), as its day bar has them.
+function earlierDayLots(symbol, back) {
+    const random = generator(`days/${symbol}/${back}`);
+    for (let k = 0; k < 4; ++k) random();
+    const scale = Math.min(1, FULL_LOTS_PRICE / referenceOf(symbol));
+    return Math.max(MIN_DAY_LOTS, Math.round((500 + random() * 40000) * scale));
+}
+
+// A day's lots spread over its 270 minutes, heavier at the open and the close, at least one lot a minute.
+function minuteVolumes(total, random) {
+    const weights = [];
+    for (let k = 0; k < SESSION_MINUTES; ++k) {
+        const edge = Math.min(k, SESSION_MINUTES - 1 - k) / SESSION_MINUTES;
+        weights.push((0.3 + random()) * (1 + 3 * Math.exp(-edge * 20)));
+    }
+    const spare = Math.max(0, total - SESSION_MINUTES);
+    const sum = weights.reduce((a, b) => a + b, 0);
+    const shares = weights.map((weight) => (spare * weight) / sum);
+    const lots = shares.map((share) => 1 + Math.floor(share));
+    // The lots the floors left over go one each to the minutes that lost the most to them, so no minute (the
+    // last, say) swells with them.
+    const left = total - lots.reduce((a, b) => a + b, 0);
+    shares.map((share, k) => [share - Math.floor(share), k]).sort((a, b) => b[0] - a[0] || a[1] - b[1])
+        .slice(0, left).forEach(([, k]) => ++lots[k]);
+    return lots;
+}
+
+// The lots of each minute of a session's whole day, from 09:01: the day trades a seeded volume between the lowest
+// and the highest of its RECENT_DAYS days before, so its volume, and the market's turnover summed from it, stand
+// on the scale of the days before. Every reply about the day's volume reads its minutes, so they agree.
+function sessionLots(symbol, date) {
+    const random = generator(`dayLots/${symbol}/${date}`);
+    const recent = Array.from({ length: RECENT_DAYS }, (_, back) => earlierDayLots(symbol, back));
+    const low = Math.min(...recent);
+    const high = Math.max(...recent);
+    return minuteVolumes(low + Math.round(random() * (high - low)), random);
+}
+
 // --- The model ---
 
 // Minute k (from 1) of the narrow stock from the close before: a step of at most one price of its ladder.
@@ -234,6 +283,7 @@ function makeModel(symbol, s) {
     const random = generator(`minutes/${symbol}/${s.date}`);
     const bars = [];
     if (symbol !== SUSPENDED) {
+        const dayLots = sessionLots(symbol, s.date);
         let previous = clamp(reference * (1 + (random() - 0.5) * 0.01));
         let volume = 0;
         let amount = 0;
@@ -245,7 +295,10 @@ function makeModel(symbol, s) {
             if (lockedAtLimitUp(symbol)) open = close = high = low = limitUp;
             if (symbol === NARROW_RANGE)
                 [open, close, high, low] = narrowMinute(k, previous, random);
-            const lots = 1 + Math.floor(random() * 400);
+            // The minute's lots come from the day's own share-out (sessionLots); this draw stays so that every
+            // day's prices keep their seeds.
+            random();
+            const lots = dayLots[k - 1];
             volume += lots;
             amount += close * lots;
             bars.push({ date: s.date, hhmm: hhmmAfterNine(k), open: fixed(open), high: fixed(high), low: fixed(low),
@@ -317,18 +370,19 @@ function dayBars(symbol, count, ms = clock.now()) {
     // Each day draws from its own seed, counted back from the newest, so every count gives the same bars.
     const draws = (back) => {
         const random = generator(`days/${symbol}/${back}`);
-        return [random(), random(), random(), random(), random()];
+        return [random(), random(), random(), random()];
     };
     const bars = new Array(days.length);
     let close = m.reference;
     for (let i = days.length - 1; i >= 0; --i) {
-        const [step, gap, up, down, lots] = draws(days.length - 1 - i);
+        const back = days.length - 1 - i;
+        const [step, gap, up, down] = draws(back);
         const previous = onTick(close / (1 + (step - 0.5) * 0.04), m.etf);
         const open = onTick(previous * (1 + (gap - 0.5) * 0.02), m.etf);
         bars[i] = { date: days[i].date, ms: days[i].ms, open,
             high: onTick(Math.max(open, close) * (1 + up * 0.01), m.etf, 'ceil'),
             low: onTick(Math.min(open, close) * (1 - down * 0.01), m.etf, 'floor'),
-            close, volume: 500 + Math.floor(lots * 40000) };
+            close, volume: earlierDayLots(symbol, back) };
         close = previous;
     }
     return bars;
@@ -402,6 +456,8 @@ module.exports = {
     klineDays,
     lastClose,
     periodBars,
+    minuteVolumes,
+    RECENT_DAYS,
     session,
     sessionClosed,
     isKnown,
