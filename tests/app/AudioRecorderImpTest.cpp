@@ -249,14 +249,15 @@ TEST_F(AudioRecorderImpTest, SeekGoesToTheWholeSecond) {
     } seeks[] = {{5500, 5}, {999, 0}, {2500, 2}, {-2500, 0}};
     for (const auto& seek : seeks) {
         SCOPED_TRACE(seek.ms);
+        const int32_t from = bridge_->GetPositionMs();
         bridge_->Seek(seek.ms);
-        // Lands within the device's next second: playing on without the seek would not get there.
-        const int64_t from = DeviceMs();
+        // Lands before the item has played on a second from where it was: playing on would not get there. The
+        // device's clock is no bound: a loaded machine starved the decoder for a whole second of it.
         auto landed = [&] {
             const int32_t position = bridge_->GetPositionMs();
             return position >= seek.second * 1000 && position < seek.second * 1000 + 500;
         };
-        ASSERT_TRUE(WaitFor([&] { return landed() || DeviceMs() >= from + 1000; }));
+        ASSERT_TRUE(WaitFor([&] { return landed() || bridge_->GetPositionMs() >= from + 1000; }));
         EXPECT_TRUE(landed()) << bridge_->GetPositionMs();
     }
 
