@@ -380,10 +380,13 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         });
     });
 
-    check('model: an inverse fund holds futures and cash, and no stock counts it among its holders', async () => {
+    check('model: an inverse fund holds futures and cash, its composition no stock, and no stock counts it among its '
+        + 'holders', async () => {
         await overMarket([], async ({ listed }) => {
             const inverse = await data('data/BU1-10010a/00632R/1');
             assert.ok(inverse.length > 0 && inverse.every((h) => !listed.has(h[2])), 'the inverse fund holds no stock');
+            assert.deepEqual(await data('sc/etf/equity/00632R'), [{ sort: '1', list: [] }],
+                'the inverse fund\'s composition lists no stock');
             near(inverse.reduce((sum, h) => sum + Number(h[7]), 0), 100, 0, 'the inverse fund\'s parts', 0.011);
             assert.ok((await data('data/BU1-10032a/2330/99')).every((f) => f[1] !== '元大台灣50反1'),
                 'no stock is held by the inverse fund');
@@ -1451,6 +1454,14 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     const newest = days[days.length - 1][0].replace(/[^0-9]/g, '');
                     for (const day of await data(`realtime/priceVolumeSum/${symbol}/${newest}/3`)) {
                         dated(day.date, at(`${symbol} price-volume day`));
+                    }
+                    // A buy-back's announcement, start and end; announced before the clock's day.
+                    const buyBacks = await data(`data/BU1-10034a/${symbol}/999`);
+                    assert.ok(buyBacks.length > 0, at(`${symbol} buy-backs`));
+                    for (const row of buyBacks) {
+                        [0, 6, 7].forEach((column) => dated(row[column], at(`${symbol} buy-back column ${column}`)));
+                        assert.ok(row[0] < row[6] && row[6] < row[7] && row[0].replace(/\//g, '-') < today,
+                            at(`${symbol} buy-back ${row}`));
                     }
                 }
                 for (const [code, symbol] of [['BU1-10012a', 'TXF'], ['BU1-10003a', 'Y9999']]) {

@@ -232,6 +232,8 @@ function handle(rest, body, method, url, scope) {
     if (match) {
         const code = decodeURIComponent(match[1]);
         if (code === '') return { data: [] };
+        // In a scope of the market an inverse fund's one composition holds no stock, as its holdings hold none.
+        if (scope?.market === true && INVERSE_FUNDS.has(code)) return { data: [{ sort: '1', list: [] }] };
         // 00632R has one composition only; 0056 sends its two newest-first (sort 2 before sort 1).
         if (code === '00632R') return { data: [{ sort: '1', list: [{ stock_code: '2330' }] }] };
         if (code === '0056') {

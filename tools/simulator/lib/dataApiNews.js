@@ -172,6 +172,24 @@ function treasury10034a(symbol) {
         ['2026/11/15', symbol, '買回', '6000']];
 }
 
+// A scope of the market's buy-backs: each announced on a trading day before the clock's day (120, 60 and 15 trading
+// days back), bought from the next trading day for 40 trading days, so the newest may still be running.
+const BUY_BACKS = [[120, '10000', '維護股東權益'], [60, '8000', '轉讓員工'], [15, '6000', '維護股東權益']];
+
+function marketTreasury10034a(symbol) {
+    const t = marketClock.taipei();
+    const before = marketClock.tradingDatesBefore(Date.UTC(t.year, t.month - 1, t.day), 120);
+    const text = (ms) => slashed(new Date(ms).toISOString().slice(0, 10).replace(/-/g, ''));
+    const reference = stockQuotes.referenceOf(symbol) || 50;
+    return BUY_BACKS.map(([back, lots, reason]) => {
+        const announced = before[back - 1];
+        const start = marketClock.nextTradingDate(announced);
+        let end = start;
+        for (let i = 1; i < 40; ++i) end = marketClock.nextTradingDate(end);
+        return [text(announced), symbol, '買回', lots, (reference * 1.1).toFixed(2), reason, text(start), text(end)];
+    });
+}
+
 // Large trades of a symbol without a seeded day: four groups and the block trades, each an array of minutes with
 // buy and sell figures. The fixed day's stock passes 2^31 in its first minute, as a reader must hold.
 const GROUPS = ['大單', '中單', '小單', '散戶'];
@@ -257,7 +275,7 @@ function handle(rest, body, method, url, scope) {
         if (match[1] === '10036a') {
             return { Data: detailFixtures.calendar(symbol) || stockCalendar10036a(symbol, market) };
         }
-        if (match[1] === '10034a') return { Data: treasury10034a(symbol) };
+        if (match[1] === '10034a') return { Data: market ? marketTreasury10034a(symbol) : treasury10034a(symbol) };
         return { Data: [[symbol, '20261130', '1']] };
     }
     match = /^api\/realtime\/(largeTradingPower|tarvik\/sellBuyGroup)\/([^/]+)$/.exec(rest);

@@ -89,6 +89,13 @@ function previousTradingDate(dayMs) {
     return ms;
 }
 
+// The trading day after a date (both at 00:00 UTC).
+function nextTradingDate(dayMs) {
+    let ms = dayMs;
+    do ms += DAY_MS; while (!isTradingDate(ms));
+    return ms;
+}
+
 // The `count` trading days before a date (at 00:00 UTC), newest first.
 function tradingDatesBefore(dayMs, count) {
     const out = [];
@@ -104,4 +111,4 @@ function state() {
 }
 
 module.exports = { now, taipei, set, state, parseTaipei, format, isTradingDay, isTradingDate, previousTradingDate,
-    tradingDatesBefore, HOLIDAYS, DAY_MS };
+    nextTradingDate, tradingDatesBefore, HOLIDAYS, DAY_MS };
