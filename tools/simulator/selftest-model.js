@@ -1090,7 +1090,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         }
     });
 
-    check('model: an index\'s closed day on its K-line is the path of its minutes: first, highest, lowest, last', async () => {
+    check('model: an index\'s closed day on its K-line is the path of its minutes: first, highest, lowest, last; its '
+        + 'volumes its stocks\' lots', async () => {
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
         // After the close of a Monday. The over-the-counter index only: the listed one is made the same way, and
@@ -1113,13 +1114,18 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 .map((row) => row[0]);
             const traded = new Array(minutes.length).fill(0);
             let before = 0;
+            // The index's volume (column 7) is its stocks' lots, of the closed day and of the day before.
+            const lots = [0, 0];
             await each(members, async (symbol) => {
                 (await data(`stock/mk/${symbol}`)).forEach((bar, k) => {
                     traded[k] += Number(bar.volume) * 1000 * Number(bar.close);
+                    lots[1] += Number(bar.volume);
                 });
                 const [bar] = await data(`data/BU1-10001a/${symbol}/2`);
                 before += Number(bar[7]) * 1000 * (bar.slice(3, 7).reduce((sum, price) => sum + Number(price), 0) / 4);
+                lots[0] += Number(bar[7]);
             });
+            assert.deepEqual(days.map((d) => Number(d[7])), lots, 'the volumes are the stocks\' lots');
             minutes.forEach((bar, k) => near(Number(bar.price), traded[k], 0, `minute ${bar.hhmm} turnover`, 1));
             const whole = traded.reduce((sum, value) => sum + value, 0);
             assert.equal(day[22], String(Math.round(whole / 1e6)), 'the closed day\'s turnover');

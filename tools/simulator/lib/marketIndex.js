@@ -10,7 +10,6 @@
 'use strict';
 
 const stockQuotes = require('./stockQuotes');
-const { generator } = require('./seeded');
 
 // The index's market in the stock table by its key (lib/indexUnits.js).
 const TABLE_MARKET = { TSE: 'TWSE', OTC: 'OTC' };
@@ -165,14 +164,17 @@ function dayBars(key, previousClose, count, closedDay = true) {
         // lowest, so the day's bar and its minutes show one high and one low.
         const levels = sessionLevels(key, session.date, previousClose, 60);
         const traded = sessionTurnover(key, session.date, 60);
+        const volume = sessionBars(key, session.date).reduce((sum, m) => sum
+            + m.bars.reduce((lots, bar) => lots + Number(bar.volume), 0), 0);
         cached.closed = { date: session.date, ms: session.dayMs, open: levels[0], close: levels[levels.length - 1],
-            high: Math.max(...levels), low: Math.min(...levels), turnover: traded[traded.length - 1] };
+            high: Math.max(...levels), low: Math.min(...levels), turnover: traded[traded.length - 1], volume };
     }
     return [...bars, cached.closed];
 }
 
 // One day's index bar from each member's field of that day (undefined: the member stands at its reference and
-// traded nothing). Its trading value (NT$) is the members' lots, each at the middle of its day's prices.
+// traded nothing). Its volume is the members' lots, and its trading value (NT$) those lots, each at the middle of
+// its day's prices.
 function barOf(list, previousClose, day, fieldOf) {
     const at = (field) => levelOf(list, previousClose, (m) => fieldOf(m, field) ?? m.reference);
     const open = at('open');
@@ -180,28 +182,26 @@ function barOf(list, previousClose, day, fieldOf) {
     const top = Math.max(open, close);
     const bottom = Math.min(open, close);
     let turnover = 0;
+    let volume = 0;
     for (const m of list) {
         const lots = fieldOf(m, 'volume');
         if (lots) {
             const price = ['open', 'high', 'low', 'close'].reduce((sum, field) => sum + fieldOf(m, field), 0) / 4;
             turnover += lots * 1000 * price;
+            volume += lots;
         }
     }
     return { date: day.date, ms: day.ms, open, close, high: top + Math.max(0, at('high') - top) / 2,
-        low: bottom - Math.max(0, bottom - at('low')) / 2, turnover };
+        low: bottom - Math.max(0, bottom - at('low')) / 2, turnover, volume };
 }
 
-// The index's day, week (Monday to Friday) or month bars, oldest first, each with its volume (seeded per day, an
-// over-the-counter day about a sixth of a listed one) and trading value (in millions: what its members traded), a
-// week or month merged from its days and dated by its last; `closedDay` as for dayBars.
+// The index's day, week (Monday to Friday) or month bars, oldest first, each with its volume (the lots its members
+// traded) and trading value (in millions: what they traded), a week or month merged from its days and dated by its
+// last; `closedDay` as for dayBars.
 function periodBars(key, previousClose, period, count, closedDay = true) {
     const perPeriod = period === 'day' ? 1 : period === 'week' ? 5 : 23;
-    const days = dayBars(key, previousClose, Math.min(999, (count + 1) * perPeriod), closedDay).map((day) => {
-        const random = generator(`market-index/${key}/${day.date}`);
-        const scale = key === 'OTC' ? 1 / 6 : 1;
-        return { ...day, volume: Math.round((3000000 + random() * 4000000) * scale),
-            value: Math.round(day.turnover / 1e6) };
-    });
+    const days = dayBars(key, previousClose, Math.min(999, (count + 1) * perPeriod), closedDay)
+        .map((day) => ({ ...day, value: Math.round(day.turnover / 1e6) }));
     const keyOf = period === 'day' ? (bar) => bar.date
         : period === 'week' ? (bar) => Math.floor((bar.ms / 86400000 + 3) / 7) // weeks from a Monday
             : (bar) => bar.date.slice(0, 6);
