@@ -24,8 +24,8 @@
 // trading days at its own closes (the trading day's at its minutes' closes). A stock's estimated volume from its
 // own lots and minutes; its minute histories, the scripted stocks' too, on its own days, their EMA by its price.
 // Volumes: a stock's closed day within the range of its 20 days before, its minutes and quote adding up to it; the
-// listed market's turnover its members' and of a real day's size; each institution buying on some of 20 days and
-// selling on others.
+// listed market's turnover its members' and of a real day's size; each institution and the main force buying on some
+// of 20 days and selling on others.
 // Indices: the live rows, minute bars and K-lines of the listed and over-the-counter index the stocks' market value
 // over that at the references times the previous close, each contribution the previous close times the stock's
 // weight times its change; the rise/fall trend line ending at the buckets' counts. A stock's Tarvik signals at its
@@ -390,6 +390,32 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             near(inverse.reduce((sum, h) => sum + Number(h[7]), 0), 100, 0, 'the inverse fund\'s parts', 0.011);
             assert.ok((await data('data/BU1-10032a/2330/99')).every((f) => f[1] !== '元大台灣50反1'),
                 'no stock is held by the inverse fund');
+        });
+    });
+
+    check('model: the main force buys on some of 20 days and sells on others, per stock and in all', async () => {
+        const { SUMMARY_COLUMNS } = require('./lib/brokerTop15');
+        const nets = SUMMARY_COLUMNS.map(([b]) => b);
+        await overMarket(['data/BU1-12189a/%s/20'], async ({ each: stocks }) => {
+            const market = new Map(); // date -> the stocks' nets summed, per day count
+            await stocks((symbol, [rows]) => {
+                // A stock listed lately has too few days to show both.
+                const days = rows.map((row) => Number(row[5]));
+                if (days.length >= 10 && days.some((net) => net !== 0)) {
+                    assert.ok(days.some((net) => net > 0) && days.some((net) => net < 0),
+                        `${symbol} main force both ways: ${days}`);
+                }
+                for (const row of rows) {
+                    const sums = market.get(row[0]) ?? nets.map(() => 0);
+                    nets.forEach((column, k) => { sums[k] += Number(row[column]); });
+                    market.set(row[0], sums);
+                }
+            });
+            nets.forEach((column, k) => {
+                const sums = [...market.values()].map((day) => day[k]);
+                assert.ok(sums.some((sum) => sum > 0) && sums.some((sum) => sum < 0),
+                    `the market's main-force nets in column ${column} both ways: ${sums}`);
+            });
         });
     });
 

@@ -127,7 +127,7 @@ function indicatorRows(symbol, count, fixtures = true) {
         for (let c = 0; c < INDICATOR_WIDTH; ++c) cells.push(String(Math.floor(random() * 1000)));
         cells[0] = day.date;
         // The chips panel's period summaries share the row; the main-force figures below take 6 and 8 back.
-        brokerTop15.fillChipsColumns(cells, symbol, day);
+        brokerTop15.fillChipsColumns(cells, symbol, day, !fixtures);
         const noTrust = (index) => fixtures && symbol === brokerTop15.NO_TRUST_STOCK && index >= noTrustFrom;
         const flows = brokerTop15.dayFlows(symbol, day, noTrust(at));
         const before = at > 0 ? brokerTop15.dayFlows(symbol, all[at - 1], noTrust(at - 1)) : null;

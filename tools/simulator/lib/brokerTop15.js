@@ -224,17 +224,27 @@ function marginColumns(symbol, cells, before) {
     return cells;
 }
 
+// How far the main force leans to the buy (positive) or the sell side across the market on a day.
+function mainForceTilt(date) {
+    return (generator(`main-force-tilt/${date}`)() * 2 - 1) * MAX_TILT;
+}
+
 // The chips summary's indicator columns of a day: per day count the main-force net lots B (int), the
 // concentration percent F (float) and the holders' change W (int). Columns 6 and 8 are shared with the
 // main-force panel's figures (the 1-day W and the 5-day F).
 const SUMMARY_COLUMNS = [[5, 7, 6], [22, 11, 15], [23, 12, 16], [24, 13, 17], [25, 8, 18], [26, 9, 19], [27, 10, 20],
     [28, 14, 21], [31, 29, 30]];
 
-function fillChipsColumns(cells, symbol, bar) {
+// Outside a scope of the market the main force buys on most days (the fixture the chips tests read); in one
+// (`market`) it leans to one side across the market by a share seeded by the date, as the institutions do, so a
+// stock's nets and the market's sum of them are bought on some days and sold on others.
+function fillChipsColumns(cells, symbol, bar, market = false) {
     const random = generator(`chips/${symbol}/${bar.date}`);
+    const tilt = market ? mainForceTilt(bar.date) : 0;
+    const net = market ? () => random() - 0.5 + tilt : () => random() - 0.45;
     DAY_COUNTS.forEach((days, k) => {
         const [b, f, w] = SUMMARY_COLUMNS[k];
-        cells[b] = String(Math.round(bar.volume * Math.sqrt(days) * (random() - 0.45) * 0.2));
+        cells[b] = String(Math.round(bar.volume * Math.sqrt(days) * net() * 0.2));
         cells[f] = ((random() - 0.4) * 10 * Math.min(1, days / 20 + 0.2)).toFixed(2);
         cells[w] = String(Math.round((random() - 0.5) * 60 * days));
     });
