@@ -19,7 +19,8 @@
 // Breadth and lists: every bucket member's change in the bucket's range and the counts their numbers, no
 // reference price of 0, industries rising in the long ranking and falling in the short one (none in both) with
 // their own members, main sectors by the sign of their net flow (their members' flows summed) and of their change, each side of a summary over days its own industries with their members' days summed, news rows whole and dated on trading days, the largest
-// holders' percents their lots over the shares and under 100 in all, without fixture texts, warrants priced
+// holders' percents their lots over the shares and under 100 in all, without fixture texts, a fund's compositions
+// the stocks of its holdings, warrants priced
 // under their stocks and moving with them (a call their way, a put the other), a stock's signals dated on its
 // trading days at its own closes (the trading day's at its minutes' closes). A stock's estimated volume from its
 // own lots and minutes; its minute histories, the scripted stocks' too, on its own days, their EMA by its price.
@@ -390,6 +391,22 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             near(inverse.reduce((sum, h) => sum + Number(h[7]), 0), 100, 0, 'the inverse fund\'s parts', 0.011);
             assert.ok((await data('data/BU1-10032a/2330/99')).every((f) => f[1] !== '元大台灣50反1'),
                 'no stock is held by the inverse fund');
+        });
+    });
+
+    check('model: a fund\'s compositions list the stocks of its holdings', async () => {
+        await overMarket([], async () => {
+            for (const fund of ['0056', '0050', '00878']) {
+                const held = (await data(`data/BU1-10010a/${fund}/1`)).map((h) => h[2]);
+                const [newest, ...before] = await data(`sc/etf/equity/${fund}`);
+                assert.ok(held.length > 0, `${fund} holds stocks`);
+                assert.deepEqual(newest.list.map((s) => s.stock_code), held, `${fund}'s newest composition`);
+                for (const composition of before) {
+                    assert.ok(composition.sort < newest.sort, `${fund}'s compositions newest first`);
+                    assert.ok(composition.list.every((s) => held.includes(s.stock_code)),
+                        `${fund}'s composition ${composition.sort} within its holdings`);
+                }
+            }
         });
     });
 

@@ -139,6 +139,13 @@ function etfHoldings(code, market = false) {
     });
 }
 
+// A fund's two newest compositions in a scope of the market, newest first: the stocks of its holdings
+// (BU1-10010a), and before them the same less its smallest holding, the stock the fund took in last.
+function compositions(code) {
+    const stocks = etfHoldings(code, true).map((row) => ({ stock_code: row[2] }));
+    return [{ sort: '2', list: stocks }, { sort: '1', list: stocks.slice(0, -1) }];
+}
+
 // The ETF page's fund fixture: the ETFs (by the ETF table's names) holding 2317, and one fund that is no ETF.
 const ETF_HOLDERS = { '2317': [['元大台灣50', '1520', '3.10'], ['元大高股息', '860', '1.25'], ['鴻海員工基金', '99', '9.99']] };
 
@@ -234,6 +241,7 @@ function handle(rest, body, method, url, scope) {
         if (code === '') return { data: [] };
         // In a scope of the market an inverse fund's one composition holds no stock, as its holdings hold none.
         if (scope?.market === true && INVERSE_FUNDS.has(code)) return { data: [{ sort: '1', list: [] }] };
+        if (scope?.market === true) return { data: compositions(code) };
         // 00632R has one composition only; 0056 sends its two newest-first (sort 2 before sort 1).
         if (code === '00632R') return { data: [{ sort: '1', list: [{ stock_code: '2330' }] }] };
         if (code === '0056') {
