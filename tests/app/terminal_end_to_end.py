@@ -26,6 +26,7 @@ import json
 import os
 import shutil
 import signal
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -561,6 +562,11 @@ EMPTY_AT_TIMES = {
     **{stop: (8 * 60 + 24, 9 * 60 + 2) for stop in ("risefall", "risefall-down2")},
     **{stop: (9 * 60, 9 * 60 + 30) for stop in ("drexo", "drexo-second-set", "drexo-notices", "robot", "robot-short")},
 }
+# The rise/fall stops' buckets, as the simulator counts them: a market that moved little has no stock in its
+# -2 % bucket, as in the first minutes of a session, and its list rightly shows none.
+RISE_FALL_BUCKETS = {"risefall": 11, "risefall-down2": 3}
+# The data API's application the terminal signs in as.
+DATA_APP = "appId=20190415000000731&appSecret=5f1a7c03e9b2d4f6a0c8e1b3d5f7092a"
 # Stops that change what the member keeps (the comparison's stocks): run on a fresh profile only, not again in the
 # tour after a live resize.
 FRESH_PROFILE_ONLY = {"compare-ten"}
@@ -1080,14 +1086,29 @@ def shows(class_name, control_name=None):
     return condition
 
 
-def may_show_no_rows(stop):
-    """Whether the stop's list may rightly be empty now (EMPTY_AT_TIMES)."""
+def may_show_no_rows(stop, env):
+    """Whether the stop's list may rightly be empty now (EMPTY_AT_TIMES), or holds a rise/fall bucket the
+    simulator's market leaves empty (RISE_FALL_BUCKETS)."""
+    if stop in RISE_FALL_BUCKETS and simulator_data(env, "api/realtime/upDownCount")["counts"][
+            RISE_FALL_BUCKETS[stop]] == "0":
+        return True
     if stop not in EMPTY_AT_TIMES:
         return False
     now = time.gmtime(time.time() + 8 * 3600)
     minute = now.tm_hour * 60 + now.tm_min
     first, last = EMPTY_AT_TIMES[stop]
     return now.tm_wday < 5 and first <= minute <= last
+
+
+def simulator_data(env, path):
+    """A reply of the simulator's data API in the terminal's scope, signed in as the terminal signs in."""
+    base = env["MT_SERVICE_REWRITE"].split("=", 1)[1] + "nyrel2-api/"
+    context = ssl.create_default_context(cafile=env["SSL_CERT_FILE"])
+    auth = urllib.request.Request(base + "auth", data=DATA_APP.encode(), method="POST",
+                                  headers={"Content-Type": "application/x-www-form-urlencoded"})
+    token = json.loads(urllib.request.urlopen(auth, timeout=10, context=context).read())["token"]
+    request = urllib.request.Request(base + path, headers={"Authorization": "Bearer " + token})
+    return json.loads(urllib.request.urlopen(request, timeout=10, context=context).read())
 
 
 def loading_notices(dump):
@@ -1136,7 +1157,7 @@ def visit(terminal, dump, stops, size_name, every_stop):
             # The terminal takes two clicks for a double click when a frame drawn between them outlasts the
             # double-click time, as beside a whole two-core test run: the member clicks twice again.
             terminal.press(dump, what)
-        picture = stop in WITH_ROWS and not may_show_no_rows(stop)
+        picture = stop in WITH_ROWS and not may_show_no_rows(stop, terminal.env)
         if picture:
             condition = (lambda shown: lambda d: shown(d) and rows_shown(d, terminal.capture_path))(condition)
         dump = terminal.settle(condition, stop, picture=picture)
