@@ -171,7 +171,7 @@ void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
 
     LayOutLegends(bitCheckBoxes_[0]->left - bgPanel_->left);
     // Every slot keeps its share of the chart's width; a window of no days yet counts as one.
-    barWidth_ = static_cast<float>(forienerPanel_->width) / static_cast<float>(std::max(1, visibleCount_));
+    barWidth_ = charts::BarWidthOf(forienerPanel_->width, visibleCount_);
     const VisualComponent* charts[] = {forienerPanel_, creditPanel_, selfPanel_};
     for (size_t i = 0; i < htmlViewers_.size(); ++i)
         htmlViewers_[i]->top = MainforceBottom(charts[i]) - htmlViewers_[i]->height;
@@ -213,7 +213,7 @@ void AnalyseMainforceUI::Restart(int32_t shownDays) {
     days_.clear();
     dataListBox_->SetItems({});
     visibleCount_ = shownDays;
-    barWidth_ = static_cast<float>(forienerPanel_->width) / static_cast<float>(visibleCount_);
+    barWidth_ = charts::BarWidthOf(forienerPanel_->width, visibleCount_);
     scrollBar_->max = 0;
     scrollBar_->position = 0;
     HideCursor();

@@ -77,7 +77,7 @@ void DayKLinePanel::ResetForStock() {
     chainStart_ = true;
     ClearRows();
     visibleCount_ = kShownBars;
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    barWidth_ = charts::BarWidthOf(chartPanel_->width, visibleCount_);
     scrollBar_->max = scrollBar_->position = 0;
     hoverX_ = hoverY_ = -1;
     hoverIndex_ = -1;
@@ -136,10 +136,8 @@ void DayKLinePanel::FillLiveRow(DayChartRow& row, const charts::LiveMatch& live)
 }
 
 void DayKLinePanel::ShowNewestRows(int32_t rows) {
-    visibleCount_ = std::clamp(visibleCount_, 1, rows);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar_->max = std::max(rows - visibleCount_, 0);
-    scrollBar_->position = scrollBar_->max;
+    charts::PlaceBarWindow(rows, std::max(1, visibleCount_), false, chartPanel_->width, scrollBar_,
+                           visibleCount_, barWidth_);
     hoverX_ = hoverY_ = -1;
     hoverActive_ = false;
     hoverIndex_ = -1;
@@ -177,7 +175,7 @@ void DayKLinePanel::LayoutDayChart(std::initializer_list<VisualComponent*> table
 
 void DayKLinePanel::FinishDayChartLayout() {
     // A window of no bars yet counts as one slot.
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(std::max(1, visibleCount_));
+    barWidth_ = charts::BarWidthOf(chartPanel_->width, visibleCount_);
     ComputeScales();
     SetSize(bgPanel_->width, bgPanel_->height);
 }
@@ -328,14 +326,10 @@ void DayKLinePanel::SetHoverCaptions(const DayChartRow& row) {
 }
 
 void DayKLinePanel::ZoomBy(float delta) {
-    const int32_t n = static_cast<int32_t>(RowCount());
-    if (n == 0 || !ControlsComplete())
+    if (RowCount() == 0 || !ControlsComplete())
         return;
-    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount_, scrollBar_->position, delta);
-    visibleCount_ = std::max(1, window.visibleCount);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar_->max = window.maximum;
-    scrollBar_->position = window.position;
+    charts::ZoomBarWindow(static_cast<int32_t>(RowCount()), delta, chartPanel_->width, *scrollBar_,
+                          visibleCount_, barWidth_);
     ComputeScales();
 }
 
