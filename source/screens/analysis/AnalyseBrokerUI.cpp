@@ -13,6 +13,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
+#include "screens/analysis/DayCandleStep.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -21,9 +22,6 @@
 #include "ui/UIManager.h"
 
 namespace {
-
-constexpr int32_t kBrokerSeriesLength = 999;
-constexpr size_t kBrokerShortDayChart = 30;  // a K-line list this short was asked short by another screen
 
 std::unique_ptr<CustomUI> MakeBrokerPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseBrokerUI>(&stock);
@@ -208,14 +206,8 @@ void AnalyseBrokerUI::KeepChainSets() {
     // A layout made again states its sets again, in place of the ones before.
     keeps_.ReleaseAll();
     const std::string name = GetClassName();
-    KeptData candles;
-    candles.name = name + " K-line rows";
-    candles.message = GameCenter::kMsgCandleChart;
-    candles.firstDelay = KeptSets::kOnDemand;
-    candles.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestCandleChart10001a(StockNo(), kBrokerSeriesLength, true, false, tag);
-    };
-    candles.changed = [this] { OnCandlesAnswered(); };
+    auto stockNo = [this] { return StockNo(); };
+    KeptData candles = DayCandleStep(name, stockNo, [this] { OnCandlesAnswered(); });
     candles.failed = [this](int32_t status) {
         // The busy mark the request raised goes with its failure.
         if (UIManager* manager = GetManager())
@@ -247,10 +239,8 @@ void AnalyseBrokerUI::AskCandles() {
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)
         return;
-    if (charts::HeldFor(center->candleChartList1, stockNo) > kBrokerShortDayChart)
+    if (PassDayCandles(*center, stockNo, candleSet_))
         AskBrokerRows();
-    else
-        KeptSets::AskNow(candleSet_);
 }
 
 void AnalyseBrokerUI::AskBrokerRows() {

@@ -12,16 +12,16 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "screens/analysis/DayCandleStep.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/AnalysisPanelKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
 
 namespace {
 
 constexpr int32_t kMainforceSeriesLength = 999;  // rows asked for of each series
-constexpr size_t kMainforceShortDayChart = 30;   // a K-line list this short was asked short by another screen
 
 std::unique_ptr<CustomUI> MakeMainforcePanel(SelectedStock& stock) {
     return std::make_unique<AnalyseMainforceUI>(&stock);
@@ -224,20 +224,14 @@ void AnalyseMainforceUI::KeepChainSets() {
     // A layout made again states its sets again, in place of the ones before.
     keeps_.ReleaseAll();
     const std::string tag = GetClassName();
-    KeptData candles;
-    candles.name = tag + " K-line rows";
-    candles.message = GameCenter::kMsgCandleChart;
-    candles.firstDelay = KeptSets::kOnDemand;
-    candles.send = [this](GameCenter& center, const std::string& asker) {
-        return center.RequestCandleChart10001a(StockNo(), kMainforceSeriesLength, true, false, asker);
-    };
     // Only a reply filed for the stock shown goes on; hidden, the panel waits to be shown again.
-    candles.changed = [this] {
+    auto candlesAnswered = [this] {
         GameCenter* center = GameCenter::Instance();
         if (IsVisible() && !chainStart_ && center && !charts::FiledForOther(center->candleChartList1, StockNo()))
             AskIndicators();
     };
-    candleSet_ = keeps_.Keep(std::move(candles));
+    auto stockNo = [this] { return StockNo(); };
+    candleSet_ = keeps_.Keep(DayCandleStep(tag, stockNo, std::move(candlesAnswered)));
 
     KeptData indicators;
     indicators.name = tag + " indicator rows";
@@ -260,10 +254,8 @@ void AnalyseMainforceUI::AskCandles() {
     if (stockNo.empty() || !center)
         return BuildDays();
     // Only a list held in full for the shown stock spares the request; another stock's is asked again.
-    if (charts::HeldFor(center->candleChartList1, stockNo) > kMainforceShortDayChart)
+    if (PassDayCandles(*center, stockNo, candleSet_))
         AskIndicators();
-    else
-        KeptSets::AskNow(candleSet_);
 }
 
 void AnalyseMainforceUI::AskIndicators() {
