@@ -14,6 +14,7 @@
 #include "screens/analysis/AnalysisCells.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
 
@@ -353,10 +354,7 @@ void AnalyseFluidUI::OnMessage(const UIMessage& message, bool* handled) {
         default:
             break;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "screens/analysis/AnalysisCells.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
 #include "ui/TextIds.h"
@@ -610,10 +611,7 @@ void AnalyseQuendaFluidUI::OnMessage(const UIMessage& message, bool* handled) {
         default:
             break;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 // ---------------------------------------------------------------------------------------------------------

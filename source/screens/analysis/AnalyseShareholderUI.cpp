@@ -463,10 +463,7 @@ void AnalyseShareholderUI::OnMessage(const UIMessage& message, bool* handled) {
         default:
             break;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -103,10 +103,7 @@ void DayKLinePanel::OnMessage(const UIMessage& message, bool* handled) {
     else
         // The chain's sets hear their own replies; the messages are still taken while the panel shows.
         taken = IsChainReply(message.id);
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 void DayKLinePanel::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {

@@ -33,6 +33,13 @@ VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
     return over;
 }
 
+void PassOnMessage(CustomUI& panel, const UIMessage& message, bool* handled, bool taken) {
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        panel.CustomUI::OnMessage(message, handled);
+}
+
 float WheelDays(const UIMessage& message) {
     return static_cast<float>(static_cast<int64_t>(message.p2)) / 100.0f;
 }

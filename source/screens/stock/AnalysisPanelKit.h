@@ -22,6 +22,10 @@ namespace kit {
 VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
                                 std::initializer_list<const VisualComponent*> panes, int32_t& x, int32_t& y);
 
+// The end of a shown panel's message handling: a message the panel took is marked handled, and one that
+// nobody handled goes on to the panel's base handling (CustomUI's).
+void PassOnMessage(CustomUI& panel, const UIMessage& message, bool* handled, bool taken);
+
 // The wheel's turn in the days it zooms by (its p2 / 100).
 float WheelDays(const UIMessage& message);
 
