@@ -287,8 +287,8 @@ void AnalyseFluidUI::ScaleAxes() {
 void AnalyseFluidUI::KeepChainSets() {
     // A failed reply is not shown: the step is asked again after the retry delay, a 401 after the token.
     KeepFigureChain(
-        keeps_, GetClassName(), kFluidChain, stepSets_, [this] { return StockNo(); },
-        [this](int32_t step) { OnStepAnswered(step); }, nullptr);
+        keeps_, *this, kFluidChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
 }
 
 void AnalyseFluidUI::RunChain(int32_t step) {

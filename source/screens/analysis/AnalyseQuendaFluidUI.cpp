@@ -511,12 +511,8 @@ void AnalyseQuendaFluidUI::ComputeEstimates() {
 
 void AnalyseQuendaFluidUI::KeepChainSets() {
     KeepFigureChain(
-        keeps_, GetClassName(), kQuendaChain, stepSets_, [this] { return StockNo(); },
-        [this](int32_t step) { OnStepAnswered(step); },
-        [this](int32_t status) {
-            if (IsVisible() && ControlsComplete())
-                ShowErrorCode(status);
-        });
+        keeps_, *this, kQuendaChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
 }
 
 void AnalyseQuendaFluidUI::ResetChain() {

@@ -299,8 +299,8 @@ void AnalyseReportUI::KeepChainSets() {
     // A layout made again states its sets again, in place of the ones before.
     const std::string name = GetClassName();
     KeepFigureChain(
-        keeps_, name, kReportChain, stepSets_, [this] { return StockNo(); },
-        [this](int32_t step) { OnStepAnswered(step); }, [this](int32_t status) { OnStepFailed(status); });
+        keeps_, *this, kReportChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
     KeptData etf;
     etf.name = name + " ETF distributions";
     etf.message = GameCenter::kMsgEtfDividend;
@@ -354,11 +354,6 @@ void AnalyseReportUI::OnEtfDividendAnswered() {
         return;
     BuildDividendTables();
     LayoutPage();
-}
-
-void AnalyseReportUI::OnStepFailed(int32_t status) {
-    if (IsVisible() && ControlsComplete())
-        ShowErrorCode(status);
 }
 
 void AnalyseReportUI::ClearReport() {

@@ -385,12 +385,8 @@ void AnalyseShareholderUI::OnMinorButton(VisualComponent* sender, const VCEventA
 
 void AnalyseShareholderUI::KeepChainSets() {
     KeepFigureChain(
-        keeps_, GetClassName(), kShareholderChain, stepSets_, [this] { return StockNo(); },
-        [this](int32_t step) { OnStepAnswered(step); },
-        [this](int32_t status) {
-            if (IsVisible() && ControlsComplete())
-                ShowErrorCode(status);
-        });
+        keeps_, *this, kShareholderChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
 }
 
 void AnalyseShareholderUI::RunChain(int32_t step) {

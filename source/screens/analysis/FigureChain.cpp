@@ -3,11 +3,13 @@
 
 #include <utility>
 
-void KeepFigureChain(KeptSets& keeps, const std::string& panelName, std::span<const FigureChainStep> chain,
+#include "ui/CustomUI.h"
+
+void KeepFigureChain(KeptSets& keeps, CustomUI& panel, std::span<const FigureChainStep> chain,
                      std::span<KeepId> sets, const std::function<std::string()>& stockNo,
-                     const std::function<void(int32_t step)>& answered,
-                     const std::function<void(int32_t status)>& failed) {
+                     const std::function<void(int32_t step)>& answered) {
     keeps.ReleaseAll();
+    const std::string panelName = panel.GetClassName();
     for (size_t i = 0; i < chain.size() && i < sets.size(); ++i) {
         const FigureChainStep& link = chain[i];
         const auto step = static_cast<int32_t>(i);
@@ -19,8 +21,13 @@ void KeepFigureChain(KeptSets& keeps, const std::string& panelName, std::span<co
             return send(center, stockNo(), tag);
         };
         data.changed = [answered, step] { answered(step); };
-        if (link.showsErrors)
-            data.failed = failed;
+        if (link.showsErrors) {
+            CustomUI* shown = &panel;
+            data.failed = [shown](int32_t status) {
+                if (shown->IsVisible() && shown->ControlsComplete())
+                    shown->ShowErrorCode(status);
+            };
+        }
         sets[i] = keeps.Keep(std::move(data));
     }
 }

@@ -10,6 +10,7 @@
 
 #include "datacenter/KeptSets.h"
 
+class CustomUI;
 class GameCenter;
 class GuardedListBase;
 
@@ -25,10 +26,10 @@ struct FigureChainStep {
 };
 
 // States a kept set per step of `chain` in `keeps`, in place of the ones before (a layout made again states
-// them again): each asked on demand only, named after the panel and its step, and sent for the stock
-// `stockNo` gives when asked. `answered(step)` hears a step's reply; `failed(status)` a failure of a step
-// that shows its errors (the others are asked again after the retry delay).
-void KeepFigureChain(KeptSets& keeps, const std::string& panelName, std::span<const FigureChainStep> chain,
+// them again): each asked on demand only, named after `panel` and its step, and sent for the stock
+// `stockNo` gives when asked. `answered(step)` hears a step's reply; a failure of a step that shows its
+// errors is shown in the panel's error box while the panel shows (the others are asked again after the
+// retry delay).
+void KeepFigureChain(KeptSets& keeps, CustomUI& panel, std::span<const FigureChainStep> chain,
                      std::span<KeepId> sets, const std::function<std::string()>& stockNo,
-                     const std::function<void(int32_t step)>& answered,
-                     const std::function<void(int32_t status)>& failed);
+                     const std::function<void(int32_t step)>& answered);
