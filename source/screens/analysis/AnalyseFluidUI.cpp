@@ -340,20 +340,12 @@ void AnalyseFluidUI::Update(float dt) {
 void AnalyseFluidUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgCandleChart:
-        case GameCenter::kMsgPerformance:
-            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
-        case kMsgDayReset:
-            ClearShown(true);
-            chainStart_ = true;
-            break;
-        default:
-            break;
+    if (message.id == kMsgDayReset) {
+        ClearShown(true);
+        chainStart_ = true;
     }
+    // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+    const bool taken = IsFigureChainReply(kFluidChain, message.id);
     kit::PassOnMessage(*this, message, handled, taken);
 }
 

@@ -588,25 +588,12 @@ void AnalyseQuendaFluidUI::Update(float dt) {
 void AnalyseQuendaFluidUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgCandleChart:
-        case GameCenter::kMsgSeasonDividend:
-        case GameCenter::kMsgPerformance:
-        case GameCenter::kMsgPerformanceSum:
-        case GameCenter::kMsgMonthlyRevenue:
-        case GameCenter::kMsgBasicData:
-        case GameCenter::kMsgNetProfile:
-            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
-        case kMsgDayReset:
-            resetPending_ = true;
-            crossShown_ = false;
-            break;
-        default:
-            break;
+    if (message.id == kMsgDayReset) {
+        resetPending_ = true;
+        crossShown_ = false;
     }
+    // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+    const bool taken = IsFigureChainReply(kQuendaChain, message.id);
     kit::PassOnMessage(*this, message, handled, taken);
 }
 

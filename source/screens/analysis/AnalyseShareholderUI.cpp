@@ -444,21 +444,10 @@ void AnalyseShareholderUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible()) {
         return;
     }
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgCandleChart:
-        case GameCenter::kMsgSupervisor:
-        case GameCenter::kMsgShareHoldingDistribution:
-        case GameCenter::kMsgShareHolder:
-            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
-        case kMsgDayReset:
-            chainStart_ = true;
-            break;
-        default:
-            break;
-    }
+    if (message.id == kMsgDayReset)
+        chainStart_ = true;
+    // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+    const bool taken = IsFigureChainReply(kShareholderChain, message.id);
     kit::PassOnMessage(*this, message, handled, taken);
 }
 

@@ -1,6 +1,7 @@
 // The figure panels' kept sets, one per step of their chain table.
 #include "screens/analysis/FigureChain.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/CustomUI.h"
@@ -30,4 +31,9 @@ void KeepFigureChain(KeptSets& keeps, CustomUI& panel, std::span<const FigureCha
         }
         sets[i] = keeps.Keep(std::move(data));
     }
+}
+
+bool IsFigureChainReply(std::span<const FigureChainStep> chain, int32_t message) {
+    return std::any_of(chain.begin(), chain.end(),
+                       [message](const FigureChainStep& link) { return link.message == message; });
 }

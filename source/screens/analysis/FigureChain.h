@@ -33,3 +33,6 @@ struct FigureChainStep {
 void KeepFigureChain(KeptSets& keeps, CustomUI& panel, std::span<const FigureChainStep> chain,
                      std::span<KeepId> sets, const std::function<std::string()>& stockNo,
                      const std::function<void(int32_t step)>& answered);
+
+// Whether `message` is the reply of a step of `chain`.
+bool IsFigureChainReply(std::span<const FigureChainStep> chain, int32_t message);
