@@ -298,7 +298,7 @@ void AnalyseFluidUI::RunChain(int32_t step) {
         return;
     for (; step < kStepCount; ++step) {
         const FigureChainStep& link = kFluidChain[step];
-        if (charts::HeldFor(link.list(*center), stockNo) > link.passAbove)
+        if (link.PassedFor(*center, stockNo))
             continue;
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         return;
@@ -312,7 +312,7 @@ void AnalyseFluidUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        charts::FiledForOther(kFluidChain[step].list(*center), StockNo()))
+        kFluidChain[step].FiledForOther(*center, StockNo()))
         return;
     if (step + 1 < kStepCount) {
         RunChain(step + 1);

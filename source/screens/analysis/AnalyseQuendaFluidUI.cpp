@@ -533,7 +533,7 @@ void AnalyseQuendaFluidUI::RunChain(int32_t step) {
         return;
     while (step < kStepCount) {
         const FigureChainStep& link = kQuendaChain[step];
-        if (charts::HeldFor(link.list(*center), stockNo) <= link.passAbove) {
+        if (!link.PassedFor(*center, stockNo)) {
             KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
             return;
         }
@@ -557,7 +557,7 @@ void AnalyseQuendaFluidUI::FinishChain(int32_t step) {
 void AnalyseQuendaFluidUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || chainStart_ || resetPending_ || !center ||
-        charts::FiledForOther(kQuendaChain[step].list(*center), StockNo()))
+        kQuendaChain[step].FiledForOther(*center, StockNo()))
         return;
     if (step == kStepBasic || step == kStepProfile) {
         FinishChain(step);

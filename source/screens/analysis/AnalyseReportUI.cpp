@@ -320,7 +320,7 @@ void AnalyseReportUI::AskStep(int32_t step) {
         return;
     for (; step < kStepCount; ++step) {
         const FigureChainStep& link = kReportChain[step];
-        if (charts::HeldFor(link.list(*center), stockNo) > link.passAbove)
+        if (link.PassedFor(*center, stockNo))
             continue;
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         if (step == kDividendStep && IsEtf())
@@ -336,7 +336,7 @@ void AnalyseReportUI::OnStepAnswered(int32_t step) {
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further. An
     // empty weekly list would be asked again: a reply goes on to the next step whatever it held.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || clearPending_ || !center ||
-        charts::FiledForOther(kReportChain[step].list(*center), StockNo()))
+        kReportChain[step].FiledForOther(*center, StockNo()))
         return;
     if (step + 1 < kStepCount) {
         AskStep(step + 1);

@@ -396,9 +396,8 @@ void AnalyseShareholderUI::RunChain(int32_t step) {
         if (step == kStepDistribution + 1)
             BuildPeriods();
         const FigureChainStep& link = kShareholderChain[step];
-        const bool held = step == kStepChanges
-                              ? ShareholderChangesHeld(*center, stockNo)
-                              : charts::HeldFor(link.list(*center), stockNo) > link.passAbove;
+        const bool held = step == kStepChanges ? ShareholderChangesHeld(*center, stockNo)
+                                               : link.PassedFor(*center, stockNo);
         if (!held) {
             KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
             return;
@@ -413,7 +412,7 @@ void AnalyseShareholderUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        charts::FiledForOther(kShareholderChain[step].list(*center), StockNo()))
+        kShareholderChain[step].FiledForOther(*center, StockNo()))
         return;
     if (step >= kStepHolders && center->shareHolderSymbol != StockNo())
         return;

@@ -1,10 +1,19 @@
-// The figure panels' kept sets, one per step of their chain table.
+// The figure panels' kept sets, one per step of their chain table, and the steps' tests of the lists.
 #include "screens/analysis/FigureChain.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/CustomUI.h"
+
+bool FigureChainStep::PassedFor(const GameCenter& center, const std::string& stockNo) const {
+    return charts::HeldFor(list(center), stockNo) > passAbove;
+}
+
+bool FigureChainStep::FiledForOther(const GameCenter& center, const std::string& stockNo) const {
+    return charts::FiledForOther(list(center), stockNo);
+}
 
 void KeepFigureChain(KeptSets& keeps, CustomUI& panel, std::span<const FigureChainStep> chain,
                      std::span<KeepId> sets, const std::function<std::string()>& stockNo,

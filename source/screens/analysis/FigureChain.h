@@ -23,6 +23,11 @@ struct FigureChainStep {
     bool showsErrors;
     const GuardedListBase& (*list)(const GameCenter& center);
     bool (*send)(GameCenter& center, const std::string& stockNo, const std::string& tag);
+
+    // Whether the data centre holds enough of the stock's records to pass the step.
+    bool PassedFor(const GameCenter& center, const std::string& stockNo) const;
+    // Whether a reply filed the step's list under another stock (a late answer for a stock left).
+    bool FiledForOther(const GameCenter& center, const std::string& stockNo) const;
 };
 
 // States a kept set per step of `chain` in `keeps`, in place of the ones before (a layout made again states
