@@ -252,13 +252,9 @@ void AnalyseQuendaFluidUI::OnSelectedStockChanged(SelectedStock&, SelectedStock:
 void AnalyseQuendaFluidUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    for (VCButton* button : dateButtons_)
-        button->down = false;
-    const int32_t index = FluidIndexOf(dateButtons_, sender);
-    if (index >= 0) {
-        dateButtons_[static_cast<size_t>(index)]->down = true;
+    const int32_t index = FluidPress(dateButtons_, sender);
+    if (index >= 0)
         dateRangeIndex_ = index;
-    }
     BuildCharts();
     // The new items' viewers are laid out at once, not left blank until the next selection.
     UpdateTexts();
