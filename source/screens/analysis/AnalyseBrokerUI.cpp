@@ -85,10 +85,7 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseBrokerUI;
     using kit::Hidden;
     auto chart = [&](const char* name, kit::Handler<Self> painter) {
-        VisualComponent* control = kit::Bind(this, name, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(control, this, painter, kHandlerPaint);
-        return control;
+        return kit::BindChartPane(this, name, &Self::OnChartPointerMove, &Self::OnChartDoubleClick, painter);
     };
     bgPanel_ = kit::Bind(this, "BgPanel");
     chartPanel_ = chart("ChartPanel", &Self::OnChartPaint);

@@ -16,6 +16,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -119,13 +120,12 @@ void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
     leftChartPanel_ = kit::Bind(this, "LeftChartPanel", &Self::OnChartPaint, kHandlerPaint);
     leftVolumePanel_ = kit::Bind(this, "LeftVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
     // The right panes and the net pane follow the pointer for the cross-hair.
-    rightChartPanel_ = kit::Bind(this, "RightChartPanel", &Self::OnChartPaint, kHandlerPaint);
-    rightVolumePanel_ = kit::Bind(this, "RightVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
-    detailNetPanel_ = kit::Bind(this, "DetailNetPanel", &Self::OnNetPaint, kHandlerPaint);
-    for (VisualComponent* pane : {rightChartPanel_, rightVolumePanel_, detailNetPanel_}) {
-        kit::BindHandler(pane, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(pane, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    }
+    auto pane = [&](const char* name, kit::Handler<Self> painter) {
+        return kit::BindChartPane(this, name, &Self::OnChartPointerMove, &Self::OnChartDoubleClick, painter);
+    };
+    rightChartPanel_ = pane("RightChartPanel", &Self::OnChartPaint);
+    rightVolumePanel_ = pane("RightVolumePanel", &Self::OnVolumePaint);
+    detailNetPanel_ = pane("DetailNetPanel", &Self::OnNetPaint);
     trianglePanel_ = kit::Bind(this, "TrianglePanel");
     dateLabel_ = kit::Bind<VCLabel>(this, "DateLabel");
     numLabel_ = kit::Bind<VCLabel>(this, "NumLabel");

@@ -63,12 +63,9 @@ void AnalyseFluidUI::OnCreate(UIBindings* bindings) {
     yPanel_ = Hidden(kit::Bind(this, "YPanel"));
     perBasePanel_ = kit::Bind(this, "PerBasePanel");
     pbrBasePanel_ = kit::Bind(this, "PbrBasePanel");
-    for (VisualComponent** chart : {&perPanel_, &pbrPanel_}) {
-        *chart = kit::Bind(this, chart == &perPanel_ ? "PerPanel" : "PbrPanel", &Self::OnChartMouseMove,
-                           kHandlerMouseMove);
-        kit::BindHandler(*chart, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(*chart, this, &Self::PaintChart, kHandlerPaint);
-    }
+    for (VisualComponent** chart : {&perPanel_, &pbrPanel_})
+        *chart = kit::BindChartPane(this, chart == &perPanel_ ? "PerPanel" : "PbrPanel",
+                                    &Self::OnChartMouseMove, &Self::OnChartDoubleClick, &Self::PaintChart);
     perLabel_ = kit::Bind<VCLabel>(this, "PerLabel");
     pbrLabel_ = kit::Bind<VCLabel>(this, "PbrLabel");
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));

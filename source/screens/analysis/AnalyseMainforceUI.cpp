@@ -73,10 +73,7 @@ void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseMainforceUI;
     using kit::Hidden;
     auto chart = [&](const char* name, kit::Handler<Self> painter) {
-        VisualComponent* control = kit::Bind(this, name, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(control, this, painter, kHandlerPaint);
-        return control;
+        return kit::BindChartPane(this, name, &Self::OnChartPointerMove, &Self::OnChartDoubleClick, painter);
     };
 
     bgPanel_ = kit::Bind(this, "BgPanel");

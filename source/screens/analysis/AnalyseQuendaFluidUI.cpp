@@ -114,9 +114,8 @@ void AnalyseQuendaFluidUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseQuendaFluidUI;
     using kit::Hidden;
     bgPanel_ = kit::Bind(this, "BgPanel");
-    fluidListPanel_ = kit::Bind(this, "FluidListPanel", &Self::OnChartMouseMove, kHandlerMouseMove);
-    kit::BindHandler(fluidListPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(fluidListPanel_, this, &Self::PaintChartList, kHandlerPaint);
+    fluidListPanel_ = kit::BindChartPane(this, "FluidListPanel", &Self::OnChartMouseMove,
+                                         &Self::OnChartDoubleClick, &Self::PaintChartList);
     xPanel_ = Hidden(kit::Bind(this, "XPanel"));
     yPanel_ = Hidden(kit::Bind(this, "YPanel"));
     fluidPanel_ = Hidden(kit::Bind(this, "FluidPanel"));

@@ -138,11 +138,9 @@ void AnalyseShareholderUI::OnCreate(UIBindings* bindings) {
     xPanel_ = Hidden(kit::Bind(this, "XPanel"));
     xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    for (size_t i = 0; i < charts_.size(); ++i) {
-        charts_[i] = kit::Bind(this, kChartNames[i], &Self::OnChartMouseMove, kHandlerMouseMove);
-        kit::BindHandler(charts_[i], this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(charts_[i], this, kPainters[i], kHandlerPaint);
-    }
+    for (size_t i = 0; i < charts_.size(); ++i)
+        charts_[i] = kit::BindChartPane(this, kChartNames[i], &Self::OnChartMouseMove,
+                                        &Self::OnChartDoubleClick, kPainters[i]);
     lNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
     rNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "RNumLabel"));
     top10Viewer_ = kit::Bind<VCHTMLViewer>(this, "Top10Viewer");

@@ -184,10 +184,7 @@ void DayKLinePanel::BindDayChart(kit::Required& required) {
     using Self = DayKLinePanel;
     using kit::Hidden;
     auto chart = [&](const char* name, kit::Handler<Self> painter) {
-        VisualComponent* control = kit::Bind(this, name, &Self::OnChartMouseMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(control, this, painter, kHandlerPaint);
-        return control;
+        return kit::BindChartPane(this, name, &Self::OnChartMouseMove, &Self::OnChartDoubleClick, painter);
     };
     bgPanel_ = kit::Bind(this, "BgPanel");
     xPanel_ = Hidden(kit::Bind(this, "XPanel"));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datacenter/KeptData.h"
+#include "ui/ScreenKit.h"
 
 class CustomUI;
 class UI;
@@ -16,6 +17,17 @@ class VisualComponent;
 struct UIMessage;
 
 namespace kit {
+
+// A chart pane of the layout with the screen's handlers of the pointer's moves, the double click (the
+// cross-hair on or off) and the painting; null when the layout lacks it.
+template <class Listener, class Screen>
+VisualComponent* BindChartPane(Screen* screen, const std::string& name, Handler<Listener> pointerMove,
+                               Handler<Listener> doubleClick, Handler<Listener> paint) {
+    VisualComponent* pane = Bind(screen, name, pointerMove, kHandlerMouseMove);
+    BindHandler(pane, screen, doubleClick, kHandlerDoubleClick);
+    BindHandler(pane, screen, paint, kHandlerPaint);
+    return pane;
+}
 
 // The pane of `panes` under the wheel's pointer (the message's p1 points at the window's x and y), with the
 // pointer's place in that pane; null when the pointer is over none of them or there is nothing to hit-test.
