@@ -342,16 +342,7 @@ void AnalyseBrokerUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chan
 }
 
 bool AnalyseBrokerUI::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    if (!kit::PaneUnderWheel(*this, message, {chartPanel_, volumePanel_}, x, y))
-        return false;
-    if (days_.empty())
-        return true;
-    ZoomBy(kit::WheelDays(message));
-    if (crossShown_) {
-        cursorPointX_ = x;
-        cursorPointY_ = y;
-        LocateCursorBar();
-    }
-    return true;
+    return kit::ZoomUnderWheel(
+        *this, message, {chartPanel_, volumePanel_}, !days_.empty(), [this](float days) { ZoomBy(days); },
+        [this](int32_t x, int32_t y) { FollowPointer(x, y); });
 }

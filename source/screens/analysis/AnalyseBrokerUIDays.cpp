@@ -325,9 +325,13 @@ void AnalyseBrokerUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& ar
 }
 
 void AnalyseBrokerUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    FollowPointer(args.x, args.y);
+}
+
+void AnalyseBrokerUI::FollowPointer(int32_t x, int32_t y) {
     if (!crossShown_)
         return;
-    cursorPointX_ = args.x;
-    cursorPointY_ = args.y;
+    cursorPointX_ = x;
+    cursorPointY_ = y;
     LocateCursorBar();
 }

@@ -316,16 +316,7 @@ void AnalyseMainforceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::C
 }
 
 bool AnalyseMainforceUI::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    if (!kit::PaneUnderWheel(*this, message, {forienerPanel_, creditPanel_, selfPanel_}, x, y))
-        return false;
-    if (days_.empty())
-        return true;
-    ZoomBy(kit::WheelDays(message));
-    if (cursorShown_) {
-        cursorPointX_ = x;
-        cursorPointY_ = y;
-        LocateCursorBar();
-    }
-    return true;
+    return kit::ZoomUnderWheel(
+        *this, message, {forienerPanel_, creditPanel_, selfPanel_}, !days_.empty(),
+        [this](float days) { ZoomBy(days); }, [this](int32_t x, int32_t y) { FollowPointer(x, y); });
 }

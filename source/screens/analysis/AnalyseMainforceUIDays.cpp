@@ -285,10 +285,14 @@ void AnalyseMainforceUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs&
 }
 
 void AnalyseMainforceUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    FollowPointer(args.x, args.y);
+}
+
+void AnalyseMainforceUI::FollowPointer(int32_t x, int32_t y) {
     if (!cursorShown_)
         return;
-    cursorPointX_ = args.x;
-    cursorPointY_ = args.y;
+    cursorPointX_ = x;
+    cursorPointY_ = y;
     LocateCursorBar();
 }
 

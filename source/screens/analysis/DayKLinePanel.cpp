@@ -328,19 +328,9 @@ void DayKLinePanel::ZoomBy(float delta) {
 }
 
 bool DayKLinePanel::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    VisualComponent* hit = kit::PaneUnderWheel(*this, message, {chartPanel_, bigPanel_}, x, y);
-    if (!hit)
-        return false;
-    if (RowCount() == 0)
-        return true;
-    ZoomBy(kit::WheelDays(message));
-    if (hoverActive_) {
-        pointerX_ = x;
-        pointerY_ = y;
-        HoverFromPointer();
-    }
-    return true;
+    return kit::ZoomUnderWheel(
+        *this, message, {chartPanel_, bigPanel_}, RowCount() > 0, [this](float days) { ZoomBy(days); },
+        [this](int32_t x, int32_t y) { FollowPointer(x, y); });
 }
 
 void DayKLinePanel::OnScrollBarChange(VisualComponent*, const VCEventArgs&) {
@@ -359,10 +349,14 @@ void DayKLinePanel::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args
 }
 
 void DayKLinePanel::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
+    FollowPointer(args.x, args.y);
+}
+
+void DayKLinePanel::FollowPointer(int32_t x, int32_t y) {
     if (!hoverActive_)
         return;
-    pointerX_ = args.x;
-    pointerY_ = args.y;
+    pointerX_ = x;
+    pointerY_ = y;
     HoverFromPointer();
 }
 

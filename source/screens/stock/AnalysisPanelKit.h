@@ -38,6 +38,14 @@ VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
 // nobody handled goes on to the panel's base handling (CustomUI's).
 void PassOnMessage(CustomUI& panel, const UIMessage& message, bool* handled, bool taken);
 
+// The wheel over one of a day chart's `panes` zooms its window by the wheel's days (`zoom`, while the chart
+// has days), then `follow`s with the pointer's place in that pane, for a cross-hair to stay under it. False
+// when the wheel is over none of the panes.
+bool ZoomUnderWheel(const UI& panel, const UIMessage& message,
+                    std::initializer_list<const VisualComponent*> panes, bool hasDays,
+                    const std::function<void(float days)>& zoom,
+                    const std::function<void(int32_t x, int32_t y)>& follow);
+
 // The wheel's turn in the days it zooms by (its p2 / 100).
 float WheelDays(const UIMessage& message);
 
