@@ -13,6 +13,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
+#include "screens/analysis/DayCandleStep.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -21,9 +22,6 @@
 #include "ui/UIManager.h"
 
 namespace {
-
-constexpr int32_t kBrokerSeriesLength = 999;
-constexpr size_t kBrokerShortDayChart = 30;  // a K-line list this short was asked short by another screen
 
 std::unique_ptr<CustomUI> MakeBrokerPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseBrokerUI>(&stock);
@@ -87,10 +85,7 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseBrokerUI;
     using kit::Hidden;
     auto chart = [&](const char* name, kit::Handler<Self> painter) {
-        VisualComponent* control = kit::Bind(this, name, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(control, this, painter, kHandlerPaint);
-        return control;
+        return kit::BindChartPane(this, name, &Self::OnChartPointerMove, &Self::OnChartDoubleClick, painter);
     };
     bgPanel_ = kit::Bind(this, "BgPanel");
     chartPanel_ = chart("ChartPanel", &Self::OnChartPaint);
@@ -208,14 +203,8 @@ void AnalyseBrokerUI::KeepChainSets() {
     // A layout made again states its sets again, in place of the ones before.
     keeps_.ReleaseAll();
     const std::string name = GetClassName();
-    KeptData candles;
-    candles.name = name + " K-line rows";
-    candles.message = GameCenter::kMsgCandleChart;
-    candles.firstDelay = KeptSets::kOnDemand;
-    candles.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestCandleChart10001a(StockNo(), kBrokerSeriesLength, true, false, tag);
-    };
-    candles.changed = [this] { OnCandlesAnswered(); };
+    auto stockNo = [this] { return StockNo(); };
+    KeptData candles = DayCandleStep(name, stockNo, [this] { OnCandlesAnswered(); });
     candles.failed = [this](int32_t status) {
         // The busy mark the request raised goes with its failure.
         if (UIManager* manager = GetManager())
@@ -247,10 +236,8 @@ void AnalyseBrokerUI::AskCandles() {
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)
         return;
-    if (charts::HeldFor(center->candleChartList1, stockNo) > kBrokerShortDayChart)
+    if (PassDayCandles(*center, stockNo, candleSet_))
         AskBrokerRows();
-    else
-        KeptSets::AskNow(candleSet_);
 }
 
 void AnalyseBrokerUI::AskBrokerRows() {
@@ -334,10 +321,7 @@ void AnalyseBrokerUI::OnMessage(const UIMessage& message, bool* handled) {
         default:
             break;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 void AnalyseBrokerUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
@@ -358,16 +342,7 @@ void AnalyseBrokerUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chan
 }
 
 bool AnalyseBrokerUI::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    if (!kit::PaneUnderWheel(*this, message, {chartPanel_, volumePanel_}, x, y))
-        return false;
-    if (days_.empty())
-        return true;
-    ZoomBy(kit::WheelDays(message));
-    if (crossShown_) {
-        cursorPointX_ = x;
-        cursorPointY_ = y;
-        LocateCursorBar();
-    }
-    return true;
+    return kit::ZoomUnderWheel(
+        *this, message, {chartPanel_, volumePanel_}, !days_.empty(), [this](float days) { ZoomBy(days); },
+        [this](int32_t x, int32_t y) { FollowPointer(x, y); });
 }

@@ -78,6 +78,8 @@ public:
     // The header of the newest day, unless the cross-hair holds an older one.
     void ShowLatestHeader();
     void LocateCursorBar();
+    // A shown cross-hair follows the pointer to (x, y) on a chart; a hidden one stays hidden.
+    void FollowPointer(int32_t x, int32_t y);
     void SelectBar();
     void ZoomBy(float delta);
 

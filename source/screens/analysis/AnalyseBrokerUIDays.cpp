@@ -88,12 +88,8 @@ void AnalyseBrokerUI::BuildDays() {
         crossShown_ = false;
         return;
     }
-    const int32_t n = static_cast<int32_t>(days_.size());
-    visibleCount_ = std::min(n, kMostDays);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar0_->max = std::max(n - visibleCount_, 0);
-    if (!historyView_ || scrollBar0_->position > scrollBar0_->max)
-        scrollBar0_->position = scrollBar0_->max;
+    charts::PlaceBarWindow(static_cast<int32_t>(days_.size()), kMostDays, historyView_, chartPanel_->width,
+                           scrollBar0_, visibleCount_, barWidth_);
     RecheckDayIndices();
     ComputeRanges();
     // A cross-hair that still lies on a day follows the rebuilt day under it, header included.
@@ -253,14 +249,10 @@ void AnalyseBrokerUI::ComputeRanges() {
 // The window and the cross-hair
 
 void AnalyseBrokerUI::ZoomBy(float delta) {
-    const int32_t n = static_cast<int32_t>(days_.size());
-    if (n == 0 || !ControlsComplete())
+    if (days_.empty() || !ControlsComplete())
         return;
-    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount_, scrollBar0_->position, delta);
-    visibleCount_ = std::max(1, window.visibleCount);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar0_->max = window.maximum;
-    scrollBar0_->position = window.position;
+    charts::ZoomBarWindow(static_cast<int32_t>(days_.size()), delta, chartPanel_->width, *scrollBar0_,
+                          visibleCount_, barWidth_);
     historyView_ = true;
     RecheckDayIndices();
     ComputeRanges();
@@ -323,9 +315,7 @@ void AnalyseBrokerUI::SelectBar() {
 }
 
 void AnalyseBrokerUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (crossShown_) {
-        crossShown_ = false;
-        historyView_ = false;
+    if (!charts::ClickPlacesCrosshair(crossShown_, historyView_)) {
         ShowLatestHeader();
         return;
     }
@@ -335,9 +325,13 @@ void AnalyseBrokerUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& ar
 }
 
 void AnalyseBrokerUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    FollowPointer(args.x, args.y);
+}
+
+void AnalyseBrokerUI::FollowPointer(int32_t x, int32_t y) {
     if (!crossShown_)
         return;
-    cursorPointX_ = args.x;
-    cursorPointY_ = args.y;
+    cursorPointX_ = x;
+    cursorPointY_ = y;
     LocateCursorBar();
 }

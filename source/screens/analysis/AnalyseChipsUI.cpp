@@ -16,6 +16,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -53,20 +54,6 @@ AnalyseChipsUI::~AnalyseChipsUI() = default;
 
 std::string AnalyseChipsUI::Symbol() const {
     return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-void AnalyseChipsUI::HideAll(std::initializer_list<VisualComponent*> controls) {
-    for (VisualComponent* control : controls) {
-        if (control)
-            control->Hide();
-    }
-}
-
-void AnalyseChipsUI::ShowAll(std::initializer_list<VisualComponent*> controls) {
-    for (VisualComponent* control : controls) {
-        if (control)
-            control->Show();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -133,13 +120,12 @@ void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
     leftChartPanel_ = kit::Bind(this, "LeftChartPanel", &Self::OnChartPaint, kHandlerPaint);
     leftVolumePanel_ = kit::Bind(this, "LeftVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
     // The right panes and the net pane follow the pointer for the cross-hair.
-    rightChartPanel_ = kit::Bind(this, "RightChartPanel", &Self::OnChartPaint, kHandlerPaint);
-    rightVolumePanel_ = kit::Bind(this, "RightVolumePanel", &Self::OnVolumePaint, kHandlerPaint);
-    detailNetPanel_ = kit::Bind(this, "DetailNetPanel", &Self::OnNetPaint, kHandlerPaint);
-    for (VisualComponent* pane : {rightChartPanel_, rightVolumePanel_, detailNetPanel_}) {
-        kit::BindHandler(pane, this, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(pane, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    }
+    auto pane = [&](const char* name, kit::Handler<Self> painter) {
+        return kit::BindChartPane(this, name, &Self::OnChartPointerMove, &Self::OnChartDoubleClick, painter);
+    };
+    rightChartPanel_ = pane("RightChartPanel", &Self::OnChartPaint);
+    rightVolumePanel_ = pane("RightVolumePanel", &Self::OnVolumePaint);
+    detailNetPanel_ = pane("DetailNetPanel", &Self::OnNetPaint);
     trianglePanel_ = kit::Bind(this, "TrianglePanel");
     dateLabel_ = kit::Bind<VCLabel>(this, "DateLabel");
     numLabel_ = kit::Bind<VCLabel>(this, "NumLabel");
@@ -164,15 +150,14 @@ void AnalyseChipsUI::OnCreate(UIBindings* bindings) {
     detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnDetailItemPaint, kHandlerItemDraw);
 
     // Templates and the page-bound controls start hidden; the page switch shows what its page uses.
-    HideAll({infoButton_,      timerButton_,    foreignTitleLabel_, foreignLabel_,  creditTitleLabel_,
-             creditLabel_,     selfTitleLabel_, selfLabel_,         topButtons_[0], topButtons_[1],
-             branchListPanel_, nameLabel_,      buyAvgLabel_,       sellAvgLabel_,  netLabel_,
-             linePanel_,       trianglePanel_,  dateLabel_,         numLabel_,      markLabel_,
-             noDataLabel_,     buyLabel_,       sellLabel_});
-    for (VisualComponent* circle : circlePanels_)
-        HideAll({circle});
-    for (VCLabel* label : topLabels_)
-        HideAll({label});
+    kit::ShowAll(
+        {infoButton_,     timerButton_,  foreignTitleLabel_, foreignLabel_,  creditTitleLabel_, creditLabel_,
+         selfTitleLabel_, selfLabel_,    topButtons_[0],     topButtons_[1], branchListPanel_,  nameLabel_,
+         buyAvgLabel_,    sellAvgLabel_, netLabel_,          linePanel_,     trianglePanel_,    dateLabel_,
+         numLabel_,       markLabel_,    noDataLabel_,       buyLabel_,      sellLabel_},
+        false);
+    kit::ShowAll(circlePanels_, false);
+    kit::ShowAll(topLabels_, false);
 
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);
@@ -309,88 +294,57 @@ void AnalyseChipsUI::OnFuncButtonClick(VisualComponent* sender, const VCEventArg
     rightNameLabel_->caption = right;
     page_ = index;
 
-    HideAll({leftChartPanel_,
-             leftVolumePanel_,
-             rightChartPanel_,
-             rightVolumePanel_,
-             boardPanel_,
-             titleViewer_,
-             chipsViewer_,
-             leftSeparatePanels_[0],
-             leftSeparatePanels_[1],
-             rightSeparatePanels_[0],
-             rightSeparatePanels_[1],
-             topLabels_[0],
-             topLabels_[1],
-             topLabels_[2],
-             topLabels_[3],
-             top15BuyListBox_,
-             top15SellListBox_,
-             updateLabel_,
-             buyTitleButton_,
-             sellTitleButton_,
-             topPanel_,
-             pkBuyListBox_,
-             pkSellListBox_,
-             pkSeparatePanel_,
-             topButtons_[0],
-             topButtons_[1],
-             fromToPanels_[0],
-             fromToPanels_[1],
-             detailTitlePanels_[0],
-             detailTitlePanels_[1],
-             fromToLabel_,
-             branchListPanel_,
-             branchListBox_,
-             scrollBar_,
-             detailNetPanel_,
-             detailNameLabel_,
-             priceViewer_,
-             stateViewer_,
-             detailListBox_,
-             timerButton_});
+    // Both pages' controls go (and the right half's upper separator, which neither page shows); the page's
+    // own come back.
+    kit::ShowAll(PageControls(0), false);
+    kit::ShowAll(PageControls(1), false);
+    kit::Show(rightSeparatePanels_[0], false);
     infoButton_->Show();
+    kit::ShowAll(PageControls(page_), true);
     if (page_ == 1) {
-        // Both halves open on the candles with the period's days shaded: the left ones over the branch rows,
-        // the right ones, which carry the cross-hair, over the chosen broker's days.
-        ShowAll({leftChartPanel_,       leftVolumePanel_, rightChartPanel_,
-                 rightVolumePanel_,     topButtons_[0],   topButtons_[1],
-                 fromToPanels_[0],      fromToPanels_[1], detailTitlePanels_[0],
-                 detailTitlePanels_[1], fromToLabel_,     branchListPanel_,
-                 branchListBox_,        scrollBar_,       detailNetPanel_,
-                 detailNameLabel_,      priceViewer_,     stateViewer_,
-                 detailListBox_,        timerButton_});
         topButtons_[0]->down = true;
         topButtons_[1]->down = false;
         SetBranchHeader(topButtons_[0]);
-    } else {
-        ShowAll({titleViewer_,
-                 chipsViewer_,
-                 boardPanel_,
-                 leftSeparatePanels_[0],
-                 leftSeparatePanels_[1],
-                 rightSeparatePanels_[1],
-                 rightChartPanel_,
-                 rightVolumePanel_,
-                 topLabels_[0],
-                 topLabels_[1],
-                 topLabels_[2],
-                 topLabels_[3],
-                 top15BuyListBox_,
-                 top15SellListBox_,
-                 updateLabel_,
-                 buyTitleButton_,
-                 sellTitleButton_,
-                 topPanel_,
-                 pkBuyListBox_,
-                 pkSellListBox_,
-                 pkSeparatePanel_,
-                 priceViewer_});
     }
     PlaceInfoButton();
     SelectPeriod(dateButton_ >= 0 && dateButton_ < kDateButtonCount
                      ? dateTimeButtons_[static_cast<size_t>(dateButton_)]
                      : nullptr);
+}
+
+std::vector<VisualComponent*> AnalyseChipsUI::PageControls(int32_t page) const {
+    // Both halves open on the candles with the period's days shaded: the left ones over the branch rows, the
+    // right ones, which carry the cross-hair, over the chosen broker's days.
+    if (page == 1)
+        return {leftChartPanel_,       leftVolumePanel_, rightChartPanel_,
+                rightVolumePanel_,     topButtons_[0],   topButtons_[1],
+                fromToPanels_[0],      fromToPanels_[1], detailTitlePanels_[0],
+                detailTitlePanels_[1], fromToLabel_,     branchListPanel_,
+                branchListBox_,        scrollBar_,       detailNetPanel_,
+                detailNameLabel_,      priceViewer_,     stateViewer_,
+                detailListBox_,        timerButton_};
+    return {titleViewer_,
+            chipsViewer_,
+            boardPanel_,
+            leftSeparatePanels_[0],
+            leftSeparatePanels_[1],
+            rightSeparatePanels_[1],
+            rightChartPanel_,
+            rightVolumePanel_,
+            topLabels_[0],
+            topLabels_[1],
+            topLabels_[2],
+            topLabels_[3],
+            top15BuyListBox_,
+            top15SellListBox_,
+            updateLabel_,
+            buyTitleButton_,
+            sellTitleButton_,
+            topPanel_,
+            pkBuyListBox_,
+            pkSellListBox_,
+            pkSeparatePanel_,
+            priceViewer_};
 }
 
 void AnalyseChipsUI::PlaceInfoButton() {

@@ -198,8 +198,8 @@ private:
 
     // The model's stock number, empty without a model or a stock.
     std::string Symbol() const;
-    void HideAll(std::initializer_list<VisualComponent*> controls);
-    void ShowAll(std::initializer_list<VisualComponent*> controls);
+    // The controls page `page` shows: page 1 the broker halves, any other the chips board.
+    std::vector<VisualComponent*> PageControls(int32_t page) const;
     void SetBranchHeader(const VCButton* button);
     // Whether the data centre's top-15 pair of the day count holds this stock's lists.
     bool Top15Held(int32_t days) const;

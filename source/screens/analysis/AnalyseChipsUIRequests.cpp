@@ -218,7 +218,7 @@ void AnalyseChipsUI::OnVisibleChanged(bool visible) {
     CustomUI::OnVisibleChanged(visible);
     if (!visible || !ControlsComplete())
         return;
-    HideAll({titleViewer_, chipsViewer_});
+    kit::ShowAll({titleViewer_, chipsViewer_}, false);
     foreignLabel_->caption.clear();
     creditLabel_->caption.clear();
     selfLabel_->caption.clear();

@@ -14,6 +14,7 @@
 #include "screens/analysis/AnalysisCells.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
 
@@ -62,12 +63,9 @@ void AnalyseFluidUI::OnCreate(UIBindings* bindings) {
     yPanel_ = Hidden(kit::Bind(this, "YPanel"));
     perBasePanel_ = kit::Bind(this, "PerBasePanel");
     pbrBasePanel_ = kit::Bind(this, "PbrBasePanel");
-    for (VisualComponent** chart : {&perPanel_, &pbrPanel_}) {
-        *chart = kit::Bind(this, chart == &perPanel_ ? "PerPanel" : "PbrPanel", &Self::OnChartMouseMove,
-                           kHandlerMouseMove);
-        kit::BindHandler(*chart, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(*chart, this, &Self::PaintChart, kHandlerPaint);
-    }
+    for (VisualComponent** chart : {&perPanel_, &pbrPanel_})
+        *chart = kit::BindChartPane(this, chart == &perPanel_ ? "PerPanel" : "PbrPanel",
+                                    &Self::OnChartMouseMove, &Self::OnChartDoubleClick, &Self::PaintChart);
     perLabel_ = kit::Bind<VCLabel>(this, "PerLabel");
     pbrLabel_ = kit::Bind<VCLabel>(this, "PbrLabel");
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
@@ -286,8 +284,8 @@ void AnalyseFluidUI::ScaleAxes() {
 void AnalyseFluidUI::KeepChainSets() {
     // A failed reply is not shown: the step is asked again after the retry delay, a 401 after the token.
     KeepFigureChain(
-        keeps_, GetClassName(), kFluidChain, stepSets_, [this] { return StockNo(); },
-        [this](int32_t step) { OnStepAnswered(step); }, nullptr);
+        keeps_, *this, kFluidChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
 }
 
 void AnalyseFluidUI::RunChain(int32_t step) {
@@ -297,7 +295,7 @@ void AnalyseFluidUI::RunChain(int32_t step) {
         return;
     for (; step < kStepCount; ++step) {
         const FigureChainStep& link = kFluidChain[step];
-        if (charts::HeldFor(link.list(*center), stockNo) > link.passAbove)
+        if (link.PassedFor(*center, stockNo))
             continue;
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         return;
@@ -311,7 +309,7 @@ void AnalyseFluidUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        charts::FiledForOther(kFluidChain[step].list(*center), StockNo()))
+        kFluidChain[step].FiledForOther(*center, StockNo()))
         return;
     if (step + 1 < kStepCount) {
         RunChain(step + 1);
@@ -339,24 +337,13 @@ void AnalyseFluidUI::Update(float dt) {
 void AnalyseFluidUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgCandleChart:
-        case GameCenter::kMsgPerformance:
-            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
-        case kMsgDayReset:
-            ClearShown(true);
-            chainStart_ = true;
-            break;
-        default:
-            break;
+    if (message.id == kMsgDayReset) {
+        ClearShown(true);
+        chainStart_ = true;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+    const bool taken = IsFigureChainReply(kFluidChain, message.id);
+    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -12,16 +12,16 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "screens/analysis/DayCandleStep.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/AnalysisPanelKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
 
 namespace {
 
 constexpr int32_t kMainforceSeriesLength = 999;  // rows asked for of each series
-constexpr size_t kMainforceShortDayChart = 30;   // a K-line list this short was asked short by another screen
 
 std::unique_ptr<CustomUI> MakeMainforcePanel(SelectedStock& stock) {
     return std::make_unique<AnalyseMainforceUI>(&stock);
@@ -73,10 +73,7 @@ void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseMainforceUI;
     using kit::Hidden;
     auto chart = [&](const char* name, kit::Handler<Self> painter) {
-        VisualComponent* control = kit::Bind(this, name, &Self::OnChartPointerMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(control, this, painter, kHandlerPaint);
-        return control;
+        return kit::BindChartPane(this, name, &Self::OnChartPointerMove, &Self::OnChartDoubleClick, painter);
     };
 
     bgPanel_ = kit::Bind(this, "BgPanel");
@@ -171,7 +168,7 @@ void AnalyseMainforceUI::OnResize(int32_t width, int32_t height) {
 
     LayOutLegends(bitCheckBoxes_[0]->left - bgPanel_->left);
     // Every slot keeps its share of the chart's width; a window of no days yet counts as one.
-    barWidth_ = static_cast<float>(forienerPanel_->width) / static_cast<float>(std::max(1, visibleCount_));
+    barWidth_ = charts::BarWidthOf(forienerPanel_->width, visibleCount_);
     const VisualComponent* charts[] = {forienerPanel_, creditPanel_, selfPanel_};
     for (size_t i = 0; i < htmlViewers_.size(); ++i)
         htmlViewers_[i]->top = MainforceBottom(charts[i]) - htmlViewers_[i]->height;
@@ -213,7 +210,7 @@ void AnalyseMainforceUI::Restart(int32_t shownDays) {
     days_.clear();
     dataListBox_->SetItems({});
     visibleCount_ = shownDays;
-    barWidth_ = static_cast<float>(forienerPanel_->width) / static_cast<float>(visibleCount_);
+    barWidth_ = charts::BarWidthOf(forienerPanel_->width, visibleCount_);
     scrollBar_->max = 0;
     scrollBar_->position = 0;
     HideCursor();
@@ -224,20 +221,14 @@ void AnalyseMainforceUI::KeepChainSets() {
     // A layout made again states its sets again, in place of the ones before.
     keeps_.ReleaseAll();
     const std::string tag = GetClassName();
-    KeptData candles;
-    candles.name = tag + " K-line rows";
-    candles.message = GameCenter::kMsgCandleChart;
-    candles.firstDelay = KeptSets::kOnDemand;
-    candles.send = [this](GameCenter& center, const std::string& asker) {
-        return center.RequestCandleChart10001a(StockNo(), kMainforceSeriesLength, true, false, asker);
-    };
     // Only a reply filed for the stock shown goes on; hidden, the panel waits to be shown again.
-    candles.changed = [this] {
+    auto candlesAnswered = [this] {
         GameCenter* center = GameCenter::Instance();
         if (IsVisible() && !chainStart_ && center && !charts::FiledForOther(center->candleChartList1, StockNo()))
             AskIndicators();
     };
-    candleSet_ = keeps_.Keep(std::move(candles));
+    auto stockNo = [this] { return StockNo(); };
+    candleSet_ = keeps_.Keep(DayCandleStep(tag, stockNo, std::move(candlesAnswered)));
 
     KeptData indicators;
     indicators.name = tag + " indicator rows";
@@ -260,10 +251,8 @@ void AnalyseMainforceUI::AskCandles() {
     if (stockNo.empty() || !center)
         return BuildDays();
     // Only a list held in full for the shown stock spares the request; another stock's is asked again.
-    if (charts::HeldFor(center->candleChartList1, stockNo) > kMainforceShortDayChart)
+    if (PassDayCandles(*center, stockNo, candleSet_))
         AskIndicators();
-    else
-        KeptSets::AskNow(candleSet_);
 }
 
 void AnalyseMainforceUI::AskIndicators() {
@@ -315,10 +304,7 @@ void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
     default:
         break;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 void AnalyseMainforceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
@@ -330,16 +316,7 @@ void AnalyseMainforceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::C
 }
 
 bool AnalyseMainforceUI::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    if (!kit::PaneUnderWheel(*this, message, {forienerPanel_, creditPanel_, selfPanel_}, x, y))
-        return false;
-    if (days_.empty())
-        return true;
-    ZoomBy(kit::WheelDays(message));
-    if (cursorShown_) {
-        cursorPointX_ = x;
-        cursorPointY_ = y;
-        LocateCursorBar();
-    }
-    return true;
+    return kit::ZoomUnderWheel(
+        *this, message, {forienerPanel_, creditPanel_, selfPanel_}, !days_.empty(),
+        [this](float days) { ZoomBy(days); }, [this](int32_t x, int32_t y) { FollowPointer(x, y); });
 }

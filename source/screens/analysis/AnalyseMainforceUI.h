@@ -81,6 +81,8 @@ public:
     void ComputeRanges();
     // The day under the cursor point, then its information.
     void LocateCursorBar();
+    // A shown cursor follows the pointer to (x, y) on a chart; a hidden one stays hidden.
+    void FollowPointer(int32_t x, int32_t y);
     void ShowCursorInfo();
     // The wheel over a chart: `delta` days fewer (more when negative).
     void ZoomBy(float delta);

@@ -108,11 +108,9 @@ void AnalyseMainforceUI::BuildDays() {
     }
     GetScrollCtrl()->SetTarget(dataListBox_->verticalBar, false);
 
-    const int32_t n = static_cast<int32_t>(days_.size());
-    visibleCount_ = std::clamp(visibleCount_, 1, n);
-    barWidth_ = static_cast<float>(forienerPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar_->max = std::max(n - visibleCount_, 0);
-    scrollBar_->position = scrollBar_->max;
+    // The window over the newest days, as many as it showed (one at least).
+    charts::PlaceBarWindow(static_cast<int32_t>(days_.size()), std::max(1, visibleCount_), false,
+                           forienerPanel_->width, scrollBar_, visibleCount_, barWidth_);
     ComputeRanges();
     if (cursorShown_)
         ShowCursorInfo();
@@ -184,14 +182,10 @@ void AnalyseMainforceUI::ComputeRanges() {
 // The window
 
 void AnalyseMainforceUI::ZoomBy(float delta) {
-    const int32_t n = static_cast<int32_t>(days_.size());
-    if (n == 0 || !ControlsComplete())
+    if (days_.empty() || !ControlsComplete())
         return;
-    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount_, scrollBar_->position, delta);
-    visibleCount_ = std::max(1, window.visibleCount);
-    barWidth_ = static_cast<float>(forienerPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar_->max = window.maximum;
-    scrollBar_->position = window.position;
+    charts::ZoomBarWindow(static_cast<int32_t>(days_.size()), delta, forienerPanel_->width, *scrollBar_,
+                          visibleCount_, barWidth_);
     ComputeRanges();
 }
 
@@ -291,10 +285,14 @@ void AnalyseMainforceUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs&
 }
 
 void AnalyseMainforceUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    FollowPointer(args.x, args.y);
+}
+
+void AnalyseMainforceUI::FollowPointer(int32_t x, int32_t y) {
     if (!cursorShown_)
         return;
-    cursorPointX_ = args.x;
-    cursorPointY_ = args.y;
+    cursorPointX_ = x;
+    cursorPointY_ = y;
     LocateCursorBar();
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/Clock.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "screens/analysis/DayCandleStep.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int32_t kMarginSeriesLength = 999;
-constexpr size_t kMarginShortDayChart = 30;  // a daily list this short was asked short by another screen
 constexpr int32_t kMarginFirstBandTitle = 601;
 
 std::unique_ptr<CustomUI> MakeMarginPanel(SelectedStock& stock) {
@@ -108,21 +108,14 @@ void AnalyseMarginUI::ClearStockTexts() {
 void AnalyseMarginUI::KeepChainSets() {
     keeps_.ReleaseAll();
     const std::string tag = GetClassName();
-    KeptData candles;
-    candles.name = tag + " K-line rows";
-    candles.message = GameCenter::kMsgCandleChart;
-    candles.firstDelay = KeptSets::kOnDemand;
-    candles.send = [this](GameCenter& center, const std::string& asker) {
-        return center.RequestCandleChart10001a(StockNo(), kMarginSeriesLength, true, false, asker);
-    };
     // Only a reply filed for the stock shown goes on; hidden, the panel waits to be shown again.
-    candles.changed = [this] {
+    auto candlesAnswered = [this] {
         GameCenter* center = GameCenter::Instance();
-        if (IsVisible() && !chainStart_ && center &&
-            charts::HeldFor(center->candleChartList1, StockNo()) > 0)
+        if (IsVisible() && !chainStart_ && center && charts::HeldFor(center->candleChartList1, StockNo()) > 0)
             AskCorporate();
     };
-    candleSet_ = keeps_.Keep(std::move(candles));
+    auto stockNo = [this] { return StockNo(); };
+    candleSet_ = keeps_.Keep(DayCandleStep(tag, stockNo, std::move(candlesAnswered)));
 
     KeptData corporate;
     corporate.name = tag + " corporate rows";
@@ -144,11 +137,8 @@ void AnalyseMarginUI::AskFirstStep() {
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)
         return LoadRows();
-    // Another screen may have asked the daily bars short: those are asked again in full.
-    if (charts::HeldFor(center->candleChartList1, stockNo) > kMarginShortDayChart)
+    if (PassDayCandles(*center, stockNo, candleSet_))
         AskCorporate();
-    else
-        KeptSets::AskNow(candleSet_);
 }
 
 void AnalyseMarginUI::AskCorporate() {

@@ -20,6 +20,7 @@
 #include "screens/analysis/AnalysisCells.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ShellServices.h"
 #include "ui/TextIds.h"
@@ -113,9 +114,8 @@ void AnalyseQuendaFluidUI::OnCreate(UIBindings* bindings) {
     using Self = AnalyseQuendaFluidUI;
     using kit::Hidden;
     bgPanel_ = kit::Bind(this, "BgPanel");
-    fluidListPanel_ = kit::Bind(this, "FluidListPanel", &Self::OnChartMouseMove, kHandlerMouseMove);
-    kit::BindHandler(fluidListPanel_, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-    kit::BindHandler(fluidListPanel_, this, &Self::PaintChartList, kHandlerPaint);
+    fluidListPanel_ = kit::BindChartPane(this, "FluidListPanel", &Self::OnChartMouseMove,
+                                         &Self::OnChartDoubleClick, &Self::PaintChartList);
     xPanel_ = Hidden(kit::Bind(this, "XPanel"));
     yPanel_ = Hidden(kit::Bind(this, "YPanel"));
     fluidPanel_ = Hidden(kit::Bind(this, "FluidPanel"));
@@ -251,13 +251,9 @@ void AnalyseQuendaFluidUI::OnSelectedStockChanged(SelectedStock&, SelectedStock:
 void AnalyseQuendaFluidUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    for (VCButton* button : dateButtons_)
-        button->down = false;
-    const int32_t index = FluidIndexOf(dateButtons_, sender);
-    if (index >= 0) {
-        dateButtons_[static_cast<size_t>(index)]->down = true;
+    const int32_t index = FluidPress(dateButtons_, sender);
+    if (index >= 0)
         dateRangeIndex_ = index;
-    }
     BuildCharts();
     // The new items' viewers are laid out at once, not left blank until the next selection.
     UpdateTexts();
@@ -510,12 +506,8 @@ void AnalyseQuendaFluidUI::ComputeEstimates() {
 
 void AnalyseQuendaFluidUI::KeepChainSets() {
     KeepFigureChain(
-        keeps_, GetClassName(), kQuendaChain, stepSets_, [this] { return StockNo(); },
-        [this](int32_t step) { OnStepAnswered(step); },
-        [this](int32_t status) {
-            if (IsVisible() && ControlsComplete())
-                ShowErrorCode(status);
-        });
+        keeps_, *this, kQuendaChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
 }
 
 void AnalyseQuendaFluidUI::ResetChain() {
@@ -536,7 +528,7 @@ void AnalyseQuendaFluidUI::RunChain(int32_t step) {
         return;
     while (step < kStepCount) {
         const FigureChainStep& link = kQuendaChain[step];
-        if (charts::HeldFor(link.list(*center), stockNo) <= link.passAbove) {
+        if (!link.PassedFor(*center, stockNo)) {
             KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
             return;
         }
@@ -560,7 +552,7 @@ void AnalyseQuendaFluidUI::FinishChain(int32_t step) {
 void AnalyseQuendaFluidUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || chainStart_ || resetPending_ || !center ||
-        charts::FiledForOther(kQuendaChain[step].list(*center), StockNo()))
+        kQuendaChain[step].FiledForOther(*center, StockNo()))
         return;
     if (step == kStepBasic || step == kStepProfile) {
         FinishChain(step);
@@ -591,29 +583,13 @@ void AnalyseQuendaFluidUI::Update(float dt) {
 void AnalyseQuendaFluidUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgCandleChart:
-        case GameCenter::kMsgSeasonDividend:
-        case GameCenter::kMsgPerformance:
-        case GameCenter::kMsgPerformanceSum:
-        case GameCenter::kMsgMonthlyRevenue:
-        case GameCenter::kMsgBasicData:
-        case GameCenter::kMsgNetProfile:
-            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
-        case kMsgDayReset:
-            resetPending_ = true;
-            crossShown_ = false;
-            break;
-        default:
-            break;
+    if (message.id == kMsgDayReset) {
+        resetPending_ = true;
+        crossShown_ = false;
     }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+    const bool taken = IsFigureChainReply(kQuendaChain, message.id);
+    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 // ---------------------------------------------------------------------------------------------------------

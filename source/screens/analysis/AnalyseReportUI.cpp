@@ -299,8 +299,8 @@ void AnalyseReportUI::KeepChainSets() {
     // A layout made again states its sets again, in place of the ones before.
     const std::string name = GetClassName();
     KeepFigureChain(
-        keeps_, name, kReportChain, stepSets_, [this] { return StockNo(); },
-        [this](int32_t step) { OnStepAnswered(step); }, [this](int32_t status) { OnStepFailed(status); });
+        keeps_, *this, kReportChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
     KeptData etf;
     etf.name = name + " ETF distributions";
     etf.message = GameCenter::kMsgEtfDividend;
@@ -320,7 +320,7 @@ void AnalyseReportUI::AskStep(int32_t step) {
         return;
     for (; step < kStepCount; ++step) {
         const FigureChainStep& link = kReportChain[step];
-        if (charts::HeldFor(link.list(*center), stockNo) > link.passAbove)
+        if (link.PassedFor(*center, stockNo))
             continue;
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         if (step == kDividendStep && IsEtf())
@@ -336,7 +336,7 @@ void AnalyseReportUI::OnStepAnswered(int32_t step) {
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further. An
     // empty weekly list would be asked again: a reply goes on to the next step whatever it held.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || clearPending_ || !center ||
-        charts::FiledForOther(kReportChain[step].list(*center), StockNo()))
+        kReportChain[step].FiledForOther(*center, StockNo()))
         return;
     if (step + 1 < kStepCount) {
         AskStep(step + 1);
@@ -354,11 +354,6 @@ void AnalyseReportUI::OnEtfDividendAnswered() {
         return;
     BuildDividendTables();
     LayoutPage();
-}
-
-void AnalyseReportUI::OnStepFailed(int32_t status) {
-    if (IsVisible() && ControlsComplete())
-        ShowErrorCode(status);
 }
 
 void AnalyseReportUI::ClearReport() {

@@ -196,10 +196,10 @@ public:
     // Asks for step `step`, or for the first step after it whose list is not held for the stock yet; past the
     // last step the tables are refreshed and the page shown.
     void AskStep(int32_t step);
-    // A step's own reply: filed for the stock shown, it goes on to the next step. A failure is shown.
+    // A step's own reply: filed for the stock shown, it goes on to the next step. A failure is shown (by
+    // the chain's kept sets).
     void OnStepAnswered(int32_t step);
     void OnEtfDividendAnswered();
-    void OnStepFailed(int32_t status);
     // A reply message taken; true when the panel takes it as handled.
     bool OnReply(const UIMessage& message);
 

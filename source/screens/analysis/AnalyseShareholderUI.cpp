@@ -138,11 +138,9 @@ void AnalyseShareholderUI::OnCreate(UIBindings* bindings) {
     xPanel_ = Hidden(kit::Bind(this, "XPanel"));
     xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    for (size_t i = 0; i < charts_.size(); ++i) {
-        charts_[i] = kit::Bind(this, kChartNames[i], &Self::OnChartMouseMove, kHandlerMouseMove);
-        kit::BindHandler(charts_[i], this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(charts_[i], this, kPainters[i], kHandlerPaint);
-    }
+    for (size_t i = 0; i < charts_.size(); ++i)
+        charts_[i] = kit::BindChartPane(this, kChartNames[i], &Self::OnChartMouseMove,
+                                        &Self::OnChartDoubleClick, kPainters[i]);
     lNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
     rNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "RNumLabel"));
     top10Viewer_ = kit::Bind<VCHTMLViewer>(this, "Top10Viewer");
@@ -385,12 +383,8 @@ void AnalyseShareholderUI::OnMinorButton(VisualComponent* sender, const VCEventA
 
 void AnalyseShareholderUI::KeepChainSets() {
     KeepFigureChain(
-        keeps_, GetClassName(), kShareholderChain, stepSets_, [this] { return StockNo(); },
-        [this](int32_t step) { OnStepAnswered(step); },
-        [this](int32_t status) {
-            if (IsVisible() && ControlsComplete())
-                ShowErrorCode(status);
-        });
+        keeps_, *this, kShareholderChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
 }
 
 void AnalyseShareholderUI::RunChain(int32_t step) {
@@ -400,9 +394,8 @@ void AnalyseShareholderUI::RunChain(int32_t step) {
         if (step == kStepDistribution + 1)
             BuildPeriods();
         const FigureChainStep& link = kShareholderChain[step];
-        const bool held = step == kStepChanges
-                              ? ShareholderChangesHeld(*center, stockNo)
-                              : charts::HeldFor(link.list(*center), stockNo) > link.passAbove;
+        const bool held = step == kStepChanges ? ShareholderChangesHeld(*center, stockNo)
+                                               : link.PassedFor(*center, stockNo);
         if (!held) {
             KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
             return;
@@ -417,7 +410,7 @@ void AnalyseShareholderUI::OnStepAnswered(int32_t step) {
     GameCenter* center = GameCenter::Instance();
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        charts::FiledForOther(kShareholderChain[step].list(*center), StockNo()))
+        kShareholderChain[step].FiledForOther(*center, StockNo()))
         return;
     if (step >= kStepHolders && center->shareHolderSymbol != StockNo())
         return;
@@ -448,25 +441,11 @@ void AnalyseShareholderUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible()) {
         return;
     }
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgCandleChart:
-        case GameCenter::kMsgSupervisor:
-        case GameCenter::kMsgShareHoldingDistribution:
-        case GameCenter::kMsgShareHolder:
-            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
-        case kMsgDayReset:
-            chainStart_ = true;
-            break;
-        default:
-            break;
-    }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    if (message.id == kMsgDayReset)
+        chainStart_ = true;
+    // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+    const bool taken = IsFigureChainReply(kShareholderChain, message.id);
+    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 // ---------------------------------------------------------------------------------------------------------

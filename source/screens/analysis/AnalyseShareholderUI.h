@@ -204,6 +204,17 @@ protected:
                         bool dateBox);
     void PaintShareChart(VisualComponent* chart, bool big);
     float SlotCentre(int32_t slot) const;
+    // take(slot, period) for each week of the window, oldest first, up to the newest week.
+    template <class Take>
+    void ForEachShownWeek(Take&& take) const {
+        const int32_t first = FirstVisibleWeek();
+        for (int32_t i = 0; i < visibleCount_; ++i) {
+            const size_t index = static_cast<size_t>(first + i);
+            if (index >= periods_.size())
+                break;
+            take(i, periods_[index]);
+        }
+    }
 
 private:
     // ---- Controls (the layout's) ----

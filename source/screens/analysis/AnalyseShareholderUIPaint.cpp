@@ -72,20 +72,15 @@ bool AnalyseShareholderUI::BeginChart(VisualComponent* chart) {
 
 void AnalyseShareholderUI::PaintDates(VisualComponent* chart, int32_t xBase) {
     float distance = static_cast<float>(dateLabel_->width);
-    const int32_t first = FirstVisibleWeek();
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const size_t index = static_cast<size_t>(first + i);
-        if (index >= periods_.size())
-            break;
+    ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
         distance += barWidth_;
-        const ShareholderPeriod& p = periods_[index];
         if (p.axisLabel.empty() || distance < static_cast<float>(dateLabel_->width))
-            continue;
+            return;
         dateLabel_->caption = p.axisLabel;
         charts::DrawAt(dateLabel_, charts::Whole(SlotCentre(i) + xBase - dateLabel_->width / 2.0f),
                        chart->top + chart->height);
         distance = 0.0f;
-    }
+    });
 }
 
 void AnalyseShareholderUI::PaintCrossHair(VisualComponent* chart, int32_t xBase, int32_t hintWidth,
@@ -124,12 +119,7 @@ void AnalyseShareholderUI::PaintRatioChart(VisualComponent* sender, const VCEven
     std::vector<ChartColoredVertex> bars;
     std::vector<ChartPoint> closeLine;
     const size_t M = static_cast<size_t>(majorGroup_), m = static_cast<size_t>(minorGroup_);
-    const int32_t first = FirstVisibleWeek();
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const size_t index = static_cast<size_t>(first + i);
-        if (index >= periods_.size())
-            break;
-        const ShareholderPeriod& p = periods_[index];
+    ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
         const float x = L + SlotCentre(i);
         const float quarter = barWidth_ / 4.0f;
         const double yB = H * (100.0 - p.bigPercent[M]) / 100.0;
@@ -148,7 +138,7 @@ void AnalyseShareholderUI::PaintRatioChart(VisualComponent* sender, const VCEven
             bar(yB, kBigBars);
         }
         closeLine.push_back({x, ShareholderY(chart, p.close, scales_.priceTop, scales_.priceBottom)});
-    }
+    });
     GLDrawColoredTriangles(bars);
     GLSetColor(kRatioClose);
     GLDrawLineStrip(closeLine, 1.0f);
@@ -179,12 +169,7 @@ void AnalyseShareholderUI::PaintShareChart(VisualComponent* chart, bool big) {
     std::vector<ChartColoredVertex> bars;
     std::vector<ChartPoint> line;
     const int32_t half = H / 2;
-    const int32_t first = FirstVisibleWeek();
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const size_t index = static_cast<size_t>(first + i);
-        if (index >= periods_.size())
-            break;
-        const ShareholderPeriod& p = periods_[index];
+    ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
         const float x = L + SlotCentre(i);
         const float quarter = barWidth_ / 4.0f;
         const int64_t d = big ? p.bigSharesChange[g] : p.smallSharesChange[g];
@@ -198,7 +183,7 @@ void AnalyseShareholderUI::PaintShareChart(VisualComponent* chart, bool big) {
         const double shares = static_cast<double>(big ? p.bigShares[g] : p.smallShares[g]);
         line.push_back(
             {x, ShareholderY(chart, shares, static_cast<double>(top), static_cast<double>(bottom))});
-    }
+    });
     GLDrawColoredTriangles(bars);
     GLSetColor(kShareholderLine);
     GLDrawLineStrip(line, 1.0f);
@@ -228,14 +213,10 @@ void AnalyseShareholderUI::PaintPieceChart(VisualComponent* sender, const VCEven
         charts::DrawAt(rNumLabel_, rNumLabel_->left, T + H * k / 4 - rNumLabel_->height / 2);
     }
     std::vector<ChartPoint> line;
-    const int32_t first = FirstVisibleWeek();
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const size_t index = static_cast<size_t>(first + i);
-        if (index >= periods_.size())
-            break;
-        line.push_back({L + SlotCentre(i), ShareholderY(chart, periods_[index].sharesPerHolder,
-                                                        scales_.ratioTop, scales_.ratioBottom)});
-    }
+    ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
+        line.push_back({L + SlotCentre(i),
+                        ShareholderY(chart, p.sharesPerHolder, scales_.ratioTop, scales_.ratioBottom)});
+    });
     GLSetColor(kShareholderLine);
     GLDrawLineStrip(line, 1.0f);
     PaintDates(chart, L);
@@ -260,18 +241,13 @@ void AnalyseShareholderUI::PaintHolderChart(VisualComponent* sender, const VCEve
         charts::DrawAt(rNumLabel_, rNumLabel_->left, y - rNumLabel_->height / 2);
     }
     std::vector<ChartPoint> closeLine, holderLine;
-    const int32_t first = FirstVisibleWeek();
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const size_t index = static_cast<size_t>(first + i);
-        if (index >= periods_.size())
-            break;
-        const ShareholderPeriod& p = periods_[index];
+    ForEachShownWeek([&](int32_t i, const ShareholderPeriod& p) {
         const float x = L + SlotCentre(i);
         closeLine.push_back({x, ShareholderY(chart, p.close, scales_.priceTop, scales_.priceBottom)});
         holderLine.push_back({x, ShareholderY(chart, static_cast<double>(p.holderCount),
                                               static_cast<double>(scales_.holderTop),
                                               static_cast<double>(scales_.holderBottom))});
-    }
+    });
     GLSetColor(kHolderClose);
     GLDrawLineStrip(closeLine, 1.0f);
     GLSetColor(kShareholderLine);

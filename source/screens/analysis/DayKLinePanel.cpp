@@ -77,7 +77,7 @@ void DayKLinePanel::ResetForStock() {
     chainStart_ = true;
     ClearRows();
     visibleCount_ = kShownBars;
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
+    barWidth_ = charts::BarWidthOf(chartPanel_->width, visibleCount_);
     scrollBar_->max = scrollBar_->position = 0;
     hoverX_ = hoverY_ = -1;
     hoverIndex_ = -1;
@@ -103,10 +103,7 @@ void DayKLinePanel::OnMessage(const UIMessage& message, bool* handled) {
     else
         // The chain's sets hear their own replies; the messages are still taken while the panel shows.
         taken = IsChainReply(message.id);
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 void DayKLinePanel::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
@@ -136,10 +133,8 @@ void DayKLinePanel::FillLiveRow(DayChartRow& row, const charts::LiveMatch& live)
 }
 
 void DayKLinePanel::ShowNewestRows(int32_t rows) {
-    visibleCount_ = std::clamp(visibleCount_, 1, rows);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar_->max = std::max(rows - visibleCount_, 0);
-    scrollBar_->position = scrollBar_->max;
+    charts::PlaceBarWindow(rows, std::max(1, visibleCount_), false, chartPanel_->width, scrollBar_,
+                           visibleCount_, barWidth_);
     hoverX_ = hoverY_ = -1;
     hoverActive_ = false;
     hoverIndex_ = -1;
@@ -177,7 +172,7 @@ void DayKLinePanel::LayoutDayChart(std::initializer_list<VisualComponent*> table
 
 void DayKLinePanel::FinishDayChartLayout() {
     // A window of no bars yet counts as one slot.
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(std::max(1, visibleCount_));
+    barWidth_ = charts::BarWidthOf(chartPanel_->width, visibleCount_);
     ComputeScales();
     SetSize(bgPanel_->width, bgPanel_->height);
 }
@@ -189,10 +184,7 @@ void DayKLinePanel::BindDayChart(kit::Required& required) {
     using Self = DayKLinePanel;
     using kit::Hidden;
     auto chart = [&](const char* name, kit::Handler<Self> painter) {
-        VisualComponent* control = kit::Bind(this, name, &Self::OnChartMouseMove, kHandlerMouseMove);
-        kit::BindHandler(control, this, &Self::OnChartDoubleClick, kHandlerDoubleClick);
-        kit::BindHandler(control, this, painter, kHandlerPaint);
-        return control;
+        return kit::BindChartPane(this, name, &Self::OnChartMouseMove, &Self::OnChartDoubleClick, painter);
     };
     bgPanel_ = kit::Bind(this, "BgPanel");
     xPanel_ = Hidden(kit::Bind(this, "XPanel"));
@@ -328,31 +320,17 @@ void DayKLinePanel::SetHoverCaptions(const DayChartRow& row) {
 }
 
 void DayKLinePanel::ZoomBy(float delta) {
-    const int32_t n = static_cast<int32_t>(RowCount());
-    if (n == 0 || !ControlsComplete())
+    if (RowCount() == 0 || !ControlsComplete())
         return;
-    const charts::DayWindow window = charts::ZoomDayWindow(n, visibleCount_, scrollBar_->position, delta);
-    visibleCount_ = std::max(1, window.visibleCount);
-    barWidth_ = static_cast<float>(chartPanel_->width) / static_cast<float>(visibleCount_);
-    scrollBar_->max = window.maximum;
-    scrollBar_->position = window.position;
+    charts::ZoomBarWindow(static_cast<int32_t>(RowCount()), delta, chartPanel_->width, *scrollBar_,
+                          visibleCount_, barWidth_);
     ComputeScales();
 }
 
 bool DayKLinePanel::OnWheel(const UIMessage& message) {
-    int32_t x = 0, y = 0;
-    VisualComponent* hit = kit::PaneUnderWheel(*this, message, {chartPanel_, bigPanel_}, x, y);
-    if (!hit)
-        return false;
-    if (RowCount() == 0)
-        return true;
-    ZoomBy(kit::WheelDays(message));
-    if (hoverActive_) {
-        pointerX_ = x;
-        pointerY_ = y;
-        HoverFromPointer();
-    }
-    return true;
+    return kit::ZoomUnderWheel(
+        *this, message, {chartPanel_, bigPanel_}, RowCount() > 0, [this](float days) { ZoomBy(days); },
+        [this](int32_t x, int32_t y) { FollowPointer(x, y); });
 }
 
 void DayKLinePanel::OnScrollBarChange(VisualComponent*, const VCEventArgs&) {
@@ -371,10 +349,14 @@ void DayKLinePanel::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args
 }
 
 void DayKLinePanel::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
+    FollowPointer(args.x, args.y);
+}
+
+void DayKLinePanel::FollowPointer(int32_t x, int32_t y) {
     if (!hoverActive_)
         return;
-    pointerX_ = args.x;
-    pointerY_ = args.y;
+    pointerX_ = x;
+    pointerY_ = y;
     HoverFromPointer();
 }
 

@@ -59,6 +59,8 @@ public:
     // The newest row's summary, unless the cross-hair is on another row.
     void RefreshLatestSummary();
     void HoverFromPointer();
+    // A shown cross-hair follows the pointer to (x, y) on a chart; a hidden one stays hidden.
+    void FollowPointer(int32_t x, int32_t y);
     void SetHoverBar();
     void ZoomBy(float delta);
 

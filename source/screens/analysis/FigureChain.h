@@ -10,6 +10,7 @@
 
 #include "datacenter/KeptSets.h"
 
+class CustomUI;
 class GameCenter;
 class GuardedListBase;
 
@@ -22,13 +23,21 @@ struct FigureChainStep {
     bool showsErrors;
     const GuardedListBase& (*list)(const GameCenter& center);
     bool (*send)(GameCenter& center, const std::string& stockNo, const std::string& tag);
+
+    // Whether the data centre holds enough of the stock's records to pass the step.
+    bool PassedFor(const GameCenter& center, const std::string& stockNo) const;
+    // Whether a reply filed the step's list under another stock (a late answer for a stock left).
+    bool FiledForOther(const GameCenter& center, const std::string& stockNo) const;
 };
 
 // States a kept set per step of `chain` in `keeps`, in place of the ones before (a layout made again states
-// them again): each asked on demand only, named after the panel and its step, and sent for the stock
-// `stockNo` gives when asked. `answered(step)` hears a step's reply; `failed(status)` a failure of a step
-// that shows its errors (the others are asked again after the retry delay).
-void KeepFigureChain(KeptSets& keeps, const std::string& panelName, std::span<const FigureChainStep> chain,
+// them again): each asked on demand only, named after `panel` and its step, and sent for the stock
+// `stockNo` gives when asked. `answered(step)` hears a step's reply; a failure of a step that shows its
+// errors is shown in the panel's error box while the panel shows (the others are asked again after the
+// retry delay).
+void KeepFigureChain(KeptSets& keeps, CustomUI& panel, std::span<const FigureChainStep> chain,
                      std::span<KeepId> sets, const std::function<std::string()>& stockNo,
-                     const std::function<void(int32_t step)>& answered,
-                     const std::function<void(int32_t status)>& failed);
+                     const std::function<void(int32_t step)>& answered);
+
+// Whether `message` is the reply of a step of `chain`.
+bool IsFigureChainReply(std::span<const FigureChainStep> chain, int32_t message);

@@ -33,6 +33,27 @@ VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
     return over;
 }
 
+void PassOnMessage(CustomUI& panel, const UIMessage& message, bool* handled, bool taken) {
+    if (handled && taken)
+        *handled = true;
+    if (!handled || !*handled)
+        panel.CustomUI::OnMessage(message, handled);
+}
+
+bool ZoomUnderWheel(const UI& panel, const UIMessage& message,
+                    std::initializer_list<const VisualComponent*> panes, bool hasDays,
+                    const std::function<void(float days)>& zoom,
+                    const std::function<void(int32_t x, int32_t y)>& follow) {
+    int32_t x = 0, y = 0;
+    if (!PaneUnderWheel(panel, message, panes, x, y))
+        return false;
+    if (!hasDays)
+        return true;
+    zoom(WheelDays(message));
+    follow(x, y);
+    return true;
+}
+
 float WheelDays(const UIMessage& message) {
     return static_cast<float>(static_cast<int64_t>(message.p2)) / 100.0f;
 }

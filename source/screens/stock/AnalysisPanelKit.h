@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datacenter/KeptData.h"
+#include "ui/ScreenKit.h"
 
 class CustomUI;
 class UI;
@@ -17,10 +18,33 @@ struct UIMessage;
 
 namespace kit {
 
+// A chart pane of the layout with the screen's handlers of the pointer's moves, the double click (the
+// cross-hair on or off) and the painting; null when the layout lacks it.
+template <class Listener, class Screen>
+VisualComponent* BindChartPane(Screen* screen, const std::string& name, Handler<Listener> pointerMove,
+                               Handler<Listener> doubleClick, Handler<Listener> paint) {
+    VisualComponent* pane = Bind(screen, name, pointerMove, kHandlerMouseMove);
+    BindHandler(pane, screen, doubleClick, kHandlerDoubleClick);
+    BindHandler(pane, screen, paint, kHandlerPaint);
+    return pane;
+}
+
 // The pane of `panes` under the wheel's pointer (the message's p1 points at the window's x and y), with the
 // pointer's place in that pane; null when the pointer is over none of them or there is nothing to hit-test.
 VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
                                 std::initializer_list<const VisualComponent*> panes, int32_t& x, int32_t& y);
+
+// The end of a shown panel's message handling: a message the panel took is marked handled, and one that
+// nobody handled goes on to the panel's base handling (CustomUI's).
+void PassOnMessage(CustomUI& panel, const UIMessage& message, bool* handled, bool taken);
+
+// The wheel over one of a day chart's `panes` zooms its window by the wheel's days (`zoom`, while the chart
+// has days), then `follow`s with the pointer's place in that pane, for a cross-hair to stay under it. False
+// when the wheel is over none of the panes.
+bool ZoomUnderWheel(const UI& panel, const UIMessage& message,
+                    std::initializer_list<const VisualComponent*> panes, bool hasDays,
+                    const std::function<void(float days)>& zoom,
+                    const std::function<void(int32_t x, int32_t y)>& follow);
 
 // The wheel's turn in the days it zooms by (its p2 / 100).
 float WheelDays(const UIMessage& message);

@@ -371,4 +371,41 @@ TEST_F(AnalyseBrokerUITest, AnotherBrokerRestartsTheChain) {
     EXPECT_EQ(panel->GetDays().back().boughtLots, 0);
 }
 
+// The wheel over a chart zooms the window with its right edge kept and a shown cross-hair follows the
+// pointer; over the scroll bar the wheel is not the panel's.
+TEST_F(AnalyseBrokerUITest, TheWheelOverAChartZoomsAndTheCrossHairFollows) {
+    FillCandles(center, Weekdays(100));
+    OpenPanel();
+    panel->BuildDays();
+    VCEventArgs click;
+    click.x = static_cast<int32_t>(panel->GetBarWidth() * 5.5f);  // a slot the zoomed window keeps
+    panel->OnChartDoubleClick(panel->GetChartPanel(), click);
+    ASSERT_TRUE(panel->GetCrossShown());
+    ASSERT_EQ(panel->GetCrossIndex(), 5);
+
+    auto wheel = [&](const VisualComponent* over, int32_t x, int64_t days) {
+        const int32_t point[2] = {over->left + x, over->top + over->height / 2};
+        UIMessage message;
+        message.id = kMsgWheel;
+        message.p1 = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(point));
+        message.p2 = static_cast<uint64_t>(days * 100);
+        bool handled = false;
+        panel->OnMessage(message, &handled);
+        return handled;
+    };
+    const VisualComponent* chart = panel->GetChartPanel();
+    // 10 days fewer: the slot 10 and a half bars in lies under the pointer after the zoom.
+    const int32_t x = static_cast<int32_t>(static_cast<float>(chart->width) / 50.0f * 10.5f);
+    EXPECT_TRUE(wheel(chart, x, 10));
+    EXPECT_EQ(panel->GetVisibleCount(), 50);
+    EXPECT_EQ(panel->GetScrollBar0()->position, 50);
+    EXPECT_FLOAT_EQ(panel->GetBarWidth(), static_cast<float>(chart->width) / 50.0f);
+    EXPECT_TRUE(panel->GetHistoryView());
+    EXPECT_TRUE(panel->GetCrossShown());
+    EXPECT_EQ(panel->GetCrossIndex(), 10);
+
+    EXPECT_FALSE(wheel(panel->GetScrollBar0(), 2, 10));
+    EXPECT_EQ(panel->GetVisibleCount(), 50);
+}
+
 }  // namespace brokertest

@@ -273,6 +273,41 @@ TEST_F(AnalyseMarginUITest, WindowZoomsWithinTheRowsAndGrowsBack) {
     EXPECT_FLOAT_EQ(panel->barWidth_, static_cast<float>(panel->chartPanel_->width) / 70.0f);
 }
 
+// The wheel over the chart zooms the window with its right edge kept and a shown cross-hair follows the
+// pointer; over the day table the wheel leaves the window alone.
+TEST_F(AnalyseMarginUITest, TheWheelOverTheChartZoomsAndTheCrossHairFollows) {
+    FillDays(center, MarginWeekdays(100));
+    OpenPanel();
+    panel->LoadRows();
+    VCEventArgs press;
+    press.x = static_cast<int32_t>(panel->barWidth_ * 5.5f);  // a slot the zoomed window keeps
+    press.y = 10;
+    panel->OnChartDoubleClick(panel->chartPanel_, press);
+    ASSERT_TRUE(panel->hoverActive_);
+    ASSERT_EQ(panel->hoverIndex_, 5);
+
+    auto wheel = [&](const VisualComponent* over, int32_t x, int64_t days) {
+        const int32_t point[2] = {over->left + x, over->top + over->height / 2};
+        UIMessage message;
+        message.id = kMsgWheel;
+        message.p1 = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(point));
+        message.p2 = static_cast<uint64_t>(days * 100);
+        bool handled = false;
+        panel->OnMessage(message, &handled);
+        return handled;
+    };
+    const VisualComponent* chart = panel->chartPanel_;
+    // 10 days fewer: the slot 10 and a half bars in lies under the pointer after the zoom.
+    EXPECT_TRUE(wheel(chart, static_cast<int32_t>(static_cast<float>(chart->width) / 50.0f * 10.5f), 10));
+    EXPECT_EQ(panel->visibleCount_, 50);
+    EXPECT_EQ(panel->scrollBar_->position, 50);
+    EXPECT_TRUE(panel->hoverActive_);
+    EXPECT_EQ(panel->hoverIndex_, 10);
+
+    wheel(panel->detailListBox_, 2, 10);
+    EXPECT_EQ(panel->visibleCount_, 50);
+}
+
 // Lists filed for another stock (a late reply) are not read: the panel stays empty.
 TEST_F(AnalyseMarginUITest, ListsOfAnotherStockGiveNoRows) {
     FillDays(center, MarginWeekdays(10), "2317");
