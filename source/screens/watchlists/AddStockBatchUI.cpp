@@ -14,6 +14,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
+#include "screens/watchlists/DialogKeys.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
 #include "ui/TextIds.h"
@@ -228,20 +229,9 @@ UI_ScrollCtrl* AddStockBatchUI::GetStockScrollCtrl() {
 void AddStockBatchUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    if (message.id == kMsgBack) {
-        Cancel();
-        *handled = true;
+    if (watchgroups::TakeDialogKey(
+            message, handled, [this] { Confirm(); }, [this] { Cancel(); }))
         return;
-    }
-    if (message.id == kMsgKeyDown) {
-        const auto key = static_cast<int32_t>(message.p1);
-        if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
-            if (key == kit::kKeyEnter)
-                Confirm();
-            *handled = true;
-            return;
-        }
-    }
     if (message.id == GameCenter::kMsgSaveGroups) {
         // Another screen's reply is left to that screen.
         const auto outcome = save_.OnReply(*this, static_cast<int32_t>(message.p1));

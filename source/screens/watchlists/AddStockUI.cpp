@@ -11,6 +11,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "screens/watchlists/DialogKeys.h"
 #include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -293,20 +294,9 @@ void AddStockUI::OnMessage(const UIMessage& message, bool* handled) {
     }
     if (!IsVisible())
         return;
-    if (message.id == kMsgBack) {
-        kit::Finish(this, kResultCancel);
-        *handled = true;
+    if (watchgroups::TakeDialogKey(
+            message, handled, [this] { Confirm(); }, [this] { kit::Finish(this, kResultCancel); }))
         return;
-    }
-    if (message.id == kMsgKeyDown) {
-        const auto key = static_cast<int32_t>(message.p1);
-        if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
-            if (key == kit::kKeyEnter)
-                Confirm();
-            *handled = true;
-            return;
-        }
-    }
     if (!*handled)
         CustomUI::OnMessage(message, handled);
 }

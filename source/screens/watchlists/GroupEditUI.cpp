@@ -16,6 +16,7 @@
 #include "screens/stock/EditableStockList.h"
 #include "screens/stock/RequiredControls.h"
 #include "screens/stock/StockSearch.h"
+#include "screens/watchlists/DialogKeys.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -616,16 +617,13 @@ void GroupEditUI::OnChildClosed(UI* child, int32_t result) {
 void GroupEditUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    if (message.id == kMsgKeyDown) {
-        const auto key = static_cast<int32_t>(message.p1);
-        if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
-            // The edits' own key handler acts on these; Return elsewhere leaves the editor.
-            if (key == kit::kKeyEnter && !HasFocus(c_.nameEdit) && !HasFocus(c_.stockEdit))
-                Cancel();
-            *handled = true;
-            return;
-        }
-    }
+    // The edits' own key handler acts on Return and the arrows; Return elsewhere leaves the editor.
+    const auto returnKey = [this] {
+        if (!HasFocus(c_.nameEdit) && !HasFocus(c_.stockEdit))
+            Cancel();
+    };
+    if (watchgroups::TakeDialogKey(message, handled, returnKey, [this] { Cancel(); }))
+        return;
     if (message.id == GameCenter::kMsgSaveGroups) {
         const auto outcome = groupSave_.OnReply(*this, static_cast<int32_t>(message.p1 & 0xFFFFFFFF));
         if (outcome == watchgroups::GroupSave::Outcome::kSaved)
@@ -634,11 +632,6 @@ void GroupEditUI::OnMessage(const UIMessage& message, bool* handled) {
             *handled = true;
             return;
         }
-    }
-    if (message.id == kMsgBack) {
-        Cancel();
-        *handled = true;
-        return;
     }
     if (!*handled)
         CustomUI::OnMessage(message, handled);

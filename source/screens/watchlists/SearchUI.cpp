@@ -11,6 +11,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
 #include "screens/stock/StockSearch.h"
+#include "screens/watchlists/DialogKeys.h"
 #include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 
@@ -331,20 +332,9 @@ void SearchUI::OnHistoryDraw(VisualComponent* sender, const VCEventArgs&) {
 void SearchUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    if (message.id == kMsgBack) {
-        Cancel();
-        *handled = true;
+    if (watchgroups::TakeDialogKey(
+            message, handled, [this] { Confirm(); }, [this] { Cancel(); }))
         return;
-    }
-    if (message.id == kMsgKeyDown) {
-        const auto key = static_cast<int32_t>(message.p1);
-        if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
-            if (key == kit::kKeyEnter)
-                Confirm();
-            *handled = true;
-            return;
-        }
-    }
     if (!*handled)
         CustomUI::OnMessage(message, handled);
 }
