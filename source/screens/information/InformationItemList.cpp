@@ -152,7 +152,7 @@ InformationItem& InformationWebUI::AddItem() {
 }
 
 void InformationWebUI::ClearItems() {
-    pressedItem_ = nullptr;
+    itemTap_.Forget();
     openedItem_ = nullptr;
     items_.clear();
 }
@@ -244,27 +244,17 @@ void InformationWebUI::PaintItems(VisualComponent* sender, const VCEventArgs&) {
 // Taps
 
 void InformationWebUI::OnTouchDown(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    GetScrollCtrl()->TouchDown(x, y);
-    pressedItem_ = ItemAt(x, y);
+    itemTap_.Down(*GetScrollCtrl(), *sender, args, [this](int32_t x, int32_t y) { return ItemAt(x, y); });
 }
 
 void InformationWebUI::OnTouchMove(VisualComponent* sender, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x + sender->left, args.y + sender->top);
+    ListTap<InformationItem*>::Move(*GetScrollCtrl(), *sender, args);
 }
 
 void InformationWebUI::OnTouchUp(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    UI_ScrollCtrl* scroll = GetScrollCtrl();
-    scroll->TouchUp(x, y);
-    InformationItem* pressed = pressedItem_;
-    pressedItem_ = nullptr;
-    if (std::abs(scroll->GetTravelled()) > kDragThreshold)
-        return;
-    InformationItem* item = ItemAt(x, y);
-    if (!item || item != pressed)
+    InformationItem* item =
+        itemTap_.Tap(*GetScrollCtrl(), *sender, args, [this](int32_t x, int32_t y) { return ItemAt(x, y); });
+    if (!item)
         return;
     if (item->moreRow)
         nextPage_ = true;

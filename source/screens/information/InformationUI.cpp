@@ -324,7 +324,7 @@ void InformationUI::FillFlowButtons() {
 void InformationUI::BuildGroups() {
     FillFlowButtons();
     groups_.clear();
-    pressedGroup_ = nullptr;
+    groupTap_.Forget();
     if (GameCenter* center = GameCenter::Instance()) {
         for (size_t i = 0;; ++i) {
             RefPtr<GameCenter::InformationCategory> category = center->informationCategoryList.At(i);
@@ -429,26 +429,16 @@ void InformationUI::PaintGroups(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void InformationUI::OnGroupDown(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    GroupScroll()->TouchDown(x, y);
-    pressedGroup_ = GroupAt(x, y);
+    groupTap_.Down(*GroupScroll(), *sender, args, [this](int32_t x, int32_t y) { return GroupAt(x, y); });
 }
 
 void InformationUI::OnGroupMove(VisualComponent* sender, const VCEventArgs& args) {
-    GroupScroll()->TouchMove(args.x + sender->left, args.y + sender->top);
+    ListTap<InformationGroup*>::Move(*GroupScroll(), *sender, args);
 }
 
 void InformationUI::OnGroupUp(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    GroupScroll()->TouchUp(x, y);
-    InformationGroup* pressed = pressedGroup_;
-    pressedGroup_ = nullptr;
-    if (std::abs(GroupScroll()->GetTravelled()) > kDragThreshold)
-        return;
-    InformationGroup* group = GroupAt(x, y);
-    if (group && group == pressed)
+    if (InformationGroup* group = groupTap_.Tap(*GroupScroll(), *sender, args,
+                                                [this](int32_t x, int32_t y) { return GroupAt(x, y); }))
         SelectGroup(group);
 }
 
@@ -528,7 +518,7 @@ void InformationUI::LoadEntries() {
 }
 
 void InformationUI::ClearEntries() {
-    pressedEntry_ = nullptr;
+    entryTap_.Forget();
     openedEntry_ = nullptr;
     entries_.clear();
 }
@@ -606,29 +596,18 @@ void InformationUI::PaintEntries(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void InformationUI::OnListDown(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    GetScrollCtrl()->TouchDown(x, y);
     touching_ = true;
-    pressedEntry_ = EntryAt(x, y);
+    entryTap_.Down(*GetScrollCtrl(), *sender, args, [this](int32_t x, int32_t y) { return EntryAt(x, y); });
 }
 
 void InformationUI::OnListMove(VisualComponent* sender, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x + sender->left, args.y + sender->top);
+    ListTap<InformationEntry*>::Move(*GetScrollCtrl(), *sender, args);
 }
 
 void InformationUI::OnListUp(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    UI_ScrollCtrl* scroll = GetScrollCtrl();
-    scroll->TouchUp(x, y);
     touching_ = false;
-    InformationEntry* pressed = pressedEntry_;
-    pressedEntry_ = nullptr;
-    if (std::abs(scroll->GetTravelled()) > kDragThreshold)
-        return;
-    InformationEntry* entry = EntryAt(x, y);
-    if (entry && entry == pressed)
+    if (InformationEntry* entry = entryTap_.Tap(*GetScrollCtrl(), *sender, args,
+                                                [this](int32_t x, int32_t y) { return EntryAt(x, y); }))
         OpenEntry(entry);
 }
 

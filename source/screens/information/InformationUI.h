@@ -14,6 +14,7 @@
 
 #include "datacenter/InformationRecords.h"
 #include "foundation/RefCountable.h"
+#include "screens/stock/ListTap.h"
 #include "ui/CustomUI.h"
 
 class HTMLDocument;
@@ -237,9 +238,9 @@ private:
 
     std::vector<std::unique_ptr<InformationGroup>> groups_;
     std::vector<std::unique_ptr<InformationEntry>> entries_;
-    InformationGroup* pressedGroup_ = nullptr;  // not owned: one of groups_, or null
-    InformationEntry* pressedEntry_ = nullptr;  // not owned: one of entries_, or null
-    InformationEntry* openedEntry_ = nullptr;   // not owned: one of entries_, or null
+    ListTap<InformationGroup*> groupTap_;      // the group pressed: not owned, one of groups_, or null
+    ListTap<InformationEntry*> entryTap_;      // the entry pressed: not owned, one of entries_, or null
+    InformationEntry* openedEntry_ = nullptr;  // not owned: one of entries_, or null
     std::string currentCategoryId_;
     std::string pendingStockNo_;
     int32_t page_ = 1;
