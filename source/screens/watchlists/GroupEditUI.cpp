@@ -41,7 +41,7 @@ bool HasFocus(const VCEdit* edit) {
 
 }  // namespace
 
-GroupEditUI::GroupEditUI() : renamePopup_(this) {}
+GroupEditUI::GroupEditUI() = default;
 
 GroupEditUI::~GroupEditUI() = default;
 
@@ -139,14 +139,6 @@ UI_ScrollCtrl* GroupEditUI::GetStockScrollCtrl() {
 
 // ---------------------------------------------------------------------------------------------------------
 // Rows
-
-GroupEditUI::GroupRow* GroupEditUI::FindRow(int32_t key) {
-    return editedgroups::Find(rows_, key);
-}
-
-const GroupEditUI::GroupRow* GroupEditUI::FindRow(int32_t key) const {
-    return const_cast<GroupEditUI*>(this)->FindRow(key);
-}
 
 GroupEditUI::StockRow* GroupEditUI::FindStock(int32_t key) {
     GroupRow* open = FindRow(openKey_);
