@@ -19,6 +19,7 @@
 #include "graphics/VCBitmapCache.h"
 #include "net/HTTPRequest.h"
 #include "screens/information/InformationItemList.h"
+#include "screens/information/InformationRows.h"
 #include "screens/information/InformationWebView.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageArea.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr int32_t kTextLoadMore = 9104;
 constexpr int32_t kFlowRole = 4;
 constexpr float kScrollDeceleration = 2.0f;
-constexpr VCColor kEntryColour{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr VCColor kSelectedEntryColour{16.0f / 255.0f, 169.0f / 255.0f, 207.0f / 255.0f, 1.0f};
 
 const StockPreset* FindStock(const std::string& stockNo) {
     if (stockNo.empty())
@@ -524,49 +523,26 @@ void InformationUI::ClearEntries() {
 }
 
 void InformationUI::LayoutEntries() {
-    const int32_t rowHeight =
-        linePanel_ && itemListPanel_ ? std::max(1, linePanel_->top - itemListPanel_->top) : 1;
+    const int32_t rowHeight = informationrows::RowHeight(linePanel_, itemListPanel_);
     int64_t y = 0;
     for (const auto& entry : entries_) {
         entry->top = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
         entry->height = rowHeight;
         y += rowHeight;
     }
-    if (!scrollBar_)
-        return;
-    const int64_t visible = itemListPanel_ ? itemListPanel_->height : 0;
-    FitScrollRange(*scrollBar_, y, visible);
-    scrollBar_->pageSize = rowHeight;
-    GetScrollCtrl()->SetTarget(scrollBar_, false);
+    if (scrollBar_)
+        informationrows::FitScroll(*scrollBar_, itemListPanel_, y, rowHeight, *GetScrollCtrl());
 }
 
 InformationEntry* InformationUI::EntryAt(int32_t x, int32_t y) {
-    if (!itemListPanel_)
-        return nullptr;
-    const int64_t left = itemListPanel_->left;
-    const int64_t scroll = scrollBar_ ? scrollBar_->position : 0;
-    if (!(left < x && x < left + itemListPanel_->width))
-        return nullptr;
-    for (const auto& entry : entries_) {
-        const int64_t top = int64_t{itemListPanel_->top} + entry->top - scroll;
-        if (top < y && y < top + entry->height)
-            return entry.get();
-    }
-    return nullptr;
+    return informationrows::RowAt(entries_, itemListPanel_, scrollBar_ ? scrollBar_->position : 0, x, y);
 }
 
 void InformationUI::PaintEntries(VisualComponent* sender, const VCEventArgs&) {
     if (!sender)
         return;
     int32_t dateWidth = 0, titleWidth = 0;
-    if (titleListBox_ && titleListBox_->columnWidths.size() >= 2) {
-        dateWidth = titleListBox_->columnWidths[0];
-        titleWidth = titleListBox_->columnWidths[1];
-    }
-    if (dateWidth <= 0 && titleWidth <= 0) {
-        dateWidth = sender->width / 3;
-        titleWidth = sender->width - dateWidth;
-    }
+    informationrows::ColumnWidths(titleListBox_, sender, dateWidth, titleWidth);
     const int32_t scroll = scrollBar_ ? scrollBar_->position : 0;
     for (const auto& entry : entries_) {
         const int64_t offset = int64_t{entry->top} - scroll;
@@ -577,20 +553,10 @@ void InformationUI::PaintEntries(VisualComponent* sender, const VCEventArgs&) {
             kit::DrawClipped(updateButton_, sender, 0, d);
             continue;
         }
-        if (!contentLabel_)
-            continue;
-        const kit::Placed keep(contentLabel_);
-        const VCColor kept = contentLabel_->font.textColor;
-        contentLabel_->font.textColor = entry->selected ? kSelectedEntryColour : kEntryColour;
-        contentLabel_->left = sender->left;
-        contentLabel_->width = dateWidth;
-        contentLabel_->caption = entry->date;
-        kit::DrawClipped(contentLabel_, sender, 0, d);
-        contentLabel_->left = sender->left + dateWidth;
-        contentLabel_->width = titleWidth;
-        contentLabel_->caption = entry->title;
-        kit::DrawClipped(contentLabel_, sender, 0, d);
-        contentLabel_->font.textColor = kept;
+        if (contentLabel_) {
+            informationrows::DrawDateAndTitle(*contentLabel_, *sender, dateWidth, titleWidth, entry->date,
+                                              entry->title, entry->selected, d);
+        }
     }
     sender->canvas.SetClip(nullptr);
 }
