@@ -13,6 +13,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/RememberedPage.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/UIManager.h"
 
@@ -64,17 +65,7 @@ void ViewPageframeUI::LoadGroups() {
         SelectStock("", "");
         return;
     }
-    currentPage_ = nullptr;
-    for (const auto& page : pages_) {
-        if (!currentPageId_.empty() && page->id == currentPageId_) {
-            currentPage_ = page.get();
-            break;
-        }
-    }
-    if (!currentPage_) {
-        currentPage_ = pages_.front().get();
-        currentPageId_ = currentPage_->id;
-    }
+    currentPage_ = RememberedPage(pages_, currentPageId_);
     currentPage_->current = true;
     OpenPage(currentPage_);
 }

@@ -7,6 +7,7 @@
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
+#include "screens/stock/RememberedPage.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 
@@ -78,18 +79,9 @@ void ViewGroupUI::LoadGroups() {
         groupListBox_->SetItems(names);
     }
     FitGroupList();
+    // No remembered group, or it was deleted: the first by sort value opens and is remembered.
     if (!pages_.empty()) {
-        for (const auto& page : pages_) {
-            if (!currentPageId_.empty() && page->id == currentPageId_) {
-                currentPage_ = page.get();
-                break;
-            }
-        }
-        // No remembered group, or it was deleted: the first by sort value opens and is remembered.
-        if (!currentPage_) {
-            currentPage_ = pages_.front().get();
-            currentPageId_ = currentPage_->id;
-        }
+        currentPage_ = RememberedPage(pages_, currentPageId_);
         currentPage_->selected = true;
     }
     OpenPage(currentPage_);
