@@ -13,6 +13,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/GroupDropDown.h"
 #include "screens/stock/RememberedPage.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/UIManager.h"
@@ -53,12 +54,7 @@ void ViewPageframeUI::LoadGroups() {
     }
     std::stable_sort(pages_.begin(), pages_.end(),
                      [](const auto& a, const auto& b) { return a->sort < b->sort; });
-    if (groupListBox_) {
-        std::vector<std::string> names;
-        for (const auto& page : pages_)
-            names.push_back(page->name);
-        groupListBox_->SetItems(names);
-    }
+    groupdropdown::Name(groupListBox_, pages_);
     FitGroupList();
     if (pages_.empty()) {
         OpenPage(nullptr);
@@ -111,19 +107,15 @@ void ViewPageframeUI::ReloadPages() {
 }
 
 void ViewPageframeUI::OnGroupListSelect(VCListBox* list) {
-    if (!list)
-        return;
-    const int32_t index = list->rowIndex;
-    if (index < 0 || index >= static_cast<int32_t>(pages_.size()))
+    const int32_t index = list ? groupdropdown::Picked(*list, pages_.size()) : -1;
+    if (index < 0)
         return;
     currentPage_ = pages_[static_cast<size_t>(index)].get();
     currentPage_->current = true;
     currentPageId_ = currentPage_->id;
     ForgetSelectedStock();
     OpenPage(currentPage_);
-    kit::Show(list, false);
-    if (groupOpenButton_)
-        groupOpenButton_->down = false;
+    groupdropdown::Close(*list, groupOpenButton_);
 }
 
 void ViewPageframeUI::UpdatePageFromGroup(const std::string& groupId) {
