@@ -14,6 +14,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
+#include "screens/stock/EditableStockList.h"
 #include "screens/watchlists/DialogKeys.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -31,11 +32,6 @@ constexpr int32_t kEdgeScrollStep = 10;
 
 bool BatchInside(int32_t value, int32_t start, int32_t extent) {
     return value > start && value < start + extent;
-}
-
-// The stock's name in the local stock table, or null when the table lacks the number.
-const StockPreset* FindStock(const std::string& stockNo) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
 }
 
 std::string WithoutLineFeeds(std::string text) {
@@ -255,7 +251,7 @@ void AddStockBatchUI::BuildStockItems(const std::vector<std::string>& stockNos) 
     if (drag_.list == List::kStocks)
         drag_ = Drag{};
     for (const std::string& stockNo : stockNos) {
-        const StockPreset* stock = FindStock(stockNo);
+        const StockPreset* stock = stocklist::LookUp(stockNo);
         if (!stock)
             continue;
         auto row = std::make_unique<BatchStockRow>();
@@ -286,9 +282,9 @@ void AddStockBatchUI::BuildGroupRows() {
             row->storedName = group->name;
             row->storedSort = group->sort;
             row->stockNos = group->stockNos;
-            row->knownStocks =
-                static_cast<int32_t>(std::count_if(row->stockNos.begin(), row->stockNos.end(),
-                                                   [](const std::string& no) { return FindStock(no); }));
+            row->knownStocks = static_cast<int32_t>(
+                std::count_if(row->stockNos.begin(), row->stockNos.end(),
+                              [](const std::string& no) { return stocklist::LookUp(no); }));
             FitNameWidth(*row);
             groupRows_.push_back(std::move(row));
         }

@@ -10,6 +10,7 @@
 #include "controls/VCScrollBar.h"
 #include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
+#include "screens/stock/EditableStockList.h"
 #include "screens/stock/StockSearch.h"
 #include "screens/watchlists/DialogKeys.h"
 #include "screens/watchlists/ListTemplates.h"
@@ -19,10 +20,6 @@ namespace {
 
 bool SearchIsListedStock(const StockPreset* stock) {
     return stock && (stock->IsListed == 1 || stock->IsListed == 2);
-}
-
-std::string NumberOf(const std::string& item) {
-    return item.substr(0, item.find(' '));
 }
 
 // The shell sends the Windows key numbers in its key message; an edit with the focus may see the toolkit's.
@@ -179,7 +176,7 @@ void SearchUI::OnListPick(VisualComponent*, const VCEventArgs&) {
         stockEdit_->caret = 0;
     SetEditText(item);
     resultList_->Hide();
-    chosen_ = NumberOf(item);
+    chosen_ = stocklist::NumberOf(item);
     Confirm();
 }
 
@@ -194,7 +191,7 @@ void SearchUI::Confirm() {
     // A selection whose text was cleared away takes the first result, as no selection does.
     if (index < 0 || index >= static_cast<int32_t>(resultList_->items.size()) || stockEdit_->text.empty())
         SetEditText(resultList_->items.front());
-    const std::string number = NumberOf(stockEdit_->text);
+    const std::string number = stocklist::NumberOf(stockEdit_->text);
     if (number.empty()) {
         Cancel();
         return;
@@ -238,7 +235,7 @@ void SearchUI::BuildHistory() {
         const size_t first = history.size() > kHistorySize ? history.size() - kHistorySize : 0;
         for (size_t i = history.size(); i > first; --i) {
             const std::string& number = history[i - 1];
-            const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(number));
+            const StockPreset* stock = stocklist::LookUp(number);
             if (!SearchIsListedStock(stock))
                 continue;
             historyRows_.push_back({0, 0, number, stock->Name});
