@@ -14,7 +14,7 @@
 #include "foundation/UserProfile.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/GroupDropDown.h"
-#include "screens/stock/RememberedPage.h"
+#include "screens/stock/GroupPages.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/UIManager.h"
 
@@ -44,14 +44,8 @@ void ViewPageframeUI::ClearPages() {
 
 void ViewPageframeUI::LoadGroups() {
     ClearPages();
-    if (GameCenter* center = GameCenter::Instance()) {
-        const size_t count = center->groupList.Size();
-        for (size_t i = 0; i < count; ++i) {
-            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
-            if (group && !group->markedForDeletion)
-                pages_.push_back(std::make_unique<PageEntry>(*group));
-        }
-    }
+    pages_ = LiveGroupPages<PageEntry>(
+        [](datacenter::StockGroup& group) { return std::make_unique<PageEntry>(group); });
     std::stable_sort(pages_.begin(), pages_.end(),
                      [](const auto& a, const auto& b) { return a->sort < b->sort; });
     groupdropdown::Name(groupListBox_, pages_);

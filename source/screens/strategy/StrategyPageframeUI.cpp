@@ -8,7 +8,7 @@
 #include "net/FinancialDrexoStomp.h"
 #include "screens/lists/StockListFeedReset.h"
 #include "screens/lists/ViewStockUI.h"
-#include "screens/stock/RememberedPage.h"
+#include "screens/stock/GroupPages.h"
 #include "ui/ScrollController.h"
 
 #include <algorithm>

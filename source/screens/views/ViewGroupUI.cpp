@@ -8,7 +8,7 @@
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
 #include "screens/stock/GroupDropDown.h"
-#include "screens/stock/RememberedPage.h"
+#include "screens/stock/GroupPages.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 
@@ -64,14 +64,8 @@ void ViewGroupUI::ClearPages() {
 
 void ViewGroupUI::LoadGroups() {
     ClearPages();
-    if (GameCenter* center = GameCenter::Instance()) {
-        const size_t count = center->groupList.Size();
-        for (size_t i = 0; i < count; ++i) {
-            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
-            if (group && !group->markedForDeletion)
-                pages_.push_back(std::make_unique<GroupViewPage>(group.Get()));
-        }
-    }
+    pages_ = LiveGroupPages<GroupViewPage>(
+        [](datacenter::StockGroup& group) { return std::make_unique<GroupViewPage>(&group); });
     std::sort(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) { return a->sort < b->sort; });
     groupdropdown::Name(groupListBox_, pages_);
     FitGroupList();
