@@ -128,28 +128,26 @@ void InformationUI::OnClose() {
     CustomUI::OnClose();
 }
 
-UI_ScrollCtrl* InformationUI::GroupScroll() {
-    if (!groupScroll_) {
-        groupScroll_ = std::make_unique<UI_ScrollCtrl>(this);
-        groupScroll_->SetDeceleration(kScrollDeceleration);
+// The group strip's and the content's scrollers, made on first use: each may be dragged a fifth of the
+// screen's height past its ends.
+UI_ScrollCtrl* InformationUI::OwnScroll(std::unique_ptr<UI_ScrollCtrl>& scroll) {
+    if (!scroll) {
+        scroll = std::make_unique<UI_ScrollCtrl>(this);
+        scroll->SetDeceleration(kScrollDeceleration);
         int32_t width = 0, height = 0;
         if (UIManager* manager = GetManager())
             manager->GetScreenSize(width, height);
-        groupScroll_->SetOverscroll(height / 5);
+        scroll->SetOverscroll(height / 5);
     }
-    return groupScroll_.get();
+    return scroll.get();
+}
+
+UI_ScrollCtrl* InformationUI::GroupScroll() {
+    return OwnScroll(groupScroll_);
 }
 
 UI_ScrollCtrl* InformationUI::ContentScroll() {
-    if (!contentScroll_) {
-        contentScroll_ = std::make_unique<UI_ScrollCtrl>(this);
-        contentScroll_->SetDeceleration(kScrollDeceleration);
-        int32_t width = 0, height = 0;
-        if (UIManager* manager = GetManager())
-            manager->GetScreenSize(width, height);
-        contentScroll_->SetOverscroll(height / 5);
-    }
-    return contentScroll_.get();
+    return OwnScroll(contentScroll_);
 }
 
 void InformationUI::Update(float dt) {
