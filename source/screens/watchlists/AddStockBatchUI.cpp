@@ -16,6 +16,7 @@
 #include "foundation/TextEncoding.h"
 #include "screens/stock/EditableStockList.h"
 #include "screens/watchlists/DialogKeys.h"
+#include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
 #include "ui/TextIds.h"
@@ -427,19 +428,11 @@ int32_t AddStockBatchUI::StockKeyAt(int32_t x, int32_t y) const {
     return -1;
 }
 
-bool AddStockBatchUI::InsideTemplate(const VisualComponent* control, VisualComponent* panel, int32_t rowY,
-                                     int32_t scroll, int32_t x, int32_t y) const {
-    if (!control || !panel)
-        return false;
-    return BatchInside(x, control->left - panel->left, control->width) &&
-           BatchInside(y, rowY - scroll + control->top - panel->top, control->height);
-}
-
 void AddStockBatchUI::GroupTouchDown(int32_t x, int32_t y) {
     GetScrollCtrl()->TouchDown(x, y);
     pressedGroup_ = GroupKeyAt(x, y);
     const BatchGroupRow* row = GroupByKey(pressedGroup_);
-    if (row && InsideTemplate(c_.groupMovePanel, c_.groupListPanel, row->y, GroupScroll(), x, y))
+    if (row && watchgroups::InTemplate(c_.groupMovePanel, c_.groupListPanel, row->y, GroupScroll(), x, y))
         drag_ = Drag{List::kGroups, row->key, x, y - row->y + GroupScroll(), x, y};
 }
 
@@ -489,7 +482,7 @@ void AddStockBatchUI::StockTouchDown(int32_t x, int32_t y) {
     GetStockScrollCtrl()->TouchDown(x, y);
     pressedStock_ = StockKeyAt(x, y);
     const BatchStockRow* row = StockByKey(pressedStock_);
-    if (row && InsideTemplate(c_.stockMovePanel, c_.stockListPanel, row->y, StockScroll(), x, y))
+    if (row && watchgroups::InTemplate(c_.stockMovePanel, c_.stockListPanel, row->y, StockScroll(), x, y))
         drag_ = Drag{List::kStocks, row->key, x, y - row->y + StockScroll(), x, y};
 }
 
@@ -523,7 +516,7 @@ void AddStockBatchUI::StockTouchUp(int32_t x, int32_t y) {
     if (scroll->GetTravelled() > kTapThreshold || pressed < 0 || StockKeyAt(x, y) != pressed)
         return;
     BatchStockRow* row = StockByKey(pressed);
-    if (row && InsideTemplate(c_.stockDelPanel, panel, row->y, StockScroll(), x, y)) {
+    if (row && watchgroups::InTemplate(c_.stockDelPanel, panel, row->y, StockScroll(), x, y)) {
         row->removed = true;
         Layout();
     }

@@ -17,6 +17,7 @@
 #include "screens/stock/RequiredControls.h"
 #include "screens/stock/StockSearch.h"
 #include "screens/watchlists/DialogKeys.h"
+#include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -210,15 +211,6 @@ void GroupEditUI::CloseOpenRow() {
     }
 }
 
-bool GroupEditUI::InTemplate(const VisualComponent* control, const VisualComponent* panel, int32_t rowY,
-                             int32_t scroll, int32_t x, int32_t y) const {
-    if (!control || !panel)
-        return false;
-    const int32_t left = control->left - panel->left;
-    const int32_t top = rowY + control->top - panel->top - scroll;
-    return left < x && x < left + control->width && top < y && y < top + control->height;
-}
-
 GroupEditUI::GroupRow* GroupEditUI::GroupAt(int32_t x, int32_t y) {
     const VisualComponent* panel = c_.groupListPanel;
     if (!panel || x <= 0 || x >= panel->width)
@@ -260,7 +252,7 @@ void GroupEditUI::GroupTouchDown(int32_t x, int32_t y) {
     if (!row)
         return;
     draggedKey_ = 0;
-    if (InTemplate(c_.group.move, c_.groupListPanel, row->y, Scroll(), x, y)) {
+    if (watchgroups::InTemplate(c_.group.move, c_.groupListPanel, row->y, Scroll(), x, y)) {
         draggedKey_ = row->key;
         drag_.Start(x, y, Scroll(), row->y);
     }
@@ -294,7 +286,7 @@ void GroupEditUI::GroupTouchUp(int32_t x, int32_t y) {
     GroupRow* row = editedgroups::Tapped(pressedKey_, *scroll, GroupAt(x, y));
     if (!row)
         return;
-    if (InTemplate(c_.group.del, c_.groupListPanel, row->y, Scroll(), x, y)) {
+    if (watchgroups::InTemplate(c_.group.del, c_.groupListPanel, row->y, Scroll(), x, y)) {
         // A deleted open group stays open: its stocks can still be looked at until another group opens.
         row->deleted = true;
         ArrangeRows();
@@ -340,7 +332,7 @@ void GroupEditUI::StockTouchDown(int32_t x, int32_t y) {
     if (!stock)
         return;
     draggedStockKey_ = 0;
-    if (InTemplate(c_.stockMovePanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
+    if (watchgroups::InTemplate(c_.stockMovePanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
         draggedStockKey_ = stock->key;
         drag_.Start(x, y, Scroll1(), stock->y);
     }
@@ -380,7 +372,7 @@ void GroupEditUI::StockTouchUp(int32_t x, int32_t y) {
     StockRow* stock = editedgroups::Tapped(pressedStockKey_, *scroll, StockAt(x, y));
     if (!stock)
         return;
-    if (InTemplate(c_.stockDelPanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
+    if (watchgroups::InTemplate(c_.stockDelPanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
         stock->removed = true;
         ArrangeRows();
         OpenRow(FindRow(openKey_));

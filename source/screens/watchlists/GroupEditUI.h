@@ -112,9 +112,6 @@ private:
     StockRow* FindStock(int32_t key);
     GroupRow* GroupAt(int32_t x, int32_t y);
     StockRow* StockAt(int32_t x, int32_t y);
-    // Whether (x, y), relative to the list panel, lies in the template's rectangle in a row at rowY.
-    bool InTemplate(const VisualComponent* control, const VisualComponent* panel, int32_t rowY,
-                    int32_t scroll, int32_t x, int32_t y) const;
 
     void DrawGroup(const GroupRow& row, int32_t dx, int32_t dy);
     void DrawStock(const StockRow& row, int32_t dx, int32_t dy);
