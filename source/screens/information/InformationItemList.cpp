@@ -13,6 +13,7 @@
 #include "graphics/VCBitmap.h"
 #include "graphics/VCBitmapCache.h"
 #include "net/HTTPRequest.h"
+#include "screens/information/InformationRows.h"
 #include "screens/information/InformationWebView.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageArea.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr VCColor kItemColour{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr VCColor kSelectedItemColour{16.0f / 255.0f, 169.0f / 255.0f, 207.0f / 255.0f, 1.0f};
 constexpr int32_t kResearchTypeReport = 4;
 
 }  // namespace
@@ -152,15 +151,13 @@ InformationItem& InformationWebUI::AddItem() {
 }
 
 void InformationWebUI::ClearItems() {
-    pressedItem_ = nullptr;
+    itemTap_.Forget();
     openedItem_ = nullptr;
     items_.clear();
 }
 
 int32_t InformationWebUI::RowHeight() const {
-    if (!linePanel_ || !itemListPanel_)
-        return 1;
-    return std::max(1, linePanel_->top - itemListPanel_->top);
+    return informationrows::RowHeight(linePanel_, itemListPanel_);
 }
 
 void InformationWebUI::LayoutItems() {
@@ -171,39 +168,16 @@ void InformationWebUI::LayoutItems() {
         item->height = item->moreRow && updateButton_ ? updateButton_->height : rowHeight;
         y += item->height;
     }
-    if (!scrollBar_)
-        return;
-    const int64_t visible = itemListPanel_ ? itemListPanel_->height : 0;
-    FitScrollRange(*scrollBar_, y, visible);
-    scrollBar_->pageSize = rowHeight;
-    GetScrollCtrl()->SetTarget(scrollBar_, false);
+    if (scrollBar_)
+        informationrows::FitScroll(*scrollBar_, itemListPanel_, y, rowHeight, *GetScrollCtrl());
 }
 
 InformationItem* InformationWebUI::ItemAt(int32_t x, int32_t y) {
-    if (!itemListPanel_)
-        return nullptr;
-    const int64_t left = itemListPanel_->left;
-    const int64_t right = left + itemListPanel_->width;
-    const int64_t scroll = scrollBar_ ? scrollBar_->position : 0;
-    for (const auto& item : items_) {
-        const int64_t top = int64_t{itemListPanel_->top} + item->top - scroll;
-        if (left < x && x < right && top < y && y < top + item->height)
-            return item.get();
-    }
-    return nullptr;
+    return informationrows::RowAt(items_, itemListPanel_, scrollBar_ ? scrollBar_->position : 0, x, y);
 }
 
 void InformationWebUI::CellWidths(int32_t& dateWidth, int32_t& titleWidth) const {
-    dateWidth = titleWidth = 0;
-    if (titleListBox_ && titleListBox_->columnWidths.size() >= 2) {
-        dateWidth = titleListBox_->columnWidths[0];
-        titleWidth = titleListBox_->columnWidths[1];
-    }
-    if (dateWidth <= 0 && titleWidth <= 0 && itemListPanel_) {
-        // A header not laid out yet: a third for the date, the rest for the title.
-        dateWidth = itemListPanel_->width / 3;
-        titleWidth = itemListPanel_->width - dateWidth;
-    }
+    informationrows::ColumnWidths(titleListBox_, itemListPanel_, dateWidth, titleWidth);
 }
 
 void InformationWebUI::PaintItems(VisualComponent* sender, const VCEventArgs&) {
@@ -222,18 +196,8 @@ void InformationWebUI::PaintItems(VisualComponent* sender, const VCEventArgs&) {
             continue;
         }
         if (contentLabel_) {
-            const kit::Placed keep(contentLabel_);
-            const VCColor kept = contentLabel_->font.textColor;
-            contentLabel_->font.textColor = item->selected ? kSelectedItemColour : kItemColour;
-            contentLabel_->left = sender->left;
-            contentLabel_->width = dateWidth;
-            contentLabel_->caption = item->date;
-            kit::DrawClipped(contentLabel_, sender, 0, d);
-            contentLabel_->left = sender->left + dateWidth;
-            contentLabel_->width = titleWidth;
-            contentLabel_->caption = item->title;
-            kit::DrawClipped(contentLabel_, sender, 0, d);
-            contentLabel_->font.textColor = kept;
+            informationrows::DrawDateAndTitle(*contentLabel_, *sender, dateWidth, titleWidth, item->date,
+                                              item->title, item->selected, d);
         }
         kit::DrawClipped(linePanel_, sender, 0, d);
     }
@@ -244,27 +208,17 @@ void InformationWebUI::PaintItems(VisualComponent* sender, const VCEventArgs&) {
 // Taps
 
 void InformationWebUI::OnTouchDown(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    GetScrollCtrl()->TouchDown(x, y);
-    pressedItem_ = ItemAt(x, y);
+    itemTap_.Down(*GetScrollCtrl(), *sender, args, [this](int32_t x, int32_t y) { return ItemAt(x, y); });
 }
 
 void InformationWebUI::OnTouchMove(VisualComponent* sender, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x + sender->left, args.y + sender->top);
+    ListTap<InformationItem*>::Move(*GetScrollCtrl(), *sender, args);
 }
 
 void InformationWebUI::OnTouchUp(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    UI_ScrollCtrl* scroll = GetScrollCtrl();
-    scroll->TouchUp(x, y);
-    InformationItem* pressed = pressedItem_;
-    pressedItem_ = nullptr;
-    if (std::abs(scroll->GetTravelled()) > kDragThreshold)
-        return;
-    InformationItem* item = ItemAt(x, y);
-    if (!item || item != pressed)
+    InformationItem* item =
+        itemTap_.Tap(*GetScrollCtrl(), *sender, args, [this](int32_t x, int32_t y) { return ItemAt(x, y); });
+    if (!item)
         return;
     if (item->moreRow)
         nextPage_ = true;

@@ -10,6 +10,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
+#include "screens/stock/ListTap.h"
 #include "ui/CustomUI.h"
 
 class HTMLDocument;
@@ -138,8 +139,8 @@ private:
     VCLabel* titleLabel_ = nullptr;
 
     std::vector<std::unique_ptr<InformationItem>> items_;
-    InformationItem* pressedItem_ = nullptr;  // not owned: one of items_, or null
-    InformationItem* openedItem_ = nullptr;   // not owned: one of items_, or null
+    ListTap<InformationItem*> itemTap_;      // the row pressed: not owned, one of items_, or null
+    InformationItem* openedItem_ = nullptr;  // not owned: one of items_, or null
     bool nextPage_ = false;
 
     // The item the latest research address request is for, and the address that answered it: it opens only

@@ -19,6 +19,7 @@
 #include "graphics/VCBitmapCache.h"
 #include "net/HTTPRequest.h"
 #include "screens/information/InformationItemList.h"
+#include "screens/information/InformationRows.h"
 #include "screens/information/InformationWebView.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageArea.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr int32_t kTextLoadMore = 9104;
 constexpr int32_t kFlowRole = 4;
 constexpr float kScrollDeceleration = 2.0f;
-constexpr VCColor kEntryColour{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr VCColor kSelectedEntryColour{16.0f / 255.0f, 169.0f / 255.0f, 207.0f / 255.0f, 1.0f};
 
 const StockPreset* FindStock(const std::string& stockNo) {
     if (stockNo.empty())
@@ -129,28 +128,26 @@ void InformationUI::OnClose() {
     CustomUI::OnClose();
 }
 
-UI_ScrollCtrl* InformationUI::GroupScroll() {
-    if (!groupScroll_) {
-        groupScroll_ = std::make_unique<UI_ScrollCtrl>(this);
-        groupScroll_->SetDeceleration(kScrollDeceleration);
+// The group strip's and the content's scrollers, made on first use: each may be dragged a fifth of the
+// screen's height past its ends.
+UI_ScrollCtrl* InformationUI::OwnScroll(std::unique_ptr<UI_ScrollCtrl>& scroll) {
+    if (!scroll) {
+        scroll = std::make_unique<UI_ScrollCtrl>(this);
+        scroll->SetDeceleration(kScrollDeceleration);
         int32_t width = 0, height = 0;
         if (UIManager* manager = GetManager())
             manager->GetScreenSize(width, height);
-        groupScroll_->SetOverscroll(height / 5);
+        scroll->SetOverscroll(height / 5);
     }
-    return groupScroll_.get();
+    return scroll.get();
+}
+
+UI_ScrollCtrl* InformationUI::GroupScroll() {
+    return OwnScroll(groupScroll_);
 }
 
 UI_ScrollCtrl* InformationUI::ContentScroll() {
-    if (!contentScroll_) {
-        contentScroll_ = std::make_unique<UI_ScrollCtrl>(this);
-        contentScroll_->SetDeceleration(kScrollDeceleration);
-        int32_t width = 0, height = 0;
-        if (UIManager* manager = GetManager())
-            manager->GetScreenSize(width, height);
-        contentScroll_->SetOverscroll(height / 5);
-    }
-    return contentScroll_.get();
+    return OwnScroll(contentScroll_);
 }
 
 void InformationUI::Update(float dt) {
@@ -324,7 +321,7 @@ void InformationUI::FillFlowButtons() {
 void InformationUI::BuildGroups() {
     FillFlowButtons();
     groups_.clear();
-    pressedGroup_ = nullptr;
+    groupTap_.Forget();
     if (GameCenter* center = GameCenter::Instance()) {
         for (size_t i = 0;; ++i) {
             RefPtr<GameCenter::InformationCategory> category = center->informationCategoryList.At(i);
@@ -429,26 +426,16 @@ void InformationUI::PaintGroups(VisualComponent* sender, const VCEventArgs&) {
 }
 
 void InformationUI::OnGroupDown(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    GroupScroll()->TouchDown(x, y);
-    pressedGroup_ = GroupAt(x, y);
+    groupTap_.Down(*GroupScroll(), *sender, args, [this](int32_t x, int32_t y) { return GroupAt(x, y); });
 }
 
 void InformationUI::OnGroupMove(VisualComponent* sender, const VCEventArgs& args) {
-    GroupScroll()->TouchMove(args.x + sender->left, args.y + sender->top);
+    ListTap<InformationGroup*>::Move(*GroupScroll(), *sender, args);
 }
 
 void InformationUI::OnGroupUp(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    GroupScroll()->TouchUp(x, y);
-    InformationGroup* pressed = pressedGroup_;
-    pressedGroup_ = nullptr;
-    if (std::abs(GroupScroll()->GetTravelled()) > kDragThreshold)
-        return;
-    InformationGroup* group = GroupAt(x, y);
-    if (group && group == pressed)
+    if (InformationGroup* group = groupTap_.Tap(*GroupScroll(), *sender, args,
+                                                [this](int32_t x, int32_t y) { return GroupAt(x, y); }))
         SelectGroup(group);
 }
 
@@ -528,55 +515,32 @@ void InformationUI::LoadEntries() {
 }
 
 void InformationUI::ClearEntries() {
-    pressedEntry_ = nullptr;
+    entryTap_.Forget();
     openedEntry_ = nullptr;
     entries_.clear();
 }
 
 void InformationUI::LayoutEntries() {
-    const int32_t rowHeight =
-        linePanel_ && itemListPanel_ ? std::max(1, linePanel_->top - itemListPanel_->top) : 1;
+    const int32_t rowHeight = informationrows::RowHeight(linePanel_, itemListPanel_);
     int64_t y = 0;
     for (const auto& entry : entries_) {
         entry->top = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
         entry->height = rowHeight;
         y += rowHeight;
     }
-    if (!scrollBar_)
-        return;
-    const int64_t visible = itemListPanel_ ? itemListPanel_->height : 0;
-    FitScrollRange(*scrollBar_, y, visible);
-    scrollBar_->pageSize = rowHeight;
-    GetScrollCtrl()->SetTarget(scrollBar_, false);
+    if (scrollBar_)
+        informationrows::FitScroll(*scrollBar_, itemListPanel_, y, rowHeight, *GetScrollCtrl());
 }
 
 InformationEntry* InformationUI::EntryAt(int32_t x, int32_t y) {
-    if (!itemListPanel_)
-        return nullptr;
-    const int64_t left = itemListPanel_->left;
-    const int64_t scroll = scrollBar_ ? scrollBar_->position : 0;
-    if (!(left < x && x < left + itemListPanel_->width))
-        return nullptr;
-    for (const auto& entry : entries_) {
-        const int64_t top = int64_t{itemListPanel_->top} + entry->top - scroll;
-        if (top < y && y < top + entry->height)
-            return entry.get();
-    }
-    return nullptr;
+    return informationrows::RowAt(entries_, itemListPanel_, scrollBar_ ? scrollBar_->position : 0, x, y);
 }
 
 void InformationUI::PaintEntries(VisualComponent* sender, const VCEventArgs&) {
     if (!sender)
         return;
     int32_t dateWidth = 0, titleWidth = 0;
-    if (titleListBox_ && titleListBox_->columnWidths.size() >= 2) {
-        dateWidth = titleListBox_->columnWidths[0];
-        titleWidth = titleListBox_->columnWidths[1];
-    }
-    if (dateWidth <= 0 && titleWidth <= 0) {
-        dateWidth = sender->width / 3;
-        titleWidth = sender->width - dateWidth;
-    }
+    informationrows::ColumnWidths(titleListBox_, sender, dateWidth, titleWidth);
     const int32_t scroll = scrollBar_ ? scrollBar_->position : 0;
     for (const auto& entry : entries_) {
         const int64_t offset = int64_t{entry->top} - scroll;
@@ -587,48 +551,27 @@ void InformationUI::PaintEntries(VisualComponent* sender, const VCEventArgs&) {
             kit::DrawClipped(updateButton_, sender, 0, d);
             continue;
         }
-        if (!contentLabel_)
-            continue;
-        const kit::Placed keep(contentLabel_);
-        const VCColor kept = contentLabel_->font.textColor;
-        contentLabel_->font.textColor = entry->selected ? kSelectedEntryColour : kEntryColour;
-        contentLabel_->left = sender->left;
-        contentLabel_->width = dateWidth;
-        contentLabel_->caption = entry->date;
-        kit::DrawClipped(contentLabel_, sender, 0, d);
-        contentLabel_->left = sender->left + dateWidth;
-        contentLabel_->width = titleWidth;
-        contentLabel_->caption = entry->title;
-        kit::DrawClipped(contentLabel_, sender, 0, d);
-        contentLabel_->font.textColor = kept;
+        if (contentLabel_) {
+            informationrows::DrawDateAndTitle(*contentLabel_, *sender, dateWidth, titleWidth, entry->date,
+                                              entry->title, entry->selected, d);
+        }
     }
     sender->canvas.SetClip(nullptr);
 }
 
 void InformationUI::OnListDown(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    GetScrollCtrl()->TouchDown(x, y);
     touching_ = true;
-    pressedEntry_ = EntryAt(x, y);
+    entryTap_.Down(*GetScrollCtrl(), *sender, args, [this](int32_t x, int32_t y) { return EntryAt(x, y); });
 }
 
 void InformationUI::OnListMove(VisualComponent* sender, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x + sender->left, args.y + sender->top);
+    ListTap<InformationEntry*>::Move(*GetScrollCtrl(), *sender, args);
 }
 
 void InformationUI::OnListUp(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    UI_ScrollCtrl* scroll = GetScrollCtrl();
-    scroll->TouchUp(x, y);
     touching_ = false;
-    InformationEntry* pressed = pressedEntry_;
-    pressedEntry_ = nullptr;
-    if (std::abs(scroll->GetTravelled()) > kDragThreshold)
-        return;
-    InformationEntry* entry = EntryAt(x, y);
-    if (entry && entry == pressed)
+    if (InformationEntry* entry = entryTap_.Tap(*GetScrollCtrl(), *sender, args,
+                                                [this](int32_t x, int32_t y) { return EntryAt(x, y); }))
         OpenEntry(entry);
 }
 

@@ -14,6 +14,7 @@
 
 #include "datacenter/InformationRecords.h"
 #include "foundation/RefCountable.h"
+#include "screens/stock/ListTap.h"
 #include "ui/CustomUI.h"
 
 class HTMLDocument;
@@ -194,6 +195,7 @@ private:
     std::unique_ptr<InformationEntry> MakeEntry(datacenter::InformationView& view) const;
     UI_ScrollCtrl* GroupScroll();
     UI_ScrollCtrl* ContentScroll();
+    UI_ScrollCtrl* OwnScroll(std::unique_ptr<UI_ScrollCtrl>& scroll);
     // The width the opened item takes in GridPanel: all of it, or up to the flow panel while that is open, so
     // the floating panel stands beside the item's text and pictures instead of over them.
     int32_t ColumnWidth() const;
@@ -237,9 +239,9 @@ private:
 
     std::vector<std::unique_ptr<InformationGroup>> groups_;
     std::vector<std::unique_ptr<InformationEntry>> entries_;
-    InformationGroup* pressedGroup_ = nullptr;  // not owned: one of groups_, or null
-    InformationEntry* pressedEntry_ = nullptr;  // not owned: one of entries_, or null
-    InformationEntry* openedEntry_ = nullptr;   // not owned: one of entries_, or null
+    ListTap<InformationGroup*> groupTap_;      // the group pressed: not owned, one of groups_, or null
+    ListTap<InformationEntry*> entryTap_;      // the entry pressed: not owned, one of entries_, or null
+    InformationEntry* openedEntry_ = nullptr;  // not owned: one of entries_, or null
     std::string currentCategoryId_;
     std::string pendingStockNo_;
     int32_t page_ = 1;

@@ -11,6 +11,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/GroupDropDown.h"
 #include "screens/stock/ScreenMessages.h"
 #include "screens/stock/StockInfo.h"
 #include "screens/stock/WatchGroupPopups.h"
@@ -114,14 +115,7 @@ void ViewPageframeUI::OnCreate(UIBindings* bindings) {
 // Handlers
 
 void ViewPageframeUI::OnGroupButton(VisualComponent*, const VCEventArgs&) {
-    if (!groupListBox_)
-        return;
-    kit::Show(groupListBox_, !groupListBox_->visible);
-    // The list drops over the list panel, a screen of its own drawn above the frame.
-    if (groupListBox_->visible)
-        groupListBox_->BringToTop();
-    if (groupOpenButton_)
-        groupOpenButton_->down = groupListBox_->visible;
+    groupdropdown::Toggle(groupListBox_, groupOpenButton_);
 }
 
 void ViewPageframeUI::OnEditButton(VisualComponent*, const VCEventArgs&) {

@@ -13,6 +13,8 @@
 #include "foundation/StringPreset.h"
 #include "foundation/UserProfile.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/GroupDropDown.h"
+#include "screens/stock/GroupPages.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/UIManager.h"
 
@@ -42,39 +44,18 @@ void ViewPageframeUI::ClearPages() {
 
 void ViewPageframeUI::LoadGroups() {
     ClearPages();
-    if (GameCenter* center = GameCenter::Instance()) {
-        const size_t count = center->groupList.Size();
-        for (size_t i = 0; i < count; ++i) {
-            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
-            if (group && !group->markedForDeletion)
-                pages_.push_back(std::make_unique<PageEntry>(*group));
-        }
-    }
+    pages_ = LiveGroupPages<PageEntry>(
+        [](datacenter::StockGroup& group) { return std::make_unique<PageEntry>(group); });
     std::stable_sort(pages_.begin(), pages_.end(),
                      [](const auto& a, const auto& b) { return a->sort < b->sort; });
-    if (groupListBox_) {
-        std::vector<std::string> names;
-        for (const auto& page : pages_)
-            names.push_back(page->name);
-        groupListBox_->SetItems(names);
-    }
+    groupdropdown::Name(groupListBox_, pages_);
     FitGroupList();
     if (pages_.empty()) {
         OpenPage(nullptr);
         SelectStock("", "");
         return;
     }
-    currentPage_ = nullptr;
-    for (const auto& page : pages_) {
-        if (!currentPageId_.empty() && page->id == currentPageId_) {
-            currentPage_ = page.get();
-            break;
-        }
-    }
-    if (!currentPage_) {
-        currentPage_ = pages_.front().get();
-        currentPageId_ = currentPage_->id;
-    }
+    currentPage_ = RememberedPage(pages_, currentPageId_);
     currentPage_->current = true;
     OpenPage(currentPage_);
 }
@@ -120,19 +101,15 @@ void ViewPageframeUI::ReloadPages() {
 }
 
 void ViewPageframeUI::OnGroupListSelect(VCListBox* list) {
-    if (!list)
-        return;
-    const int32_t index = list->rowIndex;
-    if (index < 0 || index >= static_cast<int32_t>(pages_.size()))
+    const int32_t index = list ? groupdropdown::Picked(*list, pages_.size()) : -1;
+    if (index < 0)
         return;
     currentPage_ = pages_[static_cast<size_t>(index)].get();
     currentPage_->current = true;
     currentPageId_ = currentPage_->id;
     ForgetSelectedStock();
     OpenPage(currentPage_);
-    kit::Show(list, false);
-    if (groupOpenButton_)
-        groupOpenButton_->down = false;
+    groupdropdown::Close(*list, groupOpenButton_);
 }
 
 void ViewPageframeUI::UpdatePageFromGroup(const std::string& groupId) {

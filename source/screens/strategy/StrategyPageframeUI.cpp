@@ -8,6 +8,7 @@
 #include "net/FinancialDrexoStomp.h"
 #include "screens/lists/StockListFeedReset.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/GroupPages.h"
 #include "ui/ScrollController.h"
 
 #include <algorithm>
@@ -136,19 +137,9 @@ void StrategyPageframeUI::AppendPageRun(int32_t first, int32_t count, bool withR
 }
 
 bool StrategyPageframeUI::OpenKeyedPage() {
-    currentPage_ = nullptr;
-    if (pages_.empty())
+    currentPage_ = RememberedPage(pages_, currentPageId_);
+    if (!currentPage_)
         return false;
-    for (const auto& page : pages_) {
-        if (!currentPageId_.empty() && page->id == currentPageId_) {
-            currentPage_ = page.get();
-            break;
-        }
-    }
-    if (!currentPage_) {
-        currentPage_ = pages_.front().get();
-        currentPageId_ = currentPage_->id;
-    }
     currentPage_->pressed = true;
     OpenPage(currentPage_);
     return true;

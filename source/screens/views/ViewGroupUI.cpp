@@ -7,6 +7,8 @@
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
+#include "screens/stock/GroupDropDown.h"
+#include "screens/stock/GroupPages.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 
@@ -62,34 +64,14 @@ void ViewGroupUI::ClearPages() {
 
 void ViewGroupUI::LoadGroups() {
     ClearPages();
-    if (GameCenter* center = GameCenter::Instance()) {
-        const size_t count = center->groupList.Size();
-        for (size_t i = 0; i < count; ++i) {
-            RefPtr<datacenter::StockGroup> group = center->groupList.At(i);
-            if (group && !group->markedForDeletion)
-                pages_.push_back(std::make_unique<GroupViewPage>(group.Get()));
-        }
-    }
+    pages_ = LiveGroupPages<GroupViewPage>(
+        [](datacenter::StockGroup& group) { return std::make_unique<GroupViewPage>(&group); });
     std::sort(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) { return a->sort < b->sort; });
-    if (groupListBox_) {
-        std::vector<std::string> names;
-        for (const auto& page : pages_)
-            names.push_back(page->name);
-        groupListBox_->SetItems(names);
-    }
+    groupdropdown::Name(groupListBox_, pages_);
     FitGroupList();
+    // No remembered group, or it was deleted: the first by sort value opens and is remembered.
     if (!pages_.empty()) {
-        for (const auto& page : pages_) {
-            if (!currentPageId_.empty() && page->id == currentPageId_) {
-                currentPage_ = page.get();
-                break;
-            }
-        }
-        // No remembered group, or it was deleted: the first by sort value opens and is remembered.
-        if (!currentPage_) {
-            currentPage_ = pages_.front().get();
-            currentPageId_ = currentPage_->id;
-        }
+        currentPage_ = RememberedPage(pages_, currentPageId_);
         currentPage_->selected = true;
     }
     OpenPage(currentPage_);
@@ -146,29 +128,19 @@ void ViewGroupUI::ShowGroup(const std::string& groupId) {
 }
 
 void ViewGroupUI::OnGroupButton() {
-    if (!groupListBox_)
-        return;
-    kit::Show(groupListBox_, !groupListBox_->visible);
-    if (groupListBox_->visible)
-        groupListBox_->BringToTop();
-    if (groupOpenButton_)
-        groupOpenButton_->down = groupListBox_->visible;
+    groupdropdown::Toggle(groupListBox_, groupOpenButton_);
 }
 
 void ViewGroupUI::OnGroupListSelect(VCListBox* list) {
-    if (!list)
-        return;
-    const int32_t index = list->rowIndex;
-    if (index < 0 || index >= static_cast<int32_t>(pages_.size()))
+    const int32_t index = list ? groupdropdown::Picked(*list, pages_.size()) : -1;
+    if (index < 0)
         return;
     currentPage_ = pages_[static_cast<size_t>(index)].get();
     currentPage_->selected = true;
     currentPageId_ = currentPage_->id;
     pendingScrollPos_ = 0;
     OpenPage(currentPage_);
-    kit::Show(list, false);
-    if (groupOpenButton_)
-        groupOpenButton_->down = false;
+    groupdropdown::Close(*list, groupOpenButton_);
 }
 
 void ViewGroupUI::OnEditClick(VisualComponent*, const VCEventArgs&) {

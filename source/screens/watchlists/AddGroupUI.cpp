@@ -5,6 +5,7 @@
 #include "controls/VCLabel.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/WatchGroupSave.h"
+#include "screens/watchlists/DialogKeys.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/TextIds.h"
 
@@ -58,21 +59,10 @@ void AddGroupUI::Cancel() {
 void AddGroupUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    if (message.id == kMsgKeyDown) {
-        const auto key = static_cast<int32_t>(message.p1);
-        if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
-            // Return leaves the popup as Cancel does, wherever the focus is.
-            if (key == kit::kKeyEnter)
-                Cancel();
-            *handled = true;
-            return;
-        }
-    }
-    if (message.id == kMsgBack) {
-        Cancel();
-        *handled = true;
+    // Return leaves the popup as Cancel does, wherever the focus is.
+    if (watchgroups::TakeDialogKey(
+            message, handled, [this] { Cancel(); }, [this] { Cancel(); }))
         return;
-    }
     if (!*handled)
         CustomUI::OnMessage(message, handled);
 }

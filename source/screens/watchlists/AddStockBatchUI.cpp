@@ -14,6 +14,9 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
+#include "screens/stock/EditableStockList.h"
+#include "screens/watchlists/DialogKeys.h"
+#include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
 #include "ui/TextIds.h"
@@ -30,11 +33,6 @@ constexpr int32_t kEdgeScrollStep = 10;
 
 bool BatchInside(int32_t value, int32_t start, int32_t extent) {
     return value > start && value < start + extent;
-}
-
-// The stock's name in the local stock table, or null when the table lacks the number.
-const StockPreset* FindStock(const std::string& stockNo) {
-    return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(stockNo));
 }
 
 std::string WithoutLineFeeds(std::string text) {
@@ -228,20 +226,9 @@ UI_ScrollCtrl* AddStockBatchUI::GetStockScrollCtrl() {
 void AddStockBatchUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    if (message.id == kMsgBack) {
-        Cancel();
-        *handled = true;
+    if (watchgroups::TakeDialogKey(
+            message, handled, [this] { Confirm(); }, [this] { Cancel(); }))
         return;
-    }
-    if (message.id == kMsgKeyDown) {
-        const auto key = static_cast<int32_t>(message.p1);
-        if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
-            if (key == kit::kKeyEnter)
-                Confirm();
-            *handled = true;
-            return;
-        }
-    }
     if (message.id == GameCenter::kMsgSaveGroups) {
         // Another screen's reply is left to that screen.
         const auto outcome = save_.OnReply(*this, static_cast<int32_t>(message.p1));
@@ -265,7 +252,7 @@ void AddStockBatchUI::BuildStockItems(const std::vector<std::string>& stockNos) 
     if (drag_.list == List::kStocks)
         drag_ = Drag{};
     for (const std::string& stockNo : stockNos) {
-        const StockPreset* stock = FindStock(stockNo);
+        const StockPreset* stock = stocklist::LookUp(stockNo);
         if (!stock)
             continue;
         auto row = std::make_unique<BatchStockRow>();
@@ -296,9 +283,9 @@ void AddStockBatchUI::BuildGroupRows() {
             row->storedName = group->name;
             row->storedSort = group->sort;
             row->stockNos = group->stockNos;
-            row->knownStocks =
-                static_cast<int32_t>(std::count_if(row->stockNos.begin(), row->stockNos.end(),
-                                                   [](const std::string& no) { return FindStock(no); }));
+            row->knownStocks = static_cast<int32_t>(
+                std::count_if(row->stockNos.begin(), row->stockNos.end(),
+                              [](const std::string& no) { return stocklist::LookUp(no); }));
             FitNameWidth(*row);
             groupRows_.push_back(std::move(row));
         }
@@ -441,19 +428,11 @@ int32_t AddStockBatchUI::StockKeyAt(int32_t x, int32_t y) const {
     return -1;
 }
 
-bool AddStockBatchUI::InsideTemplate(const VisualComponent* control, VisualComponent* panel, int32_t rowY,
-                                     int32_t scroll, int32_t x, int32_t y) const {
-    if (!control || !panel)
-        return false;
-    return BatchInside(x, control->left - panel->left, control->width) &&
-           BatchInside(y, rowY - scroll + control->top - panel->top, control->height);
-}
-
 void AddStockBatchUI::GroupTouchDown(int32_t x, int32_t y) {
     GetScrollCtrl()->TouchDown(x, y);
     pressedGroup_ = GroupKeyAt(x, y);
     const BatchGroupRow* row = GroupByKey(pressedGroup_);
-    if (row && InsideTemplate(c_.groupMovePanel, c_.groupListPanel, row->y, GroupScroll(), x, y))
+    if (row && watchgroups::InTemplate(c_.groupMovePanel, c_.groupListPanel, row->y, GroupScroll(), x, y))
         drag_ = Drag{List::kGroups, row->key, x, y - row->y + GroupScroll(), x, y};
 }
 
@@ -503,7 +482,7 @@ void AddStockBatchUI::StockTouchDown(int32_t x, int32_t y) {
     GetStockScrollCtrl()->TouchDown(x, y);
     pressedStock_ = StockKeyAt(x, y);
     const BatchStockRow* row = StockByKey(pressedStock_);
-    if (row && InsideTemplate(c_.stockMovePanel, c_.stockListPanel, row->y, StockScroll(), x, y))
+    if (row && watchgroups::InTemplate(c_.stockMovePanel, c_.stockListPanel, row->y, StockScroll(), x, y))
         drag_ = Drag{List::kStocks, row->key, x, y - row->y + StockScroll(), x, y};
 }
 
@@ -537,7 +516,7 @@ void AddStockBatchUI::StockTouchUp(int32_t x, int32_t y) {
     if (scroll->GetTravelled() > kTapThreshold || pressed < 0 || StockKeyAt(x, y) != pressed)
         return;
     BatchStockRow* row = StockByKey(pressed);
-    if (row && InsideTemplate(c_.stockDelPanel, panel, row->y, StockScroll(), x, y)) {
+    if (row && watchgroups::InTemplate(c_.stockDelPanel, panel, row->y, StockScroll(), x, y)) {
         row->removed = true;
         Layout();
     }

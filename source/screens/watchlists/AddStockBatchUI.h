@@ -136,9 +136,6 @@ private:
     // The first row not removed under the point (relative to the panel), or -1.
     int32_t GroupKeyAt(int32_t x, int32_t y) const;
     int32_t StockKeyAt(int32_t x, int32_t y) const;
-    // Whether the point (relative to the panel) lies inside the template as moved to a row at that y.
-    bool InsideTemplate(const VisualComponent* control, VisualComponent* panel, int32_t rowY, int32_t scroll,
-                        int32_t x, int32_t y) const;
     // Moves the dragged row of a list to where it was released and lays out.
     template <class Row>
     void Drop(std::vector<std::unique_ptr<Row>>& rows, int32_t key, int32_t contentY);

@@ -11,6 +11,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
+#include "screens/watchlists/DialogKeys.h"
 #include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -83,7 +84,7 @@ void AddStockUI::OnVisibleChanged(bool visible) {
 
 void AddStockUI::BuildRows() {
     rows_.clear();
-    pressedRow_ = -1;
+    rowTap_.Forget();
     if (GameCenter* center = GameCenter::Instance()) {
         const size_t count = center->groupList.Size();
         for (size_t i = 0; i < count; ++i) {
@@ -148,25 +149,18 @@ int32_t AddStockUI::RowAt(int32_t x, int32_t y) const {
 // Pointer and drawing
 
 void AddStockUI::OnListDown(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    GetScrollCtrl()->TouchDown(x, y);
-    pressedRow_ = RowAt(x, y);
+    rowTap_.Down(*GetScrollCtrl(), *sender, args, [this](int32_t x, int32_t y) { return RowAt(x, y); });
 }
 
 void AddStockUI::OnListMove(VisualComponent* sender, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x + sender->left, args.y + sender->top);
+    ListTap<int32_t>::Move(*GetScrollCtrl(), *sender, args);
 }
 
 void AddStockUI::OnListUp(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t x = args.x + sender->left;
-    const int32_t y = args.y + sender->top;
-    UI_ScrollCtrl* scroll = GetScrollCtrl();
-    scroll->TouchUp(x, y);
-    const int32_t pressed = pressedRow_;
-    pressedRow_ = -1;
-    if (std::abs(scroll->GetTravelled()) > kDragThreshold)
-        return;
+    // The row pressed is ticked wherever on the rows the release falls, so a release just past its border
+    // still counts.
+    int32_t x = 0, y = 0;
+    const int32_t pressed = rowTap_.Release(*GetScrollCtrl(), *sender, args, x, y);
     if (pressed < 0 || pressed >= static_cast<int32_t>(rows_.size()) || RowAt(x, y) < 0)
         return;
     Row& row = rows_[static_cast<size_t>(pressed)];
@@ -293,20 +287,9 @@ void AddStockUI::OnMessage(const UIMessage& message, bool* handled) {
     }
     if (!IsVisible())
         return;
-    if (message.id == kMsgBack) {
-        kit::Finish(this, kResultCancel);
-        *handled = true;
+    if (watchgroups::TakeDialogKey(
+            message, handled, [this] { Confirm(); }, [this] { kit::Finish(this, kResultCancel); }))
         return;
-    }
-    if (message.id == kMsgKeyDown) {
-        const auto key = static_cast<int32_t>(message.p1);
-        if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
-            if (key == kit::kKeyEnter)
-                Confirm();
-            *handled = true;
-            return;
-        }
-    }
     if (!*handled)
         CustomUI::OnMessage(message, handled);
 }

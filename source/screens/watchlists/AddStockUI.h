@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datacenter/GroupRecords.h"
+#include "screens/stock/ListTap.h"
 #include "screens/stock/WatchGroupPopups.h"
 #include "screens/stock/WatchGroupSave.h"
 #include "ui/CustomUI.h"
@@ -81,7 +82,7 @@ private:
     VCScrollBar* scrollBar_ = nullptr;
 
     std::vector<Row> rows_;
-    int32_t pressedRow_ = -1;  // an index into rows_, re-checked on release
+    ListTap<int32_t> rowTap_{-1};  // an index into rows_, re-checked on release
     std::string stockNo_;
     std::vector<std::string> addedIds_;
     std::vector<std::string> removedIds_;

@@ -1,7 +1,7 @@
-// What the two watch-group editors share about the groups they edit: a row's own fields and the templates it
-// is drawn from, reading the data centre's groups into rows, finding a row by key, a row's drag, hover and tap,
-// ordering the rows with the list's scroll range, drawing them with a dragged one and scrolling at the list's
-// edges, a new row with its id and the set a save sends.
+// What the two watch-group editors share about the groups they edit: the dialog's own state, a row's own
+// fields and the templates it is drawn from, reading the data centre's groups into rows, finding a row by
+// key, a row's drag, hover and tap, ordering the rows with the list's scroll range, drawing them with a
+// dragged one and scrolling at the list's edges, a new row with its id and the set a save sends.
 #pragma once
 
 #include <algorithm>
@@ -16,10 +16,10 @@
 #include "datacenter/GroupRecords.h"
 #include "foundation/RefCountable.h"
 #include "screens/stock/WatchGroupSave.h"
+#include "screens/watchlists/AddGroupUI.h"
 #include "ui/CustomUI.h"
 #include "ui/ScrollController.h"
 
-class EditGroupUI;
 class RequiredControls;
 class UI;
 class VCButton;
@@ -270,5 +270,43 @@ std::vector<RefPtr<datacenter::StockGroup>> Pool(const std::vector<Row>& rows, S
     }
     return groups;
 }
+
+// What both editors are made of: a dialog over the whole window that edits `Row`s read from the data centre's
+// groups, drags them by key, asks for a group's new name and saves the whole set in one request.
+template <class Row>
+class Editor : public CustomUI {
+    // A dialog over the whole window, centred in it, not a page placed in the frame's page area.
+    bool IsFloating() const override { return false; }
+
+public:
+    static constexpr int32_t kDeletedOrder = editedgroups::kDeletedOrder;
+
+    // The time new group ids are made from (seconds since 1970); the wall clock unless a test sets one.
+    void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
+
+    const std::vector<Row>& GetRows() const { return rows_; }
+    // Whether a save waits for the service's reply.
+    bool IsSaving() const { return groupSave_.IsWaiting(); }
+    EditGroupUI* GetRenamePopup() { return renamePopup_.Peek(); }
+    // The control of the layout this editor lacks and needs, or empty when it has them all.
+    const std::string& GetMissingControl() const { return missingControl_; }
+
+protected:
+    Editor() : renamePopup_(this) {}
+
+    Row* FindRow(int32_t key) { return Find(rows_, key); }
+    const Row* FindRow(int32_t key) const { return Find(const_cast<std::vector<Row>&>(rows_), key); }
+
+    std::string missingControl_;
+    std::vector<Row> rows_;
+    int32_t nextKey_ = 1;
+    // Rows are referred to by key, never by pointer: a rebuild or a reorder leaves no reference dangling.
+    int32_t pressedKey_ = 0;
+    int32_t draggedKey_ = 0;
+    Drag drag_;
+    PopupSlot<EditGroupUI> renamePopup_;
+    watchgroups::GroupSave groupSave_;
+    std::function<std::time_t()> clock_;
+};
 
 }  // namespace editedgroups

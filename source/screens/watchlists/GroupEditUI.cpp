@@ -16,6 +16,8 @@
 #include "screens/stock/EditableStockList.h"
 #include "screens/stock/RequiredControls.h"
 #include "screens/stock/StockSearch.h"
+#include "screens/watchlists/DialogKeys.h"
+#include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -40,7 +42,7 @@ bool HasFocus(const VCEdit* edit) {
 
 }  // namespace
 
-GroupEditUI::GroupEditUI() : renamePopup_(this) {}
+GroupEditUI::GroupEditUI() = default;
 
 GroupEditUI::~GroupEditUI() = default;
 
@@ -139,14 +141,6 @@ UI_ScrollCtrl* GroupEditUI::GetStockScrollCtrl() {
 // ---------------------------------------------------------------------------------------------------------
 // Rows
 
-GroupEditUI::GroupRow* GroupEditUI::FindRow(int32_t key) {
-    return editedgroups::Find(rows_, key);
-}
-
-const GroupEditUI::GroupRow* GroupEditUI::FindRow(int32_t key) const {
-    return const_cast<GroupEditUI*>(this)->FindRow(key);
-}
-
 GroupEditUI::StockRow* GroupEditUI::FindStock(int32_t key) {
     GroupRow* open = FindRow(openKey_);
     if (!open || key == 0)
@@ -217,15 +211,6 @@ void GroupEditUI::CloseOpenRow() {
     }
 }
 
-bool GroupEditUI::InTemplate(const VisualComponent* control, const VisualComponent* panel, int32_t rowY,
-                             int32_t scroll, int32_t x, int32_t y) const {
-    if (!control || !panel)
-        return false;
-    const int32_t left = control->left - panel->left;
-    const int32_t top = rowY + control->top - panel->top - scroll;
-    return left < x && x < left + control->width && top < y && y < top + control->height;
-}
-
 GroupEditUI::GroupRow* GroupEditUI::GroupAt(int32_t x, int32_t y) {
     const VisualComponent* panel = c_.groupListPanel;
     if (!panel || x <= 0 || x >= panel->width)
@@ -267,7 +252,7 @@ void GroupEditUI::GroupTouchDown(int32_t x, int32_t y) {
     if (!row)
         return;
     draggedKey_ = 0;
-    if (InTemplate(c_.group.move, c_.groupListPanel, row->y, Scroll(), x, y)) {
+    if (watchgroups::InTemplate(c_.group.move, c_.groupListPanel, row->y, Scroll(), x, y)) {
         draggedKey_ = row->key;
         drag_.Start(x, y, Scroll(), row->y);
     }
@@ -301,7 +286,7 @@ void GroupEditUI::GroupTouchUp(int32_t x, int32_t y) {
     GroupRow* row = editedgroups::Tapped(pressedKey_, *scroll, GroupAt(x, y));
     if (!row)
         return;
-    if (InTemplate(c_.group.del, c_.groupListPanel, row->y, Scroll(), x, y)) {
+    if (watchgroups::InTemplate(c_.group.del, c_.groupListPanel, row->y, Scroll(), x, y)) {
         // A deleted open group stays open: its stocks can still be looked at until another group opens.
         row->deleted = true;
         ArrangeRows();
@@ -347,7 +332,7 @@ void GroupEditUI::StockTouchDown(int32_t x, int32_t y) {
     if (!stock)
         return;
     draggedStockKey_ = 0;
-    if (InTemplate(c_.stockMovePanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
+    if (watchgroups::InTemplate(c_.stockMovePanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
         draggedStockKey_ = stock->key;
         drag_.Start(x, y, Scroll1(), stock->y);
     }
@@ -387,7 +372,7 @@ void GroupEditUI::StockTouchUp(int32_t x, int32_t y) {
     StockRow* stock = editedgroups::Tapped(pressedStockKey_, *scroll, StockAt(x, y));
     if (!stock)
         return;
-    if (InTemplate(c_.stockDelPanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
+    if (watchgroups::InTemplate(c_.stockDelPanel, c_.stockListPanel, stock->y, Scroll1(), x, y)) {
         stock->removed = true;
         ArrangeRows();
         OpenRow(FindRow(openKey_));
@@ -616,16 +601,13 @@ void GroupEditUI::OnChildClosed(UI* child, int32_t result) {
 void GroupEditUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    if (message.id == kMsgKeyDown) {
-        const auto key = static_cast<int32_t>(message.p1);
-        if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
-            // The edits' own key handler acts on these; Return elsewhere leaves the editor.
-            if (key == kit::kKeyEnter && !HasFocus(c_.nameEdit) && !HasFocus(c_.stockEdit))
-                Cancel();
-            *handled = true;
-            return;
-        }
-    }
+    // The edits' own key handler acts on Return and the arrows; Return elsewhere leaves the editor.
+    const auto returnKey = [this] {
+        if (!HasFocus(c_.nameEdit) && !HasFocus(c_.stockEdit))
+            Cancel();
+    };
+    if (watchgroups::TakeDialogKey(message, handled, returnKey, [this] { Cancel(); }))
+        return;
     if (message.id == GameCenter::kMsgSaveGroups) {
         const auto outcome = groupSave_.OnReply(*this, static_cast<int32_t>(message.p1 & 0xFFFFFFFF));
         if (outcome == watchgroups::GroupSave::Outcome::kSaved)
@@ -634,11 +616,6 @@ void GroupEditUI::OnMessage(const UIMessage& message, bool* handled) {
             *handled = true;
             return;
         }
-    }
-    if (message.id == kMsgBack) {
-        Cancel();
-        *handled = true;
-        return;
     }
     if (!*handled)
         CustomUI::OnMessage(message, handled);

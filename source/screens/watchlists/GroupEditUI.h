@@ -5,15 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "datacenter/GroupRecords.h"
-#include "screens/stock/WatchGroupSave.h"
-#include "screens/watchlists/AddGroupUI.h"
 #include "screens/watchlists/EditedGroups.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -24,30 +20,35 @@ class VCLabel;
 class VCListBox;
 class VCScrollBar;
 
-class GroupEditUI : public CustomUI {
+namespace groupedit {
+
+// One stock of a group row. A number the local stock table lacks stays in the row (it is written back on
+// save) but is neither drawn, hit nor counted.
+struct StockRow {
+    int32_t key = 0;  // unique in the editor; what references to the row hold
+    int32_t y = 0;
+    int32_t height = 0;
+    std::string text;  // "number name"
+    std::string stockNo;
+    bool hover = false;
+    bool removed = false;
+    bool known = true;  // the stock table holds the number
+    bool Shown() const { return known && !removed; }
+};
+
+struct GroupRow : editedgroups::GroupRowBase {
+    std::vector<StockRow> stocks;
+    int32_t stocksHeight = 0;
+};
+
+}  // namespace groupedit
+
+class GroupEditUI : public editedgroups::Editor<groupedit::GroupRow> {
     SCREEN_CLASS(GroupEditUI)
-    // A dialog over the whole window, centred in it, not a page placed in the frame's page area.
-    bool IsFloating() const override { return false; }
 
 public:
-    // One stock of a group row. A number the local stock table lacks stays in the row (it is written back
-    // on save) but is neither drawn, hit nor counted.
-    struct StockRow {
-        int32_t key = 0;  // unique in the editor; what references to the row hold
-        int32_t y = 0;
-        int32_t height = 0;
-        std::string text;  // "number name"
-        std::string stockNo;
-        bool hover = false;
-        bool removed = false;
-        bool known = true;  // the stock table holds the number
-        bool Shown() const { return known && !removed; }
-    };
-    struct GroupRow : editedgroups::GroupRowBase {
-        std::vector<StockRow> stocks;
-        int32_t stocksHeight = 0;
-    };
-    static constexpr int32_t kDeletedOrder = editedgroups::kDeletedOrder;
+    using StockRow = groupedit::StockRow;
+    using GroupRow = groupedit::GroupRow;
 
     GroupEditUI();
     ~GroupEditUI() override;
@@ -59,9 +60,6 @@ public:
     void OnChildClosed(UI* child, int32_t result) override;
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-
-    // The time new group ids are made from (seconds since 1970); the wall clock unless a test sets one.
-    void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
 
     // ---- What the buttons and keys do ----
     void AddGroup();  // AddButton, Return in NameEdit
@@ -81,16 +79,10 @@ public:
     void StockTouchUp(int32_t x, int32_t y);
 
     // ---- State ----
-    const std::vector<GroupRow>& GetRows() const { return rows_; }
     // The open row, or null; valid until the rows change.
     const GroupRow* GetOpenRow() const { return FindRow(openKey_); }
-    // Whether a save waits for the service's reply.
-    bool IsSaving() const { return groupSave_.IsWaiting(); }
-    EditGroupUI* GetRenamePopup() { return renamePopup_.Peek(); }
     int32_t GetRowPitch() const;
     int32_t GetStockHeight() const;
-    // The control of the layout this editor lacks and needs, or empty when it has them all.
-    const std::string& GetMissingControl() const { return missingControl_; }
 
 private:
     struct Controls {
@@ -117,14 +109,9 @@ private:
     void SaveGroupPool();
     UI_ScrollCtrl* GetStockScrollCtrl();
 
-    GroupRow* FindRow(int32_t key);
-    const GroupRow* FindRow(int32_t key) const;
     StockRow* FindStock(int32_t key);
     GroupRow* GroupAt(int32_t x, int32_t y);
     StockRow* StockAt(int32_t x, int32_t y);
-    // Whether (x, y), relative to the list panel, lies in the template's rectangle in a row at rowY.
-    bool InTemplate(const VisualComponent* control, const VisualComponent* panel, int32_t rowY,
-                    int32_t scroll, int32_t x, int32_t y) const;
 
     void DrawGroup(const GroupRow& row, int32_t dx, int32_t dy);
     void DrawStock(const StockRow& row, int32_t dx, int32_t dy);
@@ -153,19 +140,10 @@ private:
     void OnCancelButton(VisualComponent* sender, const VCEventArgs& args);
 
     Controls c_;
-    std::string missingControl_;
-    std::vector<GroupRow> rows_;
-    int32_t nextKey_ = 1;
-    // Rows are referred to by key, never by pointer: a rebuild or a reorder leaves no reference dangling.
+    // Keys, as the groups' are: the drag is of a group or a stock.
     int32_t openKey_ = 0;
-    int32_t pressedKey_ = 0;
-    int32_t draggedKey_ = 0;
     int32_t renamingKey_ = 0;
     int32_t pressedStockKey_ = 0;
     int32_t draggedStockKey_ = 0;
-    editedgroups::Drag drag_;  // of a group or a stock
     std::unique_ptr<UI_ScrollCtrl> stockScrollCtrl_;
-    PopupSlot<EditGroupUI> renamePopup_;
-    watchgroups::GroupSave groupSave_;
-    std::function<std::time_t()> clock_;
 };

@@ -1,4 +1,5 @@
-// Drawing a list row from a hidden template control of the layout, as the watch-group popups draw theirs.
+// Drawing a list row from a hidden template control of the layout, as the watch-group popups draw theirs, and
+// finding a press on a template's place in a row.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,17 @@ inline void DrawTemplateAt(VisualComponent* control, const VisualComponent& list
     control->canvas.SetClip(nullptr);
     control->top -= dy;
     control->visible = wasVisible;
+}
+
+// Whether (x, y), relative to the list panel, lies inside the template as it stands in the row at rowY of
+// the list scrolled by `scroll`; never without either control.
+inline bool InTemplate(const VisualComponent* control, const VisualComponent* panel, int32_t rowY,
+                       int32_t scroll, int32_t x, int32_t y) {
+    if (!control || !panel)
+        return false;
+    const int32_t left = control->left - panel->left;
+    const int32_t top = rowY + control->top - panel->top - scroll;
+    return left < x && x < left + control->width && top < y && y < top + control->height;
 }
 
 }  // namespace watchgroups

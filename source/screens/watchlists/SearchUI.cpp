@@ -10,7 +10,9 @@
 #include "controls/VCScrollBar.h"
 #include "foundation/StockPreset.h"
 #include "foundation/UserProfile.h"
+#include "screens/stock/EditableStockList.h"
 #include "screens/stock/StockSearch.h"
+#include "screens/watchlists/DialogKeys.h"
 #include "screens/watchlists/ListTemplates.h"
 #include "ui/MessageBoxUI.h"
 
@@ -18,10 +20,6 @@ namespace {
 
 bool SearchIsListedStock(const StockPreset* stock) {
     return stock && (stock->IsListed == 1 || stock->IsListed == 2);
-}
-
-std::string NumberOf(const std::string& item) {
-    return item.substr(0, item.find(' '));
 }
 
 // The shell sends the Windows key numbers in its key message; an edit with the focus may see the toolkit's.
@@ -178,7 +176,7 @@ void SearchUI::OnListPick(VisualComponent*, const VCEventArgs&) {
         stockEdit_->caret = 0;
     SetEditText(item);
     resultList_->Hide();
-    chosen_ = NumberOf(item);
+    chosen_ = stocklist::NumberOf(item);
     Confirm();
 }
 
@@ -193,7 +191,7 @@ void SearchUI::Confirm() {
     // A selection whose text was cleared away takes the first result, as no selection does.
     if (index < 0 || index >= static_cast<int32_t>(resultList_->items.size()) || stockEdit_->text.empty())
         SetEditText(resultList_->items.front());
-    const std::string number = NumberOf(stockEdit_->text);
+    const std::string number = stocklist::NumberOf(stockEdit_->text);
     if (number.empty()) {
         Cancel();
         return;
@@ -237,7 +235,7 @@ void SearchUI::BuildHistory() {
         const size_t first = history.size() > kHistorySize ? history.size() - kHistorySize : 0;
         for (size_t i = history.size(); i > first; --i) {
             const std::string& number = history[i - 1];
-            const auto* stock = dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(number));
+            const StockPreset* stock = stocklist::LookUp(number);
             if (!SearchIsListedStock(stock))
                 continue;
             historyRows_.push_back({0, 0, number, stock->Name});
@@ -331,20 +329,9 @@ void SearchUI::OnHistoryDraw(VisualComponent* sender, const VCEventArgs&) {
 void SearchUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    if (message.id == kMsgBack) {
-        Cancel();
-        *handled = true;
+    if (watchgroups::TakeDialogKey(
+            message, handled, [this] { Confirm(); }, [this] { Cancel(); }))
         return;
-    }
-    if (message.id == kMsgKeyDown) {
-        const auto key = static_cast<int32_t>(message.p1);
-        if (key == kit::kKeyEnter || key == kit::kKeyUp || key == kit::kKeyDown) {
-            if (key == kit::kKeyEnter)
-                Confirm();
-            *handled = true;
-            return;
-        }
-    }
     if (!*handled)
         CustomUI::OnMessage(message, handled);
 }

@@ -28,7 +28,7 @@ std::vector<std::string> StockEditUI::GroupRow::KeptStocks() const {
     return stocklist::KeptNumbers(cells);
 }
 
-StockEditUI::StockEditUI() : searchPopup_(this), renamePopup_(this) {}
+StockEditUI::StockEditUI() : searchPopup_(this) {}
 
 StockEditUI::~StockEditUI() = default;
 
@@ -128,10 +128,6 @@ StockEditUI::StockCell StockEditUI::MakeAddCell() const {
 
 // ---------------------------------------------------------------------------------------------------------
 // Rows
-
-StockEditUI::GroupRow* StockEditUI::FindRow(int32_t key) {
-    return editedgroups::Find(rows_, key);
-}
 
 void StockEditUI::ClearGroups() {
     rows_.clear();
