@@ -1032,6 +1032,12 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const bars = await data(`stock/mkHistory/1/${code}`);
                 assert.equal(bars[bars.length - 1].close, row[0], `${code} minute bars end at the live level`);
                 assert.equal(bars[bars.length - 1].hhmm, '1031', `${code} minute bars to the clock`);
+                // The live volume is the lots its stocks traded: its closed minutes' are its members' last trades'
+                // day volumes (the quotes stand at 10:30), and the running minute's share adds to them.
+                const lots = (list) => list.reduce((sum, b) => sum + Number(b.volume), 0);
+                const matches = await data('stock/match', 'POST', { symbols: members.map((m) => m.symbol) });
+                assert.equal(lots(bars.slice(0, -1)), lots(matches), `${code} closed minutes' lots are its stocks'`);
+                assert.equal(Number(row[1]), lots(bars), `${code} live volume is its minutes' lots`);
                 const quoted = await data(`stock/mk/${code}`);
                 assert.deepEqual(quoted.map((b) => b.close), bars.map((b) => b.close), `${code} one set of minute bars`);
                 const barTopic = live.get(code === 'IX0001' ? '/topic/securitiesIndex.mk1.001' : '/topic/securitiesIndex.mk5.101');
