@@ -94,12 +94,11 @@ function checkStatements(symbol, quarters, months, sums) {
         assert.ok(c(4) <= c(1) && c(34) <= c(5), at('current parts within the totals'));
         assert.ok(Number(q[31]) <= Number(q[30]), at(`quick ratio ${q[31]} <= current ratio ${q[30]}`));
         near(Number(q[30]), (c(4) / c(34)) * 100, 0.001, at('current ratio'), 0.006);
-        // The cash flow statement: the operating, investing and financing flows and the exchange effect (21, a
-        // small part of the cash) add up to the change in the cash since the quarter before.
-        assert.ok(Math.abs(c(21)) <= Math.abs(c(35)) * 0.01, at(`exchange effect ${q[21]} on the cash ${q[35]}`));
+        // The cash flow statement: the operating, investing and financing flows add up to the change in the cash
+        // since the quarter before.
         const before = quarters[i + 1];
         if (before && before[0] === previousQuarter(q[0])) {
-            assert.equal(c(18) + c(19) + c(20) + c(21), c(35) - Number(before[35]), at('cash flows add up to the cash\'s change'));
+            assert.equal(c(18) + c(19) + c(20), c(35) - Number(before[35]), at('cash flows add up to the cash\'s change'));
         }
         // The year to date's comprehensive income (84) and net income (85): the net income that of the year's
         // quarters so far, the quarter's other comprehensive income (the two's difference less the quarter
@@ -299,12 +298,13 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 if (members(row[3]) >= 3) {
                     assert.ok(peers.every((n) => listed.get(n)[3] === row[3]), where(`peers ${basic[0][19]} alike`));
                 }
-                // A year's capital spending is the yearly capital expenditure; the free cash flow (73) is the
-                // operating flow (18) less that spending.
+                // A year's capital spending is the yearly capital expenditure; the free cash flow (21 and 73) is
+                // the operating flow (18) less that spending.
                 const spent = new Map();
                 for (const q of quarters) {
                     const c = (k) => Number(q[k]);
                     const at = (text) => where(`${q[0]} ${text}`);
+                    assert.equal(q[73], q[21], at('free cash flow in 21 and 73'));
                     assert.ok(c(73) <= c(18), at('free cash flow within the operating flow'));
                     assert.ok(c(19) <= c(73) - c(18) + 1, at('capital spending within the investing flow'));
                     const year = q[0].slice(0, 4);

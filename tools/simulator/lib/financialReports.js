@@ -168,15 +168,13 @@ function quarters(c) {
         const fixed = nonCurrent - investments - holdings - deposits - remainder;
         // Capital spending is the year's share of its revenue (as the yearly capital expenditure has it).
         const capex = -revenue * capexRate(c.symbol, y);
-        // The other comprehensive income (chiefly the translation of foreign operations) and the exchange effect on
-        // the cash, from a seed of their own so the figures above keep theirs.
-        const more = generator(`financial/${c.symbol}/${y}${q}/other`);
-        const otherComprehensive = net * (more() - 0.5) * 0.08;
-        const exchange = cash * (more() - 0.5) * 0.01;
+        // The other comprehensive income (chiefly the translation of foreign operations), from a seed of its own so
+        // the figures above keep theirs.
+        const otherComprehensive = net * (generator(`financial/${c.symbol}/${y}${q}/other`)() - 0.5) * 0.08;
         out.push({ key: `${y}0${q}`, year: y, quarter: q, revenue, cost, gross, expenses, operating, nonOperating,
             pretax, tax, net, eps: net / c.shares, book, equity, liabilities, assets, currentAssets,
             currentLiabilities, cash, receivables, inventory, prepaid, otherCurrent, nonCurrent, investments,
-            holdings, deposits, remainder, fixed, capex, otherComprehensive, exchange });
+            holdings, deposits, remainder, fixed, capex, otherComprehensive });
     }
     c.quarters = out;
     return out;
@@ -206,13 +204,12 @@ function performanceRow(c, quarter, all, index, fixtures) {
     const ytd = all.slice(index).filter((x) => x.year === q.year).reduce((s, x) => s + x.eps, 0);
     const flow = Math.round(q.net * (1.1 + random() * 0.4));
     const investing = Math.round(q.capex - revenue * random() * 0.03);
-    // The flows and the exchange effect add up to the change in the cash since the quarter before (whole
-    // thousands, as sent): the financing flow is what the other three leave of it. The oldest quarter, which has
-    // no quarter before, keeps a financing flow of its own.
+    // The three flows add up to the change in the cash since the quarter before (whole thousands, as sent): the
+    // financing flow is what the other two leave of it. The oldest quarter, which has no quarter before, keeps a
+    // financing flow of its own.
     const seededFinancing = -q.net * (0.2 + random() * 0.4);
     const before = all[index + 1];
-    const exchange = Math.round(q.exchange);
-    const financing = before ? Math.round(q.cash) - Math.round(before.cash) - flow - investing - exchange
+    const financing = before ? Math.round(q.cash) - Math.round(before.cash) - flow - investing
         : Math.round(seededFinancing);
     // The year to date (the quarters of its year up to this one): net income and comprehensive income, the net
     // income and the other comprehensive income together.
@@ -250,13 +247,14 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[47] = money(q.net);
     cells[72] = money(q.nonOperating);
     cells[48] = money(q.cost);
-    // Cash flows: operating (18), investing (19, the capital spending among it), financing (20), the exchange
-    // effect on the cash (21) and the free cash flow, the operating flow less the capital spending (73).
+    // Cash flows: operating (18), investing (19, the capital spending among it), financing (20) and the free cash
+    // flow, the operating flow less the capital spending (21, the report page's cash table reads it beside the
+    // three, and again in 73).
     cells[18] = money(flow);
     cells[19] = money(investing);
     cells[20] = money(financing);
-    cells[21] = money(exchange);
-    cells[73] = money(flow + q.capex);
+    cells[21] = money(flow + q.capex);
+    cells[73] = cells[21];
     // The year to date's comprehensive income (84) and net income (85): their difference, less that of the
     // quarter before in the same year, is the quarter's other comprehensive income.
     cells[84] = money(netToDate + otherToDate);
