@@ -313,6 +313,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     // per share (par x the assets less inventories and holdings over the capital) stays within the
                     // book value.
                     near(c(91) + c(43) + c(44) + c(40) + c(55), c(1) - c(4), 1e-9, at('non-current assets'), 5);
+                    // The finance page's fixed assets (77 and 81) are those of 40.
+                    assert.ok(c(77) > 0 && c(81) > 0 && c(77) + c(81) === c(40), at(`fixed assets ${q[77]} + ${q[81]}`));
                     const tangible = (10 * (c(3) - c(38) - c(54) - c(39) - c(40) - c(43) - c(44) - c(91))) / c(33);
                     assert.ok(tangible > 0 && tangible <= c(12), at(`tangible value ${tangible} within book ${q[12]}`));
                     near(c(41), c(13) / c(1), 0.001, at('asset turnover'), 0.006);

@@ -285,6 +285,10 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[43] = money(q.holdings);
     cells[44] = money(q.deposits);
     cells[40] = money(q.fixed);
+    // The fixed assets again as the finance page's fixed-assets row adds them up: property, plant and equipment
+    // (77) and the right-of-use assets (81).
+    cells[77] = money(q.fixed * 0.85);
+    cells[81] = money(Math.round(q.fixed) - Math.round(q.fixed * 0.85));
     cells[55] = money(q.remainder);
     return cells;
 }
