@@ -117,7 +117,7 @@ TEST_F(GameCenterNewsTest, CalendarsNumberTheirEventKinds) {
         Events(center.marketCalendarList),
         (std::vector<std::string>{"2330|台積電|2026/12/03|財報|1", "2317|鴻海|2026/12/10|股東會|2",
                                   "2454|聯發科|2026/12/18|除權息|3", "2330|台積電|2026/12/18|法說會|4",
-                                  "2317|鴻海,精密|2026/12/18|除權息|3", "2330|台積電|2026/12/20|研討會|-1",
+                                  "2317|鴻海,精密|2026/12/18|除權息|3", "2330|台積電|2026/12/21|研討會|-1",
                                   "2454|聯發科|待定|股東會|2", "||||-1"}));
     EXPECT_EQ(center.stockCalendarList.Size(), 0u);
 
@@ -126,7 +126,7 @@ TEST_F(GameCenterNewsTest, CalendarsNumberTheirEventKinds) {
     Run([](GameCenter& c) { return c.RequestCalendar14600b("2330", false, "N"); }, kMsgStockCalendar);
     const std::vector<std::string> keyed = Events(center.stockCalendarList);
     EXPECT_EQ(keyed, (std::vector<std::string>{"2026/12/18|2330 除息|2026/12/18|除息|-1",
-                                               "2026/12/19|2330 除息|2026/12/19|除息|-1",
+                                               "2026/12/21|2330 除息|2026/12/21|除息|-1",
                                                "2026/12/10|2330 股東會|2026/12/10|股東會|-1",
                                                "2026/12/11|2330 法說會|2026/12/11|法說會|-1", "||||-1"}));
     EXPECT_EQ(center.stockCalendarList.name, "2330");  // the stock they are of, for either dataset
@@ -135,7 +135,7 @@ TEST_F(GameCenterNewsTest, CalendarsNumberTheirEventKinds) {
     EXPECT_EQ(center.stockCalendarList.name, "2330");
     EXPECT_EQ(Events(center.stockCalendarList),
               (std::vector<std::string>{"2026/12/18|2330 除息|2026/12/18|除息|-1",
-                                        "2026/12/19|2330 除息|2026/12/19|除息|1",
+                                        "2026/12/21|2330 除息|2026/12/21|除息|1",
                                         "2026/12/10|2330 股東會|2026/12/10|股東會|2",
                                         "2026/12/11|2330 法說會|2026/12/11|法說會|3", "||||-1"}));
     EXPECT_EQ(center.marketCalendarList.Size(), 8u);

@@ -94,6 +94,21 @@ function checkStatements(symbol, quarters, months, sums) {
         assert.ok(c(4) <= c(1) && c(34) <= c(5), at('current parts within the totals'));
         assert.ok(Number(q[31]) <= Number(q[30]), at(`quick ratio ${q[31]} <= current ratio ${q[30]}`));
         near(Number(q[30]), (c(4) / c(34)) * 100, 0.001, at('current ratio'), 0.006);
+        // The cash flow statement: the operating, investing and financing flows add up to the change in the cash
+        // since the quarter before.
+        const before = quarters[i + 1];
+        if (before && before[0] === previousQuarter(q[0])) {
+            assert.equal(c(18) + c(19) + c(20), c(35) - Number(before[35]), at('cash flows add up to the cash\'s change'));
+        }
+        // The year to date's comprehensive income (84) and net income (85): the net income that of the year's
+        // quarters so far, the quarter's other comprehensive income (the two's difference less the quarter
+        // before's) a small part of its net income.
+        const toDate = quarters.slice(i, i + Number(q[0].slice(4)));
+        if (toDate.every((x, k) => k === 0 || x[0] === previousQuarter(toDate[k - 1][0])) && toDate.at(-1)[0].endsWith('01')) {
+            near(c(85), toDate.reduce((sum, x) => sum + Number(x[17]), 0), 1e-9, at('net income to date'), toDate.length);
+            const other = c(84) - c(85) - (toDate.length > 1 ? Number(toDate[1][84]) - Number(toDate[1][85]) : 0);
+            assert.ok(c(85) !== 0 && Math.abs(other) <= Math.abs(c(17)) * 0.05 + 2, at(`other comprehensive income ${other}`));
+        }
     }
     for (let i = 1; i < months.length; ++i) {
         assert.equal(months[i][0], previousMonth(months[i - 1][0]), where(`no month missing before ${months[i - 1][0]}`));
@@ -290,14 +305,16 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     const c = (k) => Number(q[k]);
                     const at = (text) => where(`${q[0]} ${text}`);
                     assert.equal(q[73], q[21], at('free cash flow in 21 and 73'));
-                    assert.ok(c(21) <= c(18), at('free cash flow within the operating flow'));
-                    assert.ok(c(19) <= c(21) - c(18) + 1, at('capital spending within the investing flow'));
+                    assert.ok(c(73) <= c(18), at('free cash flow within the operating flow'));
+                    assert.ok(c(19) <= c(73) - c(18) + 1, at('capital spending within the investing flow'));
                     const year = q[0].slice(0, 4);
-                    spent.set(year, [(spent.get(year)?.[0] ?? 0) + c(21) - c(18), (spent.get(year)?.[1] ?? 0) + 1]);
+                    spent.set(year, [(spent.get(year)?.[0] ?? 0) + c(73) - c(18), (spent.get(year)?.[1] ?? 0) + 1]);
                     // The non-current parts add up to the assets less the current ones, so the tangible net value
                     // per share (par x the assets less inventories and holdings over the capital) stays within the
                     // book value.
                     near(c(91) + c(43) + c(44) + c(40) + c(55), c(1) - c(4), 1e-9, at('non-current assets'), 5);
+                    // The finance page's fixed assets (77 and 81) are those of 40.
+                    assert.ok(c(77) > 0 && c(81) > 0 && c(77) + c(81) === c(40), at(`fixed assets ${q[77]} + ${q[81]}`));
                     const tangible = (10 * (c(3) - c(38) - c(54) - c(39) - c(40) - c(43) - c(44) - c(91))) / c(33);
                     assert.ok(tangible > 0 && tangible <= c(12), at(`tangible value ${tangible} within book ${q[12]}`));
                     near(c(41), c(13) / c(1), 0.001, at('asset turnover'), 0.006);
@@ -335,6 +352,20 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     where('compared contract figure and capital expenditure'));
             });
         });
+    });
+
+    check('model: a test scope\'s fixed calendars date their events on trading days', async () => {
+        // Every date that reads (the undated and short rows are the readers' fixtures) in the market calendar, a
+        // stock's keyed calendar and 2454's own.
+        const calendars = [['D7-14600b/', 2], ['D7-14600b/2330', 2], ['BU1-10036a/2454/999', 0]];
+        for (const [route, column] of calendars) {
+            for (const row of await data(`data/${route}`)) {
+                const m = /^([0-9]{4})\/([0-9]{2})\/([0-9]{2})$/.exec(row[column] ?? '');
+                if (!m) continue;
+                assert.ok(calendar.isTradingDate(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3]))),
+                    `${route} ${row.join(',')}: a trading day`);
+            }
+        }
     });
 
     check('model: dividends go ex on trading days at the market\'s reference price, as the calendars show', async () => {
@@ -1032,6 +1063,12 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const bars = await data(`stock/mkHistory/1/${code}`);
                 assert.equal(bars[bars.length - 1].close, row[0], `${code} minute bars end at the live level`);
                 assert.equal(bars[bars.length - 1].hhmm, '1031', `${code} minute bars to the clock`);
+                // The live volume is the lots its stocks traded: its closed minutes' are its members' last trades'
+                // day volumes (the quotes stand at 10:30), and the running minute's share adds to them.
+                const lots = (list) => list.reduce((sum, b) => sum + Number(b.volume), 0);
+                const matches = await data('stock/match', 'POST', { symbols: members.map((m) => m.symbol) });
+                assert.equal(lots(bars.slice(0, -1)), lots(matches), `${code} closed minutes' lots are its stocks'`);
+                assert.equal(Number(row[1]), lots(bars), `${code} live volume is its minutes' lots`);
                 const quoted = await data(`stock/mk/${code}`);
                 assert.deepEqual(quoted.map((b) => b.close), bars.map((b) => b.close), `${code} one set of minute bars`);
                 const barTopic = live.get(code === 'IX0001' ? '/topic/securitiesIndex.mk1.001' : '/topic/securitiesIndex.mk5.101');
@@ -1517,6 +1554,10 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     (await data(`data/${code}/${symbol}/250`)).forEach((row) => dated(row[0], at(code)));
                 }
                 for (const row of await data('news/all/40')) dated(row[4], at('news'));
+                // A bond's board approval, filing, effective date and bidding (those it has).
+                for (const row of await data('data/BU1-10037b')) {
+                    [10, 15, 16, 17, 18].filter((k) => row[k]).forEach((k) => dated(row[k], at(`bond ${row[0]} column ${k}`)));
+                }
             }
         } finally {
             ({ ports, scope, token } = saved);

@@ -26,6 +26,14 @@ function dateText(ms) {
     return `${t.year}/${two(t.month)}/${two(t.day)}`;
 }
 
+// The trading day on or before a moment's Taipei day, as a date text: the terms' days are the market's.
+function tradingDateText(ms) {
+    const t = marketClock.taipei(ms);
+    let day = Date.UTC(t.year, t.month - 1, t.day);
+    if (!marketClock.isTradingDate(day)) day = marketClock.previousTradingDate(day);
+    return dateText(day);
+}
+
 // The day of a cell ("YYYY/MM/DD..."), or NaN.
 function dayMs(text) {
     const m = /^([0-9]{4})\/([0-9]{2})\/([0-9]{2})/.exec(text ?? '');
@@ -35,7 +43,8 @@ function dayMs(text) {
 // Fills the terms of a row whose cells 6 to 18 a fixture left at "0"; the bond's id varies the figures.
 function fillIssueTerms(row, ms = marketClock.now()) {
     // A bond not listed yet lists ten days from now; the filing is two months before the listing unless the
-    // fixture dates it, and the effective date and the bidding fall between the two.
+    // fixture dates it, and the effective date and the bidding fall between the two. Each falls on the trading
+    // day on or before its day.
     const listedDay = dayMs(row[19]);
     const listed = Number.isNaN(listedDay) ? ms + 10 * DAY : listedDay;
     const filedDay = dayMs(row[15]);
@@ -47,16 +56,16 @@ function fillIssueTerms(row, ms = marketClock.now()) {
         7: '5',
         8: k % 2 === 0 ? '100.00' : '101.00',
         9: BROKERS[k % BROKERS.length],
-        10: dateText(filed - 60 * DAY),
+        10: tradingDateText(filed - 60 * DAY),
         // The conversion premium, per cent over the stock's price at issue: 4.00 for a conversion price 104 % of it.
         11: (1 + (k % 5)).toFixed(2),
         // A bond not listed yet has all of its issue outstanding.
         13: listed > ms ? '100.00' : (100 - (k % 4) * 7.5).toFixed(2),
         14: k % 3 === 0 ? '101.50' : '100.00',
-        15: dateText(filed),
-        16: dateText(between(0.4)),
-        17: dateText(between(0.7)),
-        18: dateText(between(0.8)),
+        15: tradingDateText(filed),
+        16: tradingDateText(between(0.4)),
+        17: tradingDateText(between(0.7)),
+        18: tradingDateText(between(0.8)),
         // No dismantling date: the bond has no detachable warrant, and the panels show an empty date, not 0.
         20: '',
     };

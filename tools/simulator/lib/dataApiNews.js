@@ -97,14 +97,14 @@ function marketNews(key, count) {
 
 // The market calendar (D7-14600b): stock, name, date, kind, place, note. The kinds are the service's words;
 // one row names a kind the terminal does not know, one row's name holds a comma, one date does not read and
-// the last row is one column short.
+// the last row is one column short. Every date is a trading day.
 function marketCalendar() {
     return [['2330', '台積電', '2026/12/03', '財報', '公開資訊觀測站', '第三季財報'],
         ['2317', '鴻海', '2026/12/10', '股東會', '新北市土城區', '股東臨時會'],
         ['2454', '聯發科', '2026/12/18', '除權息', '', '現金股利 24'],
         ['2330', '台積電', '2026/12/18', '法說會', '台北', '線上同步'],
         ['2317', '鴻海,精密', '2026/12/18', '除權息', '', '名稱含逗號'],
-        ['2330', '台積電', '2026/12/20', '研討會', '台北', ''],
+        ['2330', '台積電', '2026/12/21', '研討會', '台北', ''],
         ['2454', '聯發科', '待定', '股東會', '', '日期未定'],
         ['2317', '鴻海', '2026/12/22', '休市', '']];
 }
@@ -113,10 +113,10 @@ function marketCalendar() {
 // two datasets use. A dividend date ("除息") without its amount, and one with it.
 function stockEvents(symbol) {
     return [['2026/12/18', `${symbol} 除息`, '2026/12/18', '除息', '', ''],
-        ['2026/12/19', `${symbol} 除息`, '2026/12/19', '除息', '', '現金股利 4.5'],
+        ['2026/12/21', `${symbol} 除息`, '2026/12/21', '除息', '', '現金股利 4.5'],
         ['2026/12/10', `${symbol} 股東會`, '2026/12/10', '股東會', '台北', '常會'],
         ['2026/12/11', `${symbol} 法說會`, '2026/12/11', '法說會', '線上', ''],
-        ['2026/12/12', '短列']];
+        ['2026/12/14', '短列']];
 }
 
 // 2454's own calendar adds an event whose name holds a comma and one whose date does not read.

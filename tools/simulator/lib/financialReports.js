@@ -168,10 +168,13 @@ function quarters(c) {
         const fixed = nonCurrent - investments - holdings - deposits - remainder;
         // Capital spending is the year's share of its revenue (as the yearly capital expenditure has it).
         const capex = -revenue * capexRate(c.symbol, y);
+        // The other comprehensive income (chiefly the translation of foreign operations), from a seed of its own so
+        // the figures above keep theirs.
+        const otherComprehensive = net * (generator(`financial/${c.symbol}/${y}${q}/other`)() - 0.5) * 0.08;
         out.push({ key: `${y}0${q}`, year: y, quarter: q, revenue, cost, gross, expenses, operating, nonOperating,
             pretax, tax, net, eps: net / c.shares, book, equity, liabilities, assets, currentAssets,
             currentLiabilities, cash, receivables, inventory, prepaid, otherCurrent, nonCurrent, investments,
-            holdings, deposits, remainder, fixed, capex });
+            holdings, deposits, remainder, fixed, capex, otherComprehensive });
     }
     c.quarters = out;
     return out;
@@ -199,9 +202,20 @@ function performanceRow(c, quarter, all, index, fixtures) {
     const zeros = fixtures && c.symbol === ZEROS;
     const yearAgo = all[index + 4];
     const ytd = all.slice(index).filter((x) => x.year === q.year).reduce((s, x) => s + x.eps, 0);
-    const flow = q.net * (1.1 + random() * 0.4);
-    const investing = q.capex - revenue * random() * 0.03;
-    const financing = -q.net * (0.2 + random() * 0.4);
+    const flow = Math.round(q.net * (1.1 + random() * 0.4));
+    const investing = Math.round(q.capex - revenue * random() * 0.03);
+    // The three flows add up to the change in the cash since the quarter before (whole thousands, as sent): the
+    // financing flow is what the other two leave of it. The oldest quarter, which has no quarter before, keeps a
+    // financing flow of its own.
+    const seededFinancing = -q.net * (0.2 + random() * 0.4);
+    const before = all[index + 1];
+    const financing = before ? Math.round(q.cash) - Math.round(before.cash) - flow - investing
+        : Math.round(seededFinancing);
+    // The year to date (the quarters of its year up to this one): net income and comprehensive income, the net
+    // income and the other comprehensive income together.
+    const yearToDate = all.slice(index).filter((x) => x.year === q.year);
+    const netToDate = yearToDate.reduce((sum, x) => sum + x.net, 0);
+    const otherToDate = yearToDate.reduce((sum, x) => sum + x.otherComprehensive, 0);
     cells[0] = q.key;
     // The balance sheet: total assets (1), their sum with liabilities and equity (3), current assets (4), total
     // liabilities (5; 0 for the zero fixture), current liabilities (34), cash (35), receivables (50 to 53),
@@ -234,12 +248,17 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[72] = money(q.nonOperating);
     cells[48] = money(q.cost);
     // Cash flows: operating (18), investing (19, the capital spending among it), financing (20) and the free cash
-    // flow, the operating flow less the capital spending (21, and again in 73).
+    // flow, the operating flow less the capital spending (21, the report page's cash table reads it beside the
+    // three, and again in 73).
     cells[18] = money(flow);
     cells[19] = money(investing);
     cells[20] = money(financing);
     cells[21] = money(flow + q.capex);
     cells[73] = cells[21];
+    // The year to date's comprehensive income (84) and net income (85): their difference, less that of the
+    // quarter before in the same year, is the quarter's other comprehensive income.
+    cells[84] = money(netToDate + otherToDate);
+    cells[85] = money(netToDate);
     // The quarter's figures that four quarters add up: its part of the year's revenue growth (a quarter of its
     // growth over the same quarter a year before, 22) and its return on equity (23), in per cent.
     cells[22] = ratio(yearAgo ? ((revenue / yearAgo.revenue - 1) * 100) / 4 : 0);
@@ -266,6 +285,10 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[43] = money(q.holdings);
     cells[44] = money(q.deposits);
     cells[40] = money(q.fixed);
+    // The fixed assets again as the finance page's fixed-assets row adds them up: property, plant and equipment
+    // (77) and the right-of-use assets (81).
+    cells[77] = money(q.fixed * 0.85);
+    cells[81] = money(Math.round(q.fixed) - Math.round(q.fixed * 0.85));
     cells[55] = money(q.remainder);
     return cells;
 }

@@ -146,13 +146,14 @@ function indexDay(destination, ms = clock.now(), market = false) {
     const values = fromStocks
         ? marketIndex.sessionLevels(topic.key, date, topic.previousClose, INDEX_STEP_SECONDS).map((v) => Number(v.toFixed(2)))
         : walk(`index/${topic.key}/${date}`, start, count, 0.0006, 0.01);
-    // In a scope of the market the turnover is what the index's stocks traded so far.
+    // In a scope of the market the volume and turnover are what the index's stocks traded so far.
     const traded = fromStocks ? marketIndex.sessionTurnover(topic.key, date, INDEX_STEP_SECONDS) : null;
+    const lots = fromStocks ? marketIndex.sessionVolume(topic.key, date, INDEX_STEP_SECONDS) : null;
     const rows = [];
     let volume = 0;
     let amount = 0;
     for (let i = 0; i < count; ++i) {
-        volume += 800 + Math.floor(values[i] * 7) % 900;
+        volume = lots ? lots[i] : volume + 800 + Math.floor(values[i] * 7) % 900;
         // Else about a day's turnover of the market (NT$350 billion listed, 100 billion over the counter).
         amount = traded ? traded[i] : amount + (DAY_TURNOVER[topic.key] || 1e9) / count * (0.8 + ((i * 37) % 41) / 100);
         rows.push([values[i].toFixed(2), String(volume), String(i + 1), amount.toFixed(0),

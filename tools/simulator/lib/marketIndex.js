@@ -101,31 +101,52 @@ function barTurnover(bar) {
     return Number(bar.volume) * 1000 * Number(bar.close);
 }
 
-// The market's trading value of a session so far every `step` seconds from 09:00:00 to 13:30:00, in NT$: the
-// members' minute bars that have closed by then and the share of the running minute's that has passed, so each
-// minute adds what its bars traded and the day's last figure is what the members traded in all: their lots times
-// their average prices.
+function barLots(bar) {
+    return Number(bar.volume);
+}
+
+// A running figure of the members' minute bars every `step` seconds from 09:00:00 to 13:30:00: the bars that
+// have closed by then and the share of the running minute's that has passed (`whole` rounds that share down),
+// so each minute adds what its bars did and the day's last figure is the members' whole day.
+function sessionRunning(list, figureOf, step, whole) {
+    const byMinute = [0];
+    for (let minute = 1; minute <= SESSION_SECONDS / 60; ++minute) {
+        let sum = 0;
+        for (const m of list) if (minute <= m.bars.length) sum += figureOf(m.bars[minute - 1]);
+        byMinute.push(byMinute[minute - 1] + sum);
+    }
+    const out = [];
+    for (let second = 0; second <= SESSION_SECONDS; second += step) {
+        const minute = Math.floor(second / 60);
+        const next = byMinute[Math.min(minute + 1, byMinute.length - 1)];
+        const share = ((next - byMinute[minute]) * (second % 60)) / 60;
+        out.push(byMinute[minute] + (whole ? Math.floor(share) : share));
+    }
+    return out;
+}
+
+// The market's trading value of a session so far every `step` seconds, in NT$: the day's last figure is what the
+// members traded in all, their lots times their average prices.
 const turnoverCache = new Map();
 function sessionTurnover(key, date, step) {
     const cacheKey = `${key}/${date}/${step}/${stockQuotes.presetTable().size}`;
     if (!turnoverCache.has(cacheKey)) {
         if (turnoverCache.size > 8) turnoverCache.clear();
-        const list = sessionBars(key, date);
-        const byMinute = [0];
-        for (let minute = 1; minute <= SESSION_SECONDS / 60; ++minute) {
-            let traded = 0;
-            for (const m of list) if (minute <= m.bars.length) traded += barTurnover(m.bars[minute - 1]);
-            byMinute.push(byMinute[minute - 1] + traded);
-        }
-        const out = [];
-        for (let second = 0; second <= SESSION_SECONDS; second += step) {
-            const minute = Math.floor(second / 60);
-            const next = byMinute[Math.min(minute + 1, byMinute.length - 1)];
-            out.push(byMinute[minute] + ((next - byMinute[minute]) * (second % 60)) / 60);
-        }
-        turnoverCache.set(cacheKey, out);
+        turnoverCache.set(cacheKey, sessionRunning(sessionBars(key, date), barTurnover, step, false));
     }
     return turnoverCache.get(cacheKey);
+}
+
+// The market's lots of a session so far every `step` seconds, in whole lots: at a whole minute the lots its
+// members' quotes have traded by then, and the day's last figure its day bar's volume.
+const volumeCache = new Map();
+function sessionVolume(key, date, step) {
+    const cacheKey = `${key}/${date}/${step}/${stockQuotes.presetTable().size}`;
+    if (!volumeCache.has(cacheKey)) {
+        if (volumeCache.size > 8) volumeCache.clear();
+        volumeCache.set(cacheKey, sessionRunning(sessionBars(key, date), barLots, step, true));
+    }
+    return volumeCache.get(cacheKey);
 }
 
 // The level at the quotes' clock, from every member's quote.
@@ -164,8 +185,8 @@ function dayBars(key, previousClose, count, closedDay = true) {
         // lowest, so the day's bar and its minutes show one high and one low.
         const levels = sessionLevels(key, session.date, previousClose, 60);
         const traded = sessionTurnover(key, session.date, 60);
-        const volume = sessionBars(key, session.date).reduce((sum, m) => sum
-            + m.bars.reduce((lots, bar) => lots + Number(bar.volume), 0), 0);
+        const lots = sessionVolume(key, session.date, 60);
+        const volume = lots[lots.length - 1];
         cached.closed = { date: session.date, ms: session.dayMs, open: levels[0], close: levels[levels.length - 1],
             high: Math.max(...levels), low: Math.min(...levels), turnover: traded[traded.length - 1], volume };
     }
@@ -229,4 +250,4 @@ function contributions(key, previousClose) {
     });
 }
 
-module.exports = { members, weights, isIndex, sessionLevels, sessionTurnover, levelNow, dayBars, periodBars, contributions };
+module.exports = { members, weights, isIndex, sessionLevels, sessionTurnover, sessionVolume, levelNow, dayBars, periodBars, contributions };

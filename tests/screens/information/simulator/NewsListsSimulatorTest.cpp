@@ -101,7 +101,7 @@ TEST_F(NewsListsSimulatorTest, TheCalendarPanelShowsItsStocksEventsAndNews) {
     std::vector<std::string> events;
     for (const CalendarEventRow& row : panel->GetRows())
         events.push_back(row.date + " " + row.event);
-    EXPECT_EQ(events, (std::vector<std::string>{"20261218 除息", "20261219 除息", "20261210 股東會",
+    EXPECT_EQ(events, (std::vector<std::string>{"20261218 除息", "20261221 除息", "20261210 股東會",
                                                 "20261211 法說會", "20261224 法說會"}));
     EXPECT_EQ(Dates(panel->GetNewsList(), AnalyseCalendarUI::kNewsCellsPerRow)[0], "2026/12/01");
     EXPECT_EQ(panel->GetLinks()[0], "https://news.example.com/2454/1000");
