@@ -1367,6 +1367,8 @@ TEST_F(MainFrameUITest, TheOpenedProductListFitsItsRows) {
     EXPECT_EQ(list->height, rows * 28);
     for (int32_t row = 0; row < rows; ++row)
         EXPECT_EQ(list->RowAt(list->width / 2, (2 * row + 1) * list->height / (2 * rows)), row) << row;
+    // A row and its highlight span the list.
+    EXPECT_EQ(list->columnWidths, std::vector<int32_t>{list->width});
 }
 
 struct ServiceCase {

@@ -40,13 +40,21 @@ float PlanCashAfter(const std::vector<DividendEntry>& dividends, int32_t date) {
     return cash;
 }
 
-std::string PlanSigned(const std::string& text, double value) {
-    return value > 0 ? "+" + text : text;
+// The percentage as the whole number the text shows: a rate between -0.5 and 0 read "-0%", in the falling
+// colour the panel takes from its minus, and one between 0 and 0.5 "+0%".
+double PlanShownPercent(double value) {
+    const double shown = std::nearbyint(value);
+    return shown == 0.0 ? 0.0 : shown;
 }
 
 std::string PlanPercent(double value) {
     std::string out;
-    return GetText(out, texts::kPercent, value);
+    return GetText(out, texts::kPercent, PlanShownPercent(value));
+}
+
+std::string PlanSignedPercent(double value) {
+    const double shown = PlanShownPercent(value);
+    return shown > 0 ? "+" + PlanPercent(shown) : PlanPercent(shown);
 }
 
 }  // namespace
@@ -139,7 +147,7 @@ PlanFigures ComputeSavingsPlan(const std::vector<PlanBar>& bars, const std::vect
         GetText(date, texts::kInteger, it->date);
         FormatPriceText(price, it->close);
         GetText(gain, texts::kOneDecimal, static_cast<double>(it->gain));
-        GetText(percent, texts::kPercent, static_cast<double>(it->gainPercent));
+        percent = PlanPercent(static_cast<double>(it->gainPercent));
         plan.tableCells.insert(plan.tableCells.end(), {date, price, gain, percent});
     }
 
@@ -211,8 +219,7 @@ PlanTexts FormatPlanTexts(const PlanFigures& figures, const PlanInputs& inputs, 
             invested > 0 ? (static_cast<double>(figures.horizonDividends[slot]) + figures.horizonGain[slot]) *
                                100.0 / static_cast<double>(invested)
                          : 0.0;
-        out.retryCells.push_back(invested > 0 && std::isfinite(rate) ? PlanSigned(PlanPercent(rate), rate)
-                                                                     : "");
+        out.retryCells.push_back(invested > 0 && std::isfinite(rate) ? PlanSignedPercent(rate) : "");
     }
     // With no purchase nothing was invested: no rate, no grade.
     if (figures.invested <= 0)
@@ -220,7 +227,7 @@ PlanTexts FormatPlanTexts(const PlanFigures& figures, const PlanInputs& inputs, 
     const double invested = static_cast<double>(figures.invested);
     const double r = (gain + cash) * 100.0 / invested;
     if (std::isfinite(r)) {
-        out.payRate = PlanSigned(PlanPercent(r), r);
+        out.payRate = PlanSignedPercent(r);
         out.grade0 = r > 50 ? "2" : r < 0 ? "0" : "";
     }
     const double yield = cash * 100.0 / invested / years;
@@ -235,7 +242,7 @@ PlanTexts FormatPlanTexts(const PlanFigures& figures, const PlanInputs& inputs, 
         // A loss beyond the money put in has no yearly rate.
         const double rate = q >= 0.0f ? (std::pow(static_cast<double>(q), 1.0 / years) - 1.0) * 100.0 : NAN;
         if (std::isfinite(rate)) {
-            out.retryRate = PlanSigned(PlanPercent(rate), rate);
+            out.retryRate = PlanSignedPercent(rate);
             out.grade1 = rate > 18 ? "2" : rate < 5 ? "0" : "";
         }
     }

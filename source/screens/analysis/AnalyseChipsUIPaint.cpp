@@ -135,25 +135,26 @@ void AnalyseChipsUI::OnChartPaint(VisualComponent* pane, const VCEventArgs&) {
                              pane->top + pane->height);
             distance = 0.0f;
         }
-        std::string text;
-        if (i == highestBar_) {
-            GetText(text, kChipsTextValue, bar.high);
-            const int32_t labelTop = Whole(yOf(bar.high)) - markLabel_->height;
-            DrawChipsLabelAt(markLabel_, text, Whole(x) - markLabel_->width / 2, labelTop);
-            GLSetColor(kHighOutline);
-            GLDrawRectOutline(x - static_cast<float>(markLabel_->width) / 2.0f, static_cast<float>(labelTop),
+        // The high and low marks centre on their bar but stay inside the pane: a mark on the first or last
+        // bar ran past the pane's edge and lost its digits.
+        auto mark = [&](float price, int32_t labelTop, const float* outline) {
+            std::string text;
+            GetText(text, kChipsTextValue, price);
+            // A pixel in from each side: the outline's one-pixel line centres on the box's edge.
+            const int32_t first = pane->left + 1;
+            const int32_t labelLeft =
+                std::clamp(Whole(x) - markLabel_->width / 2, first,
+                           std::max(first, pane->left + pane->width - markLabel_->width - 1));
+            DrawChipsLabelAt(markLabel_, text, labelLeft, labelTop);
+            GLSetColor(outline);
+            GLDrawRectOutline(static_cast<float>(labelLeft), static_cast<float>(labelTop),
                               static_cast<float>(markLabel_->width), static_cast<float>(markLabel_->height),
                               1.0f);
-        }
-        if (i == lowestBar_) {
-            GetText(text, kChipsTextValue, bar.low);
-            const int32_t labelTop = Whole(yOf(bar.low));
-            DrawChipsLabelAt(markLabel_, text, Whole(x) - markLabel_->width / 2, labelTop);
-            GLSetColor(kLowOutline);
-            GLDrawRectOutline(x - static_cast<float>(markLabel_->width) / 2.0f, static_cast<float>(labelTop),
-                              static_cast<float>(markLabel_->width), static_cast<float>(markLabel_->height),
-                              1.0f);
-        }
+        };
+        if (i == highestBar_)
+            mark(bar.high, Whole(yOf(bar.high)) - markLabel_->height, kHighOutline);
+        if (i == lowestBar_)
+            mark(bar.low, Whole(yOf(bar.low)), kLowOutline);
     }
     GLDrawColoredTriangles(candles);
     for (size_t k = 0; k < 3; ++k) {

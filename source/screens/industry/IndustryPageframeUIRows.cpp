@@ -23,6 +23,15 @@ float IndustryFigure(float value) {
     return std::isfinite(value) ? value : 0.0f;
 }
 
+// A percentage in the whole number the text shows: a change between -0.5 and 0 read "-0%".
+std::string IndustryPercent(float value) {
+    double shown = std::nearbyint(static_cast<double>(value));
+    if (shown == 0.0)
+        shown = 0.0;
+    std::string text;
+    return GetText(text, texts::kPercent, shown);
+}
+
 IndustryRow MakeIndustryRow(const GameCenter::Industry& record, int32_t sort) {
     IndustryRow row;
     row.key = record.key;
@@ -30,11 +39,11 @@ IndustryRow MakeIndustryRow(const GameCenter::Industry& record, int32_t sort) {
     switch (sort) {
         case 1:
             row.sortValue = IndustryFigure(record.value68);
-            row.valueText = GetText(text, texts::kPercent, row.sortValue);
+            row.valueText = IndustryPercent(row.sortValue);
             break;
         case 2:
             row.sortValue = IndustryFigure(record.value160);
-            row.valueText = GetText(text, texts::kPercent, row.sortValue);
+            row.valueText = IndustryPercent(row.sortValue);
             break;
         default:
             row.sortValue = IndustryFigure(record.value60);
@@ -43,9 +52,8 @@ IndustryRow MakeIndustryRow(const GameCenter::Industry& record, int32_t sort) {
     }
     row.change152 = IndustryFigure(record.value152);
     row.change160 = IndustryFigure(record.value160);
-    std::string percent;
-    row.changeText = GetText(text, texts::kOneDecimal, row.change152) + "(" +
-                     GetText(percent, texts::kPercent, row.change160) + ")";
+    row.changeText =
+        GetText(text, texts::kOneDecimal, row.change152) + "(" + IndustryPercent(row.change160) + ")";
     return row;
 }
 

@@ -388,6 +388,7 @@ private:
     std::array<VCHTMLViewer*, 2> descriptions_{};   // "Description0", "Description1"
     std::array<VCHTMLViewer*, 2> rDescriptions_{};  // "RDescription0", "RDescription1"
     int32_t quoteLineFontSize_ = 0;  // the layout's; a narrow column draws the quote line smaller
+    int32_t dayPanelFontSize_ = 0;   // the layout's; the day panel takes a size smaller to stay on one line
     std::array<int32_t, 2> descriptionFontSizes_{};  // the layout's; a narrow chart draws its lines smaller
     // The layout's height of the chart's legend; a legend wrapped onto a second line grows past it.
     int32_t chartLegendHeight_ = 0;

@@ -105,6 +105,8 @@ void BigKLinePage::OnCreate(UIBindings* bindings) {
     rDescriptions_[1] = kit::Bind<VCHTMLViewer>(this, "RDescription1");
     if (rDescriptions_[0])
         quoteLineFontSize_ = rDescriptions_[0]->font.size;
+    if (rDescriptions_[1])
+        dayPanelFontSize_ = rDescriptions_[1]->font.size;
     for (size_t k = 0; k < descriptions_.size(); ++k)
         descriptionFontSizes_[k] = descriptions_[k] ? descriptions_[k]->font.size : 0;
     matchListBox_ = kit::Bind<VCListBox>(this, "MatchListBox");

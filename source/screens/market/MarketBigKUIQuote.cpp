@@ -45,6 +45,9 @@ constexpr int32_t kQuoteTextEstimate = 8228;
 constexpr double kQuoteAmountUnit = 1e8;
 // The quote line takes a smaller font in a narrow column, but no smaller than this.
 constexpr int32_t kQuoteLineSmallestFont = 9;
+// The day panel's smallest size, three under the layout's 14: a full-size window keeps the estimate on the
+// line at 12, a narrow one needs down to 11 for the prices and total on the first line.
+constexpr int32_t kDayPanelSmallestFont = 11;
 constexpr int32_t kIndexLastBucket = 16200;  // 13:30, 4.5 hours after 09:00
 constexpr const char* kQuoteRed = "#e13b3b";
 constexpr const char* kQuoteGreen = "#31a931";
@@ -488,14 +491,25 @@ void BigKLinePage::RefreshIntraday() {
     }
     std::vector<std::string> lines = {
         "<b>", QuoteText(kQuoteTextDayPanel, side(quoteOpen_), side(quoteHigh_), side(quoteLow_), fourth)};
-    if (!futures && quoteEstimate_ > quoteAmount_) {
+    const bool estimate = !futures && quoteEstimate_ > quoteAmount_;
+    if (estimate) {
         lines.push_back(std::string(" <font color=\"#FFDD00\">") + QuoteText(kQuoteTextEstimate) + ": " +
                         QuoteText(kQuoteTextAmount, quoteEstimate_) + "</font>");
     }
     lines.push_back("</b>");
-    if (VCHTMLViewer* panel = rDescriptions_[1]) {
+    VCHTMLViewer* panel = rDescriptions_[1];
+    if (!panel)
+        return;
+    // The line with the estimate runs past the column at most window sizes and broke between the estimate's
+    // caption and its amount: it takes a size smaller where that is enough, and otherwise the estimate goes
+    // whole onto the second line.
+    const int32_t smallest = std::min(kDayPanelSmallestFont, std::max(dayPanelFontSize_, 1));
+    panel->source = lines;
+    charts::ReformatUnwrapped(*panel, dayPanelFontSize_, smallest);
+    if (estimate && panel->LineCount() > 1) {
+        lines.insert(lines.end() - 2, "<br>");
         panel->source = std::move(lines);
-        panel->Reformat(false, 0);
+        charts::ReformatUnwrapped(*panel, dayPanelFontSize_, smallest);
     }
 }
 

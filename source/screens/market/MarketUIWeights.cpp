@@ -79,10 +79,14 @@ void MarketUI::UpdateWeightStockQuote(WeightStock& stock) {
     stock.noReference = false;
     const double change = price - reference;
     if (reference > 0.0) {
-        const double percent = change / reference * 100.0;
+        // The percentage as shown, to the hundredth: a change of a fraction of a cent read "-0.00%" in the
+        // falling colour.
+        double percent = std::round(change / reference * 10000.0) / 100.0;
+        if (percent == 0.0)
+            percent = 0.0;  // no "-0.00%"
         stock.changePercent = static_cast<float>(percent);
         char text[48];
-        std::snprintf(text, sizeof text, change > 0.0 ? "+%.02f%%" : "%.02f%%", percent);
+        std::snprintf(text, sizeof text, percent > 0.0 ? "+%.02f%%" : "%.02f%%", percent);
         stock.changeText = text;
     } else {
         // No reference gives no percentage: shown as unknown and ordered after every known change.

@@ -209,11 +209,15 @@ void ViewBrowseUI::FitColumns() {
     fitTradeList_(*detailListBox_);
     // Name, price, change, volume, reference: the name takes a third.
     static constexpr float kGroupShares[kGroupColumns] = {0.34f, 0.17f, 0.16f, 0.18f, 0.15f};
-    for (VisualComponent* control : groupListBoxes_) {
-        auto* box = dynamic_cast<VCListBox*>(control);
+    for (size_t g = 0; g < groupListBoxes_.size(); ++g) {
+        auto* box = dynamic_cast<VCListBox*>(groupListBoxes_[g]);
         if (!box)
             continue;
-        const auto width = static_cast<float>(box->width);
+        // The columns end where the rows' scroll bar begins: the reference price ran under it.
+        int32_t room = box->width;
+        if (const VisualComponent* bar = scrollBars_[g]; bar && bar->left > box->left)
+            room = std::min(room, bar->left - box->left);
+        const auto width = static_cast<float>(room);
         box->columnWidths.assign(kGroupColumns, 0);
         for (int32_t i = 0; i < kGroupColumns; ++i)
             box->columnWidths[static_cast<size_t>(i)] = static_cast<int32_t>(width * kGroupShares[i]);

@@ -203,6 +203,27 @@ TEST_F(AnalyseCalculateUITest, NoPurchaseGivesNoRate) {
         EXPECT_TRUE(ComputeSavingsPlan(bars, {}, Inputs(5, money, 1), 100.0f).months.empty()) << money;
 }
 
+// A rate under half a percent either way shows as the whole number its text has, "0%", without a sign: a
+// small loss read "-0%" in the falling colour and a small gain "+0%".
+TEST_F(AnalyseCalculateUITest, ARateUnderHalfAPercentReadsZeroWithoutASign) {
+    for (const float latest : {99.8f, 100.2f}) {
+        SCOPED_TRACE(latest);
+        std::vector<PlanBar> bars = Weekdays(20260105, 20261130);
+        for (PlanBar& bar : bars)
+            bar.close = 100.0f;
+        const PlanFigures plan = ComputeSavingsPlan(bars, {}, Inputs(5, 1000.0, 1), latest);
+        ASSERT_FALSE(plan.months.empty());
+        const PlanTexts texts = FormatPlanTexts(plan, Inputs(5, 1000.0, 1), latest);
+        EXPECT_EQ(texts.payRate, "0%");
+        EXPECT_EQ(texts.retryRate, "0%");
+        ASSERT_EQ(texts.retryCells.size(), 2u);
+        EXPECT_EQ(texts.retryCells[1], "0%");
+        ASSERT_EQ(plan.tableCells.size() % 4, 0u);
+        for (size_t i = 3; i < plan.tableCells.size(); i += 4)
+            EXPECT_EQ(plan.tableCells[i], "0%") << i;
+    }
+}
+
 // Three years of bars with two dividends a year: the total, the cash yield, each horizon's return with the
 // cash put back and the compound yearly rate agree with numpy's double-precision computation.
 TEST_F(AnalyseCalculateUITest, FiguresMatchNumpy) {

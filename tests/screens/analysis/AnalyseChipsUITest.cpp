@@ -301,4 +301,66 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseChipsUIRenderTest,
                                     (info.param.page == 0 ? "Chips" : "Branch");
                          });
 
+// The day chart's high and low marks on its last and first bars: each mark, text and outline, stays inside
+// the chart pane at every window size instead of running past its edge.
+class AnalyseChipsUIMarksTest : public testing::TestWithParam<RenderCase> {};
+
+TEST_P(AnalyseChipsUIMarksTest, TheHighAndLowMarksOfTheEdgeBarsStayInsideThePane) {
+    using namespace rendercheck;
+    const RenderCase c = GetParam();
+    RenderScene scene(c.width, c.height);
+    ASSERT_EQ(scene.Failure(), "");
+    screenhost::RecordingPageHost host;
+    SetPageHost(&host);
+    GameCenter center(nullptr);
+    chipstest::OwnerProbe owner;
+    owner.SetStock("2330");
+    // Rising closes: the first bar shown holds the low, the last the high.
+    std::vector<float> closes;
+    for (int i = 0; i < 120; ++i)
+        closes.push_back(400.0f + static_cast<float>(i));
+    chipstest::FillCandles(center, closes);
+    chipstest::FillCorporate(center, {{"20261201", 300.0f, -125.0f, 40.0f, 10, -20, 5, 10, 40}});
+    chipstest::FillIndicators(center, {chipstest::IndicatorRow("20261201")});
+
+    const double scale = static_cast<double>(c.width) / 1920.0;
+    auto* panel = new chipstest::PanelProbe(&owner);  // the manager deletes it
+    ASSERT_TRUE(panel->Open(false));
+    panel->RequestResize(static_cast<int32_t>(1184 * scale), c.height - static_cast<int32_t>(224 * scale));
+    panel->SetHomePosition(static_cast<int32_t>(728 * scale), static_cast<int32_t>(160 * scale));
+    panel->SetVisible(true);
+    panel->BuildBars();
+    panel->ApplyDateRange();
+    scene.Manager()->Update(0.0f);
+    panel->Update(0.016f);
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, c.width, c.height, FrameName("chips-marks", "panel", c.width, c.height)));
+    ASSERT_GE(panel->highestBar_, 0);
+    ASSERT_GE(panel->lowestBar_, 0);
+    EXPECT_GT(panel->highestBar_, panel->lowestBar_);
+
+    // The outlines are pure red (high) and pure green (low), colours nothing else on the page takes.
+    const Rect pane = Extent(kit::Find(panel, "RightChartPanel"));
+    const Rect window = Window(c.width, c.height);
+    auto high = [](uint32_t pixel) { return NearColour(pixel, 255, 0, 0, 8); };
+    auto low = [](uint32_t pixel) { return NearColour(pixel, 0, 255, 0, 8); };
+    for (bool (*outline)(uint32_t) : {+high, +low}) {
+        const int inside = CountWhere(frame, c.width, pane, outline);
+        EXPECT_GT(inside, 20);
+        EXPECT_EQ(CountWhere(frame, c.width, window, outline), inside) << pane;
+    }
+
+    panel->Close();
+    scene.Manager()->Update(0.0f);
+    SetPageHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AnalyseChipsUIMarksTest,
+                         testing::Values(RenderCase{1280, 720, 0}, RenderCase{1440, 900, 0},
+                                         RenderCase{1600, 900, 0}, RenderCase{1920, 1010, 0}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
 }  // namespace

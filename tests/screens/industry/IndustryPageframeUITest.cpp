@@ -314,6 +314,25 @@ TEST_F(IndustryPageframeUITest, SortsAndDaysRankByTheirFigureAndReuseHeldSummari
     EXPECT_EQ(connection.Count("api/realtime/sectorLongRanking"), sectors + 1);
 }
 
+// A percentage under half a point either way reads "0%": a small fall read "-0%".
+TEST_F(IndustryPageframeUITest, APercentageUnderHalfAPointReadsZeroWithoutASign) {
+    IndustryPageframeUI* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    manager->Update(0.01f);
+    Answer("mainSectorLongRanking", GameCenter::kMsgSectorLongRanking);
+    Answer("mainSectorShortRanking", GameCenter::kMsgSectorShortRanking, 0, [&] {
+        Fill(center.sectorLongRankingList, {{"Up", 300, 0.3f, 7.4f, 0.4f}});
+        Fill(center.sectorShortRankingList, {{"Down", -40, -0.3f, 3.1f, -0.4f}});
+    });
+    frame->OnSortButton(frame->GetSortButton(1), VCEventArgs{});
+    ASSERT_EQ(frame->GetRows().size(), 2u);
+    for (const IndustryRow& row : frame->GetRows()) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(row.valueText, "0%");
+        EXPECT_EQ(row.changeText, (row.key == "Up" ? "7.4" : "3.1") + std::string("(0%)"));
+    }
+}
+
 TEST_F(IndustryPageframeUITest, A401RenewsTheTokenWithoutAnErrorAndOtherStatusesShowOne) {
     IndustryPageframeUI* frame = OpenWithRows();
     ASSERT_NE(frame, nullptr);

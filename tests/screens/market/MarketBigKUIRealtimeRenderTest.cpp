@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/html/VCHTMLViewer.h"
 #include "graphics/OffscreenGL.h"
 #include "graphics/glesDisplay.h"
 #include "screens/ScreenHostFixture.h"
@@ -191,7 +192,7 @@ RefPtr<SubscribedFuture> SceneFuturesBars() {
 
 TEST(MarketBigKUIRealtimeScene, BothPagesInTheNormalAndFullWindowRealtimeLayouts) {
     ASSERT_TRUE(LoadEstimateTable());
-    const std::pair<int32_t, int32_t> sizes[] = {{1280, 720}, {1600, 900}, {1920, 1010}};
+    const std::pair<int32_t, int32_t> sizes[] = {{1280, 720}, {1440, 900}, {1600, 900}, {1920, 1010}};
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(width);
         rendercheck::RenderScene scene(width, height);
@@ -236,6 +237,18 @@ TEST(MarketBigKUIRealtimeScene, BothPagesInTheNormalAndFullWindowRealtimeLayouts
                 static_cast<MarketBigKUI*>(page)->OnLiveIndexUpdate();
             }
             EXPECT_FALSE(page->GetIntradayBars().empty());
+            // The day panel's line, the index's with its estimate, stays one line in its column, or breaks
+            // only before the estimate: never between the estimate's caption and its amount.
+            VCHTMLViewer* day = kit::Find<VCHTMLViewer>(page, "RDescription1");
+            ASSERT_NE(day, nullptr);
+            std::string dayText;
+            for (const std::string& line : day->source)
+                dayText += line;
+            if (!futures)
+                EXPECT_NE(dayText.find("#FFDD00"), std::string::npos) << dayText;
+            const bool broken = dayText.find("<br>") != std::string::npos;
+            EXPECT_EQ(day->LineCount(), broken ? 2 : 1) << dayText;
+            EXPECT_LE(day->contentHeight, day->height) << dayText;
             std::vector<uint32_t> frame = scene.Draw();
             EXPECT_TRUE(rendercheck::SaveFrame(frame, width, height,
                                                rendercheck::FrameName(name, "realtime", width, height)));

@@ -102,6 +102,9 @@ TEST_F(MarketUIWeightsTest, TheChangeFollowsTheTradingWindow) {
     const Case cases[] = {
         {"session, regular match", 10, 0, 100, 102.5, false, "+2.50%", false},
         {"session, falling", 10, 0, 100, 99, false, "-1.00%", false},
+        // A reference off the ticks: a fraction of a cent is no change, and never "-0.00%".
+        {"session, a fraction of a cent down", 10, 0, 1000.004, 1000, false, "0.00%", false},
+        {"session, a fraction of a cent up", 10, 0, 999.996, 1000, false, "0.00%", false},
         {"session, only a trial match", 10, 0, 100, 102, true, "- -", true},
         {"pre-opening at 08:40", 8, 40, 100, 102, false, "- -", false},
         {"08:27", 8, 27, 100, 102, false, "- -", false},

@@ -46,6 +46,9 @@ TEST_F(RankingRowTest, FillGivesStateColourAndTextsOfTheQuote) {
          "+4.50(+4.50%)" + rise, netFlow, 7.0f},
         {"no day high and low", "110,90,100", "101,4,800,100,20261130100000,101,101.5", "", "4", palette::kRise.Bgr(),
          "+1.00(+1.00%)" + rise, "", 7.0f},
+        // A reference off the ticks: a change of a fraction of a cent is no change, neither sign nor colour.
+        {"a fraction of a cent off", "14.9,12.2,13.5534", "13.55,4,800,13.55,20261130100000,13.5,13.55",
+         "13.6,13.5", "3", palette::kFlat.Bgr(), "0.00(0.00%)", netFlow, 7.0f},
         // Without a reference (nor limits) nothing is at a limit and no change can be shown.
         {"no reference", "", "55,4,800,50,20261130100000,55,55.5", "56,54", "3", palette::kFlat.Bgr(), "- -",
          netFlow + "+", 55.0f * 4 * 1000},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/VCListBox.h"
 #include "controls/VCObjectList.h"
 #include "foundation/StockPreset.h"
 #include "globalfunc/MarketRules.h"
@@ -169,6 +170,17 @@ TEST_P(ViewBrowseUIRenderTest, ControlsStayOnThePageWithoutOverlapAndThePageIsNo
     EXPECT_GT(red, 20);
     EXPECT_GT(green, 20);
     EXPECT_FALSE(page->GetQuote().priceText.empty());
+    // A group's columns, the reference price last, end before its rows' scroll bar.
+    for (int32_t g = 0; g < ViewBrowseUI::kGroupCount; ++g) {
+        const std::string n = std::to_string(g);
+        const auto* box = kit::Find<VCListBox>(page, "GroupListBox" + n);
+        const VisualComponent* bar = kit::Find(page, "ScrollBar" + n);
+        ASSERT_TRUE(box && bar) << n;
+        int32_t right = box->left;
+        for (int32_t width : box->columnWidths)
+            right += width;
+        EXPECT_LE(right, bar->left) << "group " << n;
+    }
 
     page->Close();
     scene.Manager()->Update(0.0f);
@@ -300,7 +312,8 @@ TEST(ViewBrowseUIMarkerTest, TheLastPriceIsMarkedWithTheHaloAndDotPictures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ViewBrowseUIRenderTest,
-                         testing::Values(RenderCase{1280, 720}, RenderCase{1600, 900}, RenderCase{1920, 1010}),
+                         testing::Values(RenderCase{1280, 720}, RenderCase{1440, 900}, RenderCase{1600, 900},
+                                         RenderCase{1920, 1010}),
                          [](const testing::TestParamInfo<RenderCase>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

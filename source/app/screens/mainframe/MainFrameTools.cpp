@@ -122,6 +122,9 @@ void MainFrameUI::OnPluginButton(VisualComponent*, const VCEventArgs&) {
     if (pluginListBox_->itemHeight > 0)
         pluginListBox_->height = SaturateInt32(int64_t{pluginListBox_->itemHeight} *
                                                static_cast<int64_t>(pluginListBox_->items.size()));
+    // The one column spans the list: at the default item width a row and its highlight covered less than half
+    // of it, beside an empty band.
+    pluginListBox_->columnWidths.assign(1, pluginListBox_->width);
     kit::Show(pluginListBox_, true);
     if (GetControls())
         GetControls()->BringAllToFront();
