@@ -9,6 +9,7 @@
 #include "foundation/RefMutex.h"
 #include "foundation/StockPreset.h"
 #include "globalfunc/NumberFormat.h"
+#include "globalfunc/Rounding.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "ui/MarketPalette.h"
@@ -88,7 +89,10 @@ void TopLegalRow::FillFromQuote() {
     colour = palette::kFlat.Bgr();
     state = "3";
     if (reference > 0.0) {
-        const auto change = static_cast<float>(price - reference);
+        // Prices are in hundredths, but the feed's figures are read at two precisions: a price equal to the
+        // reference may differ from it in the last bits, and must read 0.00 and unchanged, not -0.00 and
+        // down.
+        const float change = RoundTo(2, static_cast<float>(price - reference));
         changePercent = static_cast<float>(change / reference * 100.0);
         if (!std::isfinite(changePercent))
             changePercent = 0.0f;
@@ -103,13 +107,13 @@ void TopLegalRow::FillFromQuote() {
             colour = palette::kFall.Bgr();
         }
         // A limit of 0 is a quote without limits: nothing is at it.
-        if (price > reference) {
+        if (change > 0.0f) {
             state = "4";
             if (limitUp > 0.0 && price >= limitUp) {
                 state = "5";
                 colour = palette::kFlat.Bgr();
             }
-        } else if (price < reference) {
+        } else if (change < 0.0f) {
             state = "2";
             if (limitDown > 0.0 && limitDown >= price) {
                 state = "1";
