@@ -10,6 +10,7 @@
 #include "datacenter/KLineRecords.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/NumberFormat.h"
+#include "globalfunc/Rounding.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -40,13 +41,14 @@ float PlanCashAfter(const std::vector<DividendEntry>& dividends, int32_t date) {
     return cash;
 }
 
+// The plan's signed texts are whole percents: a rate that prints as 0 takes no plus.
 std::string PlanSigned(const std::string& text, double value) {
-    return value > 0 ? "+" + text : text;
+    return ZeroWhenPrintedZero(value, 0) > 0 ? "+" + text : text;
 }
 
 std::string PlanPercent(double value) {
     std::string out;
-    return GetText(out, texts::kPercent, value);
+    return GetText(out, texts::kPercent, ZeroWhenPrintedZero(value, 0));
 }
 
 }  // namespace
