@@ -1367,6 +1367,10 @@ TEST_F(MainFrameUITest, TheOpenedProductListFitsItsRows) {
     EXPECT_EQ(list->height, rows * 28);
     for (int32_t row = 0; row < rows; ++row)
         EXPECT_EQ(list->RowAt(list->width / 2, (2 * row + 1) * list->height / (2 * rows)), row) << row;
+    // Its one column takes the list's width: the rows and the chosen product's highlight stopped short of
+    // half of it.
+    ASSERT_EQ(list->columnWidths.size(), 1u);
+    EXPECT_GE(list->columnWidths[0], list->width);
 }
 
 struct ServiceCase {
