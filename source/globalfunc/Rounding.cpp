@@ -76,3 +76,10 @@ float Lerp(float a, float b, float t) {
 float RunningAverage(float value, float previous, float n) {
     return value / n + (n - 1) * previous / n;
 }
+
+double ZeroWhenPrintedZero(double value, int decimals) {
+    if (!std::isfinite(value))
+        return 0.0;
+    // Rounded as printf rounds, half to even: -0.5 prints as -0 too.
+    return std::nearbyint(value * std::pow(10.0, decimals)) == 0.0 ? 0.0 : value;
+}

@@ -6,6 +6,9 @@
 // Rounded half away from zero; decimals above 9 count as 9, negative ones return the value unchanged, as does
 // a value whose scaled magnitude passes the int range (it has no digits left to round).
 float RoundTo(int decimals, float value);
+// The value, or 0 when it prints as zero with that many decimals: printf writes a small negative as -0 (a
+// -0.3 % change as "-0%"). Not finite values give 0.
+double ZeroWhenPrintedZero(double value, int decimals);
 // These saturate at the int limits; NaN gives 0.
 int32_t CeilToInt(double value);
 int32_t FloorToInt(double value);

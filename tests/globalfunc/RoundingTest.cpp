@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -69,6 +71,25 @@ TEST(RoundingTest, IntegerRoundingFollowsCeilingFloorAndSaturates) {
     EXPECT_EQ(INT_MAX, RoundAwayFromZero(1e20f));
     EXPECT_EQ(INT_MIN, RoundAwayFromZero(-1e20f));
     EXPECT_EQ(0, RoundAwayFromZero(std::nanf("")));
+}
+
+TEST(RoundingTest, AValuePrintedAsZeroIsZeroSoItPrintsWithoutAMinus) {
+    const struct {
+        double value;
+        int decimals;
+        double shown;
+    } cases[] = {
+        {-0.3, 0, 0.0},   {-0.5, 0, 0.0},   {-0.51, 0, -0.51},   {0.4, 0, 0.0},   {0.6, 0, 0.6},
+        {-0.004, 2, 0.0}, {-0.005, 2, 0.0}, {-0.006, 2, -0.006}, {12.0, 1, 12.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(ZeroWhenPrintedZero(c.value, c.decimals), c.shown);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", c.decimals, ZeroWhenPrintedZero(c.value, c.decimals));
+        EXPECT_NE(text[0] == '-' && std::atof(text) == 0.0, true) << text;
+    }
+    EXPECT_EQ(ZeroWhenPrintedZero(std::nan(""), 0), 0.0);
 }
 
 TEST(RoundingTest, NearlyEqualUsesTheSinglePrecisionTenThousandth) {

@@ -375,8 +375,13 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         const routes = ['data/BU1-10011a/%s/99', 'data/BU1-10001a/%s/999', 'data/D7-14600b/%s'];
         await overMarket(routes, async ({ each: stocks }) => {
             const ymd = (text) => text.replace(/\//g, '');
-            for (const row of await data('data/D7-14600b/')) {
+            // The market calendar's rows are of the kinds the market-wide calendar knows, so that a page lists them.
+            const kinds = ['休市', '財報', '股東會', '除權息', '法說會', '新股上市'];
+            const rows = await data('data/D7-14600b/');
+            assert.ok(rows.length > 0, 'the market calendar has distributions around the day');
+            for (const row of rows) {
                 assert.ok(calendar.isTradingDate(day(ymd(row[2]))), `market calendar ${row.join(',')}: trading day`);
+                assert.ok(kinds.includes(row[3]), `market calendar ${row.join(',')}: a kind the market calendar knows`);
             }
             await stocks((symbol, [dividends, days, events]) => {
                 // The stock's calendar marks its distributions on their ex-dates, with their cash.

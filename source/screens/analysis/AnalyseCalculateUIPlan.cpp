@@ -10,6 +10,7 @@
 #include "datacenter/KLineRecords.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/NumberFormat.h"
+#include "globalfunc/Rounding.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -40,21 +41,14 @@ float PlanCashAfter(const std::vector<DividendEntry>& dividends, int32_t date) {
     return cash;
 }
 
-// The percentage as the whole number the text shows: a rate between -0.5 and 0 read "-0%", in the falling
-// colour the panel takes from its minus, and one between 0 and 0.5 "+0%".
-double PlanShownPercent(double value) {
-    const double shown = std::nearbyint(value);
-    return shown == 0.0 ? 0.0 : shown;
+// The plan's signed texts are whole percents: a rate that prints as 0 takes no plus.
+std::string PlanSigned(const std::string& text, double value) {
+    return ZeroWhenPrintedZero(value, 0) > 0 ? "+" + text : text;
 }
 
 std::string PlanPercent(double value) {
     std::string out;
-    return GetText(out, texts::kPercent, PlanShownPercent(value));
-}
-
-std::string PlanSignedPercent(double value) {
-    const double shown = PlanShownPercent(value);
-    return shown > 0 ? "+" + PlanPercent(shown) : PlanPercent(shown);
+    return GetText(out, texts::kPercent, ZeroWhenPrintedZero(value, 0));
 }
 
 }  // namespace
@@ -219,7 +213,8 @@ PlanTexts FormatPlanTexts(const PlanFigures& figures, const PlanInputs& inputs, 
             invested > 0 ? (static_cast<double>(figures.horizonDividends[slot]) + figures.horizonGain[slot]) *
                                100.0 / static_cast<double>(invested)
                          : 0.0;
-        out.retryCells.push_back(invested > 0 && std::isfinite(rate) ? PlanSignedPercent(rate) : "");
+        out.retryCells.push_back(invested > 0 && std::isfinite(rate) ? PlanSigned(PlanPercent(rate), rate)
+                                                                     : "");
     }
     // With no purchase nothing was invested: no rate, no grade.
     if (figures.invested <= 0)
@@ -227,7 +222,7 @@ PlanTexts FormatPlanTexts(const PlanFigures& figures, const PlanInputs& inputs, 
     const double invested = static_cast<double>(figures.invested);
     const double r = (gain + cash) * 100.0 / invested;
     if (std::isfinite(r)) {
-        out.payRate = PlanSignedPercent(r);
+        out.payRate = PlanSigned(PlanPercent(r), r);
         out.grade0 = r > 50 ? "2" : r < 0 ? "0" : "";
     }
     const double yield = cash * 100.0 / invested / years;
@@ -242,7 +237,7 @@ PlanTexts FormatPlanTexts(const PlanFigures& figures, const PlanInputs& inputs, 
         // A loss beyond the money put in has no yearly rate.
         const double rate = q >= 0.0f ? (std::pow(static_cast<double>(q), 1.0 / years) - 1.0) * 100.0 : NAN;
         if (std::isfinite(rate)) {
-            out.retryRate = PlanSignedPercent(rate);
+            out.retryRate = PlanSigned(PlanPercent(rate), rate);
             out.grade1 = rate > 18 ? "2" : rate < 5 ? "0" : "";
         }
     }

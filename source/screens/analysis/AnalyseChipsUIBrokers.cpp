@@ -372,7 +372,20 @@ void AnalyseChipsUI::FitTopColumns(VCListBox* list) {
         if (list->canvas.TextExtent(list->items[i], &w, &h))
             need = std::max(need, w + 2 * list->textPadding);
     }
-    const int32_t taken = std::clamp(need - list->columnWidths[0], 0, list->columnWidths[2] / 2);
+    // The bars keep half their share, and never less than their header's title needs: a narrower column cut
+    // its 比重 in two.
+    int32_t keep = list->columnWidths[2] / 2;
+    if (list->headers.size() > 2) {
+        std::string title = list->headers[2];
+        if (!title.empty() && title.back() == '\n')
+            title.pop_back();
+        list->canvas.font = list->headerFont;
+        int32_t w = 0, h = 0;
+        if (!title.empty() && list->canvas.TextExtent(title, &w, &h))
+            keep = std::max(keep, std::min(list->columnWidths[2], w + 2 * list->textPadding));
+        list->canvas.font = list->font;
+    }
+    const int32_t taken = std::clamp(need - list->columnWidths[0], 0, list->columnWidths[2] - keep);
     list->columnWidths[0] += taken;
     list->columnWidths[2] -= taken;
 }

@@ -76,6 +76,19 @@ void DrawDrexoLegend(VCHTMLViewer* viewer, HTMLDocument* document, int32_t left,
 // ---------------------------------------------------------------------------------------------------------
 // The price pane
 
+namespace {
+
+// A signal level is drawn on the chart when it lies within the chart's price range: one beyond it has no
+// place on the pane, and drawn, its line and box would stand over the headline or the tab bar above the pane.
+bool LevelOnChart(const charts::IntradayChart& chart, float level) {
+    if (!(level > 0.0f) || !std::isfinite(level))
+        return false;
+    const float y = chart.Y(level);
+    return y >= chart.Top() && y <= chart.Top() + chart.Height();
+}
+
+}  // namespace
+
 // The rows of the prices the pane writes on its axis over the grid: the reference, the fixed mode's centre
 // and the shown signal levels, in the order PaintPricePane places them.
 std::vector<int32_t> AnalyseDrexoRealtimeChartUI::AxisTextCentres(const charts::IntradayChart& chart) const {
@@ -89,7 +102,7 @@ std::vector<int32_t> AnalyseDrexoRealtimeChartUI::AxisTextCentres(const charts::
         if (!button->visible || !IsOn(button))
             continue;
         for (const SignalMark& mark : *marks)
-            if (mark.level > 0.0f && std::isfinite(mark.level))
+            if (LevelOnChart(chart, mark.level))
                 centres.push_back(static_cast<int32_t>(chart.Y(mark.level)));
     }
     return centres;
@@ -224,7 +237,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
             continue;
         for (const SignalMark& mark : *marks) {
             const float* colour = !mark.kinds.empty() && mark.kinds[0] == 's' ? shortColour : longColour;
-            if (mark.level > 0.0f && std::isfinite(mark.level)) {
+            if (LevelOnChart(chart, mark.level)) {
                 const float y = chart.Y(mark.level);
                 const int32_t every = static_cast<int32_t>(1.5f * static_cast<float>(dash));
                 GLSetColor(kDrexoWhite);

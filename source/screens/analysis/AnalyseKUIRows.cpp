@@ -28,6 +28,14 @@ int32_t RowShownWidth(const VisualComponent& panel, const VisualComponent* arrow
     return std::max(0, arrow->left - panel.left);
 }
 
+// The entry under a tap, when the row draws it: before a shown end arrow only whole entries are drawn.
+const kit::Entry* ShownEntryAt(const kit::Row& row, const VisualComponent& panel,
+                               const VisualComponent* arrow, int32_t px, int64_t offset) {
+    const kit::Entry* entry = kit::EntryAt(row, px, offset);
+    const int32_t shown = RowShownWidth(panel, arrow);
+    return entry && (shown >= panel.width || kit::WhollyBefore(*entry, offset, shown)) ? entry : nullptr;
+}
+
 constexpr Check kDayChecks[] = {
     AnalyseKUI::kShortCheck,     AnalyseKUI::kLongCheck,       AnalyseKUI::kEmaCheck,
     AnalyseKUI::kBoll1Check,     AnalyseKUI::kBoll2Check,      AnalyseKUI::kKeltnerCheck,
@@ -236,7 +244,8 @@ void AnalyseKUI::OnCheckRowUp(VisualComponent*, const VCEventArgs& args) {
     scroller->TouchUp(args.x, args.y);
     if (!scrollBar3_ || scroller->GetTravelled() > kTapDistance)
         return;
-    if (const RowEntry* entry = kit::EntryAt(checkRow_, args.x, scrollBar3_->position)) {
+    if (const RowEntry* entry =
+            ShownEntryAt(checkRow_, *checkPanel_, rightButtons_[0], args.x, scrollBar3_->position)) {
         auto* box = static_cast<VCCheckBox*>(entry->control);
         box->checked = !box->checked;
         UpdateView();
@@ -257,7 +266,8 @@ void AnalyseKUI::OnFunctionRowUp(VisualComponent*, const VCEventArgs& args) {
     scroller->TouchUp(args.x, args.y);
     if (!scrollBar2_ || scroller->GetTravelled() > kTapDistance)
         return;
-    if (const RowEntry* entry = kit::EntryAt(functionRow_, args.x, scrollBar2_->position)) {
+    if (const RowEntry* entry =
+            ShownEntryAt(functionRow_, *bottomPanel_, rightButtons_[1], args.x, scrollBar2_->position)) {
         auto* button = static_cast<VCButton*>(entry->control);
         button->down = !button->down;
         SelectSubChart(button, args);

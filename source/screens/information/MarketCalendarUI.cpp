@@ -354,6 +354,17 @@ void MarketCalendarUI::ArrangeControls(int32_t role) {
     // Only the first two panels (the intraday chart and the price table) belong to a calendar's stocks.
     for (int32_t i = 0; i < kPageButtonCount; ++i)
         kit::Show(GetPageButton(i), i < kShownPageButtons && GetPageButton(i) && GetPageButton(i)->visible);
+    // The tab row puts its plus button left of the first tab, where the day strip's end would run under it:
+    // the strip stops a quarter button short of it.
+    VCButton* plus = GetPlusButton();
+    if (plus && groupPanel_ && dayBar_) {
+        const int32_t room = plus->left - plus->width / 4 - groupPanel_->left;
+        if (room > 0 && room < groupPanel_->width) {
+            groupPanel_->width = room;
+            dayBar_->width = room;
+            LayoutDays();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

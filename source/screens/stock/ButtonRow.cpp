@@ -36,10 +36,18 @@ void Paint(const Row& row, const VisualComponent& panel, int64_t offset) {
 void PaintBefore(const Row& row, const VisualComponent& panel, int64_t offset, int32_t shownWidth) {
     const int32_t width = std::clamp(shownWidth, 0, panel.width);
     const int32_t clip[4] = {panel.left, panel.top, panel.left + width, panel.top + panel.height};
-    ForEachShown(row, width, offset, [&clip](const Entry& entry, int32_t dx) {
+    const bool arrow = width < panel.width;
+    ForEachShown(row, width, offset, [&clip, arrow, width](const Entry& entry, int32_t dx) {
+        // Before an arrow only whole entries stand: a check box cut there kept its box and lost its caption.
+        if (arrow && int64_t{dx} + entry.width > width)
+            return;
         if (entry.control)
             kit::DrawClipped(entry.control, clip, dx, 0);
     });
+}
+
+bool WhollyBefore(const Entry& entry, int64_t offset, int32_t shownWidth) {
+    return int64_t{entry.x} - offset + entry.width <= shownWidth;
 }
 
 bool FitScrollBar(VCScrollBar& bar, int32_t rowWidth, int32_t panelWidth) {

@@ -40,9 +40,14 @@ void ForEachShown(const Row& row, int32_t panelWidth, int64_t offset, Draw&& dra
 // Draws each entry that shows in the panel at its scrolled place: its control moved there for the drawing and
 // put back.
 void Paint(const Row& row, const VisualComponent& panel, int64_t offset);
-// As Paint, in the panel's first `shownWidth` pixels only, each entry cut at their end: the row stops where a
-// scroll arrow over the panel's end begins, so no part of an entry shows beside or over the arrow.
+// As Paint, in the panel's first `shownWidth` pixels only: the row stops where a scroll arrow over the
+// panel's end begins, so no part of an entry shows beside or over the arrow, and an entry the arrow would cut
+// is left out whole. Without an arrow (`shownWidth` the panel's width or more) the entries are cut at the
+// panel's end.
 void PaintBefore(const Row& row, const VisualComponent& panel, int64_t offset, int32_t shownWidth);
+// True when the entry, scrolled by `offset`, ends within the first `shownWidth` pixels: one that PaintBefore
+// draws whole, so a tap may reach it.
+bool WhollyBefore(const Entry& entry, int64_t offset, int32_t shownWidth);
 
 // The bar set for a row `rowWidth` wide in a panel `panelWidth` wide: Min and Position 0, Max the overflow
 // (never below 0). True when the row overflows, so there is something to scroll.

@@ -449,8 +449,25 @@ void ViewBrowseUI::BuildHeaderHtml() {
                            nameLink + classLink + price + "<font color = \"#F0F0F0\">" +
                                XmlEscape(quote_.volumeText) + "</font>",
                            "</b>"};
-    mainViewer_->Reformat(false, 0);
+    FitHeaderLine();
     PlaceLimitPanel();
+}
+
+// The header is one line as high as the buttons beside it: a second line would be cut off, and with it the
+// volume. A long line (a four-digit price, a long industry name, a narrow window) takes a smaller font, down
+// to two thirds of the layout's size.
+void ViewBrowseUI::FitHeaderLine() {
+    // A size other than the one last fitted is the layout's own (first use, or a rescale since).
+    if (mainViewer_->font.size != headerFittedSize_)
+        headerFontSize_ = mainViewer_->font.size;
+    const int32_t smallest = std::max(1, headerFontSize_ * 2 / 3);
+    mainViewer_->font.size = headerFontSize_;
+    mainViewer_->Reformat(false, 0);
+    while (mainViewer_->LineCount() > 1 && mainViewer_->font.size > smallest) {
+        --mainViewer_->font.size;
+        mainViewer_->Reformat(false, 0);
+    }
+    headerFittedSize_ = mainViewer_->font.size;
 }
 
 void ViewBrowseUI::PlaceLimitPanel() {

@@ -134,6 +134,7 @@ public:
 
     // ---- Header line and five prices (ViewBrowseUI.cpp, ViewBrowseUIUpdate.cpp) ----
     void BuildHeaderHtml();
+    void FitHeaderLine();
     void PlaceLimitPanel();
     void ReadFivePrice();
 
@@ -280,6 +281,10 @@ private:
     VisualComponent* realTimeVolumePanel_ = nullptr;
     VCHTMLViewer* description_ = nullptr;
     VCHTMLViewer* mainViewer_ = nullptr;
+    // The header's font size as the layout gives it, and the smaller size last set to keep the line on one
+    // line.
+    int32_t headerFontSize_ = 0;
+    int32_t headerFittedSize_ = 0;
     // The five-price panel with its templates.
     DepthPanelControls depthPanel_;
     VCLabel* noDataLabel1_ = nullptr;

@@ -217,7 +217,7 @@ void ViewBrowseUI::FormatRowTexts(Row& row) {
         if (std::isfinite(row.referencePrice) && row.referencePrice > 0.0) {
             const float change = RoundTo(2, static_cast<float>(row.lastPrice - row.referencePrice));
             row.changeRate = RoundTo(2, static_cast<float>(change / row.referencePrice * 100.0));
-            GetText(row.changeText, texts::kPercent, static_cast<double>(row.changeRate));
+            GetText(row.changeText, texts::kPercent, ZeroWhenPrintedZero(row.changeRate, 0));
         } else {
             row.changeRate = 0.0f;
             row.changeText = "-";

@@ -22,6 +22,7 @@
 #include "datacenter/FinancialRecords.h"
 #include "datacenter/KLineRecords.h"
 #include "foundation/StringPreset.h"
+#include "globalfunc/Rounding.h"
 #include "screens/analysis/AnalysisPanelFixture.h"
 #include "screens/analysis/SelectedStockProbe.h"
 #include "ui/MarketPalette.h"
@@ -278,9 +279,10 @@ TEST_F(AnalyseCalculateUITest, FiguresMatchNumpy) {
                         static_cast<float>(plan.horizonInvested[last]);
         EXPECT_NEAR((std::pow(static_cast<double>(q), 1.0 / years) - 1.0) * 100.0, reference[2 + years],
                     0.01);
-        // The shown rate is the same figure through text 70.
+        // The shown rate is the same figure through text 70, one that rounds to no whole percent without a
+        // sign.
         const PlanTexts texts = FormatPlanTexts(plan, inputs, bars.back().close);
-        const double r = reference[0];
+        const double r = ZeroWhenPrintedZero(reference[0], 0);
         EXPECT_EQ(texts.payRate, (r > 0 ? "+" : "") + TextOf(70, r));
     }
 }

@@ -174,8 +174,8 @@ TEST(AnalyseChipsUIBrokerName, ALongNameTakesASmallerFontAndOnlyThenAnEllipsis) 
 }
 
 // At 1280 x 720 (text two thirds of the layout's) the ranked list's name column takes the room its longest
-// name needs from the ratio bars beside it, which keep half their share; names that fit leave the shares as
-// they are.
+// name needs from the ratio bars beside it, which keep half their share and the room of their title; names
+// that fit leave the shares as they are.
 TEST(AnalyseChipsUIBrokerName, TheNameColumnWidensToItsLongestNameOutOfTheBars) {
     rendercheck::RenderScene scene(1280, 720);
     ASSERT_EQ(scene.Failure(), "");
@@ -207,6 +207,18 @@ TEST(AnalyseChipsUIBrokerName, TheNameColumnWidensToItsLongestNameOutOfTheBars) 
         ASSERT_TRUE(list.canvas.TextExtent(c.name, &w, &h));
         EXPECT_EQ(list.columnWidths[0], c.nameColumn ? c.nameColumn : w + 2 * list.textPadding);
     }
+    // With its titles the bars' column keeps the room of its own title (比重 was cut in two), the name column
+    // taking only what is left.
+    list.headerFont = list.font;
+    list.textPadding = 4;
+    list.SetHeaders({"券商", "買超", "比重", "均價"});
+    list.SetItems({"群益金鼎-台中群益金鼎-台中", "2張", "0.5", "499.5"});
+    chipstest::PanelProbe::FitTopColumns(&list);
+    int32_t titleWidth = 0, titleHeight = 0;
+    list.canvas.font = list.headerFont;
+    ASSERT_TRUE(list.canvas.TextExtent("比重", &titleWidth, &titleHeight));
+    EXPECT_GE(list.columnWidths[2], std::min(44, titleWidth + 2 * list.textPadding));
+    EXPECT_EQ(list.columnWidths[0] + list.columnWidths[2], 104);
     GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
 }
 

@@ -71,6 +71,7 @@ public:
     using AnalyseDrexoRealtimeChartUI::cdpButton_;
     using AnalyseDrexoRealtimeChartUI::cdpLevels_;
     using AnalyseDrexoRealtimeChartUI::centrePrice_;
+    using AnalyseDrexoRealtimeChartUI::ChartTopOf;
     using AnalyseDrexoRealtimeChartUI::crosshairActive;
     using AnalyseDrexoRealtimeChartUI::crosshairFlowIndex;
     using AnalyseDrexoRealtimeChartUI::crosshairIndex;
@@ -101,9 +102,9 @@ public:
     using AnalyseDrexoRealtimeChartUI::PaintPricePane;
     using AnalyseDrexoRealtimeChartUI::pointerX;
     using AnalyseDrexoRealtimeChartUI::pointerY;
-    using AnalyseDrexoRealtimeChartUI::priceFormat;
     using AnalyseDrexoRealtimeChartUI::priceAxisMarks_;
     using AnalyseDrexoRealtimeChartUI::priceBottom;
+    using AnalyseDrexoRealtimeChartUI::priceFormat;
     using AnalyseDrexoRealtimeChartUI::priceTop;
     using AnalyseDrexoRealtimeChartUI::realTimePanel_;
     using AnalyseDrexoRealtimeChartUI::rebuildPending;

@@ -168,6 +168,22 @@ TEST_P(DrexoRenderTest, ALiveDayLiesOnThePanelAndItsPanesAreNotBlank) {
                                           : panel->minRatioPanel_;
         EXPECT_GT(CountLight(frame, c.width, Extent(lower), 120), 100);
     }
+    // A soldier level above the price range draws nothing above the chart, where its line and box stood over
+    // the headline and the tab bar: the rows above the chart are the same with that level as with none.
+    panel->SelectFunction(panel->funcButtons_[0]);
+    panel->soldierButton_->Show();
+    panel->soldierButton_->down = true;
+    panel->soldierMarks_[0].level = panel->priceTop + (panel->priceTop - panel->priceBottom) * 0.1f;
+    const std::vector<uint32_t> withLevel = scene.Draw();
+    panel->soldierMarks_[0].level = 0.0f;
+    const std::vector<uint32_t> withoutLevel = scene.Draw();
+    const int32_t chartTop = panel->ChartTopOf(panel->realTimePanel_);
+    int64_t changedAbove = 0;
+    for (int32_t y = 0; y < chartTop; ++y) {
+        for (int32_t x = 0; x < c.width; ++x)
+            changedAbove += PixelAt(withLevel, c.width, x, y) != PixelAt(withoutLevel, c.width, x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(changedAbove, 0);
     // The headline, the CDP levels and the averages keep a line each: a narrow panel takes a smaller font (no
     // smaller than 9) rather than wrap the headline under itself. Text scaled with the window, as the
     // terminal draws it.

@@ -142,6 +142,26 @@ TEST_F(MarketCalendarUITest, ThePageBuildsItsDaysAndHandsAnEventsStocksToTheList
     manager->Update(0.0f);
 }
 
+TEST_F(MarketCalendarUITest, TheDayStripEndsBeforeThePlusButtonOfEveryRolesTabRow) {
+    for (const int32_t role : {0, 1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(role);
+        center.serverRole = role;
+        auto* page = new MarketCalendarUI();
+        ASSERT_TRUE(page->Open(false));
+        page->SetVisible(true);
+        manager->Update(0.0f);
+        page->Update(0.0f);
+        const VisualComponent* strip = page->GetDayStrip();
+        const VCButton* plus = page->GetPlusButton();
+        ASSERT_NE(strip, nullptr);
+        ASSERT_NE(plus, nullptr);
+        EXPECT_GT(strip->width, 0);
+        EXPECT_LT(strip->left + strip->width, plus->left);
+        page->Close();
+        manager->Update(0.0f);
+    }
+}
+
 TEST_F(MarketCalendarUITest, AnEmptyCalendarIsAskedForAndItsReplyBuildsTheDays) {
     auto* page = new MarketCalendarUI();
     ASSERT_TRUE(page->Open(false));

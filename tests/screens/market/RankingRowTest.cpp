@@ -49,6 +49,13 @@ TEST_F(RankingRowTest, FillGivesStateColourAndTextsOfTheQuote) {
         // A reference off the ticks: a change of a fraction of a cent is no change, neither sign nor colour.
         {"a fraction of a cent off", "14.9,12.2,13.5534", "13.55,4,800,13.55,20261130100000,13.5,13.55",
          "13.6,13.5", "3", palette::kFlat.Bgr(), "0.00(0.00%)", netFlow, 7.0f},
+        // The limits and the reference are read in single precision and the price in double: a price equal to
+        // a reference that a float does not hold exactly is unchanged, not 0.00 down.
+        {"at a reference a float does not hold", "14.90,12.20,13.55",
+         "13.55,2,900,13.5,20261130100000,13.5,13.55", "13.6,13.5", "3", palette::kFlat.Bgr(), "0.00(0.00%)",
+         netFlow + "+", 13.55f * 2 * 1000},
+        {"a tick under it", "14.90,12.20,13.55", "13.50,2,900,13.55,20261130100000,13.5,13.55", "13.6,13.5",
+         "2", palette::kFall.Bgr(), "-0.05(-0.37%)" + fall, netFlow + "-", 13.5f * 2 * 1000},
         // Without a reference (nor limits) nothing is at a limit and no change can be shown.
         {"no reference", "", "55,4,800,50,20261130100000,55,55.5", "56,54", "3", palette::kFlat.Bgr(), "- -",
          netFlow + "+", 55.0f * 4 * 1000},

@@ -106,8 +106,9 @@ TEST(ButtonRowTest, OnlyTheEntriesInsideThePanelAreDrawnEachAtItsScrolledPlaceAn
     }
 }
 
-// Before an arrow over the panel's end: an entry starting under the arrow is not drawn, one reaching under it
-// is drawn cut at the arrow (its canvas clipped there), the others as Paint draws them.
+// Before an arrow over the panel's end only whole entries are drawn: one starting under the arrow or reaching
+// under it is left out (a check box cut there kept its box without its caption), the others as Paint draws
+// them.
 TEST(ButtonRowTest, ARowBeforeAnArrowLeavesOutTheEntriesUnderTheArrow) {
     struct Case {
         const char* name;
@@ -116,7 +117,8 @@ TEST(ButtonRowTest, ARowBeforeAnArrowLeavesOutTheEntriesUnderTheArrow) {
     };
     const Case cases[] = {
         {"the whole panel", 160, {{{{200, 30}}, {{250, 30}}, {{310, 30}}}}},
-        {"an arrow from 100 on", 100, {{{{200, 30}}, {{250, 30}}, {}}}},
+        {"an arrow from 100 on, over the second's end", 100, {{{{200, 30}}, {}, {}}}},
+        {"an arrow from 110 on, where the second ends", 110, {{{{200, 30}}, {{250, 30}}, {}}}},
         {"an arrow from 40 on", 40, {{{{200, 30}}, {}, {}}}},
         {"an arrow wider than the panel", -5, {{{}, {}, {}}}},
     };
@@ -131,6 +133,15 @@ TEST(ButtonRowTest, ARowBeforeAnArrowLeavesOutTheEntriesUnderTheArrow) {
             EXPECT_EQ(three.controls[k].left, 200) << k;
         }
     }
+}
+
+// A tap reaches only what the row draws: an entry ending under the arrow is not there to be tapped.
+TEST(ButtonRowTest, AnEntryIsWhollyBeforeTheArrowWhenItEndsAtOrBeforeIt) {
+    const kit::Entry second{50, 60, nullptr};
+    EXPECT_TRUE(kit::WhollyBefore(second, 0, 110));
+    EXPECT_FALSE(kit::WhollyBefore(second, 0, 109));
+    EXPECT_TRUE(kit::WhollyBefore(second, 10, 100));  // scrolled by 10 it ends at 100
+    EXPECT_FALSE(kit::WhollyBefore(second, -20, 110));
 }
 
 TEST(ButtonRowTest, TheScrollBarRunsOverTheRowsOverflowFromItsStart) {

@@ -109,11 +109,14 @@ TEST_P(EtfPageframeUIRenderTest, ThePieShowsEachIndustryInItsColourAndLeavesTheU
     const Rect tables{panel->left, panel->top + 300, int64_t{panel->left} + panel->width,
                       int64_t{panel->top} + panel->height};
     EXPECT_GT(CountLight(frame, width, tables, 0x90), 200);
-    // The tables' columns share their list's width at this size, the weights' column the last inside it.
+    // The tables' columns share their list's width at this size, the weights' column the last inside it, and
+    // each table names its columns (the ETFs holding a stock showed four figures under no titles).
     for (const char* name : {"EtfIndustryListBox", "EtfCompanyListBox", "ChangeListBox", "FundsListBox"}) {
         SCOPED_TRACE(name);
         const auto* list = kit::Find<VCListBox>(page, name);
         ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->showHeader);
+        EXPECT_EQ(list->headers.size(), list->columnWidths.size());
         int64_t total = 0;
         for (int32_t w : list->columnWidths)
             total += w;

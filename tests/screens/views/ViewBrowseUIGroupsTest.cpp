@@ -95,6 +95,23 @@ ViewBrowseUI::BrowseGroup VolumeGroup() {
     return group;
 }
 
+// A row's change is a whole percent: one that rounds to none reads 0%, without the minus printf gives a small
+// fall ("-0%" under a stock 0.3 % down).
+TEST(BrowseRowTextsTest, AChangeRoundingToNoWholePercentReadsZero) {
+    const struct {
+        double last;
+        const char* change;
+    } cases[] = {{99.7, "0%"}, {100.3, "0%"}, {99.5, "0%"}, {99.4, "-1%"}, {101.0, "1%"}, {100.0, "0%"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        ViewBrowseUI::MyStockInfo row;
+        row.lastPrice = c.last;
+        row.referencePrice = 100.0;
+        ViewBrowseUI::FormatRowTexts(row);
+        EXPECT_EQ(row.changeText, c.change);
+    }
+}
+
 TEST(BrowseSortTest, HeaderClicksCycleTheDirectionsWithUntradedRowsLast) {
     struct Case {
         const char* name;

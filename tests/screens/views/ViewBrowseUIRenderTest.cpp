@@ -1,5 +1,6 @@
 // The tick browser drawn through OpenGL (OSMesa) in the main frame's page area at the window sizes of the
 // end-to-end test: every shown control stays on the page without overlapping another, the page is not blank,
+// the header keeps the stock's name, price, change and volume on its one line,
 // and the group columns follow the page height. Each frame is written as a PNG for a look by eye.
 #include "screens/views/ViewBrowseUI.h"
 
@@ -12,8 +13,11 @@
 
 #include "controls/VCListBox.h"
 #include "controls/VCObjectList.h"
+#include "controls/html/HTMLDocument.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "foundation/StockPreset.h"
 #include "globalfunc/MarketRules.h"
+#include "graphics/ShapeDisplay.h"
 #include "graphics/VCBitmapCache.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
@@ -23,6 +27,7 @@
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "support/ScopedBitmapCache.h"
+#include "ui/LayoutScaling.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIManager.h"
 
@@ -96,6 +101,13 @@ TEST_P(ViewBrowseUIRenderTest, ControlsStayOnThePageWithoutOverlapAndThePageIsNo
     const RenderCase c = GetParam();
     RenderScene scene(c.width, c.height);
     ASSERT_EQ(scene.Failure(), "");
+    // Text scaled with the window as the terminal scales it (the design area fitted to the window's width),
+    // so that the header's line is as long here as on the member's screen.
+    int32_t fitted[4] = {};
+    const int32_t window[2] = {c.width, c.height};
+    FitDesignArea(fitted, window, true);
+    GetCurrentDisplay()->SetTextScale(static_cast<float>(fitted[2] - fitted[0]) / kDesignWidth,
+                                      static_cast<float>(fitted[3] - fitted[1]) / kDesignHeight);
     screenhost::FrameAreaHost host(c.width, c.height);
     SetPageHost(&host);
     const ViewBrowseUI::Feeds feeds{&SubscribeReady, &UnsubscribeNothing, &SubscribeNever, &UnsubscribeNothing};
@@ -181,6 +193,20 @@ TEST_P(ViewBrowseUIRenderTest, ControlsStayOnThePageWithoutOverlapAndThePageIsNo
             right += width;
         EXPECT_LE(right, bar->left) << "group " << n;
     }
+    // The header holds the name, the industry, the price, the change and the volume on its one line: a second
+    // line, cut by the header's height, would hide the volume (a four-digit price's did, at every size).
+    auto* header = dynamic_cast<VCHTMLViewer*>(kit::Find(page, "MainViewer"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(header->GetDocument(), nullptr);
+    bool volumeShown = false;
+    for (const HTMLItem* item : header->GetDocument()->CollectItems()) {
+        if (!item || item->text.empty())
+            continue;
+        EXPECT_LT(item->y, header->height / 2) << item->text;
+        EXPECT_LE(item->x + item->width, header->width) << item->text;
+        volumeShown = volumeShown || item->text.find(page->GetQuote().volumeText) != std::string::npos;
+    }
+    EXPECT_TRUE(volumeShown) << page->GetQuote().volumeText;
 
     page->Close();
     scene.Manager()->Update(0.0f);
@@ -189,6 +215,7 @@ TEST_P(ViewBrowseUIRenderTest, ControlsStayOnThePageWithoutOverlapAndThePageIsNo
     SetFivePriceSubscriber(nullptr);
     ViewBrowseUI::SetFeeds(nullptr);
     SetPageHost(nullptr);
+    GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
 }
 
 // 2026-11-30 10:00 UTC+8, inside the trading session.

@@ -153,13 +153,15 @@ function marketStockEvents(symbol) {
     });
 }
 
+// The market-wide calendar has one kind for every distribution, 除權息, cash or shares alike: its kinds are the
+// service's six (休市, 財報, 股東會, 除權息, 法說會, 新股上市), and a row of another kind is not shown.
 function marketDividendCalendar() {
     const [from, to] = [clockDay(-7), clockDay(30)];
     const rows = [];
     for (const [symbol, stock] of stockQuotes.presetTable()) {
         for (const d of financialReports.distributions(symbol)) {
             if (d.ex < from || d.ex > to) continue;
-            rows.push([symbol, stock.name, slashed(d.ex), d.stock > 0 ? '除權息' : '除息', '', dividendNote(d)]);
+            rows.push([symbol, stock.name, slashed(d.ex), '除權息', '', dividendNote(d)]);
         }
     }
     return rows.sort((a, b) => a[2].localeCompare(b[2]) || a[0].localeCompare(b[0]));
