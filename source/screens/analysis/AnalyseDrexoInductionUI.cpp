@@ -47,7 +47,7 @@ std::unique_ptr<CustomUI> MakeDrexoInductionMiniPanel(SelectedStock& stock) {
 // held could be another stock's, so each is asked again for every chain.
 constexpr size_t kDrexoCandleStep = 0;
 const InductionStep kDrexoInductionChain[] = {
-    InductionCandleStep<AnalyseDrexoInductionUI::kShortCandleList>(),
+    InductionCandleStep(),
     InductionCorporateStep(),
     {.name = "indicator rows",
      .message = GameCenter::kMsgIndicator,
@@ -96,8 +96,6 @@ AnalyseDrexoInductionUI::AnalyseDrexoInductionUI(SelectedStock* selected) : Indu
     stack_.SetWindow(60, 0.0f);
     for (auto& doc : funcDocs_)
         doc = std::make_unique<HTMLDocument>();
-    for (ColorValue& colour : colors_)
-        colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 AnalyseDrexoInductionUI::~AnalyseDrexoInductionUI() = default;
@@ -370,13 +368,9 @@ void AnalyseDrexoInductionUI::Update(float dt) {
         else
             UpdateMultiPanels(dt);
     }
-    if (const InductionBar* bar = PendingSummaryBar()) {
-        const size_t i = static_cast<size_t>(pendingSummary_);
-        pendingSummary_ = -1;
-        BuildSummaryHtml(*bar, i > 0 ? &bars_[i - 1] : nullptr);
-    } else {
-        pendingSummary_ = -1;
-    }
+    TakePendingInductionBar(
+        bars_, pendingSummary_,
+        [this](const InductionBar& bar, const InductionBar* previous) { BuildSummaryHtml(bar, previous); });
 }
 
 void AnalyseDrexoInductionUI::PrepareTopics() {

@@ -89,11 +89,7 @@ public:
     static constexpr int32_t kMultiPanelCount = 3;
     static constexpr int32_t kMultiKindCount = 8;  // 1, 5, 15, 30, 60 minutes, daily, 12181a, 12179a
     static constexpr int32_t kDailyKind = 5;
-    static constexpr int32_t kColorCount = 32;
     static constexpr int32_t kTopicCount = 8;
-    static constexpr int32_t kCandleCount = kInductionCandleCount;
-    // A K-line list this short was asked short by another screen: the chain asks for the full one.
-    static constexpr size_t kShortCandleList = 30;
 
     // An item of the strategy filter's list.
     struct StrategyEntry {
@@ -133,7 +129,6 @@ public:
 
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseDrexoInductionUI, stock)
-    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -394,7 +389,7 @@ private:
     std::array<FloatRange, kMultiPanelCount> multiSubRanges_{};
     std::array<std::vector<IndicatorBar>, kMultiKindCount> multiBars_;
     std::vector<GridLine> gridLines_;
-    std::array<ColorValue, kColorCount> colors_{};
+    InductionColours colors_ = BlackInductionColours();
 
     // ---- The sets beside the chain ----
     KeepId surgeLogSet_ = KeepId::kNone;

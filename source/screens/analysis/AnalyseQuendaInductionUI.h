@@ -107,7 +107,6 @@ public:
     ~AnalyseQuendaInductionUI() override;
 
     PANEL_CLASS(AnalyseQuendaInductionUI, stock)
-    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;

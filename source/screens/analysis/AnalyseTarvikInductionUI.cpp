@@ -40,7 +40,7 @@ std::unique_ptr<CustomUI> MakeTarvikInductionPanel(SelectedStock& stock) {
 // bars. A 401 renews the step's token (the data token or the Tarvik one).
 constexpr size_t kTarvikCowbearStep = 1;
 const InductionStep kTarvikInductionChain[] = {
-    InductionCandleStep<AnalyseTarvikInductionUI::kShortCandleList>(),
+    InductionCandleStep(),
     {.name = "bull/bear icons",
      .message = GameCenter::kMsgTarvikCowbearKLine,
      .token = KeptToken::kTarvik,
@@ -69,15 +69,9 @@ AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : In
     stack_.SetWindow(kWindowBars, 0.0f);
     for (auto& doc : legends_)
         doc = std::make_unique<HTMLDocument>();
-    for (ColorValue& colour : chartColors_)
-        colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 AnalyseTarvikInductionUI::~AnalyseTarvikInductionUI() = default;
-
-const TarvikInductionBar* AnalyseTarvikInductionUI::PickedBar() const {
-    return InductionBarAt(bars_, selectedBar_);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
@@ -247,13 +241,10 @@ void AnalyseTarvikInductionUI::Update(float dt) {
         return;
     if (!StockNo().empty() && TakeChainStart())
         RunChain(0);
-    if (const TarvikInductionBar* bar = PickedBar()) {
-        const size_t i = static_cast<size_t>(selectedBar_);
-        selectedBar_ = -1;
-        BuildBarTexts(*bar, i > 0 ? &bars_[i - 1] : nullptr);
-    } else {
-        selectedBar_ = -1;
-    }
+    TakePendingInductionBar(bars_, selectedBar_,
+                            [this](const TarvikInductionBar& bar, const TarvikInductionBar* previous) {
+                                BuildBarTexts(bar, previous);
+                            });
 }
 
 bool AnalyseTarvikInductionUI::ChartMessage(const UIMessage& message) {

@@ -59,12 +59,8 @@ struct TarvikPriceMark {
 class AnalyseTarvikInductionUI : public InductionChartUI {
 public:
     static constexpr int32_t kBitCheckCount = 9;
-    static constexpr int32_t kColorCount = 32;
     static constexpr int32_t kLegendCount = 4;
     static constexpr int32_t kWindowBars = 60;
-    static constexpr int32_t kCandleCount = kInductionCandleCount;
-    // A K-line list this short was asked short by another screen: the walk asks for the full one.
-    static constexpr size_t kShortCandleList = 30;
     static constexpr int32_t kStrategyTableBase = 40200;
     static constexpr int32_t kStarPlaces = 5;
     static constexpr int32_t kHalfGoldPlaces = 10;
@@ -80,7 +76,6 @@ public:
 
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseTarvikInductionUI, stock)
-    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -150,8 +145,6 @@ public:
     static std::pair<int32_t, int32_t> GoldHalves(int32_t dollar);
 
 protected:
-    // The bar the cursor picked, or null when the index no longer lies in the bars.
-    const TarvikInductionBar* PickedBar() const;
     // The window of the newest bars again, unless the user holds it.
     void LayoutWindow() { PlaceFreshWindow(kWindowBars); }
     // ---- The window's parts ----
@@ -216,7 +209,7 @@ private:
     int32_t filterTab_ = 0;
     std::vector<StrategyOption> strategyOptions_;
     int32_t switchMode_ = 0;
-    std::array<ColorValue, kColorCount> chartColors_{};
+    InductionColours chartColors_ = BlackInductionColours();
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

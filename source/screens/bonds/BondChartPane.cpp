@@ -39,7 +39,7 @@ void BondEmptyViewer(VCHTMLViewer* viewer) {
 // The chain: K-line rows, corporate rows, indicator rows, then the screen's last step and the bars. A failure
 // of any of them takes the busy mark down.
 const InductionStep kBondChain[] = {
-    InductionCandleStep<BondChartPanel::kShortCandleList>(),
+    InductionCandleStep(),
     InductionCorporateStep(true),
     {.name = "indicator rows",
      .message = GameCenter::kMsgIndicator,
@@ -347,11 +347,10 @@ void BondChartPanel::Update(float dt) {
     if (!StockNo().empty() && TakeChainStart())
         RunChain(0);
     UpdateScreen(dt);
-    const int32_t pending = pendingLegendBar_;
-    pendingLegendBar_ = -1;
-    if (pending >= 0 && static_cast<size_t>(pending) < bars_.size())
-        BuildLegends(bars_[static_cast<size_t>(pending)],
-                     pending > 0 ? &bars_[static_cast<size_t>(pending - 1)] : nullptr);
+    TakePendingInductionBar(bars_, pendingLegendBar_,
+                            [this](const BondIndicatorBar& bar, const BondIndicatorBar* previous) {
+                                BuildLegends(bar, previous);
+                            });
 }
 
 bool BondChartPanel::ChartMessage(const UIMessage& message) {

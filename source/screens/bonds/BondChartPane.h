@@ -86,15 +86,10 @@ int32_t BondCursorSlot(int32_t visible, float barWidth, int32_t first, float x, 
 class BondChartPanel : public InductionChartUI {
 public:
     static constexpr int32_t kShownBars = 60;
-    static constexpr int32_t kCandleCount = kInductionCandleCount;
-    // A K-line list this short was asked short by another screen: the chain asks for the full one, and the
-    // bond's own series waits for it.
-    static constexpr size_t kShortCandleList = 30;
 
     BondChartPanel(SelectedStock* stock, int32_t indicatorCount);
     ~BondChartPanel() override;
 
-    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;

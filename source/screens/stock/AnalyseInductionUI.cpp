@@ -31,7 +31,7 @@ namespace {
 
 constexpr float kInductNextFrame = 0.001f;
 constexpr float kInductHistoryDelay = 0.3f;  // the history goes out this long after the K-line request
-constexpr int32_t kInductFewestBars = 10;  // the wheel zooms in no further
+constexpr int32_t kInductFewestBars = 10;    // the wheel zooms in no further
 
 std::unique_ptr<CustomUI> MakeInductionPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseInductionUI>(&stock);
@@ -58,7 +58,7 @@ int32_t InductIndexOf(const Family& family, const VisualComponent* control) {
 // every chain. They travel with the Marrowin token: a 401 renews that one (renewing the data token would not
 // let the next ask through).
 const InductionStep kStockInductionChain[] = {
-    InductionCandleStep<AnalyseInductionUI::kHeldCandleList - 1>(),
+    InductionCandleStep(),
     InductionCorporateStep(),
     {.name = "high/low marks",
      .message = GameCenter::kMsgMarrowinHighLow,
@@ -83,8 +83,6 @@ AnalyseInductionUI::AnalyseInductionUI(SelectedStock* selected) : InductionChart
     stack_.SetWindow(kWindowBars, 0.0f);
     for (auto& legend : legends_)
         legend = std::make_unique<HTMLDocument>();
-    for (ColorValue& colour : chartColors_)
-        colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 AnalyseInductionUI::~AnalyseInductionUI() = default;
@@ -108,10 +106,6 @@ std::array<bool, AnalyseInductionUI::kBitCheckCount> AnalyseInductionUI::Switche
     for (int32_t i = 0; i < kBitCheckCount; ++i)
         on[static_cast<size_t>(i)] = IsSwitchOn(i);
     return on;
-}
-
-const AnalyseInductionUI::InductionBar* AnalyseInductionUI::PendingSummaryBar() const {
-    return InductionBarAt(bars_, pendingSummary_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -312,12 +306,9 @@ void AnalyseInductionUI::Update(float dt) {
         if (kit::RunsOut(historyCountdown_, dt))
             AskHistory();
     }
-    // Built at most once a frame however many pointer moves asked for it.
-    const InductionBar* bar = PendingSummaryBar();
-    const int32_t index = pendingSummary_;
-    pendingSummary_ = -1;
-    if (bar)
-        BuildSummaryHtml(*bar, index > 0 ? &bars_[static_cast<size_t>(index) - 1] : nullptr);
+    TakePendingInductionBar(
+        bars_, pendingSummary_,
+        [this](const InductionBar& bar, const InductionBar* previous) { BuildSummaryHtml(bar, previous); });
 }
 
 // ---------------------------------------------------------------------------------------------------------

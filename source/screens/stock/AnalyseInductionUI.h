@@ -47,11 +47,7 @@ public:
     static constexpr int32_t kFunctionCount = 9;  // indicator functions 0 .. 8
     static constexpr int32_t kBitCheckCount = 8;
     static constexpr int32_t kFilterCount = 3;
-    static constexpr int32_t kColorCount = 32;
-    static constexpr int32_t kCandleCount = kInductionCandleCount;
     static constexpr int32_t kWindowBars = 60;
-    // A K-line list shorter than this was asked short by another screen: the chain asks for the full one.
-    static constexpr size_t kHeldCandleList = 31;
     // The signal history is asked again this often on a trading day between 09:00 and 13:35.
     static constexpr float kHistoryRefresh = 60.0f;
 
@@ -126,7 +122,6 @@ public:
     // ---- Overrides of the screen base (AnalyseInductionUI.cpp) ----
     // The class name is also the requester tag of every request, so a subclass sends its own.
     PANEL_CLASS(AnalyseInductionUI, stock)
-    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -253,8 +248,6 @@ protected:
 
     // The model's last price of the stock, 0 without one.
     float LastPrice() const;
-    // The bar whose summary the next update builds, or null when the index no longer lies in the bars.
-    const InductionBar* PendingSummaryBar() const;
     // After the bars are filled: the live bar, the marks of `marksList` (none without one) with the nearest
     // mark prices about `price`, the indicator passes, a window of at most `windowBars` bars, the ranges and
     // the summary. The market screens fill their own bars and share the rest.
@@ -355,7 +348,7 @@ private:
     int32_t groupIndex_ = -1;
     std::vector<InductionGroupEntry> groups_;
     std::vector<PriceLabel> priceLabels_;
-    std::array<ColorValue, kColorCount> chartColors_{};
+    InductionColours chartColors_ = BlackInductionColours();
 
     // ---- The signal history beside the chain ----
     // Whether the history request sent last fell in trading hours: only then is it asked again in 60 s.

@@ -21,6 +21,12 @@ constexpr int32_t kInductionFirstColourText = 7001;
 constexpr int32_t kInductionDateKeyText = 108;  // a live bar's date: yyyymmdd
 }  // namespace
 
+InductionColours BlackInductionColours() {
+    InductionColours colours;
+    colours.fill(ColorValue{0.0f, 0.0f, 0.0f, 1.0f});
+    return colours;
+}
+
 void ReadInductionColours(std::span<ColorValue> colours) {
     for (size_t k = 0; k < colours.size(); ++k) {
         std::string text;

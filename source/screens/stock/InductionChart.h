@@ -4,6 +4,7 @@
 // all bind alike. Each chart adds its bars, marks, panes and lists through the hooks below.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -48,6 +49,8 @@ struct InductionStep {
 
 // The days of K-line and corporate rows the induction charts ask for.
 inline constexpr int32_t kInductionCandleCount = 999;
+// A K-line list of no more rows than this was asked short by another screen: the chain asks for the full one.
+inline constexpr size_t kInductionShortCandleList = 30;
 
 // Reads the daily K-line rows of `rows` (filed newest first) into `bars`, oldest first: each row's texts,
 // prices, volume and month marks, then `cells(bar, row)` for the chart's own cells; a row that gives no bar
@@ -100,7 +103,7 @@ bool InductionHeldAbove(const GameCenter& center, const std::string& stockNo) {
 // The steps several charts share. The stock's daily K-line rows, 999 of them: a list of no more than
 // `HeldAbove` rows was asked short by another screen and is asked again in full; its failure takes the busy
 // mark down (it put it up).
-template <size_t HeldAbove>
+template <size_t HeldAbove = kInductionShortCandleList>
 constexpr InductionStep InductionCandleStep() {
     return {.name = "K-line rows",
             .message = GameCenter::kMsgCandleChart,
@@ -160,6 +163,17 @@ const Bar* InductionBarAt(const std::vector<Bar>& bars, int32_t index) {
                                                                   : nullptr;
 }
 
+// Takes the bar whose read-outs are due (`pending`, -1 after) and builds them with `build(bar, previous)`,
+// the bar before it or null for the first; nothing when the index no longer lies in the bars. Several
+// pointer moves in one frame so build them once.
+template <class Bar, class Build>
+void TakePendingInductionBar(const std::vector<Bar>& bars, int32_t& pending, Build build) {
+    const int32_t index = pending;
+    pending = -1;
+    if (const Bar* bar = InductionBarAt(bars, index))
+        build(*bar, index > 0 ? &bars[static_cast<size_t>(index) - 1] : nullptr);
+}
+
 // The hidden stamps a trigger row is drawn with: each is set for the row and drawn at the row's place.
 struct TriggerRowStamps {
     VisualComponent* line = nullptr;  // the rule under a row of a date already begun
@@ -174,12 +188,22 @@ struct TriggerRowStamps {
 // Sets the drawing colour.
 void SetInductionColour(const ColorValue& colour);
 
-// The induction charts' colour table, one colour a text from the first colour text on.
+// The induction charts' colour table, one colour a text from the first colour text on; black until read.
+inline constexpr int32_t kInductionColourCount = 32;
+using InductionColours = std::array<ColorValue, kInductionColourCount>;
+InductionColours BlackInductionColours();
 void ReadInductionColours(std::span<ColorValue> colours);
 
 class InductionChartUI : public CustomUI, public SelectedStock::Client {
 public:
+    static constexpr int32_t kCandleCount = kInductionCandleCount;
+    static constexpr size_t kShortCandleList = kInductionShortCandleList;
+    static constexpr int32_t kColorCount = kInductionColourCount;
+
     ~InductionChartUI() override;
+
+    // The charts stand in their page frame's place, never in a window of their own.
+    bool IsFloating() const override { return false; }
 
     // Opens only with every control its layout must give it (each chart states its list when created).
     bool Open(bool activate) override;
