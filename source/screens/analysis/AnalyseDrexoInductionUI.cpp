@@ -118,27 +118,21 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     using kit::Hidden;
 
     BindBackground();
-    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintMainChart);
-    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintFunctionPanes);
+    BindDayChart(this, &Self::PaintMainChart, &Self::PaintFunctionPanes);
+    BindFullChart(this, &Self::PaintMainChart);
     multiChartPanel_ = kit::Bind(this, "MultiChartPanel");
-    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
     separatePanels_[0] = kit::Bind(this, "SeperatePanel");
     separatePanels_[1] = kit::Bind(this, "SeperatePanel1");
     separatePanels_[2] = kit::Bind(this, "SeperatePanel2");
     kit::BindFamily(this, selectMainButtons_, "SelectMainButton", &Self::OnSelectMainButton);
     kit::BindFamily(this, selectSubButtons_, "SelectSubButton", &Self::OnSelectSubButton);
     kit::BindFamily(this, listBoxes_, "ListBox", &Self::OnMultiListPick, kHandlerMouseDown);
-    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     triggerButton_ = Hidden(kit::Bind<VCButton>(this, "TriggerButton"));
     BindAxisStamps();
     supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
     supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
-    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintMainChart));
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
     bottomPanel_ = kit::Bind(this, "BottomPanel", &Self::OnFuncStripPointerDown, kHandlerMouseDown);
     kit::BindHandler(bottomPanel_, this, &Self::OnFuncStripPointerMove, kHandlerMouseMove);
@@ -184,19 +178,12 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"ChartPanel", chartPanel_},
-        {"VolumePanel", volumePanel_},
         {"MultiChartPanel", multiChartPanel_},
-        {"NumLabel", numLabel_},
-        {"DateLabel", dateLabel_},
         {"MarkLabel", markLabel_},
         {"TriggerButton", triggerButton_},
         {"SupportPanel", supportPanel_},
         {"SupportLabel", supportLabel_},
-        {"NoDataLabel", noDataLabel_},
         {"FullButton", fullButton_},
-        {"FullBasePanel", fullBasePanel_},
-        {"FullChartPanel", fullChartPanel_},
         {"BottomPanel", bottomPanel_},
         {"LeftButton", leftButton_},
         {"RightButton", rightButton_},

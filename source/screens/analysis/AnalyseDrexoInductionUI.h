@@ -192,7 +192,6 @@ public:
     void ShowCrosshairValues();
     // ---- The window's parts ----
     int32_t WindowBars() const override { return static_cast<int32_t>(bars_.size()); }
-    int32_t WindowWidth() const override { return chartPanel_ ? chartPanel_->width : 0; }
     void WindowMoved() override { ComputeRanges(); }
     void CursorLeft() override { SummarizeLastBar(); }
     void CursorPlaced() override { ShowCrosshairValues(); }
@@ -302,21 +301,13 @@ private:
     friend class AnalyseDrexoInductionUIChartPeer;
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* chartPanel_ = nullptr;
-    VisualComponent* volumePanel_ = nullptr;
     std::array<VisualComponent*, 3> separatePanels_{};
-    VisualComponent* trianglePanel_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VCButton* triggerButton_ = nullptr;
-    VCLabel* noDataLabel_ = nullptr;
     VisualComponent* supportPanel_ = nullptr;
     VCLabel* supportLabel_ = nullptr;
     std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
     VCButton* fullButton_ = nullptr;
-    VisualComponent* fullBasePanel_ = nullptr;
-    VisualComponent* fullChartPanel_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
     std::array<VCButton*, kFuncCount> funcButtons_{};
     VisualComponent* bottomPanel_ = nullptr;

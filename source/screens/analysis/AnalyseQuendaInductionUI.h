@@ -187,7 +187,6 @@ private:
     VisualComponent* seperatePanel_ = nullptr;
     VisualComponent* infoPanel_ = nullptr;
     VCLabel* subLabel_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
     VCLabel* resultLabel_ = nullptr;
     VCLabel* emojiLabel_ = nullptr;
     VCLabel* stateLabel_ = nullptr;

@@ -82,18 +82,12 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     using kit::Hidden;
 
     BindBackground();
-    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
-    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
-    fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
+    BindDayChart(this, &Self::PaintPriceChart, &Self::PaintIndicatorPanel);
+    BindFullChart(this, &Self::PaintPriceChart);
     separatePanel_ = kit::Bind(this, "SeperatePanel");
     separatePanel1_ = kit::Bind(this, "SeperatePanel1");
-    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
     highLowButton_ = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
-    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     BindAxisStamps();
-    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
     BindWindowStrip();
@@ -121,27 +115,13 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"ChartPanel", chartPanel_},
-        {"VolumePanel", volumePanel_},
-        {"FullBasePanel", fullBasePanel_},
-        {"FullChartPanel", fullChartPanel_},
-        {"SeperatePanel", separatePanel_},
-        {"SeperatePanel1", separatePanel1_},
-        {"TrianglePanel", trianglePanel_},
-        {"HighLowButton", highLowButton_},
-        {"NumLabel", numLabel_},
-        {"DateLabel", dateLabel_},
-        {"NoDataLabel", noDataLabel_},
-        {"FullButton", fullButton_},
-        {"StrategyButton", strategyButton_},
-        {"OpenButton", openButton_},
-        {"GroupListBox", groupListBox_},
-        {"NoneLabel", noneLabel_},
-        {"StarPanel", starPanel_},
-        {"GoldPanel", goldPanel_},
-        {"StatePanel", statePanel_},
-        {"SwitchButton", switchButton_},
-        {"InfoButton", infoButton_},
+        {"SeperatePanel", separatePanel_}, {"SeperatePanel1", separatePanel1_},
+        {"TrianglePanel", trianglePanel_}, {"HighLowButton", highLowButton_},
+        {"FullButton", fullButton_},       {"StrategyButton", strategyButton_},
+        {"OpenButton", openButton_},       {"GroupListBox", groupListBox_},
+        {"NoneLabel", noneLabel_},         {"StarPanel", starPanel_},
+        {"GoldPanel", goldPanel_},         {"StatePanel", statePanel_},
+        {"SwitchButton", switchButton_},   {"InfoButton", infoButton_},
         {"AttackLabel", attackLabel_},
     };
     kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);

@@ -149,7 +149,6 @@ protected:
     void LayoutWindow() { PlaceFreshWindow(kWindowBars); }
     // ---- The window's parts ----
     int32_t WindowBars() const override { return static_cast<int32_t>(bars_.size()); }
-    int32_t WindowWidth() const override { return chartPanel_ ? chartPanel_->width : 0; }
     void WindowMoved() override { ComputeScales(); }
     void CursorLeft() override { ShowBarSummary(); }
     void CursorPlaced() override { ShowCursorLabels(); }
@@ -161,17 +160,9 @@ private:
     friend class AnalyseTarvikInductionUITestPeer;
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* chartPanel_ = nullptr;
-    VisualComponent* volumePanel_ = nullptr;
-    VisualComponent* fullBasePanel_ = nullptr;
-    VisualComponent* fullChartPanel_ = nullptr;
     VisualComponent* separatePanel_ = nullptr;
     VisualComponent* separatePanel1_ = nullptr;
-    VisualComponent* trianglePanel_ = nullptr;
     VCButton* highLowButton_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
-    VCLabel* noDataLabel_ = nullptr;
     VCButton* fullButton_ = nullptr;
     std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};

@@ -96,13 +96,9 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     BindWindowStrip();
     quoteViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0"));
     legendViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
-    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintChartPane);
-    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintSubCharts);
-    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
+    BindDayChart(this, &Self::PaintChartPane, &Self::PaintSubCharts);
     separatePanel_ = kit::Bind(this, "SeperatePanel");
     separatePanel2_ = kit::Bind(this, "SeperatePanel2");
-    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     BindAxisStamps();
     nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
@@ -130,12 +126,8 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     kit::Required required = {
         {"SubDescriptionViewer0", quoteViewer_},
         {"SubDescriptionViewer1", legendViewer_},
-        {"ChartPanel", chartPanel_},
-        {"VolumePanel", volumePanel_},
         {"SeperatePanel", separatePanel_},
         {"SeperatePanel2", separatePanel2_},
-        {"NumLabel", numLabel_},
-        {"DateLabel", dateLabel_},
         {"MarkLabel", markLabel_},
         {"NameLabel", nameLabel_},
         {"GroupPanel", groupPanel_},

@@ -220,11 +220,8 @@ protected:
     float ChartWidth() const;
 
     // ---- Controls (the layout's) ----
-    VisualComponent* chartPanel_ = nullptr;
-    VisualComponent* volumePanel_ = nullptr;
     VisualComponent* separatePanel_ = nullptr;
     VisualComponent* separatePanel2_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
     VisualComponent* groupPanel_ = nullptr;
     std::vector<VCButton*> funcButtons_;
     VCHTMLViewer* cardViewer_ = nullptr;
@@ -242,8 +239,6 @@ private:
     friend class BondChartPanelTestPeer;
 
     // ---- Controls (the layout's) ----
-    VisualComponent* trianglePanel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VCButton* groupButton_ = nullptr;
     VCLabel* nameLabel_ = nullptr;
@@ -267,5 +262,5 @@ private:
     int32_t pendingLegendBar_ = -1;
     BondPriceScale priceScale_;
     BondSubChartRanges subRanges_;
-    std::array<ColorValue, 32> palette_{};
+    InductionColours palette_{};
 };

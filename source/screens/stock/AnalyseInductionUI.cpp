@@ -117,22 +117,16 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     using kit::Hidden;
 
     BindBackground();
-    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
-    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
+    BindDayChart(this, &Self::PaintPriceChart, &Self::PaintIndicatorPanel);
+    BindFullChart(this, &Self::PaintPriceChart);
     seperatePanel_ = kit::Bind(this, "SeperatePanel");
     seperatePanel1_ = kit::Bind(this, "SeperatePanel1");
-    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
-    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     BindAxisStamps();
     supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
     supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
-    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
     BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     Hidden(subDescriptionViewers_[1]);
@@ -157,31 +151,15 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"ChartPanel", chartPanel_},
-        {"VolumePanel", volumePanel_},
-        {"SeperatePanel", seperatePanel_},
-        {"SeperatePanel1", seperatePanel1_},
-        {"TrianglePanel", trianglePanel_},
-        {"NumLabel", numLabel_},
-        {"DateLabel", dateLabel_},
-        {"MarkLabel", markLabel_},
-        {"SupportPanel", supportPanel_},
-        {"SupportLabel", supportLabel_},
-        {"NoDataLabel", noDataLabel_},
-        {"FullButton", fullButton_},
-        {"FullBasePanel", fullBasePanel_},
-        {"FullChartPanel", fullChartPanel_},
-        {"FuncSelectButton", funcSelectButton_},
-        {"FuncOpenButton", funcOpenButton_},
-        {"FuncListBox", funcListBox_},
-        {"TriggerPanel", triggerPanel_},
-        {"MessageLabel", rowStamps_.message},
-        {"StateLabel", rowStamps_.state},
-        {"NoneLabel", noneLabel_},
-        {"StrategyButton", strategyButton_},
-        {"OpenButton", openButton_},
-        {"HighLowButton", highLowButton_},
-        {"GroupListBox", groupListBox_},
+        {"SeperatePanel", seperatePanel_},   {"SeperatePanel1", seperatePanel1_},
+        {"TrianglePanel", trianglePanel_},   {"MarkLabel", markLabel_},
+        {"SupportPanel", supportPanel_},     {"SupportLabel", supportLabel_},
+        {"FullButton", fullButton_},         {"FuncSelectButton", funcSelectButton_},
+        {"FuncOpenButton", funcOpenButton_}, {"FuncListBox", funcListBox_},
+        {"TriggerPanel", triggerPanel_},     {"MessageLabel", rowStamps_.message},
+        {"StateLabel", rowStamps_.state},    {"NoneLabel", noneLabel_},
+        {"StrategyButton", strategyButton_}, {"OpenButton", openButton_},
+        {"HighLowButton", highLowButton_},   {"GroupListBox", groupListBox_},
     };
     kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);

@@ -241,7 +241,6 @@ protected:
     void ChainDone() override { LoadChartData(); }
     // ---- The window's parts ----
     int32_t WindowBars() const override;
-    int32_t WindowWidth() const override { return chartPanel_ ? chartPanel_->width : 0; }
     void WindowMoved() override { ComputeVisibleRanges(); }
     void CursorLeft() override { RefreshSummary(); }
     void CursorPlaced() override { UpdateCrosshair(); }
@@ -270,12 +269,7 @@ protected:
     void AskHistory();
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* chartPanel_ = nullptr;
-    VisualComponent* volumePanel_ = nullptr;
     VisualComponent* seperatePanel_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
-    VCLabel* noDataLabel_ = nullptr;
     std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
     VCButton* fullButton_ = nullptr;
     std::array<VCButton*, kFunctionCount> funcButtons_{};
@@ -308,12 +302,9 @@ private:
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* seperatePanel1_ = nullptr;
-    VisualComponent* trianglePanel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VisualComponent* supportPanel_ = nullptr;
     VCLabel* supportLabel_ = nullptr;
-    VisualComponent* fullBasePanel_ = nullptr;
-    VisualComponent* fullChartPanel_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
     VCLabel* noneLabel_ = nullptr;
     VCButton* highLowButton_ = nullptr;

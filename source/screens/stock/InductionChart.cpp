@@ -277,6 +277,27 @@ void InductionChartUI::BindBackground() {
     sharedParts_.emplace_back("BgPanel", bgPanel_);
 }
 
+void InductionChartUI::BindDayChartPanes(VisualComponent* chartPanel, VisualComponent* volumePanel) {
+    chartPanel_ = chartPanel;
+    volumePanel_ = volumePanel;
+    trianglePanel_ = kit::Hidden(kit::Bind(this, "TrianglePanel"));
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    sharedParts_.insert(sharedParts_.end(), {{"ChartPanel", chartPanel_},
+                                             {"VolumePanel", volumePanel_},
+                                             {"NumLabel", numLabel_},
+                                             {"DateLabel", dateLabel_}});
+}
+
+void InductionChartUI::BindFullChartPane(VisualComponent* fullChartPanel) {
+    fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
+    fullChartPanel_ = kit::Hidden(fullChartPanel);
+    noDataLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    sharedParts_.insert(sharedParts_.end(), {{"FullBasePanel", fullBasePanel_},
+                                             {"FullChartPanel", fullChartPanel_},
+                                             {"NoDataLabel", noDataLabel_}});
+}
+
 void InductionChartUI::BindAxisStamps() {
     xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
     yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));

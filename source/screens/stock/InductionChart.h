@@ -261,9 +261,9 @@ protected:
     bool TakeChainStart();
 
     // ---- The window of bars and the cursor (the charts that draw day bars) ----
-    // The bars the window lies over and the width of the pane whose slots they fill.
+    // The bars the window lies over and the width of the pane whose slots they fill (the price chart's).
     virtual int32_t WindowBars() const { return 0; }
-    virtual int32_t WindowWidth() const { return 0; }
+    virtual int32_t WindowWidth() const { return chartPanel_ ? chartPanel_->width : 0; }
     // The window moved (zoomed or scrolled): the chart's ranges again.
     virtual void WindowMoved() {}
     // The cursor went off: the chart shows its newest bar again.
@@ -306,6 +306,22 @@ protected:
     // ---- The layout's parts every chart binds alike ----
     // "BgPanel": its hint carries the design size, and the chart takes its rectangle.
     void BindBackground();
+    // The day-bar charts' panes: "ChartPanel", the price chart painted by `paintPrices`, and "VolumePanel",
+    // the indicator panes painted by `paintPanes`, their pointer going to the cursor steps; and the hidden
+    // stamps drawn over them: "NumLabel" (a value on the value axis), "DateLabel" (a date on the time axis)
+    // and "TrianglePanel" (the size of an average's triangle, the chart's to require where it draws one).
+    template <class Chart>
+    void BindDayChart(Chart* chart, kit::Handler<Chart> paintPrices, kit::Handler<Chart> paintPanes) {
+        BindDayChartPanes(BindChartPane(chart, "ChartPanel", paintPrices),
+                          BindChartPane(chart, "VolumePanel", paintPanes));
+    }
+    // The price chart over the whole panel, hidden until asked for: "FullBasePanel" under "FullChartPanel",
+    // painted by `paintPrices` as the price chart is; and "NoDataLabel", the notice over a chart without
+    // bars.
+    template <class Chart>
+    void BindFullChart(Chart* chart, kit::Handler<Chart> paintPrices) {
+        BindFullChartPane(BindChartPane(chart, "FullChartPanel", paintPrices));
+    }
     // The cursor's read-outs: the date on the time axis ("XPanel", "XLabel") and the value on the value axis
     // ("YPanel", "YLabel"), hidden stamps drawn where the cursor stands.
     void BindAxisStamps();
@@ -379,7 +395,19 @@ protected:
     VCLabel* triggerLabel_ = nullptr;
     TriggerRowStamps rowStamps_;
 
+    // ---- The day-bar charts' panes and stamps (BindDayChart, BindFullChart) ----
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* volumePanel_ = nullptr;
+    VisualComponent* trianglePanel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VisualComponent* fullBasePanel_ = nullptr;
+    VisualComponent* fullChartPanel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+
 private:
+    void BindDayChartPanes(VisualComponent* chartPanel, VisualComponent* volumePanel);
+    void BindFullChartPane(VisualComponent* fullChartPanel);
     void BindTriggerListBar(VisualComponent* list);
 
     // The shared parts bound since the last check of the controls, each under its layout name.
