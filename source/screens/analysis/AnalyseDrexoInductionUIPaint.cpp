@@ -46,12 +46,8 @@ bool PaintSwitchOn(const VCCheckBox* box) {
 // The daily chart
 
 void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     VCHTMLViewer* heading = subDescriptionViewers_[0];
     heading->height = heading->contentHeight;
     heading->Draw();
@@ -71,19 +67,9 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
 
     // The grid, one label moved down the lines.
     numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    const int32_t labelTop = static_cast<int32_t>(top) - numLabel_->height / 2;
     for (const GridLine& line : gridLines_) {
-        numLabel_->caption = line.label;
-        const int32_t d = chartPanel_->height > 0
-                              ? charts::Whole(static_cast<double>(line.offset) * plotH / chartPanel_->height)
-                              : 0;
-        GLSetColor(kPaintGridGrey);
-        GLDrawLine(left, top + static_cast<float>(d), left + static_cast<float>(sender->width),
-                   top + static_cast<float>(d), 1.0f);
-        const int32_t saved = numLabel_->top;
-        numLabel_->top = labelTop + d;
-        numLabel_->Draw();
-        numLabel_->top = saved;
+        const int32_t d = InductionGridOffset(line.offset, plotH, chartPanel_->height);
+        DrawGridLevel(*sender, top + static_cast<float>(d), kPaintGridGrey, line.label);
     }
 
     const charts::PaneFrame frame =
@@ -138,8 +124,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
             const float value = high ? bar.high : bar.low;
             std::string text;
             markLabel_->caption = GetText(text, kPaintPriceText, static_cast<double>(value));
-            // Kept inside the chart, as the bond chart's is: centred on a bar at the edge it ran over the price
-            // axis's labels.
+            // Kept inside the chart, as the bond chart's is: centred on a bar at the edge it ran over the
+            // price axis's labels.
             const float half = static_cast<float>(markLabel_->width / 2);
             const float tagCentre = std::clamp(cx, half, std::max(half, chartWidth - half));
             const int32_t labelLeft = charts::Whole(left + tagCentre - half);
@@ -154,17 +140,9 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
         for (const auto& average : averages) {
             if (!PaintSwitchOn(bitCheckBoxes_[average.box]) || index != count - average.period)
                 continue;
-            const ColorValue& c = colors_[average.colour];
-            const charts::Rgba8 bytes{static_cast<uint8_t>(std::clamp(c.red, 0.0f, 1.0f) * 255),
-                                      static_cast<uint8_t>(std::clamp(c.green, 0.0f, 1.0f) * 255),
-                                      static_cast<uint8_t>(std::clamp(c.blue, 0.0f, 1.0f) * 255), 255};
-            const float markLeft = x - static_cast<float>(trianglePanel_->width / 2);
-            const float markWidth = static_cast<float>(trianglePanel_->width);
-            const float markTop = panelBottom - static_cast<float>(trianglePanel_->height);
-            GLDrawColoredTriangles(
-                {{markLeft + markWidth / 2.0f, markTop, bytes.r, bytes.g, bytes.b, bytes.a},
-                 {markLeft, panelBottom, bytes.r, bytes.g, bytes.b, bytes.a},
-                 {markLeft + markWidth, panelBottom, bytes.r, bytes.g, bytes.b, bytes.a}});
+            DrawAverageTriangle(x - static_cast<float>(trianglePanel_->width / 2),
+                                panelBottom - static_cast<float>(trianglePanel_->height),
+                                colors_[average.colour]);
         }
         // The date axis: month and year starts, a date label's width apart at least.
         charts::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
@@ -188,11 +166,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     if (PaintSwitchOn(bitCheckBoxes_[kPaintMarksSwitch]) && !markPoints_.empty()) {
         const std::vector<ChartPoint> points = HighLowMarkPoints(
             markPoints_, left, static_cast<float>(FirstVisibleBar()), barWidth, 0.375f * barWidth, false, y);
-        const int32_t clip[4] = {0, 0, sender->width, sender->height};
-        sender->canvas.SetClip(clip);
-        GLSetColor(kPaintMarkColour);
-        GLDrawLineStrip(points, 1.0f);
-        sender->canvas.SetClip(nullptr);
+        DrawMarkLine(*sender, points, kPaintMarkColour);
     }
 
     // The crosshair on its bar, through the function panes, with its date and price read-outs.
@@ -202,12 +176,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     if (!stack_.SlotOnPane(stack_.CursorSlot(), chartWidth, 0.5f))
         return;
     const float cx = stack_.SlotCentre(stack_.CursorSlot());
-    const float close = bars_[static_cast<size_t>(cursorIndex)].close;
-    const float cy = y(close);
-    SetInductionColour(colors_[kPaintCursorColour]);
-    GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
-    GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    DrawAxisStamps(*sender, left + cx, cy);
+    DrawCursorCross(*sender, left + cx, top, y(bars_[static_cast<size_t>(cursorIndex)].close),
+                    colors_[kPaintCursorColour]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -216,7 +186,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
 void AnalyseDrexoInductionUI::DrawPaneNotice(const VisualComponent* panel, float top, float height) {
     if (!noDataLabel_ || !panel || !(height > 1.0f))
         return;
-    // The label keeps the panel's own notice (loading, or no stock); the pane's is no data whatever that says.
+    // The label keeps the panel's own notice (loading, or no stock); the pane's is no data whatever that
+    // says.
     const std::string kept = noDataLabel_->caption;
     const int32_t left = noDataLabel_->left, labelTop = noDataLabel_->top;
     const int32_t width = noDataLabel_->width, labelHeight = noDataLabel_->height;
@@ -237,12 +208,8 @@ void AnalyseDrexoInductionUI::DrawPaneNotice(const VisualComponent* panel, float
 // The function panes' frame
 
 void AnalyseDrexoInductionUI::PaintFunctionPanes(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     const float half = static_cast<float>(sender->height) * 0.5f;
     VCHTMLViewer* viewer = subDescriptionViewers_[1];
     const int32_t vh = viewer->height;

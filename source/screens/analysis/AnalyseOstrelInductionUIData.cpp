@@ -269,20 +269,17 @@ void AnalyseOstrelInductionUI::PaintTopLevelSharePane(VisualComponent* panel, in
     const float t = range.top, b = range.bottom;
     const float left = static_cast<float>(panel->left);
     const float y0 = static_cast<float>(panel->top + top);
-    const float right = left + static_cast<float>(panel->width);
     // No value in the window: the range is only its start values, and no label names them.
     const bool seen = !(t == 1.0f && b == kOstrelNoShare);
     const float values[3] = {t, (t - b) * 0.5f + b, b};
     for (int32_t j = 0; j < 3; ++j) {
         const float y = y0 + height * 0.5f * static_cast<float>(j);
-        GLSetColor(kOstrelGridGrey);
-        GLDrawLine(left, y, right, y, 1.0f);
+        DrawGridLine(*panel, y, kOstrelGridGrey);
         if (!seen)
             continue;
         char text[32];
         std::snprintf(text, sizeof text, "%.02f", static_cast<double>(values[j]));
-        numLabel_->caption = text;
-        kit::DrawPlaced(numLabel_, numLabel_->left, charts::Whole(y) - numLabel_->height / 2);
+        DrawGridText(text, y);
     }
     const float r = std::trunc(t - b);
     if (!seen || !(r > 0.0f))

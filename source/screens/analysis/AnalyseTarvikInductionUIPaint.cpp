@@ -45,11 +45,6 @@ bool TarvikOn(const VCCheckBox* box) {
     return box && box->checked;
 }
 
-charts::Rgba8 TarvikBytes(const ColorValue& c) {
-    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-    return {byte(c.red), byte(c.green), byte(c.blue), 255};
-}
-
 // The row's colour 0xBBGGRR as a text colour.
 VCColor TarvikBgr(uint32_t colour) {
     return VCColor((colour & 0xFFu) / 255.0f, ((colour >> 8) & 0xFFu) / 255.0f,
@@ -86,12 +81,8 @@ std::pair<int32_t, int32_t> AnalyseTarvikInductionUI::GoldHalves(int32_t dollar)
 // The price chart
 
 void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     VCHTMLViewer* heading = subDescriptionViewers_[0];
     {
         kit::Placed placed(heading, sender->left, sender->top);
@@ -115,15 +106,8 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     // The grid, one label moved down the lines, each place scaled from the chart panel to this one.
     numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (const TarvikPriceMark& mark : priceAxisMarks_) {
-        const int32_t d =
-            chartPanel_->height > 0
-                ? charts::Whole(static_cast<double>(mark.position) * plotH / chartPanel_->height)
-                : 0;
-        GLSetColor(kTarvikGridGrey);
-        GLDrawLine(left, top + static_cast<float>(d), left + static_cast<float>(sender->width),
-                   top + static_cast<float>(d), 1.0f);
-        numLabel_->caption = mark.text;
-        kit::DrawPlaced(numLabel_, numLabel_->left, static_cast<int32_t>(top) + d - numLabel_->height / 2);
+        const int32_t d = InductionGridOffset(mark.position, plotH, chartPanel_->height);
+        DrawGridLevel(*sender, top + static_cast<float>(d), kTarvikGridGrey, mark.text);
     }
 
     const charts::PaneFrame frame = stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH,
@@ -167,13 +151,9 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
             if (!TarvikOn(bitCheckBoxes_[average.box]) || index != count - average.period ||
                 !(bar.*(average.cell) > 0.0f))
                 continue;
-            const charts::Rgba8 c = TarvikBytes(chartColors_[average.colour]);
-            const float markLeft = x - static_cast<float>(trianglePanel_->width / 2);
-            const float markWidth = static_cast<float>(trianglePanel_->width);
-            const float markTop = panelBottom - static_cast<float>(trianglePanel_->height);
-            GLDrawColoredTriangles({{markLeft + markWidth / 2.0f, markTop, c.r, c.g, c.b, c.a},
-                                    {markLeft, panelBottom, c.r, c.g, c.b, c.a},
-                                    {markLeft + markWidth, panelBottom, c.r, c.g, c.b, c.a}});
+            DrawAverageTriangle(x - static_cast<float>(trianglePanel_->width / 2),
+                                panelBottom - static_cast<float>(trianglePanel_->height),
+                                chartColors_[average.colour]);
         }
         // The service's icons: type 1 under a rising bar, type 2 over a falling one, as SwitchButton allows.
         if (iconSize > 0) {
@@ -217,11 +197,7 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
         const std::vector<ChartPoint> points =
             HighLowMarkPoints(highLowMarks_, left, static_cast<float>(stack_.FirstBar()), barWidth,
                               0.375f * barWidth, false, y);
-        const int32_t clip[4] = {0, 0, sender->width, sender->height};
-        sender->canvas.SetClip(clip);
-        GLSetColor(kTarvikMarkColour);
-        GLDrawLineStrip(points, 1.0f);
-        sender->canvas.SetClip(nullptr);
+        DrawMarkLine(*sender, points, kTarvikMarkColour);
     }
 
     // The cursor on its bar, through the panes, with its date and price read-outs.
@@ -229,23 +205,16 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     if (!stack_.CursorOn() || cursorIndex < 0 || cursorIndex >= count)
         return;
     const float cx = stack_.SlotCentre(stack_.CursorSlot());
-    const float cy = y(bars_[static_cast<size_t>(cursorIndex)].close);
-    SetInductionColour(chartColors_[kTarvikCursorColour]);
-    GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
-    GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    DrawAxisStamps(*sender, left + cx, cy);
+    DrawCursorCross(*sender, left + cx, top, y(bars_[static_cast<size_t>(cursorIndex)].close),
+                    chartColors_[kTarvikCursorColour]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The four panes
 
 void AnalyseTarvikInductionUI::PaintIndicatorPanel(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     VCHTMLViewer* viewer = subDescriptionViewers_[1];
     const float q = static_cast<float>(sender->height) * 0.25f;
     const int32_t h = static_cast<int32_t>(q) - viewer->height - numLabel_->height / 2;

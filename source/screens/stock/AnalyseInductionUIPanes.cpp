@@ -316,12 +316,8 @@ void AnalyseInductionUI::PaintFunction(int32_t function, VisualComponent* panel,
 }
 
 void AnalyseInductionUI::PaintIndicatorPanel(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     VCHTMLViewer* viewer = subDescriptionViewers_[1];
     const float half = static_cast<float>(sender->height) * 0.5f;
     const int32_t legend = viewer->height;
@@ -358,7 +354,7 @@ int32_t AnalyseInductionUI::PriceGridOffset(const PriceChartLook& look, size_t j
                                             int32_t labelY, float range, float areaHeight,
                                             int32_t chartHeight) {
     if (look.labelsAtTheirHeights)
-        return chartHeight > 0 ? charts::Whole(static_cast<double>(labelY) * areaHeight / chartHeight) : 0;
+        return InductionGridOffset(labelY, areaHeight, chartHeight);
     if (lines < 2 || !(range > 0.0f))
         return 0;
     return charts::Whole(static_cast<double>(j) * (range / static_cast<float>(lines - 1)) * areaHeight /
@@ -384,12 +380,8 @@ std::array<int32_t, 2> AnalyseInductionUI::TrianglePlace(int32_t slot, float bar
 }
 
 void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     VCHTMLViewer* summary = subDescriptionViewers_[0];
     summary->height = summary->contentHeight;
     summary->Draw();
@@ -416,11 +408,8 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
     for (size_t j = 0; j < lines && lines > 1; ++j) {
         const int32_t offset =
             PriceGridOffset(chartLook_, j, lines, priceLabels_[j].y, range, areaHeight, chartPanel_->height);
-        const float y = areaTop + static_cast<float>(offset);
-        GLSetColor(kInductPaneGridGrey);
-        GLDrawLine(left, y, left + static_cast<float>(sender->width), y, 1.0f);
-        numLabel_->caption = priceLabels_[j].text;
-        kit::DrawPlaced(numLabel_, numLabel_->left, charts::Whole(y) - numLabel_->height / 2);
+        DrawGridLevel(*sender, areaTop + static_cast<float>(offset), kInductPaneGridGrey,
+                      priceLabels_[j].text);
     }
 
     const charts::PaneFrame frame = stack_.FrameAt(
@@ -472,15 +461,8 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
             const std::array<int32_t, 2> place =
                 TrianglePlace(slot, barWidth, trianglePanel_->width, trianglePanel_->height, sender->height);
             sender->canvas.MoveTo(place[0], place[1]);
-            const float markLeft = left + static_cast<float>(place[0]);
-            const float markTop = static_cast<float>(sender->top + place[1]);
-            const float markWidth = static_cast<float>(trianglePanel_->width);
-            const float markBottom = markTop + static_cast<float>(trianglePanel_->height);
-            auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-            const uint8_t r = byte(colour.red), g = byte(colour.green), b = byte(colour.blue);
-            GLDrawColoredTriangles({{markLeft + markWidth / 2.0f, markTop, r, g, b, 255},
-                                    {markLeft, markBottom, r, g, b, 255},
-                                    {markLeft + markWidth, markBottom, r, g, b, 255}});
+            DrawAverageTriangle(left + static_cast<float>(place[0]),
+                                static_cast<float>(sender->top + place[1]), colour);
         }
         // The Marrowin marks of the day: H above the wick, L below it; another letter marks nothing.
         if (IsSwitchOn(kInductPaneMarks) && !bar.markLetters.empty()) {
@@ -536,13 +518,7 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
         const std::vector<ChartPoint> points =
             HighLowMarkPoints(marks_, left, static_cast<float>(stack_.FirstBar()), barWidth,
                               MarkLineOffset(chartLook_, barWidth, highLowButton_->height), true, p);
-        const int32_t clip[4] = {0, 0, sender->width, sender->height};
-        sender->canvas.SetClip(clip);
-        if (!points.empty()) {
-            GLSetColor(kInductPanePolylineColour);
-            GLDrawLineStrip(points, 1.0f);
-        }
-        sender->canvas.SetClip(nullptr);
+        DrawMarkLine(*sender, points, kInductPanePolylineColour);
     };
     pane.SetHooks(std::move(hooks));
 

@@ -15,6 +15,7 @@
 #include "ui/ChartDraw.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 constexpr int32_t kInductionFirstColourText = 7001;
@@ -59,6 +60,10 @@ bool PlaceInductionLiveMatch(IndicatorBar& newest, IndicatorBar& today, const ch
 void SetInductionColour(const ColorValue& c) {
     const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
     GLSetColor(rgba);
+}
+
+int32_t InductionGridOffset(int32_t labelY, float areaHeight, int32_t chartHeight) {
+    return chartHeight > 0 ? charts::Whole(static_cast<double>(labelY) * areaHeight / chartHeight) : 0;
 }
 
 void JoinInductionCorporate(InductionCorporateCells& cells, const GameCenter& center,
@@ -332,6 +337,65 @@ int32_t InductionChartUI::BottomOf(const VisualComponent* control) {
 
 void InductionChartUI::DrawAxisStamps(const VisualComponent& pane, float x, float y) {
     charts::DrawCrosshairReadouts(pane, x, y, xPanel_, xLabel_, yPanel_, yLabel_);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The day-bar charts' drawing
+
+bool InductionChartUI::PaneShowsBars(VisualComponent* pane, bool hasBars) {
+    if (!ControlsComplete() || !pane)
+        return false;
+    if (!hasBars) {
+        kit::DrawOver(noDataLabel_, pane);
+        return false;
+    }
+    return true;
+}
+
+void InductionChartUI::DrawGridLine(const VisualComponent& pane, float y, const float colour[4]) {
+    const float left = static_cast<float>(pane.left);
+    GLSetColor(colour);
+    GLDrawLine(left, y, left + static_cast<float>(pane.width), y, 1.0f);
+}
+
+void InductionChartUI::DrawGridText(const std::string& text, float y) {
+    numLabel_->caption = text;
+    kit::DrawPlaced(numLabel_, numLabel_->left, charts::Whole(y) - numLabel_->height / 2);
+}
+
+void InductionChartUI::DrawGridLevel(const VisualComponent& pane, float y, const float colour[4],
+                                     const std::string& text) {
+    DrawGridLine(pane, y, colour);
+    DrawGridText(text, y);
+}
+
+void InductionChartUI::DrawAverageTriangle(float left, float top, const ColorValue& colour) {
+    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    const uint8_t r = byte(colour.red), g = byte(colour.green), b = byte(colour.blue);
+    const float width = static_cast<float>(trianglePanel_->width);
+    const float bottom = top + static_cast<float>(trianglePanel_->height);
+    GLDrawColoredTriangles({{left + width / 2.0f, top, r, g, b, 255},
+                            {left, bottom, r, g, b, 255},
+                            {left + width, bottom, r, g, b, 255}});
+}
+
+void InductionChartUI::DrawMarkLine(VisualComponent& pane, const std::vector<ChartPoint>& points,
+                                    const float colour[4]) {
+    const int32_t clip[4] = {0, 0, pane.width, pane.height};
+    pane.canvas.SetClip(clip);
+    if (!points.empty()) {
+        GLSetColor(colour);
+        GLDrawLineStrip(points, 1.0f);
+    }
+    pane.canvas.SetClip(nullptr);
+}
+
+void InductionChartUI::DrawCursorCross(const VisualComponent& pane, float x, float top, float y,
+                                       const ColorValue& colour) {
+    SetInductionColour(colour);
+    GLDrawLine(x, top, x, static_cast<float>(BottomOf(volumePanel_)), 1.0f);
+    GLDrawLine(static_cast<float>(pane.left), y, static_cast<float>(pane.left + pane.width), y, 1.0f);
+    DrawAxisStamps(pane, x, y);
 }
 
 void InductionChartUI::BindWindowStrip() {

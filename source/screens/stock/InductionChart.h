@@ -19,6 +19,7 @@
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/InductionItem.h"
 #include "screens/stock/SelectedStock.h"
+#include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/charts/BarChartStack.h"
@@ -188,6 +189,10 @@ struct TriggerRowStamps {
 // Sets the drawing colour.
 void SetInductionColour(const ColorValue& colour);
 
+// The offset of a price label placed `labelY` down the price chart panel (`chartHeight` high), scaled to a
+// price area `areaHeight` high; 0 for a panel without height.
+int32_t InductionGridOffset(int32_t labelY, float areaHeight, int32_t chartHeight);
+
 // The induction charts' colour table, one colour a text from the first colour text on; black until read.
 inline constexpr int32_t kInductionColourCount = 32;
 using InductionColours = std::array<ColorValue, kInductionColourCount>;
@@ -338,6 +343,25 @@ protected:
     static int32_t BottomOf(const VisualComponent* control);
     // The read-outs of a cursor at (x, y) beside `pane`: the date under it, the value right of the pane.
     void DrawAxisStamps(const VisualComponent& pane, float x, float y);
+
+    // ---- The day-bar charts' drawing ----
+    // Whether a chart pane goes on to draw its bars: nothing before the controls are complete, and a chart
+    // without bars covers the pane with its no-data notice instead.
+    bool PaneShowsBars(VisualComponent* pane, bool hasBars);
+    // A grid line across `pane` at `y` in `colour`; its text in the value stamp (NumLabel), at the stamp's
+    // own left and centred on the line; and both together.
+    static void DrawGridLine(const VisualComponent& pane, float y, const float colour[4]);
+    void DrawGridText(const std::string& text, float y);
+    void DrawGridLevel(const VisualComponent& pane, float y, const float colour[4], const std::string& text);
+    // An average's triangle in `colour`, the triangle stamp's size, in the box whose top left is (left, top):
+    // its apex at the middle of the top edge.
+    void DrawAverageTriangle(float left, float top, const ColorValue& colour);
+    // The high/low marks' line through `points` in `colour`, cut at `pane`.
+    static void DrawMarkLine(VisualComponent& pane, const std::vector<ChartPoint>& points,
+                             const float colour[4]);
+    // The cursor at (x, y) over the price chart `pane`, in `colour`: a line from `top` down through the
+    // indicator panes and one across the pane, then the date and value stamps.
+    void DrawCursorCross(const VisualComponent& pane, float x, float top, float y, const ColorValue& colour);
 
     // "FilterPanel", the strip along the bottom, and "ScrollBar0" in it, the window's scroll bar.
     void BindWindowStrip();
