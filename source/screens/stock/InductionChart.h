@@ -4,7 +4,9 @@
 // all bind alike. Each chart adds its bars, marks, panes and lists through the hooks below.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -155,6 +157,25 @@ void MergeInductionLiveMatch(std::vector<Bar>& bars, const charts::LiveMatch& li
     if (!PlaceInductionLiveMatch(bars.back(), today, live, bothVolumes))
         bars.push_back(std::move(today));
 }
+
+// A running maximum and minimum of the visible bars' figures from start values no figure reaches, and
+// whether a finite value came in: a range that took none keeps its start values (±999999), which must never
+// be drawn (they would reach the labels) nor inverted.
+struct InductionExtent {
+    float max = -999999.0f;
+    float min = 999999.0f;
+    bool seen = false;
+
+    void Take(float value) {
+        if (!std::isfinite(value))
+            return;
+        max = std::max(max, value);
+        min = std::min(min, value);
+        seen = true;
+    }
+    // The larger size of the two, the bound of a range symmetric about 0.
+    float Larger() const { return std::max(std::fabs(max), std::fabs(min)); }
+};
 
 // The bar at `index` (-1 for none), null when the index lies outside the bars: a rebuild or an appended bar
 // may have changed them since it was taken.
