@@ -403,26 +403,18 @@ void AnalyseOstrelInductionUI::SelectOstrelFilter(VisualComponent* sender, const
     std::vector<std::string> names;
     for (const OstrelGroupEntry& entry : ostrelGroups_)
         names.push_back(entry.name);
-    groupListBox_->SetItems(names);
-    groupListBox_->height = static_cast<int32_t>(names.size()) * groupListBox_->itemHeight;
     // A new filter always starts at its first kind.
-    groupListBox_->rowIndex = 0;
+    ListGroups(names, 0);
     OnOstrelGroupSelect(groupListBox_, args);
 }
 
 void AnalyseOstrelInductionUI::OnOstrelGroupSelect(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t picked = groupListBox_->rowIndex;
-    groupListBox_->Hide();
-    openButton_->down = false;
+    const int32_t picked = TakeGroupPick(ostrelGroups_.size());
     // A press outside the entries picks nothing: the rows stay as they were.
-    if (picked < 0 || picked >= static_cast<int32_t>(ostrelGroups_.size()) ||
-        picked >= static_cast<int32_t>(groupListBox_->items.size()))
+    if (picked < 0)
         return;
-    const OstrelGroupEntry& group = ostrelGroups_[static_cast<size_t>(picked)];
-    strategyButton_->caption = groupListBox_->items[static_cast<size_t>(picked)];
-    for (InductionItem& row : rows_)
-        row.shown = row.title == group.key;
-    LayoutItemRows();
+    const std::string& key = ostrelGroups_[static_cast<size_t>(picked)].key;
+    ShowGroupRows(picked, [&key](const InductionItem& row) { return row.title == key; });
 }

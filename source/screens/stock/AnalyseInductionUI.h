@@ -200,6 +200,14 @@ public:
     // Places the signal list for filter k: filter 0 hides the group choice and shows every row (true);
     // another shows the group choice above the list (false), its groups still to be listed.
     bool PlaceRowList(int32_t filter);
+    // GroupListBox listing `names`, as tall as they are, its selection at `row`.
+    void ListGroups(const std::vector<std::string>& names, int32_t row);
+    // The entry picked in GroupListBox among `count` groups, the list closed and its button up; -1 for a
+    // press outside the entries.
+    int32_t TakeGroupPick(size_t count);
+    // The rows of group entry `picked` (GroupListBox's item names it on StrategyButton) shown, the others
+    // hidden, and the list laid out again.
+    void ShowGroupRows(int32_t picked, const std::function<bool(const InductionItem& row)>& inGroup);
     void SelectFilter(VisualComponent* sender, const VCEventArgs& args);
     void OnGroupListSelect(VisualComponent* sender, const VCEventArgs& args);
     void PaintItemList(VisualComponent* sender, const VCEventArgs& args);
