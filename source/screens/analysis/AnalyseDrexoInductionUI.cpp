@@ -30,8 +30,6 @@ namespace {
 
 constexpr float kInductionNextFrame = 0.001f;
 constexpr float kInductionMinuteRefresh = 15.0f;  // a minute panel's refresh in market hours
-constexpr int32_t kInductionNoDataText = 87;
-constexpr int32_t kInductionNoStockText = 88;
 constexpr std::array<int32_t, 5> kInductionMinutePeriods{1, 5, 15, 30, 60};
 
 std::unique_ptr<CustomUI> MakeDrexoInductionPanel(SelectedStock& stock) {
@@ -133,7 +131,7 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
     supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
+    BindSwitches(bitCheckBoxes_);
     bottomPanel_ = kit::Bind(this, "BottomPanel", &Self::OnFuncStripPointerDown, kHandlerMouseDown);
     kit::BindHandler(bottomPanel_, this, &Self::OnFuncStripPointerMove, kHandlerMouseMove);
     kit::BindHandler(bottomPanel_, this, &Self::OnFuncStripPointerUp, kHandlerMouseUp);
@@ -199,7 +197,6 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "SelectMainButton", selectMainButtons_);
     kit::RequireAll(required, "SelectSubButton", selectSubButtons_);
     kit::RequireAll(required, "ListBox", listBoxes_);
-    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
     kit::RequireAll(required, "FilterButton", filterButtons_);
@@ -239,16 +236,12 @@ void AnalyseDrexoInductionUI::ChartShown() {
             selectSubButtons_[k]->caption = subs[static_cast<size_t>(multiSubKinds_[k])];
         multiTimers_[k] = kInductionNextFrame;
     }
-    if (const UserProfile* profile = UserProfile::Instance()) {
-        const std::string& switches = profile->RiruvSwitchs;
-        for (size_t i = 0; i < 8 && i < switches.size(); ++i)
-            bitCheckBoxes_[i]->checked = switches[i] == '1';
-    }
+    RestoreSwitches();
     const VCEventArgs args{};
     const size_t second = static_cast<size_t>(std::clamp(secondFunc_, 0, kFuncCount - 1));
     SelectFunction(funcButtons_[second], args);
     SelectFilter(filterButtons_[0], args);
-    GetText(noDataLabel_->caption, StockNo().empty() ? kInductionNoStockText : kInductionNoDataText);
+    SetStartNotice();
 }
 
 void AnalyseDrexoInductionUI::StockChanged() {
@@ -264,8 +257,7 @@ void AnalyseDrexoInductionUI::StockChanged() {
     for (auto& doc : funcDocs_)
         if (doc)
             doc->ClearLines();
-    const bool noStock = StockNo().empty();
-    GetText(noDataLabel_->caption, noStock ? kInductionNoStockText : kInductionNoDataText);
+    const bool noStock = SetStartNotice();
     kit::Show(noneLabel_, noStock);
 }
 

@@ -212,7 +212,6 @@ public:
     void UpdatePagingButtons();
     void ZoomMultiPanel(int32_t panel, int32_t delta);
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void SelectFunction(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncSelectButton(VisualComponent* sender, const VCEventArgs& args);

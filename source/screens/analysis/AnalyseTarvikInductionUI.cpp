@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr int32_t kTarvikNoDataText = 87;
-constexpr int32_t kTarvikNoStockText = 88;
-constexpr size_t kTarvikStoredSwitches = 8;  // the ninth box (the EMA-23 line) is not kept in the profile
 constexpr int32_t kTarvikFewestBars = 10;
 
 std::unique_ptr<CustomUI> MakeTarvikInductionPanel(SelectedStock& stock) {
@@ -89,7 +86,7 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     highLowButton_ = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
     BindAxisStamps();
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
+    BindSwitches(bitCheckBoxes_);
     BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
@@ -124,7 +121,6 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
         {"SwitchButton", switchButton_},   {"InfoButton", infoButton_},
         {"AttackLabel", attackLabel_},
     };
-    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "FilterButton", filterButtons_);
     if (RequireChartControls(required))
@@ -145,33 +141,22 @@ void AnalyseTarvikInductionUI::ChartShown() {
     stack_.DropCursor();
     selectedBar_ = -1;
     bars_.clear();
-    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
-    }
+    ClearInductionViewers(subDescriptionViewers_);
     triggerRows_.clear();
     iconDates1_.clear();
     iconDates2_.clear();
     strategyOptions_.clear();
     stack_.SetHeld(false);
     kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
-    if (const UserProfile* profile = UserProfile::Instance()) {
-        // A shorter setting leaves the boxes past its end as they are.
-        const std::string& switches = profile->RiruvSwitchs;
-        for (size_t i = 0; i < kTarvikStoredSwitches && i < switches.size(); ++i)
-            bitCheckBoxes_[i]->checked = switches[i] == '1';
-    }
+    RestoreSwitches();
     BuildTriggerRows();
-    GetText(noDataLabel_->caption, StockNo().empty() ? kTarvikNoStockText : kTarvikNoDataText);
+    SetStartNotice();
 }
 
 void AnalyseTarvikInductionUI::StockChanged() {
     bars_.clear();
     selectedBar_ = -1;
-    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
-    }
+    ClearInductionViewers(subDescriptionViewers_);
     triggerRows_.clear();
     iconDates1_.clear();
     iconDates2_.clear();
@@ -180,8 +165,7 @@ void AnalyseTarvikInductionUI::StockChanged() {
     stack_.DropCursor();
     stack_.SetHeld(false);
     attackLabel_->caption.clear();
-    const bool noStock = StockNo().empty();
-    GetText(noDataLabel_->caption, noStock ? kTarvikNoStockText : kTarvikNoDataText);
+    const bool noStock = SetStartNotice();
     LayoutTriggerRows();
     kit::Show(noneLabel_, noStock);
 }
@@ -301,22 +285,6 @@ void AnalyseTarvikInductionUI::PlaceSwitchRow() {
         (fullBasePanel_->visible ? filterPanel_->top : separatePanel_->top) - fullButton_->height;
     for (VCCheckBox* box : bitCheckBoxes_)
         box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
-}
-
-void AnalyseTarvikInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
-    std::string switches;
-    for (size_t i = 0; i < kTarvikStoredSwitches; ++i)
-        switches += bitCheckBoxes_[i] && bitCheckBoxes_[i]->checked ? '1' : '0';
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->RiruvSwitchs = switches;
-        if (!profile->Save())
-            std::fprintf(stderr, "Cannot save the profile setting RiruvSwitchs.\n");
-    }
-    ComputeScales();
-    if (stack_.CursorOn())
-        ShowCursorLabels();
-    else
-        ShowBarSummary();
 }
 
 void AnalyseTarvikInductionUI::OnSwitchButton(VisualComponent*, const VCEventArgs&) {

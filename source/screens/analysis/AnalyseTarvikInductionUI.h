@@ -118,7 +118,6 @@ public:
 
     // ---- Input ----
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnSwitchButton(VisualComponent* sender, const VCEventArgs& args);
     void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
     void OnStrategyButton(VisualComponent* sender, const VCEventArgs& args);

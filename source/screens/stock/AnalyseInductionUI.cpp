@@ -125,7 +125,7 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     BindAxisStamps();
     supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
     supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
-    kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
+    BindSwitches(bitCheckBoxes_);
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
     BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
@@ -161,7 +161,6 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
         {"StrategyButton", strategyButton_}, {"OpenButton", openButton_},
         {"HighLowButton", highLowButton_},   {"GroupListBox", groupListBox_},
     };
-    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
     kit::RequireAll(required, "FilterButton", filterButtons_);
@@ -191,20 +190,12 @@ void AnalyseInductionUI::ChartShown() {
     bars_.clear();
     RestartHistory();
     rows_.clear();
-    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
-    }
-    if (const UserProfile* profile = UserProfile::Instance()) {
-        // Boxes beyond a short text keep their state.
-        const std::string& switches = profile->RiruvSwitchs;
-        for (size_t i = 0; i < bitCheckBoxes_.size() && i < switches.size(); ++i)
-            bitCheckBoxes_[i]->checked = switches[i] == '1';
-    }
+    ClearInductionViewers(subDescriptionViewers_);
+    RestoreSwitches();
     kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
     for (size_t i = 0; i < funcButtons_.size(); ++i)
         funcButtons_[i]->down = static_cast<int32_t>(i) == lowerFunction_;
-    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    SetStartNotice();
     scrollBar1_->max = scrollBar1_->position = 0;
 }
 
@@ -215,15 +206,11 @@ void AnalyseInductionUI::StockChanged() {
     RestartHistory();
     markHigh_ = markLow_ = 0.0f;
     rows_.clear();
-    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
-    }
+    ClearInductionViewers(subDescriptionViewers_);
     for (auto& legend : legends_)
         if (legend)
             legend->ClearLines();
-    const bool noStock = StockNo().empty();
-    GetText(noDataLabel_->caption, noStock ? texts::kNoData : texts::kLoading);
+    const bool noStock = SetStartNotice();
     scrollBar1_->max = scrollBar1_->position = 0;
     kit::Show(noneLabel_, noStock);
 }
@@ -394,22 +381,6 @@ void AnalyseInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     fullButton_->top = (full ? BottomOf(fullBasePanel_) : seperatePanel_->top) - fullButton_->height;
     for (VCCheckBox* box : bitCheckBoxes_)
         box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
-}
-
-void AnalyseInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
-    std::string switches;
-    for (int32_t i = 0; i < kBitCheckCount; ++i)
-        switches += IsSwitchOn(i) ? '1' : '0';
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->RiruvSwitchs = switches;
-        if (!profile->Save())
-            std::fprintf(stderr, "Cannot save the profile setting RiruvSwitchs.\n");
-    }
-    ComputeVisibleRanges();
-    if (stack_.CursorOn())
-        UpdateCrosshair();
-    else
-        RefreshSummary();
 }
 
 void AnalyseInductionUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {

@@ -214,7 +214,6 @@ public:
 
     // ---- Input handlers (AnalyseInductionUI.cpp) ----
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncButton(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncSelectButton(VisualComponent* sender, const VCEventArgs& args);
     void OnStrategyButton(VisualComponent* sender, const VCEventArgs& args);

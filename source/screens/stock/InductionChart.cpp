@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <optional>
 
+#include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/ChartDraw.h"
@@ -60,6 +64,13 @@ bool PlaceInductionLiveMatch(IndicatorBar& newest, IndicatorBar& today, const ch
 void SetInductionColour(const ColorValue& c) {
     const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
     GLSetColor(rgba);
+}
+
+void ClearInductionViewers(std::span<VCHTMLViewer* const> viewers) {
+    for (VCHTMLViewer* viewer : viewers) {
+        viewer->source.clear();
+        viewer->Reformat(false, 0);
+    }
 }
 
 int32_t InductionGridOffset(int32_t labelY, float areaHeight, int32_t chartHeight) {
@@ -292,6 +303,42 @@ void InductionChartUI::BindDayChartPanes(VisualComponent* chartPanel, VisualComp
                                              {"VolumePanel", volumePanel_},
                                              {"NumLabel", numLabel_},
                                              {"DateLabel", dateLabel_}});
+}
+
+void InductionChartUI::BindSwitchBoxes(std::span<VCCheckBox* const> boxes) {
+    switchBoxes_ = boxes;
+    kit::RequireAll(sharedParts_, "BitCheckBox", boxes);
+}
+
+void InductionChartUI::RestoreSwitches() {
+    const UserProfile* profile = UserProfile::Instance();
+    if (!profile)
+        return;
+    const std::string& switches = profile->RiruvSwitchs;
+    for (size_t i = 0; i < kStoredSwitches && i < switches.size() && i < switchBoxes_.size(); ++i)
+        switchBoxes_[i]->checked = switches[i] == '1';
+}
+
+void InductionChartUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
+    std::string switches;
+    for (size_t i = 0; i < kStoredSwitches && i < switchBoxes_.size(); ++i)
+        switches += switchBoxes_[i] && switchBoxes_[i]->checked ? '1' : '0';
+    if (UserProfile* profile = UserProfile::Instance()) {
+        profile->RiruvSwitchs = switches;
+        if (!profile->Save())
+            std::fprintf(stderr, "Cannot save the profile setting RiruvSwitchs.\n");
+    }
+    WindowMoved();
+    if (stack_.CursorOn())
+        CursorPlaced();
+    else
+        CursorLeft();
+}
+
+bool InductionChartUI::SetStartNotice() {
+    const bool noStock = StockNo().empty();
+    GetText(noDataLabel_->caption, noStock ? texts::kNoData : texts::kLoading);
+    return noStock;
 }
 
 void InductionChartUI::BindFullChartPane(VisualComponent* fullChartPanel) {

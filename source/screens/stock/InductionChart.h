@@ -27,6 +27,8 @@
 #include "ui/charts/BarChartStack.h"
 
 class GuardedListBase;
+class VCCheckBox;
+class VCHTMLViewer;
 class VCLabel;
 struct UIMessage;
 
@@ -210,6 +212,9 @@ struct TriggerRowStamps {
 // Sets the drawing colour.
 void SetInductionColour(const ColorValue& colour);
 
+// Empties the viewers' texts.
+void ClearInductionViewers(std::span<VCHTMLViewer* const> viewers);
+
 // The offset of a price label placed `labelY` down the price chart panel (`chartHeight` high), scaled to a
 // price area `areaHeight` high; 0 for a panel without height.
 int32_t InductionGridOffset(int32_t labelY, float areaHeight, int32_t chartHeight);
@@ -253,6 +258,9 @@ public:
     void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
     // The window's scroll bar moved: ChartScrolled.
     void OnChartScroll(VisualComponent* sender, const VCEventArgs& args);
+    // A chart switch flipped (BindSwitches): the kept switches saved in the profile, the ranges again
+    // (WindowMoved) and the read-outs of the cursor, or of the newest bar while it is off.
+    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
 
 protected:
     explicit InductionChartUI(SelectedStock* stock);
@@ -341,6 +349,19 @@ protected:
         BindDayChartPanes(BindChartPane(chart, "ChartPanel", paintPrices),
                           BindChartPane(chart, "VolumePanel", paintPanes));
     }
+    // The chart's switches, "BitCheckBox0" on, each flipping through OnBitCheckBox; the profile keeps the
+    // first kStoredSwitches of them.
+    template <size_t N>
+    void BindSwitches(std::array<VCCheckBox*, N>& boxes) {
+        kit::BindFamily(this, boxes, "BitCheckBox", &InductionChartUI::OnBitCheckBox);
+        BindSwitchBoxes(boxes);
+    }
+    static constexpr size_t kStoredSwitches = 8;
+    // The switches as the profile keeps them; a shorter setting leaves the boxes past its end as they are.
+    void RestoreSwitches();
+    // The no-data notice as the chain starts: no data without a stock, loading with one; whether there is
+    // no stock.
+    bool SetStartNotice();
     // The price chart over the whole panel, hidden until asked for: "FullBasePanel" under "FullChartPanel",
     // painted by `paintPrices` as the price chart is; and "NoDataLabel", the notice over a chart without
     // bars.
@@ -449,8 +470,10 @@ protected:
     VisualComponent* fullBasePanel_ = nullptr;
     VisualComponent* fullChartPanel_ = nullptr;
     VCLabel* noDataLabel_ = nullptr;
+    std::span<VCCheckBox* const> switchBoxes_;
 
 private:
+    void BindSwitchBoxes(std::span<VCCheckBox* const> boxes);
     void BindDayChartPanes(VisualComponent* chartPanel, VisualComponent* volumePanel);
     void BindFullChartPane(VisualComponent* fullChartPanel);
     void BindTriggerListBar(VisualComponent* list);
