@@ -96,11 +96,6 @@ public:
         std::string code;
         std::string name;
     };
-    // A horizontal grid line of the main chart.
-    struct GridLine {
-        std::string label;
-        int32_t offset = 0;
-    };
     // A value range {max, min}.
     struct FloatRange {
         float max = 0.0f;
@@ -378,7 +373,7 @@ private:
     std::array<FloatRange, kMultiPanelCount> multiPriceRanges_{};
     std::array<FloatRange, kMultiPanelCount> multiSubRanges_{};
     std::array<std::vector<IndicatorBar>, kMultiKindCount> multiBars_;
-    std::vector<GridLine> gridLines_;
+    std::vector<PriceAxisLabel> gridLines_;  // the main chart's price grid
     InductionColours colors_ = BlackInductionColours();
 
     // ---- The sets beside the chain ----

@@ -66,11 +66,7 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     sender->canvas.SetClip(nullptr);
 
     // The grid, one label moved down the lines.
-    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const GridLine& line : gridLines_) {
-        const int32_t d = InductionGridOffset(line.offset, plotH, chartPanel_->height);
-        DrawGridLevel(*sender, top + static_cast<float>(d), kPaintGridGrey, line.label);
-    }
+    DrawPriceGrid(*sender, gridLines_, top, plotH, kPaintGridGrey);
 
     const charts::PaneFrame frame =
         stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH, chartWidth, priceMax_, priceMin_,

@@ -120,8 +120,8 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
             char text[32];
             std::snprintf(text, sizeof text, format.c_str(),
                           static_cast<double>(priceMax_ - k * span / 5.0f));
-            gridLines_[static_cast<size_t>(k)].label = text;
-            gridLines_[static_cast<size_t>(k)].offset =
+            gridLines_[static_cast<size_t>(k)].text = text;
+            gridLines_[static_cast<size_t>(k)].y =
                 static_cast<int32_t>(static_cast<float>(height) * (k * span / 5.0f) / span);
         }
     }

@@ -50,12 +50,6 @@ struct TarvikInductionBar : IndicatorBar, InductionCorporateCells {
 // A high/low mark of the chart: `direction` -1 for a high drawn above the bar, +1 for a low below, 0 else.
 using TarvikHighLowMark = HighLowBarMark;
 
-// A label of the price axis, `position` in pixels below the chart's top.
-struct TarvikPriceMark {
-    std::string text;
-    int32_t position = 0;
-};
-
 class AnalyseTarvikInductionUI : public InductionChartUI {
 public:
     static constexpr int32_t kBitCheckCount = 9;
@@ -187,7 +181,7 @@ private:
     std::set<std::string> iconDates2_;
     float priceTop_ = 0.0f;
     float priceBottom_ = 0.0f;
-    std::vector<TarvikPriceMark> priceAxisMarks_;
+    std::vector<PriceAxisLabel> priceAxisMarks_;
     int32_t volumeTop_ = 0;
     int32_t highestIndex_ = 0;
     int32_t lowestIndex_ = 0;

@@ -104,11 +104,7 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     sender->canvas.SetClip(nullptr);
 
     // The grid, one label moved down the lines, each place scaled from the chart panel to this one.
-    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const TarvikPriceMark& mark : priceAxisMarks_) {
-        const int32_t d = InductionGridOffset(mark.position, plotH, chartPanel_->height);
-        DrawGridLevel(*sender, top + static_cast<float>(d), kTarvikGridGrey, mark.text);
-    }
+    DrawPriceGrid(*sender, priceAxisMarks_, top, plotH, kTarvikGridGrey);
 
     const charts::PaneFrame frame = stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH,
                                                    static_cast<float>(chartPanel_->width), priceTop_,

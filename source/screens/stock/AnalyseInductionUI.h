@@ -76,11 +76,6 @@ public:
         std::string key;
         std::string name;
     };
-    // One price-axis label; y down from ChartPanel's top.
-    struct PriceLabel {
-        std::string text;
-        int32_t y = 0;
-    };
     struct FloatRange {
         float top = 0.0f;
         float bottom = 0.0f;
@@ -345,7 +340,7 @@ private:
     // to it rather than using -1 as an index.
     int32_t groupIndex_ = -1;
     std::vector<InductionGroupEntry> groups_;
-    std::vector<PriceLabel> priceLabels_;
+    std::vector<PriceAxisLabel> priceLabels_;  // y down from ChartPanel's top
     InductionColours chartColors_ = BlackInductionColours();
 
     // ---- The signal history beside the chain ----

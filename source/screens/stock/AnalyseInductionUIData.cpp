@@ -258,9 +258,9 @@ void AnalyseInductionUI::ComputeVisibleRanges() {
     ChooseTickFormat(format, priceTop_);
     const float span = priceTop_ - priceBottom_;
     const int32_t height = chartPanel_ ? chartPanel_->height : 0;
-    priceLabels_.assign(kInductDataPriceLabels, PriceLabel{});
+    priceLabels_.assign(kInductDataPriceLabels, PriceAxisLabel{});
     for (int32_t j = 0; j < kInductDataPriceLabels; ++j) {
-        PriceLabel& label = priceLabels_[static_cast<size_t>(j)];
+        PriceAxisLabel& label = priceLabels_[static_cast<size_t>(j)];
         char text[64];
         std::snprintf(text, sizeof text, format.c_str(), static_cast<double>(priceTop_ - j * span / 5.0f));
         label.text = text;

@@ -416,6 +416,15 @@ void InductionChartUI::DrawGridLevel(const VisualComponent& pane, float y, const
     DrawGridText(text, y);
 }
 
+void InductionChartUI::DrawPriceGrid(const VisualComponent& pane, const std::vector<PriceAxisLabel>& labels,
+                                     float top, float areaHeight, const float colour[4]) {
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const PriceAxisLabel& label : labels) {
+        const int32_t offset = InductionGridOffset(label.y, areaHeight, chartPanel_->height);
+        DrawGridLevel(pane, top + static_cast<float>(offset), colour, label.text);
+    }
+}
+
 void InductionChartUI::DrawAverageTriangle(float left, float top, const ColorValue& colour) {
     auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
     const uint8_t r = byte(colour.red), g = byte(colour.green), b = byte(colour.blue);

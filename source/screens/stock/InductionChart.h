@@ -25,6 +25,7 @@
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/charts/BarChartStack.h"
+#include "ui/charts/ChartKit.h"
 
 class GuardedListBase;
 class VCCheckBox;
@@ -395,6 +396,10 @@ protected:
     static void DrawGridLine(const VisualComponent& pane, float y, const float colour[4]);
     void DrawGridText(const std::string& text, float y);
     void DrawGridLevel(const VisualComponent& pane, float y, const float colour[4], const std::string& text);
+    // The price grid across `pane`: each label's line at its height, given down the price chart panel,
+    // scaled to the price area from `top`, `areaHeight` high (InductionGridOffset), its text in white.
+    void DrawPriceGrid(const VisualComponent& pane, const std::vector<PriceAxisLabel>& labels, float top,
+                       float areaHeight, const float colour[4]);
     // An average's triangle in `colour`, the triangle stamp's size, in the box whose top left is (left, top):
     // its apex at the middle of the top edge.
     void DrawAverageTriangle(float left, float top, const ColorValue& colour);
