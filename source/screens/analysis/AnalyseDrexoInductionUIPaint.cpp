@@ -68,14 +68,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     // The grid, one label moved down the lines.
     DrawPriceGrid(*sender, gridLines_, top, plotH, kPaintGridGrey);
 
-    const charts::PaneFrame frame =
-        stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH, chartWidth, priceMax_, priceMin_,
-                       static_cast<float>(dateLabel_->width));
-    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars_.size()),
-                            [this](int64_t index) {
-                                const InductionBar& bar = bars_[static_cast<size_t>(index)];
-                                return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
-                            });
+    const charts::PaneFrame frame = PaneFrameAt(*sender, top, plotH, priceMax_, priceMin_);
+    charts::CandlePane pane = DayCandles(frame, bars_);
     // The three averages, and a triangle under the bar each leaves with the next one.
     const int64_t count = static_cast<int64_t>(bars_.size());
     const struct {

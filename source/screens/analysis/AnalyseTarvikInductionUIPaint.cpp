@@ -106,14 +106,8 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     // The grid, one label moved down the lines, each place scaled from the chart panel to this one.
     DrawPriceGrid(*sender, priceAxisMarks_, top, plotH, kTarvikGridGrey);
 
-    const charts::PaneFrame frame = stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH,
-                                                   static_cast<float>(chartPanel_->width), priceTop_,
-                                                   priceBottom_, static_cast<float>(dateLabel_->width));
-    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars_.size()),
-                            [this](int64_t index) {
-                                const TarvikInductionBar& bar = bars_[static_cast<size_t>(index)];
-                                return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
-                            });
+    const charts::PaneFrame frame = PaneFrameAt(*sender, top, plotH, priceTop_, priceBottom_);
+    charts::CandlePane pane = DayCandles(frame, bars_);
     // The service's EMA-23 first, then the three averages over it; bars without a value are bridged.
     if (TarvikOn(bitCheckBoxes_[kTarvikEmaBox]))
         pane.AddOverlay(charts::CandleOverlay::Line(chartColors_[kTarvikEmaColour], [this](int64_t index) {
@@ -233,10 +227,8 @@ void AnalyseTarvikInductionUI::PaintIndicatorPanel(VisualComponent* sender, cons
 void AnalyseTarvikInductionUI::PaintPane1(VisualComponent* panel, int32_t paneTop, int32_t paneHeight) {
     if (bars_.empty() || paneHeight <= 1)
         return;
-    const charts::PaneFrame frame = stack_.FrameAt(
-        static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
-        static_cast<float>(panel->width), static_cast<float>(paneHeight),
-        static_cast<float>(chartPanel_->width), volumeTop_, 0.0, static_cast<float>(dateLabel_->width));
+    const charts::PaneFrame frame =
+        BandFrame(*panel, paneTop, static_cast<float>(paneHeight), volumeTop_, 0.0);
     charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
     pane.SetScale(charts::PaneScale::kUnsigned, charts::PaneLabels::kWhole);
     pane.SetReach(charts::BarReach::kOverChart);
@@ -262,10 +254,7 @@ void AnalyseTarvikInductionUI::PaintFlowPane(VisualComponent* panel, int32_t pan
         return;
     const std::pair<int32_t, int32_t>& range = flowRanges_[static_cast<size_t>(flow)];
     const charts::PaneFrame frame =
-        stack_.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
-                       static_cast<float>(panel->width), static_cast<float>(paneHeight),
-                       static_cast<float>(chartPanel_->width), range.first, range.second,
-                       static_cast<float>(dateLabel_->width));
+        BandFrame(*panel, paneTop, static_cast<float>(paneHeight), range.first, range.second);
     charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
     pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kWhole);
     pane.SetWholeFigures(true);

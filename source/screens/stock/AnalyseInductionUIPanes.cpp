@@ -124,10 +124,7 @@ void AnalyseInductionUI::PaintSharedPane(VisualComponent* panel, int32_t top, fl
                                          const PaneSetup& setup) {
     if (!panel || bars_.empty() || !setup.seen || !ControlsComplete())
         return;
-    const charts::PaneFrame frame =
-        stack_.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + top),
-                       static_cast<float>(panel->width), height, static_cast<float>(chartPanel_->width),
-                       setup.top, setup.bottom, static_cast<float>(dateLabel_->width));
+    const charts::PaneFrame frame = BandFrame(*panel, top, height, setup.top, setup.bottom);
     charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
     pane.SetScale(setup.scale, setup.labels);
     pane.SetReach(setup.reach);
@@ -412,14 +409,8 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
                       priceLabels_[j].text);
     }
 
-    const charts::PaneFrame frame = stack_.FrameAt(
-        left, areaTop, static_cast<float>(sender->width), areaHeight, static_cast<float>(chartPanel_->width),
-        priceTop_, priceBottom_, static_cast<float>(dateLabel_->width));
-    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars_.size()),
-                            [this](int64_t index) {
-                                const InductionBar& bar = bars_[static_cast<size_t>(index)];
-                                return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
-                            });
+    const charts::PaneFrame frame = PaneFrameAt(*sender, areaTop, areaHeight, priceTop_, priceBottom_);
+    charts::CandlePane pane = DayCandles(frame, bars_);
     // The averages switched on, in their drawing order; a bar before its average adds no point.
     const struct {
         int32_t box;

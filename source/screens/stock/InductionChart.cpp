@@ -416,6 +416,13 @@ void InductionChartUI::DrawGridLevel(const VisualComponent& pane, float y, const
     DrawGridText(text, y);
 }
 
+charts::PaneFrame InductionChartUI::PaneFrameAt(const VisualComponent& pane, float top, float height,
+                                                double valueTop, double valueBottom) const {
+    return stack_.FrameAt(static_cast<float>(pane.left), top, static_cast<float>(pane.width), height,
+                          static_cast<float>(chartPanel_->width), valueTop, valueBottom,
+                          static_cast<float>(dateLabel_->width));
+}
+
 void InductionChartUI::DrawPriceGrid(const VisualComponent& pane, const std::vector<PriceAxisLabel>& labels,
                                      float top, float areaHeight, const float colour[4]) {
     numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);

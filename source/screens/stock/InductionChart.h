@@ -25,6 +25,7 @@
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/charts/BarChartStack.h"
+#include "ui/charts/CandlePane.h"
 #include "ui/charts/ChartKit.h"
 
 class GuardedListBase;
@@ -396,6 +397,24 @@ protected:
     static void DrawGridLine(const VisualComponent& pane, float y, const float colour[4]);
     void DrawGridText(const std::string& text, float y);
     void DrawGridLevel(const VisualComponent& pane, float y, const float colour[4], const std::string& text);
+    // The window's frame over `pane` from `top` down `height`, for values from `valueTop` down to
+    // `valueBottom`: its slots as wide as the price chart's, its date stamps a date label wide. And the same
+    // over the band of `panel` from `top` below the panel's top.
+    charts::PaneFrame PaneFrameAt(const VisualComponent& pane, float top, float height, double valueTop,
+                                  double valueBottom) const;
+    charts::PaneFrame BandFrame(const VisualComponent& panel, int32_t top, float height, double valueTop,
+                                double valueBottom) const {
+        return PaneFrameAt(panel, static_cast<float>(panel.top + top), height, valueTop, valueBottom);
+    }
+    // The day bars' candles in `frame`.
+    template <class Bar>
+    static charts::CandlePane DayCandles(const charts::PaneFrame& frame, const std::vector<Bar>& bars) {
+        return charts::CandlePane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars.size()),
+                                  [&bars](int64_t index) {
+                                      const Bar& bar = bars[static_cast<size_t>(index)];
+                                      return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
+                                  });
+    }
     // The price grid across `pane`: each label's line at its height, given down the price chart panel,
     // scaled to the price area from `top`, `areaHeight` high (InductionGridOffset), its text in white.
     void DrawPriceGrid(const VisualComponent& pane, const std::vector<PriceAxisLabel>& labels, float top,
