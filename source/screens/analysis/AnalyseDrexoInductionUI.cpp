@@ -220,12 +220,17 @@ void AnalyseDrexoInductionUI::ChartClosed() {
 // Showing
 
 // Hidden, the subscriptions stay: the topics keep their last bodies for the next show.
-void AnalyseDrexoInductionUI::ChartShown() {
-    stack_.DropCursor();
-    pendingSummary_ = -1;
+void AnalyseDrexoInductionUI::ForgetSeries() {
     bars_.clear();
     ClearMultiSeries();
+    multiTimers_.fill(kInductionNextFrame);
+    pendingSummary_ = -1;
     topicsPrepared_ = false;
+}
+
+void AnalyseDrexoInductionUI::ChartShown() {
+    ForgetSeries();
+    stack_.DropCursor();
     stack_.SetHeld(false);
     for (size_t k = 0; k < multiKinds_.size(); ++k) {
         const std::vector<std::string>& kinds = listBoxes_[0]->items;
@@ -234,7 +239,6 @@ void AnalyseDrexoInductionUI::ChartShown() {
             selectMainButtons_[k]->caption = kinds[static_cast<size_t>(multiKinds_[k])];
         if (static_cast<size_t>(multiSubKinds_[k]) < subs.size())
             selectSubButtons_[k]->caption = subs[static_cast<size_t>(multiSubKinds_[k])];
-        multiTimers_[k] = kInductionNextFrame;
     }
     RestoreSwitches();
     const VCEventArgs args{};
@@ -245,15 +249,10 @@ void AnalyseDrexoInductionUI::ChartShown() {
 }
 
 void AnalyseDrexoInductionUI::StockChanged() {
-    bars_.clear();
-    ClearMultiSeries();
-    pendingSummary_ = -1;
+    ForgetSeries();
     stack_.DropCursor();
     stack_.SetHeld(false);
-    topicsPrepared_ = false;
     scrollBar1_->position = 0;
-    for (float& timer : multiTimers_)
-        timer = kInductionNextFrame;
     for (auto& doc : funcDocs_)
         if (doc)
             doc->ClearLines();
@@ -454,11 +453,7 @@ void AnalyseDrexoInductionUI::UpdateMultiPanels(float dt) {
 // Messages
 
 void AnalyseDrexoInductionUI::DayReset() {
-    bars_.clear();
-    ClearMultiSeries();
-    multiTimers_.fill(kInductionNextFrame);
-    pendingSummary_ = -1;
-    topicsPrepared_ = false;
+    ForgetSeries();
 }
 
 bool AnalyseDrexoInductionUI::ChartMessage(const UIMessage& message) {

@@ -285,6 +285,9 @@ public:
 protected:
     // Whether the daily mode's button is checked.
     bool IsDailyMode() const;
+    // What a show, another stock and the day's reset all begin with: the daily bars and the minute series
+    // gone, the panels' timers due at once, the topics to be prepared again.
+    void ForgetSeries();
     // The bar the pending summary names, or null when the index no longer lies in the bars.
     const InductionBar* PendingSummaryBar() const;
 

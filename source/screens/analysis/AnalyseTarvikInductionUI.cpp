@@ -137,16 +137,20 @@ void AnalyseTarvikInductionUI::ChartClosed() {
 // ---------------------------------------------------------------------------------------------------------
 // Showing and the stock's change
 
-void AnalyseTarvikInductionUI::ChartShown() {
-    stack_.DropCursor();
-    selectedBar_ = -1;
+void AnalyseTarvikInductionUI::ForgetStockData() {
     bars_.clear();
+    selectedBar_ = -1;
     ClearInductionViewers(subDescriptionViewers_);
     triggerRows_.clear();
     iconDates1_.clear();
     iconDates2_.clear();
     strategyOptions_.clear();
+    stack_.DropCursor();
     stack_.SetHeld(false);
+}
+
+void AnalyseTarvikInductionUI::ChartShown() {
+    ForgetStockData();
     kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
     RestoreSwitches();
     BuildTriggerRows();
@@ -154,16 +158,8 @@ void AnalyseTarvikInductionUI::ChartShown() {
 }
 
 void AnalyseTarvikInductionUI::StockChanged() {
-    bars_.clear();
-    selectedBar_ = -1;
-    ClearInductionViewers(subDescriptionViewers_);
-    triggerRows_.clear();
-    iconDates1_.clear();
-    iconDates2_.clear();
-    strategyOptions_.clear();
+    ForgetStockData();
     highLowMarks_.clear();
-    stack_.DropCursor();
-    stack_.SetHeld(false);
     attackLabel_->caption.clear();
     const bool noStock = SetStartNotice();
     LayoutTriggerRows();

@@ -140,6 +140,9 @@ public:
 protected:
     // The window of the newest bars again, unless the user holds it.
     void LayoutWindow() { PlaceFreshWindow(kWindowBars); }
+    // What a show and another stock both begin with: the bars, rows, icon dates, strategy choices and
+    // headings gone, the cursor off and the window free to follow the newest bars.
+    void ForgetStockData();
     // ---- The window's parts ----
     int32_t WindowBars() const override { return static_cast<int32_t>(bars_.size()); }
     void WindowMoved() override { ComputeScales(); }

@@ -184,35 +184,32 @@ void AnalyseInductionUI::RestartHistory() {
     stack_.SetHeld(false);
 }
 
-void AnalyseInductionUI::ChartShown() {
+void AnalyseInductionUI::ForgetStockData() {
+    bars_.clear();
     stack_.DropCursor();
     pendingSummary_ = -1;
-    bars_.clear();
     RestartHistory();
     rows_.clear();
     ClearInductionViewers(subDescriptionViewers_);
+    scrollBar1_->max = scrollBar1_->position = 0;
+}
+
+void AnalyseInductionUI::ChartShown() {
+    ForgetStockData();
     RestoreSwitches();
     kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
     for (size_t i = 0; i < funcButtons_.size(); ++i)
         funcButtons_[i]->down = static_cast<int32_t>(i) == lowerFunction_;
     SetStartNotice();
-    scrollBar1_->max = scrollBar1_->position = 0;
 }
 
 void AnalyseInductionUI::StockChanged() {
-    bars_.clear();
-    stack_.DropCursor();
-    pendingSummary_ = -1;
-    RestartHistory();
+    ForgetStockData();
     markHigh_ = markLow_ = 0.0f;
-    rows_.clear();
-    ClearInductionViewers(subDescriptionViewers_);
     for (auto& legend : legends_)
         if (legend)
             legend->ClearLines();
-    const bool noStock = SetStartNotice();
-    scrollBar1_->max = scrollBar1_->position = 0;
-    kit::Show(noneLabel_, noStock);
+    kit::Show(noneLabel_, SetStartNotice());
 }
 
 // ---------------------------------------------------------------------------------------------------------

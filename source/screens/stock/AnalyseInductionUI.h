@@ -258,6 +258,9 @@ protected:
     void ReadCandleBars(bool stockColumns);
     // The history starts again with the chain (a show, another stock, the day's reset).
     void RestartHistory();
+    // What a show and another stock both begin with: the bars, rows and texts gone, the cursor off, the
+    // history's minute started again.
+    void ForgetStockData();
     // The chain's sets and the signal history's. The sibling and market screens state their own.
     virtual void KeepRequestSets();
     // One set beside the chain, asked on demand: `changed` goes on to the next step; a failure (not a
