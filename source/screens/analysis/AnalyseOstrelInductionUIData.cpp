@@ -333,26 +333,14 @@ bool AnalyseOstrelInductionUI::FillOstrelRow(const datacenter::StrategyHistory& 
 
 void AnalyseOstrelInductionUI::BuildOstrelRows() {
     rows_.clear();
-    GameCenter* center = GameCenter::Instance();
+    // Only the Veldran signals named with this stock are rows here, each once however often the history was
+    // asked.
     const std::string stockNo = StockNo();
-    if (center && !stockNo.empty()) {
-        const GuardedList<GameCenter::StrategyHistory>& list = center->strategyHistoryList1;
-        bool ofStock = false;
-        {
-            GuardedListLock lock(list);
-            ofStock = list.name.empty() || list.name == stockNo;
-        }
-        // The list also gathers the other services' signals of the stock: only the Veldran ones of this stock
-        // are rows here, each once however often the history was asked.
-        for (size_t i = 0; ofStock && i < list.Size(); ++i) {
-            const RefPtr<GameCenter::StrategyHistory> record = list.At(i);
-            if (!record || record->origin != datacenter::HistoryOrigin::kVeldran || record->symbol != stockNo)
-                continue;
-            InductionItem row;
-            if (FillOstrelRow(*record, row))
-                rows_.push_back(std::move(row));
-        }
-    }
+    ForEachStockSignal(datacenter::HistoryOrigin::kVeldran, [&](const datacenter::StrategyHistory& record) {
+        InductionItem row;
+        if (record.symbol == stockNo && FillOstrelRow(record, row))
+            rows_.push_back(std::move(row));
+    });
     // Newest day first; the signals of one day in descending order of their type.
     std::stable_sort(rows_.begin(), rows_.end(), [](const InductionItem& a, const InductionItem& b) {
         if (a.dateText != b.dateText)

@@ -274,28 +274,12 @@ int32_t AnalyseInductionUI::PlaceRows(std::vector<InductionItem>& rows, int32_t 
 
 void AnalyseInductionUI::BuildSignalRows() {
     rows_.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (center && !stockNo.empty()) {
-        const GuardedList<GameCenter::StrategyHistory>& list = center->strategyHistoryList1;
-        bool ofStock = false;
-        {
-            GuardedListLock lock(list);
-            // A reply for a stock left behind lists nothing of this one.
-            ofStock = list.name.empty() || list.name == stockNo;
-        }
-        for (size_t i = 0; ofStock; ++i) {
-            const RefPtr<GameCenter::StrategyHistory> record = list.At(i);
-            if (!record)
-                break;
-            // The list is shared with the other services' signals of the stock (Tarvik, Veldran, Skelvar).
-            if (record->origin != datacenter::HistoryOrigin::kMarrowin)
-                continue;
-            InductionItem row;
-            if (FillSignalRow(*record, row))
-                rows_.push_back(std::move(row));
-        }
-    }
+    ForEachStockSignal(datacenter::HistoryOrigin::kMarrowin,
+                       [this](const datacenter::StrategyHistory& record) {
+                           InductionItem row;
+                           if (FillSignalRow(record, row))
+                               rows_.push_back(std::move(row));
+                       });
     SortInductionRows(rows_);
     LayoutItemRows();
     if (ControlsComplete())

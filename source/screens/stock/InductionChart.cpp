@@ -155,6 +155,24 @@ bool InductionChartUI::TakeChainStart() {
     return due;
 }
 
+void InductionChartUI::ForEachStockSignal(
+    datacenter::HistoryOrigin origin,
+    const std::function<void(const datacenter::StrategyHistory& record)>& take) const {
+    const GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (!center || stockNo.empty() || !ListIsOf(center->strategyHistoryList1, stockNo))
+        return;
+    const GuardedList<datacenter::StrategyHistory>& list = center->strategyHistoryList1;
+    // Each record is taken with its own reference; a reply that refills the list meanwhile ends the walk.
+    for (size_t i = 0;; ++i) {
+        const RefPtr<datacenter::StrategyHistory> record = list.At(i);
+        if (!record)
+            break;
+        if (record->origin == origin)
+            take(*record);
+    }
+}
+
 void InductionChartUI::KeepChain(std::span<const InductionStep> chain, bool retryOnDemand) {
     keeps_.ReleaseAll();
     chain_ = chain;

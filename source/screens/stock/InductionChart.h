@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -295,6 +296,12 @@ protected:
     void RestartChain() { chainStart_ = true; }
     // Whether a start is due, taking it.
     bool TakeChainStart();
+
+    // Each record of the signal history from `origin` (the list gathers every service's signals of the
+    // stock), while the list holds the shown stock's: a reply for a stock left behind lists nothing of this
+    // one. Nothing without a stock.
+    void ForEachStockSignal(datacenter::HistoryOrigin origin,
+                            const std::function<void(const datacenter::StrategyHistory& record)>& take) const;
 
     // ---- The window of bars and the cursor (the charts that draw day bars) ----
     // The bars the window lies over and the width of the pane whose slots they fill (the price chart's).
