@@ -24,21 +24,15 @@ namespace {
 
 constexpr int32_t kPaintPriceText = 9;
 constexpr float kPaintGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
-constexpr float kPaintLevelColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
 constexpr float kPaintMarkColour[4] = {1.0f, 221 / 255.0f, 0.0f, 1.0f};
 constexpr float kPaintHighOutline[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kPaintLowOutline[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-constexpr int32_t kPaintLevelDashes = 50;
 constexpr size_t kPaintCursorColour = 28;
 // The switches of the chart: marks, pressure, support, the three averages, the trigger marks.
-constexpr size_t kPaintMarksSwitch = 2;
-constexpr size_t kPaintPressureSwitch = 3;
-constexpr size_t kPaintSupportSwitch = 4;
-constexpr size_t kPaintTriggerSwitch = 8;
-
-bool PaintSwitchOn(const VCCheckBox* box) {
-    return box && box->checked;
-}
+constexpr int32_t kPaintMarksSwitch = 2;
+constexpr int32_t kPaintPressureSwitch = 3;
+constexpr int32_t kPaintSupportSwitch = 4;
+constexpr int32_t kPaintTriggerSwitch = 8;
 
 }  // namespace
 
@@ -72,28 +66,14 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     charts::CandlePane pane = DayCandles(frame, bars_);
     // The three averages, and a triangle under the bar each leaves with the next one.
     const int64_t count = static_cast<int64_t>(bars_.size());
-    const struct {
-        size_t box;
-        float IndicatorBar::*cell;
-        size_t colour;
-        int64_t period;
-    } averages[] = {
-        {5, &IndicatorBar::sma5, 0, 5}, {6, &IndicatorBar::sma10, 1, 10}, {7, &IndicatorBar::sma20, 2, 20}};
-    for (const auto& average : averages) {
-        if (!PaintSwitchOn(bitCheckBoxes_[average.box]))
-            continue;
-        charts::CandleOverlay overlay = charts::CandleOverlay::Line(
-            colors_[average.colour],
-            [this, cell = average.cell](int64_t index) { return bars_[static_cast<size_t>(index)].*cell; });
-        pane.AddOverlay(std::move(overlay));
-    }
+    AddAverageLines(pane, bars_, colors_);
     float sinceLabel = static_cast<float>(dateLabel_->width);
     charts::CandleHooks hooks;
     hooks.afterBar = [&](int64_t index, int32_t slot) {
         const InductionBar& bar = bars_[static_cast<size_t>(index)];
         const float cx = frame.SlotCentre(slot);
         const float x = left + cx;
-        if (PaintSwitchOn(bitCheckBoxes_[kPaintTriggerSwitch])) {
+        if (IsSwitchOn(kPaintTriggerSwitch)) {
             // Long marks under the bar, short marks over it; a bar can have both.
             if (bar.longMark) {
                 triggerButton_->down = true;
@@ -127,8 +107,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
                               static_cast<float>(markLabel_->width), static_cast<float>(markLabel_->height),
                               1.0f);
         }
-        for (const auto& average : averages) {
-            if (!PaintSwitchOn(bitCheckBoxes_[average.box]) || index != count - average.period)
+        for (const InductionAverage& average : kInductionAverages) {
+            if (!IsSwitchOn(average.box) || index != count - average.period)
                 continue;
             DrawAverageTriangle(x - static_cast<float>(trianglePanel_->width / 2),
                                 panelBottom - static_cast<float>(trianglePanel_->height),
@@ -142,18 +122,12 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     pane.Paint();
 
     // Pressure and support, dashed across the chart when inside its range.
-    const std::pair<size_t, float> levels[] = {{kPaintPressureSwitch, pressurePrice_},
-                                               {kPaintSupportSwitch, supportPrice_}};
-    for (const auto& [box, level] : levels) {
-        if (!PaintSwitchOn(bitCheckBoxes_[box]) || !(priceMin_ < level && level < priceMax_))
-            continue;
-        std::string text;
-        charts::DrawPriceLevel(*sender, left, y(level), kPaintLevelColour, kPaintLevelDashes, supportPanel_,
-                               supportLabel_, GetText(text, kPaintPriceText, static_cast<double>(level)));
-    }
+    for (const auto& [box, level] :
+         {std::pair{kPaintPressureSwitch, pressurePrice_}, std::pair{kPaintSupportSwitch, supportPrice_}})
+        DrawSwitchedLevel(*sender, box, level, y(level), priceMin_, priceMax_, supportPanel_, supportLabel_);
 
     // The service's high/low marks joined, a little off each price on the side of its direction.
-    if (PaintSwitchOn(bitCheckBoxes_[kPaintMarksSwitch]) && !markPoints_.empty()) {
+    if (IsSwitchOn(kPaintMarksSwitch) && !markPoints_.empty()) {
         const std::vector<ChartPoint> points = HighLowMarkPoints(
             markPoints_, left, static_cast<float>(FirstVisibleBar()), barWidth, 0.375f * barWidth, false, y);
         DrawMarkLine(*sender, points, kPaintMarkColour);

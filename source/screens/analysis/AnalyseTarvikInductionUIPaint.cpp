@@ -25,25 +25,19 @@
 namespace {
 
 constexpr float kTarvikGridGrey[4] = {0.298039f, 0.298039f, 0.298039f, 1.0f};
-constexpr float kTarvikLevelColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
 constexpr float kTarvikMarkColour[4] = {1.0f, 221 / 255.0f, 0.0f, 1.0f};
-constexpr int32_t kTarvikLevelDashes = 50;
 constexpr size_t kTarvikEmaColour = 29;
 constexpr size_t kTarvikCursorColour = 28;
 constexpr size_t kTarvikCorp23Colour = 27;
 // The chart's switches: the marks' line, resistance, support, the three averages, the EMA-23 line.
-constexpr size_t kTarvikMarksBox = 2;
-constexpr size_t kTarvikResistanceBox = 3;
-constexpr size_t kTarvikSupportBox = 4;
-constexpr size_t kTarvikEmaBox = 8;
+constexpr int32_t kTarvikMarksBox = 2;
+constexpr int32_t kTarvikResistanceBox = 3;
+constexpr int32_t kTarvikSupportBox = 4;
+constexpr int32_t kTarvikEmaBox = 8;
 // A strip picture's three frames: positive, negative, empty.
 constexpr float kTarvikFrameWidth = 0.333334f;
 constexpr float kTarvikNegativeFrame = 0.333334f;
 constexpr float kTarvikEmptyFrame = 0.666667f;
-
-bool TarvikOn(const VCCheckBox* box) {
-    return box && box->checked;
-}
 
 // The row's colour 0xBBGGRR as a text colour.
 VCColor TarvikBgr(uint32_t colour) {
@@ -109,24 +103,11 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     const charts::PaneFrame frame = PaneFrameAt(*sender, top, plotH, priceTop_, priceBottom_);
     charts::CandlePane pane = DayCandles(frame, bars_);
     // The service's EMA-23 first, then the three averages over it; bars without a value are bridged.
-    if (TarvikOn(bitCheckBoxes_[kTarvikEmaBox]))
+    if (IsSwitchOn(kTarvikEmaBox))
         pane.AddOverlay(charts::CandleOverlay::Line(chartColors_[kTarvikEmaColour], [this](int64_t index) {
             return bars_[static_cast<size_t>(index)].ema23;
         }));
-    const struct {
-        size_t box;
-        float IndicatorBar::*cell;
-        size_t colour;
-        int64_t period;
-    } averages[] = {
-        {5, &IndicatorBar::sma5, 0, 5}, {6, &IndicatorBar::sma10, 1, 10}, {7, &IndicatorBar::sma20, 2, 20}};
-    for (const auto& average : averages) {
-        if (TarvikOn(bitCheckBoxes_[average.box]))
-            pane.AddOverlay(charts::CandleOverlay::Line(chartColors_[average.colour],
-                                                        [this, cell = average.cell](int64_t index) {
-                                                            return bars_[static_cast<size_t>(index)].*cell;
-                                                        }));
-    }
+    AddAverageLines(pane, bars_, chartColors_);
 
     const int64_t count = static_cast<int64_t>(bars_.size());
     const int32_t iconSize = static_cast<int32_t>(5.0f * barWidth * 0.25f);
@@ -137,9 +118,8 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
         const TarvikInductionBar& bar = bars_[static_cast<size_t>(index)];
         const float x = left + frame.SlotCentre(slot);
         // The bar whose close leaves each average next, marked at the panel's bottom.
-        for (const auto& average : averages) {
-            if (!TarvikOn(bitCheckBoxes_[average.box]) || index != count - average.period ||
-                !(bar.*(average.cell) > 0.0f))
+        for (const InductionAverage& average : kInductionAverages) {
+            if (!IsSwitchOn(average.box) || index != count - average.period || !(bar.*(average.cell) > 0.0f))
                 continue;
             DrawAverageTriangle(x - static_cast<float>(trianglePanel_->width / 2),
                                 panelBottom - static_cast<float>(trianglePanel_->height),
@@ -172,18 +152,13 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     pane.Paint();
 
     // Resistance and support, dashed across the chart when inside its range.
-    const std::pair<size_t, float> levels[] = {{kTarvikResistanceBox, resistancePrice_},
-                                               {kTarvikSupportBox, supportPrice_}};
-    for (const auto& [box, level] : levels) {
-        if (!TarvikOn(bitCheckBoxes_[box]) || !(priceBottom_ < level && level < priceTop_))
-            continue;
-        // Bare dashes: this chart's levels carry no price box.
-        charts::DrawPriceLevel(*sender, left, y(level), kTarvikLevelColour, kTarvikLevelDashes, nullptr,
-                               nullptr, {});
-    }
+    // Bare dashes: this chart's levels carry no price box.
+    for (const auto& [box, level] :
+         {std::pair{kTarvikResistanceBox, resistancePrice_}, std::pair{kTarvikSupportBox, supportPrice_}})
+        DrawSwitchedLevel(*sender, box, level, y(level), priceBottom_, priceTop_, nullptr, nullptr);
 
     // The high/low marks joined, a little off each price on the side of its direction.
-    if (TarvikOn(bitCheckBoxes_[kTarvikMarksBox]) && !highLowMarks_.empty()) {
+    if (IsSwitchOn(kTarvikMarksBox) && !highLowMarks_.empty()) {
         const std::vector<ChartPoint> points =
             HighLowMarkPoints(highLowMarks_, left, static_cast<float>(stack_.FirstBar()), barWidth,
                               0.375f * barWidth, false, y);

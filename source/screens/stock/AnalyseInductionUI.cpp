@@ -96,11 +96,6 @@ int32_t AnalyseInductionUI::WindowBars() const {
     return static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX));
 }
 
-bool AnalyseInductionUI::IsSwitchOn(int32_t i) const {
-    return i >= 0 && i < kBitCheckCount && bitCheckBoxes_[static_cast<size_t>(i)] &&
-           bitCheckBoxes_[static_cast<size_t>(i)]->checked;
-}
-
 std::array<bool, AnalyseInductionUI::kBitCheckCount> AnalyseInductionUI::Switches() const {
     std::array<bool, kBitCheckCount> on{};
     for (int32_t i = 0; i < kBitCheckCount; ++i)

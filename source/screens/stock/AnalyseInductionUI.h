@@ -225,8 +225,6 @@ public:
     int32_t GetFilterIndex() const { return filterIndex_; }
     // The index of the first visible bar (ScrollBar0's position), 0 without the bar.
     int32_t FirstVisibleBar() const { return stack_.FirstBar(); }
-    // Whether BitCheckBox i is checked (false for a box the layout lacks).
-    bool IsSwitchOn(int32_t i) const;
     std::array<bool, kBitCheckCount> Switches() const;
 
 protected:

@@ -29,23 +29,20 @@ using InductionBar = AnalyseInductionUI::InductionBar;
 
 constexpr int32_t kInductPanePriceText = 9;
 constexpr float kInductPaneGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
-constexpr float kInductPaneMarkPriceColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
 constexpr float kInductPanePolylineColour[4] = {1.0f, 221 / 255.0f, 0.0f, 1.0f};
 constexpr float kInductPaneHighestOutline[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kInductPaneLowestOutline[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 constexpr ColorValue kInductPaneMa8Colour{1.0f, 99 / 255.0f, 179 / 255.0f, 1.0f};
 constexpr ColorValue kInductPaneMa22Colour{158 / 255.0f, 200 / 255.0f, 1.0f, 1.0f};
 constexpr ColorValue kInductPaneAtrColour{232 / 255.0f, 245 / 255.0f, 137 / 255.0f, 1.0f};
-constexpr int32_t kInductPaneDashes = 50;
 // Entries of the chart colours.
 constexpr size_t kInductPaneK = 17, kInductPaneD = 18, kInductPaneDif = 19, kInductPaneSignal = 20;
 constexpr size_t kInductPaneRsi5 = 22, kInductPaneRsi10 = 23;
 constexpr size_t kInductPanePlusDi = 24, kInductPaneMinusDi = 25, kInductPaneAdx = 26;
 constexpr size_t kInductPaneCorp23 = 27, kInductPaneCrosshair = 28, kInductPaneBias = 31;
-// The chart's switches.
+// The chart's switches (5 to 7 the day averages', kInductionAverages).
 constexpr int32_t kInductPaneAverages = 0, kInductPaneMarks = 1, kInductPanePolyline = 2;
 constexpr int32_t kInductPaneMarkHigh = 3, kInductPaneMarkLow = 4;
-constexpr int32_t kInductPaneMa5 = 5, kInductPaneMa10 = 6, kInductPaneMa20 = 7;
 
 // A pane line through one cell of the bars.
 charts::PaneLine InductPaneCells(charts::PaneStyle style, const ColorValue& colour,
@@ -411,41 +408,27 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
 
     const charts::PaneFrame frame = PaneFrameAt(*sender, areaTop, areaHeight, priceTop_, priceBottom_);
     charts::CandlePane pane = DayCandles(frame, bars_);
-    // The averages switched on, in their drawing order; a bar before its average adds no point.
-    const struct {
-        int32_t box;
-        ColorValue colour;
-        float InductionBar::*cell;
-    } averages[] = {{kInductPaneAverages, kInductPaneMa8Colour, &InductionBar::ma8},
-                    {kInductPaneAverages, kInductPaneMa22Colour, &InductionBar::ma22},
-                    {kInductPaneMa5, chartColors_[0], &InductionBar::sma5},
-                    {kInductPaneMa10, chartColors_[1], &InductionBar::sma10},
-                    {kInductPaneMa20, chartColors_[2], &InductionBar::sma20}};
-    for (const auto& average : averages)
-        if (IsSwitchOn(average.box))
-            pane.AddOverlay(
-                charts::CandleOverlay::Line(average.colour, [this, cell = average.cell](int64_t index) {
-                    return bars_[static_cast<size_t>(index)].*cell;
-                }));
+    // The averages switched on, in their drawing order (the 8- and 22-day ones first, under one switch); a
+    // bar before its average adds no point.
+    const std::pair<ColorValue, float InductionBar::*> ownAverages[] = {
+        {kInductPaneMa8Colour, &InductionBar::ma8}, {kInductPaneMa22Colour, &InductionBar::ma22}};
+    for (const auto& [colour, cell] : ownAverages)
+        if (IsSwitchOn(kInductPaneAverages))
+            pane.AddOverlay(charts::CandleOverlay::Line(colour, [this, cell = cell](int64_t index) {
+                return bars_[static_cast<size_t>(index)].*cell;
+            }));
+    AddAverageLines(pane, bars_, chartColors_);
 
     float sinceDate = static_cast<float>(dateLabel_->width);
-    // The bars 5, 10 and 20 back from the newest, marked under the chart in their average's colour.
-    const struct {
-        int32_t box;
-        size_t colour;
-        float InductionBar::*cell;
-        int64_t back;
-    } triangles[] = {{kInductPaneMa5, 0, &InductionBar::sma5, 5},
-                     {kInductPaneMa10, 1, &InductionBar::sma10, 10},
-                     {kInductPaneMa20, 2, &InductionBar::sma20, 20}};
+    // The bars 5, 10 and 20 back from the newest are marked under the chart in their average's colour.
     const int64_t barCount = static_cast<int64_t>(bars_.size());
     charts::CandleHooks hooks;
     hooks.afterBar = [&](int64_t index, int32_t slot) {
         const InductionBar& bar = bars_[static_cast<size_t>(index)];
         const float x = left + frame.SlotCentre(slot);
-        for (const auto& triangle : triangles) {
+        for (const InductionAverage& triangle : kInductionAverages) {
             if (!chartLook_.averageTriangles || !IsSwitchOn(triangle.box) ||
-                index != barCount - triangle.back || !(bar.*(triangle.cell) > 0.0f))
+                index != barCount - triangle.period || !(bar.*(triangle.cell) > 0.0f))
                 continue;
             const ColorValue& colour = chartColors_[triangle.colour];
             sender->canvas.color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
@@ -492,16 +475,10 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
     };
     hooks.over = [&] {
         // The nearest Marrowin prices, dashed, while the window's range holds them.
-        const std::pair<int32_t, float> levels[] = {{kInductPaneMarkHigh, markHigh_},
-                                                    {kInductPaneMarkLow, markLow_}};
-        for (const auto& [box, level] : levels) {
-            if (!IsSwitchOn(box) || !(priceBottom_ < level && level < priceTop_))
-                continue;
-            std::string text;
-            charts::DrawPriceLevel(*sender, left, p(level), kInductPaneMarkPriceColour, kInductPaneDashes,
-                                   supportPanel_, supportLabel_,
-                                   GetText(text, kInductPanePriceText, static_cast<double>(level)));
-        }
+        for (const auto& [box, level] :
+             {std::pair{kInductPaneMarkHigh, markHigh_}, std::pair{kInductPaneMarkLow, markLow_}})
+            DrawSwitchedLevel(*sender, box, level, p(level), priceBottom_, priceTop_, supportPanel_,
+                              supportLabel_);
         // The marks joined, each half a marker off its price on its side; a mark of another letter has no
         // price and no point. Cut at the panel.
         if (!IsSwitchOn(kInductPanePolyline) || marks_.empty())

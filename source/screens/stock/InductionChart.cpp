@@ -24,6 +24,9 @@
 namespace {
 constexpr int32_t kInductionFirstColourText = 7001;
 constexpr int32_t kInductionDateKeyText = 108;  // a live bar's date: yyyymmdd
+constexpr int32_t kInductionPriceText = 9;
+constexpr float kInductionLevelColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
+constexpr int32_t kInductionLevelDashes = 50;
 }  // namespace
 
 InductionColours BlackInductionColours() {
@@ -328,6 +331,11 @@ void InductionChartUI::BindSwitchBoxes(std::span<VCCheckBox* const> boxes) {
     kit::RequireAll(sharedParts_, "BitCheckBox", boxes);
 }
 
+bool InductionChartUI::IsSwitchOn(int32_t box) const {
+    return box >= 0 && static_cast<size_t>(box) < switchBoxes_.size() &&
+           switchBoxes_[static_cast<size_t>(box)] && switchBoxes_[static_cast<size_t>(box)]->checked;
+}
+
 void InductionChartUI::RestoreSwitches() {
     const UserProfile* profile = UserProfile::Instance();
     if (!profile)
@@ -448,6 +456,18 @@ void InductionChartUI::DrawPriceGrid(const VisualComponent& pane, const std::vec
         const int32_t offset = InductionGridOffset(label.y, areaHeight, chartPanel_->height);
         DrawGridLevel(pane, top + static_cast<float>(offset), colour, label.text);
     }
+}
+
+void InductionChartUI::DrawSwitchedLevel(const VisualComponent& pane, int32_t box, float level, float row,
+                                         float bottom, float top, VisualComponent* stamp,
+                                         VCLabel* label) const {
+    if (!IsSwitchOn(box) || !(bottom < level && level < top))
+        return;
+    std::string text;
+    if (label)
+        GetText(text, kInductionPriceText, static_cast<double>(level));
+    charts::DrawPriceLevel(pane, static_cast<float>(pane.left), row, kInductionLevelColour,
+                           kInductionLevelDashes, stamp, label, text);
 }
 
 void InductionChartUI::DrawAverageTriangle(float left, float top, const ColorValue& colour) {

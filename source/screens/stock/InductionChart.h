@@ -201,6 +201,18 @@ void TakePendingInductionBar(const std::vector<Bar>& bars, int32_t& pending, Bui
         build(*bar, index > 0 ? &bars[static_cast<size_t>(index) - 1] : nullptr);
 }
 
+// The three day averages the charts draw over their candles: the switch that shows each, its cell, its
+// colour's entry in the colour table and its period (the bar that many back from the newest is the one whose
+// close leaves the average next).
+struct InductionAverage {
+    int32_t box;
+    float IndicatorBar::*cell;
+    size_t colour;
+    int64_t period;
+};
+inline constexpr InductionAverage kInductionAverages[] = {
+    {5, &IndicatorBar::sma5, 0, 5}, {6, &IndicatorBar::sma10, 1, 10}, {7, &IndicatorBar::sma20, 2, 20}};
+
 // The hidden stamps a trigger row is drawn with: each is set for the row and drawn at the row's place.
 struct TriggerRowStamps {
     VisualComponent* line = nullptr;  // the rule under a row of a date already begun
@@ -358,6 +370,8 @@ protected:
         BindDayChartPanes(BindChartPane(chart, "ChartPanel", paintPrices),
                           BindChartPane(chart, "VolumePanel", paintPanes));
     }
+    // Whether switch `box` is bound and checked.
+    bool IsSwitchOn(int32_t box) const;
     // The chart's switches, "BitCheckBox0" on, each flipping through OnBitCheckBox; the profile keeps the
     // first kStoredSwitches of them.
     template <size_t N>
@@ -413,6 +427,22 @@ protected:
                                 double valueBottom) const {
         return PaneFrameAt(panel, static_cast<float>(panel.top + top), height, valueTop, valueBottom);
     }
+    // The day averages switched on, as lines of the bars' cells over `pane` in their colours of `colours`.
+    template <class Bar>
+    void AddAverageLines(charts::CandlePane& pane, const std::vector<Bar>& bars,
+                         const InductionColours& colours) const {
+        for (const InductionAverage& average : kInductionAverages)
+            if (IsSwitchOn(average.box))
+                pane.AddOverlay(charts::CandleOverlay::Line(colours[average.colour],
+                                                            [&bars, cell = average.cell](int64_t index) {
+                                                                return bars[static_cast<size_t>(index)].*cell;
+                                                            }));
+    }
+    // Price `level` dashed across `pane` at `row` when switch `box` is on and the level lies inside the
+    // window's range (bottom, top); with the support stamps (`stamp` and its `label`) its price stands in
+    // them at the right.
+    void DrawSwitchedLevel(const VisualComponent& pane, int32_t box, float level, float row, float bottom,
+                           float top, VisualComponent* stamp, VCLabel* label) const;
     // The day bars' candles in `frame`.
     template <class Bar>
     static charts::CandlePane DayCandles(const charts::PaneFrame& frame, const std::vector<Bar>& bars) {
