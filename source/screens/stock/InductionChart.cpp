@@ -1,5 +1,6 @@
 // The induction charts' shared steps: the chain of kept sets, showing, closing, another stock and the day's
-// reset, the steps of the window of bars and its cursor, and the parts of the layout every chart binds.
+// reset, the steps of the window of bars and its cursor, the parts of the layout every chart binds, the
+// switches the profile keeps and the drawing the day-bar charts share.
 #include "screens/stock/InductionChart.h"
 
 #include <algorithm>

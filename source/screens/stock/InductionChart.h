@@ -1,7 +1,9 @@
 // What the induction charts share: the selected stock they show, a declared chain of kept sets asked one
 // after another, the steps of showing, closing, another stock and the day's reset, and a bar-chart stack
-// with its wheel, scroll and cursor steps for the charts that draw day bars, and the parts of the layout they
-// all bind alike. Each chart adds its bars, marks, panes and lists through the hooks below.
+// with its wheel, scroll and cursor steps for the charts that draw day bars; the parts of the layout they
+// all bind alike (the background, the chart panes and their stamps, the switches the profile keeps, the
+// scroll bars, the trigger list) and the drawing the day-bar charts share (grid, candles, averages, levels,
+// marks' line, cursor). Each chart adds its bars, marks, panes and lists through the hooks below.
 #pragma once
 
 #include <algorithm>
@@ -191,8 +193,8 @@ const Bar* InductionBarAt(const std::vector<Bar>& bars, int32_t index) {
 }
 
 // Takes the bar whose read-outs are due (`pending`, -1 after) and builds them with `build(bar, previous)`,
-// the bar before it or null for the first; nothing when the index no longer lies in the bars. Several
-// pointer moves in one frame so build them once.
+// the bar before it or null for the first; nothing when the index no longer lies in the bars. However many
+// pointer moves asked for them in one frame, they are built once.
 template <class Bar, class Build>
 void TakePendingInductionBar(const std::vector<Bar>& bars, int32_t& pending, Build build) {
     const int32_t index = pending;
