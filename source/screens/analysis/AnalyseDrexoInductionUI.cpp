@@ -30,8 +30,6 @@ namespace {
 
 constexpr float kInductionNextFrame = 0.001f;
 constexpr float kInductionMinuteRefresh = 15.0f;  // a minute panel's refresh in market hours
-constexpr int32_t kInductionNoDataText = 87;
-constexpr int32_t kInductionNoStockText = 88;
 constexpr std::array<int32_t, 5> kInductionMinutePeriods{1, 5, 15, 30, 60};
 
 std::unique_ptr<CustomUI> MakeDrexoInductionPanel(SelectedStock& stock) {
@@ -47,7 +45,7 @@ std::unique_ptr<CustomUI> MakeDrexoInductionMiniPanel(SelectedStock& stock) {
 // held could be another stock's, so each is asked again for every chain.
 constexpr size_t kDrexoCandleStep = 0;
 const InductionStep kDrexoInductionChain[] = {
-    InductionCandleStep<AnalyseDrexoInductionUI::kShortCandleList>(),
+    InductionCandleStep(),
     InductionCorporateStep(),
     {.name = "indicator rows",
      .message = GameCenter::kMsgIndicator,
@@ -96,8 +94,6 @@ AnalyseDrexoInductionUI::AnalyseDrexoInductionUI(SelectedStock* selected) : Indu
     stack_.SetWindow(60, 0.0f);
     for (auto& doc : funcDocs_)
         doc = std::make_unique<HTMLDocument>();
-    for (ColorValue& colour : colors_)
-        colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 AnalyseDrexoInductionUI::~AnalyseDrexoInductionUI() = default;
@@ -120,28 +116,22 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     using kit::Hidden;
 
     BindBackground();
-    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintMainChart);
-    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintFunctionPanes);
+    BindDayChart(this, &Self::PaintMainChart, &Self::PaintFunctionPanes);
+    BindFullChart(this, &Self::PaintMainChart);
     multiChartPanel_ = kit::Bind(this, "MultiChartPanel");
-    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
     separatePanels_[0] = kit::Bind(this, "SeperatePanel");
     separatePanels_[1] = kit::Bind(this, "SeperatePanel1");
     separatePanels_[2] = kit::Bind(this, "SeperatePanel2");
     kit::BindFamily(this, selectMainButtons_, "SelectMainButton", &Self::OnSelectMainButton);
     kit::BindFamily(this, selectSubButtons_, "SelectSubButton", &Self::OnSelectSubButton);
     kit::BindFamily(this, listBoxes_, "ListBox", &Self::OnMultiListPick, kHandlerMouseDown);
-    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     triggerButton_ = Hidden(kit::Bind<VCButton>(this, "TriggerButton"));
     BindAxisStamps();
     supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
     supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
-    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintMainChart));
-    kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
+    BindSwitches(bitCheckBoxes_);
     bottomPanel_ = kit::Bind(this, "BottomPanel", &Self::OnFuncStripPointerDown, kHandlerMouseDown);
     kit::BindHandler(bottomPanel_, this, &Self::OnFuncStripPointerMove, kHandlerMouseMove);
     kit::BindHandler(bottomPanel_, this, &Self::OnFuncStripPointerUp, kHandlerMouseUp);
@@ -186,19 +176,12 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"ChartPanel", chartPanel_},
-        {"VolumePanel", volumePanel_},
         {"MultiChartPanel", multiChartPanel_},
-        {"NumLabel", numLabel_},
-        {"DateLabel", dateLabel_},
         {"MarkLabel", markLabel_},
         {"TriggerButton", triggerButton_},
         {"SupportPanel", supportPanel_},
         {"SupportLabel", supportLabel_},
-        {"NoDataLabel", noDataLabel_},
         {"FullButton", fullButton_},
-        {"FullBasePanel", fullBasePanel_},
-        {"FullChartPanel", fullChartPanel_},
         {"BottomPanel", bottomPanel_},
         {"LeftButton", leftButton_},
         {"RightButton", rightButton_},
@@ -214,7 +197,6 @@ void AnalyseDrexoInductionUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "SelectMainButton", selectMainButtons_);
     kit::RequireAll(required, "SelectSubButton", selectSubButtons_);
     kit::RequireAll(required, "ListBox", listBoxes_);
-    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
     kit::RequireAll(required, "FilterButton", filterButtons_);
@@ -238,12 +220,17 @@ void AnalyseDrexoInductionUI::ChartClosed() {
 // Showing
 
 // Hidden, the subscriptions stay: the topics keep their last bodies for the next show.
-void AnalyseDrexoInductionUI::ChartShown() {
-    stack_.DropCursor();
-    pendingSummary_ = -1;
+void AnalyseDrexoInductionUI::ForgetSeries() {
     bars_.clear();
     ClearMultiSeries();
+    multiTimers_.fill(kInductionNextFrame);
+    pendingSummary_ = -1;
     topicsPrepared_ = false;
+}
+
+void AnalyseDrexoInductionUI::ChartShown() {
+    ForgetSeries();
+    stack_.DropCursor();
     stack_.SetHeld(false);
     for (size_t k = 0; k < multiKinds_.size(); ++k) {
         const std::vector<std::string>& kinds = listBoxes_[0]->items;
@@ -252,35 +239,24 @@ void AnalyseDrexoInductionUI::ChartShown() {
             selectMainButtons_[k]->caption = kinds[static_cast<size_t>(multiKinds_[k])];
         if (static_cast<size_t>(multiSubKinds_[k]) < subs.size())
             selectSubButtons_[k]->caption = subs[static_cast<size_t>(multiSubKinds_[k])];
-        multiTimers_[k] = kInductionNextFrame;
     }
-    if (const UserProfile* profile = UserProfile::Instance()) {
-        const std::string& switches = profile->RiruvSwitchs;
-        for (size_t i = 0; i < 8 && i < switches.size(); ++i)
-            bitCheckBoxes_[i]->checked = switches[i] == '1';
-    }
+    RestoreSwitches();
     const VCEventArgs args{};
     const size_t second = static_cast<size_t>(std::clamp(secondFunc_, 0, kFuncCount - 1));
     SelectFunction(funcButtons_[second], args);
     SelectFilter(filterButtons_[0], args);
-    GetText(noDataLabel_->caption, StockNo().empty() ? kInductionNoStockText : kInductionNoDataText);
+    SetStartNotice();
 }
 
 void AnalyseDrexoInductionUI::StockChanged() {
-    bars_.clear();
-    ClearMultiSeries();
-    pendingSummary_ = -1;
+    ForgetSeries();
     stack_.DropCursor();
     stack_.SetHeld(false);
-    topicsPrepared_ = false;
     scrollBar1_->position = 0;
-    for (float& timer : multiTimers_)
-        timer = kInductionNextFrame;
     for (auto& doc : funcDocs_)
         if (doc)
             doc->ClearLines();
-    const bool noStock = StockNo().empty();
-    GetText(noDataLabel_->caption, noStock ? kInductionNoStockText : kInductionNoDataText);
+    const bool noStock = SetStartNotice();
     kit::Show(noneLabel_, noStock);
 }
 
@@ -370,13 +346,9 @@ void AnalyseDrexoInductionUI::Update(float dt) {
         else
             UpdateMultiPanels(dt);
     }
-    if (const InductionBar* bar = PendingSummaryBar()) {
-        const size_t i = static_cast<size_t>(pendingSummary_);
-        pendingSummary_ = -1;
-        BuildSummaryHtml(*bar, i > 0 ? &bars_[i - 1] : nullptr);
-    } else {
-        pendingSummary_ = -1;
-    }
+    TakePendingInductionBar(
+        bars_, pendingSummary_,
+        [this](const InductionBar& bar, const InductionBar* previous) { BuildSummaryHtml(bar, previous); });
 }
 
 void AnalyseDrexoInductionUI::PrepareTopics() {
@@ -481,11 +453,7 @@ void AnalyseDrexoInductionUI::UpdateMultiPanels(float dt) {
 // Messages
 
 void AnalyseDrexoInductionUI::DayReset() {
-    bars_.clear();
-    ClearMultiSeries();
-    multiTimers_.fill(kInductionNextFrame);
-    pendingSummary_ = -1;
-    topicsPrepared_ = false;
+    ForgetSeries();
 }
 
 bool AnalyseDrexoInductionUI::ChartMessage(const UIMessage& message) {

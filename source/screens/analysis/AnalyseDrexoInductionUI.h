@@ -89,21 +89,12 @@ public:
     static constexpr int32_t kMultiPanelCount = 3;
     static constexpr int32_t kMultiKindCount = 8;  // 1, 5, 15, 30, 60 minutes, daily, 12181a, 12179a
     static constexpr int32_t kDailyKind = 5;
-    static constexpr int32_t kColorCount = 32;
     static constexpr int32_t kTopicCount = 8;
-    static constexpr int32_t kCandleCount = kInductionCandleCount;
-    // A K-line list this short was asked short by another screen: the chain asks for the full one.
-    static constexpr size_t kShortCandleList = 30;
 
     // An item of the strategy filter's list.
     struct StrategyEntry {
         std::string code;
         std::string name;
-    };
-    // A horizontal grid line of the main chart.
-    struct GridLine {
-        std::string label;
-        int32_t offset = 0;
     };
     // A value range {max, min}.
     struct FloatRange {
@@ -133,7 +124,6 @@ public:
 
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseDrexoInductionUI, stock)
-    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -197,7 +187,6 @@ public:
     void ShowCrosshairValues();
     // ---- The window's parts ----
     int32_t WindowBars() const override { return static_cast<int32_t>(bars_.size()); }
-    int32_t WindowWidth() const override { return chartPanel_ ? chartPanel_->width : 0; }
     void WindowMoved() override { ComputeRanges(); }
     void CursorLeft() override { SummarizeLastBar(); }
     void CursorPlaced() override { ShowCrosshairValues(); }
@@ -218,7 +207,6 @@ public:
     void UpdatePagingButtons();
     void ZoomMultiPanel(int32_t panel, int32_t delta);
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void SelectFunction(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncSelectButton(VisualComponent* sender, const VCEventArgs& args);
@@ -297,6 +285,9 @@ public:
 protected:
     // Whether the daily mode's button is checked.
     bool IsDailyMode() const;
+    // What a show, another stock and the day's reset all begin with: the daily bars and the minute series
+    // gone, the panels' timers due at once, the topics to be prepared again.
+    void ForgetSeries();
     // The bar the pending summary names, or null when the index no longer lies in the bars.
     const InductionBar* PendingSummaryBar() const;
 
@@ -307,21 +298,13 @@ private:
     friend class AnalyseDrexoInductionUIChartPeer;
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* chartPanel_ = nullptr;
-    VisualComponent* volumePanel_ = nullptr;
     std::array<VisualComponent*, 3> separatePanels_{};
-    VisualComponent* trianglePanel_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VCButton* triggerButton_ = nullptr;
-    VCLabel* noDataLabel_ = nullptr;
     VisualComponent* supportPanel_ = nullptr;
     VCLabel* supportLabel_ = nullptr;
     std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
     VCButton* fullButton_ = nullptr;
-    VisualComponent* fullBasePanel_ = nullptr;
-    VisualComponent* fullChartPanel_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
     std::array<VCButton*, kFuncCount> funcButtons_{};
     VisualComponent* bottomPanel_ = nullptr;
@@ -393,8 +376,8 @@ private:
     std::array<FloatRange, kMultiPanelCount> multiPriceRanges_{};
     std::array<FloatRange, kMultiPanelCount> multiSubRanges_{};
     std::array<std::vector<IndicatorBar>, kMultiKindCount> multiBars_;
-    std::vector<GridLine> gridLines_;
-    std::array<ColorValue, kColorCount> colors_{};
+    std::vector<PriceAxisLabel> gridLines_;  // the main chart's price grid
+    InductionColours colors_ = BlackInductionColours();
 
     // ---- The sets beside the chain ----
     KeepId surgeLogSet_ = KeepId::kNone;

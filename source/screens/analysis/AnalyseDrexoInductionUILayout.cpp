@@ -25,8 +25,6 @@ namespace {
 
 constexpr int32_t kLayoutFewestMultiBars = 10;
 constexpr int32_t kLayoutTapDistance = 10;  // the screen framework's drag threshold
-constexpr size_t kLayoutSwitchCount = 8;    // the switches kept in the profile; the ninth is not
-constexpr const char* kLayoutSwitchSetting = "RiruvSwitchs";
 
 // The strategy tables of the two strategy log kinds: the count's text id; names and codes follow in pairs.
 constexpr int32_t kLayoutStrategyTables[3] = {0, 20001, 20021};
@@ -206,22 +204,6 @@ void AnalyseDrexoInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&)
     fullButton_->top = (full ? BottomOf(fullBasePanel_) : separatePanels_[0]->top) - fullButton_->height;
     for (VCCheckBox* box : bitCheckBoxes_)
         LayoutCentreOn(box, fullButton_);
-}
-
-void AnalyseDrexoInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
-    std::string switches;
-    for (size_t i = 0; i < kLayoutSwitchCount; ++i)
-        switches += bitCheckBoxes_[i] && bitCheckBoxes_[i]->checked ? '1' : '0';
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->RiruvSwitchs = switches;
-        if (!profile->Save())
-            std::fprintf(stderr, "Cannot save the profile setting %s.\n", kLayoutSwitchSetting);
-    }
-    ComputeRanges();
-    if (stack_.CursorOn())
-        ShowCrosshairValues();
-    else
-        SummarizeLastBar();
 }
 
 void AnalyseDrexoInductionUI::OnCheckBox(VisualComponent* sender, const VCEventArgs&) {

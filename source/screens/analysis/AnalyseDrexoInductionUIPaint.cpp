@@ -24,21 +24,15 @@ namespace {
 
 constexpr int32_t kPaintPriceText = 9;
 constexpr float kPaintGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
-constexpr float kPaintLevelColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
 constexpr float kPaintMarkColour[4] = {1.0f, 221 / 255.0f, 0.0f, 1.0f};
 constexpr float kPaintHighOutline[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kPaintLowOutline[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-constexpr int32_t kPaintLevelDashes = 50;
 constexpr size_t kPaintCursorColour = 28;
 // The switches of the chart: marks, pressure, support, the three averages, the trigger marks.
-constexpr size_t kPaintMarksSwitch = 2;
-constexpr size_t kPaintPressureSwitch = 3;
-constexpr size_t kPaintSupportSwitch = 4;
-constexpr size_t kPaintTriggerSwitch = 8;
-
-bool PaintSwitchOn(const VCCheckBox* box) {
-    return box && box->checked;
-}
+constexpr int32_t kPaintMarksSwitch = 2;
+constexpr int32_t kPaintPressureSwitch = 3;
+constexpr int32_t kPaintSupportSwitch = 4;
+constexpr int32_t kPaintTriggerSwitch = 8;
 
 }  // namespace
 
@@ -46,12 +40,8 @@ bool PaintSwitchOn(const VCCheckBox* box) {
 // The daily chart
 
 void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     VCHTMLViewer* heading = subDescriptionViewers_[0];
     heading->height = heading->contentHeight;
     heading->Draw();
@@ -70,54 +60,20 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     sender->canvas.SetClip(nullptr);
 
     // The grid, one label moved down the lines.
-    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    const int32_t labelTop = static_cast<int32_t>(top) - numLabel_->height / 2;
-    for (const GridLine& line : gridLines_) {
-        numLabel_->caption = line.label;
-        const int32_t d = chartPanel_->height > 0
-                              ? charts::Whole(static_cast<double>(line.offset) * plotH / chartPanel_->height)
-                              : 0;
-        GLSetColor(kPaintGridGrey);
-        GLDrawLine(left, top + static_cast<float>(d), left + static_cast<float>(sender->width),
-                   top + static_cast<float>(d), 1.0f);
-        const int32_t saved = numLabel_->top;
-        numLabel_->top = labelTop + d;
-        numLabel_->Draw();
-        numLabel_->top = saved;
-    }
+    DrawPriceGrid(*sender, gridLines_, top, plotH, kPaintGridGrey);
 
-    const charts::PaneFrame frame =
-        stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH, chartWidth, priceMax_, priceMin_,
-                       static_cast<float>(dateLabel_->width));
-    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars_.size()),
-                            [this](int64_t index) {
-                                const InductionBar& bar = bars_[static_cast<size_t>(index)];
-                                return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
-                            });
+    const charts::PaneFrame frame = PaneFrameAt(*sender, top, plotH, priceMax_, priceMin_);
+    charts::CandlePane pane = DayCandles(frame, bars_);
     // The three averages, and a triangle under the bar each leaves with the next one.
     const int64_t count = static_cast<int64_t>(bars_.size());
-    const struct {
-        size_t box;
-        float IndicatorBar::*cell;
-        size_t colour;
-        int64_t period;
-    } averages[] = {
-        {5, &IndicatorBar::sma5, 0, 5}, {6, &IndicatorBar::sma10, 1, 10}, {7, &IndicatorBar::sma20, 2, 20}};
-    for (const auto& average : averages) {
-        if (!PaintSwitchOn(bitCheckBoxes_[average.box]))
-            continue;
-        charts::CandleOverlay overlay = charts::CandleOverlay::Line(
-            colors_[average.colour],
-            [this, cell = average.cell](int64_t index) { return bars_[static_cast<size_t>(index)].*cell; });
-        pane.AddOverlay(std::move(overlay));
-    }
+    AddAverageLines(pane, bars_, colors_);
     float sinceLabel = static_cast<float>(dateLabel_->width);
     charts::CandleHooks hooks;
     hooks.afterBar = [&](int64_t index, int32_t slot) {
         const InductionBar& bar = bars_[static_cast<size_t>(index)];
         const float cx = frame.SlotCentre(slot);
         const float x = left + cx;
-        if (PaintSwitchOn(bitCheckBoxes_[kPaintTriggerSwitch])) {
+        if (IsSwitchOn(kPaintTriggerSwitch)) {
             // Long marks under the bar, short marks over it; a bar can have both.
             if (bar.longMark) {
                 triggerButton_->down = true;
@@ -138,8 +94,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
             const float value = high ? bar.high : bar.low;
             std::string text;
             markLabel_->caption = GetText(text, kPaintPriceText, static_cast<double>(value));
-            // Kept inside the chart, as the bond chart's is: centred on a bar at the edge it ran over the price
-            // axis's labels.
+            // Kept inside the chart, as the bond chart's is: centred on a bar at the edge it ran over the
+            // price axis's labels.
             const float half = static_cast<float>(markLabel_->width / 2);
             const float tagCentre = std::clamp(cx, half, std::max(half, chartWidth - half));
             const int32_t labelLeft = charts::Whole(left + tagCentre - half);
@@ -151,20 +107,12 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
                               static_cast<float>(markLabel_->width), static_cast<float>(markLabel_->height),
                               1.0f);
         }
-        for (const auto& average : averages) {
-            if (!PaintSwitchOn(bitCheckBoxes_[average.box]) || index != count - average.period)
+        for (const InductionAverage& average : kInductionAverages) {
+            if (!IsSwitchOn(average.box) || index != count - average.period)
                 continue;
-            const ColorValue& c = colors_[average.colour];
-            const charts::Rgba8 bytes{static_cast<uint8_t>(std::clamp(c.red, 0.0f, 1.0f) * 255),
-                                      static_cast<uint8_t>(std::clamp(c.green, 0.0f, 1.0f) * 255),
-                                      static_cast<uint8_t>(std::clamp(c.blue, 0.0f, 1.0f) * 255), 255};
-            const float markLeft = x - static_cast<float>(trianglePanel_->width / 2);
-            const float markWidth = static_cast<float>(trianglePanel_->width);
-            const float markTop = panelBottom - static_cast<float>(trianglePanel_->height);
-            GLDrawColoredTriangles(
-                {{markLeft + markWidth / 2.0f, markTop, bytes.r, bytes.g, bytes.b, bytes.a},
-                 {markLeft, panelBottom, bytes.r, bytes.g, bytes.b, bytes.a},
-                 {markLeft + markWidth, panelBottom, bytes.r, bytes.g, bytes.b, bytes.a}});
+            DrawAverageTriangle(x - static_cast<float>(trianglePanel_->width / 2),
+                                panelBottom - static_cast<float>(trianglePanel_->height),
+                                colors_[average.colour]);
         }
         // The date axis: month and year starts, a date label's width apart at least.
         charts::DrawDateAxisMark(sinceLabel, barWidth, bar.axisLabel, x, top, panelBottom,
@@ -174,25 +122,15 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     pane.Paint();
 
     // Pressure and support, dashed across the chart when inside its range.
-    const std::pair<size_t, float> levels[] = {{kPaintPressureSwitch, pressurePrice_},
-                                               {kPaintSupportSwitch, supportPrice_}};
-    for (const auto& [box, level] : levels) {
-        if (!PaintSwitchOn(bitCheckBoxes_[box]) || !(priceMin_ < level && level < priceMax_))
-            continue;
-        std::string text;
-        charts::DrawPriceLevel(*sender, left, y(level), kPaintLevelColour, kPaintLevelDashes, supportPanel_,
-                               supportLabel_, GetText(text, kPaintPriceText, static_cast<double>(level)));
-    }
+    for (const auto& [box, level] :
+         {std::pair{kPaintPressureSwitch, pressurePrice_}, std::pair{kPaintSupportSwitch, supportPrice_}})
+        DrawSwitchedLevel(*sender, box, level, y(level), priceMin_, priceMax_, supportPanel_, supportLabel_);
 
     // The service's high/low marks joined, a little off each price on the side of its direction.
-    if (PaintSwitchOn(bitCheckBoxes_[kPaintMarksSwitch]) && !markPoints_.empty()) {
+    if (IsSwitchOn(kPaintMarksSwitch) && !markPoints_.empty()) {
         const std::vector<ChartPoint> points = HighLowMarkPoints(
             markPoints_, left, static_cast<float>(FirstVisibleBar()), barWidth, 0.375f * barWidth, false, y);
-        const int32_t clip[4] = {0, 0, sender->width, sender->height};
-        sender->canvas.SetClip(clip);
-        GLSetColor(kPaintMarkColour);
-        GLDrawLineStrip(points, 1.0f);
-        sender->canvas.SetClip(nullptr);
+        DrawMarkLine(*sender, points, kPaintMarkColour);
     }
 
     // The crosshair on its bar, through the function panes, with its date and price read-outs.
@@ -202,12 +140,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
     if (!stack_.SlotOnPane(stack_.CursorSlot(), chartWidth, 0.5f))
         return;
     const float cx = stack_.SlotCentre(stack_.CursorSlot());
-    const float close = bars_[static_cast<size_t>(cursorIndex)].close;
-    const float cy = y(close);
-    SetInductionColour(colors_[kPaintCursorColour]);
-    GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
-    GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    DrawAxisStamps(*sender, left + cx, cy);
+    DrawCursorCross(*sender, left + cx, top, y(bars_[static_cast<size_t>(cursorIndex)].close),
+                    colors_[kPaintCursorColour]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -216,7 +150,8 @@ void AnalyseDrexoInductionUI::PaintMainChart(VisualComponent* sender, const VCEv
 void AnalyseDrexoInductionUI::DrawPaneNotice(const VisualComponent* panel, float top, float height) {
     if (!noDataLabel_ || !panel || !(height > 1.0f))
         return;
-    // The label keeps the panel's own notice (loading, or no stock); the pane's is no data whatever that says.
+    // The label keeps the panel's own notice (loading, or no stock); the pane's is no data whatever that
+    // says.
     const std::string kept = noDataLabel_->caption;
     const int32_t left = noDataLabel_->left, labelTop = noDataLabel_->top;
     const int32_t width = noDataLabel_->width, labelHeight = noDataLabel_->height;
@@ -237,12 +172,8 @@ void AnalyseDrexoInductionUI::DrawPaneNotice(const VisualComponent* panel, float
 // The function panes' frame
 
 void AnalyseDrexoInductionUI::PaintFunctionPanes(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     const float half = static_cast<float>(sender->height) * 0.5f;
     VCHTMLViewer* viewer = subDescriptionViewers_[1];
     const int32_t vh = viewer->height;

@@ -37,19 +37,6 @@ constexpr unsigned int kPaneTriangleStrip = 5;
 
 }  // namespace
 
-namespace {
-
-// The frame of one pane: its rectangle under the panel's top, the chart's window and the value range.
-charts::PaneFrame PaneFrameOf(const charts::BarChartStack& stack, const VisualComponent* panel,
-                              int32_t paneTop, float paneHeight, float dateWidth, float chartWidth,
-                              const AnalyseDrexoInductionUI::FloatRange& range) {
-    return stack.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
-                         static_cast<float>(panel->width), paneHeight, chartWidth, range.max, range.min,
-                         dateWidth);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------------------
 // The panes fed to the shared indicator pane
 
@@ -106,9 +93,9 @@ charts::PaneLine InductionCellLine(charts::PaneStyle style, const ColorValue& co
 
 }  // namespace
 
-#define INDUCTION_PANE_FRAME(range)                                     \
-    PaneFrameOf(stack_, panel, paneTop, static_cast<float>(paneHeight), \
-                static_cast<float>(dateLabel_->width), static_cast<float>(chartPanel_->width), (range))
+// The frame of one pane over the chart's window and the range {max, min}.
+#define INDUCTION_PANE_FRAME(range) \
+    BandFrame(*panel, paneTop, static_cast<float>(paneHeight), (range).max, (range).min)
 
 void AnalyseDrexoInductionUI::PaintFunc0(VisualComponent* panel, int32_t paneTop, float paneHeight) {
     if (!InductionPaneDrawable(!bars_.empty(), paneHeight, true))
@@ -233,9 +220,8 @@ void AnalyseDrexoInductionUI::PaintFunc6(VisualComponent* panel, int32_t paneTop
         panel, INDUCTION_PANE_FRAME(funcRanges_[6]), bars_, setup, numLabel_,
         [this](charts::IndicatorPane& pane) {
             // The bars before the KD period have none: the lines start where it does.
-            pane.SetSkipped([this](int64_t index) {
-                return !IndicatorHasKd(static_cast<int64_t>(bars_.size()), index);
-            });
+            pane.SetSkipped(
+                [this](int64_t index) { return !IndicatorHasKd(static_cast<int64_t>(bars_.size()), index); });
             pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourK], bars_,
                                            [](const InductionBar& bar) { return bar.k9; }));
             pane.AddLine(InductionCellLine(charts::PaneStyle::kLine, colors_[kPaneColourD], bars_,
@@ -398,8 +384,7 @@ void AnalyseDrexoInductionUI::PaintFunc4(VisualComponent* panel, int32_t paneTop
         return;
     const FloatRange range = funcRanges_[4];
     const charts::PaneFrame frame =
-        PaneFrameOf(stack_, panel, paneTop, static_cast<float>(paneHeight),
-                    static_cast<float>(dateLabel_->width), static_cast<float>(chartPanel_->width), range);
+        BandFrame(*panel, paneTop, static_cast<float>(paneHeight), range.max, range.min);
     // The grid as every zero-style pane draws it: the shared pane without lines.
     {
         charts::IndicatorPane grid(charts::PaneLook::kPanel, frame, 0);

@@ -20,40 +20,26 @@ namespace {
 constexpr int32_t kInductionPriceText = 9;
 constexpr int32_t kInductionGridLineCount = 6;
 
-// A running maximum and minimum; `seen` tells a range that took a value from one still at its start values,
-// which must never be drawn (its ±999999 would reach the labels) nor inverted.
-struct InductionRangeAccumulator {
-    float max = -999999.0f;
-    float min = 999999.0f;
-    bool seen = false;
+using DrexoRange = AnalyseDrexoInductionUI::FloatRange;
 
-    void Take(float value) {
-        if (!std::isfinite(value))
-            return;
-        max = std::max(max, value);
-        min = std::min(min, value);
-        seen = true;
-    }
-    // The range as the panes draw it, {0, 0} when nothing was seen.
-    AnalyseDrexoInductionUI::FloatRange AsIs() const {
-        return seen ? AnalyseDrexoInductionUI::FloatRange{max, min} : AnalyseDrexoInductionUI::FloatRange{};
-    }
-    AnalyseDrexoInductionUI::FloatRange Symmetric() const {
-        if (!seen)
-            return {};
-        const float m = std::max(std::fabs(max), std::fabs(min));
-        return {m, -m};
-    }
-    // The same, its bound a whole number as the integer panes label it.
-    AnalyseDrexoInductionUI::FloatRange SymmetricWhole() const {
-        if (!seen)
-            return {};
-        const double larger =
-            std::max(std::fabs(static_cast<double>(max)), std::fabs(static_cast<double>(min)));
-        const double m = std::trunc(std::min(2147483647.0, larger));
-        return {static_cast<float>(m), static_cast<float>(-m)};
-    }
-};
+// The extent as the panes draw it, {0, 0} when nothing was seen.
+DrexoRange DrexoRangeAsIs(const InductionExtent& extent) {
+    return extent.seen ? DrexoRange{extent.max, extent.min} : DrexoRange{};
+}
+// The range symmetric about 0 that holds the extent.
+DrexoRange DrexoRangeAboutZero(const InductionExtent& extent) {
+    if (!extent.seen)
+        return {};
+    const float m = extent.Larger();
+    return {m, -m};
+}
+// The same, its bound a whole number as the integer panes label it.
+DrexoRange DrexoWholeRangeAboutZero(const InductionExtent& extent) {
+    if (!extent.seen)
+        return {};
+    const double m = std::trunc(std::min(2147483647.0, static_cast<double>(extent.Larger())));
+    return {static_cast<float>(m), static_cast<float>(-m)};
+}
 
 }  // namespace
 
@@ -65,10 +51,10 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
         return;
     const float chartWidth = chartPanel_ ? static_cast<float>(chartPanel_->width) : 0.0f;
     charts::ExtremeSlots extremes;
-    InductionRangeAccumulator price;
+    InductionExtent price;
     int32_t volumeSeen = 0;
-    InductionRangeAccumulator directional, compareData, corp5, corp12, corp19, macd, rsi, momentum, deviation;
-    std::array<InductionRangeAccumulator, 3> compare;
+    InductionExtent directional, compareData, corp5, corp12, corp19, macd, rsi, momentum, deviation;
+    std::array<InductionExtent, 3> compare;
     int32_t indicatorMax = 0;
     bool biasSeen = false;
     bool kdSeen = false;
@@ -134,8 +120,8 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
             char text[32];
             std::snprintf(text, sizeof text, format.c_str(),
                           static_cast<double>(priceMax_ - k * span / 5.0f));
-            gridLines_[static_cast<size_t>(k)].label = text;
-            gridLines_[static_cast<size_t>(k)].offset =
+            gridLines_[static_cast<size_t>(k)].text = text;
+            gridLines_[static_cast<size_t>(k)].y =
                 static_cast<int32_t>(static_cast<float>(height) * (k * span / 5.0f) / span);
         }
     }
@@ -145,20 +131,20 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
     highBarIndex_ = extremes.highSlot;
     lowBarIndex_ = extremes.lowSlot;
 
-    funcRanges_[1] = momentum.Symmetric();
-    funcRanges_[2] = deviation.Symmetric();
+    funcRanges_[1] = DrexoRangeAboutZero(momentum);
+    funcRanges_[2] = DrexoRangeAboutZero(deviation);
     for (size_t k = 0; k < compare.size(); ++k)
-        funcRanges3_[k] = compare[k].Symmetric();
+        funcRanges3_[k] = DrexoRangeAboutZero(compare[k]);
     funcRanges_[3] = funcRanges3_[0];
-    funcRanges_[4] = compareData.Symmetric();
+    funcRanges_[4] = DrexoRangeAboutZero(compareData);
     funcRanges_[5] = {static_cast<float>(indicatorMax / 2 * 2 + 2), 0.0f};
     funcRanges_[6] = {80.0f, 20.0f};
-    funcRanges_[7] = macd.Symmetric();
-    funcRanges_[8] = rsi.AsIs();
-    funcRanges_[9] = directional.AsIs();
-    funcRanges_[10] = corp5.SymmetricWhole();
-    funcRanges_[11] = corp12.SymmetricWhole();
-    funcRanges_[12] = corp19.SymmetricWhole();
+    funcRanges_[7] = DrexoRangeAboutZero(macd);
+    funcRanges_[8] = DrexoRangeAsIs(rsi);
+    funcRanges_[9] = DrexoRangeAsIs(directional);
+    funcRanges_[10] = DrexoWholeRangeAboutZero(corp5);
+    funcRanges_[11] = DrexoWholeRangeAboutZero(corp12);
+    funcRanges_[12] = DrexoWholeRangeAboutZero(corp19);
     if (biasSeen) {
         const float m = std::trunc(std::min(1.0e6f, std::max(std::fabs(biasMax), std::fabs(biasMin)))) + 1.0f;
         funcRanges_[13] = {m, -m};
@@ -169,7 +155,7 @@ void AnalyseDrexoInductionUI::ComputeRanges() {
     funcRanges_[14] = {priceMax_, priceMin_};
 
     funcRangeSeen_.fill(true);
-    const std::pair<int32_t, const InductionRangeAccumulator*> tracked[] = {
+    const std::pair<int32_t, const InductionExtent*> tracked[] = {
         {1, &momentum},    {2, &deviation}, {4, &compareData}, {7, &macd},   {8, &rsi},
         {9, &directional}, {10, &corp5},    {11, &corp12},     {12, &corp19}};
     for (const auto& [function, range] : tracked)

@@ -269,20 +269,17 @@ void AnalyseOstrelInductionUI::PaintTopLevelSharePane(VisualComponent* panel, in
     const float t = range.top, b = range.bottom;
     const float left = static_cast<float>(panel->left);
     const float y0 = static_cast<float>(panel->top + top);
-    const float right = left + static_cast<float>(panel->width);
     // No value in the window: the range is only its start values, and no label names them.
     const bool seen = !(t == 1.0f && b == kOstrelNoShare);
     const float values[3] = {t, (t - b) * 0.5f + b, b};
     for (int32_t j = 0; j < 3; ++j) {
         const float y = y0 + height * 0.5f * static_cast<float>(j);
-        GLSetColor(kOstrelGridGrey);
-        GLDrawLine(left, y, right, y, 1.0f);
+        DrawGridLine(*panel, y, kOstrelGridGrey);
         if (!seen)
             continue;
         char text[32];
         std::snprintf(text, sizeof text, "%.02f", static_cast<double>(values[j]));
-        numLabel_->caption = text;
-        kit::DrawPlaced(numLabel_, numLabel_->left, charts::Whole(y) - numLabel_->height / 2);
+        DrawGridText(text, y);
     }
     const float r = std::trunc(t - b);
     if (!seen || !(r > 0.0f))
@@ -336,26 +333,14 @@ bool AnalyseOstrelInductionUI::FillOstrelRow(const datacenter::StrategyHistory& 
 
 void AnalyseOstrelInductionUI::BuildOstrelRows() {
     rows_.clear();
-    GameCenter* center = GameCenter::Instance();
+    // Only the Veldran signals named with this stock are rows here, each once however often the history was
+    // asked.
     const std::string stockNo = StockNo();
-    if (center && !stockNo.empty()) {
-        const GuardedList<GameCenter::StrategyHistory>& list = center->strategyHistoryList1;
-        bool ofStock = false;
-        {
-            GuardedListLock lock(list);
-            ofStock = list.name.empty() || list.name == stockNo;
-        }
-        // The list also gathers the other services' signals of the stock: only the Veldran ones of this stock
-        // are rows here, each once however often the history was asked.
-        for (size_t i = 0; ofStock && i < list.Size(); ++i) {
-            const RefPtr<GameCenter::StrategyHistory> record = list.At(i);
-            if (!record || record->origin != datacenter::HistoryOrigin::kVeldran || record->symbol != stockNo)
-                continue;
-            InductionItem row;
-            if (FillOstrelRow(*record, row))
-                rows_.push_back(std::move(row));
-        }
-    }
+    ForEachStockSignal(datacenter::HistoryOrigin::kVeldran, [&](const datacenter::StrategyHistory& record) {
+        InductionItem row;
+        if (record.symbol == stockNo && FillOstrelRow(record, row))
+            rows_.push_back(std::move(row));
+    });
     // Newest day first; the signals of one day in descending order of their type.
     std::stable_sort(rows_.begin(), rows_.end(), [](const InductionItem& a, const InductionItem& b) {
         if (a.dateText != b.dateText)
@@ -406,26 +391,18 @@ void AnalyseOstrelInductionUI::SelectOstrelFilter(VisualComponent* sender, const
     std::vector<std::string> names;
     for (const OstrelGroupEntry& entry : ostrelGroups_)
         names.push_back(entry.name);
-    groupListBox_->SetItems(names);
-    groupListBox_->height = static_cast<int32_t>(names.size()) * groupListBox_->itemHeight;
     // A new filter always starts at its first kind.
-    groupListBox_->rowIndex = 0;
+    ListGroups(names, 0);
     OnOstrelGroupSelect(groupListBox_, args);
 }
 
 void AnalyseOstrelInductionUI::OnOstrelGroupSelect(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t picked = groupListBox_->rowIndex;
-    groupListBox_->Hide();
-    openButton_->down = false;
+    const int32_t picked = TakeGroupPick(ostrelGroups_.size());
     // A press outside the entries picks nothing: the rows stay as they were.
-    if (picked < 0 || picked >= static_cast<int32_t>(ostrelGroups_.size()) ||
-        picked >= static_cast<int32_t>(groupListBox_->items.size()))
+    if (picked < 0)
         return;
-    const OstrelGroupEntry& group = ostrelGroups_[static_cast<size_t>(picked)];
-    strategyButton_->caption = groupListBox_->items[static_cast<size_t>(picked)];
-    for (InductionItem& row : rows_)
-        row.shown = row.title == group.key;
-    LayoutItemRows();
+    const std::string& key = ostrelGroups_[static_cast<size_t>(picked)].key;
+    ShowGroupRows(picked, [&key](const InductionItem& row) { return row.title == key; });
 }

@@ -107,7 +107,6 @@ public:
     ~AnalyseQuendaInductionUI() override;
 
     PANEL_CLASS(AnalyseQuendaInductionUI, stock)
-    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -188,7 +187,6 @@ private:
     VisualComponent* seperatePanel_ = nullptr;
     VisualComponent* infoPanel_ = nullptr;
     VCLabel* subLabel_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
     VCLabel* resultLabel_ = nullptr;
     VCLabel* emojiLabel_ = nullptr;
     VCLabel* stateLabel_ = nullptr;

@@ -183,23 +183,12 @@ void AnalyseQuendaInductionUI::OnGroupSelected(VisualComponent*, const VCEventAr
 // Rows
 
 void AnalyseQuendaInductionUI::BuildTriggerRows() {
-    GameCenter* center = GameCenter::Instance();
     triggerRows_.clear();
-    const std::string stockNo = StockNo();
-    // A reply for a stock left behind lists nothing of this one.
-    if (center && !stockNo.empty() &&
-        (center->strategyHistoryList1.name.empty() || center->strategyHistoryList1.name == stockNo)) {
-        for (size_t i = 0;; ++i) {
-            const RefPtr<datacenter::StrategyHistory> record = center->strategyHistoryList1.At(i);
-            if (!record)
-                break;
-            // The list is shared with the other services' signals of the stock (Tarvik, Marrowin, Veldran).
-            if (record->origin != datacenter::HistoryOrigin::kSkelvar)
-                continue;
+    ForEachStockSignal(
+        datacenter::HistoryOrigin::kSkelvar, [this](const datacenter::StrategyHistory& record) {
             triggerRows_.push_back(
-                quenda::MakeTriggerRow(*record, groupListBox_->items, groupIndexListBox_->items));
-        }
-    }
+                quenda::MakeTriggerRow(record, groupListBox_->items, groupIndexListBox_->items));
+        });
     SortInductionRows(triggerRows_);
     LayoutTriggerRows();
 }

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr int32_t kTarvikNoDataText = 87;
-constexpr int32_t kTarvikNoStockText = 88;
-constexpr size_t kTarvikStoredSwitches = 8;  // the ninth box (the EMA-23 line) is not kept in the profile
 constexpr int32_t kTarvikFewestBars = 10;
 
 std::unique_ptr<CustomUI> MakeTarvikInductionPanel(SelectedStock& stock) {
@@ -40,7 +37,7 @@ std::unique_ptr<CustomUI> MakeTarvikInductionPanel(SelectedStock& stock) {
 // bars. A 401 renews the step's token (the data token or the Tarvik one).
 constexpr size_t kTarvikCowbearStep = 1;
 const InductionStep kTarvikInductionChain[] = {
-    InductionCandleStep<AnalyseTarvikInductionUI::kShortCandleList>(),
+    InductionCandleStep(),
     {.name = "bull/bear icons",
      .message = GameCenter::kMsgTarvikCowbearKLine,
      .token = KeptToken::kTarvik,
@@ -69,15 +66,9 @@ AnalyseTarvikInductionUI::AnalyseTarvikInductionUI(SelectedStock* selected) : In
     stack_.SetWindow(kWindowBars, 0.0f);
     for (auto& doc : legends_)
         doc = std::make_unique<HTMLDocument>();
-    for (ColorValue& colour : chartColors_)
-        colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 AnalyseTarvikInductionUI::~AnalyseTarvikInductionUI() = default;
-
-const TarvikInductionBar* AnalyseTarvikInductionUI::PickedBar() const {
-    return InductionBarAt(bars_, selectedBar_);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
@@ -88,20 +79,14 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
     using kit::Hidden;
 
     BindBackground();
-    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
-    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
-    fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
+    BindDayChart(this, &Self::PaintPriceChart, &Self::PaintIndicatorPanel);
+    BindFullChart(this, &Self::PaintPriceChart);
     separatePanel_ = kit::Bind(this, "SeperatePanel");
     separatePanel1_ = kit::Bind(this, "SeperatePanel1");
-    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
     highLowButton_ = Hidden(kit::Bind<VCButton>(this, "HighLowButton"));
-    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     BindAxisStamps();
-    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
+    BindSwitches(bitCheckBoxes_);
     BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     for (VCHTMLViewer* viewer : subDescriptionViewers_)
@@ -127,30 +112,15 @@ void AnalyseTarvikInductionUI::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"ChartPanel", chartPanel_},
-        {"VolumePanel", volumePanel_},
-        {"FullBasePanel", fullBasePanel_},
-        {"FullChartPanel", fullChartPanel_},
-        {"SeperatePanel", separatePanel_},
-        {"SeperatePanel1", separatePanel1_},
-        {"TrianglePanel", trianglePanel_},
-        {"HighLowButton", highLowButton_},
-        {"NumLabel", numLabel_},
-        {"DateLabel", dateLabel_},
-        {"NoDataLabel", noDataLabel_},
-        {"FullButton", fullButton_},
-        {"StrategyButton", strategyButton_},
-        {"OpenButton", openButton_},
-        {"GroupListBox", groupListBox_},
-        {"NoneLabel", noneLabel_},
-        {"StarPanel", starPanel_},
-        {"GoldPanel", goldPanel_},
-        {"StatePanel", statePanel_},
-        {"SwitchButton", switchButton_},
-        {"InfoButton", infoButton_},
+        {"SeperatePanel", separatePanel_}, {"SeperatePanel1", separatePanel1_},
+        {"TrianglePanel", trianglePanel_}, {"HighLowButton", highLowButton_},
+        {"FullButton", fullButton_},       {"StrategyButton", strategyButton_},
+        {"OpenButton", openButton_},       {"GroupListBox", groupListBox_},
+        {"NoneLabel", noneLabel_},         {"StarPanel", starPanel_},
+        {"GoldPanel", goldPanel_},         {"StatePanel", statePanel_},
+        {"SwitchButton", switchButton_},   {"InfoButton", infoButton_},
         {"AttackLabel", attackLabel_},
     };
-    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "FilterButton", filterButtons_);
     if (RequireChartControls(required))
@@ -167,47 +137,31 @@ void AnalyseTarvikInductionUI::ChartClosed() {
 // ---------------------------------------------------------------------------------------------------------
 // Showing and the stock's change
 
-void AnalyseTarvikInductionUI::ChartShown() {
-    stack_.DropCursor();
-    selectedBar_ = -1;
+void AnalyseTarvikInductionUI::ForgetStockData() {
     bars_.clear();
-    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
-    }
+    selectedBar_ = -1;
+    ClearInductionViewers(subDescriptionViewers_);
     triggerRows_.clear();
     iconDates1_.clear();
     iconDates2_.clear();
     strategyOptions_.clear();
+    stack_.DropCursor();
     stack_.SetHeld(false);
+}
+
+void AnalyseTarvikInductionUI::ChartShown() {
+    ForgetStockData();
     kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
-    if (const UserProfile* profile = UserProfile::Instance()) {
-        // A shorter setting leaves the boxes past its end as they are.
-        const std::string& switches = profile->RiruvSwitchs;
-        for (size_t i = 0; i < kTarvikStoredSwitches && i < switches.size(); ++i)
-            bitCheckBoxes_[i]->checked = switches[i] == '1';
-    }
+    RestoreSwitches();
     BuildTriggerRows();
-    GetText(noDataLabel_->caption, StockNo().empty() ? kTarvikNoStockText : kTarvikNoDataText);
+    SetStartNotice();
 }
 
 void AnalyseTarvikInductionUI::StockChanged() {
-    bars_.clear();
-    selectedBar_ = -1;
-    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
-    }
-    triggerRows_.clear();
-    iconDates1_.clear();
-    iconDates2_.clear();
-    strategyOptions_.clear();
+    ForgetStockData();
     highLowMarks_.clear();
-    stack_.DropCursor();
-    stack_.SetHeld(false);
     attackLabel_->caption.clear();
-    const bool noStock = StockNo().empty();
-    GetText(noDataLabel_->caption, noStock ? kTarvikNoStockText : kTarvikNoDataText);
+    const bool noStock = SetStartNotice();
     LayoutTriggerRows();
     kit::Show(noneLabel_, noStock);
 }
@@ -247,13 +201,10 @@ void AnalyseTarvikInductionUI::Update(float dt) {
         return;
     if (!StockNo().empty() && TakeChainStart())
         RunChain(0);
-    if (const TarvikInductionBar* bar = PickedBar()) {
-        const size_t i = static_cast<size_t>(selectedBar_);
-        selectedBar_ = -1;
-        BuildBarTexts(*bar, i > 0 ? &bars_[i - 1] : nullptr);
-    } else {
-        selectedBar_ = -1;
-    }
+    TakePendingInductionBar(bars_, selectedBar_,
+                            [this](const TarvikInductionBar& bar, const TarvikInductionBar* previous) {
+                                BuildBarTexts(bar, previous);
+                            });
 }
 
 bool AnalyseTarvikInductionUI::ChartMessage(const UIMessage& message) {
@@ -330,22 +281,6 @@ void AnalyseTarvikInductionUI::PlaceSwitchRow() {
         (fullBasePanel_->visible ? filterPanel_->top : separatePanel_->top) - fullButton_->height;
     for (VCCheckBox* box : bitCheckBoxes_)
         box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
-}
-
-void AnalyseTarvikInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
-    std::string switches;
-    for (size_t i = 0; i < kTarvikStoredSwitches; ++i)
-        switches += bitCheckBoxes_[i] && bitCheckBoxes_[i]->checked ? '1' : '0';
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->RiruvSwitchs = switches;
-        if (!profile->Save())
-            std::fprintf(stderr, "Cannot save the profile setting RiruvSwitchs.\n");
-    }
-    ComputeScales();
-    if (stack_.CursorOn())
-        ShowCursorLabels();
-    else
-        ShowBarSummary();
 }
 
 void AnalyseTarvikInductionUI::OnSwitchButton(VisualComponent*, const VCEventArgs&) {

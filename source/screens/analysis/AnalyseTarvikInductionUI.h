@@ -50,21 +50,11 @@ struct TarvikInductionBar : IndicatorBar, InductionCorporateCells {
 // A high/low mark of the chart: `direction` -1 for a high drawn above the bar, +1 for a low below, 0 else.
 using TarvikHighLowMark = HighLowBarMark;
 
-// A label of the price axis, `position` in pixels below the chart's top.
-struct TarvikPriceMark {
-    std::string text;
-    int32_t position = 0;
-};
-
 class AnalyseTarvikInductionUI : public InductionChartUI {
 public:
     static constexpr int32_t kBitCheckCount = 9;
-    static constexpr int32_t kColorCount = 32;
     static constexpr int32_t kLegendCount = 4;
     static constexpr int32_t kWindowBars = 60;
-    static constexpr int32_t kCandleCount = kInductionCandleCount;
-    // A K-line list this short was asked short by another screen: the walk asks for the full one.
-    static constexpr size_t kShortCandleList = 30;
     static constexpr int32_t kStrategyTableBase = 40200;
     static constexpr int32_t kStarPlaces = 5;
     static constexpr int32_t kHalfGoldPlaces = 10;
@@ -80,7 +70,6 @@ public:
 
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseTarvikInductionUI, stock)
-    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -123,7 +112,6 @@ public:
 
     // ---- Input ----
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnSwitchButton(VisualComponent* sender, const VCEventArgs& args);
     void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
     void OnStrategyButton(VisualComponent* sender, const VCEventArgs& args);
@@ -150,13 +138,13 @@ public:
     static std::pair<int32_t, int32_t> GoldHalves(int32_t dollar);
 
 protected:
-    // The bar the cursor picked, or null when the index no longer lies in the bars.
-    const TarvikInductionBar* PickedBar() const;
     // The window of the newest bars again, unless the user holds it.
     void LayoutWindow() { PlaceFreshWindow(kWindowBars); }
+    // What a show and another stock both begin with: the bars, rows, icon dates, strategy choices and
+    // headings gone, the cursor off and the window free to follow the newest bars.
+    void ForgetStockData();
     // ---- The window's parts ----
     int32_t WindowBars() const override { return static_cast<int32_t>(bars_.size()); }
-    int32_t WindowWidth() const override { return chartPanel_ ? chartPanel_->width : 0; }
     void WindowMoved() override { ComputeScales(); }
     void CursorLeft() override { ShowBarSummary(); }
     void CursorPlaced() override { ShowCursorLabels(); }
@@ -168,17 +156,9 @@ private:
     friend class AnalyseTarvikInductionUITestPeer;
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* chartPanel_ = nullptr;
-    VisualComponent* volumePanel_ = nullptr;
-    VisualComponent* fullBasePanel_ = nullptr;
-    VisualComponent* fullChartPanel_ = nullptr;
     VisualComponent* separatePanel_ = nullptr;
     VisualComponent* separatePanel1_ = nullptr;
-    VisualComponent* trianglePanel_ = nullptr;
     VCButton* highLowButton_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
-    VCLabel* noDataLabel_ = nullptr;
     VCButton* fullButton_ = nullptr;
     std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
@@ -204,7 +184,7 @@ private:
     std::set<std::string> iconDates2_;
     float priceTop_ = 0.0f;
     float priceBottom_ = 0.0f;
-    std::vector<TarvikPriceMark> priceAxisMarks_;
+    std::vector<PriceAxisLabel> priceAxisMarks_;
     int32_t volumeTop_ = 0;
     int32_t highestIndex_ = 0;
     int32_t lowestIndex_ = 0;
@@ -216,7 +196,7 @@ private:
     int32_t filterTab_ = 0;
     std::vector<StrategyOption> strategyOptions_;
     int32_t switchMode_ = 0;
-    std::array<ColorValue, kColorCount> chartColors_{};
+    InductionColours chartColors_ = BlackInductionColours();
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

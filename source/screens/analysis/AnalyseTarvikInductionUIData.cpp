@@ -219,10 +219,10 @@ void AnalyseTarvikInductionUI::ComputeScales() {
         const float step = (priceTop_ - priceBottom_) / 5.0f;
         const float height = static_cast<float>(chartPanel_->height);
         for (int32_t k = 0; k < 6; ++k) {
-            TarvikPriceMark mark;
+            PriceAxisLabel mark;
             FormatTextArgs(mark.text, format, static_cast<double>(priceTop_ - static_cast<float>(k) * step));
             // Even fifths of the height; a zero range still spaces the labels evenly.
-            mark.position = static_cast<int32_t>(height * static_cast<float>(k) / 5.0f);
+            mark.y = static_cast<int32_t>(height * static_cast<float>(k) / 5.0f);
             priceAxisMarks_.push_back(std::move(mark));
         }
     }

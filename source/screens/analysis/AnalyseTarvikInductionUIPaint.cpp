@@ -25,30 +25,19 @@
 namespace {
 
 constexpr float kTarvikGridGrey[4] = {0.298039f, 0.298039f, 0.298039f, 1.0f};
-constexpr float kTarvikLevelColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
 constexpr float kTarvikMarkColour[4] = {1.0f, 221 / 255.0f, 0.0f, 1.0f};
-constexpr int32_t kTarvikLevelDashes = 50;
 constexpr size_t kTarvikEmaColour = 29;
 constexpr size_t kTarvikCursorColour = 28;
 constexpr size_t kTarvikCorp23Colour = 27;
 // The chart's switches: the marks' line, resistance, support, the three averages, the EMA-23 line.
-constexpr size_t kTarvikMarksBox = 2;
-constexpr size_t kTarvikResistanceBox = 3;
-constexpr size_t kTarvikSupportBox = 4;
-constexpr size_t kTarvikEmaBox = 8;
+constexpr int32_t kTarvikMarksBox = 2;
+constexpr int32_t kTarvikResistanceBox = 3;
+constexpr int32_t kTarvikSupportBox = 4;
+constexpr int32_t kTarvikEmaBox = 8;
 // A strip picture's three frames: positive, negative, empty.
 constexpr float kTarvikFrameWidth = 0.333334f;
 constexpr float kTarvikNegativeFrame = 0.333334f;
 constexpr float kTarvikEmptyFrame = 0.666667f;
-
-bool TarvikOn(const VCCheckBox* box) {
-    return box && box->checked;
-}
-
-charts::Rgba8 TarvikBytes(const ColorValue& c) {
-    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-    return {byte(c.red), byte(c.green), byte(c.blue), 255};
-}
 
 // The row's colour 0xBBGGRR as a text colour.
 VCColor TarvikBgr(uint32_t colour) {
@@ -86,12 +75,8 @@ std::pair<int32_t, int32_t> AnalyseTarvikInductionUI::GoldHalves(int32_t dollar)
 // The price chart
 
 void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     VCHTMLViewer* heading = subDescriptionViewers_[0];
     {
         kit::Placed placed(heading, sender->left, sender->top);
@@ -113,46 +98,16 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     sender->canvas.SetClip(nullptr);
 
     // The grid, one label moved down the lines, each place scaled from the chart panel to this one.
-    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const TarvikPriceMark& mark : priceAxisMarks_) {
-        const int32_t d =
-            chartPanel_->height > 0
-                ? charts::Whole(static_cast<double>(mark.position) * plotH / chartPanel_->height)
-                : 0;
-        GLSetColor(kTarvikGridGrey);
-        GLDrawLine(left, top + static_cast<float>(d), left + static_cast<float>(sender->width),
-                   top + static_cast<float>(d), 1.0f);
-        numLabel_->caption = mark.text;
-        kit::DrawPlaced(numLabel_, numLabel_->left, static_cast<int32_t>(top) + d - numLabel_->height / 2);
-    }
+    DrawPriceGrid(*sender, priceAxisMarks_, top, plotH, kTarvikGridGrey);
 
-    const charts::PaneFrame frame = stack_.FrameAt(left, top, static_cast<float>(sender->width), plotH,
-                                                   static_cast<float>(chartPanel_->width), priceTop_,
-                                                   priceBottom_, static_cast<float>(dateLabel_->width));
-    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars_.size()),
-                            [this](int64_t index) {
-                                const TarvikInductionBar& bar = bars_[static_cast<size_t>(index)];
-                                return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
-                            });
+    const charts::PaneFrame frame = PaneFrameAt(*sender, top, plotH, priceTop_, priceBottom_);
+    charts::CandlePane pane = DayCandles(frame, bars_);
     // The service's EMA-23 first, then the three averages over it; bars without a value are bridged.
-    if (TarvikOn(bitCheckBoxes_[kTarvikEmaBox]))
+    if (IsSwitchOn(kTarvikEmaBox))
         pane.AddOverlay(charts::CandleOverlay::Line(chartColors_[kTarvikEmaColour], [this](int64_t index) {
             return bars_[static_cast<size_t>(index)].ema23;
         }));
-    const struct {
-        size_t box;
-        float IndicatorBar::*cell;
-        size_t colour;
-        int64_t period;
-    } averages[] = {
-        {5, &IndicatorBar::sma5, 0, 5}, {6, &IndicatorBar::sma10, 1, 10}, {7, &IndicatorBar::sma20, 2, 20}};
-    for (const auto& average : averages) {
-        if (TarvikOn(bitCheckBoxes_[average.box]))
-            pane.AddOverlay(charts::CandleOverlay::Line(chartColors_[average.colour],
-                                                        [this, cell = average.cell](int64_t index) {
-                                                            return bars_[static_cast<size_t>(index)].*cell;
-                                                        }));
-    }
+    AddAverageLines(pane, bars_, chartColors_);
 
     const int64_t count = static_cast<int64_t>(bars_.size());
     const int32_t iconSize = static_cast<int32_t>(5.0f * barWidth * 0.25f);
@@ -163,17 +118,12 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
         const TarvikInductionBar& bar = bars_[static_cast<size_t>(index)];
         const float x = left + frame.SlotCentre(slot);
         // The bar whose close leaves each average next, marked at the panel's bottom.
-        for (const auto& average : averages) {
-            if (!TarvikOn(bitCheckBoxes_[average.box]) || index != count - average.period ||
-                !(bar.*(average.cell) > 0.0f))
+        for (const InductionAverage& average : kInductionAverages) {
+            if (!IsSwitchOn(average.box) || index != count - average.period || !(bar.*(average.cell) > 0.0f))
                 continue;
-            const charts::Rgba8 c = TarvikBytes(chartColors_[average.colour]);
-            const float markLeft = x - static_cast<float>(trianglePanel_->width / 2);
-            const float markWidth = static_cast<float>(trianglePanel_->width);
-            const float markTop = panelBottom - static_cast<float>(trianglePanel_->height);
-            GLDrawColoredTriangles({{markLeft + markWidth / 2.0f, markTop, c.r, c.g, c.b, c.a},
-                                    {markLeft, panelBottom, c.r, c.g, c.b, c.a},
-                                    {markLeft + markWidth, panelBottom, c.r, c.g, c.b, c.a}});
+            DrawAverageTriangle(x - static_cast<float>(trianglePanel_->width / 2),
+                                panelBottom - static_cast<float>(trianglePanel_->height),
+                                chartColors_[average.colour]);
         }
         // The service's icons: type 1 under a rising bar, type 2 over a falling one, as SwitchButton allows.
         if (iconSize > 0) {
@@ -202,26 +152,17 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     pane.Paint();
 
     // Resistance and support, dashed across the chart when inside its range.
-    const std::pair<size_t, float> levels[] = {{kTarvikResistanceBox, resistancePrice_},
-                                               {kTarvikSupportBox, supportPrice_}};
-    for (const auto& [box, level] : levels) {
-        if (!TarvikOn(bitCheckBoxes_[box]) || !(priceBottom_ < level && level < priceTop_))
-            continue;
-        // Bare dashes: this chart's levels carry no price box.
-        charts::DrawPriceLevel(*sender, left, y(level), kTarvikLevelColour, kTarvikLevelDashes, nullptr,
-                               nullptr, {});
-    }
+    // Bare dashes: this chart's levels carry no price box.
+    for (const auto& [box, level] :
+         {std::pair{kTarvikResistanceBox, resistancePrice_}, std::pair{kTarvikSupportBox, supportPrice_}})
+        DrawSwitchedLevel(*sender, box, level, y(level), priceBottom_, priceTop_, nullptr, nullptr);
 
     // The high/low marks joined, a little off each price on the side of its direction.
-    if (TarvikOn(bitCheckBoxes_[kTarvikMarksBox]) && !highLowMarks_.empty()) {
+    if (IsSwitchOn(kTarvikMarksBox) && !highLowMarks_.empty()) {
         const std::vector<ChartPoint> points =
             HighLowMarkPoints(highLowMarks_, left, static_cast<float>(stack_.FirstBar()), barWidth,
                               0.375f * barWidth, false, y);
-        const int32_t clip[4] = {0, 0, sender->width, sender->height};
-        sender->canvas.SetClip(clip);
-        GLSetColor(kTarvikMarkColour);
-        GLDrawLineStrip(points, 1.0f);
-        sender->canvas.SetClip(nullptr);
+        DrawMarkLine(*sender, points, kTarvikMarkColour);
     }
 
     // The cursor on its bar, through the panes, with its date and price read-outs.
@@ -229,23 +170,16 @@ void AnalyseTarvikInductionUI::PaintPriceChart(VisualComponent* sender, const VC
     if (!stack_.CursorOn() || cursorIndex < 0 || cursorIndex >= count)
         return;
     const float cx = stack_.SlotCentre(stack_.CursorSlot());
-    const float cy = y(bars_[static_cast<size_t>(cursorIndex)].close);
-    SetInductionColour(chartColors_[kTarvikCursorColour]);
-    GLDrawLine(left + cx, top, left + cx, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
-    GLDrawLine(left, cy, left + static_cast<float>(sender->width), cy, 1.0f);
-    DrawAxisStamps(*sender, left + cx, cy);
+    DrawCursorCross(*sender, left + cx, top, y(bars_[static_cast<size_t>(cursorIndex)].close),
+                    chartColors_[kTarvikCursorColour]);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The four panes
 
 void AnalyseTarvikInductionUI::PaintIndicatorPanel(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     VCHTMLViewer* viewer = subDescriptionViewers_[1];
     const float q = static_cast<float>(sender->height) * 0.25f;
     const int32_t h = static_cast<int32_t>(q) - viewer->height - numLabel_->height / 2;
@@ -268,10 +202,8 @@ void AnalyseTarvikInductionUI::PaintIndicatorPanel(VisualComponent* sender, cons
 void AnalyseTarvikInductionUI::PaintPane1(VisualComponent* panel, int32_t paneTop, int32_t paneHeight) {
     if (bars_.empty() || paneHeight <= 1)
         return;
-    const charts::PaneFrame frame = stack_.FrameAt(
-        static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
-        static_cast<float>(panel->width), static_cast<float>(paneHeight),
-        static_cast<float>(chartPanel_->width), volumeTop_, 0.0, static_cast<float>(dateLabel_->width));
+    const charts::PaneFrame frame =
+        BandFrame(*panel, paneTop, static_cast<float>(paneHeight), volumeTop_, 0.0);
     charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
     pane.SetScale(charts::PaneScale::kUnsigned, charts::PaneLabels::kWhole);
     pane.SetReach(charts::BarReach::kOverChart);
@@ -297,10 +229,7 @@ void AnalyseTarvikInductionUI::PaintFlowPane(VisualComponent* panel, int32_t pan
         return;
     const std::pair<int32_t, int32_t>& range = flowRanges_[static_cast<size_t>(flow)];
     const charts::PaneFrame frame =
-        stack_.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + paneTop),
-                       static_cast<float>(panel->width), static_cast<float>(paneHeight),
-                       static_cast<float>(chartPanel_->width), range.first, range.second,
-                       static_cast<float>(dateLabel_->width));
+        BandFrame(*panel, paneTop, static_cast<float>(paneHeight), range.first, range.second);
     charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
     pane.SetScale(charts::PaneScale::kSigned, charts::PaneLabels::kWhole);
     pane.SetWholeFigures(true);

@@ -60,53 +60,42 @@ std::vector<AnalyseTarvikInductionUI::StrategyOption> TriggerOptions(int32_t bas
 
 void AnalyseTarvikInductionUI::BuildTriggerRows() {
     triggerRows_.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    // The list is the shown stock's only while it is named with it (or unnamed, as the frame empties it).
-    if (center && !stockNo.empty() && ListIsOf(center->strategyHistoryList1, stockNo)) {
-        const GuardedList<datacenter::StrategyHistory>& list = center->strategyHistoryList1;
-        for (size_t i = 0; i < list.Size(); ++i) {
-            RefPtr<datacenter::StrategyHistory> record = list.At(i);
-            // The list is shared with the other services' signals of the stock (Skelvar, Marrowin, Veldran).
-            if (!record || record->origin != datacenter::HistoryOrigin::kTarvik)
-                continue;
-            const std::string datetime = TriggerDateTime(*record);
-            if (datetime.size() < kTriggerDateTimeLength)
-                continue;
-            InductionItem row;
-            row.shown = true;
-            row.key = record->id;
-            StrategyTableEntry entry;
-            if (FindStrategyEntry(kStrategyTableBase, row.key, entry)) {
-                row.title = entry.title;
-                row.tag = entry.flag;
-                row.titleColour = entry.flag == 0 ? palette::kRise.Bgr() : palette::kFall.Bgr();
-            }
-            const std::string date = datetime.substr(0, 8);
-            const std::string time = datetime.substr(8, 4);
-            // A 14:00 signal is the day's summary: it has no time of day.
-            if (time != "1400") {
-                std::string suffix;
-                row.timeText = time.substr(0, 2) + ":" + time.substr(2, 2) + GetText(suffix, texts::kSignal);
-            }
-            row.dateText = date.substr(0, 4) + "/" + date.substr(4, 2) + "/" + date.substr(6, 2);
-            const float price = std::isfinite(record->closePrice) ? record->closePrice : 0.0f;
-            const float change = std::isfinite(record->pxSpread) ? record->pxSpread : 0.0f;
-            const float range = std::isfinite(record->pxSpreadRate) ? record->pxSpreadRate : 0.0f;
-            GetText(row.valueText, texts::kOneDecimal, static_cast<double>(price));
-            std::string changeText;
-            FormatTextArgs(changeText, "%.02f(%.02f%%)", static_cast<double>(change),
-                           static_cast<double>(range));
-            row.changeText = CutUtf8(std::move(changeText), kTriggerChangeBytes);
-            row.changeColour = palette::kFlat.Bgr();
-            if (change != 0.0f) {
-                std::string mark;
-                row.changeText += GetText(mark, change > 0.0f ? texts::kRiseMark : texts::kFallMark);
-                row.changeColour = change > 0.0f ? palette::kRise.Bgr() : palette::kFall.Bgr();
-            }
-            triggerRows_.push_back(std::move(row));
+    ForEachStockSignal(datacenter::HistoryOrigin::kTarvik, [this](const datacenter::StrategyHistory& record) {
+        const std::string datetime = TriggerDateTime(record);
+        if (datetime.size() < kTriggerDateTimeLength)
+            return;
+        InductionItem row;
+        row.shown = true;
+        row.key = record.id;
+        StrategyTableEntry entry;
+        if (FindStrategyEntry(kStrategyTableBase, row.key, entry)) {
+            row.title = entry.title;
+            row.tag = entry.flag;
+            row.titleColour = entry.flag == 0 ? palette::kRise.Bgr() : palette::kFall.Bgr();
         }
-    }
+        const std::string date = datetime.substr(0, 8);
+        const std::string time = datetime.substr(8, 4);
+        // A 14:00 signal is the day's summary: it has no time of day.
+        if (time != "1400") {
+            std::string suffix;
+            row.timeText = time.substr(0, 2) + ":" + time.substr(2, 2) + GetText(suffix, texts::kSignal);
+        }
+        row.dateText = date.substr(0, 4) + "/" + date.substr(4, 2) + "/" + date.substr(6, 2);
+        const float price = std::isfinite(record.closePrice) ? record.closePrice : 0.0f;
+        const float change = std::isfinite(record.pxSpread) ? record.pxSpread : 0.0f;
+        const float range = std::isfinite(record.pxSpreadRate) ? record.pxSpreadRate : 0.0f;
+        GetText(row.valueText, texts::kOneDecimal, static_cast<double>(price));
+        std::string changeText;
+        FormatTextArgs(changeText, "%.02f(%.02f%%)", static_cast<double>(change), static_cast<double>(range));
+        row.changeText = CutUtf8(std::move(changeText), kTriggerChangeBytes);
+        row.changeColour = palette::kFlat.Bgr();
+        if (change != 0.0f) {
+            std::string mark;
+            row.changeText += GetText(mark, change > 0.0f ? texts::kRiseMark : texts::kFallMark);
+            row.changeColour = change > 0.0f ? palette::kRise.Bgr() : palette::kFall.Bgr();
+        }
+        triggerRows_.push_back(std::move(row));
+    });
     // Newest first; a date's timed signals before its untimed one, then the greater strategy id first.
     std::stable_sort(triggerRows_.begin(), triggerRows_.end(),
                      [](const InductionItem& a, const InductionItem& b) {

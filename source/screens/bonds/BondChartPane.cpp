@@ -39,7 +39,7 @@ void BondEmptyViewer(VCHTMLViewer* viewer) {
 // The chain: K-line rows, corporate rows, indicator rows, then the screen's last step and the bars. A failure
 // of any of them takes the busy mark down.
 const InductionStep kBondChain[] = {
-    InductionCandleStep<BondChartPanel::kShortCandleList>(),
+    InductionCandleStep(),
     InductionCorporateStep(true),
     {.name = "indicator rows",
      .message = GameCenter::kMsgIndicator,
@@ -96,13 +96,9 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     BindWindowStrip();
     quoteViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0"));
     legendViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
-    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintChartPane);
-    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintSubCharts);
-    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
+    BindDayChart(this, &Self::PaintChartPane, &Self::PaintSubCharts);
     separatePanel_ = kit::Bind(this, "SeperatePanel");
     separatePanel2_ = kit::Bind(this, "SeperatePanel2");
-    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     BindAxisStamps();
     nameLabel_ = Hidden(kit::Bind<VCLabel>(this, "NameLabel"));
@@ -130,12 +126,8 @@ void BondChartPanel::OnCreate(UIBindings* bindings) {
     kit::Required required = {
         {"SubDescriptionViewer0", quoteViewer_},
         {"SubDescriptionViewer1", legendViewer_},
-        {"ChartPanel", chartPanel_},
-        {"VolumePanel", volumePanel_},
         {"SeperatePanel", separatePanel_},
         {"SeperatePanel2", separatePanel2_},
-        {"NumLabel", numLabel_},
-        {"DateLabel", dateLabel_},
         {"MarkLabel", markLabel_},
         {"NameLabel", nameLabel_},
         {"GroupPanel", groupPanel_},
@@ -347,11 +339,10 @@ void BondChartPanel::Update(float dt) {
     if (!StockNo().empty() && TakeChainStart())
         RunChain(0);
     UpdateScreen(dt);
-    const int32_t pending = pendingLegendBar_;
-    pendingLegendBar_ = -1;
-    if (pending >= 0 && static_cast<size_t>(pending) < bars_.size())
-        BuildLegends(bars_[static_cast<size_t>(pending)],
-                     pending > 0 ? &bars_[static_cast<size_t>(pending - 1)] : nullptr);
+    TakePendingInductionBar(bars_, pendingLegendBar_,
+                            [this](const BondIndicatorBar& bar, const BondIndicatorBar* previous) {
+                                BuildLegends(bar, previous);
+                            });
 }
 
 bool BondChartPanel::ChartMessage(const UIMessage& message) {

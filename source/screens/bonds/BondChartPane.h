@@ -86,15 +86,10 @@ int32_t BondCursorSlot(int32_t visible, float barWidth, int32_t first, float x, 
 class BondChartPanel : public InductionChartUI {
 public:
     static constexpr int32_t kShownBars = 60;
-    static constexpr int32_t kCandleCount = kInductionCandleCount;
-    // A K-line list this short was asked short by another screen: the chain asks for the full one, and the
-    // bond's own series waits for it.
-    static constexpr size_t kShortCandleList = 30;
 
     BondChartPanel(SelectedStock* stock, int32_t indicatorCount);
     ~BondChartPanel() override;
 
-    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -225,11 +220,8 @@ protected:
     float ChartWidth() const;
 
     // ---- Controls (the layout's) ----
-    VisualComponent* chartPanel_ = nullptr;
-    VisualComponent* volumePanel_ = nullptr;
     VisualComponent* separatePanel_ = nullptr;
     VisualComponent* separatePanel2_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
     VisualComponent* groupPanel_ = nullptr;
     std::vector<VCButton*> funcButtons_;
     VCHTMLViewer* cardViewer_ = nullptr;
@@ -247,8 +239,6 @@ private:
     friend class BondChartPanelTestPeer;
 
     // ---- Controls (the layout's) ----
-    VisualComponent* trianglePanel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VCButton* groupButton_ = nullptr;
     VCLabel* nameLabel_ = nullptr;
@@ -272,5 +262,5 @@ private:
     int32_t pendingLegendBar_ = -1;
     BondPriceScale priceScale_;
     BondSubChartRanges subRanges_;
-    std::array<ColorValue, 32> palette_{};
+    InductionColours palette_{};
 };

@@ -14,6 +14,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/InductionChart.h"
 #include "ui/charts/BarChartStack.h"
 
 namespace {
@@ -43,40 +44,30 @@ void BondChartPanel::LoadBars() {
     const std::string stockNo = StockNo();
     if (!center || stockNo.empty() || !ListIsOf(center->candleChartList1, stockNo))
         return;
-    int32_t previousYear = 0, previousMonth = 0;
-    // The reply reader files the records newest first; the bars go oldest first. A reply that refills the
-    // list meanwhile leaves indices past its end, which give no record.
-    for (size_t index = center->candleChartList1.Size(); index-- > 0;) {
-        RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(index);
-        if (!record)
-            continue;
-        BondIndicatorBar bar;
-        int32_t year = 0, month = 0;
-        if (!FillDayBar(bar, *record, year, month))
-            continue;
-        const int32_t day = charts::IntAt(record->date, 6, 2);
-        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-        SetDayTexts(bar, year, month, day);
-        if (RefPtr<datacenter::CorporateData> corporate = center->corporateList1.Find(record->date)) {
-            bar.screenCount1 = BondIntCell(corporate->figure45);          // column 35
-            bar.screenCount2 = BondIntCell(corporate->figure3);           // column 5
-            bar.screenCount3 = BondIntCell(corporate->figure10);          // column 12
-            bar.screenCount4 = BondIntCell(corporate->figure18);          // column 19
-            bar.screenCount5 = BondIntCell(corporate->figure14);          // column 23
-            bar.screenCount6 = BondIntCell(corporate->figure31);          // column 37
-            bar.screenCount7 = BondIntCell(corporate->figure29);          // column 32
-            bar.screenFigure1 = static_cast<float>(corporate->figure46);  // column 36
-            bar.costWeight1 = BondIntCell(corporate->figure1);            // column 3
-            bar.costWeight2 = BondIntCell(corporate->figure8);            // column 10
-            // Columns 47 + 29 - 49, summed wide: the service's figures may sit near the int limits.
-            bar.corporateNet = BondIntCell(static_cast<int64_t>(corporate->figure40) + corporate->figure26 -
-                                           static_cast<int64_t>(corporate->figure42));
-        }
-        if (RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(record->date))
-            bar.indicatorFigure = indicator->num6;
-        FillBondCells(bar);
-        bars_.push_back(std::move(bar));
-    }
+    ReadInductionDayBars(
+        *center, bars_, [&](BondIndicatorBar& bar, const datacenter::CandleChartData& record) {
+            SetDayTexts(bar, charts::IntAt(record.date, 0, 4), charts::IntAt(record.date, 4, 2),
+                        charts::IntAt(record.date, 6, 2));
+            if (RefPtr<datacenter::CorporateData> corporate = center->corporateList1.Find(record.date)) {
+                bar.screenCount1 = BondIntCell(corporate->figure45);          // column 35
+                bar.screenCount2 = BondIntCell(corporate->figure3);           // column 5
+                bar.screenCount3 = BondIntCell(corporate->figure10);          // column 12
+                bar.screenCount4 = BondIntCell(corporate->figure18);          // column 19
+                bar.screenCount5 = BondIntCell(corporate->figure14);          // column 23
+                bar.screenCount6 = BondIntCell(corporate->figure31);          // column 37
+                bar.screenCount7 = BondIntCell(corporate->figure29);          // column 32
+                bar.screenFigure1 = static_cast<float>(corporate->figure46);  // column 36
+                bar.costWeight1 = BondIntCell(corporate->figure1);            // column 3
+                bar.costWeight2 = BondIntCell(corporate->figure8);            // column 10
+                // Columns 47 + 29 - 49, summed wide: the service's figures may sit near the int limits.
+                bar.corporateNet =
+                    BondIntCell(static_cast<int64_t>(corporate->figure40) + corporate->figure26 -
+                                static_cast<int64_t>(corporate->figure42));
+            }
+            if (RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(record.date))
+                bar.indicatorFigure = indicator->num6;
+            FillBondCells(bar);
+        });
     ApplyLiveQuote();
 }
 

@@ -31,7 +31,7 @@ namespace {
 
 constexpr float kInductNextFrame = 0.001f;
 constexpr float kInductHistoryDelay = 0.3f;  // the history goes out this long after the K-line request
-constexpr int32_t kInductFewestBars = 10;  // the wheel zooms in no further
+constexpr int32_t kInductFewestBars = 10;    // the wheel zooms in no further
 
 std::unique_ptr<CustomUI> MakeInductionPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseInductionUI>(&stock);
@@ -58,7 +58,7 @@ int32_t InductIndexOf(const Family& family, const VisualComponent* control) {
 // every chain. They travel with the Marrowin token: a 401 renews that one (renewing the data token would not
 // let the next ask through).
 const InductionStep kStockInductionChain[] = {
-    InductionCandleStep<AnalyseInductionUI::kHeldCandleList - 1>(),
+    InductionCandleStep(),
     InductionCorporateStep(),
     {.name = "high/low marks",
      .message = GameCenter::kMsgMarrowinHighLow,
@@ -83,8 +83,6 @@ AnalyseInductionUI::AnalyseInductionUI(SelectedStock* selected) : InductionChart
     stack_.SetWindow(kWindowBars, 0.0f);
     for (auto& legend : legends_)
         legend = std::make_unique<HTMLDocument>();
-    for (ColorValue& colour : chartColors_)
-        colour = ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 AnalyseInductionUI::~AnalyseInductionUI() = default;
@@ -98,20 +96,11 @@ int32_t AnalyseInductionUI::WindowBars() const {
     return static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX));
 }
 
-bool AnalyseInductionUI::IsSwitchOn(int32_t i) const {
-    return i >= 0 && i < kBitCheckCount && bitCheckBoxes_[static_cast<size_t>(i)] &&
-           bitCheckBoxes_[static_cast<size_t>(i)]->checked;
-}
-
 std::array<bool, AnalyseInductionUI::kBitCheckCount> AnalyseInductionUI::Switches() const {
     std::array<bool, kBitCheckCount> on{};
     for (int32_t i = 0; i < kBitCheckCount; ++i)
         on[static_cast<size_t>(i)] = IsSwitchOn(i);
     return on;
-}
-
-const AnalyseInductionUI::InductionBar* AnalyseInductionUI::PendingSummaryBar() const {
-    return InductionBarAt(bars_, pendingSummary_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -123,22 +112,16 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
     using kit::Hidden;
 
     BindBackground();
-    chartPanel_ = BindChartPane(this, "ChartPanel", &Self::PaintPriceChart);
-    volumePanel_ = BindChartPane(this, "VolumePanel", &Self::PaintIndicatorPanel);
+    BindDayChart(this, &Self::PaintPriceChart, &Self::PaintIndicatorPanel);
+    BindFullChart(this, &Self::PaintPriceChart);
     seperatePanel_ = kit::Bind(this, "SeperatePanel");
     seperatePanel1_ = kit::Bind(this, "SeperatePanel1");
-    trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
-    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     BindAxisStamps();
     supportPanel_ = Hidden(kit::Bind(this, "SupportPanel"));
     supportLabel_ = Hidden(kit::Bind<VCLabel>(this, "SupportLabel"));
-    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    kit::BindFamily(this, bitCheckBoxes_, "BitCheckBox", &Self::OnBitCheckBox);
+    BindSwitches(bitCheckBoxes_);
     fullButton_ = kit::Bind<VCButton>(this, "FullButton", &Self::OnFullButton);
-    fullBasePanel_ = Hidden(kit::Bind(this, "FullBasePanel"));
-    fullChartPanel_ = Hidden(BindChartPane(this, "FullChartPanel", &Self::PaintPriceChart));
     BindWindowStrip();
     kit::BindFamily(this, subDescriptionViewers_, "SubDescriptionViewer");
     Hidden(subDescriptionViewers_[1]);
@@ -163,33 +146,16 @@ void AnalyseInductionUI::OnCreate(UIBindings* bindings) {
 
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"ChartPanel", chartPanel_},
-        {"VolumePanel", volumePanel_},
-        {"SeperatePanel", seperatePanel_},
-        {"SeperatePanel1", seperatePanel1_},
-        {"TrianglePanel", trianglePanel_},
-        {"NumLabel", numLabel_},
-        {"DateLabel", dateLabel_},
-        {"MarkLabel", markLabel_},
-        {"SupportPanel", supportPanel_},
-        {"SupportLabel", supportLabel_},
-        {"NoDataLabel", noDataLabel_},
-        {"FullButton", fullButton_},
-        {"FullBasePanel", fullBasePanel_},
-        {"FullChartPanel", fullChartPanel_},
-        {"FuncSelectButton", funcSelectButton_},
-        {"FuncOpenButton", funcOpenButton_},
-        {"FuncListBox", funcListBox_},
-        {"TriggerPanel", triggerPanel_},
-        {"MessageLabel", rowStamps_.message},
-        {"StateLabel", rowStamps_.state},
-        {"NoneLabel", noneLabel_},
-        {"StrategyButton", strategyButton_},
-        {"OpenButton", openButton_},
-        {"HighLowButton", highLowButton_},
-        {"GroupListBox", groupListBox_},
+        {"SeperatePanel", seperatePanel_},   {"SeperatePanel1", seperatePanel1_},
+        {"TrianglePanel", trianglePanel_},   {"MarkLabel", markLabel_},
+        {"SupportPanel", supportPanel_},     {"SupportLabel", supportLabel_},
+        {"FullButton", fullButton_},         {"FuncSelectButton", funcSelectButton_},
+        {"FuncOpenButton", funcOpenButton_}, {"FuncListBox", funcListBox_},
+        {"TriggerPanel", triggerPanel_},     {"MessageLabel", rowStamps_.message},
+        {"StateLabel", rowStamps_.state},    {"NoneLabel", noneLabel_},
+        {"StrategyButton", strategyButton_}, {"OpenButton", openButton_},
+        {"HighLowButton", highLowButton_},   {"GroupListBox", groupListBox_},
     };
-    kit::RequireAll(required, "BitCheckBox", bitCheckBoxes_);
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
     kit::RequireAll(required, "FilterButton", filterButtons_);
@@ -213,47 +179,32 @@ void AnalyseInductionUI::RestartHistory() {
     stack_.SetHeld(false);
 }
 
-void AnalyseInductionUI::ChartShown() {
+void AnalyseInductionUI::ForgetStockData() {
+    bars_.clear();
     stack_.DropCursor();
     pendingSummary_ = -1;
-    bars_.clear();
     RestartHistory();
     rows_.clear();
-    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
-    }
-    if (const UserProfile* profile = UserProfile::Instance()) {
-        // Boxes beyond a short text keep their state.
-        const std::string& switches = profile->RiruvSwitchs;
-        for (size_t i = 0; i < bitCheckBoxes_.size() && i < switches.size(); ++i)
-            bitCheckBoxes_[i]->checked = switches[i] == '1';
-    }
-    kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
-    for (size_t i = 0; i < funcButtons_.size(); ++i)
-        funcButtons_[i]->down = static_cast<int32_t>(i) == lowerFunction_;
-    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    ClearInductionViewers(subDescriptionViewers_);
     scrollBar1_->max = scrollBar1_->position = 0;
 }
 
+void AnalyseInductionUI::ChartShown() {
+    ForgetStockData();
+    RestoreSwitches();
+    kit::ShowAll({strategyButton_, openButton_, groupListBox_}, false);
+    for (size_t i = 0; i < funcButtons_.size(); ++i)
+        funcButtons_[i]->down = static_cast<int32_t>(i) == lowerFunction_;
+    SetStartNotice();
+}
+
 void AnalyseInductionUI::StockChanged() {
-    bars_.clear();
-    stack_.DropCursor();
-    pendingSummary_ = -1;
-    RestartHistory();
+    ForgetStockData();
     markHigh_ = markLow_ = 0.0f;
-    rows_.clear();
-    for (VCHTMLViewer* viewer : subDescriptionViewers_) {
-        viewer->source.clear();
-        viewer->Reformat(false, 0);
-    }
     for (auto& legend : legends_)
         if (legend)
             legend->ClearLines();
-    const bool noStock = StockNo().empty();
-    GetText(noDataLabel_->caption, noStock ? texts::kNoData : texts::kLoading);
-    scrollBar1_->max = scrollBar1_->position = 0;
-    kit::Show(noneLabel_, noStock);
+    kit::Show(noneLabel_, SetStartNotice());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -312,12 +263,9 @@ void AnalyseInductionUI::Update(float dt) {
         if (kit::RunsOut(historyCountdown_, dt))
             AskHistory();
     }
-    // Built at most once a frame however many pointer moves asked for it.
-    const InductionBar* bar = PendingSummaryBar();
-    const int32_t index = pendingSummary_;
-    pendingSummary_ = -1;
-    if (bar)
-        BuildSummaryHtml(*bar, index > 0 ? &bars_[static_cast<size_t>(index) - 1] : nullptr);
+    TakePendingInductionBar(
+        bars_, pendingSummary_,
+        [this](const InductionBar& bar, const InductionBar* previous) { BuildSummaryHtml(bar, previous); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -425,22 +373,6 @@ void AnalyseInductionUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     fullButton_->top = (full ? BottomOf(fullBasePanel_) : seperatePanel_->top) - fullButton_->height;
     for (VCCheckBox* box : bitCheckBoxes_)
         box->top = fullButton_->top + (fullButton_->height - box->height) / 2;
-}
-
-void AnalyseInductionUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
-    std::string switches;
-    for (int32_t i = 0; i < kBitCheckCount; ++i)
-        switches += IsSwitchOn(i) ? '1' : '0';
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->RiruvSwitchs = switches;
-        if (!profile->Save())
-            std::fprintf(stderr, "Cannot save the profile setting RiruvSwitchs.\n");
-    }
-    ComputeVisibleRanges();
-    if (stack_.CursorOn())
-        UpdateCrosshair();
-    else
-        RefreshSummary();
 }
 
 void AnalyseInductionUI::OnFuncButton(VisualComponent* sender, const VCEventArgs&) {

@@ -47,11 +47,7 @@ public:
     static constexpr int32_t kFunctionCount = 9;  // indicator functions 0 .. 8
     static constexpr int32_t kBitCheckCount = 8;
     static constexpr int32_t kFilterCount = 3;
-    static constexpr int32_t kColorCount = 32;
-    static constexpr int32_t kCandleCount = kInductionCandleCount;
     static constexpr int32_t kWindowBars = 60;
-    // A K-line list shorter than this was asked short by another screen: the chain asks for the full one.
-    static constexpr size_t kHeldCandleList = 31;
     // The signal history is asked again this often on a trading day between 09:00 and 13:35.
     static constexpr float kHistoryRefresh = 60.0f;
 
@@ -79,11 +75,6 @@ public:
     struct InductionGroupEntry {
         std::string key;
         std::string name;
-    };
-    // One price-axis label; y down from ChartPanel's top.
-    struct PriceLabel {
-        std::string text;
-        int32_t y = 0;
     };
     struct FloatRange {
         float top = 0.0f;
@@ -126,7 +117,6 @@ public:
     // ---- Overrides of the screen base (AnalyseInductionUI.cpp) ----
     // The class name is also the requester tag of every request, so a subclass sends its own.
     PANEL_CLASS(AnalyseInductionUI, stock)
-    bool IsFloating() const override { return false; }
     void OnCreate(UIBindings* bindings) override;
     void Update(float dt) override;
     void OnResize(int32_t width, int32_t height) override;
@@ -205,13 +195,20 @@ public:
     // Places the signal list for filter k: filter 0 hides the group choice and shows every row (true);
     // another shows the group choice above the list (false), its groups still to be listed.
     bool PlaceRowList(int32_t filter);
+    // GroupListBox listing `names`, as tall as they are, its selection at `row`.
+    void ListGroups(const std::vector<std::string>& names, int32_t row);
+    // The entry picked in GroupListBox among `count` groups, the list closed and its button up; -1 for a
+    // press outside the entries.
+    int32_t TakeGroupPick(size_t count);
+    // The rows of group entry `picked` (GroupListBox's item names it on StrategyButton) shown, the others
+    // hidden, and the list laid out again.
+    void ShowGroupRows(int32_t picked, const std::function<bool(const InductionItem& row)>& inGroup);
     void SelectFilter(VisualComponent* sender, const VCEventArgs& args);
     void OnGroupListSelect(VisualComponent* sender, const VCEventArgs& args);
     void PaintItemList(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- Input handlers (AnalyseInductionUI.cpp) ----
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncButton(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncSelectButton(VisualComponent* sender, const VCEventArgs& args);
     void OnStrategyButton(VisualComponent* sender, const VCEventArgs& args);
@@ -228,8 +225,6 @@ public:
     int32_t GetFilterIndex() const { return filterIndex_; }
     // The index of the first visible bar (ScrollBar0's position), 0 without the bar.
     int32_t FirstVisibleBar() const { return stack_.FirstBar(); }
-    // Whether BitCheckBox i is checked (false for a box the layout lacks).
-    bool IsSwitchOn(int32_t i) const;
     std::array<bool, kBitCheckCount> Switches() const;
 
 protected:
@@ -246,15 +241,12 @@ protected:
     void ChainDone() override { LoadChartData(); }
     // ---- The window's parts ----
     int32_t WindowBars() const override;
-    int32_t WindowWidth() const override { return chartPanel_ ? chartPanel_->width : 0; }
     void WindowMoved() override { ComputeVisibleRanges(); }
     void CursorLeft() override { RefreshSummary(); }
     void CursorPlaced() override { UpdateCrosshair(); }
 
     // The model's last price of the stock, 0 without one.
     float LastPrice() const;
-    // The bar whose summary the next update builds, or null when the index no longer lies in the bars.
-    const InductionBar* PendingSummaryBar() const;
     // After the bars are filled: the live bar, the marks of `marksList` (none without one) with the nearest
     // mark prices about `price`, the indicator passes, a window of at most `windowBars` bars, the ranges and
     // the summary. The market screens fill their own bars and share the rest.
@@ -264,6 +256,9 @@ protected:
     void ReadCandleBars(bool stockColumns);
     // The history starts again with the chain (a show, another stock, the day's reset).
     void RestartHistory();
+    // What a show and another stock both begin with: the bars, rows and texts gone, the cursor off, the
+    // history's minute started again.
+    void ForgetStockData();
     // The chain's sets and the signal history's. The sibling and market screens state their own.
     virtual void KeepRequestSets();
     // One set beside the chain, asked on demand: `changed` goes on to the next step; a failure (not a
@@ -277,12 +272,7 @@ protected:
     void AskHistory();
 
     // ---- Controls (the layout's; never deleted here) ----
-    VisualComponent* chartPanel_ = nullptr;
-    VisualComponent* volumePanel_ = nullptr;
     VisualComponent* seperatePanel_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
-    VCLabel* noDataLabel_ = nullptr;
     std::array<VCCheckBox*, kBitCheckCount> bitCheckBoxes_{};
     VCButton* fullButton_ = nullptr;
     std::array<VCButton*, kFunctionCount> funcButtons_{};
@@ -315,12 +305,9 @@ private:
 
     // ---- Controls (the layout's; never deleted here) ----
     VisualComponent* seperatePanel1_ = nullptr;
-    VisualComponent* trianglePanel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VisualComponent* supportPanel_ = nullptr;
     VCLabel* supportLabel_ = nullptr;
-    VisualComponent* fullBasePanel_ = nullptr;
-    VisualComponent* fullChartPanel_ = nullptr;
     std::array<VCHTMLViewer*, 2> subDescriptionViewers_{};
     VCLabel* noneLabel_ = nullptr;
     VCButton* highLowButton_ = nullptr;
@@ -354,8 +341,8 @@ private:
     // to it rather than using -1 as an index.
     int32_t groupIndex_ = -1;
     std::vector<InductionGroupEntry> groups_;
-    std::vector<PriceLabel> priceLabels_;
-    std::array<ColorValue, kColorCount> chartColors_{};
+    std::vector<PriceAxisLabel> priceLabels_;  // y down from ChartPanel's top
+    InductionColours chartColors_ = BlackInductionColours();
 
     // ---- The signal history beside the chain ----
     // Whether the history request sent last fell in trading hours: only then is it asked again in 60 s.

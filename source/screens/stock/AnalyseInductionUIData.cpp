@@ -71,24 +71,8 @@ void InductDataOwnCells(std::vector<IndicatorBar>& view, std::vector<InductionBa
     bar.ma22 = IndicatorSma(view, i, 22);
 }
 
-// A running maximum and minimum from the ranges' start values, and whether any value came in.
-struct InductDataExtent {
-    float max = -kInductDataRangeStart;
-    float min = kInductDataRangeStart;
-    bool seen = false;
-
-    void Take(float value) {
-        if (!std::isfinite(value))
-            return;
-        max = std::max(max, value);
-        min = std::min(min, value);
-        seen = true;
-    }
-    float Larger() const { return std::max(std::fabs(max), std::fabs(min)); }
-};
-
 // (m, -m) of an int cell's extent, m truncated and within the int range.
-AnalyseInductionUI::IntRange InductDataWholeRange(const InductDataExtent& extent) {
+AnalyseInductionUI::IntRange InductDataWholeRange(const InductionExtent& extent) {
     const double m = std::min(std::trunc(static_cast<double>(extent.Larger())),
                               static_cast<double>(std::numeric_limits<int32_t>::max()));
     const int32_t whole = static_cast<int32_t>(m);
@@ -230,8 +214,8 @@ void AnalyseInductionUI::ComputeVisibleRanges() {
     float priceMax = 0.0f, priceMin = kInductDataRangeStart;
     charts::ExtremeSlots extremes;
     int32_t largestVolume = 0;
-    InductDataExtent corp35, corp5, corp12, corp19, indicator6, macd, kd, rsi, dmi;
-    InductDataExtent bias{-100.0f, 100.0f}, atr{-100.0f, 100.0f};
+    InductionExtent corp35, corp5, corp12, corp19, indicator6, macd, kd, rsi, dmi;
+    InductionExtent bias{-100.0f, 100.0f}, atr{-100.0f, 100.0f};
 
     // One visible bar of the window at its slot.
     const auto take = [&](int32_t k, size_t index) {
@@ -274,9 +258,9 @@ void AnalyseInductionUI::ComputeVisibleRanges() {
     ChooseTickFormat(format, priceTop_);
     const float span = priceTop_ - priceBottom_;
     const int32_t height = chartPanel_ ? chartPanel_->height : 0;
-    priceLabels_.assign(kInductDataPriceLabels, PriceLabel{});
+    priceLabels_.assign(kInductDataPriceLabels, PriceAxisLabel{});
     for (int32_t j = 0; j < kInductDataPriceLabels; ++j) {
-        PriceLabel& label = priceLabels_[static_cast<size_t>(j)];
+        PriceAxisLabel& label = priceLabels_[static_cast<size_t>(j)];
         char text[64];
         std::snprintf(text, sizeof text, format.c_str(), static_cast<double>(priceTop_ - j * span / 5.0f));
         label.text = text;

@@ -29,23 +29,20 @@ using InductionBar = AnalyseInductionUI::InductionBar;
 
 constexpr int32_t kInductPanePriceText = 9;
 constexpr float kInductPaneGridGrey[4] = {76 / 255.0f, 76 / 255.0f, 76 / 255.0f, 1.0f};
-constexpr float kInductPaneMarkPriceColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
 constexpr float kInductPanePolylineColour[4] = {1.0f, 221 / 255.0f, 0.0f, 1.0f};
 constexpr float kInductPaneHighestOutline[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kInductPaneLowestOutline[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 constexpr ColorValue kInductPaneMa8Colour{1.0f, 99 / 255.0f, 179 / 255.0f, 1.0f};
 constexpr ColorValue kInductPaneMa22Colour{158 / 255.0f, 200 / 255.0f, 1.0f, 1.0f};
 constexpr ColorValue kInductPaneAtrColour{232 / 255.0f, 245 / 255.0f, 137 / 255.0f, 1.0f};
-constexpr int32_t kInductPaneDashes = 50;
 // Entries of the chart colours.
 constexpr size_t kInductPaneK = 17, kInductPaneD = 18, kInductPaneDif = 19, kInductPaneSignal = 20;
 constexpr size_t kInductPaneRsi5 = 22, kInductPaneRsi10 = 23;
 constexpr size_t kInductPanePlusDi = 24, kInductPaneMinusDi = 25, kInductPaneAdx = 26;
 constexpr size_t kInductPaneCorp23 = 27, kInductPaneCrosshair = 28, kInductPaneBias = 31;
-// The chart's switches.
+// The chart's switches (5 to 7 the day averages', kInductionAverages).
 constexpr int32_t kInductPaneAverages = 0, kInductPaneMarks = 1, kInductPanePolyline = 2;
 constexpr int32_t kInductPaneMarkHigh = 3, kInductPaneMarkLow = 4;
-constexpr int32_t kInductPaneMa5 = 5, kInductPaneMa10 = 6, kInductPaneMa20 = 7;
 
 // A pane line through one cell of the bars.
 charts::PaneLine InductPaneCells(charts::PaneStyle style, const ColorValue& colour,
@@ -124,10 +121,7 @@ void AnalyseInductionUI::PaintSharedPane(VisualComponent* panel, int32_t top, fl
                                          const PaneSetup& setup) {
     if (!panel || bars_.empty() || !setup.seen || !ControlsComplete())
         return;
-    const charts::PaneFrame frame =
-        stack_.FrameAt(static_cast<float>(panel->left), static_cast<float>(panel->top + top),
-                       static_cast<float>(panel->width), height, static_cast<float>(chartPanel_->width),
-                       setup.top, setup.bottom, static_cast<float>(dateLabel_->width));
+    const charts::PaneFrame frame = BandFrame(*panel, top, height, setup.top, setup.bottom);
     charts::IndicatorPane pane(charts::PaneLook::kPanel, frame, static_cast<int64_t>(bars_.size()));
     pane.SetScale(setup.scale, setup.labels);
     pane.SetReach(setup.reach);
@@ -316,12 +310,8 @@ void AnalyseInductionUI::PaintFunction(int32_t function, VisualComponent* panel,
 }
 
 void AnalyseInductionUI::PaintIndicatorPanel(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     VCHTMLViewer* viewer = subDescriptionViewers_[1];
     const float half = static_cast<float>(sender->height) * 0.5f;
     const int32_t legend = viewer->height;
@@ -358,7 +348,7 @@ int32_t AnalyseInductionUI::PriceGridOffset(const PriceChartLook& look, size_t j
                                             int32_t labelY, float range, float areaHeight,
                                             int32_t chartHeight) {
     if (look.labelsAtTheirHeights)
-        return chartHeight > 0 ? charts::Whole(static_cast<double>(labelY) * areaHeight / chartHeight) : 0;
+        return InductionGridOffset(labelY, areaHeight, chartHeight);
     if (lines < 2 || !(range > 0.0f))
         return 0;
     return charts::Whole(static_cast<double>(j) * (range / static_cast<float>(lines - 1)) * areaHeight /
@@ -384,12 +374,8 @@ std::array<int32_t, 2> AnalyseInductionUI::TrianglePlace(int32_t slot, float bar
 }
 
 void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || !sender)
+    if (!PaneShowsBars(sender, !bars_.empty()))
         return;
-    if (bars_.empty()) {
-        kit::DrawOver(noDataLabel_, sender);
-        return;
-    }
     VCHTMLViewer* summary = subDescriptionViewers_[0];
     summary->height = summary->contentHeight;
     summary->Draw();
@@ -416,71 +402,41 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
     for (size_t j = 0; j < lines && lines > 1; ++j) {
         const int32_t offset =
             PriceGridOffset(chartLook_, j, lines, priceLabels_[j].y, range, areaHeight, chartPanel_->height);
-        const float y = areaTop + static_cast<float>(offset);
-        GLSetColor(kInductPaneGridGrey);
-        GLDrawLine(left, y, left + static_cast<float>(sender->width), y, 1.0f);
-        numLabel_->caption = priceLabels_[j].text;
-        kit::DrawPlaced(numLabel_, numLabel_->left, charts::Whole(y) - numLabel_->height / 2);
+        DrawGridLevel(*sender, areaTop + static_cast<float>(offset), kInductPaneGridGrey,
+                      priceLabels_[j].text);
     }
 
-    const charts::PaneFrame frame = stack_.FrameAt(
-        left, areaTop, static_cast<float>(sender->width), areaHeight, static_cast<float>(chartPanel_->width),
-        priceTop_, priceBottom_, static_cast<float>(dateLabel_->width));
-    charts::CandlePane pane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars_.size()),
-                            [this](int64_t index) {
-                                const InductionBar& bar = bars_[static_cast<size_t>(index)];
-                                return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
-                            });
-    // The averages switched on, in their drawing order; a bar before its average adds no point.
-    const struct {
-        int32_t box;
-        ColorValue colour;
-        float InductionBar::*cell;
-    } averages[] = {{kInductPaneAverages, kInductPaneMa8Colour, &InductionBar::ma8},
-                    {kInductPaneAverages, kInductPaneMa22Colour, &InductionBar::ma22},
-                    {kInductPaneMa5, chartColors_[0], &InductionBar::sma5},
-                    {kInductPaneMa10, chartColors_[1], &InductionBar::sma10},
-                    {kInductPaneMa20, chartColors_[2], &InductionBar::sma20}};
-    for (const auto& average : averages)
-        if (IsSwitchOn(average.box))
-            pane.AddOverlay(
-                charts::CandleOverlay::Line(average.colour, [this, cell = average.cell](int64_t index) {
-                    return bars_[static_cast<size_t>(index)].*cell;
-                }));
+    const charts::PaneFrame frame = PaneFrameAt(*sender, areaTop, areaHeight, priceTop_, priceBottom_);
+    charts::CandlePane pane = DayCandles(frame, bars_);
+    // The averages switched on, in their drawing order (the 8- and 22-day ones first, under one switch); a
+    // bar before its average adds no point.
+    const std::pair<ColorValue, float InductionBar::*> ownAverages[] = {
+        {kInductPaneMa8Colour, &InductionBar::ma8}, {kInductPaneMa22Colour, &InductionBar::ma22}};
+    for (const auto& [colour, cell] : ownAverages)
+        if (IsSwitchOn(kInductPaneAverages))
+            pane.AddOverlay(charts::CandleOverlay::Line(colour, [this, cell = cell](int64_t index) {
+                return bars_[static_cast<size_t>(index)].*cell;
+            }));
+    AddAverageLines(pane, bars_, chartColors_);
 
     float sinceDate = static_cast<float>(dateLabel_->width);
-    // The bars 5, 10 and 20 back from the newest, marked under the chart in their average's colour.
-    const struct {
-        int32_t box;
-        size_t colour;
-        float InductionBar::*cell;
-        int64_t back;
-    } triangles[] = {{kInductPaneMa5, 0, &InductionBar::sma5, 5},
-                     {kInductPaneMa10, 1, &InductionBar::sma10, 10},
-                     {kInductPaneMa20, 2, &InductionBar::sma20, 20}};
+    // The bars 5, 10 and 20 back from the newest are marked under the chart in their average's colour.
     const int64_t barCount = static_cast<int64_t>(bars_.size());
     charts::CandleHooks hooks;
     hooks.afterBar = [&](int64_t index, int32_t slot) {
         const InductionBar& bar = bars_[static_cast<size_t>(index)];
         const float x = left + frame.SlotCentre(slot);
-        for (const auto& triangle : triangles) {
+        for (const InductionAverage& triangle : kInductionAverages) {
             if (!chartLook_.averageTriangles || !IsSwitchOn(triangle.box) ||
-                index != barCount - triangle.back || !(bar.*(triangle.cell) > 0.0f))
+                index != barCount - triangle.period || !(bar.*(triangle.cell) > 0.0f))
                 continue;
             const ColorValue& colour = chartColors_[triangle.colour];
             sender->canvas.color = VCColor(colour.red, colour.green, colour.blue, colour.alpha);
             const std::array<int32_t, 2> place =
                 TrianglePlace(slot, barWidth, trianglePanel_->width, trianglePanel_->height, sender->height);
             sender->canvas.MoveTo(place[0], place[1]);
-            const float markLeft = left + static_cast<float>(place[0]);
-            const float markTop = static_cast<float>(sender->top + place[1]);
-            const float markWidth = static_cast<float>(trianglePanel_->width);
-            const float markBottom = markTop + static_cast<float>(trianglePanel_->height);
-            auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-            const uint8_t r = byte(colour.red), g = byte(colour.green), b = byte(colour.blue);
-            GLDrawColoredTriangles({{markLeft + markWidth / 2.0f, markTop, r, g, b, 255},
-                                    {markLeft, markBottom, r, g, b, 255},
-                                    {markLeft + markWidth, markBottom, r, g, b, 255}});
+            DrawAverageTriangle(left + static_cast<float>(place[0]),
+                                static_cast<float>(sender->top + place[1]), colour);
         }
         // The Marrowin marks of the day: H above the wick, L below it; another letter marks nothing.
         if (IsSwitchOn(kInductPaneMarks) && !bar.markLetters.empty()) {
@@ -519,16 +475,10 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
     };
     hooks.over = [&] {
         // The nearest Marrowin prices, dashed, while the window's range holds them.
-        const std::pair<int32_t, float> levels[] = {{kInductPaneMarkHigh, markHigh_},
-                                                    {kInductPaneMarkLow, markLow_}};
-        for (const auto& [box, level] : levels) {
-            if (!IsSwitchOn(box) || !(priceBottom_ < level && level < priceTop_))
-                continue;
-            std::string text;
-            charts::DrawPriceLevel(*sender, left, p(level), kInductPaneMarkPriceColour, kInductPaneDashes,
-                                   supportPanel_, supportLabel_,
-                                   GetText(text, kInductPanePriceText, static_cast<double>(level)));
-        }
+        for (const auto& [box, level] :
+             {std::pair{kInductPaneMarkHigh, markHigh_}, std::pair{kInductPaneMarkLow, markLow_}})
+            DrawSwitchedLevel(*sender, box, level, p(level), priceBottom_, priceTop_, supportPanel_,
+                              supportLabel_);
         // The marks joined, each half a marker off its price on its side; a mark of another letter has no
         // price and no point. Cut at the panel.
         if (!IsSwitchOn(kInductPanePolyline) || marks_.empty())
@@ -536,13 +486,7 @@ void AnalyseInductionUI::PaintPriceChart(VisualComponent* sender, const VCEventA
         const std::vector<ChartPoint> points =
             HighLowMarkPoints(marks_, left, static_cast<float>(stack_.FirstBar()), barWidth,
                               MarkLineOffset(chartLook_, barWidth, highLowButton_->height), true, p);
-        const int32_t clip[4] = {0, 0, sender->width, sender->height};
-        sender->canvas.SetClip(clip);
-        if (!points.empty()) {
-            GLSetColor(kInductPanePolylineColour);
-            GLDrawLineStrip(points, 1.0f);
-        }
-        sender->canvas.SetClip(nullptr);
+        DrawMarkLine(*sender, points, kInductPanePolylineColour);
     };
     pane.SetHooks(std::move(hooks));
 

@@ -274,28 +274,12 @@ int32_t AnalyseInductionUI::PlaceRows(std::vector<InductionItem>& rows, int32_t 
 
 void AnalyseInductionUI::BuildSignalRows() {
     rows_.clear();
-    GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (center && !stockNo.empty()) {
-        const GuardedList<GameCenter::StrategyHistory>& list = center->strategyHistoryList1;
-        bool ofStock = false;
-        {
-            GuardedListLock lock(list);
-            // A reply for a stock left behind lists nothing of this one.
-            ofStock = list.name.empty() || list.name == stockNo;
-        }
-        for (size_t i = 0; ofStock; ++i) {
-            const RefPtr<GameCenter::StrategyHistory> record = list.At(i);
-            if (!record)
-                break;
-            // The list is shared with the other services' signals of the stock (Tarvik, Veldran, Skelvar).
-            if (record->origin != datacenter::HistoryOrigin::kMarrowin)
-                continue;
-            InductionItem row;
-            if (FillSignalRow(*record, row))
-                rows_.push_back(std::move(row));
-        }
-    }
+    ForEachStockSignal(datacenter::HistoryOrigin::kMarrowin,
+                       [this](const datacenter::StrategyHistory& record) {
+                           InductionItem row;
+                           if (FillSignalRow(record, row))
+                               rows_.push_back(std::move(row));
+                       });
     SortInductionRows(rows_);
     LayoutItemRows();
     if (ControlsComplete())
@@ -353,30 +337,46 @@ void AnalyseInductionUI::SelectFilter(VisualComponent* sender, const VCEventArgs
     // stays none, and the rows stay as they are until a group is picked.
     if (groupIndex_ >= static_cast<int32_t>(names.size()))
         groupIndex_ = 0;
+    ListGroups(names, groupIndex_);
+    OnGroupListSelect(groupListBox_, args);
+}
+
+void AnalyseInductionUI::ListGroups(const std::vector<std::string>& names, int32_t row) {
     groupListBox_->SetItems(names);
     groupListBox_->height = static_cast<int32_t>(names.size()) * groupListBox_->itemHeight;
-    groupListBox_->rowIndex = groupIndex_;
-    OnGroupListSelect(groupListBox_, args);
+    groupListBox_->rowIndex = row;
+}
+
+int32_t AnalyseInductionUI::TakeGroupPick(size_t count) {
+    const int32_t picked = groupListBox_->rowIndex;
+    groupListBox_->Hide();
+    openButton_->down = false;
+    if (picked < 0 || picked >= static_cast<int32_t>(count) ||
+        picked >= static_cast<int32_t>(groupListBox_->items.size()))
+        return -1;
+    return picked;
+}
+
+void AnalyseInductionUI::ShowGroupRows(int32_t picked,
+                                       const std::function<bool(const InductionItem& row)>& inGroup) {
+    strategyButton_->caption = groupListBox_->items[static_cast<size_t>(picked)];
+    for (InductionItem& row : rows_)
+        row.shown = inGroup(row);
+    LayoutItemRows();
 }
 
 void AnalyseInductionUI::OnGroupListSelect(VisualComponent*, const VCEventArgs&) {
     if (!ControlsComplete())
         return;
-    const int32_t picked = groupListBox_->rowIndex;
-    groupListBox_->Hide();
-    openButton_->down = false;
+    const int32_t picked = TakeGroupPick(groups_.size());
     // A press outside the items picks nothing: the choice and the rows stay as they were.
-    if (picked < 0 || picked >= static_cast<int32_t>(groups_.size()) ||
-        picked >= static_cast<int32_t>(groupListBox_->items.size())) {
+    if (picked < 0) {
         groupListBox_->rowIndex = groupIndex_;
         return;
     }
     groupIndex_ = picked;
-    const InductionGroupEntry& group = groups_[static_cast<size_t>(picked)];
-    strategyButton_->caption = groupListBox_->items[static_cast<size_t>(picked)];
-    for (InductionItem& row : rows_)
-        row.shown = row.key == group.key;
-    LayoutItemRows();
+    const std::string& key = groups_[static_cast<size_t>(picked)].key;
+    ShowGroupRows(picked, [&key](const InductionItem& row) { return row.key == key; });
 }
 
 void AnalyseInductionUI::PaintItemList(VisualComponent* sender, const VCEventArgs&) {

@@ -1,25 +1,40 @@
 // The induction charts' shared steps: the chain of kept sets, showing, closing, another stock and the day's
-// reset, the steps of the window of bars and its cursor, and the parts of the layout every chart binds.
+// reset, the steps of the window of bars and its cursor, the parts of the layout every chart binds, the
+// switches the profile keeps and the drawing the day-bar charts share.
 #include "screens/stock/InductionChart.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <optional>
 
+#include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
+#include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "foundation/UserProfile.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
+#include "ui/charts/ChartKit.h"
 
 namespace {
 constexpr int32_t kInductionFirstColourText = 7001;
 constexpr int32_t kInductionDateKeyText = 108;  // a live bar's date: yyyymmdd
+constexpr int32_t kInductionPriceText = 9;
+constexpr float kInductionLevelColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.0f, 1.0f};
+constexpr int32_t kInductionLevelDashes = 50;
 }  // namespace
+
+InductionColours BlackInductionColours() {
+    InductionColours colours;
+    colours.fill(ColorValue{0.0f, 0.0f, 0.0f, 1.0f});
+    return colours;
+}
 
 void ReadInductionColours(std::span<ColorValue> colours) {
     for (size_t k = 0; k < colours.size(); ++k) {
@@ -53,6 +68,17 @@ bool PlaceInductionLiveMatch(IndicatorBar& newest, IndicatorBar& today, const ch
 void SetInductionColour(const ColorValue& c) {
     const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
     GLSetColor(rgba);
+}
+
+void ClearInductionViewers(std::span<VCHTMLViewer* const> viewers) {
+    for (VCHTMLViewer* viewer : viewers) {
+        viewer->source.clear();
+        viewer->Reformat(false, 0);
+    }
+}
+
+int32_t InductionGridOffset(int32_t labelY, float areaHeight, int32_t chartHeight) {
+    return chartHeight > 0 ? charts::Whole(static_cast<double>(labelY) * areaHeight / chartHeight) : 0;
 }
 
 void JoinInductionCorporate(InductionCorporateCells& cells, const GameCenter& center,
@@ -131,6 +157,24 @@ bool InductionChartUI::TakeChainStart() {
     const bool due = chainStart_;
     chainStart_ = false;
     return due;
+}
+
+void InductionChartUI::ForEachStockSignal(
+    datacenter::HistoryOrigin origin,
+    const std::function<void(const datacenter::StrategyHistory& record)>& take) const {
+    const GameCenter* center = GameCenter::Instance();
+    const std::string stockNo = StockNo();
+    if (!center || stockNo.empty() || !ListIsOf(center->strategyHistoryList1, stockNo))
+        return;
+    const GuardedList<datacenter::StrategyHistory>& list = center->strategyHistoryList1;
+    // Each record is taken with its own reference; a reply that refills the list meanwhile ends the walk.
+    for (size_t i = 0;; ++i) {
+        const RefPtr<datacenter::StrategyHistory> record = list.At(i);
+        if (!record)
+            break;
+        if (record->origin == origin)
+            take(*record);
+    }
 }
 
 void InductionChartUI::KeepChain(std::span<const InductionStep> chain, bool retryOnDemand) {
@@ -271,6 +315,68 @@ void InductionChartUI::BindBackground() {
     sharedParts_.emplace_back("BgPanel", bgPanel_);
 }
 
+void InductionChartUI::BindDayChartPanes(VisualComponent* chartPanel, VisualComponent* volumePanel) {
+    chartPanel_ = chartPanel;
+    volumePanel_ = volumePanel;
+    trianglePanel_ = kit::Hidden(kit::Bind(this, "TrianglePanel"));
+    numLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    sharedParts_.insert(sharedParts_.end(), {{"ChartPanel", chartPanel_},
+                                             {"VolumePanel", volumePanel_},
+                                             {"NumLabel", numLabel_},
+                                             {"DateLabel", dateLabel_}});
+}
+
+void InductionChartUI::BindSwitchBoxes(std::span<VCCheckBox* const> boxes) {
+    switchBoxes_ = boxes;
+    kit::RequireAll(sharedParts_, "BitCheckBox", boxes);
+}
+
+bool InductionChartUI::IsSwitchOn(int32_t box) const {
+    return box >= 0 && static_cast<size_t>(box) < switchBoxes_.size() &&
+           switchBoxes_[static_cast<size_t>(box)] && switchBoxes_[static_cast<size_t>(box)]->checked;
+}
+
+void InductionChartUI::RestoreSwitches() {
+    const UserProfile* profile = UserProfile::Instance();
+    if (!profile)
+        return;
+    const std::string& switches = profile->RiruvSwitchs;
+    for (size_t i = 0; i < kStoredSwitches && i < switches.size() && i < switchBoxes_.size(); ++i)
+        switchBoxes_[i]->checked = switches[i] == '1';
+}
+
+void InductionChartUI::OnBitCheckBox(VisualComponent*, const VCEventArgs&) {
+    std::string switches;
+    for (size_t i = 0; i < kStoredSwitches && i < switchBoxes_.size(); ++i)
+        switches += switchBoxes_[i] && switchBoxes_[i]->checked ? '1' : '0';
+    if (UserProfile* profile = UserProfile::Instance()) {
+        profile->RiruvSwitchs = switches;
+        if (!profile->Save())
+            std::fprintf(stderr, "Cannot save the profile setting RiruvSwitchs.\n");
+    }
+    WindowMoved();
+    if (stack_.CursorOn())
+        CursorPlaced();
+    else
+        CursorLeft();
+}
+
+bool InductionChartUI::SetStartNotice() {
+    const bool noStock = StockNo().empty();
+    GetText(noDataLabel_->caption, noStock ? texts::kNoData : texts::kLoading);
+    return noStock;
+}
+
+void InductionChartUI::BindFullChartPane(VisualComponent* fullChartPanel) {
+    fullBasePanel_ = kit::Hidden(kit::Bind(this, "FullBasePanel"));
+    fullChartPanel_ = kit::Hidden(fullChartPanel);
+    noDataLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    sharedParts_.insert(sharedParts_.end(), {{"FullBasePanel", fullBasePanel_},
+                                             {"FullChartPanel", fullChartPanel_},
+                                             {"NoDataLabel", noDataLabel_}});
+}
+
 void InductionChartUI::BindAxisStamps() {
     xPanel_ = kit::Hidden(kit::Bind(this, "XPanel"));
     yPanel_ = kit::Hidden(kit::Bind(this, "YPanel"));
@@ -305,6 +411,93 @@ int32_t InductionChartUI::BottomOf(const VisualComponent* control) {
 
 void InductionChartUI::DrawAxisStamps(const VisualComponent& pane, float x, float y) {
     charts::DrawCrosshairReadouts(pane, x, y, xPanel_, xLabel_, yPanel_, yLabel_);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The day-bar charts' drawing
+
+bool InductionChartUI::PaneShowsBars(VisualComponent* pane, bool hasBars) {
+    if (!ControlsComplete() || !pane)
+        return false;
+    if (!hasBars) {
+        kit::DrawOver(noDataLabel_, pane);
+        return false;
+    }
+    return true;
+}
+
+void InductionChartUI::DrawGridLine(const VisualComponent& pane, float y, const float colour[4]) {
+    const float left = static_cast<float>(pane.left);
+    GLSetColor(colour);
+    GLDrawLine(left, y, left + static_cast<float>(pane.width), y, 1.0f);
+}
+
+void InductionChartUI::DrawGridText(const std::string& text, float y) {
+    numLabel_->caption = text;
+    kit::DrawPlaced(numLabel_, numLabel_->left, charts::Whole(y) - numLabel_->height / 2);
+}
+
+void InductionChartUI::DrawGridLevel(const VisualComponent& pane, float y, const float colour[4],
+                                     const std::string& text) {
+    DrawGridLine(pane, y, colour);
+    DrawGridText(text, y);
+}
+
+charts::PaneFrame InductionChartUI::PaneFrameAt(const VisualComponent& pane, float top, float height,
+                                                double valueTop, double valueBottom) const {
+    return stack_.FrameAt(static_cast<float>(pane.left), top, static_cast<float>(pane.width), height,
+                          static_cast<float>(chartPanel_->width), valueTop, valueBottom,
+                          static_cast<float>(dateLabel_->width));
+}
+
+void InductionChartUI::DrawPriceGrid(const VisualComponent& pane, const std::vector<PriceAxisLabel>& labels,
+                                     float top, float areaHeight, const float colour[4]) {
+    numLabel_->font.textColor = VCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const PriceAxisLabel& label : labels) {
+        const int32_t offset = InductionGridOffset(label.y, areaHeight, chartPanel_->height);
+        DrawGridLevel(pane, top + static_cast<float>(offset), colour, label.text);
+    }
+}
+
+void InductionChartUI::DrawSwitchedLevel(const VisualComponent& pane, int32_t box, float level, float row,
+                                         float bottom, float top, VisualComponent* stamp,
+                                         VCLabel* label) const {
+    if (!IsSwitchOn(box) || !(bottom < level && level < top))
+        return;
+    std::string text;
+    if (label)
+        GetText(text, kInductionPriceText, static_cast<double>(level));
+    charts::DrawPriceLevel(pane, static_cast<float>(pane.left), row, kInductionLevelColour,
+                           kInductionLevelDashes, stamp, label, text);
+}
+
+void InductionChartUI::DrawAverageTriangle(float left, float top, const ColorValue& colour) {
+    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    const uint8_t r = byte(colour.red), g = byte(colour.green), b = byte(colour.blue);
+    const float width = static_cast<float>(trianglePanel_->width);
+    const float bottom = top + static_cast<float>(trianglePanel_->height);
+    GLDrawColoredTriangles({{left + width / 2.0f, top, r, g, b, 255},
+                            {left, bottom, r, g, b, 255},
+                            {left + width, bottom, r, g, b, 255}});
+}
+
+void InductionChartUI::DrawMarkLine(VisualComponent& pane, const std::vector<ChartPoint>& points,
+                                    const float colour[4]) {
+    const int32_t clip[4] = {0, 0, pane.width, pane.height};
+    pane.canvas.SetClip(clip);
+    if (!points.empty()) {
+        GLSetColor(colour);
+        GLDrawLineStrip(points, 1.0f);
+    }
+    pane.canvas.SetClip(nullptr);
+}
+
+void InductionChartUI::DrawCursorCross(const VisualComponent& pane, float x, float top, float y,
+                                       const ColorValue& colour) {
+    SetInductionColour(colour);
+    GLDrawLine(x, top, x, static_cast<float>(BottomOf(volumePanel_)), 1.0f);
+    GLDrawLine(static_cast<float>(pane.left), y, static_cast<float>(pane.left + pane.width), y, 1.0f);
+    DrawAxisStamps(pane, x, y);
 }
 
 void InductionChartUI::BindWindowStrip() {

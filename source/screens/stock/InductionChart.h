@@ -1,11 +1,17 @@
 // What the induction charts share: the selected stock they show, a declared chain of kept sets asked one
 // after another, the steps of showing, closing, another stock and the day's reset, and a bar-chart stack
-// with its wheel, scroll and cursor steps for the charts that draw day bars, and the parts of the layout they
-// all bind alike. Each chart adds its bars, marks, panes and lists through the hooks below.
+// with its wheel, scroll and cursor steps for the charts that draw day bars; the parts of the layout they
+// all bind alike (the background, the chart panes and their stamps, the switches the profile keeps, the
+// scroll bars, the trigger list) and the drawing the day-bar charts share (grid, candles, averages, levels,
+// marks' line, cursor). Each chart adds its bars, marks, panes and lists through the hooks below.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -18,11 +24,16 @@
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/InductionItem.h"
 #include "screens/stock/SelectedStock.h"
+#include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/charts/BarChartStack.h"
+#include "ui/charts/CandlePane.h"
+#include "ui/charts/ChartKit.h"
 
 class GuardedListBase;
+class VCCheckBox;
+class VCHTMLViewer;
 class VCLabel;
 struct UIMessage;
 
@@ -48,6 +59,8 @@ struct InductionStep {
 
 // The days of K-line and corporate rows the induction charts ask for.
 inline constexpr int32_t kInductionCandleCount = 999;
+// A K-line list of no more rows than this was asked short by another screen: the chain asks for the full one.
+inline constexpr size_t kInductionShortCandleList = 30;
 
 // Reads the daily K-line rows of `rows` (filed newest first) into `bars`, oldest first: each row's texts,
 // prices, volume and month marks, then `cells(bar, row)` for the chart's own cells; a row that gives no bar
@@ -100,7 +113,7 @@ bool InductionHeldAbove(const GameCenter& center, const std::string& stockNo) {
 // The steps several charts share. The stock's daily K-line rows, 999 of them: a list of no more than
 // `HeldAbove` rows was asked short by another screen and is asked again in full; its failure takes the busy
 // mark down (it put it up).
-template <size_t HeldAbove>
+template <size_t HeldAbove = kInductionShortCandleList>
 constexpr InductionStep InductionCandleStep() {
     return {.name = "K-line rows",
             .message = GameCenter::kMsgCandleChart,
@@ -152,6 +165,25 @@ void MergeInductionLiveMatch(std::vector<Bar>& bars, const charts::LiveMatch& li
         bars.push_back(std::move(today));
 }
 
+// A running maximum and minimum of the visible bars' figures from start values no figure reaches, and
+// whether a finite value came in: a range that took none keeps its start values (±999999), which must never
+// be drawn (they would reach the labels) nor inverted.
+struct InductionExtent {
+    float max = -999999.0f;
+    float min = 999999.0f;
+    bool seen = false;
+
+    void Take(float value) {
+        if (!std::isfinite(value))
+            return;
+        max = std::max(max, value);
+        min = std::min(min, value);
+        seen = true;
+    }
+    // The larger size of the two, the bound of a range symmetric about 0.
+    float Larger() const { return std::max(std::fabs(max), std::fabs(min)); }
+};
+
 // The bar at `index` (-1 for none), null when the index lies outside the bars: a rebuild or an appended bar
 // may have changed them since it was taken.
 template <class Bar>
@@ -159,6 +191,29 @@ const Bar* InductionBarAt(const std::vector<Bar>& bars, int32_t index) {
     return index >= 0 && static_cast<size_t>(index) < bars.size() ? &bars[static_cast<size_t>(index)]
                                                                   : nullptr;
 }
+
+// Takes the bar whose read-outs are due (`pending`, -1 after) and builds them with `build(bar, previous)`,
+// the bar before it or null for the first; nothing when the index no longer lies in the bars. However many
+// pointer moves asked for them in one frame, they are built once.
+template <class Bar, class Build>
+void TakePendingInductionBar(const std::vector<Bar>& bars, int32_t& pending, Build build) {
+    const int32_t index = pending;
+    pending = -1;
+    if (const Bar* bar = InductionBarAt(bars, index))
+        build(*bar, index > 0 ? &bars[static_cast<size_t>(index) - 1] : nullptr);
+}
+
+// The three day averages the charts draw over their candles: the switch that shows each, its cell, its
+// colour's entry in the colour table and its period (the bar that many back from the newest is the one whose
+// close leaves the average next).
+struct InductionAverage {
+    int32_t box;
+    float IndicatorBar::*cell;
+    size_t colour;
+    int64_t period;
+};
+inline constexpr InductionAverage kInductionAverages[] = {
+    {5, &IndicatorBar::sma5, 0, 5}, {6, &IndicatorBar::sma10, 1, 10}, {7, &IndicatorBar::sma20, 2, 20}};
 
 // The hidden stamps a trigger row is drawn with: each is set for the row and drawn at the row's place.
 struct TriggerRowStamps {
@@ -174,12 +229,29 @@ struct TriggerRowStamps {
 // Sets the drawing colour.
 void SetInductionColour(const ColorValue& colour);
 
-// The induction charts' colour table, one colour a text from the first colour text on.
+// Empties the viewers' texts.
+void ClearInductionViewers(std::span<VCHTMLViewer* const> viewers);
+
+// The offset of a price label placed `labelY` down the price chart panel (`chartHeight` high), scaled to a
+// price area `areaHeight` high; 0 for a panel without height.
+int32_t InductionGridOffset(int32_t labelY, float areaHeight, int32_t chartHeight);
+
+// The induction charts' colour table, one colour a text from the first colour text on; black until read.
+inline constexpr int32_t kInductionColourCount = 32;
+using InductionColours = std::array<ColorValue, kInductionColourCount>;
+InductionColours BlackInductionColours();
 void ReadInductionColours(std::span<ColorValue> colours);
 
 class InductionChartUI : public CustomUI, public SelectedStock::Client {
 public:
+    static constexpr int32_t kCandleCount = kInductionCandleCount;
+    static constexpr size_t kShortCandleList = kInductionShortCandleList;
+    static constexpr int32_t kColorCount = kInductionColourCount;
+
     ~InductionChartUI() override;
+
+    // The charts stand in their page frame's place, never in a window of their own.
+    bool IsFloating() const override { return false; }
 
     // Opens only with every control its layout must give it (each chart states its list when created).
     bool Open(bool activate) override;
@@ -203,6 +275,9 @@ public:
     void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
     // The window's scroll bar moved: ChartScrolled.
     void OnChartScroll(VisualComponent* sender, const VCEventArgs& args);
+    // A chart switch flipped (BindSwitches): the kept switches saved in the profile, the ranges again
+    // (WindowMoved) and the read-outs of the cursor, or of the newest bar while it is off.
+    void OnBitCheckBox(VisualComponent* sender, const VCEventArgs& args);
 
 protected:
     explicit InductionChartUI(SelectedStock* stock);
@@ -236,10 +311,16 @@ protected:
     // Whether a start is due, taking it.
     bool TakeChainStart();
 
+    // Each record of the signal history from `origin` (the list gathers every service's signals of the
+    // stock), while the list holds the shown stock's: a reply for a stock left behind lists nothing of this
+    // one. Nothing without a stock.
+    void ForEachStockSignal(datacenter::HistoryOrigin origin,
+                            const std::function<void(const datacenter::StrategyHistory& record)>& take) const;
+
     // ---- The window of bars and the cursor (the charts that draw day bars) ----
-    // The bars the window lies over and the width of the pane whose slots they fill.
+    // The bars the window lies over and the width of the pane whose slots they fill (the price chart's).
     virtual int32_t WindowBars() const { return 0; }
-    virtual int32_t WindowWidth() const { return 0; }
+    virtual int32_t WindowWidth() const { return chartPanel_ ? chartPanel_->width : 0; }
     // The window moved (zoomed or scrolled): the chart's ranges again.
     virtual void WindowMoved() {}
     // The cursor went off: the chart shows its newest bar again.
@@ -282,6 +363,37 @@ protected:
     // ---- The layout's parts every chart binds alike ----
     // "BgPanel": its hint carries the design size, and the chart takes its rectangle.
     void BindBackground();
+    // The day-bar charts' panes: "ChartPanel", the price chart painted by `paintPrices`, and "VolumePanel",
+    // the indicator panes painted by `paintPanes`, their pointer going to the cursor steps; and the hidden
+    // stamps drawn over them: "NumLabel" (a value on the value axis), "DateLabel" (a date on the time axis)
+    // and "TrianglePanel" (the size of an average's triangle, the chart's to require where it draws one).
+    template <class Chart>
+    void BindDayChart(Chart* chart, kit::Handler<Chart> paintPrices, kit::Handler<Chart> paintPanes) {
+        BindDayChartPanes(BindChartPane(chart, "ChartPanel", paintPrices),
+                          BindChartPane(chart, "VolumePanel", paintPanes));
+    }
+    // Whether switch `box` is bound and checked.
+    bool IsSwitchOn(int32_t box) const;
+    // The chart's switches, "BitCheckBox0" on, each flipping through OnBitCheckBox; the profile keeps the
+    // first kStoredSwitches of them.
+    template <size_t N>
+    void BindSwitches(std::array<VCCheckBox*, N>& boxes) {
+        kit::BindFamily(this, boxes, "BitCheckBox", &InductionChartUI::OnBitCheckBox);
+        BindSwitchBoxes(boxes);
+    }
+    static constexpr size_t kStoredSwitches = 8;
+    // The switches as the profile keeps them; a shorter setting leaves the boxes past its end as they are.
+    void RestoreSwitches();
+    // The no-data notice as the chain starts: no data without a stock, loading with one; whether there is
+    // no stock.
+    bool SetStartNotice();
+    // The price chart over the whole panel, hidden until asked for: "FullBasePanel" under "FullChartPanel",
+    // painted by `paintPrices` as the price chart is; and "NoDataLabel", the notice over a chart without
+    // bars.
+    template <class Chart>
+    void BindFullChart(Chart* chart, kit::Handler<Chart> paintPrices) {
+        BindFullChartPane(BindChartPane(chart, "FullChartPanel", paintPrices));
+    }
     // The cursor's read-outs: the date on the time axis ("XPanel", "XLabel") and the value on the value axis
     // ("YPanel", "YLabel"), hidden stamps drawn where the cursor stands.
     void BindAxisStamps();
@@ -298,6 +410,63 @@ protected:
     static int32_t BottomOf(const VisualComponent* control);
     // The read-outs of a cursor at (x, y) beside `pane`: the date under it, the value right of the pane.
     void DrawAxisStamps(const VisualComponent& pane, float x, float y);
+
+    // ---- The day-bar charts' drawing ----
+    // Whether a chart pane goes on to draw its bars: nothing before the controls are complete, and a chart
+    // without bars covers the pane with its no-data notice instead.
+    bool PaneShowsBars(VisualComponent* pane, bool hasBars);
+    // A grid line across `pane` at `y` in `colour`; its text in the value stamp (NumLabel), at the stamp's
+    // own left and centred on the line; and both together.
+    static void DrawGridLine(const VisualComponent& pane, float y, const float colour[4]);
+    void DrawGridText(const std::string& text, float y);
+    void DrawGridLevel(const VisualComponent& pane, float y, const float colour[4], const std::string& text);
+    // The window's frame over `pane` from `top` down `height`, for values from `valueTop` down to
+    // `valueBottom`: its slots as wide as the price chart's, its date stamps a date label wide. And the same
+    // over the band of `panel` from `top` below the panel's top.
+    charts::PaneFrame PaneFrameAt(const VisualComponent& pane, float top, float height, double valueTop,
+                                  double valueBottom) const;
+    charts::PaneFrame BandFrame(const VisualComponent& panel, int32_t top, float height, double valueTop,
+                                double valueBottom) const {
+        return PaneFrameAt(panel, static_cast<float>(panel.top + top), height, valueTop, valueBottom);
+    }
+    // The day averages switched on, as lines of the bars' cells over `pane` in their colours of `colours`.
+    template <class Bar>
+    void AddAverageLines(charts::CandlePane& pane, const std::vector<Bar>& bars,
+                         const InductionColours& colours) const {
+        for (const InductionAverage& average : kInductionAverages)
+            if (IsSwitchOn(average.box))
+                pane.AddOverlay(charts::CandleOverlay::Line(colours[average.colour],
+                                                            [&bars, cell = average.cell](int64_t index) {
+                                                                return bars[static_cast<size_t>(index)].*cell;
+                                                            }));
+    }
+    // Price `level` dashed across `pane` at `row` when switch `box` is on and the level lies inside the
+    // window's range (bottom, top); with the support stamps (`stamp` and its `label`) its price stands in
+    // them at the right.
+    void DrawSwitchedLevel(const VisualComponent& pane, int32_t box, float level, float row, float bottom,
+                           float top, VisualComponent* stamp, VCLabel* label) const;
+    // The day bars' candles in `frame`.
+    template <class Bar>
+    static charts::CandlePane DayCandles(const charts::PaneFrame& frame, const std::vector<Bar>& bars) {
+        return charts::CandlePane(charts::CandleLook::kPanel, frame, static_cast<int64_t>(bars.size()),
+                                  [&bars](int64_t index) {
+                                      const Bar& bar = bars[static_cast<size_t>(index)];
+                                      return charts::Ohlc{bar.open, bar.high, bar.low, bar.close};
+                                  });
+    }
+    // The price grid across `pane`: each label's line at its height, given down the price chart panel,
+    // scaled to the price area from `top`, `areaHeight` high (InductionGridOffset), its text in white.
+    void DrawPriceGrid(const VisualComponent& pane, const std::vector<PriceAxisLabel>& labels, float top,
+                       float areaHeight, const float colour[4]);
+    // An average's triangle in `colour`, the triangle stamp's size, in the box whose top left is (left, top):
+    // its apex at the middle of the top edge.
+    void DrawAverageTriangle(float left, float top, const ColorValue& colour);
+    // The high/low marks' line through `points` in `colour`, cut at `pane`.
+    static void DrawMarkLine(VisualComponent& pane, const std::vector<ChartPoint>& points,
+                             const float colour[4]);
+    // The cursor at (x, y) over the price chart `pane`, in `colour`: a line from `top` down through the
+    // indicator panes and one across the pane, then the date and value stamps.
+    void DrawCursorCross(const VisualComponent& pane, float x, float top, float y, const ColorValue& colour);
 
     // "FilterPanel", the strip along the bottom, and "ScrollBar0" in it, the window's scroll bar.
     void BindWindowStrip();
@@ -355,7 +524,21 @@ protected:
     VCLabel* triggerLabel_ = nullptr;
     TriggerRowStamps rowStamps_;
 
+    // ---- The day-bar charts' panes and stamps (BindDayChart, BindFullChart) ----
+    VisualComponent* chartPanel_ = nullptr;
+    VisualComponent* volumePanel_ = nullptr;
+    VisualComponent* trianglePanel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VisualComponent* fullBasePanel_ = nullptr;
+    VisualComponent* fullChartPanel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    std::span<VCCheckBox* const> switchBoxes_;
+
 private:
+    void BindSwitchBoxes(std::span<VCCheckBox* const> boxes);
+    void BindDayChartPanes(VisualComponent* chartPanel, VisualComponent* volumePanel);
+    void BindFullChartPane(VisualComponent* fullChartPanel);
     void BindTriggerListBar(VisualComponent* list);
 
     // The shared parts bound since the last check of the controls, each under its layout name.

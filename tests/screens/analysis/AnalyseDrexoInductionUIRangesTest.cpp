@@ -35,8 +35,8 @@ TEST_F(InductionRangesTest, PriceRangeExtremesAndGrid) {
     EXPECT_FLOAT_EQ(panel->priceMax_, 10.25f + span * 0.5f);
     EXPECT_FLOAT_EQ(panel->priceMin_, 10.25f - span * 0.5f);
     ASSERT_EQ(panel->gridLines_.size(), 6u);
-    EXPECT_EQ(panel->gridLines_[0].offset, 0);
-    EXPECT_EQ(panel->gridLines_[5].offset, panel->chartPanel_->height);
+    EXPECT_EQ(panel->gridLines_[0].y, 0);
+    EXPECT_EQ(panel->gridLines_[5].y, panel->chartPanel_->height);
 
     const struct {
         float price;
@@ -47,9 +47,9 @@ TEST_F(InductionRangesTest, PriceRangeExtremesAndGrid) {
         ShowBars(FlatBars(3, c.price), 3);
         char expected[32];
         std::snprintf(expected, sizeof expected, c.topLabel, static_cast<double>(panel->priceMax_));
-        EXPECT_EQ(panel->gridLines_[0].label, expected);
+        EXPECT_EQ(panel->gridLines_[0].text, expected);
         // The format's decimals, and only those.
-        const std::string& label = panel->gridLines_[0].label;
+        const std::string& label = panel->gridLines_[0].text;
         const size_t dot = label.find('.');
         const size_t decimals = dot == std::string::npos ? 0 : label.size() - dot - 1;
         EXPECT_EQ(decimals, std::string(c.topLabel) == "%.02f"   ? 2u

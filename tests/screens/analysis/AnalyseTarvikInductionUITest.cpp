@@ -349,7 +349,7 @@ TEST_F(TarvikInductionTest, ScalesCoverTheWindowsPricesVolumesAndFlows) {
         ASSERT_EQ(panel->priceAxisMarks_.size(), 6u);
         const int32_t h = panel->chartPanel_->height;
         for (int32_t k = 0; k < 6; ++k)
-            EXPECT_EQ(panel->priceAxisMarks_[static_cast<size_t>(k)].position, h * k / 5) << k;
+            EXPECT_EQ(panel->priceAxisMarks_[static_cast<size_t>(k)].y, h * k / 5) << k;
         EXPECT_EQ(panel->flowRanges_[0], (std::pair<int32_t, int32_t>{300, -300}));
     }
 }
