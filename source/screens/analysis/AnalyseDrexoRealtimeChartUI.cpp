@@ -39,38 +39,24 @@ int32_t PressOnlyDrexo(const std::array<VCButton*, N>& buttons, const VisualComp
 
 }  // namespace
 
-void AnalyseDrexoRealtimeChartUI::SetSubscriber(Subscriber subscriber) {
-    SetFivePriceSubscriber(subscriber);
-}
-
-AnalyseDrexoRealtimeChartUI::Subscriber AnalyseDrexoRealtimeChartUI::CurrentSubscriber() {
-    return &SubscribeFivePrice;
-}
-
 void RegisterAnalyseDrexoRealtimeChartUI() {
     RegisterAnalysisPanel("AnalyseDrexoRealtimeChartUI", &MakeDrexoRealtimeChartPanel);
 }
 
-AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI(SelectedStock* selected) : stock_(selected) {
-    liveRecord.time = -1;
+AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI(SelectedStock* selected)
+    : IntradayChartPanel(selected) {
     for (auto& document : largeOrderDocuments_)
         document = std::make_unique<HTMLDocument>();
     for (auto& document : netFundDocuments_)
         document = std::make_unique<HTMLDocument>();
     for (auto& document : volumeRatioDocuments_)
         document = std::make_unique<HTMLDocument>();
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseDrexoRealtimeChartUI::~AnalyseDrexoRealtimeChartUI() = default;
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseDrexoRealtimeChartUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
@@ -253,11 +239,6 @@ void AnalyseDrexoRealtimeChartUI::ApplyScaleMode() {
     LayoutScales();
 }
 
-void AnalyseDrexoRealtimeChartUI::ReleaseCrosshair() {
-    crosshairActive = false;
-    kit::Show(lockButton_, false);
-}
-
 void AnalyseDrexoRealtimeChartUI::RefreshSeries() {
     LayoutScales();
     RefreshLegend();
@@ -286,30 +267,6 @@ void AnalyseDrexoRealtimeChartUI::OnScaleButton(VisualComponent*, const VCEventA
     ApplyScaleMode();
 }
 
-void AnalyseDrexoRealtimeChartUI::OnLockButton(VisualComponent*, const VCEventArgs&) {
-    ReleaseCrosshair();
-}
-
 void AnalyseDrexoRealtimeChartUI::OnSeriesBox(VisualComponent*, const VCEventArgs&) {
     RefreshSeries();
-}
-
-void AnalyseDrexoRealtimeChartUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchDown(args.x, args.y);
-}
-
-void AnalyseDrexoRealtimeChartUI::OnListMove(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x, args.y);
-}
-
-void AnalyseDrexoRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchUp(args.x, args.y);
-}
-
-void AnalyseDrexoRealtimeChartUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox_, false);
-}
-
-void AnalyseDrexoRealtimeChartUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox_, true);
 }

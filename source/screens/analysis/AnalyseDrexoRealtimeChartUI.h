@@ -18,6 +18,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/analysis/IntradayChartFrame.h"
+#include "screens/analysis/IntradayChartPanel.h"
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/IntradayFlowPanes.h"
 #include "screens/stock/IntradayPanelKit.h"
@@ -62,15 +63,11 @@ namespace drexoscouttest {
 class ScoutProbe;
 }
 
-class AnalyseDrexoRealtimeChartUI : public CustomUI,
-                                    public SelectedStock::Client,
-                                    protected IntradayPanelState,
-                                    protected IntradayChartControls {
+class AnalyseDrexoRealtimeChartUI : public IntradayChartPanel {
 public:
-    static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
-    static constexpr int32_t kSeriesCount = 5;     // TodayCheckBox0-4
-    static constexpr int32_t kFunctionCount = 3;   // FuncButton0-2: large orders, net funds, volume ratio
-    static constexpr int32_t kMenuCount = 2;       // MenuButton0-1: trade detail, large-order summary
+    static constexpr int32_t kSeriesCount = 5;    // TodayCheckBox0-4
+    static constexpr int32_t kFunctionCount = 3;  // FuncButton0-2: large orders, net funds, volume ratio
+    static constexpr int32_t kMenuCount = 2;      // MenuButton0-1: trade detail, large-order summary
     static constexpr int32_t kVolumeRatioModeCount = 3;
     static constexpr int32_t kNodeLabelCount = 6;
     static constexpr int32_t kLargeOrderDocumentCount = 6;
@@ -78,13 +75,9 @@ public:
     static constexpr int32_t kVolumeRatioDocumentCount = 3;
     static constexpr int32_t kPriceMarkCount = 11;
     static constexpr int32_t kTimeMarkCount = 6;
-    static constexpr int32_t kDayBarCount = 999;
-    static constexpr size_t kCellBytes = 31;
-    static constexpr size_t kHeadlineBytes = 63;
 
     // The series switches: the base line, the average price, the reference, the 5- and 30-minute EMAs.
     enum Series : int32_t { kSeriesBase, kSeriesAverage, kSeriesReference, kSeriesEma5, kSeriesEma30 };
-    enum Cdp : int32_t { kCdpAh, kCdpNh, kCdpCdp, kCdpNl, kCdpAl, kCdpCount };
     enum VolumeRatioMode : int32_t { kCumulativeVolume, kRatioLine, kMinuteVolume };
 
     // One Drexo alert mark: the minute it belongs to, one letter per alert of its kind so far ('l' long, 's'
@@ -107,22 +100,15 @@ public:
         int32_t cumulativeMax = 4;
     };
 
-    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
-    static void SetSubscriber(Subscriber subscriber);
-
     explicit AnalyseDrexoRealtimeChartUI(SelectedStock* stock = nullptr);
     ~AnalyseDrexoRealtimeChartUI() override;
 
     // ---- Overrides of the screen base (the chart form and the scout screen override these again) ----
     PANEL_CLASS(AnalyseDrexoRealtimeChartUI, stock_)
-    bool IsFloating() const override { return false; }
-    // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
     void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
@@ -133,7 +119,6 @@ public:
     void SelectMenu(VisualComponent* button);
     void SelectVolumeRatioMode(VisualComponent* button);
     void ApplyScaleMode();
-    void ReleaseCrosshair();
     void RefreshSeries();
     // Marks 0-4 "09:00" to "13:00" over a 4.5-hour width, mark 5 at the full width.
     void LayoutTimeMarks();
@@ -211,27 +196,13 @@ public:
     void OnMenuButton(VisualComponent* sender, const VCEventArgs& args);
     void OnVolFuncButton(VisualComponent* sender, const VCEventArgs& args);
     void OnScaleButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnLockButton(VisualComponent* sender, const VCEventArgs& args);
     void OnSeriesBox(VisualComponent* sender, const VCEventArgs& args);
-    void OnListDown(VisualComponent* sender, const VCEventArgs& args);
-    void OnListMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnListUp(VisualComponent* sender, const VCEventArgs& args);
-    void OnListScrollStart(VisualComponent* sender, const VCEventArgs& args);
-    void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
-    void OnNothing(VisualComponent*, const VCEventArgs&) {}
-
-    SelectedStock* GetStock() const { return stock_; }
 
 protected:
-    static Subscriber CurrentSubscriber();
     // OnResize scaled from a design size (0, 0: the global one), the series switches from `firstAlignedBox`
     // to the last placed flush with the price pane's right edge; the ones before it keep their layout places.
     void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
                     int32_t firstAlignedBox);
-    // The model's stock number, empty without a model or a stock.
-    std::string Symbol() const;
-    // The model's last match time "yyyy/mm/dd hh:mm:ss", empty when none.
-    const std::string& TradeTime() const;
     // The value axis of the scale mode: the limit range around the reference with ModeButton down, else the
     // automatic range around the centre.
     void SelectScaleRange();
@@ -300,19 +271,11 @@ private:
     std::array<float, kCdpCount> cdpLevels_{};  // AH, NH, CDP, NL, AL of the day before
     std::vector<AxisLabel> priceAxisMarks_;
     std::vector<AxisLabel> timeAxisMarks_;
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
 
-    // ---- Requests ----
+    // ---- Requests, beside the shared ones ----
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.
     bool volumeAverageAsk_ = false;
-    bool candleAsk_ = false;
     KeepId volumeAverageSet_ = KeepId::kNone;
-    KeepId candleSet_ = KeepId::kNone;
-    KeepId sellBuySet_ = KeepId::kNone;
-    KeepId ema5Set_ = KeepId::kNone;
-    KeepId ema30Set_ = KeepId::kNone;
-    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

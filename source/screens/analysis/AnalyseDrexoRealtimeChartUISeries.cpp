@@ -64,15 +64,6 @@ std::vector<AnalyseDrexoRealtimeChartUI::SignalMark> QueuedDrexoMarks(
 
 }  // namespace
 
-std::string AnalyseDrexoRealtimeChartUI::Symbol() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-const std::string& AnalyseDrexoRealtimeChartUI::TradeTime() const {
-    static const std::string none;
-    return stock_ ? stock_->GetLastMatchTime() : none;
-}
-
 const MinuteRecord* AnalyseDrexoRealtimeChartUI::SelectedMinute() const {
     if (minuteRecords.empty())
         return nullptr;
@@ -160,7 +151,7 @@ void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
     if (minuteRecords.empty()) {
         noData_ = true;
         charts::BlankPriceLabels(priceAxisMarks_, kPriceMarkCount,
-                                realTimePanel_ ? realTimePanel_->height : 0);
+                                 realTimePanel_ ? realTimePanel_->height : 0);
         volumeRatioMax_ = 0.0f;
         volumeAxisMax = 0;
         return;
@@ -174,7 +165,7 @@ void AnalyseDrexoRealtimeChartUI::UpdateLivePoint() {
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
         charts::BlankPriceLabels(priceAxisMarks_, kPriceMarkCount,
-                                realTimePanel_ ? realTimePanel_->height : 0);
+                                 realTimePanel_ ? realTimePanel_->height : 0);
         volumeAxisMax = 0;
     } else {
         const float price = stock_ ? stock_->GetLastPrice() : 0.0f;

@@ -26,34 +26,19 @@ std::unique_ptr<CustomUI> MakeRealtimeChartPanel(SelectedStock& stock_) {
 
 }  // namespace
 
-void AnalyseRealtimeChartUI::SetSubscriber(Subscriber subscriber) {
-    SetFivePriceSubscriber(subscriber);
-}
-
-AnalyseRealtimeChartUI::Subscriber AnalyseRealtimeChartUI::CurrentSubscriber() {
-    return &SubscribeFivePrice;
-}
-
 void RegisterAnalyseRealtimeChartUI() {
     RegisterAnalysisPanel("AnalyseRealtimeChartUI", &MakeRealtimeChartPanel);
 }
 
-AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(SelectedStock* selected) : stock_(selected) {
-    liveRecord.time = -1;
+AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(SelectedStock* selected) : IntradayChartPanel(selected) {
     for (auto& document : htmlDocs_)
         document = std::make_unique<HTMLDocument>();
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseRealtimeChartUI::~AnalyseRealtimeChartUI() = default;
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseRealtimeChartUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
@@ -220,29 +205,4 @@ void AnalyseRealtimeChartUI::OnCdpButton(VisualComponent* sender, const VCEventA
 void AnalyseRealtimeChartUI::OnLegendBox(VisualComponent*, const VCEventArgs&) {
     UpdateScales();
     ShowLatestMinute();
-}
-
-void AnalyseRealtimeChartUI::OnLockButton(VisualComponent*, const VCEventArgs&) {
-    crosshairActive = false;
-    kit::Show(lockButton_, false);
-}
-
-void AnalyseRealtimeChartUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchDown(args.x, args.y);
-}
-
-void AnalyseRealtimeChartUI::OnListMove(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x, args.y);
-}
-
-void AnalyseRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchUp(args.x, args.y);
-}
-
-void AnalyseRealtimeChartUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox_, false);
-}
-
-void AnalyseRealtimeChartUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox_, true);
 }

@@ -33,15 +33,6 @@ void RecheckIndex(int32_t& index, size_t size) {
 
 }  // namespace
 
-std::string AnalyseRealtimeChartUI::Symbol() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-const std::string& AnalyseRealtimeChartUI::TradeTime() const {
-    static const std::string none;
-    return stock_ ? stock_->GetLastMatchTime() : none;
-}
-
 std::string AnalyseRealtimeChartUI::CutText(std::string text, size_t maxBytes) {
     return CutUtf8(std::move(text), maxBytes);
 }

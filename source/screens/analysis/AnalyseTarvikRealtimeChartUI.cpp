@@ -31,24 +31,18 @@ void RegisterAnalyseTarvikRealtimeChartUI() {
     RegisterAnalysisPanel("AnalyseTarvikRealtimeChartUI", &MakeTarvikChartPanel);
 }
 
-AnalyseTarvikRealtimeChartUI::AnalyseTarvikRealtimeChartUI(SelectedStock* selected) : stock_(selected) {
-    liveRecord.time = -1;
+AnalyseTarvikRealtimeChartUI::AnalyseTarvikRealtimeChartUI(SelectedStock* selected)
+    : IntradayChartPanel(selected) {
     for (auto& document : htmlDocs_)
         document = std::make_unique<HTMLDocument>();
     for (auto& document : legendDocs_)
         document = std::make_unique<HTMLDocument>();
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseTarvikRealtimeChartUI::~AnalyseTarvikRealtimeChartUI() = default;
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseTarvikRealtimeChartUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
@@ -80,7 +74,7 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
     description_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "Description"));
-    lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButtonClick));
+    lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButtonClick);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButtonRelease, kHandlerMouseUp);
     settingButton_ = kit::Bind<VCButton>(this, "SettingButton", &Self::OnSettingButtonClick);
@@ -243,11 +237,6 @@ void AnalyseTarvikRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventA
     LayoutSignalMarks();
 }
 
-void AnalyseTarvikRealtimeChartUI::OnLockButtonClick(VisualComponent*, const VCEventArgs&) {
-    crosshairActive = false;
-    kit::Show(lockButton_, false);
-}
-
 void AnalyseTarvikRealtimeChartUI::SelectPriceRange() {
     const bool limits = IsOn(modeButton_);
     priceTop = limits ? limitTop : tightTop;
@@ -349,16 +338,4 @@ void AnalyseTarvikRealtimeChartUI::OnMenuButtonRelease(VisualComponent* sender, 
         scrollBar1_->Show();
         LayoutSignalRows();
     }
-}
-
-void AnalyseTarvikRealtimeChartUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchDown(args.x, args.y);
-}
-
-void AnalyseTarvikRealtimeChartUI::OnListMove(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x, args.y);
-}
-
-void AnalyseTarvikRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchUp(args.x, args.y);
 }

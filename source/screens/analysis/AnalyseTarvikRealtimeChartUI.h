@@ -11,14 +11,15 @@
 //                                             the value scale, the signal rows and marks
 //   AnalyseTarvikRealtimeChartUIPaint.cpp     the price and volume painters, the signal strip and list, the
 //                                             cursor and the legend, the order-flow panes
-// What it shares with the intraday chart panel lives in IntradayPanelKit.h, IntradayFlowPanes.h and
-// IntradayChartFrame.h (the full-size mode's panes, the hour marks, the captions, the asks of its sets and
+// What it shares with the intraday chart panel lives in IntradayChartPanel.h (its base), IntradayPanelKit.h,
+// IntradayFlowPanes.h and IntradayChartFrame.h (the full-size mode's panes, the hour marks, the captions, the asks of its sets and
 // the shared messages).
 #pragma once
 
 #include "datacenter/KeptSets.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/analysis/IntradayChartFrame.h"
+#include "screens/analysis/IntradayChartPanel.h"
 #include "screens/stock/DepthTradeList.h"
 #include "screens/stock/InductionItem.h"
 #include "screens/stock/IntradayPanelState.h"
@@ -70,21 +71,12 @@ namespace tarviktest {
 class TarvikProbe;
 }
 
-class AnalyseTarvikRealtimeChartUI : public CustomUI,
-                                     public SelectedStock::Client,
-                                     protected IntradayPanelState,
-                                     protected IntradayChartControls {
+class AnalyseTarvikRealtimeChartUI : public IntradayChartPanel {
 public:
-    static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
     static constexpr int32_t kPriceLabelCount = 11;
     static constexpr int32_t kTimeLabelCount = 6;
     static constexpr int32_t kDocumentCount = 6;
-    static constexpr int32_t kDayBarCount = 999;
     static constexpr int32_t kStrategyTableBase = 40200;
-    static constexpr size_t kCellBytes = 31;
-    static constexpr size_t kHeadlineBytes = 63;
-
-    enum Cdp : int32_t { kCdpAh, kCdpNh, kCdpCdp, kCdpNl, kCdpAl, kCdpCount };
 
     // A price line that can be switched on, with its value.
     struct Level {
@@ -108,9 +100,6 @@ public:
 
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseTarvikRealtimeChartUI, stock_)
-    bool IsFloating() const override { return false; }
-    // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -169,7 +158,6 @@ public:
     void OnBigPanelPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnNetFundsPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnLockButtonClick(VisualComponent* sender, const VCEventArgs& args);
     void OnModeButtonClick(VisualComponent* sender, const VCEventArgs& args);
     void OnCdpButtonRelease(VisualComponent* sender, const VCEventArgs& args);
     void OnSettingButtonClick(VisualComponent* sender, const VCEventArgs& args);
@@ -180,14 +168,8 @@ public:
     void OnTodayOnCheckBoxClick(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncButtonRelease(VisualComponent* sender, const VCEventArgs& args);
     void OnMenuButtonRelease(VisualComponent* sender, const VCEventArgs& args);
-    void OnListDown(VisualComponent* sender, const VCEventArgs& args);
-    void OnListMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnListUp(VisualComponent* sender, const VCEventArgs& args);
-    void OnNothing(VisualComponent*, const VCEventArgs&) {}
 
 protected:
-    std::string Symbol() const;
-    const std::string& TradeTime() const;
     void ClearDescription();
     // Shows the picked range (the limits while the mode button is down), centred on the reference.
     void SelectPriceRange();
@@ -258,22 +240,14 @@ private:
     std::vector<AxisLabel> priceLabels_;
     std::vector<AxisLabel> timeLabels_;
     PopupSlot<FunnelPickUI> settingsPicker_{this};
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
 
-    // ---- Requests ----
+    // ---- Requests, beside the shared ones ----
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.
-    bool candleAsk_ = false;
     bool ema23Ask_ = false;
     // The stock the shared EMA-23 list was last filled for by this panel: the list carries no stock of its
     // own, and another stock's level of the same date must not stand in.
     std::string ema23Of_;
-    KeepId candleSet_ = KeepId::kNone;
-    KeepId sellBuySet_ = KeepId::kNone;
     KeepId ema23Set_ = KeepId::kNone;
-    KeepId ema5Set_ = KeepId::kNone;
-    KeepId ema30Set_ = KeepId::kNone;
-    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -18,15 +18,6 @@
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 
-std::string AnalyseTarvikRealtimeChartUI::Symbol() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-const std::string& AnalyseTarvikRealtimeChartUI::TradeTime() const {
-    static const std::string none;
-    return stock_ ? stock_->GetLastMatchTime() : none;
-}
-
 void AnalyseTarvikRealtimeChartUI::ClearDescription() {
     for (VCHTMLViewer* viewer : {description_, largeNameLabel_})
         charts::ClearViewer(viewer);
@@ -48,7 +39,7 @@ void AnalyseTarvikRealtimeChartUI::Update(float dt) {
     const std::string symbol = Symbol();
     if (symbol.empty())
         return;
-    TakeFivePrices(*this, GetManager(), symbol, &SubscribeFivePrice);
+    TakeFivePrices(*this, GetManager(), symbol, CurrentSubscriber());
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
     charts::TakeSellBuyAsk(*this, sellBuySet_);

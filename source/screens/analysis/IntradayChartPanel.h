@@ -1,0 +1,79 @@
+// The screen every intraday chart panel of the stock page is: the intraday, Drexo real-time and Tarvik chart
+// panels derive from it. It holds what they are alike as screens: the selected stock they follow, the
+// five-price subscriber, the day's figures (IntradayPanelState) and the controls bound and read alike
+// (IntradayChartControls), the kept sets of the day bars, the buy/sell minutes and the 5- and 30-minute
+// histories with the ask of the day bars, and the handlers of the trade list and the lock button. Each panel
+// adds its own lines, marks, panes and sets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "datacenter/KeptSets.h"
+#include "screens/analysis/IntradayChartFrame.h"
+#include "screens/stock/IntradayPanelState.h"
+#include "screens/stock/SelectedStock.h"
+#include "ui/CustomUI.h"
+
+class IntradayChartPanel : public CustomUI,
+                           public SelectedStock::Client,
+                           protected IntradayPanelState,
+                           protected IntradayChartControls {
+public:
+    static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
+    static constexpr int32_t kDayBarCount = 999;
+    static constexpr size_t kCellBytes = 31;      // a list cell or a price text
+    static constexpr size_t kHeadlineBytes = 63;  // a headline fragment
+
+    // The day-before levels, in the order the panels keep them (charts::kCdpLevelCount).
+    enum Cdp : int32_t { kCdpAh, kCdpNh, kCdpCdp, kCdpNl, kCdpAl, kCdpCount };
+
+    // How the panels subscribe their stock's five-price feed (the feed's pool unless a test replaces it):
+    // true with the subscription id, false when no client can take it now.
+    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
+    static void SetSubscriber(Subscriber subscriber);
+
+    // The owner frame places the panel on its panel rectangle.
+    bool IsFloating() const override { return false; }
+    // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
+    bool Open(bool activate) override;
+    void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
+
+    SelectedStock* GetStock() const { return stock_; }
+
+    // ---- Handlers of the trade list and the lock button ----
+    // The cross-hair let go: the price pane follows the newest minute again and the lock button hides.
+    void OnLockButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnListDown(VisualComponent* sender, const VCEventArgs& args);
+    void OnListMove(VisualComponent* sender, const VCEventArgs& args);
+    void OnListUp(VisualComponent* sender, const VCEventArgs& args);
+    void OnListScrollStart(VisualComponent* sender, const VCEventArgs& args);
+    void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
+    void OnNothing(VisualComponent*, const VCEventArgs&) {}
+
+protected:
+    // Follows `stock` (not owned; null: none) from now on.
+    explicit IntradayChartPanel(SelectedStock* stock);
+    ~IntradayChartPanel() override;
+
+    static Subscriber CurrentSubscriber();
+    // The model's stock number, empty without a model or a stock.
+    std::string Symbol() const;
+    // The model's last match time "yyyy/mm/dd hh:mm:ss", empty when none.
+    const std::string& TradeTime() const;
+
+    SelectedStock* stock_ = nullptr;  // not owned
+    SelectedStock::Subscription stockSubscription_;
+
+    // ---- Requests ----
+    // The day bars' ask, set by a show or a change of stock and taken by the panel's next update.
+    bool candleAsk_ = false;
+    KeepId candleSet_ = KeepId::kNone;
+    KeepId sellBuySet_ = KeepId::kNone;
+    KeepId ema5Set_ = KeepId::kNone;
+    KeepId ema30Set_ = KeepId::kNone;
+    // Last of the base. The sets' callbacks run only in the panel's own updates and messages, never while it
+    // goes, so the sets may outlive the panel's own members by the base's destruction.
+    KeptSets keeps_{this};
+};
