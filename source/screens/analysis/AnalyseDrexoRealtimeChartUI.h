@@ -136,7 +136,6 @@ public:
     void LayoutMarkLevels();
     void LoadVolumeAverage();
     void LoadDailyCandles();
-    void LoadTradeDetail();
     void LoadSellBuyFlow();
     void ComputeFlowMaxima();
     void LoadMinuteBars(int32_t period);

@@ -65,7 +65,7 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
     if (kit::RunsOut(flowReloadCountdown, dt))
         LoadSellBuyFlow();
     if (std::exchange(tickListPending, false))
-        LoadTradeDetail();
+        RebuildTradeList();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -32,13 +32,6 @@ constexpr int32_t kDrexoEmaSeedCount = 23;
 constexpr int32_t kMarkLookBack = 10;  // closes before a mark's minute that set its level
 constexpr size_t kMarkLevelRank = 2;   // the third close of the sorted look-back
 
-// Keeps an index inside its series after a rebuild: a shorter series falls back to its newest entry, and -1
-// (the live point, or none) stays.
-void RecheckDrexoIndex(int32_t& index, size_t size) {
-    const int32_t last = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)) - 1;
-    index = std::clamp(index, -1, last);
-}
-
 // Up to the next multiple of 4, in 64 bits and held to the int32 range.
 int32_t RoundUpToFour(int64_t value) {
     const int64_t rounded = (std::max<int64_t>(value, 0) + 3) / 4 * 4;
@@ -88,16 +81,12 @@ void AnalyseDrexoRealtimeChartUI::BuildPriceRanges() {
     priceTop = priceBottom = 0.0;
     refPrice = stock_ ? stock_->GetReferencePrice() : 0.0;
     centrePrice_ = stock_ ? stock_->GetOpenPrice() : 0.0;
-    const double up = stock_ ? stock_->GetLimitUpPrice() : 0.0;
-    const double down = stock_ ? stock_->GetLimitDownPrice() : 0.0;
-    const double high = stock_ ? stock_->GetHighPrice() : 0.0;
-    const double low = stock_ ? stock_->GetLowPrice() : 0.0;
-    const charts::PriceRanges limits = charts::RangesOf(refPrice, up, down, high, low);
+    const charts::PriceRanges limits = StockRangesAround(refPrice);
     limitTop = limits.limitTop;
     limitBottom = limits.limitBottom;
     // The automatic range is the day's excursion around the centre price; before the first match (centre 0)
     // it stays empty and the panes show only their grid.
-    const charts::PriceRanges around = charts::RangesOf(centrePrice_, up, down, high, low);
+    const charts::PriceRanges around = StockRangesAround(centrePrice_);
     tightTop = around.tightTop;
     tightBottom = around.tightBottom;
     if (centrePrice_ > 0.0 && refPrice > 0.0 && (refPrice > tightTop || refPrice < tightBottom)) {
@@ -141,19 +130,14 @@ void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
     BuildPriceRanges();
     minuteRecords.clear();
     volumeRatios_.clear();
-    if (stock_)
-        minuteRecords = charts::MinuteRecordsOf(stock_->GetMinuteBars());
+    ReadMinuteRecords();
     volumeRatios_.reserve(minuteRecords.size());
     for (const MinuteRecord& point : minuteRecords)
         volumeRatios_.push_back(VolumeRatioOf(point.time, point.cumVolume, volumeAverages_));
-    liveRecord.time = -1;
-    RecheckDrexoIndex(crosshairIndex, minuteRecords.size());
     if (minuteRecords.empty()) {
         noData_ = true;
-        charts::BlankPriceLabels(priceAxisMarks_, kPriceMarkCount,
-                                 realTimePanel_ ? realTimePanel_->height : 0);
+        BlankPriceScale(priceAxisMarks_, kPriceMarkCount);
         volumeRatioMax_ = 0.0f;
-        volumeAxisMax = 0;
         return;
     }
     LayoutScales();
@@ -164,13 +148,9 @@ void AnalyseDrexoRealtimeChartUI::UpdateLivePoint() {
     LayoutScales();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        charts::BlankPriceLabels(priceAxisMarks_, kPriceMarkCount,
-                                 realTimePanel_ ? realTimePanel_->height : 0);
-        volumeAxisMax = 0;
+        BlankPriceScale(priceAxisMarks_, kPriceMarkCount);
     } else {
-        const float price = stock_ ? stock_->GetLastPrice() : 0.0f;
-        const int32_t total = stock_ ? stock_->GetTotalVolume() : 0;
-        charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
+        ReadLiveMinute(false);
         liveVolumeRatio_ = volumeRatios_.empty() ? 0.0f : volumeRatios_.back();
     }
     LayoutScales();
@@ -384,8 +364,7 @@ void AnalyseDrexoRealtimeChartUI::LoadMinuteBars(int32_t period) {
 void AnalyseDrexoRealtimeChartUI::LoadSellBuyFlow() {
     if (buySellListBox_)
         buySellListBox_->SetItems({});
-    flowRecords = charts::LoadRecords(stock_);
-    RecheckDrexoIndex(crosshairFlowIndex, flowRecords.size());
+    ReadFlowRecords();
     if (!flowRecords.empty() && buySellListBox_) {
         if (const RefPtr<GameCenter::LargeTradingData> newest = NewestLargeTrade()) {
             std::vector<std::string> items;
@@ -410,10 +389,6 @@ RefPtr<datacenter::LargeTradingData> AnalyseDrexoRealtimeChartUI::NewestLargeTra
 void AnalyseDrexoRealtimeChartUI::ComputeFlowMaxima() {
     flowScales_ = charts::Scale(flowRecords, charts::StepsAreDifferences());
     RefreshLegend();
-}
-
-void AnalyseDrexoRealtimeChartUI::LoadTradeDetail() {
-    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
 }
 
 // ---------------------------------------------------------------------------------------------------------

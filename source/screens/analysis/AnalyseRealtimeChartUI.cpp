@@ -190,10 +190,7 @@ void AnalyseRealtimeChartUI::OnFuncButton(VisualComponent* sender, const VCEvent
 }
 
 void AnalyseRealtimeChartUI::OnModeButton(VisualComponent*, const VCEventArgs&) {
-    const bool limits = IsOn(modeButton_);
-    priceTop = limits ? limitTop : tightTop;
-    priceBottom = limits ? limitBottom : tightBottom;
-    axisCentre = refPrice;
+    SelectPriceRange();
     UpdateScales();
 }
 

@@ -9,12 +9,12 @@
 //   AnalyseRealtimeChartUISeries.cpp    the price ranges, minute and live records, flows, CDP and EMA lines,
 //                                       the value scale
 //   AnalyseRealtimeChartUIPaint.cpp     the painters, the pointer, the headline and the trade list
-//   AnalyseRealtimeChartUIDepth.cpp     the five-price painter and the trade list's rebuild
-// Shared with the Drexo and Tarvik panels: IntradayChartPanel.h (the screen they are: the stock, the shared sets,
-// the trade list's handlers) and IntradayChartFrame.h (the controls bound and read alike, the frame and its
-// modes, the clock, the captions, the asks and the feed messages).
-// Shared with the Tarvik chart panel: IntradayPanelKit.h (records, ranges, CDP, live minute, headline, grids,
-// requests, five-price feed) and IntradayFlowPanes.h (the order flow and its two lower panes).
+//   AnalyseRealtimeChartUIDepth.cpp     the five-price painter
+// Shared with the Drexo and Tarvik panels: IntradayChartPanel.h (the screen they are: the stock, the shared
+// sets, the trade list's handlers) and IntradayChartFrame.h (the controls bound and read alike, the frame and
+// its modes, the clock, the captions, the asks and the feed messages). Shared with the Tarvik chart panel:
+// IntradayPanelKit.h (records, ranges, CDP, live minute, headline, grids, requests, five-price feed) and
+// IntradayFlowPanes.h (the order flow and its two lower panes).
 #pragma once
 
 #include "datacenter/KeptSets.h"
@@ -114,7 +114,6 @@ public:
     void ShowLatestMinute();
     void PickRecordsAtPointer();
     void BuildHeadline();
-    void RebuildTradeList();
     // A trade-list cell: the limit flag ('1' at a limit price), the colour letter ('r', 'g', 'n'), the text.
     static std::string TradeCell(bool limit, char colour, const std::string& text);
     // The panel's background, only where none of its opaque panes lies over it.

@@ -24,13 +24,6 @@ namespace {
 constexpr int32_t kEmaSeedIndex = 22;  // the 23rd bar carries the first value
 constexpr int32_t kEmaSeedCount = 23;
 
-// Keeps a cross-hair index inside its series after a rebuild: a shorter series falls back to its newest
-// record, and -1 (the live minute, or none) stays.
-void RecheckIndex(int32_t& index, size_t size) {
-    const int32_t last = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)) - 1;
-    index = std::clamp(index, -1, last);
-}
-
 }  // namespace
 
 std::string AnalyseRealtimeChartUI::CutText(std::string text, size_t maxBytes) {
@@ -49,23 +42,9 @@ charts::MinuteSeries AnalyseRealtimeChartUI::MinuteSeriesOf(bool withLive) const
 // Price ranges
 
 void AnalyseRealtimeChartUI::BuildPriceRanges() {
-    priceTop = priceBottom = 0.0;
-    const double r = stock_ ? stock_->GetReferencePrice() : 0.0;
-    const double u = stock_ ? stock_->GetLimitUpPrice() : 0.0;
-    const double d = stock_ ? stock_->GetLimitDownPrice() : 0.0;
-    const double h = stock_ ? stock_->GetHighPrice() : 0.0;
-    const double l = stock_ ? stock_->GetLowPrice() : 0.0;
-    refPrice = r;
     lastTradeLevel_ = stock_ ? stock_->GetOpenPrice() : 0.0;
-    const charts::PriceRanges ranges = charts::RangesOf(r, u, d, h, l);
-    limitTop = ranges.limitTop;
-    limitBottom = ranges.limitBottom;
-    tightTop = ranges.tightTop;
-    tightBottom = ranges.tightBottom;
-    const bool limits = IsOn(modeButton_);
-    priceTop = limits ? limitTop : tightTop;
-    priceBottom = limits ? limitBottom : tightBottom;
-    axisCentre = r;
+    TakeStockRanges();
+    SelectPriceRange();
     UpdateScales();
 }
 
@@ -75,14 +54,10 @@ void AnalyseRealtimeChartUI::BuildPriceRanges() {
 void AnalyseRealtimeChartUI::RebuildMinuteRecords() {
     minuteRecords.clear();
     BuildPriceRanges();
-    if (stock_)
-        minuteRecords = charts::MinuteRecordsOf(stock_->GetMinuteBars());
-    liveRecord.time = -1;
-    RecheckIndex(crosshairIndex, minuteRecords.size());
+    ReadMinuteRecords();
     const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     if (minuteRecords.empty()) {
-        charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
-        volumeAxisMax = 0;
+        BlankPriceScale(priceLabels_, kPriceLabelCount);
         return;
     }
     const int32_t slots = std::max(kFewestMinuteSlots, minuteRecords.back().time / 60 + 1);
@@ -96,12 +71,9 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
     liveRecord.time = -1;
     const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     if (minuteRecords.empty()) {
-        charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
-        volumeAxisMax = 0;
+        BlankPriceScale(priceLabels_, kPriceLabelCount);
     } else {
-        const float price = stock_ ? stock_->GetLastPrice() : 0.0f;
-        const int32_t total = stock_ ? stock_->GetTotalVolume() : 0;
-        charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
+        ReadLiveMinute(false);
         const int32_t t = liveRecord.time >= 0 ? liveRecord.time : minuteRecords.back().time;
         minuteStep = static_cast<float>(w) / static_cast<float>(std::max(kFewestMinuteSlots, t / 60 + 1));
         seriesWidth_ = static_cast<float>(w);
@@ -114,8 +86,7 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
 // Order flow
 
 void AnalyseRealtimeChartUI::ReloadFlowRecords() {
-    flowRecords = charts::LoadRecords(stock_);
-    RecheckIndex(crosshairFlowIndex, flowRecords.size());
+    ReadFlowRecords();
     RescaleFlows();
 }
 

@@ -237,13 +237,6 @@ void AnalyseTarvikRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventA
     LayoutSignalMarks();
 }
 
-void AnalyseTarvikRealtimeChartUI::SelectPriceRange() {
-    const bool limits = IsOn(modeButton_);
-    priceTop = limits ? limitTop : tightTop;
-    priceBottom = limits ? limitBottom : tightBottom;
-    axisCentre = refPrice;
-}
-
 void AnalyseTarvikRealtimeChartUI::RefreshCursor() {
     if (crosshairActive)
         PickRecordsAtPointer();

@@ -12,8 +12,8 @@
 //   AnalyseTarvikRealtimeChartUIPaint.cpp     the price and volume painters, the signal strip and list, the
 //                                             cursor and the legend, the order-flow panes
 // What it shares with the intraday chart panel lives in IntradayChartPanel.h (its base), IntradayPanelKit.h,
-// IntradayFlowPanes.h and IntradayChartFrame.h (the full-size mode's panes, the hour marks, the captions, the asks of its sets and
-// the shared messages).
+// IntradayFlowPanes.h and IntradayChartFrame.h (the full-size mode's panes, the hour marks, the captions, the
+// asks of its sets and the shared messages).
 #pragma once
 
 #include "datacenter/KeptSets.h"
@@ -140,7 +140,6 @@ public:
     void ShowLatestMinute();
     void PickRecordsAtPointer();
     void BuildHeadline();
-    void FillTickList();
     // The order flow of the lower pane, as the intraday panel builds it.
     void ReloadFlowRecords();
     void RescaleFlows();
@@ -171,8 +170,6 @@ public:
 
 protected:
     void ClearDescription();
-    // Shows the picked range (the limits while the mode button is down), centred on the reference.
-    void SelectPriceRange();
     // Shows the boxes of day group `own` (0 previous day, 1 today) as its button leaves it, the other group's
     // button released when this one is down.
     void ShowDayGroup(size_t own);

@@ -56,7 +56,7 @@ void AnalyseTarvikRealtimeChartUI::Update(float dt) {
     charts::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
     if (tickListPending) {
         tickListPending = false;
-        FillTickList();
+        RebuildTradeList();
     }
 }
 
@@ -292,16 +292,11 @@ void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
 // The order flow and the trade list
 
 void AnalyseTarvikRealtimeChartUI::ReloadFlowRecords() {
-    flowRecords = charts::LoadRecords(stock_);
-    crosshairFlowIndex = std::clamp(crosshairFlowIndex, -1, static_cast<int32_t>(flowRecords.size()) - 1);
+    ReadFlowRecords();
     RescaleFlows();
 }
 
 void AnalyseTarvikRealtimeChartUI::RescaleFlows() {
     flowScales_ = charts::Scale(flowRecords, charts::StepsAreDifferences());
     ShowLatestMinute();
-}
-
-void AnalyseTarvikRealtimeChartUI::FillTickList() {
-    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
 }

@@ -2,7 +2,11 @@
 // the handlers of the trade list and the lock button.
 #include "screens/analysis/IntradayChartPanel.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "controls/VCButton.h"
+#include "controls/VCListBox.h"
 #include "screens/stock/DepthTradeList.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
@@ -34,6 +38,62 @@ std::string IntradayChartPanel::Symbol() const {
 const std::string& IntradayChartPanel::TradeTime() const {
     static const std::string none;
     return stock_ ? stock_->GetLastMatchTime() : none;
+}
+
+void IntradayChartPanel::RecheckIndex(int32_t& index, size_t size) {
+    const int32_t last = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)) - 1;
+    index = std::clamp(index, -1, last);
+}
+
+charts::PriceRanges IntradayChartPanel::StockRangesAround(double centre) const {
+    const double up = stock_ ? stock_->GetLimitUpPrice() : 0.0;
+    const double down = stock_ ? stock_->GetLimitDownPrice() : 0.0;
+    const double high = stock_ ? stock_->GetHighPrice() : 0.0;
+    const double low = stock_ ? stock_->GetLowPrice() : 0.0;
+    return charts::RangesOf(centre, up, down, high, low);
+}
+
+void IntradayChartPanel::TakeStockRanges() {
+    refPrice = stock_ ? stock_->GetReferencePrice() : 0.0;
+    const charts::PriceRanges ranges = StockRangesAround(refPrice);
+    limitTop = ranges.limitTop;
+    limitBottom = ranges.limitBottom;
+    tightTop = ranges.tightTop;
+    tightBottom = ranges.tightBottom;
+}
+
+void IntradayChartPanel::SelectPriceRange() {
+    const bool limits = IsOn(modeButton_);
+    priceTop = limits ? limitTop : tightTop;
+    priceBottom = limits ? limitBottom : tightBottom;
+    axisCentre = refPrice;
+}
+
+void IntradayChartPanel::ReadMinuteRecords() {
+    if (stock_)
+        minuteRecords = charts::MinuteRecordsOf(stock_->GetMinuteBars());
+    liveRecord.time = -1;
+    RecheckIndex(crosshairIndex, minuteRecords.size());
+}
+
+void IntradayChartPanel::ReadLiveMinute(bool volumeFloor) {
+    const float price = stock_ ? stock_->GetLastPrice() : 0.0f;
+    const int32_t total = stock_ ? stock_->GetTotalVolume() : 0;
+    charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, volumeFloor, kCellBytes, liveRecord);
+}
+
+void IntradayChartPanel::BlankPriceScale(std::vector<AxisLabel>& labels, int32_t count) {
+    charts::BlankPriceLabels(labels, count, realTimePanel_ ? realTimePanel_->height : 0);
+    volumeAxisMax = 0;
+}
+
+void IntradayChartPanel::ReadFlowRecords() {
+    flowRecords = charts::LoadRecords(stock_);
+    RecheckIndex(crosshairFlowIndex, flowRecords.size());
+}
+
+void IntradayChartPanel::RebuildTradeList() {
+    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
 }
 
 void IntradayChartPanel::OnLockButton(VisualComponent*, const VCEventArgs&) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "datacenter/KeptSets.h"
 #include "screens/analysis/IntradayChartFrame.h"
@@ -41,6 +42,8 @@ public:
     void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
 
     SelectedStock* GetStock() const { return stock_; }
+    // The trade list filled afresh with the stock's matches.
+    void RebuildTradeList();
 
     // ---- Handlers of the trade list and the lock button ----
     // The cross-hair let go: the price pane follows the newest minute again and the lock button hides.
@@ -62,6 +65,27 @@ protected:
     std::string Symbol() const;
     // The model's last match time "yyyy/mm/dd hh:mm:ss", empty when none.
     const std::string& TradeTime() const;
+
+    // ---- The day's records and ranges, read from the stock ----
+    // Keeps a cross-hair index inside its series after a rebuild: a shorter series falls back to its newest
+    // entry, and -1 (the live minute, or none) stays.
+    static void RecheckIndex(int32_t& index, size_t size);
+    // The stock's price windows around `centre` (charts::RangesOf with its limits, high and low); all 0
+    // without a stock.
+    charts::PriceRanges StockRangesAround(double centre) const;
+    // The reference and both windows around it from the stock.
+    void TakeStockRanges();
+    // The window the mode button picks (the limits while it is down), centred on the reference.
+    void SelectPriceRange();
+    // The minute records of the stock's bars (none without a stock), without a live minute, the cross-hair's
+    // index kept inside them.
+    void ReadMinuteRecords();
+    // The live minute after the records at the last match (charts::LiveRecordOf).
+    void ReadLiveMinute(bool volumeFloor);
+    // A price pane without minutes: its labels blank grid places down the price pane, no volume axis.
+    void BlankPriceScale(std::vector<AxisLabel>& labels, int32_t count);
+    // The order flow of the stock's day, the cross-hair's flow index kept inside it.
+    void ReadFlowRecords();
 
     SelectedStock* stock_ = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription_;
