@@ -109,9 +109,7 @@ public:
     void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Layout, modes and handlers (AnalyseDrexoRealtimeChartUI.cpp) ----
     void ToggleFullMode();
@@ -126,7 +124,7 @@ public:
     // ---- Data (AnalyseDrexoRealtimeChartUISeries.cpp) ----
     void BuildPriceRanges();
     void BuildMinutePoints();
-    void UpdateLivePoint();
+    void RefreshLiveMinute() override;
     void LayoutScales();
     // The newest minute and flow minute in the legends, unless the cross-hair holds others.
     void RefreshLegend();
@@ -136,7 +134,7 @@ public:
     void LayoutMarkLevels();
     void LoadVolumeAverage();
     void LoadDailyCandles();
-    void LoadSellBuyFlow();
+    void ReloadFlowRecords() override;
     void ComputeFlowMaxima();
     void LoadMinuteBars(int32_t period);
     void LoadMinuteBars5() { LoadMinuteBars(5); }
@@ -207,6 +205,13 @@ protected:
     void SelectScaleRange();
     // Empties the eleven legend documents and the Description viewer.
     void ClearDescription();
+    // The panel's steps of the day's reset, of another stock and of its own messages (the alert notices and
+    // the average volumes).
+    void ClearDay() override;
+    void ForgetShownStock() override;
+    void TakeOwnMessage(const UIMessage& message, bool* handled) override;
+    // The trade list emptied, the legends cleared and the no-data captions waiting.
+    void ClearShownDrexoDay();
     // The minute record at `crosshairIndex` (the live minute for -1), the newest point when the index no
     // longer lies in the series; null without points.
     const MinuteRecord* SelectedMinute() const;

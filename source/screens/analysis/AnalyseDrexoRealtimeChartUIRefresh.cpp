@@ -34,7 +34,7 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
     }
     if (std::exchange(rebuildPending, false)) {
         BuildMinutePoints();
-        UpdateLivePoint();
+        RefreshLiveMinute();
         RefreshLegend();
         LayoutMarkLevels();
     }
@@ -54,16 +54,11 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
     // The buy/sell minutes are asked for the days of today's points, so they wait for the points.
     if (!minuteRecords.empty())
         charts::TakeAsk(sellBuyAsk_, sellBuySet_);
-    if (std::exchange(candleAsk_, false) && center) {
-        if (charts::DayBarsHeldFor(symbol))
-            LoadDailyCandles();
-        else
-            KeptSets::AskNow(candleSet_);
-    }
-    charts::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
-    charts::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
+    if (TakeDayBarsAsk(symbol))
+        LoadDailyCandles();
+    TakeHistoryAsks();
     if (kit::RunsOut(flowReloadCountdown, dt))
-        LoadSellBuyFlow();
+        ReloadFlowRecords();
     if (std::exchange(tickListPending, false))
         RebuildTradeList();
 }
@@ -89,7 +84,7 @@ void AnalyseDrexoRealtimeChartUI::OnVisibleChanged(bool visible) {
         SetNoDataCaptions(texts::kNoData);
         noData_ = true;
     } else if (!TradeTime().empty()) {
-        UpdateLivePoint();
+        RefreshLiveMinute();
         volumeAverageAsk_ = sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
         flowReloadCountdown = kNextFrame;
     }
@@ -105,11 +100,8 @@ void AnalyseDrexoRealtimeChartUI::OnVisibleChanged(bool visible) {
 void AnalyseDrexoRealtimeChartUI::KeepRequestSets() {
     // A layout made again states its sets again, in place of the ones before.
     keeps_.ReleaseAll();
-    const std::string name = GetClassName();
-    auto symbol = [this] { return Symbol(); };
-
     KeptData averages;
-    averages.name = name + " average volumes";
+    averages.name = std::string(GetClassName()) + " average volumes";
     averages.message = GameCenter::kMsgDrexoVolumeAverage;
     averages.firstDelay = KeptSets::kOnDemand;
     // The Drexo service signs with the member's token: a 401 renews no data token.
@@ -121,29 +113,19 @@ void AnalyseDrexoRealtimeChartUI::KeepRequestSets() {
         keeps_.Keep(charts::HeardWhileShown(std::move(averages), *this, [this] { LoadVolumeAverage(); }));
 
     // A failed day-bar reply is asked again after the set's retry delay (5 s).
-    candleSet_ = keeps_.Keep(
-        charts::HeardWhileShown(charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
-            if (!candleAsk_)
-                LoadDailyCandles();
-        }));
-    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(charts::SellBuyRequest(name, symbol, &minuteRecords),
-                                                      *this, [this] { LoadSellBuyFlow(); }));
-    for (const int32_t period : {5, 30}) {
-        (period == 5 ? ema5Set_ : ema30Set_) =
-            keeps_.Keep(charts::HeardWhileShown(charts::MinuteHistoryRequest(name, symbol, period), *this,
-                                                [this, period] { LoadMinuteBars(period); }));
-    }
+    KeepDaySets([this] {
+        if (!candleAsk_)
+            LoadDailyCandles();
+    });
+    KeepMinuteHistories([this](int32_t period) { LoadMinuteBars(period); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Messages and notices
 
-void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) {
-    // Hidden, the panel takes nothing: the alert notices and feed updates belong to the panels that show.
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    if (charts::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
-        *handled = true;
+// Taken only while the panel shows (IntradayChartPanel::OnMessage): the alert notices and feed updates belong
+// to the panels that show.
+void AnalyseDrexoRealtimeChartUI::TakeOwnMessage(const UIMessage& message, bool* handled) {
     switch (message.id) {
         case GameCenter::kMsgDrexoVolumeAverage:
             *handled = true;
@@ -160,41 +142,33 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
             LoadWolfMarks();
             *handled = true;
             break;
-        case kMsgDayReset:
-            ResetDay();
-            volumeRatios_.clear();
-            volumeAverageAsk_ = false;
-            charts::ClearShownDay(detailListBox_,
-                                  {largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_},
-                                  noDataLabels_);
-            break;
         default:
             break;
     }
-    if (!*handled)
-        CustomUI::OnMessage(message, handled);
 }
 
-void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
-                                                         SelectedStock::Change change) {
-    charts::StockChangeSteps steps;
-    steps.anotherStock = [this] {
-        cdpLevels_.fill(0.0f);
-        volumeRatios_.clear();
-        volumeAverages_.clear();
-        volumeAverageAsk_ = true;
-        buySellListBox_->SetItems({});
-        marksDirty_ = true;
-        charts::ClearShownDay(
-            detailListBox_, {largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_}, noDataLabels_);
-        ClearDescription();
-        if (Symbol().empty()) {
-            SetNoDataCaptions(texts::kNoData);
-            noData_ = true;
-        }
-    };
-    steps.liveMinute = [this] { UpdateLivePoint(); };
-    steps.noData = [this] { SetNoDataCaptions(texts::kNoData); };
-    steps.flows = [this] { LoadSellBuyFlow(); };
-    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabels_, steps);
+void AnalyseDrexoRealtimeChartUI::ClearDay() {
+    volumeRatios_.clear();
+    volumeAverageAsk_ = false;
+    ClearShownDrexoDay();
+}
+
+void AnalyseDrexoRealtimeChartUI::ClearShownDrexoDay() {
+    charts::ClearShownDay(detailListBox_, {largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_},
+                          noDataLabels_);
+}
+
+void AnalyseDrexoRealtimeChartUI::ForgetShownStock() {
+    cdpLevels_.fill(0.0f);
+    volumeRatios_.clear();
+    volumeAverages_.clear();
+    volumeAverageAsk_ = true;
+    buySellListBox_->SetItems({});
+    marksDirty_ = true;
+    ClearShownDrexoDay();
+    ClearDescription();
+    if (Symbol().empty()) {
+        SetNoDataCaptions(texts::kNoData);
+        noData_ = true;
+    }
 }

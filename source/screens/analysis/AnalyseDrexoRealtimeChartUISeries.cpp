@@ -143,7 +143,7 @@ void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
     LayoutScales();
 }
 
-void AnalyseDrexoRealtimeChartUI::UpdateLivePoint() {
+void AnalyseDrexoRealtimeChartUI::RefreshLiveMinute() {
     BuildPriceRanges();
     LayoutScales();
     liveRecord.time = -1;
@@ -361,7 +361,7 @@ void AnalyseDrexoRealtimeChartUI::LoadMinuteBars(int32_t period) {
 // ---------------------------------------------------------------------------------------------------------
 // Order flow, depth and trades
 
-void AnalyseDrexoRealtimeChartUI::LoadSellBuyFlow() {
+void AnalyseDrexoRealtimeChartUI::ReloadFlowRecords() {
     if (buySellListBox_)
         buySellListBox_->SetItems({});
     ReadFlowRecords();

@@ -76,10 +76,7 @@ public:
     void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-    // The model's notices, taken while the panel shows (AnalyseRealtimeChartUIRefresh.cpp).
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Layout and modes ----
     // Shares the trade list's width among its six cells, the time widest.
@@ -91,8 +88,8 @@ public:
     // ---- Series (AnalyseRealtimeChartUISeries.cpp) ----
     void BuildPriceRanges();
     void RebuildMinuteRecords();
-    void RefreshLiveMinute();
-    void ReloadFlowRecords();
+    void RefreshLiveMinute() override;
+    void ReloadFlowRecords() override;
     void RescaleFlows();
     void ComputeCdp();
     void BuildEmaLine(const GuardedList<datacenter::MinK>& list, std::deque<SeriesPoint>& line);
@@ -143,6 +140,9 @@ protected:
     void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
                     int32_t firstAlignedBox);
     void ClearDescription();
+    // The panel's steps of the day's reset and of another stock (AnalyseRealtimeChartUIRefresh.cpp).
+    void ClearDay() override;
+    void ForgetShownStock() override;
     // The panel's kept sets, each asked on demand (AnalyseRealtimeChartUIRefresh.cpp): the day bars for the
     // CDP levels, the buy/sell minutes for the flows and the 5- and 30-minute histories for the EMA lines. A
     // set's reply for the stock shown builds what it feeds while the panel shows; a failure is shown.

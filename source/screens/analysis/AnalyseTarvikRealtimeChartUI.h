@@ -105,9 +105,7 @@ public:
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
     void OnChildClosed(UI* child, int32_t result) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Layout and modes ----
     void ApplyFullMode();
@@ -121,7 +119,7 @@ public:
     // ---- Series (AnalyseTarvikRealtimeChartUISeries.cpp) ----
     void BuildPriceRanges();
     void RebuildMinuteRecords();
-    void RefreshLiveMinute();
+    void RefreshLiveMinute() override;
     void UpdateScales();
     void ComputeDailyLevels();
     void LoadMinuteEmaSeries(const GuardedList<datacenter::EmaData>& list, std::deque<SeriesPoint>& line);
@@ -141,7 +139,7 @@ public:
     void PickRecordsAtPointer();
     void BuildHeadline();
     // The order flow of the lower pane, as the intraday panel builds it.
-    void ReloadFlowRecords();
+    void ReloadFlowRecords() override;
     void RescaleFlows();
 
     // ---- Painters and handlers ----
@@ -170,6 +168,10 @@ public:
 
 protected:
     void ClearDescription();
+    // The panel's steps of the day's reset, of another stock and of the strategy chain's notice.
+    void ClearDay() override;
+    void ForgetShownStock() override;
+    void TakeOtherChange(SelectedStock::Change change) override;
     // Shows the boxes of day group `own` (0 previous day, 1 today) as its button leaves it, the other group's
     // button released when this one is down.
     void ShowDayGroup(size_t own);

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
 #include "screens/stock/DepthTradeList.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
+#include "ui/TextIds.h"
 
 void IntradayChartPanel::SetSubscriber(Subscriber subscriber) {
     SetFivePriceSubscriber(subscriber);
@@ -38,6 +40,68 @@ std::string IntradayChartPanel::Symbol() const {
 const std::string& IntradayChartPanel::TradeTime() const {
     static const std::string none;
     return stock_ ? stock_->GetLastMatchTime() : none;
+}
+
+void IntradayChartPanel::OnMessage(const UIMessage& message, bool* handled) {
+    // Hidden, the panel takes nothing, not even what its base would.
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    if (charts::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
+        *handled = true;
+    if (message.id == kMsgDayReset) {
+        ResetDay();
+        ClearDay();
+    } else {
+        TakeOwnMessage(message, handled);
+    }
+    if (!*handled)
+        CustomUI::OnMessage(message, handled);
+}
+
+void IntradayChartPanel::TakeOwnMessage(const UIMessage&, bool*) {}
+
+void IntradayChartPanel::OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) {
+    charts::StockChangeSteps steps;
+    steps.anotherStock = [this] { ForgetShownStock(); };
+    steps.liveMinute = [this] { RefreshLiveMinute(); };
+    steps.noData = [this] { SetNoDataCaptions(texts::kNoData); };
+    steps.flows = [this] { ReloadFlowRecords(); };
+    steps.other = [this](SelectedStock::Change other) { TakeOtherChange(other); };
+    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabels_, steps);
+}
+
+void IntradayChartPanel::TakeOtherChange(SelectedStock::Change) {}
+
+void IntradayChartPanel::KeepDaySets(std::function<void()> dayBars) {
+    const std::string name = GetClassName();
+    auto symbol = [this] { return Symbol(); };
+    candleSet_ = keeps_.Keep(charts::HeardWhileShown(charts::DayBarsRequest(name, symbol, kDayBarCount),
+                                                     *this, std::move(dayBars)));
+    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(charts::SellBuyRequest(name, symbol, &minuteRecords),
+                                                      *this, [this] { ReloadFlowRecords(); }));
+}
+
+void IntradayChartPanel::KeepMinuteHistories(std::function<void(int32_t period)> built) {
+    const std::string name = GetClassName();
+    auto symbol = [this] { return Symbol(); };
+    for (const int32_t period : {5, 30}) {
+        (period == 5 ? ema5Set_ : ema30Set_) = keeps_.Keep(charts::HeardWhileShown(
+            charts::MinuteHistoryRequest(name, symbol, period), *this, [built, period] { built(period); }));
+    }
+}
+
+bool IntradayChartPanel::TakeDayBarsAsk(const std::string& symbol) {
+    if (!std::exchange(candleAsk_, false))
+        return false;
+    if (charts::DayBarsHeldFor(symbol))
+        return true;
+    KeptSets::AskNow(candleSet_);
+    return false;
+}
+
+void IntradayChartPanel::TakeHistoryAsks() {
+    charts::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
+    charts::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
 }
 
 void IntradayChartPanel::RecheckIndex(int32_t& index, size_t size) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ public:
     // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
     void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
+    // Taken only while the panel shows with its whole layout: the five-price feed's and the daily series'
+    // messages, the day's reset (ResetDay, then ClearDay) and the panel's own (TakeOwnMessage); what none
+    // of them handles goes to the screen base.
+    void OnMessage(const UIMessage& message, bool* handled) override;
+    // The model's notices as charts::TakeStockChange takes them, the panel's steps its hooks below.
+    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
+
+    // The live minute after the records, at the stock's last match, with the scales it changes.
+    virtual void RefreshLiveMinute() = 0;
+    // The order flow read again, with the scales and legends it changes.
+    virtual void ReloadFlowRecords() = 0;
 
     SelectedStock* GetStock() const { return stock_; }
     // The trade list filled afresh with the stock's matches.
@@ -65,6 +77,28 @@ protected:
     std::string Symbol() const;
     // The model's last match time "yyyy/mm/dd hh:mm:ss", empty when none.
     const std::string& TradeTime() const;
+
+    // ---- The panel's own steps of the shared messages and notices ----
+    // After the day's reset: what the panel shows of the day cleared.
+    virtual void ClearDay() = 0;
+    // Another stock chosen, after the day's reset: the panel's own resets.
+    virtual void ForgetShownStock() = 0;
+    // A message none of the shared ones is; nothing by default.
+    virtual void TakeOwnMessage(const UIMessage& message, bool* handled);
+    // A notice of the model none of the shared steps takes; none heeded by default.
+    virtual void TakeOtherChange(SelectedStock::Change change);
+
+    // ---- The shared sets ----
+    // Keeps the day-bar set (its reply runs `dayBars`) and the buy/sell minutes' set, which reloads the order
+    // flow; the panel releases its sets before.
+    void KeepDaySets(std::function<void()> dayBars);
+    // Keeps the 5- and 30-minute histories of the stock; a reply runs `built` with its period.
+    void KeepMinuteHistories(std::function<void(int32_t period)> built);
+    // The day bars' due ask taken: true when the stock's bars are held already, so the panel reads its levels
+    // from them; else they are asked.
+    bool TakeDayBarsAsk(const std::string& symbol);
+    // The due asks of the 5- and 30-minute histories taken.
+    void TakeHistoryAsks();
 
     // ---- The day's records and ranges, read from the stock ----
     // Keeps a cross-hair index inside its series after a rebuild: a shorter series falls back to its newest
