@@ -16,16 +16,8 @@
 // clock, the captions, the asks and the feed messages), IntradayPanelKit.h and IntradayFlowPanes.h.
 #pragma once
 
-#include "datacenter/KeptSets.h"
-#include "screens/analysis/IntradayChartFrame.h"
+// The base's header brings the shared records, controls and kit, with their declarations.
 #include "screens/analysis/IntradayChartPanel.h"
-#include "screens/stock/DepthTradeList.h"
-#include "screens/stock/IntradayFlowPanes.h"
-#include "screens/stock/IntradayPanelKit.h"
-#include "screens/stock/IntradayPanelState.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
-#include "ui/ScreenKit.h"
 
 #include <array>
 #include <cstddef>
@@ -35,19 +27,10 @@
 #include <string>
 #include <vector>
 
-class HTMLDocument;
-class VCButton;
-class VCCheckBox;
-class VCHTMLViewer;
-class VCLabel;
-class VCListBox;
 struct AlertRecord;
 struct SymbolAlertMarks;
-template <class T>
-class GuardedList;
 namespace datacenter {
 class LargeTradingData;
-class MinK;
 }  // namespace datacenter
 
 namespace drexotest {

@@ -17,16 +17,8 @@
 // IntradayFlowPanes.h (the order flow and its two lower panes).
 #pragma once
 
-#include "datacenter/KeptSets.h"
-#include "screens/analysis/IntradayChartFrame.h"
+// The base's header brings the shared records, controls and kit, with their declarations.
 #include "screens/analysis/IntradayChartPanel.h"
-#include "screens/stock/DepthTradeList.h"
-#include "screens/stock/IntradayFlowPanes.h"
-#include "screens/stock/IntradayPanelKit.h"
-#include "screens/stock/IntradayPanelState.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
-#include "ui/ScreenKit.h"
 #include "ui/charts/MinuteSeries.h"
 
 #include <array>
@@ -36,18 +28,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class HTMLDocument;
-class VCButton;
-class VCCheckBox;
-class VCHTMLViewer;
-class VCLabel;
-class VCListBox;
-template <class T>
-class GuardedList;
-namespace datacenter {
-class MinK;
-}
 
 namespace intradaytest {
 class PanelProbe;

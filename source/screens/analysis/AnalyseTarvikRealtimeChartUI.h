@@ -16,17 +16,10 @@
 // asks of its sets and the shared messages).
 #pragma once
 
-#include "datacenter/KeptSets.h"
-#include "screens/analysis/AnalyseRealtimeChartUI.h"
-#include "screens/analysis/IntradayChartFrame.h"
+// The base's header brings the shared records, controls and kit, with their declarations.
 #include "screens/analysis/IntradayChartPanel.h"
-#include "screens/stock/DepthTradeList.h"
 #include "screens/stock/InductionItem.h"
-#include "screens/stock/IntradayPanelState.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
 #include "ui/FunnelPickUI.h"
-#include "ui/ScreenKit.h"
 
 #include <array>
 #include <cstdint>
@@ -35,16 +28,8 @@
 #include <string>
 #include <vector>
 
-class HTMLDocument;
-class VCButton;
-class VCCheckBox;
-class VCHTMLViewer;
-class VCLabel;
-class VCListBox;
 class VCScrollBar;
 class UserProfile;
-template <class T>
-class GuardedList;
 namespace datacenter {
 class EmaData;
 }
