@@ -90,8 +90,6 @@ public:
     PANEL_CLASS(AnalyseDrexoRealtimeChartUI, stock_)
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
-    void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
     void OnResize(int32_t width, int32_t height) override;
 
     // ---- Layout, modes and handlers (AnalyseDrexoRealtimeChartUI.cpp) ----
@@ -188,8 +186,11 @@ protected:
     void SelectScaleRange();
     // Empties the eleven legend documents and the Description viewer.
     void ClearDescription();
-    // The panel's steps of the day's reset, of another stock and of its own messages (the alert notices and
-    // the average volumes).
+    // The panel's steps of the frame, the showing, the day's reset, another stock and its own messages (the
+    // alert notices and the average volumes).
+    void TakePending(float dt) override;
+    void TakeAsks(const std::string& symbol, float dt) override;
+    void ShowAfresh() override;
     void ClearDay() override;
     void ForgetShownStock() override;
     void TakeOwnMessage(const UIMessage& message, bool* handled) override;

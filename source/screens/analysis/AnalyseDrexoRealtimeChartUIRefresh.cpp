@@ -23,10 +23,7 @@ void AnalyseDrexoRealtimeChartUI::ClearDescription() {
 // ---------------------------------------------------------------------------------------------------------
 // The frame's update
 
-void AnalyseDrexoRealtimeChartUI::Update(float dt) {
-    CustomUI::Update(dt);
-    if (!ControlsComplete())
-        return;
+void AnalyseDrexoRealtimeChartUI::TakePending(float dt) {
     if (std::exchange(marksDirty_, false)) {
         LoadScoutMarks();
         LoadSoldierMarks();
@@ -39,12 +36,10 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
         LayoutMarkLevels();
     }
     charts::AdvanceBlink(blinkPhase_, dt);
-    const std::string symbol = Symbol();
-    if (symbol.empty())
-        return;
-    GameCenter* center = GameCenter::Instance();
+}
 
-    TakeFivePrices(*this, GetManager(), symbol, CurrentSubscriber());
+void AnalyseDrexoRealtimeChartUI::TakeAsks(const std::string& symbol, float dt) {
+    GameCenter* center = GameCenter::Instance();
     if (std::exchange(volumeAverageAsk_, false) && center) {
         if (center->volumeAverageTexts.empty() || center->volumeAverageStock != symbol)
             KeptSets::AskNow(volumeAverageSet_);
@@ -59,39 +54,31 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
     TakeHistoryAsks();
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
-    if (std::exchange(tickListPending, false))
-        RebuildTradeList();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing
 
-void AnalyseDrexoRealtimeChartUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
+void AnalyseDrexoRealtimeChartUI::ShowAfresh() {
     noData_ = false;
-    lockButton_->Hide();
-
-    TakeShown();
     volumeRatios_.clear();
     volumeAverages_.clear();
     volumeAverageAsk_ = false;
     marksDirty_ = true;
-    SetNoDataCaptions(charts::DayResetCaption());
-
-    if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
-        SetNoDataCaptions(texts::kNoData);
-        noData_ = true;
-    } else if (!TradeTime().empty()) {
-        RefreshLiveMinute();
-        volumeAverageAsk_ = sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
-        flowReloadCountdown = kNextFrame;
+    switch (CaptionShownDay()) {
+        case ShownDay::kNoData:
+            noData_ = true;
+            break;
+        case ShownDay::kTrading:
+            RefreshLiveMinute();
+            volumeAverageAsk_ = true;
+            break;
+        case ShownDay::kWaiting:
+            break;
     }
     SelectFunction(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
     SelectMenu(menuButtons_[0]);
     LayoutTimeMarks();
-    candleAsk_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -33,10 +33,7 @@ void AnalyseRealtimeChartUI::ClearDescription() {
 // ---------------------------------------------------------------------------------------------------------
 // The frame's update
 
-void AnalyseRealtimeChartUI::Update(float dt) {
-    CustomUI::Update(dt);
-    if (!ControlsComplete())
-        return;
+void AnalyseRealtimeChartUI::TakePending(float dt) {
     if (rebuildPending) {
         RebuildMinuteRecords();
         RefreshLiveMinute();
@@ -44,46 +41,26 @@ void AnalyseRealtimeChartUI::Update(float dt) {
         rebuildPending = false;
     }
     charts::AdvanceBlink(blinkPhase_, dt);
-    const std::string symbol = Symbol();
-    if (symbol.empty())
-        return;
+}
 
-    TakeFivePrices(*this, GetManager(), symbol, CurrentSubscriber());
+void AnalyseRealtimeChartUI::TakeAsks(const std::string& symbol, float dt) {
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
     charts::TakeSellBuyAsk(*this, sellBuySet_);
     if (TakeDayBarsAsk(symbol))
         ComputeCdp();
     TakeHistoryAsks();
-    if (tickListPending) {
-        tickListPending = false;
-        RebuildTradeList();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing
 
-void AnalyseRealtimeChartUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
-    lockButton_->Hide();
-
-    TakeShown();
+void AnalyseRealtimeChartUI::ShowAfresh() {
     ClearDescription();
-    SetNoDataCaptions(charts::DayResetCaption());
-
-    if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
-        SetNoDataCaptions(texts::kNoData);
-    } else if (!TradeTime().empty()) {
+    if (CaptionShownDay() == ShownDay::kTrading)
         RefreshLiveMinute();
-        flowReloadCountdown = kNextFrame;
-        sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
-    }
     SelectFuncTab(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kTabCount - 1))]);
     LayoutTimeLabels();
-    candleAsk_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------

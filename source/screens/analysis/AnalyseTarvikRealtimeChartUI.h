@@ -87,8 +87,6 @@ public:
     PANEL_CLASS(AnalyseTarvikRealtimeChartUI, stock_)
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
-    void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
     void OnChildClosed(UI* child, int32_t result) override;
     void OnResize(int32_t width, int32_t height) override;
 
@@ -153,7 +151,11 @@ public:
 
 protected:
     void ClearDescription();
-    // The panel's steps of the day's reset, of another stock and of the strategy chain's notice.
+    // The panel's steps of the frame, the showing, the day's reset, another stock and the strategy chain's
+    // notice.
+    void TakePending(float dt) override;
+    void TakeAsks(const std::string& symbol, float dt) override;
+    void ShowAfresh() override;
     void ClearDay() override;
     void ForgetShownStock() override;
     void TakeOtherChange(SelectedStock::Change change) override;

@@ -26,20 +26,16 @@ void AnalyseTarvikRealtimeChartUI::ClearDescription() {
 // ---------------------------------------------------------------------------------------------------------
 // The frame's update
 
-void AnalyseTarvikRealtimeChartUI::Update(float dt) {
-    CustomUI::Update(dt);
-    if (!ControlsComplete())
-        return;
+void AnalyseTarvikRealtimeChartUI::TakePending(float) {
     if (rebuildPending) {
         RebuildMinuteRecords();
         RefreshLiveMinute();
         ShowLatestMinute();
         rebuildPending = false;
     }
-    const std::string symbol = Symbol();
-    if (symbol.empty())
-        return;
-    TakeFivePrices(*this, GetManager(), symbol, CurrentSubscriber());
+}
+
+void AnalyseTarvikRealtimeChartUI::TakeAsks(const std::string& symbol, float dt) {
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
     charts::TakeSellBuyAsk(*this, sellBuySet_);
@@ -49,23 +45,13 @@ void AnalyseTarvikRealtimeChartUI::Update(float dt) {
     }
     charts::TakeAsk(ema23Ask_, ema23Set_);
     TakeHistoryAsks();
-    if (tickListPending) {
-        tickListPending = false;
-        RebuildTradeList();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing
 
-void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
+void AnalyseTarvikRealtimeChartUI::ShowAfresh() {
     noData_ = false;
-    lockButton_->Hide();
-
-    TakeShown();
     signalRows_.clear();
     signalMarks_.clear();
     detailListBox_->SetItems({});
@@ -82,19 +68,12 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
     } else {
         ShowDayGroup(1);
     }
-    SetNoDataCaptions(charts::DayResetCaption());
-    if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
-        SetNoDataCaptions(texts::kNoData);
+    if (CaptionShownDay() == ShownDay::kNoData)
         noData_ = true;
-    } else if (!TradeTime().empty()) {
-        flowReloadCountdown = kNextFrame;
-        sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
-    }
     SelectFuncTab(funcButton_[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
     OnMenuButtonRelease(menuButton_[static_cast<size_t>(std::clamp(listTab_, 0, 1))], {});
     BuildSignalRows();
     LayoutTimeLabels();
-    candleAsk_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------

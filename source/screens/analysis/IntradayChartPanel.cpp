@@ -42,6 +42,43 @@ const std::string& IntradayChartPanel::TradeTime() const {
     return stock_ ? stock_->GetLastMatchTime() : none;
 }
 
+void IntradayChartPanel::Update(float dt) {
+    CustomUI::Update(dt);
+    if (!ControlsComplete())
+        return;
+    TakePending(dt);
+    const std::string symbol = Symbol();
+    if (symbol.empty())
+        return;
+    TakeFivePrices(*this, GetManager(), symbol, CurrentSubscriber());
+    TakeAsks(symbol, dt);
+    if (std::exchange(tickListPending, false))
+        RebuildTradeList();
+}
+
+void IntradayChartPanel::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsComplete())
+        return;
+    lockButton_->Hide();
+    TakeShown();
+    ShowAfresh();
+    candleAsk_ = true;
+}
+
+IntradayChartPanel::ShownDay IntradayChartPanel::CaptionShownDay() {
+    SetNoDataCaptions(charts::DayResetCaption());
+    if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
+        SetNoDataCaptions(texts::kNoData);
+        return ShownDay::kNoData;
+    }
+    if (TradeTime().empty())
+        return ShownDay::kWaiting;
+    flowReloadCountdown = kNextFrame;
+    sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
+    return ShownDay::kTrading;
+}
+
 void IntradayChartPanel::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the panel takes nothing, not even what its base would.
     if (!IsVisible() || !ControlsComplete())

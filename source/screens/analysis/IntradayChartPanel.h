@@ -41,6 +41,12 @@ public:
     // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
     void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
+    // The frame's update, with the whole layout: the panel's pending rebuilds (TakePending), then for a stock
+    // the five-price depth when due, the panel's asks (TakeAsks) and the trade list when it is due.
+    void Update(float dt) override;
+    // Shown, with the whole layout: the cross-hair let go and the stock taken afresh (TakeShown), the panel's
+    // own steps (ShowAfresh) and the day bars asked.
+    void OnVisibleChanged(bool visible) override;
     // Taken only while the panel shows with its whole layout: the five-price feed's and the daily series'
     // messages, the day's reset (ResetDay, then ClearDay) and the panel's own (TakeOwnMessage); what none
     // of them handles goes to the screen base.
@@ -78,7 +84,13 @@ protected:
     // The model's last match time "yyyy/mm/dd hh:mm:ss", empty when none.
     const std::string& TradeTime() const;
 
-    // ---- The panel's own steps of the shared messages and notices ----
+    // ---- The panel's own steps of the frame, the showing, the shared messages and the notices ----
+    // The rebuilds the frame's update has pending (the minute records after new bars, say) and its clock.
+    virtual void TakePending(float dt) = 0;
+    // The due asks of the panel's sets and the reloads they wait for, in the panel's order.
+    virtual void TakeAsks(const std::string& symbol, float dt) = 0;
+    // What the panel does as it shows afresh, after the stock is taken afresh.
+    virtual void ShowAfresh() = 0;
     // After the day's reset: what the panel shows of the day cleared.
     virtual void ClearDay() = 0;
     // Another stock chosen, after the day's reset: the panel's own resets.
@@ -87,6 +99,13 @@ protected:
     virtual void TakeOwnMessage(const UIMessage& message, bool* handled);
     // A notice of the model none of the shared steps takes; none heeded by default.
     virtual void TakeOtherChange(SelectedStock::Change change);
+
+    // How the day of a panel shown afresh stands.
+    enum class ShownDay { kNoData, kWaiting, kTrading };
+    // The no-data captions of a panel shown afresh: "no data" without a stock or its data, else waiting for
+    // the day's minutes. A day with a match has its flows reloaded the next frame and its buy/sell minutes
+    // and histories asked.
+    ShownDay CaptionShownDay();
 
     // ---- The shared sets ----
     // Keeps the day-bar set (its reply runs `dayBars`) and the buy/sell minutes' set, which reloads the order
