@@ -64,7 +64,7 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     // The templates are hidden with this panel as their listener; the painters draw them where needed.
     BindTemplates(this);
     auto chartPane = [this](const char* name, kit::Handler<Self> paint) {
-        return charts::BindChartPane(this, name, &Self::OnChartMouseMove, &Self::OnChartDoubleClick, paint);
+        return charts::BindChartPane(this, name, &Self::OnChartPointerMove, &Self::OnChartDoubleClick, paint);
     };
     bgPanel_ = kit::Bind(this, "BgPanel");
     realTimePanel_ = chartPane("RealTimePanel", &Self::PaintPricePane);
@@ -78,7 +78,7 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     if (description_)
         descriptionFontSize_ = description_->font.size;
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
-    kit::BindHandler(fivePricePanel_, this, &Self::PaintFivePrice, kHandlerPaint);
+    kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
     lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnScaleButton);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnScaleButton);

@@ -155,18 +155,17 @@ public:
     void LayOutFlowLegends(int32_t index);
 
     // ---- Painters and pointer (AnalyseDrexoRealtimeChartUIPaint.cpp) ----
-    void MoveCrosshair();
+    void PickRecordsAtPointer() override;
+    // The newest minute and flow in the legends.
+    void ShowLatestMinute() override;
     void PaintPricePane(VisualComponent* sender, const VCEventArgs& args);
     void PaintVolumePane(VisualComponent* sender, const VCEventArgs& args);
-    void PaintFivePrice(VisualComponent* sender, const VCEventArgs& args);
     void PaintLargeOrders(VisualComponent* sender, const VCEventArgs& args);
     void PaintNetFunds(VisualComponent* sender, const VCEventArgs& args);
     void PaintVolumeRatio(VisualComponent* sender, const VCEventArgs& args);
     void PaintLargeOrderSummary(VisualComponent* sender, const VCEventArgs& args);
     void PaintDetailItem(VisualComponent* sender, const VCEventArgs& args);
     void PaintLargeOrderItem(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- Control handlers ----
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
@@ -204,8 +203,8 @@ protected:
     void KeepRequestSets();
     // The newest record of the data centre's large-trading list; null when it is empty.
     static RefPtr<datacenter::LargeTradingData> NewestLargeTrade();
-    // The lower panes' controls, with the cross-hair's flow minute while it shows one.
-    charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
+    // The lock button shows while the cross-hair does.
+    void ShowCrosshairLock(bool shown) override;
     // The rows of the prices written on the price axis over its grid's own labels.
     std::vector<int32_t> AxisTextCentres(const charts::IntradayChart& chart) const;
 
@@ -251,8 +250,6 @@ private:
     std::vector<SignalMark> wolfMarks_;
     bool noData_ = false;
     std::vector<AverageVolumeStep> volumeAverages_;
-    // Per flow value: the largest |value| and the largest |change|; the largest |cumulative net| and 100.
-    FlowScales flowScales_;
     std::array<std::unique_ptr<HTMLDocument>, kLargeOrderDocumentCount> largeOrderDocuments_;
     std::array<std::unique_ptr<HTMLDocument>, kNetFundDocumentCount> netFundDocuments_;
     std::array<std::unique_ptr<HTMLDocument>, kVolumeRatioDocumentCount> volumeRatioDocuments_;

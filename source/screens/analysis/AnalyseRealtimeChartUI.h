@@ -9,7 +9,7 @@
 //   AnalyseRealtimeChartUISeries.cpp    the price ranges, minute and live records, flows, CDP and EMA lines,
 //                                       the value scale
 //   AnalyseRealtimeChartUIPaint.cpp     the painters, the pointer, the headline and the trade list
-//   AnalyseRealtimeChartUIDepth.cpp     the five-price painter
+//   AnalyseRealtimeChartUIDepth.cpp     the trade list's cells
 // Shared with the Drexo and Tarvik panels: IntradayChartPanel.h (the screen they are: the stock, the shared
 // sets, the trade list's handlers) and IntradayChartFrame.h (the controls bound and read alike, the frame and
 // its modes, the clock, the captions, the asks and the feed messages). Shared with the Tarvik chart panel:
@@ -67,8 +67,6 @@ public:
     void BuildPriceRanges();
     void RebuildMinuteRecords();
     void RefreshLiveMinute() override;
-    void ReloadFlowRecords() override;
-    void RescaleFlows();
     void ComputeCdp();
     void BuildEmaLine(const GuardedList<datacenter::MinK>& list, std::deque<SeriesPoint>& line);
     void UpdateScales();
@@ -86,23 +84,18 @@ public:
     // ---- Refresh (AnalyseRealtimeChartUIRefresh.cpp) ----
 
     // ---- Headline, painters, pointer, trade list (AnalyseRealtimeChartUIPaint.cpp) ----
-    void ShowLatestMinute();
-    void PickRecordsAtPointer();
+    void ShowLatestMinute() override;
+    void PickRecordsAtPointer() override;
     void BuildHeadline();
     // A trade-list cell: the limit flag ('1' at a limit price), the colour letter ('r', 'g', 'n'), the text.
     static std::string TradeCell(bool limit, char colour, const std::string& text);
     // The panel's background, only where none of its opaque panes lies over it.
     void OnBackgroundPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void OnVolumePaint(VisualComponent* sender, const VCEventArgs& args);
     void OnBigPanelPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnNetFundsPaint(VisualComponent* sender, const VCEventArgs& args);
-    // The lower panes' controls, with the cross-hair's minute while the pointer shows one.
-    charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
     void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
-    void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- Handlers ----
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
@@ -148,10 +141,6 @@ private:
     float detailXOffset_ = 0.0f;
     float seriesWidth_ = 0.0f;
     float blinkPhase_ = 0.0f;
-    double netFlowMaxAbs_ = 0.0;
-    float netFlowScale_ = 100.0f;
-    // Per group: the largest |value| and the largest |step|, interleaved.
-    std::array<int64_t, 6> flowMaxima_{};
     std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs_;
     std::array<float, kCdpCount> cdpValues_{};
     std::vector<AxisLabel> priceLabels_;

@@ -83,22 +83,6 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Order flow
-
-void AnalyseRealtimeChartUI::ReloadFlowRecords() {
-    ReadFlowRecords();
-    RescaleFlows();
-}
-
-void AnalyseRealtimeChartUI::RescaleFlows() {
-    const FlowScales scales = charts::Scale(flowRecords, charts::StepsAreDifferences());
-    flowMaxima_ = scales.maxima;
-    netFlowMaxAbs_ = scales.netFlowMaxAbs;
-    netFlowScale_ = scales.netFlowScale;
-    ShowLatestMinute();
-}
-
-// ---------------------------------------------------------------------------------------------------------
 // CDP
 
 void AnalyseRealtimeChartUI::ComputeCdp() {

@@ -118,22 +118,17 @@ public:
     static int32_t SignalKindOf(const std::string& strategyId, const std::string& title);
 
     // ---- Cursor and legend (AnalyseTarvikRealtimeChartUIPaint.cpp) ----
-    void ShowLatestMinute();
-    void PickRecordsAtPointer();
+    void ShowLatestMinute() override;
+    void PickRecordsAtPointer() override;
     void BuildHeadline();
     // The order flow of the lower pane, as the intraday panel builds it.
-    void ReloadFlowRecords() override;
-    void RescaleFlows();
 
     // ---- Painters and handlers ----
     void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnVolumePaint(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void OnSignalStripPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnSignalStripDown(VisualComponent* sender, const VCEventArgs& args);
     void OnSignalListPaint(VisualComponent* sender, const VCEventArgs& args);
-    void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
     void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnBigPanelPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnNetFundsPaint(VisualComponent* sender, const VCEventArgs& args);
@@ -168,8 +163,6 @@ protected:
     // The drawn minutes: the records, then the live minute when there is one.
     int32_t DrawnCount() const;
     const MinuteRecord& DrawnAt(int32_t index) const;
-    // The lower panes' controls, with the cursor's minute while the cross-hair shows one.
-    charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
 
 private:
     // The tests' probes reach the state.
@@ -220,7 +213,6 @@ private:
     Level ema23Level_;
     std::array<Level, 3> lastDayLevel_{};
     std::array<bool, 3> todayLevelShown_{};
-    FlowScales flowScales_;
     std::deque<InductionItem> signalRows_;
     std::deque<SignalMark> signalMarks_;
     std::vector<AxisLabel> priceLabels_;

@@ -239,13 +239,3 @@ void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
 
 // ---------------------------------------------------------------------------------------------------------
 // The order flow and the trade list
-
-void AnalyseTarvikRealtimeChartUI::ReloadFlowRecords() {
-    ReadFlowRecords();
-    RescaleFlows();
-}
-
-void AnalyseTarvikRealtimeChartUI::RescaleFlows() {
-    flowScales_ = charts::Scale(flowRecords, charts::StepsAreDifferences());
-    ShowLatestMinute();
-}

@@ -141,6 +141,64 @@ void IntradayChartPanel::TakeHistoryAsks() {
     charts::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
 }
 
+void IntradayChartPanel::ReloadFlowRecords() {
+    ReadFlowRecords();
+    RescaleFlows();
+}
+
+void IntradayChartPanel::RescaleFlows() {
+    flowScales_ = charts::Scale(flowRecords, charts::StepsAreDifferences());
+    ShowLatestMinute();
+}
+
+void IntradayChartPanel::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
+    if (charts::CrosshairMove(crosshairActive, pointerX, pointerY, args.x, args.y) ==
+        charts::CrosshairStep::kPick)
+        PickRecordsAtPointer();
+}
+
+void IntradayChartPanel::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
+    switch (charts::CrosshairDoubleClick(crosshairActive, pointerX, pointerY, args.x, args.y)) {
+        case charts::CrosshairStep::kPick:
+            ShowCrosshairLock(true);
+            PickRecordsAtPointer();
+            break;
+        case charts::CrosshairStep::kNewest:
+            ShowCrosshairLock(false);
+            ShowLatestMinute();
+            break;
+        case charts::CrosshairStep::kNone:
+            break;
+    }
+}
+
+void IntradayChartPanel::ShowCrosshairLock(bool) {}
+
+void IntradayChartPanel::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
+    if (sender != fivePricePanel_ || !ControlsComplete())
+        return;
+    PaintDepthPanel(*this, stock_);
+}
+
+charts::PaneControls IntradayChartPanel::FlowPaneOf(VisualComponent* pane) const {
+    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabels_[2]);
+}
+
+void IntradayChartPanel::PaintLargeOrderPane(VisualComponent* pane,
+                                             const std::array<HTMLDocument*, 4>& titles) const {
+    if (!pane || !ControlsComplete())
+        return;
+    charts::PaintLargeOrders(FlowPaneOf(pane), flowRecords, flowScales_, titles,
+                             charts::StepsAreDifferences());
+}
+
+void IntradayChartPanel::PaintNetFundPane(VisualComponent* pane,
+                                          const std::array<HTMLDocument*, 2>& titles) const {
+    if (!pane || !ControlsComplete())
+        return;
+    charts::PaintNetFunds(FlowPaneOf(pane), flowRecords, flowScales_, titles);
+}
+
 void IntradayChartPanel::RecheckIndex(int32_t& index, size_t size) {
     const int32_t last = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)) - 1;
     index = std::clamp(index, -1, last);

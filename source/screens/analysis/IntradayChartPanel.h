@@ -6,6 +6,7 @@
 // adds its own lines, marks, panes and sets.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,8 +57,15 @@ public:
 
     // The live minute after the records, at the stock's last match, with the scales it changes.
     virtual void RefreshLiveMinute() = 0;
-    // The order flow read again, with the scales and legends it changes.
-    virtual void ReloadFlowRecords() = 0;
+    // The order flow read again, with the scales and legends it changes: by default rescaled
+    // (RescaleFlows).
+    virtual void ReloadFlowRecords();
+    // The flow panes' scales of the records, then the newest minute shown.
+    void RescaleFlows();
+    // The cross-hair's minute and flow at the pointer, with the legends that show them.
+    virtual void PickRecordsAtPointer() = 0;
+    // The newest minute and flow in the legends, unless the cross-hair holds others.
+    virtual void ShowLatestMinute() = 0;
 
     SelectedStock* GetStock() const { return stock_; }
     // The trade list filled afresh with the stock's matches.
@@ -72,6 +80,14 @@ public:
     void OnListScrollStart(VisualComponent* sender, const VCEventArgs& args);
     void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
     void OnNothing(VisualComponent*, const VCEventArgs&) {}
+
+    // ---- The chart panes' pointer and the shared panes' painters ----
+    // The pointer over a chart pane: the cross-hair follows it while it shows (PickRecordsAtPointer).
+    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
+    // A double click on a chart pane: the cross-hair comes at the pointer, or goes and the newest minute
+    // shows.
+    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
+    void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
 
 protected:
     // Follows `stock` (not owned; null: none) from now on.
@@ -106,6 +122,17 @@ protected:
     // the day's minutes. A day with a match has its flows reloaded the next frame and its buy/sell minutes
     // and histories asked.
     ShownDay CaptionShownDay();
+
+    // The cross-hair came (true) or went on a double click; nothing by default.
+    virtual void ShowCrosshairLock(bool shown);
+
+    // ---- The flow panes ----
+    // A lower pane's controls, with the cross-hair's flow minute while it shows one.
+    charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
+    // The large-order and net-funds panes in `pane`, titled by the panel's documents; nothing before the
+    // layout is whole.
+    void PaintLargeOrderPane(VisualComponent* pane, const std::array<HTMLDocument*, 4>& titles) const;
+    void PaintNetFundPane(VisualComponent* pane, const std::array<HTMLDocument*, 2>& titles) const;
 
     // ---- The shared sets ----
     // Keeps the day-bar set (its reply runs `dayBars`) and the buy/sell minutes' set, which reloads the order
@@ -142,6 +169,7 @@ protected:
 
     SelectedStock* stock_ = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription_;
+    FlowScales flowScales_;  // the scales of the flow panes
 
     // ---- Requests ----
     // The day bars' ask, set by a show or a change of stock and taken by the panel's next update.

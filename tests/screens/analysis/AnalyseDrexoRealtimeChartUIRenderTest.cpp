@@ -232,7 +232,7 @@ TEST_F(DrexoOddDayRenderTest, AZeroVolumeALockedAndAnUntradedStockDrawEveryPane)
         panel->crosshairActive = true;
         panel->pointerX = 200;
         panel->pointerY = 50;
-        panel->MoveCrosshair();
+        panel->PickRecordsAtPointer();
         DrawEveryPane(scene, panel);
         for (const AxisLabel& mark : panel->priceAxisMarks_)
             EXPECT_EQ(mark.text.find("nan"), std::string::npos);

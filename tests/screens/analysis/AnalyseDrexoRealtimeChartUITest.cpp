@@ -282,7 +282,7 @@ TEST_F(DrexoFixture, AShorterRebuildKeepsTheSelectionInsideTheSeries) {
     EXPECT_EQ(p->crosshairIndex, 9);
     p->pointerX = 5000;
     p->pointerY = 10;
-    p->MoveCrosshair();
+    p->PickRecordsAtPointer();
     EXPECT_EQ(p->crosshairIndex, 9);
 }
 

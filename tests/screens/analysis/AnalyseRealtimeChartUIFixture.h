@@ -71,7 +71,7 @@ public:
     using AnalyseRealtimeChartUI::ema5Requested;
     using AnalyseRealtimeChartUI::ema5Series;
     using AnalyseRealtimeChartUI::fivePriceSubscription;
-    using AnalyseRealtimeChartUI::flowMaxima_;
+    using AnalyseRealtimeChartUI::flowScales_;
     using AnalyseRealtimeChartUI::flowRecords;
     using AnalyseRealtimeChartUI::flowReloadCountdown;
     using AnalyseRealtimeChartUI::limitBottom;
