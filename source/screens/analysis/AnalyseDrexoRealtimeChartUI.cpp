@@ -45,12 +45,7 @@ void RegisterAnalyseDrexoRealtimeChartUI() {
 
 AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI(SelectedStock* selected)
     : IntradayChartPanel(selected) {
-    for (auto& document : largeOrderDocuments_)
-        document = std::make_unique<HTMLDocument>();
-    for (auto& document : netFundDocuments_)
-        document = std::make_unique<HTMLDocument>();
-    for (auto& document : volumeRatioDocuments_)
-        document = std::make_unique<HTMLDocument>();
+    MakeDocuments({largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_});
 }
 
 AnalyseDrexoRealtimeChartUI::~AnalyseDrexoRealtimeChartUI() = default;
@@ -131,17 +126,6 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     SetControlsComplete(complete);
     if (complete)
         KeepRequestSets();
-}
-
-void AnalyseDrexoRealtimeChartUI::OnClose() {
-    keeps_.ReleaseAll();
-    for (auto& document : largeOrderDocuments_)
-        document.reset();
-    for (auto& document : netFundDocuments_)
-        document.reset();
-    for (auto& document : volumeRatioDocuments_)
-        document.reset();
-    CustomUI::OnClose();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -89,7 +89,6 @@ public:
     // ---- Overrides of the screen base (the chart form and the scout screen override these again) ----
     PANEL_CLASS(AnalyseDrexoRealtimeChartUI, stock_)
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
     void OnResize(int32_t width, int32_t height) override;
 
     // ---- Layout, modes and handlers (AnalyseDrexoRealtimeChartUI.cpp) ----
@@ -193,8 +192,6 @@ protected:
     void ClearDay() override;
     void ForgetShownStock() override;
     void TakeOwnMessage(const UIMessage& message, bool* handled) override;
-    // The trade list emptied, the legends cleared and the no-data captions waiting.
-    void ClearShownDrexoDay();
     // The minute record at `crosshairIndex` (the live minute for -1), the newest point when the index no
     // longer lies in the series; null without points.
     const MinuteRecord* SelectedMinute() const;

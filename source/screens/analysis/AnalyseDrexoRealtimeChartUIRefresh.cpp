@@ -137,12 +137,7 @@ void AnalyseDrexoRealtimeChartUI::TakeOwnMessage(const UIMessage& message, bool*
 void AnalyseDrexoRealtimeChartUI::ClearDay() {
     volumeRatios_.clear();
     volumeAverageAsk_ = false;
-    ClearShownDrexoDay();
-}
-
-void AnalyseDrexoRealtimeChartUI::ClearShownDrexoDay() {
-    charts::ClearShownDay(detailListBox_, {largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_},
-                          noDataLabels_);
+    IntradayChartPanel::ClearDay();
 }
 
 void AnalyseDrexoRealtimeChartUI::ForgetShownStock() {
@@ -152,7 +147,7 @@ void AnalyseDrexoRealtimeChartUI::ForgetShownStock() {
     volumeAverageAsk_ = true;
     buySellListBox_->SetItems({});
     marksDirty_ = true;
-    ClearShownDrexoDay();
+    IntradayChartPanel::ClearDay();
     ClearDescription();
     if (Symbol().empty()) {
         SetNoDataCaptions(texts::kNoData);

@@ -31,8 +31,7 @@ void RegisterAnalyseRealtimeChartUI() {
 }
 
 AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(SelectedStock* selected) : IntradayChartPanel(selected) {
-    for (auto& document : htmlDocs_)
-        document = std::make_unique<HTMLDocument>();
+    MakeDocuments({htmlDocs_});
 }
 
 AnalyseRealtimeChartUI::~AnalyseRealtimeChartUI() = default;
@@ -96,13 +95,6 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     SetControlsComplete(complete);
     if (complete)
         KeepRequestSets();
-}
-
-void AnalyseRealtimeChartUI::OnClose() {
-    keeps_.ReleaseAll();
-    for (auto& document : htmlDocs_)
-        document.reset();
-    CustomUI::OnClose();
 }
 
 // ---------------------------------------------------------------------------------------------------------

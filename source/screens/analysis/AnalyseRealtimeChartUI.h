@@ -53,7 +53,6 @@ public:
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseRealtimeChartUI, stock_)
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
     void OnResize(int32_t width, int32_t height) override;
 
     // ---- Layout and modes ----
@@ -111,12 +110,10 @@ protected:
     void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
                     int32_t firstAlignedBox);
     void ClearDescription();
-    // The panel's steps of the frame, the showing, the day's reset and another stock
-    // (AnalyseRealtimeChartUIRefresh.cpp).
+    // The panel's steps of the frame, the showing and another stock (AnalyseRealtimeChartUIRefresh.cpp).
     void TakePending(float dt) override;
     void TakeAsks(const std::string& symbol, float dt) override;
     void ShowAfresh() override;
-    void ClearDay() override;
     void ForgetShownStock() override;
     // The panel's kept sets, each asked on demand (AnalyseRealtimeChartUIRefresh.cpp): the day bars for the
     // CDP levels, the buy/sell minutes for the flows and the 5- and 30-minute histories for the EMA lines. A

@@ -82,10 +82,6 @@ void AnalyseRealtimeChartUI::KeepRequestSets() {
     });
 }
 
-void AnalyseRealtimeChartUI::ClearDay() {
-    charts::ClearShownDay(detailListBox_, {htmlDocs_}, noDataLabels_);
-}
-
 void AnalyseRealtimeChartUI::ForgetShownStock() {
     cdpValues_.fill(0.0f);
     ClearDay();

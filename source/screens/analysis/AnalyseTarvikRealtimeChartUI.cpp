@@ -33,10 +33,7 @@ void RegisterAnalyseTarvikRealtimeChartUI() {
 
 AnalyseTarvikRealtimeChartUI::AnalyseTarvikRealtimeChartUI(SelectedStock* selected)
     : IntradayChartPanel(selected) {
-    for (auto& document : htmlDocs_)
-        document = std::make_unique<HTMLDocument>();
-    for (auto& document : legendDocs_)
-        document = std::make_unique<HTMLDocument>();
+    MakeDocuments({htmlDocs_, legendDocs_});
 }
 
 AnalyseTarvikRealtimeChartUI::~AnalyseTarvikRealtimeChartUI() = default;
@@ -144,15 +141,6 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     SetControlsComplete(complete);
     if (complete)
         KeepRequestSets();
-}
-
-void AnalyseTarvikRealtimeChartUI::OnClose() {
-    keeps_.ReleaseAll();
-    for (auto& document : htmlDocs_)
-        document.reset();
-    for (auto& document : legendDocs_)
-        document.reset();
-    CustomUI::OnClose();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -86,7 +86,6 @@ public:
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseTarvikRealtimeChartUI, stock_)
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
     void OnChildClosed(UI* child, int32_t result) override;
     void OnResize(int32_t width, int32_t height) override;
 
@@ -146,12 +145,10 @@ public:
 
 protected:
     void ClearDescription();
-    // The panel's steps of the frame, the showing, the day's reset, another stock and the strategy chain's
-    // notice.
+    // The panel's steps of the frame, the showing, another stock and the strategy chain's notice.
     void TakePending(float dt) override;
     void TakeAsks(const std::string& symbol, float dt) override;
     void ShowAfresh() override;
-    void ClearDay() override;
     void ForgetShownStock() override;
     void TakeOtherChange(SelectedStock::Change change) override;
     // Shows the boxes of day group `own` (0 previous day, 1 today) as its button leaves it, the other group's

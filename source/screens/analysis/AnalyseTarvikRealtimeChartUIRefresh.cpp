@@ -56,7 +56,7 @@ void AnalyseTarvikRealtimeChartUI::ShowAfresh() {
     signalMarks_.clear();
     detailListBox_->SetItems({});
     ClearDescription();
-    charts::ClearDocuments({htmlDocs_, legendDocs_});
+    ClearDocuments();
     ema23Ask_ = false;
 
     LoadLineSettings();
@@ -130,10 +130,6 @@ void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
 
 // ---------------------------------------------------------------------------------------------------------
 // Messages and notices
-
-void AnalyseTarvikRealtimeChartUI::ClearDay() {
-    charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabels_);
-}
 
 void AnalyseTarvikRealtimeChartUI::ForgetShownStock() {
     ema23Ask_ = false;

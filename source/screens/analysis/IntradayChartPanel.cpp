@@ -8,6 +8,7 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
+#include "controls/html/HTMLDocument.h"
 #include "screens/stock/DepthTradeList.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
@@ -28,6 +29,38 @@ IntradayChartPanel::IntradayChartPanel(SelectedStock* selected) : stock_(selecte
 }
 
 IntradayChartPanel::~IntradayChartPanel() = default;
+
+void IntradayChartPanel::MakeDocuments(std::initializer_list<DocumentSlots> families) {
+    for (const DocumentSlots family : families) {
+        for (auto& document : family)
+            document = std::make_unique<HTMLDocument>();
+        documents_.push_back(family);
+    }
+}
+
+void IntradayChartPanel::ClearDocuments() {
+    for (const DocumentSlots family : documents_) {
+        for (const auto& document : family) {
+            if (document)
+                document->ClearLines();
+        }
+    }
+}
+
+void IntradayChartPanel::OnClose() {
+    keeps_.ReleaseAll();
+    for (const DocumentSlots family : documents_) {
+        for (auto& document : family)
+            document.reset();
+    }
+    CustomUI::OnClose();
+}
+
+void IntradayChartPanel::ClearDay() {
+    detailListBox_->SetItems({});
+    ClearDocuments();
+    SetNoDataCaptions(charts::DayResetCaption());
+}
 
 bool IntradayChartPanel::Open(bool activate) {
     return kit::OpenWhenComplete(*this, activate);

@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,8 @@ public:
     // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
     bool Open(bool activate) override;
     void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
+    // The sets released and the documents let go.
+    void OnClose() override;
     // The frame's update, with the whole layout: the panel's pending rebuilds (TakePending), then for a stock
     // the five-price depth when due, the panel's asks (TakeAsks) and the trade list when it is due.
     void Update(float dt) override;
@@ -107,8 +112,9 @@ protected:
     virtual void TakeAsks(const std::string& symbol, float dt) = 0;
     // What the panel does as it shows afresh, after the stock is taken afresh.
     virtual void ShowAfresh() = 0;
-    // After the day's reset: what the panel shows of the day cleared.
-    virtual void ClearDay() = 0;
+    // After the day's reset or with another stock, what the panel shows of the day cleared: the trade list
+    // emptied, the documents cleared and the no-data captions waiting (charts::DayResetCaption).
+    virtual void ClearDay();
     // Another stock chosen, after the day's reset: the panel's own resets.
     virtual void ForgetShownStock() = 0;
     // A message none of the shared ones is; nothing by default.
@@ -125,6 +131,15 @@ protected:
 
     // The cross-hair came (true) or went on a double click; nothing by default.
     virtual void ShowCrosshairLock(bool shown);
+
+    // ---- The documents ----
+    // A family of the panel's documents: one of its arrays of them.
+    using DocumentSlots = std::span<std::unique_ptr<HTMLDocument>>;
+    // Makes the panel's documents, family by family; they are cleared with the shown day and let go as the
+    // panel closes.
+    void MakeDocuments(std::initializer_list<DocumentSlots> families);
+    // Every document of the panel emptied; the ones let go are passed over.
+    void ClearDocuments();
 
     // ---- The flow panes ----
     // A lower pane's controls, with the cross-hair's flow minute while it shows one.
@@ -170,6 +185,7 @@ protected:
     SelectedStock* stock_ = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription_;
     FlowScales flowScales_;  // the scales of the flow panes
+    std::vector<DocumentSlots> documents_;
 
     // ---- Requests ----
     // The day bars' ask, set by a show or a change of stock and taken by the panel's next update.
