@@ -13,7 +13,6 @@
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "screens/stock/AnalysisPanelFactory.h"
-#include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 
@@ -96,36 +95,28 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     boardPanel_ = kit::Hidden(kit::Bind(this, "BoardPanel"));
     for (size_t i = 0; i < nodeLabels_.size(); ++i)
         nodeLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NodeLabel" + std::to_string(i)));
-    kit::AnchorTo(this, bindings);
-    CMessageBoxUI::Attach(this, bindings);
-    if (detailListBox_)
-        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
+    AttachToLayout(bindings);
 
     // The panel lays out, reads or draws every one of these; the unused ones may be missing.
-    kit::Required required;
-    RequireShared(required);
-    required.insert(required.end(), {{"YPanel", yPanel_},
-                                     {"ShinePanel", shinePanel_},
-                                     {"ShineCenterPanel", shineCenterPanel_},
-                                     {"BeanPanel", beanPanel_},
-                                     {"BuyRateLabel", depthTemplates_.buyRateLabel},
-                                     {"SellRateLabel", depthTemplates_.sellRateLabel},
-                                     {"ScoutButton", scoutButton_},
-                                     {"SoldierButton", soldierButton_},
-                                     {"WolfButton", wolfButton_},
-                                     {"MinRatioPanel", minRatioPanel_},
-                                     {"BigRatioPanel", bigRatioPanel_},
-                                     {"BuySellListBox", buySellListBox_},
-                                     {"LargeNameLabel", largeNameLabel_},
-                                     {"BigNameLabel", bigNameLabel_}});
+    kit::Required required{{"YPanel", yPanel_},
+                           {"ShinePanel", shinePanel_},
+                           {"ShineCenterPanel", shineCenterPanel_},
+                           {"BeanPanel", beanPanel_},
+                           {"BuyRateLabel", depthTemplates_.buyRateLabel},
+                           {"SellRateLabel", depthTemplates_.sellRateLabel},
+                           {"ScoutButton", scoutButton_},
+                           {"SoldierButton", soldierButton_},
+                           {"WolfButton", wolfButton_},
+                           {"MinRatioPanel", minRatioPanel_},
+                           {"BigRatioPanel", bigRatioPanel_},
+                           {"BuySellListBox", buySellListBox_},
+                           {"LargeNameLabel", largeNameLabel_},
+                           {"BigNameLabel", bigNameLabel_}};
     kit::RequireAll(required, "TodayCheckBox", todayCheckBoxes_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
     kit::RequireAll(required, "MenuButton", menuButtons_);
     kit::RequireAll(required, "VolFuncButton", volFuncButtons_);
-    const bool complete = kit::AllBound(*this, required);
-    SetControlsComplete(complete);
-    if (complete)
-        KeepRequestSets();
+    CompleteLayout(required);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -197,7 +197,7 @@ protected:
     const MinuteRecord* SelectedMinute() const;
     // The volume ratio of point `index` (-1: the live point, which carries its last minute's).
     float VolumeRatioAt(int32_t index) const;
-    void KeepRequestSets();
+    void KeepRequestSets() override;
     // The newest record of the data centre's large-trading list; null when it is empty.
     static RefPtr<datacenter::LargeTradingData> NewestLargeTrade();
     // The lock button shows while the cross-hair does.

@@ -14,7 +14,6 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/stock/AnalysisPanelFactory.h"
-#include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 
@@ -77,24 +76,15 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     detailListBox_ = charts::BindTradeList(this, &Self::OnListDown, &Self::OnListMove, &Self::OnListUp,
                                            &Self::OnDetailItemPaint);
     charts::BindTradeListEnds(this, detailListBox_, &Self::OnListScrollStart, &Self::OnListScrollEnd);
-    kit::AnchorTo(this, bindings);
-    // Failed replies are reported in the panel's own message box.
-    CMessageBoxUI::Attach(this, bindings);
-    if (detailListBox_)
-        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
+    AttachToLayout(bindings);
 
     // The panel lays out, reads or shows every one of these: a layout without one cannot be shown.
-    kit::Required required;
-    RequireShared(required);
-    required.insert(required.end(), {{"ShinePanel", shinePanel_},
-                                     {"ShineCenterPanel", shineCenterPanel_},
-                                     {"NoDataLabel4", noDataLabels_[3]}});
+    kit::Required required{{"ShinePanel", shinePanel_},
+                           {"ShineCenterPanel", shineCenterPanel_},
+                           {"NoDataLabel4", noDataLabels_[3]}};
     kit::RequireAll(required, "TodayCheckBox", todayCheckBoxes_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
-    const bool complete = kit::AllBound(*this, required);
-    SetControlsComplete(complete);
-    if (complete)
-        KeepRequestSets();
+    CompleteLayout(required);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -118,7 +118,7 @@ protected:
     // The panel's kept sets, each asked on demand (AnalyseRealtimeChartUIRefresh.cpp): the day bars for the
     // CDP levels, the buy/sell minutes for the flows and the 5- and 30-minute histories for the EMA lines. A
     // set's reply for the stock shown builds what it feeds while the panel shows; a failure is shown.
-    void KeepRequestSets();
+    void KeepRequestSets() override;
 
 private:
     // The tests' probes reach the state.

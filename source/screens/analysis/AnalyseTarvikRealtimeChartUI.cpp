@@ -15,7 +15,6 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/UserProfile.h"
 #include "screens/stock/AnalysisPanelFactory.h"
-#include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 
@@ -97,37 +96,32 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     decLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
     noneLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
     scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
-    kit::AnchorTo(this, bindings);
-    CMessageBoxUI::Attach(this, bindings);
-    if (detailListBox_)
-        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
+    AttachToLayout(bindings);
     if (itemListPanel_ && scrollBar1_)
         AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The handlers and painters use every one of these unchecked.
-    kit::Required required;
-    RequireShared(required);
-    required.insert(required.end(), {{"YPanel", yPanel_},
-                                     {"MidiumPanel", midiumPanel_},
-                                     {"BreakfirstPanel", breakfirstPanel_},
-                                     {"JokerPanel", jokerPanel_},
-                                     {"TriggerListPanel", triggerListPanel_},
-                                     {"SettingButton", settingButton_},
-                                     {"LargeNameLabel", largeNameLabel_},
-                                     {"ItemListPanel", itemListPanel_},
-                                     {"BoardPanel", boardPanel_},
-                                     {"TriggerPanel", triggerPanel_},
-                                     {"LinePanel", linePanel_},
-                                     {"TriggerLabel", triggerLabel_},
-                                     {"NameLabel", nameLabel_},
-                                     {"TimeLabel", timeLabel_},
-                                     {"MessageLabel", messageLabel_},
-                                     {"PriceLabel", priceLabel_},
-                                     {"StateLabel", stateLabel_},
-                                     {"DecLabel", decLabel_},
-                                     {"NoneLabel", noneLabel_},
-                                     {"ScrollBar1", scrollBar1_},
-                                     {"NoDataLabel4", noDataLabels_[3]}});
+    kit::Required required{{"YPanel", yPanel_},
+                           {"MidiumPanel", midiumPanel_},
+                           {"BreakfirstPanel", breakfirstPanel_},
+                           {"JokerPanel", jokerPanel_},
+                           {"TriggerListPanel", triggerListPanel_},
+                           {"SettingButton", settingButton_},
+                           {"LargeNameLabel", largeNameLabel_},
+                           {"ItemListPanel", itemListPanel_},
+                           {"BoardPanel", boardPanel_},
+                           {"TriggerPanel", triggerPanel_},
+                           {"LinePanel", linePanel_},
+                           {"TriggerLabel", triggerLabel_},
+                           {"NameLabel", nameLabel_},
+                           {"TimeLabel", timeLabel_},
+                           {"MessageLabel", messageLabel_},
+                           {"PriceLabel", priceLabel_},
+                           {"StateLabel", stateLabel_},
+                           {"DecLabel", decLabel_},
+                           {"NoneLabel", noneLabel_},
+                           {"ScrollBar1", scrollBar1_},
+                           {"NoDataLabel4", noDataLabels_[3]}};
     kit::RequireAll(required, "BullButton", bullButton_);
     kit::RequireAll(required, "BearButton", bearButton_);
     kit::RequireAll(required, "DayButton", dayButton_);
@@ -137,10 +131,7 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "TodayonCheckBox", todayOnCheckBox_);
     kit::RequireAll(required, "FuncButton", funcButton_);
     kit::RequireAll(required, "MenuButton", menuButton_);
-    const bool complete = kit::AllBound(*this, required);
-    SetControlsComplete(complete);
-    if (complete)
-        KeepRequestSets();
+    CompleteLayout(required);
 }
 
 // ---------------------------------------------------------------------------------------------------------

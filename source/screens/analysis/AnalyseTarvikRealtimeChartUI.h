@@ -156,7 +156,7 @@ protected:
     void ShowDayGroup(size_t own);
     // The cursor follows the pointer in cross-hair mode, else the newest minute.
     void RefreshCursor();
-    void KeepRequestSets();
+    void KeepRequestSets() override;
     // The drawn minutes: the records, then the live minute when there is one.
     int32_t DrawnCount() const;
     const MinuteRecord& DrawnAt(int32_t index) const;

@@ -10,6 +10,7 @@
 #include "controls/VCListBox.h"
 #include "controls/html/HTMLDocument.h"
 #include "screens/stock/DepthTradeList.h"
+#include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 #include "ui/TextIds.h"
@@ -29,6 +30,23 @@ IntradayChartPanel::IntradayChartPanel(SelectedStock* selected) : stock_(selecte
 }
 
 IntradayChartPanel::~IntradayChartPanel() = default;
+
+void IntradayChartPanel::AttachToLayout(UIBindings* bindings) {
+    kit::AnchorTo(this, bindings);
+    CMessageBoxUI::Attach(this, bindings);
+    if (detailListBox_)
+        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
+}
+
+void IntradayChartPanel::CompleteLayout(const kit::Required& own) {
+    kit::Required required;
+    RequireShared(required);
+    required.insert(required.end(), own.begin(), own.end());
+    const bool complete = kit::AllBound(*this, required);
+    SetControlsComplete(complete);
+    if (complete)
+        KeepRequestSets();
+}
 
 void IntradayChartPanel::MakeDocuments(std::initializer_list<DocumentSlots> families) {
     for (const DocumentSlots family : families) {

@@ -132,6 +132,16 @@ protected:
     // The cross-hair came (true) or went on a double click; nothing by default.
     virtual void ShowCrosshairLock(bool shown);
 
+    // ---- The layout ----
+    // The panel's kept sets stated afresh, in place of any before: a layout made again states them again.
+    virtual void KeepRequestSets() = 0;
+    // After the panel has bound its controls: the panel anchored to its layout, failed replies reported in
+    // its own message box, the trade list scrolled by the wheel.
+    void AttachToLayout(UIBindings* bindings);
+    // The layout whole when it has every shared control the panels use unchecked and every one of `own`:
+    // then the panel's sets are kept (KeepRequestSets).
+    void CompleteLayout(const kit::Required& own);
+
     // ---- The documents ----
     // A family of the panel's documents: one of its arrays of them.
     using DocumentSlots = std::span<std::unique_ptr<HTMLDocument>>;
