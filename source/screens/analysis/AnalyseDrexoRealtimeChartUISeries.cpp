@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int32_t kDrexoEmaSeedIndex = 22;  // the 23rd bar carries the first value
-constexpr int32_t kDrexoEmaSeedCount = 23;
 constexpr int32_t kMarkLookBack = 10;  // closes before a mark's minute that set its level
 constexpr size_t kMarkLevelRank = 2;   // the third close of the sorted look-back
 
@@ -329,18 +327,8 @@ void AnalyseDrexoRealtimeChartUI::LoadDailyCandles() {
 
 float AnalyseDrexoRealtimeChartUI::EmaStep23(const GuardedList<datacenter::MinK>& list, int32_t index,
                                              float previous) {
-    if (index < kDrexoEmaSeedIndex)
-        return 0.0f;
-    if (index == kDrexoEmaSeedIndex) {
-        float sum = 0.0f;
-        for (int32_t i = 0; i < kDrexoEmaSeedCount; ++i) {
-            RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(i));
-            if (!bar)
-                return 0.0f;
-            sum += bar->close;
-        }
-        return sum / static_cast<float>(kDrexoEmaSeedCount);
-    }
+    if (float seed = 0.0f; EmaSeed23(list, index, seed))
+        return seed;
     RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(index));
     if (!bar || !std::isfinite(bar->close))
         return previous;

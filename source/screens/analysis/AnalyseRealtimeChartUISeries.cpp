@@ -19,13 +19,6 @@
 #include "ui/TextIds.h"
 #include "ui/charts/MinuteSeries.h"
 
-namespace {
-
-constexpr int32_t kEmaSeedIndex = 22;  // the 23rd bar carries the first value
-constexpr int32_t kEmaSeedCount = 23;
-
-}  // namespace
-
 std::string AnalyseRealtimeChartUI::CutText(std::string text, size_t maxBytes) {
     return CutUtf8(std::move(text), maxBytes);
 }
@@ -95,18 +88,8 @@ void AnalyseRealtimeChartUI::ComputeCdp() {
 
 float AnalyseRealtimeChartUI::MinuteEmaStep(float previous, const GuardedList<datacenter::MinK>& list,
                                             int32_t index) {
-    if (index < kEmaSeedIndex)
-        return 0.0f;
-    if (index == kEmaSeedIndex) {
-        float sum = 0.0f;
-        for (int32_t i = 0; i < kEmaSeedCount; ++i) {
-            RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(i));
-            if (!bar)
-                return 0.0f;
-            sum += bar->close;
-        }
-        return sum / static_cast<float>(kEmaSeedCount);
-    }
+    if (float seed = 0.0f; EmaSeed23(list, index, seed))
+        return seed;
     RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(index));
     if (!bar)
         return previous;

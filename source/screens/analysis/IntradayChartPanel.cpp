@@ -9,11 +9,20 @@
 #include "controls/VCButton.h"
 #include "controls/VCListBox.h"
 #include "controls/html/HTMLDocument.h"
+#include "datacenter/KLineRecords.h"
+#include "foundation/GuardedList.h"
 #include "screens/stock/DepthTradeList.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
 #include "ui/TextIds.h"
+
+namespace {
+
+constexpr int32_t kEmaSeedIndex = 22;  // the 23rd bar carries the first value
+constexpr int32_t kEmaSeedCount = 23;
+
+}  // namespace
 
 void IntradayChartPanel::SetSubscriber(Subscriber subscriber) {
     SetFivePriceSubscriber(subscriber);
@@ -248,6 +257,26 @@ void IntradayChartPanel::PaintNetFundPane(VisualComponent* pane,
     if (!pane || !ControlsComplete())
         return;
     charts::PaintNetFunds(FlowPaneOf(pane), flowRecords, flowScales_, titles);
+}
+
+bool IntradayChartPanel::EmaSeed23(const GuardedList<datacenter::MinK>& list, int32_t index, float& value) {
+    if (index < kEmaSeedIndex) {
+        value = 0.0f;
+        return true;
+    }
+    if (index > kEmaSeedIndex)
+        return false;
+    float sum = 0.0f;
+    for (int32_t i = 0; i < kEmaSeedCount; ++i) {
+        RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(i));
+        if (!bar) {
+            value = 0.0f;
+            return true;
+        }
+        sum += bar->close;
+    }
+    value = sum / static_cast<float>(kEmaSeedCount);
+    return true;
 }
 
 void IntradayChartPanel::RecheckIndex(int32_t& index, size_t size) {

@@ -171,6 +171,10 @@ protected:
     // The due asks of the 5- and 30-minute histories taken.
     void TakeHistoryAsks();
 
+    // The start of a 23-bar line over the list's closes: 0 before bar 22 and the mean of bars 0-22 at it (0
+    // while one of them is missing); false past it, where the panel's own step gives the value.
+    static bool EmaSeed23(const GuardedList<datacenter::MinK>& list, int32_t index, float& value);
+
     // ---- The day's records and ranges, read from the stock ----
     // Keeps a cross-hair index inside its series after a rebuild: a shorter series falls back to its newest
     // entry, and -1 (the live minute, or none) stays.
