@@ -143,13 +143,9 @@ void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int3
     const int32_t quarter = buySellListBox_->width / 4;
     buySellListBox_->columnWidths = {buySellListBox_->width - 3 * quarter, quarter, quarter, quarter};
     ToggleFullMode();
-    LayoutTimeMarks();
+    LayoutTimeLabels();
     LayoutScales();
     SetSize(bgPanel_->width, bgPanel_->height);
-}
-
-void AnalyseDrexoRealtimeChartUI::LayoutTimeMarks() {
-    timeAxisMarks_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeMarkCount);
 }
 
 void AnalyseDrexoRealtimeChartUI::ToggleFullMode() {

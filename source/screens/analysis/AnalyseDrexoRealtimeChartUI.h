@@ -56,8 +56,6 @@ public:
     static constexpr int32_t kLargeOrderDocumentCount = 6;
     static constexpr int32_t kNetFundDocumentCount = 2;
     static constexpr int32_t kVolumeRatioDocumentCount = 3;
-    static constexpr int32_t kPriceMarkCount = 11;
-    static constexpr int32_t kTimeMarkCount = 6;
 
     // The series switches: the base line, the average price, the reference, the 5- and 30-minute EMAs.
     enum Series : int32_t { kSeriesBase, kSeriesAverage, kSeriesReference, kSeriesEma5, kSeriesEma30 };
@@ -98,8 +96,6 @@ public:
     void SelectVolumeRatioMode(VisualComponent* button);
     void ApplyScaleMode();
     void RefreshSeries();
-    // Marks 0-4 "09:00" to "13:00" over a 4.5-hour width, mark 5 at the full width.
-    void LayoutTimeMarks();
 
     // ---- Data (AnalyseDrexoRealtimeChartUISeries.cpp) ----
     void BuildPriceRanges();
@@ -251,8 +247,6 @@ private:
     std::array<std::unique_ptr<HTMLDocument>, kNetFundDocumentCount> netFundDocuments_;
     std::array<std::unique_ptr<HTMLDocument>, kVolumeRatioDocumentCount> volumeRatioDocuments_;
     std::array<float, kCdpCount> cdpLevels_{};  // AH, NH, CDP, NL, AL of the day before
-    std::vector<AxisLabel> priceAxisMarks_;
-    std::vector<AxisLabel> timeAxisMarks_;
 
     // ---- Requests, beside the shared ones ----
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.

@@ -111,7 +111,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     // Before the first match or with a flat range only the grid shows; nothing divides by the range.
     bool plotted = false;
     charts::IntradayChart chart = PriceChartOf(*sender, y0, plotted);
-    std::vector<AxisLabel> gridMarks = priceAxisMarks_;
+    std::vector<AxisLabel> gridMarks = priceLabels_;
     // The axis texts that stand, in the order they are placed below; the grid's labels give way to them.
     std::vector<bool> standing;
     size_t placed = 0;
@@ -127,7 +127,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         gridMarks =
             LabelsBesideCrosshair(chart, std::move(gridMarks), y0, numLabel_->height, yPanel_->height);
     }
-    charts::PaintAxisGrids(chart, gridMarks, timeAxisMarks_, IsOn(modeButton_), numLabel_, dateLabel_,
+    charts::PaintAxisGrids(chart, gridMarks, timeLabels_, IsOn(modeButton_), numLabel_, dateLabel_,
                            bottom + xPanel_->height - dateLabel_->height);
     // The base line: the middle of the automatic range, when its switch is on.
     if (!IsOn(modeButton_) && IsOn(todayCheckBoxes_[kSeriesBase]) && hv > 0) {

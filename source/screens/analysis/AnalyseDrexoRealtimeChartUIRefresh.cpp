@@ -78,7 +78,7 @@ void AnalyseDrexoRealtimeChartUI::ShowAfresh() {
     }
     SelectFunction(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
     SelectMenu(menuButtons_[0]);
-    LayoutTimeMarks();
+    LayoutTimeLabels();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -134,7 +134,7 @@ void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
         volumeRatios_.push_back(VolumeRatioOf(point.time, point.cumVolume, volumeAverages_));
     if (minuteRecords.empty()) {
         noData_ = true;
-        BlankPriceScale(priceAxisMarks_, kPriceMarkCount);
+        BlankPriceScale();
         volumeRatioMax_ = 0.0f;
         return;
     }
@@ -146,7 +146,7 @@ void AnalyseDrexoRealtimeChartUI::RefreshLiveMinute() {
     LayoutScales();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        BlankPriceScale(priceAxisMarks_, kPriceMarkCount);
+        BlankPriceScale();
     } else {
         ReadLiveMinute(false);
         liveVolumeRatio_ = volumeRatios_.empty() ? 0.0f : volumeRatios_.back();
@@ -218,10 +218,10 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
     ChooseTickFormat(priceFormat, static_cast<float>(high));
 
     const int32_t h2 = realTimePanel_ ? realTimePanel_->height / 2 : 0;
-    priceAxisMarks_.assign(kPriceMarkCount, AxisLabel{});
+    priceLabels_.assign(kPriceLabelCount, AxisLabel{});
     const double upper = priceTop - axisCentre;
     const double lower = axisCentre - priceBottom;
-    for (int32_t j = 0; j < kPriceMarkCount; ++j) {
+    for (int32_t j = 0; j < kPriceLabelCount; ++j) {
         const bool top = j < 5;
         const int32_t k = top ? j : j - 5;
         const double span = top ? upper : lower;
@@ -230,7 +230,7 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
         const double offset = span > 0.0 && std::isfinite(span) ? k * (span / 5.0) * h2 / span : k * h2 / 5.0;
         std::string formatted;
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
-        AxisLabel& mark = priceAxisMarks_[static_cast<size_t>(j)];
+        AxisLabel& mark = priceLabels_[static_cast<size_t>(j)];
         mark.text = CutUtf8(std::move(formatted), kCellBytes);
         mark.position = charts::TruncToInt(offset) + (top ? 0 : h2);
     }

@@ -110,10 +110,6 @@ void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t d
     SetSize(bgPanel_->width, bgPanel_->height);
 }
 
-void AnalyseRealtimeChartUI::LayoutTimeLabels() {
-    timeLabels_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeLabelCount);
-}
-
 void AnalyseRealtimeChartUI::FitTradeColumns() {
     fitTradeList_(*detailListBox_);
 }

@@ -39,9 +39,7 @@ public:
     static constexpr int32_t kLegendCount = 5;
     static constexpr int32_t kTabCount = 2;
     static constexpr int32_t kDocumentCount = 8;
-    static constexpr int32_t kPriceLabelCount = 11;
     static constexpr int32_t kTradeCells = 6;  // time, bid, ask, price, volume, large-trade mark
-    static constexpr int32_t kTimeLabelCount = 6;
     static constexpr int32_t kFewestMinuteSlots = 45;
 
     // The legend boxes: the last-trade level, the average price, the reference, the 5- and 30-minute EMAs.
@@ -60,7 +58,6 @@ public:
     void FitTradeColumns();
     void ApplyFullMode();
     void SelectFuncTab(VisualComponent* button);
-    void LayoutTimeLabels();
 
     // ---- Series (AnalyseRealtimeChartUISeries.cpp) ----
     void BuildPriceRanges();
@@ -102,7 +99,6 @@ public:
     void OnModeButton(VisualComponent* sender, const VCEventArgs& args);
     void OnCdpButton(VisualComponent* sender, const VCEventArgs& args);
     void OnLegendBox(VisualComponent* sender, const VCEventArgs& args);
-    const std::vector<AxisLabel>& GetTimeLabels() const { return timeLabels_; }
 
 protected:
     // OnResize scaled from a design size (0, 0: the global one), the legend boxes from `firstAlignedBox` to
@@ -140,8 +136,6 @@ private:
     float blinkPhase_ = 0.0f;
     std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs_;
     std::array<float, kCdpCount> cdpValues_{};
-    std::vector<AxisLabel> priceLabels_;
-    std::vector<AxisLabel> timeLabels_;
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -50,7 +50,7 @@ void AnalyseRealtimeChartUI::RebuildMinuteRecords() {
     ReadMinuteRecords();
     const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     if (minuteRecords.empty()) {
-        BlankPriceScale(priceLabels_, kPriceLabelCount);
+        BlankPriceScale();
         return;
     }
     const int32_t slots = std::max(kFewestMinuteSlots, minuteRecords.back().time / 60 + 1);
@@ -64,7 +64,7 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
     liveRecord.time = -1;
     const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     if (minuteRecords.empty()) {
-        BlankPriceScale(priceLabels_, kPriceLabelCount);
+        BlankPriceScale();
     } else {
         ReadLiveMinute(false);
         const int32_t t = liveRecord.time >= 0 ? liveRecord.time : minuteRecords.back().time;

@@ -159,10 +159,6 @@ void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     SetSize(bgPanel_->width, bgPanel_->height);
 }
 
-void AnalyseTarvikRealtimeChartUI::LayoutTimeLabels() {
-    timeLabels_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeLabelCount);
-}
-
 void AnalyseTarvikRealtimeChartUI::ApplyFullMode() {
     if (!ControlsComplete())
         return;

@@ -58,8 +58,6 @@ class TarvikProbe;
 
 class AnalyseTarvikRealtimeChartUI : public IntradayChartPanel {
 public:
-    static constexpr int32_t kPriceLabelCount = 11;
-    static constexpr int32_t kTimeLabelCount = 6;
     static constexpr int32_t kDocumentCount = 6;
     static constexpr int32_t kStrategyTableBase = 40200;
 
@@ -92,7 +90,6 @@ public:
     // ---- Layout and modes ----
     void ApplyFullMode();
     void SelectFuncTab(VisualComponent* button);
-    void LayoutTimeLabels();
 
     // ---- Line settings (AnalyseTarvikRealtimeChartUIRefresh.cpp) ----
     void LoadLineSettings();
@@ -212,8 +209,6 @@ private:
     std::array<bool, 3> todayLevelShown_{};
     std::deque<InductionItem> signalRows_;
     std::deque<SignalMark> signalMarks_;
-    std::vector<AxisLabel> priceLabels_;
-    std::vector<AxisLabel> timeLabels_;
     PopupSlot<FunnelPickUI> settingsPicker_{this};
 
     // ---- Requests, beside the shared ones ----

@@ -76,7 +76,7 @@ void AnalyseTarvikRealtimeChartUI::RebuildMinuteRecords() {
     BuildPriceRanges();
     ReadMinuteRecords();
     if (minuteRecords.empty()) {
-        BlankPriceScale(priceLabels_, kPriceLabelCount);
+        BlankPriceScale();
         noData_ = true;
         return;
     }
@@ -90,7 +90,7 @@ void AnalyseTarvikRealtimeChartUI::RefreshLiveMinute() {
     BuildPriceRanges();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        BlankPriceScale(priceLabels_, kPriceLabelCount);
+        BlankPriceScale();
     } else {
         ReadLiveMinute(true);
         UpdateScales();

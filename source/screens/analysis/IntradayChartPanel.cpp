@@ -321,9 +321,13 @@ void IntradayChartPanel::ReadLiveMinute(bool volumeFloor) {
     charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, volumeFloor, kCellBytes, liveRecord);
 }
 
-void IntradayChartPanel::BlankPriceScale(std::vector<AxisLabel>& labels, int32_t count) {
-    charts::BlankPriceLabels(labels, count, realTimePanel_ ? realTimePanel_->height : 0);
+void IntradayChartPanel::BlankPriceScale() {
+    charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
     volumeAxisMax = 0;
+}
+
+void IntradayChartPanel::LayoutTimeLabels() {
+    timeLabels_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeLabelCount);
 }
 
 void IntradayChartPanel::ReadFlowRecords() {

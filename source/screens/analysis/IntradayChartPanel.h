@@ -29,6 +29,8 @@ class IntradayChartPanel : public CustomUI,
 public:
     static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
     static constexpr int32_t kDayBarCount = 999;
+    static constexpr int32_t kPriceLabelCount = 11;
+    static constexpr int32_t kTimeLabelCount = 6;
     static constexpr size_t kCellBytes = 31;      // a list cell or a price text
     static constexpr size_t kHeadlineBytes = 63;  // a headline fragment
 
@@ -73,6 +75,9 @@ public:
     virtual void ShowLatestMinute() = 0;
 
     SelectedStock* GetStock() const { return stock_; }
+    const std::vector<AxisLabel>& GetTimeLabels() const { return timeLabels_; }
+    // The hour marks under the price pane, over its width.
+    void LayoutTimeLabels();
     // The trade list filled afresh with the stock's matches.
     void RebuildTradeList();
 
@@ -191,14 +196,16 @@ protected:
     void ReadMinuteRecords();
     // The live minute after the records at the last match (charts::LiveRecordOf).
     void ReadLiveMinute(bool volumeFloor);
-    // A price pane without minutes: its labels blank grid places down the price pane, no volume axis.
-    void BlankPriceScale(std::vector<AxisLabel>& labels, int32_t count);
+    // A price pane without minutes: its labels blank grid places down the pane, no volume axis.
+    void BlankPriceScale();
     // The order flow of the stock's day, the cross-hair's flow index kept inside it.
     void ReadFlowRecords();
 
     SelectedStock* stock_ = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription_;
     FlowScales flowScales_;  // the scales of the flow panes
+    std::vector<AxisLabel> priceLabels_;
+    std::vector<AxisLabel> timeLabels_;
     std::vector<DocumentSlots> documents_;
 
     // ---- Requests ----

@@ -234,7 +234,7 @@ TEST_F(DrexoOddDayRenderTest, AZeroVolumeALockedAndAnUntradedStockDrawEveryPane)
         panel->pointerY = 50;
         panel->PickRecordsAtPointer();
         DrawEveryPane(scene, panel);
-        for (const AxisLabel& mark : panel->priceAxisMarks_)
+        for (const AxisLabel& mark : panel->priceLabels_)
             EXPECT_EQ(mark.text.find("nan"), std::string::npos);
         panel->Close();
         scene.Manager()->Update(0.0f);
