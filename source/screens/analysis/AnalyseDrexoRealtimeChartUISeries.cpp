@@ -192,18 +192,7 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
         if (cdpLevels_[kCdpAl] > 0.0f && cdpLevels_[kCdpAl] < low)
             low = cdpLevels_[kCdpAl];
     }
-    auto widen = [&](const std::deque<SeriesPoint>& line) {
-        for (const SeriesPoint& point : line) {
-            if (point.value > 0.0f && std::isfinite(point.value)) {
-                high = std::max(high, static_cast<double>(point.value));
-                low = std::min(low, static_cast<double>(point.value));
-            }
-        }
-    };
-    if (IsOn(todayCheckBoxes_[kSeriesEma5]))
-        widen(ema5Series);
-    if (IsOn(todayCheckBoxes_[kSeriesEma30]))
-        widen(ema30Series);
+    WidenToLines(IsOn(todayCheckBoxes_[kSeriesEma5]), IsOn(todayCheckBoxes_[kSeriesEma30]), high, low);
     // Symmetric around the middle of the axis.
     const double above = std::fabs(high - axisCentre);
     const double below = std::fabs(low - axisCentre);

@@ -119,18 +119,7 @@ void AnalyseRealtimeChartUI::UpdateScales() {
         if (cdpValues_[kCdpAl] > 0.0f)
             bottom = std::min(bottom, static_cast<double>(cdpValues_[kCdpAl]));
     }
-    auto widen = [&](const std::deque<SeriesPoint>& line) {
-        for (const SeriesPoint& point : line) {
-            if (point.value > 0.0f && std::isfinite(point.value)) {
-                top = std::max(top, static_cast<double>(point.value));
-                bottom = std::min(bottom, static_cast<double>(point.value));
-            }
-        }
-    };
-    if (IsOn(todayCheckBoxes_[kLegendEma5]))
-        widen(ema5Series);
-    if (IsOn(todayCheckBoxes_[kLegendEma30]))
-        widen(ema30Series);
+    WidenToLines(IsOn(todayCheckBoxes_[kLegendEma5]), IsOn(todayCheckBoxes_[kLegendEma30]), top, bottom);
     const float up = std::fabs(static_cast<float>(top - axisCentre));
     const float down = std::fabs(static_cast<float>(bottom - axisCentre));
     if (up != down) {

@@ -146,13 +146,7 @@ void AnalyseTarvikRealtimeChartUI::UpdateScales() {
         if (level.shown)
             widen(level.value);
     }
-    for (const auto& [shown, line] :
-         {std::pair{ema5Shown_, &ema5Series}, std::pair{ema30Shown_, &ema30Series}}) {
-        if (!shown)
-            continue;
-        for (const SeriesPoint& point : *line)
-            widen(point.value);
-    }
+    WidenToLines(ema5Shown_, ema30Shown_, top, bottom);
     if (ema23Level_.shown)
         widen(ema23Level_.value);
     for (const Level& level : dailyMaLevel_) {

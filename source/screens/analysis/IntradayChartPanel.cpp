@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 #include "controls/VCButton.h"
@@ -277,6 +278,19 @@ bool IntradayChartPanel::EmaSeed23(const GuardedList<datacenter::MinK>& list, in
     }
     value = sum / static_cast<float>(kEmaSeedCount);
     return true;
+}
+
+void IntradayChartPanel::WidenToLines(bool ema5, bool ema30, double& top, double& bottom) const {
+    for (const auto& [shown, line] : {std::pair{ema5, &ema5Series}, std::pair{ema30, &ema30Series}}) {
+        if (!shown)
+            continue;
+        for (const SeriesPoint& point : *line) {
+            if (point.value > 0.0f && std::isfinite(point.value)) {
+                top = std::max(top, static_cast<double>(point.value));
+                bottom = std::min(bottom, static_cast<double>(point.value));
+            }
+        }
+    }
 }
 
 void IntradayChartPanel::RecheckIndex(int32_t& index, size_t size) {

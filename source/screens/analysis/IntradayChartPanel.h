@@ -180,6 +180,10 @@ protected:
     // while one of them is missing); false past it, where the panel's own step gives the value.
     static bool EmaSeed23(const GuardedList<datacenter::MinK>& list, int32_t index, float& value);
 
+    // The value range [bottom, top] widened to the positive, finite points of the 5- and 30-minute lines that
+    // are shown.
+    void WidenToLines(bool ema5, bool ema30, double& top, double& bottom) const;
+
     // ---- The day's records and ranges, read from the stock ----
     // Keeps a cross-hair index inside its series after a rebuild: a shorter series falls back to its newest
     // entry, and -1 (the live minute, or none) stays.
