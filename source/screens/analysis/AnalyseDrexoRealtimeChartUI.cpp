@@ -14,7 +14,6 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/ScreenKit.h"
-#include "ui/ScrollController.h"
 
 namespace {
 

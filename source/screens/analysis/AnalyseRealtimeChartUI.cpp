@@ -15,7 +15,6 @@
 #include "net/NyrelStockStompClient.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/ScreenKit.h"
-#include "ui/ScrollController.h"
 
 namespace {
 

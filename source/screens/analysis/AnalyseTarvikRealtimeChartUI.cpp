@@ -16,7 +16,6 @@
 #include "foundation/UserProfile.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "ui/ScreenKit.h"
-#include "ui/ScrollController.h"
 
 namespace {
 

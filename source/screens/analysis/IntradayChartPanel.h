@@ -1,9 +1,11 @@
 // The screen every intraday chart panel of the stock page is: the intraday, Drexo real-time and Tarvik chart
-// panels derive from it. It holds what they are alike as screens: the selected stock they follow, the
-// five-price subscriber, the day's figures (IntradayPanelState) and the controls bound and read alike
-// (IntradayChartControls), the kept sets of the day bars, the buy/sell minutes and the 5- and 30-minute
-// histories with the ask of the day bars, and the handlers of the trade list and the lock button. Each panel
-// adds its own lines, marks, panes and sets.
+// panels derive from it. It holds what they are alike as screens: the selected stock they follow and its day
+// (IntradayPanelState: the minute records and their ranges, the live minute, the order flow, the cross-hair
+// and the five-price levels), the controls bound and read alike (IntradayChartControls), the price and hour
+// labels, the frame's update, the showing, the shared messages and notices with the day's reset, the pointer
+// over the chart panes, the five-price panel, the trade list, the flow panes, the panel's documents and the
+// kept sets of the day bars, the buy/sell minutes and the 5- and 30-minute histories. Each panel adds its own
+// lines, marks, panes and sets through the hooks below.
 #pragma once
 
 #include <array>
@@ -210,7 +212,6 @@ protected:
     FlowScales flowScales_;  // the scales of the flow panes
     std::vector<AxisLabel> priceLabels_;
     std::vector<AxisLabel> timeLabels_;
-    std::vector<DocumentSlots> documents_;
 
     // ---- Requests ----
     // The day bars' ask, set by a show or a change of stock and taken by the panel's next update.
@@ -219,7 +220,10 @@ protected:
     KeepId sellBuySet_ = KeepId::kNone;
     KeepId ema5Set_ = KeepId::kNone;
     KeepId ema30Set_ = KeepId::kNone;
-    // Last of the base. The sets' callbacks run only in the panel's own updates and messages, never while it
-    // goes, so the sets may outlive the panel's own members by the base's destruction.
+    // The sets' callbacks run only in the panel's own updates and messages, never while it goes, so the sets
+    // may outlive the panel's own members by the base's destruction.
     KeptSets keeps_{this};
+
+private:
+    std::vector<DocumentSlots> documents_;  // the panel's arrays of documents (MakeDocuments)
 };
