@@ -121,16 +121,11 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
-void AnalyseDrexoRealtimeChartUI::OnResize(int32_t width, int32_t height) {
-    ResizeFrom(width, height, 0, 0, 0);
+std::span<VCCheckBox* const> AnalyseDrexoRealtimeChartUI::SeriesSwitches() const {
+    return todayCheckBoxes_;
 }
 
-void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t designWidth,
-                                             int32_t designHeight, int32_t firstAlignedBox) {
-    ScaleLayout(width, height, designWidth, designHeight);
-    if (!ControlsComplete())
-        return;
-    const int32_t bottom = charts::FitFrame(*this, FrameWith(todayCheckBoxes_), firstAlignedBox);
+void AnalyseDrexoRealtimeChartUI::LayOutPanes(int32_t bottom) {
     // The three lower panes share one place: the net-funds and volume-ratio panes take the large-order one's
     // height.
     kit::StretchDownTo(
@@ -144,7 +139,6 @@ void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int3
     ToggleFullMode();
     LayoutTimeLabels();
     LayoutScales();
-    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 void AnalyseDrexoRealtimeChartUI::ToggleFullMode() {
@@ -157,7 +151,7 @@ void AnalyseDrexoRealtimeChartUI::ToggleFullMode() {
         // The lower panes' tabs lie under the full-size panes: hidden, so no click reaches them through.
         kit::ShowAll(funcButtons_, false);
     }
-    charts::ShowModePanes(FrameWith(todayCheckBoxes_));
+    charts::ShowModePanes(Frame());
     if (!full) {
         kit::ShowAll(funcButtons_, true);
         SelectFunction(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);

@@ -87,7 +87,6 @@ public:
     // ---- Overrides of the screen base (the chart form and the scout screen override these again) ----
     PANEL_CLASS(AnalyseDrexoRealtimeChartUI, stock_)
     void OnCreate(UIBindings* bindings) override;
-    void OnResize(int32_t width, int32_t height) override;
 
     // ---- Layout, modes and handlers (AnalyseDrexoRealtimeChartUI.cpp) ----
     void ToggleFullMode();
@@ -171,10 +170,9 @@ public:
     void OnSeriesBox(VisualComponent* sender, const VCEventArgs& args);
 
 protected:
-    // OnResize scaled from a design size (0, 0: the global one), the series switches from `firstAlignedBox`
-    // to the last placed flush with the price pane's right edge; the ones before it keep their layout places.
-    void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
-                    int32_t firstAlignedBox);
+    // The series switches of FullButton's row; the three lower panes share one place under the frame.
+    std::span<VCCheckBox* const> SeriesSwitches() const override;
+    void LayOutPanes(int32_t bottom) override;
     // The value axis of the scale mode: the limit range around the reference with ModeButton down, else the
     // automatic range around the centre.
     void SelectScaleRange();

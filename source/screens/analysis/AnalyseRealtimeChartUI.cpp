@@ -89,16 +89,11 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
-void AnalyseRealtimeChartUI::OnResize(int32_t width, int32_t height) {
-    ResizeFrom(width, height, 0, 0, 0);
+std::span<VCCheckBox* const> AnalyseRealtimeChartUI::SeriesSwitches() const {
+    return todayCheckBoxes_;
 }
 
-void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t designWidth,
-                                        int32_t designHeight, int32_t firstAlignedBox) {
-    ScaleLayout(width, height, designWidth, designHeight);
-    if (!ControlsComplete())
-        return;
-    const int32_t bottom = charts::FitFrame(*this, FrameWith(todayCheckBoxes_), firstAlignedBox);
+void AnalyseRealtimeChartUI::LayOutPanes(int32_t bottom) {
     // Both lower panes reach the bottom, each from its own top.
     kit::StretchDownTo(bottom, {bigBasePanel_, bigPanel_, netFundsPanel_, detailBasePanel_,
                                 static_cast<VisualComponent*>(detailListBox_)});
@@ -106,7 +101,6 @@ void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t d
     ApplyFullMode();
     LayoutTimeLabels();
     UpdateScales();
-    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 void AnalyseRealtimeChartUI::FitTradeColumns() {
@@ -124,7 +118,7 @@ void AnalyseRealtimeChartUI::ApplyFullMode() {
         for (VCButton* tab : funcButtons_)
             tab->Hide();
     }
-    charts::ShowModePanes(FrameWith(todayCheckBoxes_));
+    charts::ShowModePanes(Frame());
     if (!full) {
         for (VCButton* tab : funcButtons_)
             tab->Show();

@@ -51,7 +51,6 @@ public:
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseRealtimeChartUI, stock_)
     void OnCreate(UIBindings* bindings) override;
-    void OnResize(int32_t width, int32_t height) override;
 
     // ---- Layout and modes ----
     // Shares the trade list's width among its six cells, the time widest.
@@ -101,10 +100,9 @@ public:
     void OnLegendBox(VisualComponent* sender, const VCEventArgs& args);
 
 protected:
-    // OnResize scaled from a design size (0, 0: the global one), the legend boxes from `firstAlignedBox` to
-    // the last placed flush with the price pane's right edge; the boxes before it keep their layout places.
-    void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
-                    int32_t firstAlignedBox);
+    // The legend boxes are the series switches; both lower panes reach the frame's bottom.
+    std::span<VCCheckBox* const> SeriesSwitches() const override;
+    void LayOutPanes(int32_t bottom) override;
     void ClearDescription();
     // The panel's steps of the frame, the showing and another stock (AnalyseRealtimeChartUIRefresh.cpp).
     void TakePending(float dt) override;

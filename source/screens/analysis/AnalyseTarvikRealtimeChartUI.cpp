@@ -136,18 +136,12 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
-void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
-    ScaleLayout(width, height, 0, 0);
-    if (!ControlsComplete())
-        return;
-    kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+void AnalyseTarvikRealtimeChartUI::LayOutPanes(int32_t bottom) {
     kit::StretchDownTo(bottom, {bigBasePanel_, bigPanel_, netFundsPanel_, detailBasePanel_,
                                 static_cast<VisualComponent*>(detailListBox_), itemListPanel_,
                                 static_cast<VisualComponent*>(scrollBar1_)});
     fitTradeList_(*detailListBox_);
     // The full-size price pane leaves room under it for the hour axis, the signal strip and FullButton's row.
-    fullBasePanel_->height = bgPanel_->height;
     fullRealPanel_->height = std::max(0, bottom - (fullRealPanel_->top + triggerListPanel_->height +
                                                    xPanel_->height + fullButton_->height));
     ApplyFullMode();
@@ -155,7 +149,6 @@ void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     UpdateScales();
     LayoutSignalRows();
     LayoutSignalMarks();
-    SetSize(bgPanel_->width, bgPanel_->height);
 }
 
 void AnalyseTarvikRealtimeChartUI::ApplyFullMode() {
@@ -167,7 +160,7 @@ void AnalyseTarvikRealtimeChartUI::ApplyFullMode() {
         // The lower pane's tabs lie under the full-size panes: hidden, so no click reaches them through.
         kit::ShowAll(funcButton_, false);
     }
-    charts::ShowModePanes(FrameWith({}));
+    charts::ShowModePanes(Frame());
     if (!full) {
         kit::ShowAll(funcButton_, true);
         SelectFuncTab(funcButton_[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);

@@ -85,7 +85,6 @@ public:
     PANEL_CLASS(AnalyseTarvikRealtimeChartUI, stock_)
     void OnCreate(UIBindings* bindings) override;
     void OnChildClosed(UI* child, int32_t result) override;
-    void OnResize(int32_t width, int32_t height) override;
 
     // ---- Layout and modes ----
     void ApplyFullMode();
@@ -142,6 +141,9 @@ public:
 
 protected:
     void ClearDescription();
+    // The lower panes and the signal list reach the frame's bottom; the full-size price pane leaves room for
+    // the signal strip.
+    void LayOutPanes(int32_t bottom) override;
     // The panel's steps of the frame, the showing, another stock and the strategy chain's notice.
     void TakePending(float dt) override;
     void TakeAsks(const std::string& symbol, float dt) override;

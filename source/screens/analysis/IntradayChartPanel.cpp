@@ -41,6 +41,23 @@ IntradayChartPanel::IntradayChartPanel(SelectedStock* selected) : stock_(selecte
 
 IntradayChartPanel::~IntradayChartPanel() = default;
 
+void IntradayChartPanel::OnResize(int32_t width, int32_t height) {
+    ResizeFrom(width, height, 0, 0, 0);
+}
+
+void IntradayChartPanel::ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
+                                    int32_t firstAlignedSwitch) {
+    ScaleLayout(width, height, designWidth, designHeight);
+    if (!ControlsComplete())
+        return;
+    LayOutPanes(charts::FitFrame(*this, Frame(), firstAlignedSwitch));
+    SetSize(bgPanel_->width, bgPanel_->height);
+}
+
+std::span<VCCheckBox* const> IntradayChartPanel::SeriesSwitches() const {
+    return {};
+}
+
 void IntradayChartPanel::AttachToLayout(UIBindings* bindings) {
     kit::AnchorTo(this, bindings);
     CMessageBoxUI::Attach(this, bindings);

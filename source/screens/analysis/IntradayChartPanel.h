@@ -51,6 +51,8 @@ public:
     void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
     // The sets released and the documents let go.
     void OnClose() override;
+    // Laid out at the global design size (ResizeFrom).
+    void OnResize(int32_t width, int32_t height) override;
     // The frame's update, with the whole layout: the panel's pending rebuilds (TakePending), then for a stock
     // the five-price depth when due, the panel's asks (TakeAsks) and the trade list when it is due.
     void Update(float dt) override;
@@ -140,6 +142,18 @@ protected:
     virtual void ShowCrosshairLock(bool shown);
 
     // ---- The layout ----
+    // The layout scaled from a design size (0, 0: the global one) and, once it is whole, the frame fitted to
+    // the owner's rectangle (charts::FitFrame, the series switches from `firstAlignedSwitch` on placed flush
+    // with the price pane's right edge), the panel's panes laid out under it (LayOutPanes) and the panel
+    // sized to its background.
+    void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
+                    int32_t firstAlignedSwitch);
+    // The series switches in FullButton's row, the last one rightmost; none by default.
+    virtual std::span<VCCheckBox* const> SeriesSwitches() const;
+    // The frame's controls with the series switches.
+    charts::FrameControls Frame() const { return FrameWith(SeriesSwitches()); }
+    // The panel's panes laid out in the fitted frame, whose bottom is `bottom`.
+    virtual void LayOutPanes(int32_t bottom) = 0;
     // The panel's kept sets stated afresh, in place of any before: a layout made again states them again.
     virtual void KeepRequestSets() = 0;
     // After the panel has bound its controls: the panel anchored to its layout, failed replies reported in
