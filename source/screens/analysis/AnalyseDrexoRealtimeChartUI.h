@@ -12,8 +12,9 @@
 //                                            averages, CDP and EMA lines, flows, the five-price depth, marks
 //   AnalyseDrexoRealtimeChartUIPaint.cpp     the painters and the cross-hair
 //   AnalyseDrexoRealtimeChartUILegends.cpp   the legend and tooltip texts (BuildLegends, BuildFlowLegends)
-// What it shares with the intraday chart panel lives in IntradayChartFrame.h (the frame and its modes, the
-// clock, the captions, the asks and the feed messages), IntradayPanelKit.h and IntradayFlowPanes.h.
+// What it shares with the intraday chart panel lives in IntradayChartPanel.h (its base), IntradayChartFrame.h
+// (the frame and its modes, the clock, the captions, the asks and the feed messages), IntradayPanelKit.h and
+// IntradayFlowPanes.h.
 #pragma once
 
 // The base's header brings the shared records, controls and kit, with their declarations.

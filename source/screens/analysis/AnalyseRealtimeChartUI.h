@@ -76,8 +76,6 @@ public:
     // The minute a trade at hh:mm:ss belongs to, in seconds after 09:00: a part minute counts as the next.
     static int32_t TradeMinuteSeconds(int32_t hour, int32_t minute, int32_t second);
 
-    // ---- Refresh (AnalyseRealtimeChartUIRefresh.cpp) ----
-
     // ---- Headline, painters, pointer, trade list (AnalyseRealtimeChartUIPaint.cpp) ----
     void ShowLatestMinute() override;
     void PickRecordsAtPointer() override;
