@@ -13,9 +13,7 @@
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "screens/stock/AnalysisPanelFactory.h"
-#include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
-#include "ui/ScrollController.h"
 
 namespace {
 
@@ -39,28 +37,13 @@ int32_t PressOnlyDrexo(const std::array<VCButton*, N>& buttons, const VisualComp
 
 }  // namespace
 
-void AnalyseDrexoRealtimeChartUI::SetSubscriber(Subscriber subscriber) {
-    SetFivePriceSubscriber(subscriber);
-}
-
-AnalyseDrexoRealtimeChartUI::Subscriber AnalyseDrexoRealtimeChartUI::CurrentSubscriber() {
-    return &SubscribeFivePrice;
-}
-
 void RegisterAnalyseDrexoRealtimeChartUI() {
     RegisterAnalysisPanel("AnalyseDrexoRealtimeChartUI", &MakeDrexoRealtimeChartPanel);
 }
 
-AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI(SelectedStock* selected) : stock_(selected) {
-    liveRecord.time = -1;
-    for (auto& document : largeOrderDocuments_)
-        document = std::make_unique<HTMLDocument>();
-    for (auto& document : netFundDocuments_)
-        document = std::make_unique<HTMLDocument>();
-    for (auto& document : volumeRatioDocuments_)
-        document = std::make_unique<HTMLDocument>();
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
+AnalyseDrexoRealtimeChartUI::AnalyseDrexoRealtimeChartUI(SelectedStock* selected)
+    : IntradayChartPanel(selected) {
+    MakeDocuments({largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_});
 }
 
 AnalyseDrexoRealtimeChartUI::~AnalyseDrexoRealtimeChartUI() = default;
@@ -68,17 +51,13 @@ AnalyseDrexoRealtimeChartUI::~AnalyseDrexoRealtimeChartUI() = default;
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseDrexoRealtimeChartUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseDrexoRealtimeChartUI;
     // The templates are hidden with this panel as their listener; the painters draw them where needed.
     BindTemplates(this);
     auto chartPane = [this](const char* name, kit::Handler<Self> paint) {
-        return charts::BindChartPane(this, name, &Self::OnChartMouseMove, &Self::OnChartDoubleClick, paint);
+        return charts::BindChartPane(this, name, &Self::OnChartPointerMove, &Self::OnChartDoubleClick, paint);
     };
     bgPanel_ = kit::Bind(this, "BgPanel");
     realTimePanel_ = chartPane("RealTimePanel", &Self::PaintPricePane);
@@ -92,7 +71,7 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     if (description_)
         descriptionFontSize_ = description_->font.size;
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
-    kit::BindHandler(fivePricePanel_, this, &Self::PaintFivePrice, kHandlerPaint);
+    kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
     lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnScaleButton);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnScaleButton);
@@ -115,62 +94,38 @@ void AnalyseDrexoRealtimeChartUI::OnCreate(UIBindings* bindings) {
     boardPanel_ = kit::Hidden(kit::Bind(this, "BoardPanel"));
     for (size_t i = 0; i < nodeLabels_.size(); ++i)
         nodeLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "NodeLabel" + std::to_string(i)));
-    kit::AnchorTo(this, bindings);
-    CMessageBoxUI::Attach(this, bindings);
-    if (detailListBox_)
-        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
+    AttachToLayout(bindings);
 
     // The panel lays out, reads or draws every one of these; the unused ones may be missing.
-    kit::Required required;
-    RequireShared(required);
-    required.insert(required.end(), {{"YPanel", yPanel_},
-                                     {"ShinePanel", shinePanel_},
-                                     {"ShineCenterPanel", shineCenterPanel_},
-                                     {"BeanPanel", beanPanel_},
-                                     {"BuyRateLabel", depthTemplates_.buyRateLabel},
-                                     {"SellRateLabel", depthTemplates_.sellRateLabel},
-                                     {"ScoutButton", scoutButton_},
-                                     {"SoldierButton", soldierButton_},
-                                     {"WolfButton", wolfButton_},
-                                     {"MinRatioPanel", minRatioPanel_},
-                                     {"BigRatioPanel", bigRatioPanel_},
-                                     {"BuySellListBox", buySellListBox_},
-                                     {"LargeNameLabel", largeNameLabel_},
-                                     {"BigNameLabel", bigNameLabel_}});
+    kit::Required required{{"YPanel", yPanel_},
+                           {"ShinePanel", shinePanel_},
+                           {"ShineCenterPanel", shineCenterPanel_},
+                           {"BeanPanel", beanPanel_},
+                           {"BuyRateLabel", depthTemplates_.buyRateLabel},
+                           {"SellRateLabel", depthTemplates_.sellRateLabel},
+                           {"ScoutButton", scoutButton_},
+                           {"SoldierButton", soldierButton_},
+                           {"WolfButton", wolfButton_},
+                           {"MinRatioPanel", minRatioPanel_},
+                           {"BigRatioPanel", bigRatioPanel_},
+                           {"BuySellListBox", buySellListBox_},
+                           {"LargeNameLabel", largeNameLabel_},
+                           {"BigNameLabel", bigNameLabel_}};
     kit::RequireAll(required, "TodayCheckBox", todayCheckBoxes_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
     kit::RequireAll(required, "MenuButton", menuButtons_);
     kit::RequireAll(required, "VolFuncButton", volFuncButtons_);
-    const bool complete = kit::AllBound(*this, required);
-    SetControlsComplete(complete);
-    if (complete)
-        KeepRequestSets();
-}
-
-void AnalyseDrexoRealtimeChartUI::OnClose() {
-    keeps_.ReleaseAll();
-    for (auto& document : largeOrderDocuments_)
-        document.reset();
-    for (auto& document : netFundDocuments_)
-        document.reset();
-    for (auto& document : volumeRatioDocuments_)
-        document.reset();
-    CustomUI::OnClose();
+    CompleteLayout(required);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
-void AnalyseDrexoRealtimeChartUI::OnResize(int32_t width, int32_t height) {
-    ResizeFrom(width, height, 0, 0, 0);
+std::span<VCCheckBox* const> AnalyseDrexoRealtimeChartUI::SeriesSwitches() const {
+    return todayCheckBoxes_;
 }
 
-void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t designWidth,
-                                             int32_t designHeight, int32_t firstAlignedBox) {
-    ScaleLayout(width, height, designWidth, designHeight);
-    if (!ControlsComplete())
-        return;
-    const int32_t bottom = charts::FitFrame(*this, FrameWith(todayCheckBoxes_), firstAlignedBox);
+void AnalyseDrexoRealtimeChartUI::LayOutPanes(int32_t bottom) {
     // The three lower panes share one place: the net-funds and volume-ratio panes take the large-order one's
     // height.
     kit::StretchDownTo(
@@ -182,13 +137,8 @@ void AnalyseDrexoRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int3
     const int32_t quarter = buySellListBox_->width / 4;
     buySellListBox_->columnWidths = {buySellListBox_->width - 3 * quarter, quarter, quarter, quarter};
     ToggleFullMode();
-    LayoutTimeMarks();
+    LayoutTimeLabels();
     LayoutScales();
-    SetSize(bgPanel_->width, bgPanel_->height);
-}
-
-void AnalyseDrexoRealtimeChartUI::LayoutTimeMarks() {
-    timeAxisMarks_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeMarkCount);
 }
 
 void AnalyseDrexoRealtimeChartUI::ToggleFullMode() {
@@ -201,7 +151,7 @@ void AnalyseDrexoRealtimeChartUI::ToggleFullMode() {
         // The lower panes' tabs lie under the full-size panes: hidden, so no click reaches them through.
         kit::ShowAll(funcButtons_, false);
     }
-    charts::ShowModePanes(FrameWith(todayCheckBoxes_));
+    charts::ShowModePanes(Frame());
     if (!full) {
         kit::ShowAll(funcButtons_, true);
         SelectFunction(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
@@ -253,11 +203,6 @@ void AnalyseDrexoRealtimeChartUI::ApplyScaleMode() {
     LayoutScales();
 }
 
-void AnalyseDrexoRealtimeChartUI::ReleaseCrosshair() {
-    crosshairActive = false;
-    kit::Show(lockButton_, false);
-}
-
 void AnalyseDrexoRealtimeChartUI::RefreshSeries() {
     LayoutScales();
     RefreshLegend();
@@ -286,30 +231,6 @@ void AnalyseDrexoRealtimeChartUI::OnScaleButton(VisualComponent*, const VCEventA
     ApplyScaleMode();
 }
 
-void AnalyseDrexoRealtimeChartUI::OnLockButton(VisualComponent*, const VCEventArgs&) {
-    ReleaseCrosshair();
-}
-
 void AnalyseDrexoRealtimeChartUI::OnSeriesBox(VisualComponent*, const VCEventArgs&) {
     RefreshSeries();
-}
-
-void AnalyseDrexoRealtimeChartUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchDown(args.x, args.y);
-}
-
-void AnalyseDrexoRealtimeChartUI::OnListMove(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x, args.y);
-}
-
-void AnalyseDrexoRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchUp(args.x, args.y);
-}
-
-void AnalyseDrexoRealtimeChartUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox_, false);
-}
-
-void AnalyseDrexoRealtimeChartUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox_, true);
 }

@@ -12,19 +12,13 @@
 //                                            averages, CDP and EMA lines, flows, the five-price depth, marks
 //   AnalyseDrexoRealtimeChartUIPaint.cpp     the painters and the cross-hair
 //   AnalyseDrexoRealtimeChartUILegends.cpp   the legend and tooltip texts (BuildLegends, BuildFlowLegends)
-// What it shares with the intraday chart panel lives in IntradayChartFrame.h (the frame and its modes, the
-// clock, the captions, the asks and the feed messages), IntradayPanelKit.h and IntradayFlowPanes.h.
+// What it shares with the intraday chart panel lives in IntradayChartPanel.h (its base), IntradayChartFrame.h
+// (the frame and its modes, the clock, the captions, the asks and the feed messages), IntradayPanelKit.h and
+// IntradayFlowPanes.h.
 #pragma once
 
-#include "datacenter/KeptSets.h"
-#include "screens/analysis/IntradayChartFrame.h"
-#include "screens/stock/DepthTradeList.h"
-#include "screens/stock/IntradayFlowPanes.h"
-#include "screens/stock/IntradayPanelKit.h"
-#include "screens/stock/IntradayPanelState.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
-#include "ui/ScreenKit.h"
+// The base's header brings the shared records, controls and kit, with their declarations.
+#include "screens/analysis/IntradayChartPanel.h"
 
 #include <array>
 #include <cstddef>
@@ -34,19 +28,10 @@
 #include <string>
 #include <vector>
 
-class HTMLDocument;
-class VCButton;
-class VCCheckBox;
-class VCHTMLViewer;
-class VCLabel;
-class VCListBox;
 struct AlertRecord;
 struct SymbolAlertMarks;
-template <class T>
-class GuardedList;
 namespace datacenter {
 class LargeTradingData;
-class MinK;
 }  // namespace datacenter
 
 namespace drexotest {
@@ -62,29 +47,19 @@ namespace drexoscouttest {
 class ScoutProbe;
 }
 
-class AnalyseDrexoRealtimeChartUI : public CustomUI,
-                                    public SelectedStock::Client,
-                                    protected IntradayPanelState,
-                                    protected IntradayChartControls {
+class AnalyseDrexoRealtimeChartUI : public IntradayChartPanel {
 public:
-    static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
-    static constexpr int32_t kSeriesCount = 5;     // TodayCheckBox0-4
-    static constexpr int32_t kFunctionCount = 3;   // FuncButton0-2: large orders, net funds, volume ratio
-    static constexpr int32_t kMenuCount = 2;       // MenuButton0-1: trade detail, large-order summary
+    static constexpr int32_t kSeriesCount = 5;    // TodayCheckBox0-4
+    static constexpr int32_t kFunctionCount = 3;  // FuncButton0-2: large orders, net funds, volume ratio
+    static constexpr int32_t kMenuCount = 2;      // MenuButton0-1: trade detail, large-order summary
     static constexpr int32_t kVolumeRatioModeCount = 3;
     static constexpr int32_t kNodeLabelCount = 6;
     static constexpr int32_t kLargeOrderDocumentCount = 6;
     static constexpr int32_t kNetFundDocumentCount = 2;
     static constexpr int32_t kVolumeRatioDocumentCount = 3;
-    static constexpr int32_t kPriceMarkCount = 11;
-    static constexpr int32_t kTimeMarkCount = 6;
-    static constexpr int32_t kDayBarCount = 999;
-    static constexpr size_t kCellBytes = 31;
-    static constexpr size_t kHeadlineBytes = 63;
 
     // The series switches: the base line, the average price, the reference, the 5- and 30-minute EMAs.
     enum Series : int32_t { kSeriesBase, kSeriesAverage, kSeriesReference, kSeriesEma5, kSeriesEma30 };
-    enum Cdp : int32_t { kCdpAh, kCdpNh, kCdpCdp, kCdpNl, kCdpAl, kCdpCount };
     enum VolumeRatioMode : int32_t { kCumulativeVolume, kRatioLine, kMinuteVolume };
 
     // One Drexo alert mark: the minute it belongs to, one letter per alert of its kind so far ('l' long, 's'
@@ -107,25 +82,12 @@ public:
         int32_t cumulativeMax = 4;
     };
 
-    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
-    static void SetSubscriber(Subscriber subscriber);
-
     explicit AnalyseDrexoRealtimeChartUI(SelectedStock* stock = nullptr);
     ~AnalyseDrexoRealtimeChartUI() override;
 
     // ---- Overrides of the screen base (the chart form and the scout screen override these again) ----
     PANEL_CLASS(AnalyseDrexoRealtimeChartUI, stock_)
-    bool IsFloating() const override { return false; }
-    // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
-    void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
-    void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
-    void OnMessage(const UIMessage& message, bool* handled) override;
-    void OnResize(int32_t width, int32_t height) override;
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Layout, modes and handlers (AnalyseDrexoRealtimeChartUI.cpp) ----
     void ToggleFullMode();
@@ -133,15 +95,12 @@ public:
     void SelectMenu(VisualComponent* button);
     void SelectVolumeRatioMode(VisualComponent* button);
     void ApplyScaleMode();
-    void ReleaseCrosshair();
     void RefreshSeries();
-    // Marks 0-4 "09:00" to "13:00" over a 4.5-hour width, mark 5 at the full width.
-    void LayoutTimeMarks();
 
     // ---- Data (AnalyseDrexoRealtimeChartUISeries.cpp) ----
     void BuildPriceRanges();
     void BuildMinutePoints();
-    void UpdateLivePoint();
+    void RefreshLiveMinute() override;
     void LayoutScales();
     // The newest minute and flow minute in the legends, unless the cross-hair holds others.
     void RefreshLegend();
@@ -151,8 +110,7 @@ public:
     void LayoutMarkLevels();
     void LoadVolumeAverage();
     void LoadDailyCandles();
-    void LoadTradeDetail();
-    void LoadSellBuyFlow();
+    void ReloadFlowRecords() override;
     void ComputeFlowMaxima();
     void LoadMinuteBars(int32_t period);
     void LoadMinuteBars5() { LoadMinuteBars(5); }
@@ -192,18 +150,17 @@ public:
     void LayOutFlowLegends(int32_t index);
 
     // ---- Painters and pointer (AnalyseDrexoRealtimeChartUIPaint.cpp) ----
-    void MoveCrosshair();
+    void PickRecordsAtPointer() override;
+    // The newest minute and flow in the legends.
+    void ShowLatestMinute() override;
     void PaintPricePane(VisualComponent* sender, const VCEventArgs& args);
     void PaintVolumePane(VisualComponent* sender, const VCEventArgs& args);
-    void PaintFivePrice(VisualComponent* sender, const VCEventArgs& args);
     void PaintLargeOrders(VisualComponent* sender, const VCEventArgs& args);
     void PaintNetFunds(VisualComponent* sender, const VCEventArgs& args);
     void PaintVolumeRatio(VisualComponent* sender, const VCEventArgs& args);
     void PaintLargeOrderSummary(VisualComponent* sender, const VCEventArgs& args);
     void PaintDetailItem(VisualComponent* sender, const VCEventArgs& args);
     void PaintLargeOrderItem(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- Control handlers ----
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
@@ -211,42 +168,35 @@ public:
     void OnMenuButton(VisualComponent* sender, const VCEventArgs& args);
     void OnVolFuncButton(VisualComponent* sender, const VCEventArgs& args);
     void OnScaleButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnLockButton(VisualComponent* sender, const VCEventArgs& args);
     void OnSeriesBox(VisualComponent* sender, const VCEventArgs& args);
-    void OnListDown(VisualComponent* sender, const VCEventArgs& args);
-    void OnListMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnListUp(VisualComponent* sender, const VCEventArgs& args);
-    void OnListScrollStart(VisualComponent* sender, const VCEventArgs& args);
-    void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
-    void OnNothing(VisualComponent*, const VCEventArgs&) {}
-
-    SelectedStock* GetStock() const { return stock_; }
 
 protected:
-    static Subscriber CurrentSubscriber();
-    // OnResize scaled from a design size (0, 0: the global one), the series switches from `firstAlignedBox`
-    // to the last placed flush with the price pane's right edge; the ones before it keep their layout places.
-    void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
-                    int32_t firstAlignedBox);
-    // The model's stock number, empty without a model or a stock.
-    std::string Symbol() const;
-    // The model's last match time "yyyy/mm/dd hh:mm:ss", empty when none.
-    const std::string& TradeTime() const;
+    // The series switches of FullButton's row; the three lower panes share one place under the frame.
+    std::span<VCCheckBox* const> SeriesSwitches() const override;
+    void LayOutPanes(int32_t bottom) override;
     // The value axis of the scale mode: the limit range around the reference with ModeButton down, else the
     // automatic range around the centre.
     void SelectScaleRange();
     // Empties the eleven legend documents and the Description viewer.
     void ClearDescription();
+    // The panel's steps of the frame, the showing, the day's reset, another stock and its own messages (the
+    // alert notices and the average volumes).
+    void TakePending(float dt) override;
+    void TakeAsks(const std::string& symbol, float dt) override;
+    void ShowAfresh() override;
+    void ClearDay() override;
+    void ForgetShownStock() override;
+    void TakeOwnMessage(const UIMessage& message, bool* handled) override;
     // The minute record at `crosshairIndex` (the live minute for -1), the newest point when the index no
     // longer lies in the series; null without points.
     const MinuteRecord* SelectedMinute() const;
     // The volume ratio of point `index` (-1: the live point, which carries its last minute's).
     float VolumeRatioAt(int32_t index) const;
-    void KeepRequestSets();
+    void KeepRequestSets() override;
     // The newest record of the data centre's large-trading list; null when it is empty.
     static RefPtr<datacenter::LargeTradingData> NewestLargeTrade();
-    // The lower panes' controls, with the cross-hair's flow minute while it shows one.
-    charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
+    // The lock button shows while the cross-hair does.
+    void ShowCrosshairLock(bool shown) override;
     // The rows of the prices written on the price axis over its grid's own labels.
     std::vector<int32_t> AxisTextCentres(const charts::IntradayChart& chart) const;
 
@@ -292,27 +242,15 @@ private:
     std::vector<SignalMark> wolfMarks_;
     bool noData_ = false;
     std::vector<AverageVolumeStep> volumeAverages_;
-    // Per flow value: the largest |value| and the largest |change|; the largest |cumulative net| and 100.
-    FlowScales flowScales_;
     std::array<std::unique_ptr<HTMLDocument>, kLargeOrderDocumentCount> largeOrderDocuments_;
     std::array<std::unique_ptr<HTMLDocument>, kNetFundDocumentCount> netFundDocuments_;
     std::array<std::unique_ptr<HTMLDocument>, kVolumeRatioDocumentCount> volumeRatioDocuments_;
     std::array<float, kCdpCount> cdpLevels_{};  // AH, NH, CDP, NL, AL of the day before
-    std::vector<AxisLabel> priceAxisMarks_;
-    std::vector<AxisLabel> timeAxisMarks_;
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
 
-    // ---- Requests ----
+    // ---- Requests, beside the shared ones ----
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.
     bool volumeAverageAsk_ = false;
-    bool candleAsk_ = false;
     KeepId volumeAverageSet_ = KeepId::kNone;
-    KeepId candleSet_ = KeepId::kNone;
-    KeepId sellBuySet_ = KeepId::kNone;
-    KeepId ema5Set_ = KeepId::kNone;
-    KeepId ema30Set_ = KeepId::kNone;
-    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -124,7 +124,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
     // Before the first match or with a flat range only the grid shows; nothing divides by the range.
     bool plotted = false;
     charts::IntradayChart chart = PriceChartOf(*sender, y0, plotted);
-    std::vector<AxisLabel> gridMarks = priceAxisMarks_;
+    std::vector<AxisLabel> gridMarks = priceLabels_;
     // The axis texts that stand, in the order they are placed below; the grid's labels give way to them.
     std::vector<bool> standing;
     size_t placed = 0;
@@ -140,7 +140,7 @@ void AnalyseDrexoRealtimeChartUI::PaintPricePane(VisualComponent* sender, const 
         gridMarks =
             LabelsBesideCrosshair(chart, std::move(gridMarks), y0, numLabel_->height, yPanel_->height);
     }
-    charts::PaintAxisGrids(chart, gridMarks, timeAxisMarks_, IsOn(modeButton_), numLabel_, dateLabel_,
+    charts::PaintAxisGrids(chart, gridMarks, timeLabels_, IsOn(modeButton_), numLabel_, dateLabel_,
                            bottom + xPanel_->height - dateLabel_->height);
     // The base line: the middle of the automatic range, when its switch is on.
     if (!IsOn(modeButton_) && IsOn(todayCheckBoxes_[kSeriesBase]) && hv > 0) {
@@ -269,12 +269,6 @@ void AnalyseDrexoRealtimeChartUI::PaintVolumePane(VisualComponent* sender, const
 // ---------------------------------------------------------------------------------------------------------
 // Five prices and the lists
 
-void AnalyseDrexoRealtimeChartUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fivePricePanel_ || !ControlsComplete())
-        return;
-    PaintDepthPanel(*this, stock_);
-}
-
 void AnalyseDrexoRealtimeChartUI::PaintDetailItem(VisualComponent* sender, const VCEventArgs& args) {
     PaintTradeListCell(sender, args, VCColor(0.3f, 0.3f, 0.3f, 1.0f));
 }
@@ -306,24 +300,13 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderItem(VisualComponent* sender, c
 // ---------------------------------------------------------------------------------------------------------
 // The lower panes
 
-charts::PaneControls AnalyseDrexoRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabels_[2]);
-}
-
 void AnalyseDrexoRealtimeChartUI::PaintLargeOrders(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !ControlsComplete())
-        return;
-    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, flowScales_,
-                             {largeOrderDocuments_[0].get(), largeOrderDocuments_[1].get(),
-                              largeOrderDocuments_[2].get(), largeOrderDocuments_[4].get()},
-                             charts::StepsAreDifferences());
+    PaintLargeOrderPane(sender, {largeOrderDocuments_[0].get(), largeOrderDocuments_[1].get(),
+                                 largeOrderDocuments_[2].get(), largeOrderDocuments_[4].get()});
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintNetFunds(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !ControlsComplete())
-        return;
-    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales_,
-                          {netFundDocuments_[0].get(), netFundDocuments_[1].get()});
+    PaintNetFundPane(sender, {netFundDocuments_[0].get(), netFundDocuments_[1].get()});
 }
 
 void AnalyseDrexoRealtimeChartUI::PaintVolumeRatio(VisualComponent* sender, const VCEventArgs&) {
@@ -506,29 +489,16 @@ void AnalyseDrexoRealtimeChartUI::PaintLargeOrderSummary(VisualComponent* sender
 // ---------------------------------------------------------------------------------------------------------
 // The cross-hair
 
-void AnalyseDrexoRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    switch (charts::CrosshairDoubleClick(crosshairActive, pointerX, pointerY, args.x, args.y)) {
-        case charts::CrosshairStep::kPick:
-            kit::Show(lockButton_, true);
-            MoveCrosshair();
-            break;
-        case charts::CrosshairStep::kNewest:
-            kit::Show(lockButton_, false);
-            RefreshLegend();
-            BuildFlowLegends();
-            break;
-        case charts::CrosshairStep::kNone:
-            break;
-    }
+void AnalyseDrexoRealtimeChartUI::ShowCrosshairLock(bool shown) {
+    kit::Show(lockButton_, shown);
 }
 
-void AnalyseDrexoRealtimeChartUI::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
-    if (charts::CrosshairMove(crosshairActive, pointerX, pointerY, args.x, args.y) ==
-        charts::CrosshairStep::kPick)
-        MoveCrosshair();
+void AnalyseDrexoRealtimeChartUI::ShowLatestMinute() {
+    RefreshLegend();
+    BuildFlowLegends();
 }
 
-void AnalyseDrexoRealtimeChartUI::MoveCrosshair() {
+void AnalyseDrexoRealtimeChartUI::PickRecordsAtPointer() {
     bool flowPicked = false;
     if (!realTimePanel_ ||
         !PickAtPointer(static_cast<float>(realTimePanel_->width), 0.0f, -1.0f, &flowPicked))

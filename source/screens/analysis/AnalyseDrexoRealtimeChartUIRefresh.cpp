@@ -23,10 +23,7 @@ void AnalyseDrexoRealtimeChartUI::ClearDescription() {
 // ---------------------------------------------------------------------------------------------------------
 // The frame's update
 
-void AnalyseDrexoRealtimeChartUI::Update(float dt) {
-    CustomUI::Update(dt);
-    if (!ControlsComplete())
-        return;
+void AnalyseDrexoRealtimeChartUI::TakePending(float dt) {
     if (std::exchange(marksDirty_, false)) {
         LoadScoutMarks();
         LoadSoldierMarks();
@@ -34,17 +31,15 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
     }
     if (std::exchange(rebuildPending, false)) {
         BuildMinutePoints();
-        UpdateLivePoint();
+        RefreshLiveMinute();
         RefreshLegend();
         LayoutMarkLevels();
     }
     charts::AdvanceBlink(blinkPhase_, dt);
-    const std::string symbol = Symbol();
-    if (symbol.empty())
-        return;
-    GameCenter* center = GameCenter::Instance();
+}
 
-    TakeFivePrices(*this, GetManager(), symbol, CurrentSubscriber());
+void AnalyseDrexoRealtimeChartUI::TakeAsks(const std::string& symbol, float dt) {
+    GameCenter* center = GameCenter::Instance();
     if (std::exchange(volumeAverageAsk_, false) && center) {
         if (center->volumeAverageTexts.empty() || center->volumeAverageStock != symbol)
             KeptSets::AskNow(volumeAverageSet_);
@@ -54,49 +49,36 @@ void AnalyseDrexoRealtimeChartUI::Update(float dt) {
     // The buy/sell minutes are asked for the days of today's points, so they wait for the points.
     if (!minuteRecords.empty())
         charts::TakeAsk(sellBuyAsk_, sellBuySet_);
-    if (std::exchange(candleAsk_, false) && center) {
-        if (charts::DayBarsHeldFor(symbol))
-            LoadDailyCandles();
-        else
-            KeptSets::AskNow(candleSet_);
-    }
-    charts::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
-    charts::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
+    if (TakeDayBarsAsk(symbol))
+        LoadDailyCandles();
+    TakeHistoryAsks();
     if (kit::RunsOut(flowReloadCountdown, dt))
-        LoadSellBuyFlow();
-    if (std::exchange(tickListPending, false))
-        LoadTradeDetail();
+        ReloadFlowRecords();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing
 
-void AnalyseDrexoRealtimeChartUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
+void AnalyseDrexoRealtimeChartUI::ShowAfresh() {
     noData_ = false;
-    lockButton_->Hide();
-
-    TakeShown();
     volumeRatios_.clear();
     volumeAverages_.clear();
     volumeAverageAsk_ = false;
     marksDirty_ = true;
-    SetNoDataCaptions(charts::DayResetCaption());
-
-    if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
-        SetNoDataCaptions(texts::kNoData);
-        noData_ = true;
-    } else if (!TradeTime().empty()) {
-        UpdateLivePoint();
-        volumeAverageAsk_ = sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
-        flowReloadCountdown = kNextFrame;
+    switch (CaptionShownDay()) {
+        case ShownDay::kNoData:
+            noData_ = true;
+            break;
+        case ShownDay::kTrading:
+            RefreshLiveMinute();
+            volumeAverageAsk_ = true;
+            break;
+        case ShownDay::kWaiting:
+            break;
     }
     SelectFunction(funcButtons_[static_cast<size_t>(std::clamp(funcTab, 0, kFunctionCount - 1))]);
     SelectMenu(menuButtons_[0]);
-    LayoutTimeMarks();
-    candleAsk_ = true;
+    LayoutTimeLabels();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -105,11 +87,8 @@ void AnalyseDrexoRealtimeChartUI::OnVisibleChanged(bool visible) {
 void AnalyseDrexoRealtimeChartUI::KeepRequestSets() {
     // A layout made again states its sets again, in place of the ones before.
     keeps_.ReleaseAll();
-    const std::string name = GetClassName();
-    auto symbol = [this] { return Symbol(); };
-
     KeptData averages;
-    averages.name = name + " average volumes";
+    averages.name = std::string(GetClassName()) + " average volumes";
     averages.message = GameCenter::kMsgDrexoVolumeAverage;
     averages.firstDelay = KeptSets::kOnDemand;
     // The Drexo service signs with the member's token: a 401 renews no data token.
@@ -121,29 +100,19 @@ void AnalyseDrexoRealtimeChartUI::KeepRequestSets() {
         keeps_.Keep(charts::HeardWhileShown(std::move(averages), *this, [this] { LoadVolumeAverage(); }));
 
     // A failed day-bar reply is asked again after the set's retry delay (5 s).
-    candleSet_ = keeps_.Keep(
-        charts::HeardWhileShown(charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
-            if (!candleAsk_)
-                LoadDailyCandles();
-        }));
-    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(charts::SellBuyRequest(name, symbol, &minuteRecords),
-                                                      *this, [this] { LoadSellBuyFlow(); }));
-    for (const int32_t period : {5, 30}) {
-        (period == 5 ? ema5Set_ : ema30Set_) =
-            keeps_.Keep(charts::HeardWhileShown(charts::MinuteHistoryRequest(name, symbol, period), *this,
-                                                [this, period] { LoadMinuteBars(period); }));
-    }
+    KeepDaySets([this] {
+        if (!candleAsk_)
+            LoadDailyCandles();
+    });
+    KeepMinuteHistories([this](int32_t period) { LoadMinuteBars(period); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Messages and notices
 
-void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) {
-    // Hidden, the panel takes nothing: the alert notices and feed updates belong to the panels that show.
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    if (charts::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
-        *handled = true;
+// Taken only while the panel shows (IntradayChartPanel::OnMessage): the alert notices and feed updates belong
+// to the panels that show.
+void AnalyseDrexoRealtimeChartUI::TakeOwnMessage(const UIMessage& message, bool* handled) {
     switch (message.id) {
         case GameCenter::kMsgDrexoVolumeAverage:
             *handled = true;
@@ -160,41 +129,28 @@ void AnalyseDrexoRealtimeChartUI::OnMessage(const UIMessage& message, bool* hand
             LoadWolfMarks();
             *handled = true;
             break;
-        case kMsgDayReset:
-            ResetDay();
-            volumeRatios_.clear();
-            volumeAverageAsk_ = false;
-            charts::ClearShownDay(detailListBox_,
-                                  {largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_},
-                                  noDataLabels_);
-            break;
         default:
             break;
     }
-    if (!*handled)
-        CustomUI::OnMessage(message, handled);
 }
 
-void AnalyseDrexoRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
-                                                         SelectedStock::Change change) {
-    charts::StockChangeSteps steps;
-    steps.anotherStock = [this] {
-        cdpLevels_.fill(0.0f);
-        volumeRatios_.clear();
-        volumeAverages_.clear();
-        volumeAverageAsk_ = true;
-        buySellListBox_->SetItems({});
-        marksDirty_ = true;
-        charts::ClearShownDay(
-            detailListBox_, {largeOrderDocuments_, netFundDocuments_, volumeRatioDocuments_}, noDataLabels_);
-        ClearDescription();
-        if (Symbol().empty()) {
-            SetNoDataCaptions(texts::kNoData);
-            noData_ = true;
-        }
-    };
-    steps.liveMinute = [this] { UpdateLivePoint(); };
-    steps.noData = [this] { SetNoDataCaptions(texts::kNoData); };
-    steps.flows = [this] { LoadSellBuyFlow(); };
-    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabels_, steps);
+void AnalyseDrexoRealtimeChartUI::ClearDay() {
+    volumeRatios_.clear();
+    volumeAverageAsk_ = false;
+    IntradayChartPanel::ClearDay();
+}
+
+void AnalyseDrexoRealtimeChartUI::ForgetShownStock() {
+    cdpLevels_.fill(0.0f);
+    volumeRatios_.clear();
+    volumeAverages_.clear();
+    volumeAverageAsk_ = true;
+    buySellListBox_->SetItems({});
+    marksDirty_ = true;
+    IntradayChartPanel::ClearDay();
+    ClearDescription();
+    if (Symbol().empty()) {
+        SetNoDataCaptions(texts::kNoData);
+        noData_ = true;
+    }
 }

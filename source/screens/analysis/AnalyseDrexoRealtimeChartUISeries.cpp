@@ -27,17 +27,8 @@
 
 namespace {
 
-constexpr int32_t kDrexoEmaSeedIndex = 22;  // the 23rd bar carries the first value
-constexpr int32_t kDrexoEmaSeedCount = 23;
 constexpr int32_t kMarkLookBack = 10;  // closes before a mark's minute that set its level
 constexpr size_t kMarkLevelRank = 2;   // the third close of the sorted look-back
-
-// Keeps an index inside its series after a rebuild: a shorter series falls back to its newest entry, and -1
-// (the live point, or none) stays.
-void RecheckDrexoIndex(int32_t& index, size_t size) {
-    const int32_t last = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)) - 1;
-    index = std::clamp(index, -1, last);
-}
 
 // Up to the next multiple of 4, in 64 bits and held to the int32 range.
 int32_t RoundUpToFour(int64_t value) {
@@ -64,15 +55,6 @@ std::vector<AnalyseDrexoRealtimeChartUI::SignalMark> QueuedDrexoMarks(
 
 }  // namespace
 
-std::string AnalyseDrexoRealtimeChartUI::Symbol() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-const std::string& AnalyseDrexoRealtimeChartUI::TradeTime() const {
-    static const std::string none;
-    return stock_ ? stock_->GetLastMatchTime() : none;
-}
-
 const MinuteRecord* AnalyseDrexoRealtimeChartUI::SelectedMinute() const {
     if (minuteRecords.empty())
         return nullptr;
@@ -97,16 +79,12 @@ void AnalyseDrexoRealtimeChartUI::BuildPriceRanges() {
     priceTop = priceBottom = 0.0;
     refPrice = stock_ ? stock_->GetReferencePrice() : 0.0;
     centrePrice_ = stock_ ? stock_->GetOpenPrice() : 0.0;
-    const double up = stock_ ? stock_->GetLimitUpPrice() : 0.0;
-    const double down = stock_ ? stock_->GetLimitDownPrice() : 0.0;
-    const double high = stock_ ? stock_->GetHighPrice() : 0.0;
-    const double low = stock_ ? stock_->GetLowPrice() : 0.0;
-    const charts::PriceRanges limits = charts::RangesOf(refPrice, up, down, high, low);
+    const charts::PriceRanges limits = StockRangesAround(refPrice);
     limitTop = limits.limitTop;
     limitBottom = limits.limitBottom;
     // The automatic range is the day's excursion around the centre price; before the first match (centre 0)
     // it stays empty and the panes show only their grid.
-    const charts::PriceRanges around = charts::RangesOf(centrePrice_, up, down, high, low);
+    const charts::PriceRanges around = StockRangesAround(centrePrice_);
     tightTop = around.tightTop;
     tightBottom = around.tightBottom;
     if (centrePrice_ > 0.0 && refPrice > 0.0 && (refPrice > tightTop || refPrice < tightBottom)) {
@@ -150,36 +128,27 @@ void AnalyseDrexoRealtimeChartUI::BuildMinutePoints() {
     BuildPriceRanges();
     minuteRecords.clear();
     volumeRatios_.clear();
-    if (stock_)
-        minuteRecords = charts::MinuteRecordsOf(stock_->GetMinuteBars());
+    ReadMinuteRecords();
     volumeRatios_.reserve(minuteRecords.size());
     for (const MinuteRecord& point : minuteRecords)
         volumeRatios_.push_back(VolumeRatioOf(point.time, point.cumVolume, volumeAverages_));
-    liveRecord.time = -1;
-    RecheckDrexoIndex(crosshairIndex, minuteRecords.size());
     if (minuteRecords.empty()) {
         noData_ = true;
-        charts::BlankPriceLabels(priceAxisMarks_, kPriceMarkCount,
-                                realTimePanel_ ? realTimePanel_->height : 0);
+        BlankPriceScale();
         volumeRatioMax_ = 0.0f;
-        volumeAxisMax = 0;
         return;
     }
     LayoutScales();
 }
 
-void AnalyseDrexoRealtimeChartUI::UpdateLivePoint() {
+void AnalyseDrexoRealtimeChartUI::RefreshLiveMinute() {
     BuildPriceRanges();
     LayoutScales();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        charts::BlankPriceLabels(priceAxisMarks_, kPriceMarkCount,
-                                realTimePanel_ ? realTimePanel_->height : 0);
-        volumeAxisMax = 0;
+        BlankPriceScale();
     } else {
-        const float price = stock_ ? stock_->GetLastPrice() : 0.0f;
-        const int32_t total = stock_ ? stock_->GetTotalVolume() : 0;
-        charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
+        ReadLiveMinute(false);
         liveVolumeRatio_ = volumeRatios_.empty() ? 0.0f : volumeRatios_.back();
     }
     LayoutScales();
@@ -223,18 +192,7 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
         if (cdpLevels_[kCdpAl] > 0.0f && cdpLevels_[kCdpAl] < low)
             low = cdpLevels_[kCdpAl];
     }
-    auto widen = [&](const std::deque<SeriesPoint>& line) {
-        for (const SeriesPoint& point : line) {
-            if (point.value > 0.0f && std::isfinite(point.value)) {
-                high = std::max(high, static_cast<double>(point.value));
-                low = std::min(low, static_cast<double>(point.value));
-            }
-        }
-    };
-    if (IsOn(todayCheckBoxes_[kSeriesEma5]))
-        widen(ema5Series);
-    if (IsOn(todayCheckBoxes_[kSeriesEma30]))
-        widen(ema30Series);
+    WidenToLines(IsOn(todayCheckBoxes_[kSeriesEma5]), IsOn(todayCheckBoxes_[kSeriesEma30]), high, low);
     // Symmetric around the middle of the axis.
     const double above = std::fabs(high - axisCentre);
     const double below = std::fabs(low - axisCentre);
@@ -249,10 +207,10 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
     ChooseTickFormat(priceFormat, static_cast<float>(high));
 
     const int32_t h2 = realTimePanel_ ? realTimePanel_->height / 2 : 0;
-    priceAxisMarks_.assign(kPriceMarkCount, AxisLabel{});
+    priceLabels_.assign(kPriceLabelCount, AxisLabel{});
     const double upper = priceTop - axisCentre;
     const double lower = axisCentre - priceBottom;
-    for (int32_t j = 0; j < kPriceMarkCount; ++j) {
+    for (int32_t j = 0; j < kPriceLabelCount; ++j) {
         const bool top = j < 5;
         const int32_t k = top ? j : j - 5;
         const double span = top ? upper : lower;
@@ -261,7 +219,7 @@ void AnalyseDrexoRealtimeChartUI::LayoutScales() {
         const double offset = span > 0.0 && std::isfinite(span) ? k * (span / 5.0) * h2 / span : k * h2 / 5.0;
         std::string formatted;
         FormatTextArgs(formatted, priceFormat, std::isfinite(value) ? value : 0.0);
-        AxisLabel& mark = priceAxisMarks_[static_cast<size_t>(j)];
+        AxisLabel& mark = priceLabels_[static_cast<size_t>(j)];
         mark.text = CutUtf8(std::move(formatted), kCellBytes);
         mark.position = charts::TruncToInt(offset) + (top ? 0 : h2);
     }
@@ -358,18 +316,8 @@ void AnalyseDrexoRealtimeChartUI::LoadDailyCandles() {
 
 float AnalyseDrexoRealtimeChartUI::EmaStep23(const GuardedList<datacenter::MinK>& list, int32_t index,
                                              float previous) {
-    if (index < kDrexoEmaSeedIndex)
-        return 0.0f;
-    if (index == kDrexoEmaSeedIndex) {
-        float sum = 0.0f;
-        for (int32_t i = 0; i < kDrexoEmaSeedCount; ++i) {
-            RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(i));
-            if (!bar)
-                return 0.0f;
-            sum += bar->close;
-        }
-        return sum / static_cast<float>(kDrexoEmaSeedCount);
-    }
+    if (float seed = 0.0f; EmaSeed23(list, index, seed))
+        return seed;
     RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(index));
     if (!bar || !std::isfinite(bar->close))
         return previous;
@@ -390,11 +338,10 @@ void AnalyseDrexoRealtimeChartUI::LoadMinuteBars(int32_t period) {
 // ---------------------------------------------------------------------------------------------------------
 // Order flow, depth and trades
 
-void AnalyseDrexoRealtimeChartUI::LoadSellBuyFlow() {
+void AnalyseDrexoRealtimeChartUI::ReloadFlowRecords() {
     if (buySellListBox_)
         buySellListBox_->SetItems({});
-    flowRecords = charts::LoadRecords(stock_);
-    RecheckDrexoIndex(crosshairFlowIndex, flowRecords.size());
+    ReadFlowRecords();
     if (!flowRecords.empty() && buySellListBox_) {
         if (const RefPtr<GameCenter::LargeTradingData> newest = NewestLargeTrade()) {
             std::vector<std::string> items;
@@ -419,10 +366,6 @@ RefPtr<datacenter::LargeTradingData> AnalyseDrexoRealtimeChartUI::NewestLargeTra
 void AnalyseDrexoRealtimeChartUI::ComputeFlowMaxima() {
     flowScales_ = charts::Scale(flowRecords, charts::StepsAreDifferences());
     RefreshLegend();
-}
-
-void AnalyseDrexoRealtimeChartUI::LoadTradeDetail() {
-    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
 }
 
 // ---------------------------------------------------------------------------------------------------------

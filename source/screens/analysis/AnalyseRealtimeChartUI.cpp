@@ -14,9 +14,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/stock/AnalysisPanelFactory.h"
-#include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
-#include "ui/ScrollController.h"
 
 namespace {
 
@@ -26,34 +24,18 @@ std::unique_ptr<CustomUI> MakeRealtimeChartPanel(SelectedStock& stock_) {
 
 }  // namespace
 
-void AnalyseRealtimeChartUI::SetSubscriber(Subscriber subscriber) {
-    SetFivePriceSubscriber(subscriber);
-}
-
-AnalyseRealtimeChartUI::Subscriber AnalyseRealtimeChartUI::CurrentSubscriber() {
-    return &SubscribeFivePrice;
-}
-
 void RegisterAnalyseRealtimeChartUI() {
     RegisterAnalysisPanel("AnalyseRealtimeChartUI", &MakeRealtimeChartPanel);
 }
 
-AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(SelectedStock* selected) : stock_(selected) {
-    liveRecord.time = -1;
-    for (auto& document : htmlDocs_)
-        document = std::make_unique<HTMLDocument>();
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
+AnalyseRealtimeChartUI::AnalyseRealtimeChartUI(SelectedStock* selected) : IntradayChartPanel(selected) {
+    MakeDocuments({htmlDocs_});
 }
 
 AnalyseRealtimeChartUI::~AnalyseRealtimeChartUI() = default;
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseRealtimeChartUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
@@ -93,46 +75,25 @@ void AnalyseRealtimeChartUI::OnCreate(UIBindings* bindings) {
     detailListBox_ = charts::BindTradeList(this, &Self::OnListDown, &Self::OnListMove, &Self::OnListUp,
                                            &Self::OnDetailItemPaint);
     charts::BindTradeListEnds(this, detailListBox_, &Self::OnListScrollStart, &Self::OnListScrollEnd);
-    kit::AnchorTo(this, bindings);
-    // Failed replies are reported in the panel's own message box.
-    CMessageBoxUI::Attach(this, bindings);
-    if (detailListBox_)
-        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
+    AttachToLayout(bindings);
 
     // The panel lays out, reads or shows every one of these: a layout without one cannot be shown.
-    kit::Required required;
-    RequireShared(required);
-    required.insert(required.end(), {{"ShinePanel", shinePanel_},
-                                     {"ShineCenterPanel", shineCenterPanel_},
-                                     {"NoDataLabel4", noDataLabels_[3]}});
+    kit::Required required{{"ShinePanel", shinePanel_},
+                           {"ShineCenterPanel", shineCenterPanel_},
+                           {"NoDataLabel4", noDataLabels_[3]}};
     kit::RequireAll(required, "TodayCheckBox", todayCheckBoxes_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
-    const bool complete = kit::AllBound(*this, required);
-    SetControlsComplete(complete);
-    if (complete)
-        KeepRequestSets();
-}
-
-void AnalyseRealtimeChartUI::OnClose() {
-    keeps_.ReleaseAll();
-    for (auto& document : htmlDocs_)
-        document.reset();
-    CustomUI::OnClose();
+    CompleteLayout(required);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
-void AnalyseRealtimeChartUI::OnResize(int32_t width, int32_t height) {
-    ResizeFrom(width, height, 0, 0, 0);
+std::span<VCCheckBox* const> AnalyseRealtimeChartUI::SeriesSwitches() const {
+    return todayCheckBoxes_;
 }
 
-void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t designWidth,
-                                        int32_t designHeight, int32_t firstAlignedBox) {
-    ScaleLayout(width, height, designWidth, designHeight);
-    if (!ControlsComplete())
-        return;
-    const int32_t bottom = charts::FitFrame(*this, FrameWith(todayCheckBoxes_), firstAlignedBox);
+void AnalyseRealtimeChartUI::LayOutPanes(int32_t bottom) {
     // Both lower panes reach the bottom, each from its own top.
     kit::StretchDownTo(bottom, {bigBasePanel_, bigPanel_, netFundsPanel_, detailBasePanel_,
                                 static_cast<VisualComponent*>(detailListBox_)});
@@ -140,11 +101,6 @@ void AnalyseRealtimeChartUI::ResizeFrom(int32_t width, int32_t height, int32_t d
     ApplyFullMode();
     LayoutTimeLabels();
     UpdateScales();
-    SetSize(bgPanel_->width, bgPanel_->height);
-}
-
-void AnalyseRealtimeChartUI::LayoutTimeLabels() {
-    timeLabels_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeLabelCount);
 }
 
 void AnalyseRealtimeChartUI::FitTradeColumns() {
@@ -162,7 +118,7 @@ void AnalyseRealtimeChartUI::ApplyFullMode() {
         for (VCButton* tab : funcButtons_)
             tab->Hide();
     }
-    charts::ShowModePanes(FrameWith(todayCheckBoxes_));
+    charts::ShowModePanes(Frame());
     if (!full) {
         for (VCButton* tab : funcButtons_)
             tab->Show();
@@ -205,10 +161,7 @@ void AnalyseRealtimeChartUI::OnFuncButton(VisualComponent* sender, const VCEvent
 }
 
 void AnalyseRealtimeChartUI::OnModeButton(VisualComponent*, const VCEventArgs&) {
-    const bool limits = IsOn(modeButton_);
-    priceTop = limits ? limitTop : tightTop;
-    priceBottom = limits ? limitBottom : tightBottom;
-    axisCentre = refPrice;
+    SelectPriceRange();
     UpdateScales();
 }
 
@@ -220,29 +173,4 @@ void AnalyseRealtimeChartUI::OnCdpButton(VisualComponent* sender, const VCEventA
 void AnalyseRealtimeChartUI::OnLegendBox(VisualComponent*, const VCEventArgs&) {
     UpdateScales();
     ShowLatestMinute();
-}
-
-void AnalyseRealtimeChartUI::OnLockButton(VisualComponent*, const VCEventArgs&) {
-    crosshairActive = false;
-    kit::Show(lockButton_, false);
-}
-
-void AnalyseRealtimeChartUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchDown(args.x, args.y);
-}
-
-void AnalyseRealtimeChartUI::OnListMove(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x, args.y);
-}
-
-void AnalyseRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchUp(args.x, args.y);
-}
-
-void AnalyseRealtimeChartUI::OnListScrollStart(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox_, false);
-}
-
-void AnalyseRealtimeChartUI::OnListScrollEnd(VisualComponent*, const VCEventArgs&) {
-    charts::ScrollListTo(detailListBox_, true);
 }

@@ -9,22 +9,16 @@
 //   AnalyseRealtimeChartUISeries.cpp    the price ranges, minute and live records, flows, CDP and EMA lines,
 //                                       the value scale
 //   AnalyseRealtimeChartUIPaint.cpp     the painters, the pointer, the headline and the trade list
-//   AnalyseRealtimeChartUIDepth.cpp     the five-price painter and the trade list's rebuild
-// Shared with the Drexo and Tarvik panels: IntradayChartFrame.h (the controls bound and read alike, the frame
-// and its modes, the clock, the captions, the asks and the feed messages).
-// Shared with the Tarvik chart panel: IntradayPanelKit.h (records, ranges, CDP, live minute, headline, grids,
-// requests, five-price feed) and IntradayFlowPanes.h (the order flow and its two lower panes).
+//   AnalyseRealtimeChartUIDepth.cpp     the trade list's cells
+// Shared with the Drexo and Tarvik panels: IntradayChartPanel.h (the screen they are: the stock, the shared
+// sets, the trade list's handlers) and IntradayChartFrame.h (the controls bound and read alike, the frame and
+// its modes, the clock, the captions, the asks and the feed messages). Shared with the Tarvik chart panel:
+// IntradayPanelKit.h (records, ranges, CDP, live minute, headline, grids, requests, five-price feed) and
+// IntradayFlowPanes.h (the order flow and its two lower panes).
 #pragma once
 
-#include "datacenter/KeptSets.h"
-#include "screens/analysis/IntradayChartFrame.h"
-#include "screens/stock/DepthTradeList.h"
-#include "screens/stock/IntradayFlowPanes.h"
-#include "screens/stock/IntradayPanelKit.h"
-#include "screens/stock/IntradayPanelState.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
-#include "ui/ScreenKit.h"
+// The base's header brings the shared records, controls and kit, with their declarations.
+#include "screens/analysis/IntradayChartPanel.h"
 #include "ui/charts/MinuteSeries.h"
 
 #include <array>
@@ -35,81 +29,39 @@
 #include <string>
 #include <vector>
 
-class HTMLDocument;
-class VCButton;
-class VCCheckBox;
-class VCHTMLViewer;
-class VCLabel;
-class VCListBox;
-template <class T>
-class GuardedList;
-namespace datacenter {
-class MinK;
-}
-
 namespace intradaytest {
 class PanelProbe;
 class EmbeddedChartProbe;
 }  // namespace intradaytest
 
-class AnalyseRealtimeChartUI : public CustomUI,
-                               public SelectedStock::Client,
-                               protected IntradayPanelState,
-                               protected IntradayChartControls {
+class AnalyseRealtimeChartUI : public IntradayChartPanel {
 public:
-    static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
     static constexpr int32_t kLegendCount = 5;
     static constexpr int32_t kTabCount = 2;
     static constexpr int32_t kDocumentCount = 8;
-    static constexpr int32_t kPriceLabelCount = 11;
     static constexpr int32_t kTradeCells = 6;  // time, bid, ask, price, volume, large-trade mark
-    static constexpr int32_t kTimeLabelCount = 6;
-    static constexpr int32_t kDayBarCount = 999;
     static constexpr int32_t kFewestMinuteSlots = 45;
-    static constexpr size_t kCellBytes = 31;      // a list cell or a price text
-    static constexpr size_t kHeadlineBytes = 63;  // a headline fragment
 
     // The legend boxes: the last-trade level, the average price, the reference, the 5- and 30-minute EMAs.
     enum Legend : int32_t { kLegendTradeLevel, kLegendAverage, kLegendReference, kLegendEma5, kLegendEma30 };
-    enum Cdp : int32_t { kCdpAh, kCdpNh, kCdpCdp, kCdpNl, kCdpAl, kCdpCount };
-
-    // How the panel subscribes its stock's five-price feed (the feed's pool unless a test replaces it): true
-    // with the subscription id, false when no client can take it now.
-    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
-    static void SetSubscriber(Subscriber subscriber);
 
     explicit AnalyseRealtimeChartUI(SelectedStock* stock = nullptr);
     ~AnalyseRealtimeChartUI() override;
 
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseRealtimeChartUI, stock_)
-    // The owner frame places the panel on its panel rectangle.
-    bool IsFloating() const override { return false; }
-    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
-    void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
-    void OnChildClosed(UI* child, int32_t result) override { CustomUI::OnChildClosed(child, result); }
-    void OnMessage(const UIMessage& message, bool* handled) override;
-    void OnResize(int32_t width, int32_t height) override;
-    // The model's notices, taken while the panel shows (AnalyseRealtimeChartUIRefresh.cpp).
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Layout and modes ----
     // Shares the trade list's width among its six cells, the time widest.
     void FitTradeColumns();
     void ApplyFullMode();
     void SelectFuncTab(VisualComponent* button);
-    void LayoutTimeLabels();
 
     // ---- Series (AnalyseRealtimeChartUISeries.cpp) ----
     void BuildPriceRanges();
     void RebuildMinuteRecords();
-    void RefreshLiveMinute();
-    void ReloadFlowRecords();
-    void RescaleFlows();
+    void RefreshLiveMinute() override;
     void ComputeCdp();
     void BuildEmaLine(const GuardedList<datacenter::MinK>& list, std::deque<SeriesPoint>& line);
     void UpdateScales();
@@ -124,27 +76,19 @@ public:
     // The minute a trade at hh:mm:ss belongs to, in seconds after 09:00: a part minute counts as the next.
     static int32_t TradeMinuteSeconds(int32_t hour, int32_t minute, int32_t second);
 
-    // ---- Refresh (AnalyseRealtimeChartUIRefresh.cpp) ----
-
     // ---- Headline, painters, pointer, trade list (AnalyseRealtimeChartUIPaint.cpp) ----
-    void ShowLatestMinute();
-    void PickRecordsAtPointer();
+    void ShowLatestMinute() override;
+    void PickRecordsAtPointer() override;
     void BuildHeadline();
-    void RebuildTradeList();
     // A trade-list cell: the limit flag ('1' at a limit price), the colour letter ('r', 'g', 'n'), the text.
     static std::string TradeCell(bool limit, char colour, const std::string& text);
     // The panel's background, only where none of its opaque panes lies over it.
     void OnBackgroundPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void OnVolumePaint(VisualComponent* sender, const VCEventArgs& args);
     void OnBigPanelPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnNetFundsPaint(VisualComponent* sender, const VCEventArgs& args);
-    // The lower panes' controls, with the cross-hair's minute while the pointer shows one.
-    charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
     void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
-    void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
 
     // ---- Handlers ----
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
@@ -152,32 +96,21 @@ public:
     void OnModeButton(VisualComponent* sender, const VCEventArgs& args);
     void OnCdpButton(VisualComponent* sender, const VCEventArgs& args);
     void OnLegendBox(VisualComponent* sender, const VCEventArgs& args);
-    void OnLockButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnListDown(VisualComponent* sender, const VCEventArgs& args);
-    void OnListMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnListUp(VisualComponent* sender, const VCEventArgs& args);
-    void OnListScrollStart(VisualComponent* sender, const VCEventArgs& args);
-    void OnListScrollEnd(VisualComponent* sender, const VCEventArgs& args);
-    void OnNothing(VisualComponent*, const VCEventArgs&) {}
-
-    SelectedStock* GetStock() const { return stock_; }
-    const std::vector<AxisLabel>& GetTimeLabels() const { return timeLabels_; }
 
 protected:
-    static Subscriber CurrentSubscriber();
-    // OnResize scaled from a design size (0, 0: the global one), the legend boxes from `firstAlignedBox` to
-    // the last placed flush with the price pane's right edge; the boxes before it keep their layout places.
-    void ResizeFrom(int32_t width, int32_t height, int32_t designWidth, int32_t designHeight,
-                    int32_t firstAlignedBox);
-    // The model's stock symbol, empty without a model or a stock.
-    std::string Symbol() const;
-    const std::string& TradeTime() const;
+    // The legend boxes are the series switches; both lower panes reach the frame's bottom.
+    std::span<VCCheckBox* const> SeriesSwitches() const override;
+    void LayOutPanes(int32_t bottom) override;
     void ClearDescription();
-    // Counts an armed countdown down; true once when it runs out.
+    // The panel's steps of the frame, the showing and another stock (AnalyseRealtimeChartUIRefresh.cpp).
+    void TakePending(float dt) override;
+    void TakeAsks(const std::string& symbol, float dt) override;
+    void ShowAfresh() override;
+    void ForgetShownStock() override;
     // The panel's kept sets, each asked on demand (AnalyseRealtimeChartUIRefresh.cpp): the day bars for the
     // CDP levels, the buy/sell minutes for the flows and the 5- and 30-minute histories for the EMA lines. A
     // set's reply for the stock shown builds what it feeds while the panel shows; a failure is shown.
-    void KeepRequestSets();
+    void KeepRequestSets() override;
 
 private:
     // The tests' probes reach the state.
@@ -197,26 +130,8 @@ private:
     float detailXOffset_ = 0.0f;
     float seriesWidth_ = 0.0f;
     float blinkPhase_ = 0.0f;
-    double netFlowMaxAbs_ = 0.0;
-    float netFlowScale_ = 100.0f;
-    // Per group: the largest |value| and the largest |step|, interleaved.
-    std::array<int64_t, 6> flowMaxima_{};
     std::array<std::unique_ptr<HTMLDocument>, kDocumentCount> htmlDocs_;
     std::array<float, kCdpCount> cdpValues_{};
-    std::vector<AxisLabel> priceLabels_;
-    std::vector<AxisLabel> timeLabels_;
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
-
-    // ---- Requests ----
-    // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set: so a
-    // show and a change of stock in one frame ask once, and the flows wait for the minute records.
-    bool candleAsk_ = false;
-    KeepId candleSet_ = KeepId::kNone;
-    KeepId sellBuySet_ = KeepId::kNone;
-    KeepId ema5Set_ = KeepId::kNone;
-    KeepId ema30Set_ = KeepId::kNone;
-    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

@@ -1,5 +1,4 @@
-// The intraday chart panel's five-price panel (best five bids and asks with volume bars, the buy/sell share
-// bar and the totals) and the day's trade list, newest first; the drawing is shared with the K-line panel.
+// The intraday chart panel's trade list cells; the drawing is shared with the K-line panel.
 #include <string>
 #include <vector>
 
@@ -14,16 +13,6 @@ constexpr VCColor kCellSeparatorColour(0.5f, 0.5f, 0.5f, 0.25f);
 
 std::string AnalyseRealtimeChartUI::TradeCell(bool limit, char colour, const std::string& text) {
     return TradeListCell(limit, colour, text);
-}
-
-void AnalyseRealtimeChartUI::RebuildTradeList() {
-    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
-}
-
-void AnalyseRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fivePricePanel_ || !ControlsComplete())
-        return;
-    PaintDepthPanel(*this, stock_);
 }
 
 void AnalyseRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {

@@ -135,29 +135,6 @@ void AnalyseRealtimeChartUI::OnChartPaint(VisualComponent* sender, const VCEvent
     PaintPaneCrosshair(*this, chart, *sender);
 }
 
-charts::PaneControls AnalyseRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabels_[2]);
-}
-
-void AnalyseRealtimeChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (charts::CrosshairMove(crosshairActive, pointerX, pointerY, args.x, args.y) ==
-        charts::CrosshairStep::kPick)
-        PickRecordsAtPointer();
-}
-
-void AnalyseRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    switch (charts::CrosshairDoubleClick(crosshairActive, pointerX, pointerY, args.x, args.y)) {
-        case charts::CrosshairStep::kPick:
-            PickRecordsAtPointer();
-            break;
-        case charts::CrosshairStep::kNewest:
-            ShowLatestMinute();
-            break;  // the newest minute's headline and flow legends
-        case charts::CrosshairStep::kNone:
-            break;
-    }
-}
-
 void AnalyseRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
     if (!sender || !ControlsComplete())
         return;
@@ -166,20 +143,10 @@ void AnalyseRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const VCEven
 }
 
 void AnalyseRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !ControlsComplete())
-        return;
-    FlowScales scales;
-    scales.maxima = flowMaxima_;
-    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, scales,
-                             {htmlDocs_[0].get(), htmlDocs_[1].get(), htmlDocs_[2].get(), htmlDocs_[4].get()},
-                             charts::StepsAreDifferences());
+    PaintLargeOrderPane(sender,
+                        {htmlDocs_[0].get(), htmlDocs_[1].get(), htmlDocs_[2].get(), htmlDocs_[4].get()});
 }
 
 void AnalyseRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !ControlsComplete())
-        return;
-    FlowScales scales;
-    scales.netFlowMaxAbs = netFlowMaxAbs_;
-    scales.netFlowScale = netFlowScale_;
-    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, scales, {htmlDocs_[6].get(), htmlDocs_[7].get()});
+    PaintNetFundPane(sender, {htmlDocs_[6].get(), htmlDocs_[7].get()});
 }

@@ -19,29 +19,6 @@
 #include "ui/TextIds.h"
 #include "ui/charts/MinuteSeries.h"
 
-namespace {
-
-constexpr int32_t kEmaSeedIndex = 22;  // the 23rd bar carries the first value
-constexpr int32_t kEmaSeedCount = 23;
-
-// Keeps a cross-hair index inside its series after a rebuild: a shorter series falls back to its newest
-// record, and -1 (the live minute, or none) stays.
-void RecheckIndex(int32_t& index, size_t size) {
-    const int32_t last = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)) - 1;
-    index = std::clamp(index, -1, last);
-}
-
-}  // namespace
-
-std::string AnalyseRealtimeChartUI::Symbol() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-const std::string& AnalyseRealtimeChartUI::TradeTime() const {
-    static const std::string none;
-    return stock_ ? stock_->GetLastMatchTime() : none;
-}
-
 std::string AnalyseRealtimeChartUI::CutText(std::string text, size_t maxBytes) {
     return CutUtf8(std::move(text), maxBytes);
 }
@@ -58,23 +35,9 @@ charts::MinuteSeries AnalyseRealtimeChartUI::MinuteSeriesOf(bool withLive) const
 // Price ranges
 
 void AnalyseRealtimeChartUI::BuildPriceRanges() {
-    priceTop = priceBottom = 0.0;
-    const double r = stock_ ? stock_->GetReferencePrice() : 0.0;
-    const double u = stock_ ? stock_->GetLimitUpPrice() : 0.0;
-    const double d = stock_ ? stock_->GetLimitDownPrice() : 0.0;
-    const double h = stock_ ? stock_->GetHighPrice() : 0.0;
-    const double l = stock_ ? stock_->GetLowPrice() : 0.0;
-    refPrice = r;
     lastTradeLevel_ = stock_ ? stock_->GetOpenPrice() : 0.0;
-    const charts::PriceRanges ranges = charts::RangesOf(r, u, d, h, l);
-    limitTop = ranges.limitTop;
-    limitBottom = ranges.limitBottom;
-    tightTop = ranges.tightTop;
-    tightBottom = ranges.tightBottom;
-    const bool limits = IsOn(modeButton_);
-    priceTop = limits ? limitTop : tightTop;
-    priceBottom = limits ? limitBottom : tightBottom;
-    axisCentre = r;
+    TakeStockRanges();
+    SelectPriceRange();
     UpdateScales();
 }
 
@@ -84,14 +47,10 @@ void AnalyseRealtimeChartUI::BuildPriceRanges() {
 void AnalyseRealtimeChartUI::RebuildMinuteRecords() {
     minuteRecords.clear();
     BuildPriceRanges();
-    if (stock_)
-        minuteRecords = charts::MinuteRecordsOf(stock_->GetMinuteBars());
-    liveRecord.time = -1;
-    RecheckIndex(crosshairIndex, minuteRecords.size());
+    ReadMinuteRecords();
     const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     if (minuteRecords.empty()) {
-        charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
-        volumeAxisMax = 0;
+        BlankPriceScale();
         return;
     }
     const int32_t slots = std::max(kFewestMinuteSlots, minuteRecords.back().time / 60 + 1);
@@ -105,35 +64,15 @@ void AnalyseRealtimeChartUI::RefreshLiveMinute() {
     liveRecord.time = -1;
     const int32_t w = realTimePanel_ ? realTimePanel_->width : 0;
     if (minuteRecords.empty()) {
-        charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
-        volumeAxisMax = 0;
+        BlankPriceScale();
     } else {
-        const float price = stock_ ? stock_->GetLastPrice() : 0.0f;
-        const int32_t total = stock_ ? stock_->GetTotalVolume() : 0;
-        charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, false, kCellBytes, liveRecord);
+        ReadLiveMinute(false);
         const int32_t t = liveRecord.time >= 0 ? liveRecord.time : minuteRecords.back().time;
         minuteStep = static_cast<float>(w) / static_cast<float>(std::max(kFewestMinuteSlots, t / 60 + 1));
         seriesWidth_ = static_cast<float>(w);
         UpdateScales();
     }
     tickListPending = true;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Order flow
-
-void AnalyseRealtimeChartUI::ReloadFlowRecords() {
-    flowRecords = charts::LoadRecords(stock_);
-    RecheckIndex(crosshairFlowIndex, flowRecords.size());
-    RescaleFlows();
-}
-
-void AnalyseRealtimeChartUI::RescaleFlows() {
-    const FlowScales scales = charts::Scale(flowRecords, charts::StepsAreDifferences());
-    flowMaxima_ = scales.maxima;
-    netFlowMaxAbs_ = scales.netFlowMaxAbs;
-    netFlowScale_ = scales.netFlowScale;
-    ShowLatestMinute();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -149,18 +88,8 @@ void AnalyseRealtimeChartUI::ComputeCdp() {
 
 float AnalyseRealtimeChartUI::MinuteEmaStep(float previous, const GuardedList<datacenter::MinK>& list,
                                             int32_t index) {
-    if (index < kEmaSeedIndex)
-        return 0.0f;
-    if (index == kEmaSeedIndex) {
-        float sum = 0.0f;
-        for (int32_t i = 0; i < kEmaSeedCount; ++i) {
-            RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(i));
-            if (!bar)
-                return 0.0f;
-            sum += bar->close;
-        }
-        return sum / static_cast<float>(kEmaSeedCount);
-    }
+    if (float seed = 0.0f; EmaSeed23(list, index, seed))
+        return seed;
     RefPtr<datacenter::MinK> bar = list.At(static_cast<size_t>(index));
     if (!bar)
         return previous;
@@ -190,18 +119,7 @@ void AnalyseRealtimeChartUI::UpdateScales() {
         if (cdpValues_[kCdpAl] > 0.0f)
             bottom = std::min(bottom, static_cast<double>(cdpValues_[kCdpAl]));
     }
-    auto widen = [&](const std::deque<SeriesPoint>& line) {
-        for (const SeriesPoint& point : line) {
-            if (point.value > 0.0f && std::isfinite(point.value)) {
-                top = std::max(top, static_cast<double>(point.value));
-                bottom = std::min(bottom, static_cast<double>(point.value));
-            }
-        }
-    };
-    if (IsOn(todayCheckBoxes_[kLegendEma5]))
-        widen(ema5Series);
-    if (IsOn(todayCheckBoxes_[kLegendEma30]))
-        widen(ema30Series);
+    WidenToLines(IsOn(todayCheckBoxes_[kLegendEma5]), IsOn(todayCheckBoxes_[kLegendEma30]), top, bottom);
     const float up = std::fabs(static_cast<float>(top - axisCentre));
     const float down = std::fabs(static_cast<float>(bottom - axisCentre));
     if (up != down) {

@@ -15,9 +15,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/UserProfile.h"
 #include "screens/stock/AnalysisPanelFactory.h"
-#include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
-#include "ui/ScrollController.h"
 
 namespace {
 
@@ -31,24 +29,15 @@ void RegisterAnalyseTarvikRealtimeChartUI() {
     RegisterAnalysisPanel("AnalyseTarvikRealtimeChartUI", &MakeTarvikChartPanel);
 }
 
-AnalyseTarvikRealtimeChartUI::AnalyseTarvikRealtimeChartUI(SelectedStock* selected) : stock_(selected) {
-    liveRecord.time = -1;
-    for (auto& document : htmlDocs_)
-        document = std::make_unique<HTMLDocument>();
-    for (auto& document : legendDocs_)
-        document = std::make_unique<HTMLDocument>();
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
+AnalyseTarvikRealtimeChartUI::AnalyseTarvikRealtimeChartUI(SelectedStock* selected)
+    : IntradayChartPanel(selected) {
+    MakeDocuments({htmlDocs_, legendDocs_});
 }
 
 AnalyseTarvikRealtimeChartUI::~AnalyseTarvikRealtimeChartUI() = default;
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseTarvikRealtimeChartUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
@@ -80,7 +69,7 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     fivePricePanel_ = kit::Bind(this, "FivePricePanel", &Self::OnNothing, kHandlerMouseDown);
     kit::BindHandler(fivePricePanel_, this, &Self::OnFivePricePaint, kHandlerPaint);
     description_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "Description"));
-    lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButtonClick));
+    lockButton_ = kit::Hidden(kit::Bind<VCButton>(this, "LockButton", &Self::OnLockButton));
     modeButton_ = kit::Bind<VCButton>(this, "ModeButton", &Self::OnModeButtonClick);
     cdpButton_ = kit::Bind<VCButton>(this, "CdpButton", &Self::OnCdpButtonRelease, kHandlerMouseUp);
     settingButton_ = kit::Bind<VCButton>(this, "SettingButton", &Self::OnSettingButtonClick);
@@ -106,37 +95,32 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     decLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DecLabel"));
     noneLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
     scrollBar1_ = kit::Bind<VCScrollBar>(this, "ScrollBar1");
-    kit::AnchorTo(this, bindings);
-    CMessageBoxUI::Attach(this, bindings);
-    if (detailListBox_)
-        AddWheelTarget(detailListBox_, detailListBox_->verticalBar);
+    AttachToLayout(bindings);
     if (itemListPanel_ && scrollBar1_)
         AddWheelTarget(itemListPanel_, scrollBar1_);
 
     // The handlers and painters use every one of these unchecked.
-    kit::Required required;
-    RequireShared(required);
-    required.insert(required.end(), {{"YPanel", yPanel_},
-                                     {"MidiumPanel", midiumPanel_},
-                                     {"BreakfirstPanel", breakfirstPanel_},
-                                     {"JokerPanel", jokerPanel_},
-                                     {"TriggerListPanel", triggerListPanel_},
-                                     {"SettingButton", settingButton_},
-                                     {"LargeNameLabel", largeNameLabel_},
-                                     {"ItemListPanel", itemListPanel_},
-                                     {"BoardPanel", boardPanel_},
-                                     {"TriggerPanel", triggerPanel_},
-                                     {"LinePanel", linePanel_},
-                                     {"TriggerLabel", triggerLabel_},
-                                     {"NameLabel", nameLabel_},
-                                     {"TimeLabel", timeLabel_},
-                                     {"MessageLabel", messageLabel_},
-                                     {"PriceLabel", priceLabel_},
-                                     {"StateLabel", stateLabel_},
-                                     {"DecLabel", decLabel_},
-                                     {"NoneLabel", noneLabel_},
-                                     {"ScrollBar1", scrollBar1_},
-                                     {"NoDataLabel4", noDataLabels_[3]}});
+    kit::Required required{{"YPanel", yPanel_},
+                           {"MidiumPanel", midiumPanel_},
+                           {"BreakfirstPanel", breakfirstPanel_},
+                           {"JokerPanel", jokerPanel_},
+                           {"TriggerListPanel", triggerListPanel_},
+                           {"SettingButton", settingButton_},
+                           {"LargeNameLabel", largeNameLabel_},
+                           {"ItemListPanel", itemListPanel_},
+                           {"BoardPanel", boardPanel_},
+                           {"TriggerPanel", triggerPanel_},
+                           {"LinePanel", linePanel_},
+                           {"TriggerLabel", triggerLabel_},
+                           {"NameLabel", nameLabel_},
+                           {"TimeLabel", timeLabel_},
+                           {"MessageLabel", messageLabel_},
+                           {"PriceLabel", priceLabel_},
+                           {"StateLabel", stateLabel_},
+                           {"DecLabel", decLabel_},
+                           {"NoneLabel", noneLabel_},
+                           {"ScrollBar1", scrollBar1_},
+                           {"NoDataLabel4", noDataLabels_[3]}};
     kit::RequireAll(required, "BullButton", bullButton_);
     kit::RequireAll(required, "BearButton", bearButton_);
     kit::RequireAll(required, "DayButton", dayButton_);
@@ -146,36 +130,18 @@ void AnalyseTarvikRealtimeChartUI::OnCreate(UIBindings* bindings) {
     kit::RequireAll(required, "TodayonCheckBox", todayOnCheckBox_);
     kit::RequireAll(required, "FuncButton", funcButton_);
     kit::RequireAll(required, "MenuButton", menuButton_);
-    const bool complete = kit::AllBound(*this, required);
-    SetControlsComplete(complete);
-    if (complete)
-        KeepRequestSets();
-}
-
-void AnalyseTarvikRealtimeChartUI::OnClose() {
-    keeps_.ReleaseAll();
-    for (auto& document : htmlDocs_)
-        document.reset();
-    for (auto& document : legendDocs_)
-        document.reset();
-    CustomUI::OnClose();
+    CompleteLayout(required);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
-void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
-    ScaleLayout(width, height, 0, 0);
-    if (!ControlsComplete())
-        return;
-    kit::FillRequestedRect(*this, bgPanel_);
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
+void AnalyseTarvikRealtimeChartUI::LayOutPanes(int32_t bottom) {
     kit::StretchDownTo(bottom, {bigBasePanel_, bigPanel_, netFundsPanel_, detailBasePanel_,
                                 static_cast<VisualComponent*>(detailListBox_), itemListPanel_,
                                 static_cast<VisualComponent*>(scrollBar1_)});
     fitTradeList_(*detailListBox_);
     // The full-size price pane leaves room under it for the hour axis, the signal strip and FullButton's row.
-    fullBasePanel_->height = bgPanel_->height;
     fullRealPanel_->height = std::max(0, bottom - (fullRealPanel_->top + triggerListPanel_->height +
                                                    xPanel_->height + fullButton_->height));
     ApplyFullMode();
@@ -183,11 +149,6 @@ void AnalyseTarvikRealtimeChartUI::OnResize(int32_t width, int32_t height) {
     UpdateScales();
     LayoutSignalRows();
     LayoutSignalMarks();
-    SetSize(bgPanel_->width, bgPanel_->height);
-}
-
-void AnalyseTarvikRealtimeChartUI::LayoutTimeLabels() {
-    timeLabels_ = charts::HourMarks(realTimePanel_ ? realTimePanel_->width : 0, kTimeLabelCount);
 }
 
 void AnalyseTarvikRealtimeChartUI::ApplyFullMode() {
@@ -199,7 +160,7 @@ void AnalyseTarvikRealtimeChartUI::ApplyFullMode() {
         // The lower pane's tabs lie under the full-size panes: hidden, so no click reaches them through.
         kit::ShowAll(funcButton_, false);
     }
-    charts::ShowModePanes(FrameWith({}));
+    charts::ShowModePanes(Frame());
     if (!full) {
         kit::ShowAll(funcButton_, true);
         SelectFuncTab(funcButton_[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
@@ -241,18 +202,6 @@ void AnalyseTarvikRealtimeChartUI::SelectFuncTab(VisualComponent* button) {
 void AnalyseTarvikRealtimeChartUI::OnFullButton(VisualComponent*, const VCEventArgs&) {
     ApplyFullMode();
     LayoutSignalMarks();
-}
-
-void AnalyseTarvikRealtimeChartUI::OnLockButtonClick(VisualComponent*, const VCEventArgs&) {
-    crosshairActive = false;
-    kit::Show(lockButton_, false);
-}
-
-void AnalyseTarvikRealtimeChartUI::SelectPriceRange() {
-    const bool limits = IsOn(modeButton_);
-    priceTop = limits ? limitTop : tightTop;
-    priceBottom = limits ? limitBottom : tightBottom;
-    axisCentre = refPrice;
 }
 
 void AnalyseTarvikRealtimeChartUI::RefreshCursor() {
@@ -349,16 +298,4 @@ void AnalyseTarvikRealtimeChartUI::OnMenuButtonRelease(VisualComponent* sender, 
         scrollBar1_->Show();
         LayoutSignalRows();
     }
-}
-
-void AnalyseTarvikRealtimeChartUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchDown(args.x, args.y);
-}
-
-void AnalyseTarvikRealtimeChartUI::OnListMove(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x, args.y);
-}
-
-void AnalyseTarvikRealtimeChartUI::OnListUp(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchUp(args.x, args.y);
 }

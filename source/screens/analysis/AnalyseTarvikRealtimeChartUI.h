@@ -11,21 +11,15 @@
 //                                             the value scale, the signal rows and marks
 //   AnalyseTarvikRealtimeChartUIPaint.cpp     the price and volume painters, the signal strip and list, the
 //                                             cursor and the legend, the order-flow panes
-// What it shares with the intraday chart panel lives in IntradayPanelKit.h, IntradayFlowPanes.h and
-// IntradayChartFrame.h (the full-size mode's panes, the hour marks, the captions, the asks of its sets and
-// the shared messages).
+// What it shares with the intraday chart panel lives in IntradayChartPanel.h (its base), IntradayPanelKit.h,
+// IntradayFlowPanes.h and IntradayChartFrame.h (the full-size mode's panes, the hour marks, the captions, the
+// asks of its sets and the shared messages).
 #pragma once
 
-#include "datacenter/KeptSets.h"
-#include "screens/analysis/AnalyseRealtimeChartUI.h"
-#include "screens/analysis/IntradayChartFrame.h"
-#include "screens/stock/DepthTradeList.h"
+// The base's header brings the shared records, controls and kit, with their declarations.
+#include "screens/analysis/IntradayChartPanel.h"
 #include "screens/stock/InductionItem.h"
-#include "screens/stock/IntradayPanelState.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
 #include "ui/FunnelPickUI.h"
-#include "ui/ScreenKit.h"
 
 #include <array>
 #include <cstdint>
@@ -34,16 +28,8 @@
 #include <string>
 #include <vector>
 
-class HTMLDocument;
-class VCButton;
-class VCCheckBox;
-class VCHTMLViewer;
-class VCLabel;
-class VCListBox;
 class VCScrollBar;
 class UserProfile;
-template <class T>
-class GuardedList;
 namespace datacenter {
 class EmaData;
 }
@@ -70,21 +56,10 @@ namespace tarviktest {
 class TarvikProbe;
 }
 
-class AnalyseTarvikRealtimeChartUI : public CustomUI,
-                                     public SelectedStock::Client,
-                                     protected IntradayPanelState,
-                                     protected IntradayChartControls {
+class AnalyseTarvikRealtimeChartUI : public IntradayChartPanel {
 public:
-    static constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
-    static constexpr int32_t kPriceLabelCount = 11;
-    static constexpr int32_t kTimeLabelCount = 6;
     static constexpr int32_t kDocumentCount = 6;
-    static constexpr int32_t kDayBarCount = 999;
     static constexpr int32_t kStrategyTableBase = 40200;
-    static constexpr size_t kCellBytes = 31;
-    static constexpr size_t kHeadlineBytes = 63;
-
-    enum Cdp : int32_t { kCdpAh, kCdpNh, kCdpCdp, kCdpNl, kCdpAl, kCdpCount };
 
     // A price line that can be switched on, with its value.
     struct Level {
@@ -108,22 +83,12 @@ public:
 
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseTarvikRealtimeChartUI, stock_)
-    bool IsFloating() const override { return false; }
-    // Fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
-    void OnClose() override;
-    void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
     void OnChildClosed(UI* child, int32_t result) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
-    void OnResize(int32_t width, int32_t height) override;
-    void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Layout and modes ----
     void ApplyFullMode();
     void SelectFuncTab(VisualComponent* button);
-    void LayoutTimeLabels();
 
     // ---- Line settings (AnalyseTarvikRealtimeChartUIRefresh.cpp) ----
     void LoadLineSettings();
@@ -132,7 +97,7 @@ public:
     // ---- Series (AnalyseTarvikRealtimeChartUISeries.cpp) ----
     void BuildPriceRanges();
     void RebuildMinuteRecords();
-    void RefreshLiveMinute();
+    void RefreshLiveMinute() override;
     void UpdateScales();
     void ComputeDailyLevels();
     void LoadMinuteEmaSeries(const GuardedList<datacenter::EmaData>& list, std::deque<SeriesPoint>& line);
@@ -148,28 +113,21 @@ public:
     static int32_t SignalKindOf(const std::string& strategyId, const std::string& title);
 
     // ---- Cursor and legend (AnalyseTarvikRealtimeChartUIPaint.cpp) ----
-    void ShowLatestMinute();
-    void PickRecordsAtPointer();
+    void ShowLatestMinute() override;
+    void PickRecordsAtPointer() override;
     void BuildHeadline();
-    void FillTickList();
     // The order flow of the lower pane, as the intraday panel builds it.
-    void ReloadFlowRecords();
-    void RescaleFlows();
 
     // ---- Painters and handlers ----
     void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnVolumePaint(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void OnSignalStripPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnSignalStripDown(VisualComponent* sender, const VCEventArgs& args);
     void OnSignalListPaint(VisualComponent* sender, const VCEventArgs& args);
-    void OnFivePricePaint(VisualComponent* sender, const VCEventArgs& args);
     void OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnBigPanelPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnNetFundsPaint(VisualComponent* sender, const VCEventArgs& args);
     void OnFullButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnLockButtonClick(VisualComponent* sender, const VCEventArgs& args);
     void OnModeButtonClick(VisualComponent* sender, const VCEventArgs& args);
     void OnCdpButtonRelease(VisualComponent* sender, const VCEventArgs& args);
     void OnSettingButtonClick(VisualComponent* sender, const VCEventArgs& args);
@@ -180,28 +138,27 @@ public:
     void OnTodayOnCheckBoxClick(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncButtonRelease(VisualComponent* sender, const VCEventArgs& args);
     void OnMenuButtonRelease(VisualComponent* sender, const VCEventArgs& args);
-    void OnListDown(VisualComponent* sender, const VCEventArgs& args);
-    void OnListMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnListUp(VisualComponent* sender, const VCEventArgs& args);
-    void OnNothing(VisualComponent*, const VCEventArgs&) {}
 
 protected:
-    std::string Symbol() const;
-    const std::string& TradeTime() const;
     void ClearDescription();
-    // Shows the picked range (the limits while the mode button is down), centred on the reference.
-    void SelectPriceRange();
+    // The lower panes and the signal list reach the frame's bottom; the full-size price pane leaves room for
+    // the signal strip.
+    void LayOutPanes(int32_t bottom) override;
+    // The panel's steps of the frame, the showing, another stock and the strategy chain's notice.
+    void TakePending(float dt) override;
+    void TakeAsks(const std::string& symbol, float dt) override;
+    void ShowAfresh() override;
+    void ForgetShownStock() override;
+    void TakeOtherChange(SelectedStock::Change change) override;
     // Shows the boxes of day group `own` (0 previous day, 1 today) as its button leaves it, the other group's
     // button released when this one is down.
     void ShowDayGroup(size_t own);
     // The cursor follows the pointer in cross-hair mode, else the newest minute.
     void RefreshCursor();
-    void KeepRequestSets();
+    void KeepRequestSets() override;
     // The drawn minutes: the records, then the live minute when there is one.
     int32_t DrawnCount() const;
     const MinuteRecord& DrawnAt(int32_t index) const;
-    // The lower panes' controls, with the cursor's minute while the cross-hair shows one.
-    charts::PaneControls FlowPaneOf(VisualComponent* pane) const;
 
 private:
     // The tests' probes reach the state.
@@ -252,28 +209,17 @@ private:
     Level ema23Level_;
     std::array<Level, 3> lastDayLevel_{};
     std::array<bool, 3> todayLevelShown_{};
-    FlowScales flowScales_;
     std::deque<InductionItem> signalRows_;
     std::deque<SignalMark> signalMarks_;
-    std::vector<AxisLabel> priceLabels_;
-    std::vector<AxisLabel> timeLabels_;
     PopupSlot<FunnelPickUI> settingsPicker_{this};
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
 
-    // ---- Requests ----
+    // ---- Requests, beside the shared ones ----
     // Set by a show, a change of stock or new minutes and taken by the next update, which asks the set.
-    bool candleAsk_ = false;
     bool ema23Ask_ = false;
     // The stock the shared EMA-23 list was last filled for by this panel: the list carries no stock of its
     // own, and another stock's level of the same date must not stand in.
     std::string ema23Of_;
-    KeepId candleSet_ = KeepId::kNone;
-    KeepId sellBuySet_ = KeepId::kNone;
     KeepId ema23Set_ = KeepId::kNone;
-    KeepId ema5Set_ = KeepId::kNone;
-    KeepId ema30Set_ = KeepId::kNone;
-    KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
 // Registers the panel's maker with the analysis area, in place of its stand-in.

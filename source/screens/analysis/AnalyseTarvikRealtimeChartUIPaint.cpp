@@ -170,46 +170,17 @@ void AnalyseTarvikRealtimeChartUI::OnVolumePaint(VisualComponent* sender, const 
 // ---------------------------------------------------------------------------------------------------------
 // The order-flow panes
 
-charts::PaneControls AnalyseTarvikRealtimeChartUI::FlowPaneOf(VisualComponent* pane) const {
-    return FlowPane(pane, realTimePanel_->left, largeNameLabel_, numLabel_, noDataLabels_[2]);
-}
-
 void AnalyseTarvikRealtimeChartUI::OnBigPanelPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !ControlsComplete())
-        return;
-    charts::PaintLargeOrders(FlowPaneOf(sender), flowRecords, flowScales_,
-                             {htmlDocs_[0].get(), htmlDocs_[1].get(), htmlDocs_[2].get(), htmlDocs_[4].get()},
-                             charts::StepsAreDifferences());
+    PaintLargeOrderPane(sender,
+                        {htmlDocs_[0].get(), htmlDocs_[1].get(), htmlDocs_[2].get(), htmlDocs_[4].get()});
 }
 
 void AnalyseTarvikRealtimeChartUI::OnNetFundsPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!sender || !ControlsComplete())
-        return;
-    charts::PaintNetFunds(FlowPaneOf(sender), flowRecords, flowScales_,
-                          {legendDocs_[0].get(), legendDocs_[1].get()});
+    PaintNetFundPane(sender, {legendDocs_[0].get(), legendDocs_[1].get()});
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The pointer and the cursor
-
-void AnalyseTarvikRealtimeChartUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    if (charts::CrosshairMove(crosshairActive, pointerX, pointerY, args.x, args.y) ==
-        charts::CrosshairStep::kPick)
-        PickRecordsAtPointer();
-}
-
-void AnalyseTarvikRealtimeChartUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    switch (charts::CrosshairDoubleClick(crosshairActive, pointerX, pointerY, args.x, args.y)) {
-        case charts::CrosshairStep::kPick:
-            PickRecordsAtPointer();
-            break;
-        case charts::CrosshairStep::kNewest:
-            ShowLatestMinute();
-            break;
-        case charts::CrosshairStep::kNone:
-            break;
-    }
-}
+// The cursor
 
 void AnalyseTarvikRealtimeChartUI::ShowLatestMinute() {
     if (PointAtNewest())
@@ -379,12 +350,6 @@ void AnalyseTarvikRealtimeChartUI::OnSignalListPaint(VisualComponent* sender, co
 
 // ---------------------------------------------------------------------------------------------------------
 // The five-price panel and the trade list
-
-void AnalyseTarvikRealtimeChartUI::OnFivePricePaint(VisualComponent* sender, const VCEventArgs&) {
-    if (sender != fivePricePanel_ || !ControlsComplete())
-        return;
-    PaintDepthPanel(*this, stock_);
-}
 
 void AnalyseTarvikRealtimeChartUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {
     PaintTradeListCell(sender, args, VCColor(0.5f, 0.5f, 0.5f, 0.25f));

@@ -18,15 +18,6 @@
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 
-std::string AnalyseTarvikRealtimeChartUI::Symbol() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-const std::string& AnalyseTarvikRealtimeChartUI::TradeTime() const {
-    static const std::string none;
-    return stock_ ? stock_->GetLastMatchTime() : none;
-}
-
 void AnalyseTarvikRealtimeChartUI::ClearDescription() {
     for (VCHTMLViewer* viewer : {description_, largeNameLabel_})
         charts::ClearViewer(viewer);
@@ -35,56 +26,37 @@ void AnalyseTarvikRealtimeChartUI::ClearDescription() {
 // ---------------------------------------------------------------------------------------------------------
 // The frame's update
 
-void AnalyseTarvikRealtimeChartUI::Update(float dt) {
-    CustomUI::Update(dt);
-    if (!ControlsComplete())
-        return;
+void AnalyseTarvikRealtimeChartUI::TakePending(float) {
     if (rebuildPending) {
         RebuildMinuteRecords();
         RefreshLiveMinute();
         ShowLatestMinute();
         rebuildPending = false;
     }
-    const std::string symbol = Symbol();
-    if (symbol.empty())
-        return;
-    TakeFivePrices(*this, GetManager(), symbol, &SubscribeFivePrice);
+}
+
+void AnalyseTarvikRealtimeChartUI::TakeAsks(const std::string& symbol, float dt) {
     if (kit::RunsOut(flowReloadCountdown, dt))
         ReloadFlowRecords();
     charts::TakeSellBuyAsk(*this, sellBuySet_);
-    if (std::exchange(candleAsk_, false)) {
-        if (charts::DayBarsHeldFor(symbol)) {
-            ComputeDailyLevels();
-            ema23Ask_ = true;
-        } else {
-            KeptSets::AskNow(candleSet_);
-        }
+    if (TakeDayBarsAsk(symbol)) {
+        ComputeDailyLevels();
+        ema23Ask_ = true;
     }
     charts::TakeAsk(ema23Ask_, ema23Set_);
-    charts::TakeAsk(ema5Ask_, ema5Set_, &ema5Requested);
-    charts::TakeAsk(ema30Ask_, ema30Set_, &ema30Requested);
-    if (tickListPending) {
-        tickListPending = false;
-        FillTickList();
-    }
+    TakeHistoryAsks();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing
 
-void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
+void AnalyseTarvikRealtimeChartUI::ShowAfresh() {
     noData_ = false;
-    lockButton_->Hide();
-
-    TakeShown();
     signalRows_.clear();
     signalMarks_.clear();
     detailListBox_->SetItems({});
     ClearDescription();
-    charts::ClearDocuments({htmlDocs_, legendDocs_});
+    ClearDocuments();
     ema23Ask_ = false;
 
     LoadLineSettings();
@@ -96,19 +68,12 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
     } else {
         ShowDayGroup(1);
     }
-    SetNoDataCaptions(charts::DayResetCaption());
-    if (Symbol().empty() || (stock_ && stock_->HasNoData())) {
-        SetNoDataCaptions(texts::kNoData);
+    if (CaptionShownDay() == ShownDay::kNoData)
         noData_ = true;
-    } else if (!TradeTime().empty()) {
-        flowReloadCountdown = kNextFrame;
-        sellBuyAsk_ = ema5Ask_ = ema30Ask_ = true;
-    }
     SelectFuncTab(funcButton_[static_cast<size_t>(std::clamp(funcTab, 0, 1))]);
     OnMenuButtonRelease(menuButton_[static_cast<size_t>(std::clamp(listTab_, 0, 1))], {});
     BuildSignalRows();
     LayoutTimeLabels();
-    candleAsk_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -117,16 +82,12 @@ void AnalyseTarvikRealtimeChartUI::OnVisibleChanged(bool visible) {
 void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
     keeps_.ReleaseAll();
     const std::string name = GetClassName();
-    auto symbol = [this] { return Symbol(); };
 
     // The day bars give the levels, then the daily EMA-23 of the day they end on is asked.
-    candleSet_ = keeps_.Keep(
-        charts::HeardWhileShown(charts::DayBarsRequest(name, symbol, kDayBarCount), *this, [this] {
-            ComputeDailyLevels();
-            ema23Ask_ = true;
-        }));
-    sellBuySet_ = keeps_.Keep(charts::HeardWhileShown(charts::SellBuyRequest(name, symbol, &minuteRecords),
-                                                      *this, [this] { ReloadFlowRecords(); }));
+    KeepDaySets([this] {
+        ComputeDailyLevels();
+        ema23Ask_ = true;
+    });
 
     // The Tarvik sets travel with the Tarvik token: a 401 renews it and the set asks again once it is held,
     // so a line never stays missing for the rest of the showing.
@@ -170,57 +131,32 @@ void AnalyseTarvikRealtimeChartUI::KeepRequestSets() {
 // ---------------------------------------------------------------------------------------------------------
 // Messages and notices
 
-void AnalyseTarvikRealtimeChartUI::OnMessage(const UIMessage& message, bool* handled) {
-    // Hidden, the panel takes nothing, not even what its base would.
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    if (charts::TakeSharedMessage(message, fivePriceSubscription, fivePricePending))
-        *handled = true;
-    switch (message.id) {
-        case kMsgDayReset:
-            ResetDay();
-            charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabels_);
-            break;
-        default:
-            break;
-    }
-    if (!*handled)
-        CustomUI::OnMessage(message, handled);
+void AnalyseTarvikRealtimeChartUI::ForgetShownStock() {
+    ema23Ask_ = false;
+    todayOpen_ = 0.0;
+    volumeAxisMax = 0;
+    for (Level& level : lastDayLevel_)
+        level.value = 0.0;
+    for (Level& level : cdpLevel_)
+        level.value = 0.0;
+    for (Level& level : dailyMaLevel_)
+        level.value = 0.0;
+    ema23Level_.value = 0.0;
+    ema23Of_.clear();
+    axisCentre = refPrice = dayHigh_ = dayLow_ = 0.0;
+    noneLabel_->Hide();
+    signalMarks_.clear();
+    signalRows_.clear();
+    ClearDay();
+    ClearDescription();
+    noData_ = Symbol().empty();
+    if (noData_)
+        SetNoDataCaptions(texts::kNoData);
 }
 
-void AnalyseTarvikRealtimeChartUI::OnSelectedStockChanged(SelectedStock& changed,
-                                                          SelectedStock::Change change) {
-    charts::StockChangeSteps steps;
-    steps.anotherStock = [this] {
-        ema23Ask_ = false;
-        todayOpen_ = 0.0;
-        volumeAxisMax = 0;
-        for (Level& level : lastDayLevel_)
-            level.value = 0.0;
-        for (Level& level : cdpLevel_)
-            level.value = 0.0;
-        for (Level& level : dailyMaLevel_)
-            level.value = 0.0;
-        ema23Level_.value = 0.0;
-        ema23Of_.clear();
-        axisCentre = refPrice = dayHigh_ = dayLow_ = 0.0;
-        noneLabel_->Hide();
-        signalMarks_.clear();
-        signalRows_.clear();
-        charts::ClearShownDay(detailListBox_, {htmlDocs_, legendDocs_}, noDataLabels_);
-        ClearDescription();
-        noData_ = Symbol().empty();
-        if (noData_)
-            SetNoDataCaptions(texts::kNoData);
-    };
-    steps.liveMinute = [this] { RefreshLiveMinute(); };
-    steps.noData = [this] { SetNoDataCaptions(texts::kNoData); };
-    steps.flows = [this] { ReloadFlowRecords(); };
-    steps.other = [this](SelectedStock::Change other) {
-        if (other == SelectedStock::Change::kStrategyChainDone)
-            BuildSignalRows();
-    };
-    charts::TakeStockChange(*this, *this, changed, change, candleAsk_, noDataLabels_, steps);
+void AnalyseTarvikRealtimeChartUI::TakeOtherChange(SelectedStock::Change change) {
+    if (change == SelectedStock::Change::kStrategyChainDone)
+        BuildSignalRows();
 }
 
 void AnalyseTarvikRealtimeChartUI::OnChildClosed(UI* child, int32_t result) {
@@ -299,18 +235,3 @@ void AnalyseTarvikRealtimeChartUI::SaveLineSettings() {
 
 // ---------------------------------------------------------------------------------------------------------
 // The order flow and the trade list
-
-void AnalyseTarvikRealtimeChartUI::ReloadFlowRecords() {
-    flowRecords = charts::LoadRecords(stock_);
-    crosshairFlowIndex = std::clamp(crosshairFlowIndex, -1, static_cast<int32_t>(flowRecords.size()) - 1);
-    RescaleFlows();
-}
-
-void AnalyseTarvikRealtimeChartUI::RescaleFlows() {
-    flowScales_ = charts::Scale(flowRecords, charts::StepsAreDifferences());
-    ShowLatestMinute();
-}
-
-void AnalyseTarvikRealtimeChartUI::FillTickList() {
-    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
-}

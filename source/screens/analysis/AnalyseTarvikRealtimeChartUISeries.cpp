@@ -63,20 +63,10 @@ int32_t AnalyseTarvikRealtimeChartUI::VolumeAxisFor(int32_t maxVolume) {
 // Price ranges and minutes
 
 void AnalyseTarvikRealtimeChartUI::BuildPriceRanges() {
-    const double r = stock_ ? stock_->GetReferencePrice() : 0.0;
-    const double u = stock_ ? stock_->GetLimitUpPrice() : 0.0;
-    const double h = stock_ ? stock_->GetHighPrice() : 0.0;
-    const double l = stock_ ? stock_->GetLowPrice() : 0.0;
-    refPrice = r;
     todayOpen_ = stock_ ? stock_->GetOpenPrice() : 0.0;
-    dayHigh_ = h;
-    dayLow_ = l;
-    const charts::PriceRanges ranges =
-        charts::RangesOf(r, u, stock_ ? stock_->GetLimitDownPrice() : 0.0, h, l);
-    limitTop = ranges.limitTop;
-    limitBottom = ranges.limitBottom;
-    tightTop = ranges.tightTop;
-    tightBottom = ranges.tightBottom;
+    dayHigh_ = stock_ ? stock_->GetHighPrice() : 0.0;
+    dayLow_ = stock_ ? stock_->GetLowPrice() : 0.0;
+    TakeStockRanges();
     SelectPriceRange();
     UpdateScales();
 }
@@ -84,13 +74,9 @@ void AnalyseTarvikRealtimeChartUI::BuildPriceRanges() {
 void AnalyseTarvikRealtimeChartUI::RebuildMinuteRecords() {
     minuteRecords.clear();
     BuildPriceRanges();
-    if (stock_)
-        minuteRecords = charts::MinuteRecordsOf(stock_->GetMinuteBars());
-    liveRecord.time = -1;
-    crosshairIndex = std::clamp(crosshairIndex, -1, static_cast<int32_t>(minuteRecords.size()) - 1);
+    ReadMinuteRecords();
     if (minuteRecords.empty()) {
-        charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
-        volumeAxisMax = 0;
+        BlankPriceScale();
         noData_ = true;
         return;
     }
@@ -104,12 +90,9 @@ void AnalyseTarvikRealtimeChartUI::RefreshLiveMinute() {
     BuildPriceRanges();
     liveRecord.time = -1;
     if (minuteRecords.empty()) {
-        charts::BlankPriceLabels(priceLabels_, kPriceLabelCount, realTimePanel_ ? realTimePanel_->height : 0);
-        volumeAxisMax = 0;
+        BlankPriceScale();
     } else {
-        const float price = stock_ ? stock_->GetLastPrice() : 0.0f;
-        const int32_t total = stock_ ? stock_->GetTotalVolume() : 0;
-        charts::LiveRecordOf(minuteRecords, TradeTime(), price, total, true, kCellBytes, liveRecord);
+        ReadLiveMinute(true);
         UpdateScales();
     }
     tickListPending = true;
@@ -163,13 +146,7 @@ void AnalyseTarvikRealtimeChartUI::UpdateScales() {
         if (level.shown)
             widen(level.value);
     }
-    for (const auto& [shown, line] :
-         {std::pair{ema5Shown_, &ema5Series}, std::pair{ema30Shown_, &ema30Series}}) {
-        if (!shown)
-            continue;
-        for (const SeriesPoint& point : *line)
-            widen(point.value);
-    }
+    WidenToLines(ema5Shown_, ema30Shown_, top, bottom);
     if (ema23Level_.shown)
         widen(ema23Level_.value);
     for (const Level& level : dailyMaLevel_) {

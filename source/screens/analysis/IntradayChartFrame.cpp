@@ -114,22 +114,6 @@ int32_t DayResetCaption() {
     return IsBetween0830And0900() ? texts::kNoData : texts::kLoading;
 }
 
-void ClearDocuments(std::initializer_list<DocumentFamily> families) {
-    for (const DocumentFamily family : families) {
-        for (const auto& document : family) {
-            if (document)
-                document->ClearLines();
-        }
-    }
-}
-
-void ClearShownDay(VCListBox* tradeList, std::initializer_list<DocumentFamily> documents,
-                   std::span<VCLabel* const> noDataLabels) {
-    tradeList->SetItems({});
-    ClearDocuments(documents);
-    SetCaptions(noDataLabels, DayResetCaption());
-}
-
 void ShowChartsEmpty(std::span<VCLabel* const> noDataLabels) {
     for (const size_t pane : {size_t{2}, size_t{0}}) {
         if (pane < noDataLabels.size() && noDataLabels[pane])

@@ -84,13 +84,6 @@ int32_t DayResetCaption();
 // A notice of minute bars without any: the price and volume panes' labels (the first and the third) read
 // "no data"; the others are left.
 void ShowChartsEmpty(std::span<VCLabel* const> noDataLabels);
-// A panel's documents emptied, family by family; null ones are passed over.
-using DocumentFamily = std::span<const std::unique_ptr<HTMLDocument>>;
-void ClearDocuments(std::initializer_list<DocumentFamily> families);
-// What a panel shows of the day after the day's reset or a change of stock: the trade list emptied, the
-// documents cleared and the no-data captions waiting (DayResetCaption).
-void ClearShownDay(VCListBox* tradeList, std::initializer_list<DocumentFamily> documents,
-                   std::span<VCLabel* const> noDataLabels);
 // The viewer emptied and laid out again; nothing for null.
 void ClearViewer(VCHTMLViewer* viewer);
 // The list's vertical bar to its top or its end; nothing without a list or a bar.

@@ -102,9 +102,9 @@ public:
     using AnalyseDrexoRealtimeChartUI::PaintPricePane;
     using AnalyseDrexoRealtimeChartUI::pointerX;
     using AnalyseDrexoRealtimeChartUI::pointerY;
-    using AnalyseDrexoRealtimeChartUI::priceAxisMarks_;
     using AnalyseDrexoRealtimeChartUI::priceBottom;
     using AnalyseDrexoRealtimeChartUI::priceFormat;
+    using AnalyseDrexoRealtimeChartUI::priceLabels_;
     using AnalyseDrexoRealtimeChartUI::priceTop;
     using AnalyseDrexoRealtimeChartUI::realTimePanel_;
     using AnalyseDrexoRealtimeChartUI::rebuildPending;

@@ -248,9 +248,9 @@ TEST_F(DrexoOddDayRenderTest, AZeroVolumeALockedAndAnUntradedStockDrawEveryPane)
         panel->crosshairActive = true;
         panel->pointerX = 200;
         panel->pointerY = 50;
-        panel->MoveCrosshair();
+        panel->PickRecordsAtPointer();
         DrawEveryPane(scene, panel);
-        for (const AxisLabel& mark : panel->priceAxisMarks_)
+        for (const AxisLabel& mark : panel->priceLabels_)
             EXPECT_EQ(mark.text.find("nan"), std::string::npos);
         panel->Close();
         scene.Manager()->Update(0.0f);

@@ -121,8 +121,8 @@ TEST_F(DrexoFixture, BeforeTheFirstMatchTheScaleDividesByNothing) {
     DrexoProbe* p = OpenPanel();
     p->Update(0.02f);
     ASSERT_EQ(p->minuteRecords.size(), 3u);
-    ASSERT_EQ(p->priceAxisMarks_.size(), 11u);
-    for (const AxisLabel& mark : p->priceAxisMarks_) {
+    ASSERT_EQ(p->priceLabels_.size(), 11u);
+    for (const AxisLabel& mark : p->priceLabels_) {
         EXPECT_GE(mark.position, 0);
         EXPECT_LE(mark.position, p->realTimePanel_->height);
     }
@@ -221,9 +221,9 @@ TEST_F(DrexoFixture, ThePricesWrittenOnTheAxisStandApart) {
     owner.SetMinutes(3);
     DrexoProbe* p = OpenPanel();
     p->Update(0.02f);
-    p->priceAxisMarks_.assign(11, AxisLabel{});
-    for (size_t i = 0; i < p->priceAxisMarks_.size(); ++i)
-        p->priceAxisMarks_[i].text = "P" + std::to_string(i);
+    p->priceLabels_.assign(11, AxisLabel{});
+    for (size_t i = 0; i < p->priceLabels_.size(); ++i)
+        p->priceLabels_[i].text = "P" + std::to_string(i);
     p->liveRecord.time = -1;
     p->priceTop = 55.0;
     p->priceBottom = 45.0;
@@ -282,7 +282,7 @@ TEST_F(DrexoFixture, AShorterRebuildKeepsTheSelectionInsideTheSeries) {
     EXPECT_EQ(p->crosshairIndex, 9);
     p->pointerX = 5000;
     p->pointerY = 10;
-    p->MoveCrosshair();
+    p->PickRecordsAtPointer();
     EXPECT_EQ(p->crosshairIndex, 9);
 }
 

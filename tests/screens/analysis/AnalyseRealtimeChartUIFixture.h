@@ -71,9 +71,9 @@ public:
     using AnalyseRealtimeChartUI::ema5Requested;
     using AnalyseRealtimeChartUI::ema5Series;
     using AnalyseRealtimeChartUI::fivePriceSubscription;
-    using AnalyseRealtimeChartUI::flowMaxima_;
     using AnalyseRealtimeChartUI::flowRecords;
     using AnalyseRealtimeChartUI::flowReloadCountdown;
+    using AnalyseRealtimeChartUI::flowScales_;
     using AnalyseRealtimeChartUI::limitBottom;
     using AnalyseRealtimeChartUI::limitTop;
     using AnalyseRealtimeChartUI::liveRecord;

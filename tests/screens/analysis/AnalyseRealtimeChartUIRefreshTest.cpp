@@ -157,7 +157,7 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NoStockTakesTheScalesOfTheStockBeforeA
     Frames(3);
     ASSERT_FALSE(panel->minuteRecords.empty());
     ASSERT_FALSE(panel->priceLabels_.front().text.empty());
-    ASSERT_NE(panel->flowMaxima_, (std::array<int64_t, 6>{}));
+    ASSERT_NE(panel->flowScales_.maxima, (std::array<int64_t, 6>{}));
 
     owner.SetStock("");
     owner.minuteBars_.clear();
@@ -170,7 +170,7 @@ TEST_F(AnalyseRealtimeChartUIRefreshTest, NoStockTakesTheScalesOfTheStockBeforeA
     ASSERT_EQ(panel->priceLabels_.size(), 11u);
     for (const AxisLabel& label : panel->priceLabels_)
         EXPECT_EQ(label.text, "");
-    EXPECT_EQ(panel->flowMaxima_, (std::array<int64_t, 6>{}));
+    EXPECT_EQ(panel->flowScales_.maxima, (std::array<int64_t, 6>{}));
     EXPECT_EQ(panel->volumeAxisMax, 0);
     EXPECT_EQ(Caption(0), Text(88));
 }
