@@ -14,6 +14,7 @@
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 #include "ui/charts/BarChartStack.h"
+#include "ui/charts/Extent.h"
 
 namespace {
 
@@ -124,18 +125,7 @@ std::string SubSignedPiece(const std::string& label, int64_t value, const char* 
 }
 
 // Running extremes of one cell, only finite values counted.
-struct SubExtremes {
-    double hi = -kSubFar;
-    double lo = kSubFar;
-    bool any = false;
-    void Take(double v) {
-        if (!std::isfinite(v))
-            return;
-        hi = std::max(hi, v);
-        lo = std::min(lo, v);
-        any = true;
-    }
-};
+using SubExtremes = charts::Extent<double>;
 
 int32_t SubClampInt(double v) {
     if (!std::isfinite(v))
@@ -144,12 +134,12 @@ int32_t SubClampInt(double v) {
 }
 
 BondFigureRange SubSymmetric(const SubExtremes& e) {
-    const int32_t a = SubClampInt(std::max(std::fabs(e.hi), std::fabs(e.lo)));
+    const int32_t a = SubClampInt(e.Larger());
     return {a, -a};
 }
 
 BondFigureRange SubPeak(const SubExtremes& e) {
-    int64_t m = SubClampInt(e.hi);
+    int64_t m = SubClampInt(e.max);
     if (m > 0 && m % 2 != 0)
         m += 1;
     return {static_cast<int32_t>(std::min<int64_t>(m, 2147483646)), 0};
@@ -183,8 +173,8 @@ BondSubChartRanges ComputeBondSubChartRanges(const std::vector<const BondIndicat
     double highestHigh = 0.0, lowestLow = kSubFar;
     SubExtremes c1, c2, c3, c4, figure, net, peak6, peak7, macd, rsi, dmi;
     SubExtremes bias;
-    bias.hi = -100.0;
-    bias.lo = 100.0;
+    bias.max = -100.0;
+    bias.min = 100.0;
     for (size_t i = 0; i < window.size(); ++i) {
         const BondIndicatorBar* bar = window[i];
         if (!bar)
@@ -246,14 +236,13 @@ BondSubChartRanges ComputeBondSubChartRanges(const std::vector<const BondIndicat
     r.corporateNet = SubSymmetric(net);
     r.corporatePeak6 = SubPeak(peak6);
     r.corporatePeak7 = SubPeak(peak7);
-    r.macdMax = static_cast<float>(std::max(std::fabs(macd.hi), std::fabs(macd.lo)));
-    r.rsiMax = static_cast<float>(rsi.hi);
-    r.rsiMin = static_cast<float>(rsi.lo);
-    r.dmiMax = static_cast<float>(dmi.hi);
-    r.dmiMin = static_cast<float>(dmi.lo);
+    r.macdMax = static_cast<float>(macd.Larger());
+    r.rsiMax = static_cast<float>(rsi.max);
+    r.rsiMin = static_cast<float>(rsi.min);
+    r.dmiMax = static_cast<float>(dmi.max);
+    r.dmiMin = static_cast<float>(dmi.min);
     // A whole step past the largest deviation either way; a huge one is held where a label can show it.
-    r.biasMax = static_cast<float>(
-        std::min(std::trunc(std::max(std::fabs(bias.hi), std::fabs(bias.lo))) + 1.0, kSubFar));
+    r.biasMax = static_cast<float>(std::min(std::trunc(bias.Larger()) + 1.0, kSubFar));
     return r;
 }
 

@@ -27,6 +27,7 @@
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
+#include "ui/charts/Extent.h"
 #include "ui/charts/BarChartStack.h"
 #include "ui/charts/CandlePane.h"
 #include "ui/charts/ChartKit.h"
@@ -165,24 +166,9 @@ void MergeInductionLiveMatch(std::vector<Bar>& bars, const charts::LiveMatch& li
         bars.push_back(std::move(today));
 }
 
-// A running maximum and minimum of the visible bars' figures from start values no figure reaches, and
-// whether a finite value came in: a range that took none keeps its start values (±999999), which must never
-// be drawn (they would reach the labels) nor inverted.
-struct InductionExtent {
-    float max = -999999.0f;
-    float min = 999999.0f;
-    bool seen = false;
-
-    void Take(float value) {
-        if (!std::isfinite(value))
-            return;
-        max = std::max(max, value);
-        min = std::min(min, value);
-        seen = true;
-    }
-    // The larger size of the two, the bound of a range symmetric about 0.
-    float Larger() const { return std::max(std::fabs(max), std::fabs(min)); }
-};
+// The visible bars' figures' extent: a range that took no finite value keeps its start values (±999999),
+// which must never be drawn (they would reach the labels) nor inverted.
+using InductionExtent = charts::Extent<float>;
 
 // The bar at `index` (-1 for none), null when the index lies outside the bars: a rebuild or an appended bar
 // may have changed them since it was taken.

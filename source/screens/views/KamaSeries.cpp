@@ -18,6 +18,7 @@
 #include "screens/stock/LiveDayQuote.h"
 #include "ui/TextIds.h"
 #include "ui/charts/BarChartStack.h"
+#include "ui/charts/Extent.h"
 
 namespace kama {
 
@@ -32,19 +33,7 @@ int32_t KamaWholePart(double value) {
                                            static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
-// A running largest and smallest value; non-finite values never enter it.
-struct KamaExtent {
-    double largest = -kKamaFar;
-    double smallest = kKamaFar;
-
-    void Take(double value) {
-        if (!std::isfinite(value))
-            return;
-        largest = std::max(largest, value);
-        smallest = std::min(smallest, value);
-    }
-    double Magnitude() const { return std::max(std::fabs(largest), std::fabs(smallest)); }
-};
+using KamaExtent = charts::Extent<double>;
 
 bool KamaSlotVisible(const Window& window, int32_t slot) {
     const float x = (static_cast<float>(slot) + 0.5f) * window.barWidth;
@@ -332,19 +321,19 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
 
     // ---- The indicator panes ----
     for (int c = 0; c < 4; ++c) {
-        ranges.corporateTop[c] = KamaWholePart(corporate[c].Magnitude());
+        ranges.corporateTop[c] = KamaWholePart(corporate[c].Larger());
         ranges.corporateBottom[c] = -ranges.corporateTop[c];
     }
-    ranges.macdTop = static_cast<float>(macd.Magnitude());
+    ranges.macdTop = static_cast<float>(macd.Larger());
     ranges.macdBottom = -ranges.macdTop;
-    ranges.kdTop = static_cast<float>(kd.largest);
-    ranges.kdBottom = static_cast<float>(kd.smallest);
-    ranges.rsiTop = static_cast<float>(rsi.largest);
-    ranges.rsiBottom = static_cast<float>(rsi.smallest);
-    ranges.dmiTop = static_cast<float>(dmi.largest);
-    ranges.dmiBottom = static_cast<float>(dmi.smallest);
+    ranges.kdTop = static_cast<float>(kd.max);
+    ranges.kdBottom = static_cast<float>(kd.min);
+    ranges.rsiTop = static_cast<float>(rsi.max);
+    ranges.rsiBottom = static_cast<float>(rsi.min);
+    ranges.dmiTop = static_cast<float>(dmi.max);
+    ranges.dmiBottom = static_cast<float>(dmi.min);
     // Net flow in steps of 10, at most 100 either way.
-    const int64_t flow = KamaWholePart(netFlow.Magnitude());
+    const int64_t flow = KamaWholePart(netFlow.Larger());
     ranges.netFlowTop = static_cast<float>(std::min<int64_t>(flow / 10 * 10 + 10, 100));
     ranges.netFlowBottom = -ranges.netFlowTop;
     return true;
