@@ -475,8 +475,17 @@ void ViewStockUI::DrawRowChart(VisualComponent* chartPanel, MyStockInfo* row) {
     const float m = H * 0.5f;
     std::vector<ChartPoint> average;
     std::vector<ChartColoredVertex> fill;
+    // The close line's segments go out in one draw: a draw call and a colour switch for each of a session's
+    // minutes, in every row, were most of a streaming watch-list page's frame.
+    std::vector<ChartColouredLine> closeLine;
     average.reserve(row->bars.size());
     fill.reserve(row->bars.size() * 4);
+    closeLine.reserve(row->bars.size() + 8);
+    const auto segment = [&closeLine](float x1, float y1, float x2, float y2, const float rgba[4]) {
+        ChartColouredLine line{x1, y1, x2, y2};
+        std::copy(rgba, rgba + 4, line.rgba);
+        closeLine.push_back(line);
+    };
     bool havePrevious = false;
     float px = 0.0f, py = 0.0f;
     for (const IndicatorBar& bar : row->bars) {
@@ -491,20 +500,17 @@ void ViewStockUI::DrawRowChart(VisualComponent* chartPanel, MyStockInfo* row) {
         if (havePrevious && x >= 0.0f) {
             if ((py - m) * (y - m) >= 0.0f) {
                 if (close == ref) {
-                    GLSetColor(palette::SignColour(m - py).rgba);
+                    segment(X + px, Y + py, X + x, Y + y, palette::SignColour(m - py).rgba);
                 } else {
                     const ColorValue c = row->PriceColour(close);
                     const float rgba[4] = {c.red, c.green, c.blue, c.alpha};
-                    GLSetColor(rgba);
+                    segment(X + px, Y + py, X + x, Y + y, rgba);
                 }
-                GLDrawLine(X + px, Y + py, X + x, Y + y, 1.0f);
             } else {
                 // The segment crosses the reference line: each part takes the colour of its own side.
                 const float cx = px + (x - px) * (m - py) / (y - py);
-                GLSetColor(above ? palette::kFall.rgba : palette::kRise.rgba);
-                GLDrawLine(X + px, Y + py, X + cx, Y + m, 1.0f);
-                GLSetColor(above ? palette::kRise.rgba : palette::kFall.rgba);
-                GLDrawLine(X + cx, Y + m, X + x, Y + y, 1.0f);
+                segment(X + px, Y + py, X + cx, Y + m, above ? palette::kFall.rgba : palette::kRise.rgba);
+                segment(X + cx, Y + m, X + x, Y + y, above ? palette::kRise.rgba : palette::kFall.rgba);
                 fill.push_back(FillVertex(X + cx, Y + m, !above, 0));
                 fill.push_back(FillVertex(X + cx, Y + m, above, 0));
             }
@@ -518,6 +524,7 @@ void ViewStockUI::DrawRowChart(VisualComponent* chartPanel, MyStockInfo* row) {
         py = y;
         havePrevious = true;
     }
+    GLDrawColouredLines(closeLine, 1.0f);
     if (!fill.empty())
         GLDrawColoredArray(fill.data(), static_cast<int32_t>(fill.size()), GL_TRIANGLE_STRIP);
 
