@@ -10,6 +10,7 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/NumberFormat.h"
+#include "globalfunc/Rounding.h"
 #include "screens/industry/IndustryPageframeUI.h"
 #include "screens/lists/StockListFeedReset.h"
 #include "screens/lists/ViewStockUI.h"
@@ -25,11 +26,8 @@ float IndustryFigure(float value) {
 
 // A percentage in the whole number the text shows: a change between -0.5 and 0 read "-0%".
 std::string IndustryPercent(float value) {
-    double shown = std::nearbyint(static_cast<double>(value));
-    if (shown == 0.0)
-        shown = 0.0;
     std::string text;
-    return GetText(text, texts::kPercent, shown);
+    return GetText(text, texts::kPercent, ZeroWhenPrintedZero(value, 0));
 }
 
 IndustryRow MakeIndustryRow(const GameCenter::Industry& record, int32_t sort) {

@@ -460,13 +460,7 @@ void ViewBrowseUI::FitHeaderLine() {
     // A size other than the one last fitted is the layout's own (first use, or a rescale since).
     if (mainViewer_->font.size != headerFittedSize_)
         headerFontSize_ = mainViewer_->font.size;
-    const int32_t smallest = std::max(1, headerFontSize_ * 2 / 3);
-    mainViewer_->font.size = headerFontSize_;
-    mainViewer_->Reformat(false, 0);
-    while (mainViewer_->LineCount() > 1 && mainViewer_->font.size > smallest) {
-        --mainViewer_->font.size;
-        mainViewer_->Reformat(false, 0);
-    }
+    charts::ReformatUnwrapped(*mainViewer_, headerFontSize_, std::max(1, headerFontSize_ * 2 / 3));
     headerFittedSize_ = mainViewer_->font.size;
 }
 
