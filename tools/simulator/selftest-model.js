@@ -430,6 +430,31 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         });
     });
 
+    check('model: a stock\'s price-volume sums hold the volume of its earlier days, on their prices', async () => {
+        await overMarket([], async () => {
+            for (const symbol of ['2330', '2317', '0050']) {
+                const minutes = await data(`stock/mkHistory/5/${symbol}`);
+                const quotesDay = minutes[minutes.length - 1].date;
+                // The K-line's days before the quotes' day, newest last: date, ..., open 3, high 4, low 5, volume 7.
+                const days = (await data(`data/BU1-10001a/${symbol}/300`))
+                    .filter((row) => row[0].replace(/[^0-9]/g, '') < quotesDay);
+                const sums = await data(`realtime/priceVolumeSum/${symbol}`);
+                for (const [key, count] of [['pre2Sum', 2], ['pre9Sum', 9], ['pre59Sum', 59], ['pre239Sum', 239]]) {
+                    const span = days.slice(-count);
+                    const at = `${symbol} ${key}`;
+                    const volume = sums[key].volume.reduce((sum, v) => sum + Number(v), 0);
+                    assert.equal(volume, span.reduce((sum, row) => sum + Number(row[7]), 0), `${at}: the days' lots`);
+                    assert.equal(sums[key].price.length, sums[key].volume.length, `${at}: a volume per price`);
+                    const low = Math.min(...span.map((row) => Number(row[5])));
+                    const high = Math.max(...span.map((row) => Number(row[4])));
+                    assert.ok(sums[key].price.every((p) => Number(p) >= low && Number(p) <= high),
+                        `${at}: prices within ${low} to ${high}`);
+                    assert.equal(new Set(sums[key].price).size, sums[key].price.length, `${at}: each price once`);
+                }
+            }
+        });
+    });
+
     check('model: a fund\'s compositions list the stocks of its holdings', async () => {
         await overMarket([], async () => {
             for (const fund of ['0056', '0050', '00878']) {

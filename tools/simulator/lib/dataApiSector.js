@@ -192,6 +192,44 @@ function priceVolumeSums(symbol) {
     return out;
 }
 
+// In a scope of the market each sum is the volume the stock traded over its earlier days, the days' bars spread
+// on the tick grid from each day's low to its high, most near the day's open and close; listed by volume.
+const SUM_DAYS = [['pre2Sum', 2], ['pre4Sum', 4], ['pre9Sum', 9], ['pre19Sum', 19], ['pre59Sum', 59],
+    ['pre119Sum', 119], ['pre239Sum', 239]];
+
+function spreadDay(bar, etf, into) {
+    const levels = [];
+    for (let p = bar.low; p <= bar.high + 1e-9; p = Number((p + stockQuotes.tickOf(p, etf)).toFixed(2)))
+        levels.push(p);
+    if (!levels.length || !(bar.volume > 0)) return;
+    const body = [Math.min(bar.open, bar.close), Math.max(bar.open, bar.close)];
+    const weights = levels.map((p) => (p >= body[0] - 1e-9 && p <= body[1] + 1e-9 ? 3 : 1));
+    const total = weights.reduce((a, b) => a + b, 0);
+    let left = bar.volume;
+    levels.forEach((p, i) => {
+        const share = Math.floor((bar.volume * weights[i]) / total);
+        left -= share;
+        const key = p.toFixed(2);
+        into.set(key, (into.get(key) ?? 0) + share);
+    });
+    // What the shares' rounding left goes to the close.
+    const close = bar.close.toFixed(2);
+    into.set(close, (into.get(close) ?? 0) + left);
+}
+
+function marketPriceVolumeSums(symbol) {
+    const m = stockQuotes.model(symbol);
+    if (!m) return priceVolumeSums(symbol);
+    const out = {};
+    for (const [key, days] of SUM_DAYS) {
+        const levels = new Map();
+        stockQuotes.dayBars(symbol, days).forEach((bar) => spreadDay(bar, m.etf, levels));
+        const rows = [...levels].filter(([, volume]) => volume > 0).sort((a, b) => b[1] - a[1]);
+        out[key] = { price: rows.map(([price]) => price), volume: rows.map(([, volume]) => String(volume)) };
+    }
+    return out;
+}
+
 // The eight-digit date `days` trading days before an eight-digit date.
 function daysBefore(date, days) {
     const at = Date.UTC(Number(date.slice(0, 4)), Number(date.slice(4, 6)) - 1, Number(date.slice(6, 8)));
@@ -511,7 +549,10 @@ function handle(rest, body, method, url, scope) {
             Number(match[3])) };
     }
     match = /^api\/realtime\/priceVolumeSum\/([^/]+)$/.exec(rest);
-    if (match) return priceVolumeSums(decodeURIComponent(match[1]));
+    if (match) {
+        const symbol = decodeURIComponent(match[1]);
+        return scope?.market === true ? marketPriceVolumeSums(symbol) : priceVolumeSums(symbol);
+    }
     if (rest === 'api/realtime/moneyFlow') return moneyFlow();
     if (rest === 'api/realtime/upDownCount') return upDownCount(scope);
     if (rest === 'api/realtime/upDownList') return upDownList(scope);
