@@ -187,7 +187,7 @@ void AnalyseBrokerUI::ClearViewers() {
 
 void AnalyseBrokerUI::Restart() {
     shownBroker_ = BrokerCode();
-    crossShown_ = false;
+    cross_.shown = false;
     pendingHeaderDay_ = -1;
     days_.clear();
     chainStart_ = true;

@@ -21,6 +21,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/stock/BrokerCodeSource.h"
+#include "screens/stock/DayCursor.h"
 #include "screens/stock/IndicatorBar.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
@@ -107,8 +108,8 @@ public:
     float GetBarWidth() const { return barWidth_; }
     int32_t GetVisibleCount() const { return visibleCount_; }
     bool GetHistoryView() const { return historyView_; }
-    bool GetCrossShown() const { return crossShown_; }
-    int32_t GetCrossIndex() const { return crossIndex_; }
+    bool GetCrossShown() const { return cross_.shown; }
+    int32_t GetCrossIndex() const { return cross_.slot; }
     int64_t GetPendingHeaderDay() const { return pendingHeaderDay_; }
     float GetChartTop() const { return chartTop_; }
     int32_t GetVolumeTop() const { return volumeTop_; }
@@ -186,12 +187,7 @@ private:
     float barWidth_ = 0.0f;
     int32_t visibleCount_ = kMostDays;
     bool historyView_ = false;
-    int32_t cursorPointX_ = 0;
-    int32_t cursorPointY_ = 0;
-    int32_t crossX_ = 0;
-    int32_t crossY_ = 0;
-    bool crossShown_ = false;
-    int32_t crossIndex_ = 0;  // slot of the cross-hair's day
+    kit::DayCursor cross_;  // the cross-hair
     // The day whose header the next update builds, -1 none. An index rather than a reference: a rebuild or a
     // live append reallocates the days, so it is checked against them wherever it is read.
     int64_t pendingHeaderDay_ = -1;

@@ -85,7 +85,7 @@ void AnalyseBrokerUI::BuildDays() {
     }
     AppendLiveDay();
     if (days_.empty()) {
-        crossShown_ = false;
+        cross_.shown = false;
         return;
     }
     charts::PlaceBarWindow(static_cast<int32_t>(days_.size()), kMostDays, historyView_, chartPanel_->width,
@@ -93,7 +93,7 @@ void AnalyseBrokerUI::BuildDays() {
     RecheckDayIndices();
     ComputeRanges();
     // A cross-hair that still lies on a day follows the rebuilt day under it, header included.
-    if (crossShown_)
+    if (cross_.shown)
         SelectBar();
     ShowLatestHeader();
 }
@@ -150,10 +150,7 @@ void AnalyseBrokerUI::AppendLiveDay() {
 }
 
 int64_t AnalyseBrokerUI::DayIndexOf(int32_t slot) const {
-    const int64_t index = int64_t{FirstVisibleDay()} + slot;
-    if (slot < 0 || slot >= visibleCount_ || index < 0 || index >= static_cast<int64_t>(days_.size()))
-        return -1;
-    return index;
+    return kit::DayInWindow(slot, FirstVisibleDay(), visibleCount_, days_.size());
 }
 
 float AnalyseBrokerUI::SlotCentre(int32_t slot) const {
@@ -169,8 +166,8 @@ void AnalyseBrokerUI::RecheckDayIndices() {
     const int64_t n = static_cast<int64_t>(days_.size());
     if (pendingHeaderDay_ >= n)
         pendingHeaderDay_ = -1;
-    if (crossShown_ && DayIndexOf(crossIndex_) < 0)
-        crossShown_ = false;
+    if (cross_.shown && DayIndexOf(cross_.slot) < 0)
+        cross_.shown = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -268,7 +265,7 @@ void AnalyseBrokerUI::ShowLatestHeader() {
     if (days_.empty())
         return;
     const int64_t newest = static_cast<int64_t>(days_.size()) - 1;
-    if (crossShown_ && DayIndexOf(crossIndex_) != newest)
+    if (cross_.shown && DayIndexOf(cross_.slot) != newest)
         return;
     BuildHeader(static_cast<size_t>(newest));
 }
@@ -276,7 +273,7 @@ void AnalyseBrokerUI::ShowLatestHeader() {
 void AnalyseBrokerUI::LocateCursorBar() {
     if (days_.empty() || visibleCount_ <= 0 || !ControlsComplete())
         return;
-    const float px = static_cast<float>(cursorPointX_);
+    const float px = static_cast<float>(cross_.pointX);
     const float half = barWidth_ / 2.0f;
     const float width = static_cast<float>(chartPanel_->width) + 0.5f;
     int32_t slot = -1;
@@ -295,32 +292,29 @@ void AnalyseBrokerUI::LocateCursorBar() {
     }
     if (slot < 0)
         return;
-    crossIndex_ = slot;
+    cross_.slot = slot;
     SelectBar();
-    crossShown_ = true;
+    cross_.shown = true;
     historyView_ = true;
 }
 
 void AnalyseBrokerUI::SelectBar() {
-    const int64_t index = DayIndexOf(crossIndex_);
+    const int64_t index = DayIndexOf(cross_.slot);
     if (index < 0)
         return;
     const BrokerDay& d = days_[static_cast<size_t>(index)];
     pendingHeaderDay_ = index;
     GetText(yLabel_->caption, texts::kOneDecimal, static_cast<double>(d.close));
     xLabel_->caption = d.longDate;
-    crossX_ = charts::Whole((crossIndex_ + 0.5) * barWidth_);
-    const double range = static_cast<double>(chartTop_) - chartBottom_;
-    crossY_ = range > 0.0 ? charts::Whole((chartTop_ - d.close) * chartPanel_->height / range) : 0;
+    cross_.MarkDay(barWidth_, d.close, chartTop_, chartBottom_, chartPanel_->height);
 }
 
 void AnalyseBrokerUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!charts::ClickPlacesCrosshair(crossShown_, historyView_)) {
+    if (!charts::ClickPlacesCrosshair(cross_.shown, historyView_)) {
         ShowLatestHeader();
         return;
     }
-    cursorPointX_ = args.x;
-    cursorPointY_ = args.y;
+    cross_.PlaceAt(args.x, args.y);
     LocateCursorBar();
 }
 
@@ -329,9 +323,6 @@ void AnalyseBrokerUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& ar
 }
 
 void AnalyseBrokerUI::FollowPointer(int32_t x, int32_t y) {
-    if (!crossShown_)
-        return;
-    cursorPointX_ = x;
-    cursorPointY_ = y;
-    LocateCursorBar();
+    if (cross_.Follow(x, y))
+        LocateCursorBar();
 }

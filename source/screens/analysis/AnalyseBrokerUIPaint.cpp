@@ -78,14 +78,8 @@ void AnalyseBrokerUI::PaintDaySeparators(VisualComponent* panel, float top, floa
 }
 
 void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != chartPanel_)
+    if (!kit::BeginDayPanePaint(*this, sender, chartPanel_, !days_.empty(), noDataLabel_))
         return;
-    // Labels and marks reach past the chart: the painter draws unclipped.
-    chartPanel_->canvas.SetClip(nullptr);
-    if (days_.empty()) {
-        kit::DrawOver(noDataLabel_, chartPanel_);
-        return;
-    }
     const float L = static_cast<float>(chartPanel_->left);
     const float T = static_cast<float>(chartPanel_->top);
     const float W = static_cast<float>(chartPanel_->width);
@@ -152,18 +146,14 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
                           1.0f);
     }
 
-    if (!crossShown_ || DayIndexOf(crossIndex_) < 0 || !IsSlotVisible(crossIndex_, W + 0.5f))
+    if (!cross_.shown || DayIndexOf(cross_.slot) < 0 || !IsSlotVisible(cross_.slot, W + 0.5f))
         return;
-    const float x = L + SlotCentre(crossIndex_);
+    const float x = L + SlotCentre(cross_.slot);
     GLSetColor(kCrossColour);
     GLDrawLine(x, T, x, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
-    GLDrawLine(L, T + static_cast<float>(crossY_), L + W, T + static_cast<float>(crossY_), 1.0f);
-    const int32_t left =
-        std::clamp(chartPanel_->left + crossX_ - xPanel_->width / 2, chartPanel_->left,
-                   std::max(chartPanel_->left, chartPanel_->left + chartPanel_->width - xPanel_->width));
-    charts::DrawAt(xPanel_, left, chartPanel_->top + chartPanel_->height);
-    charts::DrawAt(xLabel_, left, xPanel_->top + xPanel_->height - xLabel_->height);
-    const int32_t yTop = chartPanel_->top + crossY_ - yPanel_->height / 2;
+    GLDrawLine(L, T + static_cast<float>(cross_.y), L + W, T + static_cast<float>(cross_.y), 1.0f);
+    kit::DrawDayCursorDate(*chartPanel_, cross_.x, xPanel_, xLabel_);
+    const int32_t yTop = chartPanel_->top + cross_.y - yPanel_->height / 2;
     charts::DrawAt(yPanel_, chartPanel_->left + chartPanel_->width, yTop);
     charts::DrawAt(yLabel_, chartPanel_->left + chartPanel_->width, yTop);
 }
@@ -172,13 +162,8 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
 // The volume and net charts
 
 void AnalyseBrokerUI::OnVolumePaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != volumePanel_)
+    if (!kit::BeginDayPanePaint(*this, sender, volumePanel_, !days_.empty(), noDataLabel_))
         return;
-    volumePanel_->canvas.SetClip(nullptr);
-    if (days_.empty()) {
-        kit::DrawOver(noDataLabel_, volumePanel_);
-        return;
-    }
     VCHTMLViewer* viewer = subDescriptionViewers_[1];
     const int32_t half = volumePanel_->height / 2;
     const int32_t c = viewer->height;

@@ -135,7 +135,6 @@ void AnalyseMainforceUI::OnClose() {
     days_.clear();
 }
 
-
 // ---------------------------------------------------------------------------------------------------------
 // Layout
 
@@ -224,7 +223,8 @@ void AnalyseMainforceUI::KeepChainSets() {
     // Only a reply filed for the stock shown goes on; hidden, the panel waits to be shown again.
     auto candlesAnswered = [this] {
         GameCenter* center = GameCenter::Instance();
-        if (IsVisible() && !chainStart_ && center && !charts::FiledForOther(center->candleChartList1, StockNo()))
+        if (IsVisible() && !chainStart_ && center &&
+            !charts::FiledForOther(center->candleChartList1, StockNo()))
             AskIndicators();
     };
     auto stockNo = [this] { return StockNo(); };
@@ -265,8 +265,8 @@ void AnalyseMainforceUI::AskIndicators() {
 }
 
 void AnalyseMainforceUI::HideCursor() {
-    cursorShown_ = false;
-    cursorX_ = cursorY_ = -1;
+    cursor_.shown = false;
+    cursor_.x = cursor_.y = -1;
     for (VCHTMLViewer* viewer : htmlViewers_)
         viewer->Hide();
 }
@@ -287,22 +287,22 @@ void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
     }
     bool taken = false;
     switch (message.id) {
-    case kMsgDayReset:
-        // The reset emptied the day's lists: the chain starts again.
-        chainStart_ = true;
-        // The lines go with the cursor: they would describe a day the reset may have replaced.
-        HideCursor();
-        break;
-    case GameCenter::kMsgCandleChart:
-    case GameCenter::kMsgIndicator:
-        // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-        taken = true;
-        break;
-    case kMsgWheel:
-        taken = OnWheel(message);
-        break;
-    default:
-        break;
+        case kMsgDayReset:
+            // The reset emptied the day's lists: the chain starts again.
+            chainStart_ = true;
+            // The lines go with the cursor: they would describe a day the reset may have replaced.
+            HideCursor();
+            break;
+        case GameCenter::kMsgCandleChart:
+        case GameCenter::kMsgIndicator:
+            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+            taken = true;
+            break;
+        case kMsgWheel:
+            taken = OnWheel(message);
+            break;
+        default:
+            break;
     }
     kit::PassOnMessage(*this, message, handled, taken);
 }

@@ -1,6 +1,6 @@
-// The main-force analysis panel of a stock page frame: the foreign, credit and self figures of the stock day by
-// day in three stacked charts over one day axis, each with the close on a right-hand price axis, a day table
-// newest first, seven legend switches, wheel zoom and a day cursor with an information line per chart.
+// The main-force analysis panel of a stock page frame: the foreign, credit and self figures of the stock day
+// by day in three stacked charts over one day axis, each with the close on a right-hand price axis, a day
+// table newest first, seven legend switches, wheel zoom and a day cursor with an information line per chart.
 //
 // Files:
 //   AnalyseMainforceUI.cpp       construction, binding, layout, showing, the request chain, messages and the
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
+#include "screens/stock/DayCursor.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -40,8 +41,8 @@ struct MainforceDay {
 
 class AnalyseMainforceUI : public CustomUI, public SelectedStock::Client {
 public:
-    static constexpr int32_t kShownDays = 45;         // the window after showing
-    static constexpr int32_t kStockChangeDays = 60;   // the window after a change of stock
+    static constexpr int32_t kShownDays = 45;        // the window after showing
+    static constexpr int32_t kStockChangeDays = 60;  // the window after a change of stock
     static constexpr int32_t kTableColumns = 5;
     static constexpr int32_t kLegendCount = 7;
     static constexpr int32_t kChartCount = 3;
@@ -125,10 +126,11 @@ protected:
     // The day in slot `slot`, or null past the days.
     const MainforceDay* DayInSlot(int32_t slot) const;
     void HideCursor();
-    // The credit or self chart: its figure, range and boxes.
+    // The credit or self chart of days: its figure, range and boxes.
     void PaintBarChart(VisualComponent* chart, int32_t MainforceDay::*figure, int32_t maximum, Legend barBox,
                        Legend closeBox);
-    // Grid lines at quarters with the price labels on the right and `left[k]` on the left in its sign's colour.
+    // Grid lines at quarters with the price labels on the right and `left[k]` on the left in its sign's
+    // colour.
     void PaintGrid(VisualComponent* chart, const std::array<int32_t, 5>& left);
     void PaintDaySeparator(VisualComponent* chart, float x, const MainforceDay& day, float& accumulated);
     void DrawCursor(VisualComponent* chart);
@@ -160,13 +162,8 @@ private:
 
     SelectedStock* stock_ = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription_;
-    std::vector<MainforceDay> days_;  // oldest first
-    bool cursorShown_ = false;
-    int32_t cursorPointX_ = 0;
-    int32_t cursorPointY_ = 0;
-    int32_t cursorX_ = -1;
-    int32_t cursorY_ = -1;
-    int32_t cursorIndex_ = 0;  // slot of the cursor's day, checked against the days wherever it is read
+    std::vector<MainforceDay> days_;           // oldest first
+    kit::DayCursor cursor_{.x = -1, .y = -1};  // no cross point until it is placed on a day
     int32_t visibleCount_ = kShownDays;
     float barWidth_ = 0.0f;
     float priceTop_ = 0.0f;
@@ -177,7 +174,8 @@ private:
     int32_t foreignMax_ = 0, foreignMin_ = 0;
 
     // ---- The request chain ----
-    // Set by a restart and taken by the next update, so that a show and a change of stock in one frame ask once.
+    // Set by a restart and taken by the next update, so that a show and a change of stock in one frame ask
+    // once.
     bool chainStart_ = false;
     KeepId candleSet_ = KeepId::kNone;
     KeepId indicatorSet_ = KeepId::kNone;

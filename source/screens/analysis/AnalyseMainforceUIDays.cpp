@@ -101,7 +101,7 @@ void AnalyseMainforceUI::BuildDays() {
         cells.push_back(GetText(text, texts::kOneDecimal, static_cast<double>(day.foreignB)));
     }
     dataListBox_->SetItems(cells);
-    cursorX_ = cursorY_ = -1;
+    cursor_.x = cursor_.y = -1;
     if (days_.empty()) {
         HideCursor();
         return;
@@ -112,15 +112,13 @@ void AnalyseMainforceUI::BuildDays() {
     charts::PlaceBarWindow(static_cast<int32_t>(days_.size()), std::max(1, visibleCount_), false,
                            forienerPanel_->width, scrollBar_, visibleCount_, barWidth_);
     ComputeRanges();
-    if (cursorShown_)
+    if (cursor_.shown)
         ShowCursorInfo();
 }
 
 const MainforceDay* AnalyseMainforceUI::DayInSlot(int32_t slot) const {
-    const int64_t index = int64_t{FirstVisibleDay()} + slot;
-    if (slot < 0 || slot >= visibleCount_ || index < 0 || index >= static_cast<int64_t>(days_.size()))
-        return nullptr;
-    return &days_[static_cast<size_t>(index)];
+    const int64_t index = kit::DayInWindow(slot, FirstVisibleDay(), visibleCount_, days_.size());
+    return index < 0 ? nullptr : &days_[static_cast<size_t>(index)];
 }
 
 float AnalyseMainforceUI::SlotCentre(int32_t slot) const {
@@ -192,7 +190,7 @@ void AnalyseMainforceUI::ZoomBy(float delta) {
 void AnalyseMainforceUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
     ComputeRanges();
     // The cursor keeps its slot; its lines follow the day that scrolled under it.
-    if (cursorShown_)
+    if (cursor_.shown)
         ShowCursorInfo();
 }
 
@@ -200,8 +198,8 @@ void AnalyseMainforceUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
 // The cursor
 
 void AnalyseMainforceUI::LocateCursorBar() {
-    const float px = static_cast<float>(cursorPointX_);
-    if (days_.empty() || cursorPointX_ < 0 || cursorPointY_ < 0 || !ControlsComplete())
+    const float px = static_cast<float>(cursor_.pointX);
+    if (days_.empty() || cursor_.pointX < 0 || cursor_.pointY < 0 || !ControlsComplete())
         return;
     const float half = 0.375f * barWidth_;
     const float width = static_cast<float>(forienerPanel_->width) + 0.5f;
@@ -213,12 +211,12 @@ void AnalyseMainforceUI::LocateCursorBar() {
         lastVisible = i;
         const float x = SlotCentre(i);
         if (x - half <= px && px <= x + half) {
-            cursorIndex_ = i;
+            cursor_.slot = i;
             matched = true;
             break;
         }
         if (px < x - half) {
-            cursorIndex_ = std::max(0, i - 1);
+            cursor_.slot = std::max(0, i - 1);
             matched = true;
             break;
         }
@@ -229,12 +227,12 @@ void AnalyseMainforceUI::LocateCursorBar() {
         for (int32_t i = lastVisible + 1; i < visibleCount_ && DayInSlot(i); ++i)
             if (IsSlotVisible(i, width))
                 lastVisible = i;
-        cursorIndex_ = px > static_cast<float>(forienerPanel_->width)
+        cursor_.slot = px > static_cast<float>(forienerPanel_->width)
                            ? lastVisible
-                           : std::clamp(cursorIndex_, 0, lastVisible);
+                           : std::clamp(cursor_.slot, 0, lastVisible);
     }
     ShowCursorInfo();
-    cursorShown_ = true;
+    cursor_.shown = true;
 }
 
 void AnalyseMainforceUI::ShowCursorInfo() {
@@ -243,13 +241,11 @@ void AnalyseMainforceUI::ShowCursorInfo() {
         std::min<int64_t>(visibleCount_, static_cast<int64_t>(days_.size()) - FirstVisibleDay());
     if (shown <= 0)
         return;
-    cursorIndex_ = std::clamp(cursorIndex_, 0, shown - 1);
-    const MainforceDay* day = DayInSlot(cursorIndex_);
+    cursor_.slot = std::clamp(cursor_.slot, 0, shown - 1);
+    const MainforceDay* day = DayInSlot(cursor_.slot);
     if (!day)
         return;
-    cursorX_ = charts::Whole((static_cast<double>(cursorIndex_) + 0.5) * barWidth_);
-    const double range = static_cast<double>(priceTop_) - priceBottom_;
-    cursorY_ = range > 0.0 ? charts::Whole((priceTop_ - day->close) * forienerPanel_->height / range) : 0;
+    cursor_.MarkDay(barWidth_, day->close, priceTop_, priceBottom_, forienerPanel_->height);
     xLabel_->caption = day->shortDate;
 
     const std::string lines[kChartCount] = {
@@ -263,7 +259,7 @@ void AnalyseMainforceUI::ShowCursorInfo() {
         BarLine(kTextSelfLine, day->selfFigure, day->close),
     };
     // Right of the middle the lines go to the chart's left edge, else to its right, never over the cursor.
-    const bool rightHalf = (static_cast<double>(cursorIndex_) + 0.5) * barWidth_ > forienerPanel_->width / 2;
+    const bool rightHalf = (static_cast<double>(cursor_.slot) + 0.5) * barWidth_ > forienerPanel_->width / 2;
     for (size_t i = 0; i < htmlViewers_.size(); ++i) {
         VCHTMLViewer* viewer = htmlViewers_[i];
         viewer->source.assign(1, lines[i]);
@@ -275,12 +271,11 @@ void AnalyseMainforceUI::ShowCursorInfo() {
 }
 
 void AnalyseMainforceUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (cursorShown_) {
+    if (cursor_.shown) {
         HideCursor();
         return;
     }
-    cursorPointX_ = args.x;
-    cursorPointY_ = args.y;
+    cursor_.PlaceAt(args.x, args.y);
     LocateCursorBar();
 }
 
@@ -289,11 +284,8 @@ void AnalyseMainforceUI::OnChartPointerMove(VisualComponent*, const VCEventArgs&
 }
 
 void AnalyseMainforceUI::FollowPointer(int32_t x, int32_t y) {
-    if (!cursorShown_)
-        return;
-    cursorPointX_ = x;
-    cursorPointY_ = y;
-    LocateCursorBar();
+    if (cursor_.Follow(x, y))
+        LocateCursorBar();
 }
 
 void AnalyseMainforceUI::OnListDown(VisualComponent*, const VCEventArgs& args) {

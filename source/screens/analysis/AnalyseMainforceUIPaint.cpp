@@ -80,15 +80,9 @@ void AnalyseMainforceUI::PaintDaySeparator(VisualComponent* chart, float x, cons
 }
 
 void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete() || sender != forienerPanel_)
+    if (!kit::BeginDayPanePaint(*this, sender, forienerPanel_, !days_.empty(), noDataLabel_))
         return;
     VisualComponent* chart = forienerPanel_;
-    // The axis labels and the date strip lie outside the chart: the painter draws unclipped.
-    chart->canvas.SetClip(nullptr);
-    if (days_.empty()) {
-        kit::DrawOver(noDataLabel_, chart);
-        return;
-    }
     const int32_t leftStep = -((foreignMax_ - foreignMin_) / 4);
     std::array<int32_t, 5> left{};
     for (int32_t k = 0; k < 5; ++k)
@@ -127,22 +121,17 @@ void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventAr
 }
 
 void AnalyseMainforceUI::OnCreditPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (ControlsComplete() && sender == creditPanel_)
+    if (kit::BeginDayPanePaint(*this, sender, creditPanel_, !days_.empty(), noDataLabel_))
         PaintBarChart(creditPanel_, &MainforceDay::creditFigure, creditMax_, kCreditBars, kCreditClose);
 }
 
 void AnalyseMainforceUI::OnSelfPaint(VisualComponent* sender, const VCEventArgs&) {
-    if (ControlsComplete() && sender == selfPanel_)
+    if (kit::BeginDayPanePaint(*this, sender, selfPanel_, !days_.empty(), noDataLabel_))
         PaintBarChart(selfPanel_, &MainforceDay::selfFigure, selfMax_, kSelfBars, kSelfClose);
 }
 
 void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t MainforceDay::*figure, int32_t maximum,
                                        Legend barBox, Legend closeBox) {
-    chart->canvas.SetClip(nullptr);
-    if (days_.empty()) {
-        kit::DrawOver(noDataLabel_, chart);
-        return;
-    }
     const int32_t M = maximum;
     PaintGrid(chart, {M, M / 2, 0, -(M / 2), -M});
     // Every visible figure 0: nothing stands out of the zero line, so nothing more is drawn.
@@ -188,16 +177,13 @@ void AnalyseMainforceUI::DrawCursor(VisualComponent* chart) {
         kit::DrawOver(noDataLabel_, chart);
         return;
     }
-    if (!cursorShown_ || cursorX_ < 0 || cursorY_ < 0)
+    if (!cursor_.shown || cursor_.x < 0 || cursor_.y < 0)
         return;
     const float L = static_cast<float>(chart->left);
-    const float x = L + static_cast<float>(cursorX_);
+    const float x = L + static_cast<float>(cursor_.x);
     GLSetColor(kMainforceCursorColour);
     GLDrawLine(x, static_cast<float>(chart->top), x, static_cast<float>(chart->top + chart->height), 1.0f);
-    const int32_t left = std::clamp(chart->left + cursorX_ - xPanel_->width / 2, chart->left,
-                                    std::max(chart->left, chart->left + chart->width - xPanel_->width));
-    charts::DrawAt(xPanel_, left, chart->top + chart->height);
-    charts::DrawAt(xLabel_, left, xPanel_->top + xPanel_->height - xLabel_->height);
+    kit::DrawDayCursorDate(*chart, cursor_.x, xPanel_, xLabel_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -217,9 +203,11 @@ void AnalyseMainforceUI::OnListCellPaint(VisualComponent* sender, const VCEventA
         ParseFloat(text, value);
         if (value > 0.0f || value < 0.0f)
             canvas.font.textColor = palette::SignColour(value).Vc();
-        canvas.TextOut(value > 0.0f || value < 0.0f ? std::string(MainforceCellText(text)) : std::string("-"));
+        canvas.TextOut(value > 0.0f || value < 0.0f ? std::string(MainforceCellText(text))
+                                                    : std::string("-"));
     }
-    canvas.color = VCColor(kMainforceGridGrey[0], kMainforceGridGrey[1], kMainforceGridGrey[2], kMainforceGridGrey[3]);
+    canvas.color =
+        VCColor(kMainforceGridGrey[0], kMainforceGridGrey[1], kMainforceGridGrey[2], kMainforceGridGrey[3]);
     canvas.MoveTo(rect[0], rect[3] - 1);
     canvas.LineTo(rect[2], rect[3] - 1);
 }

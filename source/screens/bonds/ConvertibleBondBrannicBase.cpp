@@ -217,6 +217,27 @@ void ConvertibleBondBrannicBase::OnExportButton(VisualComponent*, const VCEventA
 // ---------------------------------------------------------------------------------------------------------
 // Rows
 
+void ConvertibleBondBrannicBase::MakeHollinRows(
+    const std::function<void(ConvertibleBondRow& row, const datacenter::ConvertibleBond_Brannic& record)>&
+        complete) {
+    ClearRows();
+    GameCenter* center = GameCenter::Instance();
+    std::tm now{};
+    GetMarketTime(now);
+    const size_t count = center ? center->hollinBondList.Size() : 0;
+    for (size_t k = 0; k < count; ++k) {
+        RefPtr<GameCenter::ConvertibleBond_Brannic> record = center->hollinBondList.At(k);
+        if (!record)
+            continue;
+        std::unique_ptr<ConvertibleBondRow> row = MakeRow(*record, static_cast<uint32_t>(k), now);
+        if (!row)
+            continue;
+        if (complete)
+            complete(*row, *record);
+        rows_.push_back(std::move(row));
+    }
+}
+
 std::unique_ptr<ConvertibleBondRow> ConvertibleBondBrannicBase::MakeRow(
     const datacenter::ConvertibleBond_Brannic& record, uint32_t index, const std::tm& now) const {
     auto row = std::make_unique<ConvertibleBondRow>();
@@ -316,13 +337,4 @@ void ConvertibleBondBrannicBase::PaintNameCell(const ConvertibleBondRow& row, in
         kit::DrawClipped(label, clip, 0, top);
     }
     nameLabel_->font.textColor = kept;
-}
-
-void ConvertibleBondBrannicBase::PaintSortArrow() const {
-    const VCLabel* sorted = GetTitleLabel(sortColumn_);
-    if (!sorted || (sortOrder_ != 0 && sortOrder_ != 1))
-        return;
-    std::string mark;
-    arrawButton_->caption = GetText(mark, sortOrder_ == 0 ? texts::kFallMark : texts::kRiseMark);
-    kit::DrawPlaced(arrawButton_, sorted->left + sorted->width - arrawButton_->width, arrawButton_->top);
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,11 @@ protected:
     // in the stock table.
     std::unique_ptr<ConvertibleBondRow> MakeRow(const datacenter::ConvertibleBond_Brannic& record,
                                                 uint32_t index, const std::tm& now) const;
+    // The rows again: one of each record of the Hollin list that makes one, in the list's order, each
+    // completed from its record by `complete` where the table takes more of it.
+    void MakeHollinRows(
+        const std::function<void(ConvertibleBondRow& row, const datacenter::ConvertibleBond_Brannic& record)>&
+            complete = {});
 
     // ---- Painting ----
     // The window rectangle the rows are cut at: the panel below the header.
@@ -102,8 +108,6 @@ protected:
     // of a highlighted row at the cell's left edge (the caption then leaves it room on every row).
     void PaintNameCell(const ConvertibleBondRow& row, int32_t column, const std::string& caption,
                        bool withIndustry, bool withStop, const int32_t clip[4], int32_t top) const;
-    // The sort arrow at the right edge of the sorted title label in orders 0 and 1.
-    void PaintSortArrow() const;
 
     VCLabel* starLabel_ = nullptr;
     VCButton* stopButton_ = nullptr;

@@ -263,24 +263,12 @@ void ConvertibleBondBrannicStgUI::TakeStrategyFields(ConvertibleBondRow& row,
 }
 
 void ConvertibleBondBrannicStgUI::LoadRows() {
-    ClearRows();
-    GameCenter* center = GameCenter::Instance();
-    std::tm now{};
-    GetMarketTime(now);
-    const size_t count = center ? center->hollinBondList.Size() : 0;
-    for (size_t k = 0; k < count; ++k) {
-        RefPtr<GameCenter::ConvertibleBond_Brannic> record = center->hollinBondList.At(k);
-        if (!record)
-            continue;
-        std::unique_ptr<ConvertibleBondRow> row = MakeRow(*record, static_cast<uint32_t>(k), now);
-        if (!row)
-            continue;
-        TakeStrategyFields(*row, *record);
-        row->strategyReal7 = std::isfinite(record->figure23) ? record->figure23 : 0.0f;
-        row->strategyReal8 = std::isfinite(record->figure24) ? record->figure24 : 0.0f;
-        MatchStrategy(*row);
-        rows_.push_back(std::move(row));
-    }
+    MakeHollinRows([this](ConvertibleBondRow& row, const datacenter::ConvertibleBond_Brannic& record) {
+        TakeStrategyFields(row, record);
+        row.strategyReal7 = std::isfinite(record.figure23) ? record.figure23 : 0.0f;
+        row.strategyReal8 = std::isfinite(record.figure24) ? record.figure24 : 0.0f;
+        MatchStrategy(row);
+    });
     scrollBar_->position = 0;
     kit::Show(noDataLabel_, rows_.empty());
     SelectViewType(GetTypeButton(viewType_));

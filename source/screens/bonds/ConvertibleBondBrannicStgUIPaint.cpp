@@ -99,15 +99,7 @@ void ConvertibleBondBrannicStgUI::FitToMainFrame() {
 }
 
 int32_t ConvertibleBondBrannicStgUI::HeaderColumnAt(int32_t x, int32_t y) {
-    if (!ControlsComplete() || y >= titlePanel_->top + titlePanel_->height)
-        return kNoColumn;
-    const int32_t count = ColumnCount();
-    for (int32_t k = 0; k < count; ++k) {
-        const VCLabel* label = GetTitleLabel(k);
-        if (label && label->left < x && x < static_cast<int64_t>(label->left) + label->width)
-            return k;
-    }
-    return kNoColumn;
+    return TitleColumnAt(x, y, ColumnCount());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -191,28 +183,17 @@ void ConvertibleBondBrannicStgUI::PaintTable(VisualComponent* panel, const VCEve
         return;
     panel->canvas.SetClip(nullptr);
     const int32_t count = ColumnCount();
-    for (int32_t k = 0; k < count; ++k) {
-        VCLabel* label = GetTitleLabel(k);
-        label->Update();
-        label->Draw();
-    }
+    PaintTitles(count);
     if (sortColumn_ < count)
         PaintSortArrow();
     int32_t clip[4];
     RowClip(panel, clip);
-    const int64_t position = scrollBar_->position;
-    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
-        const int64_t top = row->rowTop - position;
-        if (!row->included || top >= panel->height || top + row->rowHeight <= 0) {
-            row->visible = false;
-            continue;
-        }
-        row->visible = true;
-        if (row->highlighted)
-            PaintHighlight(panel, clip, static_cast<int32_t>(top), row->rowHeight);
-        PaintStrategyRow(*row, panel, clip, static_cast<int32_t>(top));
-        kit::DrawClipped(linePanel_, clip, 0, static_cast<int32_t>(top));
-    }
+    PaintShownRows(panel, [&](const ConvertibleBondRow& row, int32_t top) {
+        if (row.highlighted)
+            PaintHighlight(panel, clip, top, row.rowHeight);
+        PaintStrategyRow(row, panel, clip, top);
+        kit::DrawClipped(linePanel_, clip, 0, top);
+    });
     panel->canvas.SetClip(nullptr);
 }
 

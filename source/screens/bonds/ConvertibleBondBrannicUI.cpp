@@ -81,18 +81,7 @@ void ConvertibleBondBrannicUI::OnQuotesAnswered() {
 // Rows
 
 void ConvertibleBondBrannicUI::LoadRows() {
-    ClearRows();
-    GameCenter* center = GameCenter::Instance();
-    std::tm now{};
-    GetMarketTime(now);
-    const size_t count = center ? center->hollinBondList.Size() : 0;
-    for (size_t k = 0; k < count; ++k) {
-        RefPtr<GameCenter::ConvertibleBond_Brannic> record = center->hollinBondList.At(k);
-        if (!record)
-            continue;
-        if (std::unique_ptr<ConvertibleBondRow> row = MakeRow(*record, static_cast<uint32_t>(k), now))
-            rows_.push_back(std::move(row));
-    }
+    MakeHollinRows();
     kit::Show(noDataLabel_, rows_.empty());
     SelectViewType(GetTypeButton(viewType_));
 }
@@ -159,16 +148,7 @@ bonds::RowLess ConvertibleBondBrannicUI::ColumnOrder(int32_t column, int32_t ord
 }
 
 int32_t ConvertibleBondBrannicUI::HeaderColumnAt(int32_t x, int32_t y) {
-    if (!ControlsComplete() || y >= titlePanel_->top + titlePanel_->height)
-        return kNoColumn;
-    for (int32_t k = 0; k < kTitleColumns; ++k) {
-        const VCLabel* label = GetTitleLabel(k);
-        if (k == kUnsortedColumn || !label)
-            continue;
-        if (label->left < x && x < static_cast<int64_t>(label->left) + label->width)
-            return k;
-    }
-    return kNoColumn;
+    return TitleColumnAt(x, y, kTitleColumns, [](int32_t k) { return k != kUnsortedColumn; });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -178,23 +158,12 @@ void ConvertibleBondBrannicUI::PaintTable(VisualComponent* panel, const VCEventA
     if (!ControlsComplete() || !panel)
         return;
     panel->canvas.SetClip(nullptr);
-    for (VCLabel* label : titleLabels_) {
-        label->Update();
-        label->Draw();
-    }
+    PaintTitles(kTitleColumns);
     PaintSortArrow();
     int32_t clip[4];
     RowClip(panel, clip);
-    const int64_t position = scrollBar_->position;
-    for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
-        const int64_t top = row->rowTop - position;
-        if (!row->included || top >= panel->height || top + row->rowHeight <= 0) {
-            row->visible = false;
-            continue;
-        }
-        row->visible = true;
-        PaintRow(*row, panel, clip, static_cast<int32_t>(top));
-    }
+    PaintShownRows(panel,
+                   [&](const ConvertibleBondRow& row, int32_t top) { PaintRow(row, panel, clip, top); });
     panel->canvas.SetClip(nullptr);
 }
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -153,6 +154,18 @@ protected:
     // The bond price text of column 4 and the stock list: 8221 unlisted, else the price or "-".
     static std::string BondPriceCell(const ConvertibleBondRow& row);
     void PaintRow(const ConvertibleBondRow& row, VisualComponent* panel, int32_t top);
+    // The title column of the first `count` under a point in page coordinates, of those `sorts` takes (all
+    // without it); kNoColumn below the header or between columns.
+    int32_t TitleColumnAt(int32_t x, int32_t y, int32_t count,
+                          const std::function<bool(int32_t column)>& sorts = {}) const;
+    // The first `count` title labels, and the sort arrow at the right edge of the sorted one in orders 0
+    // and 1.
+    void PaintTitles(int32_t count) const;
+    void PaintSortArrow() const;
+    // Marks each row shown or not on `panel` at the scroll bar's position (an excluded row never) and paints
+    // each shown one with its top on the panel.
+    void PaintShownRows(VisualComponent* panel,
+                        const std::function<void(const ConvertibleBondRow& row, int32_t top)>& paint);
     void ForgetPressedRow();
     // What a tapped row selects in the stock list its tap opens: here the row's stock.
     virtual std::string ListSelectionOf(const ConvertibleBondRow& row) const { return row.stockId; }

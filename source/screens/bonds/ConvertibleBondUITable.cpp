@@ -259,12 +259,17 @@ void ConvertibleBondUI::SetSortColumn(int32_t column) {
 // Hits
 
 int32_t ConvertibleBondUI::HeaderColumnAt(int32_t x, int32_t y) {
+    return TitleColumnAt(x, y, kTitleColumns, [](int32_t k) { return k != 0 && k != 2 && k != 3; });
+}
+
+int32_t ConvertibleBondUI::TitleColumnAt(int32_t x, int32_t y, int32_t count,
+                                         const std::function<bool(int32_t column)>& sorts) const {
     if (!ControlsComplete() || y >= titlePanel_->top + titlePanel_->height)
         return kNoColumn;
-    for (int32_t k = 1; k < kTitleColumns; ++k) {
-        if (k == 2 || k == 3)
+    for (int32_t k = 0; k < count; ++k) {
+        const VCLabel* label = GetTitleLabel(k);
+        if (!label || (sorts && !sorts(k)))
             continue;
-        const VCLabel* label = titleLabels_[static_cast<size_t>(k)];
         if (label->left < x && x < static_cast<int64_t>(label->left) + label->width)
             return k;
     }
@@ -370,30 +375,38 @@ void ConvertibleBondUI::PaintTable(VisualComponent* panel, const VCEventArgs&) {
     if (!ControlsComplete() || !panel)
         return;
     panel->canvas.SetClip(nullptr);
-    for (VCLabel* label : titleLabels_) {
+    PaintTitles(kTitleColumns);
+    PaintSortArrow();
+    PaintShownRows(panel, [&](const ConvertibleBondRow& row, int32_t top) { PaintRow(row, panel, top); });
+    panel->canvas.SetClip(nullptr);
+}
+
+void ConvertibleBondUI::PaintTitles(int32_t count) const {
+    for (int32_t k = 0; k < count; ++k) {
+        VCLabel* label = GetTitleLabel(k);
         label->Update();
         label->Draw();
     }
-    if (VCLabel* sorted = GetTitleLabel(sortColumn_); sorted && (sortOrder_ == 0 || sortOrder_ == 1)) {
-        std::string mark;
-        arrawButton_->caption = GetText(mark, sortOrder_ == 0 ? texts::kFallMark : texts::kRiseMark);
-        kit::DrawPlaced(arrawButton_, sorted->left + sorted->width - arrawButton_->width, arrawButton_->top);
-    }
+}
+
+void ConvertibleBondUI::PaintSortArrow() const {
+    const VCLabel* sorted = GetTitleLabel(sortColumn_);
+    if (!sorted || (sortOrder_ != 0 && sortOrder_ != 1))
+        return;
+    std::string mark;
+    arrawButton_->caption = GetText(mark, sortOrder_ == 0 ? texts::kFallMark : texts::kRiseMark);
+    kit::DrawPlaced(arrawButton_, sorted->left + sorted->width - arrawButton_->width, arrawButton_->top);
+}
+
+void ConvertibleBondUI::PaintShownRows(
+    VisualComponent* panel, const std::function<void(const ConvertibleBondRow& row, int32_t top)>& paint) {
     const int64_t position = scrollBar_->position;
     for (const std::unique_ptr<ConvertibleBondRow>& row : rows_) {
-        if (!row->included) {
-            row->visible = false;
-            continue;
-        }
         const int64_t top = row->rowTop - position;
-        if (top >= panel->height || top + row->rowHeight <= 0) {
-            row->visible = false;
-            continue;
-        }
-        row->visible = true;
-        PaintRow(*row, panel, static_cast<int32_t>(top));
+        row->visible = row->included && top < panel->height && top + row->rowHeight > 0;
+        if (row->visible)
+            paint(*row, static_cast<int32_t>(top));
     }
-    panel->canvas.SetClip(nullptr);
 }
 
 void ConvertibleBondUI::PaintRow(const ConvertibleBondRow& row, VisualComponent* panel, int32_t top) {

@@ -314,17 +314,7 @@ void AnalyseCalendarUI::BuildNews() {
     GameCenter* center = GameCenter::Instance();
     if (!center || !ControlsComplete())
         return;
-    std::vector<std::string> items;
-    links_.clear();
-    for (const GameCenter::NewsRow& row : center->newsRows) {
-        std::string date;
-        NewsDateAtTaipei(row.text[4], date);
-        items.push_back(date);
-        items.push_back(row.text[1]);
-        links_.push_back(row.text[2]);
-    }
-    newsListBox_->SetItems(items);
-    GetScrollCtrl()->SetTarget(newsListBox_->verticalBar, false);
+    news_.Fill(*newsListBox_, *center, false, *GetScrollCtrl());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -404,13 +394,13 @@ void AnalyseCalendarUI::OnDrawNewsCell(VisualComponent* sender, const VCEventArg
 // The news list
 
 void AnalyseCalendarUI::OnNewsTouchDown(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchDown(args.x, args.y);
+    NewsLinkList::TouchDown(*GetScrollCtrl(), args);
 }
 
 void AnalyseCalendarUI::OnNewsTouchMove(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x, args.y);
+    NewsLinkList::TouchMove(*GetScrollCtrl(), args);
 }
 
 void AnalyseCalendarUI::OnNewsTouchUp(VisualComponent*, const VCEventArgs& args) {
-    information::OpenTappedLink(*GetScrollCtrl(), newsListBox_, links_, args, kTapThreshold);
+    news_.TouchUp(*GetScrollCtrl(), newsListBox_, args);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
+#include "screens/information/NewsUI.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -42,7 +43,6 @@ int32_t PickLatestEvent(const std::vector<CalendarEventRow>& rows, const std::ve
 class AnalyseCalendarUI : public CustomUI, public SelectedStock::Client {
 public:
     static constexpr int32_t kNewsCount = 300;
-    static constexpr int32_t kTapThreshold = 10;
     static constexpr int32_t kNewsCellsPerRow = 2;
     static constexpr float kDayResetDelay = 0.001f;
 
@@ -73,7 +73,7 @@ public:
 
     // ---- State, for the tests ----
     const std::vector<CalendarEventRow>& GetRows() const { return rows_; }
-    const std::vector<std::string>& GetLinks() const { return links_; }
+    const std::vector<std::string>& GetLinks() const { return news_.links; }
     VCListBox* GetNewsList() const { return newsListBox_; }
     VCHTMLViewer* GetLatestLabel() const { return latestLabel_; }
     VCLabel* GetNoneLabel() const { return noneLabel_; }
@@ -109,7 +109,7 @@ private:
     SelectedStock* stock_ = nullptr;  // not owned
     SelectedStock::Subscription stockSubscription_;
     std::vector<CalendarEventRow> rows_;
-    std::vector<std::string> links_;
+    NewsLinkList news_;
     bool loaded_ = false;
     float reloadCountdown_ = 0.0f;
     KeepId calendarSet_ = KeepId::kNone;

@@ -68,14 +68,10 @@ void AnalyseDailyUI::OnCreate(UIBindings* bindings) {
     kit::BindFamily(this, pickPanels_, "PickPanel");
     kit::ShowAll(pickPanels_, false);
     kit::AnchorTo(this, bindings);
-    kit::Required required = {{"BgPanel", bgPanel_},
-                              {"ItemListPanel", itemListPanel_},
-                              {"LinePanel", linePanel_},
-                              {"UpdateButton", updateButton_},
-                              {"NoneLabel", noneLabel_},
-                              {"ScrollBar", scrollBar_},
-                              {"GridPanel", gridPanel_},
-                              {"ImagePanel", imagePanel_},
+    kit::Required required = {{"BgPanel", list_.bgPanel},       {"ItemListPanel", list_.itemListPanel},
+                              {"LinePanel", list_.linePanel},   {"UpdateButton", list_.updateButton},
+                              {"NoneLabel", list_.noneLabel},   {"ScrollBar", list_.scrollBar},
+                              {"GridPanel", list_.gridPanel},   {"ImagePanel", imagePanel_},
                               {"ContentViewer", contentViewer_}};
     kit::RequireAll(required, "PickPanel", pickPanels_);
     if (!RequireControls(required))
@@ -182,14 +178,14 @@ void AnalyseDailyUI::LoadItems() {
 void AnalyseDailyUI::PaintItems(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || !sender)
         return;
-    const int32_t scroll = scrollBar_->position;
+    const int32_t scroll = list_.scrollBar->position;
     for (const auto& item : GetItems()) {
         const int64_t offset = int64_t{item->top} - scroll;
         if (offset >= sender->height || offset + item->height <= 0)
             continue;
         const auto d = static_cast<int32_t>(offset);
         if (item->moreRow) {
-            kit::DrawClipped(updateButton_, sender, 0, d);
+            kit::DrawClipped(list_.updateButton, sender, 0, d);
             continue;
         }
         imagePanel_->picture.bitmap = item->picture;
@@ -200,7 +196,7 @@ void AnalyseDailyUI::PaintItems(VisualComponent* sender, const VCEventArgs&) {
             kit::DrawClipped(contentViewer_, sender, 0, d);
             contentViewer_->SetDocument(nullptr, true);
         }
-        kit::DrawClipped(linePanel_, sender, 0, d);
+        kit::DrawClipped(list_.linePanel, sender, 0, d);
         if (item.get() == GetOpenedItem()) {
             VisualComponent* top = pickPanels_[0];
             VisualComponent* middle = pickPanels_[1];
@@ -224,7 +220,7 @@ void AnalyseDailyUI::OnResize(int32_t width, int32_t height) {
     ScaleLayout(width, height, 0, 0);
     if (!ControlsComplete())
         return;
-    kit::FillRequestedRect(*this, bgPanel_);
-    SetSize(bgPanel_->width, bgPanel_->height);
+    kit::FillRequestedRect(*this, list_.bgPanel);
+    SetSize(list_.bgPanel->width, list_.bgPanel->height);
     StretchToBottom();
 }

@@ -38,24 +38,11 @@ InformationWebUI::~InformationWebUI() = default;
 void InformationWebUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = InformationWebUI;
-    bgPanel_ = kit::Bind(this, "BgPanel");
-    titleListBox_ = kit::Bind<VCListBox>(this, "TitleListBox");
-    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnTouchDown, kHandlerMouseDown);
-    if (itemListPanel_) {
-        itemListPanel_->SetHandler(kHandlerMouseMove, &Self::OnTouchMove);
-        itemListPanel_->SetHandler(kHandlerMouseUp, &Self::OnTouchUp);
-        itemListPanel_->SetHandler(kHandlerPaint, &Self::PaintItems);
-    }
-    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
-    contentLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "ContentLabel"));
-    updateButton_ = kit::Hidden(kit::Bind<VCButton>(this, "UpdateButton"));
-    noneLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
-    titleLabel_ = kit::Bind<VCLabel>(this, "TitleLabel");
-    gridPanel_ = kit::Bind(this, "GridPanel");
+    list_ = informationrows::BindList<Self>(this, &Self::OnTouchDown, &Self::OnTouchMove, &Self::OnTouchUp,
+                                            &Self::PaintItems);
     CMessageBoxUI::Attach(this, bindings);
-    if (itemListPanel_ && scrollBar_)
-        AddWheelTarget(itemListPanel_, scrollBar_);
+    if (list_.itemListPanel && list_.scrollBar)
+        AddWheelTarget(list_.itemListPanel, list_.scrollBar);
     keeps_.ReleaseAll();
     addressSet_ = KeepRequest(
         "research address", GameCenter::kMsgResearchUrl,
@@ -107,12 +94,8 @@ void InformationWebUI::OnVisibleChanged(bool visible) {
             cache->ReleaseSurfaces();
         return;
     }
-    if (PageHost* host = GetHost()) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(FrameBars());
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
-    }
+    if (PageHost* host = GetHost())
+        host->ShowPageFrame(FrameBars());
     FitToMainFrame();
     openedItem_ = nullptr;
     nextPage_ = false;
@@ -157,27 +140,25 @@ void InformationWebUI::ClearItems() {
 }
 
 int32_t InformationWebUI::RowHeight() const {
-    return informationrows::RowHeight(linePanel_, itemListPanel_);
+    return informationrows::RowHeight(list_.linePanel, list_.itemListPanel);
 }
 
 void InformationWebUI::LayoutItems() {
     const int32_t rowHeight = RowHeight();
-    int64_t y = 0;
-    for (const auto& item : items_) {
-        item->top = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
-        item->height = item->moreRow && updateButton_ ? updateButton_->height : rowHeight;
-        y += item->height;
-    }
-    if (scrollBar_)
-        informationrows::FitScroll(*scrollBar_, itemListPanel_, y, rowHeight, *GetScrollCtrl());
+    const int64_t y = informationrows::StackRows(items_, [&](const InformationItem& item) {
+        return item.moreRow && list_.updateButton ? list_.updateButton->height : rowHeight;
+    });
+    if (list_.scrollBar)
+        informationrows::FitScroll(*list_.scrollBar, list_.itemListPanel, y, rowHeight, *GetScrollCtrl());
 }
 
 InformationItem* InformationWebUI::ItemAt(int32_t x, int32_t y) {
-    return informationrows::RowAt(items_, itemListPanel_, scrollBar_ ? scrollBar_->position : 0, x, y);
+    return informationrows::RowAt(items_, list_.itemListPanel,
+                                  list_.scrollBar ? list_.scrollBar->position : 0, x, y);
 }
 
 void InformationWebUI::CellWidths(int32_t& dateWidth, int32_t& titleWidth) const {
-    informationrows::ColumnWidths(titleListBox_, itemListPanel_, dateWidth, titleWidth);
+    informationrows::ColumnWidths(list_.titleListBox, list_.itemListPanel, dateWidth, titleWidth);
 }
 
 void InformationWebUI::PaintItems(VisualComponent* sender, const VCEventArgs&) {
@@ -185,23 +166,9 @@ void InformationWebUI::PaintItems(VisualComponent* sender, const VCEventArgs&) {
         return;
     int32_t dateWidth = 0, titleWidth = 0;
     CellWidths(dateWidth, titleWidth);
-    const int32_t scroll = scrollBar_ ? scrollBar_->position : 0;
-    for (const auto& item : items_) {
-        const int64_t offset = int64_t{item->top} - scroll;
-        if (offset >= sender->height || offset + item->height <= 0)
-            continue;
-        const auto d = static_cast<int32_t>(offset);
-        if (item->moreRow) {
-            kit::DrawClipped(updateButton_, sender, 0, d);
-            continue;
-        }
-        if (contentLabel_) {
-            informationrows::DrawDateAndTitle(*contentLabel_, *sender, dateWidth, titleWidth, item->date,
-                                              item->title, item->selected, d);
-        }
-        kit::DrawClipped(linePanel_, sender, 0, d);
-    }
-    sender->canvas.SetClip(nullptr);
+    informationrows::DrawRows(items_, *sender, list_.scrollBar ? list_.scrollBar->position : 0,
+                              list_.contentLabel, list_.updateButton, list_.linePanel, dateWidth, titleWidth,
+                              [](const InformationItem& item) { return item.moreRow; });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -249,8 +216,8 @@ void InformationWebUI::OpenItem(InformationItem* item) {
     }
     openedItem_ = item;
     item->selected = true;
-    if (titleLabel_)
-        titleLabel_->caption = item->title;
+    if (list_.titleLabel)
+        list_.titleLabel->caption = item->title;
 }
 
 void InformationWebUI::ShowReplyError(int32_t status) {
@@ -260,19 +227,19 @@ void InformationWebUI::ShowReplyError(int32_t status) {
 }
 
 void InformationWebUI::ShowAddress(const std::string& url) {
-    information::ShowWebPage(url, gridPanel_);
+    information::ShowWebPage(url, list_.gridPanel);
 }
 
 void InformationWebUI::PlaceWebView() {
-    information::PlaceWebViewOn(gridPanel_);
+    information::PlaceWebViewOn(list_.gridPanel);
 }
 
 void InformationWebUI::FinishLoad() {
     LayoutItems();
     openedItem_ = nullptr;
-    if (titleLabel_)
-        titleLabel_->caption.clear();
-    kit::Show(noneLabel_, items_.empty());
+    if (list_.titleLabel)
+        list_.titleLabel->caption.clear();
+    kit::Show(list_.noneLabel, items_.empty());
     if (!items_.empty())
         OpenItem(items_.front().get());
 }
@@ -290,10 +257,10 @@ bool InformationWebUI::FetchItemImage(InformationItem& item) {
 // Sizing
 
 void InformationWebUI::FitToMainFrame() {
-    if (!bgPanel_)
+    if (!list_.bgPanel)
         return;
-    bgPanel_->height = std::max(0, PageAreaHeight(*this, *bgPanel_));
-    SetSize(bgPanel_->width, bgPanel_->height);
+    list_.bgPanel->height = std::max(0, PageAreaHeight(*this, *list_.bgPanel));
+    SetSize(list_.bgPanel->width, list_.bgPanel->height);
     StretchToBottom();
 }
 
@@ -305,10 +272,11 @@ void InformationWebUI::SplitTitleColumns(VCListBox* header) {
 }
 
 void InformationWebUI::StretchToBottom() {
-    SplitTitleColumns(titleListBox_);
-    if (bgPanel_) {
-        const int32_t bottom = bgPanel_->top + bgPanel_->height;
-        kit::StretchDownTo(bottom, {itemListPanel_, static_cast<VisualComponent*>(scrollBar_), gridPanel_});
+    SplitTitleColumns(list_.titleListBox);
+    if (list_.bgPanel) {
+        const int32_t bottom = list_.bgPanel->top + list_.bgPanel->height;
+        kit::StretchDownTo(
+            bottom, {list_.itemListPanel, static_cast<VisualComponent*>(list_.scrollBar), list_.gridPanel});
     }
     PlaceWebView();
     LayoutItems();

@@ -10,6 +10,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
+#include "screens/information/InformationRows.h"
 #include "screens/stock/ListTap.h"
 #include "ui/CustomUI.h"
 
@@ -91,12 +92,12 @@ public:
     // Set by a research address that arrived for the opened item; the next Update opens it.
     bool IsAddressPending() const { return addressPending_; }
 
-    VisualComponent* GetBgPanel() const { return bgPanel_; }
-    VisualComponent* GetItemListPanel() const { return itemListPanel_; }
-    VisualComponent* GetGridPanel() const { return gridPanel_; }
-    VCScrollBar* GetScrollBar() const { return scrollBar_; }
-    VCLabel* GetTitleLabel() const { return titleLabel_; }
-    VCLabel* GetNoneLabel() const { return noneLabel_; }
+    VisualComponent* GetBgPanel() const { return list_.bgPanel; }
+    VisualComponent* GetItemListPanel() const { return list_.itemListPanel; }
+    VisualComponent* GetGridPanel() const { return list_.gridPanel; }
+    VCScrollBar* GetScrollBar() const { return list_.scrollBar; }
+    VCLabel* GetTitleLabel() const { return list_.titleLabel; }
+    VCLabel* GetNoneLabel() const { return list_.noneLabel; }
 
 protected:
     // The frame's sub-bars (ShowBars flags) while the page is shown.
@@ -125,19 +126,9 @@ protected:
     // and opens the opened item again at the new size.
     void StretchToBottom();
 
-    VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout, each optional
-    VisualComponent* itemListPanel_ = nullptr;
-    VisualComponent* linePanel_ = nullptr;
-    VCButton* updateButton_ = nullptr;
-    VCLabel* noneLabel_ = nullptr;
-    VCScrollBar* scrollBar_ = nullptr;
-    VisualComponent* gridPanel_ = nullptr;
+    informationrows::ListControls list_;  // not owned: controls of the layout, each optional
 
 private:
-    VCListBox* titleListBox_ = nullptr;
-    VCLabel* contentLabel_ = nullptr;
-    VCLabel* titleLabel_ = nullptr;
-
     std::vector<std::unique_ptr<InformationItem>> items_;
     ListTap<InformationItem*> itemTap_;      // the row pressed: not owned, one of items_, or null
     InformationItem* openedItem_ = nullptr;  // not owned: one of items_, or null

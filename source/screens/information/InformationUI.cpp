@@ -76,7 +76,8 @@ InformationUI::~InformationUI() = default;
 void InformationUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = InformationUI;
-    bgPanel_ = kit::Bind(this, "BgPanel");
+    list_ = informationrows::BindList<Self>(this, &Self::OnListDown, &Self::OnListMove, &Self::OnListUp,
+                                            &Self::PaintEntries);
     groupPanel_ = kit::Bind(this, "GroupPanel", &Self::OnGroupDown, kHandlerMouseDown);
     if (groupPanel_) {
         groupPanel_->SetHandler(kHandlerMouseMove, &Self::OnGroupMove);
@@ -87,24 +88,12 @@ void InformationUI::OnCreate(UIBindings* bindings) {
     scrollBar3_ = kit::Hidden(kit::Bind<VCScrollBar>(this, "ScrollBar3"));
     searchButton_ = kit::Bind<VCButton>(this, "SearchButton", &Self::OnSearchButton);
     searchEdit_ = kit::Bind<VCEdit>(this, "SearchEdit", &Self::OnSearchEditDown, kHandlerMouseDown);
-    titleListBox_ = kit::Bind<VCListBox>(this, "TitleListBox");
-    itemListPanel_ = kit::Bind(this, "ItemListPanel", &Self::OnListDown, kHandlerMouseDown);
-    if (itemListPanel_) {
-        itemListPanel_->SetHandler(kHandlerMouseMove, &Self::OnListMove);
-        itemListPanel_->SetHandler(kHandlerMouseUp, &Self::OnListUp);
-        itemListPanel_->SetHandler(kHandlerPaint, &Self::PaintEntries);
-    }
-    linePanel_ = kit::Hidden(kit::Bind(this, "LinePanel"));
-    contentLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "ContentLabel"));
-    updateButton_ = kit::Hidden(kit::Bind<VCButton>(this, "UpdateButton"));
-    noneLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoneLabel"));
-    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
-    titleLabel_ = kit::Bind<VCLabel>(this, "TitleLabel");
-    gridPanel_ = kit::Bind(this, "GridPanel", &Self::OnContentDown, kHandlerMouseDown);
-    if (gridPanel_) {
-        gridPanel_->SetHandler(kHandlerMouseMove, &Self::OnContentMove);
-        gridPanel_->SetHandler(kHandlerMouseUp, &Self::OnContentTap);
-        gridPanel_->SetHandler(kHandlerPaint, &Self::PaintContent);
+    // The opened entry's area takes the pointer too: it scrolls the entry and taps its links.
+    kit::BindHandler(list_.gridPanel, this, &Self::OnContentDown, kHandlerMouseDown);
+    if (list_.gridPanel) {
+        list_.gridPanel->SetHandler(kHandlerMouseMove, &Self::OnContentMove);
+        list_.gridPanel->SetHandler(kHandlerMouseUp, &Self::OnContentTap);
+        list_.gridPanel->SetHandler(kHandlerPaint, &Self::PaintContent);
     }
     stockLinkButton_ = kit::Hidden(kit::Bind<VCButton>(this, "StockLinkButton"));
     contentViewer_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "ContentViewer"));
@@ -117,10 +106,10 @@ void InformationUI::OnCreate(UIBindings* bindings) {
     flowHomeButton_ = kit::Bind<VCButton>(this, "FlowHomeButton", &Self::OnFlowHome);
     kit::BindFamily(this, flowButtons_, "FlowButton", &Self::OnFlowButton);
     CMessageBoxUI::Attach(this, bindings);
-    if (itemListPanel_ && scrollBar_)
-        AddWheelTarget(itemListPanel_, scrollBar_);
-    if (gridPanel_ && scrollBar2_)
-        AddWheelTarget(gridPanel_, scrollBar2_);
+    if (list_.itemListPanel && list_.scrollBar)
+        AddWheelTarget(list_.itemListPanel, list_.scrollBar);
+    if (list_.gridPanel && scrollBar2_)
+        AddWheelTarget(list_.gridPanel, scrollBar2_);
 }
 
 void InformationUI::OnClose() {
@@ -165,8 +154,8 @@ void InformationUI::Update(float dt) {
     if (nextPage_ && !touching_) {
         nextPage_ = false;
         GetScrollCtrl()->SetTarget(nullptr, false);
-        if (scrollBar_)
-            scrollBar_->position = scrollBar_->max;
+        if (list_.scrollBar)
+            list_.scrollBar->position = list_.scrollBar->max;
         // The load-more row is the last entry; an empty list has no next page to ask for.
         if (!entries_.empty())
             RequestList(currentCategoryId_, entries_.back()->page + 1);
@@ -182,12 +171,8 @@ void InformationUI::OnVisibleChanged(bool visible) {
             cache->ReleaseSurfaces();
         return;
     }
-    if (PageHost* host = GetHost()) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(5);
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
-    }
+    if (PageHost* host = GetHost())
+        host->ShowPageFrame(5);
     FitToMainFrame();
     openedEntry_ = nullptr;
     page_ = 1;
@@ -382,8 +367,8 @@ void InformationUI::SelectGroup(InformationGroup* group) {
     group->selected = true;
     if (group->id != currentCategoryId_) {
         page_ = 1;
-        if (scrollBar_)
-            scrollBar_->position = 0;
+        if (list_.scrollBar)
+            list_.scrollBar->position = 0;
     }
     currentCategoryId_ = group->id;
     RequestList(group->id, page_);
@@ -496,9 +481,9 @@ void InformationUI::LoadEntries() {
     }
     LayoutEntries();
     openedEntry_ = nullptr;
-    if (titleLabel_)
-        titleLabel_->caption.clear();
-    kit::Show(noneLabel_, entries_.empty());
+    if (list_.titleLabel)
+        list_.titleLabel->caption.clear();
+    kit::Show(list_.noneLabel, entries_.empty());
     if (entries_.empty())
         return;
     InformationEntry* chosen = entries_.front().get();
@@ -521,42 +506,27 @@ void InformationUI::ClearEntries() {
 }
 
 void InformationUI::LayoutEntries() {
-    const int32_t rowHeight = informationrows::RowHeight(linePanel_, itemListPanel_);
-    int64_t y = 0;
-    for (const auto& entry : entries_) {
-        entry->top = static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX));
-        entry->height = rowHeight;
-        y += rowHeight;
-    }
-    if (scrollBar_)
-        informationrows::FitScroll(*scrollBar_, itemListPanel_, y, rowHeight, *GetScrollCtrl());
+    const int32_t rowHeight = informationrows::RowHeight(list_.linePanel, list_.itemListPanel);
+    const int64_t y =
+        informationrows::StackRows(entries_, [&](const InformationEntry&) { return rowHeight; });
+    if (list_.scrollBar)
+        informationrows::FitScroll(*list_.scrollBar, list_.itemListPanel, y, rowHeight, *GetScrollCtrl());
 }
 
 InformationEntry* InformationUI::EntryAt(int32_t x, int32_t y) {
-    return informationrows::RowAt(entries_, itemListPanel_, scrollBar_ ? scrollBar_->position : 0, x, y);
+    return informationrows::RowAt(entries_, list_.itemListPanel,
+                                  list_.scrollBar ? list_.scrollBar->position : 0, x, y);
 }
 
 void InformationUI::PaintEntries(VisualComponent* sender, const VCEventArgs&) {
     if (!sender)
         return;
     int32_t dateWidth = 0, titleWidth = 0;
-    informationrows::ColumnWidths(titleListBox_, sender, dateWidth, titleWidth);
-    const int32_t scroll = scrollBar_ ? scrollBar_->position : 0;
-    for (const auto& entry : entries_) {
-        const int64_t offset = int64_t{entry->top} - scroll;
-        if (offset >= sender->height || offset + entry->height <= 0)
-            continue;
-        const auto d = static_cast<int32_t>(offset);
-        if (!entry->view) {
-            kit::DrawClipped(updateButton_, sender, 0, d);
-            continue;
-        }
-        if (contentLabel_) {
-            informationrows::DrawDateAndTitle(*contentLabel_, *sender, dateWidth, titleWidth, entry->date,
-                                              entry->title, entry->selected, d);
-        }
-    }
-    sender->canvas.SetClip(nullptr);
+    informationrows::ColumnWidths(list_.titleListBox, sender, dateWidth, titleWidth);
+    // The centre's rows have no separator line.
+    informationrows::DrawRows(entries_, *sender, list_.scrollBar ? list_.scrollBar->position : 0,
+                              list_.contentLabel, list_.updateButton, nullptr, dateWidth, titleWidth,
+                              [](const InformationEntry& entry) { return !entry.view; });
 }
 
 void InformationUI::OnListDown(VisualComponent* sender, const VCEventArgs& args) {
@@ -629,15 +599,15 @@ void InformationUI::OnFlowButton(VisualComponent* sender, const VCEventArgs&) {
 // Sizing
 
 void InformationUI::FitToMainFrame() {
-    if (!bgPanel_)
+    if (!list_.bgPanel)
         return;
-    bgPanel_->height = std::max(0, PageAreaHeight(*this, *bgPanel_));
-    SetSize(bgPanel_->width, bgPanel_->height);
-    const int32_t bottom = bgPanel_->top + bgPanel_->height;
-    kit::StretchDownTo(bottom, {itemListPanel_, static_cast<VisualComponent*>(scrollBar_), gridPanel_,
-                                static_cast<VisualComponent*>(scrollBar2_)});
-    information::PlaceWebViewOn(gridPanel_);
-    InformationWebUI::SplitTitleColumns(titleListBox_);
+    list_.bgPanel->height = std::max(0, PageAreaHeight(*this, *list_.bgPanel));
+    SetSize(list_.bgPanel->width, list_.bgPanel->height);
+    const int32_t bottom = list_.bgPanel->top + list_.bgPanel->height;
+    kit::StretchDownTo(bottom, {list_.itemListPanel, static_cast<VisualComponent*>(list_.scrollBar),
+                                list_.gridPanel, static_cast<VisualComponent*>(scrollBar2_)});
+    information::PlaceWebViewOn(list_.gridPanel);
+    InformationWebUI::SplitTitleColumns(list_.titleListBox);
     if (flowPanel_) {
         const int32_t closeHeight = flowCloseButton_ ? flowCloseButton_->height : 0;
         const int32_t dy = bottom - flowPanel_->height - closeHeight - flowPanel_->top;

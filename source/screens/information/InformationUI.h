@@ -14,6 +14,7 @@
 
 #include "datacenter/InformationRecords.h"
 #include "foundation/RefCountable.h"
+#include "screens/information/InformationRows.h"
 #include "screens/stock/ListTap.h"
 #include "ui/CustomUI.h"
 
@@ -177,13 +178,13 @@ public:
     bool FlowButtonsFilled() const { return !flowUnfilled_; }
     const std::array<std::string, kFlowButtonCount>& GetFlowStocks() const { return flowStocks_; }
     VisualComponent* GetGroupPanel() const { return groupPanel_; }
-    VisualComponent* GetItemListPanel() const { return itemListPanel_; }
-    VisualComponent* GetGridPanel() const { return gridPanel_; }
-    VCScrollBar* GetScrollBar() const { return scrollBar_; }
+    VisualComponent* GetItemListPanel() const { return list_.itemListPanel; }
+    VisualComponent* GetGridPanel() const { return list_.gridPanel; }
+    VCScrollBar* GetScrollBar() const { return list_.scrollBar; }
     VCScrollBar* GetContentScrollBar() const { return scrollBar2_; }
     VCEdit* GetSearchEdit() const { return searchEdit_; }
-    VCLabel* GetTitleLabel() const { return titleLabel_; }
-    VCLabel* GetNoneLabel() const { return noneLabel_; }
+    VCLabel* GetTitleLabel() const { return list_.titleLabel; }
+    VCLabel* GetNoneLabel() const { return list_.noneLabel; }
     VisualComponent* GetFlowPanel() const { return flowPanel_; }
     VCButton* GetFlowOpenButton() const { return flowOpenButton_; }
     VCButton* GetFlowButton(size_t i) const { return i < kFlowButtonCount ? flowButtons_[i] : nullptr; }
@@ -210,21 +211,12 @@ private:
     void PictureMeasure(InformationEntry& entry) const;
     std::vector<VisualComponent*> FlowControls() const;
 
-    VisualComponent* bgPanel_ = nullptr;  // not owned: controls of the layout, each optional
+    informationrows::ListControls list_;  // not owned: controls of the layout, each optional
     VisualComponent* groupPanel_ = nullptr;
     VCButton* groupButton_ = nullptr;
     VCScrollBar* scrollBar3_ = nullptr;
     VCButton* searchButton_ = nullptr;
     VCEdit* searchEdit_ = nullptr;
-    VCListBox* titleListBox_ = nullptr;
-    VisualComponent* itemListPanel_ = nullptr;
-    VisualComponent* linePanel_ = nullptr;
-    VCLabel* contentLabel_ = nullptr;
-    VCButton* updateButton_ = nullptr;
-    VCLabel* noneLabel_ = nullptr;
-    VCScrollBar* scrollBar_ = nullptr;
-    VCLabel* titleLabel_ = nullptr;
-    VisualComponent* gridPanel_ = nullptr;
     VCButton* stockLinkButton_ = nullptr;
     VCHTMLViewer* contentViewer_ = nullptr;
     VisualComponent* youtubePanel_ = nullptr;

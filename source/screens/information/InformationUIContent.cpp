@@ -99,12 +99,12 @@ std::string InformationUI::VideoPageUrl(const std::string& originalLink) {
 // Opening an entry
 
 int32_t InformationUI::ColumnWidth() const {
-    const int32_t grid = gridPanel_ ? gridPanel_->width : 0;
-    if (!gridPanel_ || !flowPanel_ || !flowPanel_->visible)
+    const int32_t grid = list_.gridPanel ? list_.gridPanel->width : 0;
+    if (!list_.gridPanel || !flowPanel_ || !flowPanel_->visible)
         return grid;
     // The panel's own inset of its buttons parts it from the column.
     const int32_t gap = flowHomeButton_ ? std::max(0, flowHomeButton_->left - flowPanel_->left) : 0;
-    return std::clamp(flowPanel_->left - gap - gridPanel_->left, 0, grid);
+    return std::clamp(flowPanel_->left - gap - list_.gridPanel->left, 0, grid);
 }
 
 int32_t InformationUI::ViewerWidth() const {
@@ -136,15 +136,15 @@ void InformationUI::OpenEntry(InformationEntry* entry) {
         return;
     }
     int32_t cellWidth = 0, cellHeight = 0;
-    if (stockLinkButton_ && gridPanel_) {
-        cellWidth = stockLinkButton_->left - gridPanel_->left + stockLinkButton_->width;
-        cellHeight = stockLinkButton_->top - gridPanel_->top + stockLinkButton_->height;
+    if (stockLinkButton_ && list_.gridPanel) {
+        cellWidth = stockLinkButton_->left - list_.gridPanel->left + stockLinkButton_->width;
+        cellHeight = stockLinkButton_->top - list_.gridPanel->top + stockLinkButton_->height;
     }
     for (const auto& each : entries_)
         each->selected = false;
     Shell().HideWebView();
     if (!entry->view->originalLink.empty()) {
-        information::ShowWebPage(VideoPageUrl(entry->view->originalLink), gridPanel_);
+        information::ShowWebPage(VideoPageUrl(entry->view->originalLink), list_.gridPanel);
     } else {
         if (!entry->built) {
             if (VCBitmapCache* cache = GetCurrentBitmapCache())
@@ -157,8 +157,8 @@ void InformationUI::OpenEntry(InformationEntry* entry) {
     }
     openedEntry_ = entry;
     entry->selected = true;
-    if (titleLabel_)
-        titleLabel_->caption = entry->title;
+    if (list_.titleLabel)
+        list_.titleLabel->caption = entry->title;
 }
 
 void InformationUI::BuildContent(InformationEntry& entry) {
@@ -192,8 +192,8 @@ void InformationUI::SetContentRange(InformationEntry& entry) {
     PictureMeasure(entry);
     if (!scrollBar2_)
         return;
-    const int64_t grid = gridPanel_ ? gridPanel_->height : 0;
-    const int64_t title = titleLabel_ ? titleLabel_->height : 0;
+    const int64_t grid = list_.gridPanel ? list_.gridPanel->height : 0;
+    const int64_t title = list_.titleLabel ? list_.titleLabel->height : 0;
     scrollBar2_->min = 0;
     scrollBar2_->max = static_cast<int32_t>(
         std::clamp<int64_t>(int64_t{entry.totalHeight} + entry.linksHeight + title - grid, 0, INT32_MAX));
@@ -380,9 +380,9 @@ void InformationUI::OnContentTap(VisualComponent* sender, const VCEventArgs& arg
         }
         return;
     }
-    if (!entry->hasMediaLink || !youtubePanel_ || !gridPanel_)
+    if (!entry->hasMediaLink || !youtubePanel_ || !list_.gridPanel)
         return;
-    const int32_t bandTop = youtubePanel_->top - gridPanel_->top + entry->linksHeight - s;
+    const int32_t bandTop = youtubePanel_->top - list_.gridPanel->top + entry->linksHeight - s;
     if (bandTop < y && y < bandTop + youtubePanel_->height)
-        information::ShowWebPage(entry->mediaLink, gridPanel_);
+        information::ShowWebPage(entry->mediaLink, list_.gridPanel);
 }

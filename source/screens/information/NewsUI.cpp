@@ -186,19 +186,36 @@ void NewsUI::LoadItems() {
     GameCenter* center = GameCenter::Instance();
     if (!center || !newsList_ || center->newsKey != Category())
         return;
+    news_.Fill(*newsList_, *center, true, *GetScrollCtrl());
+}
+
+void NewsLinkList::Fill(VCListBox& list, const GameCenter& center, bool withSource, UI_ScrollCtrl& scroller) {
     std::vector<std::string> items;
-    links_.clear();
-    for (const GameCenter::NewsRow& row : center->newsRows) {
+    links.clear();
+    for (const GameCenter::NewsRow& row : center.newsRows) {
         std::string date;
         // A time that does not read leaves the date cell empty rather than showing a made-up day.
         NewsDateAtTaipei(row.text[4], date);
         items.push_back(date);
         items.push_back(row.text[1]);
-        items.push_back(row.text[3]);
-        links_.push_back(row.text[2]);
+        if (withSource)
+            items.push_back(row.text[3]);
+        links.push_back(row.text[2]);
     }
-    newsList_->SetItems(items);
-    GetScrollCtrl()->SetTarget(newsList_->verticalBar, false);
+    list.SetItems(items);
+    scroller.SetTarget(list.verticalBar, false);
+}
+
+void NewsLinkList::TouchDown(UI_ScrollCtrl& scroller, const VCEventArgs& args) {
+    scroller.TouchDown(args.x, args.y);
+}
+
+void NewsLinkList::TouchMove(UI_ScrollCtrl& scroller, const VCEventArgs& args) {
+    scroller.TouchMove(args.x, args.y);
+}
+
+void NewsLinkList::TouchUp(UI_ScrollCtrl& scroller, const VCListBox* list, const VCEventArgs& args) const {
+    information::OpenTappedLink(scroller, list, links, args, kTapTravel);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -219,15 +236,15 @@ void NewsUI::FitToMainFrame() {
 // The list
 
 void NewsUI::OnListTouchDown(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchDown(args.x, args.y);
+    NewsLinkList::TouchDown(*GetScrollCtrl(), args);
 }
 
 void NewsUI::OnListTouchMove(VisualComponent*, const VCEventArgs& args) {
-    GetScrollCtrl()->TouchMove(args.x, args.y);
+    NewsLinkList::TouchMove(*GetScrollCtrl(), args);
 }
 
 void NewsUI::OnListTouchUp(VisualComponent*, const VCEventArgs& args) {
-    information::OpenTappedLink(*GetScrollCtrl(), newsList_, links_, args, kTapThreshold);
+    news_.TouchUp(*GetScrollCtrl(), newsList_, args);
 }
 
 void NewsUI::OnDrawCell(VisualComponent* sender, const VCEventArgs& args) {

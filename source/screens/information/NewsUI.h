@@ -10,6 +10,8 @@
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
+class GameCenter;
+class UI_ScrollCtrl;
 class VCCanvas;
 
 class VCListBox;
@@ -27,12 +29,27 @@ std::string FitTextToWidth(VCCanvas& canvas, const std::string& text, int64_t wi
 // does not read; a fraction that is not finite or below 0 gives 0.
 std::vector<int32_t> NewsColumnWidths(const std::string& fractions, int32_t width);
 
+// A list box of the data centre's news rows, as the news screens and the calendar panel show them: a row's
+// cells are its date at Taipei, its headline and (with the source) its source, and a tap on the row opens its
+// link in the browser.
+struct NewsLinkList {
+    static constexpr int32_t kTapTravel = 10;  // pixels a press may travel and still be a tap
+
+    std::vector<std::string> links;  // one a row
+
+    // The rows into `list` and their links kept; the page's scroller then drives the list.
+    void Fill(VCListBox& list, const GameCenter& center, bool withSource, UI_ScrollCtrl& scroller);
+    // The list's touches, handed on to the page's scroller; a tap's release opens the row's link.
+    static void TouchDown(UI_ScrollCtrl& scroller, const VCEventArgs& args);
+    static void TouchMove(UI_ScrollCtrl& scroller, const VCEventArgs& args);
+    void TouchUp(UI_ScrollCtrl& scroller, const VCListBox* list, const VCEventArgs& args) const;
+};
+
 class NewsUI : public CustomUI {
     SCREEN_CLASS(NewsUI)
 public:
     static constexpr int32_t kCellsPerRow = 3;
     static constexpr int32_t kNewsCount = 300;
-    static constexpr int32_t kTapThreshold = 10;
 
     NewsUI();
     ~NewsUI() override;
@@ -60,7 +77,7 @@ public:
     // ---- State, for the tests ----
     VCListBox* GetNewsList() const { return newsList_; }
     VisualComponent* GetBgPanel() const { return bgPanel_; }
-    const std::vector<std::string>& GetLinks() const { return links_; }
+    const std::vector<std::string>& GetLinks() const { return news_.links; }
 
 protected:
     // The bindings both screens share; false when the layout lacks one.
@@ -74,7 +91,7 @@ protected:
     VCListBox* newsList_ = nullptr;
 
 private:
-    std::vector<std::string> links_;
+    NewsLinkList news_;
 
     KeepId newsSet_ = KeepId::kNone;
     KeptSets keeps_{&keeps_};  // last: the set goes before anything its callbacks read

@@ -25,8 +25,8 @@ std::string TextOf(int32_t id) {
 
 }  // namespace
 
-// A K-line row without an indicator row is a day of zero figures (the table shows "-" for them); the first day
-// carries its month, a new month its digits and a new year its year.
+// A K-line row without an indicator row is a day of zero figures (the table shows "-" for them); the first
+// day carries its month, a new month its digits and a new year its year.
 TEST_F(AnalyseMainforceUITest, DaysJoinTheRowsByDateAndTheTableListsThemNewestFirst) {
     std::vector<DayRow> rows = {{"20251230", 90.0f, true, {13, -4, 7, -3.5f}},
                                 {"20251231", 91.0f, false, {}},
@@ -73,7 +73,8 @@ TEST_F(AnalyseMainforceUITest, ListsOfAnotherStockGiveNoDays) {
     EXPECT_TRUE(panel->dataListBox_->items.empty());
 }
 
-// The axes: the credit and self half-ranges rise to a multiple of four; the foreign axis spans whole quarters.
+// The axes: the credit and self half-ranges rise to a multiple of four; the foreign axis spans whole
+// quarters.
 TEST_F(AnalyseMainforceUITest, AxesRoundToWholeQuarters) {
     struct Case {
         int32_t creditHigh, creditLow;
@@ -81,10 +82,10 @@ TEST_F(AnalyseMainforceUITest, AxesRoundToWholeQuarters) {
         int32_t creditMax, foreignMin, foreignMax;
     };
     const Case cases[] = {
-        {13, -2, -3.5f, 7.2f, 16, -3, 9},   // 13 -> 16; foreign -3 .. 8, raised to 9 (span 12)
-        {12, 0, 0.0f, 3.0f, 12, 0, 4},      // 12 stays; 0 .. 4 is already four steps
+        {13, -2, -3.5f, 7.2f, 16, -3, 9},     // 13 -> 16; foreign -3 .. 8, raised to 9 (span 12)
+        {12, 0, 0.0f, 3.0f, 12, 0, 4},        // 12 stays; 0 .. 4 is already four steps
         {-13, -20, -9.9f, -1.1f, 20, -9, 3},  // the larger magnitude decides; -9 .. 0 raised to 3
-        {0, 0, 0.0f, 0.0f, 0, 0, 4},        // every credit figure 0: no credit range; 0 .. 1 raised to 4
+        {0, 0, 0.0f, 0.0f, 0, 0, 4},          // every credit figure 0: no credit range; 0 .. 1 raised to 4
     };
     OpenPanel();
     for (const Case& c : cases) {
@@ -160,9 +161,9 @@ TEST_F(AnalyseMainforceUITest, CursorLinesShowThePointedDayAwayFromTheCursor) {
     args.x = w * 17 / 20;  // the middle of slot 8 of 10
     args.y = 5;
     panel->OnChartDoubleClick(chart, args);
-    ASSERT_TRUE(panel->cursorShown_);
-    EXPECT_EQ(panel->cursorIndex_, 8);
-    EXPECT_EQ(panel->cursorX_, static_cast<int32_t>(8.5f * panel->barWidth_));
+    ASSERT_TRUE(panel->cursor_.shown);
+    EXPECT_EQ(panel->cursor_.slot, 8);
+    EXPECT_EQ(panel->cursor_.x, static_cast<int32_t>(8.5f * panel->barWidth_));
     for (VCHTMLViewer* viewer : panel->htmlViewers_) {
         EXPECT_TRUE(viewer->visible);
         EXPECT_EQ(viewer->left, panel->forienerPanel_->left);
@@ -176,17 +177,17 @@ TEST_F(AnalyseMainforceUITest, CursorLinesShowThePointedDayAwayFromTheCursor) {
 
     args.x = w / 20;  // slot 0, left half: the lines go right
     panel->OnChartPointerMove(chart, args);
-    EXPECT_EQ(panel->cursorIndex_, 0);
+    EXPECT_EQ(panel->cursor_.slot, 0);
     for (VCHTMLViewer* viewer : panel->htmlViewers_)
         EXPECT_EQ(viewer->left + viewer->width, panel->forienerPanel_->left + w);
 
     // Beyond the chart's width: the last day.
     args.x = w + 40;
     panel->OnChartPointerMove(chart, args);
-    EXPECT_EQ(panel->cursorIndex_, 9);
+    EXPECT_EQ(panel->cursor_.slot, 9);
 
     panel->OnChartDoubleClick(chart, args);
-    EXPECT_FALSE(panel->cursorShown_);
+    EXPECT_FALSE(panel->cursor_.shown);
     for (VCHTMLViewer* viewer : panel->htmlViewers_)
         EXPECT_FALSE(viewer->visible);
 }
@@ -200,23 +201,26 @@ TEST_F(AnalyseMainforceUITest, CursorSlotIsCheckedAfterARebuildWithFewerDays) {
     args.x = panel->forienerPanel_->width * 59 / 60;  // the middle of the last of 30 slots
     args.y = 5;
     panel->OnChartDoubleClick(panel->forienerPanel_, args);
-    ASSERT_EQ(panel->cursorIndex_, 29);
+    ASSERT_EQ(panel->cursor_.slot, 29);
     FillLists(center, Weekdays(5));
     panel->BuildDays();
     ASSERT_EQ(panel->days_.size(), 5u);
-    EXPECT_TRUE(panel->cursorShown_);
-    EXPECT_LT(panel->cursorIndex_, 5);
-    EXPECT_GE(panel->cursorX_, 0);
+    EXPECT_TRUE(panel->cursor_.shown);
+    EXPECT_LT(panel->cursor_.slot, 5);
+    EXPECT_GE(panel->cursor_.x, 0);
 }
 
-// The legend boxes follow each other's captions: a full margin apart after a resize, half of it after showing.
+// The legend boxes follow each other's captions: a full margin apart after a resize, half of it after
+// showing.
 TEST_F(AnalyseMainforceUITest, LegendGapsAreTheMarginAfterAResizeAndHalfOfItAfterShowing) {
     OpenPanel(false);
     auto box = [&](int i) { return panel->bitCheckBoxes_[static_cast<size_t>(i)]; };
     const VisualComponent* bg = kit::Find(panel, "BgPanel");
     const int32_t margin = box(0)->left - bg->left;
     ASSERT_GT(margin, 1);
-    auto gap = [&](int later, int earlier) { return box(later)->left - box(earlier)->left - box(earlier)->GetTotalWidth(); };
+    auto gap = [&](int later, int earlier) {
+        return box(later)->left - box(earlier)->left - box(earlier)->GetTotalWidth();
+    };
     const int pairs[][2] = {{1, 0}, {2, 1}, {3, 5}, {4, 6}};
     for (const auto& p : pairs)
         EXPECT_EQ(gap(p[0], p[1]), margin) << p[0];
@@ -230,9 +234,9 @@ TEST_F(AnalyseMainforceUITest, LegendGapsAreTheMarginAfterAResizeAndHalfOfItAfte
     EXPECT_LT(box(4)->top, panel->selfPanel_->top);
 }
 
-// Showing starts the chain with a window of 45 days; a change of stock with 60, the day's reset too; hidden, the
-// change does nothing. Reply messages move nothing: the chain's sets hear their own replies, and lists held in
-// full for the stock pass the chain on to the days at the next update.
+// Showing starts the chain with a window of 45 days; a change of stock with 60, the day's reset too; hidden,
+// the change does nothing. Reply messages move nothing: the chain's sets hear their own replies, and lists
+// held in full for the stock pass the chain on to the days at the next update.
 TEST_F(AnalyseMainforceUITest, ShowingAndAChangeOfStockRestartTheChain) {
     FillLists(center, Weekdays(50));
     OpenPanel();

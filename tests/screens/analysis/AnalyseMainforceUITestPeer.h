@@ -13,9 +13,7 @@ public:
     using AnalyseMainforceUI::chainStart_;
     using AnalyseMainforceUI::creditMax_;
     using AnalyseMainforceUI::creditPanel_;
-    using AnalyseMainforceUI::cursorIndex_;
-    using AnalyseMainforceUI::cursorShown_;
-    using AnalyseMainforceUI::cursorX_;
+    using AnalyseMainforceUI::cursor_;
     using AnalyseMainforceUI::dataListBox_;
     using AnalyseMainforceUI::days_;
     using AnalyseMainforceUI::foreignMax_;
