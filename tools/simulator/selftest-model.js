@@ -1445,6 +1445,11 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const listing = row[19].replace(/\//g, '');
                 const days = await data(`data/BU1-10001a/${row[0]}/30`);
                 const [trade] = await data('stock/match', 'POST', { symbols: [row[0]] });
+                // The trade names the limits and the reference that its change is taken against: the bond
+                // pages read a bond's change from its price and that reference.
+                const [up, down, reference] = (trade.bullBearRefPx ?? '').split(',').map(Number);
+                assert.ok(down < reference && reference < up, `${row[0]} limits ${trade.bullBearRefPx}`);
+                assert.equal(trade.change, (Number(trade.price) - reference).toFixed(2), `${row[0]} change`);
                 if (listing !== '' && listing <= day) {
                     assert.ok(days.length > 0 && days.every((d) => d[0] >= listing), `${row[0]} trades from ${listing}`);
                     if (!newest || listing > newest.listing) newest = { id: row[0], listing };
