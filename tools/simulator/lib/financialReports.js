@@ -158,14 +158,15 @@ function quarters(c) {
         const inventory = currentAssets * (0.12 + random() * 0.1);
         const prepaid = currentAssets * 0.02;
         const otherCurrent = currentAssets - cash - receivables - inventory - prepaid;
-        // The non-current assets: long-term investments, two smaller holdings, a small remainder and the fixed
-        // assets as the rest, so that they add up to the assets less the current ones.
+        // The non-current assets: long-term investments, intangible and deferred tax assets, a small remainder
+        // (the other non-current assets) and the fixed assets as the rest, so that they add up to the assets less
+        // the current ones.
         const nonCurrent = assets - currentAssets;
         const investments = nonCurrent * (0.1 + random() * 0.15);
-        const holdings = nonCurrent * (0.05 + random() * 0.05);
-        const deposits = nonCurrent * (0.02 + random() * 0.03);
+        const intangibles = nonCurrent * (0.05 + random() * 0.05);
+        const deferredTax = nonCurrent * (0.02 + random() * 0.03);
         const remainder = nonCurrent * (0.01 + random() * 0.04);
-        const fixed = nonCurrent - investments - holdings - deposits - remainder;
+        const fixed = nonCurrent - investments - intangibles - deferredTax - remainder;
         // Capital spending is the year's share of its revenue (as the yearly capital expenditure has it).
         const capex = -revenue * capexRate(c.symbol, y);
         // The other comprehensive income (chiefly the translation of foreign operations), from a seed of its own so
@@ -174,7 +175,7 @@ function quarters(c) {
         out.push({ key: `${y}0${q}`, year: y, quarter: q, revenue, cost, gross, expenses, operating, nonOperating,
             pretax, tax, net, eps: net / c.shares, book, equity, liabilities, assets, currentAssets,
             currentLiabilities, cash, receivables, inventory, prepaid, otherCurrent, nonCurrent, investments,
-            holdings, deposits, remainder, fixed, capex, otherComprehensive });
+            intangibles, deferredTax, remainder, fixed, capex, otherComprehensive });
     }
     c.quarters = out;
     return out;
@@ -278,12 +279,13 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[31] = ratio(quick);
     cells[41] = ratio(revenue / q.assets);
     cells[46] = ratio((q.net / q.assets) * 100);
-    // The non-current assets (91, 43, 44, 40 and 55 add up to them): long-term investments, holdings, deposits,
-    // the fixed assets and the rest. The assets less the inventories, current and non-current holdings (the
+    // The non-current assets (91, 43, 44, 40 and 55 add up to them): long-term investments, intangible and
+    // deferred tax assets, the fixed assets and the other non-current assets, each a row of its own on the
+    // finance page. The assets less the inventories, the other current assets and the first four of these (the
     // tangible net figure) then stay within the equity.
     cells[91] = money(q.investments);
-    cells[43] = money(q.holdings);
-    cells[44] = money(q.deposits);
+    cells[43] = money(q.intangibles);
+    cells[44] = money(q.deferredTax);
     cells[40] = money(q.fixed);
     // The fixed assets again as the finance page's fixed-assets row adds them up: property, plant and equipment
     // (77) and the right-of-use assets (81).

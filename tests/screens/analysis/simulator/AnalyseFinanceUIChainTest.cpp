@@ -1,13 +1,15 @@
 // The financial data panel against the service simulator: the performance list, then the basic data, loaded
-// into every row; a 401 renews the token and the list is asked again; a stock changed while the panel was
-// hidden shows that stock's figures; the zero fixture's ratios stay empty and a three-period stock has no
-// four-quarter figures.
+// into every row, the asset rows adding up to the rows they are indented under; a 401 renews the token and
+// the list is asked again; a stock changed while the panel was hidden shows that stock's figures; the zero
+// fixture's ratios stay empty and a three-period stock has no four-quarter figures.
 #include "screens/analysis/AnalyseFinanceUI.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "datacenter/FinancialRecords.h"
 #include "screens/ScreenHostFixture.h"
@@ -70,6 +72,37 @@ TEST_F(AnalyseFinanceUIChainTest, PerformanceThenBasicDataFillEveryRow) {
     SettleFrames();
     EXPECT_EQ(Sent("BU25-15026a/2330/999"), 1);
     EXPECT_EQ(Sent("BU25-14681a/2330/1"), 1);
+}
+
+// The asset rows one level under a row add up to it in every period: the total assets, the current assets,
+// the receivables and the non-current assets, each over its parts as the text table indents them.
+TEST_F(AnalyseFinanceUIChainTest, TheAssetRowsAddUpToTheRowTheyAreIndentedUnder) {
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Loaded(); }));
+    SettleFrames();
+    const std::vector<FinanceRow>& rows = panel->GetRows();
+    for (int32_t total : {0, 1, 3, 12}) {
+        SCOPED_TRACE(total);
+        const auto parent = std::find_if(rows.begin(), rows.end(),
+                                         [&](const FinanceRow& row) { return row.valueIndex == total; });
+        ASSERT_NE(parent, rows.end());
+        std::vector<const FinanceRow*> parts;
+        for (auto row = parent + 1; row != rows.end() && row->x > parent->x; ++row)
+            if (row->x == (parent + 1)->x)
+                parts.push_back(&*row);
+        ASSERT_GE(parts.size(), 2u);
+        ASSERT_FALSE(parent->values.empty());
+        for (size_t j = 0; j < parent->values.size(); ++j) {
+            double sum = 0;
+            for (const FinanceRow* part : parts) {
+                ASSERT_GT(part->values.size(), j) << part->name;
+                sum += part->values[j].first;
+            }
+            // Each part is sent in whole thousands: their sum may stray by a few from the total's.
+            EXPECT_NEAR(sum, parent->values[j].first, 1e-4)
+                << parent->name << " in period " << parent->periods[j];
+        }
+    }
 }
 
 TEST_F(AnalyseFinanceUIChainTest, A401RenewsTheTokenAndThePerformanceIsAskedAgain) {
