@@ -8,10 +8,10 @@
 // give, four-quarter sums of the quarters, and one EPS and P/E (= the close of the K-line's newest day / the
 // trailing EPS) on the valuation list, the comparison page and a screening list; no EPS or P/E on an ETF. A
 // company's capital the stock table's shares at NT$10 in its statements and basic data, its industry and peers the
-// table's; the report columns (free cash flow the operating flow less the year's capital spending, tangible value
-// within book value, turnover and returns) and the comparison page's growth, PEG and monthly growth those of the
-// statements; dividends ex and paid on trading days at the reference the close before and the dividend give; an
-// inverse fund holding no stock.
+// table's; the report columns (free cash flow the operating flow less the year's capital spending, net cash flow
+// the three flows and the change in cash, tangible value within book value, turnover and returns) and the
+// comparison page's growth, PEG and monthly growth those of the statements; dividends ex and paid on trading
+// days at the reference the close before and the dividend give; an inverse fund holding no stock.
 // Flows: the institutional rows' three-institution total the sum of its parts, the margin change the balances'
 // change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day in whole lots,
 // short balances a small part of margin balances; the period rankings and the trade sides sums of those daily
@@ -298,17 +298,21 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 if (members(row[3]) >= 3) {
                     assert.ok(peers.every((n) => listed.get(n)[3] === row[3]), where(`peers ${basic[0][19]} alike`));
                 }
-                // A year's capital spending is the yearly capital expenditure; the free cash flow (21 and 73) is
-                // the operating flow (18) less that spending.
+                // A year's capital spending is the yearly capital expenditure; the free cash flow (21) is the
+                // operating flow (18) less that spending. The net cash flow (73) is the three flows (18 to 20)
+                // together, the change in the cash (35) since the quarter before.
                 const spent = new Map();
-                for (const q of quarters) {
+                quarters.forEach((q, i) => {
                     const c = (k) => Number(q[k]);
                     const at = (text) => where(`${q[0]} ${text}`);
-                    assert.equal(q[73], q[21], at('free cash flow in 21 and 73'));
-                    assert.ok(c(73) <= c(18), at('free cash flow within the operating flow'));
-                    assert.ok(c(19) <= c(73) - c(18) + 1, at('capital spending within the investing flow'));
+                    assert.ok(c(21) <= c(18), at('free cash flow within the operating flow'));
+                    assert.ok(c(19) <= c(21) - c(18) + 1, at('capital spending within the investing flow'));
+                    assert.equal(c(73), c(18) + c(19) + c(20), at('net cash flow of the three flows'));
+                    if (quarters[i + 1]) {
+                        assert.equal(c(73), c(35) - Number(quarters[i + 1][35]), at('net cash flow = change in cash'));
+                    }
                     const year = q[0].slice(0, 4);
-                    spent.set(year, [(spent.get(year)?.[0] ?? 0) + c(73) - c(18), (spent.get(year)?.[1] ?? 0) + 1]);
+                    spent.set(year, [(spent.get(year)?.[0] ?? 0) + c(21) - c(18), (spent.get(year)?.[1] ?? 0) + 1]);
                     // The non-current parts add up to the assets less the current ones, so the tangible net value
                     // per share (par x the assets less inventories and holdings over the capital) stays within the
                     // book value.
@@ -320,7 +324,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     near(c(41), c(13) / c(1), 0.001, at('asset turnover'), 0.006);
                     near(c(46), (c(17) / c(1)) * 100, 0.001, at('return on assets'), 0.006);
                     near(c(23), (c(17) / c(45)) * 100, 0.001, at('return on equity'), 0.006);
-                }
+                });
                 for (const [year, amount] of capex) {
                     const [sum, count] = spent.get(year) ?? [0, 0];
                     if (count === 4 && Number(year) < Number(quarters[0][0].slice(0, 4))) {

@@ -248,14 +248,14 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[47] = money(q.net);
     cells[72] = money(q.nonOperating);
     cells[48] = money(q.cost);
-    // Cash flows: operating (18), investing (19, the capital spending among it), financing (20) and the free cash
+    // Cash flows: operating (18), investing (19, the capital spending among it), financing (20), the free cash
     // flow, the operating flow less the capital spending (21, the report page's cash table reads it beside the
-    // three, and again in 73).
+    // three), and the net cash flow, the three together (73: the change in the cash since the quarter before).
     cells[18] = money(flow);
     cells[19] = money(investing);
     cells[20] = money(financing);
     cells[21] = money(flow + q.capex);
-    cells[73] = cells[21];
+    cells[73] = money(flow + investing + financing);
     // The year to date's comprehensive income (84) and net income (85): their difference, less that of the
     // quarter before in the same year, is the quarter's other comprehensive income.
     cells[84] = money(netToDate + otherToDate);

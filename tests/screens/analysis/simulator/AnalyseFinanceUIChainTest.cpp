@@ -1,7 +1,7 @@
 // The financial data panel against the service simulator: the performance list, then the basic data, loaded
-// into every row, the asset rows adding up to the rows they are indented under; a 401 renews the token and
-// the list is asked again; a stock changed while the panel was hidden shows that stock's figures; the zero
-// fixture's ratios stay empty and a three-period stock has no four-quarter figures.
+// into every row, the asset rows adding up to the rows they are indented under and the cash rows agreeing; a
+// 401 renews the token and the list is asked again; a stock changed while the panel was hidden shows that
+// stock's figures; the zero fixture's ratios stay empty and a three-period stock has no four-quarter figures.
 #include "screens/analysis/AnalyseFinanceUI.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +102,31 @@ TEST_F(AnalyseFinanceUIChainTest, TheAssetRowsAddUpToTheRowTheyAreIndentedUnder)
             EXPECT_NEAR(sum, parent->values[j].first, 1e-4)
                 << parent->name << " in period " << parent->periods[j];
         }
+    }
+}
+
+// The cash rows agree: the net cash flow is the operating, investing and financing flows together and the
+// change in the cash since the period before; the free cash flow stays within the operating flow.
+TEST_F(AnalyseFinanceUIChainTest, TheNetCashFlowIsTheThreeFlowsAndTheChangeInCash) {
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Loaded(); }));
+    SettleFrames();
+    const FinanceRow* operating = RowOf(61);
+    const FinanceRow* investing = RowOf(62);
+    const FinanceRow* financing = RowOf(63);
+    const FinanceRow* free = RowOf(64);
+    const FinanceRow* net = RowOf(65);
+    const FinanceRow* change = RowOf(66);
+    for (const FinanceRow* row : {operating, investing, financing, free, net, change})
+        ASSERT_TRUE(row && row->values.size() == operating->values.size() && !row->values.empty());
+    for (size_t j = 0; j < net->values.size(); ++j) {
+        SCOPED_TRACE(net->periods[j]);
+        const double flows =
+            operating->values[j].first + investing->values[j].first + financing->values[j].first;
+        EXPECT_NEAR(net->values[j].first, flows, 1e-9);
+        if (j + 1 < net->values.size())
+            EXPECT_NEAR(net->values[j].first, change->values[j].first, 1e-9);
+        EXPECT_LE(free->values[j].first, operating->values[j].first);
     }
 }
 
