@@ -317,6 +317,12 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     // per share (par x the assets less inventories and holdings over the capital) stays within the
                     // book value.
                     near(c(91) + c(43) + c(44) + c(40) + c(55), c(1) - c(4), 1e-9, at('non-current assets'), 5);
+                    // The liabilities and equity together (2) are the two cells' sum; the current liabilities hold
+                    // their borrowings, payables and debt due (66 to 68) and more besides.
+                    assert.equal(c(2), c(5) + c(45), at('liabilities and equity'));
+                    assert.ok([66, 67, 68].every((k) => c(k) > 0) && c(66) + c(67) + c(68) < c(34),
+                        at(`current liabilities ${q[34]} over ${q[66]}, ${q[67]} and ${q[68]}`));
+                    assert.ok(c(69) >= 0, at(`capital surplus ${q[69]}`));
                     // The finance page's fixed assets (77 and 81) are those of 40.
                     assert.ok(c(77) > 0 && c(81) > 0 && c(77) + c(81) === c(40), at(`fixed assets ${q[77]} + ${q[81]}`));
                     const tangible = (10 * (c(3) - c(38) - c(54) - c(39) - c(40) - c(43) - c(44) - c(91))) / c(33);

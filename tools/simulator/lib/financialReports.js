@@ -172,10 +172,20 @@ function quarters(c) {
         // The other comprehensive income (chiefly the translation of foreign operations), from a seed of its own so
         // the figures above keep theirs.
         const otherComprehensive = net * (generator(`financial/${c.symbol}/${y}${q}/other`)() - 0.5) * 0.08;
+        // Parts of the current liabilities (short-term borrowings, notes and accounts payable, the long-term debt
+        // due within the year; the rest is other) and of the equity besides the share capital (capital surplus
+        // and other equity; the rest is retained earnings), again from a seed of their own.
+        const parts = generator(`financial/${c.symbol}/${y}${q}/parts`);
+        const borrowings = currentLiabilities * (0.15 + parts() * 0.15);
+        const payables = currentLiabilities * (0.3 + parts() * 0.15);
+        const debtDue = currentLiabilities * (0.03 + parts() * 0.05);
+        const surplus = Math.max(0, equity - c.shares * 10) * (0.1 + parts() * 0.2);
+        const otherEquity = equity * (parts() - 0.5) * 0.02;
         out.push({ key: `${y}0${q}`, year: y, quarter: q, revenue, cost, gross, expenses, operating, nonOperating,
             pretax, tax, net, eps: net / c.shares, book, equity, liabilities, assets, currentAssets,
             currentLiabilities, cash, receivables, inventory, prepaid, otherCurrent, nonCurrent, investments,
-            intangibles, deferredTax, remainder, fixed, capex, otherComprehensive });
+            intangibles, deferredTax, remainder, fixed, capex, otherComprehensive, borrowings, payables, debtDue,
+            surplus, otherEquity });
     }
     c.quarters = out;
     return out;
@@ -220,9 +230,10 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[0] = q.key;
     // The balance sheet: total assets (1), their sum with liabilities and equity (3), current assets (4), total
     // liabilities (5; 0 for the zero fixture), current liabilities (34), cash (35), receivables (50 to 53),
-    // inventories and prepayments (38, 54), other current assets (39), equity (45) and share capital (33).
+    // inventories and prepayments (38, 54), other current assets (39), equity (45) and share capital (33); the
+    // current liabilities' borrowings, payables and debt due (66 to 68), the equity's capital surplus and other
+    // equity (69, 70), and the liabilities and equity together (2, as sent: the two cells' sum).
     cells[1] = money(q.assets);
-    cells[2] = ratio(zeros ? 0 : q.book);
     cells[3] = money(q.assets);
     cells[4] = money(q.currentAssets);
     cells[5] = money(zeros ? 0 : q.liabilities);
@@ -234,6 +245,12 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[39] = money(q.otherCurrent);
     cells[45] = money(q.equity);
     cells[33] = money(zeros ? 0 : c.shares * 10);
+    cells[66] = money(q.borrowings);
+    cells[67] = money(q.payables);
+    cells[68] = money(q.debtDue);
+    cells[69] = money(q.surplus);
+    cells[70] = money(q.otherEquity);
+    cells[2] = money(Number(cells[5]) + Number(cells[45]));
     cells[8] = money(revenue * (0.05 + random() * 0.1));
     cells[9] = ratio(ytd);
     cells[10] = ratio(q.eps);

@@ -1,7 +1,8 @@
 // The financial data panel against the service simulator: the performance list, then the basic data, loaded
-// into every row, the asset rows adding up to the rows they are indented under and the cash rows agreeing; a
-// 401 renews the token and the list is asked again; a stock changed while the panel was hidden shows that
-// stock's figures; the zero fixture's ratios stay empty and a three-period stock has no four-quarter figures.
+// into every row, the balance sheet's rows adding up to the rows they are indented under and the cash rows
+// agreeing; a 401 renews the token and the list is asked again; a stock changed while the panel was hidden
+// shows that stock's figures; the zero fixture's ratios stay empty and a three-period stock has no
+// four-quarter figures.
 #include "screens/analysis/AnalyseFinanceUI.h"
 
 #include <gtest/gtest.h>
@@ -74,14 +75,15 @@ TEST_F(AnalyseFinanceUIChainTest, PerformanceThenBasicDataFillEveryRow) {
     EXPECT_EQ(Sent("BU25-14681a/2330/1"), 1);
 }
 
-// The asset rows one level under a row add up to it in every period: the total assets, the current assets,
-// the receivables and the non-current assets, each over its parts as the text table indents them.
-TEST_F(AnalyseFinanceUIChainTest, TheAssetRowsAddUpToTheRowTheyAreIndentedUnder) {
+// The balance sheet's rows one level under a row add up to it in every period: the total assets, the current
+// assets, the receivables, the non-current assets, the current liabilities and the equity, each over its
+// parts as the text table indents them; the liabilities and equity together are the total assets.
+TEST_F(AnalyseFinanceUIChainTest, TheBalanceSheetRowsAddUpToTheRowTheyAreIndentedUnder) {
     OpenPanel();
     ASSERT_TRUE(RunFrames([&] { return Loaded(); }));
     SettleFrames();
     const std::vector<FinanceRow>& rows = panel->GetRows();
-    for (int32_t total : {0, 1, 3, 12}) {
+    for (int32_t total : {0, 1, 3, 12, 35, 40}) {
         SCOPED_TRACE(total);
         const auto parent = std::find_if(rows.begin(), rows.end(),
                                          [&](const FinanceRow& row) { return row.valueIndex == total; });
@@ -102,6 +104,17 @@ TEST_F(AnalyseFinanceUIChainTest, TheAssetRowsAddUpToTheRowTheyAreIndentedUnder)
             EXPECT_NEAR(sum, parent->values[j].first, 1e-4)
                 << parent->name << " in period " << parent->periods[j];
         }
+    }
+    const FinanceRow* assets = RowOf(0);
+    const FinanceRow* liabilities = RowOf(24);
+    const FinanceRow* equity = RowOf(40);
+    const FinanceRow* both = RowOf(46);
+    ASSERT_TRUE(assets && liabilities && equity && both);
+    ASSERT_EQ(both->values.size(), assets->values.size());
+    for (size_t j = 0; j < both->values.size(); ++j) {
+        SCOPED_TRACE(both->periods[j]);
+        EXPECT_NEAR(both->values[j].first, liabilities->values[j].first + equity->values[j].first, 1e-9);
+        EXPECT_NEAR(both->values[j].first, assets->values[j].first, 1e-4);
     }
 }
 
