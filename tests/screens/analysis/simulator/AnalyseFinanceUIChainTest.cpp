@@ -1,8 +1,8 @@
 // The financial data panel against the service simulator: the performance list, then the basic data, loaded
-// into every row, the balance sheet's rows adding up to the rows they are indented under and the cash rows
-// agreeing; a 401 renews the token and the list is asked again; a stock changed while the panel was hidden
-// shows that stock's figures; the zero fixture's ratios stay empty and a three-period stock has no
-// four-quarter figures.
+// into every row, the balance sheet's rows adding up to the rows they are indented under, the income rows
+// leading from the operating to the pre-tax income and the cash rows agreeing; a 401 renews the token and the
+// list is asked again; a stock changed while the panel was hidden shows that stock's figures; the zero
+// fixture's ratios stay empty and a three-period stock has no four-quarter figures.
 #include "screens/analysis/AnalyseFinanceUI.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +115,30 @@ TEST_F(AnalyseFinanceUIChainTest, TheBalanceSheetRowsAddUpToTheRowTheyAreIndente
         SCOPED_TRACE(both->periods[j]);
         EXPECT_NEAR(both->values[j].first, liabilities->values[j].first + equity->values[j].first, 1e-9);
         EXPECT_NEAR(both->values[j].first, assets->values[j].first, 1e-4);
+    }
+}
+
+// The rows indented under the operating income bridge it to the row that follows them, the pre-tax income.
+TEST_F(AnalyseFinanceUIChainTest, TheRowsUnderTheOperatingIncomeLeadToThePreTaxIncome) {
+    OpenPanel();
+    ASSERT_TRUE(RunFrames([&] { return Loaded(); }));
+    SettleFrames();
+    const std::vector<FinanceRow>& rows = panel->GetRows();
+    const auto operating =
+        std::find_if(rows.begin(), rows.end(), [](const FinanceRow& row) { return row.valueIndex == 53; });
+    ASSERT_NE(operating, rows.end());
+    auto next = operating + 1;
+    std::vector<const FinanceRow*> items;
+    for (; next != rows.end() && next->x > operating->x; ++next)
+        items.push_back(&*next);
+    ASSERT_NE(next, rows.end());
+    EXPECT_EQ(next->valueIndex, 57);
+    ASSERT_FALSE(items.empty());
+    for (size_t j = 0; j < operating->values.size(); ++j) {
+        double sum = operating->values[j].first;
+        for (const FinanceRow* item : items)
+            sum += item->values.at(j).first;
+        EXPECT_NEAR(sum, next->values.at(j).first, 1e-4) << "period " << operating->periods[j];
     }
 }
 
