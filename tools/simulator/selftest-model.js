@@ -1441,6 +1441,14 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
                 assert.ok(Number(b['二十日成交']) >= Number(b['五日成交']), at('twenty days hold the five'));
                 assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
+                // Day by day the bond follows its stock: its premium over the larger of its parity and the floor
+                // of 98 moves less than a point from one traded day to the next.
+                const stockDays = await data(`data/BU1-10001a/${b['標的股代號']}/30`);
+                const closes = new Map(stockDays.map((d) => [d[0], Number(d[6])]));
+                const premiums = days.map((d) => Number(d[6])
+                    - Math.max(98, (100 * closes.get(d[0])) / Number(b['參考價'])));
+                premiums.slice(1).forEach((premium, k) => assert.ok(Math.abs(premium - premiums[k]) < 0.9,
+                    at(`premium ${premiums[k].toFixed(2)} on ${days[k][0]}, ${premium.toFixed(2)} the day after`)));
                 // The parity is from the stock's reference, the close of the day before the quotes' day.
                 const [stock] = await data('stock/quote', 'POST', { symbols: [b['標的股代號']] });
                 const reference = Number(stock.price) + (stock.spreadType === '0' ? 1 : -1) * Number(stock.pxSpread);
