@@ -1441,6 +1441,11 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
                 assert.ok(Number(b['二十日成交']) >= Number(b['五日成交']), at('twenty days hold the five'));
                 assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
+                // Its five- and twenty-day changes are its closes', in per cent.
+                const closeBack = (back) => Number(days[days.length - 1 - back][6]);
+                for (const [key, back] of [['五日漲幅', 5], ['二十日漲幅', 20]]) {
+                    assert.equal(b[key], ((closeBack(0) / closeBack(back) - 1) * 100).toFixed(2), at(key));
+                }
                 // Day by day the bond follows its stock: its premium over the larger of its parity and the floor
                 // of 98 moves less than a point from one traded day to the next.
                 const stockDays = await data(`data/BU1-10001a/${b['標的股代號']}/30`);
