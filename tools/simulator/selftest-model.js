@@ -8,10 +8,10 @@
 // give, four-quarter sums of the quarters, and one EPS and P/E (= the close of the K-line's newest day / the
 // trailing EPS) on the valuation list, the comparison page and a screening list; no EPS or P/E on an ETF. A
 // company's capital the stock table's shares at NT$10 in its statements and basic data, its industry and peers the
-// table's; the report columns (free cash flow the operating flow less the year's capital spending, tangible value
-// within book value, turnover and returns) and the comparison page's growth, PEG and monthly growth those of the
-// statements; dividends ex and paid on trading days at the reference the close before and the dividend give; an
-// inverse fund holding no stock.
+// table's; the report columns (free cash flow the operating flow less the year's capital spending, net cash flow
+// the three flows and the change in cash, tangible value within book value, turnover and returns) and the
+// comparison page's growth, PEG and monthly growth those of the statements; dividends ex and paid on trading
+// days at the reference the close before and the dividend give; an inverse fund holding no stock.
 // Flows: the institutional rows' three-institution total the sum of its parts, the margin change the balances'
 // change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day in whole lots,
 // short balances a small part of margin balances; the period rankings and the trade sides sums of those daily
@@ -298,21 +298,31 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 if (members(row[3]) >= 3) {
                     assert.ok(peers.every((n) => listed.get(n)[3] === row[3]), where(`peers ${basic[0][19]} alike`));
                 }
-                // A year's capital spending is the yearly capital expenditure; the free cash flow (21 and 73) is
-                // the operating flow (18) less that spending.
+                // A year's capital spending is the yearly capital expenditure; the free cash flow (21) is the
+                // operating flow (18) less that spending. The net cash flow (73) is the three flows (18 to 20)
+                // together, the change in the cash (35) since the quarter before.
                 const spent = new Map();
-                for (const q of quarters) {
+                quarters.forEach((q, i) => {
                     const c = (k) => Number(q[k]);
                     const at = (text) => where(`${q[0]} ${text}`);
-                    assert.equal(q[73], q[21], at('free cash flow in 21 and 73'));
-                    assert.ok(c(73) <= c(18), at('free cash flow within the operating flow'));
-                    assert.ok(c(19) <= c(73) - c(18) + 1, at('capital spending within the investing flow'));
+                    assert.ok(c(21) <= c(18), at('free cash flow within the operating flow'));
+                    assert.ok(c(19) <= c(21) - c(18) + 1, at('capital spending within the investing flow'));
+                    assert.equal(c(73), c(18) + c(19) + c(20), at('net cash flow of the three flows'));
+                    if (quarters[i + 1]) {
+                        assert.equal(c(73), c(35) - Number(quarters[i + 1][35]), at('net cash flow = change in cash'));
+                    }
                     const year = q[0].slice(0, 4);
-                    spent.set(year, [(spent.get(year)?.[0] ?? 0) + c(73) - c(18), (spent.get(year)?.[1] ?? 0) + 1]);
+                    spent.set(year, [(spent.get(year)?.[0] ?? 0) + c(21) - c(18), (spent.get(year)?.[1] ?? 0) + 1]);
                     // The non-current parts add up to the assets less the current ones, so the tangible net value
                     // per share (par x the assets less inventories and holdings over the capital) stays within the
                     // book value.
                     near(c(91) + c(43) + c(44) + c(40) + c(55), c(1) - c(4), 1e-9, at('non-current assets'), 5);
+                    // The liabilities and equity together (2) are the two cells' sum; the current liabilities hold
+                    // their borrowings, payables and debt due (66 to 68) and more besides.
+                    assert.equal(c(2), c(5) + c(45), at('liabilities and equity'));
+                    assert.ok([66, 67, 68].every((k) => c(k) > 0) && c(66) + c(67) + c(68) < c(34),
+                        at(`current liabilities ${q[34]} over ${q[66]}, ${q[67]} and ${q[68]}`));
+                    assert.ok(c(69) >= 0, at(`capital surplus ${q[69]}`));
                     // The finance page's fixed assets (77 and 81) are those of 40.
                     assert.ok(c(77) > 0 && c(81) > 0 && c(77) + c(81) === c(40), at(`fixed assets ${q[77]} + ${q[81]}`));
                     const tangible = (10 * (c(3) - c(38) - c(54) - c(39) - c(40) - c(43) - c(44) - c(91))) / c(33);
@@ -320,7 +330,7 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     near(c(41), c(13) / c(1), 0.001, at('asset turnover'), 0.006);
                     near(c(46), (c(17) / c(1)) * 100, 0.001, at('return on assets'), 0.006);
                     near(c(23), (c(17) / c(45)) * 100, 0.001, at('return on equity'), 0.006);
-                }
+                });
                 for (const [year, amount] of capex) {
                     const [sum, count] = spent.get(year) ?? [0, 0];
                     if (count === 4 && Number(year) < Number(quarters[0][0].slice(0, 4))) {
@@ -1456,6 +1466,19 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
                 assert.ok(Number(b['二十日成交']) >= Number(b['五日成交']), at('twenty days hold the five'));
                 assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
+                // Its five- and twenty-day changes are its closes', in per cent.
+                const closeBack = (back) => Number(days[days.length - 1 - back][6]);
+                for (const [key, back] of [['五日漲幅', 5], ['二十日漲幅', 20]]) {
+                    assert.equal(b[key], ((closeBack(0) / closeBack(back) - 1) * 100).toFixed(2), at(key));
+                }
+                // Day by day the bond follows its stock: its premium over the larger of its parity and the floor
+                // of 98 moves less than a point from one traded day to the next.
+                const stockDays = await data(`data/BU1-10001a/${b['標的股代號']}/30`);
+                const closes = new Map(stockDays.map((d) => [d[0], Number(d[6])]));
+                const premiums = days.map((d) => Number(d[6])
+                    - Math.max(98, (100 * closes.get(d[0])) / Number(b['參考價'])));
+                premiums.slice(1).forEach((premium, k) => assert.ok(Math.abs(premium - premiums[k]) < 0.9,
+                    at(`premium ${premiums[k].toFixed(2)} on ${days[k][0]}, ${premium.toFixed(2)} the day after`)));
                 // The parity is from the stock's reference, the close of the day before the quotes' day.
                 const [stock] = await data('stock/quote', 'POST', { symbols: [b['標的股代號']] });
                 const reference = Number(stock.price) + (stock.spreadType === '0' ? 1 : -1) * Number(stock.pxSpread);
@@ -1470,6 +1493,11 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const listing = row[19].replace(/\//g, '');
                 const days = await data(`data/BU1-10001a/${row[0]}/30`);
                 const [trade] = await data('stock/match', 'POST', { symbols: [row[0]] });
+                // The trade names the limits and the reference that its change is taken against: the bond
+                // pages read a bond's change from its price and that reference.
+                const [up, down, reference] = (trade.bullBearRefPx ?? '').split(',').map(Number);
+                assert.ok(down < reference && reference < up, `${row[0]} limits ${trade.bullBearRefPx}`);
+                assert.equal(trade.change, (Number(trade.price) - reference).toFixed(2), `${row[0]} change`);
                 if (listing !== '' && listing <= day) {
                     assert.ok(days.length > 0 && days.every((d) => d[0] >= listing), `${row[0]} trades from ${listing}`);
                     if (!newest || listing > newest.listing) newest = { id: row[0], listing };

@@ -441,10 +441,10 @@ TEST_F(AnalyseFinanceUITest, RowsFromTheTextTableFillFromHeldLists) {
     EXPECT_FLOAT_EQ(panel->GetContentWidth(), 8 * column + caption);
 }
 
-// The ratio rows name their columns as the report page's tables do: 29 to 31 are the debt, current and quick
-// ratios, 41 the asset turnover, 46 the return on assets, the revenue over the mean of 38 the inventory
-// turnover.
-TEST_F(AnalyseFinanceUITest, RatioRowsNameTheirColumnsAsTheReportTablesDo) {
+// The ratio and cash flow rows name their columns as the report page's tables do: 29 to 31 are the debt,
+// current and quick ratios, 41 the asset turnover, 46 the return on assets, the revenue over the mean of 38
+// the inventory turnover; 18 to 20 the operating, investing and financing flows and 21 the free cash flow.
+TEST_F(AnalyseFinanceUITest, RatioAndCashRowsNameTheirColumnsAsTheReportTablesDo) {
     const int32_t language = GetTextLanguage();
     SetTextLanguage(1);
     FillLists(kEightKeys);
@@ -454,8 +454,10 @@ TEST_F(AnalyseFinanceUITest, RatioRowsNameTheirColumnsAsTheReportTablesDo) {
     const struct {
         int32_t index;
         const char* name;
-    } cases[] = {{71, "總資產週轉率"}, {79, "存貨週轉率"}, {80, "資產報酬率"},
-                 {81, "速動比率"},     {82, "負債比率"},   {83, "流動比率"}};
+    } cases[] = {{71, "總資產週轉率"},     {79, "存貨週轉率"},       {80, "資產報酬率"},
+                 {81, "速動比率"},         {82, "負債比率"},         {83, "流動比率"},
+                 {61, "營業活動現金流量"}, {62, "投資活動現金流量"}, {63, "籌資活動現金流量"},
+                 {64, "自由現金流量"}};
     for (const auto& c : cases) {
         const auto& rows = panel->GetRows();
         const auto row = std::find_if(rows.begin(), rows.end(),

@@ -4,7 +4,7 @@
 // exchange numbers them; every other symbol keeps the plain rows of lib/dataApiKLine.js.
 //
 // The bond follows its stock: on a day whose stock price is S its price is the larger of the parity
-// (100 * S / the conversion price) and a floor of 98, plus a premium drawn for that day, on the 0.05 grid.
+// (100 * S / the conversion price) and a floor of 98, plus the bond's premium of that day, on the 0.05 grid.
 // A bond of the market (lib/bondTerms.js) was listed on its listing day, any other on the BOND_DAYS-th trading
 // day before the quotes' day, so older stock days have no bond row, and it did not trade on its stock's third
 // newest day (no row either): a reader that merges the rows by date leaves those days empty, one that merges
@@ -37,9 +37,11 @@ function conversionPrice(bond) {
     return stockQuotes.onTick(stock.reference * (0.85 + random() * 0.3), false);
 }
 
-// The bond's premium over its parity on one day, in points.
+// The bond's premium over its parity on one day, in points: a level of the bond's own (2 to 8) that each day
+// moves less than half a point about, so that the bond's day follows its stock's rather than a fresh draw.
 function premiumOn(bond, date) {
-    return 2 + generator(`bond/premium/${bond}/${date}`)() * 6;
+    const level = 2 + generator(`bond/premium/${bond}`)() * 6;
+    return level + (generator(`bond/premium/${bond}/${date}`)() - 0.5) * 0.8;
 }
 
 function bondPrice(stockPrice, conversion, premium) {

@@ -62,7 +62,8 @@ function price(symbol) {
 
 // The last trade of a symbol: time, price, volume and change, and the quote members the live record reads
 // (match, bullBearRefPx, dayHighLow, exchange, tradingSession). A preset stock's are those of its live quote; a
-// suspended one has no match. Other symbols (bonds, warrants) get a closing trade of the session's day.
+// suspended one has no match. Other symbols (bonds, warrants) get a closing trade of the session's day, a bond
+// with its limits and reference.
 function match(symbol, market = false) {
     const model = stockQuotes.model(symbol);
     if (model) {
@@ -84,8 +85,11 @@ function match(symbol, market = false) {
         change = (warrant.last - warrant.reference).toFixed(2);
         volume = String(warrant.volume);
     }
-    return { symbol, time: '133000', price: last, volume, change,
+    const item = { symbol, time: '133000', price: last, volume, change,
         match: [last, '1', volume, last, `${day}133000`, last, last].join(','), tradingSession: 0 };
+    // A bond's limits and reference, against which the bond pages take its change.
+    if (bond) item.bullBearRefPx = [bond.limitUp, bond.limitDown, bond.reference].map((v) => v.toFixed(2)).join(',');
+    return item;
 }
 
 // The stock future whose snapshot has no reference price yet: the board shows its trade but no change.

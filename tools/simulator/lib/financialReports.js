@@ -158,23 +158,34 @@ function quarters(c) {
         const inventory = currentAssets * (0.12 + random() * 0.1);
         const prepaid = currentAssets * 0.02;
         const otherCurrent = currentAssets - cash - receivables - inventory - prepaid;
-        // The non-current assets: long-term investments, two smaller holdings, a small remainder and the fixed
-        // assets as the rest, so that they add up to the assets less the current ones.
+        // The non-current assets: long-term investments, intangible and deferred tax assets, a small remainder
+        // (the other non-current assets) and the fixed assets as the rest, so that they add up to the assets less
+        // the current ones.
         const nonCurrent = assets - currentAssets;
         const investments = nonCurrent * (0.1 + random() * 0.15);
-        const holdings = nonCurrent * (0.05 + random() * 0.05);
-        const deposits = nonCurrent * (0.02 + random() * 0.03);
+        const intangibles = nonCurrent * (0.05 + random() * 0.05);
+        const deferredTax = nonCurrent * (0.02 + random() * 0.03);
         const remainder = nonCurrent * (0.01 + random() * 0.04);
-        const fixed = nonCurrent - investments - holdings - deposits - remainder;
+        const fixed = nonCurrent - investments - intangibles - deferredTax - remainder;
         // Capital spending is the year's share of its revenue (as the yearly capital expenditure has it).
         const capex = -revenue * capexRate(c.symbol, y);
         // The other comprehensive income (chiefly the translation of foreign operations), from a seed of its own so
         // the figures above keep theirs.
         const otherComprehensive = net * (generator(`financial/${c.symbol}/${y}${q}/other`)() - 0.5) * 0.08;
+        // Parts of the current liabilities (short-term borrowings, notes and accounts payable, the long-term debt
+        // due within the year; the rest is other) and of the equity besides the share capital (capital surplus
+        // and other equity; the rest is retained earnings), again from a seed of their own.
+        const parts = generator(`financial/${c.symbol}/${y}${q}/parts`);
+        const borrowings = currentLiabilities * (0.15 + parts() * 0.15);
+        const payables = currentLiabilities * (0.3 + parts() * 0.15);
+        const debtDue = currentLiabilities * (0.03 + parts() * 0.05);
+        const surplus = Math.max(0, equity - c.shares * 10) * (0.1 + parts() * 0.2);
+        const otherEquity = equity * (parts() - 0.5) * 0.02;
         out.push({ key: `${y}0${q}`, year: y, quarter: q, revenue, cost, gross, expenses, operating, nonOperating,
             pretax, tax, net, eps: net / c.shares, book, equity, liabilities, assets, currentAssets,
             currentLiabilities, cash, receivables, inventory, prepaid, otherCurrent, nonCurrent, investments,
-            holdings, deposits, remainder, fixed, capex, otherComprehensive });
+            intangibles, deferredTax, remainder, fixed, capex, otherComprehensive, borrowings, payables, debtDue,
+            surplus, otherEquity });
     }
     c.quarters = out;
     return out;
@@ -219,9 +230,10 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[0] = q.key;
     // The balance sheet: total assets (1), their sum with liabilities and equity (3), current assets (4), total
     // liabilities (5; 0 for the zero fixture), current liabilities (34), cash (35), receivables (50 to 53),
-    // inventories and prepayments (38, 54), other current assets (39), equity (45) and share capital (33).
+    // inventories and prepayments (38, 54), other current assets (39), equity (45) and share capital (33); the
+    // current liabilities' borrowings, payables and debt due (66 to 68), the equity's capital surplus and other
+    // equity (69, 70), and the liabilities and equity together (2, as sent: the two cells' sum).
     cells[1] = money(q.assets);
-    cells[2] = ratio(zeros ? 0 : q.book);
     cells[3] = money(q.assets);
     cells[4] = money(q.currentAssets);
     cells[5] = money(zeros ? 0 : q.liabilities);
@@ -233,6 +245,12 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[39] = money(q.otherCurrent);
     cells[45] = money(q.equity);
     cells[33] = money(zeros ? 0 : c.shares * 10);
+    cells[66] = money(q.borrowings);
+    cells[67] = money(q.payables);
+    cells[68] = money(q.debtDue);
+    cells[69] = money(q.surplus);
+    cells[70] = money(q.otherEquity);
+    cells[2] = money(Number(cells[5]) + Number(cells[45]));
     cells[8] = money(revenue * (0.05 + random() * 0.1));
     cells[9] = ratio(ytd);
     cells[10] = ratio(q.eps);
@@ -247,14 +265,14 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[47] = money(q.net);
     cells[72] = money(q.nonOperating);
     cells[48] = money(q.cost);
-    // Cash flows: operating (18), investing (19, the capital spending among it), financing (20) and the free cash
+    // Cash flows: operating (18), investing (19, the capital spending among it), financing (20), the free cash
     // flow, the operating flow less the capital spending (21, the report page's cash table reads it beside the
-    // three, and again in 73).
+    // three), and the net cash flow, the three together (73: the change in the cash since the quarter before).
     cells[18] = money(flow);
     cells[19] = money(investing);
     cells[20] = money(financing);
     cells[21] = money(flow + q.capex);
-    cells[73] = cells[21];
+    cells[73] = money(flow + investing + financing);
     // The year to date's comprehensive income (84) and net income (85): their difference, less that of the
     // quarter before in the same year, is the quarter's other comprehensive income.
     cells[84] = money(netToDate + otherToDate);
@@ -278,12 +296,13 @@ function performanceRow(c, quarter, all, index, fixtures) {
     cells[31] = ratio(quick);
     cells[41] = ratio(revenue / q.assets);
     cells[46] = ratio((q.net / q.assets) * 100);
-    // The non-current assets (91, 43, 44, 40 and 55 add up to them): long-term investments, holdings, deposits,
-    // the fixed assets and the rest. The assets less the inventories, current and non-current holdings (the
+    // The non-current assets (91, 43, 44, 40 and 55 add up to them): long-term investments, intangible and
+    // deferred tax assets, the fixed assets and the other non-current assets, each a row of its own on the
+    // finance page. The assets less the inventories, the other current assets and the first four of these (the
     // tangible net figure) then stay within the equity.
     cells[91] = money(q.investments);
-    cells[43] = money(q.holdings);
-    cells[44] = money(q.deposits);
+    cells[43] = money(q.intangibles);
+    cells[44] = money(q.deferredTax);
     cells[40] = money(q.fixed);
     // The fixed assets again as the finance page's fixed-assets row adds them up: property, plant and equipment
     // (77) and the right-of-use assets (81).

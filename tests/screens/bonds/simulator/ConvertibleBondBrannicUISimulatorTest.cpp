@@ -139,6 +139,10 @@ TEST_F(ConvertibleBondBrannicUISimulatorTest,
     EXPECT_FALSE(old->highlighted) << "listed in 2023";
     EXPECT_FLOAT_EQ(old->strategyReal1, 101.5f);
     EXPECT_GT(old->bondPrice, 0.0) << "the simulator's last trade of the bond";
+    // The trade names the bond's reference; its change is the price's move against it.
+    EXPECT_GT(old->bondReference, 0.0);
+    EXPECT_NEAR(old->bondChangePercent, (old->bondPrice - old->bondReference) * 100.0 / old->bondReference,
+                1e-9);
     EXPECT_EQ(old->expiryDate, "2028-11-30");
     const ConvertibleBondRow* today = RowOf("28816");
     EXPECT_TRUE(today->highlighted) << "listed today";
