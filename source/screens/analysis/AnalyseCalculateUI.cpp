@@ -45,10 +45,6 @@ std::string CalculateItemText(std::string text) {
     return text;
 }
 
-std::unique_ptr<CustomUI> MakeCalculatePanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseCalculateUI>(&stock);
-}
-
 // Right-aligned and vertically centred, coloured, with the pen at the cell's right edge less the padding.
 void CalculateRightCell(VCListBox& list, const int32_t rect[4], const VCColor& colour) {
     VCCanvas& canvas = list.canvas;
@@ -67,26 +63,15 @@ const char* const kResultPanelNames[AnalyseCalculateUI::kResultPanelCount] = {
 }  // namespace
 
 void RegisterAnalyseCalculateUI() {
-    RegisterAnalysisPanel("AnalyseCalculateUI", &MakeCalculatePanel);
+    RegisterAnalysisPanel<AnalyseCalculateUI>("AnalyseCalculateUI");
 }
 
-AnalyseCalculateUI::AnalyseCalculateUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseCalculateUI::AnalyseCalculateUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseCalculateUI::~AnalyseCalculateUI() = default;
 
-std::string AnalyseCalculateUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseCalculateUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseCalculateUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);

@@ -27,10 +27,6 @@ constexpr int32_t kFinanceTypeCount = 3;
 constexpr int32_t kFinanceMaxRowsPerFunction = 99;
 constexpr int32_t kFinanceTableOnlyFunction = 3;
 
-std::unique_ptr<CustomUI> MakeFinancePanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseFinanceUI>(&stock);
-}
-
 std::string FinanceText(int32_t id) {
     std::string out;
     return GetText(out, id);
@@ -69,26 +65,15 @@ std::vector<RefPtr<T>> FinanceSnapshot(const GuardedList<T>& list, const std::st
 }  // namespace
 
 void RegisterAnalyseFinanceUI() {
-    RegisterAnalysisPanel("AnalyseFinanceUI", &MakeFinancePanel);
+    RegisterAnalysisPanel<AnalyseFinanceUI>("AnalyseFinanceUI");
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Construction and binding
 
-AnalyseFinanceUI::AnalyseFinanceUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseFinanceUI::AnalyseFinanceUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseFinanceUI::~AnalyseFinanceUI() = default;
-
-std::string AnalyseFinanceUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-bool AnalyseFinanceUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseFinanceUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);

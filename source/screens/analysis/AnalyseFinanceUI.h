@@ -18,7 +18,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/CustomUI.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
@@ -117,7 +117,7 @@ struct FinanceCell {
 };
 FinanceCell FinanceCellText(double value, bool empty);
 
-class AnalyseFinanceUI : public CustomUI, public SelectedStock::Client {
+class AnalyseFinanceUI : public kit::SelectedStockPanel {
 public:
     static constexpr int32_t kLegendCount = 5;
     static constexpr int32_t kMaxColumns = 20;
@@ -129,8 +129,6 @@ public:
 
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseFinanceUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -183,7 +181,6 @@ public:
     VCCheckBox* GetShowCheckBox() const { return showCheckBox_; }
 
 private:
-    std::string StockNo() const;
     void KeepSets();
     // The chain again from the rows, 0.1 s later (a show, a stock change, the day's reset).
     void Restart();
@@ -226,9 +223,6 @@ private:
     std::array<VCCheckBox*, kLegendCount> bitCheckBoxes_{};
     VCLabel* markLabel_ = nullptr;
     VCCheckBox* showCheckBox_ = nullptr;
-
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
 
     int32_t funcIndex_ = 0;
     int32_t typeIndex_ = 0;

@@ -22,10 +22,6 @@ namespace {
 
 constexpr int32_t kFluidColourText = 2386;
 
-std::unique_ptr<CustomUI> MakeFluidPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseFluidUI>(&stock);
-}
-
 // In the order of AnalyseFluidUI::ChainStep.
 const FigureChainStep kFluidChain[] = {kFluidDailyBarsStep, kFluidPerformanceStep};
 static_assert(std::size(kFluidChain) == AnalyseFluidUI::kStepCount);
@@ -33,26 +29,15 @@ static_assert(std::size(kFluidChain) == AnalyseFluidUI::kStepCount);
 }  // namespace
 
 void RegisterAnalyseFluidUI() {
-    RegisterAnalysisPanel("AnalyseFluidUI", &MakeFluidPanel);
+    RegisterAnalysisPanel<AnalyseFluidUI>("AnalyseFluidUI");
 }
 
-AnalyseFluidUI::AnalyseFluidUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseFluidUI::AnalyseFluidUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseFluidUI::~AnalyseFluidUI() = default;
 
-std::string AnalyseFluidUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseFluidUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseFluidUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);

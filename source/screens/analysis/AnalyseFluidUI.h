@@ -20,7 +20,7 @@
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
 #include "screens/analysis/FigureChain.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -206,7 +206,7 @@ void PressFluidWindow(const std::array<VCButton*, N>& family, const VisualCompon
         window = kFluidWindows[static_cast<size_t>(index)];
 }
 
-class AnalyseFluidUI : public CustomUI, public SelectedStock::Client {
+class AnalyseFluidUI : public kit::SelectedStockPanel {
 public:
     enum ChainStep : int32_t { kStepBars = 0, kStepFigures, kStepCount };
 
@@ -214,8 +214,6 @@ public:
     ~AnalyseFluidUI() override;
 
     PANEL_CLASS(AnalyseFluidUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -255,7 +253,6 @@ public:
     bool GetCrossShown() const { return crossShown_; }
 
 protected:
-    std::string StockNo() const;
     void KeepChainSets();
     void RunChain(int32_t step);
     void OnStepAnswered(int32_t step);
@@ -287,9 +284,6 @@ private:
     std::array<VCButton*, 3> filterButtons_{};
     VCButton* infoButton_ = nullptr;
     std::array<VCHTMLViewer*, 4> viewers_{};  // LHTMLViewer0, RHTMLViewer0, LHTMLViewer1, RHTMLViewer1
-
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
 
     float xOrigin_ = 0.0f;
     int32_t pointerX_ = 0;

@@ -32,10 +32,6 @@ constexpr int32_t kQuendaTitleTexts[3] = {2391, 2392, 2393};
 constexpr int32_t kQuendaTextMethodFirst = 6911;
 constexpr int32_t kQuendaEditNumberText = 9;
 
-std::unique_ptr<CustomUI> MakeQuendaFluidPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseQuendaFluidUI>(&stock);
-}
-
 // In the order of AnalyseQuendaFluidUI::ChainStep.
 const FigureChainStep kQuendaChain[] = {
     kFluidDailyBarsStep,
@@ -72,17 +68,14 @@ static_assert(std::size(kQuendaChain) == AnalyseQuendaFluidUI::kStepCount);
 }  // namespace
 
 void RegisterAnalyseQuendaFluidUI() {
-    RegisterAnalysisPanel("AnalyseQuendaFluidUI", &MakeQuendaFluidPanel);
+    RegisterAnalysisPanel<AnalyseQuendaFluidUI>("AnalyseQuendaFluidUI");
 }
 
 AnalyseQuendaFluidUI::ChartItem::ChartItem()
     : left(std::make_unique<HTMLDocument>()), right(std::make_unique<HTMLDocument>()) {}
 AnalyseQuendaFluidUI::ChartItem::~ChartItem() = default;
 
-AnalyseQuendaFluidUI::AnalyseQuendaFluidUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseQuendaFluidUI::AnalyseQuendaFluidUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseQuendaFluidUI::~AnalyseQuendaFluidUI() {
     // The viewers may still show an item's document; they go back to their own before the items go.
@@ -93,10 +86,6 @@ AnalyseQuendaFluidUI::~AnalyseQuendaFluidUI() {
     charts_.clear();
 }
 
-std::string AnalyseQuendaFluidUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
 bool AnalyseQuendaFluidUI::IsEtf() const {
     const std::string stockNo = StockNo();
     return !stockNo.empty() && stockNo[0] == '0';
@@ -104,10 +93,6 @@ bool AnalyseQuendaFluidUI::IsEtf() const {
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseQuendaFluidUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseQuendaFluidUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);

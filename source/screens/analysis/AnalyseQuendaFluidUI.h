@@ -107,7 +107,7 @@ struct QuendaMethodTexts {
 };
 QuendaMethodTexts QuendaMethodDisplay(const QuendaEstimates& estimates, int32_t method, double growthInput);
 
-class AnalyseQuendaFluidUI : public CustomUI, public SelectedStock::Client {
+class AnalyseQuendaFluidUI : public kit::SelectedStockPanel {
 public:
     enum ChainStep : int32_t {
         kStepBars = 0,
@@ -138,8 +138,6 @@ public:
     ~AnalyseQuendaFluidUI() override;
 
     PANEL_CLASS(AnalyseQuendaFluidUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -191,7 +189,6 @@ public:
     const QuendaEstimates& GetEstimates() const { return estimates_; }
 
 protected:
-    std::string StockNo() const;
     bool IsEtf() const;
     void KeepChainSets();
     void RunChain(int32_t step);
@@ -237,9 +234,6 @@ private:
     std::array<VCButton*, 4> funcButtons_{};
     std::array<VCLabel*, 4> funcLabels_{};
     std::array<VCLabel*, 4> funcSLabels_{};
-
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
 
     int32_t pointerX_ = 0, pointerY_ = 0;
     float crossX_ = -1.0f;

@@ -36,10 +36,6 @@ constexpr float kDayResetDelay = 1.0f;
 // A link of a related stock, as the text table would format it, fits this many bytes.
 constexpr size_t kSupervisorLinkLimit = 126;
 
-std::unique_ptr<CustomUI> MakeSupervisorPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseSupervisorUI>(&stock);
-}
-
 // The categories: caption text id and colour; the fifth holds what the second to fourth leave of the total.
 struct SupervisorCategory {
     int32_t textId;
@@ -68,7 +64,7 @@ std::string SupervisorPlain(const std::string& text, bool blankWhenEmpty) {
 }  // namespace
 
 void RegisterAnalyseSupervisorUI() {
-    RegisterAnalysisPanel("AnalyseSupervisorUI", &MakeSupervisorPanel);
+    RegisterAnalysisPanel<AnalyseSupervisorUI>("AnalyseSupervisorUI");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -182,24 +178,13 @@ std::vector<SupervisorEntry> SupervisorEntries(const datacenter::BasicData& r) {
 // ---------------------------------------------------------------------------------------------------------
 // Construction and binding
 
-AnalyseSupervisorUI::AnalyseSupervisorUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseSupervisorUI::AnalyseSupervisorUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseSupervisorUI::~AnalyseSupervisorUI() {
     // The viewer may still show an entry's document; it goes back to its own before the entries go.
     if (contentViewer_)
         contentViewer_->SetDocument(nullptr, true);
     contentItems_.clear();
-}
-
-std::string AnalyseSupervisorUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-bool AnalyseSupervisorUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
 }
 
 void AnalyseSupervisorUI::OnCreate(UIBindings* bindings) {

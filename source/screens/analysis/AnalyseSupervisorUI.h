@@ -15,7 +15,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -63,7 +63,7 @@ std::string SupervisorLinks(const std::string& column);
 // The stock number a pressed text names: its first word when that is a number of the stock table, else empty.
 std::string SupervisorPressedStock(const std::string& text);
 
-class AnalyseSupervisorUI : public CustomUI, public SelectedStock::Client {
+class AnalyseSupervisorUI : public kit::SelectedStockPanel {
 public:
     static constexpr int32_t kEntryCount = 16;
     static constexpr int32_t kLinkEntries = 3;
@@ -74,8 +74,6 @@ public:
     ~AnalyseSupervisorUI() override;
 
     PANEL_CLASS(AnalyseSupervisorUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -114,7 +112,6 @@ public:
     VisualComponent* GetPiePanel() const { return piePanel_; }
 
 private:
-    std::string StockNo() const;
     void KeepSets();
     void Refresh();
     void ResetShown(bool clearEntries);
@@ -138,8 +135,6 @@ private:
     VCHTMLViewer* contentViewer_ = nullptr;
     VCScrollBar* scrollBar_ = nullptr;
 
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
     bool refreshPending_ = false;
     float refreshDelay_ = 0.0f;
     bool contentNoData_ = false;
