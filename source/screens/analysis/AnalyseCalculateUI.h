@@ -101,6 +101,7 @@ class AnalyseCalculateUI : public kit::SelectedStockPanel {
 public:
     static constexpr int32_t kDayColumns = 5;
     static constexpr int32_t kResultPanelCount = 8;
+    enum ChainStep : int32_t { kStepBars = 0, kStepDividends, kStepCount };
 
     explicit AnalyseCalculateUI(SelectedStock* stock = nullptr);
     ~AnalyseCalculateUI() override;
@@ -164,6 +165,7 @@ public:
 
 private:
     void KeepSets();
+    void OnStepAnswered(int32_t step);
     void AskCandles();
     void AskDividends();
 
@@ -192,8 +194,7 @@ private:
     float latestClose_ = 0.0f;
     PlanFigures figures_;
 
-    KeepId candleSet_ = KeepId::kNone;
-    KeepId dividendSet_ = KeepId::kNone;
+    std::array<KeepId, kStepCount> stepSets_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 

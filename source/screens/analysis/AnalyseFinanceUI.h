@@ -123,6 +123,7 @@ public:
     static constexpr int32_t kMaxColumns = 20;
     // The text table's list of function definitions.
     static constexpr int32_t kFunctionListText = 8599;
+    enum ChainStep : int32_t { kStepPerformance = 0, kStepBasic, kStepCount };
 
     explicit AnalyseFinanceUI(SelectedStock* stock = nullptr);
     ~AnalyseFinanceUI() override;
@@ -182,6 +183,7 @@ public:
 
 private:
     void KeepSets();
+    void OnStepAnswered(int32_t step);
     // The chain again from the rows, 0.1 s later (a show, a stock change, the day's reset).
     void Restart();
     // The performance list when held for the shown stock, else the request; then the basic data likewise,
@@ -240,8 +242,7 @@ private:
     std::vector<FinanceAxisMark> axisMarks_;
     float startTimer_ = 0.0f;
 
-    KeepId performanceSet_ = KeepId::kNone;
-    KeepId basicDataSet_ = KeepId::kNone;
+    std::array<KeepId, kStepCount> stepSets_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 

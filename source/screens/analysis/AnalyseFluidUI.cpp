@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t kFluidColourText = 2386;
 
 // In the order of AnalyseFluidUI::ChainStep.
-const FigureChainStep kFluidChain[] = {kFluidDailyBarsStep, kFluidPerformanceStep};
+const FigureChainStep kFluidChain[] = {kDailyBarsStep, kPerformanceStep};
 static_assert(std::size(kFluidChain) == AnalyseFluidUI::kStepCount);
 
 }  // namespace

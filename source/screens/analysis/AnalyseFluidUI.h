@@ -146,27 +146,6 @@ void AddFluidBandFill(std::vector<ChartColoredVertex>& out, const std::vector<Fl
                       float x0, float step, const FluidAxis& axis, float top, int32_t height,
                       FluidColour colour);
 
-// A daily list this short was asked for by another screen.
-inline constexpr size_t kFluidShortDayChart = 30;
-inline constexpr FigureChainStep kFluidDailyBarsStep = {
-    "daily bars",
-    GameCenter::kMsgCandleChart,
-    kFluidShortDayChart,
-    false,
-    [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
-    [](GameCenter& c, const std::string& s, const std::string& t) {
-        return c.RequestCandleChart10001a(s, 999, true, false, t);
-    }};
-inline constexpr FigureChainStep kFluidPerformanceStep = {
-    "performance",
-    GameCenter::kMsgPerformance,
-    0,
-    false,
-    [](const GameCenter& c) -> const GuardedListBase& { return c.performanceList; },
-    [](GameCenter& c, const std::string& s, const std::string& t) {
-        return c.RequestPerformance15026a(s, 999, true, t);
-    }};
-
 // The averaging windows of the window buttons, in bars.
 inline constexpr std::array<int32_t, 3> kFluidWindows = {60, 120, 240};
 

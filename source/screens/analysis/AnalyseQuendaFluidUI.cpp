@@ -34,13 +34,13 @@ constexpr int32_t kQuendaEditNumberText = 9;
 
 // In the order of AnalyseQuendaFluidUI::ChainStep.
 const FigureChainStep kQuendaChain[] = {
-    kFluidDailyBarsStep,
+    kDailyBarsStep,
     {"season dividends", GameCenter::kMsgSeasonDividend, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.seasonDividendList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestSeasonDividend10011a(s, 99, true, t);
      }},
-    kFluidPerformanceStep,
+    kPerformanceStep,
     {"performance sums", GameCenter::kMsgPerformanceSum, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.performanceSumList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
@@ -52,11 +52,7 @@ const FigureChainStep kQuendaChain[] = {
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestMonthlyRevenue15027a(s, 999, true, t);
      }},
-    {"basic data", GameCenter::kMsgBasicData, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.basicDataList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestBasicData14681a(s, 999, true, t);
-     }},
+    ShowingErrors(kBasicDataStep),
     {"net profile", GameCenter::kMsgNetProfile, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.netProfileList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {

@@ -69,6 +69,7 @@ public:
     static constexpr int32_t kLinkEntries = 3;
     // Presses reach the last plain entry and the three link entries.
     static constexpr int32_t kFirstPressEntry = 12;
+    enum ChainStep : int32_t { kStepHoldings = 0, kStepBasic, kStepCount };
 
     explicit AnalyseSupervisorUI(SelectedStock* stock = nullptr);
     ~AnalyseSupervisorUI() override;
@@ -113,6 +114,7 @@ public:
 
 private:
     void KeepSets();
+    void OnStepAnswered(int32_t step);
     void Refresh();
     void ResetShown(bool clearEntries);
     // The text of the first laid-out item of the entry's first line; empty for a document with no line.
@@ -142,8 +144,7 @@ private:
     std::vector<std::unique_ptr<PieSlice>> slices_;
     std::vector<std::unique_ptr<ContentItem>> contentItems_;
 
-    KeepId holdingsSet_ = KeepId::kNone;
-    KeepId basicDataSet_ = KeepId::kNone;
+    std::array<KeepId, kStepCount> stepSets_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 
