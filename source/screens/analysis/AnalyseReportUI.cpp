@@ -29,10 +29,6 @@ constexpr int32_t kTextRestated = 58;
 constexpr int32_t kNoteCells = 5;
 constexpr VCColor kSeparator{0.3f, 0.3f, 0.3f, 1.0f};
 
-std::unique_ptr<CustomUI> MakeReportPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseReportUI>(&stock);
-}
-
 // In the order of AnalyseReportUI::ChainStep. A list filed under another stock holds nothing of this one's.
 const FigureChainStep kReportChain[] = {
     {"daily bars", GameCenter::kMsgCandleChart, kReportShortDayChart, true,
@@ -102,19 +98,12 @@ const std::array<const char*, AnalyseReportUI::kChartCount> AnalyseReportUI::kCh
 };
 
 void RegisterAnalyseReportUI() {
-    RegisterAnalysisPanel("AnalyseReportUI", &MakeReportPanel);
+    RegisterAnalysisPanel<AnalyseReportUI>("AnalyseReportUI");
 }
 
-AnalyseReportUI::AnalyseReportUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseReportUI::AnalyseReportUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseReportUI::~AnalyseReportUI() = default;
-
-std::string AnalyseReportUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
 
 bool AnalyseReportUI::IsEtf() const {
     const std::string stockNo = StockNo();
@@ -128,10 +117,6 @@ void AnalyseReportUI::SetNoData() {
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseReportUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseReportUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
