@@ -35,23 +35,10 @@ constexpr int32_t kQuendaEditNumberText = 9;
 // In the order of AnalyseQuendaFluidUI::ChainStep.
 const FigureChainStep kQuendaChain[] = {
     kDailyBarsStep,
-    {"season dividends", GameCenter::kMsgSeasonDividend, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.seasonDividendList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestSeasonDividend10011a(s, 99, true, t);
-     }},
+    ShowingErrors(kSeasonDividendsStep),
     kPerformanceStep,
-    {"performance sums", GameCenter::kMsgPerformanceSum, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.performanceSumList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestPerformanceSum10038a(s, 99, true, t);
-     }},
-    // With the set's own tag, as every step: the kept set knows its reply by it.
-    {"monthly revenue", GameCenter::kMsgMonthlyRevenue, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.monthlyRevenueList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestMonthlyRevenue15027a(s, 999, true, t);
-     }},
+    ShowingErrors(kPerformanceSumsStep),
+    ShowingErrors(kMonthlyRevenueStep),
     ShowingErrors(kBasicDataStep),
     {"net profile", GameCenter::kMsgNetProfile, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.netProfileList; },

@@ -26,11 +26,7 @@ namespace {
 // In the order of AnalyseShareholderUI::ChainStep. A step passes once its list holds any of the stock's
 // records; every failure is shown.
 const FigureChainStep kShareholderChain[] = {
-    {"weekly bars", GameCenter::kMsgCandleChart, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleChart12181a(s, 999, true, false, t);
-     }},
+    ShowingErrors(kWeeklyBarsStep),
     {"insider holdings", GameCenter::kMsgSupervisor, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.supervisorList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {

@@ -36,8 +36,9 @@ constexpr FigureChainStep ShowingErrors(FigureChainStep step) {
     return step;
 }
 
-// The steps several panels take alike, their failures not shown.
-// The stock's daily bars; a list this short was asked for by another screen.
+// The steps several panels take alike, their failures not shown (ShowingErrors shows them).
+
+// A daily list this short was asked for by another screen.
 inline constexpr size_t kShortDayChart = 30;
 inline constexpr FigureChainStep kDailyBarsStep = {
     "daily bars",
@@ -48,6 +49,15 @@ inline constexpr FigureChainStep kDailyBarsStep = {
     [](GameCenter& c, const std::string& s, const std::string& t) {
         return c.RequestCandleChart10001a(s, 999, true, false, t);
     }};
+inline constexpr FigureChainStep kWeeklyBarsStep = {
+    "weekly bars",
+    GameCenter::kMsgCandleChart,
+    0,
+    false,
+    [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
+    [](GameCenter& c, const std::string& s, const std::string& t) {
+        return c.RequestCandleChart12181a(s, 999, true, false, t);
+    }};
 inline constexpr FigureChainStep kPerformanceStep = {
     "performance",
     GameCenter::kMsgPerformance,
@@ -56,6 +66,34 @@ inline constexpr FigureChainStep kPerformanceStep = {
     [](const GameCenter& c) -> const GuardedListBase& { return c.performanceList; },
     [](GameCenter& c, const std::string& s, const std::string& t) {
         return c.RequestPerformance15026a(s, 999, true, t);
+    }};
+inline constexpr FigureChainStep kPerformanceSumsStep = {
+    "performance sums",
+    GameCenter::kMsgPerformanceSum,
+    0,
+    false,
+    [](const GameCenter& c) -> const GuardedListBase& { return c.performanceSumList; },
+    [](GameCenter& c, const std::string& s, const std::string& t) {
+        return c.RequestPerformanceSum10038a(s, 99, true, t);
+    }};
+inline constexpr FigureChainStep kSeasonDividendsStep = {
+    "season dividends",
+    GameCenter::kMsgSeasonDividend,
+    0,
+    false,
+    [](const GameCenter& c) -> const GuardedListBase& { return c.seasonDividendList; },
+    [](GameCenter& c, const std::string& s, const std::string& t) {
+        return c.RequestSeasonDividend10011a(s, 99, true, t);
+    }};
+// With the set's own tag, as every step: the kept set knows its reply by it.
+inline constexpr FigureChainStep kMonthlyRevenueStep = {
+    "monthly revenue",
+    GameCenter::kMsgMonthlyRevenue,
+    0,
+    false,
+    [](const GameCenter& c) -> const GuardedListBase& { return c.monthlyRevenueList; },
+    [](GameCenter& c, const std::string& s, const std::string& t) {
+        return c.RequestMonthlyRevenue15027a(s, 999, true, t);
     }};
 inline constexpr FigureChainStep kBasicDataStep = {
     "basic data",
