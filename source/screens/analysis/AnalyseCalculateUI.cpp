@@ -17,6 +17,7 @@
 #include "foundation/Clock.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalysisCells.h"
+#include "screens/analysis/FigureChain.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -29,12 +30,9 @@
 
 namespace {
 
-constexpr int32_t kCalculateBars = 999;
 constexpr int32_t kCalculateDividendRows = 99;
 constexpr int32_t kTextNoAmount = 1074;
 constexpr int32_t kTextYearCount = 10;
-// A daily list this short was asked for by another screen: the plan needs its years of bars.
-constexpr size_t kCalculateShortDayList = 30;
 constexpr float kCalculateStepDelay = 0.1f;
 constexpr float kCalculateGrid[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 
@@ -43,10 +41,6 @@ std::string CalculateItemText(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
-}
-
-std::unique_ptr<CustomUI> MakeCalculatePanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseCalculateUI>(&stock);
 }
 
 // Right-aligned and vertically centred, coloured, with the pen at the cell's right edge less the padding.
@@ -59,6 +53,17 @@ void CalculateRightCell(VCListBox& list, const int32_t rect[4], const VCColor& c
     canvas.MoveTo(rect[2] - list.textPadding, rect[1] + list.itemHeight / 2);
 }
 
+// In the order of AnalyseCalculateUI::ChainStep: the plan needs years of bars, then the dividends paid.
+const FigureChainStep kCalculateChain[] = {
+    ShowingErrors(kDailyBarsStep),
+    {"season dividends", GameCenter::kMsgSeasonDividend, 0, true,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.seasonDividendList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestSeasonDividend10011a(s, kCalculateDividendRows, false, t);
+     }},
+};
+static_assert(std::size(kCalculateChain) == AnalyseCalculateUI::kStepCount);
+
 const char* const kResultPanelNames[AnalyseCalculateUI::kResultPanelCount] = {
     "TotalIndecPanel",  "TotalCashDividPanel", "TotalPayPanel",  "TotalInputPanel",
     "MarketValuePanel", "TotalPayRatePanel",   "CashYieldPanel", "RetryRatePanel",
@@ -67,26 +72,15 @@ const char* const kResultPanelNames[AnalyseCalculateUI::kResultPanelCount] = {
 }  // namespace
 
 void RegisterAnalyseCalculateUI() {
-    RegisterAnalysisPanel("AnalyseCalculateUI", &MakeCalculatePanel);
+    RegisterAnalysisPanel<AnalyseCalculateUI>("AnalyseCalculateUI");
 }
 
-AnalyseCalculateUI::AnalyseCalculateUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseCalculateUI::AnalyseCalculateUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseCalculateUI::~AnalyseCalculateUI() = default;
 
-std::string AnalyseCalculateUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseCalculateUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseCalculateUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
@@ -145,44 +139,21 @@ void AnalyseCalculateUI::OnCreate(UIBindings* bindings) {
 }
 
 void AnalyseCalculateUI::KeepSets() {
-    keeps_.ReleaseAll();
-    const std::string name = GetClassName();
-    auto failed = [this](int32_t status) {
-        if (IsVisible() && ControlsComplete())
-            ShowErrorCode(status);
-    };
-    KeptData candles;
-    candles.name = name + " daily bars";
-    candles.message = GameCenter::kMsgCandleChart;
-    candles.firstDelay = KeptSets::kOnDemand;
-    candles.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestCandleChart10001a(StockNo(), kCalculateBars, true, false, tag);
-    };
-    candles.changed = [this] {
-        GameCenter* center = GameCenter::Instance();
-        // A reply for a stock no longer shown goes no further.
-        if (IsVisible() && ControlsComplete() && center &&
-            !charts::FiledForOther(center->candleChartList1, StockNo()))
-            dividendDelay_ = kCalculateStepDelay;
-    };
-    candles.failed = failed;
-    candleSet_ = keeps_.Keep(std::move(candles));
+    KeepFigureChain(
+        keeps_, *this, kCalculateChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
+}
 
-    KeptData dividends;
-    dividends.name = name + " season dividends";
-    dividends.message = GameCenter::kMsgSeasonDividend;
-    dividends.firstDelay = KeptSets::kOnDemand;
-    dividends.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestSeasonDividend10011a(StockNo(), kCalculateDividendRows, false, tag);
-    };
-    dividends.changed = [this] {
-        GameCenter* center = GameCenter::Instance();
-        if (IsVisible() && ControlsComplete() && center &&
-            !charts::FiledForOther(center->seasonDividendList, StockNo()))
-            RunCalculation();
-    };
-    dividends.failed = failed;
-    dividendSet_ = keeps_.Keep(std::move(dividends));
+void AnalyseCalculateUI::OnStepAnswered(int32_t step) {
+    GameCenter* center = GameCenter::Instance();
+    // A reply for a stock no longer shown goes no further.
+    if (!IsVisible() || !ControlsComplete() || !center ||
+        kCalculateChain[step].FiledForOther(*center, StockNo()))
+        return;
+    if (step == kStepBars)
+        dividendDelay_ = kCalculateStepDelay;
+    else
+        RunCalculation();
 }
 
 void AnalyseCalculateUI::OnClose() {
@@ -238,42 +209,30 @@ void AnalyseCalculateUI::AskCandles() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    if (charts::HeldFor(center->candleChartList1, StockNo()) > kCalculateShortDayList)
+    // A daily list kept for another screen may be too short for the plan's years.
+    if (kCalculateChain[kStepBars].PassedFor(*center, StockNo()))
         dividendDelay_ = std::max(dividendDelay_, 1e-6f);  // runs out in this same update
     else
-        KeptSets::AskNow(candleSet_);
+        KeptSets::AskNow(stepSets_[kStepBars]);
 }
 
 void AnalyseCalculateUI::AskDividends() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    if (charts::HeldFor(center->seasonDividendList, StockNo()) > 0)
+    if (kCalculateChain[kStepDividends].PassedFor(*center, StockNo()))
         RunCalculation();
     else
-        KeptSets::AskNow(dividendSet_);
+        KeptSets::AskNow(stepSets_[kStepDividends]);
 }
 
 void AnalyseCalculateUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible())
         return;
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgCandleChart:
-        case GameCenter::kMsgSeasonDividend:
-            // The kept sets hear their own replies, renew the token on a 401 and show other failures.
-            taken = true;
-            break;
-        case kMsgDayReset:
-            restartPending_ = true;
-            break;
-        default:
-            break;
-    }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    if (message.id == kMsgDayReset)
+        restartPending_ = true;
+    // The kept sets hear their own replies, renew the token on a 401 and show other failures.
+    kit::PassOnMessage(*this, message, handled, IsFigureChainReply(kCalculateChain, message.id));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -97,17 +97,16 @@ struct PlanTexts {
 // Percent texts are empty when nothing was invested (no purchase month).
 PlanTexts FormatPlanTexts(const PlanFigures& figures, const PlanInputs& inputs, float latestClose);
 
-class AnalyseCalculateUI : public CustomUI, public SelectedStock::Client {
+class AnalyseCalculateUI : public kit::SelectedStockPanel {
 public:
     static constexpr int32_t kDayColumns = 5;
     static constexpr int32_t kResultPanelCount = 8;
+    enum ChainStep : int32_t { kStepBars = 0, kStepDividends, kStepCount };
 
     explicit AnalyseCalculateUI(SelectedStock* stock = nullptr);
     ~AnalyseCalculateUI() override;
 
     PANEL_CLASS(AnalyseCalculateUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -165,8 +164,8 @@ public:
     };
 
 private:
-    std::string StockNo() const;
     void KeepSets();
+    void OnStepAnswered(int32_t step);
     void AskCandles();
     void AskDividends();
 
@@ -189,16 +188,13 @@ private:
     VCScrollBar* scrollBar_ = nullptr;
     VCHTMLViewer* outlineViewer_ = nullptr;
 
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
     bool restartPending_ = false;
     float dividendDelay_ = 0.0f;
     float candleDelay_ = 0.0f;
     float latestClose_ = 0.0f;
     PlanFigures figures_;
 
-    KeepId candleSet_ = KeepId::kNone;
-    KeepId dividendSet_ = KeepId::kNone;
+    std::array<KeepId, kStepCount> stepSets_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 

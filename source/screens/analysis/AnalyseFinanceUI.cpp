@@ -12,24 +12,33 @@
 #include "datacenter/FinancialRecords.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
+#include "screens/analysis/FigureChain.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIMessage.h"
 
 namespace {
 
 constexpr float kFinanceStartDelay = 0.1f;
-constexpr int32_t kFinancePerformanceRows = 999;
 constexpr int32_t kFinanceUnitText = 36;
 constexpr int32_t kFinanceTypeCount = 3;
 // Row definitions beyond this many are not read: a wrong count cannot run into the next function's texts.
 constexpr int32_t kFinanceMaxRowsPerFunction = 99;
 constexpr int32_t kFinanceTableOnlyFunction = 3;
 
-std::unique_ptr<CustomUI> MakeFinancePanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseFinanceUI>(&stock);
-}
+// In the order of AnalyseFinanceUI::ChainStep: the statements, then the one basic data record of the share
+// unit.
+const FigureChainStep kFinanceChain[] = {
+    ShowingErrors(kPerformanceStep),
+    {"basic data", GameCenter::kMsgBasicData, 0, true,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.basicDataList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestBasicData14681a(s, 1, true, t);
+     }},
+};
+static_assert(std::size(kFinanceChain) == AnalyseFinanceUI::kStepCount);
 
 std::string FinanceText(int32_t id) {
     std::string out;
@@ -69,26 +78,15 @@ std::vector<RefPtr<T>> FinanceSnapshot(const GuardedList<T>& list, const std::st
 }  // namespace
 
 void RegisterAnalyseFinanceUI() {
-    RegisterAnalysisPanel("AnalyseFinanceUI", &MakeFinancePanel);
+    RegisterAnalysisPanel<AnalyseFinanceUI>("AnalyseFinanceUI");
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Construction and binding
 
-AnalyseFinanceUI::AnalyseFinanceUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseFinanceUI::AnalyseFinanceUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseFinanceUI::~AnalyseFinanceUI() = default;
-
-std::string AnalyseFinanceUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-bool AnalyseFinanceUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseFinanceUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
@@ -148,47 +146,24 @@ void AnalyseFinanceUI::OnCreate(UIBindings* bindings) {
 }
 
 void AnalyseFinanceUI::KeepSets() {
-    keeps_.ReleaseAll();
-    const std::string name = GetClassName();
-    KeptData performance;
-    performance.name = name + " performance";
-    performance.message = GameCenter::kMsgPerformance;
-    performance.firstDelay = KeptSets::kOnDemand;
-    performance.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestPerformance15026a(StockNo(), kFinancePerformanceRows, true, tag);
-    };
-    performance.changed = [this] {
-        if (!IsVisible() || !ControlsComplete())
-            return;
-        GameCenter* center = GameCenter::Instance();
-        const bool none = !center || charts::HeldFor(center->performanceList, StockNo()) == 0;
-        kit::Show(noneLabel_, none);
-        if (!none)
-            AskBasicData();
-    };
-    performance.failed = [this](int32_t status) {
-        if (IsVisible())
-            ShowErrorCode(status);
-    };
-    performanceSet_ = keeps_.Keep(std::move(performance));
+    KeepFigureChain(
+        keeps_, *this, kFinanceChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
+}
 
-    KeptData basic;
-    basic.name = name + " basic data";
-    basic.message = GameCenter::kMsgBasicData;
-    basic.firstDelay = KeptSets::kOnDemand;
-    basic.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestBasicData14681a(StockNo(), 1, true, tag);
-    };
+void AnalyseFinanceUI::OnStepAnswered(int32_t step) {
+    if (!IsVisible() || !ControlsComplete())
+        return;
     // A company without basic data still shows its figures; only the growth row needs the share unit.
-    basic.changed = [this] {
-        if (IsVisible() && ControlsComplete())
-            LoadValues();
-    };
-    basic.failed = [this](int32_t status) {
-        if (IsVisible())
-            ShowErrorCode(status);
-    };
-    basicDataSet_ = keeps_.Keep(std::move(basic));
+    if (step == kStepBasic) {
+        LoadValues();
+        return;
+    }
+    GameCenter* center = GameCenter::Instance();
+    const bool none = !center || !kFinanceChain[kStepPerformance].PassedFor(*center, StockNo());
+    kit::Show(noneLabel_, none);
+    if (!none)
+        AskBasicData();
 }
 
 void AnalyseFinanceUI::OnClose() {
@@ -245,8 +220,8 @@ void AnalyseFinanceUI::AskPerformance() {
     const std::string stockNo = StockNo();
     if (!center || stockNo.empty())
         return;
-    if (charts::HeldFor(center->performanceList, stockNo) == 0)
-        KeptSets::AskNow(performanceSet_);
+    if (!kFinanceChain[kStepPerformance].PassedFor(*center, stockNo))
+        KeptSets::AskNow(stepSets_[kStepPerformance]);
     else
         AskBasicData();
 }
@@ -255,8 +230,8 @@ void AnalyseFinanceUI::AskBasicData() {
     GameCenter* center = GameCenter::Instance();
     if (!center)
         return;
-    if (charts::HeldFor(center->basicDataList, StockNo()) == 0)
-        KeptSets::AskNow(basicDataSet_);
+    if (!kFinanceChain[kStepBasic].PassedFor(*center, StockNo()))
+        KeptSets::AskNow(stepSets_[kStepBasic]);
     else
         LoadValues();
 }
@@ -277,23 +252,10 @@ void AnalyseFinanceUI::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the panel takes no message at all.
     if (!IsVisible())
         return;
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgPerformance:
-        case GameCenter::kMsgBasicData:
-            // The kept sets hear their own replies (and renew the token on a 401).
-            taken = true;
-            break;
-        case kMsgDayReset:
-            Restart();
-            break;
-        default:
-            break;
-    }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    if (message.id == kMsgDayReset)
+        Restart();
+    // The kept sets hear their own replies (and renew the token on a 401).
+    kit::PassOnMessage(*this, message, handled, IsFigureChainReply(kFinanceChain, message.id));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -18,7 +18,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "foundation/RefCountable.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/CustomUI.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
@@ -117,20 +117,19 @@ struct FinanceCell {
 };
 FinanceCell FinanceCellText(double value, bool empty);
 
-class AnalyseFinanceUI : public CustomUI, public SelectedStock::Client {
+class AnalyseFinanceUI : public kit::SelectedStockPanel {
 public:
     static constexpr int32_t kLegendCount = 5;
     static constexpr int32_t kMaxColumns = 20;
     // The text table's list of function definitions.
     static constexpr int32_t kFunctionListText = 8599;
+    enum ChainStep : int32_t { kStepPerformance = 0, kStepBasic, kStepCount };
 
     explicit AnalyseFinanceUI(SelectedStock* stock = nullptr);
     ~AnalyseFinanceUI() override;
 
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseFinanceUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -183,8 +182,8 @@ public:
     VCCheckBox* GetShowCheckBox() const { return showCheckBox_; }
 
 private:
-    std::string StockNo() const;
     void KeepSets();
+    void OnStepAnswered(int32_t step);
     // The chain again from the rows, 0.1 s later (a show, a stock change, the day's reset).
     void Restart();
     // The performance list when held for the shown stock, else the request; then the basic data likewise,
@@ -227,9 +226,6 @@ private:
     VCLabel* markLabel_ = nullptr;
     VCCheckBox* showCheckBox_ = nullptr;
 
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
-
     int32_t funcIndex_ = 0;
     int32_t typeIndex_ = 0;
     bool dragging_ = false;
@@ -246,8 +242,7 @@ private:
     std::vector<FinanceAxisMark> axisMarks_;
     float startTimer_ = 0.0f;
 
-    KeepId performanceSet_ = KeepId::kNone;
-    KeepId basicDataSet_ = KeepId::kNone;
+    std::array<KeepId, kStepCount> stepSets_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 

@@ -1,4 +1,5 @@
-// The valuation band panel's construction, binding, layout, buttons, request chain, messages and cross-hair.
+// What both band panels share (binding, showing, buttons, messages), and the valuation band panel's
+// construction, binding, layout, buttons, request chain and cross-hair.
 #include "screens/analysis/AnalyseFluidUI.h"
 
 #include <algorithm>
@@ -22,45 +23,136 @@ namespace {
 
 constexpr int32_t kFluidColourText = 2386;
 
-std::unique_ptr<CustomUI> MakeFluidPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseFluidUI>(&stock);
-}
-
 // In the order of AnalyseFluidUI::ChainStep.
-const FigureChainStep kFluidChain[] = {kFluidDailyBarsStep, kFluidPerformanceStep};
+const FigureChainStep kFluidChain[] = {kDailyBarsStep, kPerformanceStep};
 static_assert(std::size(kFluidChain) == AnalyseFluidUI::kStepCount);
 
 }  // namespace
 
 void RegisterAnalyseFluidUI() {
-    RegisterAnalysisPanel("AnalyseFluidUI", &MakeFluidPanel);
-}
-
-AnalyseFluidUI::AnalyseFluidUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
-
-AnalyseFluidUI::~AnalyseFluidUI() = default;
-
-std::string AnalyseFluidUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
+    RegisterAnalysisPanel<AnalyseFluidUI>("AnalyseFluidUI");
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Binding
+// What both band panels share
 
-bool AnalyseFluidUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
+FluidPanel::FluidPanel(SelectedStock* stock, std::span<const FigureChainStep> chain)
+    : SelectedStockPanel(stock), chain_(chain) {}
 
-void AnalyseFluidUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
-    using Self = AnalyseFluidUI;
+void FluidPanel::BindFluidControls() {
+    using Self = FluidPanel;
     using kit::Hidden;
     bgPanel_ = kit::Bind(this, "BgPanel");
     xPanel_ = Hidden(kit::Bind(this, "XPanel"));
     yPanel_ = Hidden(kit::Bind(this, "YPanel"));
+    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
+    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
+    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
+    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
+    kit::BindFamily(this, dateButtons_, "DateButton", &Self::OnDateButton);
+    kit::BindFamily(this, filterButtons_, "FilterButton", &Self::OnFilterButton);
+    infoButton_ = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
+}
+
+void FluidPanel::RequireFluidControls(kit::Required& required) const {
+    const kit::Required shared = {
+        {"BgPanel", bgPanel_},   {"XPanel", xPanel_},           {"YPanel", yPanel_},
+        {"NumLabel", numLabel_}, {"DateLabel", dateLabel_},     {"XLabel", xLabel_},
+        {"YLabel", yLabel_},     {"NoDataLabel", noDataLabel_}, {"InfoButton", infoButton_},
+    };
+    required.insert(required.end(), shared.begin(), shared.end());
+    kit::RequireAll(required, "DateButton", dateButtons_);
+    kit::RequireAll(required, "FilterButton", filterButtons_);
+}
+
+void FluidPanel::OnVisibleChanged(bool visible) {
+    CustomUI::OnVisibleChanged(visible);
+    if (!visible || !ControlsComplete())
+        return;
+    SetSize(bgPanel_->width, bgPanel_->height);
+    SetPageScroll(nullptr);
+    ShowAfresh();
+}
+
+void FluidPanel::OnMessage(const UIMessage& message, bool* handled) {
+    if (!IsVisible() || !ControlsComplete())
+        return;
+    if (message.id == kMsgDayReset)
+        ResetForDay();
+    // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+    kit::PassOnMessage(*this, message, handled, IsFigureChainReply(chain_, message.id));
+}
+
+void FluidPanel::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    const int32_t index = FluidPress(dateButtons_, sender);
+    if (index >= 0)
+        dateRangeIndex_ = index;
+    DateRangeChanged();
+}
+
+void FluidPanel::OnFilterButton(VisualComponent* sender, const VCEventArgs&) {
+    if (!ControlsComplete())
+        return;
+    PressFluidWindow(filterButtons_, sender, window_);
+    if (!barRows_.empty())
+        ComputeAverages(window_);
+}
+
+void FluidPanel::OnInfoButton(VisualComponent* sender, const VCEventArgs&) {
+    OpenThreeTextNotice(sender);
+}
+
+void FluidPanel::PressKeptButtons() {
+    OnDateButton(dateButtons_[static_cast<size_t>(std::clamp(dateRangeIndex_, 0, 2))], {});
+    OnFilterButton(filterButtons_[0], {});
+}
+
+void FluidPanel::ShowLoading() {
+    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+}
+
+std::vector<FluidRow> FluidPanel::HeldQuarterRows(const GameCenter* center, const GuardedListBase* alsoHeld) {
+    const std::string stockNo = StockNo();
+    std::vector<FluidRow> quarters;
+    if (center && charts::HeldFor(center->candleChartList1, stockNo) > 0 &&
+        charts::HeldFor(center->performanceList, stockNo) > 0 &&
+        (!alsoHeld || charts::HeldFor(*alsoHeld, stockNo) > 0))
+        quarters = BuildFluidQuarterRows(ReadFluidQuarters(center->performanceList));
+    if (quarters.size() < 4) {
+        GetText(noDataLabel_->caption, texts::kNoData);
+        quarters.clear();
+    }
+    return quarters;
+}
+
+void FluidPanel::RunPending() {
+    if (chainStart_) {
+        chainStart_ = false;
+        RunChain(0);
+    }
+    if (textsDirty_) {
+        textsDirty_ = false;
+        UpdateTexts();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The valuation band panel
+
+AnalyseFluidUI::AnalyseFluidUI(SelectedStock* selected) : FluidPanel(selected, kFluidChain) {}
+
+AnalyseFluidUI::~AnalyseFluidUI() = default;
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding
+
+void AnalyseFluidUI::OnCreate(UIBindings* bindings) {
+    CustomUI::OnCreate(bindings);
+    using Self = AnalyseFluidUI;
+    BindFluidControls();
     perBasePanel_ = kit::Bind(this, "PerBasePanel");
     pbrBasePanel_ = kit::Bind(this, "PbrBasePanel");
     for (VisualComponent** chart : {&perPanel_, &pbrPanel_})
@@ -68,16 +160,8 @@ void AnalyseFluidUI::OnCreate(UIBindings* bindings) {
                                     &Self::OnChartMouseMove, &Self::OnChartDoubleClick, &Self::PaintChart);
     perLabel_ = kit::Bind<VCLabel>(this, "PerLabel");
     pbrLabel_ = kit::Bind<VCLabel>(this, "PbrLabel");
-    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     kit::BindFamily(this, perButtons_, "PerButton");
     kit::BindFamily(this, pbrButtons_, "PbrButton");
-    kit::BindFamily(this, dateButtons_, "DateButton", &Self::OnDateButton);
-    kit::BindFamily(this, filterButtons_, "FilterButton", &Self::OnFilterButton);
-    infoButton_ = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
     static constexpr const char* kViewerNames[4] = {"LHTMLViewer0", "RHTMLViewer0", "LHTMLViewer1",
                                                     "RHTMLViewer1"};
     for (size_t i = 0; i < viewers_.size(); ++i)
@@ -88,21 +172,14 @@ void AnalyseFluidUI::OnCreate(UIBindings* bindings) {
 
     // Every other routine uses these unchecked: a layout that lacks one cannot be shown.
     kit::Required required = {
-        {"BgPanel", bgPanel_},       {"XPanel", xPanel_},
-        {"YPanel", yPanel_},         {"PerBasePanel", perBasePanel_},
-        {"PerPanel", perPanel_},     {"PbrBasePanel", pbrBasePanel_},
-        {"PbrPanel", pbrPanel_},     {"PerLabel", perLabel_},
-        {"PbrLabel", pbrLabel_},     {"NumLabel", numLabel_},
-        {"DateLabel", dateLabel_},   {"XLabel", xLabel_},
-        {"YLabel", yLabel_},         {"NoDataLabel", noDataLabel_},
-        {"InfoButton", infoButton_},
+        {"PerBasePanel", perBasePanel_}, {"PerPanel", perPanel_}, {"PbrBasePanel", pbrBasePanel_},
+        {"PbrPanel", pbrPanel_},         {"PerLabel", perLabel_}, {"PbrLabel", pbrLabel_},
     };
+    RequireFluidControls(required);
     for (size_t i = 0; i < viewers_.size(); ++i)
         required.emplace_back(kViewerNames[i], viewers_[i]);
     kit::RequireAll(required, "PerButton", perButtons_);
     kit::RequireAll(required, "PbrButton", pbrButtons_);
-    kit::RequireAll(required, "DateButton", dateButtons_);
-    kit::RequireAll(required, "FilterButton", filterButtons_);
     if (RequireControls(required))
         KeepChainSets();
 }
@@ -167,19 +244,13 @@ void AnalyseFluidUI::ClearShown(bool loading) {
     selectedIndex_ = -1;
     HideViewers();
     if (loading)
-        GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+        ShowLoading();
 }
 
-void AnalyseFluidUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
-    SetSize(bgPanel_->width, bgPanel_->height);
-    SetPageScroll(nullptr);
+void AnalyseFluidUI::ShowAfresh() {
     ClearShown(false);
-    OnDateButton(dateButtons_[static_cast<size_t>(std::clamp(dateRangeIndex_, 0, 2))], {});
-    OnFilterButton(filterButtons_[0], {});
-    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    PressKeptButtons();
+    ShowLoading();
     chainStart_ = true;
 }
 
@@ -190,26 +261,9 @@ void AnalyseFluidUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chang
     chainStart_ = true;
 }
 
-void AnalyseFluidUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete())
-        return;
-    const int32_t index = FluidPress(dateButtons_, sender);
-    if (index >= 0)
-        dateRangeIndex_ = index;
+void AnalyseFluidUI::DateRangeChanged() {
     HideViewers();
     BuildBands();
-}
-
-void AnalyseFluidUI::OnFilterButton(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete())
-        return;
-    PressFluidWindow(filterButtons_, sender, window_);
-    if (!barRows_.empty())
-        ComputeAverages(window_);
-}
-
-void AnalyseFluidUI::OnInfoButton(VisualComponent* sender, const VCEventArgs&) {
-    OpenThreeTextNotice(sender);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -222,17 +276,9 @@ void AnalyseFluidUI::BuildBarRows() {
     perBands_.clear();
     pbrBands_.clear();
     GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || charts::HeldFor(center->candleChartList1, stockNo) == 0 ||
-        charts::HeldFor(center->performanceList, stockNo) == 0) {
-        GetText(noDataLabel_->caption, texts::kNoData);
+    const std::vector<FluidRow> quarters = HeldQuarterRows(center, nullptr);
+    if (quarters.empty())
         return;
-    }
-    const std::vector<FluidRow> quarters = BuildFluidQuarterRows(ReadFluidQuarters(center->performanceList));
-    if (quarters.size() < 4) {
-        GetText(noDataLabel_->caption, texts::kNoData);
-        return;
-    }
     barRows_ = BuildFluidBarRows(ReadFluidBars(center->candleChartList1), quarters);
     if (barRows_.empty())
         GetText(noDataLabel_->caption, texts::kNoData);
@@ -324,26 +370,12 @@ void AnalyseFluidUI::Update(float dt) {
     CustomUI::Update(dt);
     if (!ControlsComplete())
         return;
-    if (chainStart_) {
-        chainStart_ = false;
-        RunChain(kStepBars);
-    }
-    if (textsDirty_) {
-        textsDirty_ = false;
-        UpdateTexts();
-    }
+    RunPending();
 }
 
-void AnalyseFluidUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    if (message.id == kMsgDayReset) {
-        ClearShown(true);
-        chainStart_ = true;
-    }
-    // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-    const bool taken = IsFigureChainReply(kFluidChain, message.id);
-    kit::PassOnMessage(*this, message, handled, taken);
+void AnalyseFluidUI::ResetForDay() {
+    ClearShown(true);
+    chainStart_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // whose bar the four text viewers describe.
 //
 // Files:
-//   AnalyseFluidUI.cpp       construction, binding, layout, buttons, the request chain, messages, cross-hair
+//   AnalyseFluidUI.cpp       what both band panels share; construction, binding, layout, buttons, the request
+//                            chain, messages, cross-hair
 //   AnalyseFluidUIBands.cpp  the quarter series, trailing figures, bar rows, averages, bands and axes (shared
 //                            with the larger band panel)
 //   AnalyseFluidUIPaint.cpp  the two charts and the viewer texts
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
 #include "screens/analysis/FigureChain.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/ChartDraw.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -146,27 +148,6 @@ void AddFluidBandFill(std::vector<ChartColoredVertex>& out, const std::vector<Fl
                       float x0, float step, const FluidAxis& axis, float top, int32_t height,
                       FluidColour colour);
 
-// A daily list this short was asked for by another screen.
-inline constexpr size_t kFluidShortDayChart = 30;
-inline constexpr FigureChainStep kFluidDailyBarsStep = {
-    "daily bars",
-    GameCenter::kMsgCandleChart,
-    kFluidShortDayChart,
-    false,
-    [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
-    [](GameCenter& c, const std::string& s, const std::string& t) {
-        return c.RequestCandleChart10001a(s, 999, true, false, t);
-    }};
-inline constexpr FigureChainStep kFluidPerformanceStep = {
-    "performance",
-    GameCenter::kMsgPerformance,
-    0,
-    false,
-    [](const GameCenter& c) -> const GuardedListBase& { return c.performanceList; },
-    [](GameCenter& c, const std::string& s, const std::string& t) {
-        return c.RequestPerformance15026a(s, 999, true, t);
-    }};
-
 // The averaging windows of the window buttons, in bars.
 inline constexpr std::array<int32_t, 3> kFluidWindows = {60, 120, 240};
 
@@ -206,7 +187,88 @@ void PressFluidWindow(const std::array<VCButton*, N>& family, const VisualCompon
         window = kFluidWindows[static_cast<size_t>(index)];
 }
 
-class AnalyseFluidUI : public CustomUI, public SelectedStock::Client {
+// What both band panels share: the chart captions and the cross-hair's panels, the date, window and
+// information buttons, the bar rows and their averaging window, and the showing, the chain's start and the
+// messages they take alike.
+class FluidPanel : public kit::SelectedStockPanel {
+public:
+    // `chain` is the panel's request chain table, whose replies the panel takes.
+    FluidPanel(SelectedStock* stock, std::span<const FigureChainStep> chain);
+
+    // Shown with the whole layout: sized to its background, then the panel's own start (ShowAfresh).
+    void OnVisibleChanged(bool visible) override;
+    // While shown with the whole layout: the day's reset (ResetForDay); the chain's replies are taken.
+    void OnMessage(const UIMessage& message, bool* handled) override;
+
+    // The bar rows' averages over `window` bars and the charts from them.
+    virtual void ComputeAverages(int32_t window) = 0;
+
+    // ---- Handlers ----
+    // A date button keeps its range, then the charts follow it (DateRangeChanged).
+    void OnDateButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnFilterButton(VisualComponent* sender, const VCEventArgs& args);
+    void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
+
+    // ---- State and controls, for the tests ----
+    VCLabel* GetXLabel() const { return xLabel_; }
+    VCLabel* GetNoDataLabel() const { return noDataLabel_; }
+    const std::array<VCButton*, 3>& GetDateButtons() const { return dateButtons_; }
+    const std::array<VCButton*, 3>& GetFilterButtons() const { return filterButtons_; }
+    int32_t GetSelectedIndex() const { return selectedIndex_; }
+    int32_t GetWindow() const { return window_; }
+    const std::vector<FluidRow>& GetBarRows() const { return barRows_; }
+    bool GetCrossShown() const { return crossShown_; }
+
+protected:
+    // Binds the shared controls, the buttons to the handlers here.
+    void BindFluidControls();
+    // Names the shared controls among those the panel uses unchecked.
+    void RequireFluidControls(kit::Required& required) const;
+    // The kept range's date button and the first window button pressed again.
+    void PressKeptButtons();
+    // The no-data caption: loading while a stock is selected, no data without one.
+    void ShowLoading();
+    // The stock's quarter rows, four at least, when the data centre holds its daily bars and statements (and
+    // `alsoHeld`, when given); none otherwise, with the no-data caption.
+    std::vector<FluidRow> HeldQuarterRows(const GameCenter* center, const GuardedListBase* alsoHeld);
+    // A chain start that is due (from its first step, the daily bars), then the viewer texts when due.
+    void RunPending();
+
+    virtual void ShowAfresh() = 0;
+    virtual void ResetForDay() = 0;
+    virtual void DateRangeChanged() = 0;
+    virtual void RunChain(int32_t step) = 0;
+    virtual void UpdateTexts() = 0;
+
+    // ---- Controls ----
+    VisualComponent* bgPanel_ = nullptr;
+    VisualComponent* xPanel_ = nullptr;
+    VisualComponent* yPanel_ = nullptr;
+    VCLabel* numLabel_ = nullptr;
+    VCLabel* dateLabel_ = nullptr;
+    VCLabel* xLabel_ = nullptr;
+    VCLabel* yLabel_ = nullptr;
+    VCLabel* noDataLabel_ = nullptr;
+    std::array<VCButton*, 3> dateButtons_{};
+    std::array<VCButton*, 3> filterButtons_{};
+    VCButton* infoButton_ = nullptr;
+
+    int32_t pointerX_ = 0;
+    bool textsDirty_ = false;
+    int32_t selectedIndex_ = -1;
+    int32_t window_ = 60;
+    float xStep_ = 0.0f;
+    std::vector<FluidRow> barRows_;
+    int32_t dateRangeIndex_ = 0;
+    bool crossShown_ = false;
+    std::vector<FluidColour> colours_;
+    bool chainStart_ = false;
+
+private:
+    std::span<const FigureChainStep> chain_;
+};
+
+class AnalyseFluidUI : public FluidPanel {
 public:
     enum ChainStep : int32_t { kStepBars = 0, kStepFigures, kStepCount };
 
@@ -214,27 +276,20 @@ public:
     ~AnalyseFluidUI() override;
 
     PANEL_CLASS(AnalyseFluidUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Builders ----
     void BuildBarRows();
-    void ComputeAverages(int32_t window);
+    void ComputeAverages(int32_t window) override;
     void BuildBands();
     void ScaleAxes();
     void SelectBarAt();
 
     // ---- Handlers ----
-    void OnDateButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnFilterButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
     void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
     void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void PaintChart(VisualComponent* sender, const VCEventArgs& args);
@@ -242,73 +297,43 @@ public:
     // ---- State and controls, for the tests ----
     VisualComponent* GetPerPanel() const { return perPanel_; }
     VisualComponent* GetPbrPanel() const { return pbrPanel_; }
-    VCLabel* GetXLabel() const { return xLabel_; }
-    VCLabel* GetNoDataLabel() const { return noDataLabel_; }
-    const std::array<VCButton*, 3>& GetDateButtons() const { return dateButtons_; }
-    const std::array<VCButton*, 3>& GetFilterButtons() const { return filterButtons_; }
     const std::array<VCHTMLViewer*, 4>& GetViewers() const { return viewers_; }
-    int32_t GetSelectedIndex() const { return selectedIndex_; }
-    int32_t GetWindow() const { return window_; }
-    const std::vector<FluidRow>& GetBarRows() const { return barRows_; }
     const std::vector<FluidRow>& GetPerBands() const { return perBands_; }
     const std::vector<FluidRow>& GetPbrBands() const { return pbrBands_; }
-    bool GetCrossShown() const { return crossShown_; }
 
 protected:
-    std::string StockNo() const;
     void KeepChainSets();
-    void RunChain(int32_t step);
+    void RunChain(int32_t step) override;
     void OnStepAnswered(int32_t step);
+    void ShowAfresh() override;
+    void ResetForDay() override;
+    void DateRangeChanged() override;
     void ClearShown(bool loading);
     void HideViewers();
-    void UpdateTexts();
+    void UpdateTexts() override;
     void PaintOne(VisualComponent* panel, const std::vector<FluidRow>& rows, const FluidAxis& axis,
                   int32_t crossY, float crossPrice);
 
 private:
     // ---- Controls ----
-    VisualComponent* bgPanel_ = nullptr;
-    VisualComponent* xPanel_ = nullptr;
-    VisualComponent* yPanel_ = nullptr;
     VisualComponent* perBasePanel_ = nullptr;
     VisualComponent* perPanel_ = nullptr;
     VisualComponent* pbrBasePanel_ = nullptr;
     VisualComponent* pbrPanel_ = nullptr;
     VCLabel* perLabel_ = nullptr;
     VCLabel* pbrLabel_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
-    VCLabel* xLabel_ = nullptr;
-    VCLabel* yLabel_ = nullptr;
-    VCLabel* noDataLabel_ = nullptr;
     std::array<VCButton*, 4> perButtons_{};
     std::array<VCButton*, 4> pbrButtons_{};
-    std::array<VCButton*, 3> dateButtons_{};
-    std::array<VCButton*, 3> filterButtons_{};
-    VCButton* infoButton_ = nullptr;
     std::array<VCHTMLViewer*, 4> viewers_{};  // LHTMLViewer0, RHTMLViewer0, LHTMLViewer1, RHTMLViewer1
 
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
-
     float xOrigin_ = 0.0f;
-    int32_t pointerX_ = 0;
     int32_t crossX_ = -1;
     int32_t crossYPer_ = -1, crossYPbr_ = -1;
     float crossPricePer_ = 0.0f, crossPricePbr_ = 0.0f;
-    bool textsDirty_ = false;
-    int32_t selectedIndex_ = -1;
-    int32_t window_ = 60;
-    float xStep_ = 0.0f;
-    std::vector<FluidRow> barRows_;
     std::vector<FluidRow> perBands_, pbrBands_;
     bool dataShown_ = false;
-    int32_t dateRangeIndex_ = 0;
     FluidAxis perAxis_, pbrAxis_;
-    bool crossShown_ = false;
-    std::vector<FluidColour> colours_;
 
-    bool chainStart_ = false;
     std::array<KeepId, kStepCount> stepSets_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };

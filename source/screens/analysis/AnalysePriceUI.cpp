@@ -25,10 +25,6 @@ namespace {
 constexpr int32_t kPriceHintPrice = 145;   // "價位 "
 constexpr int32_t kPriceHintVolume = 146;  // "成交量 "
 
-std::unique_ptr<CustomUI> MakePricePanel(SelectedStock& stock) {
-    return std::make_unique<AnalysePriceUI>(&stock);
-}
-
 // The list's width beside its scroll bar shared among its columns.
 template <size_t N>
 void FitPriceListColumns(VCListBox* list, const float (&shares)[N]) {
@@ -42,26 +38,15 @@ void FitPriceListColumns(VCListBox* list, const float (&shares)[N]) {
 }  // namespace
 
 void RegisterAnalysePriceUI() {
-    RegisterAnalysisPanel("AnalysePriceUI", &MakePricePanel);
+    RegisterAnalysisPanel<AnalysePriceUI>("AnalysePriceUI");
 }
 
-AnalysePriceUI::AnalysePriceUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalysePriceUI::AnalysePriceUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalysePriceUI::~AnalysePriceUI() = default;
 
-std::string AnalysePriceUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalysePriceUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalysePriceUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);

@@ -18,7 +18,7 @@
 #include "datacenter/KeptSets.h"
 #include "screens/analysis/AnalyseRealtimeChartUI.h"
 #include "screens/stock/DepthTradeList.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -61,7 +61,7 @@ struct PriceLevelChart {
     bool ranged = false;  // the day or the period had a price range; without one nothing else is rebuilt
 };
 
-class AnalysePriceUI : public CustomUI, public SelectedStock::Client {
+class AnalysePriceUI : public kit::SelectedStockPanel {
 public:
     static constexpr int32_t kPeriodCount = 8;   // today alone, then the seven summed periods
     static constexpr int32_t kDistribCells = 4;  // marks, price, volume, share
@@ -72,10 +72,6 @@ public:
     ~AnalysePriceUI() override;
 
     PANEL_CLASS(AnalysePriceUI, stock_)
-    // The owner frame places the panel on its panel rectangle.
-    bool IsFloating() const override { return false; }
-    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -156,7 +152,6 @@ public:
     int32_t GetCrosshairY() const { return crosshairY_; }
 
 protected:
-    std::string StockNo() const;
     void KeepSumSet();
     void SetNoDataCaption();
     void ShowHint();
@@ -210,8 +205,6 @@ private:
     int32_t crosshairX_ = 0;
     int32_t crosshairY_ = 0;
     std::vector<AxisLabel> timeLabels_;
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
 
     KeepId sumSet_ = KeepId::kNone;
     KeptSets keeps_{this};  // last: the set goes before anything its callbacks read

@@ -32,35 +32,14 @@ constexpr int32_t kQuendaTitleTexts[3] = {2391, 2392, 2393};
 constexpr int32_t kQuendaTextMethodFirst = 6911;
 constexpr int32_t kQuendaEditNumberText = 9;
 
-std::unique_ptr<CustomUI> MakeQuendaFluidPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseQuendaFluidUI>(&stock);
-}
-
 // In the order of AnalyseQuendaFluidUI::ChainStep.
 const FigureChainStep kQuendaChain[] = {
-    kFluidDailyBarsStep,
-    {"season dividends", GameCenter::kMsgSeasonDividend, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.seasonDividendList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestSeasonDividend10011a(s, 99, true, t);
-     }},
-    kFluidPerformanceStep,
-    {"performance sums", GameCenter::kMsgPerformanceSum, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.performanceSumList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestPerformanceSum10038a(s, 99, true, t);
-     }},
-    // With the set's own tag, as every step: the kept set knows its reply by it.
-    {"monthly revenue", GameCenter::kMsgMonthlyRevenue, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.monthlyRevenueList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestMonthlyRevenue15027a(s, 999, true, t);
-     }},
-    {"basic data", GameCenter::kMsgBasicData, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.basicDataList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestBasicData14681a(s, 999, true, t);
-     }},
+    kDailyBarsStep,
+    ShowingErrors(kSeasonDividendsStep),
+    kPerformanceStep,
+    ShowingErrors(kPerformanceSumsStep),
+    ShowingErrors(kMonthlyRevenueStep),
+    ShowingErrors(kBasicDataStep),
     {"net profile", GameCenter::kMsgNetProfile, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.netProfileList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
@@ -72,17 +51,14 @@ static_assert(std::size(kQuendaChain) == AnalyseQuendaFluidUI::kStepCount);
 }  // namespace
 
 void RegisterAnalyseQuendaFluidUI() {
-    RegisterAnalysisPanel("AnalyseQuendaFluidUI", &MakeQuendaFluidPanel);
+    RegisterAnalysisPanel<AnalyseQuendaFluidUI>("AnalyseQuendaFluidUI");
 }
 
 AnalyseQuendaFluidUI::ChartItem::ChartItem()
     : left(std::make_unique<HTMLDocument>()), right(std::make_unique<HTMLDocument>()) {}
 AnalyseQuendaFluidUI::ChartItem::~ChartItem() = default;
 
-AnalyseQuendaFluidUI::AnalyseQuendaFluidUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseQuendaFluidUI::AnalyseQuendaFluidUI(SelectedStock* selected) : FluidPanel(selected, kQuendaChain) {}
 
 AnalyseQuendaFluidUI::~AnalyseQuendaFluidUI() {
     // The viewers may still show an item's document; they go back to their own before the items go.
@@ -93,10 +69,6 @@ AnalyseQuendaFluidUI::~AnalyseQuendaFluidUI() {
     charts_.clear();
 }
 
-std::string AnalyseQuendaFluidUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
 bool AnalyseQuendaFluidUI::IsEtf() const {
     const std::string stockNo = StockNo();
     return !stockNo.empty() && stockNo[0] == '0';
@@ -105,34 +77,20 @@ bool AnalyseQuendaFluidUI::IsEtf() const {
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseQuendaFluidUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseQuendaFluidUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
     using Self = AnalyseQuendaFluidUI;
     using kit::Hidden;
-    bgPanel_ = kit::Bind(this, "BgPanel");
+    BindFluidControls();
     fluidListPanel_ = kit::BindChartPane(this, "FluidListPanel", &Self::OnChartMouseMove,
                                          &Self::OnChartDoubleClick, &Self::PaintChartList);
-    xPanel_ = Hidden(kit::Bind(this, "XPanel"));
-    yPanel_ = Hidden(kit::Bind(this, "YPanel"));
     fluidPanel_ = Hidden(kit::Bind(this, "FluidPanel"));
     titleLabel_ = Hidden(kit::Bind<VCLabel>(this, "TitleLabel"));
     currentLabel_ = Hidden(kit::Bind<VCLabel>(this, "CurrentLabel"));
     priceLabel_ = Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
-    numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
-    dateLabel_ = Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
-    xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
-    yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
-    noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     kit::BindFamily(this, valueButtons_, "ValueButton");
     for (VCButton* button : valueButtons_)
         Hidden(button);
-    kit::BindFamily(this, dateButtons_, "DateButton", &Self::OnDateButton);
-    kit::BindFamily(this, filterButtons_, "FilterButton", &Self::OnFilterButton);
-    infoButton_ = kit::Bind<VCButton>(this, "InfoButton", &Self::OnInfoButton);
     lViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "LHTMLViewer"));
     rViewer_ = Hidden(kit::Bind<VCHTMLViewer>(this, "RHTMLViewer"));
     scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar");
@@ -157,20 +115,11 @@ void AnalyseQuendaFluidUI::OnCreate(UIBindings* bindings) {
     colours_ = ReadFluidColours(kQuendaColourText);
 
     kit::Required required = {
-        {"BgPanel", bgPanel_},
         {"FluidListPanel", fluidListPanel_},
-        {"XPanel", xPanel_},
-        {"YPanel", yPanel_},
         {"FluidPanel", fluidPanel_},
         {"TitleLabel", titleLabel_},
         {"CurrentLabel", currentLabel_},
         {"PriceLabel", priceLabel_},
-        {"NumLabel", numLabel_},
-        {"DateLabel", dateLabel_},
-        {"XLabel", xLabel_},
-        {"YLabel", yLabel_},
-        {"NoDataLabel", noDataLabel_},
-        {"InfoButton", infoButton_},
         {"LHTMLViewer", lViewer_},
         {"RHTMLViewer", rViewer_},
         {"ScrollBar", scrollBar_},
@@ -185,9 +134,8 @@ void AnalyseQuendaFluidUI::OnCreate(UIBindings* bindings) {
         {"FuncNumLabel", funcNumLabel_},
         {"FuncViewer", funcViewer_},
     };
+    RequireFluidControls(required);
     kit::RequireAll(required, "ValueButton", valueButtons_);
-    kit::RequireAll(required, "DateButton", dateButtons_);
-    kit::RequireAll(required, "FilterButton", filterButtons_);
     kit::RequireAll(required, "PegLabel", pegLabels_);
     kit::RequireAll(required, "FuncButton", funcButtons_);
     kit::RequireAll(required, "FuncLabel", funcLabels_);
@@ -223,19 +171,14 @@ void AnalyseQuendaFluidUI::OnResize(int32_t width, int32_t height) {
 // ---------------------------------------------------------------------------------------------------------
 // Showing and buttons
 
-void AnalyseQuendaFluidUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible || !ControlsComplete())
-        return;
-    SetSize(bgPanel_->width, bgPanel_->height);
-    SetPageScroll(nullptr);
+void AnalyseQuendaFluidUI::ShowAfresh() {
     textsDirty_ = false;
     selectedIndex_ = -1;
     crossShown_ = false;
     barRows_.clear();
     xStep_ = static_cast<float>(fluidPanel_->width);
     resetPending_ = true;
-    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    ShowLoading();
 }
 
 void AnalyseQuendaFluidUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
@@ -245,30 +188,13 @@ void AnalyseQuendaFluidUI::OnSelectedStockChanged(SelectedStock&, SelectedStock:
     barRows_.clear();
     resetPending_ = true;
     crossShown_ = false;
-    GetText(noDataLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
+    ShowLoading();
 }
 
-void AnalyseQuendaFluidUI::OnDateButton(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete())
-        return;
-    const int32_t index = FluidPress(dateButtons_, sender);
-    if (index >= 0)
-        dateRangeIndex_ = index;
+void AnalyseQuendaFluidUI::DateRangeChanged() {
     BuildCharts();
     // The new items' viewers are laid out at once, not left blank until the next selection.
     UpdateTexts();
-}
-
-void AnalyseQuendaFluidUI::OnFilterButton(VisualComponent* sender, const VCEventArgs&) {
-    if (!ControlsComplete())
-        return;
-    PressFluidWindow(filterButtons_, sender, window_);
-    if (!barRows_.empty())
-        ComputeAverages(window_);
-}
-
-void AnalyseQuendaFluidUI::OnInfoButton(VisualComponent* sender, const VCEventArgs&) {
-    OpenThreeTextNotice(sender);
 }
 
 void AnalyseQuendaFluidUI::OnInfoButton2(VisualComponent* sender, const VCEventArgs&) {
@@ -344,18 +270,9 @@ void AnalyseQuendaFluidUI::BuildBarRows() {
     if (!ControlsComplete())
         return;
     GameCenter* center = GameCenter::Instance();
-    const std::string stockNo = StockNo();
-    if (!center || charts::HeldFor(center->candleChartList1, stockNo) == 0 ||
-        charts::HeldFor(center->performanceList, stockNo) == 0 ||
-        charts::HeldFor(center->basicDataList, stockNo) == 0) {
-        GetText(noDataLabel_->caption, texts::kNoData);
+    const std::vector<FluidRow> quarters = HeldQuarterRows(center, center ? &center->basicDataList : nullptr);
+    if (quarters.empty())
         return;
-    }
-    const std::vector<FluidRow> quarters = BuildFluidQuarterRows(ReadFluidQuarters(center->performanceList));
-    if (quarters.size() < 4) {
-        GetText(noDataLabel_->caption, texts::kNoData);
-        return;
-    }
     std::vector<QuendaParYear> pars;
     for (size_t i = 0;; ++i) {
         const RefPtr<datacenter::BasicData> record = center->basicDataList.At(i);
@@ -516,8 +433,7 @@ void AnalyseQuendaFluidUI::ResetChain() {
     estimates_.peg.fill(0.0f);
     estimates_.eps.fill(0.0f);
     estimates_.growth.fill(0.0f);
-    OnDateButton(dateButtons_[static_cast<size_t>(std::clamp(dateRangeIndex_, 0, 2))], {});
-    OnFilterButton(filterButtons_[0], {});
+    PressKeptButtons();
     OnFuncButton(funcButtons_[static_cast<size_t>(std::clamp(method_, 0, 3))], {});
 }
 
@@ -570,26 +486,12 @@ void AnalyseQuendaFluidUI::Update(float dt) {
         ResetChain();
         chainStart_ = true;
     }
-    if (chainStart_) {
-        chainStart_ = false;
-        RunChain(kStepBars);
-    }
-    if (textsDirty_) {
-        textsDirty_ = false;
-        UpdateTexts();
-    }
+    RunPending();
 }
 
-void AnalyseQuendaFluidUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || !ControlsComplete())
-        return;
-    if (message.id == kMsgDayReset) {
-        resetPending_ = true;
-        crossShown_ = false;
-    }
-    // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-    const bool taken = IsFigureChainReply(kQuendaChain, message.id);
-    kit::PassOnMessage(*this, message, handled, taken);
+void AnalyseQuendaFluidUI::ResetForDay() {
+    resetPending_ = true;
+    crossShown_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------

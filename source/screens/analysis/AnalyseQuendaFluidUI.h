@@ -107,7 +107,7 @@ struct QuendaMethodTexts {
 };
 QuendaMethodTexts QuendaMethodDisplay(const QuendaEstimates& estimates, int32_t method, double growthInput);
 
-class AnalyseQuendaFluidUI : public CustomUI, public SelectedStock::Client {
+class AnalyseQuendaFluidUI : public FluidPanel {
 public:
     enum ChainStep : int32_t {
         kStepBars = 0,
@@ -138,31 +138,24 @@ public:
     ~AnalyseQuendaFluidUI() override;
 
     PANEL_CLASS(AnalyseQuendaFluidUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
-    void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- Builders ----
     void BuildBarRows();
     void BuildEtfBarRows();
-    void ComputeAverages(int32_t window);
+    void ComputeAverages(int32_t window) override;
     void BuildCharts();
     void ClearCharts();
-    void UpdateTexts();
+    void UpdateTexts() override;
     void ComputeEstimates();
     void SelectBarAt();
 
     // ---- Handlers ----
-    void OnDateButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnFilterButton(VisualComponent* sender, const VCEventArgs& args);
     void OnFuncButton(VisualComponent* sender, const VCEventArgs& args);
-    void OnInfoButton(VisualComponent* sender, const VCEventArgs& args);
     void OnInfoButton2(VisualComponent* sender, const VCEventArgs& args);
     void OnEarningEditChanged(VisualComponent* sender, const VCEventArgs& args);
     void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
@@ -172,8 +165,6 @@ public:
     // ---- State and controls, for the tests ----
     VisualComponent* GetFluidListPanel() const { return fluidListPanel_; }
     VisualComponent* GetFluidPanel() const { return fluidPanel_; }
-    VCLabel* GetXLabel() const { return xLabel_; }
-    const std::array<VCButton*, 3>& GetFilterButtons() const { return filterButtons_; }
     VCHTMLViewer* GetLViewer() const { return lViewer_; }
     VCHTMLViewer* GetRViewer() const { return rViewer_; }
     VCScrollBar* GetScrollBar() const { return scrollBar_; }
@@ -182,44 +173,32 @@ public:
     VCLabel* GetFuncNumLabel() const { return funcNumLabel_; }
     const std::array<VCLabel*, 5>& GetPegLabels() const { return pegLabels_; }
     const std::array<VCButton*, 4>& GetFuncButtons() const { return funcButtons_; }
-    int32_t GetSelectedIndex() const { return selectedIndex_; }
-    const std::vector<FluidRow>& GetBarRows() const { return barRows_; }
     const std::vector<std::unique_ptr<ChartItem>>& GetCharts() const { return charts_; }
-    bool GetCrossShown() const { return crossShown_; }
     int32_t GetMethod() const { return method_; }
     double GetGrowthInput() const { return growthInput_; }
     const QuendaEstimates& GetEstimates() const { return estimates_; }
 
 protected:
-    std::string StockNo() const;
     bool IsEtf() const;
     void KeepChainSets();
-    void RunChain(int32_t step);
+    void RunChain(int32_t step) override;
     void OnStepAnswered(int32_t step);
     void FinishChain(int32_t step);
     void ResetChain();
+    void ShowAfresh() override;
+    void ResetForDay() override;
+    void DateRangeChanged() override;
     void ShowMethod(int32_t method);
     void PaintItem(const ChartItem& item, int32_t l);
 
 private:
     // ---- Controls ----
-    VisualComponent* bgPanel_ = nullptr;
     VisualComponent* fluidListPanel_ = nullptr;
-    VisualComponent* xPanel_ = nullptr;
-    VisualComponent* yPanel_ = nullptr;
     VisualComponent* fluidPanel_ = nullptr;
     VCLabel* titleLabel_ = nullptr;
     VCLabel* currentLabel_ = nullptr;
     VCLabel* priceLabel_ = nullptr;
-    VCLabel* numLabel_ = nullptr;
-    VCLabel* dateLabel_ = nullptr;
-    VCLabel* xLabel_ = nullptr;
-    VCLabel* yLabel_ = nullptr;
-    VCLabel* noDataLabel_ = nullptr;
     std::array<VCButton*, 4> valueButtons_{};
-    std::array<VCButton*, 3> dateButtons_{};
-    std::array<VCButton*, 3> filterButtons_{};
-    VCButton* infoButton_ = nullptr;
     VCHTMLViewer* lViewer_ = nullptr;
     VCHTMLViewer* rViewer_ = nullptr;
     VCScrollBar* scrollBar_ = nullptr;
@@ -238,27 +217,15 @@ private:
     std::array<VCLabel*, 4> funcLabels_{};
     std::array<VCLabel*, 4> funcSLabels_{};
 
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
-
-    int32_t pointerX_ = 0, pointerY_ = 0;
+    int32_t pointerY_ = 0;
     float crossX_ = -1.0f;
-    bool textsDirty_ = false;
-    int32_t selectedIndex_ = -1;
-    int32_t window_ = 60;
-    float xStep_ = 0.0f;
-    std::vector<FluidRow> barRows_;
     std::vector<std::unique_ptr<ChartItem>> charts_;
     bool resetPending_ = false;
-    bool crossShown_ = false;
-    int32_t dateRangeIndex_ = 0;
     int32_t method_ = 3;
     double growthInput_ = 0.0;
     QuendaEstimates estimates_;
-    std::vector<FluidColour> colours_;
     std::string lastEditText_;
 
-    bool chainStart_ = false;
     std::array<KeepId, kStepCount> stepSets_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };

@@ -24,52 +24,23 @@
 
 namespace {
 
-constexpr size_t kReportShortDayChart = 30;  // a daily list this short was asked for by another screen
 constexpr int32_t kTextRestated = 58;
 constexpr int32_t kNoteCells = 5;
 constexpr VCColor kSeparator{0.3f, 0.3f, 0.3f, 1.0f};
 
-std::unique_ptr<CustomUI> MakeReportPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseReportUI>(&stock);
-}
-
 // In the order of AnalyseReportUI::ChainStep. A list filed under another stock holds nothing of this one's.
 const FigureChainStep kReportChain[] = {
-    {"daily bars", GameCenter::kMsgCandleChart, kReportShortDayChart, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleChart10001a(s, 999, true, false, t);
-     }},
-    {"weekly bars", GameCenter::kMsgCandleChart, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleChart12181a(s, 999, true, false, t);
-     }},
+    ShowingErrors(kDailyBarsStep),
+    ShowingErrors(kWeeklyBarsStep),
     {"monthly bars", GameCenter::kMsgCandleChart, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList3; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
          return c.RequestCandleChart12179a(s, 999, true, false, t);
      }},
-    {"performance", GameCenter::kMsgPerformance, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.performanceList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestPerformance15026a(s, 999, true, t);
-     }},
-    {"performance sums", GameCenter::kMsgPerformanceSum, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.performanceSumList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestPerformanceSum10038a(s, 99, true, t);
-     }},
-    {"season dividends", GameCenter::kMsgSeasonDividend, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.seasonDividendList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestSeasonDividend10011a(s, 99, true, t);
-     }},
-    {"monthly revenue", GameCenter::kMsgMonthlyRevenue, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.monthlyRevenueList; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestMonthlyRevenue15027a(s, 999, true, t);
-     }},
+    ShowingErrors(kPerformanceStep),
+    ShowingErrors(kPerformanceSumsStep),
+    ShowingErrors(kSeasonDividendsStep),
+    ShowingErrors(kMonthlyRevenueStep),
     {"capital expenditure", GameCenter::kMsgCapitalExpenditure, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.capitalExpenditureList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
@@ -102,19 +73,12 @@ const std::array<const char*, AnalyseReportUI::kChartCount> AnalyseReportUI::kCh
 };
 
 void RegisterAnalyseReportUI() {
-    RegisterAnalysisPanel("AnalyseReportUI", &MakeReportPanel);
+    RegisterAnalysisPanel<AnalyseReportUI>("AnalyseReportUI");
 }
 
-AnalyseReportUI::AnalyseReportUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseReportUI::AnalyseReportUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseReportUI::~AnalyseReportUI() = default;
-
-std::string AnalyseReportUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
 
 bool AnalyseReportUI::IsEtf() const {
     const std::string stockNo = StockNo();
@@ -128,10 +92,6 @@ void AnalyseReportUI::SetNoData() {
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseReportUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseReportUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);

@@ -16,7 +16,7 @@
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
 #include "screens/analysis/AnalysisCells.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -61,7 +61,7 @@ struct AxisScale {
 AxisScale ScaleValueAxis(float min, float max, int32_t height, const std::string& format,
                          const std::string& unit, bool lossTop = false);
 
-class AnalyseReportUI : public CustomUI, public SelectedStock::Client {
+class AnalyseReportUI : public kit::SelectedStockPanel {
 public:
     static constexpr int32_t kPageCount = 8;
     static constexpr int32_t kLegendSize = 5;
@@ -130,9 +130,6 @@ public:
 
     // ---- Overrides of the screen base ----
     PANEL_CLASS(AnalyseReportUI, stock_)
-    bool IsFloating() const override { return false; }
-    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -305,8 +302,6 @@ public:
     KeepId GetEtfDividendSet() const { return etfDividendSet_; }
 
 protected:
-    // The model's stock number, empty without a model or a stock.
-    std::string StockNo() const;
     bool IsEtf() const;
     // The cell of `list` under (x, y): row and column, each -1 when none.
     std::pair<int32_t, int32_t> CellAt(const VCListBox* list, int32_t x, int32_t y) const;
@@ -407,8 +402,6 @@ private:
     VCHTMLViewer* description_ = nullptr;
     std::array<VCButton*, 2> infoButtons_{};
     std::array<VCScrollBar*, 2> scrollBars_{};
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
 
     // ---- Pane geometry and axes (pane 0, pane 1) ----
     std::array<int32_t, 2> shownColumns_{};

@@ -23,18 +23,10 @@
 
 namespace {
 
-std::unique_ptr<CustomUI> MakeShareholderPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseShareholderUI>(&stock);
-}
-
 // In the order of AnalyseShareholderUI::ChainStep. A step passes once its list holds any of the stock's
 // records; every failure is shown.
 const FigureChainStep kShareholderChain[] = {
-    {"weekly bars", GameCenter::kMsgCandleChart, 0, true,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
-     [](GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleChart12181a(s, 999, true, false, t);
-     }},
+    ShowingErrors(kWeeklyBarsStep),
     {"insider holdings", GameCenter::kMsgSupervisor, 0, true,
      [](const GameCenter& c) -> const GuardedListBase& { return c.supervisorList; },
      [](GameCenter& c, const std::string& s, const std::string& t) {
@@ -81,16 +73,13 @@ int32_t IndexOf(const std::array<Control*, N>& family, const VisualComponent* se
 }  // namespace
 
 void RegisterAnalyseShareholderUI() {
-    RegisterAnalysisPanel("AnalyseShareholderUI", &MakeShareholderPanel);
+    RegisterAnalysisPanel<AnalyseShareholderUI>("AnalyseShareholderUI");
 }
 
 HolderRow::HolderRow() : document(std::make_unique<HTMLDocument>()) {}
 HolderRow::~HolderRow() = default;
 
-AnalyseShareholderUI::AnalyseShareholderUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseShareholderUI::AnalyseShareholderUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseShareholderUI::~AnalyseShareholderUI() {
     // The name viewer may still show a row's document; it goes back to its own before the rows go.
@@ -99,20 +88,12 @@ AnalyseShareholderUI::~AnalyseShareholderUI() {
     holderRows_.clear();
 }
 
-std::string AnalyseShareholderUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
 int32_t AnalyseShareholderUI::FirstVisibleWeek() const {
     return scrollBar_ ? std::max(0, scrollBar_->position) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
-
-bool AnalyseShareholderUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseShareholderUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);

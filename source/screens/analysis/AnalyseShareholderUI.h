@@ -20,7 +20,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -107,7 +107,7 @@ struct HolderRow {
     std::string amountText, ratioText, firstChangeText, secondChangeText;
 };
 
-class AnalyseShareholderUI : public CustomUI, public SelectedStock::Client {
+class AnalyseShareholderUI : public kit::SelectedStockPanel {
 public:
     static constexpr int32_t kShownWeeks = 45;
     static constexpr int32_t kTableColumns = 6;
@@ -129,8 +129,6 @@ public:
     ~AnalyseShareholderUI() override;
 
     PANEL_CLASS(AnalyseShareholderUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -186,7 +184,6 @@ public:
     VCLabel* GetNoDataLabel() const { return noDataLabel_; }
 
 protected:
-    std::string StockNo() const;
     void ClearShown();
     void KeepChainSets();
     // Runs the chain from `step`: a step whose list the stock already holds passes on; the last builds.
@@ -248,8 +245,6 @@ private:
     std::array<VCButton*, 2> pageButtons_{};
     VCScrollBar* scrollBar_ = nullptr;
 
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
     std::vector<std::unique_ptr<HolderRow>> holderRows_;
     int32_t majorGroup_ = 1;
     int32_t minorGroup_ = 3;

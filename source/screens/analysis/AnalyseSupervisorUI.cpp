@@ -22,6 +22,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/Geometry.h"
 #include "globalfunc/NumberFormat.h"
+#include "screens/analysis/FigureChain.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -36,9 +37,17 @@ constexpr float kDayResetDelay = 1.0f;
 // A link of a related stock, as the text table would format it, fits this many bytes.
 constexpr size_t kSupervisorLinkLimit = 126;
 
-std::unique_ptr<CustomUI> MakeSupervisorPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseSupervisorUI>(&stock);
-}
+// In the order of AnalyseSupervisorUI::ChainStep, both asked at once; a failure is not shown (the set asks
+// again after its retry delay).
+const FigureChainStep kSupervisorChain[] = {
+    {"holdings", GameCenter::kMsgSupervisor, 0, false,
+     [](const GameCenter& c) -> const GuardedListBase& { return c.supervisorList; },
+     [](GameCenter& c, const std::string& s, const std::string& t) {
+         return c.RequestSupervisor15030a(s, kHoldingRequestRows, true, t);
+     }},
+    kBasicDataStep,
+};
+static_assert(std::size(kSupervisorChain) == AnalyseSupervisorUI::kStepCount);
 
 // The categories: caption text id and colour; the fifth holds what the second to fourth leave of the total.
 struct SupervisorCategory {
@@ -68,7 +77,7 @@ std::string SupervisorPlain(const std::string& text, bool blankWhenEmpty) {
 }  // namespace
 
 void RegisterAnalyseSupervisorUI() {
-    RegisterAnalysisPanel("AnalyseSupervisorUI", &MakeSupervisorPanel);
+    RegisterAnalysisPanel<AnalyseSupervisorUI>("AnalyseSupervisorUI");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -182,24 +191,13 @@ std::vector<SupervisorEntry> SupervisorEntries(const datacenter::BasicData& r) {
 // ---------------------------------------------------------------------------------------------------------
 // Construction and binding
 
-AnalyseSupervisorUI::AnalyseSupervisorUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseSupervisorUI::AnalyseSupervisorUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseSupervisorUI::~AnalyseSupervisorUI() {
     // The viewer may still show an entry's document; it goes back to its own before the entries go.
     if (contentViewer_)
         contentViewer_->SetDocument(nullptr, true);
     contentItems_.clear();
-}
-
-std::string AnalyseSupervisorUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-bool AnalyseSupervisorUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
 }
 
 void AnalyseSupervisorUI::OnCreate(UIBindings* bindings) {
@@ -250,39 +248,21 @@ void AnalyseSupervisorUI::OnCreate(UIBindings* bindings) {
 }
 
 void AnalyseSupervisorUI::KeepSets() {
-    keeps_.ReleaseAll();
-    const std::string name = GetClassName();
-    KeptData holdings;
-    holdings.name = name + " holdings";
-    holdings.message = GameCenter::kMsgSupervisor;
-    holdings.firstDelay = KeptSets::kOnDemand;
-    holdings.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestSupervisor15030a(StockNo(), kHoldingRequestRows, true, tag);
-    };
-    holdings.changed = [this] {
-        GameCenter* center = GameCenter::Instance();
-        // A reply for a stock no longer shown builds nothing.
-        if (IsVisible() && ControlsComplete() && center &&
-            !charts::FiledForOther(center->supervisorList, StockNo()))
-            BuildHoldingPie();
-    };
-    // Other failures leave what the panel shows; the set asks again after its retry delay.
-    holdingsSet_ = keeps_.Keep(std::move(holdings));
+    KeepFigureChain(
+        keeps_, *this, kSupervisorChain, stepSets_, [this] { return StockNo(); },
+        [this](int32_t step) { OnStepAnswered(step); });
+}
 
-    KeptData basic;
-    basic.name = name + " basic data";
-    basic.message = GameCenter::kMsgBasicData;
-    basic.firstDelay = KeptSets::kOnDemand;
-    basic.send = [this](GameCenter& center, const std::string& tag) {
-        return center.RequestBasicData14681a(StockNo(), kHoldingRequestRows, true, tag);
-    };
-    basic.changed = [this] {
-        GameCenter* center = GameCenter::Instance();
-        if (IsVisible() && ControlsComplete() && center &&
-            !charts::FiledForOther(center->basicDataList, StockNo()))
-            BuildContentList();
-    };
-    basicDataSet_ = keeps_.Keep(std::move(basic));
+void AnalyseSupervisorUI::OnStepAnswered(int32_t step) {
+    GameCenter* center = GameCenter::Instance();
+    // A reply for a stock no longer shown builds nothing.
+    if (!IsVisible() || !ControlsComplete() || !center ||
+        kSupervisorChain[step].FiledForOther(*center, StockNo()))
+        return;
+    if (step == kStepHoldings)
+        BuildHoldingPie();
+    else
+        BuildContentList();
 }
 
 void AnalyseSupervisorUI::OnClose() {
@@ -365,12 +345,12 @@ void AnalyseSupervisorUI::Refresh() {
     const std::string stockNo = StockNo();
     if (!center)
         return;
-    if (!stockNo.empty() && charts::HeldFor(center->supervisorList, stockNo) == 0)
-        KeptSets::AskNow(holdingsSet_);
+    if (!stockNo.empty() && !kSupervisorChain[kStepHoldings].PassedFor(*center, stockNo))
+        KeptSets::AskNow(stepSets_[kStepHoldings]);
     else
         BuildHoldingPie();
-    if (!stockNo.empty() && charts::HeldFor(center->basicDataList, stockNo) == 0)
-        KeptSets::AskNow(basicDataSet_);
+    if (!stockNo.empty() && !kSupervisorChain[kStepBasic].PassedFor(*center, stockNo))
+        KeptSets::AskNow(stepSets_[kStepBasic]);
     else
         BuildContentList();
 }
@@ -379,23 +359,10 @@ void AnalyseSupervisorUI::OnMessage(const UIMessage& message, bool* handled) {
     // Hidden, the panel takes no message at all.
     if (!IsVisible())
         return;
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgSupervisor:
-        case GameCenter::kMsgBasicData:
-            // The kept sets hear their own replies (and renew the token on a 401).
-            taken = true;
-            break;
-        case kMsgDayReset:
-            refreshDelay_ = kDayResetDelay;
-            break;
-        default:
-            break;
-    }
-    if (handled && taken)
-        *handled = true;
-    if (!handled || !*handled)
-        CustomUI::OnMessage(message, handled);
+    if (message.id == kMsgDayReset)
+        refreshDelay_ = kDayResetDelay;
+    // The kept sets hear their own replies (and renew the token on a 401).
+    kit::PassOnMessage(*this, message, handled, IsFigureChainReply(kSupervisorChain, message.id));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -63,19 +63,18 @@ std::string SupervisorLinks(const std::string& column);
 // The stock number a pressed text names: its first word when that is a number of the stock table, else empty.
 std::string SupervisorPressedStock(const std::string& text);
 
-class AnalyseSupervisorUI : public CustomUI, public SelectedStock::Client {
+class AnalyseSupervisorUI : public kit::SelectedStockPanel {
 public:
     static constexpr int32_t kEntryCount = 16;
     static constexpr int32_t kLinkEntries = 3;
     // Presses reach the last plain entry and the three link entries.
     static constexpr int32_t kFirstPressEntry = 12;
+    enum ChainStep : int32_t { kStepHoldings = 0, kStepBasic, kStepCount };
 
     explicit AnalyseSupervisorUI(SelectedStock* stock = nullptr);
     ~AnalyseSupervisorUI() override;
 
     PANEL_CLASS(AnalyseSupervisorUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -114,8 +113,8 @@ public:
     VisualComponent* GetPiePanel() const { return piePanel_; }
 
 private:
-    std::string StockNo() const;
     void KeepSets();
+    void OnStepAnswered(int32_t step);
     void Refresh();
     void ResetShown(bool clearEntries);
     // The text of the first laid-out item of the entry's first line; empty for a document with no line.
@@ -138,8 +137,6 @@ private:
     VCHTMLViewer* contentViewer_ = nullptr;
     VCScrollBar* scrollBar_ = nullptr;
 
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
     bool refreshPending_ = false;
     float refreshDelay_ = 0.0f;
     bool contentNoData_ = false;
@@ -147,8 +144,7 @@ private:
     std::vector<std::unique_ptr<PieSlice>> slices_;
     std::vector<std::unique_ptr<ContentItem>> contentItems_;
 
-    KeepId holdingsSet_ = KeepId::kNone;
-    KeepId basicDataSet_ = KeepId::kNone;
+    std::array<KeepId, kStepCount> stepSets_{};
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read
 };
 

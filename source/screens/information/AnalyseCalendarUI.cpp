@@ -31,10 +31,6 @@ constexpr int32_t kKeywordTexts[] = {171, 172, 173};
 // The line along each news cell's bottom edge.
 constexpr VCColor kNewsCellLine(0.3f, 0.3f, 0.3f, 1.0f);
 
-std::unique_ptr<CustomUI> MakeCalendarPanel(SelectedStock& stock) {
-    return std::make_unique<AnalyseCalendarUI>(&stock);
-}
-
 // Whether the list was filled for that stock (a list another screen left, or none yet, is not).
 bool CalendarListIsOf(const GuardedList<GameCenter::CalendarData>& list, const std::string& stockNo) {
     GuardedListLock lock(list);
@@ -67,7 +63,7 @@ std::string EscapeHtml(const std::string& text) {
 }  // namespace
 
 void RegisterAnalyseCalendarUI() {
-    RegisterAnalysisPanel("AnalyseCalendarUI", &MakeCalendarPanel);
+    RegisterAnalysisPanel<AnalyseCalendarUI>("AnalyseCalendarUI");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -104,16 +100,9 @@ int32_t PickLatestEvent(const std::vector<CalendarEventRow>& rows, const std::ve
 // ---------------------------------------------------------------------------------------------------------
 // Construction and binding
 
-AnalyseCalendarUI::AnalyseCalendarUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
-}
+AnalyseCalendarUI::AnalyseCalendarUI(SelectedStock* selected) : SelectedStockPanel(selected) {}
 
 AnalyseCalendarUI::~AnalyseCalendarUI() = default;
-
-bool AnalyseCalendarUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
 
 void AnalyseCalendarUI::OnCreate(UIBindings* bindings) {
     CustomUI::OnCreate(bindings);
@@ -199,11 +188,6 @@ void AnalyseCalendarUI::KeepRequestSets() {
             if (center && !StockNo().empty() && center->newsKey == StockNo())
                 BuildNews();
         });
-}
-
-
-std::string AnalyseCalendarUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
 }
 
 // ---------------------------------------------------------------------------------------------------------

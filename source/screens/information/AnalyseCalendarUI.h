@@ -11,7 +11,7 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/information/NewsUI.h"
-#include "screens/stock/SelectedStock.h"
+#include "screens/stock/SelectedStockPanel.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 
@@ -40,7 +40,7 @@ std::vector<CalendarEventRow> BuildCalendarRows(
 // one of `keywords` (tried in order); -1 without one.
 int32_t PickLatestEvent(const std::vector<CalendarEventRow>& rows, const std::vector<std::string>& keywords);
 
-class AnalyseCalendarUI : public CustomUI, public SelectedStock::Client {
+class AnalyseCalendarUI : public kit::SelectedStockPanel {
 public:
     static constexpr int32_t kNewsCount = 300;
     static constexpr int32_t kNewsCellsPerRow = 2;
@@ -50,8 +50,6 @@ public:
     ~AnalyseCalendarUI() override;
 
     PANEL_CLASS(AnalyseCalendarUI, stock_)
-    bool IsFloating() const override { return false; }
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
@@ -84,7 +82,6 @@ public:
     std::string GetLatestText() const;
 
 private:
-    std::string StockNo() const;
     void ClearShown();
     void LayoutRows();
     void SetLatest(const std::string& html);
@@ -106,8 +103,6 @@ private:
     VCListBox* newsListBox_ = nullptr;
     VCScrollBar* scrollBar_ = nullptr;
 
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
     std::vector<CalendarEventRow> rows_;
     NewsLinkList news_;
     bool loaded_ = false;

@@ -30,6 +30,13 @@ inline constexpr size_t kAnalysisPanelCount = sizeof(kAnalysisPanelClasses) / si
 using AnalysisPanelMaker = std::unique_ptr<CustomUI> (*)(SelectedStock& stock);
 
 void RegisterAnalysisPanel(const std::string& className, AnalysisPanelMaker maker);
+// Registers `Panel`, made on the model, under `className`.
+template <class Panel>
+void RegisterAnalysisPanel(const std::string& className) {
+    RegisterAnalysisPanel(className, [](SelectedStock& stock) -> std::unique_ptr<CustomUI> {
+        return std::make_unique<Panel>(&stock);
+    });
+}
 // The panel of that class on the model, or null while no maker is registered under the name.
 std::unique_ptr<CustomUI> MakeAnalysisPanel(const std::string& className, SelectedStock& stock);
 // Forgets every maker (tests start from an empty table).
