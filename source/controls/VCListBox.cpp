@@ -136,6 +136,22 @@ void VCListBox::FitColumnWidths() {
     columnWidths.resize(static_cast<size_t>(GetColumnCount()), 0);
 }
 
+void VCListBox::SetItemWidth(int32_t width) {
+    itemWidth = width;
+    FollowItemWidth();
+}
+
+void VCListBox::FollowItemWidth() {
+    if (autoItemWidth || itemWidth == columnsItemWidth_)
+        return;
+    const bool madeFromItemWidth =
+        std::ranges::all_of(columnWidths, [this](int32_t width) { return width == columnsItemWidth_; });
+    if (!madeFromItemWidth)
+        return;
+    columnWidths.assign(columnWidths.size(), itemWidth);
+    columnsItemWidth_ = itemWidth;
+}
+
 bool VCListBox::OverHeader(int32_t y) const {
     // The header's bottom line belongs to the header; without one, row 0 starts at the list's top edge.
     return showHeader ? y <= headerOffset : y < headerOffset;
@@ -267,6 +283,7 @@ void VCListBox::LoadProperties(VCPropertyTable& table, const std::string& prefix
     if (headers.empty())
         headers.emplace_back();
     columnWidths.assign(headers.size(), itemWidth);
+    columnsItemWidth_ = itemWidth;
     layoutDirty = true;
 }
 
@@ -311,6 +328,7 @@ void VCListBox::Update() {
     if (headerHeight <= 0)
         headerHeight = itemHeight;
 
+    FollowItemWidth();
     FitColumnWidths();
     const int64_t columns = GetColumnCount();
     if (autoItemWidth && layoutDirty) {

@@ -102,6 +102,8 @@ public:
     bool GetItemPosition(int32_t index, int32_t* row, int32_t* column) const;
     // Left, top, right, bottom relative to the list; false outside the items.
     bool GetItemRect(int32_t index, int32_t rect[4]) const;
+    // The item width, which the columns made from it follow (see FollowItemWidth).
+    void SetItemWidth(int32_t width);
 
     std::vector<std::string> items;
     int32_t rowIndex = -1;  // the selected row, -1 none
@@ -146,10 +148,16 @@ private:
     bool OverHeader(int32_t y) const;
     // Keeps one width per column.
     void FitColumnWidths();
+    // Columns the list made from the item width, and nobody has set since, take the present item width: a
+    // layout scaled to the window scales the item width, and columns left at the design size clip the rows.
+    // Measured columns and columns a screen set are left alone.
+    void FollowItemWidth();
     // The item's or header's text without the line feed a stored list ends it with.
     static std::string CellText(const std::string& text);
 
     // Expires when the list is deleted, so drawing that called out to a handler can tell whether it still
     // exists.
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+    // The item width the columns were made from.
+    int32_t columnsItemWidth_ = itemWidth;
 };

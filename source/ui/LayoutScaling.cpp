@@ -255,7 +255,9 @@ void ScaleLayoutUniform(VCObjectList& controls, const DataNode& layoutTree, floa
             SetBarStep(*bar, (IsVerticalBar(*bar) ? bar->width : bar->height) / 10);
         } else if (auto* list = dynamic_cast<VCListBox*>(&control)) {
             ScaleSizeProperty(object, "ItemHeight", s, list->itemHeight);
-            ScaleSizeProperty(object, "ItemWidth", s, list->itemWidth);
+            int32_t itemWidth = list->itemWidth;
+            ScaleSizeProperty(object, "ItemWidth", s, itemWidth);
+            list->SetItemWidth(itemWidth);
             ScaleSizeProperty(object, "HeaderHeight", s, list->headerHeight);
             ScaleSizeProperty(object, "TextPadding", s, list->textPadding);
             if ((list->scrollType & VCListBox::SCROLL_VERTICAL) && list->verticalBar) {
@@ -329,7 +331,9 @@ void ScaleLayoutToArea(VCObjectList& controls, const DataNode& layoutTree, const
             SetBarStep(*bar, (IsVerticalBar(*bar) ? bar->width : bar->height) / 10);
         } else if (auto* list = dynamic_cast<VCListBox*>(&control)) {
             ScaleIntegerProperty(object, "ItemHeight", ah, kDesignHeight, list->itemHeight);
-            ScaleIntegerProperty(object, "ItemWidth", aw, kDesignWidth, list->itemWidth);
+            int32_t itemWidth = list->itemWidth;
+            ScaleIntegerProperty(object, "ItemWidth", aw, kDesignWidth, itemWidth);
+            list->SetItemWidth(itemWidth);
             ScaleIntegerProperty(object, "HeaderHeight", aw, kDesignWidth, list->headerHeight);
             ScaleIntegerProperty(object, "TextPadding", aw, kDesignWidth, list->textPadding);
             if ((list->scrollType & VCListBox::SCROLL_VERTICAL) && list->verticalBar) {

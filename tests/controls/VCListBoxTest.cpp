@@ -737,6 +737,52 @@ TEST_F(VCListBoxTest, AutomaticWidthsTakeTheWidestTextPerColumnPlusPaddingOnlyWh
     EXPECT_EQ(list->columnWidths[0], 18 * 8 + 8);
 }
 
+TEST_F(VCListBoxTest, ColumnsMadeFromTheItemWidthFollowItButSetOrMeasuredOnesStay) {
+    // A scaled layout gives the list a new item width; columns the list made from the old one follow it, at
+    // once and at the next update, while columns a screen set or the list measured keep their widths.
+    const struct {
+        const char* name;
+        std::vector<int32_t> set;  // empty: the columns the list made
+        bool measured;
+        bool throughUpdate;  // the item width written directly, the columns following at the next update
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {.name = "made", .expected = {66, 66}},
+        {.name = "made, next update", .throughUpdate = true, .expected = {66, 66}},
+        {.name = "set by a screen", .set = {30, 170}, .expected = {30, 170}},
+        {.name = "set, one at the item width",
+         .set = {100, 40},
+         .throughUpdate = true,
+         .expected = {100, 40}},
+        {.name = "measured", .measured = true, .expected = {2 * 8 + 8, 3 * 8 + 8}},
+    };
+    for (const auto& c : cases) {
+        VCListBox loaded;
+        list->SetHeaders({"A", "B"});
+        VCPropertyTable table(nullptr, list.get(), kClassListBox, "plain");
+        loaded.LoadProperties(table, "");
+        ASSERT_EQ(loaded.columnWidths, (std::vector<int32_t>{100, 100})) << c.name;
+        loaded.autoItemWidth = c.measured;
+        loaded.SetItems({"ab", "abc"});
+        container->Add(&loaded);
+        Frame();
+        if (!c.set.empty())
+            loaded.columnWidths = c.set;
+        if (c.throughUpdate) {
+            loaded.itemWidth = 66;
+            Frame();
+        } else {
+            loaded.SetItemWidth(66);
+        }
+        EXPECT_EQ(loaded.columnWidths, c.expected) << c.name;
+        // Back to the first width: made columns come back with it.
+        loaded.SetItemWidth(100);
+        if (c.set.empty() && !c.measured)
+            EXPECT_EQ(loaded.columnWidths, (std::vector<int32_t>{100, 100})) << c.name;
+        container->Remove(&loaded);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Extremes
 

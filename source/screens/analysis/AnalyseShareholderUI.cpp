@@ -243,11 +243,12 @@ void AnalyseShareholderUI::OnResize(int32_t width, int32_t height) {
         reaching->height = std::max(0, bottom - reaching->top);
     // The six columns share the table's width beside its scroll bar: no column runs past the edge.
     kit::FitTableColumns(*distribListBox_, {0.17f, 0.166f, 0.166f, 0.166f, 0.166f, 0.166f});
-    // The holders' title columns stand over the row painter's name and four figure columns.
-    listTitle_->columnWidths.assign(itemLabels_.size(), 0);
-    listTitle_->columnWidths[0] = std::max(0, itemLabels_[1]->left - listTitle_->left);
-    for (size_t k = 1; k < itemLabels_.size(); ++k)
-        listTitle_->columnWidths[k] = itemLabels_[k]->width;
+    for (size_t k = 0; k < itemLabels_.size(); ++k) {
+        scaledLabelLefts_[k] = itemLabels_[k]->left;
+        scaledLabelWidths_[k] = itemLabels_[k]->width;
+    }
+    scaledNameWidth_ = nameViewer_->width;
+    FitHolderColumns();
     ApplyWindow();
     ComputeScales();
     BuildTopHolders();

@@ -105,6 +105,7 @@ struct HolderRow {
     int32_t textHeight = 0;
     std::unique_ptr<HTMLDocument> document;
     std::string amountText, ratioText, firstChangeText, secondChangeText;
+    std::string name;
 };
 
 class AnalyseShareholderUI : public kit::SelectedStockPanel {
@@ -142,6 +143,9 @@ public:
     void BuildSummary(int32_t periodIndex);
     void BuildTopHolders();
     void ClearHolderRows();
+    // The holders' four figure columns, from the list's right edge, each as wide as its widest figure or
+    // title line and a digit's gap; the name column takes the rest, and the title's columns follow.
+    void FitHolderColumns();
     void ComputeScales();
 
     // ---- Handlers ----
@@ -242,6 +246,10 @@ private:
     VCListBox* listTitle_ = nullptr;
     VCHTMLViewer* nameViewer_ = nullptr;
     std::array<VCLabel*, 5> itemLabels_{};
+    // The item labels' lefts and widths and the name viewer's width as the layout scaled them.
+    std::array<int32_t, 5> scaledLabelLefts_{};
+    std::array<int32_t, 5> scaledLabelWidths_{};
+    int32_t scaledNameWidth_ = 0;
     std::array<VCButton*, 2> pageButtons_{};
     VCScrollBar* scrollBar_ = nullptr;
 

@@ -433,17 +433,74 @@ void AnalyseShareholderUI::BuildTopHolders() {
         row->ratioText = ShareholderFigure(9, static_cast<double>(h->value5));
         row->firstChangeText = h->text4;
         row->secondChangeText = h->altText4;
+        row->name = h->text1;
+        holderRows_.push_back(std::move(row));
+    }
+    // The names are laid out in what the figures leave of the width.
+    FitHolderColumns();
+    for (const std::unique_ptr<HolderRow>& row : holderRows_) {
         nameViewer_->SetDocument(row->document.get(), true);
-        nameViewer_->source = {XmlEscape(h->text1)};
+        nameViewer_->source = {XmlEscape(row->name)};
         nameViewer_->Reformat(false, 0);
         row->textHeight = nameViewer_->contentHeight;
         row->height = std::max(itemLabels_[0]->height, row->textHeight);
         row->top = running;
         running += row->height;
-        holderRows_.push_back(std::move(row));
     }
     nameViewer_->SetDocument(previous, true);
     SetViewerText(top10Viewer_, "<b>" + ShareholderTopSummary(center->shareHolderList) + "</b>");
+}
+
+void AnalyseShareholderUI::FitHolderColumns() {
+    if (!ControlsComplete())
+        return;
+    // The widest of `texts` in the canvas's font, 0 for none.
+    const auto widest = [](VCCanvas& canvas, const std::vector<std::string>& texts) {
+        int32_t most = 0;
+        for (const std::string& text : texts) {
+            int32_t w = 0;
+            int32_t h = 0;
+            if (canvas.TextExtent(text, &w, &h))
+                most = std::max(most, w);
+        }
+        return most;
+    };
+    VCLabel& first = *itemLabels_[1];
+    first.canvas.font = first.font;
+    const int32_t digit = widest(first.canvas, {"0"});
+    listTitle_->canvas.font = listTitle_->headerFont;
+    int32_t right =
+        std::min(scaledLabelLefts_[4] + scaledLabelWidths_[4], listPanel_->left + listPanel_->width);
+    for (size_t k = itemLabels_.size() - 1; k >= 1; --k) {
+        // The title's two lines, split where the header cell breaks them.
+        std::string header = k < listTitle_->headers.size() ? listTitle_->headers[k] : std::string();
+        while (!header.empty() && (header.back() == '\n' || header.back() == '\r'))
+            header.pop_back();
+        const size_t cut = header.find("\\n");
+        std::vector<std::string> lines = {header.substr(0, cut)};
+        if (cut != std::string::npos)
+            lines.push_back(header.substr(cut + 2));
+        std::vector<std::string> figures;
+        for (const std::unique_ptr<HolderRow>& row : holderRows_) {
+            const std::string* texts[4] = {&row->amountText, &row->ratioText, &row->firstChangeText,
+                                           &row->secondChangeText};
+            figures.push_back(*texts[k - 1]);
+        }
+        VCLabel& label = *itemLabels_[k];
+        label.canvas.font = label.font;
+        label.width = std::max(widest(label.canvas, figures), widest(listTitle_->canvas, lines)) + digit;
+        label.left = right - label.width;
+        right = label.left;
+    }
+    // The name takes what the figures leave, at least half its layout width: past that the figures would
+    // rather run into it than into each other.
+    nameViewer_->width =
+        std::max(scaledNameWidth_ / 2, scaledNameWidth_ + itemLabels_[1]->left - scaledLabelLefts_[1]);
+    // The title's columns stand over the row painter's name and four figure columns.
+    listTitle_->columnWidths.assign(itemLabels_.size(), 0);
+    listTitle_->columnWidths[0] = std::max(0, itemLabels_[1]->left - listTitle_->left);
+    for (size_t k = 1; k < itemLabels_.size(); ++k)
+        listTitle_->columnWidths[k] = itemLabels_[k]->width;
 }
 
 void AnalyseShareholderUI::ComputeScales() {

@@ -327,8 +327,6 @@ void ToplegalLayoutUI::OnResize(int32_t width, int32_t height) {
     }
     ScaleLayout(width, height, kDesignWidth, kDesignHeight);
     kit::FillRequestedRect(*this, bgPanel_);
-    // The scaling scales the header's item width, not the columns made from it.
-    headListBox_->columnWidths.assign(headListBox_->columnWidths.size(), headListBox_->itemWidth);
     kit::StretchDownTo(bgPanel_->top + bgPanel_->height, {stockListPanel_, scrollBar_, bgBasePanel_});
     LayoutRows();
 }

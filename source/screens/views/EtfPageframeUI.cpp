@@ -3,8 +3,11 @@
 #include "screens/views/EtfPageframeUI.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "controls/ControlMath.h"
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
@@ -33,6 +36,42 @@ size_t EtfColumnsOf(const VCListBox* list) {
 void FitEtfColumns(VCListBox* list) {
     if (list)
         list->columnWidths = etf::ColumnWidthsFromHint(list->hint, list->width, EtfColumnsOf(list));
+}
+
+// The funds' columns: each as wide as its widest text or title and its padding, with what the list has over
+// shared evenly. Shares of the width cut an eight-character fund name and a seven-figure holding at every
+// size.
+void FitFundColumns(VCListBox* list) {
+    if (!list)
+        return;
+    const size_t columns = EtfColumnsOf(list);
+    std::vector<int64_t> need(columns, 0);
+    VCCanvas& canvas = list->canvas;
+    const VCFontStyle saved = canvas.font;
+    const auto widen = [&](size_t column, std::string text) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        int32_t w = 0;
+        int32_t h = 0;
+        if (canvas.TextExtent(text, &w, &h))
+            need[column] = std::max<int64_t>(need[column], w);
+    };
+    canvas.font = list->headerFont;
+    for (size_t c = 0; c < columns && c < list->headers.size(); ++c)
+        widen(c, list->headers[c]);
+    canvas.font = list->font;
+    for (size_t i = 0; i < list->items.size(); ++i)
+        widen(i % columns, list->items[i]);
+    canvas.font = saved;
+    int64_t used = 0;
+    for (int64_t& width : need) {
+        width += 2 * int64_t{list->textPadding};
+        used += width;
+    }
+    const int64_t spare = std::max<int64_t>(0, list->width - used) / static_cast<int64_t>(columns);
+    list->columnWidths.clear();
+    for (int64_t width : need)
+        list->columnWidths.push_back(SaturateInt32(width + spare));
 }
 
 // The family's button that sent the press goes down, the others up; its index, or -1 when none sent it.
@@ -135,8 +174,9 @@ void EtfPageframeUI::OnCreate(UIBindings* bindings) {
     if (!RequireControls(required))
         return;
 
-    for (VCListBox* list : {etfIndustryListBox_, etfCompanyListBox_, changeListBox_, fundsListBox_})
+    for (VCListBox* list : {etfIndustryListBox_, etfCompanyListBox_, changeListBox_})
         FitEtfColumns(list);
+    FitFundColumns(fundsListBox_);
     palette_ = etf::BuildSlicePalette();
     AddWheelTarget(etfPanel_, scrollBar0_);
     AddWheelTarget(brokerListPanel_, scrollBar3_);
@@ -629,6 +669,7 @@ void EtfPageframeUI::RebuildFundList() {
         ++listed;
     }
     fundsListBox_->SetItems(items);
+    FitFundColumns(fundsListBox_);
     titleLabel_->caption = funcButtons_[kFundHoldingPage]->hint + "(" + GetText(text, texts::kCount, listed) + ")";
 }
 
@@ -669,8 +710,9 @@ void EtfPageframeUI::FitToMainFrame() {
     scrollBar3_->height = brokerListPanel_->height;
     stockListPanel1_->height = stockListPanel_->height;
     // The lists are as wide as the window makes them: their columns share that width again.
-    for (VCListBox* list : {etfIndustryListBox_, etfCompanyListBox_, changeListBox_, fundsListBox_})
+    for (VCListBox* list : {etfIndustryListBox_, etfCompanyListBox_, changeListBox_})
         FitEtfColumns(list);
+    FitFundColumns(fundsListBox_);
     if (etfPanel_->visible)
         PlaceTitleAbove(etfPanel_);
     else if (fundsListBox_->visible)

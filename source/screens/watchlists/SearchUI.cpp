@@ -112,9 +112,6 @@ void SearchUI::OnTextChanged(VisualComponent*, const VCEventArgs&) {
     if (text.empty())
         return;
     resultList_->SetItems(stocksearch::Matches(text));
-    // The one column takes the item width the window's scale gave: the list loaded it at design size, which
-    // in a smaller window ran past the list and brought up a horizontal bar over the last row.
-    resultList_->columnWidths.assign(1, resultList_->itemWidth);
     resultList_->rowIndex = -1;
     resultList_->scrollY = 0;
     if (resultList_->verticalBar)

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "controls/VCCheckBox.h"
+#include "controls/VCListBox.h"
 #include "controls/html/HTMLDocument.h"
 #include "screens/analysis/AnalyseDrexoRealtimeChartUIFixture.h"
 #include "screens/analysis/AnalysisScreens.h"
@@ -22,6 +23,7 @@ namespace drexocharttest {
 class DrexoChartProbe : public AnalyseDrexoChartUI {
 public:
     using AnalyseDrexoChartUI::AnalyseDrexoChartUI;
+    using AnalyseDrexoChartUI::buySellListBox_;
     using AnalyseDrexoChartUI::crosshairActive;
     using AnalyseDrexoChartUI::flowRecords;
     using AnalyseDrexoChartUI::largeOrderDocuments_;
@@ -84,6 +86,30 @@ protected:
 };
 
 }  // namespace
+
+// The large-order list of the chart's own layout sets each group's title, buy, sell and difference in one
+// row, as the first real-time chart does: with no columns of its own it stacked the eight texts in one
+// column, of which its height showed four.
+TEST_F(AnalyseDrexoChartUITest, TheLargeOrderListSetsEachGroupInARowOfFour) {
+    WriteLayout("analysedrexochartui.xml", ProgramLayout());
+    ASSERT_TRUE(OpenChart());
+    VCListBox* list = chart->buySellListBox_;
+    ASSERT_NE(list, nullptr);
+    list->SetItems({"Large", "2", "3", "-1", "Medium", "3", "2", "1"});
+    list->Update();
+    ASSERT_EQ(list->GetColumnCount(), 4);
+    for (int32_t i = 0; i < 8; ++i) {
+        int32_t row = -1;
+        int32_t column = -1;
+        ASSERT_TRUE(list->GetItemPosition(i, &row, &column)) << i;
+        EXPECT_EQ(row, i / 4) << i;
+        EXPECT_EQ(column, i % 4) << i;
+        int32_t rect[4];
+        ASSERT_TRUE(list->GetItemRect(i, rect)) << i;
+        EXPECT_LE(rect[2], list->width) << i;
+        EXPECT_LE(rect[3], list->height) << i;
+    }
+}
 
 TEST_F(AnalyseDrexoChartUITest, TheAreaMakesItOnTheModelWithItsOwnLayout) {
     RegisterAnalysisScreens();

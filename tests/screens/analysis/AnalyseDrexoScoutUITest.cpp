@@ -226,6 +226,25 @@ TEST_F(AnalyseDrexoScoutUITest, EachTabShowsItsListsAndOnlyTheScoutTabShowsTheEm
     EXPECT_TRUE(scout->GetNoneLabel()->visible);
 }
 
+// The scout's layout sets the large-order groups in rows of four too: title, buy, sell and difference.
+TEST_F(AnalyseDrexoScoutUITest, TheLargeOrderListSetsEachGroupInARowOfFour) {
+    OpenScout();
+    VCListBox* list = scout->buySellListBox_;
+    ASSERT_NE(list, nullptr);
+    list->SetItems({"Large", "2", "3", "-1", "Medium", "3", "2", "1"});
+    list->Update();
+    ASSERT_EQ(list->GetColumnCount(), 4);
+    int32_t rect[4];
+    ASSERT_TRUE(list->GetItemRect(7, rect));
+    EXPECT_LE(rect[2], list->width);
+    EXPECT_LE(rect[3], list->height);
+    int32_t row = -1;
+    int32_t column = -1;
+    ASSERT_TRUE(list->GetItemPosition(7, &row, &column));
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 3);
+}
+
 TEST_F(AnalyseDrexoScoutUITest, RowsTakeOneHeadingPerDateAndTheListScrollsOverThem) {
     OpenScout();
     std::vector<std::string> entries;

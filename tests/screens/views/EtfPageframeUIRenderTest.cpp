@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,9 +18,12 @@
 #include "controls/VCObjectList.h"
 #include "controls/VCPicture.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/EtfPreset.h"
 #include "foundation/StockPreset.h"
+#include "graphics/ShapeDisplay.h"
 #include "net/HTTPConnection.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/lists/ViewStockUI.h"
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -177,8 +181,101 @@ TEST(EtfPageframeUIGridRenderTest, ALongNameShrinksIntoItsCellInsteadOfRunningIn
     SetPageHost(nullptr);
 }
 
+// The fund-holding page at each window size with the text scaled as the terminal scales it: the stock list
+// beside the funds gets at least the width its own layout is drawn for, and every fund's name and figure fits
+// its column of the funds' table.
+TEST_P(EtfPageframeUIRenderTest, TheStockListAndTheFundsBesideItBothFit) {
+    const int32_t width = GetParam().width, height = GetParam().height;
+    RenderScene scene(width, height);
+    ASSERT_EQ(scene.Failure(), "");
+    const float scale = static_cast<float>(width) / 1920.0f;
+    GetCurrentDisplay()->SetTextScale(scale, scale);
+    screenhost::FrameAreaHost host(width, height);
+    SetPageHost(&host);
+    HTTPConnection connection;  // requests are queued, never transferred
+    GameCenter center{&connection};
+    center.dataToken = "data-token";
+    for (const char* no : {"2330", "2317"}) {
+        auto stock = MakeRef<GameCenter::Stock>();
+        stock->stockNo = no;
+        center.strategy10030bList.Add(stock);
+    }
+    const struct {
+        const char* name;
+        double lots;
+        float share;
+    } funds[] = {{"群益台灣精選高息", 1271175, 59.0f},
+                 {"元大臺灣ESG永續", 33650, 9.5f},
+                 {"元大台灣50", 660027, 100.0f}};
+
+    auto* page = new EtfPageframeUI();  // the manager deletes it
+    ASSERT_TRUE(page->Open(false));
+    host.ShowPage(*page);
+    page->OnFuncButton(page->GetFuncButton(EtfPageframeUI::kFundHoldingPage), VCEventArgs{});
+    scene.Manager()->Update(0.5f);
+    // The holders of the stock the list selects, as their reply fills them.
+    EtfPreset::Table().Clear();
+    for (const auto& f : funds) {
+        auto* known = new EtfPreset();
+        known->Name = f.name;
+        known->Annual = 23.4f;
+        EtfPreset::Table().Add(known);
+        auto row = MakeRef<GameCenter::StockFundHoldings>();
+        row->text2 = f.name;
+        row->figure1 = f.lots;
+        row->figure3 = f.share;
+        center.stockFundHoldingsList.Add(row);
+    }
+    center.stockFundHoldingsList.name = "2330";
+    page->RebuildFundList();
+    const std::vector<uint32_t> frame = scene.Draw();
+    EXPECT_TRUE(SaveFrame(frame, width, height, FrameName("etf", "fund-holders", width, height)));
+
+    const auto* list = page->GetFundsListBox();
+    ASSERT_EQ(list->items.size(), 12u);
+    ASSERT_EQ(list->columnWidths.size(), 4u);
+    auto& canvas = const_cast<VCListBox*>(list)->canvas;
+    for (size_t i = 0; i < list->items.size(); ++i) {
+        const size_t column = i % 4;
+        canvas.font = list->font;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(canvas.TextExtent(list->items[i], &w, &h));
+        EXPECT_LE(w + 2 * list->textPadding, list->columnWidths[column]) << list->items[i];
+    }
+    for (size_t c = 0; c < list->headers.size(); ++c) {
+        canvas.font = list->headerFont;
+        std::string title = list->headers[c];
+        if (!title.empty() && title.back() == '\n')
+            title.pop_back();
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(canvas.TextExtent(title, &w, &h));
+        EXPECT_LE(w + 2 * list->textPadding, list->columnWidths[c]) << list->headers[c];
+    }
+    int64_t total = 0;
+    for (int32_t w : list->columnWidths)
+        total += w;
+    EXPECT_LE(total, list->width);
+    // The stock list keeps the width its layout is drawn for, scaled with the window, and ends before the
+    // funds.
+    const VisualComponent* area = kit::Find(page, "StockListPanel");
+    ViewStockUI* stocks = page->GetStockPanel();
+    ASSERT_NE(stocks, nullptr);
+    const VisualComponent* stocksBg = kit::Find(stocks, "BgPanel");
+    ASSERT_NE(stocksBg, nullptr);
+    const int32_t designWidth = std::atoi(stocksBg->hint.c_str());
+    ASSERT_GT(designWidth, 0);
+    EXPECT_GE(area->width, static_cast<int32_t>(designWidth * scale)) << area->width;
+    EXPECT_LE(area->left + area->width, list->left);
+
+    GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
+    page->Close();
+    scene.Manager()->Update(0.0f);
+    SetPageHost(nullptr);
+    EtfPreset::Table().Clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, EtfPageframeUIRenderTest,
-                         testing::Values(WindowSize{1280, 720}, WindowSize{1440, 900},
+                         testing::Values(WindowSize{1280, 720}, WindowSize{1440, 900}, WindowSize{1600, 900},
                                          WindowSize{1920, 1010}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
