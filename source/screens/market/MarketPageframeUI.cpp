@@ -6,10 +6,8 @@
 
 #include "controls/VCButton.h"
 #include "controls/VCObjectList.h"
-#include "datacenter/GameCenter.h"
 #include "screens/market/MarketBigKUI.h"
 #include "screens/market/MarketPlexaUI.h"
-#include "ui/PageArea.h"
 #include "ui/UIList.h"
 
 MarketPageframeUI::MarketPageframeUI() = default;
@@ -27,9 +25,7 @@ std::vector<int32_t> MarketPageframeUI::ButtonsOfRole(int32_t role) {
 }
 
 void MarketPageframeUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
-    bgPanel_ = kit::Bind(this, "BgPanel");
-    bgBasePanel_ = kit::Bind(this, "BgBasePanel");
+    HostedPagesFrame::OnCreate(bindings);
     expPanel_ = kit::Bind(this, "ExpPanel");
     for (int32_t i = 0; i < kPageCount; ++i) {
         char name[32];
@@ -39,42 +35,23 @@ void MarketPageframeUI::OnCreate(UIBindings* bindings) {
     }
     topPanel_ = kit::Bind(this, "TopPanel");
     kit::AnchorTo(this, bindings);
-    pages_.clear();
-    pages_.resize(kPageCount);
-    pages_[0].slot = PageSlot<CustomUI>(CreateCustomUIByClassName("MarketUI"));
-    pages_[1].slot = PageSlot<CustomUI>(std::make_unique<MarketBigKUI>(MarketBigKUI::kListedIndex));
-    pages_[2].slot = PageSlot<CustomUI>(std::make_unique<MarketBigKUI>(MarketBigKUI::kOtcIndex));
-    pages_[3].slot = PageSlot<CustomUI>(std::make_unique<MarketFutureBigKUI>());
-    pages_[4].slot = PageSlot<CustomUI>(CreateCustomUIByClassName("MarketRiruvUI"));
-    pages_[5].slot = PageSlot<CustomUI>(std::make_unique<MarketPlexaUI>());
-}
-
-void MarketPageframeUI::OnClose() {
-    // A page never opened is deleted with its slot; an opened one is closed and its manager deletes it.
-    for (Page& page : pages_)
-        page.slot.Close();
-    pages_.clear();
-    shownButtons_.clear();
-    CustomUI::OnClose();
+    pages_.Reset(kPageCount);
+    pages_.SetPage(0, PageSlot<CustomUI>(CreateCustomUIByClassName("MarketUI")));
+    pages_.SetPage(1, PageSlot<CustomUI>(std::make_unique<MarketBigKUI>(MarketBigKUI::kListedIndex)));
+    pages_.SetPage(2, PageSlot<CustomUI>(std::make_unique<MarketBigKUI>(MarketBigKUI::kOtcIndex)));
+    pages_.SetPage(3, PageSlot<CustomUI>(std::make_unique<MarketFutureBigKUI>()));
+    pages_.SetPage(4, PageSlot<CustomUI>(CreateCustomUIByClassName("MarketRiruvUI")));
+    pages_.SetPage(5, PageSlot<CustomUI>(std::make_unique<MarketPlexaUI>()));
 }
 
 VCButton* MarketPageframeUI::GetPageButton(int32_t page) const {
     return page >= 0 && page < kPageCount ? pageButtons_[static_cast<size_t>(page)] : nullptr;
 }
 
-CustomUI* MarketPageframeUI::GetPage(int32_t page) const {
-    return page >= 0 && page < static_cast<int32_t>(pages_.size()) ? pages_[static_cast<size_t>(page)].slot.Get()
-                                                                   : nullptr;
-}
-
-bool MarketPageframeUI::IsPageShown(int32_t page) const {
-    return page >= 0 && page < static_cast<int32_t>(pages_.size()) && pages_[static_cast<size_t>(page)].shown;
-}
-
 void MarketPageframeUI::SetTab(int32_t tab) {
     current_ = tab;
     if (IsVisible())
-        applied_ = false;
+        selectionApplied_ = false;
 }
 
 void MarketPageframeUI::TakePageArguments(const PageArguments& arguments) {
@@ -82,92 +59,24 @@ void MarketPageframeUI::TakePageArguments(const PageArguments& arguments) {
         SetTab(arguments.mode);
 }
 
-VCButton* MarketPageframeUI::ButtonOfCurrentTab() const {
-    for (const ShownButton& shown : shownButtons_) {
+VCButton* MarketPageframeUI::ButtonToSelect() const {
+    const std::vector<ShownButton>& offered = pages_.Offered();
+    for (const ShownButton& shown : offered) {
         if (shown.page == current_)
             return shown.button;
     }
-    return shownButtons_.empty() ? nullptr : shownButtons_.front().button;
-}
-
-bool MarketPageframeUI::PlacePage(Page& page) {
-    if (!page.slot.Open())
-        return false;
-    CustomUI* screen = page.slot.Get();
-    if (bgBasePanel_) {
-        screen->RequestResize(bgBasePanel_->width, bgBasePanel_->height);
-        screen->SetHomePosition(bgBasePanel_->left, bgBasePanel_->top);
-    }
-    return true;
+    return offered.empty() ? nullptr : offered.front().button;
 }
 
 void MarketPageframeUI::SelectPage(VCButton* button) {
-    int32_t toShow = -1;
-    for (const ShownButton& shown : shownButtons_) {
-        shown.button->down = false;
-        if (button && shown.button == button) {
-            shown.button->down = true;
-            toShow = shown.page;
-        }
-    }
+    const int32_t toShow = pages_.Press(button);
     if (toShow >= 0)
         current_ = toShow;
-    for (int32_t i = 0; i < static_cast<int32_t>(pages_.size()); ++i) {
-        Page& page = pages_[static_cast<size_t>(i)];
-        if (i != toShow && page.shown) {
-            page.shown = false;
-            page.slot.Hide();
-        }
-    }
-    if (toShow < 0 || toShow >= static_cast<int32_t>(pages_.size()))
-        return;
-    Page& page = pages_[static_cast<size_t>(toShow)];
-    page.shown = true;
-    if (!PlacePage(page))
-        return;
-    CustomUI* screen = page.slot.Get();
-    screen->SetVisible(true);
-    screen->BringToFront(nullptr);
+    pages_.ShowOnly(toShow, bgBasePanel_);
 }
 
 void MarketPageframeUI::OnPageButton(VisualComponent* sender, const VCEventArgs&) {
     SelectPage(dynamic_cast<VCButton*>(sender));
-}
-
-void MarketPageframeUI::Update(float dt) {
-    CustomUI::Update(dt);
-    if (!applied_) {
-        SelectPage(ButtonOfCurrentTab());
-        applied_ = true;
-    }
-}
-
-void MarketPageframeUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible) {
-        SelectPage(nullptr);
-        current_ = 0;
-        return;
-    }
-    if (PageHost* host = GetHost()) {
-        host->ShowPageFrame(PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch);
-    }
-    FitToMainFrame();
-    ArrangeControls(GameCenter::ServerRole());
-    applied_ = false;
-}
-
-void MarketPageframeUI::FitToMainFrame() {
-    if (!bgPanel_)
-        return;
-    FitBackgroundToPage(*this, *bgPanel_, bgBasePanel_);
-    SetSize(bgPanel_->width, bgPanel_->height);
-    for (Page& page : pages_) {
-        if (page.shown) {
-            PlacePage(page);
-            break;
-        }
-    }
 }
 
 void MarketPageframeUI::ArrangeControls(int32_t role) {
@@ -187,17 +96,6 @@ void MarketPageframeUI::ArrangeControls(int32_t role) {
         VCButton* button = offered[static_cast<size_t>(i)];
         button->left = offered[static_cast<size_t>(i) + 1]->left - button->width;
     }
-    shownButtons_.clear();
-    for (int32_t page = 0; page < kPageCount; ++page) {
-        VCButton* button = GetPageButton(page);
-        if (button && button->visible)
-            shownButtons_.push_back({button, page});
-    }
-    SelectPage(ButtonOfCurrentTab());
-}
-
-void MarketPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || *handled)
-        return;
-    CustomUI::OnMessage(message, handled);
+    pages_.Offer(pageButtons_);
+    SelectPage(ButtonToSelect());
 }

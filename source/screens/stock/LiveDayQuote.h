@@ -1,7 +1,8 @@
-// What the index and futures units fold into their day, week and month bars from a live quote, and the quote
-// time they read it at.
+// What the index and futures units fold into their minute, day, week and month bars from a live quote, and the
+// quote time they read it at.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,40 @@ struct LiveMergeCells {
 // of today's month, or a new bar is appended.
 void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const LiveDayQuote& live,
                        const LiveMergeCells& cells = {});
+
+// Both dates as "yyyy/mm/dd..."; a shorter text is never the same day.
+inline bool SameDay(const std::string& pickDate, const std::string& today) {
+    return pickDate.size() >= 10 && today.size() >= 10 && pickDate.compare(0, 10, today, 0, 10) == 0;
+}
+
+// A minute period's live quote: the bar named `name` of today (pickDate "today name") takes the price, or is
+// appended after the newest one. `running` keeps the day's total so far as the feed gives it, `own` the bar's
+// share of it: `share(total, before)`, with `before` the running total of the bar before when that one is
+// today's, else 0. Returns the bar; `bars` must not be empty.
+template <typename T, typename Share>
+IndicatorBar& FoldLiveMinute(std::vector<IndicatorBar>& bars, const std::string& today, const std::string& name,
+                             float price, T total, T IndicatorBar::*running, T IndicatorBar::*own, Share share) {
+    const auto todays = [&](const IndicatorBar* bar) { return bar && SameDay(bar->pickDate, today) ? bar->*running : T{}; };
+    const std::string key = today + " " + name;
+    IndicatorBar& last = bars.back();
+    if (last.pickDate != key) {
+        const T before = todays(&last);
+        IndicatorBar& bar = bars.emplace_back();
+        bar.shortDate = name;
+        bar.pickDate = key;
+        bar.open = bar.close = bar.high = bar.low = price;
+        bar.*running = total;
+        bar.*own = share(total, before);
+        return bar;
+    }
+    last.shortDate = name;
+    last.close = price;
+    last.high = std::max(last.high, price);
+    last.low = std::min(last.low, price);
+    last.*running = total;
+    last.*own = share(total, todays(bars.size() > 1 ? &bars[bars.size() - 2] : nullptr));
+    return last;
+}
 
 // A stock's live match as the merge reads it: its day as the bars' pickDate and as their record key.
 LiveDayQuote DayQuoteOf(const charts::LiveMatch& live);

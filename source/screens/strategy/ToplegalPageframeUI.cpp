@@ -3,13 +3,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 
 #include "controls/VCButton.h"
 #include "datacenter/GameCenter.h"
 #include "screens/stock/InvestorRanking.h"
 #include "screens/strategy/TopLegalChipsUI.h"
-#include "ui/PageArea.h"
-#include "ui/PageHost.h"
 
 namespace {
 
@@ -50,24 +49,12 @@ VCButton* ToplegalPageframeUI::GetDateButton(int32_t range) const {
     return range >= 0 && range < kDateCount ? buttons_[static_cast<size_t>(kPageCount + range)] : nullptr;
 }
 
-CustomUI* ToplegalPageframeUI::GetPage(int32_t page) const {
-    return page >= 0 && page < static_cast<int32_t>(pages_.size())
-               ? pages_[static_cast<size_t>(page)].slot.Get()
-               : nullptr;
-}
-
-bool ToplegalPageframeUI::IsPageShown(int32_t page) const {
-    return page >= 0 && page < static_cast<int32_t>(pages_.size()) && pages_[static_cast<size_t>(page)].shown;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Creation and closing
 
 void ToplegalPageframeUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
+    HostedPagesFrame::OnCreate(bindings);
     using Self = ToplegalPageframeUI;
-    bgPanel_ = kit::Bind(this, "BgPanel");
-    bgBasePanel_ = kit::Bind(this, "BgBasePanel");
     char name[32];
     for (int32_t i = 0; i < kPageCount; ++i) {
         std::snprintf(name, sizeof name, "PageButton%d", i);
@@ -86,11 +73,8 @@ void ToplegalPageframeUI::OnCreate(UIBindings* bindings) {
         kit::AnchorTo(this, bindings);
 
     // A layout made again makes its pages again, in place of the ones before.
-    for (ToplegalPageSlot& page : pages_)
-        page.slot.Close();
-    pages_.clear();
-    pages_.resize(kPageCount);
-    pages_[0].slot = PageSlot<CustomUI>(std::make_unique<ToplegalChipsUI>());
+    pages_.Reset(kPageCount);
+    pages_.SetPage(0, PageSlot<CustomUI>(std::make_unique<ToplegalChipsUI>()));
     // The ranking pages are the market area's, made by class name, one per mode.
     for (int32_t mode = 0; mode < InvestorRanking::kModeCount; ++mode) {
         PageArguments arguments;
@@ -98,44 +82,17 @@ void ToplegalPageframeUI::OnCreate(UIBindings* bindings) {
         std::unique_ptr<CustomUI> ranking = CreateCustomUIByClassName(InvestorRanking::kClassName);
         if (ranking)
             ranking->TakePageArguments(arguments);
-        pages_[static_cast<size_t>(1 + mode)].slot = PageSlot<CustomUI>(std::move(ranking));
+        pages_.SetPage(1 + mode, PageSlot<CustomUI>(std::move(ranking)));
     }
-}
-
-void ToplegalPageframeUI::OnClose() {
-    // A page never opened is deleted with its slot; an opened one is closed and its manager deletes it.
-    for (ToplegalPageSlot& page : pages_)
-        page.slot.Close();
-    pages_.clear();
-    visibleButtons_.clear();
-    CustomUI::OnClose();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Pages
 
-bool ToplegalPageframeUI::EnsureLoaded(ToplegalPageSlot& page) {
-    return page.slot.Open();
-}
-
-void ToplegalPageframeUI::PlacePage(ToplegalPageSlot& page) {
-    CustomUI* screen = page.slot.Get();
-    if (!screen || !bgBasePanel_)
-        return;
-    screen->RequestResize(bgBasePanel_->width, bgBasePanel_->height);
-    screen->SetHomePosition(bgBasePanel_->left, bgBasePanel_->top);
-}
-
 void ToplegalPageframeUI::SelectPage(VCButton* button) {
-    const ToplegalButtonSlot* chosen = nullptr;
-    for (const ToplegalButtonSlot& slot : visibleButtons_) {
-        slot.button->down = false;
-        if (button && slot.button == button) {
-            slot.button->down = true;
-            selectedPage_ = slot.page;
-            chosen = &slot;
-        }
-    }
+    const int32_t toShow = pages_.Press(button);
+    if (toShow >= 0)
+        selectedPage_ = toShow;
 
     kit::ShowAll(tabButtons_, true);
     for (int32_t range = 0; range < kDateCount; ++range)
@@ -147,25 +104,7 @@ void ToplegalPageframeUI::SelectPage(VCButton* button) {
             kit::Show(GetDateButton(range), true);
     }
 
-    const int32_t toShow = chosen ? chosen->page : -1;
-    for (int32_t i = 0; i < static_cast<int32_t>(pages_.size()); ++i) {
-        ToplegalPageSlot& page = pages_[static_cast<size_t>(i)];
-        if (i == toShow || !page.shown)
-            continue;
-        page.shown = false;
-        EnsureLoaded(page);
-        page.slot.Hide();
-    }
-    if (toShow < 0 || toShow >= static_cast<int32_t>(pages_.size()))
-        return;
-    ToplegalPageSlot& page = pages_[static_cast<size_t>(toShow)];
-    page.shown = true;
-    if (!EnsureLoaded(page))
-        return;
-    PlacePage(page);
-    CustomUI* screen = page.slot.Get();
-    screen->SetVisible(true);
-    screen->BringToFront(nullptr);
+    pages_.ShowOnly(toShow, bgBasePanel_);
 }
 
 void ToplegalPageframeUI::OnPageButton(VisualComponent* sender, const VCEventArgs&) {
@@ -181,10 +120,8 @@ void ToplegalPageframeUI::OnTabButton(VisualComponent* sender, const VCEventArgs
     if (tab < 0)
         return;
     // Every ranking page takes the side, shown or not, so a page shown later opens on it.
-    for (size_t i = 1; i < pages_.size(); ++i) {
-        if (!EnsureLoaded(pages_[i]))
-            continue;
-        if (auto* ranking = dynamic_cast<InvestorRanking*>(pages_[i].slot.Get()))
+    for (int32_t page = 1; page < static_cast<int32_t>(pages_.Count()); ++page) {
+        if (auto* ranking = dynamic_cast<InvestorRanking*>(pages_.Open(page)))
             ranking->SetTab(tab);
     }
 }
@@ -197,10 +134,10 @@ void ToplegalPageframeUI::OnDateButton(VisualComponent* sender, const VCEventArg
     const int32_t range = ToplegalIndexOf(buttons_, sender, kPageCount, kDateCount);
     if (range < 0)
         return;
-    for (ToplegalPageSlot& page : pages_) {
-        if (!page.shown || !EnsureLoaded(page))
+    for (int32_t page = 0; page < static_cast<int32_t>(pages_.Count()); ++page) {
+        if (!pages_.IsShown(page))
             continue;
-        if (auto* ranking = dynamic_cast<InvestorRanking*>(page.slot.Get()))
+        if (auto* ranking = dynamic_cast<InvestorRanking*>(pages_.Open(page)))
             ranking->SetRange(range);
     }
 }
@@ -208,35 +145,7 @@ void ToplegalPageframeUI::OnDateButton(VisualComponent* sender, const VCEventArg
 // ---------------------------------------------------------------------------------------------------------
 // Showing, sizing and the role's buttons
 
-void ToplegalPageframeUI::Update(float dt) {
-    CustomUI::Update(dt);
-    if (!firstSelection_) {
-        SelectPage(GetPageButton(selectedPage_));
-        firstSelection_ = true;
-    }
-}
-
-void ToplegalPageframeUI::OnVisibleChanged(bool visible) {
-    CustomUI::OnVisibleChanged(visible);
-    if (!visible) {
-        SelectPage(nullptr);
-        return;
-    }
-    if (PageHost* host = GetHost()) {
-        host->ShowPageFrame(PageHost::kBarExit | PageHost::kBarLogout | PageHost::kBarSearch);
-    }
-    FitToMainFrame();
-    ArrangeControls(GameCenter::ServerRole());
-    firstSelection_ = false;
-}
-
-void ToplegalPageframeUI::FitToMainFrame() {
-    if (!bgPanel_)
-        return;
-    FitBackgroundToPage(*this, *bgPanel_, bgBasePanel_);
-    SetSize(bgPanel_->width, bgPanel_->height);
-
-    // The date row starts a quarter of a button after the last page button of the role.
+void ToplegalPageframeUI::FitRows() {
     for (int32_t page = 0; page < kPageCount; ++page)
         kit::Show(GetPageButton(page), page <= 2);
     const VCButton* last = GetPageButton(2);
@@ -255,14 +164,6 @@ void ToplegalPageframeUI::FitToMainFrame() {
             }
         }
     }
-
-    for (ToplegalPageSlot& page : pages_) {
-        if (page.shown) {
-            if (EnsureLoaded(page))
-                PlacePage(page);
-            break;
-        }
-    }
 }
 
 void ToplegalPageframeUI::ArrangeControls(int32_t role) {
@@ -278,17 +179,6 @@ void ToplegalPageframeUI::ArrangeControls(int32_t role) {
             kit::Show(GetPageButton(page), true);
         ToplegalPlaceLeftOf(GetPageButton(0), GetPageButton(1));
     }
-    visibleButtons_.clear();
-    for (int32_t page = 0; page < kPageCount; ++page) {
-        VCButton* button = GetPageButton(page);
-        if (button && button->visible)
-            visibleButtons_.push_back({button, page});
-    }
-    SelectPage(GetPageButton(selectedPage_));
-}
-
-void ToplegalPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || *handled)
-        return;
-    CustomUI::OnMessage(message, handled);
+    pages_.Offer(std::span<VCButton* const>(buttons_).first(kPageCount));
+    SelectPage(ButtonToSelect());
 }

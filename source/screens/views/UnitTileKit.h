@@ -1,7 +1,8 @@
 // What the quote, index and futures tiles share: their periods' bar lengths, the setter of a legend viewer's
-// lines, the test of a bar's pick date against today's and the text of an index level.
+// lines, the name of the minute bar a live match falls in and the text of an index level.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,8 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/BarPeriods.h"
+#include "screens/stock/LiveDayQuote.h"
+#include "ui/TextIds.h"
 #include "ui/charts/ChartKit.h"
 
 namespace kit {
@@ -25,9 +28,19 @@ inline void SetLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
     viewer->Reformat(false, 0);
 }
 
-// Both dates as "yyyy/mm/dd..."; a shorter text is never the same day.
-inline bool SameDay(const std::string& pickDate, const std::string& today) {
-    return pickDate.size() >= 10 && today.size() >= 10 && pickDate.compare(0, 10, today, 0, 10) == 0;
+// The "hh:mm" of the `minutes` bar that a match at hour:minute:second falls in on the stock and index tiles'
+// session from 09:00: a bar is named by its end, a match on that very second still belongs to it, and the 13:30
+// bar takes the closing call and anything later.
+inline std::string SessionBarName(int32_t minutes, int32_t hour, int32_t minute, int32_t second) {
+    constexpr int32_t kSessionSeconds = 16200;  // 09:00 to the 13:30 close
+    const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;
+    const int32_t span = minutes * 60;
+    int32_t end = t <= 0 || t % span == 0 ? t : (t / span + 1) * span;
+    if (minutes < 60)
+        end = std::min(end, kSessionSeconds);
+    std::string name;
+    GetText(name, texts::kHourMinute, end / 3600 + 9, end % 3600 / 60);
+    return name;
 }
 
 // The text of the futures tiles' name: the index future, quoted in whole points.

@@ -48,7 +48,9 @@ const DataNode* ChildOf(const DataNode& node, std::string_view name) {
     return nullptr;
 }
 
-bool ReadDigits(const std::string& text, size_t offset, size_t width, int32_t& value) {
+}  // namespace
+
+bool ViewChartUI::ReadDigits(std::string_view text, size_t offset, size_t width, int32_t& value) {
     if (offset + width > text.size())
         return false;
     value = 0;
@@ -59,8 +61,6 @@ bool ReadDigits(const std::string& text, size_t offset, size_t width, int32_t& v
     }
     return true;
 }
-
-}  // namespace
 
 void ViewChartUI::SetSubscriber(Subscriber subscriber) {
     ChartCurrentSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;

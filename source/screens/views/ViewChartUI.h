@@ -6,8 +6,10 @@
 // ViewChartUIPaint.cpp (the chart's geometry and painter, shared with the index and futures tiles).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datacenter/KeptSets.h"
@@ -88,6 +90,11 @@ public:
                                const std::string& price, const std::string& change) const;
     // The design width held in BgPanel's hint, the name viewer's design font size and the scale between.
     static float FontScale(int32_t requestedWidth, int32_t designWidth, float windowScale);
+    // The `width` decimal digits at `offset` as a number; false where the text is shorter or holds another
+    // character there.
+    static bool ReadDigits(std::string_view text, size_t offset, size_t width, int32_t& value);
+    // A feed's figure, 0 where it is not finite.
+    static double FiniteOr0(double value) { return std::isfinite(value) ? value : 0.0; }
 
     // ---- For tests and the block view ----
     const std::vector<IndicatorBar>& GetSeries() const { return series_; }

@@ -41,22 +41,13 @@ bool ReadStamp(std::string_view part, int32_t (&out)[6]) {
     static constexpr size_t kWidths[6] = {4, 2, 2, 2, 2, 2};
     size_t at = 0;
     for (size_t k = 0; k < 6; ++k) {
-        if (at + kWidths[k] > part.size())
-            return false;
         int32_t value = 0;
-        for (size_t i = at; i < at + kWidths[k]; ++i) {
-            if (part[i] < '0' || part[i] > '9')
-                return false;
-            value = value * 10 + (part[i] - '0');
-        }
+        if (!ViewChartUI::ReadDigits(part, at, kWidths[k], value))
+            return false;
         out[k] = value;
         at += kWidths[k];
     }
     return true;
-}
-
-double FiniteOr0(double v) {
-    return std::isfinite(v) ? v : 0.0;
 }
 
 }  // namespace

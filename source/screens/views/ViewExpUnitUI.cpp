@@ -156,19 +156,11 @@ bool ViewExpUnitUI::SubscribeFeed(std::string& id) {
     return ExpUnitSubscriber()(feedSymbol_, id);
 }
 
-bool ViewExpUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
-    if (index >= 0 && index < kPeriodDay)
-        return center.RequestMinuteKLineHistory(kPeriodMinutes[index], chartSymbol_, false, true, tag);
-    if (index == kPeriodDay)
-        return center.RequestMarketChart10001a(chartSymbol_, kBarRequestCount, false, true, tag);
-    if (index == kPeriodWeek)
-        return center.RequestMarketChart12181a(chartSymbol_, kBarRequestCount, false, true, tag);
-    return index == kPeriodMonth &&
-           center.RequestMarketChart12179a(chartSymbol_, kBarRequestCount, false, true, tag);
-}
-
-int32_t ViewExpUnitUI::PeriodReplyMessage(int32_t index) const {
-    return index < kPeriodDay ? int32_t{GameCenter::kMsgMinuteKLineHistory} : int32_t{GameCenter::kMsgMarketChart};
+const ViewUnitUI::KLineRequests& ViewExpUnitUI::DayRequests() const {
+    static const KLineRequests kMarketCharts{&GameCenter::RequestMarketChart10001a,
+                                             &GameCenter::RequestMarketChart12181a,
+                                             &GameCenter::RequestMarketChart12179a, GameCenter::kMsgMarketChart};
+    return kMarketCharts;
 }
 
 ViewUnitUI::HeldBars ViewExpUnitUI::TakeHeldBars(int32_t) {

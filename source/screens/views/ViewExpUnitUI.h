@@ -74,9 +74,10 @@ protected:
     virtual void LoadDayBars();
     // The minute series of `text` with its running turnover when `withTurnover`; shared with the futures tile.
     void BuildIntradaySeries(const std::string& text, bool withTurnover);
-    // The index's periods: its minute history and its market K-lines, and the rebuild of what the registry holds.
-    bool SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) override;
-    int32_t PeriodReplyMessage(int32_t index) const override;
+    // The index's periods: the minute history and market K-lines of its chart symbol, and the rebuild of what the
+    // registry holds.
+    const std::string& RequestSymbol() const override { return chartSymbol_; }
+    const KLineRequests& DayRequests() const override;
     HeldBars TakeHeldBars(int32_t index) override;
     bool IsRegistryMessageForChart(const UIMessage& message) const;
     // The quote line's text for a coloured price and a trailing figure.

@@ -18,10 +18,8 @@
 namespace {
 
 constexpr double kDayTurnoverDivisor = 100.0;  // the K-line rows give units of 1,000,000
-constexpr int32_t kExpUnitSessionSeconds = 16200;     // 09:00 to the 13:30 close
 
 using kit::kPeriodMinutes;
-using kit::SameDay;
 
 }  // namespace
 
@@ -118,33 +116,8 @@ void ViewExpUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, i
                                     int32_t second, int32_t volume, float price, double turnover) {
     if (hour > 13 || minutes <= 0 || bars_.empty())
         return;
-    const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;
-    const int32_t span = minutes * 60;
-    int32_t end = t <= 0 || t % span == 0 ? t : (t / span + 1) * span;
-    // The 13:30 bar takes the closing call and anything later.
-    if (minutes < 60)
-        end = std::min(end, kExpUnitSessionSeconds);
-    std::string label;
-    GetText(label, texts::kHourMinute, end / 3600 + 9, end % 3600 / 60);
-    const std::string key = today + " " + label;
-    IndicatorBar& last = bars_.back();
-    if (last.pickDate != key) {
-        const double before = SameDay(last.pickDate, today) ? last.baseAmount : 0.0;
-        IndicatorBar& bar = bars_.emplace_back();
-        bar.shortDate = label;
-        bar.pickDate = key;
-        bar.open = bar.close = bar.high = bar.low = price;
-        bar.volume = volume;
-        bar.baseAmount = turnover;
-        bar.amount = turnover - before;
-        return;
-    }
-    last.shortDate = label;
-    last.close = price;
-    last.volume = volume;
-    last.high = std::max(last.high, price);
-    last.low = std::min(last.low, price);
-    last.baseAmount = turnover;
-    const IndicatorBar* previous = bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr;
-    last.amount = previous && SameDay(previous->pickDate, today) ? turnover - previous->baseAmount : turnover;
+    const std::string name = kit::SessionBarName(minutes, hour, minute, second);
+    IndicatorBar& bar = FoldLiveMinute(bars_, today, name, price, turnover, &IndicatorBar::baseAmount,
+                                       &IndicatorBar::amount, [](double total, double before) { return total - before; });
+    bar.volume = volume;
 }

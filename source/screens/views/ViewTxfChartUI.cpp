@@ -28,22 +28,6 @@ ViewTxfChartUI::FuturesFinder& TxfChartFinder() {
     return finder;
 }
 
-bool TxfChartDigits(const std::string& text, size_t offset, size_t width, int32_t& value) {
-    if (offset + width > text.size())
-        return false;
-    value = 0;
-    for (size_t i = offset; i < offset + width; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
-double TxfFiniteOr0(double v) {
-    return std::isfinite(v) ? v : 0.0;
-}
-
 }  // namespace
 
 void ViewTxfChartUI::SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder) {
@@ -138,10 +122,10 @@ bool ViewTxfChartUI::ShowQuoteLine(double& reference, double& high, double& low)
     int32_t tradeVolume = 0, contracts = 0;
     std::string time;
     record->SubscribedStock::GetLastMatch(price, tradeVolume, contracts, open, time, bid, ask);
-    reference = TxfFiniteOr0(reference);
-    high = TxfFiniteOr0(high);
-    low = TxfFiniteOr0(low);
-    price = TxfFiniteOr0(price);
+    reference = FiniteOr0(reference);
+    high = FiniteOr0(high);
+    low = FiniteOr0(low);
+    price = FiniteOr0(price);
     double change = price - reference;
     double percent = reference > 0.0 ? change / reference * 100.0 : 0.0;
     const GameCenter* center = GameCenter::Instance();
@@ -192,9 +176,9 @@ void ViewTxfChartUI::BuildSeries() {
     for (const FutureKBar& row : rows) {
         int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
         // A row shorter than its cuts is no minute.
-        if (!TxfChartDigits(row.date, 0, 4, year) || !TxfChartDigits(row.date, 4, 2, month) ||
-            !TxfChartDigits(row.date, 6, 2, day) || !TxfChartDigits(row.hhmm, 0, 2, hour) ||
-            !TxfChartDigits(row.hhmm, 2, 2, minute))
+        if (!ReadDigits(row.date, 0, 4, year) || !ReadDigits(row.date, 4, 2, month) ||
+            !ReadDigits(row.date, 6, 2, day) || !ReadDigits(row.hhmm, 0, 2, hour) ||
+            !ReadDigits(row.hhmm, 2, 2, minute))
             continue;
         const int64_t x = MarketEpochSeconds(year, month, day, hour, minute, 0) -
                           MarketEpochSeconds(year, month, day, 8, 45, 0);
@@ -202,7 +186,7 @@ void ViewTxfChartUI::BuildSeries() {
         bar.seconds = static_cast<int32_t>(x);
         if (row.hhmm.compare(2, 2, "00") == 0)
             bar.shortDate = row.hhmm.substr(0, 2);
-        bar.close = static_cast<float>(TxfFiniteOr0(row.close));
+        bar.close = static_cast<float>(FiniteOr0(row.close));
     }
 }
 

@@ -33,7 +33,6 @@ constexpr const char* kTxfUnitNoValue = "- -";
 constexpr int32_t kTxfDaySeconds = 18000;  // 08:45 to the 13:45 close
 
 using kit::kPeriodMinutes;
-using kit::SameDay;
 
 ViewTxfUnitUI::FuturesSubscriber& TxfUnitSubscriber() {
     static ViewTxfUnitUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
@@ -309,26 +308,10 @@ void ViewTxfUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, i
     const int32_t end = t >= kTxfDaySeconds ? kTxfDaySeconds : (std::max(t, 0) / span + 1) * span;
     const int32_t h = end < 900 ? 8 : (end - 900) / 3600 + 9;
     const int32_t m = end < 900 ? 45 + end / 60 : (end - 900) % 3600 / 60;
-    std::string label;
-    GetText(label, texts::kHourMinute, h, m);
-    const std::string key = today + " " + label;
-    IndicatorBar& last = bars_.back();
-    if (last.pickDate != key) {
-        const int32_t before = SameDay(last.pickDate, today) ? last.baseVolume : 0;
-        IndicatorBar& bar = bars_.emplace_back();
-        bar.shortDate = label;
-        bar.pickDate = key;
-        bar.open = bar.close = bar.high = bar.low = price;
-        bar.baseVolume = volume;
-        bar.volume = static_cast<int32_t>(std::max<int64_t>(0, int64_t{volume} - before));
-        return;
-    }
-    last.shortDate = label;
-    last.close = price;
-    last.high = std::max(last.high, price);
-    last.low = std::min(last.low, price);
-    last.baseVolume = volume;
-    const IndicatorBar* previous = bars_.size() > 1 ? &bars_[bars_.size() - 2] : nullptr;
-    const int32_t before = previous && SameDay(previous->pickDate, today) ? previous->baseVolume : 0;
-    last.volume = static_cast<int32_t>(std::max<int64_t>(0, int64_t{volume} - before));
+    std::string name;
+    GetText(name, texts::kHourMinute, h, m);
+    FoldLiveMinute(bars_, today, name, price, volume, &IndicatorBar::baseVolume, &IndicatorBar::volume,
+                   [](int32_t total, int32_t before) {
+                       return static_cast<int32_t>(std::max<int64_t>(0, int64_t{total} - before));
+                   });
 }

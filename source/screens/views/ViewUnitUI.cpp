@@ -321,19 +321,27 @@ void ViewUnitUI::KeepPeriodSets() {
     flowSet_ = keeps_.Keep(std::move(flow));
 }
 
+const ViewUnitUI::KLineRequests& ViewUnitUI::DayRequests() const {
+    static const KLineRequests kCandleCharts{&GameCenter::RequestCandleChart10001a,
+                                             &GameCenter::RequestCandleChart12181a,
+                                             &GameCenter::RequestCandleChart12179a, GameCenter::kMsgCandleChart};
+    return kCandleCharts;
+}
+
 bool ViewUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
+    const std::string& symbol = RequestSymbol();
     if (index >= 0 && index < kPeriodDay)
-        return center.RequestMinuteKLineHistory(kPeriodMinutes[index], stockNo_, false, true, tag);
-    if (index == kPeriodDay)
-        return center.RequestCandleChart10001a(stockNo_, kBarRequestCount, false, true, tag);
-    if (index == kPeriodWeek)
-        return center.RequestCandleChart12181a(stockNo_, kBarRequestCount, false, true, tag);
-    return index == kPeriodMonth &&
-           center.RequestCandleChart12179a(stockNo_, kBarRequestCount, false, true, tag);
+        return center.RequestMinuteKLineHistory(kPeriodMinutes[index], symbol, false, true, tag);
+    const KLineRequests& requests = DayRequests();
+    const KLineRequest request = index == kPeriodDay     ? requests.day
+                                 : index == kPeriodWeek  ? requests.week
+                                 : index == kPeriodMonth ? requests.month
+                                                         : nullptr;
+    return request && (center.*request)(symbol, kBarRequestCount, false, true, tag);
 }
 
 int32_t ViewUnitUI::PeriodReplyMessage(int32_t index) const {
-    return index < kPeriodDay ? int32_t{GameCenter::kMsgMinuteKLineHistory} : int32_t{GameCenter::kMsgCandleChart};
+    return index < kPeriodDay ? int32_t{GameCenter::kMsgMinuteKLineHistory} : DayRequests().reply;
 }
 
 ViewUnitUI::HeldBars ViewUnitUI::TakeHeldBars(int32_t index) {

@@ -174,6 +174,18 @@ protected:
     void KeepPeriodSets();
     virtual bool SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag);
     virtual int32_t PeriodReplyMessage(int32_t index) const;
+    // What the stock and index tiles' periods ask for: the symbol's minute history, and its day, week and month
+    // K-lines through the requests of `DayRequests` (the stock's candle charts; the index's market charts).
+    using KLineRequest = bool (GameCenter::*)(const std::string& symbol, int32_t count, bool showBusy, bool deliver,
+                                              const std::string& tag);
+    struct KLineRequests {
+        KLineRequest day = nullptr;
+        KLineRequest week = nullptr;
+        KLineRequest month = nullptr;
+        int32_t reply = 0;  // the message the three bring
+    };
+    virtual const std::string& RequestSymbol() const { return stockNo_; }
+    virtual const KLineRequests& DayRequests() const;
     // Before a day, week or month period asks: its bars already held are rebuilt instead (kHeld); kNotYet while
     // that cannot be told (the quote or the record has not arrived), and the update tries again.
     enum class HeldBars { kNotYet, kHeld, kMissing };

@@ -18,13 +18,11 @@
 #include "screens/stock/IndicatorKit.h"
 #include "screens/stock/StockInfo.h"
 #include "screens/views/FundsFlow.h"
+#include "screens/views/UnitTileKit.h"
 #include "screens/views/ViewUnitUI.h"
 #include "ui/TextIds.h"
 
 namespace {
-
-// Seconds from 09:00 to the 13:30 close.
-constexpr int32_t kUnitSessionSeconds = 16200;
 
 int32_t UnitDigits(const std::string& text, size_t offset, size_t width) {
     int32_t value = 0;
@@ -288,14 +286,7 @@ void ViewUnitUI::MergeLiveMinute(int32_t minutes, const std::string& today, int3
                                  int32_t second, float price, int32_t volume) {
     if (hour > 13 || minutes <= 0 || bars_.empty())
         return;
-    const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;
-    const int32_t span = minutes * 60;
-    int32_t end = t <= 0 || t % span == 0 ? t : (t / span + 1) * span;
-    // The session closes at 13:30: a later match (the closing call) belongs to the last bar.
-    if (minutes < 60)
-        end = std::min(end, kUnitSessionSeconds);
-    std::string hhmm;
-    GetText(hhmm, texts::kHourMinute, end / 3600 + 9, end % 3600 / 60);
+    const std::string hhmm = kit::SessionBarName(minutes, hour, minute, second);
     const std::string key = today + " " + hhmm;
     // The day's volume less what the earlier bars of today already hold; never below 0 when the
     // stored bars ran ahead of the quote.

@@ -95,6 +95,43 @@ TEST_F(ViewExpUnitUITest, SetIndexPicksTheSymbolsAndNameOfEachMarket) {
     }
 }
 
+// Each period asks for its chart symbol's bars, the day, week and month as market K-lines, whose reply
+// message (not the stock's candle charts') closes the ask.
+TEST_F(ViewExpUnitUITest, EachPeriodAsksTheChartSymbolsMinuteHistoryOrMarketKLines) {
+    const struct {
+        int32_t period;
+        const char* path;
+        int32_t reply;
+    } cases[] = {
+        {0, "mkHistory/1/IX0043", GameCenter::kMsgMinuteKLineHistory},
+        {4, "mkHistory/60/IX0043", GameCenter::kMsgMinuteKLineHistory},
+        {ViewUnitUI::kPeriodDay, "BU1-10001a/IX0043/999", GameCenter::kMsgMarketChart},
+        {ViewUnitUI::kPeriodWeek, "BU1-12181a/IX0043/999", GameCenter::kMsgMarketChart},
+        {ViewUnitUI::kPeriodMonth, "BU1-12179a/IX0043/999", GameCenter::kMsgMarketChart},
+    };
+    center.dataToken = "token";
+    unittile::g_now = unittile::MarketTime(14, 0);
+    ViewExpUnitUI* tile = MakeUnit<ViewExpUnitUI>(ViewExpUnitUI::kCodeOverTheCounter);
+    tile->Update(0.0f);
+    ASSERT_FALSE(tile->GetSubscriptionId().empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        connection.Clear();
+        tile->SelectPeriod(c.period);
+        Frame(tile, 0.016f);
+        EXPECT_EQ(connection.Count(c.path), 1);
+        EXPECT_EQ(connection.requests.size(), 1u) << "nothing else is asked";
+        ASSERT_TRUE(center.Keeper().AwaitsReply(tile->GetPeriodSet(c.period)));
+        if (c.reply == GameCenter::kMsgMarketChart) {
+            ASSERT_TRUE(connection.Answer(c.path, GameCenter::kMsgCandleChart, 0, 1));
+            EXPECT_TRUE(center.Keeper().AwaitsReply(tile->GetPeriodSet(c.period)))
+                << "a candle chart's message";
+        }
+        ASSERT_TRUE(connection.Answer(c.path, c.reply, 0, 1));
+        EXPECT_FALSE(center.Keeper().AwaitsReply(tile->GetPeriodSet(c.period)));
+    }
+}
+
 TEST_F(ViewExpUnitUITest, TurnoverIsScaledPerKindOfRowAndRunsThroughTheDay) {
     const struct {
         int32_t period;
