@@ -244,7 +244,7 @@ void AnalyseShareholderUI::OnResize(int32_t width, int32_t height) {
     // The six columns share the table's width beside its scroll bar: no column runs past the edge.
     kit::FitTableColumns(*distribListBox_, {0.17f, 0.166f, 0.166f, 0.166f, 0.166f, 0.166f});
     for (size_t k = 0; k < itemLabels_.size(); ++k) {
-        scaledLabelLefts_[k] = itemLabels_[k]->left;
+        scaledLabelLefts_[k] = itemLabels_[k]->left - listPanel_->left;
         scaledLabelWidths_[k] = itemLabels_[k]->width;
     }
     scaledNameWidth_ = nameViewer_->width;

@@ -246,7 +246,8 @@ private:
     VCListBox* listTitle_ = nullptr;
     VCHTMLViewer* nameViewer_ = nullptr;
     std::array<VCLabel*, 5> itemLabels_{};
-    // The item labels' lefts and widths and the name viewer's width as the layout scaled them.
+    // The item labels' lefts (from the list panel's, which moves with the panel) and widths and the name
+    // viewer's width as the layout scaled them.
     std::array<int32_t, 5> scaledLabelLefts_{};
     std::array<int32_t, 5> scaledLabelWidths_{};
     int32_t scaledNameWidth_ = 0;

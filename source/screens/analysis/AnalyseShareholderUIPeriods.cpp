@@ -470,7 +470,7 @@ void AnalyseShareholderUI::FitHolderColumns() {
     const int32_t digit = widest(first.canvas, {"0"});
     listTitle_->canvas.font = listTitle_->headerFont;
     int32_t right =
-        std::min(scaledLabelLefts_[4] + scaledLabelWidths_[4], listPanel_->left + listPanel_->width);
+        listPanel_->left + std::min(scaledLabelLefts_[4] + scaledLabelWidths_[4], listPanel_->width);
     for (size_t k = itemLabels_.size() - 1; k >= 1; --k) {
         // The title's two lines, split where the header cell breaks them.
         std::string header = k < listTitle_->headers.size() ? listTitle_->headers[k] : std::string();
@@ -494,8 +494,8 @@ void AnalyseShareholderUI::FitHolderColumns() {
     }
     // The name takes what the figures leave, at least half its layout width: past that the figures would
     // rather run into it than into each other.
-    nameViewer_->width =
-        std::max(scaledNameWidth_ / 2, scaledNameWidth_ + itemLabels_[1]->left - scaledLabelLefts_[1]);
+    nameViewer_->width = std::max(scaledNameWidth_ / 2, scaledNameWidth_ + itemLabels_[1]->left -
+                                                            (listPanel_->left + scaledLabelLefts_[1]));
     // The title's columns stand over the row painter's name and four figure columns.
     listTitle_->columnWidths.assign(itemLabels_.size(), 0);
     listTitle_->columnWidths[0] = std::max(0, itemLabels_[1]->left - listTitle_->left);

@@ -136,7 +136,11 @@ TEST_P(AnalyseShareholderUIPaintTest, TheHoldersFiguresStandApartInTheirColumns)
     panel->SetVisible(true);
     for (int i = 0; i < 4; ++i)
         scene.Manager()->Update(0.016f);
+    // The frame places the panel again after it was sized (a page scrolled, a panel shown anew): the
+    // columns fitted after the move still stand in the list.
+    panel->SetHomePosition(left + 40, top + 20);
     panel->OnPageButton(panel->GetPageButton(1), VCEventArgs{});
+    panel->BuildTopHolders();
     scene.Manager()->Update(0.016f);
     const std::vector<uint32_t> frame = scene.Draw();
     EXPECT_TRUE(
@@ -151,6 +155,7 @@ TEST_P(AnalyseShareholderUIPaintTest, TheHoldersFiguresStandApartInTheirColumns)
     ASSERT_TRUE(labels[1]->canvas.TextExtent("0", &digit, &digitHeight));
     const VisualComponent* list = kit::Find(panel, "ListPanel");
     const VisualComponent* name = kit::Find(panel, "NameViewer");
+    EXPECT_GE(labels[1]->left, list->left + name->width / 2);
     EXPECT_LE(name->left + name->width, labels[1]->left);
     EXPECT_LE(labels[4]->left + labels[4]->width, list->left + list->width);
     for (size_t k = 1; k < labels.size(); ++k) {
