@@ -137,36 +137,13 @@ void AnalyseKUI::ReadDayBars() {
             const RefPtr<datacenter::CorporateData> corp = corporateOfStock
                                                                ? center->corporateList1.Find(bar.date)
                                                                : RefPtr<datacenter::CorporateData>();
-            if (corp) {
-                bar.screenFigure1 = corp->figure46;  // main-force cost
-                bar.costWeight1 = corp->figure1;     // foreign net
-                bar.costWeight2 = corp->figure8;     // credit net
-                bar.screenCount1 = corp->figure45;
-                bar.screenCount2 = corp->figure3;
-                bar.screenCount3 = corp->figure10;
-                bar.screenCount4 = corp->figure18;
-                bar.screenCount5 = corp->figure14;
-            }
-            if (const RefPtr<datacenter::DayPriceVolume> day = center->dayPriceVolumeList.Find(bar.date)) {
-                const size_t levels = day->priceVolumes.Size();
-                for (size_t k = 0; k < levels; ++k)
-                    if (const RefPtr<datacenter::PriceVolume> level = day->priceVolumes.At(k))
-                        bar.points.emplace_back(level->price, static_cast<float>(level->volume));
-            }
+            if (corp)
+                FillCorporateFigures(bar, *corp);
+            if (const RefPtr<datacenter::DayPriceVolume> day = center->dayPriceVolumeList.Find(bar.date))
+                AppendPriceLevels(bar, *day);
             if (const RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(bar.date))
                 bar.screenCount6 = indicator->num6;
-            // Kind 1 shows once a calendar month, at its first bar that has one.
-            for (size_t k = 0; k < calendarSize; ++k) {
-                const RefPtr<datacenter::CalendarData> event = center->stockCalendarList.At(k);
-                if (!event || event->text3 != bar.date || event->index < 0)
-                    continue;
-                if (event->index == 1) {
-                    if (year * 100 + month == kindOneMonth)
-                        continue;
-                    kindOneMonth = year * 100 + month;
-                }
-                bar.values.push_back(event->index);
-            }
+            AppendCalendarEvents(bar, center->stockCalendarList, calendarSize, year, month, kindOneMonth);
             bars_.push_back(std::move(bar));
         }
     }

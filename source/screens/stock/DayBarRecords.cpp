@@ -3,6 +3,9 @@
 
 #include <string_view>
 
+#include "datacenter/EtfRecords.h"
+#include "datacenter/HoldingRecords.h"
+#include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
@@ -60,4 +63,37 @@ void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& rec
     bar.plusDi14 = record.figure17;
     bar.minusDi14 = record.figure18;
     bar.adx14 = record.figure19;
+}
+
+void FillCorporateFigures(IndicatorBar& bar, const datacenter::CorporateData& corp) {
+    bar.screenFigure1 = corp.figure46;  // main-force cost
+    bar.costWeight1 = corp.figure1;     // foreign net
+    bar.costWeight2 = corp.figure8;     // credit net
+    bar.screenCount1 = corp.figure45;
+    bar.screenCount2 = corp.figure3;
+    bar.screenCount3 = corp.figure10;
+    bar.screenCount4 = corp.figure18;
+    bar.screenCount5 = corp.figure14;
+}
+
+void AppendPriceLevels(IndicatorBar& bar, const datacenter::DayPriceVolume& day) {
+    const size_t levels = day.priceVolumes.Size();
+    for (size_t k = 0; k < levels; ++k)
+        if (const RefPtr<datacenter::PriceVolume> level = day.priceVolumes.At(k))
+            bar.points.emplace_back(level->price, static_cast<float>(level->volume));
+}
+
+void AppendCalendarEvents(IndicatorBar& bar, const GuardedList<datacenter::CalendarData>& calendar,
+                          size_t calendarSize, int32_t year, int32_t month, int32_t& kindOneMonth) {
+    for (size_t k = 0; k < calendarSize; ++k) {
+        const RefPtr<datacenter::CalendarData> event = calendar.At(k);
+        if (!event || event->text3 != bar.date || event->index < 0)
+            continue;
+        if (event->index == 1) {
+            if (year * 100 + month == kindOneMonth)
+                continue;
+            kindOneMonth = year * 100 + month;
+        }
+        bar.values.push_back(event->index);
+    }
 }

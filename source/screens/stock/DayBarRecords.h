@@ -9,8 +9,11 @@
 #include "screens/stock/IndicatorBar.h"
 
 namespace datacenter {
+class CalendarData;
 class CandleChartData;
-}
+class CorporateData;
+class DayPriceVolume;
+}  // namespace datacenter
 
 // The texts, prices and volume a day, week or month record gives its bar. False for a date of fewer than
 // eight characters, which the readers skip.
@@ -18,6 +21,17 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
 
 // The week and month records' own figures: the five institutional counts and the three directional ones.
 void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& record);
+
+// A day bar's institutional figures: the main-force cost, the foreign and credit weights and the five counts.
+void FillCorporateFigures(IndicatorBar& bar, const datacenter::CorporateData& corp);
+
+// A day bar's price-volume profile, one point per level of the day.
+void AppendPriceLevels(IndicatorBar& bar, const datacenter::DayPriceVolume& day);
+
+// The calendar's event kinds dated on the bar. Kind 1 shows once a calendar month, at the first bar that has
+// one: `kindOneMonth` (year x 100 + month of the last one listed) is carried from bar to bar, starting at 0.
+void AppendCalendarEvents(IndicatorBar& bar, const GuardedList<datacenter::CalendarData>& calendar,
+                          size_t calendarSize, int32_t year, int32_t month, int32_t& kindOneMonth);
 
 // Day and week bars mark a change of month with its digits, and a change of year with the year instead;
 // the first bar carries its month, never its year.

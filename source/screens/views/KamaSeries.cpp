@@ -66,16 +66,8 @@ void ReadDayBars(Bars& bars, const GuardedList<datacenter::CandleChartData>& rec
         MarkMonthBreak(bar, year, month, previousYear, previousMonth);
         bar.costWeight3 = record->figure20;  // financing net
         if (const RefPtr<datacenter::CorporateData> corp =
-                corporateOfStock ? corporate->Find(bar.date) : RefPtr<datacenter::CorporateData>()) {
-            bar.screenFigure1 = corp->figure46;  // main-force cost
-            bar.costWeight1 = corp->figure1;     // foreign net
-            bar.costWeight2 = corp->figure8;     // credit net
-            bar.screenCount1 = corp->figure45;
-            bar.screenCount2 = corp->figure3;
-            bar.screenCount3 = corp->figure10;
-            bar.screenCount4 = corp->figure18;
-            bar.screenCount5 = corp->figure14;
-        }
+                corporateOfStock ? corporate->Find(bar.date) : RefPtr<datacenter::CorporateData>())
+            FillCorporateFigures(bar, *corp);
         bars.push_back(std::move(bar));
     }
 }
@@ -102,14 +94,7 @@ void ReadPeriodBars(Bars& bars, int32_t barMode, const GuardedList<datacenter::C
                 bar.axisLabel = bar.date.substr(0, 4);
             previousYear = year;
         }
-        bar.screenCount1 = record->figure7;
-        bar.screenCount2 = record->figure8;
-        bar.screenCount3 = record->figure9;
-        bar.screenCount4 = record->figure10;
-        bar.screenCount5 = record->figure11;
-        bar.plusDi14 = record->figure17;
-        bar.minusDi14 = record->figure18;
-        bar.adx14 = record->figure19;
+        FillPeriodFigures(bar, *record);
         bars.push_back(std::move(bar));
     }
 }

@@ -201,52 +201,23 @@ bool ViewDetailUI::BuildDayBars() {
             continue;
         const std::string& date = record->date;
         IndicatorBar bar;
-        if (at.month != previousMonth) {
-            bar.axisLabel = date.substr(4, 2);
-            if (previousYear > 0 && previousYear != at.year)
-                bar.axisLabel = date.substr(0, 4);
-        }
-        previousMonth = at.month;
-        previousYear = at.year;
         FillPeriodTexts(bar, date, at);
+        MarkMonthBreak(bar, at.year, at.month, previousYear, previousMonth);
         FillRecordPrices(bar, *record);
         bar.screenCount7 = record->figure22;  // column 49
         bar.costWeight3 = record->figure20;   // column 42: the financing weight
 
         if (const RefPtr<datacenter::CorporateData> corp =
-                corporateOfStock ? center->corporateList1.Find(date) : RefPtr<datacenter::CorporateData>()) {
-            bar.screenFigure1 = corp->figure46;  // column 36: the main-force cost
-            bar.costWeight2 = corp->figure8;     // column 10: the credit weight
-            bar.costWeight1 = corp->figure1;     // column 3: the foreign weight
-            bar.screenCount2 = corp->figure3;    // column 5
-            bar.screenCount3 = corp->figure10;   // column 12
-            bar.screenCount4 = corp->figure18;   // column 19
-            bar.screenCount5 = corp->figure14;   // column 23
-            bar.screenCount1 = corp->figure45;   // column 35
-        }
+                corporateOfStock ? center->corporateList1.Find(date) : RefPtr<datacenter::CorporateData>())
+            FillCorporateFigures(bar, *corp);
         if (const RefPtr<datacenter::DayPriceVolume> day = priceVolumeOfStock
                                                                ? center->dayPriceVolumeList.Find(date)
-                                                               : RefPtr<datacenter::DayPriceVolume>()) {
-            const size_t levels = day->priceVolumes.Size();
-            for (size_t k = 0; k < levels; ++k)
-                if (const RefPtr<datacenter::PriceVolume> level = day->priceVolumes.At(k))
-                    bar.points.emplace_back(level->price, static_cast<float>(level->volume));
-        }
+                                                               : RefPtr<datacenter::DayPriceVolume>())
+            AppendPriceLevels(bar, *day);
         if (const RefPtr<datacenter::IndicatorData> indicator =
                 indicatorOfStock ? center->indicatorList.Find(date) : RefPtr<datacenter::IndicatorData>())
             bar.screenCount6 = indicator->num6;
-        // One type-1 event per calendar month, on its first day; other types on every bar of their date.
-        for (size_t k = 0; k < calendarSize; ++k) {
-            const RefPtr<datacenter::CalendarData> event = center->stockCalendarList.At(k);
-            if (!event || event->text3 != date || event->index < 0)
-                continue;
-            const int32_t month = at.year * 100 + at.month;
-            if (event->index == 1 && month == typeOneMonth)
-                continue;
-            bar.values.push_back(event->index);
-            if (event->index == 1)
-                typeOneMonth = month;
-        }
+        AppendCalendarEvents(bar, center->stockCalendarList, calendarSize, at.year, at.month, typeOneMonth);
         bars_.push_back(std::move(bar));
     }
     ApplyLiveQuote();
@@ -255,65 +226,48 @@ bool ViewDetailUI::BuildDayBars() {
 
 namespace {
 
-// The week and month lists' rows: prices, the five institutional figures and the three directional ones.
-void FillPeriodRecord(IndicatorBar& bar, const datacenter::CandleChartData& record) {
-    FillRecordPrices(bar, record);
-    FillPeriodFigures(bar, record);
+// The week or month list's bars, oldest first: prices, the five institutional figures and the three
+// directional ones. Weeks mark a change of month as the day bars do; months mark each year's first month.
+void ReadPeriodRecords(std::vector<IndicatorBar>& bars,
+                       const GuardedList<datacenter::CandleChartData>& records, const std::string& stockNo,
+                       bool months) {
+    int32_t previousMonth = 0;
+    int32_t previousYear = 0;
+    const size_t size = ListIsOf(records, stockNo) ? records.Size() : 0;
+    for (size_t i = size; i-- > 0;) {
+        const RefPtr<datacenter::CandleChartData> record = records.At(i);
+        RecordDate at;
+        if (!record || !at.Read(record->date))
+            continue;
+        IndicatorBar bar;
+        FillPeriodTexts(bar, record->date, at);
+        if (!months) {
+            MarkMonthBreak(bar, at.year, at.month, previousYear, previousMonth);
+        } else {
+            if (bars.empty() || at.year != previousYear)
+                bar.axisLabel = record->date.substr(0, 4);
+            previousYear = at.year;
+        }
+        FillRecordPrices(bar, *record);
+        FillPeriodFigures(bar, *record);
+        bars.push_back(std::move(bar));
+    }
 }
 
 }  // namespace
 
 bool ViewDetailUI::BuildWeekBars() {
     bars_.clear();
-    if (GameCenter* center = GameCenter::Instance()) {
-        int32_t previousMonth = 0;
-        int32_t previousYear = 0;
-        const size_t size = ListIsOf(center->candleChartList2, stock_ ? stock_->stockNo : std::string())
-                                ? center->candleChartList2.Size()
-                                : 0;
-        for (size_t i = size; i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
-            RecordDate at;
-            if (!record || !at.Read(record->date))
-                continue;
-            IndicatorBar bar;
-            if (at.month != previousMonth) {
-                bar.axisLabel = record->date.substr(4, 2);
-                if (previousYear > 0 && previousYear != at.year)
-                    bar.axisLabel = record->date.substr(0, 4);
-            }
-            previousMonth = at.month;
-            previousYear = at.year;
-            FillPeriodTexts(bar, record->date, at);
-            FillPeriodRecord(bar, *record);
-            bars_.push_back(std::move(bar));
-        }
-    }
+    if (GameCenter* center = GameCenter::Instance())
+        ReadPeriodRecords(bars_, center->candleChartList2, stock_ ? stock_->stockNo : std::string(), false);
     ApplyLiveQuote();
     return true;
 }
 
 bool ViewDetailUI::BuildMonthBars() {
     bars_.clear();
-    if (GameCenter* center = GameCenter::Instance()) {
-        int32_t previousYear = 0;
-        const size_t size = ListIsOf(center->candleChartList3, stock_ ? stock_->stockNo : std::string())
-                                ? center->candleChartList3.Size()
-                                : 0;
-        for (size_t i = size; i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
-            RecordDate at;
-            if (!record || !at.Read(record->date))
-                continue;
-            IndicatorBar bar;
-            if (bars_.empty() || at.year != previousYear)
-                bar.axisLabel = record->date.substr(0, 4);
-            previousYear = at.year;
-            FillPeriodTexts(bar, record->date, at);
-            FillPeriodRecord(bar, *record);
-            bars_.push_back(std::move(bar));
-        }
-    }
+    if (GameCenter* center = GameCenter::Instance())
+        ReadPeriodRecords(bars_, center->candleChartList3, stock_ ? stock_->stockNo : std::string(), true);
     ApplyLiveQuote();
     return true;
 }
