@@ -90,14 +90,7 @@ void AnalyseKUI::LoadSeries() {
 
     const int32_t count = static_cast<int32_t>(bars_.size());
     stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);
-    const int32_t hidden = count - stack_.VisibleCount();
-    if (guideScrollBar_) {
-        guideScrollBar_->max = hidden;
-        guideScrollBar_->position = hidden;
-        if (guideScrollBar_->dragBar)
-            guideScrollBar_->dragBar->width = static_cast<int32_t>(
-                static_cast<int64_t>(guideScrollBar_->width) * stack_.VisibleCount() / count);
-    }
+    stack_.FitGuide(guideScrollBar_, count);
     RecheckBarIndices();
     UpdateView();
 }

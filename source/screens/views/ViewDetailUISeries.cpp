@@ -115,14 +115,7 @@ void ViewDetailUI::RebuildBars() {
 
     // Never zero bars in view: a page that had none yet shows the default count.
     stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);
-    const int32_t maximum = std::max(0, count - stack_.VisibleCount());
-    if (guideScrollBar_) {
-        guideScrollBar_->max = maximum;
-        guideScrollBar_->position = maximum;
-        if (guideScrollBar_->dragBar)
-            guideScrollBar_->dragBar->width = static_cast<int32_t>(
-                static_cast<int64_t>(guideScrollBar_->width) * stack_.VisibleCount() / count);
-    }
+    stack_.FitGuide(guideScrollBar_, count);
     RecheckBarIndices();
     ComputeScales();
 }
