@@ -1,34 +1,22 @@
 // Daily candle records read into bars, shared by the panels that chart them.
 #include "screens/stock/DayBarRecords.h"
 
-#include <string_view>
-
 #include "datacenter/EtfRecords.h"
 #include "datacenter/HoldingRecords.h"
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
 #include "foundation/StringPreset.h"
-#include "foundation/ValueText.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/TextIds.h"
 
-namespace {
-
-int32_t IntAt(const std::string& text, size_t at, size_t length) {
-    int32_t value = 0;
-    if (at < text.size())
-        ParseInt(std::string_view(text).substr(at, length), value);
-    return value;
-}
-
-}  // namespace
-
-bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month) {
+bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month,
+                int32_t IndicatorBar::*recordVolume) {
     const std::string& date = record.date;
     if (date.size() < 8)
         return false;
-    year = IntAt(date, 0, 4);
-    month = IntAt(date, 4, 2);
-    const int32_t day = IntAt(date, 6, 2);
+    year = charts::IntAt(date, 0, 4);
+    month = charts::IntAt(date, 4, 2);
+    const int32_t day = charts::IntAt(date, 6, 2);
     bar.date = date;
     GetText(bar.shortDate, texts::kMonthDay, month, day);
     GetText(bar.longDate, texts::kDate, year, month, day);
@@ -38,7 +26,7 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
     bar.low = record.low;
     bar.close = record.close;
     bar.volume = record.volume;
-    bar.dayVolume = record.volume;
+    bar.*recordVolume = record.volume;
     bar.amount = record.price * 1000000.0;
     return true;
 }

@@ -15,9 +15,11 @@ class CorporateData;
 class DayPriceVolume;
 }  // namespace datacenter
 
-// The texts, prices and volume a day, week or month record gives its bar. False for a date of fewer than
-// eight characters, which the readers skip.
-bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month);
+// The texts, prices and volume a day, week or month record gives its bar: the volume in `volume` and again in
+// `recordVolume`, the cell that keeps the record's own volume. False for a date of fewer than eight
+// characters, which the readers skip.
+bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month,
+                int32_t IndicatorBar::*recordVolume = &IndicatorBar::dayVolume);
 
 // The week and month records' own figures: the five institutional counts and the three directional ones.
 void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& record);

@@ -30,42 +30,6 @@ std::string DateText(int32_t id, int32_t a, int32_t b, int32_t c) {
     return GetText(out, id, a, b, c);
 }
 
-// A day, week or month record's date split into its numbers and texts; false for a date of 7 characters or
-// fewer, which the builders skip.
-struct RecordDate {
-    int32_t year = 0;
-    int32_t month = 0;
-    int32_t day = 0;
-
-    bool Read(const std::string& date) {
-        if (date.size() <= 7)
-            return false;
-        year = charts::IntAt(date, 0, 4);
-        month = charts::IntAt(date, 4, 2);
-        day = charts::IntAt(date, 6, 2);
-        return true;
-    }
-};
-
-// The texts every day, week and month bar carries, from its record's date.
-void FillPeriodTexts(IndicatorBar& bar, const std::string& date, const RecordDate& at) {
-    bar.date = date;
-    bar.shortDate = DateText(texts::kMonthDay, at.month, at.day);
-    bar.pickDate = DateText(texts::kDate, at.year, at.month, at.day);
-    bar.longDate = bar.pickDate;
-}
-
-// The prices, volumes and turnover that the K-line list's three row forms share.
-void FillRecordPrices(IndicatorBar& bar, const datacenter::CandleChartData& record) {
-    bar.open = record.open;
-    bar.high = record.high;
-    bar.low = record.low;
-    bar.close = record.close;
-    bar.baseVolume = record.volume;
-    bar.volume = record.volume;
-    bar.amount = record.price * 1000000.0;
-}
-
 bool SameDayPrefix(const std::string& text, const std::string& day) {
     return !day.empty() && text.compare(0, day.size(), day) == 0;
 }
@@ -189,14 +153,13 @@ bool ViewDetailUI::BuildDayBars() {
     // first.
     for (size_t i = size; i-- > 0;) {
         const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
-        RecordDate at;
-        if (!record || !at.Read(record->date))
+        IndicatorBar bar;
+        int32_t year = 0, month = 0;
+        // The page keeps the record's volume before the live merge in the bar's base volume.
+        if (!record || !FillDayBar(bar, *record, year, month, &IndicatorBar::baseVolume))
             continue;
         const std::string& date = record->date;
-        IndicatorBar bar;
-        FillPeriodTexts(bar, date, at);
-        MarkMonthBreak(bar, at.year, at.month, previousYear, previousMonth);
-        FillRecordPrices(bar, *record);
+        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
         bar.screenCount7 = record->figure22;  // column 49
         bar.costWeight3 = record->figure20;   // column 42: the financing weight
 
@@ -210,7 +173,7 @@ bool ViewDetailUI::BuildDayBars() {
         if (const RefPtr<datacenter::IndicatorData> indicator =
                 indicatorOfStock ? center->indicatorList.Find(date) : RefPtr<datacenter::IndicatorData>())
             bar.screenCount6 = indicator->num6;
-        AppendCalendarEvents(bar, center->stockCalendarList, calendarSize, at.year, at.month, typeOneMonth);
+        AppendCalendarEvents(bar, center->stockCalendarList, calendarSize, year, month, typeOneMonth);
         bars_.push_back(std::move(bar));
     }
     ApplyLiveQuote();
@@ -229,19 +192,17 @@ void ReadPeriodRecords(std::vector<IndicatorBar>& bars,
     const size_t size = ListIsOf(records, stockNo) ? records.Size() : 0;
     for (size_t i = size; i-- > 0;) {
         const RefPtr<datacenter::CandleChartData> record = records.At(i);
-        RecordDate at;
-        if (!record || !at.Read(record->date))
-            continue;
         IndicatorBar bar;
-        FillPeriodTexts(bar, record->date, at);
+        int32_t year = 0, month = 0;
+        if (!record || !FillDayBar(bar, *record, year, month, &IndicatorBar::baseVolume))
+            continue;
         if (!months) {
-            MarkMonthBreak(bar, at.year, at.month, previousYear, previousMonth);
+            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
         } else {
-            if (bars.empty() || at.year != previousYear)
+            if (bars.empty() || year != previousYear)
                 bar.axisLabel = record->date.substr(0, 4);
-            previousYear = at.year;
+            previousYear = year;
         }
-        FillRecordPrices(bar, *record);
         FillPeriodFigures(bar, *record);
         bars.push_back(std::move(bar));
     }
