@@ -26,8 +26,7 @@
 
 namespace {
 
-constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
-constexpr size_t kDateLength = 10;      // "yyyy/mm/dd"
+constexpr size_t kDateLength = 10;  // "yyyy/mm/dd"
 
 std::string Text(int32_t id, int32_t a, int32_t b) {
     std::string out;
@@ -243,16 +242,9 @@ void AnalyseKUI::MergeLiveQuote() {
 
 void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate, int32_t hour,
                                     int32_t minute, int32_t second, float price, int32_t dayVolume) {
-    if (hour > 13 || minutes < 1)
-        return;
-    const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;
-    if (t < 0)
+    const int32_t end = LiveMinuteBarEnd(minutes, hour, minute, second);
+    if (end < 0)
         return;  // a match before the open belongs to no bar
-    const int32_t length = minutes * 60;
-    // A match on a boundary belongs to the bar that ends there.
-    int32_t end = t % length > 0 ? (t / length + 1) * length : t;
-    if (minutes < 60)
-        end = std::min(end, kDaySeconds);
     const std::string timeText = Text(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
     const std::string key = liveDate + " " + timeText;
 

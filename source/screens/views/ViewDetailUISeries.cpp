@@ -16,6 +16,7 @@
 #include "screens/stock/BarRecords.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/LiveDayQuote.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/TextIds.h"
 
@@ -315,15 +316,9 @@ bool ViewDetailUI::ApplyLiveQuote() {
 
 void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int32_t hour, int32_t minute,
                                    int32_t second, float price, int32_t dayVolume) {
-    if (hour > 13 || minutes < 1)
-        return;
-    const int32_t t = hour * 3600 + minute * 60 + second - 32400;
-    if (t < 0)
+    const int32_t end = LiveMinuteBarEnd(minutes, hour, minute, second);
+    if (end < 0)
         return;  // before the open
-    const int32_t length = minutes * 60;
-    int32_t end = t % length == 0 ? t : (t / length + 1) * length;
-    if (minutes < 60)
-        end = std::min(end, 16200);  // the last bar of the day closes at 13:30
     const std::string label = DateText(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
     const std::string key = date + " " + label;
 
