@@ -65,9 +65,9 @@ void RestorePrices(IndicatorBar& bar, const GuardedList<datacenter::CandleData>&
 void AnalyseKUI::LoadSeries() {
     bool changed = true;
     if (barMode_ == periods::kLongRowMonth)
-        ReadMonthBars();
+        ReadPeriodBars(true);
     else if (barMode_ == periods::kLongRowWeek)
-        ReadWeekBars();
+        ReadPeriodBars(false);
     else if (barMode_ == periods::kLongRowDay)
         ReadDayBars();
     else
@@ -142,48 +142,20 @@ void AnalyseKUI::ReadDayBars() {
     MergeLiveQuote();
 }
 
-void AnalyseKUI::ReadWeekBars() {
+void AnalyseKUI::ReadPeriodBars(bool months) {
     bars_.clear();
     GameCenter* center = GameCenter::Instance();
-    if (center && ListIsOf(center->candleChartList2, StockNo())) {
-        const bool restore = restoreButton_ && restoreButton_->down;
-        int32_t previousYear = 0, previousMonth = 0;
-        for (size_t i = center->candleChartList2.Size(); i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
-            IndicatorBar bar;
-            int32_t year = 0, month = 0;
-            if (!record || !FillDayBar(bar, *record, year, month))
-                continue;
-            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-            if (restore)
-                RestorePrices(bar, center->candleDataList2);
-            FillPeriodFigures(bar, *record);
-            bars_.push_back(std::move(bar));
-        }
-    }
-    MergeLiveQuote();
-}
-
-void AnalyseKUI::ReadMonthBars() {
-    bars_.clear();
-    GameCenter* center = GameCenter::Instance();
-    if (center && ListIsOf(center->candleChartList3, StockNo())) {
-        const bool restore = restoreButton_ && restoreButton_->down;
-        int32_t previousYear = 0;
-        for (size_t i = center->candleChartList3.Size(); i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
-            IndicatorBar bar;
-            int32_t year = 0, month = 0;
-            if (!record || !FillDayBar(bar, *record, year, month))
-                continue;
-            if (year != previousYear)
-                bar.axisLabel = bar.date.substr(0, 4);
-            previousYear = year;
-            if (restore)
-                RestorePrices(bar, center->candleDataList3);
-            FillPeriodFigures(bar, *record);
-            bars_.push_back(std::move(bar));
-        }
+    const GuardedList<datacenter::CandleChartData>* records =
+        center ? (months ? &center->candleChartList3 : &center->candleChartList2) : nullptr;
+    if (records && ListIsOf(*records, StockNo())) {
+        const GuardedList<datacenter::CandleData>* restored =
+            restoreButton_ && restoreButton_->down
+                ? (months ? &center->candleDataList3 : &center->candleDataList2)
+                : nullptr;
+        ReadWeekMonthBars(bars_, *records, months, [restored](IndicatorBar& bar, int32_t, int32_t) {
+            if (restored)
+                RestorePrices(bar, *restored);
+        });
     }
     MergeLiveQuote();
 }

@@ -77,26 +77,12 @@ void ReadPeriodBars(Bars& bars, int32_t barMode, const GuardedList<datacenter::C
     bars.clear();
     if ((barMode != kModeWeek && barMode != kModeMonth) || !ListIsOf(records, stockNo))
         return;
-    int32_t previousYear = 0, previousMonth = 0;
-    for (size_t i = records.Size(); i-- > 0;) {
-        const RefPtr<datacenter::CandleChartData> record = records.At(i);
-        IndicatorBar bar;
-        int32_t year = 0, month = 0;
-        if (!record || !FillDayBar(bar, *record, year, month))
-            continue;
-        if (barMode == kModeWeek) {
-            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-            // A week is labelled with its year and month.
+    const bool months = barMode == kModeMonth;
+    ReadWeekMonthBars(bars, records, months, [months](IndicatorBar& bar, int32_t year, int32_t month) {
+        // A week is labelled with its year and month.
+        if (!months)
             GetText(bar.shortDate, texts::kMonthDay, year, month);
-        } else {
-            // The first month carries its year.
-            if (year != previousYear)
-                bar.axisLabel = bar.date.substr(0, 4);
-            previousYear = year;
-        }
-        FillPeriodFigures(bar, *record);
-        bars.push_back(std::move(bar));
-    }
+    });
 }
 
 bool ReadMinuteBars(Bars& bars, int32_t barMode, const GuardedList<datacenter::MinK>& records,
