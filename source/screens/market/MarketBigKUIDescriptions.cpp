@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
@@ -86,25 +87,23 @@ void BigKLinePage::DescribeChartBar(const IndicatorBar& bar, const IndicatorBar*
                                                    : kDescribePriceSame;
     auto price = [priceId](float value) { return DescribeText(priceId, static_cast<double>(value)); };
 
-    std::string overlays = kit::PriceOverlayItems(bar, previous,
-                                                  {.shortAverages = OverlayOn(kShortCheck),
-                                                   .longAverages = OverlayOn(kLongCheck),
-                                                   .ema23 = OverlayOn(kEmaCheck),
-                                                   .bollinger1 = OverlayOn(kBoll1Check),
-                                                   .bollinger2 = OverlayOn(kBoll2Check),
-                                                   .keltner = OverlayOn(kKeltnerCheck)},
-                                                  kDescribeFigures);
+    // The head (the date and the prices) and then each overlay's entry, each kept whole on its line.
+    std::vector<std::string> entries = {"<center></center>" + DescribeText(kDescribeHead, bar.shortDate,
+                                                                           price(bar.open), price(bar.high),
+                                                                           price(bar.low), price(bar.close))};
+    for (std::string& item : kit::PriceOverlayItemList(bar, previous,
+                                                       {.shortAverages = OverlayOn(kShortCheck),
+                                                       .longAverages = OverlayOn(kLongCheck),
+                                                       .ema23 = OverlayOn(kEmaCheck),
+                                                       .bollinger1 = OverlayOn(kBoll1Check),
+                                                       .bollinger2 = OverlayOn(kBoll2Check),
+                                                       .keltner = OverlayOn(kKeltnerCheck)},
+                                                       kDescribeFigures))
+        entries.push_back(std::move(item));
     // The SAR entry closes its own font tag, so the colour ends with it.
     if (OverlayOn(kSarCheck))
-        overlays += DescribeTagged({}, "#ff8080", "SAR " + DescribeFixed(bar.sar));
-
-    VCHTMLViewer* viewer = descriptions_[0];
-    viewer->source = {"<b>",
-                      "<center></center>" +
-                          DescribeText(kDescribeHead, bar.shortDate, price(bar.open), price(bar.high),
-                                       price(bar.low), price(bar.close)) +
-                          overlays,
-                      "</b>"};
+        entries.push_back(DescribeTagged({}, "#ff8080", "SAR " + DescribeFixed(bar.sar)));
+    chartLegendEntries_ = std::move(entries);
     FitDescription(0);
 }
 
@@ -192,9 +191,19 @@ void BigKLinePage::FitDescription(size_t k) {
                                           : (fullVolumePanel_->visible ? fullVolumePanel_ : volumePanel_);
     const int64_t room = int64_t{under->left} + under->width - line->left;
     const int32_t layoutSize = descriptionFontSizes_[k] > 0 ? descriptionFontSizes_[k] : line->font.size;
-    // A line still too long at the smallest size wraps at the chart's edge onto a second line.
+    const bool entries = k == 0 && !chartLegendEntries_.empty();
+    if (entries) {
+        std::string text;
+        for (const std::string& entry : chartLegendEntries_)
+            text += entry;
+        line->source = {"<b>", std::move(text), "</b>"};
+    }
+    // A line still too long at the smallest size wraps at the chart's edge onto a second line, the chart's
+    // legend between its entries: a name never stands on one line and its value on the next.
     charts::ReformatUnwrapped(*line, descriptionFontSizes_[k], SmallestDescribeFont(layoutSize),
                               static_cast<int32_t>(std::clamp<int64_t>(room, 1, line->width)));
+    if (entries && line->LineCount() > 1)
+        charts::ReformatWholeEntries(*line, "<b>", chartLegendEntries_, "</b>");
     // The chart's legend draws its second line over the chart's top: the viewer draws no line below its box.
     if (k == 0 && chartLegendHeight_ > 0)
         line->height =

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "foundation/StringPreset.h"
 #include "ui/TextIds.h"
@@ -91,24 +92,31 @@ struct AverageItem {
 };
 
 // Each listed average gives its item in the colour entries from `firstColour` on; the others give none.
-void AppendAverages(std::string& out, const CellPair& cells, int32_t textId, int32_t firstColour,
+void AppendAverages(std::vector<std::string>& out, const CellPair& cells, int32_t textId, int32_t firstColour,
                     std::initializer_list<AverageItem> items, const std::string& unit = {}) {
     int32_t colour = firstColour;
     for (const AverageItem& item : items) {
         const int32_t entry = colour++;
         if (!cells.Listed(cells.bar.*(item.listedBy ? item.listedBy : item.cell)))
             continue;
-        out += Text(textId, ColourText(entry), item.period, unit + cells.Mark(item.cell),
-                    static_cast<double>(cells.bar.*item.cell));
+        out.push_back(Text(textId, ColourText(entry), item.period, unit + cells.Mark(item.cell),
+                           static_cast<double>(cells.bar.*item.cell)));
     }
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items)
+        out += item;
+    return out;
 }
 
 }  // namespace
 
-std::string PriceOverlayItems(const IndicatorBar& bar, const IndicatorBar* previous, PriceOverlays on,
-                              LegendFigures figures) {
+std::vector<std::string> PriceOverlayItemList(const IndicatorBar& bar, const IndicatorBar* previous,
+                                              PriceOverlays on, LegendFigures figures) {
     const CellPair cells{bar, previous, figures};
-    std::string out;
+    std::vector<std::string> out;
     if (on.shortAverages)
         AppendAverages(out, cells, kTextAverage, 0,
                        {{&IndicatorBar::sma5, 5}, {&IndicatorBar::sma10, 10}, {&IndicatorBar::sma20, 20}});
@@ -126,7 +134,7 @@ std::string PriceOverlayItems(const IndicatorBar& bar, const IndicatorBar* previ
     if (on.ema23) {
         const std::string label =
             cells.Listed(bar.ema23) ? "23EMA " + NumberText(bar.ema23, figures) : std::string("23EMA - ");
-        out += Text(kTextEma23, ColourText(29), label);
+        out.push_back(Text(kTextEma23, ColourText(29), label));
     }
     // A band shows all three values whatever their sign; a middle not kept is halfway, for both bars alike.
     auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*middle, float IndicatorBar::*lower,
@@ -134,8 +142,8 @@ std::string PriceOverlayItems(const IndicatorBar& bar, const IndicatorBar* previ
         auto mid = [&](const IndicatorBar& b) {
             return static_cast<double>(middle ? b.*middle : (b.*upper + b.*lower) * 0.5f);
         };
-        out +=
-            Text(kTextBand, ColourText(colour), cells.Value(upper), cells.ValueOf(mid), cells.Value(lower));
+        out.push_back(
+            Text(kTextBand, ColourText(colour), cells.Value(upper), cells.ValueOf(mid), cells.Value(lower)));
     };
     if (on.bollinger1)
         band(&IndicatorBar::bollUpper1, nullptr, &IndicatorBar::bollLower1, 12);
@@ -144,6 +152,11 @@ std::string PriceOverlayItems(const IndicatorBar& bar, const IndicatorBar* previ
     if (on.keltner)
         band(&IndicatorBar::keltnerUpper, &IndicatorBar::keltnerMid, &IndicatorBar::keltnerLower, 13);
     return out;
+}
+
+std::string PriceOverlayItems(const IndicatorBar& bar, const IndicatorBar* previous, PriceOverlays on,
+                              LegendFigures figures) {
+    return Joined(PriceOverlayItemList(bar, previous, on, figures));
 }
 
 std::string CostItems(const IndicatorBar& bar, const IndicatorBar* previous, CostOverlays on,
@@ -165,7 +178,7 @@ std::string CostItems(const IndicatorBar& bar, const IndicatorBar* previous, Cos
 std::string VolumeAverageItems(const IndicatorBar& bar, const IndicatorBar* previous, bool shortOn,
                                bool longOn, LegendFigures figures, const std::string& unit) {
     const CellPair cells{bar, previous, figures};
-    std::string out;
+    std::vector<std::string> out;
     if (shortOn)
         AppendAverages(
             out, cells, kTextAverage, 0,
@@ -179,7 +192,7 @@ std::string VolumeAverageItems(const IndicatorBar& bar, const IndicatorBar* prev
                         {&IndicatorBar::volSma240, 240, byPrice ? &IndicatorBar::sma240 : nullptr}},
                        unit);
     }
-    return out;
+    return Joined(out);
 }
 
 std::string NetFigureText(int32_t figure) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screens/stock/IndicatorBar.h"
 
@@ -57,6 +58,9 @@ std::string LegendValue(double now, const double* before, LegendFigures figures)
 // short of its period is left out), the 23-bar EMA, and each band's upper, middle and lower value.
 std::string PriceOverlayItems(const IndicatorBar& bar, const IndicatorBar* previous, PriceOverlays on,
                               LegendFigures figures);
+// The same items one by one, for a legend that keeps each whole on its line.
+std::vector<std::string> PriceOverlayItemList(const IndicatorBar& bar, const IndicatorBar* previous,
+                                              PriceOverlays on, LegendFigures figures);
 
 // The items of the switched-on cost lines; a cost not above 0 shows a dash.
 std::string CostItems(const IndicatorBar& bar, const IndicatorBar* previous, CostOverlays on,
