@@ -140,8 +140,8 @@ public:
     void KeepRequestSets();
     // The current mode's chain from its first step, or its minute length's set.
     void AskModeChain();
-    // Asks step `step`, or the first step after it in its chain whose list is not held for the stock yet; past
-    // the chain's end the series is read again.
+    // Asks step `step`, or the first step after it in its chain whose list is not held for the stock yet;
+    // past the chain's end the series is read again.
     void AskStep(int32_t step);
     // A step's own reply: filed for the stock shown, it goes on to the next step of its chain.
     void OnStepAnswered(int32_t step);
@@ -188,8 +188,8 @@ public:
     // ---- Bar series (AnalyseKUISeries.cpp) ----
     void LoadSeries();
     void ReadDayBars();
-    void ReadWeekBars();
-    void ReadMonthBars();
+    // The week or the month bars, their prices restored while the restore button is down.
+    void ReadPeriodBars(bool months);
     bool ReadMinuteBars();
     void MergeLiveQuote();
     void MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate, int32_t hour, int32_t minute,

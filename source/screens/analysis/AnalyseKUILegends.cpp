@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,21 +17,12 @@
 
 namespace {
 
-constexpr int32_t kTextSame = 3;
 constexpr int32_t kTextFigureUsage = 51;
 constexpr int32_t kTextPriceSame = 110;
-constexpr int32_t kTextEma23 = 115;
 constexpr int32_t kTextQuote = 121;
-constexpr int32_t kTextBand = 128;
-constexpr int32_t kTextMainForceCost = 134;
-constexpr int32_t kTextForeignCost = 135;
-constexpr int32_t kTextCreditCost = 136;
-constexpr int32_t kTextFinancingCost = 137;
 constexpr int32_t kTextBias = 296;
 constexpr int32_t kTextIndicatorFigure = 297;
 constexpr int32_t kTextFirstColour = 7001;
-constexpr int32_t kTextAverage = 7201;
-constexpr int32_t kTextEma = 7203;
 constexpr int32_t kTextCandleShare = 8187;
 constexpr int32_t kTextNoCandleShare = 8229;
 
@@ -67,75 +57,15 @@ std::string Formatted(std::string_view format, const Args&... args) {
     return CutUtf8(FormatTextArgs(out, format, args...), kFormattedLimit);
 }
 
-// Above, below or equal to the bar before's value; a value that is not a number counts as below.
-std::string TrendMark(float value, const float* previous) {
-    if (!previous || value == *previous)
-        return Text(kTextSame);
-    return Text(value > *previous ? texts::kRiseMark : texts::kFallMark);
-}
-
-// One figure of the legend: its number (no number for a value that is not finite) and its trend mark.
-std::string Number(float value) {
-    return std::isfinite(value) ? Text(texts::kOneDecimal, static_cast<double>(value)) : std::string("- -");
-}
-
-// The same cell of the bar and of the bar before it.
-struct Cells {
-    const IndicatorBar& bar;
-    const IndicatorBar* previous;
-
-    template <class Cell>
-    std::string Mark(Cell cell) const {
-        const float now = cell(bar);
-        if (!previous)
-            return TrendMark(now, nullptr);
-        const float before = cell(*previous);
-        return TrendMark(now, &before);
-    }
-    // The value text: the number followed by its trend mark.
-    template <class Cell>
-    std::string Value(Cell cell) const {
-        return Number(cell(bar)) + Mark(cell);
-    }
-};
-
-struct AverageItem {
-    float IndicatorBar::*cell;
-    int32_t period;
-    int32_t colour;
-};
-
-// Each average above 0 gives its item; one still short of its period (0) gives none, the others still theirs.
-void AppendAverages(std::string& out, const Cells& cells, int32_t textId, std::initializer_list<AverageItem> items) {
-    for (const AverageItem& item : items) {
-        const float value = cells.bar.*item.cell;
-        if (!(value > 0.0f) || !std::isfinite(value))
-            continue;
-        out += Text(textId, ColourText(item.colour), item.period,
-                    cells.Mark([&](const IndicatorBar& b) { return b.*item.cell; }), static_cast<double>(value));
-    }
-}
-
-// Net buy or net sell of an institutional figure, in full; nothing for 0.
-std::string FigureText(int32_t figure) {
-    if (figure == 0)
-        return {};
-    const int64_t size = figure > 0 ? int64_t{figure} : -int64_t{figure};
-    std::string count;
-    FormatTextArgs(count, "%d ", size);
-    return Text(figure > 0 ? texts::kNetBuy : texts::kNetSell) + count + Text(texts::kLots);
-}
-
 }  // namespace
 
 std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const {
-    const Cells cells{bar, previous};
     const int32_t priceId = bar.close > bar.open   ? texts::kPriceRise
                             : bar.open > bar.close ? texts::kPriceFall
                                                    : kTextPriceSame;
     auto price = [&](float value) { return Text(priceId, static_cast<double>(value)); };
-    std::string line = Text(kTextQuote, bar.shortDate, price(bar.open), price(bar.high), price(bar.low),
-                            price(bar.close));
+    std::string line =
+        Text(kTextQuote, bar.shortDate, price(bar.open), price(bar.high), price(bar.low), price(bar.close));
 
     // No change figure over a previous close of 0: it has no percentage.
     if (previous && previous->close != 0.0f) {
@@ -152,111 +82,79 @@ std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const Indicator
         }
     }
 
-    if (IsCheckOn(kShortCheck))
-        AppendAverages(line, cells, kTextAverage,
-                       {{&IndicatorBar::sma5, 5, 0}, {&IndicatorBar::sma10, 10, 1}, {&IndicatorBar::sma20, 20, 2}});
-    if (IsCheckOn(kLongCheck))
-        AppendAverages(line, cells, kTextAverage,
-                       {{&IndicatorBar::sma60, 60, 3}, {&IndicatorBar::sma120, 120, 4}, {&IndicatorBar::sma240, 240, 5}});
-    if (IsCheckOn(kShortEmaCheck))
-        AppendAverages(line, cells, kTextEma,
-                       {{&IndicatorBar::ema5, 5, 6}, {&IndicatorBar::ema10, 10, 7}, {&IndicatorBar::ema20, 20, 8}});
-    if (IsCheckOn(kLongEmaCheck))
-        AppendAverages(line, cells, kTextEma,
-                       {{&IndicatorBar::ema60, 60, 9}, {&IndicatorBar::ema120, 120, 10}, {&IndicatorBar::ema240, 240, 11}});
-    if (IsCheckOn(kEmaCheck)) {
-        const std::string label =
-            bar.ema23 > 0.0f && std::isfinite(bar.ema23) ? "23EMA " + Number(bar.ema23) : std::string("23EMA - ");
-        line += Text(kTextEma23, ColourText(29), label);
-    }
-
-    // The bands show all three values whatever their sign; the middle is computed the same way for both bars.
-    auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*middle, float IndicatorBar::*lower,
-                    int32_t colour) {
-        auto mid = [&](const IndicatorBar& b) { return middle ? b.*middle : (b.*upper + b.*lower) * 0.5f; };
-        line += Text(kTextBand, ColourText(colour), cells.Value([&](const IndicatorBar& b) { return b.*upper; }),
-                     cells.Value(mid), cells.Value([&](const IndicatorBar& b) { return b.*lower; }));
-    };
-    if (IsCheckOn(kBoll1Check))
-        band(&IndicatorBar::bollUpper1, nullptr, &IndicatorBar::bollLower1, 12);
-    if (IsCheckOn(kBoll2Check))
-        band(&IndicatorBar::bollUpper2, nullptr, &IndicatorBar::bollLower2, 12);
-    if (IsCheckOn(kKeltnerCheck))
-        band(&IndicatorBar::keltnerUpper, &IndicatorBar::keltnerMid, &IndicatorBar::keltnerLower, 13);
+    line += kit::PriceOverlayItems(bar, previous,
+                                   {.shortAverages = IsCheckOn(kShortCheck),
+                                    .longAverages = IsCheckOn(kLongCheck),
+                                    .shortEmas = IsCheckOn(kShortEmaCheck),
+                                    .longEmas = IsCheckOn(kLongEmaCheck),
+                                    .ema23 = IsCheckOn(kEmaCheck),
+                                    .bollinger1 = IsCheckOn(kBoll1Check),
+                                    .bollinger2 = IsCheckOn(kBoll2Check),
+                                    .keltner = IsCheckOn(kKeltnerCheck)},
+                                   kLegendFigures);
     // The SAR item opens a font tag and leaves it open, as the items after it close their own.
     if (IsCheckOn(kSarCheck))
         line += Formatted("<font color=\"#ff8080\">SAR %.02f", std::isfinite(bar.sar) ? bar.sar : 0.0);
 
-    auto cost = [&](float IndicatorBar::*cell, int32_t textId, int32_t colour) {
-        const float value = bar.*cell;
-        const std::string text = value > 0.0f && std::isfinite(value)
-                                     ? cells.Value([&](const IndicatorBar& b) { return b.*cell; })
-                                     : std::string(" - ");
-        line += Text(textId, ColourText(colour), text);
-    };
-    if (IsCheckOn(kMainforceCheck))
-        cost(&IndicatorBar::screenFigure1, kTextMainForceCost, 30);
-    if (IsCheckOn(kForeignCheck))
-        cost(&IndicatorBar::averageCost1, kTextForeignCost, 14);
-    if (IsCheckOn(kCreditCheck))
-        cost(&IndicatorBar::averageCost2, kTextCreditCost, 15);
-    if (IsCheckOn(kFinancingCheck))
-        cost(&IndicatorBar::averageCost3, kTextFinancingCost, 16);
+    line += kit::CostItems(bar, previous,
+                           {.mainForce = IsCheckOn(kMainforceCheck),
+                            .foreign = IsCheckOn(kForeignCheck),
+                            .credit = IsCheckOn(kCreditCheck),
+                            .financing = IsCheckOn(kFinancingCheck)},
+                           kLegendFigures);
     return line;
 }
 
 std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const {
-    const Cells cells{bar, previous};
     switch (subChartType_) {
-        case 0: {
-            std::string text = Text(texts::kVolume, bar.volume);
-            if (IsCheckOn(kShortCheck))
-                AppendAverages(text, cells, kTextAverage,
-                               {{&IndicatorBar::volSma5, 5, 0},
-                                {&IndicatorBar::volSma10, 10, 1},
-                                {&IndicatorBar::volSma20, 20, 2}});
-            if (IsCheckOn(kLongCheck))
-                AppendAverages(text, cells, kTextAverage,
-                               {{&IndicatorBar::volSma60, 60, 3},
-                                {&IndicatorBar::volSma120, 120, 4},
-                                {&IndicatorBar::volSma240, 240, 5}});
-            return text;
-        }
-        case 1: return kit::OscillatorLegendLine(kit::OscillatorLegend::kKd, bar, previous, kLegendFigures);
-        case 2: return kit::OscillatorLegendLine(kit::OscillatorLegend::kMacd, bar, previous, kLegendFigures);
+        case 0:
+            return Text(texts::kVolume, bar.volume) +
+                   kit::VolumeAverageItems(bar, previous, IsCheckOn(kShortCheck), IsCheckOn(kLongCheck),
+                                           kLegendFigures);
+        case 1:
+            return kit::OscillatorLegendLine(kit::OscillatorLegend::kKd, bar, previous, kLegendFigures);
+        case 2:
+            return kit::OscillatorLegendLine(kit::OscillatorLegend::kMacd, bar, previous, kLegendFigures);
         case 3:
             return kit::OscillatorLegendLine(kit::OscillatorLegend::kRsi, bar, previous, kLegendFigures,
                                              kRsiShortPeriod, kRsiLongPeriod);
-        case 4: return kit::OscillatorLegendLine(kit::OscillatorLegend::kDmi, bar, previous, kLegendFigures);
-    case 5: return FigureText(bar.screenCount2);
-    case 6: return FigureText(bar.screenCount3);
-    case 7: {
-        std::string text = FigureText(bar.screenCount4);
-        if (bar.screenCount4 != 0)
-            text += Text(kTextFigureUsage, bar.screenCount5);
-        return text;
-    }
-    case 8: return FigureText(bar.screenCount1);
-    case 9:
-        return Formatted("ATR <font color=\"#e8f589\">%.02f</font>", std::isfinite(bar.atr14) ? bar.atr14 : 0.0f);
-    case 10:
-        return Formatted("%s <font color=\"%s\">%.02f%%</font>", Text(kTextBias), ColourText(25),
-                         std::isfinite(bar.bias5) ? bar.bias5 : 0.0f);
-    case 12: {
-        std::string text = Text(kTextIndicatorFigure);
-        const int32_t figure = bar.screenCount6;
-        if (figure != 0)
-            text += Formatted(" <font color=\"%s\">%d</font>", figure > 0 ? kLegendRiseColour : kLegendFallColour,
-                              figure > 0 ? int64_t{figure} : -int64_t{figure});
-        return text;
-    }
-    case 13:
-        // Without volume there is no share to show.
-        if (bar.screenCount7 <= 0 || bar.volume <= 0)
-            return Text(kTextNoCandleShare);
-        return Text(kTextCandleShare,
-                    static_cast<double>(static_cast<float>(bar.screenCount7) * 100.0f / static_cast<float>(bar.volume)));
-    default: return {};
+        case 4:
+            return kit::OscillatorLegendLine(kit::OscillatorLegend::kDmi, bar, previous, kLegendFigures);
+        case 5:
+            return kit::NetFigureText(bar.screenCount2);
+        case 6:
+            return kit::NetFigureText(bar.screenCount3);
+        case 7: {
+            std::string text = kit::NetFigureText(bar.screenCount4);
+            if (bar.screenCount4 != 0)
+                text += Text(kTextFigureUsage, bar.screenCount5);
+            return text;
+        }
+        case 8:
+            return kit::NetFigureText(bar.screenCount1);
+        case 9:
+            return Formatted("ATR <font color=\"#e8f589\">%.02f</font>",
+                             std::isfinite(bar.atr14) ? bar.atr14 : 0.0f);
+        case 10:
+            return Formatted("%s <font color=\"%s\">%.02f%%</font>", Text(kTextBias), ColourText(25),
+                             std::isfinite(bar.bias5) ? bar.bias5 : 0.0f);
+        case 12: {
+            std::string text = Text(kTextIndicatorFigure);
+            const int32_t figure = bar.screenCount6;
+            if (figure != 0)
+                text += Formatted(" <font color=\"%s\">%d</font>",
+                                  figure > 0 ? kLegendRiseColour : kLegendFallColour,
+                                  figure > 0 ? int64_t{figure} : -int64_t{figure});
+            return text;
+        }
+        case 13:
+            // Without volume there is no share to show.
+            if (bar.screenCount7 <= 0 || bar.volume <= 0)
+                return Text(kTextNoCandleShare);
+            return Text(kTextCandleShare, static_cast<double>(static_cast<float>(bar.screenCount7) * 100.0f /
+                                                              static_cast<float>(bar.volume)));
+        default:
+            return {};
     }
 }
 

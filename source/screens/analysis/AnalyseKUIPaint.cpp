@@ -1,6 +1,6 @@
 // The K-line analysis panel's candle chart: the price legend, the value grid, the candles of the window with
-// every overlay its check boxes switch on, the drop-out marks, SAR dots, event labels, time separators and the
-// price-volume profile.
+// every overlay its check boxes switch on, the drop-out marks, SAR dots, event labels, time separators and
+// the price-volume profile.
 #include "screens/analysis/AnalyseKUI.h"
 
 #include <algorithm>
@@ -115,25 +115,16 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     }
 
     if (bars_.empty()) {
-        const int32_t rect[4] = {noDataLabel_->left, noDataLabel_->top, noDataLabel_->width,
-                                 noDataLabel_->height};
-        noDataLabel_->left = chartPanel_->left;
-        noDataLabel_->top = chartPanel_->top;
-        noDataLabel_->width = chartPanel_->width;
-        noDataLabel_->height = chartPanel_->height;
-        noDataLabel_->Draw();
-        // The pane painter centres the same label on its own pane.
-        noDataLabel_->left = rect[0];
-        noDataLabel_->top = rect[1];
-        noDataLabel_->width = rect[2];
-        noDataLabel_->height = rect[3];
+        // The pane painter and the candle chart centre the same label each on its own panel.
+        kit::DrawOver(noDataLabel_, chartPanel_);
         return;
     }
     if (!ranged || !(stack_.BarWidth() > 0.0f))
         return;
 
     const ColorValue& fillColour = lineColors_[kBollingerColour];
-    const Rgba8 bandFill{static_cast<uint8_t>(ByteOf(fillColour.red)), static_cast<uint8_t>(ByteOf(fillColour.green)),
+    const Rgba8 bandFill{static_cast<uint8_t>(ByteOf(fillColour.red)),
+                         static_cast<uint8_t>(ByteOf(fillColour.green)),
                          static_cast<uint8_t>(ByteOf(fillColour.blue)), 32};
     const int64_t count = static_cast<int64_t>(bars_.size());
     const charts::PaneFrame frame = stack_.FrameAt(L, T, W, H, W, priceTop_, priceBottom_);
@@ -168,8 +159,8 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
         if (on)
             pane.AddOverlay(charts::CandleOverlay::Line(lineColors_[colour], cell(member)));
     };
-    // An average whose oldest bar leaves it with the next one: a mark of the marker panel's size on the chart's
-    // bottom edge, centred under that bar, in the line's colour.
+    // An average whose oldest bar leaves it with the next one: a mark of the marker panel's size on the
+    // chart's bottom edge, centred under that bar, in the line's colour.
     auto average = [&](float IndicatorBar::*member, size_t colour, int32_t period, bool on) {
         if (!on)
             return;
@@ -186,21 +177,22 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             const float markTop = bottomEdge - static_cast<float>(trianglePanel_->height);
             const Rgba8 bytes{ByteOf(c.red), ByteOf(c.green), ByteOf(c.blue), 255};
             drawDots();
-            GLDrawColoredTriangles({Vertex(left + markWidth / 2.0f, markTop, bytes), Vertex(left, bottomEdge, bytes),
+            GLDrawColoredTriangles({Vertex(left + markWidth / 2.0f, markTop, bytes),
+                                    Vertex(left, bottomEdge, bytes),
                                     Vertex(left + markWidth, bottomEdge, bytes)});
         };
         pane.AddOverlay(std::move(overlay));
     };
-    auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate, size_t colour,
-                    bool on) {
+    auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*lower, float IndicatorBar::*gate,
+                    size_t colour, bool on) {
         if (on)
             pane.AddOverlay(charts::CandleOverlay::Band(lineColors_[colour], bandFill, cell(upper),
                                                         cell(lower), cell(gate)));
     };
 
     if (IsCheckOn(kCloseCheck))
-        pane.AddOverlay(charts::CandleOverlay::Line(ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, cell(&IndicatorBar::close),
-                                                    false));
+        pane.AddOverlay(charts::CandleOverlay::Line(ColorValue{1.0f, 1.0f, 1.0f, 1.0f},
+                                                    cell(&IndicatorBar::close), false));
     const bool shortOn = IsCheckOn(kShortCheck), longOn = IsCheckOn(kLongCheck);
     const bool shortEmaOn = IsCheckOn(kShortEmaCheck), longEmaOn = IsCheckOn(kLongEmaCheck);
     // Moving and exponential averages of equal period alternate, as they are drawn; EMA 23 last.
@@ -283,7 +275,8 @@ void AnalyseKUI::PaintChart(VisualComponent* sender, const VCEventArgs&) {
             GLSetColor(kGridGrey);
             GLDrawLine(x, T, x, bottomEdge, 1.0f);
             dateLabel_->caption = b.axisLabel;
-            charts::DrawAt(dateLabel_, Whole(x) - dateLabel_->width / 2, volumePanel_->top + volumePanel_->height);
+            charts::DrawAt(dateLabel_, Whole(x) - dateLabel_->width / 2,
+                           volumePanel_->top + volumePanel_->height);
             sinceSeparator = 0.0f;
         }
     };

@@ -87,18 +87,8 @@ void AnalyseKUI::PaintSubCharts(VisualComponent* sender, const VCEventArgs&) {
     if (!ControlsComplete() || sender != volumePanel_)
         return;
     if (bars_.empty()) {
-        const int32_t rect[4] = {noDataLabel_->left, noDataLabel_->top, noDataLabel_->width,
-                                 noDataLabel_->height};
-        noDataLabel_->left = sender->left;
-        noDataLabel_->top = sender->top;
-        noDataLabel_->width = sender->width;
-        noDataLabel_->height = sender->height;
-        noDataLabel_->Draw();
-        // The candle chart places the same label over its own panel.
-        noDataLabel_->left = rect[0];
-        noDataLabel_->top = rect[1];
-        noDataLabel_->width = rect[2];
-        noDataLabel_->height = rect[3];
+        // The pane painter and the candle chart centre the same label each on its own panel.
+        kit::DrawOver(noDataLabel_, sender);
         return;
     }
     PaintIndicatorPane(sender);

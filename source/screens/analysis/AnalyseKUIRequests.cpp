@@ -2,6 +2,7 @@
 // the replies that take a chain on, and the frame's notices.
 #include "screens/analysis/AnalyseKUI.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/KLineChain.h"
 
 #include <cmath>
 #include <iterator>
@@ -14,92 +15,12 @@
 
 namespace {
 
-constexpr int32_t kSeriesLength = 999;     // records asked for of every day, week and month series
-constexpr size_t kShortDayChart = 30;      // a day chart of this many records was asked short by another screen
-constexpr int32_t kPriceVolumeDays = 239;
 constexpr int32_t kChainEnd = -1;
+static_assert(kit::kKLineChainSteps == AnalyseKUI::kStepCount);
 
-// One step of a bar mode's chain: its reply, the list it fills, how many of the stock's records the list must
-// hold to pass the step, its request and the step after it.
-struct KChainStep {
-    const char* name;
-    int32_t message;
-    size_t passAbove;
-    const GuardedListBase& (*list)(const GameCenter& center);
-    bool (*send)(const AnalyseKUI& panel, GameCenter& center, const std::string& stockNo, const std::string& tag);
-    int32_t next;
-};
-
-// In the order of AnalyseKUI::ChainStep.
-const KChainStep kKChain[] = {
-    {"day chart", GameCenter::kMsgCandleChart, kShortDayChart,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
-     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleChart10001a(s, kSeriesLength, true, false, t);
-     },
-     AnalyseKUI::kDayCandleStep},
-    {"day candles", GameCenter::kMsgCandleData, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList1; },
-     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleData10021a(s, kSeriesLength, true, t);
-     },
-     AnalyseKUI::kCorporateStep},
-    {"corporate rows", GameCenter::kMsgCorporateData, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.corporateList1; },
-     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCorporateData10002a(s, kSeriesLength, true, t);
-     },
-     AnalyseKUI::kIndicatorStep},
-    {"indicator rows", GameCenter::kMsgIndicator, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.indicatorList; },
-     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestIndicator12189a(s, kSeriesLength, true, t);
-     },
-     AnalyseKUI::kPriceVolumeStep},
-    {"price volume", GameCenter::kMsgDayPriceVolume, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.dayPriceVolumeList; },
-     [](const AnalyseKUI& panel, GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestDayPriceVolume(s, panel.PriceVolumeDate(), kPriceVolumeDays, t, true);
-     },
-     AnalyseKUI::kCalendarStep},
-    {"calendar", GameCenter::kMsgStockCalendar, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.stockCalendarList; },
-     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCalendar10036a(s, true, t);
-     },
-     kChainEnd},
-    {"week chart", GameCenter::kMsgCandleChart, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
-     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleChart12181a(s, kSeriesLength, true, false, t);
-     },
-     AnalyseKUI::kWeekCandleStep},
-    {"week candles", GameCenter::kMsgCandleData, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList2; },
-     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleData10023a(s, kSeriesLength, true, t);
-     },
-     kChainEnd},
-    {"month chart", GameCenter::kMsgCandleChart, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList3; },
-     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string& t) {
-         return c.RequestCandleChart12179a(s, kSeriesLength, true, false, t);
-     },
-     AnalyseKUI::kMonthCandleStep},
-    // Its builder takes no tag: the set is answered by the first month candle reply while it waits.
-    {"month candles", GameCenter::kMsgCandleData, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList3; },
-     [](const AnalyseKUI&, GameCenter& c, const std::string& s, const std::string&) {
-         return c.RequestCandleData10024a(s, kSeriesLength, true);
-     },
-     kChainEnd},
-};
-static_assert(std::size(kKChain) == AnalyseKUI::kStepCount);
-
-// The records a list holds for the stock: none while it is named with another one.
-size_t KListHeldFor(const GuardedListBase& list, const std::string& stockNo) {
-    GuardedListLock lock(list);
-    return !list.name.empty() && list.name != stockNo ? 0 : list.Size();
+// The step after `step` in its series' chain, kChainEnd after the last.
+int32_t NextStep(int32_t step) {
+    return kit::kKLineChain[static_cast<size_t>(step)].last ? kChainEnd : step + 1;
 }
 
 }  // namespace
@@ -153,18 +74,12 @@ void AnalyseKUI::KeepRequestSets() {
     keeps_.ReleaseAll();
     const std::string name = GetClassName();
     for (int32_t step = 0; step < kStepCount; ++step) {
-        const KChainStep& link = kKChain[step];
-        KeptData data;
-        data.name = name + " " + link.name;
-        data.message = link.message;
-        data.firstDelay = KeptSets::kOnDemand;
-        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
-            return send(*this, center, StockNo(), tag);
+        KeptData data = kit::KLineStepSet(step, name);
+        data.send = [this, send = kit::kKLineChain[static_cast<size_t>(step)].send](GameCenter& center,
+                                                                                    const std::string& tag) {
+            return send(
+                center, StockNo(), [this] { return PriceVolumeDate(); }, tag);
         };
-        if (step == kMonthCandleStep) {
-            data.untagged = true;
-            data.answers = [](const KeptReply& reply) { return reply.p2 == 3; };
-        }
         data.changed = [this, step] { OnStepAnswered(step); };
         data.failed = [this](int32_t status) { OnRequestFailed(status); };
         stepSets_[static_cast<size_t>(step)] = keeps_.Keep(std::move(data));
@@ -183,7 +98,8 @@ void AnalyseKUI::KeepRequestSets() {
         // hours of a trading day.
         data.due = [this, mode] {
             const GameCenter* center = GameCenter::Instance();
-            const bool session = center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
+            const bool session =
+                center && center->isTradingDay && IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
             return barMode_ == mode && !chainStart_ && IsVisible() && !StockNo().empty() &&
                    (minuteFailed_[static_cast<size_t>(mode)] || session);
         };
@@ -222,9 +138,8 @@ void AnalyseKUI::AskStep(int32_t step) {
     if (stockNo.empty() || !center)
         return;
     // A list held for the stock passes its step at once.
-    for (; step != kChainEnd; step = kKChain[step].next) {
-        const KChainStep& link = kKChain[step];
-        if (KListHeldFor(link.list(*center), stockNo) <= link.passAbove) {
+    for (; step != kChainEnd; step = NextStep(step)) {
+        if (!kit::KLineStepHeld(step, *center, stockNo)) {
             KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
             return;
         }
@@ -236,9 +151,9 @@ void AnalyseKUI::OnStepAnswered(int32_t step) {
     // Hidden, or about to start again, the panel waits; a list filed for a stock left goes no further.
     GameCenter* center = GameCenter::Instance();
     if (!IsVisible() || !ControlsComplete() || chainStart_ || !center ||
-        charts::FiledForOther(kKChain[step].list(*center), StockNo()))
+        charts::FiledForOther(kit::kKLineChain[static_cast<size_t>(step)].list(*center), StockNo()))
         return;
-    const int32_t next = kKChain[step].next;
+    const int32_t next = NextStep(step);
     if (next == kChainEnd)
         reloadPending_ = true;
     else
@@ -276,39 +191,39 @@ void AnalyseKUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change ch
     if (!IsVisible() || !ControlsComplete())
         return;
     switch (change) {
-    case SelectedStock::Change::kStock:
-        bars_.clear();
-        ResetView();
-        break;
-    case SelectedStock::Change::kQuote:
-    case SelectedStock::Change::kTicks:
-        MergeLiveQuote();
-        ShowLastBarLegend();
-        break;
-    default:
-        break;
+        case SelectedStock::Change::kStock:
+            bars_.clear();
+            ResetView();
+            break;
+        case SelectedStock::Change::kQuote:
+        case SelectedStock::Change::kTicks:
+            MergeLiveQuote();
+            ShowLastBarLegend();
+            break;
+        default:
+            break;
     }
 }
 
 bool AnalyseKUI::OnReply(const UIMessage& message) {
     switch (message.id) {
-    case GameCenter::kMsgDayPriceVolume:
-    case GameCenter::kMsgCandleChart:
-    case GameCenter::kMsgMarketChart:
-    case GameCenter::kMsgCandleData:
-    case GameCenter::kMsgCorporateData:
-    case GameCenter::kMsgIndicator:
-    case GameCenter::kMsgStockCalendar:
-        // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-        return true;
-    case kMsgDayReset:
-        // A minute length shown asks for the new day's bars.
-        if (barMode_ >= 0 && barMode_ < periods::kLongRowMinuteCount)
-            chainStart_ = true;
-        return false;
-    case kMsgWheel:
-        return OnWheel(message);
-    default:
-        return false;
+        case GameCenter::kMsgDayPriceVolume:
+        case GameCenter::kMsgCandleChart:
+        case GameCenter::kMsgMarketChart:
+        case GameCenter::kMsgCandleData:
+        case GameCenter::kMsgCorporateData:
+        case GameCenter::kMsgIndicator:
+        case GameCenter::kMsgStockCalendar:
+            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
+            return true;
+        case kMsgDayReset:
+            // A minute length shown asks for the new day's bars.
+            if (barMode_ >= 0 && barMode_ < periods::kLongRowMinuteCount)
+                chainStart_ = true;
+            return false;
+        case kMsgWheel:
+            return OnWheel(message);
+        default:
+            return false;
     }
 }

@@ -26,8 +26,7 @@
 
 namespace {
 
-constexpr int32_t kDaySeconds = 16200;  // 09:00 to 13:30
-constexpr size_t kDateLength = 10;      // "yyyy/mm/dd"
+constexpr size_t kDateLength = 10;  // "yyyy/mm/dd"
 
 std::string Text(int32_t id, int32_t a, int32_t b) {
     std::string out;
@@ -66,9 +65,9 @@ void RestorePrices(IndicatorBar& bar, const GuardedList<datacenter::CandleData>&
 void AnalyseKUI::LoadSeries() {
     bool changed = true;
     if (barMode_ == periods::kLongRowMonth)
-        ReadMonthBars();
+        ReadPeriodBars(true);
     else if (barMode_ == periods::kLongRowWeek)
-        ReadWeekBars();
+        ReadPeriodBars(false);
     else if (barMode_ == periods::kLongRowDay)
         ReadDayBars();
     else
@@ -90,14 +89,7 @@ void AnalyseKUI::LoadSeries() {
 
     const int32_t count = static_cast<int32_t>(bars_.size());
     stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);
-    const int32_t hidden = count - stack_.VisibleCount();
-    if (guideScrollBar_) {
-        guideScrollBar_->max = hidden;
-        guideScrollBar_->position = hidden;
-        if (guideScrollBar_->dragBar)
-            guideScrollBar_->dragBar->width = static_cast<int32_t>(
-                static_cast<int64_t>(guideScrollBar_->width) * stack_.VisibleCount() / count);
-    }
+    stack_.FitGuide(guideScrollBar_, count);
     RecheckBarIndices();
     UpdateView();
 }
@@ -137,84 +129,33 @@ void AnalyseKUI::ReadDayBars() {
             const RefPtr<datacenter::CorporateData> corp = corporateOfStock
                                                                ? center->corporateList1.Find(bar.date)
                                                                : RefPtr<datacenter::CorporateData>();
-            if (corp) {
-                bar.screenFigure1 = corp->figure46;  // main-force cost
-                bar.costWeight1 = corp->figure1;     // foreign net
-                bar.costWeight2 = corp->figure8;     // credit net
-                bar.screenCount1 = corp->figure45;
-                bar.screenCount2 = corp->figure3;
-                bar.screenCount3 = corp->figure10;
-                bar.screenCount4 = corp->figure18;
-                bar.screenCount5 = corp->figure14;
-            }
-            if (const RefPtr<datacenter::DayPriceVolume> day = center->dayPriceVolumeList.Find(bar.date)) {
-                const size_t levels = day->priceVolumes.Size();
-                for (size_t k = 0; k < levels; ++k)
-                    if (const RefPtr<datacenter::PriceVolume> level = day->priceVolumes.At(k))
-                        bar.points.emplace_back(level->price, static_cast<float>(level->volume));
-            }
+            if (corp)
+                FillCorporateFigures(bar, *corp);
+            if (const RefPtr<datacenter::DayPriceVolume> day = center->dayPriceVolumeList.Find(bar.date))
+                AppendPriceLevels(bar, *day);
             if (const RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(bar.date))
                 bar.screenCount6 = indicator->num6;
-            // Kind 1 shows once a calendar month, at its first bar that has one.
-            for (size_t k = 0; k < calendarSize; ++k) {
-                const RefPtr<datacenter::CalendarData> event = center->stockCalendarList.At(k);
-                if (!event || event->text3 != bar.date || event->index < 0)
-                    continue;
-                if (event->index == 1) {
-                    if (year * 100 + month == kindOneMonth)
-                        continue;
-                    kindOneMonth = year * 100 + month;
-                }
-                bar.values.push_back(event->index);
-            }
+            AppendCalendarEvents(bar, center->stockCalendarList, calendarSize, year, month, kindOneMonth);
             bars_.push_back(std::move(bar));
         }
     }
     MergeLiveQuote();
 }
 
-void AnalyseKUI::ReadWeekBars() {
+void AnalyseKUI::ReadPeriodBars(bool months) {
     bars_.clear();
     GameCenter* center = GameCenter::Instance();
-    if (center && ListIsOf(center->candleChartList2, StockNo())) {
-        const bool restore = restoreButton_ && restoreButton_->down;
-        int32_t previousYear = 0, previousMonth = 0;
-        for (size_t i = center->candleChartList2.Size(); i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
-            IndicatorBar bar;
-            int32_t year = 0, month = 0;
-            if (!record || !FillDayBar(bar, *record, year, month))
-                continue;
-            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-            if (restore)
-                RestorePrices(bar, center->candleDataList2);
-            FillPeriodFigures(bar, *record);
-            bars_.push_back(std::move(bar));
-        }
-    }
-    MergeLiveQuote();
-}
-
-void AnalyseKUI::ReadMonthBars() {
-    bars_.clear();
-    GameCenter* center = GameCenter::Instance();
-    if (center && ListIsOf(center->candleChartList3, StockNo())) {
-        const bool restore = restoreButton_ && restoreButton_->down;
-        int32_t previousYear = 0;
-        for (size_t i = center->candleChartList3.Size(); i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
-            IndicatorBar bar;
-            int32_t year = 0, month = 0;
-            if (!record || !FillDayBar(bar, *record, year, month))
-                continue;
-            if (year != previousYear)
-                bar.axisLabel = bar.date.substr(0, 4);
-            previousYear = year;
-            if (restore)
-                RestorePrices(bar, center->candleDataList3);
-            FillPeriodFigures(bar, *record);
-            bars_.push_back(std::move(bar));
-        }
+    const GuardedList<datacenter::CandleChartData>* records =
+        center ? (months ? &center->candleChartList3 : &center->candleChartList2) : nullptr;
+    if (records && ListIsOf(*records, StockNo())) {
+        const GuardedList<datacenter::CandleData>* restored =
+            restoreButton_ && restoreButton_->down
+                ? (months ? &center->candleDataList3 : &center->candleDataList2)
+                : nullptr;
+        ReadWeekMonthBars(bars_, *records, months, [restored](IndicatorBar& bar, int32_t, int32_t) {
+            if (restored)
+                RestorePrices(bar, *restored);
+        });
     }
     MergeLiveQuote();
 }
@@ -273,16 +214,9 @@ void AnalyseKUI::MergeLiveQuote() {
 
 void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate, int32_t hour,
                                     int32_t minute, int32_t second, float price, int32_t dayVolume) {
-    if (hour > 13 || minutes < 1)
-        return;
-    const int32_t t = hour * 3600 + minute * 60 + second - 9 * 3600;
-    if (t < 0)
+    const int32_t end = LiveMinuteBarEnd(minutes, hour, minute, second);
+    if (end < 0)
         return;  // a match before the open belongs to no bar
-    const int32_t length = minutes * 60;
-    // A match on a boundary belongs to the bar that ends there.
-    int32_t end = t % length > 0 ? (t / length + 1) * length : t;
-    if (minutes < 60)
-        end = std::min(end, kDaySeconds);
     const std::string timeText = Text(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
     const std::string key = liveDate + " " + timeText;
 

@@ -315,7 +315,8 @@ private:
     int32_t crosshairY_ = 0;
     float crosshairValue_ = 0.0f;
     std::string crosshairDateText_;
-    // The real-time cross-hair's read-outs; its pointer, index and place are the intraday panel's, in realtime_.
+    // The real-time cross-hair's read-outs; its pointer, index and place are the intraday panel's, in
+    // realtime_.
     float realtimeCrosshairValue_ = 0.0f;
     std::string realtimeCrosshairTimeText_;
     int32_t pointerInPanel_[2] = {0, 0};
@@ -392,6 +393,9 @@ private:
     std::array<int32_t, 2> descriptionFontSizes_{};  // the layout's; a narrow chart draws its lines smaller
     // The layout's height of the chart's legend; a legend wrapped onto a second line grows past it.
     int32_t chartLegendHeight_ = 0;
+    // The chart legend's entries as last described (the head, then each overlay's), laid out again whole on
+    // a resize.
+    std::vector<std::string> chartLegendEntries_;
     VCScrollBar* scrollBar_ = nullptr;
 };
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
@@ -16,37 +16,28 @@
 #include "globalfunc/NumberFormat.h"
 #include "graphics/ShapeDisplay.h"
 #include "screens/market/MarketBigKUI.h"
-#include "screens/stock/IntradayPanelKit.h"
 #include "screens/stock/IndicatorLegends.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "ui/MarketPalette.h"
 
 namespace {
 
-constexpr int32_t kDescribeRise = 1;
-constexpr int32_t kDescribeFall = 2;
-constexpr int32_t kDescribeSame = 3;
-constexpr int32_t kDescribeValue = 9;
 constexpr int32_t kDescribeUnit = 36;
 constexpr int32_t kDescribeNetBuy = 52;
 constexpr int32_t kDescribeNetSell = 53;
 constexpr int32_t kDescribePriceSame = 110;
 constexpr int32_t kDescribePriceRise = 111;
 constexpr int32_t kDescribePriceFall = 112;
-constexpr int32_t kDescribeEma = 115;
 constexpr int32_t kDescribeHead = 121;
 constexpr int32_t kDescribeVolume = 122;
-constexpr int32_t kDescribeBand = 128;
 constexpr int32_t kDescribeTurnover = 138;
 constexpr int32_t kDescribeBiasLabel = 296;
-constexpr int32_t kDescribeFirstColour = 7001;
-constexpr int32_t kDescribeBandColour = 7013;
-constexpr int32_t kDescribeKeltnerColour = 7014;
 constexpr int32_t kDescribeBiasColour = 7026;
-constexpr int32_t kDescribeEmaColour = 7030;
-constexpr int32_t kDescribeAverage = 7201;
 constexpr int32_t kDescribeInstitutionalPaneFirst = 5;  // panes 5 to 7: institutional figures 1 to 3
 // Over a narrow chart a description line is drawn smaller, but never below this many pixels on the screen.
 constexpr int32_t kDescribeSmallestFont = 9;
+// The pages' figures: a value that is not a number shows as a dash, never as "nan".
+constexpr kit::LegendFigures kDescribeFigures{.dashNotFinite = true};
 // The SAR, ATR and bias entries come from 63-byte buffers: 62 bytes and the terminating zero.
 constexpr size_t kDescribeLimit = 62;
 
@@ -54,21 +45,6 @@ template <class... Args>
 std::string DescribeText(int32_t id, const Args&... args) {
     std::string out;
     return GetText(out, id, args...);
-}
-
-// V(x): the table's value text; a value that is not a number shows as a dash, never as "nan".
-std::string DescribeValue(float value) {
-    return std::isfinite(value) ? DescribeText(kDescribeValue, static_cast<double>(value))
-                                : std::string("- -");
-}
-
-// A(x, x'): above, below, or equal to (or without) the bar before's value.
-std::string DescribeArrow(float value, const float* previous) {
-    if (previous && value > *previous)
-        return DescribeText(kDescribeRise);
-    if (previous && value < *previous)
-        return DescribeText(kDescribeFall);
-    return DescribeText(kDescribeSame);
 }
 
 // An entry that keeps its font tag whole within the buffer's limit: `head` (the label) gives way first,
@@ -96,47 +72,6 @@ std::string DescribeFixed(double value, std::string_view suffix = {}) {
     return out.append(suffix);
 }
 
-// One value of the bar and the same value of the bar before (none without one).
-struct DescribeCells {
-    const IndicatorBar& bar;
-    const IndicatorBar* previous;
-
-    std::string Arrow(const std::function<float(const IndicatorBar&)>& cell) const {
-        if (!previous)
-            return DescribeArrow(cell(bar), nullptr);
-        const float before = cell(*previous);
-        return DescribeArrow(cell(bar), &before);
-    }
-    // V(x) + A(x, x').
-    std::string Value(const std::function<float(const IndicatorBar&)>& cell) const {
-        return DescribeValue(cell(bar)) + Arrow(cell);
-    }
-    std::string Value(float IndicatorBar::*cell) const {
-        return Value([cell](const IndicatorBar& b) { return b.*cell; });
-    }
-};
-
-struct DescribeAverage {
-    float IndicatorBar::*cell;
-    int32_t period;
-};
-
-// The average entries of one check box: an average still short of its period (0) is left out. `unit` goes
-// before the arrow (the index page's turnover averages).
-void DescribeAverages(std::string& out, const DescribeCells& cells, int32_t firstColour,
-                      std::initializer_list<DescribeAverage> items, const std::string& unit) {
-    int32_t colour = firstColour;
-    for (const DescribeAverage& item : items) {
-        const int32_t colourId = colour++;
-        const float value = cells.bar.*item.cell;
-        if (!(value > 0.0f) || !std::isfinite(value))
-            continue;
-        out += DescribeText(kDescribeAverage, DescribeText(colourId), item.period,
-                            unit + cells.Arrow([&](const IndicatorBar& b) { return b.*item.cell; }),
-                            static_cast<double>(value));
-    }
-}
-
 }  // namespace
 
 void BigKLinePage::DescribeBar(const IndicatorBar& bar, const IndicatorBar* previous) {
@@ -147,88 +82,52 @@ void BigKLinePage::DescribeBar(const IndicatorBar& bar, const IndicatorBar* prev
 void BigKLinePage::DescribeChartBar(const IndicatorBar& bar, const IndicatorBar* previous) {
     if (!ControlsBound() || !descriptions_[0])
         return;
-    const DescribeCells cells{bar, previous};
     const int32_t priceId = bar.close > bar.open   ? kDescribePriceRise
                             : bar.close < bar.open ? kDescribePriceFall
                                                    : kDescribePriceSame;
     auto price = [priceId](float value) { return DescribeText(priceId, static_cast<double>(value)); };
 
-    std::string overlays;
-    if (OverlayOn(kShortCheck))
-        DescribeAverages(overlays, cells, kDescribeFirstColour,
-                         {{&IndicatorBar::sma5, 5}, {&IndicatorBar::sma10, 10}, {&IndicatorBar::sma20, 20}},
-                         {});
-    if (OverlayOn(kLongCheck))
-        DescribeAverages(
-            overlays, cells, kDescribeFirstColour + 3,
-            {{&IndicatorBar::sma60, 60}, {&IndicatorBar::sma120, 120}, {&IndicatorBar::sma240, 240}}, {});
-    if (OverlayOn(kEmaCheck)) {
-        const std::string label = bar.ema23 > 0.0f && std::isfinite(bar.ema23)
-                                      ? "23EMA " + DescribeValue(bar.ema23)
-                                      : std::string("23EMA - ");
-        overlays += DescribeText(kDescribeEma, DescribeText(kDescribeEmaColour), label);
-    }
-    // A band shows its upper, middle and lower value; a middle not kept is halfway, for both bars alike.
-    auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*middle, float IndicatorBar::*lower,
-                    int32_t colour) {
-        auto mid = [&](const IndicatorBar& b) { return middle ? b.*middle : (b.*upper + b.*lower) * 0.5f; };
-        overlays += DescribeText(kDescribeBand, DescribeText(colour), cells.Value(upper), cells.Value(mid),
-                                 cells.Value(lower));
-    };
-    if (OverlayOn(kBoll1Check))
-        band(&IndicatorBar::bollUpper1, nullptr, &IndicatorBar::bollLower1, kDescribeBandColour);
-    if (OverlayOn(kBoll2Check))
-        band(&IndicatorBar::bollUpper2, nullptr, &IndicatorBar::bollLower2, kDescribeBandColour);
-    if (OverlayOn(kKeltnerCheck))
-        band(&IndicatorBar::keltnerUpper, &IndicatorBar::keltnerMid, &IndicatorBar::keltnerLower,
-             kDescribeKeltnerColour);
+    // The head (the date and the prices) and then each overlay's entry, each kept whole on its line.
+    std::vector<std::string> entries = {"<center></center>" + DescribeText(kDescribeHead, bar.shortDate,
+                                                                           price(bar.open), price(bar.high),
+                                                                           price(bar.low), price(bar.close))};
+    for (std::string& item : kit::PriceOverlayItemList(bar, previous,
+                                                       {.shortAverages = OverlayOn(kShortCheck),
+                                                       .longAverages = OverlayOn(kLongCheck),
+                                                       .ema23 = OverlayOn(kEmaCheck),
+                                                       .bollinger1 = OverlayOn(kBoll1Check),
+                                                       .bollinger2 = OverlayOn(kBoll2Check),
+                                                       .keltner = OverlayOn(kKeltnerCheck)},
+                                                       kDescribeFigures))
+        entries.push_back(std::move(item));
     // The SAR entry closes its own font tag, so the colour ends with it.
     if (OverlayOn(kSarCheck))
-        overlays += DescribeTagged({}, "#ff8080", "SAR " + DescribeFixed(bar.sar));
-
-    VCHTMLViewer* viewer = descriptions_[0];
-    viewer->source = {"<b>",
-                      "<center></center>" +
-                          DescribeText(kDescribeHead, bar.shortDate, price(bar.open), price(bar.high),
-                                       price(bar.low), price(bar.close)) +
-                          overlays,
-                      "</b>"};
+        entries.push_back(DescribeTagged({}, "#ff8080", "SAR " + DescribeFixed(bar.sar)));
+    chartLegendEntries_ = std::move(entries);
     FitDescription(0);
 }
 
 void BigKLinePage::DescribePaneBar(const IndicatorBar& bar, const IndicatorBar* previous) {
     if (!ControlsBound() || !descriptions_[1])
         return;
-    const DescribeCells cells{bar, previous};
     std::string text;
     switch (paneIndex_) {
         case 0: {
             const std::string unit = IsIndexPage() ? DescribeText(kDescribeUnit) : std::string();
             text = IsIndexPage() ? DescribeText(kDescribeTurnover, bar.amount)
                                  : DescribeText(kDescribeVolume, bar.volume);
-            if (OverlayOn(kShortCheck))
-                DescribeAverages(text, cells, kDescribeFirstColour,
-                                 {{&IndicatorBar::volSma5, 5},
-                                  {&IndicatorBar::volSma10, 10},
-                                  {&IndicatorBar::volSma20, 20}},
-                                 unit);
-            if (OverlayOn(kLongCheck))
-                DescribeAverages(text, cells, kDescribeFirstColour + 3,
-                                 {{&IndicatorBar::volSma60, 60},
-                                  {&IndicatorBar::volSma120, 120},
-                                  {&IndicatorBar::volSma240, 240}},
-                                 unit);
+            text += kit::VolumeAverageItems(bar, previous, OverlayOn(kShortCheck), OverlayOn(kLongCheck),
+                                            kDescribeFigures, unit);
             break;
         }
         case 1:
         case 2:
         case 3:
         case 4: {
-            // A value that is not a number shows as a dash.
             constexpr kit::OscillatorLegend kPanes[] = {
                 kit::OscillatorLegend::kKd, kit::OscillatorLegend::kMacd, kit::OscillatorLegend::kRsi,
                 kit::OscillatorLegend::kDmi};
-            text = kit::OscillatorLegendLine(kPanes[paneIndex_ - 1], bar, previous, {.dashNotFinite = true});
+            text = kit::OscillatorLegendLine(kPanes[paneIndex_ - 1], bar, previous, kDescribeFigures);
             break;
         }
         case 5:
@@ -292,9 +191,19 @@ void BigKLinePage::FitDescription(size_t k) {
                                           : (fullVolumePanel_->visible ? fullVolumePanel_ : volumePanel_);
     const int64_t room = int64_t{under->left} + under->width - line->left;
     const int32_t layoutSize = descriptionFontSizes_[k] > 0 ? descriptionFontSizes_[k] : line->font.size;
-    // A line still too long at the smallest size wraps at the chart's edge onto a second line.
+    const bool entries = k == 0 && !chartLegendEntries_.empty();
+    if (entries) {
+        std::string text;
+        for (const std::string& entry : chartLegendEntries_)
+            text += entry;
+        line->source = {"<b>", std::move(text), "</b>"};
+    }
+    // A line still too long at the smallest size wraps at the chart's edge onto a second line, the chart's
+    // legend between its entries: a name never stands on one line and its value on the next.
     charts::ReformatUnwrapped(*line, descriptionFontSizes_[k], SmallestDescribeFont(layoutSize),
                               static_cast<int32_t>(std::clamp<int64_t>(room, 1, line->width)));
+    if (entries && line->LineCount() > 1)
+        charts::ReformatWholeEntries(*line, "<b>", chartLegendEntries_, "</b>");
     // The chart's legend draws its second line over the chart's top: the viewer draws no line below its box.
     if (k == 0 && chartLegendHeight_ > 0)
         line->height =

@@ -1,31 +1,22 @@
 // Daily candle records read into bars, shared by the panels that chart them.
 #include "screens/stock/DayBarRecords.h"
 
-#include <string_view>
-
+#include "datacenter/EtfRecords.h"
+#include "datacenter/HoldingRecords.h"
+#include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
 #include "foundation/StringPreset.h"
-#include "foundation/ValueText.h"
+#include "screens/stock/AnalysisChartKit.h"
 #include "ui/TextIds.h"
 
-namespace {
-
-int32_t IntAt(const std::string& text, size_t at, size_t length) {
-    int32_t value = 0;
-    if (at < text.size())
-        ParseInt(std::string_view(text).substr(at, length), value);
-    return value;
-}
-
-}  // namespace
-
-bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month) {
+bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month,
+                int32_t IndicatorBar::*recordVolume) {
     const std::string& date = record.date;
     if (date.size() < 8)
         return false;
-    year = IntAt(date, 0, 4);
-    month = IntAt(date, 4, 2);
-    const int32_t day = IntAt(date, 6, 2);
+    year = charts::IntAt(date, 0, 4);
+    month = charts::IntAt(date, 4, 2);
+    const int32_t day = charts::IntAt(date, 6, 2);
     bar.date = date;
     GetText(bar.shortDate, texts::kMonthDay, month, day);
     GetText(bar.longDate, texts::kDate, year, month, day);
@@ -35,7 +26,7 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
     bar.low = record.low;
     bar.close = record.close;
     bar.volume = record.volume;
-    bar.dayVolume = record.volume;
+    bar.*recordVolume = record.volume;
     bar.amount = record.price * 1000000.0;
     return true;
 }
@@ -60,4 +51,61 @@ void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& rec
     bar.plusDi14 = record.figure17;
     bar.minusDi14 = record.figure18;
     bar.adx14 = record.figure19;
+}
+
+void FillCorporateFigures(IndicatorBar& bar, const datacenter::CorporateData& corp) {
+    bar.screenFigure1 = corp.figure46;  // main-force cost
+    bar.costWeight1 = corp.figure1;     // foreign net
+    bar.costWeight2 = corp.figure8;     // credit net
+    bar.screenCount1 = corp.figure45;
+    bar.screenCount2 = corp.figure3;
+    bar.screenCount3 = corp.figure10;
+    bar.screenCount4 = corp.figure18;
+    bar.screenCount5 = corp.figure14;
+}
+
+void AppendPriceLevels(IndicatorBar& bar, const datacenter::DayPriceVolume& day) {
+    const size_t levels = day.priceVolumes.Size();
+    for (size_t k = 0; k < levels; ++k)
+        if (const RefPtr<datacenter::PriceVolume> level = day.priceVolumes.At(k))
+            bar.points.emplace_back(level->price, static_cast<float>(level->volume));
+}
+
+void AppendCalendarEvents(IndicatorBar& bar, const GuardedList<datacenter::CalendarData>& calendar,
+                          size_t calendarSize, int32_t year, int32_t month, int32_t& kindOneMonth) {
+    for (size_t k = 0; k < calendarSize; ++k) {
+        const RefPtr<datacenter::CalendarData> event = calendar.At(k);
+        if (!event || event->text3 != bar.date || event->index < 0)
+            continue;
+        if (event->index == 1) {
+            if (year * 100 + month == kindOneMonth)
+                continue;
+            kindOneMonth = year * 100 + month;
+        }
+        bar.values.push_back(event->index);
+    }
+}
+
+void ReadWeekMonthBars(std::vector<IndicatorBar>& bars,
+                       const GuardedList<datacenter::CandleChartData>& records, bool months,
+                       const std::function<void(IndicatorBar& bar, int32_t year, int32_t month)>& finish) {
+    int32_t previousYear = 0, previousMonth = 0;
+    for (size_t i = records.Size(); i-- > 0;) {
+        const RefPtr<datacenter::CandleChartData> record = records.At(i);
+        IndicatorBar bar;
+        int32_t year = 0, month = 0;
+        if (!record || !FillDayBar(bar, *record, year, month))
+            continue;
+        if (!months) {
+            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+        } else {
+            if (year != previousYear)
+                bar.axisLabel = bar.date.substr(0, 4);
+            previousYear = year;
+        }
+        FillPeriodFigures(bar, *record);
+        if (finish)
+            finish(bar, year, month);
+        bars.push_back(std::move(bar));
+    }
 }

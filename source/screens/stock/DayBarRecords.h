@@ -3,26 +3,52 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/GuardedList.h"
 #include "screens/stock/IndicatorBar.h"
 
 namespace datacenter {
+class CalendarData;
 class CandleChartData;
-}
+class CorporateData;
+class DayPriceVolume;
+}  // namespace datacenter
 
-// The texts, prices and volume a day, week or month record gives its bar. False for a date of fewer than
-// eight characters, which the readers skip.
-bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month);
+// The texts, prices and volume a day, week or month record gives its bar: the volume in `volume` and again in
+// `recordVolume`, the cell that keeps the record's own volume. False for a date of fewer than eight
+// characters, which the readers skip.
+bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month,
+                int32_t IndicatorBar::*recordVolume = &IndicatorBar::dayVolume);
 
 // The week and month records' own figures: the five institutional counts and the three directional ones.
 void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& record);
+
+// A day bar's institutional figures: the main-force cost, the foreign and credit weights and the five counts.
+void FillCorporateFigures(IndicatorBar& bar, const datacenter::CorporateData& corp);
+
+// A day bar's price-volume profile, one point per level of the day.
+void AppendPriceLevels(IndicatorBar& bar, const datacenter::DayPriceVolume& day);
+
+// The calendar's event kinds dated on the bar. Kind 1 shows once a calendar month, at the first bar that has
+// one: `kindOneMonth` (year x 100 + month of the last one listed) is carried from bar to bar, starting at 0.
+void AppendCalendarEvents(IndicatorBar& bar, const GuardedList<datacenter::CalendarData>& calendar,
+                          size_t calendarSize, int32_t year, int32_t month, int32_t& kindOneMonth);
 
 // Day and week bars mark a change of month with its digits, and a change of year with the year instead;
 // the first bar carries its month, never its year.
 void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
                     int32_t& previousMonth);
+
+// The week or month records (the list newest first) appended to `bars` oldest first: each bar's texts,
+// prices and volume, its axis mark (a week marks a change of month as the day bars do, a month each change of
+// year) and the period figures. `finish`, when given, then completes each bar with the record's year and
+// month.
+void ReadWeekMonthBars(
+    std::vector<IndicatorBar>& bars, const GuardedList<datacenter::CandleChartData>& records, bool months,
+    const std::function<void(IndicatorBar& bar, int32_t year, int32_t month)>& finish = {});
 
 // A list named with a symbol belongs to that stock only; an unnamed one to whichever stock asked last.
 inline bool ListIsOf(const GuardedListBase& list, const std::string& stockNo) {

@@ -1,10 +1,12 @@
-// The legend lines of the oscillator panes under a K-line chart (KD, MACD, RSI, DMI): each value of the bar
-// with its trend mark against the same value of the bar before. The K-line screens word these lines alike
-// and differ only at the edges, which each passes as its own LegendFigures.
+// The legends of the K-line charts: the price legend's overlay items (averages, bands, costs), the volume
+// pane's averages and the oscillator panes' lines (KD, MACD, RSI, DMI), each value of the bar with its trend
+// mark against the same value of the bar before. The K-line screens word these alike and differ only at the
+// edges, which each passes as its own LegendFigures.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screens/stock/IndicatorBar.h"
 
@@ -19,6 +21,31 @@ struct LegendFigures {
     bool unorderedFalls = false;
     // The MACD's DIF, the signal plus the histogram, summed in double precision (else in single).
     bool wideDif = false;
+    // An average, EMA or cost that is infinite is listed (else only a finite one above 0 is).
+    bool infiniteListed = false;
+    // The volume pane lists a long volume average while the price average of its period is above 0 (else
+    // while the volume average is).
+    bool longVolumeByPrice = false;
+};
+
+// The price legend's overlays switched on, in the order their items follow the bar's prices.
+struct PriceOverlays {
+    bool shortAverages = false;  // 5, 10 and 20 bars
+    bool longAverages = false;   // 60, 120 and 240 bars
+    bool shortEmas = false;
+    bool longEmas = false;
+    bool ema23 = false;
+    bool bollinger1 = false;
+    bool bollinger2 = false;
+    bool keltner = false;
+};
+
+// The cost lines switched on, in their order after the overlays.
+struct CostOverlays {
+    bool mainForce = false;
+    bool foreign = false;
+    bool credit = false;
+    bool financing = false;
 };
 
 enum class OscillatorLegend : int8_t { kKd, kMacd, kRsi, kDmi };
@@ -26,6 +53,26 @@ enum class OscillatorLegend : int8_t { kKd, kMacd, kRsi, kDmi };
 // One value of a legend: the number (text 9) and its trend mark (texts 1, 2, 3) against `before` (none: the
 // same mark).
 std::string LegendValue(double now, const double* before, LegendFigures figures);
+
+// The items of the switched-on overlays: each average above 0 with its period, colour and value (one still
+// short of its period is left out), the 23-bar EMA, and each band's upper, middle and lower value.
+std::string PriceOverlayItems(const IndicatorBar& bar, const IndicatorBar* previous, PriceOverlays on,
+                              LegendFigures figures);
+// The same items one by one, for a legend that keeps each whole on its line.
+std::vector<std::string> PriceOverlayItemList(const IndicatorBar& bar, const IndicatorBar* previous,
+                                              PriceOverlays on, LegendFigures figures);
+
+// The items of the switched-on cost lines; a cost not above 0 shows a dash.
+std::string CostItems(const IndicatorBar& bar, const IndicatorBar* previous, CostOverlays on,
+                      LegendFigures figures);
+
+// The volume pane's average items of the switched-on checks, `unit` before each mark (the index page's
+// turnover unit).
+std::string VolumeAverageItems(const IndicatorBar& bar, const IndicatorBar* previous, bool shortOn,
+                               bool longOn, LegendFigures figures, const std::string& unit = {});
+
+// An institutional figure's net buy or net sell in lots, in full; nothing for 0.
+std::string NetFigureText(int32_t figure);
 
 // The legend line of an oscillator pane for `bar` against `previous` (none without a bar before); the RSI's
 // line names its two periods.

@@ -301,6 +301,31 @@ void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest,
     }
 }
 
+void ReformatWholeEntries(VCHTMLViewer& viewer, const std::string& open,
+                          const std::vector<std::string>& entries, const std::string& close) {
+    auto layOut = [&](const std::string& text) {
+        viewer.source = {open, text, close};
+        viewer.Reformat(false, 0);
+        return viewer.LineCount();
+    };
+    std::string text;
+    int32_t lines = 0;
+    for (const std::string& entry : entries) {
+        if (text.empty()) {
+            text = entry;
+            lines = layOut(text);
+            continue;
+        }
+        if (layOut(text + entry) <= lines) {
+            text += entry;
+            continue;
+        }
+        text += "<br>" + entry;
+        lines = layOut(text);
+    }
+    layOut(text);
+}
+
 KeptData DayBarsRequest(const std::string& owner, std::function<std::string()> symbol, int32_t count) {
     KeptData candles;
     candles.name = owner + " day bars";

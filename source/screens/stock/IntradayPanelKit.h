@@ -143,6 +143,11 @@ std::string HeadlineOf(const MinuteRecord& minute, double refPrice, size_t fragm
 // to instead, for a viewer that reaches past what its text describes: text still too long at `smallest`
 // wraps there, and the viewer keeps that width.
 void ReformatUnwrapped(VCHTMLViewer& viewer, int32_t fontSize, int32_t smallest, int32_t within = 0);
+// The viewer's text, `open` + `entries` + `close`, laid out at the viewer's font and width with each entry
+// whole: an entry that would wrap starts the next line instead, so a name never stands apart from its value.
+// Only an entry wider than a whole line still wraps inside itself.
+void ReformatWholeEntries(VCHTMLViewer& viewer, const std::string& open,
+                          const std::vector<std::string>& entries, const std::string& close);
 
 // ---- Requests and the five-price feed ----
 

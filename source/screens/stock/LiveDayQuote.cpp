@@ -94,6 +94,19 @@ void MergeLiveDayQuote(std::vector<IndicatorBar>& bars, int32_t period, const Li
         bar.amount = live.amount;
 }
 
+int32_t LiveMinuteBarEnd(int32_t minutes, int32_t hour, int32_t minute, int32_t second) {
+    constexpr int32_t kOpenSeconds = 9 * 3600;
+    constexpr int32_t kSessionSeconds = 16200;  // 09:00 to the 13:30 close
+    if (hour > 13 || minutes < 1)
+        return -1;
+    const int32_t t = hour * 3600 + minute * 60 + second - kOpenSeconds;
+    if (t < 0)
+        return -1;
+    const int32_t length = minutes * 60;
+    const int32_t end = t % length > 0 ? (t / length + 1) * length : t;
+    return minutes < 60 ? std::min(end, kSessionSeconds) : end;
+}
+
 LiveDayQuote DayQuoteOf(const charts::LiveMatch& live) {
     LiveDayQuote quote;
     GetText(quote.today, texts::kDate, live.year, live.month, live.day);

@@ -83,5 +83,10 @@ IndicatorBar& FoldLiveMinute(std::vector<IndicatorBar>& bars, const std::string&
     return last;
 }
 
+// The end, in seconds after 09:00, of the `minutes`-minute bar a match at hour:minute:second belongs to: a
+// match on a boundary belongs to the bar that ends there, and a bar shorter than an hour ends by the 13:30
+// close. -1 for a match before 09:00 or after 13:59, or a length under a minute.
+int32_t LiveMinuteBarEnd(int32_t minutes, int32_t hour, int32_t minute, int32_t second);
+
 // A stock's live match as the merge reads it: its day as the bars' pickDate and as their record key.
 LiveDayQuote DayQuoteOf(const charts::LiveMatch& live);

@@ -66,16 +66,8 @@ void ReadDayBars(Bars& bars, const GuardedList<datacenter::CandleChartData>& rec
         MarkMonthBreak(bar, year, month, previousYear, previousMonth);
         bar.costWeight3 = record->figure20;  // financing net
         if (const RefPtr<datacenter::CorporateData> corp =
-                corporateOfStock ? corporate->Find(bar.date) : RefPtr<datacenter::CorporateData>()) {
-            bar.screenFigure1 = corp->figure46;  // main-force cost
-            bar.costWeight1 = corp->figure1;     // foreign net
-            bar.costWeight2 = corp->figure8;     // credit net
-            bar.screenCount1 = corp->figure45;
-            bar.screenCount2 = corp->figure3;
-            bar.screenCount3 = corp->figure10;
-            bar.screenCount4 = corp->figure18;
-            bar.screenCount5 = corp->figure14;
-        }
+                corporateOfStock ? corporate->Find(bar.date) : RefPtr<datacenter::CorporateData>())
+            FillCorporateFigures(bar, *corp);
         bars.push_back(std::move(bar));
     }
 }
@@ -85,33 +77,12 @@ void ReadPeriodBars(Bars& bars, int32_t barMode, const GuardedList<datacenter::C
     bars.clear();
     if ((barMode != kModeWeek && barMode != kModeMonth) || !ListIsOf(records, stockNo))
         return;
-    int32_t previousYear = 0, previousMonth = 0;
-    for (size_t i = records.Size(); i-- > 0;) {
-        const RefPtr<datacenter::CandleChartData> record = records.At(i);
-        IndicatorBar bar;
-        int32_t year = 0, month = 0;
-        if (!record || !FillDayBar(bar, *record, year, month))
-            continue;
-        if (barMode == kModeWeek) {
-            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-            // A week is labelled with its year and month.
+    const bool months = barMode == kModeMonth;
+    ReadWeekMonthBars(bars, records, months, [months](IndicatorBar& bar, int32_t year, int32_t month) {
+        // A week is labelled with its year and month.
+        if (!months)
             GetText(bar.shortDate, texts::kMonthDay, year, month);
-        } else {
-            // The first month carries its year.
-            if (year != previousYear)
-                bar.axisLabel = bar.date.substr(0, 4);
-            previousYear = year;
-        }
-        bar.screenCount1 = record->figure7;
-        bar.screenCount2 = record->figure8;
-        bar.screenCount3 = record->figure9;
-        bar.screenCount4 = record->figure10;
-        bar.screenCount5 = record->figure11;
-        bar.plusDi14 = record->figure17;
-        bar.minusDi14 = record->figure18;
-        bar.adx14 = record->figure19;
-        bars.push_back(std::move(bar));
-    }
+    });
 }
 
 bool ReadMinuteBars(Bars& bars, int32_t barMode, const GuardedList<datacenter::MinK>& records,

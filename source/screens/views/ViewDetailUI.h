@@ -86,7 +86,6 @@ public:
 
     static constexpr int32_t kSeriesColourCount = 32;
     static constexpr int32_t kDefaultVisibleCount = 120;
-    static constexpr int32_t kBarRequestCount = 999;
     // A minute period's bars are asked again this long after each reply in the trading hours of a trading day.
     static constexpr float kMinutePollSeconds = 15.0f;
     static constexpr int32_t kTapSlop = 10;

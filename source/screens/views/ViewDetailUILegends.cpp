@@ -19,6 +19,9 @@
 
 namespace {
 
+// This page's legend figures: a value that is not finite is printed, and one that is not a number is level;
+// an infinite average or cost is listed, and a long volume average while the price average of its period is.
+constexpr kit::LegendFigures kLegendFigures{.infiniteListed = true, .longVolumeByPrice = true};
 // What a legend shows for a figure it cannot compute (no volume to take a share of).
 constexpr const char* kDetailNoValue = "- -";
 // The longest text a legend formats itself, as the fixed-size buffers of the legends' formats allow.
@@ -35,43 +38,6 @@ std::string Printf(const char* format, double value) {
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
-
-// Texts 1, 2 and 3: above, below or equal to the previous bar's value (3 also without a previous bar).
-std::string TrendMark(float value, const float* previous) {
-    if (previous && value > *previous)
-        return Text(texts::kRiseMark);
-    if (previous && value < *previous)
-        return Text(texts::kFallMark);
-    return Text(3);
-}
-
-// A legend's figure formatted with text 9, followed by its trend mark.
-std::string Marked(float value, const float* previous) {
-    return Text(texts::kOneDecimal, static_cast<double>(value)) + TrendMark(value, previous);
-}
-
-// The same cell of the bar and of the bar before it, for the trend marks.
-struct CellPair {
-    const IndicatorBar* bar;
-    const IndicatorBar* previous;
-
-    template <class Cell>
-    std::string Mark(Cell cell) const {
-        const float now = cell(*bar);
-        if (!previous)
-            return Marked(now, nullptr);
-        const float before = cell(*previous);
-        return Marked(now, &before);
-    }
-    template <class Cell>
-    std::string Trend(Cell cell) const {
-        const float now = cell(*bar);
-        if (!previous)
-            return TrendMark(now, nullptr);
-        const float before = cell(*previous);
-        return TrendMark(now, &before);
-    }
-};
 
 // Text 110, 111 or 112 by the sign of a change.
 int32_t PriceTextFor(float change) {
@@ -103,74 +69,30 @@ void ShowLegendLines(VCHTMLViewer* viewer, std::vector<std::string> lines) {
 void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* previous) {
     if (!bar)
         return;
-    const CellPair cells{bar, previous};
 
     // ---- The main chart: the bar's prices and every overlay drawn ----
     const int32_t priceText = PriceTextFor(bar->close - bar->open);
     auto price = [&](float value) { return Text(priceText, static_cast<double>(value)); };
-    std::string main = Text(121, bar->shortDate, price(bar->open), price(bar->high), price(bar->low),
-                            price(bar->close));
-    using Cell = float (*)(const IndicatorBar&);
-    struct Average {
-        int32_t period;
-        Cell cell;
-    };
-    auto averages = [&](CheckBox box, int32_t text, int32_t firstColour, std::initializer_list<Average> list) {
-        if (!IsOverlayOn(box))
-            return;
-        int32_t colour = firstColour;
-        for (const Average& average : list) {
-            const float value = average.cell(*bar);
-            if (value > 0.0f)
-                main += Text(text, Text(colour), average.period, cells.Trend(average.cell),
-                             static_cast<double>(value));
-            ++colour;
-        }
-    };
-    averages(kShortCheck, 7201, 7001,
-             {{5, [](const IndicatorBar& b) { return b.sma5; }},
-              {10, [](const IndicatorBar& b) { return b.sma10; }},
-              {20, [](const IndicatorBar& b) { return b.sma20; }}});
-    averages(kLongCheck, 7201, 7004,
-             {{60, [](const IndicatorBar& b) { return b.sma60; }},
-              {120, [](const IndicatorBar& b) { return b.sma120; }},
-              {240, [](const IndicatorBar& b) { return b.sma240; }}});
-    averages(kShortEmaCheck, 7203, 7007,
-             {{5, [](const IndicatorBar& b) { return b.ema5; }},
-              {10, [](const IndicatorBar& b) { return b.ema10; }},
-              {20, [](const IndicatorBar& b) { return b.ema20; }}});
-    averages(kLongEmaCheck, 7203, 7010,
-             {{60, [](const IndicatorBar& b) { return b.ema60; }},
-              {120, [](const IndicatorBar& b) { return b.ema120; }},
-              {240, [](const IndicatorBar& b) { return b.ema240; }}});
-    if (IsOverlayOn(kEmaCheck)) {
-        const std::string value = bar->ema23 > 0.0f
-                                      ? "23EMA " + Text(texts::kOneDecimal, static_cast<double>(bar->ema23))
-                                      : std::string("23EMA - ");
-        main += Text(115, Text(7030), value);
-    }
-    if (IsOverlayOn(kBoll1Check))
-        main += Text(128, Text(7013), cells.Mark([](const IndicatorBar& b) { return b.bollUpper1; }),
-                     cells.Mark([](const IndicatorBar& b) { return (b.bollUpper1 + b.bollLower1) * 0.5f; }),
-                     cells.Mark([](const IndicatorBar& b) { return b.bollLower1; }));
-    if (IsOverlayOn(kBoll2Check))
-        main += Text(128, Text(7013), cells.Mark([](const IndicatorBar& b) { return b.bollUpper2; }),
-                     cells.Mark([](const IndicatorBar& b) { return (b.bollUpper2 + b.bollLower2) * 0.5f; }),
-                     cells.Mark([](const IndicatorBar& b) { return b.bollLower2; }));
-    if (IsOverlayOn(kKeltnerCheck))
-        main += Text(128, Text(7014), cells.Mark([](const IndicatorBar& b) { return b.keltnerUpper; }),
-                     cells.Mark([](const IndicatorBar& b) { return b.keltnerMid; }),
-                     cells.Mark([](const IndicatorBar& b) { return b.keltnerLower; }));
+    std::string main =
+        Text(121, bar->shortDate, price(bar->open), price(bar->high), price(bar->low), price(bar->close));
+    main += kit::PriceOverlayItems(*bar, previous,
+                                   {.shortAverages = IsOverlayOn(kShortCheck),
+                                    .longAverages = IsOverlayOn(kLongCheck),
+                                    .shortEmas = IsOverlayOn(kShortEmaCheck),
+                                    .longEmas = IsOverlayOn(kLongEmaCheck),
+                                    .ema23 = IsOverlayOn(kEmaCheck),
+                                    .bollinger1 = IsOverlayOn(kBoll1Check),
+                                    .bollinger2 = IsOverlayOn(kBoll2Check),
+                                    .keltner = IsOverlayOn(kKeltnerCheck)},
+                                   kLegendFigures);
     if (IsOverlayOn(kSarCheck))
         main += Printf("<font color=\"#ff8080\">SAR %.02f", bar->sar);
-    auto cost = [&](CheckBox box, int32_t text, int32_t colour, Cell cell) {
-        if (IsOverlayOn(box))
-            main += Text(text, Text(colour), cell(*bar) > 0.0f ? cells.Mark(cell) : std::string(" - "));
-    };
-    cost(kMainforceCheck, 134, 7031, [](const IndicatorBar& b) { return b.screenFigure1; });
-    cost(kForeignCheck, 135, 7015, [](const IndicatorBar& b) { return b.averageCost1; });
-    cost(kCreditCheck, 136, 7016, [](const IndicatorBar& b) { return b.averageCost2; });
-    cost(kFinancingCheck, 137, 7017, [](const IndicatorBar& b) { return b.averageCost3; });
+    main += kit::CostItems(*bar, previous,
+                           {.mainForce = IsOverlayOn(kMainforceCheck),
+                            .foreign = IsOverlayOn(kForeignCheck),
+                            .credit = IsOverlayOn(kCreditCheck),
+                            .financing = IsOverlayOn(kFinancingCheck)},
+                           kLegendFigures);
     ShowLegendLines(legendViewers_[0], {"<b>", main, "</b>"});
 
     // ---- The net-flow strip ----
@@ -180,75 +102,38 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
 
     // ---- The selected sub-chart ----
     std::string sub;
-    auto institutional = [&](int32_t n) {
-        if (n == 0)
-            return;
-        sub = Text(n > 0 ? texts::kNetBuy : texts::kNetSell) +
-              std::to_string(std::llabs(static_cast<long long>(n))) + " " + Text(texts::kLots);
-    };
     switch (subChart_) {
-        case kTypeVolume: {
-            sub = Text(texts::kVolume, bar->volume);
-            struct VolumeAverage {
-                int32_t period;
-                Cell volume;
-                Cell price;
-            };
-            auto add = [&](CheckBox box, int32_t firstColour, bool byPrice,
-                           std::initializer_list<VolumeAverage> list) {
-                if (!IsOverlayOn(box))
-                    return;
-                int32_t colour = firstColour;
-                for (const VolumeAverage& average : list) {
-                    // The long averages are listed while the price average of the period exists.
-                    if ((byPrice ? average.price(*bar) : average.volume(*bar)) > 0.0f)
-                        sub += Text(7201, Text(colour), average.period, cells.Trend(average.volume),
-                                    static_cast<double>(average.volume(*bar)));
-                    ++colour;
-                }
-            };
-            add(kShortCheck, 7001, false,
-                {{5, [](const IndicatorBar& b) { return b.volSma5; },
-                  [](const IndicatorBar& b) { return b.sma5; }},
-                 {10, [](const IndicatorBar& b) { return b.volSma10; },
-                  [](const IndicatorBar& b) { return b.sma10; }},
-                 {20, [](const IndicatorBar& b) { return b.volSma20; },
-                  [](const IndicatorBar& b) { return b.sma20; }}});
-            add(kLongCheck, 7004, true,
-                {{60, [](const IndicatorBar& b) { return b.volSma60; },
-                  [](const IndicatorBar& b) { return b.sma60; }},
-                 {120, [](const IndicatorBar& b) { return b.volSma120; },
-                  [](const IndicatorBar& b) { return b.sma120; }},
-                 {240, [](const IndicatorBar& b) { return b.volSma240; },
-                  [](const IndicatorBar& b) { return b.sma240; }}});
+        case kTypeVolume:
+            sub = Text(texts::kVolume, bar->volume) +
+                  kit::VolumeAverageItems(*bar, previous, IsOverlayOn(kShortCheck), IsOverlayOn(kLongCheck),
+                                          kLegendFigures);
             break;
-        }
         case 1:
-            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kKd, *bar, previous, {});
+            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kKd, *bar, previous, kLegendFigures);
             break;
         case 2:
-            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kMacd, *bar, previous, {});
+            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kMacd, *bar, previous, kLegendFigures);
             break;
         case 3:
-            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kRsi, *bar, previous, {},
+            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kRsi, *bar, previous, kLegendFigures,
                                             GetMaShortPeriod(), GetMaLongPeriod());
             break;
         case 4:
-            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kDmi, *bar, previous, {});
+            sub = kit::OscillatorLegendLine(kit::OscillatorLegend::kDmi, *bar, previous, kLegendFigures);
             break;
         case 5:
-            institutional(bar->screenCount2);
+            sub = kit::NetFigureText(bar->screenCount2);
             break;
         case 6:
-            institutional(bar->screenCount3);
+            sub = kit::NetFigureText(bar->screenCount3);
             break;
         case 7:
-            institutional(bar->screenCount4);
+            sub = kit::NetFigureText(bar->screenCount4);
             if (!sub.empty())
                 sub += Text(51, bar->screenCount5);
             break;
         case 8:
-            institutional(bar->screenCount1);
+            sub = kit::NetFigureText(bar->screenCount1);
             break;
         case 9:
             sub = Printf("ATR <font color=\"#e8f589\">%.02f</font>", bar->atr14);

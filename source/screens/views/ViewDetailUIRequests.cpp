@@ -21,6 +21,7 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/KLineChain.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScrollController.h"
@@ -31,21 +32,6 @@ namespace {
 
 constexpr int32_t kDetailTextStockName = 99;
 constexpr int32_t kTextQuoteLine = 114;
-constexpr int32_t kPriceVolumeCount = 239;
-// The day chain's candle list is reused only when it holds more than this: a short series that another
-// screen fetched is asked for again in full.
-constexpr size_t kShortDaySeries = 30;
-
-// One step of a chain: its reply, the list it fills, how many of the stock's records the list must hold to
-// pass the step, its request and the step after it (the step itself at a chain's end).
-struct DetailChainStep {
-    const char* name;
-    int32_t message;
-    size_t passAbove;
-    const GuardedListBase& (*list)(const GameCenter& center);
-    bool (*send)(const StockInfo& stock, GameCenter& center, const std::string& tag);
-    bool last;
-};
 
 // The price-volume day: the quote's date as yyyymmdd, or today's when the quote has none yet.
 std::string DetailPriceVolumeDate(const StockInfo& stock) {
@@ -56,78 +42,6 @@ std::string DetailPriceVolumeDate(const StockInfo& stock) {
     else
         GetTodayText(date);
     return date;
-}
-
-constexpr int32_t kDetailBarCount = ViewDetailUI::kBarRequestCount;
-
-// In the order of ViewDetailUI::ChainStep.
-const DetailChainStep kDetailChain[] = {
-    {"day chart", GameCenter::kMsgCandleChart, kShortDaySeries,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList1; },
-     [](const StockInfo& s, GameCenter& c, const std::string& t) {
-         return c.RequestCandleChart10001a(s.stockNo, kDetailBarCount, true, false, t);
-     },
-     false},
-    {"day candles", GameCenter::kMsgCandleData, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList1; },
-     [](const StockInfo& s, GameCenter& c, const std::string& t) {
-         return c.RequestCandleData10021a(s.stockNo, kDetailBarCount, true, t);
-     },
-     false},
-    {"corporate rows", GameCenter::kMsgCorporateData, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.corporateList1; },
-     [](const StockInfo& s, GameCenter& c, const std::string& t) {
-         return c.RequestCorporateData10002a(s.stockNo, kDetailBarCount, true, t);
-     },
-     false},
-    {"indicator rows", GameCenter::kMsgIndicator, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.indicatorList; },
-     [](const StockInfo& s, GameCenter& c, const std::string& t) {
-         return c.RequestIndicator12189a(s.stockNo, kDetailBarCount, true, t);
-     },
-     false},
-    {"price volume", GameCenter::kMsgDayPriceVolume, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.dayPriceVolumeList; },
-     [](const StockInfo& s, GameCenter& c, const std::string& t) {
-         return c.RequestDayPriceVolume(s.stockNo, DetailPriceVolumeDate(s), kPriceVolumeCount, t, true);
-     },
-     false},
-    {"calendar", GameCenter::kMsgStockCalendar, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.stockCalendarList; },
-     [](const StockInfo& s, GameCenter& c, const std::string& t) { return c.RequestCalendar10036a(s.stockNo, true, t); },
-     true},
-    {"week chart", GameCenter::kMsgCandleChart, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList2; },
-     [](const StockInfo& s, GameCenter& c, const std::string& t) {
-         return c.RequestCandleChart12181a(s.stockNo, kDetailBarCount, true, false, t);
-     },
-     false},
-    {"week candles", GameCenter::kMsgCandleData, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList2; },
-     [](const StockInfo& s, GameCenter& c, const std::string& t) {
-         return c.RequestCandleData10023a(s.stockNo, kDetailBarCount, true, t);
-     },
-     true},
-    {"month chart", GameCenter::kMsgCandleChart, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleChartList3; },
-     [](const StockInfo& s, GameCenter& c, const std::string& t) {
-         return c.RequestCandleChart12179a(s.stockNo, kDetailBarCount, true, false, t);
-     },
-     false},
-    // Its builder takes no tag: the set is answered by the first month candle reply while it waits.
-    {"month candles", GameCenter::kMsgCandleData, 0,
-     [](const GameCenter& c) -> const GuardedListBase& { return c.candleDataList3; },
-     [](const StockInfo& s, GameCenter& c, const std::string&) {
-         return c.RequestCandleData10024a(s.stockNo, kDetailBarCount, true);
-     },
-     true},
-};
-
-// Whether the list holds more than `fewer` records of the stock. Lists are shared with the other screens and
-// named by their readers with the stock they hold, so a late reply for a stock left behind does not count.
-bool DetailListHolds(const GuardedListBase& list, const std::string& stockNo, size_t fewer) {
-    GuardedListLock lock(list);
-    return list.Size() > fewer && ListIsOf(list, stockNo);
 }
 
 // "yyyy/mm/dd..." as "yyyymmdd"; empty for a shorter text.
@@ -154,17 +68,17 @@ void ViewDetailUI::Update(float dt) {
             subscriptionId_ = id;
         } else {
             // The steps are taken by a frame that moves the clock, the one after the period was chosen (the
-            // first update after showing has none). A chain whose lists are all held reaches the rebuild within
-            // that frame.
+            // first update after showing has none). A chain whose lists are all held reaches the rebuild
+            // within that frame.
             const bool moving = std::isfinite(dt) && dt > 0.0f;
             if (moving && std::exchange(chainStart_, false) && period_ >= periods::kLongRowDay)
                 AskStep(period_ == periods::kLongRowDay    ? kStepDayChart
                         : period_ == periods::kLongRowWeek ? kStepWeekChart
                                                            : kStepMonthChart);
             if (std::exchange(rebuildPending_, false)) {
-                // A list of the chain refilled for another stock since the chain passed it (a late reply of the
-                // stock left, another screen's) would give no bars: the chain asks for the stock's own again,
-                // unless it is under way and rebuilds at its end.
+                // A list of the chain refilled for another stock since the chain passed it (a late reply of
+                // the stock left, another screen's) would give no bars: the chain asks for the stock's own
+                // again, unless it is under way and rebuilds at its end.
                 if (ChainListsOfStock())
                     RebuildBars();
                 else if (!chainRunning_)
@@ -226,7 +140,7 @@ int32_t ViewDetailUI::StepPeriod(ChainStep step) {
 }
 
 void ViewDetailUI::KeepRequestSets() {
-    static_assert(std::size(kDetailChain) == kChainStepCount, "one entry per chain step");
+    static_assert(kit::kKLineChainSteps == kChainStepCount, "one entry per chain step");
     keeps_.ReleaseAll();
     stepSets_.fill(KeepId::kNone);
     minuteSets_.fill(KeepId::kNone);
@@ -239,18 +153,13 @@ void ViewDetailUI::KeepRequestSets() {
     const std::string name = std::string(GetClassName()) + " " + stock_->stockNo;
     for (int32_t index = 0; index < kChainStepCount; ++index) {
         const auto step = static_cast<ChainStep>(index);
-        const DetailChainStep& link = kDetailChain[index];
-        KeptData data;
-        data.name = name + " " + link.name;
-        data.message = link.message;
-        data.firstDelay = KeptSets::kOnDemand;
-        data.send = [this, send = link.send](GameCenter& center, const std::string& tag) {
-            return stock_ && send(*stock_, center, tag);
+        KeptData data = kit::KLineStepSet(index, name);
+        data.send = [this, send = kit::kKLineChain[static_cast<size_t>(index)].send](GameCenter& center,
+                                                                                     const std::string& tag) {
+            return stock_ &&
+                   send(
+                       center, stock_->stockNo, [this] { return DetailPriceVolumeDate(*stock_); }, tag);
         };
-        if (step == kStepMonthCandle) {
-            data.untagged = true;
-            data.answers = [](const KeptReply& reply) { return reply.p2 == 3; };
-        }
         // A failed step is asked again while its period shows.
         data.due = [this, step] { return period_ == StepPeriod(step) && SetsMayAsk(); };
         data.changed = [this, step] { OnStepAnswered(step); };
@@ -313,7 +222,7 @@ bool ViewDetailUI::ChainListsOfStock() const {
         return true;
     for (int32_t index = 0; index < kChainStepCount; ++index)
         if (StepPeriod(static_cast<ChainStep>(index)) == period_ &&
-            !ListIsOf(kDetailChain[index].list(*center), stock_->stockNo))
+            !ListIsOf(kit::kKLineChain[static_cast<size_t>(index)].list(*center), stock_->stockNo))
             return false;
     return true;
 }
@@ -323,13 +232,12 @@ void ViewDetailUI::AskStep(ChainStep step) {
     if (!center || !stock_)
         return;
     for (int32_t index = step; index < kChainStepCount; ++index) {
-        const DetailChainStep& link = kDetailChain[index];
-        if (!DetailListHolds(link.list(*center), stock_->stockNo, link.passAbove)) {
+        if (!kit::KLineStepHeld(index, *center, stock_->stockNo)) {
             chainRunning_ = true;
             KeptSets::AskNow(stepSets_[static_cast<size_t>(index)]);
             return;
         }
-        if (link.last)
+        if (kit::kKLineChain[static_cast<size_t>(index)].last)
             break;
     }
     chainRunning_ = false;
@@ -337,16 +245,17 @@ void ViewDetailUI::AskStep(ChainStep step) {
 }
 
 void ViewDetailUI::OnStepAnswered(ChainStep step) {
-    // Hidden, or showing another period, the page leaves the chain where it is: choosing the period starts it.
+    // Hidden, or showing another period, the page leaves the chain where it is: choosing the period starts
+    // it.
     GameCenter* center = GameCenter::Instance();
     if (!ControlsComplete() || !IsVisible() || !center || !stock_ || StepPeriod(step) != period_)
         return;
     // A list filed for another stock holds nothing of the shown one: the step asks for the stock's own.
-    if (!ListIsOf(kDetailChain[step].list(*center), stock_->stockNo)) {
+    if (!ListIsOf(kit::kKLineChain[static_cast<size_t>(step)].list(*center), stock_->stockNo)) {
         KeptSets::AskNow(stepSets_[static_cast<size_t>(step)]);
         return;
     }
-    if (kDetailChain[step].last) {
+    if (kit::kKLineChain[static_cast<size_t>(step)].last) {
         chainRunning_ = false;
         rebuildPending_ = barsAnswered_ = true;
     } else {
@@ -375,32 +284,32 @@ void ViewDetailUI::OnMessage(const UIMessage& message, bool* handled) {
     if (!IsVisible() || !ControlsComplete())
         return;
     switch (message.id) {
-    case kMsgBack:
-        if (PageHost* host = GetHost())
-            host->ReturnToPreviousPage(true);
-        *handled = true;
-        break;
-    case LumeriStockStomp::kMsgError:
-        subscriptionId_.clear();
-        break;
-    case GameCenter::kMsgDayPriceVolume:
-    case GameCenter::kMsgCandleChart:
-    case GameCenter::kMsgCandleData:
-    case GameCenter::kMsgCorporateData:
-    case GameCenter::kMsgIndicator:
-    case GameCenter::kMsgStockCalendar:
-        // The chains' sets hear their own replies; the messages are still taken while the page shows.
-        *handled = true;
-        break;
-    case kMsgWheel:
-        OnWheelMessage(message, handled);
-        break;
-    case kMsgDayReset:
-        // Every minute length asks for the new day's bars when it shows.
-        minuteAsk_.fill(true);
-        break;
-    default:
-        break;
+        case kMsgBack:
+            if (PageHost* host = GetHost())
+                host->ReturnToPreviousPage(true);
+            *handled = true;
+            break;
+        case LumeriStockStomp::kMsgError:
+            subscriptionId_.clear();
+            break;
+        case GameCenter::kMsgDayPriceVolume:
+        case GameCenter::kMsgCandleChart:
+        case GameCenter::kMsgCandleData:
+        case GameCenter::kMsgCorporateData:
+        case GameCenter::kMsgIndicator:
+        case GameCenter::kMsgStockCalendar:
+            // The chains' sets hear their own replies; the messages are still taken while the page shows.
+            *handled = true;
+            break;
+        case kMsgWheel:
+            OnWheelMessage(message, handled);
+            break;
+        case kMsgDayReset:
+            // Every minute length asks for the new day's bars when it shows.
+            minuteAsk_.fill(true);
+            break;
+        default:
+            break;
     }
     if (!*handled)
         CustomUI::OnMessage(message, handled);

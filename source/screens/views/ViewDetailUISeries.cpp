@@ -16,6 +16,7 @@
 #include "screens/stock/BarRecords.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/LiveDayQuote.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/TextIds.h"
 
@@ -28,42 +29,6 @@ std::string DateText(int32_t id, int32_t a, int32_t b) {
 std::string DateText(int32_t id, int32_t a, int32_t b, int32_t c) {
     std::string out;
     return GetText(out, id, a, b, c);
-}
-
-// A day, week or month record's date split into its numbers and texts; false for a date of 7 characters or
-// fewer, which the builders skip.
-struct RecordDate {
-    int32_t year = 0;
-    int32_t month = 0;
-    int32_t day = 0;
-
-    bool Read(const std::string& date) {
-        if (date.size() <= 7)
-            return false;
-        year = charts::IntAt(date, 0, 4);
-        month = charts::IntAt(date, 4, 2);
-        day = charts::IntAt(date, 6, 2);
-        return true;
-    }
-};
-
-// The texts every day, week and month bar carries, from its record's date.
-void FillPeriodTexts(IndicatorBar& bar, const std::string& date, const RecordDate& at) {
-    bar.date = date;
-    bar.shortDate = DateText(texts::kMonthDay, at.month, at.day);
-    bar.pickDate = DateText(texts::kDate, at.year, at.month, at.day);
-    bar.longDate = bar.pickDate;
-}
-
-// The prices, volumes and turnover that the K-line list's three row forms share.
-void FillRecordPrices(IndicatorBar& bar, const datacenter::CandleChartData& record) {
-    bar.open = record.open;
-    bar.high = record.high;
-    bar.low = record.low;
-    bar.close = record.close;
-    bar.baseVolume = record.volume;
-    bar.volume = record.volume;
-    bar.amount = record.price * 1000000.0;
 }
 
 bool SameDayPrefix(const std::string& text, const std::string& day) {
@@ -115,14 +80,7 @@ void ViewDetailUI::RebuildBars() {
 
     // Never zero bars in view: a page that had none yet shows the default count.
     stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);
-    const int32_t maximum = std::max(0, count - stack_.VisibleCount());
-    if (guideScrollBar_) {
-        guideScrollBar_->max = maximum;
-        guideScrollBar_->position = maximum;
-        if (guideScrollBar_->dragBar)
-            guideScrollBar_->dragBar->width = static_cast<int32_t>(
-                static_cast<int64_t>(guideScrollBar_->width) * stack_.VisibleCount() / count);
-    }
+    stack_.FitGuide(guideScrollBar_, count);
     RecheckBarIndices();
     ComputeScales();
 }
@@ -196,57 +154,27 @@ bool ViewDetailUI::BuildDayBars() {
     // first.
     for (size_t i = size; i-- > 0;) {
         const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
-        RecordDate at;
-        if (!record || !at.Read(record->date))
+        IndicatorBar bar;
+        int32_t year = 0, month = 0;
+        // The page keeps the record's volume before the live merge in the bar's base volume.
+        if (!record || !FillDayBar(bar, *record, year, month, &IndicatorBar::baseVolume))
             continue;
         const std::string& date = record->date;
-        IndicatorBar bar;
-        if (at.month != previousMonth) {
-            bar.axisLabel = date.substr(4, 2);
-            if (previousYear > 0 && previousYear != at.year)
-                bar.axisLabel = date.substr(0, 4);
-        }
-        previousMonth = at.month;
-        previousYear = at.year;
-        FillPeriodTexts(bar, date, at);
-        FillRecordPrices(bar, *record);
+        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
         bar.screenCount7 = record->figure22;  // column 49
         bar.costWeight3 = record->figure20;   // column 42: the financing weight
 
         if (const RefPtr<datacenter::CorporateData> corp =
-                corporateOfStock ? center->corporateList1.Find(date) : RefPtr<datacenter::CorporateData>()) {
-            bar.screenFigure1 = corp->figure46;  // column 36: the main-force cost
-            bar.costWeight2 = corp->figure8;     // column 10: the credit weight
-            bar.costWeight1 = corp->figure1;     // column 3: the foreign weight
-            bar.screenCount2 = corp->figure3;    // column 5
-            bar.screenCount3 = corp->figure10;   // column 12
-            bar.screenCount4 = corp->figure18;   // column 19
-            bar.screenCount5 = corp->figure14;   // column 23
-            bar.screenCount1 = corp->figure45;   // column 35
-        }
+                corporateOfStock ? center->corporateList1.Find(date) : RefPtr<datacenter::CorporateData>())
+            FillCorporateFigures(bar, *corp);
         if (const RefPtr<datacenter::DayPriceVolume> day = priceVolumeOfStock
                                                                ? center->dayPriceVolumeList.Find(date)
-                                                               : RefPtr<datacenter::DayPriceVolume>()) {
-            const size_t levels = day->priceVolumes.Size();
-            for (size_t k = 0; k < levels; ++k)
-                if (const RefPtr<datacenter::PriceVolume> level = day->priceVolumes.At(k))
-                    bar.points.emplace_back(level->price, static_cast<float>(level->volume));
-        }
+                                                               : RefPtr<datacenter::DayPriceVolume>())
+            AppendPriceLevels(bar, *day);
         if (const RefPtr<datacenter::IndicatorData> indicator =
                 indicatorOfStock ? center->indicatorList.Find(date) : RefPtr<datacenter::IndicatorData>())
             bar.screenCount6 = indicator->num6;
-        // One type-1 event per calendar month, on its first day; other types on every bar of their date.
-        for (size_t k = 0; k < calendarSize; ++k) {
-            const RefPtr<datacenter::CalendarData> event = center->stockCalendarList.At(k);
-            if (!event || event->text3 != date || event->index < 0)
-                continue;
-            const int32_t month = at.year * 100 + at.month;
-            if (event->index == 1 && month == typeOneMonth)
-                continue;
-            bar.values.push_back(event->index);
-            if (event->index == 1)
-                typeOneMonth = month;
-        }
+        AppendCalendarEvents(bar, center->stockCalendarList, calendarSize, year, month, typeOneMonth);
         bars_.push_back(std::move(bar));
     }
     ApplyLiveQuote();
@@ -255,65 +183,46 @@ bool ViewDetailUI::BuildDayBars() {
 
 namespace {
 
-// The week and month lists' rows: prices, the five institutional figures and the three directional ones.
-void FillPeriodRecord(IndicatorBar& bar, const datacenter::CandleChartData& record) {
-    FillRecordPrices(bar, record);
-    FillPeriodFigures(bar, record);
+// The week or month list's bars, oldest first: prices, the five institutional figures and the three
+// directional ones. Weeks mark a change of month as the day bars do; months mark each year's first month.
+void ReadPeriodRecords(std::vector<IndicatorBar>& bars,
+                       const GuardedList<datacenter::CandleChartData>& records, const std::string& stockNo,
+                       bool months) {
+    int32_t previousMonth = 0;
+    int32_t previousYear = 0;
+    const size_t size = ListIsOf(records, stockNo) ? records.Size() : 0;
+    for (size_t i = size; i-- > 0;) {
+        const RefPtr<datacenter::CandleChartData> record = records.At(i);
+        IndicatorBar bar;
+        int32_t year = 0, month = 0;
+        if (!record || !FillDayBar(bar, *record, year, month, &IndicatorBar::baseVolume))
+            continue;
+        if (!months) {
+            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+        } else {
+            if (bars.empty() || year != previousYear)
+                bar.axisLabel = record->date.substr(0, 4);
+            previousYear = year;
+        }
+        FillPeriodFigures(bar, *record);
+        bars.push_back(std::move(bar));
+    }
 }
 
 }  // namespace
 
 bool ViewDetailUI::BuildWeekBars() {
     bars_.clear();
-    if (GameCenter* center = GameCenter::Instance()) {
-        int32_t previousMonth = 0;
-        int32_t previousYear = 0;
-        const size_t size = ListIsOf(center->candleChartList2, stock_ ? stock_->stockNo : std::string())
-                                ? center->candleChartList2.Size()
-                                : 0;
-        for (size_t i = size; i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> record = center->candleChartList2.At(i);
-            RecordDate at;
-            if (!record || !at.Read(record->date))
-                continue;
-            IndicatorBar bar;
-            if (at.month != previousMonth) {
-                bar.axisLabel = record->date.substr(4, 2);
-                if (previousYear > 0 && previousYear != at.year)
-                    bar.axisLabel = record->date.substr(0, 4);
-            }
-            previousMonth = at.month;
-            previousYear = at.year;
-            FillPeriodTexts(bar, record->date, at);
-            FillPeriodRecord(bar, *record);
-            bars_.push_back(std::move(bar));
-        }
-    }
+    if (GameCenter* center = GameCenter::Instance())
+        ReadPeriodRecords(bars_, center->candleChartList2, stock_ ? stock_->stockNo : std::string(), false);
     ApplyLiveQuote();
     return true;
 }
 
 bool ViewDetailUI::BuildMonthBars() {
     bars_.clear();
-    if (GameCenter* center = GameCenter::Instance()) {
-        int32_t previousYear = 0;
-        const size_t size = ListIsOf(center->candleChartList3, stock_ ? stock_->stockNo : std::string())
-                                ? center->candleChartList3.Size()
-                                : 0;
-        for (size_t i = size; i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> record = center->candleChartList3.At(i);
-            RecordDate at;
-            if (!record || !at.Read(record->date))
-                continue;
-            IndicatorBar bar;
-            if (bars_.empty() || at.year != previousYear)
-                bar.axisLabel = record->date.substr(0, 4);
-            previousYear = at.year;
-            FillPeriodTexts(bar, record->date, at);
-            FillPeriodRecord(bar, *record);
-            bars_.push_back(std::move(bar));
-        }
-    }
+    if (GameCenter* center = GameCenter::Instance())
+        ReadPeriodRecords(bars_, center->candleChartList3, stock_ ? stock_->stockNo : std::string(), true);
     ApplyLiveQuote();
     return true;
 }
@@ -407,15 +316,9 @@ bool ViewDetailUI::ApplyLiveQuote() {
 
 void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int32_t hour, int32_t minute,
                                    int32_t second, float price, int32_t dayVolume) {
-    if (hour > 13 || minutes < 1)
-        return;
-    const int32_t t = hour * 3600 + minute * 60 + second - 32400;
-    if (t < 0)
+    const int32_t end = LiveMinuteBarEnd(minutes, hour, minute, second);
+    if (end < 0)
         return;  // before the open
-    const int32_t length = minutes * 60;
-    int32_t end = t % length == 0 ? t : (t / length + 1) * length;
-    if (minutes < 60)
-        end = std::min(end, 16200);  // the last bar of the day closes at 13:30
     const std::string label = DateText(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
     const std::string key = date + " " + label;
 

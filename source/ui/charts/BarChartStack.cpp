@@ -127,6 +127,16 @@ void BarChartStack::Place(int32_t bars, int32_t defaultCount, int32_t paneWidth)
     scrollBar_->position = held_ ? std::clamp(scrollBar_->position, 0, scrollBar_->max) : scrollBar_->max;
 }
 
+void BarChartStack::FitGuide(VCScrollBar* guide, int32_t bars) const {
+    if (!guide)
+        return;
+    guide->max = std::max(0, bars - visibleCount_);
+    guide->position = guide->max;
+    if (guide->dragBar)
+        guide->dragBar->width =
+            static_cast<int32_t>(static_cast<int64_t>(guide->width) * visibleCount_ / bars);
+}
+
 void BarChartStack::ShowRange(int32_t first, int32_t last, int32_t bars, int32_t paneWidth) {
     visibleCount_ = last - first + 1;
     barWidth_ = charts::BarWidthOf(paneWidth, visibleCount_);

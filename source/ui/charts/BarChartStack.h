@@ -172,6 +172,9 @@ public:
     // than the bars) over `paneWidth`, the scroll bar's maximum at the newest, its position there unless held
     // (then kept within the new range).
     void Place(int32_t bars, int32_t defaultCount, int32_t paneWidth);
+    // A guide's scroll bar over the whole series of `bars` bars (one at least) beside the window: its maximum
+    // and position at the newest window, its drag bar the window's share of its width.
+    void FitGuide(VCScrollBar* guide, int32_t bars) const;
     // The window from bar `first` to bar `last` of `bars` bars, held there.
     void ShowRange(int32_t first, int32_t last, int32_t bars, int32_t paneWidth);
     // The wheel's zoom by `notches` bars (ZoomDayWindow), held after; false without bars or a scroll bar.

@@ -24,6 +24,13 @@ std::string Text(int32_t id, const Args&... args) {
     return GetText(out, id, args...);
 }
 
+// The text without the line breaks the legend puts between its entries where it wraps.
+std::string Unbroken(std::string text) {
+    for (size_t at = text.find("<br>"); at != std::string::npos; at = text.find("<br>", at))
+        text.erase(at, 4);
+    return text;
+}
+
 std::string Joined(const VCHTMLViewer* viewer) {
     std::string all;
     for (const std::string& line : viewer->source)
@@ -57,6 +64,9 @@ std::string HtmlFault(const std::string& html) {
         if (closing)
             tag.erase(0, 1);
         const std::string name = tag.substr(0, tag.find(' '));
+        // A line break has nothing to close.
+        if (name == "br")
+            continue;
         if (!closing) {
             open.push_back(name);
             continue;
@@ -128,7 +138,7 @@ TEST_F(MarketBigKUIDescriptionsTest, TheChartLineHoldsThePricesAndTheOverlaysSwi
         Text(128, Text(7013), Text(9, 108.0) + same, Text(9, 100.0) + same, Text(9, 92.0) + same) +
         Text(128, Text(7014), Text(9, 105.0) + same, Text(9, 100.0) + same, Text(9, 95.0) + same) +
         "<font color=\"#ff8080\">SAR 96.50</font>";
-    EXPECT_EQ(viewer->source[1], want);
+    EXPECT_EQ(Unbroken(viewer->source[1]), want);
     EXPECT_EQ(HtmlFault(Joined(viewer)), "");
 
     // Against a bar before: above, below, equal; an EMA of 0 gives its dash.

@@ -190,9 +190,12 @@ TEST_F(MarketBigKUIRenderTest, SarDotsStandWhereTheSarHasAValueAndOnlyWhileTheir
             ASSERT_GT(0.75f * page->stack_.BarWidth(), 12.0f);
             const int x = static_cast<int>(CentreX(page, 3));
             const int y = static_cast<int>(PriceY(page, static_cast<float>(series[3].sar)));
-            EXPECT_TRUE(Is(x - 2, y, dotColour) && Is(x + 1, y, dotColour)) << Dump(x - 2, y) << Dump(x + 1, y);
-            EXPECT_FALSE(Is(x - 4, y, dotColour) || Is(x + 4, y, dotColour)) << Dump(x - 4, y) << Dump(x + 4, y);
-            EXPECT_FALSE(Is(x, y - 4, dotColour) || Is(x, y + 4, dotColour)) << Dump(x, y - 4) << Dump(x, y + 4);
+            EXPECT_TRUE(Is(x - 2, y, dotColour) && Is(x + 1, y, dotColour))
+                << Dump(x - 2, y) << Dump(x + 1, y);
+            EXPECT_FALSE(Is(x - 4, y, dotColour) || Is(x + 4, y, dotColour))
+                << Dump(x - 4, y) << Dump(x + 4, y);
+            EXPECT_FALSE(Is(x, y - 4, dotColour) || Is(x, y + 4, dotColour))
+                << Dump(x, y - 4) << Dump(x, y + 4);
         }
     }
 }
@@ -227,8 +230,8 @@ TEST_F(MarketBigKUIRenderTest, TheInstitutionalPaneStandsRedAboveAndGreenBelowIt
     EXPECT_TRUE(Is(x0, pane->top + 3, kRenderBlack)) << Dump(x0, pane->top + 3);
 }
 
-// The highest and lowest marks show the traded level, drawn low first when the low comes first: an index's to the
-// hundredth (the over-the-counter index's 250.11 was shown as 250.1), the index future's in whole points.
+// The highest and lowest marks show the traded level, drawn low first when the low comes first: an index's to
+// the hundredth (the over-the-counter index's 250.11 was shown as 250.1), the index future's in whole points.
 TEST_F(MarketBigKUIRenderTest, TheHighAndLowMarksShowAnIndexToTheHundredthAndTheFutureInWholePoints) {
     // Each series opens with a bar inside the others' range: the first bar of a minute window takes no mark.
     const IndicatorBar index = PageBar(249.6f, 249.7f, 249.55f, 249.6f);
@@ -238,9 +241,11 @@ TEST_F(MarketBigKUIRenderTest, TheHighAndLowMarksShowAnIndexToTheHundredthAndThe
         std::vector<IndicatorBar> bars;
         const char* last;  // the caption of the mark drawn last
     } cases[] = {
-        {false, {index, PageBar(249.5f, 249.8f, 249.14f, 249.6f), PageBar(249.6f, 250.11f, 249.5f, 250.0f)},
+        {false,
+         {index, PageBar(249.5f, 249.8f, 249.14f, 249.6f), PageBar(249.6f, 250.11f, 249.5f, 250.0f)},
          "250.11"},
-        {false, {index, PageBar(249.6f, 250.11f, 249.5f, 250.0f), PageBar(249.5f, 249.8f, 249.14f, 249.6f)},
+        {false,
+         {index, PageBar(249.6f, 250.11f, 249.5f, 250.0f), PageBar(249.5f, 249.8f, 249.14f, 249.6f)},
          "249.14"},
         {true, {future, PageBar(22500, 22600, 22491, 22550), PageBar(22550, 23057, 22540, 23000)}, "23057"},
     };
@@ -314,7 +319,8 @@ TEST_F(MarketBigKUIRenderTest, WithAveragesABandAndTheSarOnTheChartsLegendEndsWi
     bar.bollUpper2 = 22838.7f, bar.bollLower2 = 22749.4f;
     bar.sar = 22648.06;
     IndicatorBar before = bar;
-    before.sma5 = 22790.0f, before.sma10 = 22795.0f, before.bollUpper2 = 22830.0f, before.bollLower2 = 22760.0f;
+    before.sma5 = 22790.0f, before.sma10 = 22795.0f, before.bollUpper2 = 22830.0f,
+    before.bollLower2 = 22760.0f;
     const std::vector<std::string> overlays = {"ShortCheckBox", "Boll2CheckBox", "SarCheckBox"};
     auto* viewer = kit::Find<VCHTMLViewer>(page, "Description0");
     ASSERT_NE(viewer, nullptr);
@@ -371,7 +377,8 @@ TEST_F(MarketBigKUIRenderTest, WithAveragesABandAndTheSarOnTheChartsLegendEndsWi
 
     // In the terminal the display scales text with the window. With all seven overlays the text is wider than
     // the chart at any size; after the resize from 1600 to 1440 x 900 the line is drawn at no less than 9
-    // pixels on the screen and wraps at the chart's edge, its second line drawn over the chart.
+    // pixels on the screen and wraps at the chart's edge between two entries, its second line drawn over the
+    // chart.
     const std::vector<std::string> all = {"ShortCheckBox", "LongCheckBox",    "EmaCheckBox", "Boll1CheckBox",
                                           "Boll2CheckBox", "KeltnerCheckBox", "SarCheckBox"};
     bar.sma60 = 22700.5f, bar.sma120 = 22600.25f, bar.sma240 = 22400.75f, bar.ema23 = 22780.3f;
@@ -396,6 +403,23 @@ TEST_F(MarketBigKUIRenderTest, WithAveragesABandAndTheSarOnTheChartsLegendEndsWi
             << "font " << viewer->font.size;
         EXPECT_LE(right, chart->left + chart->width) << "font " << viewer->font.size;
         EXPECT_GE(viewer->LineCount(), 2);
+        // Each entry whole: the lines break only where the legend broke them between its entries, so the
+        // SAR's name stands on the line of its value, the legend's last text.
+        const std::string& text = viewer->source[1];
+        int32_t breaks = 0;
+        for (size_t at = text.find("<br>"); at != std::string::npos; at = text.find("<br>", at + 1))
+            ++breaks;
+        EXPECT_EQ(viewer->LineCount(), breaks + 1) << text;
+        const HTMLItem* sar = nullptr;
+        const HTMLItem* last = nullptr;
+        for (const HTMLItem* item : viewer->GetItems()) {
+            if (!sar && item->text.find("SAR") != std::string::npos)
+                sar = item;
+            if (!item->text.empty())
+                last = item;
+        }
+        ASSERT_NE(sar, nullptr);
+        EXPECT_EQ(sar->y, last->y) << "SAR and " << last->text;
         EXPECT_GT(bottom, chart->top) << "the second line lies over the chart";
         EXPECT_LT(bottom, chart->top + chart->height / 4);
         EXPECT_GE(viewer->top + viewer->height, bottom) << "every line inside the box it draws in";
@@ -403,6 +427,8 @@ TEST_F(MarketBigKUIRenderTest, WithAveragesABandAndTheSarOnTheChartsLegendEndsWi
         const std::vector<uint32_t> frame = scene.Draw();
         const rendercheck::Rect second{chart->left, chart->top, chart->left + chart->width / 2, bottom};
         EXPECT_GT(rendercheck::CountLight(frame, 1920, second, 120), 10) << second;
+        EXPECT_TRUE(rendercheck::SaveFrame(
+            frame, 1920, 1010, rendercheck::FrameName("bigk-legend", "all-overlays", width, 900)));
     }
     GetCurrentDisplay()->SetTextScale(1.0f, 1.0f);
 }

@@ -1,5 +1,5 @@
-// The oscillator panes' legend lines: each value with its trend mark against the bar before, and the edges
-// where the K-line screens write their figures each their own way.
+// The K-line legends' overlay items and oscillator lines: each value with its trend mark against the bar
+// before, and the edges where the K-line screens write their figures each their own way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,7 +27,22 @@ protected:
                                                                     {125, "DIF %s MACD %s OSC %s"},
                                                                     {126, "K %s D %s"},
                                                                     {127, "RSI%d %s RSI%d %s"},
-                                                                    {131, "+DI %s -DI %s ADX %s"}};
+                                                                    {131, "+DI %s -DI %s ADX %s"},
+                                                                    {50, "lots"},
+                                                                    {52, "buy "},
+                                                                    {53, "sell "},
+                                                                    {115, "[%s %s]"},
+                                                                    {128, "[%s %s %s %s]"},
+                                                                    {134, "[main %s %s]"},
+                                                                    {135, "[foreign %s %s]"},
+                                                                    {7001, "c0"},
+                                                                    {7002, "c1"},
+                                                                    {7004, "c3"},
+                                                                    {7013, "c12"},
+                                                                    {7030, "c29"},
+                                                                    {7031, "c30"},
+                                                                    {7015, "c14"},
+                                                                    {7201, "[%s MA%d %s%.1f]"}};
         for (const auto& [id, text] : texts) {
             auto* preset = new StringPreset();
             preset->SetId(id);
@@ -117,6 +132,64 @@ TEST_F(IndicatorLegendsTest, TheScreensOwnFiguresDecideTheEdges) {
         kit::OscillatorLegendLine(kit::OscillatorLegend::kMacd, bar, &before, {.wideDif = true});
     EXPECT_EQ(narrow.substr(0, 8), "DIF 0.3=") << narrow;
     EXPECT_EQ(wide.substr(0, 8), "DIF 0.3-") << wide;
+}
+
+// The overlay items list what is switched on in the legends' order, leave out an average short of its
+// period, take each average's colour by its place, and halve a band's middle that is not kept.
+TEST_F(IndicatorLegendsTest, TheOverlayItemsListWhatIsSwitchedOn) {
+    IndicatorBar bar;
+    bar.sma5 = 10.0f;
+    bar.sma10 = 0.0f;  // short of its period
+    bar.sma60 = 12.0f;
+    bar.ema23 = 11.0f;
+    bar.bollUpper1 = 14.0f;
+    bar.bollLower1 = 6.0f;
+    IndicatorBar before = bar;
+    before.sma5 = 9.0f;
+    before.sma60 = 13.0f;
+    before.bollLower1 = 8.0f;
+    EXPECT_EQ(kit::PriceOverlayItems(
+                  bar, &before,
+                  {.shortAverages = true, .longAverages = true, .ema23 = true, .bollinger1 = true}, {}),
+              "[c0 MA5 +10.0][c3 MA60 -12.0][c29 23EMA 11.0][c12 14.0= 10.0- 6.0-]");
+    EXPECT_EQ(kit::PriceOverlayItems(bar, &before, {}, {}), "");
+
+    // A cost not above 0 shows a dash; the net figures read in full lots, none for 0.
+    bar.screenFigure1 = 0.0f;
+    bar.averageCost1 = 5.0f;
+    EXPECT_EQ(kit::CostItems(bar, nullptr, {.mainForce = true, .foreign = true}, {}),
+              "[main c30  - ][foreign c14 5.0=]");
+    EXPECT_EQ(kit::NetFigureText(-2147483647 - 1), "sell 2147483648 lots");
+    EXPECT_EQ(kit::NetFigureText(12), "buy 12 lots");
+    EXPECT_EQ(kit::NetFigureText(0), "");
+}
+
+// Where the screens list an average differently: an infinite one, and a long volume average whose price
+// average of the period is still short.
+TEST_F(IndicatorLegendsTest, TheScreensOwnFiguresDecideWhichAveragesAreListed) {
+    IndicatorBar bar;
+    bar.sma5 = std::numeric_limits<float>::infinity();
+    bar.volSma5 = 100.0f;
+    bar.volSma60 = 200.0f;
+    bar.sma60 = 0.0f;
+    struct Case {
+        const char* name;
+        kit::LegendFigures figures;
+        const char* price;
+        const char* volume;
+    };
+    const Case cases[] = {
+        {"finite averages only", {}, "", "[c0 MA5 =100.0][c3 MA60 =200.0]"},
+        {"an infinite one too", {.infiniteListed = true}, "[c0 MA5 =inf]", "[c0 MA5 =100.0][c3 MA60 =200.0]"},
+        {"long volume averages by their price average", {.longVolumeByPrice = true}, "", "[c0 MA5 =100.0]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kit::PriceOverlayItems(bar, nullptr, {.shortAverages = true}, c.figures), c.price)
+            << c.name;
+        EXPECT_EQ(kit::VolumeAverageItems(bar, nullptr, true, true, c.figures), c.volume) << c.name;
+    }
+    // The index page's turnover unit goes before each mark.
+    EXPECT_EQ(kit::VolumeAverageItems(bar, nullptr, true, false, {}, "u"), "[c0 MA5 u=100.0]");
 }
 
 }  // namespace

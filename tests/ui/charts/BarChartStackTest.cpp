@@ -241,6 +241,30 @@ TEST(BarChartStackTest, FreshBarsPlaceTheWindowAtTheNewestUnlessHeld) {
     }
 }
 
+// A guide's scroll bar beside the window spans the whole series: at the newest window, its drag bar the
+// window's share of its width, the whole of it when every bar shows.
+TEST(BarChartStackTest, TheGuideSpansTheWholeSeriesAtTheNewestWindow) {
+    struct Case {
+        int32_t bars;
+        int32_t max, dragWidth;
+    };
+    for (const Case& c : {Case{200, 140, 90}, Case{30, 0, 300}}) {
+        VCScrollBar guide;
+        VCDragBar drag(&guide);
+        guide.width = 300;
+        guide.position = 7;
+        guide.dragBar = &drag;
+        charts::BarChartStack stack(60, 1.0f);
+        stack.Place(c.bars, 45, 600);
+        stack.FitGuide(&guide, c.bars);
+        EXPECT_EQ(guide.max, c.max) << c.bars;
+        EXPECT_EQ(guide.position, c.max) << c.bars;
+        EXPECT_EQ(drag.width, c.dragWidth) << c.bars;
+        guide.dragBar = nullptr;
+    }
+    charts::BarChartStack(60, 1.0f).FitGuide(nullptr, 10);  // no guide: nothing to fit
+}
+
 // The wheel and a date range hold the window; the scroll bar moved back to the newest bars lets it follow
 // them again. Without a scroll bar or bars the wheel leaves the window alone.
 TEST(BarChartStackTest, ZoomAndRangeHoldTheWindowUntilScrolledBackToTheNewest) {
