@@ -856,7 +856,7 @@ TEST(TextTableIdsTest, EveryIdTheSourcesOrLayoutsAskForHasARow) {
         {237, "ui/TimePickUI.cpp", "a loop over the week from kTextSunday"},
         {30012, "app/screens/LoginUI.cpp", "every second id over a loop: kTextServiceName + 2 * role"},
         {106, "screens/views/ViewDetailUISeries.cpp", "a number given to a helper around GetText: DateText"},
-        {7030, "screens/analysis/AnalyseKUILegends.cpp", "a helper that adds its own base: ColourText(29)"},
+        {7030, "screens/stock/IndicatorLegends.cpp", "a helper that adds its own base: ColourText(29)"},
     };
     for (const Reached& r : reached)
         EXPECT_TRUE(named.ids[r.id].count(r.file)) << r.how;
