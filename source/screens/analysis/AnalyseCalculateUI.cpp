@@ -21,6 +21,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/ListCell.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
@@ -403,9 +404,8 @@ void AnalyseCalculateUI::DrawResultPanel(VisualComponent* sender, const VCEventA
 }
 
 void AnalyseCalculateUI::PaintExcelItem(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list)
         return;
     if (args.key % 4 >= 2) {
         const size_t gainCell = static_cast<size_t>(args.key / 4 * 4 + 2);
@@ -423,9 +423,8 @@ void AnalyseCalculateUI::PaintExcelItem(VisualComponent* sender, const VCEventAr
 }
 
 void AnalyseCalculateUI::PaintRetryItem(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list)
         return;
     const std::string& text = list->items[static_cast<size_t>(args.key)];
     if (args.key % 2 == 1) {

@@ -18,6 +18,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/StringUtil.h"
 #include "screens/stock/DepthTradeList.h"
+#include "screens/stock/ListCell.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScrollRange.h"
@@ -126,12 +127,12 @@ void FillBar(VCCanvas& canvas, const int32_t* rect, float fraction, const VCColo
 // The list and the cell a painter was called for, or null outside the items.
 VCListBox* ItemOf(VisualComponent* sender, const VCEventArgs& args, const int32_t*& rect,
                   const std::string*& text) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    const kit::DrawnCell cell = kit::DrawnItem(sender, args);
+    rect = cell.rect;
+    if (!cell.list)
         return nullptr;
-    text = &list->items[static_cast<size_t>(args.key)];
-    return list;
+    text = &cell.list->items[static_cast<size_t>(args.key)];
+    return cell.list;
 }
 
 }  // namespace
@@ -452,9 +453,8 @@ void AnalyseChipsUI::OnTopListItemPaint(VisualComponent* sender, const VCEventAr
 }
 
 void AnalyseChipsUI::OnListHeaderPaint(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->headers.size())
+    const auto [list, rect] = kit::DrawnHeader(sender, args);
+    if (!list)
         return;
     VCCanvas& canvas = list->canvas;
     const std::string& text = list->headers[static_cast<size_t>(args.key)];

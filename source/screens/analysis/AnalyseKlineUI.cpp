@@ -14,9 +14,9 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "screens/stock/ScreenMessages.h"
 #include "net/LumeriStock.h"
-#include "net/LumeriStockRegistry.h"
 #include "net/NyrelStockStompClient.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "ui/LayoutScaling.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
@@ -53,22 +53,8 @@ void AnalyseKlineUI::OnCreate(UIBindings* bindings) {
     titleViewer_ = kit::Hidden(kit::Find<VCHTMLViewer>(this, "LargeNameLabel"));
     for (size_t i = 0; i < viewButtons_.size(); ++i)
         viewButtons_[i] = kit::Bind<VCButton>(this, "ViewButton" + std::to_string(i), &Self::OnViewButton);
-    DepthPanelControls& c = depthControls_;
-    c.panel = kit::Bind(this, "FivePricePanel", &Self::PaintFivePrice, kHandlerPaint);
-    c.greenPanel = kit::Hidden(kit::Find(this, "GreenPanel"));
-    c.redPanel = kit::Hidden(kit::Find(this, "RedPanel"));
-    c.buyPanel = kit::Hidden(kit::Find(this, "BuyPanel"));
-    c.sellPanel = kit::Hidden(kit::Find(this, "SellPanel"));
-    c.buyRateLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyRateLabel"));
-    c.sellRateLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellRateLabel"));
-    c.buyVTitleLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyVTitleLabel"));
-    c.sellVTitleLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellVTitleLabel"));
-    c.buyTitleLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyTitleLabel"));
-    c.sellTitleLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellTitleLabel"));
-    c.buyVLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyVLabel"));
-    c.sellVLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellVLabel"));
-    c.buyLabel = kit::Hidden(kit::Find<VCLabel>(this, "BuyLabel"));
-    c.sellLabel = kit::Hidden(kit::Find<VCLabel>(this, "SellLabel"));
+    depthControls_ = charts::FindDepthTemplates(this);
+    depthControls_.panel = kit::Bind(this, "FivePricePanel", &Self::PaintFivePrice, kHandlerPaint);
     if (detailList_ && detailList_->verticalBar) {
         VCScrollBar* bar = detailList_->verticalBar;
         if (bar->minusButton)
@@ -85,7 +71,7 @@ void AnalyseKlineUI::OnCreate(UIBindings* bindings) {
                               {"DetailListBox", detailList_},
                               {"LargeNameLabel", titleViewer_}};
     kit::RequireAll(required, "ViewButton", viewButtons_);
-    if (!kit::AllBound(*this, required) || !c.Complete())
+    if (!kit::AllBound(*this, required) || !depthControls_.Complete())
         SetControlsComplete(false);
 }
 
@@ -225,37 +211,14 @@ void AnalyseKlineUI::ReadFivePrice() {
 }
 
 void AnalyseKlineUI::RebuildDetailList() {
-    if (!detailList_)
-        return;
-    QuoteReference quote;
-    if (GetStock()) {
-        quote.ref = GetStock()->GetReferencePrice();
-        quote.up = GetStock()->GetLimitUpPrice();
-        quote.down = GetStock()->GetLimitDownPrice();
-    }
-    detailList_->SetItems({});
-    const std::string symbol = StockNo();
-    if (symbol.empty())
-        return;
-    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-    if (!registry.GetOrCreate(symbol))
-        return;
-    std::vector<MatchRow> rows;
-    registry.CopyRows(symbol, rows);
-    detailList_->SetItems(BuildTradeListCells(rows, quote));
+    charts::FillTradeList(detailList_, GetStock(), nullptr);
 }
 
 void AnalyseKlineUI::PaintFivePrice(VisualComponent* sender, const VCEventArgs&) {
     if (sender != depthControls_.panel)
         return;
-    QuoteReference quote;
-    if (GetStock()) {
-        quote.ref = GetStock()->GetReferencePrice();
-        quote.up = GetStock()->GetLimitUpPrice();
-        quote.down = GetStock()->GetLimitDownPrice();
-        quote.sellShare = GetStock()->GetSellShare();
-    }
-    PaintDepthPanel(depthControls_, depth_, quote);
+    charts::PaintFivePrice(depthControls_, depth_, GetStock(),
+                           GetStock() ? GetStock()->GetReferencePrice() : 0.0);
 }
 
 void AnalyseKlineUI::PaintTickListCell(VisualComponent* sender, const VCEventArgs& args) {

@@ -18,6 +18,7 @@
 #include "screens/analysis/AnalysisCells.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/ListCell.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
@@ -162,9 +163,8 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
 // Table cells
 
 void AnalyseLegalUI::PaintFundCell(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = static_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list)
         return;
     const std::string& text = list->items[static_cast<size_t>(args.key)];
     VCCanvas& canvas = list->canvas;

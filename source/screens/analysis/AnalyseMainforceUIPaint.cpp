@@ -12,6 +12,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/ListCell.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 
@@ -190,9 +191,8 @@ void AnalyseMainforceUI::DrawCursor(VisualComponent* chart) {
 // The day table
 
 void AnalyseMainforceUI::OnListCellPaint(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = static_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list)
         return;
     const std::string& text = list->items[static_cast<size_t>(args.key)];
     VCCanvas& canvas = list->canvas;
@@ -213,9 +213,8 @@ void AnalyseMainforceUI::OnListCellPaint(VisualComponent* sender, const VCEventA
 }
 
 void AnalyseMainforceUI::OnListHeaderPaint(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = static_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->headers.size())
+    const auto [list, rect] = kit::DrawnHeader(sender, args);
+    if (!list)
         return;
     const std::string text(MainforceCellText(list->headers[static_cast<size_t>(args.key)]));
     VCCanvas& canvas = list->canvas;

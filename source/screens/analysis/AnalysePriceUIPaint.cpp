@@ -16,6 +16,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/DepthTradeList.h"
+#include "screens/stock/ListCell.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
@@ -49,15 +50,6 @@ void AddPriceBarLine(std::vector<ChartColoredVertex>& out, float x, float y, flo
     out.push_back({x + w, y, c[0], c[1], c[2], c[3]});
 }
 
-// The cell's rectangle {left, top, right, bottom} in the list's own pixels, or null when the item is not
-// there.
-const int32_t* PriceCellRect(const VCListBox* list, const VCEventArgs& args) {
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
-        return nullptr;
-    return rect;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -68,9 +60,8 @@ void AnalysePriceUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArg
 }
 
 void AnalysePriceUI::OnDistribItemPaint(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    const int32_t* rect = PriceCellRect(list, args);
-    if (!rect)
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list)
         return;
     const std::string& cell = list->items[static_cast<size_t>(args.key)];
     VCCanvas& canvas = list->canvas;

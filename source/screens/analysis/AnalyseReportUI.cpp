@@ -17,6 +17,7 @@
 #include "screens/analysis/FigureChain.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/ListCell.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
@@ -634,9 +635,8 @@ void AnalyseReportUI::OnIncomeListUp(VisualComponent*, const VCEventArgs&) {
 // Table cells
 
 void AnalyseReportUI::DrawReportCell(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list)
         return;
     std::string text = list->items[static_cast<size_t>(args.key)];
     VCCanvas& canvas = list->canvas;

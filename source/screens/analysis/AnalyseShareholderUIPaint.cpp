@@ -13,6 +13,7 @@
 #include "foundation/ValueText.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/analysis/AnalysisCells.h"
+#include "screens/stock/ListCell.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
 #include "ui/charts/ChartKit.h"
@@ -260,9 +261,8 @@ void AnalyseShareholderUI::PaintHolderChart(VisualComponent* sender, const VCEve
 // The table and the holders list
 
 void AnalyseShareholderUI::PaintDistribCell(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = static_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list)
         return;
     const std::string& text = list->items[static_cast<size_t>(args.key)];
     VCCanvas& canvas = list->canvas;

@@ -12,6 +12,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
+#include "screens/stock/ListCell.h"
 #include "ui/ChartDraw.h"
 #include "ui/TextIds.h"
 
@@ -46,10 +47,8 @@ void AnalyseSupervisorUI::PaintPie(VisualComponent*, const VCEventArgs&) {
 }
 
 void AnalyseSupervisorUI::PaintDistribItem(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || slices_.empty() || args.key < 0 ||
-        static_cast<size_t>(args.key) >= list->items.size())
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list || slices_.empty())
         return;
     const std::string& text = list->items[static_cast<size_t>(args.key)];
     const size_t category = static_cast<size_t>(args.key / 3);

@@ -22,6 +22,7 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
@@ -117,21 +118,8 @@ void AnalyseTarvikWavebandUI::OnCreate(UIBindings* bindings) {
     stack_.SetScrollBar(scrollBar0_);
     subDescriptionViewer0_ = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0");
     subDescriptionViewer1_ = kit::Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
-    depth_.greenPanel = kit::Hidden(kit::Bind(this, "GreenPanel"));
-    depth_.redPanel = kit::Hidden(kit::Bind(this, "RedPanel"));
+    depth_ = charts::FindDepthTemplates(this);
     depth_.panel = kit::Bind(this, "FivePricePanel", &Self::OnFivePricePaint, kHandlerPaint);
-    depth_.buyPanel = kit::Hidden(kit::Bind(this, "BuyPanel"));
-    depth_.sellPanel = kit::Hidden(kit::Bind(this, "SellPanel"));
-    depth_.buyRateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BuyRateLabel"));
-    depth_.sellRateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SellRateLabel"));
-    depth_.buyVTitleLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BuyVTitleLabel"));
-    depth_.sellVTitleLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SellVTitleLabel"));
-    depth_.buyTitleLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BuyTitleLabel"));
-    depth_.sellTitleLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SellTitleLabel"));
-    depth_.buyVLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BuyVLabel"));
-    depth_.sellVLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SellVLabel"));
-    depth_.buyLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BuyLabel"));
-    depth_.sellLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SellLabel"));
     detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnListDown, kHandlerMouseDown);
     kit::BindHandler(detailListBox_, this, &Self::OnListMove, kHandlerMouseMove);
     kit::BindHandler(detailListBox_, this, &Self::OnListUp, kHandlerMouseUp);

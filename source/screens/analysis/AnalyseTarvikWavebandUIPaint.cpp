@@ -13,8 +13,8 @@
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
-#include "net/LumeriStockRegistry.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "screens/stock/IntradayPanelKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/ScreenKit.h"
 #include "ui/ScrollController.h"
@@ -254,12 +254,7 @@ void AnalyseTarvikWavebandUI::OnFivePricePaint(VisualComponent* sender, const VC
         label->canvas.SetClip(nullptr);
         return;
     }
-    QuoteReference quote;
-    quote.ref = refPrice_;
-    quote.up = stock_ ? stock_->GetLimitUpPrice() : 0.0;
-    quote.down = stock_ ? stock_->GetLimitDownPrice() : 0.0;
-    quote.sellShare = stock_ ? stock_->GetSellShare() : 50.0f;
-    PaintDepthPanel(depth_, book_, quote);
+    charts::PaintFivePrice(depth_, book_, stock_, refPrice_);
 }
 
 void AnalyseTarvikWavebandUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {
@@ -267,26 +262,5 @@ void AnalyseTarvikWavebandUI::OnDetailItemPaint(VisualComponent* sender, const V
 }
 
 void AnalyseTarvikWavebandUI::FillTickList() {
-    if (!detailListBox_)
-        return;
-    detailListBox_->SetItems({});
-    const std::string symbol = Symbol();
-    if (symbol.empty())
-        return;
-    LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-    if (!registry.GetOrCreate(symbol))
-        return;
-    std::vector<MatchRow> rows;
-    registry.CopyRows(symbol, rows);
-    if (rows.empty())
-        return;
-    QuoteReference quote;
-    if (stock_) {
-        quote.ref = stock_->GetReferencePrice();
-        quote.up = stock_->GetLimitUpPrice();
-        quote.down = stock_->GetLimitDownPrice();
-    }
-    detailListBox_->SetItems(BuildTradeListCells(rows, quote));
-    if (detailListBox_->verticalBar)
-        GetScrollCtrl()->SetTarget(detailListBox_->verticalBar, false);
+    charts::FillTradeList(detailListBox_, stock_, GetScrollCtrl());
 }

@@ -16,6 +16,7 @@
 #include "globalfunc/NumberFormat.h"
 #include "screens/industry/IndustryButtons.h"
 #include "screens/stock/EtfHoldings.h"
+#include "screens/stock/ListCell.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageArea.h"
@@ -230,10 +231,9 @@ void IndustryListUI::BuildLists() {
 }
 
 void IndustryListUI::PaintItemCell(VisualComponent* sender, const VCEventArgs& args) {
-    auto* box = dynamic_cast<VCListBox*>(sender);
-    if (!box || !args.data || args.key < 0 || static_cast<size_t>(args.key) >= box->items.size())
+    const auto [box, rect] = kit::DrawnItem(sender, args);
+    if (!box)
         return;
-    const auto* rect = static_cast<const int32_t*>(args.data);
     const size_t index = static_cast<size_t>(args.key);
     const std::string& text = box->items[index];
     VCCanvas& canvas = box->canvas;
@@ -264,10 +264,9 @@ void IndustryListUI::PaintItemCell(VisualComponent* sender, const VCEventArgs& a
 }
 
 void IndustryListUI::PaintHeaderCell(VisualComponent* sender, const VCEventArgs& args) {
-    auto* box = dynamic_cast<VCListBox*>(sender);
-    if (!box || !args.data || args.key < 0 || static_cast<size_t>(args.key) >= box->headers.size())
+    const auto [box, rect] = kit::DrawnHeader(sender, args);
+    if (!box)
         return;
-    const auto* rect = static_cast<const int32_t*>(args.data);
     const std::string& text = box->headers[static_cast<size_t>(args.key)];
     if (args.key == 2)
         IndustryListRightText(*box, text, rect[2], (rect[1] + rect[3]) / 2);

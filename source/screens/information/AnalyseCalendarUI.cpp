@@ -20,6 +20,7 @@
 #include "screens/information/NewsUI.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/ListCell.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
 #include "ui/ScrollRange.h"
@@ -361,10 +362,9 @@ void AnalyseCalendarUI::PaintTimeline(VisualComponent*, const VCEventArgs&) {
 }
 
 void AnalyseCalendarUI::OnDrawNewsCell(VisualComponent* sender, const VCEventArgs& args) {
-    auto* box = dynamic_cast<VCListBox*>(sender);
-    if (!box || !args.data || args.key < 0 || static_cast<size_t>(args.key) >= box->items.size())
+    const auto [box, rect] = kit::DrawnItem(sender, args);
+    if (!box)
         return;
-    const auto* rect = static_cast<const int32_t*>(args.data);
     VCCanvas& canvas = box->canvas;
     canvas.TextOut(box->items[static_cast<size_t>(args.key)]);
     const VCColor saved = canvas.color;

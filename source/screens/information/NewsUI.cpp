@@ -14,6 +14,7 @@
 #include "screens/information/GlobalNewsUI.h"
 #include "screens/information/InformationWebView.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/ListCell.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageArea.h"
 #include "ui/PageHost.h"
@@ -248,10 +249,9 @@ void NewsUI::OnListTouchUp(VisualComponent*, const VCEventArgs& args) {
 }
 
 void NewsUI::OnDrawCell(VisualComponent* sender, const VCEventArgs& args) {
-    auto* box = dynamic_cast<VCListBox*>(sender);
-    if (!box || !args.data || args.key < 0 || static_cast<size_t>(args.key) >= box->items.size())
+    const auto [box, rect] = kit::DrawnItem(sender, args);
+    if (!box)
         return;
-    const auto* rect = static_cast<const int32_t*>(args.data);
     const std::string& text = box->items[static_cast<size_t>(args.key)];
     VCCanvas& canvas = box->canvas;
     const int32_t column = args.key % kCellsPerRow;

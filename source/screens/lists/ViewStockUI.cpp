@@ -46,13 +46,6 @@ void ViewStockUI::OnCreate(UIBindings* bindings) {
             missingControl_ = name;
         return control;
     };
-    auto hidden = [this](auto* control) {
-        if (control) {
-            control->listener = this;
-            control->Hide();
-        }
-        return control;
-    };
 
     c_.bgPanel = require(kit::Find(this, "BgPanel"), "BgPanel");
     c_.listPanel = require(kit::Find(this, "StockListPanel"), "StockListPanel");
@@ -64,60 +57,61 @@ void ViewStockUI::OnCreate(UIBindings* bindings) {
     }
     c_.scrollBar = require(kit::Find<VCScrollBar>(this, "ScrollBar"), "ScrollBar");
     kit::BindHandler(c_.scrollBar, this, &ViewStockUI::HandleScrollChange, kHandlerChange);
-    c_.stockBasePanel = require(hidden(kit::Find(this, "StockBasePanel")), "StockBasePanel");
-    c_.limitPanel = hidden(kit::Find(this, "LimitPanel"));
-    c_.linePanel = hidden(kit::Find(this, "LinePanel"));
-    c_.noDataPanel = require(hidden(kit::Find(this, "NoDataPanel")), "NoDataPanel");
-    c_.noDataLabel = require(hidden(kit::Find<VCLabel>(this, "NoDataLabel")), "NoDataLabel");
+    c_.stockBasePanel = require(kit::Hidden(kit::Bind(this, "StockBasePanel")), "StockBasePanel");
+    c_.limitPanel = kit::Hidden(kit::Bind(this, "LimitPanel"));
+    c_.linePanel = kit::Hidden(kit::Bind(this, "LinePanel"));
+    c_.noDataPanel = require(kit::Hidden(kit::Bind(this, "NoDataPanel")), "NoDataPanel");
+    c_.noDataLabel = require(kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel")), "NoDataLabel");
     for (int32_t i = 0; i < kShineCount; ++i)
-        c_.shinePanels[i] = hidden(kit::Find(this, "StockShinePanel" + std::to_string(i)));
+        c_.shinePanels[i] = kit::Hidden(kit::Bind(this, "StockShinePanel" + std::to_string(i)));
     require(c_.shinePanels[0], "StockShinePanel0");
-    c_.selectPanel = hidden(kit::Find(this, "SelectPanel"));
-    c_.warningPanel = require(hidden(kit::Find(this, "WarningPanel")), "WarningPanel");
-    c_.candlePanel = hidden(kit::Find(this, "CandlePanel"));
-    c_.xPanel = hidden(kit::Find(this, "XPanel"));
-    c_.stockNameLabel = hidden(kit::Find<VCLabel>(this, "StockNameLabel"));
-    c_.stockNoLabel = hidden(kit::Find<VCLabel>(this, "StockNoLabel"));
-    c_.testingLabel = hidden(kit::Find<VCLabel>(this, "TestingLabel"));
-    c_.priceLabel = hidden(kit::Find<VCLabel>(this, "PriceLabel"));
-    c_.spreadLabel = hidden(kit::Find<VCLabel>(this, "SpreadLabel"));
-    c_.chartPanel = hidden(kit::Find(this, "ChartPanel"));
-    c_.numLabel = hidden(kit::Find<VCLabel>(this, "NumLabel"));
-    c_.volLabel = hidden(kit::Find<VCLabel>(this, "VolLabel"));
-    c_.fundsLabel = hidden(kit::Find<VCLabel>(this, "FundsLabel"));
-    c_.brokerLabel = hidden(kit::Find<VCLabel>(this, "BrokerLabel"));
-    c_.epsLabel = hidden(kit::Find<VCLabel>(this, "EpsLabel"));
-    c_.perLabel = hidden(kit::Find<VCLabel>(this, "PerLabel"));
-    c_.industryLabel = require(hidden(kit::Find<VCLabel>(this, "IndustryLabel")), "IndustryLabel");
-    c_.typeLabel = hidden(kit::Find<VCLabel>(this, "TypeLabel"));
-    c_.banLabel = hidden(kit::Find<VCLabel>(this, "BanLabel"));
-    c_.stateLabel = hidden(kit::Find<VCLabel>(this, "StateLabel"));
-    c_.chiliLabel = hidden(kit::Find<VCLabel>(this, "ChiliLabel"));
-    c_.tarvikPanel = require(hidden(kit::Find(this, "TarvikPanel")), "TarvikPanel");
-    c_.priorityPanel = hidden(kit::Find(this, "PriorityPanel"));
-    c_.birdPanel = hidden(kit::Find(this, "BirdPanel"));
-    c_.cowPanel = hidden(kit::Find(this, "CowPanel"));
-    c_.crownPanel = hidden(kit::Find(this, "CrownPanel"));
-    c_.spadesPanel = hidden(kit::Find(this, "SpadesPanel"));
-    c_.conditionLabel = hidden(kit::Find<VCLabel>(this, "ConditionLabel"));
-    c_.attackLabel = hidden(kit::Find<VCLabel>(this, "AttackLabel"));
-    c_.estimateLabel = hidden(kit::Find<VCLabel>(this, "EstimateLabel"));
-    c_.blockTopPanel = require(hidden(kit::Find(this, "BlockTopPanel")), "BlockTopPanel");
-    c_.blockCenPanel = hidden(kit::Find(this, "BlockCenPanel"));
-    c_.blockBtmPanel = hidden(kit::Find(this, "BlockBtmPanel"));
-    c_.histSeperatePanel = hidden(kit::Find(this, "HistSeperatePanel"));
-    c_.histSeperateLabel = require(hidden(kit::Find<VCLabel>(this, "HistSeperateLabel")), "HistSeperateLabel");
-    c_.histPriceLabel = require(hidden(kit::Find<VCLabel>(this, "HistPriceLabel")), "HistPriceLabel");
-    c_.histTimeLabel = hidden(kit::Find<VCLabel>(this, "HistTimeLabel"));
-    c_.histSpreadLabel = hidden(kit::Find<VCLabel>(this, "HistSpreadLabel"));
-    c_.dotPanel = hidden(kit::Find(this, "DotPanel"));
-    c_.paramLabel = hidden(kit::Find<VCLabel>(this, "ParamLabel"));
-    c_.hitBeanLabel = hidden(kit::Find<VCLabel>(this, "HitBeanLabel"));
-    c_.hitMessageLabel = hidden(kit::Find<VCLabel>(this, "HitMessageLabel"));
-    c_.filterPanel = require(hidden(kit::Find(this, "FilterPanel")), "FilterPanel");
+    c_.selectPanel = kit::Hidden(kit::Bind(this, "SelectPanel"));
+    c_.warningPanel = require(kit::Hidden(kit::Bind(this, "WarningPanel")), "WarningPanel");
+    c_.candlePanel = kit::Hidden(kit::Bind(this, "CandlePanel"));
+    c_.xPanel = kit::Hidden(kit::Bind(this, "XPanel"));
+    c_.stockNameLabel = kit::Hidden(kit::Bind<VCLabel>(this, "StockNameLabel"));
+    c_.stockNoLabel = kit::Hidden(kit::Bind<VCLabel>(this, "StockNoLabel"));
+    c_.testingLabel = kit::Hidden(kit::Bind<VCLabel>(this, "TestingLabel"));
+    c_.priceLabel = kit::Hidden(kit::Bind<VCLabel>(this, "PriceLabel"));
+    c_.spreadLabel = kit::Hidden(kit::Bind<VCLabel>(this, "SpreadLabel"));
+    c_.chartPanel = kit::Hidden(kit::Bind(this, "ChartPanel"));
+    c_.numLabel = kit::Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
+    c_.volLabel = kit::Hidden(kit::Bind<VCLabel>(this, "VolLabel"));
+    c_.fundsLabel = kit::Hidden(kit::Bind<VCLabel>(this, "FundsLabel"));
+    c_.brokerLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BrokerLabel"));
+    c_.epsLabel = kit::Hidden(kit::Bind<VCLabel>(this, "EpsLabel"));
+    c_.perLabel = kit::Hidden(kit::Bind<VCLabel>(this, "PerLabel"));
+    c_.industryLabel = require(kit::Hidden(kit::Bind<VCLabel>(this, "IndustryLabel")), "IndustryLabel");
+    c_.typeLabel = kit::Hidden(kit::Bind<VCLabel>(this, "TypeLabel"));
+    c_.banLabel = kit::Hidden(kit::Bind<VCLabel>(this, "BanLabel"));
+    c_.stateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "StateLabel"));
+    c_.chiliLabel = kit::Hidden(kit::Bind<VCLabel>(this, "ChiliLabel"));
+    c_.tarvikPanel = require(kit::Hidden(kit::Bind(this, "TarvikPanel")), "TarvikPanel");
+    c_.priorityPanel = kit::Hidden(kit::Bind(this, "PriorityPanel"));
+    c_.birdPanel = kit::Hidden(kit::Bind(this, "BirdPanel"));
+    c_.cowPanel = kit::Hidden(kit::Bind(this, "CowPanel"));
+    c_.crownPanel = kit::Hidden(kit::Bind(this, "CrownPanel"));
+    c_.spadesPanel = kit::Hidden(kit::Bind(this, "SpadesPanel"));
+    c_.conditionLabel = kit::Hidden(kit::Bind<VCLabel>(this, "ConditionLabel"));
+    c_.attackLabel = kit::Hidden(kit::Bind<VCLabel>(this, "AttackLabel"));
+    c_.estimateLabel = kit::Hidden(kit::Bind<VCLabel>(this, "EstimateLabel"));
+    c_.blockTopPanel = require(kit::Hidden(kit::Bind(this, "BlockTopPanel")), "BlockTopPanel");
+    c_.blockCenPanel = kit::Hidden(kit::Bind(this, "BlockCenPanel"));
+    c_.blockBtmPanel = kit::Hidden(kit::Bind(this, "BlockBtmPanel"));
+    c_.histSeperatePanel = kit::Hidden(kit::Bind(this, "HistSeperatePanel"));
+    c_.histSeperateLabel =
+        require(kit::Hidden(kit::Bind<VCLabel>(this, "HistSeperateLabel")), "HistSeperateLabel");
+    c_.histPriceLabel = require(kit::Hidden(kit::Bind<VCLabel>(this, "HistPriceLabel")), "HistPriceLabel");
+    c_.histTimeLabel = kit::Hidden(kit::Bind<VCLabel>(this, "HistTimeLabel"));
+    c_.histSpreadLabel = kit::Hidden(kit::Bind<VCLabel>(this, "HistSpreadLabel"));
+    c_.dotPanel = kit::Hidden(kit::Bind(this, "DotPanel"));
+    c_.paramLabel = kit::Hidden(kit::Bind<VCLabel>(this, "ParamLabel"));
+    c_.hitBeanLabel = kit::Hidden(kit::Bind<VCLabel>(this, "HitBeanLabel"));
+    c_.hitMessageLabel = kit::Hidden(kit::Bind<VCLabel>(this, "HitMessageLabel"));
+    c_.filterPanel = require(kit::Hidden(kit::Bind(this, "FilterPanel")), "FilterPanel");
     for (int32_t i = 0; i < kFilterCount; ++i) {
         const std::string name = "FilterButton" + std::to_string(i);
-        c_.filterButtons[i] = require(hidden(kit::Find<VCButton>(this, name)), name);
+        c_.filterButtons[i] = require(kit::Hidden(kit::Bind<VCButton>(this, name)), name);
         kit::BindHandler(c_.filterButtons[i], this, &ViewStockUI::HandleFilterClick);
     }
     for (int32_t i = 0; i < kRankCount; ++i) {
@@ -126,7 +120,7 @@ void ViewStockUI::OnCreate(UIBindings* bindings) {
         c_.rankButtons[i] = require(kit::Find<VCButton>(this, rank), rank);
         kit::BindHandler(c_.rankButtons[i], this, &ViewStockUI::HandleHeaderClick);
         kit::Show(c_.rankButtons[i], true);
-        c_.arrowButtons[i] = require(hidden(kit::Find<VCButton>(this, arrow)), arrow);
+        c_.arrowButtons[i] = require(kit::Hidden(kit::Bind<VCButton>(this, arrow)), arrow);
     }
     if (c_.rankButtons[kEpsHeader])
         c_.epsHeader = c_.rankButtons[kEpsHeader]->caption;

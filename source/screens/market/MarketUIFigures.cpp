@@ -14,6 +14,7 @@
 #include "globalfunc/NumberFormat.h"
 #include "net/SubscribedFuture.h"
 #include "screens/market/MarketUI.h"
+#include "screens/stock/ListCell.h"
 #include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
 #include "ui/TextIds.h"
@@ -221,13 +222,10 @@ const float* MarketUI::ChangeTextColour(const std::string& text) {
 }
 
 void MarketUI::OnFutureItemDraw(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    if (!list || !args.data || !InPageArea(list))
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list || !InPageArea(list))
         return;
     const int32_t index = args.key;
-    if (index < 0 || static_cast<size_t>(index) >= list->items.size())
-        return;
-    const auto* rect = static_cast<const int32_t*>(args.data);
     const std::string& item = list->items[static_cast<size_t>(index)];
     const int32_t column = index % kFuturesColumns;
     VCCanvas& canvas = list->canvas;

@@ -23,6 +23,7 @@
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriStock.h"
 #include "net/NyrelStockStompClient.h"
+#include "screens/stock/ListCell.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
@@ -431,9 +432,8 @@ void TradeListFit::operator()(VCListBox& list) {
 }
 
 void PaintTradeListCell(VisualComponent* sender, const VCEventArgs& args, const VCColor& separator) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list)
         return;
     // A column the fit left out (a narrow list's bid and ask) draws nothing, not even a sliver.
     if (rect[2] <= rect[0])

@@ -396,28 +396,21 @@ bool TakeFivePriceMessage(const UIMessage& message, std::string& subscription, b
 }
 
 DepthPanelControls FindDepthTemplates(UI* owner) {
-    auto hidden = [owner](auto* control) {
-        if (control) {
-            control->listener = owner;
-            control->Hide();
-        }
-        return control;
-    };
     DepthPanelControls c;
-    c.greenPanel = hidden(kit::Find(owner, "GreenPanel"));
-    c.redPanel = hidden(kit::Find(owner, "RedPanel"));
-    c.buyPanel = hidden(kit::Find(owner, "BuyPanel"));
-    c.sellPanel = hidden(kit::Find(owner, "SellPanel"));
-    c.buyRateLabel = hidden(kit::Find<VCLabel>(owner, "BuyRateLabel"));
-    c.sellRateLabel = hidden(kit::Find<VCLabel>(owner, "SellRateLabel"));
-    c.buyVTitleLabel = hidden(kit::Find<VCLabel>(owner, "BuyVTitleLabel"));
-    c.sellVTitleLabel = hidden(kit::Find<VCLabel>(owner, "SellVTitleLabel"));
-    c.buyTitleLabel = hidden(kit::Find<VCLabel>(owner, "BuyTitleLabel"));
-    c.sellTitleLabel = hidden(kit::Find<VCLabel>(owner, "SellTitleLabel"));
-    c.buyVLabel = hidden(kit::Find<VCLabel>(owner, "BuyVLabel"));
-    c.sellVLabel = hidden(kit::Find<VCLabel>(owner, "SellVLabel"));
-    c.buyLabel = hidden(kit::Find<VCLabel>(owner, "BuyLabel"));
-    c.sellLabel = hidden(kit::Find<VCLabel>(owner, "SellLabel"));
+    c.greenPanel = kit::Hidden(kit::Bind(owner, "GreenPanel"));
+    c.redPanel = kit::Hidden(kit::Bind(owner, "RedPanel"));
+    c.buyPanel = kit::Hidden(kit::Bind(owner, "BuyPanel"));
+    c.sellPanel = kit::Hidden(kit::Bind(owner, "SellPanel"));
+    c.buyRateLabel = kit::Hidden(kit::Bind<VCLabel>(owner, "BuyRateLabel"));
+    c.sellRateLabel = kit::Hidden(kit::Bind<VCLabel>(owner, "SellRateLabel"));
+    c.buyVTitleLabel = kit::Hidden(kit::Bind<VCLabel>(owner, "BuyVTitleLabel"));
+    c.sellVTitleLabel = kit::Hidden(kit::Bind<VCLabel>(owner, "SellVTitleLabel"));
+    c.buyTitleLabel = kit::Hidden(kit::Bind<VCLabel>(owner, "BuyTitleLabel"));
+    c.sellTitleLabel = kit::Hidden(kit::Bind<VCLabel>(owner, "SellTitleLabel"));
+    c.buyVLabel = kit::Hidden(kit::Bind<VCLabel>(owner, "BuyVLabel"));
+    c.sellVLabel = kit::Hidden(kit::Bind<VCLabel>(owner, "SellVLabel"));
+    c.buyLabel = kit::Hidden(kit::Bind<VCLabel>(owner, "BuyLabel"));
+    c.sellLabel = kit::Hidden(kit::Bind<VCLabel>(owner, "SellLabel"));
     return c;
 }
 

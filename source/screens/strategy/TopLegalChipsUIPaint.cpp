@@ -7,6 +7,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/ListCell.h"
 #include "screens/strategy/TopLegalChipsUI.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
@@ -114,9 +115,8 @@ void ToplegalChipsUI::OnResize(int32_t width, int32_t height) {
 // The figure list
 
 void ToplegalChipsUI::PaintFigureRow(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!list || !rect || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
+    const auto [list, rect] = kit::DrawnItem(sender, args);
+    if (!list)
         return;
     std::string text = list->items[static_cast<size_t>(args.key)];
     if (!text.empty() && text.back() == '\n')

@@ -1,6 +1,7 @@
 // The ETF page's spine: bindings, the four pages, the cell grid, requests and countdowns, messages, the
 // composition changes, the fund list, placement, showing and hiding.
 #include "screens/views/EtfPageframeUI.h"
+#include "screens/stock/ListCell.h"
 
 #include <algorithm>
 #include <string>
@@ -84,14 +85,6 @@ int32_t EtfPressOnly(const std::array<VCButton*, N>& buttons, const VisualCompon
             chosen = static_cast<int32_t>(i);
     }
     return chosen;
-}
-
-// The list whose item the draw event names, with its cell rectangle; null for any other event.
-VCListBox* EtfItemList(VisualComponent* sender, const VCEventArgs& args) {
-    auto* list = dynamic_cast<VCListBox*>(sender);
-    if (!list || !args.data || args.key < 0 || static_cast<size_t>(args.key) >= list->items.size())
-        return nullptr;
-    return list;
 }
 
 // A preset's name cell of the change list: "<name> <number>".
@@ -620,14 +613,14 @@ void EtfPageframeUI::RebuildChangeList() {
 }
 
 void EtfPageframeUI::DrawChangeCell(VisualComponent* sender, const VCEventArgs& args) {
-    VCListBox* list = EtfItemList(sender, args);
+    const auto [list, rect] = kit::DrawnItem(sender, args);
     if (!list)
         return;
     const std::string& text = list->items[static_cast<size_t>(args.key)];
     if (args.key % 2 != 0)
         list->canvas.TextOut(text);
     else
-        DrawCellText(*list, static_cast<const int32_t*>(args.data), text, kAlignLeft);
+        DrawCellText(*list, rect, text, kAlignLeft);
 }
 
 void EtfPageframeUI::OnChangeListDown(VisualComponent*, const VCEventArgs&) {
@@ -674,14 +667,14 @@ void EtfPageframeUI::RebuildFundList() {
 }
 
 void EtfPageframeUI::DrawFundCell(VisualComponent* sender, const VCEventArgs& args) {
-    VCListBox* list = EtfItemList(sender, args);
+    const auto [list, rect] = kit::DrawnItem(sender, args);
     if (!list)
         return;
     const std::string& text = list->items[static_cast<size_t>(args.key)];
     if (args.key % static_cast<int32_t>(EtfColumnsOf(list)) == 0)
         list->canvas.TextOut(text);
     else
-        DrawCellText(*list, static_cast<const int32_t*>(args.data), text, kAlignCenter);
+        DrawCellText(*list, rect, text, kAlignCenter);
 }
 
 void EtfPageframeUI::DrawCellText(VCListBox& list, const int32_t rect[4], const std::string& text,

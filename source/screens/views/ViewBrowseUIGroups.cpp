@@ -1,5 +1,6 @@
 // The tick browser's six symbol groups: building them when the warrant list arrives, their first quotes from
 // one match request, live quotes for the rows on screen, sorting by header and painting.
+#include "screens/stock/ListCell.h"
 #include "screens/views/ViewBrowseUI.h"
 
 #include <algorithm>
@@ -470,9 +471,8 @@ void ViewBrowseUI::PressGroupHeader(int32_t g, int32_t x) {
 // Painting
 
 void ViewBrowseUI::PaintGroupHeaderItem(VisualComponent* sender, const VCEventArgs& args) {
-    auto* box = dynamic_cast<VCListBox*>(sender);
-    const auto* rect = static_cast<const int32_t*>(args.data);
-    if (!box || !rect || args.key < 0 || static_cast<size_t>(args.key) >= box->items.size())
+    const auto [box, rect] = kit::DrawnItem(sender, args);
+    if (!box)
         return;
     std::string text = box->items[static_cast<size_t>(args.key)];
     if (!text.empty() && text.back() == '\n')

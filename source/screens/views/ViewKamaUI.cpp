@@ -344,12 +344,8 @@ void ViewKamaUI::OnVisibleChanged(bool visible) {
     // Hiding keeps everything: subscriptions, countdowns and the series wait for the next showing.
     if (!visible || !ControlsComplete())
         return;
-    if (PageHost* host = GetHost()) {
-        host->PrepareToolButtons(true);
-        host->ShowBars(4);
-        host->SetToolButtonsShown(false);
-        host->SetTitle("");
-    }
+    if (PageHost* host = GetHost())
+        host->ShowPageFrame(PageHost::kBarLogout);
     LayOut(true);
     for (size_t k = 0; k < 3; ++k) {
         for (VCLabel* label : {stripLabels_[k], stripDecLabels_[k]}) {

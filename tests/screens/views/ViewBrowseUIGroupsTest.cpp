@@ -95,9 +95,20 @@ ViewBrowseUI::BrowseGroup VolumeGroup() {
     return group;
 }
 
+// The texts come from the text table, loaded here rather than left to a suite that happened to run before.
+class BrowseRowTextsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static testsupport::FolderFileSystem media(testsupport::SourcePath("media"));
+        SetFileSystem(&media);
+        ASSERT_TRUE(StringPreset::LoadDefault());
+        ResetFileSystem();
+    }
+};
+
 // A row's change is a whole percent: one that rounds to none reads 0%, without the minus printf gives a small
 // fall ("-0%" under a stock 0.3 % down).
-TEST(BrowseRowTextsTest, AChangeRoundingToNoWholePercentReadsZero) {
+TEST_F(BrowseRowTextsTest, AChangeRoundingToNoWholePercentReadsZero) {
     const struct {
         double last;
         const char* change;
