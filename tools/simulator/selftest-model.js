@@ -896,6 +896,11 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     }
                     assert.ok(percent < 100, `${symbol} holders ${percent} %`);
                 }
+                // One holder's two months: the same holding, each month's own change.
+                const [before, now] = await Promise.all(['BU1-10016a', 'BU1-10020a']
+                    .map((code) => data(`data/${code}/${symbol}/10`)));
+                assert.deepEqual(before.map((h) => h[3]), now.map((h) => h[3]), `${symbol} one holding in both`);
+                assert.ok(before.some((h, i) => h[4] !== now[i][4]), `${symbol} the months' changes differ`);
                 // The holders by size add up to the shares every week, none missing.
                 const weeks = await data(`data/BU1-10013a/${symbol}/52`);
                 assert.equal(weeks.length, 52, `${symbol} weeks`);

@@ -139,7 +139,8 @@ function presetHolders(code, symbol) {
 }
 
 // The largest holders of a stock in a scope of the market: ten plain names, each holding a share of the
-// company's shares (lib/financialReports.js) that its percent states, together well under the whole.
+// company's shares (lib/financialReports.js) that its percent states, together well under the whole, with the
+// change of their holding in the month before (10016a) and in this month (10020a).
 const MARKET_HOLDER_NAMES = ['國家發展基金', '外資帳戶甲', '國泰人壽', '中華郵政', '新光金控', '勞退基金', '台灣銀行',
     '富邦人壽', '南山人壽', '元大台灣50'];
 function marketHolders(code, symbol) {
@@ -149,7 +150,10 @@ function marketHolders(code, symbol) {
     return MARKET_HOLDER_NAMES.map((name, i) => {
         if (i > 0) percent *= 0.6 + random() * 0.3;
         const lots = Math.round((shares * percent) / 100);
-        const change = Math.round(lots * (random() - 0.5) * 0.04);
+        // Both datasets draw the two months' changes alike: 10016a states the month before's, 10020a this month's.
+        const before = Math.round(lots * (random() - 0.5) * 0.04);
+        const now = Math.round(lots * (random() - 0.5) * 0.04);
+        const change = code === 'BU1-10020a' ? now : before;
         return [holdingWeeks(symbol)[0]?.slice(0, 6).replace(/^([0-9]{4})([0-9]{2})$/, '$1/$2') ?? '', name,
             `${symbol}-${i}`, String(lots), String(change), (shares > 0 ? (lots / shares) * 100 : 0).toFixed(2),
             ''];
