@@ -270,47 +270,27 @@ bool ViewDetailUI::ApplyLiveQuote() {
         period_ != periods::kLongRowMonth)
         return true;
 
-    IndicatorBar& newest = bars_.back();
-    bool same = false;
-    if (period_ == periods::kLongRowDay) {
-        same = newest.pickDate == date;
-    } else if (period_ == periods::kLongRowWeek) {
-        // Week numbers of the year only, the year itself not compared: a week across New Year is two bars.
-        int32_t ny = 0, nm = 0, nd = 0;
-        same = std::sscanf(newest.pickDate.c_str(), "%04d/%02d/%02d", &ny, &nm, &nd) == 3 &&
-               WeekOfYear(ny, nm, nd) == WeekOfYear(y, m, d);
-    } else {
-        same = newest.pickDate.size() >= 7 && newest.pickDate.compare(0, 7, date, 0, 7) == 0;
-    }
-    if (!same) {
-        IndicatorBar bar;
-        bar.shortDate = DateText(texts::kMonthDay, m, d);
-        bar.pickDate = date;
-        bar.longDate = date;
-        bar.open = static_cast<float>(open);
-        bar.close = p;
-        bar.high = static_cast<float>(high);
-        bar.low = static_cast<float>(low);
-        bar.volume = dayVolume;
-        bars_.push_back(std::move(bar));
+    // The bars show the record's volume (kept in the base volume) with today's on top. A week or month record
+    // dated today (the service's, once the day has closed) already holds today and is left as it is.
+    charts::LiveMatch match;
+    match.price = p;
+    match.open = static_cast<float>(open);
+    match.high = static_cast<float>(high);
+    match.low = static_cast<float>(low);
+    match.dayVolume = dayVolume;
+    match.year = y;
+    match.month = m;
+    match.day = d;
+    match.hour = hh;
+    match.minute = mm;
+    match.second = ss;
+    LiveMergeCells cells;
+    cells.amount = false;
+    cells.weekDatedTodayHoldsToday = true;
+    const size_t count = bars_.size();
+    MergeLiveDayQuote(bars_, period_ - periods::kLongRowDay + periods::kDay, DayQuoteOf(match), cells);
+    if (bars_.size() != count)
         RecheckBarIndices();
-        return true;
-    }
-    newest.shortDate = DateText(texts::kMonthDay, m, d);
-    newest.pickDate = date;
-    newest.longDate = date;
-    newest.close = p;
-    if (period_ == periods::kLongRowDay) {
-        newest.high = static_cast<float>(high);
-        newest.low = static_cast<float>(low);
-        newest.volume = dayVolume;
-    } else {
-        // A week or month bar holds the earlier days: today's figures only widen it and add to it.
-        newest.high = std::max(newest.high, static_cast<float>(high));
-        newest.low = std::min(newest.low, static_cast<float>(low));
-        newest.volume = static_cast<int32_t>(
-            std::min<int64_t>(static_cast<int64_t>(dayVolume) + newest.baseVolume, INT32_MAX));
-    }
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
 
 // The bar texts as the program's text table writes them.
 inline ScopedTexts::List BarTexts() {
-    return {{106, "%02d/%02d"}, {107, "%04d/%02d/%02d"}, {109, "%02d:%02d"}};
+    return {{106, "%02d/%02d"}, {107, "%04d/%02d/%02d"}, {108, "%04d%02d%02d"}, {109, "%02d:%02d"}};
 }
 
 class DetailProbe : public ViewDetailUITestPeer {
@@ -83,7 +83,6 @@ public:
             text += piece;
         return text;
     }
-
 
     VCPanel chart;
     VCScrollBar scroll;

@@ -46,8 +46,8 @@ RefPtr<datacenter::CandleChartData> Candle(const std::string& date, float close,
 }
 
 // The K-line lists as their reader files them: the newest record first. Takes the dates oldest first.
-void FillNewestFirst(GuardedList<datacenter::CandleChartData>& list, const std::vector<const char*>& oldestFirst,
-                     float close, int32_t volume) {
+void FillNewestFirst(GuardedList<datacenter::CandleChartData>& list,
+                     const std::vector<const char*>& oldestFirst, float close, int32_t volume) {
     for (auto date = oldestFirst.rbegin(); date != oldestFirst.rend(); ++date)
         list.Add(Candle(*date, close, volume));
 }
@@ -90,6 +90,8 @@ protected:
     static IndicatorBar PeriodBar(const std::string& pickDate, float high, float low, int32_t volume) {
         IndicatorBar bar = Bar(high - 1.0f, high, low, high - 0.5f, volume);
         bar.pickDate = pickDate;
+        bar.longDate = pickDate;
+        bar.shortDate = pickDate.substr(5);
         bar.baseVolume = volume;
         return bar;
     }
@@ -105,13 +107,13 @@ TEST_F(ViewDetailUISeriesTest, ALiveTradeGoesToTheBarThatEndsAfterIt) {
         int32_t hour, minute, second;
         const char* label;  // empty: no bar
     } cases[] = {
-        {5, 9, 0, 0, "09:00"},  {5, 9, 0, 1, "09:05"},   {5, 9, 5, 0, "09:05"},  {1, 9, 0, 1, "09:01"},
-        {1, 13, 33, 10, "13:30"}, {60, 13, 10, 0, "14:00"}, {60, 9, 0, 1, "10:00"}, {1, 14, 0, 0, ""},
-        {1, 8, 59, 59, ""},
+        {5, 9, 0, 0, "09:00"},  {5, 9, 0, 1, "09:05"},    {5, 9, 5, 0, "09:05"},
+        {1, 9, 0, 1, "09:01"},  {1, 13, 33, 10, "13:30"}, {60, 13, 10, 0, "14:00"},
+        {60, 9, 0, 1, "10:00"}, {1, 14, 0, 0, ""},        {1, 8, 59, 59, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.minutes) + " " + std::to_string(c.hour) + ":" + std::to_string(c.minute) +
-                     ":" + std::to_string(c.second));
+        SCOPED_TRACE(std::to_string(c.minutes) + " " + std::to_string(c.hour) + ":" +
+                     std::to_string(c.minute) + ":" + std::to_string(c.second));
         page.bars_.clear();
         page.MergeLiveMinute(c.minutes, "2025/05/05", c.hour, c.minute, c.second, 50.0f, 100);
         if (c.label[0] == '\0') {
@@ -232,11 +234,55 @@ TEST_F(ViewDetailUISeriesTest, TheLiveQuoteUpdatesTheNewestDayWeekOrMonthBarOrAp
         EXPECT_FLOAT_EQ(newest.low, c.low);
         EXPECT_FLOAT_EQ(newest.open, c.appended ? 49.0f : 52.0f);
         EXPECT_EQ(newest.volume, c.volume);
-        const std::string day = std::string(c.stamp).substr(0, 4) + "/" + std::string(c.stamp).substr(4, 2) + "/" +
-                                std::string(c.stamp).substr(6, 2);
+        const std::string day = std::string(c.stamp).substr(0, 4) + "/" + std::string(c.stamp).substr(4, 2) +
+                                "/" + std::string(c.stamp).substr(6, 2);
         EXPECT_EQ(newest.pickDate, day);
         EXPECT_EQ(newest.longDate, day);
         EXPECT_EQ(newest.shortDate, day.substr(5));
+    }
+}
+
+// Once the day has closed, the service's week and month records hold it: a record dated today is left as it
+// is, where adding today's volume to it would count the day twice. While the day trades, the newest record
+// ends the day before and today's figures go on top of it.
+TEST_F(ViewDetailUISeriesTest, AWeekOrMonthRecordThatAlreadyHoldsTodayKeepsItsVolume) {
+    const struct {
+        const char* name;
+        int32_t period;
+        const char* newest;  // the newest record's date, yyyymmdd
+        int hour;
+        bool holdsToday;
+    } cases[] = {
+        {"week, closed", periods::kLongRowWeek, "20250507", 14, true},
+        {"month, closed", periods::kLongRowMonth, "20250507", 14, true},
+        {"week, trading", periods::kLongRowWeek, "20250506", 10, false},
+        {"month, trading", periods::kLongRowMonth, "20250506", 10, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_now = MarketTime(c.hour, 30);
+        page.period_ = c.period;
+        const std::string date = c.newest;
+        // The newest record spans 53 down to 48 with 1000 lots; today: 50.5, high 54, low 47, 300 lots.
+        IndicatorBar newest = PeriodBar(date.substr(0, 4) + "/" + date.substr(4, 2) + "/" + date.substr(6, 2),
+                                        53.0f, 48.0f, 1000);
+        newest.date = date;
+        const std::vector<IndicatorBar> series = {PeriodBar("2025/04/01", 60.0f, 40.0f, 9), newest};
+        page.bars_ = series;
+        Quote("50.5,1,300,49,20250507133000,0,0", "54,47");
+        EXPECT_TRUE(page.ApplyLiveQuote());
+        if (c.holdsToday) {
+            EXPECT_EQ(page.bars_, series);
+            continue;
+        }
+        ASSERT_EQ(page.bars_.size(), 2u);
+        const IndicatorBar& merged = page.bars_.back();
+        EXPECT_EQ(merged.volume, 1300);
+        EXPECT_EQ(merged.baseVolume, 1000);
+        EXPECT_FLOAT_EQ(merged.close, 50.5f);
+        EXPECT_FLOAT_EQ(merged.high, 54.0f);
+        EXPECT_FLOAT_EQ(merged.low, 47.0f);
+        EXPECT_EQ(merged.pickDate, "2025/05/07");
     }
 }
 
@@ -268,10 +314,11 @@ TEST_F(ViewDetailUISeriesTest, TheLiveQuoteLeavesTheSeriesAloneWithoutAUsableMat
 }
 
 TEST_F(ViewDetailUISeriesTest, TheDayBuilderJoinsTheDaysFiguresAndMarksMonthsYearsAndEvents) {
-    FillNewestFirst(center.candleChartList1, {"20250328", "20250331", "2025040", "20250401", "20250415", "20260102"},
-                    50.0f, 100);
+    FillNewestFirst(center.candleChartList1,
+                    {"20250328", "20250331", "2025040", "20250401", "20250415", "20260102"}, 50.0f, 100);
     {
-        RefPtr<datacenter::CandleChartData> first = center.candleChartList1.At(center.candleChartList1.Size() - 1);
+        RefPtr<datacenter::CandleChartData> first =
+            center.candleChartList1.At(center.candleChartList1.Size() - 1);
         first->figure20 = 42;  // column 42
         first->figure22 = 49;  // column 49
     }
@@ -395,8 +442,11 @@ TEST_F(ViewDetailUISeriesTest, WeekAndMonthBarsCarryTheirRecordsFiguresAndTheirO
 
 TEST_F(ViewDetailUISeriesTest, MinuteBarsAddUpTheDaysVolumeAndAreNotRebuiltForAnUnchangedList) {
     GuardedList<datacenter::MinK>& list = center.minuteKLineLists[0];
-    for (const auto& [key, volume] : std::vector<std::pair<const char*, int32_t>>{
-             {"202505021330", 7}, {"202505050901", 10}, {"20250505", 99}, {"202505050902", 5}, {"202505051001", 4}})
+    for (const auto& [key, volume] : std::vector<std::pair<const char*, int32_t>>{{"202505021330", 7},
+                                                                                  {"202505050901", 10},
+                                                                                  {"20250505", 99},
+                                                                                  {"202505050902", 5},
+                                                                                  {"202505051001", 4}})
         list.Add(Minute(key, 50.0f, volume));
     g_now = MarketTime(8, 0);
     page.period_ = 0;
@@ -427,8 +477,8 @@ TEST_F(ViewDetailUISeriesTest, MinuteBarsAddUpTheDaysVolumeAndAreNotRebuiltForAn
 }
 
 TEST_F(ViewDetailUISeriesTest, NetFlowGoesToTheOneMinuteBarOfItsKey) {
-    for (const auto& [key, flow] : std::vector<std::pair<const char*, float>>{{"202505050901", 12.5f},
-                                                                             {"202505050903", -4.0f}}) {
+    for (const auto& [key, flow] :
+         std::vector<std::pair<const char*, float>>{{"202505050901", 12.5f}, {"202505050903", -4.0f}}) {
         RefPtr<datacenter::FundsNetFlowData> record = MakeRef<datacenter::FundsNetFlowData>();
         record->time = key;
         record->figure2 = flow;
@@ -522,8 +572,8 @@ TEST_F(ViewDetailUISeriesTest, ListsOfAnotherStockGiveNoBarsAndNoFiguresOfThisOn
     }
 }
 
-// Minute bars of another stock leave the shown series as it is and have a length that no longer asks on its own
-// (outside the trading hours) ask for the stock's own; in the trading hours it asks on its turn. Another
+// Minute bars of another stock leave the shown series as it is and have a length that no longer asks on its
+// own (outside the trading hours) ask for the stock's own; in the trading hours it asks on its turn. Another
 // stock's net flow is not put into the bars.
 TEST_F(ViewDetailUISeriesTest, AnotherStocksMinuteBarsAndFlowLeaveTheSeriesAlone) {
     GuardedList<datacenter::MinK>& list = center.minuteKLineLists[0];
