@@ -88,13 +88,14 @@ void AppendCalendarEvents(IndicatorBar& bar, const GuardedList<datacenter::Calen
 
 void ReadWeekMonthBars(std::vector<IndicatorBar>& bars,
                        const GuardedList<datacenter::CandleChartData>& records, bool months,
-                       const std::function<void(IndicatorBar& bar, int32_t year, int32_t month)>& finish) {
+                       const std::function<void(IndicatorBar& bar, int32_t year, int32_t month)>& finish,
+                       int32_t IndicatorBar::*recordVolume) {
     int32_t previousYear = 0, previousMonth = 0;
     for (size_t i = records.Size(); i-- > 0;) {
         const RefPtr<datacenter::CandleChartData> record = records.At(i);
         IndicatorBar bar;
         int32_t year = 0, month = 0;
-        if (!record || !FillDayBar(bar, *record, year, month))
+        if (!record || !FillDayBar(bar, *record, year, month, recordVolume))
             continue;
         if (!months) {
             MarkMonthBreak(bar, year, month, previousYear, previousMonth);

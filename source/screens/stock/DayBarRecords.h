@@ -45,10 +45,11 @@ void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& pre
 // The week or month records (the list newest first) appended to `bars` oldest first: each bar's texts,
 // prices and volume, its axis mark (a week marks a change of month as the day bars do, a month each change of
 // year) and the period figures. `finish`, when given, then completes each bar with the record's year and
-// month.
-void ReadWeekMonthBars(
-    std::vector<IndicatorBar>& bars, const GuardedList<datacenter::CandleChartData>& records, bool months,
-    const std::function<void(IndicatorBar& bar, int32_t year, int32_t month)>& finish = {});
+// month. `recordVolume` is the cell that keeps the record's own volume, as for FillDayBar.
+void ReadWeekMonthBars(std::vector<IndicatorBar>& bars,
+                       const GuardedList<datacenter::CandleChartData>& records, bool months,
+                       const std::function<void(IndicatorBar& bar, int32_t year, int32_t month)>& finish = {},
+                       int32_t IndicatorBar::*recordVolume = &IndicatorBar::dayVolume);
 
 // A list named with a symbol belongs to that stock only; an unnamed one to whichever stock asked last.
 inline bool ListIsOf(const GuardedListBase& list, const std::string& stockNo) {

@@ -1,5 +1,5 @@
-// What the index and futures units fold into their minute, day, week and month bars from a live quote, and the
-// quote time they read it at.
+// What the index and futures units fold into their minute, day, week and month bars from a live quote, and
+// the quote time they read it at.
 #pragma once
 
 #include <algorithm>
@@ -57,15 +57,17 @@ inline bool SameDay(const std::string& pickDate, const std::string& today) {
 // A minute period's live quote: the bar named `name` of today (pickDate "today name") takes the price, or is
 // appended after the newest one. `running` keeps the day's total so far as the feed gives it, `own` the bar's
 // share of it: `share(total, before)`, with `before` the running total of the bar before when that one is
-// today's, else 0. Returns the bar; `bars` must not be empty.
+// today's, else 0. Returns the bar.
 template <typename T, typename Share>
-IndicatorBar& FoldLiveMinute(std::vector<IndicatorBar>& bars, const std::string& today, const std::string& name,
-                             float price, T total, T IndicatorBar::*running, T IndicatorBar::*own, Share share) {
-    const auto todays = [&](const IndicatorBar* bar) { return bar && SameDay(bar->pickDate, today) ? bar->*running : T{}; };
+IndicatorBar& FoldLiveMinute(std::vector<IndicatorBar>& bars, const std::string& today,
+                             const std::string& name, float price, T total, T IndicatorBar::*running,
+                             T IndicatorBar::*own, Share share) {
+    const auto todays = [&](const IndicatorBar* bar) {
+        return bar && SameDay(bar->pickDate, today) ? bar->*running : T{};
+    };
     const std::string key = today + " " + name;
-    IndicatorBar& last = bars.back();
-    if (last.pickDate != key) {
-        const T before = todays(&last);
+    if (bars.empty() || bars.back().pickDate != key) {
+        const T before = todays(bars.empty() ? nullptr : &bars.back());
         IndicatorBar& bar = bars.emplace_back();
         bar.shortDate = name;
         bar.pickDate = key;
@@ -74,6 +76,7 @@ IndicatorBar& FoldLiveMinute(std::vector<IndicatorBar>& bars, const std::string&
         bar.*own = share(total, before);
         return bar;
     }
+    IndicatorBar& last = bars.back();
     last.shortDate = name;
     last.close = price;
     last.high = std::max(last.high, price);

@@ -31,10 +31,6 @@ std::string DateText(int32_t id, int32_t a, int32_t b, int32_t c) {
     return GetText(out, id, a, b, c);
 }
 
-bool SameDayPrefix(const std::string& text, const std::string& day) {
-    return !day.empty() && text.compare(0, day.size(), day) == 0;
-}
-
 // The day's volume less what the day's earlier bars hold; never below 0, for the stored bars may have run
 // ahead of the quote.
 int32_t VolumeSince(int32_t dayVolume, int32_t earlier) {
@@ -183,30 +179,13 @@ bool ViewDetailUI::BuildDayBars() {
 
 namespace {
 
-// The week or month list's bars, oldest first: prices, the five institutional figures and the three
-// directional ones. Weeks mark a change of month as the day bars do; months mark each year's first month.
+// The week or month list's bars of the stock, oldest first; the page keeps each record's volume before the
+// live merge in the bar's base volume.
 void ReadPeriodRecords(std::vector<IndicatorBar>& bars,
                        const GuardedList<datacenter::CandleChartData>& records, const std::string& stockNo,
                        bool months) {
-    int32_t previousMonth = 0;
-    int32_t previousYear = 0;
-    const size_t size = ListIsOf(records, stockNo) ? records.Size() : 0;
-    for (size_t i = size; i-- > 0;) {
-        const RefPtr<datacenter::CandleChartData> record = records.At(i);
-        IndicatorBar bar;
-        int32_t year = 0, month = 0;
-        if (!record || !FillDayBar(bar, *record, year, month, &IndicatorBar::baseVolume))
-            continue;
-        if (!months) {
-            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-        } else {
-            if (bars.empty() || year != previousYear)
-                bar.axisLabel = record->date.substr(0, 4);
-            previousYear = year;
-        }
-        FillPeriodFigures(bar, *record);
-        bars.push_back(std::move(bar));
-    }
+    if (ListIsOf(records, stockNo))
+        ReadWeekMonthBars(bars, records, months, {}, &IndicatorBar::baseVolume);
 }
 
 }  // namespace
@@ -300,30 +279,12 @@ void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int
     if (end < 0)
         return;  // before the open
     const std::string label = DateText(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
-    const std::string key = date + " " + label;
-
-    if (!bars_.empty() && bars_.back().pickDate == key) {
-        IndicatorBar& newest = bars_.back();
-        newest.shortDate = label;
-        newest.close = price;
-        newest.high = std::max(newest.high, price);
-        newest.low = std::min(newest.low, price);
-        // The bar's volume is the day's total less what the day's earlier bars hold; a bar with none before
-        // it holds the whole day.
-        const bool afterSameDay = bars_.size() >= 2 && SameDayPrefix(bars_[bars_.size() - 2].pickDate, date);
-        newest.volume = VolumeSince(dayVolume, afterSameDay ? bars_[bars_.size() - 2].baseVolume : 0);
-        newest.baseVolume = dayVolume;
-        return;
-    }
-    IndicatorBar bar;
-    bar.shortDate = label;
-    bar.pickDate = key;
-    bar.open = bar.close = bar.high = bar.low = price;
-    bar.baseVolume = dayVolume;
-    const bool afterSameDay = !bars_.empty() && SameDayPrefix(bars_.back().pickDate, date);
-    bar.volume = VolumeSince(dayVolume, afterSameDay ? bars_.back().baseVolume : 0);
-    bars_.push_back(std::move(bar));
-    RecheckBarIndices();
+    // The bar keeps the day's total in its base volume and shows that less what the day's earlier bars hold.
+    const size_t count = bars_.size();
+    FoldLiveMinute(bars_, date, label, price, dayVolume, &IndicatorBar::baseVolume, &IndicatorBar::volume,
+                   VolumeSince);
+    if (bars_.size() != count)
+        RecheckBarIndices();
 }
 
 void ViewDetailUI::ApplyNetFlow() {
