@@ -109,35 +109,13 @@ void AnalyseKUI::ReadDayBars() {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (center && ListIsOf(center->candleChartList1, stockNo)) {
+        DayListJoins joins;
+        joins.corporate = ListIsOf(center->corporateList1, stockNo);
         const bool restore = restoreButton_ && restoreButton_->down;
-        const bool corporateOfStock = ListIsOf(center->corporateList1, stockNo);
-        int32_t previousYear = 0, previousMonth = 0;
-        int32_t kindOneMonth = 0;  // year x 100 + month of the last kind-1 event appended
-        const size_t calendarSize = center->stockCalendarList.Size();
-        // The reply reader files the records newest first; the series runs oldest first.
-        for (size_t i = center->candleChartList1.Size(); i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
-            IndicatorBar bar;
-            int32_t year = 0, month = 0;
-            if (!record || !FillDayBar(bar, *record, year, month))
-                continue;
-            MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-            bar.costWeight3 = record->figure20;   // financing net
-            bar.screenCount7 = record->figure22;  // the candle figure
+        ::ReadDayBars(bars_, *center, joins, &IndicatorBar::dayVolume, [&](IndicatorBar& bar) {
             if (restore)
                 RestorePrices(bar, center->candleDataList1);
-            const RefPtr<datacenter::CorporateData> corp = corporateOfStock
-                                                               ? center->corporateList1.Find(bar.date)
-                                                               : RefPtr<datacenter::CorporateData>();
-            if (corp)
-                FillCorporateFigures(bar, *corp);
-            if (const RefPtr<datacenter::DayPriceVolume> day = center->dayPriceVolumeList.Find(bar.date))
-                AppendPriceLevels(bar, *day);
-            if (const RefPtr<datacenter::IndicatorData> indicator = center->indicatorList.Find(bar.date))
-                bar.screenCount6 = indicator->num6;
-            AppendCalendarEvents(bar, center->stockCalendarList, calendarSize, year, month, kindOneMonth);
-            bars_.push_back(std::move(bar));
-        }
+        });
     }
     MergeLiveQuote();
 }

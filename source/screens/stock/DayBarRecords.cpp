@@ -2,6 +2,7 @@
 #include "screens/stock/DayBarRecords.h"
 
 #include "datacenter/EtfRecords.h"
+#include "datacenter/GameCenter.h"
 #include "datacenter/HoldingRecords.h"
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
@@ -83,6 +84,36 @@ void AppendCalendarEvents(IndicatorBar& bar, const GuardedList<datacenter::Calen
             kindOneMonth = year * 100 + month;
         }
         bar.values.push_back(event->index);
+    }
+}
+
+void ReadDayBars(std::vector<IndicatorBar>& bars, GameCenter& center, const DayListJoins& joins,
+                 int32_t IndicatorBar::*recordVolume, const std::function<void(IndicatorBar& bar)>& finish) {
+    int32_t previousYear = 0, previousMonth = 0;
+    int32_t kindOneMonth = 0;
+    const size_t calendarSize = joins.calendar ? center.stockCalendarList.Size() : 0;
+    for (size_t i = center.candleChartList1.Size(); i-- > 0;) {
+        const RefPtr<datacenter::CandleChartData> record = center.candleChartList1.At(i);
+        IndicatorBar bar;
+        int32_t year = 0, month = 0;
+        if (!record || !FillDayBar(bar, *record, year, month, recordVolume))
+            continue;
+        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
+        bar.costWeight3 = record->figure20;   // the financing weight
+        bar.screenCount7 = record->figure22;  // the candle figure
+        if (joins.corporate)
+            if (const RefPtr<datacenter::CorporateData> corp = center.corporateList1.Find(bar.date))
+                FillCorporateFigures(bar, *corp);
+        if (joins.priceVolume)
+            if (const RefPtr<datacenter::DayPriceVolume> day = center.dayPriceVolumeList.Find(bar.date))
+                AppendPriceLevels(bar, *day);
+        if (joins.indicator)
+            if (const RefPtr<datacenter::IndicatorData> indicator = center.indicatorList.Find(bar.date))
+                bar.screenCount6 = indicator->num6;
+        AppendCalendarEvents(bar, center.stockCalendarList, calendarSize, year, month, kindOneMonth);
+        if (finish)
+            finish(bar);
+        bars.push_back(std::move(bar));
     }
 }
 

@@ -16,6 +16,7 @@ class CandleChartData;
 class CorporateData;
 class DayPriceVolume;
 }  // namespace datacenter
+class GameCenter;
 
 // The texts, prices and volume a day, week or month record gives its bar: the volume in `volume` and again in
 // `recordVolume`, the cell that keeps the record's own volume. False for a date of fewer than eight
@@ -50,6 +51,22 @@ void ReadWeekMonthBars(std::vector<IndicatorBar>& bars,
                        const GuardedList<datacenter::CandleChartData>& records, bool months,
                        const std::function<void(IndicatorBar& bar, int32_t year, int32_t month)>& finish = {},
                        int32_t IndicatorBar::*recordVolume = &IndicatorBar::dayVolume);
+
+// Which of the data centre's lists of the same day the day bars join; a list left out adds nothing.
+struct DayListJoins {
+    bool corporate = true;
+    bool priceVolume = true;
+    bool indicator = true;
+    bool calendar = true;
+};
+
+// The day records (candleChartList1, newest first) appended to `bars` oldest first: each bar's texts, prices
+// and volume (the record's own also in `recordVolume`), its month and year mark, the record's financing
+// weight and candle figure, then the institutional figures, price levels, indicator count and calendar events
+// of its date from the lists `joins` takes. `finish`, when given, then completes each bar.
+void ReadDayBars(std::vector<IndicatorBar>& bars, GameCenter& center, const DayListJoins& joins,
+                 int32_t IndicatorBar::*recordVolume,
+                 const std::function<void(IndicatorBar& bar)>& finish = {});
 
 // A list named with a symbol belongs to that stock only; an unnamed one to whichever stock asked last.
 inline bool ListIsOf(const GuardedListBase& list, const std::string& stockNo) {

@@ -137,41 +137,14 @@ bool ViewDetailUI::BuildDayBars() {
     // Only the shown stock's records are read: a list that a late reply for another stock refilled counts as
     // empty, and its figures stay zero.
     const std::string stockNo = stock_ ? stock_->stockNo : std::string();
-    const bool corporateOfStock = ListIsOf(center->corporateList1, stockNo);
-    const bool priceVolumeOfStock = ListIsOf(center->dayPriceVolumeList, stockNo);
-    const bool indicatorOfStock = ListIsOf(center->indicatorList, stockNo);
-    int32_t previousMonth = 0;
-    int32_t previousYear = 0;
-    int32_t typeOneMonth = 0;  // year x 100 + month of the last listed type-1 event
-    const size_t size = ListIsOf(center->candleChartList1, stockNo) ? center->candleChartList1.Size() : 0;
-    const size_t calendarSize =
-        ListIsOf(center->stockCalendarList, stockNo) ? center->stockCalendarList.Size() : 0;
-    // The K-line lists hold the newest record first (as their reader files them); the series runs oldest
-    // first.
-    for (size_t i = size; i-- > 0;) {
-        const RefPtr<datacenter::CandleChartData> record = center->candleChartList1.At(i);
-        IndicatorBar bar;
-        int32_t year = 0, month = 0;
+    if (ListIsOf(center->candleChartList1, stockNo)) {
+        DayListJoins joins;
+        joins.corporate = ListIsOf(center->corporateList1, stockNo);
+        joins.priceVolume = ListIsOf(center->dayPriceVolumeList, stockNo);
+        joins.indicator = ListIsOf(center->indicatorList, stockNo);
+        joins.calendar = ListIsOf(center->stockCalendarList, stockNo);
         // The page keeps the record's volume before the live merge in the bar's base volume.
-        if (!record || !FillDayBar(bar, *record, year, month, &IndicatorBar::baseVolume))
-            continue;
-        const std::string& date = record->date;
-        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-        bar.screenCount7 = record->figure22;  // column 49
-        bar.costWeight3 = record->figure20;   // column 42: the financing weight
-
-        if (const RefPtr<datacenter::CorporateData> corp =
-                corporateOfStock ? center->corporateList1.Find(date) : RefPtr<datacenter::CorporateData>())
-            FillCorporateFigures(bar, *corp);
-        if (const RefPtr<datacenter::DayPriceVolume> day = priceVolumeOfStock
-                                                               ? center->dayPriceVolumeList.Find(date)
-                                                               : RefPtr<datacenter::DayPriceVolume>())
-            AppendPriceLevels(bar, *day);
-        if (const RefPtr<datacenter::IndicatorData> indicator =
-                indicatorOfStock ? center->indicatorList.Find(date) : RefPtr<datacenter::IndicatorData>())
-            bar.screenCount6 = indicator->num6;
-        AppendCalendarEvents(bar, center->stockCalendarList, calendarSize, year, month, typeOneMonth);
-        bars_.push_back(std::move(bar));
+        ReadDayBars(bars_, *center, joins, &IndicatorBar::baseVolume);
     }
     ApplyLiveQuote();
     return true;
