@@ -1,5 +1,5 @@
-// What the index and futures units fold into their minute, day, week and month bars from a live quote, and
-// the quote time they read it at.
+// What the charts fold into their minute, day, week and month bars from a live quote, and the quote time they
+// read it at.
 #pragma once
 
 #include <algorithm>
