@@ -124,15 +124,18 @@ void FillBar(VCCanvas& canvas, const int32_t* rect, float fraction, const VCColo
     canvas.MoveTo(penX, penY);
 }
 
-// The list and the cell a painter was called for, or null outside the items.
-VCListBox* ItemOf(VisualComponent* sender, const VCEventArgs& args, const int32_t*& rect,
-                  const std::string*& text) {
+// The list, the cell and the item's text a painter was called for; the list null outside the items.
+struct ItemCell {
+    VCListBox* list = nullptr;
+    const int32_t* rect = nullptr;
+    const std::string* text = nullptr;
+};
+
+ItemCell ItemOf(VisualComponent* sender, const VCEventArgs& args) {
     const kit::DrawnCell cell = kit::DrawnItem(sender, args);
-    rect = cell.rect;
     if (!cell.list)
-        return nullptr;
-    text = &cell.list->items[static_cast<size_t>(args.key)];
-    return cell.list;
+        return {};
+    return {cell.list, cell.rect, &cell.list->items[static_cast<size_t>(args.key)]};
 }
 
 }  // namespace
@@ -419,9 +422,7 @@ std::string AnalyseChipsUI::FitBrokerName(VCCanvas& canvas, const std::string& n
 }
 
 void AnalyseChipsUI::OnTopListItemPaint(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t* rect = nullptr;
-    const std::string* text = nullptr;
-    VCListBox* list = ItemOf(sender, args, rect, text);
+    const auto [list, rect, text] = ItemOf(sender, args);
     if (!list)
         return;
     VCCanvas& canvas = list->canvas;
@@ -474,9 +475,7 @@ void AnalyseChipsUI::OnListHeaderPaint(VisualComponent* sender, const VCEventArg
 }
 
 void AnalyseChipsUI::OnPkItemPaint(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t* rect = nullptr;
-    const std::string* text = nullptr;
-    VCListBox* list = ItemOf(sender, args, rect, text);
+    const auto [list, rect, text] = ItemOf(sender, args);
     if (!list)
         return;
     VCCanvas& canvas = list->canvas;
@@ -502,9 +501,7 @@ void AnalyseChipsUI::OnPkItemPaint(VisualComponent* sender, const VCEventArgs& a
 }
 
 void AnalyseChipsUI::OnDetailItemPaint(VisualComponent* sender, const VCEventArgs& args) {
-    const int32_t* rect = nullptr;
-    const std::string* text = nullptr;
-    VCListBox* list = ItemOf(sender, args, rect, text);
+    const auto [list, rect, text] = ItemOf(sender, args);
     if (!list)
         return;
     VCCanvas& canvas = list->canvas;

@@ -30,8 +30,10 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DataNode;
@@ -270,6 +272,13 @@ public:
     void PaintMultiDmi(VisualComponent* panel, const std::vector<IndicatorBar>& series, int32_t top,
                        VCScrollBar* scrollBar, int32_t count, float height, float max, float min,
                        float barWidth);
+    // KD, RSI and DMI: lines of their cells, each in its colour. With `skipped`, a bar it names adds no
+    // point, and a window of such bars only gets the notice.
+    using MultiCells = std::initializer_list<std::pair<float IndicatorBar::*, ColorValue>>;
+    using MultiBarTest = bool (*)(const std::vector<IndicatorBar>&, size_t);
+    void PaintMultiLines(VisualComponent* panel, const std::vector<IndicatorBar>& series, int32_t top,
+                         VCScrollBar* scrollBar, int32_t count, float height, float max, float min,
+                         float barWidth, MultiCells cells, MultiBarTest skipped = nullptr);
 
     // The no-data notice across `panel` from `top` (window points) down `height`: a pane whose indicator has
     // no reading among the bars shown says so instead of standing empty.

@@ -506,26 +506,6 @@ void AnalyseDrexoInductionUI::PaintMultiVolume(VisualComponent* panel,
 
 namespace {
 
-// Lines of the given cells of every window bar, in their colours; a bar `skipped` names adds no point.
-void PaintMultiCellLines(const MultiFrame& f, const std::vector<IndicatorBar>& series,
-                         std::initializer_list<std::pair<float IndicatorBar::*, ColorValue>> cells,
-                         bool (*skipped)(const std::vector<IndicatorBar>&, size_t) = nullptr) {
-    MultiLines lines;
-    for (const auto& cell : cells)
-        lines.Add(cell.second);
-    for (int32_t i = 0; i < f.shown; ++i) {
-        const size_t index = f.first + static_cast<size_t>(i);
-        if (skipped && skipped(series, index))
-            continue;
-        const IndicatorBar& bar = series[index];
-        size_t line = 0;
-        for (const auto& cell : cells)
-            lines.Take(line++, f.X(i), f.Y(bar.*cell.first));
-    }
-    const MultiPanelClip clip(f.panel);
-    lines.Draw();
-}
-
 bool MultiBarWithoutKd(const std::vector<IndicatorBar>& series, size_t index) {
     return !IndicatorHasKd(static_cast<int64_t>(series.size()), static_cast<int64_t>(index));
 }
@@ -551,20 +531,41 @@ bool MultiWindowHas(const std::vector<IndicatorBar>& series, const VCScrollBar* 
 
 }  // namespace
 
-void AnalyseDrexoInductionUI::PaintMultiKd(VisualComponent* panel, const std::vector<IndicatorBar>& series,
-                                           int32_t top, VCScrollBar* scrollBar, int32_t count, float height,
-                                           float max, float min, float barWidth) {
-    // A series shorter than the KD period (the day's first bars) has no KD yet: the pane says so.
-    if (panel && !series.empty() && !MultiWindowHas(series, scrollBar, count, MultiBarWithoutKd)) {
+void AnalyseDrexoInductionUI::PaintMultiLines(VisualComponent* panel, const std::vector<IndicatorBar>& series,
+                                              int32_t top, VCScrollBar* scrollBar, int32_t count,
+                                              float height, float max, float min, float barWidth,
+                                              MultiCells cells, MultiBarTest skipped) {
+    // A window none of whose bars has the reading yet (a series shorter than the indicator's period, or a
+    // lone bar) gets the notice instead of standing blank.
+    if (skipped && panel && !series.empty() && !MultiWindowHas(series, scrollBar, count, skipped)) {
         DrawPaneNotice(panel, static_cast<float>(panel->top + top), height);
         return;
     }
     MultiFrame f;
     if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
         return;
+    MultiLines lines;
+    for (const auto& cell : cells)
+        lines.Add(cell.second);
+    for (int32_t i = 0; i < f.shown; ++i) {
+        const size_t index = f.first + static_cast<size_t>(i);
+        if (skipped && skipped(series, index))
+            continue;
+        const IndicatorBar& bar = series[index];
+        size_t line = 0;
+        for (const auto& cell : cells)
+            lines.Take(line++, f.X(i), f.Y(bar.*cell.first));
+    }
+    const MultiPanelClip clip(panel);
+    lines.Draw();
+}
+
+void AnalyseDrexoInductionUI::PaintMultiKd(VisualComponent* panel, const std::vector<IndicatorBar>& series,
+                                           int32_t top, VCScrollBar* scrollBar, int32_t count, float height,
+                                           float max, float min, float barWidth) {
     // The zeros before the KD period are no reading: below the fixed range they drew a rise from the edge.
-    PaintMultiCellLines(
-        f, series,
+    PaintMultiLines(
+        panel, series, top, scrollBar, count, height, max, min, barWidth,
         {{&IndicatorBar::k9, colors_[kMultiColourK]}, {&IndicatorBar::d9, colors_[kMultiColourD]}},
         MultiBarWithoutKd);
 }
@@ -572,29 +573,18 @@ void AnalyseDrexoInductionUI::PaintMultiKd(VisualComponent* panel, const std::ve
 void AnalyseDrexoInductionUI::PaintMultiRsi(VisualComponent* panel, const std::vector<IndicatorBar>& series,
                                             int32_t top, VCScrollBar* scrollBar, int32_t count, float height,
                                             float max, float min, float barWidth) {
-    MultiFrame f;
-    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
-        return;
-    PaintMultiCellLines(f, series,
-                        {{&IndicatorBar::rsi5, colors_[kMultiColourRsi5]},
-                         {&IndicatorBar::rsi10, colors_[kMultiColourRsi10]}});
+    PaintMultiLines(panel, series, top, scrollBar, count, height, max, min, barWidth,
+                    {{&IndicatorBar::rsi5, colors_[kMultiColourRsi5]},
+                     {&IndicatorBar::rsi10, colors_[kMultiColourRsi10]}});
 }
 
 void AnalyseDrexoInductionUI::PaintMultiDmi(VisualComponent* panel, const std::vector<IndicatorBar>& series,
                                             int32_t top, VCScrollBar* scrollBar, int32_t count, float height,
                                             float max, float min, float barWidth) {
-    // A lone bar has no DMI, and its range saw nothing: the pane says so instead of standing blank.
-    if (panel && !series.empty() && !MultiWindowHas(series, scrollBar, count, MultiBarWithoutDmi)) {
-        DrawPaneNotice(panel, static_cast<float>(panel->top + top), height);
-        return;
-    }
-    MultiFrame f;
-    if (!BeginMultiPaint(f, panel, series, top, scrollBar, count, height, max, min, barWidth, mNumLabel_))
-        return;
     // As in the daily pane, a bar before the DMI exists adds no point: its zeros lie below the range.
-    PaintMultiCellLines(f, series,
-                        {{&IndicatorBar::plusDi14, colors_[kMultiColourPlusDi]},
-                         {&IndicatorBar::minusDi14, colors_[kMultiColourMinusDi]},
-                         {&IndicatorBar::adx14, colors_[kMultiColourAdx]}},
-                        MultiBarWithoutDmi);
+    PaintMultiLines(panel, series, top, scrollBar, count, height, max, min, barWidth,
+                    {{&IndicatorBar::plusDi14, colors_[kMultiColourPlusDi]},
+                     {&IndicatorBar::minusDi14, colors_[kMultiColourMinusDi]},
+                     {&IndicatorBar::adx14, colors_[kMultiColourAdx]}},
+                    MultiBarWithoutDmi);
 }

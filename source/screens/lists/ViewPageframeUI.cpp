@@ -230,12 +230,7 @@ bool ViewPageframeUI::HasBondStock() const {
 }
 
 void ViewPageframeUI::FitGroupList() {
-    if (!groupListBox_)
-        return;
-    int32_t height = static_cast<int32_t>(pages_.size()) * groupListBox_->itemHeight;
-    if (bgPanel_)
-        height = std::min(height, bgPanel_->top + bgPanel_->height - groupListBox_->top);
-    groupListBox_->height = std::max(height, 0);
+    groupdropdown::Fit(groupListBox_, pages_.size(), bgPanel_);
 }
 
 void ViewPageframeUI::FitPanelsToPage() {

@@ -44,10 +44,8 @@ void ViewPageframeUI::ClearPages() {
 
 void ViewPageframeUI::LoadGroups() {
     ClearPages();
-    pages_ = LiveGroupPages<PageEntry>(
+    pages_ = SortedGroupPages<PageEntry>(
         [](datacenter::StockGroup& group) { return std::make_unique<PageEntry>(group); });
-    std::stable_sort(pages_.begin(), pages_.end(),
-                     [](const auto& a, const auto& b) { return a->sort < b->sort; });
     groupdropdown::Name(groupListBox_, pages_);
     FitGroupList();
     if (pages_.empty()) {

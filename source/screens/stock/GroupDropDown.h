@@ -30,6 +30,10 @@ void Name(VCListBox* list, const Pages& pages) {
     list->SetItems(names);
 }
 
+// The list's height: a row per page, reaching down to the background's bottom at most (any height the
+// pages want without a background).
+void Fit(VCListBox* list, size_t count, const VisualComponent* background);
+
 // The index of the page picked in the list of `count` pages, or -1 for none.
 int32_t Picked(const VCListBox& list, size_t count);
 

@@ -3,6 +3,7 @@
 // one gone, the first, which it then remembers. The strategy frame opens its own pages the same way.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,16 @@ std::vector<std::unique_ptr<Page>> LiveGroupPages(Make make) {
                 pages.push_back(make(*group));
         }
     }
+    return pages;
+}
+
+// The live groups' pages in the order of their sort values; pages of one sort value keep the data centre's
+// order.
+template <class Page, class Make>
+std::vector<std::unique_ptr<Page>> SortedGroupPages(Make make) {
+    std::vector<std::unique_ptr<Page>> pages = LiveGroupPages<Page>(make);
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](const auto& a, const auto& b) { return a->sort < b->sort; });
     return pages;
 }
 

@@ -64,9 +64,8 @@ void ViewGroupUI::ClearPages() {
 
 void ViewGroupUI::LoadGroups() {
     ClearPages();
-    pages_ = LiveGroupPages<GroupViewPage>(
+    pages_ = SortedGroupPages<GroupViewPage>(
         [](datacenter::StockGroup& group) { return std::make_unique<GroupViewPage>(&group); });
-    std::sort(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) { return a->sort < b->sort; });
     groupdropdown::Name(groupListBox_, pages_);
     FitGroupList();
     // No remembered group, or it was deleted: the first by sort value opens and is remembered.
@@ -78,15 +77,7 @@ void ViewGroupUI::LoadGroups() {
 }
 
 void ViewGroupUI::FitGroupList() {
-    if (!groupListBox_)
-        return;
-    const int64_t wanted = static_cast<int64_t>(groupListBox_->itemHeight) * static_cast<int64_t>(pages_.size());
-    int64_t height = std::min<int64_t>(wanted, INT32_MAX);
-    if (bgPanel_) {
-        const int64_t room = int64_t{bgPanel_->top} + bgPanel_->height - groupListBox_->top;
-        height = std::min(height, room);
-    }
-    groupListBox_->height = static_cast<int32_t>(std::max<int64_t>(height, 0));
+    groupdropdown::Fit(groupListBox_, pages_.size(), bgPanel_);
 }
 
 void ViewGroupUI::OpenPage(GroupViewPage* page) {
