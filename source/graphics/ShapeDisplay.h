@@ -13,6 +13,15 @@
 
 class ShapeDisplay;
 
+// A line from (x1, y1) to (x2, y2) in its own colour (0xAABBGGRR).
+struct ColouredSegment {
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+    uint32_t color = 0;
+};
+
 // One rendered text line: the strips the font drew, cut at the canvas width, left to right.
 struct TextCacheEntry {
     std::string text;
@@ -66,6 +75,9 @@ public:
     virtual void AddFont(ShapeFont* font);
     virtual void RemoveAllFonts();
     virtual void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
+    // The segments in order, each as SetColor and DrawLine would draw it, the last one's colour left set; a
+    // display may draw them in one call.
+    virtual void DrawLines(const ColouredSegment* segments, int32_t count);
     // `points` holds `count` pairs of int32.
     virtual void DrawPolygon(const int32_t* points, int32_t count) = 0;
     virtual void DrawRect(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -243,6 +243,46 @@ void glesDisplay::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     DrawShape(vertices, 2, GL_LINE_LOOP);
 }
 
+void glesDisplay::DrawLines(const ColouredSegment* segments, int32_t count) {
+    if (!segments || count <= 0)
+        return;
+    // One blending state for the whole call, as SetColor would leave it for each colour.
+    const bool blend = (segments[0].color >> 24) < 0xff;
+    for (int32_t i = 1; i < count; ++i) {
+        if (((segments[i].color >> 24) < 0xff) != blend) {
+            ShapeDisplay::DrawLines(segments, count);
+            return;
+        }
+    }
+    // Each segment as DrawLine's two-point loop draws it, there and back, in one draw of separate lines.
+    std::vector<float> vertices;
+    std::vector<float> colours;
+    vertices.reserve(static_cast<size_t>(count) * 8);
+    colours.reserve(static_cast<size_t>(count) * 16);
+    for (int32_t i = 0; i < count; ++i) {
+        const ColouredSegment& s = segments[i];
+        const float a[2] = {s.x1 + 0.5f, s.y1 + 0.5f};
+        const float b[2] = {s.x2 + 0.5f, s.y2 + 0.5f};
+        vertices.insert(vertices.end(), {a[0], a[1], b[0], b[1], b[0], b[1], a[0], a[1]});
+        const float rgba[4] = {(s.color & 0xff) / 255.0f, ((s.color >> 8) & 0xff) / 255.0f,
+                               ((s.color >> 16) & 0xff) / 255.0f, ((s.color >> 24) & 0xff) / 255.0f};
+        for (int32_t v = 0; v < 4; ++v)
+            colours.insert(colours.end(), rgba, rgba + 4);
+    }
+    SetColor(segments[count - 1].color);
+    gl::ActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    const auto points = static_cast<int32_t>(vertices.size() / 2);
+    TransformPoints(vertices.data(), points, kFloatPairStride);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices.data());
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    glDrawArrays(GL_LINES, 0, points);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 void glesDisplay::DrawPolygon(const int32_t* points, int32_t count) {
     if (!points || count <= 0)
         return;
