@@ -301,6 +301,53 @@ void glesDisplay::FillRect(int32_t x, int32_t y, int32_t width, int32_t height) 
     DrawShape(vertices, 4, GL_TRIANGLE_STRIP);
 }
 
+void glesDisplay::FillRects(const ColouredRect* rects, int32_t count) {
+    if (!rects || count <= 0)
+        return;
+    const bool blend = (rects[0].color >> 24) < 0xff;
+    for (int32_t i = 1; i < count; ++i) {
+        if (((rects[i].color >> 24) < 0xff) != blend) {
+            ShapeDisplay::FillRects(rects, count);
+            return;
+        }
+    }
+    // Each rectangle as FillRect's strip draws it, as its two triangles, in one draw; one wholly outside the
+    // frame limit is left out as FillRect leaves it.
+    std::vector<float> vertices;
+    std::vector<float> colours;
+    vertices.reserve(static_cast<size_t>(count) * 12);
+    colours.reserve(static_cast<size_t>(count) * 24);
+    for (int32_t i = 0; i < count; ++i) {
+        const ColouredRect& r = rects[i];
+        const float left = static_cast<float>(r.x);
+        const float top = static_cast<float>(r.y);
+        const float right = static_cast<float>(int64_t{r.x} + r.width);
+        const float bottom = static_cast<float>(int64_t{r.y} + r.height);
+        float strip[8] = {left, top, left, bottom, right, top, right, bottom};
+        TransformPoints(strip, 4, kFloatPairStride);
+        if (OutsideLimit(strip, 4))
+            continue;
+        vertices.insert(vertices.end(), {strip[0], strip[1], strip[2], strip[3], strip[4], strip[5], strip[4],
+                                         strip[5], strip[2], strip[3], strip[6], strip[7]});
+        const float rgba[4] = {(r.color & 0xff) / 255.0f, ((r.color >> 8) & 0xff) / 255.0f,
+                               ((r.color >> 16) & 0xff) / 255.0f, ((r.color >> 24) & 0xff) / 255.0f};
+        for (int32_t v = 0; v < 6; ++v)
+            colours.insert(colours.end(), rgba, rgba + 4);
+    }
+    SetColor(rects[count - 1].color);
+    if (vertices.empty())
+        return;
+    gl::ActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices.data());
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<int32_t>(vertices.size() / 2));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 void glesDisplay::FillPolygon(const int32_t* points, int32_t count) {
     if (!points || count <= 0)
         return;

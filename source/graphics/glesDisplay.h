@@ -28,6 +28,7 @@ public:
     void DrawLines(const ColouredSegment* segments, int32_t count) override;
     void DrawPolygon(const int32_t* points, int32_t count) override;
     void FillRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void FillRects(const ColouredRect* rects, int32_t count) override;
     void FillPolygon(const int32_t* points, int32_t count) override;
     ShapeSurface* CreateSurface() override;
 
