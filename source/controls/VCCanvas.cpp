@@ -141,24 +141,29 @@ void VCCanvas::DrawBevel(int32_t w, int32_t h, bool sunken) {
     const VCColor dark{saved.r - 0.5f, saved.g - 0.5f, saved.b - 0.5f, saved.a};
     const VCColor& first = sunken ? dark : light;
     const VCColor& second = sunken ? light : dark;
-
-    color = {first.r, first.g, first.b, saved.a * 0.5f};
-    MoveTo(0, h);
-    LineTo(0, 0);
-    LineTo(w, 0);
-    color.a = saved.a * 0.375f;
-    MoveTo(1, Subtract(h, 1));
-    LineTo(1, 1);
-    LineTo(Subtract(w, 1), 1);
-    color = {second.r, second.g, second.b, saved.a * 0.5f};
-    MoveTo(w, 0);
-    LineTo(w, h);
-    LineTo(0, h);
-    color.a = saved.a * 0.375f;
-    MoveTo(Subtract(w, 1), 1);
-    LineTo(Subtract(w, 1), Subtract(h, 1));
-    LineTo(1, Subtract(h, 1));
-    color = saved;
+    const int32_t x0 = OwnerLeft();
+    const int32_t y0 = OwnerTop();
+    const auto colour = [&saved](const VCColor& tone, float alpha) {
+        return PackColor({tone.r, tone.g, tone.b, saved.a * alpha});
+    };
+    // The lit sides' outer and inner edges, then the shaded ones', in one call.
+    const uint32_t outerFirst = colour(first, 0.5f), innerFirst = colour(first, 0.375f);
+    const uint32_t outerSecond = colour(second, 0.5f), innerSecond = colour(second, 0.375f);
+    const int32_t w1 = Subtract(w, 1), h1 = Subtract(h, 1);
+    const ColouredSegment segments[8] = {
+        {Offset(0, x0), Offset(h, y0), Offset(0, x0), Offset(0, y0), outerFirst},
+        {Offset(0, x0), Offset(0, y0), Offset(w, x0), Offset(0, y0), outerFirst},
+        {Offset(1, x0), Offset(h1, y0), Offset(1, x0), Offset(1, y0), innerFirst},
+        {Offset(1, x0), Offset(1, y0), Offset(w1, x0), Offset(1, y0), innerFirst},
+        {Offset(w, x0), Offset(0, y0), Offset(w, x0), Offset(h, y0), outerSecond},
+        {Offset(w, x0), Offset(h, y0), Offset(0, x0), Offset(h, y0), outerSecond},
+        {Offset(w1, x0), Offset(1, y0), Offset(w1, x0), Offset(h1, y0), innerSecond},
+        {Offset(w1, x0), Offset(h1, y0), Offset(1, x0), Offset(h1, y0), innerSecond},
+    };
+    GetCurrentDisplay()->DrawLines(segments, 8);
+    // The pen ends where the last stroke ended.
+    penX = Offset(1, x0);
+    penY = Offset(h1, y0);
 }
 
 void VCCanvas::DrawPolygon(const int32_t points[][2], int32_t count) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,15 @@ std::unique_ptr<VCBitPanel> MakeHiddenPanel(int32_t width, int32_t height) {
     panel->color = VCColor(0.0f, 0.0f, 0.0f, 0.0f);
     panel->bevelStyle = BEVEL_NONE;
     return panel;
+}
+
+// A panel that draws only its own filled rectangle (no bevel, children or paint handler): a run of them is
+// filled in one call, each inside its own rectangle so that its clip would cut nothing.
+bool FillsOnlyItsRect(const VisualComponent& control) {
+    if (typeid(control) != typeid(VCPanel) || !control.children.empty() || control.HasHandler(kHandlerPaint))
+        return false;
+    const auto& panel = static_cast<const VCPanel&>(control);
+    return panel.bevelStyle == BEVEL_NONE && panel.color.a > 0.0f && panel.canvas.opacity > 0.0f;
 }
 
 }  // namespace
@@ -410,6 +421,14 @@ void VCContainer::Draw() {
     // earlier control's update, draw or paint handler is skipped, never touched.
     const uint64_t stamp = removals_;
     auto stillHere = [&](VisualComponent* control) { return removals_ == stamp || IsListed(control); };
+    std::vector<ColouredRect> fills;
+    const auto drawFills = [&] {
+        if (fills.empty())
+            return;
+        desktopCanvas_->SetClip(nullptr);
+        display->FillRects(fills.data(), static_cast<int32_t>(fills.size()));
+        fills.clear();
+    };
     for (auto it = frame.rbegin(); it != frame.rend(); ++it) {
         VisualComponent* control = *it;
         if (!stillHere(control))
@@ -417,7 +436,16 @@ void VCContainer::Draw() {
         control->Update();
         if (control == pointerPanel_.get() || !stillHere(control) || !control->visible)
             continue;
+        if (display && FillsOnlyItsRect(*control)) {
+            auto* panel = static_cast<VCPanel*>(control);
+            panel->canvas.MoveTo(0, 0);  // the pen and colour its own fill leaves
+            panel->canvas.color = panel->color;
+            fills.push_back(
+                {control->left, control->top, control->width, control->height, PackColor(panel->color)});
+            continue;
+        }
         if (display) {
+            drawFills();
             const int32_t clip[4] = {0, 0, SaturateInt32(int64_t{control->width} + 1),
                                     SaturateInt32(int64_t{control->height} + 1)};
             control->canvas.SetClip(clip);
@@ -426,8 +454,10 @@ void VCContainer::Draw() {
         if (stillHere(control) && control->HasHandler(kHandlerPaint))
             control->CallHandler(kHandlerPaint, VCEventArgs());
     }
-    if (display)
+    if (display) {
+        drawFills();
         desktopCanvas_->SetClip(nullptr);
+    }
     pointerPanel_->left = pointerX_;
     pointerPanel_->top = pointerY_;
     if (pointerPanel_->visible)

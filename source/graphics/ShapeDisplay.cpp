@@ -125,6 +125,20 @@ void ShapeDisplay::RemoveAllFonts() {
     fonts_.clear();
 }
 
+void ShapeDisplay::DrawLines(const ColouredSegment* segments, int32_t count) {
+    for (int32_t i = 0; segments && i < count; ++i) {
+        SetColor(segments[i].color);
+        DrawLine(segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2);
+    }
+}
+
+void ShapeDisplay::FillRects(const ColouredRect* rects, int32_t count) {
+    for (int32_t i = 0; rects && i < count; ++i) {
+        SetColor(rects[i].color);
+        FillRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    }
+}
+
 void ShapeDisplay::DrawRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     const int32_t points[8] = {x, y, x, y + height, x + width, y + height, x + width, y};
     DrawPolygon(points, 4);

@@ -13,6 +13,24 @@
 
 class ShapeDisplay;
 
+// A rectangle filled in its own colour (0xAABBGGRR).
+struct ColouredRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t color = 0;
+};
+
+// A line from (x1, y1) to (x2, y2) in its own colour (0xAABBGGRR).
+struct ColouredSegment {
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+    uint32_t color = 0;
+};
+
 // One rendered text line: the strips the font drew, cut at the canvas width, left to right.
 struct TextCacheEntry {
     std::string text;
@@ -66,10 +84,16 @@ public:
     virtual void AddFont(ShapeFont* font);
     virtual void RemoveAllFonts();
     virtual void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
+    // The segments in order, each as SetColor and DrawLine would draw it, the last one's colour left set; a
+    // display may draw them in one call.
+    virtual void DrawLines(const ColouredSegment* segments, int32_t count);
     // `points` holds `count` pairs of int32.
     virtual void DrawPolygon(const int32_t* points, int32_t count) = 0;
     virtual void DrawRect(int32_t x, int32_t y, int32_t width, int32_t height);
     virtual void FillRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    // The rectangles in order, each as SetColor and FillRect would fill it, the last one's colour left set; a
+    // display may fill them in one call.
+    virtual void FillRects(const ColouredRect* rects, int32_t count);
     // A convex polygon, filled as a fan from the first point.
     virtual void FillPolygon(const int32_t* points, int32_t count) = 0;
     // One line of UTF-8 text with its top-left corner at (x, y), through the text cache.

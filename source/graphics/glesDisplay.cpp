@@ -243,6 +243,46 @@ void glesDisplay::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     DrawShape(vertices, 2, GL_LINE_LOOP);
 }
 
+void glesDisplay::DrawLines(const ColouredSegment* segments, int32_t count) {
+    if (!segments || count <= 0)
+        return;
+    // One blending state for the whole call, as SetColor would leave it for each colour.
+    const bool blend = (segments[0].color >> 24) < 0xff;
+    for (int32_t i = 1; i < count; ++i) {
+        if (((segments[i].color >> 24) < 0xff) != blend) {
+            ShapeDisplay::DrawLines(segments, count);
+            return;
+        }
+    }
+    // Each segment as DrawLine's two-point loop draws it, there and back, in one draw of separate lines.
+    std::vector<float> vertices;
+    std::vector<float> colours;
+    vertices.reserve(static_cast<size_t>(count) * 8);
+    colours.reserve(static_cast<size_t>(count) * 16);
+    for (int32_t i = 0; i < count; ++i) {
+        const ColouredSegment& s = segments[i];
+        const float a[2] = {s.x1 + 0.5f, s.y1 + 0.5f};
+        const float b[2] = {s.x2 + 0.5f, s.y2 + 0.5f};
+        vertices.insert(vertices.end(), {a[0], a[1], b[0], b[1], b[0], b[1], a[0], a[1]});
+        const float rgba[4] = {(s.color & 0xff) / 255.0f, ((s.color >> 8) & 0xff) / 255.0f,
+                               ((s.color >> 16) & 0xff) / 255.0f, ((s.color >> 24) & 0xff) / 255.0f};
+        for (int32_t v = 0; v < 4; ++v)
+            colours.insert(colours.end(), rgba, rgba + 4);
+    }
+    SetColor(segments[count - 1].color);
+    gl::ActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    const auto points = static_cast<int32_t>(vertices.size() / 2);
+    TransformPoints(vertices.data(), points, kFloatPairStride);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices.data());
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    glDrawArrays(GL_LINES, 0, points);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 void glesDisplay::DrawPolygon(const int32_t* points, int32_t count) {
     if (!points || count <= 0)
         return;
@@ -259,6 +299,53 @@ void glesDisplay::FillRect(int32_t x, int32_t y, int32_t width, int32_t height) 
     const float bottom = static_cast<float>(int64_t{y} + height);
     float vertices[8] = {left, top, left, bottom, right, top, right, bottom};
     DrawShape(vertices, 4, GL_TRIANGLE_STRIP);
+}
+
+void glesDisplay::FillRects(const ColouredRect* rects, int32_t count) {
+    if (!rects || count <= 0)
+        return;
+    const bool blend = (rects[0].color >> 24) < 0xff;
+    for (int32_t i = 1; i < count; ++i) {
+        if (((rects[i].color >> 24) < 0xff) != blend) {
+            ShapeDisplay::FillRects(rects, count);
+            return;
+        }
+    }
+    // Each rectangle as FillRect's strip draws it, as its two triangles, in one draw; one wholly outside the
+    // frame limit is left out as FillRect leaves it.
+    std::vector<float> vertices;
+    std::vector<float> colours;
+    vertices.reserve(static_cast<size_t>(count) * 12);
+    colours.reserve(static_cast<size_t>(count) * 24);
+    for (int32_t i = 0; i < count; ++i) {
+        const ColouredRect& r = rects[i];
+        const float left = static_cast<float>(r.x);
+        const float top = static_cast<float>(r.y);
+        const float right = static_cast<float>(int64_t{r.x} + r.width);
+        const float bottom = static_cast<float>(int64_t{r.y} + r.height);
+        float strip[8] = {left, top, left, bottom, right, top, right, bottom};
+        TransformPoints(strip, 4, kFloatPairStride);
+        if (OutsideLimit(strip, 4))
+            continue;
+        vertices.insert(vertices.end(), {strip[0], strip[1], strip[2], strip[3], strip[4], strip[5], strip[4],
+                                         strip[5], strip[2], strip[3], strip[6], strip[7]});
+        const float rgba[4] = {(r.color & 0xff) / 255.0f, ((r.color >> 8) & 0xff) / 255.0f,
+                               ((r.color >> 16) & 0xff) / 255.0f, ((r.color >> 24) & 0xff) / 255.0f};
+        for (int32_t v = 0; v < 6; ++v)
+            colours.insert(colours.end(), rgba, rgba + 4);
+    }
+    SetColor(rects[count - 1].color);
+    if (vertices.empty())
+        return;
+    gl::ActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices.data());
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<int32_t>(vertices.size() / 2));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void glesDisplay::FillPolygon(const int32_t* points, int32_t count) {

@@ -25,8 +25,10 @@ public:
     bool SetClipRect(const int32_t rect[4]) override;
     void SetColor(uint32_t color) override;
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void DrawLines(const ColouredSegment* segments, int32_t count) override;
     void DrawPolygon(const int32_t* points, int32_t count) override;
     void FillRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void FillRects(const ColouredRect* rects, int32_t count) override;
     void FillPolygon(const int32_t* points, int32_t count) override;
     ShapeSurface* CreateSurface() override;
 
