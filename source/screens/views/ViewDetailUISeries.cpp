@@ -2,7 +2,6 @@
 #include "screens/views/ViewDetailUI.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "controls/VCPanel.h"
 #include "controls/VCScrollBar.h"
@@ -11,7 +10,6 @@
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
-#include "net/LumeriStockRegistry.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/BarRecords.h"
 #include "screens/stock/DayBarRecords.h"
@@ -187,35 +185,15 @@ bool ViewDetailUI::ApplyLiveQuote() {
         return false;
     if (!stock_ || stock_->stockNo.empty())
         return true;
-    double price = 0.0, open = 0.0, high = 0.0, low = 0.0, bid = 0.0, ask = 0.0;
-    int32_t volume = 0, dayVolume = 0;
-    std::string time;
-    bool haveHighLow = false;
-    {
-        LumeriStockRegistry& registry = LumeriStockRegistry::Instance();
-        RefPtr<LumeriStock> record = registry.GetOrCreate(stock_->stockNo);
-        RefMutexLock lock(registry.Mutex());
-        if (!record || record->IsQuoteEmpty() || !record->lastRowToday || record->lastRowPreOpen)
-            return true;
-        if (!record->GetLastMatch(price, volume, dayVolume, open, time, bid, ask))
-            return true;
-        haveHighLow = record->GetDayHighLow(high, low);
-    }
-    // A match time without a whole date cannot be placed in any bar.
-    int32_t y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
-    if (time.size() < 10 ||
-        std::sscanf(time.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &y, &m, &d, &hh, &mm, &ss) < 3)
+    // A match without a whole date and time cannot be placed in any bar.
+    charts::LiveMatch match;
+    if (!charts::ReadLiveMatch(stock_->stockNo, match))
         return true;
-    if (!haveHighLow) {
-        high = price;
-        low = price;
-    }
-    dayVolume = std::max(0, dayVolume);  // a volume that does not read as one is none
-    const float p = static_cast<float>(price);
-    const std::string date = DateText(texts::kDate, y, m, d);
+    match.dayVolume = std::max(0, match.dayVolume);  // a volume that does not read as one is none
+    const std::string date = DateText(texts::kDate, match.year, match.month, match.day);
     if (period_ >= 0 && period_ < periods::kLongRowMinuteCount) {
-        MergeLiveMinute(periods::kLongRowMinutes[static_cast<size_t>(period_)], date, hh, mm, ss, p,
-                        dayVolume);
+        MergeLiveMinute(periods::kLongRowMinutes[static_cast<size_t>(period_)], date, match.hour,
+                        match.minute, match.second, match.price, match.dayVolume);
         return true;
     }
     if (period_ != periods::kLongRowDay && period_ != periods::kLongRowWeek &&
@@ -224,18 +202,6 @@ bool ViewDetailUI::ApplyLiveQuote() {
 
     // The bars show the record's volume (kept in the base volume) with today's on top. A week or month record
     // dated today (the service's, once the day has closed) already holds today and is left as it is.
-    charts::LiveMatch match;
-    match.price = p;
-    match.open = static_cast<float>(open);
-    match.high = static_cast<float>(high);
-    match.low = static_cast<float>(low);
-    match.dayVolume = dayVolume;
-    match.year = y;
-    match.month = m;
-    match.day = d;
-    match.hour = hh;
-    match.minute = mm;
-    match.second = ss;
     LiveMergeCells cells;
     cells.amount = false;
     cells.weekDatedTodayHoldsToday = true;
