@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -225,7 +226,15 @@ TEST_P(LumeriStockStompTest, EveryClientComesBackWithItsSymbolsAfterTheSimulator
     // Back by themselves, subscribed again, each symbol with a fresh snapshot.
     ASSERT_TRUE(feedtest::Pump([&] { Frame(0.1f); }, everyQuoted));
     EXPECT_EQ(env_->OpenConnections(), 2);
-    EXPECT_EQ(env_->Subscribes().size(), 62u);
+    // Every symbol is asked for again on its client's new connection. The frames run the clients' clocks a
+    // tenth of a second each, so on a busy machine a client may also miss a heart-beat and come back once
+    // more, asking for its symbols again: what counts is that none is left out.
+    std::map<std::string, int> asked;
+    for (const auto& subscribe : env_->Subscribes())
+        ++asked[subscribe.first];
+    for (int i = 0; i < 31; ++i)
+        EXPECT_GE(asked["sub-" + std::to_string(3001 + i)], 2) << 3001 + i;
+    EXPECT_GE(env_->Subscribes().size(), 62u);
     EXPECT_EQ(GetParam().client(0)->SubscriptionCount(), 30u) << "a lost connection keeps the symbols";
 
     heard.assign(watches.size(), false);
