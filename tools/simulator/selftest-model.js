@@ -1478,7 +1478,9 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 }
                 // Day by day the bond follows its stock: its premium over the larger of its parity and the floor
                 // of 98 moves less than a point from one traded day to the next.
-                const stockDays = await data(`data/BU1-10001a/${b['標的股代號']}/30`);
+                // Once the session has closed the stock's days end on the quotes' day and the bond's on the day
+                // before: more of the stock's days cover all of the bond's.
+                const stockDays = await data(`data/BU1-10001a/${b['標的股代號']}/40`);
                 const closes = new Map(stockDays.map((d) => [d[0], Number(d[6])]));
                 const premiums = days.map((d) => Number(d[6])
                     - Math.max(98, (100 * closes.get(d[0])) / Number(b['參考價'])));
