@@ -11,7 +11,8 @@
 // table's; the report columns (free cash flow the operating flow less the year's capital spending, net cash flow
 // the three flows and the change in cash, tangible value within book value, turnover and returns) and the
 // comparison page's growth, PEG and monthly growth those of the statements; dividends ex and paid on trading
-// days at the reference the close before and the dividend give; an inverse fund holding no stock.
+// days at the reference the close before and the dividend give; an inverse fund holding no stock; with
+// --market-fixtures 0050 moving with its holdings, today and on its days, and the inverse fund the other way.
 // Flows: the institutional rows' three-institution total the sum of its parts, the margin change the balances'
 // change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day in whole lots,
 // short balances a small part of margin balances; the period rankings and the trade sides sums of those daily
@@ -1651,6 +1652,38 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
             const [high, low] = stock.dayHighLow.split(',').map(Number);
             const limitUp = Number(stock.bullBearRefPx.split(',')[0]);
             assert.ok(high > low && Number(stock.price) < limitUp, `2603 trades: ${stock.dayHighLow} under ${limitUp}`);
+            // The index fund follows its holdings: each holding's change of the day is its stock's, the fund's
+            // change their weighted sum within a tick, the inverse fund's the same the other way; so do their days.
+            const holdings = await data('data/BU1-10010a/0050/1');
+            const quotes = new Map((await data('stock/match', 'POST',
+                { symbols: [...holdings.map((h) => h[2]), ...ETFS] })).map((q) => [q.symbol, q]));
+            const changeOf = (symbol) => {
+                const q = quotes.get(symbol);
+                return Number(q.change) * 100 / Number(q.bullBearRefPx.split(',')[2]);
+            };
+            let basket = 0;
+            for (const h of holdings) {
+                near(Number(h[8]), changeOf(h[2]), 0, `${h[2]}'s change in 0050's holdings`, 0.006);
+                basket += (Number(h[7]) * changeOf(h[2])) / 100;
+            }
+            assert.ok(Math.abs(basket) > 0.05, `the holdings move: ${basket} %`);
+            near(changeOf('0050'), basket, 0, '0050\'s change against its holdings\'', 0.05);
+            near(changeOf('00632R'), -basket, 0, '00632R\'s change against 0050\'s holdings\'', 0.3);
+            // The K-line's days before the quotes' day: date 0, close 6.
+            const closes = async (symbol) => new Map((await data(`data/BU1-10001a/${symbol}/12`))
+                .filter((row) => row[0].replace(/[^0-9]/g, '') < '20261214')
+                .map((row) => [row[0], Number(row[6])]));
+            const fund = await closes('0050');
+            const inverse = await closes('00632R');
+            const dates = [...fund.keys()].sort();
+            const stocks = await Promise.all(holdings.map((h) => closes(h[2])));
+            for (let i = 1; i < dates.length; ++i) {
+                const [day, before] = [dates[i], dates[i - 1]];
+                const expected = stocks.reduce((sum, series, k) =>
+                    sum + (Number(holdings[k][7]) * (series.get(day) / series.get(before) - 1)), 0);
+                near((fund.get(day) / fund.get(before) - 1) * 100, expected, 0, `0050 on ${day}`, 0.05);
+                near((inverse.get(day) / inverse.get(before) - 1) * 100, -expected, 0, `00632R on ${day}`, 0.3);
+            }
         } finally {
             ({ ports, scope, token } = saved);
             started.child.kill('SIGTERM');

@@ -14,6 +14,7 @@ const { Feeds } = require('./lib/feeds');
 const { Control, Gate } = require('./lib/control');
 const { Services } = require('./lib/services');
 const stockQuotes = require('./lib/stockQuotes');
+const dataApiLists = require('./lib/dataApiLists');
 
 const HOST = '127.0.0.1';
 const MAX_WEBSOCKET_MESSAGE = 1024 * 1024 + 64 * 1024;
@@ -43,6 +44,7 @@ function main() {
     const services = new Services({ stockFile: options.stockFile, log });
     if (options.marketFixtures) {
         stockQuotes.setLimitUpLocked(false);
+        stockQuotes.setTrackedFunds(dataApiLists.trackedFunds());
         services.setMarket('/', true);
         services.setMarketChips('/', true);
         services.setBrannicBonds('/', true);

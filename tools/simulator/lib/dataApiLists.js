@@ -118,6 +118,23 @@ function inverseHoldings(code) {
         (id === 'TXF' ? (random() - 0.5) * 4 : 0).toFixed(2)]);
 }
 
+// The preset funds that follow an index, for a simulator serving the market alone: 0050 its holdings, the inverse
+// fund the same basket the other way.
+function trackedFunds() {
+    const total = INDEX_STOCKS.reduce((sum, [, , weight]) => sum + weight, 0);
+    const basket = INDEX_STOCKS.filter(([stock]) => stockQuotes.isKnown(stock))
+        .map(([stock, , weight]) => [stock, weight / total]);
+    return { '0050': { basket, leverage: 1 }, '00632R': { basket, leverage: -1 } };
+}
+
+// A holding's change of the day in per cent: in a scope of the market the stock's own, else a seeded figure.
+function holdingChange(stock, random, market) {
+    const drawn = (random() - 0.45) * 6;
+    const m = market ? stockQuotes.model(stock) : null;
+    if (!m || m.suspended || !(m.reference > 0)) return drawn.toFixed(2);
+    return ((m.last / m.reference - 1) * 100).toFixed(2);
+}
+
 // BU1-10010a: the date, the ETF, the stock, its name, industry and market, then its value (hundred millions),
 // weight (percent, summing to 100) and change of the day (percent). A fixture keeps its own rows, but in a
 // scope of the market, where an inverse fund holds its futures and cash.
@@ -135,7 +152,7 @@ function etfHoldings(code, market = false) {
     return stocks.map(([stock, industry, share]) => {
         const weight = (share * 100) / total;
         return [HOLDING_DATE, code, stock, stockName(stock), industry, 'TW', ((size * weight) / 100).toFixed(1),
-            weight.toFixed(2), ((random() - 0.45) * 6).toFixed(2)];
+            weight.toFixed(2), holdingChange(stock, random, market)];
     });
 }
 
@@ -254,4 +271,4 @@ function handle(rest, body, method, url, scope) {
     return undefined;
 }
 
-module.exports = { handle, warrants, BONDS, STRANGER };
+module.exports = { handle, warrants, trackedFunds, BONDS, STRANGER };

@@ -13,7 +13,8 @@
 // mid-morning;
 // - 8150 is newly listed: its daily history is only today's bar;
 // - 6116 trades around 10.00 across the tick step there: its day ranges 9.95 to 10.10 from 09:04 on;
-// - "0050" and "00632R", two ETFs (ticks of 0.05 and 0.01) with the prices the strategy pools name.
+// - "0050" and "00632R", two ETFs (ticks of 0.05 and 0.01) with the prices the strategy pools name; a simulator
+// serving the market alone (--market-fixtures) moves them with 0050's holdings, the inverse fund the other way.
 'use strict';
 
 const fs = require('fs');
@@ -256,6 +257,17 @@ function lockedAtLimitUp(symbol) {
     return limitUpLocked && symbol === LIMIT_UP;
 }
 
+// The funds that follow a basket of stocks instead of a path of their own, by symbol: { basket: [[stock, weight]]
+// with weights summing to 1, leverage }. Empty unless the simulator serves the market alone (`make run`): the
+// tests' fixtures keep the ETFs' seeded days they pin.
+let trackedFunds = new Map();
+
+function setTrackedFunds(funds) {
+    trackedFunds = new Map(Object.entries(funds ?? {}));
+    models.clear();
+    basketDays.clear();
+}
+
 function model(symbol, ms = clock.now()) {
     if (!isKnown(symbol)) return null;
     const s = session(ms);
@@ -263,7 +275,7 @@ function model(symbol, ms = clock.now()) {
     let made = models.get(key);
     if (!made || made.bars.length !== s.minutes && !made.suspended) {
         if (models.size >= MAX_MODELS) models.clear();
-        made = makeModel(symbol, s);
+        made = trackedFunds.has(symbol) ? makeTrackedModel(symbol, s, ms) : makeModel(symbol, s);
         made.bars.forEach(Object.freeze);
         Object.freeze(made.bars);
         models.set(key, Object.freeze(made));
@@ -323,6 +335,56 @@ function makeModel(symbol, s) {
     };
 }
 
+// The basket's return at each of its stocks' prices against their references: the weighted sum of their changes,
+// times the fund's leverage (-1 for an inverse fund). `priceOf(stock, reference)` reads a stock's price.
+function basketReturn(fund, priceOf) {
+    let sum = 0;
+    for (const [stock, weight] of fund.basket) {
+        const reference = referenceOf(stock);
+        if (reference > 0) sum += weight * (priceOf(stock, reference) / reference - 1);
+    }
+    return fund.leverage * sum;
+}
+
+// A tracking fund's day: each minute's close is its reference moved by its basket's return at that minute's
+// closes (the open by the stocks' opens), on the fund's tick grid and inside its limits; its lots are its own.
+function makeTrackedModel(symbol, s, ms) {
+    const fund = trackedFunds.get(symbol);
+    const plain = makeModel(symbol, { ...s, minutes: 0 });
+    const { reference, limitUp, limitDown } = plain;
+    const clamp = (v) => Math.min(limitUp, Math.max(limitDown, onTick(v, true)));
+    const stocks = new Map(fund.basket.map(([stock]) => [stock, model(stock, ms)]));
+    const priceAt = (k, key) => (stock, stockReference) => {
+        const bars = stocks.get(stock)?.bars ?? [];
+        return bars.length === 0 ? stockReference : Number(bars[Math.min(k, bars.length) - 1][key]);
+    };
+    const dayLots = sessionLots(symbol, s.date);
+    const bars = [];
+    let previous = clamp(reference * (1 + basketReturn(fund, priceAt(1, 'open'))));
+    let volume = 0;
+    let amount = 0;
+    for (let k = 1; k <= s.minutes; ++k) {
+        const close = clamp(reference * (1 + basketReturn(fund, priceAt(k, 'close'))));
+        const lots = dayLots[k - 1];
+        volume += lots;
+        amount += close * lots;
+        bars.push({ date: s.date, hhmm: hhmmAfterNine(k), open: fixed(previous), high: fixed(Math.max(previous, close)),
+            low: fixed(Math.min(previous, close)), close: fixed(close), volume: String(lots),
+            avgPrice: fixed(amount / volume), price: fixed(close) });
+        previous = close;
+    }
+    const numbers = (key) => bars.map((bar) => Number(bar[key]));
+    const last = bars[bars.length - 1];
+    return { ...plain, bars, suspended: bars.length === 0,
+        last: last ? Number(last.close) : reference,
+        open: bars.length ? Number(bars[0].open) : 0,
+        high: bars.length ? Math.max(...numbers('high')) : 0,
+        low: bars.length ? Math.min(...numbers('low')) : 0,
+        totalVolume: numbers('volume').reduce((a, b) => a + b, 0),
+        lastVolume: last ? Math.max(1, Math.floor(Number(last.volume) / 7)) : 0,
+        time: last ? `${s.date}${last.hhmm}00` : '' };
+}
+
 // The quote members of the live feed and of the trade reply: match "price,volume,total volume,open,
 // yyyymmddhhmmss,bid,ask", bullBearRefPx "limit up,limit down,reference", dayHighLow "high,low". A suspended
 // stock has no match and no day range. In a scope of the market every stock states its reference: the quote
@@ -367,24 +429,83 @@ function dayBars(symbol, count, ms = clock.now()) {
             volume: m.totalVolume }];
     }
     const days = daysBefore(m.dayMs, Math.max(0, Math.min(MAX_DAYS, count)));
-    // Each day draws from its own seed, counted back from the newest, so every count gives the same bars.
-    const draws = (back) => {
-        const random = generator(`days/${symbol}/${back}`);
-        return [random(), random(), random(), random()];
-    };
+    if (trackedFunds.has(symbol)) return trackedDayBars(m, days, ms);
+    return seededDays(m, days, 0, m.reference);
+}
+
+// The day bars on `days` (oldest first) walked back on the stock's own seeded path: the newest, `firstBack` days
+// before the session's day, closing at `close`. Each day draws from its own seed, counted back from the newest, so
+// every count gives the same bars.
+function seededDays(m, days, firstBack, close) {
     const bars = new Array(days.length);
-    let close = m.reference;
     for (let i = days.length - 1; i >= 0; --i) {
-        const back = days.length - 1 - i;
-        const [step, gap, up, down] = draws(back);
+        const back = firstBack + days.length - 1 - i;
+        const random = generator(`days/${m.symbol}/${back}`);
+        const [step, gap, up, down] = [random(), random(), random(), random()];
         const previous = onTick(close / (1 + (step - 0.5) * 0.04), m.etf);
         const open = onTick(previous * (1 + (gap - 0.5) * 0.02), m.etf);
         bars[i] = { date: days[i].date, ms: days[i].ms, open,
             high: onTick(Math.max(open, close) * (1 + up * 0.01), m.etf, 'ceil'),
             low: onTick(Math.min(open, close) * (1 - down * 0.01), m.etf, 'floor'),
-            close, volume: earlierDayLots(symbol, back) };
+            close, volume: earlierDayLots(m.symbol, back) };
         close = previous;
     }
+    return bars;
+}
+
+// How many days back a tracking fund follows its basket: the span the index's own K-line reaches
+// (lib/marketIndex.js). Before it the fund walks its own seeded path on from there.
+const TRACKED_DAYS = 999;
+
+// The basket's returns on each of its TRACKED_DAYS days before the session's day, newest first: the weighted
+// changes of its stocks' closes and opens over the close before, at their own day bars. Kept per basket and day,
+// as they cost fifty stocks' histories; both funds of one basket share them.
+const basketDays = new Map();
+
+function basketReturns(basket, m, ms) {
+    const key = m.date;
+    let kept = basketDays.get(basket);
+    if (kept?.date !== key) {
+        const stocks = basket.map(([stock, weight]) => [dayBars(stock, TRACKED_DAYS + 1, ms), weight]);
+        const returns = [];
+        for (let back = 0; back < TRACKED_DAYS; ++back) {
+            const of = (field) => stocks.reduce((sum, [series, weight]) => {
+                const day = series[series.length - 1 - back];
+                const before = series[series.length - 2 - back];
+                return day && before ? sum + weight * (day[field] / before.close - 1) : sum;
+            }, 0);
+            returns.push({ close: of('close'), open: of('open') });
+        }
+        kept = { date: key, returns };
+        basketDays.set(basket, kept);
+    }
+    return kept.returns;
+}
+
+// A tracking fund's day bars on `days` (oldest first), walked back from its reference as a stock's are: on its
+// newest TRACKED_DAYS each day's close over the day before's is its basket's return that day times its leverage,
+// its open the same at the stocks' opens; older days follow its own seeded path.
+function trackedDayBars(m, days, ms) {
+    const fund = trackedFunds.get(m.symbol);
+    const returns = basketReturns(fund.basket, m, ms);
+    const tracked = Math.min(days.length, TRACKED_DAYS);
+    const bars = new Array(days.length);
+    let close = m.reference;
+    for (let back = 0; back < tracked; ++back) {
+        const i = days.length - 1 - back;
+        const previous = onTick(close / (1 + fund.leverage * returns[back].close), true);
+        const open = onTick(previous * (1 + fund.leverage * returns[back].open), true);
+        const random = generator(`days/${m.symbol}/${back}`);
+        random();
+        random();
+        bars[i] = { date: days[i].date, ms: days[i].ms, open,
+            high: onTick(Math.max(open, close) * (1 + random() * 0.005), true, 'ceil'),
+            low: onTick(Math.min(open, close) * (1 - random() * 0.005), true, 'floor'),
+            close, volume: earlierDayLots(m.symbol, back) };
+        close = previous;
+    }
+    const older = seededDays(m, days.slice(0, days.length - tracked), tracked, close);
+    older.forEach((bar, i) => { bars[i] = bar; });
     return bars;
 }
 
@@ -471,6 +592,7 @@ module.exports = {
     FIXTURES,
     SESSION_MINUTES,
     setLimitUpLocked,
+    setTrackedFunds,
     lockedAtLimitUp,
     LIMIT_UP,
     SUSPENDED,
