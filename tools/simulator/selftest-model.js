@@ -11,8 +11,8 @@
 // table's; the report columns (free cash flow the operating flow less the year's capital spending, net cash flow
 // the three flows and the change in cash, tangible value within book value, turnover and returns) and the
 // comparison page's growth, PEG and monthly growth those of the statements; dividends ex and paid on trading
-// days at the reference the close before and the dividend give; an inverse fund holding no stock; with
-// --market-fixtures 0050 moving with its holdings, today and on its days, and the inverse fund the other way.
+// days at the reference the close before and the dividend give; an inverse fund holding no stock; 0050 moving
+// with its holdings, today and on its days, and the inverse fund the other way.
 // Flows: the institutional rows' three-institution total the sum of its parts, the margin change the balances'
 // change, the main-force figures (margin change, dealers, foreign, trusts) those of the same day in whole lots,
 // short balances a small part of margin balances; the period rankings and the trade sides sums of those daily
@@ -526,7 +526,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                     const days = await data(`data/BU1-10001a/${symbol}/5`);
                     const [date, close] = [days[days.length - 1][0], Number(days[days.length - 1][6])];
                     const q = quotes[k];
-                    const reference = Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread);
+                    const reference = Number((Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread))
+                        .toFixed(2));
                     // 1314 is suspended: no trade, its close stays the reference.
                     assert.equal(close, closed && symbol !== '1314' ? Number(q.price) : reference,
                         at(`${symbol} the newest close is the ${closed ? 'last price' : 'reference'}`));
@@ -706,7 +707,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                 const q = quotes.get(row[0]);
                 assert.ok(q, `${row[0]} quoted`);
                 if (Number(q.price) > 0) {
-                    const reference = Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread);
+                    const reference = Number((Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread))
+                        .toFixed(2));
                     assert.ok(reference > 0, `${row[0]} reference ${reference}`);
                 }
             }
@@ -768,7 +770,8 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
                         const last = Number(bars[bars.length - 1].close);
                         const traded = bars.reduce((sum, bar) => sum + Number(bar.volume), 0) * 1000 * last;
                         const q = quotes.get(m.symbol);
-                        const reference = Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread);
+                        const reference = Number((Number(q.price) + (q.spreadType === '0' ? 1 : -1) * Number(q.pxSpread))
+                        .toFixed(2));
                         turnover += traded;
                         weighted += traded * (last / reference - 1) * 100;
                     }

@@ -42,9 +42,10 @@ function main() {
 
     const gate = new Gate();
     const services = new Services({ stockFile: options.stockFile, log });
+    // The index funds move with their holdings in every scope, so a fund never falls on a day its holdings rise.
+    stockQuotes.setTrackedFunds(dataApiLists.trackedFunds());
     if (options.marketFixtures) {
         stockQuotes.setLimitUpLocked(false);
-        stockQuotes.setTrackedFunds(dataApiLists.trackedFunds());
         services.setMarket('/', true);
         services.setMarketChips('/', true);
         services.setBrannicBonds('/', true);

@@ -13,7 +13,7 @@ const USAGE = `usage: node simulator.js [options]
   --feeds                  every connection gets feed snapshots and live updates (5 a second)
   --market-fixtures        the root scope serves the market's chips and the Hollin bond tables, as the
                            scope switches /service/marketChips and /service/bonds (brannic) do; 2603 is
-                           not locked at limit up; 0050 follows its holdings and 00632R the other way
+                           not locked at limit up
   --ports-file FILE        also write the ports line to FILE
   --fixed-ports            listen on the fixed ports (http 47080, https 47443, httpsWrongHost 47444,
                            httpsWrongIp 47445, control 47090) instead of free ones

@@ -13,8 +13,8 @@
 // mid-morning;
 // - 8150 is newly listed: its daily history is only today's bar;
 // - 6116 trades around 10.00 across the tick step there: its day ranges 9.95 to 10.10 from 09:04 on;
-// - "0050" and "00632R", two ETFs (ticks of 0.05 and 0.01) with the prices the strategy pools name; a simulator
-// serving the market alone (--market-fixtures) moves them with 0050's holdings, the inverse fund the other way.
+// - "0050" and "00632R", two ETFs (ticks of 0.05 and 0.01) with the prices the strategy pools name, moving with
+// 0050's holdings (the simulator hands them over, setTrackedFunds), the inverse fund the other way.
 'use strict';
 
 const fs = require('fs');
@@ -258,8 +258,8 @@ function lockedAtLimitUp(symbol) {
 }
 
 // The funds that follow a basket of stocks instead of a path of their own, by symbol: { basket: [[stock, weight]]
-// with weights summing to 1, leverage }. Empty unless the simulator serves the market alone (`make run`): the
-// tests' fixtures keep the ETFs' seeded days they pin.
+// with weights summing to 1, leverage }. Empty when this module is used without the simulator: the funds then walk
+// seeded paths of their own.
 let trackedFunds = new Map();
 
 function setTrackedFunds(funds) {
