@@ -132,10 +132,7 @@ void MarketTxfInductionUI::LoadChartData() {
         int32_t year = 0, month = 0, day = 0;
         std::sscanf(record->date.c_str(), "%04d%02d%02d", &year, &month, &day);
         InductionBar bar;
-        bar.date = record->date;
-        GetText(bar.shortDate, texts::kMonthDay, month, day);
-        GetText(bar.pickDate, texts::kDate, year, month, day);
-        bar.longDate = bar.pickDate;
+        FillFuturesBar(bar, *record, year, month, day, &IndicatorBar::dayVolume);
         if (month != previousMonth) {
             GetText(bar.axisLabel, kMarketDataMonthText, month);
             if (previousYear > 0 && previousYear != year)
@@ -143,13 +140,6 @@ void MarketTxfInductionUI::LoadChartData() {
         }
         previousYear = year;
         previousMonth = month;
-        // The futures row: open, high, low and close, then the volume three places on.
-        bar.open = record->figure1;
-        bar.high = record->figure2;
-        bar.low = record->figure3;
-        bar.close = record->figure4;
-        bar.volume = record->figure7;
-        bar.dayVolume = record->figure7;
         bars_.push_back(std::move(bar));
     }
     FinishChartData(MarksHeld() ? &center->marrowinHighLowList : nullptr, lastPrice_, kMarketWindowBars);

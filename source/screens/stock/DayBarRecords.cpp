@@ -32,6 +32,21 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
     return true;
 }
 
+void FillFuturesBar(IndicatorBar& bar, const datacenter::TXFCandleData& record, int32_t year, int32_t month,
+                    int32_t day, int32_t IndicatorBar::*recordVolume) {
+    bar.date = record.date;
+    GetText(bar.shortDate, texts::kMonthDay, month, day);
+    GetText(bar.longDate, texts::kDate, year, month, day);
+    bar.pickDate = bar.longDate;
+    // The futures row's columns: open, high, low and close, then the contracts three places on.
+    bar.open = record.figure1;
+    bar.high = record.figure2;
+    bar.low = record.figure3;
+    bar.close = record.figure4;
+    bar.volume = record.figure7;
+    bar.*recordVolume = record.figure7;
+}
+
 void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
                     int32_t& previousMonth) {
     if (month != previousMonth) {
