@@ -10,6 +10,18 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/TextIds.h"
 
+namespace {
+
+// The bar's date with its month-day text and its whole date, which the pick shows too.
+void SetBarDate(IndicatorBar& bar, const std::string& date, int32_t year, int32_t month, int32_t day) {
+    bar.date = date;
+    GetText(bar.shortDate, texts::kMonthDay, month, day);
+    GetText(bar.longDate, texts::kDate, year, month, day);
+    bar.pickDate = bar.longDate;
+}
+
+}  // namespace
+
 bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month,
                 int32_t IndicatorBar::*recordVolume) {
     const std::string& date = record.date;
@@ -17,11 +29,7 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
         return false;
     year = charts::IntAt(date, 0, 4);
     month = charts::IntAt(date, 4, 2);
-    const int32_t day = charts::IntAt(date, 6, 2);
-    bar.date = date;
-    GetText(bar.shortDate, texts::kMonthDay, month, day);
-    GetText(bar.longDate, texts::kDate, year, month, day);
-    bar.pickDate = bar.longDate;
+    SetBarDate(bar, date, year, month, charts::IntAt(date, 6, 2));
     bar.open = record.open;
     bar.high = record.high;
     bar.low = record.low;
@@ -34,10 +42,7 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
 
 void FillFuturesBar(IndicatorBar& bar, const datacenter::TXFCandleData& record, int32_t year, int32_t month,
                     int32_t day, int32_t IndicatorBar::*recordVolume) {
-    bar.date = record.date;
-    GetText(bar.shortDate, texts::kMonthDay, month, day);
-    GetText(bar.longDate, texts::kDate, year, month, day);
-    bar.pickDate = bar.longDate;
+    SetBarDate(bar, record.date, year, month, day);
     // The futures row's columns: open, high, low and close, then the contracts three places on.
     bar.open = record.figure1;
     bar.high = record.figure2;
