@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int32_t kBigKBarTextMonth = 10;         // "%d"
-constexpr int32_t kBigKBarTextYear = 11;          // "%04d"
 constexpr double kBigKDayAmountDivisor = 100.0;   // the K-line rows give turnover in millions
 constexpr double kBigKMinuteAmountDivisor = 1e8;  // the minute rows give it in dollars
 constexpr size_t kBigKDateLength = 10;            // yyyy/mm/dd
@@ -179,12 +177,7 @@ void MarketFutureBigKUI::BuildHistoryBars(int32_t type) {
         IndicatorBar bar;
         FillFuturesBar(bar, *record, year, month, day, &IndicatorBar::baseVolume);
         if (type == 1) {
-            if (month != previousMonth)
-                GetText(bar.axisLabel, kBigKBarTextMonth, month);
-            if (month != previousMonth && previousYear > 0 && year != previousYear)
-                GetText(bar.axisLabel, kBigKBarTextYear, year);
-            previousYear = year;
-            previousMonth = month;
+            MarkMonthNumberBreak(bar, year, month, previousYear, previousMonth);
         } else {
             // A week or month shows its date's own digits.
             bar.shortDate = date.substr(4, 2) + "/" + date.substr(6, 2);

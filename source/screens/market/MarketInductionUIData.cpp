@@ -27,8 +27,6 @@ namespace {
 
 using InductionBar = AnalyseInductionUI::InductionBar;
 
-constexpr int32_t kMarketDataMonthText = 10;
-constexpr int32_t kMarketDataYearText = 11;
 constexpr int32_t kMarketDataLotsText = 50;
 constexpr int32_t kMarketDataUsageText = 51;
 constexpr int32_t kMarketDataNetBuyText = 52;
@@ -133,13 +131,7 @@ void MarketTxfInductionUI::LoadChartData() {
         std::sscanf(record->date.c_str(), "%04d%02d%02d", &year, &month, &day);
         InductionBar bar;
         FillFuturesBar(bar, *record, year, month, day, &IndicatorBar::dayVolume);
-        if (month != previousMonth) {
-            GetText(bar.axisLabel, kMarketDataMonthText, month);
-            if (previousYear > 0 && previousYear != year)
-                GetText(bar.axisLabel, kMarketDataYearText, year);
-        }
-        previousYear = year;
-        previousMonth = month;
+        MarkMonthNumberBreak(bar, year, month, previousYear, previousMonth);
         bars_.push_back(std::move(bar));
     }
     FinishChartData(MarksHeld() ? &center->marrowinHighLowList : nullptr, lastPrice_, kMarketWindowBars);

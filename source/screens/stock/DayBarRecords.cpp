@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int32_t kTextYear = 11;  // "%04d"
+
 // The bar's date with its month-day text and its whole date, which the pick shows too.
 void SetBarDate(IndicatorBar& bar, const std::string& date, int32_t year, int32_t month, int32_t day) {
     bar.date = date;
@@ -58,6 +60,17 @@ void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& pre
         bar.axisLabel = bar.date.substr(4, 2);
         if (previousYear > 0 && previousYear != year)
             bar.axisLabel = bar.date.substr(0, 4);
+    }
+    previousYear = year;
+    previousMonth = month;
+}
+
+void MarkMonthNumberBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
+                          int32_t& previousMonth) {
+    if (month != previousMonth) {
+        GetText(bar.axisLabel, texts::kCount, month);
+        if (previousYear > 0 && previousYear != year)
+            GetText(bar.axisLabel, kTextYear, year);
     }
     previousYear = year;
     previousMonth = month;

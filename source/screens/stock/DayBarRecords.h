@@ -48,6 +48,10 @@ void AppendCalendarEvents(IndicatorBar& bar, const GuardedList<datacenter::Calen
 // the first bar carries its month, never its year.
 void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
                     int32_t& previousMonth);
+// The same marks written from the date's fields, the month as a plain number: the futures readers take a
+// date field by field, and one they cannot read marks as 0.
+void MarkMonthNumberBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
+                          int32_t& previousMonth);
 
 // The week or month records (the list newest first) appended to `bars` oldest first: each bar's texts,
 // prices and volume, its axis mark (a week marks a change of month as the day bars do, a month each change of
