@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int32_t kBigKBarTextMonth = 10;         // "%d"
-constexpr int32_t kBigKBarTextYear = 11;          // "%04d"
 constexpr double kBigKDayAmountDivisor = 100.0;   // the K-line rows give turnover in millions
 constexpr double kBigKMinuteAmountDivisor = 1e8;  // the minute rows give it in dollars
 constexpr size_t kBigKDateLength = 10;            // yyyy/mm/dd
@@ -166,39 +164,28 @@ void MarketFutureBigKUI::BuildHistoryBars(int32_t type) {
             continue;
         const std::string& date = record->date;
         int32_t year = 0, month = 0, day = 0;
-        IndicatorBar bar;
         if (type == 1) {
             // The day reader takes any date; fields it cannot read stay 0.
             std::sscanf(date.c_str(), "%04d%02d%02d", &year, &month, &day);
-            GetText(bar.shortDate, texts::kMonthDay, month, day);
-            if (month != previousMonth)
-                GetText(bar.axisLabel, kBigKBarTextMonth, month);
-            if (month != previousMonth && previousYear > 0 && year != previousYear)
-                GetText(bar.axisLabel, kBigKBarTextYear, year);
-            previousYear = year;
-            previousMonth = month;
         } else {
             if (date.size() < 8)
                 continue;
             year = BigKBarInt(date, 0, 4);
             month = BigKBarInt(date, 4, 2);
             day = BigKBarInt(date, 6, 2);
-            bar.date = date;
+        }
+        IndicatorBar bar;
+        FillFuturesBar(bar, *record, year, month, day, &IndicatorBar::baseVolume);
+        if (type == 1) {
+            MarkMonthNumberBreak(bar, year, month, previousYear, previousMonth);
+        } else {
+            // A week or month shows its date's own digits.
             bar.shortDate = date.substr(4, 2) + "/" + date.substr(6, 2);
             if (type == 2)
                 MarkMonthBreak(bar, year, month, previousYear, previousMonth);
             else
                 MarkYearBreak(bar, year, previousYear);
         }
-        bar.date = date;
-        GetText(bar.longDate, texts::kDate, year, month, day);
-        bar.pickDate = bar.longDate;
-        bar.open = record->figure1;
-        bar.high = record->figure2;
-        bar.low = record->figure3;
-        bar.close = record->figure4;
-        bar.volume = record->figure7;
-        bar.baseVolume = record->figure7;
         bars_.push_back(std::move(bar));
     }
 }

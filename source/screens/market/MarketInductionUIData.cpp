@@ -27,8 +27,6 @@ namespace {
 
 using InductionBar = AnalyseInductionUI::InductionBar;
 
-constexpr int32_t kMarketDataMonthText = 10;
-constexpr int32_t kMarketDataYearText = 11;
 constexpr int32_t kMarketDataLotsText = 50;
 constexpr int32_t kMarketDataUsageText = 51;
 constexpr int32_t kMarketDataNetBuyText = 52;
@@ -132,24 +130,8 @@ void MarketTxfInductionUI::LoadChartData() {
         int32_t year = 0, month = 0, day = 0;
         std::sscanf(record->date.c_str(), "%04d%02d%02d", &year, &month, &day);
         InductionBar bar;
-        bar.date = record->date;
-        GetText(bar.shortDate, texts::kMonthDay, month, day);
-        GetText(bar.pickDate, texts::kDate, year, month, day);
-        bar.longDate = bar.pickDate;
-        if (month != previousMonth) {
-            GetText(bar.axisLabel, kMarketDataMonthText, month);
-            if (previousYear > 0 && previousYear != year)
-                GetText(bar.axisLabel, kMarketDataYearText, year);
-        }
-        previousYear = year;
-        previousMonth = month;
-        // The futures row: open, high, low and close, then the volume three places on.
-        bar.open = record->figure1;
-        bar.high = record->figure2;
-        bar.low = record->figure3;
-        bar.close = record->figure4;
-        bar.volume = record->figure7;
-        bar.dayVolume = record->figure7;
+        FillFuturesBar(bar, *record, year, month, day, &IndicatorBar::dayVolume);
+        MarkMonthNumberBreak(bar, year, month, previousYear, previousMonth);
         bars_.push_back(std::move(bar));
     }
     FinishChartData(MarksHeld() ? &center->marrowinHighLowList : nullptr, lastPrice_, kMarketWindowBars);

@@ -10,6 +10,20 @@
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/TextIds.h"
 
+namespace {
+
+constexpr int32_t kTextYear = 11;  // "%04d"
+
+// The bar's date with its month-day text and its whole date, which the pick shows too.
+void SetBarDate(IndicatorBar& bar, const std::string& date, int32_t year, int32_t month, int32_t day) {
+    bar.date = date;
+    GetText(bar.shortDate, texts::kMonthDay, month, day);
+    GetText(bar.longDate, texts::kDate, year, month, day);
+    bar.pickDate = bar.longDate;
+}
+
+}  // namespace
+
 bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month,
                 int32_t IndicatorBar::*recordVolume) {
     const std::string& date = record.date;
@@ -17,11 +31,7 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
         return false;
     year = charts::IntAt(date, 0, 4);
     month = charts::IntAt(date, 4, 2);
-    const int32_t day = charts::IntAt(date, 6, 2);
-    bar.date = date;
-    GetText(bar.shortDate, texts::kMonthDay, month, day);
-    GetText(bar.longDate, texts::kDate, year, month, day);
-    bar.pickDate = bar.longDate;
+    SetBarDate(bar, date, year, month, charts::IntAt(date, 6, 2));
     bar.open = record.open;
     bar.high = record.high;
     bar.low = record.low;
@@ -32,12 +42,35 @@ bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, in
     return true;
 }
 
+void FillFuturesBar(IndicatorBar& bar, const datacenter::TXFCandleData& record, int32_t year, int32_t month,
+                    int32_t day, int32_t IndicatorBar::*recordVolume) {
+    SetBarDate(bar, record.date, year, month, day);
+    // The futures row's columns: open, high, low and close, then the contracts three places on.
+    bar.open = record.figure1;
+    bar.high = record.figure2;
+    bar.low = record.figure3;
+    bar.close = record.figure4;
+    bar.volume = record.figure7;
+    bar.*recordVolume = record.figure7;
+}
+
 void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
                     int32_t& previousMonth) {
     if (month != previousMonth) {
         bar.axisLabel = bar.date.substr(4, 2);
         if (previousYear > 0 && previousYear != year)
             bar.axisLabel = bar.date.substr(0, 4);
+    }
+    previousYear = year;
+    previousMonth = month;
+}
+
+void MarkMonthNumberBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
+                          int32_t& previousMonth) {
+    if (month != previousMonth) {
+        GetText(bar.axisLabel, texts::kCount, month);
+        if (previousYear > 0 && previousYear != year)
+            GetText(bar.axisLabel, kTextYear, year);
     }
     previousYear = year;
     previousMonth = month;

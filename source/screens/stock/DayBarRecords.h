@@ -1,5 +1,5 @@
-// What the panels that chart daily candles share: a candle record read into a bar's texts, prices and volume,
-// the month and year marks of the date axis, and whether a data-centre list belongs to a stock.
+// What the panels that chart daily candles share: a candle or futures record read into a bar's texts, prices
+// and volume, the month and year marks of the date axis, and whether a data-centre list belongs to a stock.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ class CalendarData;
 class CandleChartData;
 class CorporateData;
 class DayPriceVolume;
+class TXFCandleData;
 }  // namespace datacenter
 class GameCenter;
 
@@ -23,6 +24,11 @@ class GameCenter;
 // characters, which the readers skip.
 bool FillDayBar(IndicatorBar& bar, const datacenter::CandleChartData& record, int32_t& year, int32_t& month,
                 int32_t IndicatorBar::*recordVolume = &IndicatorBar::dayVolume);
+
+// The bar of a futures day, week or month record, from the date's fields as its reader took them: the date
+// and its texts, the row's prices and its contracts in `volume` and again in `recordVolume`.
+void FillFuturesBar(IndicatorBar& bar, const datacenter::TXFCandleData& record, int32_t year, int32_t month,
+                    int32_t day, int32_t IndicatorBar::*recordVolume);
 
 // The week and month records' own figures: the five institutional counts and the three directional ones.
 void FillPeriodFigures(IndicatorBar& bar, const datacenter::CandleChartData& record);
@@ -42,6 +48,10 @@ void AppendCalendarEvents(IndicatorBar& bar, const GuardedList<datacenter::Calen
 // the first bar carries its month, never its year.
 void MarkMonthBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
                     int32_t& previousMonth);
+// The same marks written from the date's fields, the month as a plain number: the futures readers take a
+// date field by field, and one they cannot read marks as 0.
+void MarkMonthNumberBreak(IndicatorBar& bar, int32_t year, int32_t month, int32_t& previousYear,
+                          int32_t& previousMonth);
 
 // The week or month records (the list newest first) appended to `bars` oldest first: each bar's texts,
 // prices and volume, its axis mark (a week marks a change of month as the day bars do, a month each change of

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "datacenter/GameCenter.h"
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
 #include "foundation/StringPreset.h"
@@ -50,26 +51,16 @@ int32_t MinutesOfMode(int32_t barMode) {
 // ---------------------------------------------------------------------------------------------------------
 // Readers
 
-void ReadDayBars(Bars& bars, const GuardedList<datacenter::CandleChartData>& records,
-                 const GuardedList<datacenter::CorporateData>* corporate, const std::string& stockNo) {
+void ReadDayBars(Bars& bars, GameCenter& center, const std::string& stockNo) {
     bars.clear();
-    if (!ListIsOf(records, stockNo))
+    if (!ListIsOf(center.candleChartList1, stockNo))
         return;
-    const bool corporateOfStock = corporate && ListIsOf(*corporate, stockNo);
-    int32_t previousYear = 0, previousMonth = 0;
-    for (size_t i = records.Size(); i-- > 0;) {
-        const RefPtr<datacenter::CandleChartData> record = records.At(i);
-        IndicatorBar bar;
-        int32_t year = 0, month = 0;
-        if (!record || !FillDayBar(bar, *record, year, month))
-            continue;
-        MarkMonthBreak(bar, year, month, previousYear, previousMonth);
-        bar.costWeight3 = record->figure20;  // financing net
-        if (const RefPtr<datacenter::CorporateData> corp =
-                corporateOfStock ? corporate->Find(bar.date) : RefPtr<datacenter::CorporateData>())
-            FillCorporateFigures(bar, *corp);
-        bars.push_back(std::move(bar));
-    }
+    DayListJoins joins;
+    joins.corporate = ListIsOf(center.corporateList1, stockNo);
+    joins.priceVolume = false;
+    joins.indicator = false;
+    joins.calendar = false;
+    ::ReadDayBars(bars, center, joins, &IndicatorBar::dayVolume);
 }
 
 void ReadPeriodBars(Bars& bars, int32_t barMode, const GuardedList<datacenter::CandleChartData>& records,

@@ -17,10 +17,10 @@ struct LiveMatch;
 
 namespace datacenter {
 class CandleChartData;
-class CorporateData;
 class FundsNetFlowData;
 class MinK;
 }  // namespace datacenter
+class GameCenter;
 
 namespace kama {
 
@@ -45,9 +45,9 @@ inline constexpr int32_t kPriceTickCount = 6;
 // The lists hold their newest record first; the bars run oldest first. A list named with another stock reads
 // as empty.
 
-// Day bars, with the institutional figures of the same date from `corporate` (null: none).
-void ReadDayBars(Bars& bars, const GuardedList<datacenter::CandleChartData>& records,
-                 const GuardedList<datacenter::CorporateData>* corporate, const std::string& stockNo);
+// Day bars from the centre's day list, with the institutional figures of the same date when its corporate
+// list is the stock's too; the view joins none of the day's other lists.
+void ReadDayBars(Bars& bars, GameCenter& center, const std::string& stockNo);
 // Week (mode 6) or month (mode 7) bars with the records' own institutional and directional figures.
 void ReadPeriodBars(Bars& bars, int32_t barMode, const GuardedList<datacenter::CandleChartData>& records,
                     const std::string& stockNo);

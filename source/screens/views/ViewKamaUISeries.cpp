@@ -29,7 +29,7 @@ void ViewKamaUI::LoadSeries() {
     bool changed = true;
     switch (barMode_) {
         case kama::kModeDay:
-            kama::ReadDayBars(bars_, center->candleChartList1, &center->corporateList1, stockNo);
+            kama::ReadDayBars(bars_, *center, stockNo);
             kama::MergeLiveQuoteOf(bars_, barMode_, stockNo);
             break;
         case kama::kModeWeek:

@@ -15,6 +15,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
 #include "net/SubscribedFuture.h"
+#include "screens/stock/DayBarRecords.h"
 #include "screens/stock/LiveDayQuote.h"
 #include "screens/views/UnitTileKit.h"
 #include "ui/MarketPalette.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int32_t kTextYear = 11;
 constexpr int32_t kTxfUnitTextLots = 50;
-constexpr int32_t kTxfUnitTextMonthDay = 106;
 constexpr int32_t kTextTxfVolume = 113;
 constexpr int32_t kTextFuturesName = 3007;
 constexpr int32_t kTextFeed = 3009;
@@ -250,17 +250,7 @@ void ViewTxfUnitUI::LoadDayBars() {
         if (std::sscanf(record->date.c_str(), "%04d%02d%02d", &year, &month, &day) != 3)
             continue;
         IndicatorBar& bar = bars_.emplace_back();
-        bar.date = record->date;
-        GetText(bar.shortDate, kTxfUnitTextMonthDay, month, day);
-        GetText(bar.longDate, texts::kDate, year, month, day);
-        bar.pickDate = bar.longDate;
-        // The futures row's columns: open, high, low and close, then the volume three places on.
-        bar.open = record->figure1;
-        bar.high = record->figure2;
-        bar.low = record->figure3;
-        bar.close = record->figure4;
-        bar.volume = record->figure7;
-        bar.baseVolume = record->figure7;
+        FillFuturesBar(bar, *record, year, month, day, &IndicatorBar::baseVolume);
         if (period_ != kPeriodMonth && month != previousMonth)
             GetText(bar.axisLabel, texts::kCount, month);
         // A new year's first bar names the year in place of the month.

@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "controls/VCScrollBar.h"
+#include "datacenter/GameCenter.h"
+#include "datacenter/HoldingRecords.h"
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
 #include "foundation/IFileSystem.h"
@@ -92,20 +94,29 @@ charts::LiveMatch Live(int32_t year, int32_t month, int32_t day, float price, fl
 // ---- Readers ----
 
 TEST_F(KamaSeriesTest, DayWeekAndMonthReadersRunOldestFirstWithTheirLabels) {
-    GuardedList<datacenter::CandleChartData> records;
+    GameCenter center{nullptr};
+    GuardedList<datacenter::CandleChartData>& records = center.candleChartList1;
     records.name = "2330";
     // Newest first, as the reply reader files them.
     for (const char* date : {"20240105", "20231229", "short"})
         records.Add(DayRecord(date, 10.0f, 100));
-    GuardedList<datacenter::CorporateData> corporate;
     RefPtr<datacenter::CorporateData> figures = MakeRef<datacenter::CorporateData>();
     figures->date = "20240105";
     figures->figure45 = 7;
     figures->figure1 = 3;
-    corporate.Add(figures);
+    center.corporateList1.Add(figures);
+    // The day's price levels are there but the view does not chart them.
+    RefPtr<datacenter::DayPriceVolume> levels = MakeRef<datacenter::DayPriceVolume>();
+    levels->date = "20240105";
+    RefPtr<datacenter::PriceVolume> level = MakeRef<datacenter::PriceVolume>();
+    level->priceText = "10.00";
+    level->price = 10.0f;
+    level->volume = 50;
+    levels->priceVolumes.Add(level);
+    center.dayPriceVolumeList.Add(levels);
 
     kama::Bars bars;
-    kama::ReadDayBars(bars, records, &corporate, "2330");
+    kama::ReadDayBars(bars, center, "2330");
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars[0].date, "20231229");
     EXPECT_EQ(bars[1].shortDate, "01/05");
@@ -116,6 +127,13 @@ TEST_F(KamaSeriesTest, DayWeekAndMonthReadersRunOldestFirstWithTheirLabels) {
     EXPECT_EQ(bars[1].screenCount1, 7);
     EXPECT_EQ(bars[1].costWeight1, 3);
     EXPECT_EQ(bars[0].screenCount1, 0);
+    EXPECT_TRUE(bars[1].points.empty());
+
+    // A corporate list of another stock adds nothing.
+    center.corporateList1.name = "2317";
+    kama::ReadDayBars(bars, center, "2330");
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[1].screenCount1, 0);
 
     kama::ReadPeriodBars(bars, kama::kModeWeek, records, "2330");
     ASSERT_EQ(bars.size(), 2u);
@@ -127,7 +145,7 @@ TEST_F(KamaSeriesTest, DayWeekAndMonthReadersRunOldestFirstWithTheirLabels) {
     EXPECT_EQ(bars[1].axisLabel, "2024");
 
     // Another stock's list reads as empty.
-    kama::ReadDayBars(bars, records, &corporate, "2317");
+    kama::ReadDayBars(bars, center, "2317");
     EXPECT_TRUE(bars.empty());
 }
 
@@ -186,13 +204,13 @@ TEST_F(KamaSeriesTest, LiveMergeFoldsTodayIntoDayWeekAndMonthBars) {
         {"minute mode", kama::kModeMinute1, "20250108", {2025, 1, 8}, 1, 500, 11.0f},
     };
     for (const Case& c : cases) {
-        GuardedList<datacenter::CandleChartData> records;
+        GameCenter center{nullptr};
         RefPtr<datacenter::CandleChartData> record = DayRecord(c.barDate, 10.0f, 500);
         record->high = 11.0f;
         record->low = 9.5f;
-        records.Add(record);
+        center.candleChartList1.Add(record);
         kama::Bars bars;
-        kama::ReadDayBars(bars, records, nullptr, "");
+        kama::ReadDayBars(bars, center, "");
         const charts::LiveMatch live =
             Live(c.liveDay[0], c.liveDay[1], c.liveDay[2], 10.2f, 10.5f, 9.8f, 300);
         for (int repeat = 0; repeat < 2; ++repeat) {
