@@ -241,8 +241,8 @@ void ViewTxfUnitUI::LoadDayBars() {
                                                          : period_ == kPeriodWeek ? center->txfCandleList2
                                                                                   : center->txfCandleList3;
     int32_t previousYear = -1, previousMonth = -1;
-    const size_t count = list.Size();
-    for (size_t i = 0; i < count; ++i) {
+    // The list holds the reply's rows newest first; the chart runs oldest first, the live quote on the newest.
+    for (size_t i = list.Size(); i-- > 0;) {
         const RefPtr<GameCenter::TXFCandleData> record = list.At(i);
         if (!record)
             continue;

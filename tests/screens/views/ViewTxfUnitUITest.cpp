@@ -98,7 +98,8 @@ TEST_F(ViewTxfUnitUITest, ALiveMatchLandsOnTheSlotCountedFrom0845AndShowsOnlyIts
 }
 
 TEST_F(ViewTxfUnitUITest, DayBarsLabelTheirMonthsAndANewYearsFirstBarTheYear) {
-    for (const char* date : {"20251127", "20251201", "20251231", "20260102", "20260105"})
+    // The lists hold the service's rows as they came, newest first.
+    for (const char* date : {"20260105", "20260102", "20251231", "20251201", "20251127"})
         center.txfCandleList1.Add(Candle(date, 17000, 10));
     unittile::g_now = unittile::MarketTime(8, 40);  // nothing live merged yet
     ViewTxfUnitUI* tile = UnitWithPeriod(ViewUnitUI::kPeriodDay);
@@ -109,12 +110,13 @@ TEST_F(ViewTxfUnitUITest, DayBarsLabelTheirMonthsAndANewYearsFirstBarTheYear) {
     EXPECT_EQ(Text(11, 2026), "2026");
     const IndicatorBar& first = tile->GetBars().front();
     EXPECT_EQ(first.pickDate, "2025/11/27");
+    EXPECT_EQ(tile->GetBars().back().pickDate, "2026/01/05") << "the newest bar last, where the live quote goes";
     EXPECT_FLOAT_EQ(first.open, 16995.0f);
     EXPECT_FLOAT_EQ(first.high, 17010.0f);
     EXPECT_EQ(first.volume, 10);
 
     // A month list labels only the years, after its first.
-    for (const char* date : {"20251101", "20251201", "20260101"})
+    for (const char* date : {"20260101", "20251201", "20251101"})
         center.txfCandleList3.Add(Candle(date, 17000, 10));
     tile->SelectPeriod(ViewUnitUI::kPeriodMonth);
     tile->ReloadSeries();
