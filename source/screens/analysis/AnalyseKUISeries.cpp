@@ -109,8 +109,12 @@ void AnalyseKUI::ReadDayBars() {
     GameCenter* center = GameCenter::Instance();
     const std::string stockNo = StockNo();
     if (center && ListIsOf(center->candleChartList1, stockNo)) {
+        // A list still holding another stock's reply joins nothing onto this stock's days.
         DayListJoins joins;
         joins.corporate = ListIsOf(center->corporateList1, stockNo);
+        joins.priceVolume = ListIsOf(center->dayPriceVolumeList, stockNo);
+        joins.indicator = ListIsOf(center->indicatorList, stockNo);
+        joins.calendar = ListIsOf(center->stockCalendarList, stockNo);
         const bool restore = restoreButton_ && restoreButton_->down;
         ::ReadDayBars(bars_, *center, joins, &IndicatorBar::dayVolume, [&](IndicatorBar& bar) {
             if (restore)

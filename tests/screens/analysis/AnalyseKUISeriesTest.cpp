@@ -115,6 +115,19 @@ TEST_F(AnalyseKUISeriesTest, DayBarsTakeRestoredPricesFiguresProfileAndEventsOfT
     EXPECT_EQ(middle.values, (std::vector<int32_t>{0}));
     EXPECT_EQ(panel->bars_[2].values, (std::vector<int32_t>{0}));
     EXPECT_EQ(panel->bars_[2].points, (std::vector<std::pair<float, float>>{{53.0f, 5.0f}, {52.5f, 9.0f}}));
+
+    // Lists still holding another stock's replies join nothing onto this stock's days.
+    for (GuardedListBase* list : std::initializer_list<GuardedListBase*>{
+             &center.corporateList1, &center.stockCalendarList, &center.dayPriceVolumeList}) {
+        GuardedListLock lock(*list);
+        list->name = "2317";
+    }
+    panel->restoreButton_->down = false;
+    panel->LoadSeries();
+    ASSERT_EQ(panel->bars_.size(), 3u);
+    EXPECT_EQ(panel->bars_[1].costWeight1, 0);
+    EXPECT_TRUE(panel->bars_[0].values.empty());
+    EXPECT_TRUE(panel->bars_[2].points.empty());
 }
 
 TEST_F(AnalyseKUISeriesTest, MinuteBarsReadTheirKeysAddUpTheDayAndIgnoreAnotherStocksList) {
