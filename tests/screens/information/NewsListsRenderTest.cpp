@@ -191,7 +191,7 @@ TEST_P(NewsListsRenderTest, TheNewsPageAndTheCalendarPanelsLieInTheirAreas) {
     scene.Manager()->Update(0.0f);
     FillResearch();
     daily->LoadItems();
-    ASSERT_NO_FATAL_FAILURE(Check(scene, daily, "daily", c, {"ItemListPanel", "GridPanel"}));
+    ASSERT_NO_FATAL_FAILURE(Check(scene, daily, "stock-daily", c, {"ItemListPanel", "GridPanel"}));
     daily->Close();
     scene.Manager()->Update(0.0f);
 }
