@@ -39,7 +39,7 @@
 // and sell counts adding up to the volume, the large orders lots within them, the net funds their difference.
 // Bonds: one maturity, conversion price and five-day volume per bond on the Hollin table and the bond list, days
 // to maturity from the clock's day within the bond's life, no negative counts, volumes summed from the bond's
-// days, the close its newest day's, the parity from its stock's reference, no bond of an ETF, its days from its
+// days, the close its newest day's, the parity from its stock's close of that day, no bond of an ETF, its days from its
 // listing day on, no day nor trade of a bond not listed yet; the stage lists naming those bonds with the same terms and lot counts that are never
 // negative.
 'use strict';
@@ -1434,122 +1434,126 @@ function register({ check, request, control, sim, spawnSimulator, exited, ca, Pe
         const switched = await control(ports, 'POST', '/service/market', { path: scope, on: true });
         assert.equal(switched.status, 200, JSON.stringify(switched.json));
         try {
-            const auth = await request(ports.https, `${scope}HollinApi/auth`, { secure: true, method: 'POST',
-                body: new URLSearchParams({ appId: '1234567890123', appSecret: '9d5b1f7c3a0e8264f6b2d8a4c0e61f3b' })
-                    .toString(), headers: FORM });
-            const hollin = JSON.parse(auth.body.toString()).token;
-            const overall = await request(ports.https, `${scope}HollinApi/api/logic/overall`, { secure: true,
-                headers: { Authorization: `Bearer ${hollin}` } });
-            const bonds = JSON.parse(overall.body.toString()).data;
-            const list = new Map((await data('data/BU1-10037b')).map((row) => [row[0], row]));
-            const table = new Map((await data('data/BU25-14693b')).map((row) => [row[0], row]));
-            assert.ok(bonds.length > 3);
-            for (const row of list.values()) {
-                assert.ok(table.has(row[1]) && !ETFS.includes(row[1]), `${row[0]} is a bond of a listed stock`);
-                assert.equal(row.length, 34, row[0]);
-            }
-            const today = new Date(`${(await data('isTradingDay')).date ?? ''}T00:00:00Z`);
-            for (const b of bonds) {
-                const id = b['可轉債代號'];
-                const at = (text) => `${id} ${text}`;
-                const row = list.get(id);
-                assert.ok(row, at('in the bond list'));
-                assert.equal(row[21], b['到期日期'].replace(/-/g, '/'), at('one maturity'));
-                assert.equal(row[12], b['參考價'], at('one conversion price'));
-                assert.equal(row[26], (Number(b['五日成交']) / 5).toFixed(2), at('the five-day average volume'));
-                const listed = new Date(`${b['主辦券商']}T00:00:00Z`);
-                const maturity = new Date(`${b['到期日期']}T00:00:00Z`);
-                for (const day of [listed, maturity, new Date(`${b['賣回日期']}T00:00:00Z`)]) {
-                    assert.ok(calendar.isTradingDate(day.getTime()), at(`${day.toISOString()} is a trading day`));
+            // While the session trades and once it has closed (the bond's and its stock's days then end on it).
+            for (const time of ['2026-12-14 10:30:30', '2026-12-14 14:00']) {
+                assert.equal((await control(ports, 'POST', '/clock', { time })).status, 200);
+                const auth = await request(ports.https, `${scope}HollinApi/auth`, { secure: true, method: 'POST',
+                    body: new URLSearchParams({ appId: '1234567890123', appSecret: '9d5b1f7c3a0e8264f6b2d8a4c0e61f3b' })
+                        .toString(), headers: FORM });
+                const hollin = JSON.parse(auth.body.toString()).token;
+                const overall = await request(ports.https, `${scope}HollinApi/api/logic/overall`, { secure: true,
+                    headers: { Authorization: `Bearer ${hollin}` } });
+                const bonds = JSON.parse(overall.body.toString()).data;
+                const list = new Map((await data('data/BU1-10037b')).map((row) => [row[0], row]));
+                const table = new Map((await data('data/BU25-14693b')).map((row) => [row[0], row]));
+                assert.ok(bonds.length > 3);
+                for (const row of list.values()) {
+                    assert.ok(table.has(row[1]) && !ETFS.includes(row[1]), `${row[0]} is a bond of a listed stock`);
+                    assert.equal(row.length, 34, row[0]);
                 }
-                const left = Number(b['剩餘天數']);
-                assert.equal(left, Math.round((maturity - today) / 86400000), at('days to maturity'));
-                // The bond pages show the listing-board date, else the packed date, as the expiry: the maturity.
-                const shown = b['掛牌日期'] ?? b['資料日期'].replace(/^([0-9]{4})([0-9]{2})([0-9]{2})$/, '$1-$2-$3');
-                assert.equal(shown, b['到期日期'], at('the expiry shown is the maturity'));
-                assert.ok(left >= 0 && left <= (maturity - listed) / 86400000, at('days within the life'));
-                for (const key of ['轉換張數', '轉換股數', '五日成交', '二十日成交']) assert.ok(Number(b[key]) >= 0, at(key));
-                const days = await data(`data/BU1-10001a/${id}/30`);
-                const volumes = days.map((d) => Number(d[7]));
-                assert.equal(Number(b['五日成交']), volumes.slice(-5).reduce((x, y) => x + y, 0), at('five days summed'));
-                assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
-                assert.ok(Number(b['二十日成交']) >= Number(b['五日成交']), at('twenty days hold the five'));
-                assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
-                // Its five- and twenty-day changes are its closes', in per cent.
-                const closeBack = (back) => Number(days[days.length - 1 - back][6]);
-                for (const [key, back] of [['五日漲幅', 5], ['二十日漲幅', 20]]) {
-                    assert.equal(b[key], ((closeBack(0) / closeBack(back) - 1) * 100).toFixed(2), at(key));
+                const today = new Date(`${(await data('isTradingDay')).date ?? ''}T00:00:00Z`);
+                for (const b of bonds) {
+                    const id = b['可轉債代號'];
+                    const at = (text) => `${id} ${text}`;
+                    const row = list.get(id);
+                    assert.ok(row, at('in the bond list'));
+                    assert.equal(row[21], b['到期日期'].replace(/-/g, '/'), at('one maturity'));
+                    assert.equal(row[12], b['參考價'], at('one conversion price'));
+                    assert.equal(row[26], (Number(b['五日成交']) / 5).toFixed(2), at('the five-day average volume'));
+                    const listed = new Date(`${b['主辦券商']}T00:00:00Z`);
+                    const maturity = new Date(`${b['到期日期']}T00:00:00Z`);
+                    for (const day of [listed, maturity, new Date(`${b['賣回日期']}T00:00:00Z`)]) {
+                        assert.ok(calendar.isTradingDate(day.getTime()), at(`${day.toISOString()} is a trading day`));
+                    }
+                    const left = Number(b['剩餘天數']);
+                    assert.equal(left, Math.round((maturity - today) / 86400000), at('days to maturity'));
+                    // The bond pages show the listing-board date, else the packed date, as the expiry: the maturity.
+                    const shown = b['掛牌日期'] ?? b['資料日期'].replace(/^([0-9]{4})([0-9]{2})([0-9]{2})$/, '$1-$2-$3');
+                    assert.equal(shown, b['到期日期'], at('the expiry shown is the maturity'));
+                    assert.ok(left >= 0 && left <= (maturity - listed) / 86400000, at('days within the life'));
+                    for (const key of ['轉換張數', '轉換股數', '五日成交', '二十日成交']) assert.ok(Number(b[key]) >= 0, at(key));
+                    const days = await data(`data/BU1-10001a/${id}/30`);
+                    const volumes = days.map((d) => Number(d[7]));
+                    assert.equal(Number(b['五日成交']), volumes.slice(-5).reduce((x, y) => x + y, 0), at('five days summed'));
+                    assert.equal(Number(b['二十日成交']), volumes.slice(-20).reduce((x, y) => x + y, 0), at('twenty days'));
+                    assert.ok(Number(b['二十日成交']) >= Number(b['五日成交']), at('twenty days hold the five'));
+                    assert.equal(b['收盤價'], days[days.length - 1][6], at('close of its newest day'));
+                    // Its five- and twenty-day changes are its closes', in per cent.
+                    const closeBack = (back) => Number(days[days.length - 1 - back][6]);
+                    for (const [key, back] of [['五日漲幅', 5], ['二十日漲幅', 20]]) {
+                        assert.equal(b[key], ((closeBack(0) / closeBack(back) - 1) * 100).toFixed(2), at(key));
+                    }
+                    // Day by day the bond follows its stock: its premium over the larger of its parity and the floor
+                    // of 98 moves less than a point from one traded day to the next.
+                    const stockDays = await data(`data/BU1-10001a/${b['標的股代號']}/30`);
+                    const closes = new Map(stockDays.map((d) => [d[0], Number(d[6])]));
+                    const premiums = days.map((d) => Number(d[6])
+                        - Math.max(98, (100 * closes.get(d[0])) / Number(b['參考價'])));
+                    premiums.slice(1).forEach((premium, k) => assert.ok(Math.abs(premium - premiums[k]) < 0.9,
+                        at(`premium ${premiums[k].toFixed(2)} on ${days[k][0]}, ${premium.toFixed(2)} the day after`)));
+                    // The parity is from the stock's newest close, of the same day as the bond's close: the day
+                    // before the quotes' day while the session trades, that day once it has closed.
+                    assert.equal(stockDays[stockDays.length - 1][0], days[days.length - 1][0], at('one newest day'));
+                    near(Number(b['轉換價值']), (100 * Number(stockDays[stockDays.length - 1][6])) / Number(b['參考價']),
+                        0.0001, at('parity'), 0.006);
                 }
-                // Day by day the bond follows its stock: its premium over the larger of its parity and the floor
-                // of 98 moves less than a point from one traded day to the next.
-                // Once the session has closed the stock's days end on the quotes' day and the bond's on the day
-                // before: more of the stock's days cover all of the bond's.
-                const stockDays = await data(`data/BU1-10001a/${b['標的股代號']}/40`);
-                const closes = new Map(stockDays.map((d) => [d[0], Number(d[6])]));
-                const premiums = days.map((d) => Number(d[6])
-                    - Math.max(98, (100 * closes.get(d[0])) / Number(b['參考價'])));
-                premiums.slice(1).forEach((premium, k) => assert.ok(Math.abs(premium - premiums[k]) < 0.9,
-                    at(`premium ${premiums[k].toFixed(2)} on ${days[k][0]}, ${premium.toFixed(2)} the day after`)));
-                // The parity is from the stock's reference, the close of the day before the quotes' day.
-                const [stock] = await data('stock/quote', 'POST', { symbols: [b['標的股代號']] });
-                const reference = Number(stock.price) + (stock.spreadType === '0' ? 1 : -1) * Number(stock.pxSpread);
-                near(Number(b['轉換價值']), (100 * reference) / Number(b['參考價']), 0.0001, at('parity'), 0.006);
-            }
-            // A bond of the list not listed by the clock's day (no listing date, or a later one) has no day and no
-            // trade; a listed one has days, none before its listing.
-            const day = today.toISOString().slice(0, 10).replace(/-/g, '');
-            let unlisted = 0;
-            let newest = null;
-            for (const row of list.values()) {
-                const listing = row[19].replace(/\//g, '');
-                const days = await data(`data/BU1-10001a/${row[0]}/30`);
-                const [trade] = await data('stock/match', 'POST', { symbols: [row[0]] });
-                // The trade names the limits and the reference that its change is taken against: the bond
-                // pages read a bond's change from its price and that reference.
-                const [up, down, reference] = (trade.bullBearRefPx ?? '').split(',').map(Number);
-                assert.ok(down < reference && reference < up, `${row[0]} limits ${trade.bullBearRefPx}`);
-                assert.equal(trade.change, (Number(trade.price) - reference).toFixed(2), `${row[0]} change`);
-                if (listing !== '' && listing <= day) {
-                    assert.ok(days.length > 0 && days.every((d) => d[0] >= listing), `${row[0]} trades from ${listing}`);
-                    if (!newest || listing > newest.listing) newest = { id: row[0], listing };
-                } else {
-                    unlisted += 1;
-                    assert.deepEqual([days.length, trade.volume], [0, '0'], `${row[0]} not listed: no day, no trade`);
+                // A bond of the list not listed by the clock's day (no listing date, or a later one) has no day and no
+                // trade; a listed one has days, none before its listing.
+                const day = today.toISOString().slice(0, 10).replace(/-/g, '');
+                let unlisted = 0;
+                let newest = null;
+                for (const row of list.values()) {
+                    const listing = row[19].replace(/\//g, '');
+                    const days = await data(`data/BU1-10001a/${row[0]}/30`);
+                    const [trade] = await data('stock/match', 'POST', { symbols: [row[0]] });
+                    // The trade names the limits and the reference that its change is taken against: the bond
+                    // pages read a bond's change from its price and that reference.
+                    const [up, down, reference] = (trade.bullBearRefPx ?? '').split(',').map(Number);
+                    assert.ok(down < reference && reference < up, `${row[0]} limits ${trade.bullBearRefPx}`);
+                    assert.equal(trade.change, (Number(trade.price) - reference).toFixed(2), `${row[0]} change`);
+                    if (listing !== '' && listing <= day) {
+                        assert.ok(days.length > 0 && days.every((d) => d[0] >= listing), `${row[0]} trades from ${listing}`);
+                        if (!newest || listing > newest.listing) newest = { id: row[0], listing };
+                    } else {
+                        unlisted += 1;
+                        assert.deepEqual([days.length, trade.volume], [0, '0'], `${row[0]} not listed: no day, no trade`);
+                    }
                 }
-            }
-            assert.ok(unlisted > 0, 'the list has a bond in its bidding');
-            // Asked for more days than it has traded, the bond listed last has fewer, the first its listing day.
-            const all = await data(`data/BU1-10001a/${newest.id}/999`);
-            assert.ok(all.length < 999 && all[0][0] === newest.listing,
-                `${newest.id} listed ${newest.listing}: ${all.length} days from ${all[0]?.[0]}`);
-            // The stage lists name bonds of the table with their terms: the conversion price, parity and maturity
-            // of the table, lot counts that are never negative, the outstanding within the issue and the share
-            // converted the rest of it.
-            const orvathAuth = await request(ports.https, `${scope}OrvathApi/auth`, { secure: true, method: 'POST',
-                body: new URLSearchParams({ appId: '1234567890123', appSecret: 'q7m2x9k4w1z8v3n6p0r5t2y7u4s9j1h6' })
-                    .toString(), headers: FORM });
-            const orvath = JSON.parse(orvathAuth.body.toString()).token;
-            const byId = new Map(bonds.map((b) => [b['可轉債代號'], b]));
-            for (const code of ['A101', 'A102', 'A103', 'A104', 'A105', 'A106', 'A107', 'A108', 'A109']) {
-                const reply = await request(ports.https, `${scope}OrvathApi/api/logic/strategy/${code}`, { secure: true,
-                    headers: { Authorization: `Bearer ${orvath}` } });
-                const items = JSON.parse(reply.body.toString()).data;
-                assert.ok(items.length >= 2, `${code} lists bonds`);
-                for (const item of items) {
-                    const at = (text) => `${code} ${item['可轉債代號']} ${text}`;
-                    const b = byId.get(item['可轉債代號']);
-                    assert.ok(b, at('is a bond of the table'));
-                    assert.deepEqual([item['標的股代號'], item['可轉債名稱']], [b['標的股代號'], b['可轉債名稱']], at('its stock and name'));
-                    assert.equal(item['漲跌'], b['參考價'], at('conversion price'));
-                    assert.equal(item['轉換價值'], b['轉換價值'], at('parity'));
-                    assert.deepEqual([item['上市日期'], item['主辦券商']], [b['到期日期'], b['主辦券商']], at('maturity and listing'));
-                    const [traded, issued, left] = ['成交張數', '發行張數', '剩餘張數'].map((k) => Number(item[k]));
-                    assert.ok(traded >= 0 && issued > 0 && left >= 0 && left <= issued, at(`counts ${traded} ${issued} ${left}`));
-                    near(Number(item['轉換率']), (issued - left) / issued, 0, at('share converted'), 0.00006);
-                    near(Number(item['溢價率']), (Number(b['收盤價']) / Number(b['轉換價值']) - 1) * 100, 0, at('premium'), 0.02);
+                assert.ok(unlisted > 0, 'the list has a bond in its bidding');
+                // Asked for more days than it has traded, the bond listed last has fewer, the first its listing day.
+                const all = await data(`data/BU1-10001a/${newest.id}/999`);
+                assert.ok(all.length < 999 && all[0][0] === newest.listing,
+                    `${newest.id} listed ${newest.listing}: ${all.length} days from ${all[0]?.[0]}`);
+                // The stage lists name bonds of the table with their terms: the conversion price, parity and maturity
+                // of the table, lot counts that are never negative, the outstanding within the issue and the share
+                // converted the rest of it.
+                const orvathAuth = await request(ports.https, `${scope}OrvathApi/auth`, { secure: true, method: 'POST',
+                    body: new URLSearchParams({ appId: '1234567890123', appSecret: 'q7m2x9k4w1z8v3n6p0r5t2y7u4s9j1h6' })
+                        .toString(), headers: FORM });
+                const orvath = JSON.parse(orvathAuth.body.toString()).token;
+                const byId = new Map(bonds.map((b) => [b['可轉債代號'], b]));
+                for (const code of ['A101', 'A102', 'A103', 'A104', 'A105', 'A106', 'A107', 'A108', 'A109']) {
+                    const reply = await request(ports.https, `${scope}OrvathApi/api/logic/strategy/${code}`, { secure: true,
+                        headers: { Authorization: `Bearer ${orvath}` } });
+                    const items = JSON.parse(reply.body.toString()).data;
+                    assert.ok(items.length >= 2, `${code} lists bonds`);
+                    for (const item of items) {
+                        const at = (text) => `${code} ${item['可轉債代號']} ${text}`;
+                        const b = byId.get(item['可轉債代號']);
+                        assert.ok(b, at('is a bond of the table'));
+                        assert.deepEqual([item['標的股代號'], item['可轉債名稱']], [b['標的股代號'], b['可轉債名稱']], at('its stock and name'));
+                        assert.equal(item['漲跌'], b['參考價'], at('conversion price'));
+                        assert.equal(item['轉換價值'], b['轉換價值'], at('parity'));
+                        assert.deepEqual([item['上市日期'], item['主辦券商']], [b['到期日期'], b['主辦券商']], at('maturity and listing'));
+                        const [traded, issued, left] = ['成交張數', '發行張數', '剩餘張數'].map((k) => Number(item[k]));
+                        assert.ok(traded >= 0 && issued > 0 && left >= 0 && left <= issued, at(`counts ${traded} ${issued} ${left}`));
+                        near(Number(item['轉換率']), (issued - left) / issued, 0, at('share converted'), 0.00006);
+                        near(Number(item['溢價率']), (Number(b['收盤價']) / Number(b['轉換價值']) - 1) * 100, 0, at('premium'), 0.02);
+                    }
                 }
             }
         } finally {
+            await control(ports, 'POST', '/clock', { time: '' });
             await control(ports, 'POST', '/service/reset', { path: scope });
             token = null;
         }

@@ -13,6 +13,7 @@
 'use strict';
 
 const bondTerms = require('./bondTerms');
+const clock = require('./marketClock');
 const stockQuotes = require('./stockQuotes');
 const { generator } = require('./seeded');
 
@@ -51,12 +52,12 @@ function bondPrice(stockPrice, conversion, premium) {
 
 // The bond's own day bars, oldest first: the stock's days from the bond's listing on, less the untraded day,
 // each bar the stock's bar through the day's premium. `count` newest stock days are looked at.
-function dayBars(bond, count) {
+function dayBars(bond, count, ms = clock.now()) {
     if (IN_BIDDING.has(bond)) return [];
     const stock = bond.slice(0, 4);
     const listing = LISTING.get(bond);
     const asked = Math.max(0, listing ? count : Math.min(count, BOND_DAYS));
-    const days = stockQuotes.dayBars(stock, asked).filter((day) => !listing || day.date >= listing);
+    const days = stockQuotes.dayBars(stock, asked, ms).filter((day) => !listing || day.date >= listing);
     const conversion = conversionPrice(bond);
     const out = [];
     days.forEach((day, i) => {
@@ -70,9 +71,18 @@ function dayBars(bond, count) {
     return out;
 }
 
+// The bond's K-line days, oldest first: its days before the quotes' day and, once that day's session has closed,
+// the day itself from its minutes, as its stock's K-line (stockQuotes.klineDays) ends on it.
+function klineDays(bond, count, ms = clock.now()) {
+    const closed = count > 0 && stockQuotes.sessionClosed(ms) ? quoteModel(bond, ms) : null;
+    if (!closed || closed.suspended) return dayBars(bond, count, ms);
+    return [...dayBars(bond, count - 1, ms), { date: closed.date, open: closed.open, high: closed.high,
+        low: closed.low, close: closed.last, volume: closed.totalVolume }];
+}
+
 // The rows of BU1-10001a for a bond, in the wide form the stocks' rows have.
 function dayRows(bond, count) {
-    return dayBars(bond, count).map((bar) => {
+    return klineDays(bond, count).map((bar) => {
         const random = generator(`BU1-10001a/${bond}/${bar.date}`);
         const cells = Array.from({ length: WIDE_CELLS }, () => String(Math.floor(random() * 1000)));
         cells[0] = bar.date;
@@ -89,7 +99,7 @@ function dayRows(bond, count) {
 function quoteModel(bond, ms) {
     if (!isBond(bond)) return null;
     const stock = stockQuotes.model(bond.slice(0, 4), ms);
-    const newest = dayBars(bond, 1);
+    const newest = dayBars(bond, 1, ms);
     const conversion = conversionPrice(bond);
     const reference = newest.length ? newest[newest.length - 1].close
         : bondPrice(stock.reference, conversion, premiumOn(bond, 'reference'));
@@ -119,4 +129,4 @@ function quoteModel(bond, ms) {
     };
 }
 
-module.exports = { isBond, dayBars, dayRows, quoteModel, conversionPrice, BOND_DAYS, UNTRADED_BACK };
+module.exports = { isBond, dayBars, klineDays, dayRows, quoteModel, conversionPrice, BOND_DAYS, UNTRADED_BACK };

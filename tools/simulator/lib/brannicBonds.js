@@ -97,7 +97,8 @@ function marketBond([id, listed], ms = marketClock.now()) {
     const stock = id.slice(0, 4);
     const preset = stockQuotes.presetTable().get(stock);
     const conversion = bondPanels.conversionPrice(id);
-    const bars = bondPanels.dayBars(id, 62);
+    // The bond's K-line days and its stock's newest close: once the session has closed both end on its day.
+    const bars = bondPanels.klineDays(id, 62, ms);
     const closes = bars.map((bar) => bar.close);
     const close = closes[closes.length - 1] ?? 0;
     const change = (days) => (closes.length > days ? close / closes[closes.length - 1 - days] - 1 : 0);
@@ -112,7 +113,7 @@ function marketBond([id, listed], ms = marketClock.now()) {
     const issuedLots = Number(terms[6]) * 1000;  // hundred millions of NT$100,000 bonds
     return { id, stock, stockName: preset?.name ?? '', name: `${preset?.name ?? ''}${id.slice(4) === '6' ? '六' : '七'}`,
         listed, maturity, put: addYears(listed, 3), putPrice: terms[14], conversion, close,
-        parity: (100 * stockQuotes.model(stock).reference) / conversion, daysLeft, outstanding,
+        parity: (100 * stockQuotes.lastClose(stock, ms)) / conversion, daysLeft, outstanding,
         converted: Math.round((issuedLots * (100 - outstanding)) / 100), five: volume(5), twenty: volume(20),
         changes: [change(5), change(20), change(60)], terms };
 }

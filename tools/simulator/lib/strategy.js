@@ -111,7 +111,7 @@ function marketStage(code) {
         const issued = Number(b.terms[6]) * 1000;
         const outstanding = Math.round((issued * b.outstanding) / 100);
         const premium = b.parity > 0 ? (b.close / b.parity - 1) * 100 : 0;
-        const days = bondPanels.dayBars(b.id, 20);
+        const days = bondPanels.klineDays(b.id, 20);
         return stageBond(b.id, b.stock, b.stockName, { 10006: slash(b.terms[15]), 10007: slash(b.terms[16]),
             10008: slash(b.terms[17]), 10009: slash(b.terms[18]), 10010: b.listed, 10011: b.maturity,
             10012: premium.toFixed(2), 10013: b.conversion.toFixed(2), 10015: b.conversion.toFixed(2),
