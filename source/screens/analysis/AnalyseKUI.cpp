@@ -16,6 +16,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/DayBarRecords.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -45,13 +46,6 @@ int32_t Right(const VisualComponent* control) {
 void ClearViewer(VCHTMLViewer* viewer) {
     viewer->source.clear();
     viewer->Reformat(false, 0);
-}
-
-// "yyyy/mm/dd..." as the picker's date key "yyyymmdd"; empty for a shorter text.
-std::string DateKeyOf(const std::string& date) {
-    if (date.size() < 10)
-        return {};
-    return date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
 }
 
 }  // namespace

@@ -80,12 +80,9 @@ void AnalyseKUI::LoadSeries() {
         ShowLastBarLegend();
     }
 
-    seriesHigh_ = 0.0f;
-    seriesLow_ = 99999.0f;
-    for (const IndicatorBar& bar : bars_) {
-        seriesHigh_ = std::max(seriesHigh_, bar.high);
-        seriesLow_ = std::min(seriesLow_, bar.low);
-    }
+    const SeriesRange range = SeriesHighLow(bars_);
+    seriesHigh_ = range.high;
+    seriesLow_ = range.low;
 
     const int32_t count = static_cast<int32_t>(bars_.size());
     stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);

@@ -18,6 +18,7 @@
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/ButtonRow.h"
+#include "screens/stock/DayBarRecords.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -76,13 +77,6 @@ void DrawShifted(VisualComponent* control, const VisualComponent& row, int32_t d
     control->Draw();
     control->left -= dx;
     control->visible = wasVisible;
-}
-
-// "yyyy/mm/dd..." reduced to the picker's date key "yyyymmdd"; empty when the text is shorter.
-std::string DateKeyOf(const std::string& date) {
-    if (date.size() < 10)
-        return {};
-    return date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
 }
 
 }  // namespace
@@ -701,19 +695,12 @@ void ViewDetailUI::ApplyDateRange(const std::string& startKey, const std::string
     startEdit_->SetText(startKey);
     endEdit_->SetText(endKey);
     // Minute bars share their day: the range runs from the first bar of the start day to the last of the end day.
-    int32_t first = -1;
-    int32_t last = -1;
-    for (int32_t i = 0; i < static_cast<int32_t>(bars_.size()); ++i) {
-        const std::string key = DateKeyOf(bars_[static_cast<size_t>(i)].pickDate);
-        if (first < 0 && key == startKey)
-            first = i;
-        if (key == endKey)
-            last = i;
-    }
+    const DaySpan span = FindDaySpan(
+        bars_, [](const IndicatorBar& bar) { return DateKeyOf(bar.pickDate); }, startKey, endKey);
     // A range that matches no bar, or ends before it starts, keeps the window as it is.
-    if (first < 0 || last < first)
+    if (span.first < 0 || span.last < span.first)
         return;
-    stack_.ShowRange(first, last, static_cast<int32_t>(bars_.size()), chartPanel_->width);
+    stack_.ShowRange(span.first, span.last, static_cast<int32_t>(bars_.size()), chartPanel_->width);
     guideScrollBar_->max = scrollBar0_->max;
     guideScrollBar_->position = scrollBar0_->position;
     ComputeScales();

@@ -59,12 +59,9 @@ void ViewDetailUI::RebuildBars() {
         ShowLatestLegends();
     }
 
-    guideTop_ = 0.0f;
-    guideBottom_ = 99999.0f;
-    for (const IndicatorBar& bar : bars_) {
-        guideTop_ = std::max(guideTop_, bar.high);
-        guideBottom_ = std::min(guideBottom_, bar.low);
-    }
+    const SeriesRange range = SeriesHighLow(bars_);
+    guideTop_ = range.high;
+    guideBottom_ = range.low;
     if (guideTop_ <= guideBottom_) {
         // A series that never moved (a suspended or limit-locked stock) still needs a range to draw in.
         const float pad = guideTop_ > 0.0f ? guideTop_ * 0.01f : 1.0f;
