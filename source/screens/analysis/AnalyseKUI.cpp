@@ -16,6 +16,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/DateRangePick.h"
 #include "screens/stock/DayBarRecords.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
@@ -284,12 +285,7 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
     for (VisualComponent* control : rightAligned)
         control->left += Right(bgPanel_) - oldRight;
 
-    filterPanel_->top = Bottom(bgPanel_) - filterPanel_->height;
-    const int32_t editTop = filterPanel_->top + (filterPanel_->height - startEdit_->height) / 2;
-    for (VisualComponent* control :
-         {static_cast<VisualComponent*>(scrollBar0_), static_cast<VisualComponent*>(editLabel_),
-          static_cast<VisualComponent*>(endEdit_), static_cast<VisualComponent*>(startEdit_)})
-        control->top = editTop;
+    kit::PlaceDateRow(*filterPanel_, Bottom(bgPanel_), *startEdit_, *endEdit_, *editLabel_, *scrollBar0_);
 
     bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
     const int32_t rowArrowTop = bottomPanel_->top + (bottomPanel_->height - leftButtons_[1]->height) / 2;
@@ -381,10 +377,9 @@ void AnalyseKUI::ResetView() {
 
 void AnalyseKUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    TimePickUI* picker = datePicker_.Peek();
-    if (result != kResultOk || !picker || child != picker)
-        return;
-    ApplyDateRange(picker->GetStartDate(), picker->GetEndDate());
+    std::string start, end;
+    if (kit::PickedDays(datePicker_, child, result, start, end))
+        ApplyDateRange(start, end);
 }
 
 void AnalyseKUI::ApplyDateRange(const std::string& startText, const std::string& endText) {

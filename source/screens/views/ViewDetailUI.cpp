@@ -18,6 +18,7 @@
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/ButtonRow.h"
+#include "screens/stock/DateRangePick.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
@@ -324,12 +325,8 @@ void ViewDetailUI::FitToMainFrame() {
         bgPanel_->height = pageHeight;
     bgBasePanel_->height = std::max(0, DetailBottom(bgPanel_) - bgBasePanel_->top);
 
-    filterPanel_->top = DetailBottom(bgPanel_) - filterPanel_->height;
-    const int32_t editTop = filterPanel_->top + (filterPanel_->height - startEdit_->height) / 2;
-    for (VisualComponent* control :
-         {static_cast<VisualComponent*>(scrollBar0_), static_cast<VisualComponent*>(editLabel_),
-          static_cast<VisualComponent*>(endEdit_), static_cast<VisualComponent*>(startEdit_)})
-        control->top = editTop;
+    kit::PlaceDateRow(*filterPanel_, DetailBottom(bgPanel_), *startEdit_, *endEdit_, *editLabel_,
+                      *scrollBar0_);
 
     const int32_t stacked = nonePanel_->height + noneLabel_->height;
     nonePanel_->top = bgPanel_->top + (bgPanel_->height - stacked) / 2;
@@ -667,13 +664,7 @@ void ViewDetailUI::OnHeaderLink(VisualComponent*, const VCEventArgs& args) {
 }
 
 void ViewDetailUI::OnEditTap(VisualComponent*, const VCEventArgs&) {
-    if (bars_.empty())
-        return;
-    TimePickUI* picker = timePicker_.Get();
-    if (!picker)
-        return;
-    picker->SetDates(bars_);
-    picker->ShowModal(true);
+    kit::OpenDatePicker(timePicker_, bars_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -681,12 +672,9 @@ void ViewDetailUI::OnEditTap(VisualComponent*, const VCEventArgs&) {
 
 void ViewDetailUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    TimePickUI* picker = timePicker_.Peek();
-    if (result != kResultOk || !picker || child != picker)
-        return;
-    const std::string start = picker->GetStartDate();
-    const std::string end = picker->GetEndDate();
-    ApplyDateRange(start, end);
+    std::string start, end;
+    if (kit::PickedDays(timePicker_, child, result, start, end))
+        ApplyDateRange(start, end);
 }
 
 void ViewDetailUI::ApplyDateRange(const std::string& startKey, const std::string& endKey) {

@@ -21,6 +21,7 @@
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelExponentStompClient.h"
 #include "screens/stock/ButtonRow.h"
+#include "screens/stock/DateRangePick.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/KLineChain.h"
 #include "screens/stock/StockInfo.h"
@@ -418,10 +419,9 @@ void ViewKamaUI::ApplyQuote(StockInfo* row) {
 
 void ViewKamaUI::OnChildClosed(UI* child, int32_t result) {
     ViewGroupUI::OnChildClosed(child, result);
-    TimePickUI* picker = datePicker_.Peek();
-    if (result != kResultOk || !picker || child != picker)
-        return;
-    ApplyDateRange(picker->GetStartDate(), picker->GetEndDate());
+    std::string start, end;
+    if (kit::PickedDays(datePicker_, child, result, start, end))
+        ApplyDateRange(start, end);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -611,13 +611,7 @@ void ViewKamaUI::ChartPointerMove(int32_t x, int32_t y) {
 }
 
 void ViewKamaUI::OpenDatePicker() {
-    if (bars_.empty())
-        return;
-    TimePickUI* picker = datePicker_.Get();
-    if (!picker)
-        return;
-    picker->SetDates(bars_);
-    picker->ShowModal(true);
+    kit::OpenDatePicker(datePicker_, bars_);
 }
 
 void ViewKamaUI::ApplyDateRange(const std::string& startKey, const std::string& endKey) {
