@@ -85,8 +85,7 @@ void AnalyseKUI::LoadSeries() {
     seriesLow_ = range.low;
 
     const int32_t count = static_cast<int32_t>(bars_.size());
-    stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);
-    stack_.FitGuide(guideScrollBar_, count);
+    stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0, guideScrollBar_);
     RecheckBarIndices();
     UpdateView();
 }

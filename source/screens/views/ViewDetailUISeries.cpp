@@ -70,8 +70,7 @@ void ViewDetailUI::RebuildBars() {
     }
 
     // Never zero bars in view: a page that had none yet shows the default count.
-    stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);
-    stack_.FitGuide(guideScrollBar_, count);
+    stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0, guideScrollBar_);
     RecheckBarIndices();
     ComputeScales();
 }
