@@ -1,24 +1,36 @@
-// The K-line screens' date range picker and date row.
+// The K-line screens' date row and the days its picker hands back.
 #include "screens/stock/DateRangePick.h"
 
 namespace kit {
 
 bool PickedDays(const PopupSlot<TimePickUI>& slot, const UI* child, int32_t result, std::string& start,
                 std::string& end) {
-    const TimePickUI* picker = slot.Peek();
-    if (result != kResultOk || !picker || child != picker)
+    const TimePickUI* shown = slot.Peek();
+    if (result != kResultOk || !shown || child != shown)
         return false;
-    start = picker->GetStartDate();
-    end = picker->GetEndDate();
+    start = shown->GetStartDate();
+    end = shown->GetEndDate();
     return true;
 }
 
-void PlaceDateRow(VisualComponent& filterPanel, int32_t bottom, VisualComponent& startEdit,
-                  VisualComponent& endEdit, VisualComponent& editLabel, VisualComponent& scrollBar) {
-    filterPanel.top = bottom - filterPanel.height;
-    const int32_t editTop = filterPanel.top + (filterPanel.height - startEdit.height) / 2;
-    for (VisualComponent* control : {&scrollBar, &editLabel, &endEdit, &startEdit})
+void DateRow::Require(Required& required) const {
+    required.insert(
+        required.end(),
+        {{"FilterPanel", panel}, {"StartEdit", startEdit}, {"EndEdit", endEdit}, {"EditLabel", label}});
+}
+
+void DateRow::Place(int32_t bottom, VisualComponent& scrollBar) {
+    panel->top = bottom - panel->height;
+    const int32_t editTop = panel->top + (panel->height - startEdit->height) / 2;
+    for (VisualComponent* control :
+         {&scrollBar, static_cast<VisualComponent*>(label), static_cast<VisualComponent*>(endEdit),
+          static_cast<VisualComponent*>(startEdit)})
         control->top = editTop;
+}
+
+void DateRow::ShowDays(const std::string& start, const std::string& end) {
+    startEdit->SetText(start);
+    endEdit->SetText(end);
 }
 
 }  // namespace kit

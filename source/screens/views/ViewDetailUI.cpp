@@ -18,7 +18,6 @@
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/ButtonRow.h"
-#include "screens/stock/DateRangePick.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
@@ -140,10 +139,7 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
     guideScrollBar_ = kit::Hidden(
         kit::Bind<VCScrollBar>(this, "GuideScrollBar", &ViewDetailUI::OnGuideScroll, kHandlerChange));
     kit::BindHandler(guideScrollBar_, this, &ViewDetailUI::PaintGuide, kHandlerPaint);
-    filterPanel_ = kit::Bind(this, "FilterPanel");
-    startEdit_ = kit::Bind<VCEdit>(this, "StartEdit", &ViewDetailUI::OnEditTap, kHandlerMouseDown);
-    endEdit_ = kit::Bind<VCEdit>(this, "EndEdit", &ViewDetailUI::OnEditTap, kHandlerMouseDown);
-    editLabel_ = kit::Bind<VCLabel>(this, "EditLabel");
+    dates_.Bind(this, &ViewDetailUI::OnEditTap);
     for (size_t i = 0; i < downLabels_.size(); ++i)
         downLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "DownLabel" + std::to_string(i)));
     bottomPanel_ = kit::Bind(this, "BottomPanel", &ViewDetailUI::OnTypeRowDown, kHandlerMouseDown);
@@ -200,16 +196,13 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
         {"MarkLabel", markLabel_},
         {"PriceViewer", priceViewer_},
         {"GuideScrollBar", guideScrollBar_},
-        {"FilterPanel", filterPanel_},
-        {"StartEdit", startEdit_},
-        {"EndEdit", endEdit_},
-        {"EditLabel", editLabel_},
         {"BottomPanel", bottomPanel_},
         {"RestoreButton", restoreButton_},
         {"BackButton", backButton_},
         {"CheckPanel", checkPanel_},
         {"DescriptionViewer", descriptionViewer_},
     };
+    dates_.Require(required);
     kit::RequireAll(required, "DownLabel", downLabels_);
     kit::RequireAll(required, "TypeButton", typeButtons_);
     for (size_t i = 0; i < checkBoxes_.size(); ++i)
@@ -325,14 +318,13 @@ void ViewDetailUI::FitToMainFrame() {
         bgPanel_->height = pageHeight;
     bgBasePanel_->height = std::max(0, DetailBottom(bgPanel_) - bgBasePanel_->top);
 
-    kit::PlaceDateRow(*filterPanel_, DetailBottom(bgPanel_), *startEdit_, *endEdit_, *editLabel_,
-                      *scrollBar0_);
+    dates_.Place(DetailBottom(bgPanel_), *scrollBar0_);
 
     const int32_t stacked = nonePanel_->height + noneLabel_->height;
     nonePanel_->top = bgPanel_->top + (bgPanel_->height - stacked) / 2;
     noneLabel_->top = DetailBottom(nonePanel_);
 
-    bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
+    bottomPanel_->top = dates_.panel->top - bottomPanel_->height;
     for (VCButton* button : typeButtons_)
         button->top = bottomPanel_->top;
     LayoutTypeRow();
@@ -664,7 +656,7 @@ void ViewDetailUI::OnHeaderLink(VisualComponent*, const VCEventArgs& args) {
 }
 
 void ViewDetailUI::OnEditTap(VisualComponent*, const VCEventArgs&) {
-    kit::OpenDatePicker(timePicker_, bars_);
+    dates_.OpenOver(bars_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -673,15 +665,14 @@ void ViewDetailUI::OnEditTap(VisualComponent*, const VCEventArgs&) {
 void ViewDetailUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
     std::string start, end;
-    if (kit::PickedDays(timePicker_, child, result, start, end))
+    if (dates_.Picked(child, result, start, end))
         ApplyDateRange(start, end);
 }
 
 void ViewDetailUI::ApplyDateRange(const std::string& startKey, const std::string& endKey) {
     if (!ControlsComplete())
         return;
-    startEdit_->SetText(startKey);
-    endEdit_->SetText(endKey);
+    dates_.ShowDays(startKey, endKey);
     // Minute bars share their day: the range runs from the first bar of the start day to the last of the end day.
     const DaySpan span = FindDaySpan(
         bars_, [](const IndicatorBar& bar) { return DateKeyOf(bar.pickDate); }, startKey, endKey);

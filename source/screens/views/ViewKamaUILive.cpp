@@ -21,7 +21,6 @@
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelExponentStompClient.h"
 #include "screens/stock/ButtonRow.h"
-#include "screens/stock/DateRangePick.h"
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/KLineChain.h"
 #include "screens/stock/StockInfo.h"
@@ -420,7 +419,7 @@ void ViewKamaUI::ApplyQuote(StockInfo* row) {
 void ViewKamaUI::OnChildClosed(UI* child, int32_t result) {
     ViewGroupUI::OnChildClosed(child, result);
     std::string start, end;
-    if (kit::PickedDays(datePicker_, child, result, start, end))
+    if (dates_.Picked(child, result, start, end))
         ApplyDateRange(start, end);
 }
 
@@ -611,14 +610,13 @@ void ViewKamaUI::ChartPointerMove(int32_t x, int32_t y) {
 }
 
 void ViewKamaUI::OpenDatePicker() {
-    kit::OpenDatePicker(datePicker_, bars_);
+    dates_.OpenOver(bars_);
 }
 
 void ViewKamaUI::ApplyDateRange(const std::string& startKey, const std::string& endKey) {
     if (!ControlsComplete())
         return;
-    startEdit_->SetText(startKey);
-    endEdit_->SetText(endKey);
+    dates_.ShowDays(startKey, endKey);
     // The picker gives days: the range runs from the first bar of the start day to the last of the end day.
     const DaySpan span = FindDaySpan(
         bars_, [](const IndicatorBar& bar) { return bar.date.substr(0, 8); }, startKey, endKey);
