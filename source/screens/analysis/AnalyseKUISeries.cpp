@@ -145,13 +145,8 @@ bool AnalyseKUI::ReadMinuteBars() {
         if (records.name != StockNo())
             return false;
     }
-    const size_t size = records.Size();
-    if (size == 0)
+    if (!ReadNewMinuteSeries(bars_, records, barMode_, &IndicatorBar::dayVolume))
         return false;
-    const RefPtr<datacenter::MinK> last = records.At(size - 1);
-    if (!last || NewestKeyedBarIs(bars_, last->time))
-        return false;
-    bars_ = ReadMinuteSeries(records, size, barMode_, &IndicatorBar::dayVolume);
     MergeLiveQuote();
     return true;
 }

@@ -105,16 +105,9 @@ bool ViewDetailUI::BuildMinuteBars() {
             minuteAsk_[slot] = true;
         return false;
     }
-    const size_t size = records.Size();
-    if (size == 0)
-        return false;
-
-    // The lists are polled: an unchanged newest record leaves the series (and its live merges) alone.
-    const RefPtr<datacenter::MinK> last = records.At(size - 1);
-    if (!last || NewestKeyedBarIs(bars_, last->time))
-        return false;
     // The detail page keeps the day's volume before the live merge in the bar's base volume.
-    bars_ = ReadMinuteSeries(records, size, period_, &IndicatorBar::baseVolume);
+    if (!ReadNewMinuteSeries(bars_, records, period_, &IndicatorBar::baseVolume))
+        return false;
     ApplyLiveQuote();
     if (period_ == 0)
         flowAsk_ = true;  // ask for the new bars' net flow
