@@ -17,6 +17,7 @@
 #include "globalfunc/Geometry.h"
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/DateRangePick.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -440,10 +441,6 @@ void AnalyseChipsUI::OnTimerButtonClick(VisualComponent*, const VCEventArgs&) {
 
 void AnalyseChipsUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    TimePickUI* picker = timePicker_.Peek();
-    if (result != kResultOk || !picker || child != picker)
-        return;
-    rangeStart_ = picker->GetStartDate();
-    rangeEnd_ = picker->GetEndDate();
-    SelectPeriod(nullptr);
+    if (kit::PickedDays(timePicker_, child, result, rangeStart_, rangeEnd_))
+        SelectPeriod(nullptr);
 }

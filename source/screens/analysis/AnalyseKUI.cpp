@@ -16,6 +16,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/StringPreset.h"
 #include "screens/stock/AnalysisPanelFactory.h"
+#include "screens/stock/DayBarRecords.h"
 #include "ui/LayoutScaling.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -45,13 +46,6 @@ int32_t Right(const VisualComponent* control) {
 void ClearViewer(VCHTMLViewer* viewer) {
     viewer->source.clear();
     viewer->Reformat(false, 0);
-}
-
-// "yyyy/mm/dd..." as the picker's date key "yyyymmdd"; empty for a shorter text.
-std::string DateKeyOf(const std::string& date) {
-    if (date.size() < 10)
-        return {};
-    return date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
 }
 
 }  // namespace
@@ -127,10 +121,7 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
     xLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "XLabel"));
     yLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     noDataLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
-    startEdit_ = kit::Bind<VCEdit>(this, "StartEdit", &Self::OnDateEditPress, kHandlerMouseDown);
-    endEdit_ = kit::Bind<VCEdit>(this, "EndEdit", &Self::OnDateEditPress, kHandlerMouseDown);
-    editLabel_ = kit::Bind<VCLabel>(this, "EditLabel");
-    filterPanel_ = kit::Bind(this, "FilterPanel");
+    dates_.Bind(this, &Self::OnDateEditPress);
     bottomPanel_ = kit::Bind(this, "BottomPanel", &Self::OnFunctionRowDown, kHandlerMouseDown);
     kit::BindHandler(bottomPanel_, this, &Self::OnFunctionRowMove, kHandlerMouseMove);
     kit::BindHandler(bottomPanel_, this, &Self::OnFunctionRowUp, kHandlerMouseUp);
@@ -185,14 +176,11 @@ void AnalyseKUI::OnCreate(UIBindings* bindings) {
         {"XLabel", xLabel_},
         {"YLabel", yLabel_},
         {"NoDataLabel", noDataLabel_},
-        {"StartEdit", startEdit_},
-        {"EndEdit", endEdit_},
-        {"EditLabel", editLabel_},
-        {"FilterPanel", filterPanel_},
         {"BottomPanel", bottomPanel_},
         {"GuideScrollBar", guideScrollBar_},
         {"CheckPanel", checkPanel_},
     };
+    dates_.Require(required);
     kit::RequireAll(required, "SubDescriptionViewer", subDescriptionViewers_);
     kit::RequireAll(required, "NamedPanel", namedPanels_);
     kit::RequireAll(required, "NamedButton", namedButtons_);
@@ -254,7 +242,7 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
         return;
     // The panes, strips and rows keep the layout's distance from the panel's right edge when the frame's
     // rectangle is wider or narrower than the scaled layout.
-    VisualComponent* const stretched[] = {filterPanel_,
+    VisualComponent* const stretched[] = {dates_.panel,
                                           bottomPanel_,
                                           checkPanel_,
                                           seperatePanel_,
@@ -266,8 +254,9 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
                                           subDescriptionViewers_[1],
                                           scrollBar0_};
     // The controls at the right edge move with it.
-    VisualComponent* const rightAligned[] = {startEdit_, editLabel_, endEdit_,         numLabel_,
-                                             yPanel_,    yLabel_,    rightButtons_[0], rightButtons_[1]};
+    VisualComponent* const rightAligned[] = {dates_.startEdit, dates_.label,    dates_.endEdit,
+                                             numLabel_,        yPanel_,         yLabel_,
+                                             rightButtons_[0], rightButtons_[1]};
     const int32_t oldRight = Right(bgPanel_);
     int32_t rightRoom[std::size(stretched)];
     for (size_t i = 0; i < std::size(stretched); ++i)
@@ -290,14 +279,9 @@ void AnalyseKUI::LayOut(int32_t width, int32_t height, int32_t designWidth, Layo
     for (VisualComponent* control : rightAligned)
         control->left += Right(bgPanel_) - oldRight;
 
-    filterPanel_->top = Bottom(bgPanel_) - filterPanel_->height;
-    const int32_t editTop = filterPanel_->top + (filterPanel_->height - startEdit_->height) / 2;
-    for (VisualComponent* control :
-         {static_cast<VisualComponent*>(scrollBar0_), static_cast<VisualComponent*>(editLabel_),
-          static_cast<VisualComponent*>(endEdit_), static_cast<VisualComponent*>(startEdit_)})
-        control->top = editTop;
+    dates_.Place(Bottom(bgPanel_), *scrollBar0_);
 
-    bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
+    bottomPanel_->top = dates_.panel->top - bottomPanel_->height;
     const int32_t rowArrowTop = bottomPanel_->top + (bottomPanel_->height - leftButtons_[1]->height) / 2;
     leftButtons_[1]->top = rightButtons_[1]->top = rowArrowTop;
 
@@ -387,17 +371,15 @@ void AnalyseKUI::ResetView() {
 
 void AnalyseKUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    TimePickUI* picker = datePicker_.Peek();
-    if (result != kResultOk || !picker || child != picker)
-        return;
-    ApplyDateRange(picker->GetStartDate(), picker->GetEndDate());
+    std::string start, end;
+    if (dates_.Picked(child, result, start, end))
+        ApplyDateRange(start, end);
 }
 
 void AnalyseKUI::ApplyDateRange(const std::string& startText, const std::string& endText) {
     if (!ControlsComplete())
         return;
-    startEdit_->SetText(startText);
-    endEdit_->SetText(endText);
+    dates_.ShowDays(startText, endText);
     int32_t first = -1;
     int32_t last = -1;
     for (int32_t i = 0; i < static_cast<int32_t>(bars_.size()); ++i) {

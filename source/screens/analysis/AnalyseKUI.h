@@ -23,6 +23,7 @@
 #include "globalfunc/Geometry.h"
 #include "screens/stock/BarPeriods.h"
 #include "screens/stock/ButtonRow.h"
+#include "screens/stock/DateRangePick.h"
 #include "screens/stock/IndicatorBar.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
@@ -304,10 +305,6 @@ private:
     VCLabel* xLabel_ = nullptr;
     VCLabel* yLabel_ = nullptr;
     VCLabel* noDataLabel_ = nullptr;
-    VCEdit* startEdit_ = nullptr;
-    VCEdit* endEdit_ = nullptr;
-    VCLabel* editLabel_ = nullptr;
-    VisualComponent* filterPanel_ = nullptr;
     VisualComponent* bottomPanel_ = nullptr;
     std::array<VCButton*, kSubChartCount> funcButtons_{};
     VCButton* restoreButton_ = nullptr;
@@ -368,7 +365,7 @@ private:
     std::string priceLabelFormat_;
     std::array<ColorValue, kLineColourCount> lineColors_{};
     std::vector<ColorValue> eventColors_;
-    PopupSlot<TimePickUI> datePicker_{this};
+    kit::DateRow dates_{this};  // its edits open no picker here
 
     // ---- Requests ----
     // Set by a bar mode's selection and taken by the next update, so that a show and a change of stock in one

@@ -57,13 +57,7 @@ void AnalyseKUI::Update(float dt) {
 }
 
 std::string AnalyseKUI::PriceVolumeDate() const {
-    // "yyyy/mm/dd ..." of the last trade as "yyyymmdd"; today's date while there is none.
-    const std::string time = stock_ ? stock_->GetLastMatchTime() : std::string();
-    if (time.size() >= 10)
-        return time.substr(0, 4) + time.substr(5, 2) + time.substr(8, 2);
-    std::string today;
-    GetTodayText(today);
-    return today;
+    return kit::PriceVolumeDay(stock_ ? stock_->GetLastMatchTime() : std::string());
 }
 
 // ---------------------------------------------------------------------------------------------------------

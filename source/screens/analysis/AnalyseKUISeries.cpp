@@ -80,16 +80,12 @@ void AnalyseKUI::LoadSeries() {
         ShowLastBarLegend();
     }
 
-    seriesHigh_ = 0.0f;
-    seriesLow_ = 99999.0f;
-    for (const IndicatorBar& bar : bars_) {
-        seriesHigh_ = std::max(seriesHigh_, bar.high);
-        seriesLow_ = std::min(seriesLow_, bar.low);
-    }
+    const SeriesRange range = SeriesHighLow(bars_);
+    seriesHigh_ = range.high;
+    seriesLow_ = range.low;
 
     const int32_t count = static_cast<int32_t>(bars_.size());
-    stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);
-    stack_.FitGuide(guideScrollBar_, count);
+    stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0, guideScrollBar_);
     RecheckBarIndices();
     UpdateView();
 }
@@ -153,13 +149,8 @@ bool AnalyseKUI::ReadMinuteBars() {
         if (records.name != StockNo())
             return false;
     }
-    const size_t size = records.Size();
-    if (size == 0)
+    if (!ReadNewMinuteSeries(bars_, records, barMode_, &IndicatorBar::dayVolume))
         return false;
-    const RefPtr<datacenter::MinK> last = records.At(size - 1);
-    if (!last || NewestKeyedBarIs(bars_, last->time))
-        return false;
-    bars_ = ReadMinuteSeries(records, size, barMode_, &IndicatorBar::dayVolume);
     MergeLiveQuote();
     return true;
 }

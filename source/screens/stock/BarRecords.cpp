@@ -63,3 +63,15 @@ std::vector<IndicatorBar> ReadMinuteSeries(const GuardedList<datacenter::MinK>& 
     }
     return bars;
 }
+
+bool ReadNewMinuteSeries(std::vector<IndicatorBar>& bars, const GuardedList<datacenter::MinK>& records,
+                         int32_t period, int32_t IndicatorBar::*dayVolume) {
+    const size_t size = records.Size();
+    if (size == 0)
+        return false;
+    const RefPtr<datacenter::MinK> last = records.At(size - 1);
+    if (!last || NewestKeyedBarIs(bars, last->time))
+        return false;
+    bars = ReadMinuteSeries(records, size, period, dayVolume);
+    return true;
+}

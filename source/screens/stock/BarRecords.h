@@ -29,3 +29,9 @@ bool NewestKeyedBarIs(const std::vector<IndicatorBar>& bars, const std::string& 
 // its day's volume so far.
 std::vector<IndicatorBar> ReadMinuteSeries(const GuardedList<datacenter::MinK>& records, size_t size,
                                            int32_t period, int32_t IndicatorBar::*dayVolume);
+
+// The polled minute list's series in place of `bars` (ReadMinuteSeries over the whole list), unless its
+// newest record is the bars' newest keyed one: an unchanged list leaves the bars and their live merges alone.
+// False when the bars stay, and for an empty list.
+bool ReadNewMinuteSeries(std::vector<IndicatorBar>& bars, const GuardedList<datacenter::MinK>& records,
+                         int32_t period, int32_t IndicatorBar::*dayVolume);

@@ -1,6 +1,9 @@
 // Daily candle records read into bars, shared by the panels that chart them.
 #include "screens/stock/DayBarRecords.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "datacenter/EtfRecords.h"
 #include "datacenter/GameCenter.h"
 #include "datacenter/HoldingRecords.h"
@@ -173,4 +176,33 @@ void ReadWeekMonthBars(std::vector<IndicatorBar>& bars,
             finish(bar, year, month);
         bars.push_back(std::move(bar));
     }
+}
+
+std::string DateKeyOf(const std::string& date) {
+    if (date.size() < 10)
+        return {};
+    return date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
+}
+
+DaySpan FindDaySpan(const std::vector<IndicatorBar>& bars, std::string (*dayOf)(const IndicatorBar& bar),
+                    const std::string& startKey, const std::string& endKey) {
+    DaySpan span;
+    const int32_t count = static_cast<int32_t>(std::min<size_t>(bars.size(), INT32_MAX));
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string day = dayOf(bars[static_cast<size_t>(i)]);
+        if (span.first < 0 && day == startKey)
+            span.first = i;
+        if (day == endKey)
+            span.last = i;
+    }
+    return span;
+}
+
+SeriesRange SeriesHighLow(const std::vector<IndicatorBar>& bars) {
+    SeriesRange range;
+    for (const IndicatorBar& bar : bars) {
+        range.high = std::max(range.high, bar.high);
+        range.low = std::min(range.low, bar.low);
+    }
+    return range;
 }

@@ -78,6 +78,26 @@ void ReadDayBars(std::vector<IndicatorBar>& bars, GameCenter& center, const DayL
                  int32_t IndicatorBar::*recordVolume,
                  const std::function<void(IndicatorBar& bar)>& finish = {});
 
+// "yyyy/mm/dd..." as the date key "yyyymmdd" the date picker and the requests name days by; empty for a
+// shorter text.
+std::string DateKeyOf(const std::string& date);
+
+// The bars a picked range of days covers: the first bar of the start day and the last bar of the end day
+// (wherever it stands), each -1 where no bar has that day. `dayOf` gives a bar's date key.
+struct DaySpan {
+    int32_t first = -1;
+    int32_t last = -1;
+};
+DaySpan FindDaySpan(const std::vector<IndicatorBar>& bars, std::string (*dayOf)(const IndicatorBar& bar),
+                    const std::string& startKey, const std::string& endKey);
+
+// The whole series' highest high and lowest low, the range its guide bar draws; 0 and 99999 without bars.
+struct SeriesRange {
+    float high = 0.0f;
+    float low = 99999.0f;
+};
+SeriesRange SeriesHighLow(const std::vector<IndicatorBar>& bars);
+
 // A list named with a symbol belongs to that stock only; an unnamed one to whichever stock asked last.
 inline bool ListIsOf(const GuardedListBase& list, const std::string& stockNo) {
     GuardedListLock lock(list);

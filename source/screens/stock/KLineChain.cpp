@@ -3,6 +3,7 @@
 
 #include "datacenter/GameCenter.h"
 #include "datacenter/KeptSets.h"
+#include "foundation/Clock.h"
 #include "screens/stock/DayBarRecords.h"
 
 namespace kit {
@@ -100,6 +101,23 @@ KeptData KLineStepSet(int32_t step, const std::string& owner) {
         data.answers = [](const KeptReply& reply) { return reply.p2 == kMonthCandleReply; };
     }
     return data;
+}
+
+std::string PriceVolumeDay(const std::string& lastMatchTime) {
+    std::string day = DateKeyOf(lastMatchTime);
+    if (day.empty())
+        GetTodayText(day);
+    return day;
+}
+
+bool AskBarsNetFlow(GameCenter& center, const std::vector<IndicatorBar>& bars, const std::string& stockNo,
+                    bool showBusy, bool deliver, const std::string& tag) {
+    if (bars.empty())
+        return false;
+    const std::string from = DateKeyOf(bars.front().pickDate);
+    const std::string to = DateKeyOf(bars.back().pickDate);
+    return !from.empty() && !to.empty() &&
+           center.RequestSellBuyMinutes(from, to, stockNo, showBusy, deliver, tag);
 }
 
 }  // namespace kit

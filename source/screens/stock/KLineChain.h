@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "datacenter/KeptData.h"
 
 class GameCenter;
 class GuardedListBase;
+struct IndicatorBar;
 
 namespace kit {
 
@@ -43,5 +45,14 @@ bool KLineStepHeld(int32_t step, const GameCenter& center, const std::string& st
 // an ask on demand only. The month candles' builder takes no tag: that set is answered by the first month
 // candle reply while it waits. The screen adds its send, schedule and handlers.
 KeptData KLineStepSet(int32_t step, const std::string& owner);
+
+// The price-volume step's day: the date of the last trade's time "yyyy/mm/dd ..." as yyyymmdd, today's while
+// there is none.
+std::string PriceVolumeDay(const std::string& lastMatchTime);
+
+// Asks the net flow (the buy/sell minutes) of the bars' days, the first bar's to the last's; false without
+// bars, with a bar's date too short to name its day, or when the request is not sent.
+bool AskBarsNetFlow(GameCenter& center, const std::vector<IndicatorBar>& bars, const std::string& stockNo,
+                    bool showBusy, bool deliver, const std::string& tag);
 
 }  // namespace kit

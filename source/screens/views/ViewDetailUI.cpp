@@ -18,6 +18,7 @@
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/ButtonRow.h"
+#include "screens/stock/DayBarRecords.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -76,13 +77,6 @@ void DrawShifted(VisualComponent* control, const VisualComponent& row, int32_t d
     control->Draw();
     control->left -= dx;
     control->visible = wasVisible;
-}
-
-// "yyyy/mm/dd..." reduced to the picker's date key "yyyymmdd"; empty when the text is shorter.
-std::string DateKeyOf(const std::string& date) {
-    if (date.size() < 10)
-        return {};
-    return date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
 }
 
 }  // namespace
@@ -145,10 +139,7 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
     guideScrollBar_ = kit::Hidden(
         kit::Bind<VCScrollBar>(this, "GuideScrollBar", &ViewDetailUI::OnGuideScroll, kHandlerChange));
     kit::BindHandler(guideScrollBar_, this, &ViewDetailUI::PaintGuide, kHandlerPaint);
-    filterPanel_ = kit::Bind(this, "FilterPanel");
-    startEdit_ = kit::Bind<VCEdit>(this, "StartEdit", &ViewDetailUI::OnEditTap, kHandlerMouseDown);
-    endEdit_ = kit::Bind<VCEdit>(this, "EndEdit", &ViewDetailUI::OnEditTap, kHandlerMouseDown);
-    editLabel_ = kit::Bind<VCLabel>(this, "EditLabel");
+    dates_.Bind(this, &ViewDetailUI::OnEditTap);
     for (size_t i = 0; i < downLabels_.size(); ++i)
         downLabels_[i] = kit::Hidden(kit::Bind<VCLabel>(this, "DownLabel" + std::to_string(i)));
     bottomPanel_ = kit::Bind(this, "BottomPanel", &ViewDetailUI::OnTypeRowDown, kHandlerMouseDown);
@@ -205,16 +196,13 @@ void ViewDetailUI::OnCreate(UIBindings* bindings) {
         {"MarkLabel", markLabel_},
         {"PriceViewer", priceViewer_},
         {"GuideScrollBar", guideScrollBar_},
-        {"FilterPanel", filterPanel_},
-        {"StartEdit", startEdit_},
-        {"EndEdit", endEdit_},
-        {"EditLabel", editLabel_},
         {"BottomPanel", bottomPanel_},
         {"RestoreButton", restoreButton_},
         {"BackButton", backButton_},
         {"CheckPanel", checkPanel_},
         {"DescriptionViewer", descriptionViewer_},
     };
+    dates_.Require(required);
     kit::RequireAll(required, "DownLabel", downLabels_);
     kit::RequireAll(required, "TypeButton", typeButtons_);
     for (size_t i = 0; i < checkBoxes_.size(); ++i)
@@ -330,18 +318,13 @@ void ViewDetailUI::FitToMainFrame() {
         bgPanel_->height = pageHeight;
     bgBasePanel_->height = std::max(0, DetailBottom(bgPanel_) - bgBasePanel_->top);
 
-    filterPanel_->top = DetailBottom(bgPanel_) - filterPanel_->height;
-    const int32_t editTop = filterPanel_->top + (filterPanel_->height - startEdit_->height) / 2;
-    for (VisualComponent* control :
-         {static_cast<VisualComponent*>(scrollBar0_), static_cast<VisualComponent*>(editLabel_),
-          static_cast<VisualComponent*>(endEdit_), static_cast<VisualComponent*>(startEdit_)})
-        control->top = editTop;
+    dates_.Place(DetailBottom(bgPanel_), *scrollBar0_);
 
     const int32_t stacked = nonePanel_->height + noneLabel_->height;
     nonePanel_->top = bgPanel_->top + (bgPanel_->height - stacked) / 2;
     noneLabel_->top = DetailBottom(nonePanel_);
 
-    bottomPanel_->top = filterPanel_->top - bottomPanel_->height;
+    bottomPanel_->top = dates_.panel->top - bottomPanel_->height;
     for (VCButton* button : typeButtons_)
         button->top = bottomPanel_->top;
     LayoutTypeRow();
@@ -673,13 +656,7 @@ void ViewDetailUI::OnHeaderLink(VisualComponent*, const VCEventArgs& args) {
 }
 
 void ViewDetailUI::OnEditTap(VisualComponent*, const VCEventArgs&) {
-    if (bars_.empty())
-        return;
-    TimePickUI* picker = timePicker_.Get();
-    if (!picker)
-        return;
-    picker->SetDates(bars_);
-    picker->ShowModal(true);
+    dates_.OpenOver(bars_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -687,33 +664,22 @@ void ViewDetailUI::OnEditTap(VisualComponent*, const VCEventArgs&) {
 
 void ViewDetailUI::OnChildClosed(UI* child, int32_t result) {
     CustomUI::OnChildClosed(child, result);
-    TimePickUI* picker = timePicker_.Peek();
-    if (result != kResultOk || !picker || child != picker)
-        return;
-    const std::string start = picker->GetStartDate();
-    const std::string end = picker->GetEndDate();
-    ApplyDateRange(start, end);
+    std::string start, end;
+    if (dates_.Picked(child, result, start, end))
+        ApplyDateRange(start, end);
 }
 
 void ViewDetailUI::ApplyDateRange(const std::string& startKey, const std::string& endKey) {
     if (!ControlsComplete())
         return;
-    startEdit_->SetText(startKey);
-    endEdit_->SetText(endKey);
+    dates_.ShowDays(startKey, endKey);
     // Minute bars share their day: the range runs from the first bar of the start day to the last of the end day.
-    int32_t first = -1;
-    int32_t last = -1;
-    for (int32_t i = 0; i < static_cast<int32_t>(bars_.size()); ++i) {
-        const std::string key = DateKeyOf(bars_[static_cast<size_t>(i)].pickDate);
-        if (first < 0 && key == startKey)
-            first = i;
-        if (key == endKey)
-            last = i;
-    }
+    const DaySpan span = FindDaySpan(
+        bars_, [](const IndicatorBar& bar) { return DateKeyOf(bar.pickDate); }, startKey, endKey);
     // A range that matches no bar, or ends before it starts, keeps the window as it is.
-    if (first < 0 || last < first)
+    if (span.first < 0 || span.last < span.first)
         return;
-    stack_.ShowRange(first, last, static_cast<int32_t>(bars_.size()), chartPanel_->width);
+    stack_.ShowRange(span.first, span.last, static_cast<int32_t>(bars_.size()), chartPanel_->width);
     guideScrollBar_->max = scrollBar0_->max;
     guideScrollBar_->position = scrollBar0_->position;
     ComputeScales();

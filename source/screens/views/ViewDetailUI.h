@@ -18,6 +18,7 @@
 #include "globalfunc/Geometry.h"
 #include "screens/stock/BarPeriods.h"
 #include "screens/stock/ButtonRow.h"
+#include "screens/stock/DateRangePick.h"
 #include "screens/stock/IndicatorBar.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -301,10 +302,6 @@ private:
     VCLabel* markLabel_ = nullptr;
     VCHTMLViewer* priceViewer_ = nullptr;
     VCScrollBar* guideScrollBar_ = nullptr;
-    VisualComponent* filterPanel_ = nullptr;
-    VCEdit* startEdit_ = nullptr;
-    VCEdit* endEdit_ = nullptr;
-    VCLabel* editLabel_ = nullptr;
     std::array<VCLabel*, 2> downLabels_{};
     VisualComponent* bottomPanel_ = nullptr;
     std::array<VCButton*, kTypeCount> typeButtons_{};
@@ -353,7 +350,7 @@ private:
     std::vector<DetailAxisLabel> priceLabels_;
     std::array<ColorValue, kSeriesColourCount> seriesColours_{};
     std::vector<ColorValue> palette_;
-    PopupSlot<TimePickUI> timePicker_{this};
+    kit::DateRow dates_{this};
 
     // ---- The kept sets ----
     std::array<KeepId, kChainStepCount> stepSets_{};

@@ -33,22 +33,6 @@ namespace {
 constexpr int32_t kDetailTextStockName = 99;
 constexpr int32_t kTextQuoteLine = 114;
 
-// The price-volume day: the quote's date as yyyymmdd, or today's when the quote has none yet.
-std::string DetailPriceVolumeDate(const StockInfo& stock) {
-    std::string date;
-    const std::string& quoteDate = stock.matchTime;
-    if (quoteDate.size() >= 10)
-        date = quoteDate.substr(0, 4) + quoteDate.substr(5, 2) + quoteDate.substr(8, 2);
-    else
-        GetTodayText(date);
-    return date;
-}
-
-// "yyyy/mm/dd..." as "yyyymmdd"; empty for a shorter text.
-std::string DetailEightDigits(const std::string& date) {
-    return date.size() >= 10 ? date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) : std::string();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -156,9 +140,9 @@ void ViewDetailUI::KeepRequestSets() {
         KeptData data = kit::KLineStepSet(index, name);
         data.send = [this, send = kit::kKLineChain[static_cast<size_t>(index)].send](GameCenter& center,
                                                                                      const std::string& tag) {
-            return stock_ &&
-                   send(
-                       center, stock_->stockNo, [this] { return DetailPriceVolumeDate(*stock_); }, tag);
+            return stock_ && send(
+                                 center, stock_->stockNo,
+                                 [this] { return kit::PriceVolumeDay(stock_->matchTime); }, tag);
         };
         // A failed step is asked again while its period shows.
         data.due = [this, step] { return period_ == StepPeriod(step) && SetsMayAsk(); };
@@ -197,12 +181,7 @@ void ViewDetailUI::KeepRequestSets() {
     flow.message = GameCenter::kMsgSellBuyMinutes;
     flow.firstDelay = KeptSets::kOnDemand;
     flow.send = [this](GameCenter& center, const std::string& tag) {
-        if (!stock_ || bars_.empty())
-            return false;
-        const std::string from = DetailEightDigits(bars_.front().pickDate);
-        const std::string to = DetailEightDigits(bars_.back().pickDate);
-        return !from.empty() && !to.empty() &&
-               center.RequestSellBuyMinutes(from, to, stock_->stockNo, true, false, tag);
+        return stock_ && kit::AskBarsNetFlow(center, bars_, stock_->stockNo, true, false, tag);
     };
     flow.due = [this] { return period_ == 0 && SetsMayAsk(); };
     flow.changed = [this] {

@@ -59,12 +59,9 @@ void ViewDetailUI::RebuildBars() {
         ShowLatestLegends();
     }
 
-    guideTop_ = 0.0f;
-    guideBottom_ = 99999.0f;
-    for (const IndicatorBar& bar : bars_) {
-        guideTop_ = std::max(guideTop_, bar.high);
-        guideBottom_ = std::min(guideBottom_, bar.low);
-    }
+    const SeriesRange range = SeriesHighLow(bars_);
+    guideTop_ = range.high;
+    guideBottom_ = range.low;
     if (guideTop_ <= guideBottom_) {
         // A series that never moved (a suspended or limit-locked stock) still needs a range to draw in.
         const float pad = guideTop_ > 0.0f ? guideTop_ * 0.01f : 1.0f;
@@ -73,8 +70,7 @@ void ViewDetailUI::RebuildBars() {
     }
 
     // Never zero bars in view: a page that had none yet shows the default count.
-    stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0);
-    stack_.FitGuide(guideScrollBar_, count);
+    stack_.Place(count, kDefaultVisibleCount, chartPanel_ ? chartPanel_->width : 0, guideScrollBar_);
     RecheckBarIndices();
     ComputeScales();
 }
@@ -109,16 +105,9 @@ bool ViewDetailUI::BuildMinuteBars() {
             minuteAsk_[slot] = true;
         return false;
     }
-    const size_t size = records.Size();
-    if (size == 0)
-        return false;
-
-    // The lists are polled: an unchanged newest record leaves the series (and its live merges) alone.
-    const RefPtr<datacenter::MinK> last = records.At(size - 1);
-    if (!last || NewestKeyedBarIs(bars_, last->time))
-        return false;
     // The detail page keeps the day's volume before the live merge in the bar's base volume.
-    bars_ = ReadMinuteSeries(records, size, period_, &IndicatorBar::baseVolume);
+    if (!ReadNewMinuteSeries(bars_, records, period_, &IndicatorBar::baseVolume))
+        return false;
     ApplyLiveQuote();
     if (period_ == 0)
         flowAsk_ = true;  // ask for the new bars' net flow

@@ -107,14 +107,11 @@ void ViewKamaUI::OnCreate(UIBindings* bindings) {
     dateLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "DateLabel"));
     markLabel_ = kit::Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     addPanel_ = kit::Bind(this, "AddPanel");
-    filterPanel_ = kit::Bind(this, "FilterPanel");
     addEdit_ = kit::Bind<VCEdit>(this, "AddEdit");
     searchListBox_ = kit::Hidden(kit::Bind<VCListBox>(this, "SearchListBox"));
     // The search strip takes both controls' events: a press empties the box, typing lists the matches.
     search_.Bind(addEdit_, searchListBox_);
-    startEdit_ = kit::Bind<VCEdit>(this, "StartEdit", &Self::OnDateEditPress, kHandlerMouseDown);
-    endEdit_ = kit::Bind<VCEdit>(this, "EndEdit", &Self::OnDateEditPress, kHandlerMouseDown);
-    editLabel_ = kit::Bind(this, "EditLabel");
+    dates_.Bind(this, &Self::OnDateEditPress);
     kit::BindFamily(this, rankButtons_, "RankButton", &Self::OnRankClick);
     kit::BindFamily(this, arrowButtons_, "ArrawButton");
     kit::ShowAll(arrowButtons_, false);
@@ -170,16 +167,13 @@ void ViewKamaUI::OnCreate(UIBindings* bindings) {
         {"VolumePanel", volumePanel_},
         {"DateLabel", dateLabel_},
         {"AddPanel", addPanel_},
-        {"FilterPanel", filterPanel_},
         {"AddEdit", addEdit_},
-        {"StartEdit", startEdit_},
-        {"EndEdit", endEdit_},
-        {"EditLabel", editLabel_},
         {"SearchListBox", searchListBox_},
         {"BottomPanel", bottomPanel_},
         {"ShortCheckBox", shortCheckBox_},
         {"DescriptionViewer", descriptionViewer_},
     };
+    dates_.Require(required);
     kit::RequireAll(required, "SeperatePanel", separators_);
     kit::RequireAll(required, "SubDescriptionViewer", legendViewers_);
     kit::RequireAll(required, "DateTimeButton", barModeButtons_);
@@ -292,10 +286,11 @@ void ViewKamaUI::LayOut(bool placeSearchList) {
     bgPanel_->height = out.bgHeight;
     bgBasePanel_->height = out.bgBaseHeight;
     stockListPanel_->height = out.listHeight;
-    addPanel_->top = filterPanel_->top = out.addTop;
+    addPanel_->top = dates_.panel->top = out.addTop;
     for (VisualComponent* control :
          {static_cast<VisualComponent*>(addEdit_), static_cast<VisualComponent*>(windowScrollBar_),
-          editLabel_, static_cast<VisualComponent*>(endEdit_), static_cast<VisualComponent*>(startEdit_)})
+          static_cast<VisualComponent*>(dates_.label), static_cast<VisualComponent*>(dates_.endEdit),
+          static_cast<VisualComponent*>(dates_.startEdit)})
         control->top = out.editTop;
     if (placeSearchList) {
         searchListBox_->top = out.searchListTop;

@@ -22,6 +22,7 @@
 #include "datacenter/KeptSets.h"
 #include "globalfunc/Geometry.h"
 #include "screens/stock/ButtonRow.h"
+#include "screens/stock/DateRangePick.h"
 #include "screens/stock/IndicatorBar.h"
 #include "screens/stock/StockSearchStrip.h"
 #include "screens/views/KamaSeries.h"
@@ -341,11 +342,7 @@ private:
     VCLabel* dateLabel_ = nullptr;
     VCLabel* markLabel_ = nullptr;
     VisualComponent* addPanel_ = nullptr;
-    VisualComponent* filterPanel_ = nullptr;
     VCEdit* addEdit_ = nullptr;
-    VCEdit* startEdit_ = nullptr;
-    VCEdit* endEdit_ = nullptr;
-    VisualComponent* editLabel_ = nullptr;
     VCListBox* searchListBox_ = nullptr;
     VisualComponent* bottomPanel_ = nullptr;
     std::array<VCButton*, kSubChartTypes> typeButtons_{};
@@ -430,5 +427,5 @@ private:
     int32_t pointerY_ = 0;
     int32_t cursorX_ = 0;
     int32_t cursorY_ = 0;
-    PopupSlot<TimePickUI> datePicker_{this};
+    kit::DateRow dates_{this};
 };

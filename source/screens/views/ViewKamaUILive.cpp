@@ -21,6 +21,8 @@
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelExponentStompClient.h"
 #include "screens/stock/ButtonRow.h"
+#include "screens/stock/DayBarRecords.h"
+#include "screens/stock/KLineChain.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
@@ -51,11 +53,6 @@ size_t KamaLiveHeldFor(const GuardedListBase& list, const std::string& stockNo) 
 // The feed message's subscription id: the copy of the text the message owns.
 std::string KamaLiveIdText(const UIMessage& message) {
     return message.text ? *message.text : std::string();
-}
-
-// "yyyy/mm/dd..." as "yyyymmdd"; empty for a shorter text.
-std::string KamaLiveEightDigits(const std::string& date) {
-    return date.size() >= 10 ? date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) : std::string();
 }
 
 // The type button of sub-chart `type`; null outside the types.
@@ -144,11 +141,7 @@ void ViewKamaUI::KeepRequestSets() {
     sets_[kSetNetFlow] = keep(
         "net flow", GameCenter::kMsgSellBuyMinutes,
         [this](GameCenter& c, const std::string& s, const std::string& t) {
-            if (bars_.empty())
-                return false;
-            const std::string from = KamaLiveEightDigits(bars_.front().pickDate);
-            const std::string to = KamaLiveEightDigits(bars_.back().pickDate);
-            return !from.empty() && !to.empty() && c.RequestSellBuyMinutes(from, to, s, true, false, t);
+            return kit::AskBarsNetFlow(c, bars_, s, true, false, t);
         },
         [this] { FillNetFlow(); },
         [](GameCenter& c) -> const GuardedListBase& { return c.sellBuyMinuteList; });
@@ -425,10 +418,9 @@ void ViewKamaUI::ApplyQuote(StockInfo* row) {
 
 void ViewKamaUI::OnChildClosed(UI* child, int32_t result) {
     ViewGroupUI::OnChildClosed(child, result);
-    TimePickUI* picker = datePicker_.Peek();
-    if (result != kResultOk || !picker || child != picker)
-        return;
-    ApplyDateRange(picker->GetStartDate(), picker->GetEndDate());
+    std::string start, end;
+    if (dates_.Picked(child, result, start, end))
+        ApplyDateRange(start, end);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -618,36 +610,21 @@ void ViewKamaUI::ChartPointerMove(int32_t x, int32_t y) {
 }
 
 void ViewKamaUI::OpenDatePicker() {
-    if (bars_.empty())
-        return;
-    TimePickUI* picker = datePicker_.Get();
-    if (!picker)
-        return;
-    picker->SetDates(bars_);
-    picker->ShowModal(true);
+    dates_.OpenOver(bars_);
 }
 
 void ViewKamaUI::ApplyDateRange(const std::string& startKey, const std::string& endKey) {
     if (!ControlsComplete())
         return;
-    startEdit_->SetText(startKey);
-    endEdit_->SetText(endKey);
+    dates_.ShowDays(startKey, endKey);
     // The picker gives days: the range runs from the first bar of the start day to the last of the end day.
-    int32_t first = -1;
-    int32_t last = -1;
-    const int32_t count = static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX));
-    for (int32_t i = 0; i < count; ++i) {
-        const std::string day = bars_[static_cast<size_t>(i)].date.substr(0, 8);
-        if (first < 0 && day == startKey)
-            first = i;
-        if (day == endKey)
-            last = i;
-    }
+    const DaySpan span = FindDaySpan(
+        bars_, [](const IndicatorBar& bar) { return bar.date.substr(0, 8); }, startKey, endKey);
     // No bar of the end day keeps the window; a start after the end runs from the first bar.
-    if (last < 0)
+    if (span.last < 0)
         return;
-    if (first < 0 || first > last)
-        first = 0;
-    stack_.ShowRange(first, last, count, chartPanel_->width);
+    const int32_t first = span.first < 0 || span.first > span.last ? 0 : span.first;
+    const int32_t count = static_cast<int32_t>(std::min<size_t>(bars_.size(), INT32_MAX));
+    stack_.ShowRange(first, span.last, count, chartPanel_->width);
     UpdateView();
 }

@@ -23,6 +23,7 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/IndicatorKit.h"
 #include "screens/stock/IntradayPanelKit.h"
+#include "screens/stock/KLineChain.h"
 #include "screens/stock/StockInfo.h"
 #include "screens/views/QuoteTileOwner.h"
 #include "screens/views/UnitTileKit.h"
@@ -303,17 +304,7 @@ void ViewUnitUI::KeepPeriodSets() {
     flow.name = name + " net flow";
     flow.message = GameCenter::kMsgSellBuyMinutes;
     flow.send = [this](GameCenter& center, const std::string& tag) {
-        // The first and the last bar's dates, yyyy/mm/dd without the separators.
-        auto eightDigits = [](const std::string& pickDate) {
-            return pickDate.size() >= 10 ? pickDate.substr(0, 4) + pickDate.substr(5, 2) + pickDate.substr(8, 2)
-                                         : std::string();
-        };
-        if (bars_.empty())
-            return false;
-        const std::string from = eightDigits(bars_.front().pickDate);
-        const std::string to = eightDigits(bars_.back().pickDate);
-        return !from.empty() && !to.empty() &&
-               center.RequestSellBuyMinutes(from, to, stockNo_, false, true, tag);
+        return kit::AskBarsNetFlow(center, bars_, stockNo_, false, true, tag);
     };
     flow.firstDelay = KeptSets::kOnDemand;
     flow.due = [this] { return period_ == 0 && SetsMayAsk(); };

@@ -115,16 +115,17 @@ void BarChartStack::FitWidth(int32_t paneWidth) {
     barWidth_ = charts::BarWidthOf(paneWidth, visibleCount_);
 }
 
-void BarChartStack::Place(int32_t bars, int32_t defaultCount, int32_t paneWidth) {
+void BarChartStack::Place(int32_t bars, int32_t defaultCount, int32_t paneWidth, VCScrollBar* guide) {
     // Never an empty window: a count left at 0 takes the default again.
     if (visibleCount_ < 1)
         visibleCount_ = defaultCount;
     visibleCount_ = std::min(visibleCount_, bars);
     barWidth_ = charts::BarWidthOf(paneWidth, visibleCount_);
-    if (!scrollBar_)
-        return;
-    scrollBar_->max = std::max(bars - visibleCount_, 0);
-    scrollBar_->position = held_ ? std::clamp(scrollBar_->position, 0, scrollBar_->max) : scrollBar_->max;
+    if (scrollBar_) {
+        scrollBar_->max = std::max(bars - visibleCount_, 0);
+        scrollBar_->position = held_ ? std::clamp(scrollBar_->position, 0, scrollBar_->max) : scrollBar_->max;
+    }
+    FitGuide(guide, bars);
 }
 
 void BarChartStack::FitGuide(VCScrollBar* guide, int32_t bars) const {

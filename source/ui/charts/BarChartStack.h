@@ -170,8 +170,8 @@ public:
     void FitWidth(int32_t paneWidth);
     // The window over `bars` freshly read bars: the count (the default again when it was emptied, never more
     // than the bars) over `paneWidth`, the scroll bar's maximum at the newest, its position there unless held
-    // (then kept within the new range).
-    void Place(int32_t bars, int32_t defaultCount, int32_t paneWidth);
+    // (then kept within the new range). A `guide` beside the window is fitted over the series too (FitGuide).
+    void Place(int32_t bars, int32_t defaultCount, int32_t paneWidth, VCScrollBar* guide = nullptr);
     // A guide's scroll bar over the whole series of `bars` bars (one at least) beside the window: its maximum
     // and position at the newest window, its drag bar the window's share of its width.
     void FitGuide(VCScrollBar* guide, int32_t bars) const;

@@ -102,3 +102,27 @@ TEST(BarRecordsTest, TheNewestKeyedBarIsFoundPastTheLiveBars) {
     EXPECT_FALSE(NewestKeyedBarIs(bars, "202601020931"));
     EXPECT_FALSE(NewestKeyedBarIs({}, "202601020932"));
 }
+
+// The polled list is read again only when its newest record is not the bars' newest keyed one, so a live bar
+// merged after the read stays until the list brings news.
+TEST(BarRecordsTest, AMinuteListIsReadAgainOnlyWhenItHoldsANewerRecord) {
+    GuardedList<datacenter::MinK> records;
+    const auto add = [&records](const char* time) {
+        RefPtr<datacenter::MinK> record = MakeRef<datacenter::MinK>();
+        record->time = time;
+        records.Add(record);
+    };
+    std::vector<IndicatorBar> bars;
+    EXPECT_FALSE(ReadNewMinuteSeries(bars, records, 0, &IndicatorBar::dayVolume));  // an empty list
+    add("202601020931");
+    add("202601020932");
+    ASSERT_TRUE(ReadNewMinuteSeries(bars, records, 0, &IndicatorBar::dayVolume));
+    ASSERT_EQ(bars.size(), 2u);
+    bars.emplace_back();  // a live bar, without a key
+    EXPECT_FALSE(ReadNewMinuteSeries(bars, records, 0, &IndicatorBar::dayVolume));
+    EXPECT_EQ(bars.size(), 3u);
+    add("202601020933");
+    ASSERT_TRUE(ReadNewMinuteSeries(bars, records, 0, &IndicatorBar::dayVolume));
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars.back().date, "202601020933");
+}

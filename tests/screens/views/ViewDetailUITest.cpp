@@ -292,7 +292,7 @@ TEST_F(ViewDetailUITest, TheDatePickerOpensOnTheNewestBarsMonthAndOffersTheDaysO
         page->bars_.push_back(bar);
     }
     page->OnEditTap(nullptr, VCEventArgs{});
-    TimePickUI* picker = page->timePicker_.Peek();
+    TimePickUI* picker = page->dates_.picker.Peek();
     ASSERT_NE(picker, nullptr);
     auto offered = [&] {
         std::vector<int32_t> days;

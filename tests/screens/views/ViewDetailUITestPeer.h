@@ -14,6 +14,7 @@ public:
     using ViewDetailUI::cursorPointX_;
     using ViewDetailUI::cursorPointY_;
     using ViewDetailUI::cursorX_;
+    using ViewDetailUI::dates_;
     using ViewDetailUI::flowAsk_;
     using ViewDetailUI::flowSet_;
     using ViewDetailUI::guideBottom_;
@@ -41,7 +42,6 @@ public:
     using ViewDetailUI::stock_;
     using ViewDetailUI::subChart_;
     using ViewDetailUI::subRanges_;
-    using ViewDetailUI::timePicker_;
     using ViewDetailUI::typeSlots_;
     using ViewDetailUI::volumeTop_;
     using ViewDetailUI::xLabel_;

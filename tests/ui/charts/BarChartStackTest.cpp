@@ -242,7 +242,8 @@ TEST(BarChartStackTest, FreshBarsPlaceTheWindowAtTheNewestUnlessHeld) {
 }
 
 // A guide's scroll bar beside the window spans the whole series: at the newest window, its drag bar the
-// window's share of its width, the whole of it when every bar shows.
+// window's share of its width, the whole of it when every bar shows. Placed with the window, it is fitted
+// even when the stack has no scroll bar of its own.
 TEST(BarChartStackTest, TheGuideSpansTheWholeSeriesAtTheNewestWindow) {
     struct Case {
         int32_t bars;
@@ -255,8 +256,7 @@ TEST(BarChartStackTest, TheGuideSpansTheWholeSeriesAtTheNewestWindow) {
         guide.position = 7;
         guide.dragBar = &drag;
         charts::BarChartStack stack(60, 1.0f);
-        stack.Place(c.bars, 45, 600);
-        stack.FitGuide(&guide, c.bars);
+        stack.Place(c.bars, 45, 600, &guide);
         EXPECT_EQ(guide.max, c.max) << c.bars;
         EXPECT_EQ(guide.position, c.max) << c.bars;
         EXPECT_EQ(drag.width, c.dragWidth) << c.bars;
