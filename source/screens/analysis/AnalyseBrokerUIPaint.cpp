@@ -146,14 +146,14 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
                           1.0f);
     }
 
-    if (!cross_.shown || DayIndexOf(cross_.slot) < 0 || !IsSlotVisible(cross_.slot, W + 0.5f))
+    if (!cursor_.shown || DayIndexOf(cursor_.slot) < 0 || !IsSlotVisible(cursor_.slot, W + 0.5f))
         return;
-    const float x = L + SlotCentre(cross_.slot);
+    const float x = L + SlotCentre(cursor_.slot);
     GLSetColor(kCrossColour);
     GLDrawLine(x, T, x, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
-    GLDrawLine(L, T + static_cast<float>(cross_.y), L + W, T + static_cast<float>(cross_.y), 1.0f);
-    kit::DrawDayCursorDate(*chartPanel_, cross_.x, xPanel_, xLabel_);
-    const int32_t yTop = chartPanel_->top + cross_.y - yPanel_->height / 2;
+    GLDrawLine(L, T + static_cast<float>(cursor_.y), L + W, T + static_cast<float>(cursor_.y), 1.0f);
+    kit::DrawDayCursorDate(*chartPanel_, cursor_.x, xPanel_, xLabel_);
+    const int32_t yTop = chartPanel_->top + cursor_.y - yPanel_->height / 2;
     charts::DrawAt(yPanel_, chartPanel_->left + chartPanel_->width, yTop);
     charts::DrawAt(yLabel_, chartPanel_->left + chartPanel_->width, yTop);
 }

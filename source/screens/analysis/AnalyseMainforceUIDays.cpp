@@ -117,17 +117,8 @@ void AnalyseMainforceUI::BuildDays() {
 }
 
 const MainforceDay* AnalyseMainforceUI::DayInSlot(int32_t slot) const {
-    const int64_t index = kit::DayInWindow(slot, FirstVisibleDay(), visibleCount_, days_.size());
+    const int64_t index = DayIndexOf(slot);
     return index < 0 ? nullptr : &days_[static_cast<size_t>(index)];
-}
-
-float AnalyseMainforceUI::SlotCentre(int32_t slot) const {
-    return (static_cast<float>(slot) + 0.5f) * barWidth_ + 0.00005f;
-}
-
-bool AnalyseMainforceUI::IsSlotVisible(int32_t slot, float width) const {
-    const float x = SlotCentre(slot);
-    return !(x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > width);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -178,14 +169,6 @@ void AnalyseMainforceUI::ComputeRanges() {
 
 // ---------------------------------------------------------------------------------------------------------
 // The window
-
-void AnalyseMainforceUI::ZoomBy(float delta) {
-    if (days_.empty() || !ControlsComplete())
-        return;
-    charts::ZoomBarWindow(static_cast<int32_t>(days_.size()), delta, forienerPanel_->width, *scrollBar_,
-                          visibleCount_, barWidth_);
-    ComputeRanges();
-}
 
 void AnalyseMainforceUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
     ComputeRanges();
@@ -270,22 +253,11 @@ void AnalyseMainforceUI::ShowCursorInfo() {
     }
 }
 
-void AnalyseMainforceUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (cursor_.shown) {
-        HideCursor();
-        return;
-    }
-    cursor_.PlaceAt(args.x, args.y);
-    LocateCursorBar();
-}
-
-void AnalyseMainforceUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    FollowPointer(args.x, args.y);
-}
-
-void AnalyseMainforceUI::FollowPointer(int32_t x, int32_t y) {
-    if (cursor_.Follow(x, y))
-        LocateCursorBar();
+bool AnalyseMainforceUI::TakeCursorOff() {
+    if (!cursor_.shown)
+        return false;
+    HideCursor();
+    return true;
 }
 
 void AnalyseMainforceUI::OnListDown(VisualComponent*, const VCEventArgs& args) {
