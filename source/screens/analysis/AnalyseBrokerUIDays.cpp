@@ -52,36 +52,29 @@ void AnalyseBrokerUI::BuildDays() {
         if (!broker.empty() && rowsStock_ == stockNo && rowsBroker_ == broker)
             for (const datacenter::BrokerTradeRow& row : center->brokerTopTable.dailyRows)
                 rowOfDate.emplace(row.date, &row);
-        int32_t previousYear = 0, previousMonth = 0;
-        // The reply reader files the rows newest first; the days run oldest first.
-        for (size_t i = center->candleChartList1.Size(); i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> row = center->candleChartList1.At(i);
-            if (!row || row->date.size() < 8)
-                continue;
-            const int32_t year = charts::IntAt(row->date, 0, 4);
-            const int32_t month = charts::IntAt(row->date, 4, 2);
-            const int32_t day = charts::IntAt(row->date, 6, 2);
+        charts::ForEachDayRow(center->candleChartList1, [&](const datacenter::CandleChartData& row,
+                                                            const charts::DayRowDate& date) {
             BrokerDay record;
-            record.date = row->date;
-            record.axisLabel = charts::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
-            record.shortDate = Text(texts::kMonthDay, month, day);
-            record.longDate = Text(texts::kDate, year, month, day);
+            record.date = row.date;
+            record.axisLabel = date.axisLabel;
+            record.shortDate = Text(texts::kMonthDay, date.month, date.day);
+            record.longDate = Text(texts::kDate, date.year, date.month, date.day);
             record.pickDate = record.longDate;
-            record.open = BrokerFinite(row->open);
-            record.close = BrokerFinite(row->close);
-            record.high = BrokerFinite(row->high);
-            record.low = BrokerFinite(row->low);
-            record.volume = record.dayVolume = row->volume;
-            record.sma5 = BrokerFinite(row->figure1);
-            record.sma10 = BrokerFinite(row->figure2);
-            record.sma20 = BrokerFinite(row->figure3);
-            record.sma60 = BrokerFinite(row->figure4);
-            if (const auto found = rowOfDate.find(row->date); found != rowOfDate.end()) {
+            record.open = BrokerFinite(row.open);
+            record.close = BrokerFinite(row.close);
+            record.high = BrokerFinite(row.high);
+            record.low = BrokerFinite(row.low);
+            record.volume = record.dayVolume = row.volume;
+            record.sma5 = BrokerFinite(row.figure1);
+            record.sma10 = BrokerFinite(row.figure2);
+            record.sma20 = BrokerFinite(row.figure3);
+            record.sma60 = BrokerFinite(row.figure4);
+            if (const auto found = rowOfDate.find(row.date); found != rowOfDate.end()) {
                 record.boughtLots = static_cast<int32_t>(found->second->buy_volume / 1000u);
                 record.soldLots = static_cast<int32_t>(found->second->sell_volume / 1000u);
             }
             days_.push_back(std::move(record));
-        }
+        });
     }
     AppendLiveDay();
     if (days_.empty()) {

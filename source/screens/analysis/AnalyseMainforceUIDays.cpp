@@ -62,21 +62,14 @@ void AnalyseMainforceUI::BuildDays() {
     if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0 &&
         charts::HeldFor(center->indicatorList, stockNo) > 0) {
         bool joined = false;  // some day found its indicator row
-        int32_t previousYear = 0, previousMonth = 0;
-        // The reply reader files the rows newest first; the days run oldest first.
-        for (size_t i = center->candleChartList1.Size(); i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> row = center->candleChartList1.At(i);
-            if (!row || row->date.size() < 8)
-                continue;
-            const int32_t year = charts::IntAt(row->date, 0, 4);
-            const int32_t month = charts::IntAt(row->date, 4, 2);
-            const int32_t day = charts::IntAt(row->date, 6, 2);
+        charts::ForEachDayRow(center->candleChartList1, [&](const datacenter::CandleChartData& row,
+                                                            const charts::DayRowDate& date) {
             MainforceDay record;
-            record.date = row->date;
-            record.axisLabel = charts::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
-            GetText(record.shortDate, texts::kMonthDay, month, day);
-            record.close = std::isfinite(row->close) ? row->close : 0.0f;
-            if (const RefPtr<datacenter::IndicatorData> figures = center->indicatorList.Find(row->date)) {
+            record.date = row.date;
+            record.axisLabel = date.axisLabel;
+            GetText(record.shortDate, texts::kMonthDay, date.month, date.day);
+            record.close = std::isfinite(row.close) ? row.close : 0.0f;
+            if (const RefPtr<datacenter::IndicatorData> figures = center->indicatorList.Find(row.date)) {
                 joined = true;
                 ParseInt(figures->text3, record.creditFigure);
                 ParseInt(figures->text4, record.selfFigure);
@@ -84,7 +77,7 @@ void AnalyseMainforceUI::BuildDays() {
                 record.foreignB = std::isfinite(figures->real8) ? figures->real8 : 0.0f;
             }
             days_.push_back(std::move(record));
-        }
+        });
         if (!joined)
             days_.clear();
     }
