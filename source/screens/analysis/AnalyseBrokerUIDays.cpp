@@ -195,10 +195,9 @@ void AnalyseBrokerUI::ComputeRanges() {
     if (priceLow > priceHigh)
         return;
 
-    const float span = NiceAxisStep(priceHigh - priceLow);
-    const float middle = (priceLow + priceHigh) * 0.5f;
-    chartTop_ = middle + span * 0.5f;
-    chartBottom_ = middle - span * 0.5f;
+    const charts::AxisSpan span = charts::NiceSpanAround(priceHigh, priceLow);
+    chartTop_ = span.top;
+    chartBottom_ = span.bottom;
     std::string format;
     ChooseTickFormat(format, chartTop_);
     priceLabels_.assign(kPriceLabels, AxisLabel{});

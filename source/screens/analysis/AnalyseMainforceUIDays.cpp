@@ -142,10 +142,9 @@ void AnalyseMainforceUI::ComputeRanges() {
     if (closeLow > closeHigh)
         return;
 
-    const float span = NiceAxisStep(closeHigh - closeLow);
-    const float middle = (closeLow + closeHigh) * 0.5f;
-    priceTop_ = middle + span * 0.5f;
-    priceBottom_ = middle - span * 0.5f;
+    const charts::AxisSpan span = charts::NiceSpanAround(closeHigh, closeLow);
+    priceTop_ = span.top;
+    priceBottom_ = span.bottom;
     ChooseTickFormat(priceFormat_, priceTop_);
 
     creditMax_ = SymmetricRange(creditHigh, creditLow);
