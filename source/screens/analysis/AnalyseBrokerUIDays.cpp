@@ -163,13 +163,8 @@ void AnalyseBrokerUI::ComputeRanges() {
     bool traded = false;
     highIndex_ = lowIndex_ = 0;
     const float width = static_cast<float>(chartPanel_->width) + 0.5f;
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const int64_t index = DayIndexOf(i);
-        if (index < 0)
-            break;
-        if (!IsSlotVisible(i, width))
-            continue;
-        const BrokerDay& d = days_[static_cast<size_t>(index)];
+    ForEachVisibleDay(width, [&](int32_t i, size_t index) {
+        const BrokerDay& d = days_[index];
         volumeHigh = std::max(volumeHigh, static_cast<uint32_t>(std::max(d.volume, 0)));
         if (d.high > highest) {
             highIndex_ = i;
@@ -191,7 +186,7 @@ void AnalyseBrokerUI::ComputeRanges() {
             netLow = std::min(netLow, net);
             traded = true;
         }
-    }
+    });
     if (priceLow > priceHigh)
         return;
 

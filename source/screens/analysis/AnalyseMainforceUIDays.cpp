@@ -125,19 +125,17 @@ void AnalyseMainforceUI::ComputeRanges() {
     int32_t selfHigh = -999999999, selfLow = 999999999;
     float foreignHigh = -1000000000.0f, foreignLow = 1000000000.0f;
     const float width = static_cast<float>(forienerPanel_->width) + 0.5f;
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const MainforceDay* day = DayInSlot(i);
-        if (!day || !IsSlotVisible(i, width))
-            continue;
-        closeHigh = std::max(closeHigh, day->close);
-        closeLow = std::min(closeLow, day->close);
-        creditHigh = std::max(creditHigh, day->creditFigure);
-        creditLow = std::min(creditLow, day->creditFigure);
-        selfHigh = std::max(selfHigh, day->selfFigure);
-        selfLow = std::min(selfLow, day->selfFigure);
-        foreignHigh = std::max({foreignHigh, day->foreignA, day->foreignB});
-        foreignLow = std::min({foreignLow, day->foreignA, day->foreignB});
-    }
+    ForEachVisibleDay(width, [&](int32_t, size_t index) {
+        const MainforceDay& day = days_[index];
+        closeHigh = std::max(closeHigh, day.close);
+        closeLow = std::min(closeLow, day.close);
+        creditHigh = std::max(creditHigh, day.creditFigure);
+        creditLow = std::min(creditLow, day.creditFigure);
+        selfHigh = std::max(selfHigh, day.selfFigure);
+        selfLow = std::min(selfLow, day.selfFigure);
+        foreignHigh = std::max({foreignHigh, day.foreignA, day.foreignB});
+        foreignLow = std::min({foreignLow, day.foreignA, day.foreignB});
+    });
     // No visible slot (a chart of no width): the start values would make ranges of no meaning.
     if (closeLow > closeHigh)
         return;

@@ -67,6 +67,18 @@ protected:
     bool IsSlotVisible(int32_t slot, float width) const;
     // The index of the day in slot `slot`, or -1 outside the window or past the days.
     int64_t DayIndexOf(int32_t slot) const;
+    // Hands `visit(slot, index)` each slot of the window, left to right, that holds a day and touches a chart
+    // `width` wide, with its day's index.
+    template <class Visit>
+    void ForEachVisibleDay(float width, Visit&& visit) const {
+        for (int32_t slot = 0; slot < visibleCount_; ++slot) {
+            const int64_t index = DayIndexOf(slot);
+            if (index < 0)
+                break;
+            if (IsSlotVisible(slot, width))
+                visit(slot, static_cast<size_t>(index));
+        }
+    }
     // Asks the chain's first step when a restart set chainStart_.
     void StartAskedChain();
     bool OnWheel(const UIMessage& message);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/VCScrollBar.h"
@@ -50,6 +51,7 @@ public:
     using DayChartPanel::chainStart_;
     using DayChartPanel::cursor_;
     using DayChartPanel::DayIndexOf;
+    using DayChartPanel::ForEachVisibleDay;
     using DayChartPanel::IsSlotVisible;
     using DayChartPanel::scrollBar_;
     using DayChartPanel::SlotCentre;
@@ -178,7 +180,7 @@ TEST_F(DayChartPanelTest, TheWheelOverAPaneZoomsTheWindowAndTheCursorFollows) {
 }
 
 // The window's slots: each centre moved by the panel's nudge, a slot visible while any of it touches the
-// chart, and a slot's day counted from the scroll bar's position.
+// chart, a slot's day counted from the scroll bar's position, and the visible days handed on left to right.
 TEST_F(DayChartPanelTest, TheWindowsSlotsHoldTheirDaysFromTheScrollPosition) {
     panel->barWidth_ = 10.0f;
     EXPECT_FLOAT_EQ(panel->SlotCentre(2), 25.25f);
@@ -195,6 +197,19 @@ TEST_F(DayChartPanelTest, TheWindowsSlotsHoldTheirDaysFromTheScrollPosition) {
     EXPECT_EQ(panel->DayIndexOf(20), -1) << "past the window";
     panel->days = 25;
     EXPECT_EQ(panel->DayIndexOf(15), -1) << "past the days";
+
+    // The visible days: the slots whose bar touches a chart 55 wide, up to the last day.
+    auto visible = [&](float width) {
+        std::vector<std::pair<int32_t, size_t>> slots;
+        panel->ForEachVisibleDay(width, [&](int32_t slot, size_t index) { slots.emplace_back(slot, index); });
+        return slots;
+    };
+    const std::vector<std::pair<int32_t, size_t>> touching = {{0, 12}, {1, 13}, {2, 14},
+                                                              {3, 15}, {4, 16}, {5, 17}};
+    EXPECT_EQ(visible(55.0f), touching);
+    panel->days = 15;
+    const std::vector<std::pair<int32_t, size_t>> left = {{0, 12}, {1, 13}, {2, 14}};
+    EXPECT_EQ(visible(55.0f), left);
 }
 
 }  // namespace
