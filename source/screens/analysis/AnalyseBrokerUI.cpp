@@ -215,7 +215,7 @@ void AnalyseBrokerUI::KeepChainSets() {
     brokerSet_ = keeps_.Keep(std::move(rows));
 }
 
-void AnalyseBrokerUI::AskCandles() {
+void AnalyseBrokerUI::AskFirstStep() {
     const std::string stockNo = StockNo();
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)

@@ -114,7 +114,7 @@ protected:
     std::string BrokerCode() const;
     size_t DayCount() const override { return days_.size(); }
     // The chain's first step: the K-line rows held for the stock, or asked for.
-    void AskCandles() override;
+    void AskFirstStep() override;
     // A double click on a shown cross-hair takes it off and lets the window follow the newest days again,
     // with the newest day's header.
     bool TakeCursorOff() override;

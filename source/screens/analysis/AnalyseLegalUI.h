@@ -65,7 +65,7 @@ public:
     void BuildSummary(size_t row, bool withPrevious) override;
 
     // ---- Scales (AnalyseLegalUIPaint.cpp) ----
-    void ComputeScales() override;
+    void ComputeRanges() override;
 
     // ---- Handlers ----
     void OnDateButton(VisualComponent* sender, const VCEventArgs& args);

@@ -40,13 +40,13 @@ VCColor LegalColour(const float c[4]) {
 // Slots and scales
 
 const LegalRow* AnalyseLegalUI::RowInSlot(int32_t slot) const {
-    const int64_t index = int64_t{WindowStart()} + slot;
+    const int64_t index = int64_t{FirstVisibleDay()} + slot;
     if (slot < 0 || slot >= visibleCount_ || index < 0 || index >= static_cast<int64_t>(rows_.size()))
         return nullptr;
     return &rows_[static_cast<size_t>(index)];
 }
 
-void AnalyseLegalUI::ComputeScales() {
+void AnalyseLegalUI::ComputeRanges() {
     if (rows_.empty() || !ControlsComplete())
         return;
     const DayChartWindow window = Window();
@@ -135,8 +135,8 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
         const int64_t b = v > 0 ? int64_t{v} * half / most : v < 0 ? int64_t{v} * half / least : 0;
         if (b > 0) {
             const float h = static_cast<float>(b);
-            charts::AddRect(bars, x - 0.375f * barWidth_, v > 0 ? middle - h : middle,
-                              x + 0.375f * barWidth_, v > 0 ? middle : middle + h, palette::SignColour(v));
+            charts::AddRect(bars, x - 0.375f * barWidth_, v > 0 ? middle - h : middle, x + 0.375f * barWidth_,
+                            v > 0 ? middle : middle + h, palette::SignColour(v));
         }
         accumulated += barWidth_;
         if (!row->axisLabel.empty() && accumulated >= static_cast<float>(dateLabel_->width)) {
@@ -147,15 +147,15 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
             if (band == kBandCount - 1) {
                 dateLabel_->caption = row->axisLabel;
                 charts::DrawAt(dateLabel_, charts::Whole(x - dateLabel_->width / 2.0f),
-                                 panel->top + top + height);
+                               panel->top + top + height);
                 accumulated = 0.0f;
             }
         }
     }
     GLDrawColoredTriangles(bars);
     panel->canvas.SetClip(nullptr);
-    if (band == kBandCount - 1 && hoverActive_ && hoverX_ >= 0 && hoverY_ >= 0) {
-        DrawDayHoverDate(ChartControls(), panel, hoverX_);
+    if (band == kBandCount - 1 && cursor_.shown && cursor_.x >= 0 && cursor_.y >= 0) {
+        DrawDayHoverDate(ChartControls(), panel, cursor_.x);
     }
 }
 

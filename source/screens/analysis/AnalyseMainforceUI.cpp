@@ -232,7 +232,7 @@ void AnalyseMainforceUI::KeepChainSets() {
     indicatorSet_ = keeps_.Keep(std::move(indicators));
 }
 
-void AnalyseMainforceUI::AskCandles() {
+void AnalyseMainforceUI::AskFirstStep() {
     const std::string stockNo = StockNo();
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)

@@ -94,7 +94,7 @@ public:
 protected:
     size_t DayCount() const override { return days_.size(); }
     // The chain's first step: the K-line rows held for the stock, or asked for.
-    void AskCandles() override;
+    void AskFirstStep() override;
     // A double click on a shown cursor takes it off with its lines.
     bool TakeCursorOff() override;
     // The lines go with the cursor: they would describe a day the reset may have replaced.

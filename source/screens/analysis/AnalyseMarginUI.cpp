@@ -69,7 +69,7 @@ AnalyseMarginUI::~AnalyseMarginUI() = default;
 // Binding
 
 void AnalyseMarginUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
+    DayChartPanel::OnCreate(bindings);
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required;
     BindDayChart(required);
@@ -203,8 +203,8 @@ void AnalyseMarginUI::LoadRows() {
     GetScrollCtrl()->SetTarget(detailListBox_->verticalBar, false);
     MergeLiveQuote();
     if (rows_.empty()) {
-        hoverActive_ = false;
-        hoverX_ = hoverY_ = -1;
+        cursor_.shown = false;
+        cursor_.x = cursor_.y = -1;
         return;
     }
     // The cross-hair goes off before the summary: a hovered day of the old rows must not keep the newest

@@ -48,7 +48,7 @@ public:
     void BuildSummary(size_t row, bool withPrevious) override;
 
     // ---- Scales and bands (AnalyseMarginUIPaint.cpp) ----
-    void ComputeScales() override;
+    void ComputeRanges() override;
     void PaintBands(VisualComponent* sender, const VCEventArgs& args) override;
 
     // ---- State, for the owner and the tests ----

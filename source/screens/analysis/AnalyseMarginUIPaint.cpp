@@ -51,13 +51,13 @@ void MarginBandRange(const std::vector<int32_t>& values, int32_t& most, int32_t&
 // The window and its scales
 
 const MarginRow* AnalyseMarginUI::RowInSlot(int32_t slot) const {
-    const int64_t index = int64_t{WindowStart()} + slot;
+    const int64_t index = int64_t{FirstVisibleDay()} + slot;
     if (slot < 0 || slot >= visibleCount_ || index < 0 || index >= static_cast<int64_t>(rows_.size()))
         return nullptr;
     return &rows_[static_cast<size_t>(index)];
 }
 
-void AnalyseMarginUI::ComputeScales() {
+void AnalyseMarginUI::ComputeRanges() {
     if (rows_.empty() || !ControlsComplete())
         return;
     const DayChartWindow window = Window();
@@ -137,7 +137,7 @@ void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t to
         const int64_t b = (int64_t{v} - least) * height / (int64_t{most} - least);
         if (b > 0)
             charts::AddRect(bars, x - 0.375f * barWidth_, bottom - static_cast<float>(b),
-                              x + 0.375f * barWidth_, bottom, kMarginBarColour);
+                            x + 0.375f * barWidth_, bottom, kMarginBarColour);
         accumulated += barWidth_;
         if (!row->axisLabel.empty() && accumulated >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kMarginDateGrey);
@@ -146,15 +146,15 @@ void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t to
             if (lastBand) {
                 dateLabel_->caption = row->axisLabel;
                 charts::DrawAt(dateLabel_, charts::Whole(x - dateLabel_->width / 2.0f),
-                                 charts::Whole(bottom));
+                               charts::Whole(bottom));
                 accumulated = 0.0f;
             }
         }
     }
     GLDrawColoredTriangles(bars);
     panel->canvas.SetClip(nullptr);
-    if (lastBand && hoverActive_ && hoverX_ >= 0 && hoverY_ >= 0)
-        DrawDayHoverDate(ChartControls(), panel, hoverX_);
+    if (lastBand && cursor_.shown && cursor_.x >= 0 && cursor_.y >= 0)
+        DrawDayHoverDate(ChartControls(), panel, cursor_.x);
 }
 
 void AnalyseMarginUI::SetHoverCaptions(const DayChartRow& row) {

@@ -46,7 +46,11 @@ void DayChartPanel::StartAskedChain() {
     if (!chainStart_)
         return;
     chainStart_ = false;
-    AskCandles();
+    AskFirstStep();
+}
+
+bool DayChartPanel::IsChainReply(int32_t id) const {
+    return id == GameCenter::kMsgCandleChart || id == replyMessage_;
 }
 
 void DayChartPanel::OnMessage(const UIMessage& message, bool* handled) {
@@ -66,7 +70,7 @@ void DayChartPanel::OnMessage(const UIMessage& message, bool* handled) {
             break;
         default:
             // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = message.id == GameCenter::kMsgCandleChart || message.id == replyMessage_;
+            taken = IsChainReply(message.id);
             break;
     }
     PassOnMessage(*this, message, handled, taken);

@@ -49,7 +49,7 @@ public:
 
 protected:
     // `shownDays` slots until the panel sets its window; `replyMessage` is the reply of the chain's step
-    // after the candles; `centreNudge` moves every slot's centre right by that much.
+    // after the candles (IsChainReply's); `centreNudge` moves every slot's centre right by that much.
     DayChartPanel(SelectedStock* stock, int32_t shownDays, int32_t replyMessage, float centreNudge = 0.0f);
 
     // A chart pane of the layout with the cursor's handlers and `painter`; the first one bound gives the
@@ -86,7 +86,9 @@ protected:
     // ---- What each panel does its own way ----
     virtual size_t DayCount() const = 0;
     // The chain's first step.
-    virtual void AskCandles() = 0;
+    virtual void AskFirstStep() = 0;
+    // A reply message of the chain, taken while the panel shows: the candles' and the panel's reply message.
+    virtual bool IsChainReply(int32_t id) const;
     // The axis ranges of the visible days.
     virtual void ComputeRanges() = 0;
     // The day under the cursor's point, then its marks.

@@ -34,7 +34,7 @@ public:
     void OnSelectedStockChanged(SelectedStock&, SelectedStock::Change) override {}
 
     size_t DayCount() const override { return days; }
-    void AskCandles() override { calls.push_back("ask"); }
+    void AskFirstStep() override { calls.push_back("ask"); }
     void ComputeRanges() override { calls.push_back("ranges"); }
     void LocateCursorBar() override {
         calls.push_back("locate " + std::to_string(cursor_.pointX) + "," + std::to_string(cursor_.pointY));
