@@ -28,7 +28,7 @@ constexpr float kDayPanelCrossColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.
 }  // namespace
 
 DayKLinePanel::DayKLinePanel(SelectedStock* selected)
-    : DayChartPanel(selected, kShownBars, GameCenter::kMsgCorporateData) {
+    : DayChartPanel(selected, kShownBars, GameCenter::kMsgCorporateData, kDayChartCentreNudge) {
     // No cross-hair row or point until one is placed.
     cursor_.slot = cursor_.x = cursor_.y = -1;
     for (auto& colour : palette_)

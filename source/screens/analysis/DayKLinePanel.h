@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screens/analysis/DayKLineChart.h"
@@ -102,6 +103,12 @@ protected:
     void BuildPendingSummary();
     // The cross-hair's captions for a hovered row.
     virtual void SetHoverCaptions(const DayChartRow& row);
+    // Hands `visit(slot, index)` each visible row of the window as the shared chart draws it: every slot
+    // whose bar reaches the chart, or half a pixel past its right edge.
+    template <class Visit>
+    void ForEachVisibleRow(Visit&& visit) const {
+        ForEachVisibleDay(static_cast<float>(chartPanel_->width) + 0.5f, std::forward<Visit>(visit));
+    }
 
     // ---- Controls (the layout's) and chart state the two panels read and set as well ----
     VisualComponent* bgPanel_ = nullptr;
