@@ -83,7 +83,7 @@ bool DayChartPanel::OnWheel(const UIMessage& message) {
 }
 
 void DayChartPanel::ZoomBy(float delta) {
-    if (DayCount() == 0 || !ControlsComplete())
+    if (DayCount() == 0 || !ControlsComplete() || panes_.empty() || !panes_.front())
         return;
     charts::ZoomBarWindow(static_cast<int32_t>(DayCount()), delta, panes_.front()->width, *scrollBar_,
                           visibleCount_, barWidth_);

@@ -23,7 +23,7 @@ namespace kit {
 
 class DayChartPanel : public SelectedStockPanel {
 public:
-    // The panes of a layout made again are bound again.
+    // Forgets the panes of the layout before: the panel binds them again with BindDayPane.
     void OnCreate(UIBindings* bindings) override;
     // The chain from its first step when a restart asked for it.
     void Update(float dt) override;
@@ -101,8 +101,9 @@ protected:
     virtual void OnDayReset() {}
 
     VCScrollBar* scrollBar_ = nullptr;  // the window's (the layout's)
+    // The panes BindDayPane bound, which the wheel zooms over; the first gives the window its width.
     std::vector<const VisualComponent*> panes_;
-    kit::DayCursor cursor_;
+    DayCursor cursor_;
     int32_t visibleCount_ = 0;
     float barWidth_ = 0.0f;
     // Set by a restart and taken by the next update, so that a show and a change of stock in one frame ask
