@@ -163,33 +163,33 @@ void AnalyseMarginUI::LoadRows() {
     // Lists filed for another stock (a reply that came late) are not read.
     if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0) {
         const bool corporate = charts::HeldFor(center->corporateList1, stockNo) > 0;
-        charts::ForEachDayRow(center->candleChartList1,
-                              [&](const datacenter::CandleChartData& record, const charts::DayRowDate& date) {
-                                  MarginRow row;
-                                  row.axisLabel = date.axisLabel;
-                                  row.dateText = MarginText(texts::kMonthDay, date.month, date.day);
-                                  row.dateKey = MarginText(texts::kDate, date.year, date.month, date.day);
-                                  row.open = MarginFinite(record.open);
-                                  row.high = MarginFinite(record.high);
-                                  row.low = MarginFinite(record.low);
-                                  row.close = MarginFinite(record.close);
-                                  row.ma5 = MarginFinite(record.figure1);
-                                  row.ma20 = MarginFinite(record.figure3);
-                                  row.ma60 = MarginFinite(record.figure4);
-                                  row.detail2 = record.figure22;
-                                  if (const RefPtr<datacenter::CorporateData> figures =
-                                          corporate ? center->corporateList1.Find(record.date)
-                                                    : RefPtr<datacenter::CorporateData>()) {
-                                      row.detail1 = figures->figure24;
-                                      row.detail3 = figures->figure26;
-                                      row.detail4 = figures->figure27;
-                                      row.band1 = figures->figure31;
-                                      row.band2 = figures->figure29;
-                                      row.band3 = figures->figure33;
-                                  }
-                                  row.fromReply = true;
-                                  rows_.push_back(std::move(row));
-                              });
+        auto readRow = [&](const datacenter::CandleChartData& record, const charts::DayRowDate& date) {
+            MarginRow row;
+            row.axisLabel = date.axisLabel;
+            row.dateText = MarginText(texts::kMonthDay, date.month, date.day);
+            row.dateKey = MarginText(texts::kDate, date.year, date.month, date.day);
+            row.open = MarginFinite(record.open);
+            row.high = MarginFinite(record.high);
+            row.low = MarginFinite(record.low);
+            row.close = MarginFinite(record.close);
+            row.ma5 = MarginFinite(record.figure1);
+            row.ma20 = MarginFinite(record.figure3);
+            row.ma60 = MarginFinite(record.figure4);
+            row.detail2 = record.figure22;
+            if (const RefPtr<datacenter::CorporateData> figures =
+                    corporate ? center->corporateList1.Find(record.date)
+                              : RefPtr<datacenter::CorporateData>()) {
+                row.detail1 = figures->figure24;
+                row.detail3 = figures->figure26;
+                row.detail4 = figures->figure27;
+                row.band1 = figures->figure31;
+                row.band2 = figures->figure29;
+                row.band3 = figures->figure33;
+            }
+            row.fromReply = true;
+            rows_.push_back(std::move(row));
+        };
+        charts::ForEachDayRow(center->candleChartList1, readRow);
     }
     std::vector<std::string> cells;
     cells.reserve(rows_.size() * kTableColumns);
