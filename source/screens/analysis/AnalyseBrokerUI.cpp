@@ -1,4 +1,4 @@
-// The broker panel's construction, binding, layout, showing, request chain, messages and wheel zoom.
+// The broker panel's construction, binding, layout, showing and request chain.
 #include "screens/analysis/AnalyseBrokerUI.h"
 
 #include <algorithm>
@@ -46,11 +46,10 @@ void RegisterAnalyseBrokerUI() {
     RegisterAnalysisPanel("AnalyseBrokerUI", &MakeBrokerPanel);
 }
 
-AnalyseBrokerUI::AnalyseBrokerUI(SelectedStock* selected) : stock_(selected) {
+AnalyseBrokerUI::AnalyseBrokerUI(SelectedStock* selected)
+    : DayChartPanel(selected, kMostDays, GameCenter::kMsgDailyByBroker) {
     for (auto& document : documents_)
         document = std::make_unique<HTMLDocument>();
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
 }
 
 AnalyseBrokerUI::~AnalyseBrokerUI() = default;
@@ -61,35 +60,20 @@ std::unique_ptr<UI> AnalyseBrokerUI::New() const {
     return panel;
 }
 
-std::string AnalyseBrokerUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
 std::string AnalyseBrokerUI::BrokerCode() const {
     return brokerSource_ ? brokerSource_->GetBrokerCode() : std::string();
-}
-
-int32_t AnalyseBrokerUI::FirstVisibleDay() const {
-    return scrollBar0_ ? scrollBar0_->position : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseBrokerUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
+    DayChartPanel::OnCreate(bindings);
     using Self = AnalyseBrokerUI;
     using kit::Hidden;
-    auto chart = [&](const char* name, kit::Handler<Self> painter) {
-        return kit::BindChartPane(this, name, &Self::OnChartPointerMove, &Self::OnChartDoubleClick, painter);
-    };
     bgPanel_ = kit::Bind(this, "BgPanel");
-    chartPanel_ = chart("ChartPanel", &Self::OnChartPaint);
-    volumePanel_ = chart("VolumePanel", &Self::OnVolumePaint);
+    chartPanel_ = BindDayPane<Self>(this, "ChartPanel", &Self::OnChartPaint);
+    volumePanel_ = BindDayPane<Self>(this, "VolumePanel", &Self::OnVolumePaint);
     seperatePanel_ = kit::Bind(this, "SeperatePanel");
     trianglePanel_ = Hidden(kit::Bind(this, "TrianglePanel"));
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
@@ -101,7 +85,7 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
     yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
     noDataLabel_ = Hidden(kit::Bind<VCLabel>(this, "NoDataLabel"));
     filterPanel_ = kit::Bind(this, "FilterPanel");
-    scrollBar0_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollChanged, kHandlerChange);
+    scrollBar_ = kit::Bind<VCScrollBar>(this, "ScrollBar0", &Self::OnScrollChanged, kHandlerChange);
     subDescriptionViewers_[0] = kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer0");
     subDescriptionViewers_[1] = Hidden(kit::Bind<VCHTMLViewer>(this, "SubDescriptionViewer1"));
     kit::AnchorTo(this, bindings);
@@ -122,7 +106,7 @@ void AnalyseBrokerUI::OnCreate(UIBindings* bindings) {
         {"YLabel", yLabel_},
         {"NoDataLabel", noDataLabel_},
         {"FilterPanel", filterPanel_},
-        {"ScrollBar0", scrollBar0_},
+        {"ScrollBar0", scrollBar_},
         {"SubDescriptionViewer0", subDescriptionViewers_[0]},
         {"SubDescriptionViewer1", subDescriptionViewers_[1]},
     };
@@ -157,7 +141,7 @@ void AnalyseBrokerUI::OnResize(int32_t width, int32_t height) {
         strip->width = std::max(0, bgPanel_->left + bgPanel_->width - strip->left);
     const int32_t B = BrokerBottom(bgPanel_);
     filterPanel_->top = B - filterPanel_->height;
-    scrollBar0_->top = filterPanel_->top + (filterPanel_->height - scrollBar0_->height) / 2;
+    scrollBar_->top = filterPanel_->top + (filterPanel_->height - scrollBar_->height) / 2;
     const int32_t h = std::max(
         0, (filterPanel_->top - (chartPanel_->top + seperatePanel_->height + dateLabel_->height)) / 2);
     chartPanel_->height = volumePanel_->height = h;
@@ -187,7 +171,7 @@ void AnalyseBrokerUI::ClearViewers() {
 
 void AnalyseBrokerUI::Restart() {
     shownBroker_ = BrokerCode();
-    cross_.shown = false;
+    cursor_.shown = false;
     pendingHeaderDay_ = -1;
     days_.clear();
     chainStart_ = true;
@@ -231,7 +215,7 @@ void AnalyseBrokerUI::KeepChainSets() {
     brokerSet_ = keeps_.Keep(std::move(rows));
 }
 
-void AnalyseBrokerUI::AskCandles() {
+void AnalyseBrokerUI::AskFirstStep() {
     const std::string stockNo = StockNo();
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)
@@ -288,40 +272,13 @@ void AnalyseBrokerUI::Update(float dt) {
     // Another broker chosen at the source: the chain starts again for it.
     if (BrokerCode() != shownBroker_)
         Restart();
-    if (chainStart_) {
-        chainStart_ = false;
-        AskCandles();
-    }
+    StartAskedChain();
     if (pendingHeaderDay_ >= 0) {
         RecheckDayIndices();
         if (pendingHeaderDay_ >= 0)
             BuildHeader(static_cast<size_t>(pendingHeaderDay_));
         pendingHeaderDay_ = -1;
     }
-}
-
-void AnalyseBrokerUI::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || !ControlsComplete()) {
-        CustomUI::OnMessage(message, handled);
-        return;
-    }
-    bool taken = false;
-    switch (message.id) {
-        case GameCenter::kMsgCandleChart:
-        case GameCenter::kMsgDailyByBroker:
-            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
-        case kMsgDayReset:
-            chainStart_ = true;
-            break;
-        case kMsgWheel:
-            taken = OnWheel(message);
-            break;
-        default:
-            break;
-    }
-    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 void AnalyseBrokerUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
@@ -339,10 +296,4 @@ void AnalyseBrokerUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Chan
         default:
             break;
     }
-}
-
-bool AnalyseBrokerUI::OnWheel(const UIMessage& message) {
-    return kit::ZoomUnderWheel(
-        *this, message, {chartPanel_, volumePanel_}, !days_.empty(), [this](float days) { ZoomBy(days); },
-        [this](int32_t x, int32_t y) { FollowPointer(x, y); });
 }

@@ -6,11 +6,12 @@
 // SetBrokerCodeSource; the panel reads the code every frame and starts its chain again when it changes.
 //
 // Files:
-//   AnalyseBrokerUI.cpp       construction, binding, layout, showing, the request chain's kept sets,
-//   messages,
-//                             the wheel
+//   AnalyseBrokerUI.cpp       construction, binding, layout, showing, the request chain's kept sets
 //   AnalyseBrokerUIDays.cpp   the day records with the broker's lots, today's live bar, the ranges, the
-//   cross-hair AnalyseBrokerUIPaint.cpp  the price chart, the volume and net charts, and the header
+//                             cross-hair
+//   AnalyseBrokerUIPaint.cpp  the price chart, the volume and net charts, and the header
+//
+// The window, the cross-hair's following, the wheel and the shared message cases are kit::DayChartPanel's.
 #pragma once
 
 #include <array>
@@ -21,11 +22,8 @@
 
 #include "datacenter/KeptSets.h"
 #include "screens/stock/BrokerCodeSource.h"
-#include "screens/stock/DayCursor.h"
+#include "screens/stock/DayChartPanel.h"
 #include "screens/stock/IndicatorBar.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
-#include "ui/ScreenKit.h"
 
 class HTMLDocument;
 class VCHTMLViewer;
@@ -38,7 +36,7 @@ struct BrokerDay : IndicatorBar {
     int32_t soldLots = 0;
 };
 
-class AnalyseBrokerUI : public CustomUI, public SelectedStock::Client, public BrokerCodeReader {
+class AnalyseBrokerUI : public kit::DayChartPanel, public BrokerCodeReader {
 public:
     static constexpr int32_t kMostDays = 60;  // the window after each rebuild
     static constexpr int32_t kPriceLabels = 6;
@@ -54,15 +52,10 @@ public:
     const char* GetClassName() const override { return "AnalyseBrokerUI"; }
     std::unique_ptr<UI> New() const override;
     std::string GetLayoutName() const override { return "analysebrokerui.xml"; }
-    // The owner frame places the panel on its panel rectangle.
-    bool IsFloating() const override { return false; }
-    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
     void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
     // The model's notices, taken while the panel shows; showing it again starts it afresh.
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
@@ -75,18 +68,13 @@ public:
     void BuildDays();
     // Today's bar from the live quote, from 09:00 on: the newest day updated when it is today, else appended.
     void AppendLiveDay();
-    void ComputeRanges();
+    void ComputeRanges() override;
     // The header of the newest day, unless the cross-hair holds an older one.
     void ShowLatestHeader();
-    void LocateCursorBar();
-    // A shown cross-hair follows the pointer to (x, y) on a chart; a hidden one stays hidden.
-    void FollowPointer(int32_t x, int32_t y);
+    void LocateCursorBar() override;
     void SelectBar();
-    void ZoomBy(float delta);
 
     // ---- Handlers ----
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void OnScrollChanged(VisualComponent* sender, const VCEventArgs& args);
     // ---- Painters and header (AnalyseBrokerUIPaint.cpp) ----
     void OnChartPaint(VisualComponent* sender, const VCEventArgs& args);
@@ -98,18 +86,15 @@ public:
 
     // ---- State, for the owner and the tests ----
     const std::vector<BrokerDay>& GetDays() const { return days_; }
-    int32_t FirstVisibleDay() const;
 
     // ---- State and controls, for the tests ----
     VisualComponent* GetChartPanel() const { return chartPanel_; }
     VisualComponent* GetVolumePanel() const { return volumePanel_; }
-    VCScrollBar* GetScrollBar0() const { return scrollBar0_; }
+    VCScrollBar* GetScrollBar0() const { return scrollBar_; }
     const std::array<VCHTMLViewer*, 2>& GetSubDescriptionViewers() const { return subDescriptionViewers_; }
-    float GetBarWidth() const { return barWidth_; }
-    int32_t GetVisibleCount() const { return visibleCount_; }
     bool GetHistoryView() const { return historyView_; }
-    bool GetCrossShown() const { return cross_.shown; }
-    int32_t GetCrossIndex() const { return cross_.slot; }
+    bool GetCrossShown() const { return cursor_.shown; }
+    int32_t GetCrossIndex() const { return cursor_.slot; }
     int64_t GetPendingHeaderDay() const { return pendingHeaderDay_; }
     float GetChartTop() const { return chartTop_; }
     int32_t GetVolumeTop() const { return volumeTop_; }
@@ -126,18 +111,20 @@ public:
     KeepId GetBrokerSet() const { return brokerSet_; }
 
 protected:
-    std::string StockNo() const;
     std::string BrokerCode() const;
-    float SlotCentre(int32_t slot) const;
-    bool IsSlotVisible(int32_t slot, float width) const;
-    // The index of the day in slot `slot`, or -1 past the days.
-    int64_t DayIndexOf(int32_t slot) const;
+    size_t DayCount() const override { return days_.size(); }
+    // The chain's first step: the K-line rows held for the stock, or asked for.
+    void AskFirstStep() override;
+    // A double click on a shown cross-hair takes it off and lets the window follow the newest days again,
+    // with the newest day's header.
+    bool TakeCursorOff() override;
+    // The window the wheel set stays where it was put, and the cross-hair is checked against it.
+    void OnWindowZoomed() override;
     // Empties the days and both viewers; the chain starts again on the next frame.
     void Restart();
     // The chain's sets, each asked on demand: the K-line rows, then the broker's daily rows, then the days. A
     // list already held for the stock (and broker) passes on to the next step at once.
     void KeepChainSets();
-    void AskCandles();
     void AskBrokerRows();
     // The sets' own replies: the K-line rows go on to the broker's rows; the broker's rows, when they are the
     // shown stock's and broker's, make the days. A failure is shown.
@@ -154,7 +141,6 @@ protected:
     void PaintNoBrokerNotice(int32_t half);
     void PaintNetBars(int32_t offset, int32_t sub);
     void PaintDaySeparators(VisualComponent* panel, float top, float bottom, bool labelled);
-    bool OnWheel(const UIMessage& message);
 
 private:
     friend struct AnalyseBrokerUITestPeer;
@@ -174,20 +160,14 @@ private:
     VCLabel* yLabel_ = nullptr;
     VCLabel* noDataLabel_ = nullptr;
     VisualComponent* filterPanel_ = nullptr;
-    VCScrollBar* scrollBar0_ = nullptr;
     std::array<VCHTMLViewer*, 2>
         subDescriptionViewers_{};  // the header, and the hidden one laying out captions
 
     // The volume caption's document and the broker caption's (owned).
     std::array<std::unique_ptr<HTMLDocument>, 2> documents_;
-    std::vector<BrokerDay> days_;     // oldest first
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
+    std::vector<BrokerDay> days_;                     // oldest first
     const BrokerCodeSource* brokerSource_ = nullptr;  // not owned
-    float barWidth_ = 0.0f;
-    int32_t visibleCount_ = kMostDays;
     bool historyView_ = false;
-    kit::DayCursor cross_;  // the cross-hair
     // The day whose header the next update builds, -1 none. An index rather than a reference: a rebuild or a
     // live append reallocates the days, so it is checked against them wherever it is read.
     int64_t pendingHeaderDay_ = -1;
@@ -208,9 +188,6 @@ private:
     std::string shownBroker_;  // the broker the chain last started for
 
     // ---- The request chain ----
-    // Set by a restart and taken by the next update, so that a show and a change of stock in one frame ask
-    // once.
-    bool chainStart_ = false;
     KeepId candleSet_ = KeepId::kNone;
     KeepId brokerSet_ = KeepId::kNone;
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read

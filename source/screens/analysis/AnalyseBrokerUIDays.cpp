@@ -52,48 +52,41 @@ void AnalyseBrokerUI::BuildDays() {
         if (!broker.empty() && rowsStock_ == stockNo && rowsBroker_ == broker)
             for (const datacenter::BrokerTradeRow& row : center->brokerTopTable.dailyRows)
                 rowOfDate.emplace(row.date, &row);
-        int32_t previousYear = 0, previousMonth = 0;
-        // The reply reader files the rows newest first; the days run oldest first.
-        for (size_t i = center->candleChartList1.Size(); i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> row = center->candleChartList1.At(i);
-            if (!row || row->date.size() < 8)
-                continue;
-            const int32_t year = charts::IntAt(row->date, 0, 4);
-            const int32_t month = charts::IntAt(row->date, 4, 2);
-            const int32_t day = charts::IntAt(row->date, 6, 2);
+        charts::ForEachDayRow(center->candleChartList1, [&](const datacenter::CandleChartData& row,
+                                                            const charts::DayRowDate& date) {
             BrokerDay record;
-            record.date = row->date;
-            record.axisLabel = charts::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
-            record.shortDate = Text(texts::kMonthDay, month, day);
-            record.longDate = Text(texts::kDate, year, month, day);
+            record.date = row.date;
+            record.axisLabel = date.axisLabel;
+            record.shortDate = Text(texts::kMonthDay, date.month, date.day);
+            record.longDate = Text(texts::kDate, date.year, date.month, date.day);
             record.pickDate = record.longDate;
-            record.open = BrokerFinite(row->open);
-            record.close = BrokerFinite(row->close);
-            record.high = BrokerFinite(row->high);
-            record.low = BrokerFinite(row->low);
-            record.volume = record.dayVolume = row->volume;
-            record.sma5 = BrokerFinite(row->figure1);
-            record.sma10 = BrokerFinite(row->figure2);
-            record.sma20 = BrokerFinite(row->figure3);
-            record.sma60 = BrokerFinite(row->figure4);
-            if (const auto found = rowOfDate.find(row->date); found != rowOfDate.end()) {
+            record.open = BrokerFinite(row.open);
+            record.close = BrokerFinite(row.close);
+            record.high = BrokerFinite(row.high);
+            record.low = BrokerFinite(row.low);
+            record.volume = record.dayVolume = row.volume;
+            record.sma5 = BrokerFinite(row.figure1);
+            record.sma10 = BrokerFinite(row.figure2);
+            record.sma20 = BrokerFinite(row.figure3);
+            record.sma60 = BrokerFinite(row.figure4);
+            if (const auto found = rowOfDate.find(row.date); found != rowOfDate.end()) {
                 record.boughtLots = static_cast<int32_t>(found->second->buy_volume / 1000u);
                 record.soldLots = static_cast<int32_t>(found->second->sell_volume / 1000u);
             }
             days_.push_back(std::move(record));
-        }
+        });
     }
     AppendLiveDay();
     if (days_.empty()) {
-        cross_.shown = false;
+        cursor_.shown = false;
         return;
     }
     charts::PlaceBarWindow(static_cast<int32_t>(days_.size()), kMostDays, historyView_, chartPanel_->width,
-                           scrollBar0_, visibleCount_, barWidth_);
+                           scrollBar_, visibleCount_, barWidth_);
     RecheckDayIndices();
     ComputeRanges();
     // A cross-hair that still lies on a day follows the rebuilt day under it, header included.
-    if (cross_.shown)
+    if (cursor_.shown)
         SelectBar();
     ShowLatestHeader();
 }
@@ -125,9 +118,9 @@ void AnalyseBrokerUI::AppendLiveDay() {
         // The new day joins the window at the right unless the user looks at older days.
         const int32_t n = static_cast<int32_t>(days_.size());
         if (visibleCount_ > 0) {
-            scrollBar0_->max = std::max(n - visibleCount_, 0);
+            scrollBar_->max = std::max(n - visibleCount_, 0);
             if (!historyView_)
-                scrollBar0_->position = scrollBar0_->max;
+                scrollBar_->position = scrollBar_->max;
         }
     }
     // The newest day's averages over the closes of the newest N days, 0 while fewer exist.
@@ -149,25 +142,12 @@ void AnalyseBrokerUI::AppendLiveDay() {
     ComputeRanges();
 }
 
-int64_t AnalyseBrokerUI::DayIndexOf(int32_t slot) const {
-    return kit::DayInWindow(slot, FirstVisibleDay(), visibleCount_, days_.size());
-}
-
-float AnalyseBrokerUI::SlotCentre(int32_t slot) const {
-    return (static_cast<float>(slot) + 0.5f) * barWidth_;
-}
-
-bool AnalyseBrokerUI::IsSlotVisible(int32_t slot, float width) const {
-    const float x = SlotCentre(slot);
-    return !(x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > width);
-}
-
 void AnalyseBrokerUI::RecheckDayIndices() {
     const int64_t n = static_cast<int64_t>(days_.size());
     if (pendingHeaderDay_ >= n)
         pendingHeaderDay_ = -1;
-    if (cross_.shown && DayIndexOf(cross_.slot) < 0)
-        cross_.shown = false;
+    if (cursor_.shown && DayIndexOf(cursor_.slot) < 0)
+        cursor_.shown = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -183,13 +163,8 @@ void AnalyseBrokerUI::ComputeRanges() {
     bool traded = false;
     highIndex_ = lowIndex_ = 0;
     const float width = static_cast<float>(chartPanel_->width) + 0.5f;
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const int64_t index = DayIndexOf(i);
-        if (index < 0)
-            break;
-        if (!IsSlotVisible(i, width))
-            continue;
-        const BrokerDay& d = days_[static_cast<size_t>(index)];
+    ForEachVisibleDay(width, [&](int32_t i, size_t index) {
+        const BrokerDay& d = days_[index];
         volumeHigh = std::max(volumeHigh, static_cast<uint32_t>(std::max(d.volume, 0)));
         if (d.high > highest) {
             highIndex_ = i;
@@ -211,14 +186,13 @@ void AnalyseBrokerUI::ComputeRanges() {
             netLow = std::min(netLow, net);
             traded = true;
         }
-    }
+    });
     if (priceLow > priceHigh)
         return;
 
-    const float span = NiceAxisStep(priceHigh - priceLow);
-    const float middle = (priceLow + priceHigh) * 0.5f;
-    chartTop_ = middle + span * 0.5f;
-    chartBottom_ = middle - span * 0.5f;
+    const charts::AxisSpan span = charts::NiceSpanAround(priceHigh, priceLow);
+    chartTop_ = span.top;
+    chartBottom_ = span.bottom;
     std::string format;
     ChooseTickFormat(format, chartTop_);
     priceLabels_.assign(kPriceLabels, AxisLabel{});
@@ -245,18 +219,13 @@ void AnalyseBrokerUI::ComputeRanges() {
 // ---------------------------------------------------------------------------------------------------------
 // The window and the cross-hair
 
-void AnalyseBrokerUI::ZoomBy(float delta) {
-    if (days_.empty() || !ControlsComplete())
-        return;
-    charts::ZoomBarWindow(static_cast<int32_t>(days_.size()), delta, chartPanel_->width, *scrollBar0_,
-                          visibleCount_, barWidth_);
+void AnalyseBrokerUI::OnWindowZoomed() {
     historyView_ = true;
     RecheckDayIndices();
-    ComputeRanges();
 }
 
 void AnalyseBrokerUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
-    historyView_ = scrollBar0_->position < scrollBar0_->max;
+    historyView_ = scrollBar_->position < scrollBar_->max;
     RecheckDayIndices();
     ComputeRanges();
 }
@@ -265,7 +234,7 @@ void AnalyseBrokerUI::ShowLatestHeader() {
     if (days_.empty())
         return;
     const int64_t newest = static_cast<int64_t>(days_.size()) - 1;
-    if (cross_.shown && DayIndexOf(cross_.slot) != newest)
+    if (cursor_.shown && DayIndexOf(cursor_.slot) != newest)
         return;
     BuildHeader(static_cast<size_t>(newest));
 }
@@ -273,7 +242,7 @@ void AnalyseBrokerUI::ShowLatestHeader() {
 void AnalyseBrokerUI::LocateCursorBar() {
     if (days_.empty() || visibleCount_ <= 0 || !ControlsComplete())
         return;
-    const float px = static_cast<float>(cross_.pointX);
+    const float px = static_cast<float>(cursor_.pointX);
     const float half = barWidth_ / 2.0f;
     const float width = static_cast<float>(chartPanel_->width) + 0.5f;
     int32_t slot = -1;
@@ -292,37 +261,26 @@ void AnalyseBrokerUI::LocateCursorBar() {
     }
     if (slot < 0)
         return;
-    cross_.slot = slot;
+    cursor_.slot = slot;
     SelectBar();
-    cross_.shown = true;
+    cursor_.shown = true;
     historyView_ = true;
 }
 
 void AnalyseBrokerUI::SelectBar() {
-    const int64_t index = DayIndexOf(cross_.slot);
+    const int64_t index = DayIndexOf(cursor_.slot);
     if (index < 0)
         return;
     const BrokerDay& d = days_[static_cast<size_t>(index)];
     pendingHeaderDay_ = index;
     GetText(yLabel_->caption, texts::kOneDecimal, static_cast<double>(d.close));
     xLabel_->caption = d.longDate;
-    cross_.MarkDay(barWidth_, d.close, chartTop_, chartBottom_, chartPanel_->height);
+    cursor_.MarkDay(barWidth_, d.close, chartTop_, chartBottom_, chartPanel_->height);
 }
 
-void AnalyseBrokerUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (!charts::ClickPlacesCrosshair(cross_.shown, historyView_)) {
-        ShowLatestHeader();
-        return;
-    }
-    cross_.PlaceAt(args.x, args.y);
-    LocateCursorBar();
-}
-
-void AnalyseBrokerUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    FollowPointer(args.x, args.y);
-}
-
-void AnalyseBrokerUI::FollowPointer(int32_t x, int32_t y) {
-    if (cross_.Follow(x, y))
-        LocateCursorBar();
+bool AnalyseBrokerUI::TakeCursorOff() {
+    if (charts::ClickPlacesCrosshair(cursor_.shown, historyView_))
+        return false;
+    ShowLatestHeader();
+    return true;
 }

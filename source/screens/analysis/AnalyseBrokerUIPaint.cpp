@@ -55,16 +55,11 @@ void AnalyseBrokerUI::PaintDaySeparators(VisualComponent* panel, float top, floa
     const float width = static_cast<float>(chartPanel_->width);
     float accumulated = static_cast<float>(dateLabel_->width);
     GLSetColor(kBrokerGridGrey);
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const int64_t index = DayIndexOf(i);
-        if (index < 0)
-            break;
-        if (!IsSlotVisible(i, width))
-            continue;
+    ForEachVisibleDay(width, [&](int32_t i, size_t index) {
         accumulated += barWidth_;
-        const BrokerDay& d = days_[static_cast<size_t>(index)];
+        const BrokerDay& d = days_[index];
         if (d.axisLabel.empty() || accumulated < static_cast<float>(dateLabel_->width))
-            continue;
+            return;
         const float x = L + SlotCentre(i);
         GLDrawLine(x, top, x, bottom, 1.0f);
         if (labelled) {
@@ -74,7 +69,7 @@ void AnalyseBrokerUI::PaintDaySeparators(VisualComponent* panel, float top, floa
             GLSetColor(kBrokerGridGrey);
         }
         accumulated = 0.0f;
-    }
+    });
 }
 
 void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) {
@@ -100,13 +95,8 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
     std::vector<ChartColoredVertex> candles;
     std::vector<ChartPoint> average;
     int32_t markSlot[2] = {-1, -1};  // the highest's slot, then the lowest's
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const int64_t index = DayIndexOf(i);
-        if (index < 0)
-            break;
-        if (!IsSlotVisible(i, W + 0.5f))
-            continue;
-        const BrokerDay& d = days_[static_cast<size_t>(index)];
+    ForEachVisibleDay(W + 0.5f, [&](int32_t i, size_t index) {
+        const BrokerDay& d = days_[index];
         const float x = L + SlotCentre(i);
         const palette::Colour& colour = palette::SignColour(static_cast<double>(d.close) - d.open);
         const float yOpen = y(d.open), yClose = y(d.close);
@@ -121,7 +111,7 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
             markSlot[1] = i;
         if (d.sma20 > 0.0f)
             average.push_back({x, y(d.sma20)});
-    }
+    });
     GLDrawColoredTriangles(candles);
     if (!average.empty()) {
         GLSetColor(kAverageColour);
@@ -146,14 +136,14 @@ void AnalyseBrokerUI::OnChartPaint(VisualComponent* sender, const VCEventArgs&) 
                           1.0f);
     }
 
-    if (!cross_.shown || DayIndexOf(cross_.slot) < 0 || !IsSlotVisible(cross_.slot, W + 0.5f))
+    if (!cursor_.shown || DayIndexOf(cursor_.slot) < 0 || !IsSlotVisible(cursor_.slot, W + 0.5f))
         return;
-    const float x = L + SlotCentre(cross_.slot);
+    const float x = L + SlotCentre(cursor_.slot);
     GLSetColor(kCrossColour);
     GLDrawLine(x, T, x, static_cast<float>(volumePanel_->top + volumePanel_->height), 1.0f);
-    GLDrawLine(L, T + static_cast<float>(cross_.y), L + W, T + static_cast<float>(cross_.y), 1.0f);
-    kit::DrawDayCursorDate(*chartPanel_, cross_.x, xPanel_, xLabel_);
-    const int32_t yTop = chartPanel_->top + cross_.y - yPanel_->height / 2;
+    GLDrawLine(L, T + static_cast<float>(cursor_.y), L + W, T + static_cast<float>(cursor_.y), 1.0f);
+    kit::DrawDayCursorDate(*chartPanel_, cursor_.x, xPanel_, xLabel_);
+    const int32_t yTop = chartPanel_->top + cursor_.y - yPanel_->height / 2;
     charts::DrawAt(yPanel_, chartPanel_->left + chartPanel_->width, yTop);
     charts::DrawAt(yLabel_, chartPanel_->left + chartPanel_->width, yTop);
 }
@@ -209,21 +199,15 @@ void AnalyseBrokerUI::PaintVolumeBars(int32_t offset, int32_t sub) {
     }
     std::vector<ChartColoredVertex> bars;
     const float bottom = static_cast<float>(top + offset + sub);
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const int64_t index = DayIndexOf(i);
-        if (index < 0)
-            break;
-        if (!IsSlotVisible(i, static_cast<float>(chartPanel_->width)))
-            continue;
-        const BrokerDay& d = days_[static_cast<size_t>(index)];
-        const double change =
-            index > 0 ? static_cast<double>(d.close) - days_[static_cast<size_t>(index - 1)].close : 0.0;
+    ForEachVisibleDay(static_cast<float>(chartPanel_->width), [&](int32_t i, size_t index) {
+        const BrokerDay& d = days_[index];
+        const double change = index > 0 ? static_cast<double>(d.close) - days_[index - 1].close : 0.0;
         const float x = L + SlotCentre(i);
         const float barTop = static_cast<float>(
             top + offset + (static_cast<double>(volumeTop_) - d.volume) * sub / volumeTop_);
         charts::AddRect(bars, x - 0.375f * barWidth_, barTop, x + 0.375f * barWidth_, bottom,
                         palette::SignColour(change));
-    }
+    });
     PaintDaySeparators(volumePanel_, static_cast<float>(top + offset), bottom, false);
     GLDrawColoredTriangles(bars);
 }
@@ -253,27 +237,22 @@ void AnalyseBrokerUI::PaintNetBars(int32_t offset, int32_t sub) {
     const double below = -static_cast<double>(netBottom_) * sub / span;
     line(offset + static_cast<int32_t>(zero), 0);
     std::vector<ChartColoredVertex> bars;
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const int64_t index = DayIndexOf(i);
-        if (index < 0)
-            break;
-        if (!IsSlotVisible(i, static_cast<float>(chartPanel_->width)))
-            continue;
-        const BrokerDay& d = days_[static_cast<size_t>(index)];
+    ForEachVisibleDay(static_cast<float>(chartPanel_->width), [&](int32_t i, size_t index) {
+        const BrokerDay& d = days_[index];
         const int64_t net = int64_t{d.boughtLots} - d.soldLots;
         if (net == 0)
-            continue;
+            return;
         const int32_t h =
             net > 0 ? charts::Whole(net * zero / netTop_) : charts::Whole(net * below / netBottom_);
         const int32_t barTop =
             net > 0 ? offset + static_cast<int32_t>(zero - h) : offset + static_cast<int32_t>(zero);
         if (h <= 0)
-            continue;
+            return;
         const float x = L + SlotCentre(i);
         charts::AddRect(bars, x - 0.375f * barWidth_, static_cast<float>(top + barTop),
                         x + 0.375f * barWidth_, static_cast<float>(top + barTop + h),
                         net > 0 ? charts::kRise : charts::kFall);
-    }
+    });
     PaintDaySeparators(volumePanel_, static_cast<float>(top + offset), static_cast<float>(top + offset + sub),
                        false);
     GLDrawColoredTriangles(bars);

@@ -55,7 +55,7 @@ AnalyseLegalUI::~AnalyseLegalUI() = default;
 // Binding
 
 void AnalyseLegalUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
+    DayChartPanel::OnCreate(bindings);
     using Self = AnalyseLegalUI;
     // Every other part of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required;

@@ -65,7 +65,7 @@ public:
     void BuildSummary(size_t row, bool withPrevious) override;
 
     // ---- Scales (AnalyseLegalUIPaint.cpp) ----
-    void ComputeScales() override;
+    void ComputeRanges() override;
 
     // ---- Handlers ----
     void OnDateButton(VisualComponent* sender, const VCEventArgs& args);
@@ -93,7 +93,6 @@ protected:
     void AskFunds();
     void LoadRows();
     void ShowFunds(const LegalFunds& funds);
-    const LegalRow* RowInSlot(int32_t slot) const;
     void PaintBand(VisualComponent* panel, int32_t band, int32_t top, int32_t height);
 
 private:

@@ -39,14 +39,7 @@ VCColor LegalColour(const float c[4]) {
 // ---------------------------------------------------------------------------------------------------------
 // Slots and scales
 
-const LegalRow* AnalyseLegalUI::RowInSlot(int32_t slot) const {
-    const int64_t index = int64_t{WindowStart()} + slot;
-    if (slot < 0 || slot >= visibleCount_ || index < 0 || index >= static_cast<int64_t>(rows_.size()))
-        return nullptr;
-    return &rows_[static_cast<size_t>(index)];
-}
-
-void AnalyseLegalUI::ComputeScales() {
+void AnalyseLegalUI::ComputeRanges() {
     if (rows_.empty() || !ControlsComplete())
         return;
     const DayChartWindow window = Window();
@@ -60,17 +53,13 @@ void AnalyseLegalUI::ComputeScales() {
     int64_t most[kBandCount], least[kBandCount];
     std::fill(std::begin(most), std::end(most), -99999999);
     std::fill(std::begin(least), std::end(least), 99999999);
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const LegalRow* row = RowInSlot(i);
-        if (!row)
-            break;
-        if (window.IsSlotSkipped(i))
-            continue;
+    ForEachVisibleRow([&](int32_t, size_t index) {
+        const LegalRow& row = rows_[index];
         for (size_t c = 0; c < kBandCount; ++c) {
-            most[c] = std::max<int64_t>(most[c], row->*kLegalNets[c]);
-            least[c] = std::min<int64_t>(least[c], row->*kLegalNets[c]);
+            most[c] = std::max<int64_t>(most[c], row.*kLegalNets[c]);
+            least[c] = std::min<int64_t>(least[c], row.*kLegalNets[c]);
         }
-    }
+    });
     for (size_t c = 0; c < kBandCount; ++c) {
         // A window without a row leaves the start values; their absolute values bound nothing.
         const int64_t m = most[c] < least[c] ? 0 : std::max(std::llabs(most[c]), std::llabs(least[c]));
@@ -120,42 +109,37 @@ void AnalyseLegalUI::PaintBand(VisualComponent* panel, int32_t band, int32_t top
     const int32_t half = height / 2;
     const float L = static_cast<float>(panel->left);
     const float middle = static_cast<float>(panel->top + top + half);
-    const DayChartWindow window = Window();
     std::vector<ChartColoredVertex> bars;
     float accumulated = static_cast<float>(dateLabel_->width);
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const LegalRow* row = RowInSlot(i);
-        if (!row)
-            break;
-        if (window.IsSlotSkipped(i))
-            continue;
-        const float x = L + window.SlotCentre(i);
-        const int32_t v = row->*kLegalNets[static_cast<size_t>(band)];
+    ForEachVisibleRow([&](int32_t i, size_t index) {
+        const LegalRow& row = rows_[index];
+        const float x = L + SlotCentre(i);
+        const int32_t v = row.*kLegalNets[static_cast<size_t>(band)];
         // In 64 bits: a net near the int32 range times the half height would overflow.
         const int64_t b = v > 0 ? int64_t{v} * half / most : v < 0 ? int64_t{v} * half / least : 0;
         if (b > 0) {
             const float h = static_cast<float>(b);
-            charts::AddRect(bars, x - 0.375f * barWidth_, v > 0 ? middle - h : middle,
-                              x + 0.375f * barWidth_, v > 0 ? middle : middle + h, palette::SignColour(v));
+            charts::AddRect(bars, x - 0.375f * barWidth_, v > 0 ? middle - h : middle, x + 0.375f * barWidth_,
+                            v > 0 ? middle : middle + h, palette::SignColour(v));
         }
         accumulated += barWidth_;
-        if (!row->axisLabel.empty() && accumulated >= static_cast<float>(dateLabel_->width)) {
+        if (!row.axisLabel.empty() && accumulated >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kLegalChartGrey);
             GLDrawLine(x, static_cast<float>(panel->top + top), x,
                        static_cast<float>(panel->top + top + height), 1.0f);
             // Only the last band carries the date labels; the others' lines follow every marked row.
             if (band == kBandCount - 1) {
-                dateLabel_->caption = row->axisLabel;
+                dateLabel_->caption = row.axisLabel;
                 charts::DrawAt(dateLabel_, charts::Whole(x - dateLabel_->width / 2.0f),
-                                 panel->top + top + height);
+                               panel->top + top + height);
                 accumulated = 0.0f;
             }
         }
-    }
+    });
     GLDrawColoredTriangles(bars);
     panel->canvas.SetClip(nullptr);
-    if (band == kBandCount - 1 && hoverActive_ && hoverX_ >= 0 && hoverY_ >= 0) {
-        DrawDayHoverDate(ChartControls(), panel, hoverX_);
+    if (band == kBandCount - 1 && cursor_.shown && cursor_.x >= 0 && cursor_.y >= 0) {
+        DrawDayHoverDate(ChartControls(), panel, cursor_.x);
     }
 }
 

@@ -193,8 +193,8 @@ void AnalyseLegalUI::RebuildFromData() {
     LoadRows();
     pendingSummaryRow_ = -1;
     if (rows_.empty()) {
-        hoverActive_ = false;
-        hoverX_ = hoverY_ = -1;
+        cursor_.shown = false;
+        cursor_.x = cursor_.y = -1;
         return;
     }
     std::vector<std::string> cells;

@@ -1,4 +1,4 @@
-// The main-force panel's construction, binding, layout, showing, request chain, messages and wheel zoom.
+// The main-force panel's construction, binding, layout, showing and request chain.
 #include "screens/analysis/AnalyseMainforceUI.h"
 
 #include <algorithm>
@@ -41,20 +41,14 @@ void RegisterAnalyseMainforceUI() {
     RegisterAnalysisPanel("AnalyseMainforceUI", &MakeMainforcePanel);
 }
 
-AnalyseMainforceUI::AnalyseMainforceUI(SelectedStock* selected) : stock_(selected) {
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
+// The main-force charts place each slot's centre a hair right of its middle.
+AnalyseMainforceUI::AnalyseMainforceUI(SelectedStock* selected)
+    : DayChartPanel(selected, kShownDays, GameCenter::kMsgIndicator, 0.00005f) {
+    // No cross point until it is placed on a day.
+    cursor_.x = cursor_.y = -1;
 }
 
 AnalyseMainforceUI::~AnalyseMainforceUI() = default;
-
-std::string AnalyseMainforceUI::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-int32_t AnalyseMainforceUI::FirstVisibleDay() const {
-    return scrollBar_ ? scrollBar_->position : 0;
-}
 
 bool AnalyseMainforceUI::IsLegendOn(Legend which) const {
     const VCCheckBox* box = bitCheckBoxes_[static_cast<size_t>(which)];
@@ -64,17 +58,10 @@ bool AnalyseMainforceUI::IsLegendOn(Legend which) const {
 // ---------------------------------------------------------------------------------------------------------
 // Binding
 
-bool AnalyseMainforceUI::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
 void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
+    DayChartPanel::OnCreate(bindings);
     using Self = AnalyseMainforceUI;
     using kit::Hidden;
-    auto chart = [&](const char* name, kit::Handler<Self> painter) {
-        return kit::BindChartPane(this, name, &Self::OnChartPointerMove, &Self::OnChartDoubleClick, painter);
-    };
 
     bgPanel_ = kit::Bind(this, "BgPanel");
     leftBasePanel_ = kit::Bind(this, "LeftBasePanel");
@@ -85,9 +72,9 @@ void AnalyseMainforceUI::OnCreate(UIBindings* bindings) {
     kit::BindHandler(dataListBox_, this, &Self::OnListCellPaint, kHandlerItemDraw);
     kit::BindHandler(dataListBox_, this, &Self::OnListHeaderPaint, kHandlerLinkHover);
     forienerBasePanel_ = Hidden(kit::Bind(this, "ForienerBasePanel"));
-    forienerPanel_ = chart("ForienerPanel", &Self::OnForeignPaint);
-    creditPanel_ = chart("CreditPanel", &Self::OnCreditPaint);
-    selfPanel_ = chart("SelfPanel", &Self::OnSelfPaint);
+    forienerPanel_ = BindDayPane<Self>(this, "ForienerPanel", &Self::OnForeignPaint);
+    creditPanel_ = BindDayPane<Self>(this, "CreditPanel", &Self::OnCreditPaint);
+    selfPanel_ = BindDayPane<Self>(this, "SelfPanel", &Self::OnSelfPaint);
     numLabel_ = Hidden(kit::Bind<VCLabel>(this, "NumLabel"));
     lNumLabel_ = Hidden(kit::Bind<VCLabel>(this, "LNumLabel"));
     dayLabel_ = Hidden(kit::Bind<VCLabel>(this, "DayLabel"));
@@ -245,7 +232,7 @@ void AnalyseMainforceUI::KeepChainSets() {
     indicatorSet_ = keeps_.Keep(std::move(indicators));
 }
 
-void AnalyseMainforceUI::AskCandles() {
+void AnalyseMainforceUI::AskFirstStep() {
     const std::string stockNo = StockNo();
     GameCenter* center = GameCenter::Instance();
     if (stockNo.empty() || !center)
@@ -271,52 +258,10 @@ void AnalyseMainforceUI::HideCursor() {
         viewer->Hide();
 }
 
-void AnalyseMainforceUI::Update(float dt) {
-    CustomUI::Update(dt);
-    if (!ControlsComplete() || !chainStart_)
-        return;
-    chainStart_ = false;
-    AskCandles();
-}
-
-void AnalyseMainforceUI::OnMessage(const UIMessage& message, bool* handled) {
-    // Hidden, the panel leaves every message to the others; showing it again starts it afresh.
-    if (!IsVisible() || !ControlsComplete()) {
-        CustomUI::OnMessage(message, handled);
-        return;
-    }
-    bool taken = false;
-    switch (message.id) {
-        case kMsgDayReset:
-            // The reset emptied the day's lists: the chain starts again.
-            chainStart_ = true;
-            // The lines go with the cursor: they would describe a day the reset may have replaced.
-            HideCursor();
-            break;
-        case GameCenter::kMsgCandleChart:
-        case GameCenter::kMsgIndicator:
-            // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-            taken = true;
-            break;
-        case kMsgWheel:
-            taken = OnWheel(message);
-            break;
-        default:
-            break;
-    }
-    kit::PassOnMessage(*this, message, handled, taken);
-}
-
 void AnalyseMainforceUI::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
     // Hidden, the panel leaves the notices; showing it again starts it afresh.
     if (!IsVisible() || !ControlsComplete())
         return;
     if (change == SelectedStock::Change::kStock)
         Restart(kStockChangeDays);
-}
-
-bool AnalyseMainforceUI::OnWheel(const UIMessage& message) {
-    return kit::ZoomUnderWheel(
-        *this, message, {forienerPanel_, creditPanel_, selfPanel_}, !days_.empty(),
-        [this](float days) { ZoomBy(days); }, [this](int32_t x, int32_t y) { FollowPointer(x, y); });
 }

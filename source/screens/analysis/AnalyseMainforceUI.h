@@ -3,10 +3,12 @@
 // table newest first, seven legend switches, wheel zoom and a day cursor with an information line per chart.
 //
 // Files:
-//   AnalyseMainforceUI.cpp       construction, binding, layout, showing, the request chain, messages and the
-//                                model's notices, the wheel
+//   AnalyseMainforceUI.cpp       construction, binding, layout, showing, the request chain and the model's
+//                                notices
 //   AnalyseMainforceUIDays.cpp   the day records, the table, the axis ranges and the day cursor
 //   AnalyseMainforceUIPaint.cpp  the three charts, the cursor, the table's cells and headers
+//
+// The window, the cursor's following, the wheel and the shared message cases are kit::DayChartPanel's.
 #pragma once
 
 #include <array>
@@ -16,16 +18,12 @@
 #include <vector>
 
 #include "datacenter/KeptSets.h"
-#include "screens/stock/DayCursor.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
-#include "ui/ScreenKit.h"
+#include "screens/stock/DayChartPanel.h"
 
 class VCCheckBox;
 class VCHTMLViewer;
 class VCLabel;
 class VCListBox;
-class VCScrollBar;
 
 // One trading day: the K-line row's close joined with the indicator row of the same date.
 struct MainforceDay {
@@ -39,7 +37,7 @@ struct MainforceDay {
     float foreignB = 0.0f;     // indicator column 8
 };
 
-class AnalyseMainforceUI : public CustomUI, public SelectedStock::Client {
+class AnalyseMainforceUI : public kit::DayChartPanel {
 public:
     static constexpr int32_t kShownDays = 45;        // the window after showing
     static constexpr int32_t kStockChangeDays = 60;  // the window after a change of stock
@@ -62,15 +60,9 @@ public:
     ~AnalyseMainforceUI() override;
 
     PANEL_CLASS(AnalyseMainforceUI, stock_)
-    // The owner frame places the panel on its panel rectangle.
-    bool IsFloating() const override { return false; }
-    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     void OnCreate(UIBindings* bindings) override;
     void OnClose() override;
-    void Update(float dt) override;
     void OnVisibleChanged(bool visible) override;
-    void OnMessage(const UIMessage& message, bool* handled) override;
     void OnResize(int32_t width, int32_t height) override;
     // The model's notices, taken while the panel shows.
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
@@ -79,18 +71,12 @@ public:
     // The days from the data centre's K-line and indicator lists of the shown stock, the table, the window.
     void BuildDays();
     // The axis ranges of the visible days.
-    void ComputeRanges();
+    void ComputeRanges() override;
     // The day under the cursor point, then its information.
-    void LocateCursorBar();
-    // A shown cursor follows the pointer to (x, y) on a chart; a hidden one stays hidden.
-    void FollowPointer(int32_t x, int32_t y);
+    void LocateCursorBar() override;
     void ShowCursorInfo();
-    // The wheel over a chart: `delta` days fewer (more when negative).
-    void ZoomBy(float delta);
 
     // ---- Handlers ----
-    void OnChartPointerMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void OnScrollChanged(VisualComponent* sender, const VCEventArgs& args);
     void OnListDown(VisualComponent* sender, const VCEventArgs& args);
     void OnListMove(VisualComponent* sender, const VCEventArgs& args);
@@ -104,12 +90,15 @@ public:
 
     // ---- State, for the owner and the tests ----
     const std::vector<MainforceDay>& GetDays() const { return days_; }
-    int32_t GetVisibleCount() const { return visibleCount_; }
-    // The first visible day (the scroll bar's position).
-    int32_t FirstVisibleDay() const;
 
 protected:
-    std::string StockNo() const;
+    size_t DayCount() const override { return days_.size(); }
+    // The chain's first step: the K-line rows held for the stock, or asked for.
+    void AskFirstStep() override;
+    // A double click on a shown cursor takes it off with its lines.
+    bool TakeCursorOff() override;
+    // The lines go with the cursor: they would describe a day the reset may have replaced.
+    void OnDayReset() override { HideCursor(); }
     bool IsLegendOn(Legend which) const;
     // The legend boxes placed from their captions' widths, `gap` apart.
     void LayOutLegends(int32_t gap);
@@ -118,11 +107,7 @@ protected:
     // The chain's sets, each asked on demand: the K-line rows, then the indicator rows, then the days. A list
     // already held for the stock passes on to the next step at once.
     void KeepChainSets();
-    void AskCandles();
     void AskIndicators();
-    // Slot i's centre from a chart's left, and whether it touches a chart `width` wide.
-    float SlotCentre(int32_t slot) const;
-    bool IsSlotVisible(int32_t slot, float width) const;
     // The day in slot `slot`, or null past the days.
     const MainforceDay* DayInSlot(int32_t slot) const;
     void HideCursor();
@@ -134,7 +119,6 @@ protected:
     void PaintGrid(VisualComponent* chart, const std::array<int32_t, 5>& left);
     void PaintDaySeparator(VisualComponent* chart, float x, const MainforceDay& day, float& accumulated);
     void DrawCursor(VisualComponent* chart);
-    bool OnWheel(const UIMessage& message);
 
 private:
     // The tests reach the panel's state through their peer.
@@ -158,14 +142,8 @@ private:
     VCLabel* titleLabel_ = nullptr;
     std::array<VCCheckBox*, kLegendCount> bitCheckBoxes_{};
     std::array<VCHTMLViewer*, kChartCount> htmlViewers_{};
-    VCScrollBar* scrollBar_ = nullptr;
 
-    SelectedStock* stock_ = nullptr;  // not owned
-    SelectedStock::Subscription stockSubscription_;
-    std::vector<MainforceDay> days_;           // oldest first
-    kit::DayCursor cursor_{.x = -1, .y = -1};  // no cross point until it is placed on a day
-    int32_t visibleCount_ = kShownDays;
-    float barWidth_ = 0.0f;
+    std::vector<MainforceDay> days_;  // oldest first
     float priceTop_ = 0.0f;
     float priceBottom_ = 0.0f;
     std::string priceFormat_;
@@ -174,9 +152,6 @@ private:
     int32_t foreignMax_ = 0, foreignMin_ = 0;
 
     // ---- The request chain ----
-    // Set by a restart and taken by the next update, so that a show and a change of stock in one frame ask
-    // once.
-    bool chainStart_ = false;
     KeepId candleSet_ = KeepId::kNone;
     KeepId indicatorSet_ = KeepId::kNone;
     KeptSets keeps_{this};  // last: the sets go before anything their callbacks read

@@ -62,21 +62,14 @@ void AnalyseMainforceUI::BuildDays() {
     if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0 &&
         charts::HeldFor(center->indicatorList, stockNo) > 0) {
         bool joined = false;  // some day found its indicator row
-        int32_t previousYear = 0, previousMonth = 0;
-        // The reply reader files the rows newest first; the days run oldest first.
-        for (size_t i = center->candleChartList1.Size(); i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> row = center->candleChartList1.At(i);
-            if (!row || row->date.size() < 8)
-                continue;
-            const int32_t year = charts::IntAt(row->date, 0, 4);
-            const int32_t month = charts::IntAt(row->date, 4, 2);
-            const int32_t day = charts::IntAt(row->date, 6, 2);
+        charts::ForEachDayRow(center->candleChartList1, [&](const datacenter::CandleChartData& row,
+                                                            const charts::DayRowDate& date) {
             MainforceDay record;
-            record.date = row->date;
-            record.axisLabel = charts::MonthBreakLabel(row->date, year, month, previousYear, previousMonth);
-            GetText(record.shortDate, texts::kMonthDay, month, day);
-            record.close = std::isfinite(row->close) ? row->close : 0.0f;
-            if (const RefPtr<datacenter::IndicatorData> figures = center->indicatorList.Find(row->date)) {
+            record.date = row.date;
+            record.axisLabel = date.axisLabel;
+            GetText(record.shortDate, texts::kMonthDay, date.month, date.day);
+            record.close = std::isfinite(row.close) ? row.close : 0.0f;
+            if (const RefPtr<datacenter::IndicatorData> figures = center->indicatorList.Find(row.date)) {
                 joined = true;
                 ParseInt(figures->text3, record.creditFigure);
                 ParseInt(figures->text4, record.selfFigure);
@@ -84,7 +77,7 @@ void AnalyseMainforceUI::BuildDays() {
                 record.foreignB = std::isfinite(figures->real8) ? figures->real8 : 0.0f;
             }
             days_.push_back(std::move(record));
-        }
+        });
         if (!joined)
             days_.clear();
     }
@@ -117,17 +110,8 @@ void AnalyseMainforceUI::BuildDays() {
 }
 
 const MainforceDay* AnalyseMainforceUI::DayInSlot(int32_t slot) const {
-    const int64_t index = kit::DayInWindow(slot, FirstVisibleDay(), visibleCount_, days_.size());
+    const int64_t index = DayIndexOf(slot);
     return index < 0 ? nullptr : &days_[static_cast<size_t>(index)];
-}
-
-float AnalyseMainforceUI::SlotCentre(int32_t slot) const {
-    return (static_cast<float>(slot) + 0.5f) * barWidth_ + 0.00005f;
-}
-
-bool AnalyseMainforceUI::IsSlotVisible(int32_t slot, float width) const {
-    const float x = SlotCentre(slot);
-    return !(x + barWidth_ / 2.0f < 0.0f || x - barWidth_ / 2.0f > width);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -141,27 +125,24 @@ void AnalyseMainforceUI::ComputeRanges() {
     int32_t selfHigh = -999999999, selfLow = 999999999;
     float foreignHigh = -1000000000.0f, foreignLow = 1000000000.0f;
     const float width = static_cast<float>(forienerPanel_->width) + 0.5f;
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const MainforceDay* day = DayInSlot(i);
-        if (!day || !IsSlotVisible(i, width))
-            continue;
-        closeHigh = std::max(closeHigh, day->close);
-        closeLow = std::min(closeLow, day->close);
-        creditHigh = std::max(creditHigh, day->creditFigure);
-        creditLow = std::min(creditLow, day->creditFigure);
-        selfHigh = std::max(selfHigh, day->selfFigure);
-        selfLow = std::min(selfLow, day->selfFigure);
-        foreignHigh = std::max({foreignHigh, day->foreignA, day->foreignB});
-        foreignLow = std::min({foreignLow, day->foreignA, day->foreignB});
-    }
+    ForEachVisibleDay(width, [&](int32_t, size_t index) {
+        const MainforceDay& day = days_[index];
+        closeHigh = std::max(closeHigh, day.close);
+        closeLow = std::min(closeLow, day.close);
+        creditHigh = std::max(creditHigh, day.creditFigure);
+        creditLow = std::min(creditLow, day.creditFigure);
+        selfHigh = std::max(selfHigh, day.selfFigure);
+        selfLow = std::min(selfLow, day.selfFigure);
+        foreignHigh = std::max({foreignHigh, day.foreignA, day.foreignB});
+        foreignLow = std::min({foreignLow, day.foreignA, day.foreignB});
+    });
     // No visible slot (a chart of no width): the start values would make ranges of no meaning.
     if (closeLow > closeHigh)
         return;
 
-    const float span = NiceAxisStep(closeHigh - closeLow);
-    const float middle = (closeLow + closeHigh) * 0.5f;
-    priceTop_ = middle + span * 0.5f;
-    priceBottom_ = middle - span * 0.5f;
+    const charts::AxisSpan span = charts::NiceSpanAround(closeHigh, closeLow);
+    priceTop_ = span.top;
+    priceBottom_ = span.bottom;
     ChooseTickFormat(priceFormat_, priceTop_);
 
     creditMax_ = SymmetricRange(creditHigh, creditLow);
@@ -178,14 +159,6 @@ void AnalyseMainforceUI::ComputeRanges() {
 
 // ---------------------------------------------------------------------------------------------------------
 // The window
-
-void AnalyseMainforceUI::ZoomBy(float delta) {
-    if (days_.empty() || !ControlsComplete())
-        return;
-    charts::ZoomBarWindow(static_cast<int32_t>(days_.size()), delta, forienerPanel_->width, *scrollBar_,
-                          visibleCount_, barWidth_);
-    ComputeRanges();
-}
 
 void AnalyseMainforceUI::OnScrollChanged(VisualComponent*, const VCEventArgs&) {
     ComputeRanges();
@@ -270,22 +243,11 @@ void AnalyseMainforceUI::ShowCursorInfo() {
     }
 }
 
-void AnalyseMainforceUI::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (cursor_.shown) {
-        HideCursor();
-        return;
-    }
-    cursor_.PlaceAt(args.x, args.y);
-    LocateCursorBar();
-}
-
-void AnalyseMainforceUI::OnChartPointerMove(VisualComponent*, const VCEventArgs& args) {
-    FollowPointer(args.x, args.y);
-}
-
-void AnalyseMainforceUI::FollowPointer(int32_t x, int32_t y) {
-    if (cursor_.Follow(x, y))
-        LocateCursorBar();
+bool AnalyseMainforceUI::TakeCursorOff() {
+    if (!cursor_.shown)
+        return false;
+    HideCursor();
+    return true;
 }
 
 void AnalyseMainforceUI::OnListDown(VisualComponent*, const VCEventArgs& args) {

@@ -97,21 +97,17 @@ void AnalyseMainforceUI::OnForeignPaint(VisualComponent* sender, const VCEventAr
     std::vector<ChartPoint> closeLine, lineA, lineB;
     const bool closeOn = IsLegendOn(kForeignClose), aOn = IsLegendOn(kForeignA), bOn = IsLegendOn(kForeignB);
     float accumulated = static_cast<float>(dayLabel_->width);
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const MainforceDay* day = DayInSlot(i);
-        if (!day)
-            break;
-        if (!IsSlotVisible(i, W))
-            continue;
+    ForEachVisibleDay(W, [&](int32_t i, size_t index) {
+        const MainforceDay& day = days_[index];
         const float x = SlotCentre(i);
         if (closeOn)
-            closeLine.push_back({L + x, MapY(chart, day->close, priceTop_, priceBottom_)});
+            closeLine.push_back({L + x, MapY(chart, day.close, priceTop_, priceBottom_)});
         if (aOn)
-            lineA.push_back({L + x, MapY(chart, day->foreignA, foreignMax_, foreignMin_)});
+            lineA.push_back({L + x, MapY(chart, day.foreignA, foreignMax_, foreignMin_)});
         if (bOn)
-            lineB.push_back({L + x, MapY(chart, day->foreignB, foreignMax_, foreignMin_)});
-        PaintDaySeparator(chart, x, *day, accumulated);
-    }
+            lineB.push_back({L + x, MapY(chart, day.foreignB, foreignMax_, foreignMin_)});
+        PaintDaySeparator(chart, x, day, accumulated);
+    });
     GLSetColor(kCloseColour);
     GLDrawLineStrip(closeLine, 1.0f);
     GLSetColor(kForeignAColour);
@@ -146,14 +142,10 @@ void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t Mainforce
     std::vector<ChartColoredVertex> bars;
     std::vector<ChartPoint> closeLine;
     float accumulated = static_cast<float>(dayLabel_->width);
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const MainforceDay* day = DayInSlot(i);
-        if (!day)
-            break;
-        if (!IsSlotVisible(i, W))
-            continue;
+    ForEachVisibleDay(W, [&](int32_t i, size_t index) {
+        const MainforceDay& day = days_[index];
         const float x = SlotCentre(i);
-        const int32_t v = day->*figure;
+        const int32_t v = day.*figure;
         if (barsOn && v != 0) {
             // 64-bit products: a figure near the int limit times the half height overflows 32 bits.
             const int32_t h = charts::Whole(static_cast<double>(v) * zeroY / (v > 0 ? M : -M));
@@ -164,9 +156,9 @@ void AnalyseMainforceUI::PaintBarChart(VisualComponent* chart, int32_t Mainforce
                                 v > 0 ? charts::kRise : charts::kFall);
         }
         if (closeOn)
-            closeLine.push_back({L + x, MapY(chart, day->close, priceTop_, priceBottom_)});
-        PaintDaySeparator(chart, x, *day, accumulated);
-    }
+            closeLine.push_back({L + x, MapY(chart, day.close, priceTop_, priceBottom_)});
+        PaintDaySeparator(chart, x, day, accumulated);
+    });
     GLDrawColoredTriangles(bars);
     GLSetColor(kCloseColour);
     GLDrawLineStrip(closeLine, 1.0f);

@@ -69,7 +69,7 @@ AnalyseMarginUI::~AnalyseMarginUI() = default;
 // Binding
 
 void AnalyseMarginUI::OnCreate(UIBindings* bindings) {
-    CustomUI::OnCreate(bindings);
+    DayChartPanel::OnCreate(bindings);
     // The rest of the panel uses these without checking: a layout that lacks one cannot be shown.
     kit::Required required;
     BindDayChart(required);
@@ -162,31 +162,22 @@ void AnalyseMarginUI::LoadRows() {
     const std::string stockNo = StockNo();
     // Lists filed for another stock (a reply that came late) are not read.
     if (center && !stockNo.empty() && charts::HeldFor(center->candleChartList1, stockNo) > 0) {
-        GuardedList<datacenter::CandleChartData>& list = center->candleChartList1;
         const bool corporate = charts::HeldFor(center->corporateList1, stockNo) > 0;
-        int32_t previousYear = 0, previousMonth = 0;
-        // The reply reader files the bars newest first; the rows run oldest first.
-        for (size_t i = list.Size(); i-- > 0;) {
-            const RefPtr<datacenter::CandleChartData> record = list.At(i);
-            if (!record || record->date.size() < 8)
-                continue;
-            const int32_t year = charts::IntAt(record->date, 0, 4);
-            const int32_t month = charts::IntAt(record->date, 4, 2);
-            const int32_t day = charts::IntAt(record->date, 6, 2);
+        auto readRow = [&](const datacenter::CandleChartData& record, const charts::DayRowDate& date) {
             MarginRow row;
-            row.axisLabel = charts::MonthBreakLabel(record->date, year, month, previousYear, previousMonth);
-            row.dateText = MarginText(texts::kMonthDay, month, day);
-            row.dateKey = MarginText(texts::kDate, year, month, day);
-            row.open = MarginFinite(record->open);
-            row.high = MarginFinite(record->high);
-            row.low = MarginFinite(record->low);
-            row.close = MarginFinite(record->close);
-            row.ma5 = MarginFinite(record->figure1);
-            row.ma20 = MarginFinite(record->figure3);
-            row.ma60 = MarginFinite(record->figure4);
-            row.detail2 = record->figure22;
+            row.axisLabel = date.axisLabel;
+            row.dateText = MarginText(texts::kMonthDay, date.month, date.day);
+            row.dateKey = MarginText(texts::kDate, date.year, date.month, date.day);
+            row.open = MarginFinite(record.open);
+            row.high = MarginFinite(record.high);
+            row.low = MarginFinite(record.low);
+            row.close = MarginFinite(record.close);
+            row.ma5 = MarginFinite(record.figure1);
+            row.ma20 = MarginFinite(record.figure3);
+            row.ma60 = MarginFinite(record.figure4);
+            row.detail2 = record.figure22;
             if (const RefPtr<datacenter::CorporateData> figures =
-                    corporate ? center->corporateList1.Find(record->date)
+                    corporate ? center->corporateList1.Find(record.date)
                               : RefPtr<datacenter::CorporateData>()) {
                 row.detail1 = figures->figure24;
                 row.detail3 = figures->figure26;
@@ -197,7 +188,8 @@ void AnalyseMarginUI::LoadRows() {
             }
             row.fromReply = true;
             rows_.push_back(std::move(row));
-        }
+        };
+        charts::ForEachDayRow(center->candleChartList1, readRow);
     }
     std::vector<std::string> cells;
     cells.reserve(rows_.size() * kTableColumns);
@@ -211,8 +203,8 @@ void AnalyseMarginUI::LoadRows() {
     GetScrollCtrl()->SetTarget(detailListBox_->verticalBar, false);
     MergeLiveQuote();
     if (rows_.empty()) {
-        hoverActive_ = false;
-        hoverX_ = hoverY_ = -1;
+        cursor_.shown = false;
+        cursor_.x = cursor_.y = -1;
         return;
     }
     // The cross-hair goes off before the summary: a hovered day of the old rows must not keep the newest

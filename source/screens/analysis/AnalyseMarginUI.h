@@ -48,7 +48,7 @@ public:
     void BuildSummary(size_t row, bool withPrevious) override;
 
     // ---- Scales and bands (AnalyseMarginUIPaint.cpp) ----
-    void ComputeScales() override;
+    void ComputeRanges() override;
     void PaintBands(VisualComponent* sender, const VCEventArgs& args) override;
 
     // ---- State, for the owner and the tests ----
@@ -63,7 +63,6 @@ protected:
     void AskCorporate();
     // The cross-hair names the day by its month and day and its close as the price marks are written.
     void SetHoverCaptions(const DayChartRow& row) override;
-    const MarginRow* RowInSlot(int32_t slot) const;
     void PaintBand(VisualComponent* panel, int32_t band, int32_t top, int32_t height);
 
 private:

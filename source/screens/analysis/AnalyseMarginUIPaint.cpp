@@ -50,14 +50,7 @@ void MarginBandRange(const std::vector<int32_t>& values, int32_t& most, int32_t&
 // ---------------------------------------------------------------------------------------------------------
 // The window and its scales
 
-const MarginRow* AnalyseMarginUI::RowInSlot(int32_t slot) const {
-    const int64_t index = int64_t{WindowStart()} + slot;
-    if (slot < 0 || slot >= visibleCount_ || index < 0 || index >= static_cast<int64_t>(rows_.size()))
-        return nullptr;
-    return &rows_[static_cast<size_t>(index)];
-}
-
-void AnalyseMarginUI::ComputeScales() {
+void AnalyseMarginUI::ComputeRanges() {
     if (rows_.empty() || !ControlsComplete())
         return;
     const DayChartWindow window = Window();
@@ -68,15 +61,11 @@ void AnalyseMarginUI::ComputeScales() {
     lowIndex_ = scale.lowIndex;
     axisLabels_ = std::move(scale.labels);
     std::vector<int32_t> values[kBandCount];
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const MarginRow* row = RowInSlot(i);
-        if (!row)
-            break;
-        if (window.IsSlotSkipped(i))
-            continue;
+    ForEachVisibleRow([&](int32_t, size_t index) {
+        const MarginRow& row = rows_[index];
         for (size_t k = 0; k < kBandCount; ++k)
-            values[k].push_back(row->*kMarginBands[k]);
-    }
+            values[k].push_back(row.*kMarginBands[k]);
+    });
     for (size_t k = 0; k < kBandCount; ++k)
         MarginBandRange(values[k], bandMax_[k], bandMin_[k]);
 }
@@ -119,42 +108,37 @@ void AnalyseMarginUI::PaintBand(VisualComponent* panel, int32_t band, int32_t to
         return;
     const int32_t clip[4] = {0, top, panel->width, top + height};
     panel->canvas.SetClip(clip);
-    const DayChartWindow window = Window();
     const float L = static_cast<float>(panel->left);
     const float bottom = static_cast<float>(panel->top + top + height);
     std::vector<ChartColoredVertex> bars;
     float accumulated = static_cast<float>(dateLabel_->width);
     const bool lastBand = band == kBandCount - 1;
-    for (int32_t i = 0; i < visibleCount_; ++i) {
-        const MarginRow* row = RowInSlot(i);
-        if (!row)
-            break;
-        if (window.IsSlotSkipped(i))
-            continue;
-        const float x = L + window.SlotCentre(i);
-        const int32_t v = row->*kMarginBands[static_cast<size_t>(band)];
+    ForEachVisibleRow([&](int32_t i, size_t index) {
+        const MarginRow& row = rows_[index];
+        const float x = L + SlotCentre(i);
+        const int32_t v = row.*kMarginBands[static_cast<size_t>(band)];
         // In 64 bits: a balance near the int32 range times the band's height would overflow.
         const int64_t b = (int64_t{v} - least) * height / (int64_t{most} - least);
         if (b > 0)
             charts::AddRect(bars, x - 0.375f * barWidth_, bottom - static_cast<float>(b),
-                              x + 0.375f * barWidth_, bottom, kMarginBarColour);
+                            x + 0.375f * barWidth_, bottom, kMarginBarColour);
         accumulated += barWidth_;
-        if (!row->axisLabel.empty() && accumulated >= static_cast<float>(dateLabel_->width)) {
+        if (!row.axisLabel.empty() && accumulated >= static_cast<float>(dateLabel_->width)) {
             GLSetColor(kMarginDateGrey);
             GLDrawLine(x, static_cast<float>(panel->top + top), x, bottom, 1.0f);
             // Only the last band carries the date labels; the others' lines follow every marked row.
             if (lastBand) {
-                dateLabel_->caption = row->axisLabel;
+                dateLabel_->caption = row.axisLabel;
                 charts::DrawAt(dateLabel_, charts::Whole(x - dateLabel_->width / 2.0f),
-                                 charts::Whole(bottom));
+                               charts::Whole(bottom));
                 accumulated = 0.0f;
             }
         }
-    }
+    });
     GLDrawColoredTriangles(bars);
     panel->canvas.SetClip(nullptr);
-    if (lastBand && hoverActive_ && hoverX_ >= 0 && hoverY_ >= 0)
-        DrawDayHoverDate(ChartControls(), panel, hoverX_);
+    if (lastBand && cursor_.shown && cursor_.x >= 0 && cursor_.y >= 0)
+        DrawDayHoverDate(ChartControls(), panel, cursor_.x);
 }
 
 void AnalyseMarginUI::SetHoverCaptions(const DayChartRow& row) {

@@ -38,7 +38,7 @@ std::string DayChartText(int32_t id, const auto&... args) {
 }  // namespace
 
 float DayChartWindow::SlotCentre(int32_t slot) const {
-    return (static_cast<float>(slot) + 0.5f) * barWidth + 0.00005f;
+    return (static_cast<float>(slot) + 0.5f) * barWidth + kDayChartCentreNudge;
 }
 
 bool DayChartWindow::IsSlotSkipped(int32_t slot) const {
@@ -146,9 +146,9 @@ void PaintDayKLine(const DayChartControls& controls, const DayChartWindow& windo
         const float bodyTop = T + std::min(yOpen, yClose);
         const float barWidth = window.barWidth;
         charts::AddRect(candles, x - 0.375f * barWidth, bodyTop, x + 0.375f * barWidth, bodyTop + body,
-                          colour);
+                        colour);
         charts::AddRect(candles, x - 0.5f, T + window.PriceY(row->high), x + 0.5f,
-                          T + window.PriceY(row->low), colour);
+                        T + window.PriceY(row->low), colour);
         const int64_t index = int64_t{window.start} + i;
         for (size_t k = 0; k < 3; ++k) {
             const float value = row->*kDayChartAverages[k];
@@ -178,8 +178,7 @@ void PaintDayKLine(const DayChartControls& controls, const DayChartWindow& windo
             GLSetColor(kDayChartGrey);
             GLDrawLine(x, T, x, B, 1.0f);
             dateLabel->caption = row->axisLabel;
-            charts::DrawAt(dateLabel, charts::Whole(x - dateLabel->width / 2.0f),
-                             panel->top + panel->height);
+            charts::DrawAt(dateLabel, charts::Whole(x - dateLabel->width / 2.0f), panel->top + panel->height);
             accumulated = 0.0f;
         }
     }
@@ -219,9 +218,9 @@ void PaintDayKLine(const DayChartControls& controls, const DayChartWindow& windo
     panel->canvas.LineTo(panel->width, hover.y);
     DrawDayHoverDate(controls, panel, hover.x);
     charts::DrawAt(controls.yPanel, controls.yPanel->left,
-                     panel->top + hover.y - controls.yPanel->height / 2);
+                   panel->top + hover.y - controls.yPanel->height / 2);
     charts::DrawAt(controls.yLabel, controls.yLabel->left,
-                     panel->top + hover.y - controls.yPanel->height / 2);
+                   panel->top + hover.y - controls.yPanel->height / 2);
 }
 
 void DrawDayHoverDate(const DayChartControls& controls, VisualComponent* panel, int32_t hoverX) {
@@ -230,7 +229,7 @@ void DrawDayHoverDate(const DayChartControls& controls, VisualComponent* panel, 
                                     std::max(panel->left, panel->left + panel->width - xPanel->width));
     charts::DrawAt(xPanel, left, panel->top + panel->height);
     charts::DrawAt(controls.xLabel, left,
-                     panel->top + panel->height + xPanel->height - controls.xLabel->height);
+                   panel->top + panel->height + xPanel->height - controls.xLabel->height);
 }
 
 std::string DayBarSummary(const DayChartRow& row, const DayChartRow* previous) {

@@ -26,6 +26,9 @@ struct DayChartRow {
 
 using DayChartPalette = std::array<std::array<float, 4>, 32>;
 
+// How far right of its middle each slot's centre lies on the day K-line chart.
+inline constexpr float kDayChartCentreNudge = 0.00005f;
+
 // The window of bars over the chart: slot i shows the row at `start` + i.
 struct DayChartWindow {
     int32_t visibleCount = 0;

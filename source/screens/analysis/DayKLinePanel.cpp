@@ -27,29 +27,18 @@ constexpr float kDayPanelCrossColour[4] = {248 / 255.0f, 201 / 255.0f, 28 / 255.
 
 }  // namespace
 
-DayKLinePanel::DayKLinePanel(SelectedStock* selected) : stock_(selected) {
+DayKLinePanel::DayKLinePanel(SelectedStock* selected)
+    : DayChartPanel(selected, kShownBars, GameCenter::kMsgCorporateData, kDayChartCentreNudge) {
+    // No cross-hair row or point until one is placed.
+    cursor_.slot = cursor_.x = cursor_.y = -1;
     for (auto& colour : palette_)
         colour = {0.0f, 0.0f, 0.0f, 1.0f};
     for (auto& document : titleDocuments_)
         document = std::make_unique<HTMLDocument>();
-    if (stock_)
-        stockSubscription_ = stock_->AddClient(this);
 }
 
 // The title label lends a title document only while it lays out or draws it, never past that.
 DayKLinePanel::~DayKLinePanel() = default;
-
-bool DayKLinePanel::Open(bool activate) {
-    return kit::OpenWhenComplete(*this, activate);
-}
-
-std::string DayKLinePanel::StockNo() const {
-    return stock_ ? stock_->GetStockNo() : std::string();
-}
-
-int32_t DayKLinePanel::WindowStart() const {
-    return scrollBar_ ? scrollBar_->position : 0;
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Showing, the chain and the messages
@@ -58,10 +47,8 @@ void DayKLinePanel::Update(float dt) {
     CustomUI::Update(dt);
     if (!ControlsComplete())
         return;
-    if (chainStart_ && !StockNo().empty()) {
-        chainStart_ = false;
-        AskFirstStep();
-    }
+    if (!StockNo().empty())
+        StartAskedChain();
     BuildPendingSummary();
 }
 
@@ -79,31 +66,11 @@ void DayKLinePanel::ResetForStock() {
     visibleCount_ = kShownBars;
     barWidth_ = charts::BarWidthOf(chartPanel_->width, visibleCount_);
     scrollBar_->max = scrollBar_->position = 0;
-    hoverX_ = hoverY_ = -1;
-    hoverIndex_ = -1;
-    hoverActive_ = false;
+    cursor_.x = cursor_.y = -1;
+    cursor_.slot = -1;
+    cursor_.shown = false;
     pendingSummaryRow_ = -1;
     GetText(emptyLabel_->caption, StockNo().empty() ? texts::kNoData : texts::kLoading);
-}
-
-bool DayKLinePanel::IsChainReply(int32_t id) const {
-    return id == GameCenter::kMsgCandleChart || id == GameCenter::kMsgCorporateData;
-}
-
-void DayKLinePanel::OnMessage(const UIMessage& message, bool* handled) {
-    if (!IsVisible() || !ControlsComplete()) {
-        CustomUI::OnMessage(message, handled);
-        return;
-    }
-    bool taken = false;
-    if (message.id == kMsgDayReset)
-        chainStart_ = true;
-    else if (message.id == kMsgWheel)
-        taken = OnWheel(message);
-    else
-        // The chain's sets hear their own replies; the messages are still taken while the panel shows.
-        taken = IsChainReply(message.id);
-    kit::PassOnMessage(*this, message, handled, taken);
 }
 
 void DayKLinePanel::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change change) {
@@ -117,7 +84,7 @@ void DayKLinePanel::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change
     } else if (change == SelectedStock::Change::kQuote && RowCount() > 0) {
         MergeLiveQuote();
         // The merged bar may be new, or reach past the window's price range.
-        ComputeScales();
+        ComputeRanges();
         RefreshLatestSummary();
     }
 }
@@ -135,11 +102,11 @@ void DayKLinePanel::FillLiveRow(DayChartRow& row, const charts::LiveMatch& live)
 void DayKLinePanel::ShowNewestRows(int32_t rows) {
     charts::PlaceBarWindow(rows, std::max(1, visibleCount_), false, chartPanel_->width, scrollBar_,
                            visibleCount_, barWidth_);
-    hoverX_ = hoverY_ = -1;
-    hoverActive_ = false;
-    hoverIndex_ = -1;
+    cursor_.x = cursor_.y = -1;
+    cursor_.shown = false;
+    cursor_.slot = -1;
     RefreshLatestSummary();
-    ComputeScales();
+    ComputeRanges();
 }
 
 void DayKLinePanel::KeepNewestInView() {
@@ -173,7 +140,7 @@ void DayKLinePanel::LayoutDayChart(std::initializer_list<VisualComponent*> table
 void DayKLinePanel::FinishDayChartLayout() {
     // A window of no bars yet counts as one slot.
     barWidth_ = charts::BarWidthOf(chartPanel_->width, visibleCount_);
-    ComputeScales();
+    ComputeRanges();
     SetSize(bgPanel_->width, bgPanel_->height);
 }
 
@@ -183,13 +150,10 @@ void DayKLinePanel::FinishDayChartLayout() {
 void DayKLinePanel::BindDayChart(kit::Required& required) {
     using Self = DayKLinePanel;
     using kit::Hidden;
-    auto chart = [&](const char* name, kit::Handler<Self> painter) {
-        return kit::BindChartPane(this, name, &Self::OnChartMouseMove, &Self::OnChartDoubleClick, painter);
-    };
     bgPanel_ = kit::Bind(this, "BgPanel");
     xPanel_ = Hidden(kit::Bind(this, "XPanel"));
     yPanel_ = Hidden(kit::Bind(this, "YPanel"));
-    chartPanel_ = chart("ChartPanel", &Self::PaintChart);
+    chartPanel_ = BindDayPane<Self>(this, "ChartPanel", &Self::PaintChart);
     trianglePanel_ = Hidden(kit::Bind<VCBitPanel>(this, "TrianglePanel"));
     xLabel_ = Hidden(kit::Bind<VCLabel>(this, "XLabel"));
     yLabel_ = Hidden(kit::Bind<VCLabel>(this, "YLabel"));
@@ -199,7 +163,7 @@ void DayKLinePanel::BindDayChart(kit::Required& required) {
     markLabel_ = Hidden(kit::Bind<VCLabel>(this, "MarkLabel"));
     descriptionViewer_ = kit::Bind<VCHTMLViewer>(this, "DescriptionViewer");
     bigBasePanel_ = kit::Bind(this, "BigBasePanel");
-    bigPanel_ = chart("BigPanel", &Self::PaintBandPanel);
+    bigPanel_ = BindDayPane<Self>(this, "BigPanel", &Self::PaintBandPanel);
     largeNameLabel_ = Hidden(kit::Bind<VCHTMLViewer>(this, "LargeNameLabel"));
     detailBasePanel_ = kit::Bind(this, "DetailBasePanel");
     detailListBox_ = kit::Bind<VCListBox>(this, "DetailListBox", &Self::OnTableTouchDown, kHandlerMouseDown);
@@ -246,7 +210,7 @@ void DayKLinePanel::BindDayChart(kit::Required& required) {
 DayChartWindow DayKLinePanel::Window() const {
     DayChartWindow window;
     window.visibleCount = visibleCount_;
-    window.start = WindowStart();
+    window.start = FirstVisibleDay();
     window.rowCount = RowCount();
     window.barWidth = barWidth_;
     window.width = chartPanel_ ? chartPanel_->width : 0;
@@ -284,32 +248,33 @@ void DayKLinePanel::PaintChart(VisualComponent* sender, const VCEventArgs&) {
     const DayChartWindow window = Window();
     const DayPriceScale scale{priceTop_, priceBottom_, highIndex_, lowIndex_, axisLabels_};
     PaintDayKLine(ChartControls(), window, DayPanelRows(*this, window), scale, palette_,
-                  {hoverActive_, hoverX_, hoverY_}, texts::kOneDecimal);
+                  {cursor_.shown, cursor_.x, cursor_.y}, texts::kOneDecimal);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The cross-hair, the wheel and the scroll bar
 
-void DayKLinePanel::HoverFromPointer() {
+void DayKLinePanel::LocateCursorBar() {
     if (RowCount() == 0 || !ControlsComplete())
         return;
     const DayChartWindow window = Window();
-    const int32_t found = DayHoverSlot(window, DayPanelRows(*this, window), static_cast<float>(pointerX_));
+    const int32_t found =
+        DayHoverSlot(window, DayPanelRows(*this, window), static_cast<float>(cursor_.pointX));
     if (found == -1)
         return;
-    hoverIndex_ = found;
+    cursor_.slot = found;
     SetHoverBar();
-    hoverActive_ = true;
+    cursor_.shown = true;
 }
 
 void DayKLinePanel::SetHoverBar() {
-    const int64_t index = int64_t{WindowStart()} + hoverIndex_;
+    const int64_t index = int64_t{FirstVisibleDay()} + cursor_.slot;
     if (index < 0 || index >= static_cast<int64_t>(RowCount()))
         return;
     const DayChartRow& row = *DayRow(static_cast<size_t>(index));
     pendingSummaryRow_ = static_cast<int32_t>(index);
-    hoverX_ = charts::Whole((hoverIndex_ + 0.5) * barWidth_);
-    hoverY_ = charts::Whole(Window().PriceY(row.close));
+    cursor_.x = charts::Whole((cursor_.slot + 0.5) * barWidth_);
+    cursor_.y = charts::Whole(Window().PriceY(row.close));
     SetHoverCaptions(row);
 }
 
@@ -319,45 +284,16 @@ void DayKLinePanel::SetHoverCaptions(const DayChartRow& row) {
     yLabel_->caption = FormatTextArgs(text, "%.02f", static_cast<double>(row.close));
 }
 
-void DayKLinePanel::ZoomBy(float delta) {
-    if (RowCount() == 0 || !ControlsComplete())
-        return;
-    charts::ZoomBarWindow(static_cast<int32_t>(RowCount()), delta, chartPanel_->width, *scrollBar_,
-                          visibleCount_, barWidth_);
-    ComputeScales();
-}
-
-bool DayKLinePanel::OnWheel(const UIMessage& message) {
-    return kit::ZoomUnderWheel(
-        *this, message, {chartPanel_, bigPanel_}, RowCount() > 0, [this](float days) { ZoomBy(days); },
-        [this](int32_t x, int32_t y) { FollowPointer(x, y); });
-}
-
 void DayKLinePanel::OnScrollBarChange(VisualComponent*, const VCEventArgs&) {
-    ComputeScales();
+    ComputeRanges();
 }
 
-void DayKLinePanel::OnChartDoubleClick(VisualComponent*, const VCEventArgs& args) {
-    if (hoverActive_) {
-        hoverActive_ = false;
-        RefreshLatestSummary();
-        return;
-    }
-    pointerX_ = args.x;
-    pointerY_ = args.y;
-    HoverFromPointer();
-}
-
-void DayKLinePanel::OnChartMouseMove(VisualComponent*, const VCEventArgs& args) {
-    FollowPointer(args.x, args.y);
-}
-
-void DayKLinePanel::FollowPointer(int32_t x, int32_t y) {
-    if (!hoverActive_)
-        return;
-    pointerX_ = x;
-    pointerY_ = y;
-    HoverFromPointer();
+bool DayKLinePanel::TakeCursorOff() {
+    if (!cursor_.shown)
+        return false;
+    cursor_.shown = false;
+    RefreshLatestSummary();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -367,8 +303,8 @@ void DayKLinePanel::RefreshLatestSummary() {
     const size_t n = RowCount();
     if (n == 0)
         return;
-    if (hoverActive_ && hoverIndex_ >= 0 &&
-        int64_t{WindowStart()} + hoverIndex_ != static_cast<int64_t>(n) - 1)
+    if (cursor_.shown && cursor_.slot >= 0 &&
+        int64_t{FirstVisibleDay()} + cursor_.slot != static_cast<int64_t>(n) - 1)
         return;
     BuildSummary(n - 1, n > 1);
 }
@@ -379,7 +315,7 @@ void DayKLinePanel::BuildPendingSummary() {
     const int32_t row = pendingSummaryRow_;
     pendingSummaryRow_ = -1;
     if (static_cast<size_t>(row) < RowCount())
-        BuildSummary(static_cast<size_t>(row), row >= 1 && hoverIndex_ >= 1);
+        BuildSummary(static_cast<size_t>(row), row >= 1 && cursor_.slot >= 1);
 }
 
 void DayKLinePanel::SetBandTitle(size_t band, const std::string& title) {
@@ -399,10 +335,10 @@ void DayKLinePanel::DrawBandTitlesAndCrossHair(VisualComponent* panel, int32_t s
         largeNameLabel_->Draw();
         largeNameLabel_->SetDocument(own, true);
     }
-    if (!hoverActive_ || hoverX_ < 0 || hoverY_ < 0)
+    if (!cursor_.shown || cursor_.x < 0 || cursor_.y < 0)
         return;
     GLSetColor(kDayPanelCrossColour);
-    const float x = static_cast<float>(panel->left + hoverX_);
+    const float x = static_cast<float>(panel->left + cursor_.x);
     GLDrawLine(x, static_cast<float>(panel->top), x, static_cast<float>(panel->top + panel->height), 1.0f);
 }
 

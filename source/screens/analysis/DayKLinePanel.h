@@ -1,6 +1,7 @@
 // What the institutional investors and margin trading panels stand on: a daily K-line chart over three bands
 // sharing its bar window and scroll bar, the cross-hair over both, the bar summary with the band titles and
-// the day table under the pointer and the wheel.
+// the day table under the pointer and the wheel. The window, the cross-hair's placing and following, the
+// wheel and the shared message cases are kit::DayChartPanel's.
 #pragma once
 
 #include <array>
@@ -8,22 +9,20 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screens/analysis/DayKLineChart.h"
 #include "screens/stock/AnalysisChartKit.h"
-#include "screens/stock/SelectedStock.h"
-#include "ui/CustomUI.h"
-#include "ui/ScreenKit.h"
+#include "screens/stock/DayChartPanel.h"
 
 class HTMLDocument;
 class VCBitPanel;
 class VCHTMLViewer;
 class VCLabel;
 class VCListBox;
-class VCScrollBar;
 
-class DayKLinePanel : public CustomUI, public SelectedStock::Client {
+class DayKLinePanel : public kit::DayChartPanel {
 public:
     static constexpr int32_t kShownBars = 60;
     static constexpr int32_t kTableColumns = 5;
@@ -32,23 +31,16 @@ public:
     explicit DayKLinePanel(SelectedStock* stock);
     ~DayKLinePanel() override;
 
-    bool IsFloating() const override { return false; }
-    // Also fails, closing the panel, when the layout lacks one of the controls the panel binds.
-    bool Open(bool activate) override;
     // The chain from its first step when a stock is there, then the hovered row's summary.
     void Update(float dt) override;
     // Shown: the rows emptied and the chain started again.
     void OnVisibleChanged(bool visible) override;
-    // While shown: the day's reset restarts the chain, the chain's replies are taken, the wheel zooms.
-    void OnMessage(const UIMessage& message, bool* handled) override;
     // While shown: another stock empties the panel and starts the chain; a live quote merges into the rows.
     void OnSelectedStockChanged(SelectedStock& changed, SelectedStock::Change change) override;
 
     // ---- The rows, as the panel keeps them (oldest first) ----
     virtual size_t RowCount() const = 0;
     virtual const DayChartRow* DayRow(size_t index) const = 0;
-    // The price scale of the window and the bands' ranges.
-    virtual void ComputeScales() = 0;
     // The summary line and band titles of the row.
     virtual void BuildSummary(size_t row, bool withPrevious) = 0;
     // The band panel's painter.
@@ -58,15 +50,11 @@ public:
 
     // The newest row's summary, unless the cross-hair is on another row.
     void RefreshLatestSummary();
-    void HoverFromPointer();
-    // A shown cross-hair follows the pointer to (x, y) on a chart; a hidden one stays hidden.
-    void FollowPointer(int32_t x, int32_t y);
+    // The row under the cross-hair's point, then its captions and summary.
+    void LocateCursorBar() override;
     void SetHoverBar();
-    void ZoomBy(float delta);
 
     // ---- Handlers ----
-    void OnChartMouseMove(VisualComponent* sender, const VCEventArgs& args);
-    void OnChartDoubleClick(VisualComponent* sender, const VCEventArgs& args);
     void OnScrollBarChange(VisualComponent* sender, const VCEventArgs& args);
     void OnTableTouchDown(VisualComponent* sender, const VCEventArgs& args);
     void OnTableTouchMove(VisualComponent* sender, const VCEventArgs& args);
@@ -78,18 +66,13 @@ public:
     void PaintDetailCell(VisualComponent* sender, const VCEventArgs& args);
     void PaintTableHeader(VisualComponent* sender, const VCEventArgs& args);
 
-    int32_t GetVisibleCount() const { return visibleCount_; }
-    int32_t WindowStart() const;
-
 protected:
-    std::string StockNo() const;
-    // The request chain's first step (the later steps follow from the replies).
-    virtual void AskFirstStep() = 0;
+    size_t DayCount() const override { return RowCount(); }
+    // A double click on a shown cross-hair takes it off, with the newest row's summary.
+    bool TakeCursorOff() override;
     virtual void ClearRows() = 0;
     // The texts and tables of the stock left behind, emptied.
     virtual void ClearStockTexts() = 0;
-    // A reply message of the chain, taken while the panel shows.
-    virtual bool IsChainReply(int32_t id) const;
     // The rows emptied, the window and cross-hair reset and the chain started from its first step.
     void ResetForStock();
     // A row of today's live match: its dates, the day's open, high and low and the last price as its close.
@@ -120,7 +103,12 @@ protected:
     void BuildPendingSummary();
     // The cross-hair's captions for a hovered row.
     virtual void SetHoverCaptions(const DayChartRow& row);
-    bool OnWheel(const UIMessage& message);
+    // Hands `visit(slot, index)` each visible row of the window as the shared chart draws it: every slot
+    // whose bar reaches the chart, or half a pixel past its right edge.
+    template <class Visit>
+    void ForEachVisibleRow(Visit&& visit) const {
+        ForEachVisibleDay(static_cast<float>(chartPanel_->width) + 0.5f, std::forward<Visit>(visit));
+    }
 
     // ---- Controls (the layout's) and chart state the two panels read and set as well ----
     VisualComponent* bgPanel_ = nullptr;
@@ -134,23 +122,14 @@ protected:
     VisualComponent* bigPanel_ = nullptr;
     VCHTMLViewer* largeNameLabel_ = nullptr;
     VCListBox* detailListBox_ = nullptr;
-    VCScrollBar* scrollBar_ = nullptr;
 
-    SelectedStock* stock_ = nullptr;  // not owned
-    int32_t hoverX_ = -1, hoverY_ = -1;
-    int32_t hoverIndex_ = -1;
     // The row whose summary the next update builds, as an index checked against the rows then: a rebuild in
     // between may have shortened them.
     int32_t pendingSummaryRow_ = -1;
-    int32_t visibleCount_ = kShownBars;
-    float barWidth_ = 0.0f;
     float priceTop_ = 0.0f, priceBottom_ = 0.0f;
     int32_t highIndex_ = 0, lowIndex_ = 0;
     std::array<int32_t, kBandCount> bandMax_{}, bandMin_{};
     std::vector<PriceAxisLabel> axisLabels_;
-    bool hoverActive_ = false;
-    // Set by a show, a stock change or the day's reset and taken by the next update.
-    bool chainStart_ = false;
 
 private:
     // ---- Controls and state of the shared chart alone ----
@@ -160,8 +139,6 @@ private:
     VCLabel* markLabel_ = nullptr;
     VisualComponent* bigBasePanel_ = nullptr;
     VisualComponent* detailBasePanel_ = nullptr;
-    SelectedStock::Subscription stockSubscription_;
     std::array<std::unique_ptr<HTMLDocument>, kBandCount> titleDocuments_;
-    int32_t pointerX_ = 0, pointerY_ = 0;
     DayChartPalette palette_{};
 };

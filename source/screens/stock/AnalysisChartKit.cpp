@@ -8,6 +8,7 @@
 
 #include "controls/VCLabel.h"
 #include "controls/VisualComponent.h"
+#include "datacenter/KLineRecords.h"
 #include "foundation/ValueText.h"
 #include "net/LumeriStockRegistry.h"
 #include "ui/ChartDraw.h"
@@ -40,6 +41,23 @@ std::string MonthBreakLabel(const std::string& date, int32_t year, int32_t month
     return label;
 }
 
+void ForEachDayRow(
+    const GuardedList<datacenter::CandleChartData>& rows,
+    const std::function<void(const datacenter::CandleChartData& row, const DayRowDate& date)>& take) {
+    int32_t previousYear = 0, previousMonth = 0;
+    for (size_t i = rows.Size(); i-- > 0;) {
+        const RefPtr<datacenter::CandleChartData> row = rows.At(i);
+        if (!row || row->date.size() < 8)
+            continue;
+        DayRowDate date;
+        date.year = IntAt(row->date, 0, 4);
+        date.month = IntAt(row->date, 4, 2);
+        date.day = IntAt(row->date, 6, 2);
+        date.axisLabel = MonthBreakLabel(row->date, date.year, date.month, previousYear, previousMonth);
+        take(*row, date);
+    }
+}
+
 bool ReadLiveMatch(const std::string& stockNo, LiveMatch& live) {
     if (stockNo.empty())
         return false;
@@ -58,8 +76,8 @@ bool ReadLiveMatch(const std::string& stockNo, LiveMatch& live) {
         haveHighLow = record->GetDayHighLow(high, low);
     }
     // The time is cut into fields only when it holds a whole date and time.
-    if (time.size() < 19 || std::sscanf(time.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &live.year, &live.month,
-                                        &live.day, &live.hour, &live.minute, &live.second) != 6)
+    if (time.size() < 19 || std::sscanf(time.c_str(), "%04d/%02d/%02d %02d:%02d:%02d", &live.year,
+                                        &live.month, &live.day, &live.hour, &live.minute, &live.second) != 6)
         return false;
     if (!std::isfinite(price) || !std::isfinite(open))
         return false;

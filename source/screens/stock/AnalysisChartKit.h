@@ -1,9 +1,10 @@
-// What the day-chart analysis panels share: reply status, the lists held for a stock, the live match of today,
-// month and year marks of a day axis and the wheel's window arithmetic. The painters' helpers that no stock
-// owns are in ui/charts/ChartKit.h.
+// What the day-chart analysis panels share: reply status, the lists held for a stock, the live match of
+// today, month and year marks of a day axis and the wheel's window arithmetic. The painters' helpers that no
+// stock owns are in ui/charts/ChartKit.h.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "foundation/GuardedList.h"
@@ -13,6 +14,9 @@
 struct UIMessage;
 class VCLabel;
 class VisualComponent;
+namespace datacenter {
+class CandleChartData;
+}
 
 namespace charts {
 
@@ -20,7 +24,6 @@ namespace charts {
 
 // A reply message's status (p1 as a 32-bit number).
 int32_t Status(const UIMessage& message);
-
 
 // The records a list holds for the stock: none while it is named with another one. An unnamed list belongs
 // to whichever stock asked last, which the frame's clearing on a stock change makes the shown one.
@@ -46,6 +49,17 @@ int32_t IntAt(const std::string& text, size_t at, size_t length);
 // year after the first day, else empty. Updates the previous year and month.
 std::string MonthBreakLabel(const std::string& date, int32_t year, int32_t month, int32_t& previousYear,
                             int32_t& previousMonth);
+
+// A K-line row's "yyyymmdd" date taken apart, with its mark on the day axis.
+struct DayRowDate {
+    int32_t year = 0, month = 0, day = 0;
+    std::string axisLabel;
+};
+// Hands each of the K-line rows (the reply reader files them newest first) to `take` oldest first, with its
+// date and its axis mark from the rows before it; a row with a date shorter than eight digits is skipped.
+void ForEachDayRow(
+    const GuardedList<datacenter::CandleChartData>& rows,
+    const std::function<void(const datacenter::CandleChartData& row, const DayRowDate& date)>& take);
 
 // The stock's newest match of today, as the live record gives it.
 struct LiveMatch {

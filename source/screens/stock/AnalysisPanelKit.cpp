@@ -19,7 +19,7 @@
 namespace kit {
 
 VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
-                                std::initializer_list<const VisualComponent*> panes, int32_t& x, int32_t& y) {
+                                std::span<const VisualComponent* const> panes, int32_t& x, int32_t& y) {
     const auto* point = reinterpret_cast<const int32_t*>(static_cast<uintptr_t>(message.p1));
     UIManager* manager = panel.GetManager();
     VCContainer* container = manager ? manager->GetContainer() : nullptr;
@@ -40,9 +40,8 @@ void PassOnMessage(CustomUI& panel, const UIMessage& message, bool* handled, boo
         panel.CustomUI::OnMessage(message, handled);
 }
 
-bool ZoomUnderWheel(const UI& panel, const UIMessage& message,
-                    std::initializer_list<const VisualComponent*> panes, bool hasDays,
-                    const std::function<void(float days)>& zoom,
+bool ZoomUnderWheel(const UI& panel, const UIMessage& message, std::span<const VisualComponent* const> panes,
+                    bool hasDays, const std::function<void(float days)>& zoom,
                     const std::function<void(int32_t x, int32_t y)>& follow) {
     int32_t x = 0, y = 0;
     if (!PaneUnderWheel(panel, message, panes, x, y))

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "datacenter/KeptData.h"
@@ -32,7 +33,12 @@ VisualComponent* BindChartPane(Screen* screen, const std::string& name, Handler<
 // The pane of `panes` under the wheel's pointer (the message's p1 points at the window's x and y), with the
 // pointer's place in that pane; null when the pointer is over none of them or there is nothing to hit-test.
 VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
-                                std::initializer_list<const VisualComponent*> panes, int32_t& x, int32_t& y);
+                                std::span<const VisualComponent* const> panes, int32_t& x, int32_t& y);
+inline VisualComponent* PaneUnderWheel(const UI& panel, const UIMessage& message,
+                                       std::initializer_list<const VisualComponent*> panes, int32_t& x,
+                                       int32_t& y) {
+    return PaneUnderWheel(panel, message, std::span(panes.begin(), panes.size()), x, y);
+}
 
 // The end of a shown panel's message handling: a message the panel took is marked handled, and one that
 // nobody handled goes on to the panel's base handling (CustomUI's).
@@ -41,10 +47,15 @@ void PassOnMessage(CustomUI& panel, const UIMessage& message, bool* handled, boo
 // The wheel over one of a day chart's `panes` zooms its window by the wheel's days (`zoom`, while the chart
 // has days), then `follow`s with the pointer's place in that pane, for a cross-hair to stay under it. False
 // when the wheel is over none of the panes.
-bool ZoomUnderWheel(const UI& panel, const UIMessage& message,
-                    std::initializer_list<const VisualComponent*> panes, bool hasDays,
-                    const std::function<void(float days)>& zoom,
+bool ZoomUnderWheel(const UI& panel, const UIMessage& message, std::span<const VisualComponent* const> panes,
+                    bool hasDays, const std::function<void(float days)>& zoom,
                     const std::function<void(int32_t x, int32_t y)>& follow);
+inline bool ZoomUnderWheel(const UI& panel, const UIMessage& message,
+                           std::initializer_list<const VisualComponent*> panes, bool hasDays,
+                           const std::function<void(float days)>& zoom,
+                           const std::function<void(int32_t x, int32_t y)>& follow) {
+    return ZoomUnderWheel(panel, message, std::span(panes.begin(), panes.size()), hasDays, zoom, follow);
+}
 
 // The wheel's turn in the days it zooms by (its p2 / 100).
 float WheelDays(const UIMessage& message);

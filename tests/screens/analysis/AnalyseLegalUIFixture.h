@@ -37,10 +37,9 @@ public:
     using AnalyseLegalUI::barWidth_;
     using AnalyseLegalUI::chainStart_;
     using AnalyseLegalUI::chartPanel_;
+    using AnalyseLegalUI::cursor_;
     using AnalyseLegalUI::descriptionViewer_;
     using AnalyseLegalUI::detailListBox_;
-    using AnalyseLegalUI::hoverActive_;
-    using AnalyseLegalUI::hoverIndex_;
     using AnalyseLegalUI::pendingSummaryRow_;
     using AnalyseLegalUI::scrollBar_;
     using AnalyseLegalUI::visibleCount_;

@@ -258,7 +258,7 @@ TEST_F(AnalyseLegalUITest, DeferredSummaryIsCheckedAfterARebuild) {
     press.x = panel->chartPanel_->width - 1;
     press.y = 10;
     panel->OnChartDoubleClick(panel->chartPanel_, press);
-    ASSERT_TRUE(panel->hoverActive_);
+    ASSERT_TRUE(panel->cursor_.shown);
     ASSERT_EQ(panel->pendingSummaryRow_, 39);
     FillBars(center, AnalyseLegalUI::kDay, LegalWeekdays(3));
     Rebuild(AnalyseLegalUI::kDay);

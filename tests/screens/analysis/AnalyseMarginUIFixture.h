@@ -27,10 +27,9 @@ public:
     using AnalyseMarginUI::bandMin_;
     using AnalyseMarginUI::barWidth_;
     using AnalyseMarginUI::chartPanel_;
+    using AnalyseMarginUI::cursor_;
     using AnalyseMarginUI::descriptionViewer_;
     using AnalyseMarginUI::detailListBox_;
-    using AnalyseMarginUI::hoverActive_;
-    using AnalyseMarginUI::hoverIndex_;
     using AnalyseMarginUI::pendingSummaryRow_;
     using AnalyseMarginUI::scrollBar_;
     using AnalyseMarginUI::visibleCount_;

@@ -215,8 +215,8 @@ TEST_F(AnalyseMarginUITest, SummaryFollowsTheCrossHair) {
     press.x = 1;
     press.y = 10;
     panel->OnChartDoubleClick(panel->chartPanel_, press);
-    ASSERT_TRUE(panel->hoverActive_);
-    EXPECT_EQ(panel->hoverIndex_, 0);
+    ASSERT_TRUE(panel->cursor_.shown);
+    EXPECT_EQ(panel->cursor_.slot, 0);
     EXPECT_EQ(panel->pendingSummaryRow_, 0);
     panel->Update(0.0f);
     const std::string oldest = Joined(panel->descriptionViewer_->source);
@@ -224,7 +224,7 @@ TEST_F(AnalyseMarginUITest, SummaryFollowsTheCrossHair) {
     EXPECT_EQ(oldest.find("%)"), std::string::npos) << oldest;
 
     panel->OnChartDoubleClick(panel->chartPanel_, press);
-    EXPECT_FALSE(panel->hoverActive_);
+    EXPECT_FALSE(panel->cursor_.shown);
     EXPECT_EQ(Joined(panel->descriptionViewer_->source), newest);
 }
 
@@ -238,7 +238,7 @@ TEST_F(AnalyseMarginUITest, DeferredSummaryIsCheckedAfterARebuild) {
     press.x = panel->chartPanel_->width - 1;
     press.y = 10;
     panel->OnChartDoubleClick(panel->chartPanel_, press);
-    ASSERT_TRUE(panel->hoverActive_);
+    ASSERT_TRUE(panel->cursor_.shown);
     ASSERT_EQ(panel->pendingSummaryRow_, 39);
     FillDays(center, MarginWeekdays(3));
     panel->LoadRows();
@@ -283,8 +283,8 @@ TEST_F(AnalyseMarginUITest, TheWheelOverTheChartZoomsAndTheCrossHairFollows) {
     press.x = static_cast<int32_t>(panel->barWidth_ * 5.5f);  // a slot the zoomed window keeps
     press.y = 10;
     panel->OnChartDoubleClick(panel->chartPanel_, press);
-    ASSERT_TRUE(panel->hoverActive_);
-    ASSERT_EQ(panel->hoverIndex_, 5);
+    ASSERT_TRUE(panel->cursor_.shown);
+    ASSERT_EQ(panel->cursor_.slot, 5);
 
     auto wheel = [&](const VisualComponent* over, int32_t x, int64_t days) {
         const int32_t point[2] = {over->left + x, over->top + over->height / 2};
@@ -301,8 +301,8 @@ TEST_F(AnalyseMarginUITest, TheWheelOverTheChartZoomsAndTheCrossHairFollows) {
     EXPECT_TRUE(wheel(chart, static_cast<int32_t>(static_cast<float>(chart->width) / 50.0f * 10.5f), 10));
     EXPECT_EQ(panel->visibleCount_, 50);
     EXPECT_EQ(panel->scrollBar_->position, 50);
-    EXPECT_TRUE(panel->hoverActive_);
-    EXPECT_EQ(panel->hoverIndex_, 10);
+    EXPECT_TRUE(panel->cursor_.shown);
+    EXPECT_EQ(panel->cursor_.slot, 10);
 
     wheel(panel->detailListBox_, 2, 10);
     EXPECT_EQ(panel->visibleCount_, 50);
