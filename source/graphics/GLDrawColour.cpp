@@ -12,6 +12,10 @@ namespace {
 std::array<GLfloat, 4> drawColour = {1.0f, 1.0f, 1.0f, 1.0f};
 // Reused from draw to draw; drawing happens on the UI thread only.
 std::vector<GLfloat> colourArray;
+// What the last colour or setting asked for, and whether the blend function adds (which an opaque colour's
+// pixels would show).
+bool blendWanted = false;
+bool blendAdds = false;
 
 }  // namespace
 
@@ -39,6 +43,31 @@ void DrawArraysInColour(uint32_t mode, int32_t first, int32_t count) {
     glColorPointer(4, GL_FLOAT, 0, colourArray.data());
     glDrawArrays(mode, first, count);
     glDisableClientState(GL_COLOR_ARRAY);
+}
+
+void BlendForColour(float alpha) {
+    blendWanted = alpha < 1.0f;
+    if (blendWanted)
+        glEnable(GL_BLEND);
+    else if (blendAdds)
+        glDisable(GL_BLEND);
+}
+
+void SetBlend(bool on) {
+    blendWanted = on;
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+}
+
+void SetBlendAdds(bool adds) {
+    blendAdds = adds;
+    glBlendFunc(GL_SRC_ALPHA, adds ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void SettleBlend() {
+    SetBlend(blendWanted);
 }
 
 }  // namespace gl

@@ -13,4 +13,17 @@ void ResetDrawColour();
 // glDrawArrays with the draw colour given to every vertex; the colour array is disabled again afterwards. `mode`
 // is OpenGL's primitive (GL_TRIANGLE_STRIP, ...).
 void DrawArraysInColour(uint32_t mode, int32_t first, int32_t count);
+
+// Blending as a draw in a colour of this alpha needs it: on below 1. At 1 it is left as it is while the blend
+// function is the alpha one, since blending an opaque colour that way gives the colour itself: on llvmpipe
+// each switch of it costs a copy of the whole drawing state, and text (blended) and fills alternate all the
+// time.
+void BlendForColour(float alpha);
+// Blending on or off as asked, at once.
+void SetBlend(bool on);
+// The blend function: adding the source's colour (times its alpha) or mixing by the source's alpha.
+void SetBlendAdds(bool adds);
+// Blending as the last BlendForColour or SetBlend asked for it, for a draw whose pixels may carry their own
+// alpha below 1 (a texture's) and so differ with it on.
+void SettleBlend();
 }  // namespace gl

@@ -44,13 +44,13 @@ glesSurface* TextureSurface(ShapeSurface* surface) {
 
 void ApplySurfaceBlending(const ShapeSurface& surface) {
     if (surface.blendMode == SurfaceBlendAdd) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        gl::SetBlend(true);
+        gl::SetBlendAdds(true);
     } else if (surface.blendMode == SurfaceBlendAlpha) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl::SetBlend(true);
+        gl::SetBlendAdds(false);
     } else {
-        glDisable(GL_BLEND);
+        gl::SetBlend(false);
     }
 }
 
@@ -145,7 +145,7 @@ void glesDisplay::BeginDraw() {
     glLoadIdentity();
     gl::BindBuffer(GL_ARRAY_BUFFER, 0);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::SetBlendAdds(false);
     ApplyViewport();
     gl::ClearErrors();
 }
@@ -212,10 +212,7 @@ void glesDisplay::SetColor(uint32_t color) {
     gl::SetDrawColour((color & 0xff) / 255.0f, ((color >> 8) & 0xff) / 255.0f, ((color >> 16) & 0xff) / 255.0f,
                       alpha);
     ShapeDisplay::SetColor(color);
-    if (alpha < 1.0f)
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
+    gl::BlendForColour(alpha);
 }
 
 ShapeSurface* glesDisplay::CreateSurface() {
@@ -483,8 +480,8 @@ bool glesDisplay::DrawSurfaceTransformed(ShapeSurface* surface, const int32_t so
         DrawTexturedQuad(*texture, source, destination);
         return true;
     }
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::SetBlend(true);
+    gl::SetBlendAdds(false);
 
     float vertices[8];
     float coordinates[8];
@@ -561,9 +558,8 @@ bool glesDisplay::DrawTexturedArrays(ShapeSurface* surface, const float* vertice
     // A missing coordinate array would be read from address 0.
     if (!vertices || coordinateStride == 0 || !coordinates)
         return false;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA,
-                surface && surface->blendMode == SurfaceBlendAdd ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    gl::SetBlend(true);
+    gl::SetBlendAdds(surface && surface->blendMode == SurfaceBlendAdd);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::ClientActiveTexture(GL_TEXTURE0);
     glesSurface* texture = TextureSurface(surface);
@@ -586,8 +582,8 @@ bool glesDisplay::DrawTexturedArrays(ShapeSurface* surface, const float* vertice
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::SetBlend(false);
+    gl::SetBlendAdds(false);
     return true;
 }
 
@@ -595,8 +591,8 @@ bool glesDisplay::DrawColoredArrays(const float* vertices, int32_t vertexStride,
                                     int32_t colorStride, int32_t count, unsigned int mode) {
     if (!vertices || colorStride == 0 || !colors)
         return false;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::SetBlend(true);
+    gl::SetBlendAdds(false);
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -607,6 +603,6 @@ bool glesDisplay::DrawColoredArrays(const float* vertices, int32_t vertexStride,
         glDrawArrays(mode, 0, count);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
-    glDisable(GL_BLEND);
+    gl::SetBlend(false);
     return true;
 }

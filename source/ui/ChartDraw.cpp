@@ -77,7 +77,7 @@ void DrawColored(const ChartColoredVertex* vertices, GLsizei count, GLenum mode)
         signer->AddBytes(kSignColored, vertices, static_cast<size_t>(count) * kColoredStride);
         return;
     }
-    glEnable(GL_BLEND);
+    gl::SetBlend(true);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, kColoredStride, vertices);
@@ -85,7 +85,7 @@ void DrawColored(const ChartColoredVertex* vertices, GLsizei count, GLenum mode)
     glDrawArrays(mode, 0, count);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_BLEND);
+    gl::SetBlend(false);
 }
 
 // Vertices with a float colour each (the colour array DrawArraysInColour gives a single-colour draw), kept
@@ -108,10 +108,7 @@ struct FloatColouredArrays {
         bool blend = false;
         for (size_t i = 3; i < colours.size(); i += 4)
             blend = blend || colours[i] < 1.0f;
-        if (blend)
-            glEnable(GL_BLEND);
-        else
-            glDisable(GL_BLEND);
+        gl::BlendForColour(blend ? 0.0f : 1.0f);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(2, GL_FLOAT, 0, vertices.data());
@@ -192,10 +189,7 @@ void GLSetColor(const float rgba[4]) {
         return;
     }
     gl::SetDrawColour(rgba[0], rgba[1], rgba[2], rgba[3]);
-    if (rgba[3] < 1.0f)
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
+    gl::BlendForColour(rgba[3]);
 }
 
 void GLDrawLine(float x1, float y1, float x2, float y2, float width) {
@@ -405,7 +399,7 @@ void GLDrawTexturedFan(const VCCustomPicture* control, int32_t x, int32_t y, con
     glBindTexture(GL_TEXTURE_2D, texture.name);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     SetTextureFilter(GL_LINEAR);
-    glEnable(GL_BLEND);
+    gl::SetBlend(true);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices.data());
@@ -447,6 +441,8 @@ void GLDrawTexturedStrip(const VCCustomPicture* control, int32_t x, int32_t y,
     glBindTexture(GL_TEXTURE_2D, texture.name);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     SetTextureFilter(GL_LINEAR);
+    // The picture's own alpha would show through blending: blending is settled as the last colour asked.
+    gl::SettleBlend();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices.data());

@@ -196,12 +196,39 @@ TEST_F(glesDisplayTest, TranslucentColourBlendsAndOpaqueColourDoesNot) {
     display_->FillRect(0, 0, 8, 8);
     ExpectNear(gl_->Pixel(3, 3) & 0x00ffffff, 0x00808080, 1);
 
-    display_->SetColor(0xff000000);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    // Blending may stay on for an opaque colour, which then covers the grey exactly.
+    display_->SetColor(0xff204060);
+    display_->FillRect(6, 0, 2, 8);
+    EXPECT_EQ(gl_->Pixel(7, 3), 0xff204060u);
     display_->SetColor(0x400000ff);
     display_->FillRect(0, 0, 8, 8);
     // Red at 0x40 / 255 over the 0x80 grey.
     ExpectNear(gl_->Pixel(3, 3) & 0x00ffffff, 0x006060a0, 1);
+}
+
+// Blending left on for an opaque colour must not let an adding surface's blend function through: each fill
+// covers the surface drawn under it exactly.
+TEST_F(glesDisplayTest, OpaqueColourCoversExactlyAfterEveryKindOfSurface) {
+    for (const int32_t blendMode : {SurfaceBlendOpaque, SurfaceBlendAlpha, SurfaceBlendAdd}) {
+        SCOPED_TRACE(blendMode);
+        display_->Clear(kBlack);
+        display_->SetColor(0xff808080);
+        display_->FillRect(0, 0, 32, 32);
+        auto surface = Surface(4, 4, true, [](int, int) { return 0x80402010u; });
+        surface->blendMode = blendMode;
+        ASSERT_TRUE(display_->DrawSurface(surface.get(), 10, 10));
+        ASSERT_TRUE(display_->DrawSurface(surface.get(), 20, 20));
+        display_->SetColor(0xff204060);
+        display_->FillRect(10, 10, 4, 4);
+        display_->SetColor(0x80204060);
+        display_->SetColor(0xff6080a0);
+        display_->FillRect(20, 20, 4, 4);
+        ExpectFrame([](int x, int y) -> uint32_t {
+            if (Inside(x, y, 10, 10, 14, 14))
+                return 0xff204060;
+            return Inside(x, y, 20, 20, 24, 24) ? 0xff6080a0 : 0xff808080;
+        });
+    }
 }
 
 TEST_F(glesDisplayTest, RotationAndScaleMoveShapes) {

@@ -95,10 +95,10 @@ TEST_F(ChartDrawTest, SetColorBlendsExactlyBelowFullAlpha) {
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     GLFillRect(0, 0, 10, 10);
     GLSetColor(full);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    GLFillRect(20, 0, 10, 10);
-    // Half red over black, then opaque blue.
-    EXPECT_NEAR(Channel(At(5, 5), 0), 128, 2);
+    GLFillRect(5, 0, 25, 10);
+    // Half red over black, then opaque blue over black and over the red alike (blending may stay on for it).
+    EXPECT_NEAR(Channel(At(2, 5), 0), 128, 2);
+    EXPECT_EQ(At(7, 5), Rgb(0, 0, 255));
     EXPECT_EQ(At(25, 5), Rgb(0, 0, 255));
     EXPECT_TRUE(NoArrayLeftOn());
 }
@@ -316,7 +316,6 @@ TEST_F(ChartDrawTest, ColouredLinesAndRectsInOneCallDrawWhatEachDrawnAloneDraws)
     GLDrawColouredLines(lines, 1.0f);
     EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "the last line is half transparent";
     GLFillColouredRects(rects);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "the last rectangle is opaque";
     GLDrawColouredLines({}, 1.0f);
     GLFillColouredRects({});
     EXPECT_TRUE(NoArrayLeftOn());
@@ -353,11 +352,17 @@ TEST_F(ChartDrawTest, TexturedFanDrawsAtMostEightPointsAndLeavesNoArrayOn) {
 }
 
 TEST_F(ChartDrawTest, TexturedStripShowsThePictureUprightOverTheControl) {
-    // Top half red, bottom half blue.
-    auto picture = Picture(8, 8, [](int, int y) { return y < 4 ? Rgb(255, 0, 0) : Rgb(0, 0, 255); }, 100, 80);
+    // Top half half-transparent red, bottom half blue.
+    auto picture = Picture(
+        8, 8, [](int, int y) { return y < 4 ? 0x800000ffu : Rgb(0, 0, 255); }, 100, 80);
     std::vector<ChartStripRecord> records(2);
     records[0].values[4] = 0.0f, records[0].values[5] = 0.0f, records[0].values[6] = 0.0f, records[0].values[7] = 1.0f;
     records[1].values[4] = 1.0f, records[1].values[5] = 0.0f, records[1].values[6] = 1.0f, records[1].values[7] = 1.0f;
+    // The strip blends as the last colour asked: not after an opaque one, though blending stayed on for it.
+    const float halfWhite[4] = {1.0f, 1.0f, 1.0f, 0.5f};
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    GLSetColor(halfWhite);
+    GLSetColor(white);
     GLDrawTexturedStrip(picture.get(), 200, 100, records);
     EXPECT_TRUE(NoArrayLeftOn());
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
