@@ -1,4 +1,5 @@
-// The colour of the drawing layer's untextured and modulated draws, handed to OpenGL per vertex.
+// The colour of the drawing layer's untextured and modulated draws, handed to OpenGL per vertex, and the
+// blending and scissor it keeps for them.
 #pragma once
 
 #include <cstdint>
@@ -26,4 +27,14 @@ void SetBlendAdds(bool adds);
 // Blending as the last BlendForColour or SetBlend asked for it, for a draw whose pixels may carry their own
 // alpha below 1 (a texture's) and so differ with it on.
 void SettleBlend();
+
+// The scissor the drawing layer asks for (window pixels from the bottom left, as glScissor takes them),
+// applied only before a draw whose pixels it could change: a control sets its own clip and puts its parent's
+// back around each text it draws, and on llvmpipe each change of the scissor copies the whole drawing state.
+void SetScissor(bool on, int32_t x, int32_t y, int32_t width, int32_t height);
+// The scissor asked for, applied where OpenGL's differs from it.
+void SettleScissor();
+// As SettleScissor, except that OpenGL's is left while it and the one asked for both hold the draw's pixels
+// (window pixels from the bottom left, right and top exclusive): neither would cut any of them.
+void SettleScissorFor(int32_t left, int32_t bottom, int32_t right, int32_t top);
 }  // namespace gl

@@ -118,6 +118,7 @@ void glesDisplay::LoadPixelMatrix() {
 void glesDisplay::Clear(uint32_t color) {
     glClearColor((color & 0xff) / 255.0f, ((color >> 8) & 0xff) / 255.0f, ((color >> 16) & 0xff) / 255.0f,
                  ((color >> 24) & 0xff) / 255.0f);
+    gl::SettleScissor();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -176,7 +177,7 @@ void glesDisplay::SetFrameLimit(const int32_t rect[4]) {
 
 void glesDisplay::ApplyScissor() {
     if (!clipping_ && !limited_) {
-        glDisable(GL_SCISSOR_TEST);
+        gl::SetScissor(false, 0, 0, 0, 0);
         return;
     }
     int32_t rect[4] = {0, 0, width_, height_};
@@ -188,8 +189,29 @@ void glesDisplay::ApplyScissor() {
         rect[2] = std::min(rect[2], limit_[2]);
         rect[3] = std::min(rect[3], limit_[3]);
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(rect[0], height_ - rect[3], std::max(0, rect[2] - rect[0]), std::max(0, rect[3] - rect[1]));
+    gl::SetScissor(true, rect[0], height_ - rect[3], std::max(0, rect[2] - rect[0]),
+                   std::max(0, rect[3] - rect[1]));
+}
+
+void glesDisplay::SettleScissorFor(const float* vertices, int32_t count) const {
+    float left = vertices[0], top = vertices[1], right = vertices[0], bottom = vertices[1];
+    for (int32_t i = 1; i < count; ++i) {
+        left = std::min(left, vertices[2 * i]);
+        right = std::max(right, vertices[2 * i]);
+        top = std::min(top, vertices[2 * i + 1]);
+        bottom = std::max(bottom, vertices[2 * i + 1]);
+    }
+    // A filled shape covers the pixels whose centres it holds: all of them lie within its extent rounded out.
+    constexpr float kFar = 1e9f;
+    if (!(left > -kFar && right < kFar && top > -kFar && bottom < kFar)) {
+        gl::SettleScissor();
+        return;
+    }
+    const auto windowLeft = static_cast<int32_t>(std::floor(left)) + viewport_[0];
+    const auto windowRight = static_cast<int32_t>(std::ceil(right)) + viewport_[0];
+    const auto windowTop = static_cast<int32_t>(std::floor(top)) + viewport_[1];
+    const auto windowBottom = static_cast<int32_t>(std::ceil(bottom)) + viewport_[1];
+    gl::SettleScissorFor(windowLeft, height_ - windowBottom, windowRight, height_ - windowTop);
 }
 
 bool glesDisplay::OutsideLimit(const float* vertices, int32_t count) const {
@@ -228,6 +250,10 @@ void glesDisplay::DrawShape(float* vertices, int32_t count, unsigned int mode) {
     // Lines are never left out: drawing around the display may have widened them.
     if (mode != GL_LINE_LOOP && OutsideLimit(vertices, count))
         return;
+    if (mode == GL_LINE_LOOP)
+        gl::SettleScissor();
+    else
+        SettleScissorFor(vertices, count);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);
     gl::DrawArraysInColour(mode, 0, count);
@@ -267,6 +293,7 @@ void glesDisplay::DrawLines(const ColouredSegment* segments, int32_t count) {
             colours.insert(colours.end(), rgba, rgba + 4);
     }
     SetColor(segments[count - 1].color);
+    gl::SettleScissor();
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     const auto points = static_cast<int32_t>(vertices.size() / 2);
@@ -334,6 +361,7 @@ void glesDisplay::FillRects(const ColouredRect* rects, int32_t count) {
     SetColor(rects[count - 1].color);
     if (vertices.empty())
         return;
+    SettleScissorFor(vertices.data(), static_cast<int32_t>(vertices.size() / 2));
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -427,6 +455,7 @@ void glesDisplay::DrawTexturedQuad(glesSurface& surface, const int32_t source[4]
     // Left out after the blending and alpha test, which stay set for the calls that follow.
     if (OutsideLimit(vertices, 4))
         return;
+    SettleScissorFor(vertices, 4);
     QuadCoordinates(surface, source, coordinates);
     const bool linear = NeedsLinear(surface, source, destination);
 
@@ -487,6 +516,7 @@ bool glesDisplay::DrawSurfaceTransformed(ShapeSurface* surface, const int32_t so
     float coordinates[8];
     float maskCoordinates[8];
     QuadVertices(destination, vertices);
+    SettleScissorFor(vertices, 4);
     QuadCoordinates(*texture, source, coordinates);
     QuadCoordinates(*maskTexture, maskSource, maskCoordinates);
     const bool linear = NeedsLinear(*texture, source, destination);
@@ -560,6 +590,7 @@ bool glesDisplay::DrawTexturedArrays(ShapeSurface* surface, const float* vertice
         return false;
     gl::SetBlend(true);
     gl::SetBlendAdds(surface && surface->blendMode == SurfaceBlendAdd);
+    gl::SettleScissor();
     gl::ActiveTexture(GL_TEXTURE0);
     gl::ClientActiveTexture(GL_TEXTURE0);
     glesSurface* texture = TextureSurface(surface);
@@ -593,6 +624,7 @@ bool glesDisplay::DrawColoredArrays(const float* vertices, int32_t vertexStride,
         return false;
     gl::SetBlend(true);
     gl::SetBlendAdds(false);
+    gl::SettleScissor();
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);

@@ -51,8 +51,11 @@ public:
                                    int32_t colorStride, int32_t count, unsigned int mode);
 
 private:
-    // The scissor for the clip and the frame limit together.
+    // The scissor for the clip and the frame limit together, asked of the drawing layer.
     void ApplyScissor();
+    // The scissor asked for, settled before a draw of the filled shape (or textured quad) whose vertices
+    // (viewport pixels, after the transform) are given.
+    void SettleScissorFor(const float* vertices, int32_t count) const;
     // Whether a shape whose vertices (viewport pixels, after the transform) are given misses the frame limit.
     bool OutsideLimit(const float* vertices, int32_t count) const;
     void LoadPixelMatrix();

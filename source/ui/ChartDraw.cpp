@@ -67,6 +67,7 @@ void DrawPoints(const void* vertices, GLsizei count, GLenum mode) {
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices);
+    gl::SettleScissor();
     gl::DrawArraysInColour(mode, 0, count);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
@@ -82,6 +83,7 @@ void DrawColored(const ChartColoredVertex* vertices, GLsizei count, GLenum mode)
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, kColoredStride, vertices);
     glColorPointer(4, GL_UNSIGNED_BYTE, kColoredStride, reinterpret_cast<const uint8_t*>(vertices) + 8);
+    gl::SettleScissor();
     glDrawArrays(mode, 0, count);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -113,6 +115,7 @@ struct FloatColouredArrays {
         glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(2, GL_FLOAT, 0, vertices.data());
         glColorPointer(4, GL_FLOAT, 0, colours.data());
+        gl::SettleScissor();
         glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size() / 2));
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
@@ -404,6 +407,7 @@ void GLDrawTexturedFan(const VCCustomPicture* control, int32_t x, int32_t y, con
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices.data());
     glTexCoordPointer(2, GL_FLOAT, kPointStride, coordinates.data());
+    gl::SettleScissor();
     gl::DrawArraysInColour(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(count));
     // Both arrays point into this frame's stack: neither may stay enabled for whoever draws next.
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -447,6 +451,7 @@ void GLDrawTexturedStrip(const VCCustomPicture* control, int32_t x, int32_t y,
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices.data());
     glTexCoordPointer(2, GL_FLOAT, kPointStride, coordinates.data());
+    gl::SettleScissor();
     gl::DrawArraysInColour(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
     SetTextureFilter(GL_NEAREST);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

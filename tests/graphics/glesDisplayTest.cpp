@@ -190,6 +190,65 @@ TEST_F(glesDisplayTest, ClipRectScissorsInViewportCoordinates) {
     ExpectFrame([](int x, int y) { return Inside(x, y, 4, 2, 28, 22) ? kRed : kBlack; });
 }
 
+// A control sets its clip and puts its parent's back around each draw: whatever scissor the drawing before
+// left, every draw is cut by the clip current when it is drawn, no less and no more.
+TEST_F(glesDisplayTest, EachDrawIsCutByTheClipCurrentWhenItIsDrawn) {
+    struct Step {
+        std::array<int32_t, 4> clip;  // left, top, right, bottom; all zero: no clip
+        std::array<int32_t, 4> area;  // x, y, width, height of the fill or the 4 x 4 picture's place
+        bool picture;
+        bool scissorLost;  // something else turns the scissor off before the clip is set
+        uint32_t colour;
+    };
+    constexpr std::array<int32_t, 4> kParent = {2, 2, 30, 30};
+    constexpr std::array<int32_t, 4> kChild = {10, 10, 20, 20};
+    constexpr std::array<int32_t, 4> kNone = {0, 0, 0, 0};
+    const Step steps[] = {
+        {kParent, {0, 0, 32, 32}, false, false, kBlue},
+        {kChild, {12, 12, 4, 4}, false, false, kRed},      // inside both clips
+        {kChild, {10, 10, 10, 10}, false, false, kRed},    // the child's clip exactly
+        {kParent, {10, 10, 11, 1}, false, false, kGreen},  // a pixel past the child's right edge
+        {kParent, {5, 5, 20, 4}, false, false, kGreen},    // across the child's edge: not cut by it
+        {kChild, {12, 14, 4, 4}, true, false, kWhite},     // a picture inside both
+        {kParent, {8, 16, 4, 4}, true, false, kWhite},     // a picture across the child's edge
+        {kChild, {5, 12, 20, 2}, false, false, kRed},      // cut by the child
+        {kNone, {0, 30, 32, 2}, false, false, kGreen},     // no clip at all
+        {kChild, {0, 18, 32, 1}, false, true, kGreen},     // cut although the scissor was turned off
+        {kChild, {8, 19, 4, 4}, true, false, kWhite},      // a picture cut by the child
+    };
+    auto picture = Surface(4, 4, false, [](int, int) { return kWhite; });
+    picture->blendMode = SurfaceBlendOpaque;
+    std::vector<uint32_t> expected(32 * 32, kBlack);
+    display_->Clear(kBlack);
+    for (const Step& step : steps) {
+        const bool clipped = step.clip != kNone;
+        if (step.scissorLost)
+            glDisable(GL_SCISSOR_TEST);
+        display_->SetClipRect(clipped ? step.clip.data() : nullptr);
+        const auto& a = step.area;
+        display_->SetColor(step.colour);  // a picture's texels are multiplied by it
+        if (step.picture)
+            ASSERT_TRUE(display_->DrawSurface(picture.get(), a[0], a[1]));
+        else
+            display_->FillRect(a[0], a[1], a[2], a[3]);
+        const auto& c = clipped ? step.clip : std::array<int32_t, 4>{0, 0, 32, 32};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (Inside(x, y, a[0], a[1], a[0] + (step.picture ? 4 : a[2]),
+                           a[1] + (step.picture ? 4 : a[3])) &&
+                    Inside(x, y, c[0], c[1], c[2], c[3]))
+                    expected[static_cast<size_t>(y) * 32 + x] = step.colour;
+    }
+    ExpectFrame([&](int x, int y) { return expected[static_cast<size_t>(y) * 32 + x]; });
+
+    // A clear is cut by the clip as a fill is: the parent's, not the child's the last draw was cut by.
+    display_->SetClipRect(kParent.data());
+    display_->Clear(kBlack);
+    ExpectFrame([&](int x, int y) {
+        return Inside(x, y, 2, 2, 30, 30) ? kBlack : expected[static_cast<size_t>(y) * 32 + x];
+    });
+}
+
 TEST_F(glesDisplayTest, TranslucentColourBlendsAndOpaqueColourDoesNot) {
     display_->SetColor(0x80ffffff);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
