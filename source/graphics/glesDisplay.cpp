@@ -477,7 +477,8 @@ void glesDisplay::DrawTexturedQuad(glesSurface& surface, const int32_t source[4]
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+    // Texturing stays on for the next quad, a run of text lines being the common case: switching it costs
+    // llvmpipe a copy of the drawing state, and every untextured draw turns it off itself.
 }
 
 bool glesDisplay::DrawSurface(ShapeSurface* surface, int32_t x, int32_t y) {

@@ -333,6 +333,52 @@ TEST_F(ChartDrawTest, ColouredLinesAndRectsInOneCallDrawWhatEachDrawnAloneDraws)
     EXPECT_EQ(At(50, 200), kWhite);
 }
 
+// Texturing may stay on after the display draws a picture or a text line: each untextured draw of the chart
+// kit after one shows its own colour, not the picture's texels.
+TEST_F(ChartDrawTest, UntexturedDrawsAfterADisplayPictureShowTheirOwnColour) {
+    struct Case {
+        const char* name;
+        std::function<void()> draw;  // paints (40..60, 40..60) opaque green
+    };
+    static constexpr float kGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const Case cases[] = {
+        {"fill",
+         [] {
+             GLSetColor(kGreen);
+             GLFillRect(40.0f, 40.0f, 20.0f, 20.0f);
+         }},
+        {"coloured rects",
+         [] {
+             GLFillColouredRects({{40.0f, 40.0f, 20.0f, 20.0f, {0.0f, 1.0f, 0.0f, 1.0f}}});
+         }},
+        {"coloured triangles",
+         [] {
+             std::vector<ChartColoredVertex> v(6);
+             const float corners[6][2] = {{40, 40}, {40, 60}, {60, 40}, {60, 40}, {40, 60}, {60, 60}};
+             for (size_t i = 0; i < v.size(); ++i) {
+                 v[i].x = corners[i][0], v[i].y = corners[i][1];
+                 v[i].g = 255, v[i].a = 255;
+             }
+             GLDrawColoredTriangles(v);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        display_->Clear(kBlack);
+        std::unique_ptr<ShapeSurface> picture(display_->CreateSurface());
+        const std::vector<uint8_t> pixels(16 * 16 * 4, 0x80);
+        ASSERT_TRUE(picture->Upload(pixels.data(), 16, 16, 1));
+        picture->blendMode = SurfaceBlendAlpha;
+        display_->SetColor(0xffffffff);
+        ASSERT_TRUE(display_->DrawSurface(picture.get(), 30, 30));
+        c.draw();
+        frame_.clear();
+        EXPECT_EQ(At(50, 50), Rgb(0, 255, 0));
+        EXPECT_EQ(At(41, 41), Rgb(0, 255, 0));
+        EXPECT_NE(At(35, 35), Rgb(0, 255, 0));
+    }
+}
+
 TEST_F(ChartDrawTest, TexturedFanDrawsAtMostEightPointsAndLeavesNoArrayOn) {
     auto picture = Picture(4, 4, [](int, int) { return kWhite; }, 100, 100);
     // Eight points in the left half of the control; a ninth at the bottom-right corner would add the
