@@ -30,6 +30,8 @@ static_assert(std::is_same_v<GLenum, unsigned int>);
 namespace {
 
 constexpr GLsizei kFloatPairStride = 2 * sizeof(float);
+// The side of the text strips' shared texture: a few hundred strips of a line's height.
+constexpr int32_t kAtlasSide = 1024;
 
 void SetFilter(GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -85,8 +87,107 @@ bool glesDisplay::Init() {
     return true;
 }
 
+glesDisplay::~glesDisplay() {
+    ReleaseAtlas();
+}
+
 void glesDisplay::ReleaseResources() {
     ClearTextCache();
+    ReleaseAtlas();
+}
+
+void glesDisplay::ReleaseAtlas() {
+    if (atlasTexture_ != 0)
+        glDeleteTextures(1, &atlasTexture_);
+    atlasTexture_ = 0;
+    atlasSide_ = 0;
+    atlasShelves_.clear();
+    atlasSlots_.clear();
+}
+
+void glesDisplay::StripUploaded(const ShapeSurface& strip, const uint8_t* pixels, int32_t width,
+                                int32_t height) {
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    if (atlasTexture_ == 0) {
+        const int32_t maximum = glesSurface::GetMaxTextureSize();
+        const int32_t side = maximum > 0 ? std::min(kAtlasSide, maximum) : kAtlasSide;
+        gl::ClearErrors();
+        glGenTextures(1, &atlasTexture_);
+        if (atlasTexture_ == 0)
+            return;
+        gl::ActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetFilter(GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (glGetError() != GL_NO_ERROR) {
+            ReleaseAtlas();
+            return;
+        }
+        atlasSide_ = side;
+    }
+    auto found = atlasSlots_.find(&strip);
+    AtlasSlot slot;
+    if (found != atlasSlots_.end() && found->second.width == width && found->second.height == height) {
+        slot = found->second;  // a strip refilled keeps its place
+    } else {
+        if (found != atlasSlots_.end())
+            atlasSlots_.erase(found);
+        if (width > atlasSide_ || height > atlasSide_)
+            return;
+        auto shelf = std::find_if(atlasShelves_.begin(), atlasShelves_.end(), [&](const AtlasShelf& s) {
+            return s.height == height && s.used + width <= atlasSide_;
+        });
+        if (shelf == atlasShelves_.end()) {
+            const int32_t top =
+                atlasShelves_.empty() ? 0 : atlasShelves_.back().y + atlasShelves_.back().height;
+            if (top + height > atlasSide_) {
+                // Full: the copies start over, and the strips that lose theirs are drawn from their own
+                // textures.
+                atlasShelves_.clear();
+                atlasSlots_.clear();
+            }
+            const int32_t y = atlasShelves_.empty() ? 0 : top;
+            shelf = atlasShelves_.insert(atlasShelves_.end(), AtlasShelf{y, height, 0});
+        }
+        slot.x = shelf->used;
+        slot.y = shelf->y;
+        slot.width = width;
+        slot.height = height;
+        shelf->used += width;
+    }
+    gl::ClearErrors();
+    gl::ActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (glGetError() != GL_NO_ERROR) {
+        atlasSlots_.erase(&strip);
+        return;
+    }
+    slot.serial = strip.serial;
+    atlasSlots_[&strip] = slot;
+}
+
+const glesDisplay::AtlasSlot* glesDisplay::AtlasCopy(const glesSurface& surface, const int32_t source[4],
+                                                     bool linear) const {
+    if (linear || atlasTexture_ == 0 || !surface.owner || scaleX_ != 1.0f || scaleY_ != 1.0f ||
+        rotation_ != 0.0f)
+        return nullptr;
+    const auto found = atlasSlots_.find(&surface);
+    if (found == atlasSlots_.end())
+        return nullptr;
+    const AtlasSlot& slot = found->second;
+    if (slot.serial != surface.serial || surface.width != slot.width || surface.height != slot.height)
+        return nullptr;
+    // Outside its image its own texture repeats the edge, the shared one shows its neighbour.
+    if (source && (std::min(source[0], source[2]) < 0 || std::max(source[0], source[2]) > slot.width ||
+                   std::min(source[1], source[3]) < 0 || std::max(source[1], source[3]) > slot.height))
+        return nullptr;
+    return &slot;
 }
 
 void glesDisplay::Flush() {}
@@ -456,13 +557,27 @@ void glesDisplay::DrawTexturedQuad(glesSurface& surface, const int32_t source[4]
     if (OutsideLimit(vertices, 4))
         return;
     SettleScissorFor(vertices, 4);
-    QuadCoordinates(surface, source, coordinates);
     const bool linear = NeedsLinear(surface, source, destination);
+    const AtlasSlot* copy = AtlasCopy(surface, source, linear);
+    if (copy) {
+        // The image's rows as its own texture holds them (the bottom row first), at the copy's place.
+        const int32_t whole[4] = {0, 0, copy->width, copy->height};
+        const int32_t* rect = source ? source : whole;
+        const float side = static_cast<float>(atlasSide_);
+        const float uLeft = static_cast<float>(copy->x + rect[0]) / side;
+        const float uRight = static_cast<float>(copy->x + rect[2]) / side;
+        const float vTop = static_cast<float>(copy->y + copy->height - rect[1]) / side;
+        const float vBottom = static_cast<float>(copy->y + copy->height - rect[3]) / side;
+        const float quad[8] = {uLeft, vTop, uLeft, vBottom, uRight, vTop, uRight, vBottom};
+        std::copy(quad, quad + 8, coordinates);
+    } else {
+        QuadCoordinates(surface, source, coordinates);
+    }
 
     gl::ActiveTexture(GL_TEXTURE0);
     gl::ClientActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, surface.GetTexture());
+    glBindTexture(GL_TEXTURE_2D, copy ? atlasTexture_ : surface.GetTexture());
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);

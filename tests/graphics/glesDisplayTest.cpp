@@ -746,6 +746,98 @@ TEST_F(glesDisplayTest, TextLinesShowEveryRowInPlaceForBothRowOrders) {
     }
 }
 
+// A font drawing every line 16 x 8 in one strip, each pixel marked with its column (red), its row from the
+// top (green) and the line's first letter (blue), in the row order its line height's sign announces.
+class LetterFont : public ShapeFont {
+public:
+    explicit LetterFont(int32_t height) : lineHeight_(height) {}
+    bool SetCanvasSize(int32_t w, int32_t h) override {
+        canvas_.assign(static_cast<size_t>(w) * h * 4, 0);
+        width_ = w;
+        height_ = h;
+        return true;
+    }
+    bool SetFont(const std::string&, int32_t, int32_t) override { return true; }
+    bool PrepareLine(const std::string& text, int32_t& width, int32_t& height) override {
+        letter_ = text.empty() ? 0 : static_cast<uint8_t>(text[0]);
+        width = 16;
+        height = lineHeight_;
+        return true;
+    }
+    bool RenderLine(int32_t) override {
+        for (int32_t r = 0; r < height_; ++r) {
+            for (int32_t c = 0; c < width_; ++c) {
+                uint8_t* p = canvas_.data() + (static_cast<size_t>(r) * width_ + c) * 4;
+                p[0] = static_cast<uint8_t>(c);
+                p[1] = static_cast<uint8_t>(lineHeight_ >= 0 ? r : height_ - 1 - r);
+                p[2] = letter_;
+                p[3] = 255;
+            }
+        }
+        return true;
+    }
+    void ReleaseLine() override {}
+    bool MeasureText(const std::string&, int32_t& width, int32_t& height) override {
+        width = 16;
+        height = std::abs(lineHeight_);
+        return true;
+    }
+    bool Accepts(const std::string&, int32_t) override { return true; }
+    const uint8_t* GetPixels() override { return canvas_.data(); }
+    bool GetCanvasSize(int32_t& w, int32_t& h) override {
+        w = width_;
+        h = height_;
+        return width_ > 0;
+    }
+
+private:
+    int32_t lineHeight_;
+    uint8_t letter_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::vector<uint8_t> canvas_;
+};
+
+// Text lines are drawn from copies in one shared texture: many more lines than it holds, lines drawn again
+// after it started over, and lines whose strips were refilled with other lines all show their own pixels.
+TEST_F(glesDisplayTest, TextLinesKeptInOneTextureShowTheirOwnPixels) {
+    struct Case {
+        int32_t lineHeight;
+        bool nonPowerOfTwo;
+    };
+    for (const Case& c : {Case{8, true}, Case{-8, true}, Case{8, false}}) {
+        SCOPED_TRACE(c.lineHeight);
+        Open(256, 64);
+        glesSurface::SetNonPowerOfTwoSupported(c.nonPowerOfTwo);
+        glesSurface::SetMaxTextureSize(64);  // the shared texture holds 32 strips of 16 x 8
+        display_->SetTextCache(16, 8, 100);
+        display_->AddFont(new LetterFont(c.lineHeight));
+        display_->SetFont("Sans", 12, 0);
+        // Letters drawn at spots 16 x 8 apart, 16 to a row, as the frame should then show them.
+        std::vector<uint32_t> expected(256 * 64, kBlack);
+        const auto drawLetters = [&](char first, int count, int firstSpot) {
+            for (int i = 0; i < count; ++i) {
+                const char letter = static_cast<char>(first + i);
+                const int spot = firstSpot + i, x = spot % 16 * 16, y = spot / 16 * 8;
+                display_->DrawText(std::string(1, letter) + "-line", x, y);
+                for (int r = 0; r < 8; ++r)
+                    for (int col = 0; col < 16; ++col)
+                        expected[static_cast<size_t>(y + r) * 256 + x + col] =
+                            0xff000000u | static_cast<uint32_t>(letter) << 16 |
+                            static_cast<uint32_t>(r) << 8 | static_cast<uint32_t>(col);
+            }
+        };
+        drawLetters('A', 40, 0);   // more than the texture holds: it starts over on the way
+        drawLetters('A', 40, 40);  // the same lines again, from the cache
+        ExpectFrame([&](int x, int y) { return expected[static_cast<size_t>(y) * 256 + x]; });
+        // A small cache: older lines go and their strips are refilled with new ones, drawn over the first.
+        display_->SetTextCache(16, 8, 4);
+        drawLetters('a', 24, 0);
+        drawLetters('A', 8, 24);
+        ExpectFrame([&](int x, int y) { return expected[static_cast<size_t>(y) * 256 + x]; });
+    }
+}
+
 TEST_F(glesDisplayTest, WideTextLineIsDrawnFromThreeStrips) {
     Open(800, 24);
     display_->SetTextCache(256, 32, 10);
