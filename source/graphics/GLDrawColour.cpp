@@ -103,6 +103,12 @@ void SettleBlend() {
     SetBlend(blendWanted);
 }
 
+void SettleBlendForArea(float pixels) {
+    constexpr float kLargeArea = 64.0f * 64.0f;
+    if (pixels >= kLargeArea)
+        SettleBlend();
+}
+
 void SetScissor(bool on, int32_t x, int32_t y, int32_t width, int32_t height) {
     scissorOn = on;
     if (on) {

@@ -27,6 +27,9 @@ void SetBlendAdds(bool adds);
 // Blending as the last BlendForColour or SetBlend asked for it, for a draw whose pixels may carry their own
 // alpha below 1 (a texture's) and so differ with it on.
 void SettleBlend();
+// SettleBlend before filling this many pixels or more: blending left on for an opaque colour saves a switch
+// of state but makes llvmpipe's threads read and mix every pixel, which over a large area costs more.
+void SettleBlendForArea(float pixels);
 
 // The scissor the drawing layer asks for (window pixels from the bottom left, as glScissor takes them),
 // applied only before a draw whose pixels it could change: a control sets its own clip and puts its parent's

@@ -315,6 +315,17 @@ void glesDisplay::SettleScissorFor(const float* vertices, int32_t count) const {
     gl::SettleScissorFor(windowLeft, height_ - windowBottom, windowRight, height_ - windowTop);
 }
 
+void glesDisplay::SettleBlendForFill(const float* vertices, int32_t count) const {
+    float left = vertices[0], top = vertices[1], right = vertices[0], bottom = vertices[1];
+    for (int32_t i = 1; i < count; ++i) {
+        left = std::min(left, vertices[2 * i]);
+        right = std::max(right, vertices[2 * i]);
+        top = std::min(top, vertices[2 * i + 1]);
+        bottom = std::max(bottom, vertices[2 * i + 1]);
+    }
+    gl::SettleBlendForArea((right - left) * (bottom - top));
+}
+
 bool glesDisplay::OutsideLimit(const float* vertices, int32_t count) const {
     if (!limited_ || count <= 0)
         return false;
@@ -351,10 +362,12 @@ void glesDisplay::DrawShape(float* vertices, int32_t count, unsigned int mode) {
     // Lines are never left out: drawing around the display may have widened them.
     if (mode != GL_LINE_LOOP && OutsideLimit(vertices, count))
         return;
-    if (mode == GL_LINE_LOOP)
+    if (mode == GL_LINE_LOOP) {
         gl::SettleScissor();
-    else
+    } else {
         SettleScissorFor(vertices, count);
+        SettleBlendForFill(vertices, count);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);
     gl::DrawArraysInColour(mode, 0, count);
@@ -463,6 +476,7 @@ void glesDisplay::FillRects(const ColouredRect* rects, int32_t count) {
     if (vertices.empty())
         return;
     SettleScissorFor(vertices.data(), static_cast<int32_t>(vertices.size() / 2));
+    SettleBlendForFill(vertices.data(), static_cast<int32_t>(vertices.size() / 2));
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);

@@ -90,6 +90,9 @@ private:
     // The scissor asked for, settled before a draw of the filled shape (or textured quad) whose vertices
     // (viewport pixels, after the transform) are given.
     void SettleScissorFor(const float* vertices, int32_t count) const;
+    // Blending as the colour asks for it before filling a large shape (vertices as above): see
+    // gl::SettleBlendForArea.
+    void SettleBlendForFill(const float* vertices, int32_t count) const;
     // Whether a shape whose vertices (viewport pixels, after the transform) are given misses the frame limit.
     bool OutsideLimit(const float* vertices, int32_t count) const;
     void LoadPixelMatrix();

@@ -106,11 +106,13 @@ struct FloatColouredArrays {
         colours.insert(colours.end(), rgba, rgba + 4);
     }
     // Drawn with blending on when some alpha is below 1, as GLSetColor would leave it for that colour.
-    void Draw(GLenum mode) const {
+    // `filledArea`: the pixels the shapes fill, if any.
+    void Draw(GLenum mode, float filledArea = 0.0f) const {
         bool blend = false;
         for (size_t i = 3; i < colours.size(); i += 4)
             blend = blend || colours[i] < 1.0f;
         gl::BlendForColour(blend ? 0.0f : 1.0f);
+        gl::SettleBlendForArea(filledArea);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(2, GL_FLOAT, 0, vertices.data());
@@ -259,6 +261,8 @@ void GLDrawRectOutline(float x, float y, float w, float h, float width) {
 
 void GLFillRect(float x, float y, float w, float h) {
     UntexturedArrays();
+    if (!FrameSignatureDisplay::Current())
+        gl::SettleBlendForArea(std::abs(w * h));
     const float vertices[8] = {x, y, x, y + h, x + w, y, x + w, y + h};
     DrawPoints(vertices, 4, GL_TRIANGLE_STRIP);
 }
@@ -303,7 +307,10 @@ void GLFillColouredRects(const std::vector<ChartColouredRect>& rects) {
         for (int corner : {0, 1, 2, 2, 1, 3})
             arrays.Add(corners[corner][0], corners[corner][1], r.rgba);
     }
-    arrays.Draw(GL_TRIANGLES);
+    float area = 0.0f;
+    for (const ChartColouredRect& r : rects)
+        area += std::abs(r.w * r.h);
+    arrays.Draw(GL_TRIANGLES, area);
     GLSetColor(rects.back().rgba);
 }
 

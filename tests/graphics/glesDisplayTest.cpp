@@ -265,6 +265,20 @@ TEST_F(glesDisplayTest, TranslucentColourBlendsAndOpaqueColourDoesNot) {
     ExpectNear(gl_->Pixel(3, 3) & 0x00ffffff, 0x006060a0, 1);
 }
 
+// An opaque colour leaves blending as it was for a small fill (text and fills alternate: each switch costs a
+// copy of llvmpipe's state) but turns it off for a large one, which blending would make llvmpipe read and
+// mix.
+TEST_F(glesDisplayTest, OpaqueColourKeepsBlendingForSmallFillsOnly) {
+    display_->SetColor(0x80ffffff);
+    display_->FillRect(0, 0, 4, 4);
+    display_->SetColor(0xff204060);
+    display_->FillRect(0, 0, 8, 8);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    display_->FillRect(-16, -16, 64, 64);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    ExpectFrame([](int, int) { return 0xff204060u; });
+}
+
 // Blending left on for an opaque colour must not let an adding surface's blend function through: each fill
 // covers the surface drawn under it exactly.
 TEST_F(glesDisplayTest, OpaqueColourCoversExactlyAfterEveryKindOfSurface) {
