@@ -443,6 +443,8 @@ const TextCacheEntry* ShapeDisplay::CacheLine(const std::string& text) {
         if (!strip)
             break;
         const bool drawn = rendered && strip->Upload(font.GetPixels(), canvasWidth, stripHeight, 1);
+        if (drawn)
+            StripUploaded(*strip, font.GetPixels(), canvasWidth, stripHeight);
         if (!drawn) {
             // An empty strip still holds its place, so the strips after it are drawn where they belong.
             strip->width = canvasWidth;

@@ -30,6 +30,8 @@ static_assert(std::is_same_v<GLenum, unsigned int>);
 namespace {
 
 constexpr GLsizei kFloatPairStride = 2 * sizeof(float);
+// The side of the text strips' shared texture: a few hundred strips of a line's height.
+constexpr int32_t kAtlasSide = 1024;
 
 void SetFilter(GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -44,13 +46,13 @@ glesSurface* TextureSurface(ShapeSurface* surface) {
 
 void ApplySurfaceBlending(const ShapeSurface& surface) {
     if (surface.blendMode == SurfaceBlendAdd) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        gl::SetBlend(true);
+        gl::SetBlendAdds(true);
     } else if (surface.blendMode == SurfaceBlendAlpha) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl::SetBlend(true);
+        gl::SetBlendAdds(false);
     } else {
-        glDisable(GL_BLEND);
+        gl::SetBlend(false);
     }
 }
 
@@ -85,8 +87,107 @@ bool glesDisplay::Init() {
     return true;
 }
 
+glesDisplay::~glesDisplay() {
+    ReleaseAtlas();
+}
+
 void glesDisplay::ReleaseResources() {
     ClearTextCache();
+    ReleaseAtlas();
+}
+
+void glesDisplay::ReleaseAtlas() {
+    if (atlasTexture_ != 0)
+        glDeleteTextures(1, &atlasTexture_);
+    atlasTexture_ = 0;
+    atlasSide_ = 0;
+    atlasShelves_.clear();
+    atlasSlots_.clear();
+}
+
+void glesDisplay::StripUploaded(const ShapeSurface& strip, const uint8_t* pixels, int32_t width,
+                                int32_t height) {
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    if (atlasTexture_ == 0) {
+        const int32_t maximum = glesSurface::GetMaxTextureSize();
+        const int32_t side = maximum > 0 ? std::min(kAtlasSide, maximum) : kAtlasSide;
+        gl::ClearErrors();
+        glGenTextures(1, &atlasTexture_);
+        if (atlasTexture_ == 0)
+            return;
+        gl::ActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetFilter(GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (glGetError() != GL_NO_ERROR) {
+            ReleaseAtlas();
+            return;
+        }
+        atlasSide_ = side;
+    }
+    auto found = atlasSlots_.find(&strip);
+    AtlasSlot slot;
+    if (found != atlasSlots_.end() && found->second.width == width && found->second.height == height) {
+        slot = found->second;  // a strip refilled keeps its place
+    } else {
+        if (found != atlasSlots_.end())
+            atlasSlots_.erase(found);
+        if (width > atlasSide_ || height > atlasSide_)
+            return;
+        auto shelf = std::find_if(atlasShelves_.begin(), atlasShelves_.end(), [&](const AtlasShelf& s) {
+            return s.height == height && s.used + width <= atlasSide_;
+        });
+        if (shelf == atlasShelves_.end()) {
+            const int32_t top =
+                atlasShelves_.empty() ? 0 : atlasShelves_.back().y + atlasShelves_.back().height;
+            if (top + height > atlasSide_) {
+                // Full: the copies start over, and the strips that lose theirs are drawn from their own
+                // textures.
+                atlasShelves_.clear();
+                atlasSlots_.clear();
+            }
+            const int32_t y = atlasShelves_.empty() ? 0 : top;
+            shelf = atlasShelves_.insert(atlasShelves_.end(), AtlasShelf{y, height, 0});
+        }
+        slot.x = shelf->used;
+        slot.y = shelf->y;
+        slot.width = width;
+        slot.height = height;
+        shelf->used += width;
+    }
+    gl::ClearErrors();
+    gl::ActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (glGetError() != GL_NO_ERROR) {
+        atlasSlots_.erase(&strip);
+        return;
+    }
+    slot.serial = strip.serial;
+    atlasSlots_[&strip] = slot;
+}
+
+const glesDisplay::AtlasSlot* glesDisplay::AtlasCopy(const glesSurface& surface, const int32_t source[4],
+                                                     bool linear) const {
+    if (linear || atlasTexture_ == 0 || !surface.owner || scaleX_ != 1.0f || scaleY_ != 1.0f ||
+        rotation_ != 0.0f)
+        return nullptr;
+    const auto found = atlasSlots_.find(&surface);
+    if (found == atlasSlots_.end())
+        return nullptr;
+    const AtlasSlot& slot = found->second;
+    if (slot.serial != surface.serial || surface.width != slot.width || surface.height != slot.height)
+        return nullptr;
+    // Outside its image its own texture repeats the edge, the shared one shows its neighbour.
+    if (source && (std::min(source[0], source[2]) < 0 || std::max(source[0], source[2]) > slot.width ||
+                   std::min(source[1], source[3]) < 0 || std::max(source[1], source[3]) > slot.height))
+        return nullptr;
+    return &slot;
 }
 
 void glesDisplay::Flush() {}
@@ -118,6 +219,7 @@ void glesDisplay::LoadPixelMatrix() {
 void glesDisplay::Clear(uint32_t color) {
     glClearColor((color & 0xff) / 255.0f, ((color >> 8) & 0xff) / 255.0f, ((color >> 16) & 0xff) / 255.0f,
                  ((color >> 24) & 0xff) / 255.0f);
+    gl::SettleScissor();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -145,7 +247,7 @@ void glesDisplay::BeginDraw() {
     glLoadIdentity();
     gl::BindBuffer(GL_ARRAY_BUFFER, 0);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::SetBlendAdds(false);
     ApplyViewport();
     gl::ClearErrors();
 }
@@ -176,7 +278,7 @@ void glesDisplay::SetFrameLimit(const int32_t rect[4]) {
 
 void glesDisplay::ApplyScissor() {
     if (!clipping_ && !limited_) {
-        glDisable(GL_SCISSOR_TEST);
+        gl::SetScissor(false, 0, 0, 0, 0);
         return;
     }
     int32_t rect[4] = {0, 0, width_, height_};
@@ -188,8 +290,40 @@ void glesDisplay::ApplyScissor() {
         rect[2] = std::min(rect[2], limit_[2]);
         rect[3] = std::min(rect[3], limit_[3]);
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(rect[0], height_ - rect[3], std::max(0, rect[2] - rect[0]), std::max(0, rect[3] - rect[1]));
+    gl::SetScissor(true, rect[0], height_ - rect[3], std::max(0, rect[2] - rect[0]),
+                   std::max(0, rect[3] - rect[1]));
+}
+
+void glesDisplay::SettleScissorFor(const float* vertices, int32_t count) const {
+    float left = vertices[0], top = vertices[1], right = vertices[0], bottom = vertices[1];
+    for (int32_t i = 1; i < count; ++i) {
+        left = std::min(left, vertices[2 * i]);
+        right = std::max(right, vertices[2 * i]);
+        top = std::min(top, vertices[2 * i + 1]);
+        bottom = std::max(bottom, vertices[2 * i + 1]);
+    }
+    // A filled shape covers the pixels whose centres it holds: all of them lie within its extent rounded out.
+    constexpr float kFar = 1e9f;
+    if (!(left > -kFar && right < kFar && top > -kFar && bottom < kFar)) {
+        gl::SettleScissor();
+        return;
+    }
+    const auto windowLeft = static_cast<int32_t>(std::floor(left)) + viewport_[0];
+    const auto windowRight = static_cast<int32_t>(std::ceil(right)) + viewport_[0];
+    const auto windowTop = static_cast<int32_t>(std::floor(top)) + viewport_[1];
+    const auto windowBottom = static_cast<int32_t>(std::ceil(bottom)) + viewport_[1];
+    gl::SettleScissorFor(windowLeft, height_ - windowBottom, windowRight, height_ - windowTop);
+}
+
+void glesDisplay::SettleBlendForFill(const float* vertices, int32_t count) const {
+    float left = vertices[0], top = vertices[1], right = vertices[0], bottom = vertices[1];
+    for (int32_t i = 1; i < count; ++i) {
+        left = std::min(left, vertices[2 * i]);
+        right = std::max(right, vertices[2 * i]);
+        top = std::min(top, vertices[2 * i + 1]);
+        bottom = std::max(bottom, vertices[2 * i + 1]);
+    }
+    gl::SettleBlendForArea((right - left) * (bottom - top));
 }
 
 bool glesDisplay::OutsideLimit(const float* vertices, int32_t count) const {
@@ -212,10 +346,7 @@ void glesDisplay::SetColor(uint32_t color) {
     gl::SetDrawColour((color & 0xff) / 255.0f, ((color >> 8) & 0xff) / 255.0f, ((color >> 16) & 0xff) / 255.0f,
                       alpha);
     ShapeDisplay::SetColor(color);
-    if (alpha < 1.0f)
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
+    gl::BlendForColour(alpha);
 }
 
 ShapeSurface* glesDisplay::CreateSurface() {
@@ -231,6 +362,12 @@ void glesDisplay::DrawShape(float* vertices, int32_t count, unsigned int mode) {
     // Lines are never left out: drawing around the display may have widened them.
     if (mode != GL_LINE_LOOP && OutsideLimit(vertices, count))
         return;
+    if (mode == GL_LINE_LOOP) {
+        gl::SettleScissor();
+    } else {
+        SettleScissorFor(vertices, count);
+        SettleBlendForFill(vertices, count);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);
     gl::DrawArraysInColour(mode, 0, count);
@@ -270,6 +407,7 @@ void glesDisplay::DrawLines(const ColouredSegment* segments, int32_t count) {
             colours.insert(colours.end(), rgba, rgba + 4);
     }
     SetColor(segments[count - 1].color);
+    gl::SettleScissor();
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     const auto points = static_cast<int32_t>(vertices.size() / 2);
@@ -337,6 +475,8 @@ void glesDisplay::FillRects(const ColouredRect* rects, int32_t count) {
     SetColor(rects[count - 1].color);
     if (vertices.empty())
         return;
+    SettleScissorFor(vertices.data(), static_cast<int32_t>(vertices.size() / 2));
+    SettleBlendForFill(vertices.data(), static_cast<int32_t>(vertices.size() / 2));
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -430,13 +570,28 @@ void glesDisplay::DrawTexturedQuad(glesSurface& surface, const int32_t source[4]
     // Left out after the blending and alpha test, which stay set for the calls that follow.
     if (OutsideLimit(vertices, 4))
         return;
-    QuadCoordinates(surface, source, coordinates);
+    SettleScissorFor(vertices, 4);
     const bool linear = NeedsLinear(surface, source, destination);
+    const AtlasSlot* copy = AtlasCopy(surface, source, linear);
+    if (copy) {
+        // The image's rows as its own texture holds them (the bottom row first), at the copy's place.
+        const int32_t whole[4] = {0, 0, copy->width, copy->height};
+        const int32_t* rect = source ? source : whole;
+        const float side = static_cast<float>(atlasSide_);
+        const float uLeft = static_cast<float>(copy->x + rect[0]) / side;
+        const float uRight = static_cast<float>(copy->x + rect[2]) / side;
+        const float vTop = static_cast<float>(copy->y + copy->height - rect[1]) / side;
+        const float vBottom = static_cast<float>(copy->y + copy->height - rect[3]) / side;
+        const float quad[8] = {uLeft, vTop, uLeft, vBottom, uRight, vTop, uRight, vBottom};
+        std::copy(quad, quad + 8, coordinates);
+    } else {
+        QuadCoordinates(surface, source, coordinates);
+    }
 
     gl::ActiveTexture(GL_TEXTURE0);
     gl::ClientActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, surface.GetTexture());
+    glBindTexture(GL_TEXTURE_2D, copy ? atlasTexture_ : surface.GetTexture());
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);
@@ -451,7 +606,8 @@ void glesDisplay::DrawTexturedQuad(glesSurface& surface, const int32_t source[4]
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+    // Texturing stays on for the next quad, a run of text lines being the common case: switching it costs
+    // llvmpipe a copy of the drawing state, and every untextured draw turns it off itself.
 }
 
 bool glesDisplay::DrawSurface(ShapeSurface* surface, int32_t x, int32_t y) {
@@ -483,13 +639,14 @@ bool glesDisplay::DrawSurfaceTransformed(ShapeSurface* surface, const int32_t so
         DrawTexturedQuad(*texture, source, destination);
         return true;
     }
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::SetBlend(true);
+    gl::SetBlendAdds(false);
 
     float vertices[8];
     float coordinates[8];
     float maskCoordinates[8];
     QuadVertices(destination, vertices);
+    SettleScissorFor(vertices, 4);
     QuadCoordinates(*texture, source, coordinates);
     QuadCoordinates(*maskTexture, maskSource, maskCoordinates);
     const bool linear = NeedsLinear(*texture, source, destination);
@@ -561,9 +718,9 @@ bool glesDisplay::DrawTexturedArrays(ShapeSurface* surface, const float* vertice
     // A missing coordinate array would be read from address 0.
     if (!vertices || coordinateStride == 0 || !coordinates)
         return false;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA,
-                surface && surface->blendMode == SurfaceBlendAdd ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    gl::SetBlend(true);
+    gl::SetBlendAdds(surface && surface->blendMode == SurfaceBlendAdd);
+    gl::SettleScissor();
     gl::ActiveTexture(GL_TEXTURE0);
     gl::ClientActiveTexture(GL_TEXTURE0);
     glesSurface* texture = TextureSurface(surface);
@@ -586,8 +743,8 @@ bool glesDisplay::DrawTexturedArrays(ShapeSurface* surface, const float* vertice
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::SetBlend(false);
+    gl::SetBlendAdds(false);
     return true;
 }
 
@@ -595,8 +752,9 @@ bool glesDisplay::DrawColoredArrays(const float* vertices, int32_t vertexStride,
                                     int32_t colorStride, int32_t count, unsigned int mode) {
     if (!vertices || colorStride == 0 || !colors)
         return false;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::SetBlend(true);
+    gl::SetBlendAdds(false);
+    gl::SettleScissor();
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -607,6 +765,6 @@ bool glesDisplay::DrawColoredArrays(const float* vertices, int32_t vertexStride,
         glDrawArrays(mode, 0, count);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
-    glDisable(GL_BLEND);
+    gl::SetBlend(false);
     return true;
 }

@@ -3,6 +3,9 @@
 // is an unsigned int.
 #pragma once
 
+#include <unordered_map>
+#include <vector>
+
 #include "graphics/ShapeDisplay.h"
 
 class glesSurface;
@@ -10,7 +13,7 @@ class glesSurface;
 class glesDisplay : public ShapeDisplay {
 public:
     glesDisplay() = default;
-    ~glesDisplay() override = default;
+    ~glesDisplay() override;
 
     bool Init() override;
     void ReleaseResources() override;
@@ -50,9 +53,46 @@ public:
     virtual bool DrawColoredArrays(const float* vertices, int32_t vertexStride, const uint8_t* colors,
                                    int32_t colorStride, int32_t count, unsigned int mode);
 
+protected:
+    void StripUploaded(const ShapeSurface& strip, const uint8_t* pixels, int32_t width,
+                       int32_t height) override;
+
 private:
-    // The scissor for the clip and the frame limit together.
+    // Copies of the text strips side by side in one texture, so that a run of text lines is drawn without a
+    // texture bind between them (each bind costs llvmpipe a copy of its drawing state). Shelves of one strip
+    // height each are filled left to right; when none has room the copies start over. A strip is drawn from
+    // its copy only where that samples the very texels its own texture would: at its own size, unturned and
+    // unscaled, inside its image.
+    struct AtlasSlot {
+        uint64_t serial = 0;  // the strip's upload the copy holds
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    struct AtlasShelf {
+        int32_t y = 0;
+        int32_t height = 0;
+        int32_t used = 0;  // the width taken from the left
+    };
+    // The strip's copy for a draw of `source` at its own size, or null where it is to be drawn from its own
+    // texture.
+    const AtlasSlot* AtlasCopy(const glesSurface& surface, const int32_t source[4], bool linear) const;
+    void ReleaseAtlas();
+
+    unsigned int atlasTexture_ = 0;
+    int32_t atlasSide_ = 0;
+    std::vector<AtlasShelf> atlasShelves_;
+    std::unordered_map<const ShapeSurface*, AtlasSlot> atlasSlots_;
+
+    // The scissor for the clip and the frame limit together, asked of the drawing layer.
     void ApplyScissor();
+    // The scissor asked for, settled before a draw of the filled shape (or textured quad) whose vertices
+    // (viewport pixels, after the transform) are given.
+    void SettleScissorFor(const float* vertices, int32_t count) const;
+    // Blending as the colour asks for it before filling a large shape (vertices as above): see
+    // gl::SettleBlendForArea.
+    void SettleBlendForFill(const float* vertices, int32_t count) const;
     // Whether a shape whose vertices (viewport pixels, after the transform) are given misses the frame limit.
     bool OutsideLimit(const float* vertices, int32_t count) const;
     void LoadPixelMatrix();

@@ -67,6 +67,7 @@ void DrawPoints(const void* vertices, GLsizei count, GLenum mode) {
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices);
+    gl::SettleScissor();
     gl::DrawArraysInColour(mode, 0, count);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
@@ -77,15 +78,16 @@ void DrawColored(const ChartColoredVertex* vertices, GLsizei count, GLenum mode)
         signer->AddBytes(kSignColored, vertices, static_cast<size_t>(count) * kColoredStride);
         return;
     }
-    glEnable(GL_BLEND);
+    gl::SetBlend(true);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, kColoredStride, vertices);
     glColorPointer(4, GL_UNSIGNED_BYTE, kColoredStride, reinterpret_cast<const uint8_t*>(vertices) + 8);
+    gl::SettleScissor();
     glDrawArrays(mode, 0, count);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_BLEND);
+    gl::SetBlend(false);
 }
 
 // Vertices with a float colour each (the colour array DrawArraysInColour gives a single-colour draw), kept
@@ -104,18 +106,18 @@ struct FloatColouredArrays {
         colours.insert(colours.end(), rgba, rgba + 4);
     }
     // Drawn with blending on when some alpha is below 1, as GLSetColor would leave it for that colour.
-    void Draw(GLenum mode) const {
+    // `filledArea`: the pixels the shapes fill, if any.
+    void Draw(GLenum mode, float filledArea = 0.0f) const {
         bool blend = false;
         for (size_t i = 3; i < colours.size(); i += 4)
             blend = blend || colours[i] < 1.0f;
-        if (blend)
-            glEnable(GL_BLEND);
-        else
-            glDisable(GL_BLEND);
+        gl::BlendForColour(blend ? 0.0f : 1.0f);
+        gl::SettleBlendForArea(filledArea);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(2, GL_FLOAT, 0, vertices.data());
         glColorPointer(4, GL_FLOAT, 0, colours.data());
+        gl::SettleScissor();
         glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size() / 2));
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
@@ -192,10 +194,7 @@ void GLSetColor(const float rgba[4]) {
         return;
     }
     gl::SetDrawColour(rgba[0], rgba[1], rgba[2], rgba[3]);
-    if (rgba[3] < 1.0f)
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
+    gl::BlendForColour(rgba[3]);
 }
 
 void GLDrawLine(float x1, float y1, float x2, float y2, float width) {
@@ -262,6 +261,8 @@ void GLDrawRectOutline(float x, float y, float w, float h, float width) {
 
 void GLFillRect(float x, float y, float w, float h) {
     UntexturedArrays();
+    if (!FrameSignatureDisplay::Current())
+        gl::SettleBlendForArea(std::abs(w * h));
     const float vertices[8] = {x, y, x, y + h, x + w, y, x + w, y + h};
     DrawPoints(vertices, 4, GL_TRIANGLE_STRIP);
 }
@@ -306,7 +307,10 @@ void GLFillColouredRects(const std::vector<ChartColouredRect>& rects) {
         for (int corner : {0, 1, 2, 2, 1, 3})
             arrays.Add(corners[corner][0], corners[corner][1], r.rgba);
     }
-    arrays.Draw(GL_TRIANGLES);
+    float area = 0.0f;
+    for (const ChartColouredRect& r : rects)
+        area += std::abs(r.w * r.h);
+    arrays.Draw(GL_TRIANGLES, area);
     GLSetColor(rects.back().rgba);
 }
 
@@ -405,11 +409,12 @@ void GLDrawTexturedFan(const VCCustomPicture* control, int32_t x, int32_t y, con
     glBindTexture(GL_TEXTURE_2D, texture.name);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     SetTextureFilter(GL_LINEAR);
-    glEnable(GL_BLEND);
+    gl::SetBlend(true);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices.data());
     glTexCoordPointer(2, GL_FLOAT, kPointStride, coordinates.data());
+    gl::SettleScissor();
     gl::DrawArraysInColour(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(count));
     // Both arrays point into this frame's stack: neither may stay enabled for whoever draws next.
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -447,10 +452,13 @@ void GLDrawTexturedStrip(const VCCustomPicture* control, int32_t x, int32_t y,
     glBindTexture(GL_TEXTURE_2D, texture.name);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     SetTextureFilter(GL_LINEAR);
+    // The picture's own alpha would show through blending: blending is settled as the last colour asked.
+    gl::SettleBlend();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, kPointStride, vertices.data());
     glTexCoordPointer(2, GL_FLOAT, kPointStride, coordinates.data());
+    gl::SettleScissor();
     gl::DrawArraysInColour(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
     SetTextureFilter(GL_NEAREST);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

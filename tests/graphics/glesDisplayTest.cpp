@@ -190,18 +190,118 @@ TEST_F(glesDisplayTest, ClipRectScissorsInViewportCoordinates) {
     ExpectFrame([](int x, int y) { return Inside(x, y, 4, 2, 28, 22) ? kRed : kBlack; });
 }
 
+// A control sets its clip and puts its parent's back around each draw: whatever scissor the drawing before
+// left, every draw is cut by the clip current when it is drawn, no less and no more.
+TEST_F(glesDisplayTest, EachDrawIsCutByTheClipCurrentWhenItIsDrawn) {
+    struct Step {
+        std::array<int32_t, 4> clip;  // left, top, right, bottom; all zero: no clip
+        std::array<int32_t, 4> area;  // x, y, width, height of the fill or the 4 x 4 picture's place
+        bool picture;
+        bool scissorLost;  // something else turns the scissor off before the clip is set
+        uint32_t colour;
+    };
+    constexpr std::array<int32_t, 4> kParent = {2, 2, 30, 30};
+    constexpr std::array<int32_t, 4> kChild = {10, 10, 20, 20};
+    constexpr std::array<int32_t, 4> kNone = {0, 0, 0, 0};
+    const Step steps[] = {
+        {kParent, {0, 0, 32, 32}, false, false, kBlue},
+        {kChild, {12, 12, 4, 4}, false, false, kRed},      // inside both clips
+        {kChild, {10, 10, 10, 10}, false, false, kRed},    // the child's clip exactly
+        {kParent, {10, 10, 11, 1}, false, false, kGreen},  // a pixel past the child's right edge
+        {kParent, {5, 5, 20, 4}, false, false, kGreen},    // across the child's edge: not cut by it
+        {kChild, {12, 14, 4, 4}, true, false, kWhite},     // a picture inside both
+        {kParent, {8, 16, 4, 4}, true, false, kWhite},     // a picture across the child's edge
+        {kChild, {5, 12, 20, 2}, false, false, kRed},      // cut by the child
+        {kNone, {0, 30, 32, 2}, false, false, kGreen},     // no clip at all
+        {kChild, {0, 18, 32, 1}, false, true, kGreen},     // cut although the scissor was turned off
+        {kChild, {8, 19, 4, 4}, true, false, kWhite},      // a picture cut by the child
+    };
+    auto picture = Surface(4, 4, false, [](int, int) { return kWhite; });
+    picture->blendMode = SurfaceBlendOpaque;
+    std::vector<uint32_t> expected(32 * 32, kBlack);
+    display_->Clear(kBlack);
+    for (const Step& step : steps) {
+        const bool clipped = step.clip != kNone;
+        if (step.scissorLost)
+            glDisable(GL_SCISSOR_TEST);
+        display_->SetClipRect(clipped ? step.clip.data() : nullptr);
+        const auto& a = step.area;
+        display_->SetColor(step.colour);  // a picture's texels are multiplied by it
+        if (step.picture)
+            ASSERT_TRUE(display_->DrawSurface(picture.get(), a[0], a[1]));
+        else
+            display_->FillRect(a[0], a[1], a[2], a[3]);
+        const auto& c = clipped ? step.clip : std::array<int32_t, 4>{0, 0, 32, 32};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (Inside(x, y, a[0], a[1], a[0] + (step.picture ? 4 : a[2]),
+                           a[1] + (step.picture ? 4 : a[3])) &&
+                    Inside(x, y, c[0], c[1], c[2], c[3]))
+                    expected[static_cast<size_t>(y) * 32 + x] = step.colour;
+    }
+    ExpectFrame([&](int x, int y) { return expected[static_cast<size_t>(y) * 32 + x]; });
+
+    // A clear is cut by the clip as a fill is: the parent's, not the child's the last draw was cut by.
+    display_->SetClipRect(kParent.data());
+    display_->Clear(kBlack);
+    ExpectFrame([&](int x, int y) {
+        return Inside(x, y, 2, 2, 30, 30) ? kBlack : expected[static_cast<size_t>(y) * 32 + x];
+    });
+}
+
 TEST_F(glesDisplayTest, TranslucentColourBlendsAndOpaqueColourDoesNot) {
     display_->SetColor(0x80ffffff);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     display_->FillRect(0, 0, 8, 8);
     ExpectNear(gl_->Pixel(3, 3) & 0x00ffffff, 0x00808080, 1);
 
-    display_->SetColor(0xff000000);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    // Blending may stay on for an opaque colour, which then covers the grey exactly.
+    display_->SetColor(0xff204060);
+    display_->FillRect(6, 0, 2, 8);
+    EXPECT_EQ(gl_->Pixel(7, 3), 0xff204060u);
     display_->SetColor(0x400000ff);
     display_->FillRect(0, 0, 8, 8);
     // Red at 0x40 / 255 over the 0x80 grey.
     ExpectNear(gl_->Pixel(3, 3) & 0x00ffffff, 0x006060a0, 1);
+}
+
+// An opaque colour leaves blending as it was for a small fill (text and fills alternate: each switch costs a
+// copy of llvmpipe's state) but turns it off for a large one, which blending would make llvmpipe read and
+// mix.
+TEST_F(glesDisplayTest, OpaqueColourKeepsBlendingForSmallFillsOnly) {
+    display_->SetColor(0x80ffffff);
+    display_->FillRect(0, 0, 4, 4);
+    display_->SetColor(0xff204060);
+    display_->FillRect(0, 0, 8, 8);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    display_->FillRect(-16, -16, 64, 64);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    ExpectFrame([](int, int) { return 0xff204060u; });
+}
+
+// Blending left on for an opaque colour must not let an adding surface's blend function through: each fill
+// covers the surface drawn under it exactly.
+TEST_F(glesDisplayTest, OpaqueColourCoversExactlyAfterEveryKindOfSurface) {
+    for (const int32_t blendMode : {SurfaceBlendOpaque, SurfaceBlendAlpha, SurfaceBlendAdd}) {
+        SCOPED_TRACE(blendMode);
+        display_->Clear(kBlack);
+        display_->SetColor(0xff808080);
+        display_->FillRect(0, 0, 32, 32);
+        auto surface = Surface(4, 4, true, [](int, int) { return 0x80402010u; });
+        surface->blendMode = blendMode;
+        ASSERT_TRUE(display_->DrawSurface(surface.get(), 10, 10));
+        ASSERT_TRUE(display_->DrawSurface(surface.get(), 20, 20));
+        display_->SetColor(0xff204060);
+        display_->FillRect(10, 10, 4, 4);
+        display_->SetColor(0x80204060);
+        display_->SetColor(0xff6080a0);
+        display_->FillRect(20, 20, 4, 4);
+        ExpectFrame([](int x, int y) -> uint32_t {
+            if (Inside(x, y, 10, 10, 14, 14))
+                return 0xff204060;
+            return Inside(x, y, 20, 20, 24, 24) ? 0xff6080a0 : 0xff808080;
+        });
+    }
 }
 
 TEST_F(glesDisplayTest, RotationAndScaleMoveShapes) {
@@ -657,6 +757,98 @@ TEST_F(glesDisplayTest, TextLinesShowEveryRowInPlaceForBothRowOrders) {
         });
         if (HasFailure())
             FAIL() << "line height " << c.lineHeight << ", non-power-of-two " << c.nonPowerOfTwo;
+    }
+}
+
+// A font drawing every line 16 x 8 in one strip, each pixel marked with its column (red), its row from the
+// top (green) and the line's first letter (blue), in the row order its line height's sign announces.
+class LetterFont : public ShapeFont {
+public:
+    explicit LetterFont(int32_t height) : lineHeight_(height) {}
+    bool SetCanvasSize(int32_t w, int32_t h) override {
+        canvas_.assign(static_cast<size_t>(w) * h * 4, 0);
+        width_ = w;
+        height_ = h;
+        return true;
+    }
+    bool SetFont(const std::string&, int32_t, int32_t) override { return true; }
+    bool PrepareLine(const std::string& text, int32_t& width, int32_t& height) override {
+        letter_ = text.empty() ? 0 : static_cast<uint8_t>(text[0]);
+        width = 16;
+        height = lineHeight_;
+        return true;
+    }
+    bool RenderLine(int32_t) override {
+        for (int32_t r = 0; r < height_; ++r) {
+            for (int32_t c = 0; c < width_; ++c) {
+                uint8_t* p = canvas_.data() + (static_cast<size_t>(r) * width_ + c) * 4;
+                p[0] = static_cast<uint8_t>(c);
+                p[1] = static_cast<uint8_t>(lineHeight_ >= 0 ? r : height_ - 1 - r);
+                p[2] = letter_;
+                p[3] = 255;
+            }
+        }
+        return true;
+    }
+    void ReleaseLine() override {}
+    bool MeasureText(const std::string&, int32_t& width, int32_t& height) override {
+        width = 16;
+        height = std::abs(lineHeight_);
+        return true;
+    }
+    bool Accepts(const std::string&, int32_t) override { return true; }
+    const uint8_t* GetPixels() override { return canvas_.data(); }
+    bool GetCanvasSize(int32_t& w, int32_t& h) override {
+        w = width_;
+        h = height_;
+        return width_ > 0;
+    }
+
+private:
+    int32_t lineHeight_;
+    uint8_t letter_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::vector<uint8_t> canvas_;
+};
+
+// Text lines are drawn from copies in one shared texture: many more lines than it holds, lines drawn again
+// after it started over, and lines whose strips were refilled with other lines all show their own pixels.
+TEST_F(glesDisplayTest, TextLinesKeptInOneTextureShowTheirOwnPixels) {
+    struct Case {
+        int32_t lineHeight;
+        bool nonPowerOfTwo;
+    };
+    for (const Case& c : {Case{8, true}, Case{-8, true}, Case{8, false}}) {
+        SCOPED_TRACE(c.lineHeight);
+        Open(256, 64);
+        glesSurface::SetNonPowerOfTwoSupported(c.nonPowerOfTwo);
+        glesSurface::SetMaxTextureSize(64);  // the shared texture holds 32 strips of 16 x 8
+        display_->SetTextCache(16, 8, 100);
+        display_->AddFont(new LetterFont(c.lineHeight));
+        display_->SetFont("Sans", 12, 0);
+        // Letters drawn at spots 16 x 8 apart, 16 to a row, as the frame should then show them.
+        std::vector<uint32_t> expected(256 * 64, kBlack);
+        const auto drawLetters = [&](char first, int count, int firstSpot) {
+            for (int i = 0; i < count; ++i) {
+                const char letter = static_cast<char>(first + i);
+                const int spot = firstSpot + i, x = spot % 16 * 16, y = spot / 16 * 8;
+                display_->DrawText(std::string(1, letter) + "-line", x, y);
+                for (int r = 0; r < 8; ++r)
+                    for (int col = 0; col < 16; ++col)
+                        expected[static_cast<size_t>(y + r) * 256 + x + col] =
+                            0xff000000u | static_cast<uint32_t>(letter) << 16 |
+                            static_cast<uint32_t>(r) << 8 | static_cast<uint32_t>(col);
+            }
+        };
+        drawLetters('A', 40, 0);   // more than the texture holds: it starts over on the way
+        drawLetters('A', 40, 40);  // the same lines again, from the cache
+        ExpectFrame([&](int x, int y) { return expected[static_cast<size_t>(y) * 256 + x]; });
+        // A small cache: older lines go and their strips are refilled with new ones, drawn over the first.
+        display_->SetTextCache(16, 8, 4);
+        drawLetters('a', 24, 0);
+        drawLetters('A', 8, 24);
+        ExpectFrame([&](int x, int y) { return expected[static_cast<size_t>(y) * 256 + x]; });
     }
 }
 

@@ -95,10 +95,10 @@ TEST_F(ChartDrawTest, SetColorBlendsExactlyBelowFullAlpha) {
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     GLFillRect(0, 0, 10, 10);
     GLSetColor(full);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    GLFillRect(20, 0, 10, 10);
-    // Half red over black, then opaque blue.
-    EXPECT_NEAR(Channel(At(5, 5), 0), 128, 2);
+    GLFillRect(5, 0, 25, 10);
+    // Half red over black, then opaque blue over black and over the red alike (blending may stay on for it).
+    EXPECT_NEAR(Channel(At(2, 5), 0), 128, 2);
+    EXPECT_EQ(At(7, 5), Rgb(0, 0, 255));
     EXPECT_EQ(At(25, 5), Rgb(0, 0, 255));
     EXPECT_TRUE(NoArrayLeftOn());
 }
@@ -316,7 +316,6 @@ TEST_F(ChartDrawTest, ColouredLinesAndRectsInOneCallDrawWhatEachDrawnAloneDraws)
     GLDrawColouredLines(lines, 1.0f);
     EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "the last line is half transparent";
     GLFillColouredRects(rects);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "the last rectangle is opaque";
     GLDrawColouredLines({}, 1.0f);
     GLFillColouredRects({});
     EXPECT_TRUE(NoArrayLeftOn());
@@ -332,6 +331,52 @@ TEST_F(ChartDrawTest, ColouredLinesAndRectsInOneCallDrawWhatEachDrawnAloneDraws)
     GLDrawLine(0.0f, 200.5f, 100.0f, 200.5f, 1.0f);
     frame_.clear();
     EXPECT_EQ(At(50, 200), kWhite);
+}
+
+// Texturing may stay on after the display draws a picture or a text line: each untextured draw of the chart
+// kit after one shows its own colour, not the picture's texels.
+TEST_F(ChartDrawTest, UntexturedDrawsAfterADisplayPictureShowTheirOwnColour) {
+    struct Case {
+        const char* name;
+        std::function<void()> draw;  // paints (40..60, 40..60) opaque green
+    };
+    static constexpr float kGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const Case cases[] = {
+        {"fill",
+         [] {
+             GLSetColor(kGreen);
+             GLFillRect(40.0f, 40.0f, 20.0f, 20.0f);
+         }},
+        {"coloured rects",
+         [] {
+             GLFillColouredRects({{40.0f, 40.0f, 20.0f, 20.0f, {0.0f, 1.0f, 0.0f, 1.0f}}});
+         }},
+        {"coloured triangles",
+         [] {
+             std::vector<ChartColoredVertex> v(6);
+             const float corners[6][2] = {{40, 40}, {40, 60}, {60, 40}, {60, 40}, {40, 60}, {60, 60}};
+             for (size_t i = 0; i < v.size(); ++i) {
+                 v[i].x = corners[i][0], v[i].y = corners[i][1];
+                 v[i].g = 255, v[i].a = 255;
+             }
+             GLDrawColoredTriangles(v);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        display_->Clear(kBlack);
+        std::unique_ptr<ShapeSurface> picture(display_->CreateSurface());
+        const std::vector<uint8_t> pixels(16 * 16 * 4, 0x80);
+        ASSERT_TRUE(picture->Upload(pixels.data(), 16, 16, 1));
+        picture->blendMode = SurfaceBlendAlpha;
+        display_->SetColor(0xffffffff);
+        ASSERT_TRUE(display_->DrawSurface(picture.get(), 30, 30));
+        c.draw();
+        frame_.clear();
+        EXPECT_EQ(At(50, 50), Rgb(0, 255, 0));
+        EXPECT_EQ(At(41, 41), Rgb(0, 255, 0));
+        EXPECT_NE(At(35, 35), Rgb(0, 255, 0));
+    }
 }
 
 TEST_F(ChartDrawTest, TexturedFanDrawsAtMostEightPointsAndLeavesNoArrayOn) {
@@ -353,11 +398,17 @@ TEST_F(ChartDrawTest, TexturedFanDrawsAtMostEightPointsAndLeavesNoArrayOn) {
 }
 
 TEST_F(ChartDrawTest, TexturedStripShowsThePictureUprightOverTheControl) {
-    // Top half red, bottom half blue.
-    auto picture = Picture(8, 8, [](int, int y) { return y < 4 ? Rgb(255, 0, 0) : Rgb(0, 0, 255); }, 100, 80);
+    // Top half half-transparent red, bottom half blue.
+    auto picture = Picture(
+        8, 8, [](int, int y) { return y < 4 ? 0x800000ffu : Rgb(0, 0, 255); }, 100, 80);
     std::vector<ChartStripRecord> records(2);
     records[0].values[4] = 0.0f, records[0].values[5] = 0.0f, records[0].values[6] = 0.0f, records[0].values[7] = 1.0f;
     records[1].values[4] = 1.0f, records[1].values[5] = 0.0f, records[1].values[6] = 1.0f, records[1].values[7] = 1.0f;
+    // The strip blends as the last colour asked: not after an opaque one, though blending stayed on for it.
+    const float halfWhite[4] = {1.0f, 1.0f, 1.0f, 0.5f};
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    GLSetColor(halfWhite);
+    GLSetColor(white);
     GLDrawTexturedStrip(picture.get(), 200, 100, records);
     EXPECT_TRUE(NoArrayLeftOn());
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
