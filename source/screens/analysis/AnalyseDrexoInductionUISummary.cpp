@@ -1,4 +1,5 @@
 // The induction panel's descriptions of one bar: the chart heading and the fifteen function captions.
+#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseDrexoInductionUI.h"
 
 #include <cmath>
@@ -27,11 +28,6 @@ std::string SummaryText(int32_t id) {
 
 const char* SummarySignColour(double value) {
     return value > 0.0 ? kSummaryRise : value < 0.0 ? kSummaryFall : kSummaryFlat;
-}
-
-// A value that is no number is shown as 0 rather than printed as the formatter spells it.
-double SummaryFinite(double value) {
-    return std::isfinite(value) ? value : 0.0;
 }
 
 // A template's text held to the cut: cut on a character boundary, and a cut that took the closing tag gets
@@ -63,7 +59,7 @@ std::string SummaryMark(float value, const float* previous) {
 
 std::string SummaryValueText(float value, const float* previous) {
     std::string text;
-    GetText(text, 9, SummaryFinite(value));
+    GetText(text, 9, FiniteOrZero(value));
     return text + SummaryMark(value, previous);
 }
 
@@ -71,7 +67,7 @@ std::string SummaryValueText(float value, const float* previous) {
 std::string SummaryColoured(const std::string& title, double value, double shown) {
     char text[256];
     std::snprintf(text, sizeof text, "%s <font color=\"%s\">%.02f</font>", title.c_str(),
-                  SummarySignColour(value), SummaryFinite(shown));
+                  SummarySignColour(value), FiniteOrZero(shown));
     return SummaryCut(text);
 }
 
@@ -101,7 +97,7 @@ std::string AnalyseDrexoInductionUI::SummaryHeading(const InductionBar& bar,
     std::string prices[4];
     const float values[4] = {bar.open, bar.high, bar.low, bar.close};
     for (size_t i = 0; i < 4; ++i)
-        GetText(prices[i], numberText, SummaryFinite(values[i]));
+        GetText(prices[i], numberText, FiniteOrZero(values[i]));
     std::string heading;
     GetText(heading, 121, bar.shortDate, prices[0], prices[1], prices[2], prices[3]);
     if (previousBar) {
@@ -111,11 +107,11 @@ std::string AnalyseDrexoInductionUI::SummaryHeading(const InductionBar& bar,
         char text[256];
         if (change > 0.0f)
             std::snprintf(text, sizeof text, "<font color=\"%s\">+%.02f(+%.02f%%)%s</font> ", kSummaryRise,
-                          SummaryFinite(change), SummaryFinite(rate), SummaryText(1).c_str());
+                          FiniteOrZero(change), FiniteOrZero(rate), SummaryText(1).c_str());
         else
             std::snprintf(text, sizeof text, "<font color=\"%s\">%.02f(%.02f%%)%s</font> ",
-                          change < 0.0f ? kSummaryFall : kSummaryFlat, SummaryFinite(change),
-                          SummaryFinite(rate), change < 0.0f ? SummaryText(2).c_str() : "");
+                          change < 0.0f ? kSummaryFall : kSummaryFlat, FiniteOrZero(change),
+                          FiniteOrZero(rate), change < 0.0f ? SummaryText(2).c_str() : "");
         heading += SummaryCut(text);
     }
     const float averages[3] = {bar.sma5, bar.sma10, bar.sma20};
@@ -203,7 +199,7 @@ std::string AnalyseDrexoInductionUI::FunctionCaption(int32_t func, const Inducti
         case 13: {
             char line[256];
             std::snprintf(line, sizeof line, "%s <font color=\"%s\">%.02f%%</font>", SummaryText(296).c_str(),
-                          SummaryText(7026).c_str(), SummaryFinite(bar.bias5));
+                          SummaryText(7026).c_str(), FiniteOrZero(bar.bias5));
             return SummaryCut(line);
         }
         case 14:

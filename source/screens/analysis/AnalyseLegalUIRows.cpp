@@ -1,5 +1,6 @@
 // The institutional investors panel's rows of the three periods, the live merge, the nets and funds tables,
 // and the texts: the bar summary, the band titles and the funds summary.
+#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseLegalUI.h"
 
 #include <algorithm>
@@ -33,10 +34,6 @@ std::string LegalText(int32_t id, const auto&... args) {
     return GetText(out, id, args...);
 }
 
-float FiniteOr0(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
-
 // A row of a K-line record: its texts, prices and axis label; false for a date shorter than eight digits.
 bool ReadLegalRow(LegalRow& row, const datacenter::CandleChartData& record, int32_t mode,
                   int32_t& previousYear, int32_t& previousMonth) {
@@ -57,10 +54,10 @@ bool ReadLegalRow(LegalRow& row, const datacenter::CandleChartData& record, int3
     row.dateText = LegalText(texts::kMonthDay, month, day);
     row.dateKey = LegalText(texts::kDate, year, month, day);
     row.longDateText = LegalText(kTextLongDate, year, month, day);
-    row.open = FiniteOr0(record.open);
-    row.high = FiniteOr0(record.high);
-    row.low = FiniteOr0(record.low);
-    row.close = FiniteOr0(record.close);
+    row.open = FiniteOrZero(record.open);
+    row.high = FiniteOrZero(record.high);
+    row.low = FiniteOrZero(record.low);
+    row.close = FiniteOrZero(record.close);
     row.volume = record.volume;
     row.fromReply = true;
     return true;
@@ -89,7 +86,7 @@ LegalFunds BuildLegalFunds() {
         if (std::sscanf(record->text1.c_str(), "%04d%02d", &year, &month) != 2)
             month = 0;
         sum += record->figure2;
-        const float ratioChange = FiniteOr0(record->figure4);
+        const float ratioChange = FiniteOrZero(record->figure4);
         if (ratioChange > 0.0f && ratioChange > largestChange) {
             largestChange = ratioChange;
             largest = record->text2;
@@ -101,7 +98,8 @@ LegalFunds BuildLegalFunds() {
         funds.cells.push_back(record->text2);
         funds.cells.push_back(LegalText(texts::kInteger, record->figure1));
         funds.cells.push_back(LegalText(texts::kInteger, record->figure2));
-        funds.cells.push_back(LegalText(texts::kOneDecimal, static_cast<double>(FiniteOr0(record->figure3))));
+        funds.cells.push_back(
+            LegalText(texts::kOneDecimal, static_cast<double>(FiniteOrZero(record->figure3))));
         funds.cells.push_back(LegalText(texts::kOneDecimal, static_cast<double>(ratioChange)));
     }
     // The fund names are outside text: escaped before they enter the HTML.
@@ -162,9 +160,9 @@ void AnalyseLegalUI::LoadRows() {
         if (!record || !ReadLegalRow(row, *record, mode_, previousYear, previousMonth))
             continue;
         if (mode_ == kDay) {
-            row.ma5 = FiniteOr0(record->figure1);
-            row.ma20 = FiniteOr0(record->figure3);
-            row.ma60 = FiniteOr0(record->figure4);
+            row.ma5 = FiniteOrZero(record->figure1);
+            row.ma20 = FiniteOrZero(record->figure3);
+            row.ma60 = FiniteOrZero(record->figure4);
             if (const RefPtr<datacenter::CorporateData> figures =
                     corporate ? center->corporateList1.Find(record->date)
                               : RefPtr<datacenter::CorporateData>()) {

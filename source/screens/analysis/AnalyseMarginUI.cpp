@@ -1,6 +1,7 @@
 // The margin trading panel's construction, binding, layout, showing, request chain, messages, rows, live
 // merge and texts.
 #include "screens/analysis/AnalyseMarginUI.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,10 +39,6 @@ std::unique_ptr<CustomUI> MakeMarginPanel(SelectedStock& stock) {
 std::string MarginText(int32_t id, const auto&... args) {
     std::string out;
     return GetText(out, id, args...);
-}
-
-float MarginFinite(float value) {
-    return std::isfinite(value) ? value : 0.0f;
 }
 
 }  // namespace
@@ -168,13 +165,13 @@ void AnalyseMarginUI::LoadRows() {
             row.axisLabel = date.axisLabel;
             row.dateText = MarginText(texts::kMonthDay, date.month, date.day);
             row.dateKey = MarginText(texts::kDate, date.year, date.month, date.day);
-            row.open = MarginFinite(record.open);
-            row.high = MarginFinite(record.high);
-            row.low = MarginFinite(record.low);
-            row.close = MarginFinite(record.close);
-            row.ma5 = MarginFinite(record.figure1);
-            row.ma20 = MarginFinite(record.figure3);
-            row.ma60 = MarginFinite(record.figure4);
+            row.open = FiniteOrZero(record.open);
+            row.high = FiniteOrZero(record.high);
+            row.low = FiniteOrZero(record.low);
+            row.close = FiniteOrZero(record.close);
+            row.ma5 = FiniteOrZero(record.figure1);
+            row.ma20 = FiniteOrZero(record.figure3);
+            row.ma60 = FiniteOrZero(record.figure4);
             row.detail2 = record.figure22;
             if (const RefPtr<datacenter::CorporateData> figures =
                     corporate ? center->corporateList1.Find(record.date)

@@ -15,6 +15,7 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseReportUIData.h"
 #include "screens/stock/AnalysisChartKit.h"
@@ -22,7 +23,6 @@
 namespace {
 
 using charts::HeldFor;
-using reportdata::Finite;
 using reportdata::KeyNumber;
 using reportdata::NumberCell;
 using reportdata::QuarterLabel;
@@ -324,12 +324,12 @@ void AnalyseReportUI::BuildInventoryTable() {
                 row.flag[k] = row.flag[k + 1] = 1;
                 return;
             }
-            row.value[k] = Finite(flow / average * 4.0);
+            row.value[k] = FiniteOrZero(flow / average * 4.0);
             if (row.value[k] == 0.0) {
                 row.value[k + 1] = flow;
                 row.flag[k + 1] = 1;
             } else {
-                row.value[k + 1] = Finite(365.0 / row.value[k]);
+                row.value[k + 1] = FiniteOrZero(365.0 / row.value[k]);
             }
         };
         row.value[0] = p->Figure(38).value / 100000.0;
@@ -340,7 +340,7 @@ void AnalyseReportUI::BuildInventoryTable() {
         turnover(p->Figure(48).value, p->Figure(39).value, n->Figure(39).value, 4);
         const double share = sum && sum->Figure(2) > 0 ? p->Figure(39).value / sum->Figure(2)
                                                        : p->Figure(39).value / p->Figure(13).value * 100.0;
-        row.value[6] = Finite(share);
+        row.value[6] = FiniteOrZero(share);
         row.flag[6] = p->Figure(39).empty || p->Figure(13).empty || !std::isfinite(share);
         inventoryRows_.push_back(std::move(row));
     }
@@ -638,14 +638,14 @@ void AnalyseReportUI::BuildProfitTable() {
         const double base = s->Figure(2);
         for (size_t k = 0; k < 4; ++k) {
             const double ratio = s->Figure(3 + static_cast<int>(k)) / base * 100.0;
-            row.value[k] = Finite(ratio);
+            row.value[k] = FiniteOrZero(ratio);
             row.flag[k] = !std::isfinite(ratio);
         }
         const double margin = s->Figure(14) / base * 100.0;
-        row.value[4] = Finite(margin);
+        row.value[4] = FiniteOrZero(margin);
         row.flag[4] = !std::isfinite(margin);
         const double eps = s->Figure(14) / s->Figure(12);
-        row.value[5] = Finite(eps);
+        row.value[5] = FiniteOrZero(eps);
         row.flag[5] = !std::isfinite(eps);
         profitTable_.fourQuarter.push_back(std::move(row));
     }
@@ -679,7 +679,7 @@ void AnalyseReportUI::BuildProfitTable() {
         row.label = year + LabelText(kTextYearToDate);
         for (size_t k = 0; k < 5; ++k) {
             const double ratio = a[k] / revenue * 100.0;
-            row.value[k] = Finite(ratio);
+            row.value[k] = FiniteOrZero(ratio);
             row.flag[k] = allEmpty[k] || !std::isfinite(ratio);
         }
         row.value[5] = a[5];

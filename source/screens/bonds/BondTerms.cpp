@@ -8,6 +8,7 @@
 #include "foundation/Clock.h"
 #include "foundation/ConvertibleBondPreset.h"
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "globalfunc/NumberFormat.h"
@@ -148,13 +149,12 @@ LiveBondQuote ReadLiveBondQuote(const std::string& bondCode, const std::tm& now)
     flags.today = record->lastRowToday;
     flags.preOpenTrial = record->lastRowPreOpen;
     flags.closingTrial = record->lastRowClosingTrial;
-    auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
     live.read = true;
-    live.price = SessionPrice(finite(price), flags, now);
-    live.ask = finite(ask);
-    live.open = finite(open);
-    live.high = finite(high);
-    live.low = finite(low);
+    live.price = SessionPrice(FiniteOrZero(price), flags, now);
+    live.ask = FiniteOrZero(ask);
+    live.open = FiniteOrZero(open);
+    live.high = FiniteOrZero(high);
+    live.low = FiniteOrZero(low);
     live.volume = dayVolume;
     return live;
 }

@@ -13,6 +13,7 @@
 #include "controls/VCListBox.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/EstimatePreset.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/NumberFormat.h"
@@ -67,10 +68,6 @@ std::string QuoteText(int32_t id, const Args&... args) {
 float QuoteFinite(double value) {
     const auto f = static_cast<float>(value);
     return std::isfinite(f) ? f : 0.0f;
-}
-
-double QuoteFiniteDouble(double value) {
-    return std::isfinite(value) ? value : 0.0;
 }
 
 std::string QuoteTwoDigits(int32_t value) {
@@ -159,7 +156,7 @@ double EstimateOf(int32_t hour, int32_t minute, double total) {
     const auto* row = static_cast<const EstimatePreset*>(EstimatePreset::Table().Find(hour * 100 + minute));
     if (!row)
         return 0.0;
-    return QuoteFiniteDouble(static_cast<double>(row->Multiple) * total);
+    return FiniteOrZero(static_cast<double>(row->Multiple) * total);
 }
 
 void PrepareEmptyAxes(std::vector<AxisLabel>& prices, std::vector<AxisLabel>& hours, int32_t width,
@@ -269,7 +266,7 @@ void MarketBigKUI::RefreshQuote() {
     quoteHigh_ = QuoteFinite(high);
     quoteLow_ = QuoteFinite(low);
     quoteLast_ = QuoteFinite(value);
-    quoteAmount_ = QuoteFiniteDouble(turnover / kQuoteAmountUnit);
+    quoteAmount_ = FiniteOrZero(turnover / kQuoteAmountUnit);
     quoteTime_ =
         QuoteText(kQuoteTextDate, t.year, t.month, t.day) + " " + QuoteText(kQuoteTextTime, t.hour, t.minute);
     quoteEstimate_ = 0.0;
@@ -339,7 +336,7 @@ void MarketBigKUI::RebuildTradeRows() {
             ParseInt(fields[2], volume);
             ParseDoublePrefix(fields[4], total);
             close = QuoteFinite(close);
-            total = QuoteFiniteDouble(total);
+            total = FiniteOrZero(total);
             if (t.hour == 13 && t.minute >= 31) {
                 // After the close's call the index still moves the last row; with no row yet it is dropped.
                 if (!tradeRows_.empty()) {
@@ -466,7 +463,7 @@ void BigKLinePage::RefreshIntraday() {
         int64_t count = 0;
         double before = 0.0;
         for (IndicatorBar& bar : intradayBars_) {
-            bar.amount = QuoteFiniteDouble((bar.baseAmount - before) / kQuoteAmountUnit);
+            bar.amount = FiniteOrZero((bar.baseAmount - before) / kQuoteAmountUnit);
             before = bar.baseAmount;
             sum += bar.screenFigure1;
             count += bar.screenCount1;
