@@ -22,16 +22,6 @@ namespace {
 constexpr int32_t kTextDateKey = 108;
 constexpr size_t kBrokerCellBytes = 31;
 
-std::string Text(int32_t id, int32_t a, int32_t b) {
-    std::string out;
-    return GetText(out, id, a, b);
-}
-
-std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
-    std::string out;
-    return GetText(out, id, a, b, c);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -54,8 +44,8 @@ void AnalyseBrokerUI::BuildDays() {
             BrokerDay record;
             record.date = row.date;
             record.axisLabel = date.axisLabel;
-            record.shortDate = Text(texts::kMonthDay, date.month, date.day);
-            record.longDate = Text(texts::kDate, date.year, date.month, date.day);
+            record.shortDate = texts::Of(texts::kMonthDay, date.month, date.day);
+            record.longDate = texts::Of(texts::kDate, date.year, date.month, date.day);
             record.pickDate = record.longDate;
             record.open = FiniteOrZero(row.open);
             record.close = FiniteOrZero(row.close);
@@ -94,7 +84,7 @@ void AnalyseBrokerUI::AppendLiveDay() {
     charts::LiveMatch live;
     if (!charts::ReadLiveMatch(StockNo(), live))
         return;
-    const std::string today = Text(texts::kDate, live.year, live.month, live.day);
+    const std::string today = texts::Of(texts::kDate, live.year, live.month, live.day);
     BrokerDay& newest = days_.back();
     if (newest.longDate == today) {
         newest.close = live.price;
@@ -103,8 +93,8 @@ void AnalyseBrokerUI::AppendLiveDay() {
         newest.volume = newest.dayVolume = live.dayVolume;
     } else {
         BrokerDay bar;
-        bar.date = Text(kTextDateKey, live.year, live.month, live.day);
-        bar.shortDate = Text(texts::kMonthDay, live.month, live.day);
+        bar.date = texts::Of(kTextDateKey, live.year, live.month, live.day);
+        bar.shortDate = texts::Of(texts::kMonthDay, live.month, live.day);
         bar.longDate = bar.pickDate = today;
         bar.open = live.open;
         bar.close = live.price;

@@ -11,6 +11,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/MarketRules.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ constexpr const char* kSummaryRise = "#e13b3b";
 constexpr const char* kSummaryFall = "#31a931";
 constexpr const char* kSummaryFlat = "#ffffff";
 constexpr const char* kSummaryFontEnd = "</font>";
-
-std::string SummaryText(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
 
 const char* SummarySignColour(double value) {
     return value > 0.0 ? kSummaryRise : value < 0.0 ? kSummaryFall : kSummaryFlat;
@@ -53,8 +48,8 @@ std::string SummaryCut(const std::string& text) {
 // The mark of a value against the same value of the previous bar.
 std::string SummaryMark(float value, const float* previous) {
     if (!previous || *previous == value)
-        return SummaryText(3);
-    return SummaryText(value > *previous ? 1 : 2);
+        return texts::Of(3);
+    return texts::Of(value > *previous ? 1 : 2);
 }
 
 std::string SummaryValueText(float value, const float* previous) {
@@ -76,17 +71,17 @@ std::string SummaryNetLots(int32_t title, int32_t value, const std::string& extr
     std::string word, number;
     char digits[32];
     if (value >= 1) {
-        word = SummaryText(52);
+        word = texts::Of(52);
         std::snprintf(digits, sizeof digits, "%d ", value);
         number = digits;
     } else if (value < 0) {
-        word = SummaryText(53);
+        word = texts::Of(53);
         std::snprintf(digits, sizeof digits, "%lld ", -static_cast<long long>(value));
         number = digits;
     }
     if (word.empty())
-        return SummaryText(title);
-    return SummaryText(title) + word + number + SummaryText(50) + extra;
+        return texts::Of(title);
+    return texts::Of(title) + word + number + texts::Of(50) + extra;
 }
 
 }  // namespace
@@ -107,11 +102,11 @@ std::string AnalyseDrexoInductionUI::SummaryHeading(const InductionBar& bar,
         char text[256];
         if (change > 0.0f)
             std::snprintf(text, sizeof text, "<font color=\"%s\">+%.02f(+%.02f%%)%s</font> ", kSummaryRise,
-                          FiniteOrZero(change), FiniteOrZero(rate), SummaryText(1).c_str());
+                          FiniteOrZero(change), FiniteOrZero(rate), texts::Of(1).c_str());
         else
             std::snprintf(text, sizeof text, "<font color=\"%s\">%.02f(%.02f%%)%s</font> ",
                           change < 0.0f ? kSummaryFall : kSummaryFlat, FiniteOrZero(change),
-                          FiniteOrZero(rate), change < 0.0f ? SummaryText(2).c_str() : "");
+                          FiniteOrZero(rate), change < 0.0f ? texts::Of(2).c_str() : "");
         heading += SummaryCut(text);
     }
     const float averages[3] = {bar.sma5, bar.sma10, bar.sma20};
@@ -124,7 +119,7 @@ std::string AnalyseDrexoInductionUI::SummaryHeading(const InductionBar& bar,
         if (!box || !box->checked || !(averages[i] > 0.0f))
             continue;
         std::string line;
-        GetText(line, 7201, SummaryText(7001 + static_cast<int32_t>(i)), periods[i],
+        GetText(line, 7201, texts::Of(7001 + static_cast<int32_t>(i)), periods[i],
                 SummaryMark(averages[i], previousBar ? &previousAverages[i] : nullptr),
                 static_cast<double>(averages[i]));
         heading += line;
@@ -147,7 +142,7 @@ std::string AnalyseDrexoInductionUI::FunctionCaption(int32_t func, const Inducti
             const float value = func == 1 ? bar.weightedMomentum : bar.openDeviation;
             if (value == 0.0f || !std::isfinite(value))
                 return {};
-            return SummaryColoured(SummaryText(func == 1 ? 299 : 300), value, std::fabs(value));
+            return SummaryColoured(texts::Of(func == 1 ? 299 : 300), value, std::fabs(value));
         }
         case 3: {
             float value = 0.0f;
@@ -157,13 +152,13 @@ std::string AnalyseDrexoInductionUI::FunctionCaption(int32_t func, const Inducti
                     break;
                 }
             }
-            return SummaryColoured(SummaryText(8211), value, std::fabs(value));
+            return SummaryColoured(texts::Of(8211), value, std::fabs(value));
         }
         case 4:
-            return SummaryColoured(SummaryText(8212), bar.compareData, std::fabs(bar.compareData));
+            return SummaryColoured(texts::Of(8212), bar.compareData, std::fabs(bar.compareData));
         case 5: {
             char line[128];
-            std::snprintf(line, sizeof line, "%s %d", SummaryText(8220).c_str(), bar.indicatorValue);
+            std::snprintf(line, sizeof line, "%s %d", texts::Of(8220).c_str(), bar.indicatorValue);
             return SummaryCut(line);
         }
         case 6:
@@ -198,12 +193,12 @@ std::string AnalyseDrexoInductionUI::FunctionCaption(int32_t func, const Inducti
         }
         case 13: {
             char line[256];
-            std::snprintf(line, sizeof line, "%s <font color=\"%s\">%.02f%%</font>", SummaryText(296).c_str(),
-                          SummaryText(7026).c_str(), FiniteOrZero(bar.bias5));
+            std::snprintf(line, sizeof line, "%s <font color=\"%s\">%.02f%%</font>", texts::Of(296).c_str(),
+                          texts::Of(7026).c_str(), FiniteOrZero(bar.bias5));
             return SummaryCut(line);
         }
         case 14:
-            return SummaryText(298);
+            return texts::Of(298);
         default:
             return {};
     }

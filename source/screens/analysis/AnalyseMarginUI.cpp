@@ -36,11 +36,6 @@ std::unique_ptr<CustomUI> MakeMarginPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseMarginUI>(&stock);
 }
 
-std::string MarginText(int32_t id, const auto&... args) {
-    std::string out;
-    return GetText(out, id, args...);
-}
-
 }  // namespace
 
 void RegisterAnalyseMarginUI() {
@@ -48,13 +43,13 @@ void RegisterAnalyseMarginUI() {
 }
 
 std::string MarginBandTitle(int32_t band, const MarginRow& row) {
-    std::string title = MarginText(kMarginFirstBandTitle + band);
+    std::string title = texts::Of(kMarginFirstBandTitle + band);
     if (!row.fromReply)
         return title;
     const int32_t v = band == 0 ? row.band1 : band == 1 ? row.band2 : row.band3;
     title += std::string("<font color=\"") + palette::SignHtml(v) + "\">";
-    title += MarginText(texts::kInteger, static_cast<int64_t>(std::llabs(int64_t{v}))) + "</font>" +
-             MarginText(texts::kLots);
+    title += texts::Of(texts::kInteger, static_cast<int64_t>(std::llabs(int64_t{v}))) + "</font>" +
+             texts::Of(texts::kLots);
     return title;
 }
 
@@ -163,8 +158,8 @@ void AnalyseMarginUI::LoadRows() {
         auto readRow = [&](const datacenter::CandleChartData& record, const charts::DayRowDate& date) {
             MarginRow row;
             row.axisLabel = date.axisLabel;
-            row.dateText = MarginText(texts::kMonthDay, date.month, date.day);
-            row.dateKey = MarginText(texts::kDate, date.year, date.month, date.day);
+            row.dateText = texts::Of(texts::kMonthDay, date.month, date.day);
+            row.dateKey = texts::Of(texts::kDate, date.year, date.month, date.day);
             row.open = FiniteOrZero(record.open);
             row.high = FiniteOrZero(record.high);
             row.low = FiniteOrZero(record.low);
@@ -194,7 +189,7 @@ void AnalyseMarginUI::LoadRows() {
         const MarginRow& row = rows_[i];
         cells.push_back(row.dateText);
         for (int32_t figure : {row.detail1, row.detail2, row.detail3, row.detail4})
-            cells.push_back(MarginText(texts::kInteger, figure));
+            cells.push_back(texts::Of(texts::kInteger, figure));
     }
     detailListBox_->SetItems(cells);
     GetScrollCtrl()->SetTarget(detailListBox_->verticalBar, false);
@@ -218,7 +213,7 @@ void AnalyseMarginUI::MergeLiveQuote() {
     charts::LiveMatch live;
     if (!charts::ReadLiveMatch(StockNo(), live))
         return;
-    const std::string today = MarginText(texts::kDate, live.year, live.month, live.day);
+    const std::string today = texts::Of(texts::kDate, live.year, live.month, live.day);
     MarginRow& newest = rows_.back();
     if (newest.dateKey == today) {
         newest.close = live.price;

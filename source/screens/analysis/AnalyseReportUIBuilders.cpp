@@ -30,12 +30,6 @@ constexpr int32_t kTextClosedLate = 8181;
 constexpr int32_t kTextNoCount = 8182;
 constexpr int32_t kLongestCount = 240;
 
-std::string ReportCellText(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
-
 // "2024/03/05" from "20240305"; a text of 7 characters or fewer stays as it is.
 std::string DateCell(const std::string& date) {
     if (date.size() <= 7)
@@ -46,7 +40,7 @@ std::string DateCell(const std::string& date) {
 // The status cell of a distribution: a text id above 240, a day count above 0, otherwise a dash.
 std::string StatusCell(double status) {
     if (status > kLongestCount)
-        return "n" + ReportCellText(static_cast<int32_t>(status));
+        return "n" + texts::Of(static_cast<int32_t>(status));
     if (status > 0) {
         std::string text;
         GetText(text, texts::kInteger, static_cast<int32_t>(status));
@@ -311,7 +305,7 @@ void AnalyseReportUI::BuildEpsTable() {
     auto plain = [](double value) { return value == 0.0 ? std::string("n-") : NumberCell(value); };
     auto growthCell = [](double value, uint8_t flag) {
         if (flag)
-            return value == 0.0 ? std::string("n-") : "n" + ReportCellText(static_cast<int32_t>(value));
+            return value == 0.0 ? std::string("n-") : "n" + texts::Of(static_cast<int32_t>(value));
         std::string text;
         GetText(text, texts::kPercent, value);
         return "n" + text;

@@ -19,6 +19,7 @@
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseReportUIData.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ using Performance = datacenter::PerformanceData;
 constexpr int32_t kTextYearToDate = 8100;
 constexpr double kNoValue = AnalyseReportUI::kNoValue;
 constexpr double kNoValueLimit = AnalyseReportUI::kNoValueLimit;
-
-std::string LabelText(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
 
 // A table column: which value of the row it shows and how its cell is written.
 struct TableColumn {
@@ -265,7 +260,7 @@ void AnalyseReportUI::BuildExpenditureTable() {
             p = center->performanceList.At(0);
         const float amount = c->figure1.value;
         ReportRow row;
-        row.label = c->date + (i == 0 ? LabelText(kTextYearToDate) : std::string());
+        row.label = c->date + (i == 0 ? texts::Of(kTextYearToDate) : std::string());
         row.value[0] = amount / -100000.0f;
         row.value[1] = next && next->figure1.value != 0.0f
                            ? RatioOrMarker((amount / next->figure1.value - 1.0f) * 100.0f)
@@ -579,7 +574,7 @@ void BuildAmountSeries(GameCenter& center, AnalyseReportUI::PeriodTable& table,
             }
         }
         ReportRow row;
-        row.label = year + LabelText(kTextYearToDate);
+        row.label = year + texts::Of(kTextYearToDate);
         for (size_t k = 0; k < figures; ++k) {
             row.value[k] = sums[k] / 100000.0;
             row.flag[k] = allEmpty[k];
@@ -676,7 +671,7 @@ void AnalyseReportUI::BuildProfitTable() {
         if (s0 && s0->Figure(12) != 0.0)
             a[5] /= s0->Figure(12);
         ReportRow row;
-        row.label = year + LabelText(kTextYearToDate);
+        row.label = year + texts::Of(kTextYearToDate);
         for (size_t k = 0; k < 5; ++k) {
             const double ratio = a[k] / revenue * 100.0;
             row.value[k] = FiniteOrZero(ratio);
