@@ -2,6 +2,7 @@
 // An id a single screen uses stays beside that screen.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 
@@ -9,12 +10,16 @@
 
 namespace texts {
 
-// The text of an id in the current language.
-inline std::string Of(int32_t id) {
+// The text of an id in the current language, formatted with the arguments.
+// clang-format off
+template <class... Args>
+    requires(std::constructible_from<TextArg, const Args&> && ...)
+std::string Of(int32_t id, const Args&... args) {
     std::string text;
-    GetText(text, id);
+    GetText(text, id, args...);
     return text;
 }
+// clang-format on
 
 // Marks and words.
 inline constexpr int32_t kRiseMark = 1;     // ▲

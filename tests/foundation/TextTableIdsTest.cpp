@@ -855,7 +855,7 @@ TEST(TextTableIdsTest, EveryIdTheSourcesOrLayoutsAskForHasARow) {
         {35, "globalfunc/NumberFormat.cpp", "a constant of another name given to GetText: kTenThousandWord"},
         {237, "ui/TimePickUI.cpp", "a loop over the week from kTextSunday"},
         {30012, "app/screens/LoginUI.cpp", "every second id over a loop: kTextServiceName + 2 * role"},
-        {109, "screens/views/ViewDetailUISeries.cpp", "a number given to a helper around GetText: DateText"},
+        {109, "screens/views/ViewDetailUISeries.cpp", "a number given to the shared helper around GetText: texts::Of"},
         {7030, "screens/stock/IndicatorLegends.cpp", "a helper that adds its own base: ColourText(29)"},
     };
     for (const Reached& r : reached)

@@ -1,5 +1,6 @@
 // The broker panel's days: the K-line rows with the broker's lots, today's live bar, the window, the ranges
 // of the visible days and the cross-hair.
+#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseBrokerUI.h"
 
 #include <algorithm>
@@ -20,20 +21,6 @@ namespace {
 
 constexpr int32_t kTextDateKey = 108;
 constexpr size_t kBrokerCellBytes = 31;
-
-std::string Text(int32_t id, int32_t a, int32_t b) {
-    std::string out;
-    return GetText(out, id, a, b);
-}
-
-std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
-    std::string out;
-    return GetText(out, id, a, b, c);
-}
-
-float BrokerFinite(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
 
 }  // namespace
 
@@ -57,18 +44,18 @@ void AnalyseBrokerUI::BuildDays() {
             BrokerDay record;
             record.date = row.date;
             record.axisLabel = date.axisLabel;
-            record.shortDate = Text(texts::kMonthDay, date.month, date.day);
-            record.longDate = Text(texts::kDate, date.year, date.month, date.day);
+            record.shortDate = texts::Of(texts::kMonthDay, date.month, date.day);
+            record.longDate = texts::Of(texts::kDate, date.year, date.month, date.day);
             record.pickDate = record.longDate;
-            record.open = BrokerFinite(row.open);
-            record.close = BrokerFinite(row.close);
-            record.high = BrokerFinite(row.high);
-            record.low = BrokerFinite(row.low);
+            record.open = FiniteOrZero(row.open);
+            record.close = FiniteOrZero(row.close);
+            record.high = FiniteOrZero(row.high);
+            record.low = FiniteOrZero(row.low);
             record.volume = record.dayVolume = row.volume;
-            record.sma5 = BrokerFinite(row.figure1);
-            record.sma10 = BrokerFinite(row.figure2);
-            record.sma20 = BrokerFinite(row.figure3);
-            record.sma60 = BrokerFinite(row.figure4);
+            record.sma5 = FiniteOrZero(row.figure1);
+            record.sma10 = FiniteOrZero(row.figure2);
+            record.sma20 = FiniteOrZero(row.figure3);
+            record.sma60 = FiniteOrZero(row.figure4);
             if (const auto found = rowOfDate.find(row.date); found != rowOfDate.end()) {
                 record.boughtLots = static_cast<int32_t>(found->second->buy_volume / 1000u);
                 record.soldLots = static_cast<int32_t>(found->second->sell_volume / 1000u);
@@ -97,7 +84,7 @@ void AnalyseBrokerUI::AppendLiveDay() {
     charts::LiveMatch live;
     if (!charts::ReadLiveMatch(StockNo(), live))
         return;
-    const std::string today = Text(texts::kDate, live.year, live.month, live.day);
+    const std::string today = texts::Of(texts::kDate, live.year, live.month, live.day);
     BrokerDay& newest = days_.back();
     if (newest.longDate == today) {
         newest.close = live.price;
@@ -106,8 +93,8 @@ void AnalyseBrokerUI::AppendLiveDay() {
         newest.volume = newest.dayVolume = live.dayVolume;
     } else {
         BrokerDay bar;
-        bar.date = Text(kTextDateKey, live.year, live.month, live.day);
-        bar.shortDate = Text(texts::kMonthDay, live.month, live.day);
+        bar.date = texts::Of(kTextDateKey, live.year, live.month, live.day);
+        bar.shortDate = texts::Of(texts::kMonthDay, live.month, live.day);
         bar.longDate = bar.pickDate = today;
         bar.open = live.open;
         bar.close = live.price;

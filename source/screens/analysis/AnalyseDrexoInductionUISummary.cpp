@@ -1,4 +1,5 @@
 // The induction panel's descriptions of one bar: the chart heading and the fifteen function captions.
+#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseDrexoInductionUI.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/MarketRules.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -19,19 +21,8 @@ constexpr const char* kSummaryFall = "#31a931";
 constexpr const char* kSummaryFlat = "#ffffff";
 constexpr const char* kSummaryFontEnd = "</font>";
 
-std::string SummaryText(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
-
 const char* SummarySignColour(double value) {
     return value > 0.0 ? kSummaryRise : value < 0.0 ? kSummaryFall : kSummaryFlat;
-}
-
-// A value that is no number is shown as 0 rather than printed as the formatter spells it.
-double SummaryFinite(double value) {
-    return std::isfinite(value) ? value : 0.0;
 }
 
 // A template's text held to the cut: cut on a character boundary, and a cut that took the closing tag gets
@@ -57,13 +48,13 @@ std::string SummaryCut(const std::string& text) {
 // The mark of a value against the same value of the previous bar.
 std::string SummaryMark(float value, const float* previous) {
     if (!previous || *previous == value)
-        return SummaryText(3);
-    return SummaryText(value > *previous ? 1 : 2);
+        return texts::Of(3);
+    return texts::Of(value > *previous ? 1 : 2);
 }
 
 std::string SummaryValueText(float value, const float* previous) {
     std::string text;
-    GetText(text, 9, SummaryFinite(value));
+    GetText(text, 9, FiniteOrZero(value));
     return text + SummaryMark(value, previous);
 }
 
@@ -71,7 +62,7 @@ std::string SummaryValueText(float value, const float* previous) {
 std::string SummaryColoured(const std::string& title, double value, double shown) {
     char text[256];
     std::snprintf(text, sizeof text, "%s <font color=\"%s\">%.02f</font>", title.c_str(),
-                  SummarySignColour(value), SummaryFinite(shown));
+                  SummarySignColour(value), FiniteOrZero(shown));
     return SummaryCut(text);
 }
 
@@ -80,17 +71,17 @@ std::string SummaryNetLots(int32_t title, int32_t value, const std::string& extr
     std::string word, number;
     char digits[32];
     if (value >= 1) {
-        word = SummaryText(52);
+        word = texts::Of(52);
         std::snprintf(digits, sizeof digits, "%d ", value);
         number = digits;
     } else if (value < 0) {
-        word = SummaryText(53);
+        word = texts::Of(53);
         std::snprintf(digits, sizeof digits, "%lld ", -static_cast<long long>(value));
         number = digits;
     }
     if (word.empty())
-        return SummaryText(title);
-    return SummaryText(title) + word + number + SummaryText(50) + extra;
+        return texts::Of(title);
+    return texts::Of(title) + word + number + texts::Of(50) + extra;
 }
 
 }  // namespace
@@ -101,7 +92,7 @@ std::string AnalyseDrexoInductionUI::SummaryHeading(const InductionBar& bar,
     std::string prices[4];
     const float values[4] = {bar.open, bar.high, bar.low, bar.close};
     for (size_t i = 0; i < 4; ++i)
-        GetText(prices[i], numberText, SummaryFinite(values[i]));
+        GetText(prices[i], numberText, FiniteOrZero(values[i]));
     std::string heading;
     GetText(heading, 121, bar.shortDate, prices[0], prices[1], prices[2], prices[3]);
     if (previousBar) {
@@ -111,11 +102,11 @@ std::string AnalyseDrexoInductionUI::SummaryHeading(const InductionBar& bar,
         char text[256];
         if (change > 0.0f)
             std::snprintf(text, sizeof text, "<font color=\"%s\">+%.02f(+%.02f%%)%s</font> ", kSummaryRise,
-                          SummaryFinite(change), SummaryFinite(rate), SummaryText(1).c_str());
+                          FiniteOrZero(change), FiniteOrZero(rate), texts::Of(1).c_str());
         else
             std::snprintf(text, sizeof text, "<font color=\"%s\">%.02f(%.02f%%)%s</font> ",
-                          change < 0.0f ? kSummaryFall : kSummaryFlat, SummaryFinite(change),
-                          SummaryFinite(rate), change < 0.0f ? SummaryText(2).c_str() : "");
+                          change < 0.0f ? kSummaryFall : kSummaryFlat, FiniteOrZero(change),
+                          FiniteOrZero(rate), change < 0.0f ? texts::Of(2).c_str() : "");
         heading += SummaryCut(text);
     }
     const float averages[3] = {bar.sma5, bar.sma10, bar.sma20};
@@ -128,7 +119,7 @@ std::string AnalyseDrexoInductionUI::SummaryHeading(const InductionBar& bar,
         if (!box || !box->checked || !(averages[i] > 0.0f))
             continue;
         std::string line;
-        GetText(line, 7201, SummaryText(7001 + static_cast<int32_t>(i)), periods[i],
+        GetText(line, 7201, texts::Of(7001 + static_cast<int32_t>(i)), periods[i],
                 SummaryMark(averages[i], previousBar ? &previousAverages[i] : nullptr),
                 static_cast<double>(averages[i]));
         heading += line;
@@ -151,7 +142,7 @@ std::string AnalyseDrexoInductionUI::FunctionCaption(int32_t func, const Inducti
             const float value = func == 1 ? bar.weightedMomentum : bar.openDeviation;
             if (value == 0.0f || !std::isfinite(value))
                 return {};
-            return SummaryColoured(SummaryText(func == 1 ? 299 : 300), value, std::fabs(value));
+            return SummaryColoured(texts::Of(func == 1 ? 299 : 300), value, std::fabs(value));
         }
         case 3: {
             float value = 0.0f;
@@ -161,13 +152,13 @@ std::string AnalyseDrexoInductionUI::FunctionCaption(int32_t func, const Inducti
                     break;
                 }
             }
-            return SummaryColoured(SummaryText(8211), value, std::fabs(value));
+            return SummaryColoured(texts::Of(8211), value, std::fabs(value));
         }
         case 4:
-            return SummaryColoured(SummaryText(8212), bar.compareData, std::fabs(bar.compareData));
+            return SummaryColoured(texts::Of(8212), bar.compareData, std::fabs(bar.compareData));
         case 5: {
             char line[128];
-            std::snprintf(line, sizeof line, "%s %d", SummaryText(8220).c_str(), bar.indicatorValue);
+            std::snprintf(line, sizeof line, "%s %d", texts::Of(8220).c_str(), bar.indicatorValue);
             return SummaryCut(line);
         }
         case 6:
@@ -202,12 +193,12 @@ std::string AnalyseDrexoInductionUI::FunctionCaption(int32_t func, const Inducti
         }
         case 13: {
             char line[256];
-            std::snprintf(line, sizeof line, "%s <font color=\"%s\">%.02f%%</font>", SummaryText(296).c_str(),
-                          SummaryText(7026).c_str(), SummaryFinite(bar.bias5));
+            std::snprintf(line, sizeof line, "%s <font color=\"%s\">%.02f%%</font>", texts::Of(296).c_str(),
+                          texts::Of(7026).c_str(), FiniteOrZero(bar.bias5));
             return SummaryCut(line);
         }
         case 14:
-            return SummaryText(298);
+            return texts::Of(298);
         default:
             return {};
     }

@@ -8,6 +8,7 @@
 #include "controls/VCCheckBox.h"
 #include "controls/VCLabel.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseDrexoRealtimeChartUI.h"
 #include "ui/TextIds.h"
@@ -30,11 +31,6 @@ constexpr DrexoCdpLegend kDrexoCdpLegends[] = {
     {AnalyseDrexoRealtimeChartUI::kCdpCdp, "<font color=\"#80FF80\">CDP: %.02f "},
     {AnalyseDrexoRealtimeChartUI::kCdpAl, "<font color=\"#C0C0C0\">AL: %.02f "},
 };
-
-// A figure for a legend text: a non-finite one reads as 0.
-double DrexoLegendFigure(double value) {
-    return std::isfinite(value) ? value : 0.0;
-}
 
 }  // namespace
 
@@ -71,7 +67,7 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     const double y = range > 0.0 ? (priceTop - p.close) * area / range : -1.0;
     crosshairY = std::isfinite(y) ? charts::TruncToInt(y) : -1;
     xLabel_->caption = p.label.size() >= 16 ? p.label.substr(11, 5) : std::string();
-    GetText(yLabel_->caption, texts::kOneDecimal, DrexoLegendFigure(p.close));
+    GetText(yLabel_->caption, texts::kOneDecimal, FiniteOrZero(p.close));
 
     std::vector<std::string>& lines = description_->source;
     lines.clear();
@@ -90,11 +86,9 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     float value = 0.0f;
     const float time = static_cast<float>(p.time);
     if (IsOn(todayCheckBoxes_[kSeriesEma5]) && charts::LineValueAt(ema5Series, time, value))
-        lines.push_back(
-            FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", DrexoLegendFigure(value)));
+        lines.push_back(FormatTextArgs(text, "<font color=\"#FF8E2B\">5EMA: %.02f ", FiniteOrZero(value)));
     if (IsOn(todayCheckBoxes_[kSeriesEma30]) && charts::LineValueAt(ema30Series, time, value))
-        lines.push_back(
-            FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", DrexoLegendFigure(value)));
+        lines.push_back(FormatTextArgs(text, "<font color=\"#FF8E2B\">30EMA: %.02f ", FiniteOrZero(value)));
     // Beside the page's extra buttons the headline wrapped in a narrow window: it takes a smaller font
     // instead.
     charts::ReformatUnwrapped(*description_, descriptionFontSize_, kSmallestHeadlineFont);
@@ -119,14 +113,14 @@ void AnalyseDrexoRealtimeChartUI::BuildLegends() {
     GetText(ratioName, kLegendVolumeRatioText);
     GetText(cumulativeName, kLegendCumulativeText);
     FormatTextArgs(text, "<font color=\"#00b7fc\">%s:%d</font> ", volumeName, p.volume);
-    FormatTextArgs(second, "<font color=\"#f8c91c\">%s:%.01f", averageName, DrexoLegendFigure(v.volume));
+    FormatTextArgs(second, "<font color=\"#f8c91c\">%s:%.01f", averageName, FiniteOrZero(v.volume));
     LayOutLegend(volumeRatioDocuments_[0].get(), text + second);
     FormatTextArgs(text, "<font color=\"#00b7fc\">%s%s:%d</font> ", cumulativeName, volumeName, p.cumVolume);
     FormatTextArgs(second, "<font color=\"#f8c91c\">%s%s:%.01f</font>", cumulativeName, averageName,
-                   DrexoLegendFigure(v.cumulative));
+                   FiniteOrZero(v.cumulative));
     LayOutLegend(volumeRatioDocuments_[1].get(), text + second);
     FormatTextArgs(text, "<font color=\"#00b7fc\">%s:%.02f", ratioName,
-                   DrexoLegendFigure(VolumeRatioAt(pointIndex)));
+                   FiniteOrZero(VolumeRatioAt(pointIndex)));
     LayOutLegend(volumeRatioDocuments_[2].get(), text);
 }
 

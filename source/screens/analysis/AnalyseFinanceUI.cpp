@@ -17,6 +17,7 @@
 #include "screens/stock/AnalysisPanelFactory.h"
 #include "screens/stock/AnalysisPanelKit.h"
 #include "ui/MessageBoxUI.h"
+#include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
 namespace {
@@ -40,11 +41,6 @@ const FigureChainStep kFinanceChain[] = {
 };
 static_assert(std::size(kFinanceChain) == AnalyseFinanceUI::kStepCount);
 
-std::string FinanceText(int32_t id) {
-    std::string out;
-    return GetText(out, id);
-}
-
 // A list item as the layout stored it, without the line end it keeps.
 std::string FinanceItemText(const VCListBox* list, int32_t index) {
     if (!list || index < 0 || index >= static_cast<int32_t>(list->items.size()))
@@ -58,12 +54,12 @@ std::string FinanceItemText(const VCListBox* list, int32_t index) {
 // The definition fields of function `index` (field 0 the row count, then the five legends); none for a
 // function the list does not name.
 std::vector<std::string> FinanceDefinition(int32_t index, int32_t& textId) {
-    const IntTokenList ids(FinanceText(AnalyseFinanceUI::kFunctionListText), ',');
+    const IntTokenList ids(texts::Of(AnalyseFinanceUI::kFunctionListText), ',');
     textId = 0;
     if (index < 0 || index >= static_cast<int32_t>(ids.values.size()))
         return {};
     textId = ids.values[static_cast<size_t>(index)];
-    return TextTokenList(FinanceText(textId), ',').items;
+    return TextTokenList(texts::Of(textId), ',').items;
 }
 
 template <class T>
@@ -295,7 +291,7 @@ void AnalyseFinanceUI::OnFuncSelected(VisualComponent*, const VCEventArgs&) {
                  false);
     const std::vector<std::string> names = TypeNames();
     std::vector<std::string> items = {names[0]};
-    const std::string unit = FinanceText(kFinanceUnitText);
+    const std::string unit = texts::Of(kFinanceUnitText);
     auto placeTitles = [this](const VisualComponent* list) {
         titlePanels_[0]->top = titleLabels_[1]->top = titleLabels_[0]->top = list->top;
     };
@@ -352,16 +348,16 @@ void AnalyseFinanceUI::BuildRows() {
     if (!ControlsComplete())
         return;
     const int32_t indentStep = nameLabel_->left - listPanels_[0]->left;
-    const IntTokenList ids(FinanceText(kFunctionListText), ',');
+    const IntTokenList ids(texts::Of(kFunctionListText), ',');
     for (size_t i = 0; i < ids.values.size(); ++i) {
         const int32_t textId = ids.values[i];
-        const std::vector<std::string> definition = TextTokenList(FinanceText(textId), ',').items;
+        const std::vector<std::string> definition = TextTokenList(texts::Of(textId), ',').items;
         int32_t count = 0;
         if (!definition.empty())
             ParseInt(definition[0], count);
         count = std::clamp(count, 0, kFinanceMaxRowsPerFunction);
         for (int32_t j = 1; j <= count; ++j) {
-            const std::vector<std::string> fields = TextTokenList(FinanceText(textId + j), ',').items;
+            const std::vector<std::string> fields = TextTokenList(texts::Of(textId + j), ',').items;
             // A row needs its marker, value index and caption.
             if (fields.size() < 3 || fields[0].size() < 2 || fields[0][1] < '0' || fields[0][1] > '8')
                 continue;

@@ -1,5 +1,6 @@
 // The band panels' figures: the quarter series with its gaps, the trailing four-quarter table, the bar rows,
 // the window averages, the band rows and the chart axes.
+#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseFluidUI.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@ namespace {
 
 constexpr int32_t kFluidTextQuarter = 10;
 
-// A finite float, or 0: nothing non-finite reaches an axis, a cast or a text.
-float FluidFinite(double value) {
-    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
-}
-
 std::string FluidQuarterKey(int32_t year, int32_t quarter) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%04d%02d", year, quarter);
@@ -40,8 +36,9 @@ std::vector<FluidQuarter> ReadFluidQuarters(const GuardedList<datacenter::Perfor
         const int32_t key = reportdata::KeyNumber(record->date);
         if (key % 100 < 1 || key % 100 > 4)
             continue;
-        out.push_back({key, FluidFinite(record->Figure(10).value), FluidFinite(record->Figure(12).value),
-                       FluidFinite(record->Figure(33).value)});
+        out.push_back({key, FiniteFloatOrZero(record->Figure(10).value),
+                       FiniteFloatOrZero(record->Figure(12).value),
+                       FiniteFloatOrZero(record->Figure(33).value)});
     }
     return out;
 }
@@ -131,7 +128,7 @@ std::vector<FluidBar> ReadFluidBars(const GuardedList<datacenter::CandleChartDat
             break;
         if (reportdata::KeyNumber(record->date, 8) == 0)
             continue;
-        out.push_back({record->date, FluidFinite(record->close)});
+        out.push_back({record->date, FiniteFloatOrZero(record->close)});
     }
     // The data centre files the bars newest first; the rows run oldest first.
     std::reverse(out.begin(), out.end());
@@ -157,10 +154,10 @@ std::vector<FluidRow> BuildFluidBarRows(const std::vector<FluidBar>& bars,
         FluidRow row;
         row.key = bar.date;
         row.price = c;
-        row.value[0] = t.eps > 0.0f ? FluidFinite(c / t.eps) : 0.0f;
+        row.value[0] = t.eps > 0.0f ? FiniteFloatOrZero(c / t.eps) : 0.0f;
         row.value[1] = t.eps > 0.0f ? t.eps : 0.0f;
         row.value[2] = c;
-        row.value[3] = t.netValue > 0.0f ? FluidFinite(c / t.netValue) : 0.0f;
+        row.value[3] = t.netValue > 0.0f ? FiniteFloatOrZero(c / t.netValue) : 0.0f;
         row.value[4] = t.netValue > 0.0f ? t.netValue : 0.0f;
         if (quarter.second != previousQuarter)
             row.label = FluidQuarterLabel(quarter.first, quarter.second);
@@ -197,7 +194,7 @@ void ComputeFluidAverages(std::vector<FluidRow>& rows, int32_t window) {
         }
         FluidRow& row = rows[static_cast<size_t>(i)];
         const bool full = i - w + 1 >= 0;
-        auto mean = [&](int k) { return full && count[k] > 0 ? FluidFinite(sum[k] / count[k]) : 0.0f; };
+        auto mean = [&](int k) { return full && count[k] > 0 ? FiniteFloatOrZero(sum[k] / count[k]) : 0.0f; };
         row.average[0] = mean(0);
         row.average[1] = mean(1);
         row.spare[2] = mean(2);
@@ -230,7 +227,7 @@ FluidRow MakeFluidBandRow(const FluidRow& bar, float ratio, float figure, float 
     row.price = price;
     for (size_t k = 0; k < 5; ++k) {
         row.multiple[k] = ratio * kFluidFactors[k];
-        row.value[k] = FluidFinite(static_cast<double>(row.multiple[k]) * figure * scale);
+        row.value[k] = FiniteFloatOrZero(static_cast<double>(row.multiple[k]) * figure * scale);
     }
     const bool on = shown && !(row.value[2] >= 3.0f * price);
     row.visible.fill(on);
@@ -293,7 +290,7 @@ float FluidValueY(const FluidAxis& axis, double value, int32_t height) {
     const double range = static_cast<double>(axis.top) - axis.bottom;
     if (!(range > 0.0) || !std::isfinite(value))
         return static_cast<float>(height);
-    return FluidFinite((axis.top - value) * height / range);
+    return FiniteFloatOrZero((axis.top - value) * height / range);
 }
 
 std::vector<FluidColour> ReadFluidColours(int32_t textId) {

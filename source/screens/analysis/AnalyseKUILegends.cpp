@@ -40,14 +40,8 @@ constexpr const char* kLegendRiseColour = palette::kRise.html;
 constexpr const char* kLegendFallColour = palette::kFall.html;
 constexpr const char* kSameColour = palette::kFlat.html;
 
-template <class... Args>
-std::string Text(int32_t id, const Args&... args) {
-    std::string out;
-    return GetText(out, id, args...);
-}
-
 std::string ColourText(int32_t entry) {
-    return Text(kTextFirstColour + entry);
+    return texts::Of(kTextFirstColour + entry);
 }
 
 // Formatted by the bounded formatter, then cut to the legend's limit without splitting a UTF-8 character.
@@ -63,9 +57,9 @@ std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const Indicator
     const int32_t priceId = bar.close > bar.open   ? texts::kPriceRise
                             : bar.open > bar.close ? texts::kPriceFall
                                                    : kTextPriceSame;
-    auto price = [&](float value) { return Text(priceId, static_cast<double>(value)); };
-    std::string line =
-        Text(kTextQuote, bar.shortDate, price(bar.open), price(bar.high), price(bar.low), price(bar.close));
+    auto price = [&](float value) { return texts::Of(priceId, static_cast<double>(value)); };
+    std::string line = texts::Of(kTextQuote, bar.shortDate, price(bar.open), price(bar.high), price(bar.low),
+                                 price(bar.close));
 
     // No change figure over a previous close of 0: it has no percentage.
     if (previous && previous->close != 0.0f) {
@@ -74,11 +68,11 @@ std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const Indicator
         if (std::isfinite(change) && std::isfinite(percent)) {
             if (change > 0.0f)
                 line += Formatted("<font color=\"%s\">+%.02f(+%.02f%%)%s</font> ", kLegendRiseColour, change,
-                                  percent, Text(texts::kRiseMark));
+                                  percent, texts::Of(texts::kRiseMark));
             else
                 line += Formatted("<font color=\"%s\">%.02f(%.02f%%)%s</font> ",
                                   change < 0.0f ? kLegendFallColour : kSameColour, change, percent,
-                                  change < 0.0f ? Text(texts::kFallMark) : std::string());
+                                  change < 0.0f ? texts::Of(texts::kFallMark) : std::string());
         }
     }
 
@@ -108,7 +102,7 @@ std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const Indicator
 std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorBar* previous) const {
     switch (subChartType_) {
         case 0:
-            return Text(texts::kVolume, bar.volume) +
+            return texts::Of(texts::kVolume, bar.volume) +
                    kit::VolumeAverageItems(bar, previous, IsCheckOn(kShortCheck), IsCheckOn(kLongCheck),
                                            kLegendFigures);
         case 1:
@@ -127,7 +121,7 @@ std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorB
         case 7: {
             std::string text = kit::NetFigureText(bar.screenCount4);
             if (bar.screenCount4 != 0)
-                text += Text(kTextFigureUsage, bar.screenCount5);
+                text += texts::Of(kTextFigureUsage, bar.screenCount5);
             return text;
         }
         case 8:
@@ -136,10 +130,10 @@ std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorB
             return Formatted("ATR <font color=\"#e8f589\">%.02f</font>",
                              std::isfinite(bar.atr14) ? bar.atr14 : 0.0f);
         case 10:
-            return Formatted("%s <font color=\"%s\">%.02f%%</font>", Text(kTextBias), ColourText(25),
+            return Formatted("%s <font color=\"%s\">%.02f%%</font>", texts::Of(kTextBias), ColourText(25),
                              std::isfinite(bar.bias5) ? bar.bias5 : 0.0f);
         case 12: {
-            std::string text = Text(kTextIndicatorFigure);
+            std::string text = texts::Of(kTextIndicatorFigure);
             const int32_t figure = bar.screenCount6;
             if (figure != 0)
                 text += Formatted(" <font color=\"%s\">%d</font>",
@@ -150,9 +144,9 @@ std::string AnalyseKUI::PaneLegendLine(const IndicatorBar& bar, const IndicatorB
         case 13:
             // Without volume there is no share to show.
             if (bar.screenCount7 <= 0 || bar.volume <= 0)
-                return Text(kTextNoCandleShare);
-            return Text(kTextCandleShare, static_cast<double>(static_cast<float>(bar.screenCount7) * 100.0f /
-                                                              static_cast<float>(bar.volume)));
+                return texts::Of(kTextNoCandleShare);
+            return texts::Of(kTextCandleShare, static_cast<double>(static_cast<float>(bar.screenCount7) *
+                                                                   100.0f / static_cast<float>(bar.volume)));
         default:
             return {};
     }

@@ -28,16 +28,6 @@ namespace {
 
 constexpr size_t kDateLength = 10;  // "yyyy/mm/dd"
 
-std::string Text(int32_t id, int32_t a, int32_t b) {
-    std::string out;
-    return GetText(out, id, a, b);
-}
-
-std::string Text(int32_t id, int32_t a, int32_t b, int32_t c) {
-    std::string out;
-    return GetText(out, id, a, b, c);
-}
-
 int32_t Saturate(int64_t value) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -163,7 +153,7 @@ void AnalyseKUI::MergeLiveQuote() {
         return;
     charts::LiveMatch live;
     if (charts::ReadLiveMatch(StockNo(), live)) {
-        const std::string liveDate = Text(texts::kDate, live.year, live.month, live.day);
+        const std::string liveDate = texts::Of(texts::kDate, live.year, live.month, live.day);
         if (barMode_ >= 0 && barMode_ < periods::kLongRowMinuteCount) {
             MergeLiveMinuteBar(periods::kLongRowMinutes[static_cast<size_t>(barMode_)], liveDate, live.hour,
                                live.minute, live.second, live.price, live.dayVolume);
@@ -190,7 +180,7 @@ void AnalyseKUI::MergeLiveMinuteBar(int32_t minutes, const std::string& liveDate
     const int32_t end = LiveMinuteBarEnd(minutes, hour, minute, second);
     if (end < 0)
         return;  // a match before the open belongs to no bar
-    const std::string timeText = Text(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
+    const std::string timeText = texts::Of(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
     const std::string key = liveDate + " " + timeText;
 
     if (!bars_.empty() && bars_.back().pickDate == key) {

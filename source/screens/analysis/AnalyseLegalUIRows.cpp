@@ -1,5 +1,6 @@
 // The institutional investors panel's rows of the three periods, the live merge, the nets and funds tables,
 // and the texts: the bar summary, the band titles and the funds summary.
+#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseLegalUI.h"
 
 #include <algorithm>
@@ -28,15 +29,6 @@ constexpr int32_t kTextLongDate = 103;
 constexpr int32_t kTextFirstCategory = 192;
 constexpr int32_t kTextFundsLargest = 1921;
 
-std::string LegalText(int32_t id, const auto&... args) {
-    std::string out;
-    return GetText(out, id, args...);
-}
-
-float FiniteOr0(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
-
 // A row of a K-line record: its texts, prices and axis label; false for a date shorter than eight digits.
 bool ReadLegalRow(LegalRow& row, const datacenter::CandleChartData& record, int32_t mode,
                   int32_t& previousYear, int32_t& previousMonth) {
@@ -54,13 +46,13 @@ bool ReadLegalRow(LegalRow& row, const datacenter::CandleChartData& record, int3
     } else {
         row.axisLabel = charts::MonthBreakLabel(record.date, year, month, previousYear, previousMonth);
     }
-    row.dateText = LegalText(texts::kMonthDay, month, day);
-    row.dateKey = LegalText(texts::kDate, year, month, day);
-    row.longDateText = LegalText(kTextLongDate, year, month, day);
-    row.open = FiniteOr0(record.open);
-    row.high = FiniteOr0(record.high);
-    row.low = FiniteOr0(record.low);
-    row.close = FiniteOr0(record.close);
+    row.dateText = texts::Of(texts::kMonthDay, month, day);
+    row.dateKey = texts::Of(texts::kDate, year, month, day);
+    row.longDateText = texts::Of(kTextLongDate, year, month, day);
+    row.open = FiniteOrZero(record.open);
+    row.high = FiniteOrZero(record.high);
+    row.low = FiniteOrZero(record.low);
+    row.close = FiniteOrZero(record.close);
     row.volume = record.volume;
     row.fromReply = true;
     return true;
@@ -89,7 +81,7 @@ LegalFunds BuildLegalFunds() {
         if (std::sscanf(record->text1.c_str(), "%04d%02d", &year, &month) != 2)
             month = 0;
         sum += record->figure2;
-        const float ratioChange = FiniteOr0(record->figure4);
+        const float ratioChange = FiniteOrZero(record->figure4);
         if (ratioChange > 0.0f && ratioChange > largestChange) {
             largestChange = ratioChange;
             largest = record->text2;
@@ -99,42 +91,43 @@ LegalFunds BuildLegalFunds() {
             smallest = record->text2;
         }
         funds.cells.push_back(record->text2);
-        funds.cells.push_back(LegalText(texts::kInteger, record->figure1));
-        funds.cells.push_back(LegalText(texts::kInteger, record->figure2));
-        funds.cells.push_back(LegalText(texts::kOneDecimal, static_cast<double>(FiniteOr0(record->figure3))));
-        funds.cells.push_back(LegalText(texts::kOneDecimal, static_cast<double>(ratioChange)));
+        funds.cells.push_back(texts::Of(texts::kInteger, record->figure1));
+        funds.cells.push_back(texts::Of(texts::kInteger, record->figure2));
+        funds.cells.push_back(
+            texts::Of(texts::kOneDecimal, static_cast<double>(FiniteOrZero(record->figure3))));
+        funds.cells.push_back(texts::Of(texts::kOneDecimal, static_cast<double>(ratioChange)));
     }
     // The fund names are outside text: escaped before they enter the HTML.
     std::string& line = funds.summary;
     line = "<b>";
-    line += largest.empty() ? LegalText(kTextFundsLargest + 1, month)
-                            : LegalText(kTextFundsLargest, month, XmlEscape(largest));
+    line += largest.empty() ? texts::Of(kTextFundsLargest + 1, month)
+                            : texts::Of(kTextFundsLargest, month, XmlEscape(largest));
     line += "<br>";
-    line += smallest.empty() ? LegalText(kTextFundsLargest + 3, month)
-                             : LegalText(kTextFundsLargest + 2, month, XmlEscape(smallest));
+    line += smallest.empty() ? texts::Of(kTextFundsLargest + 3, month)
+                             : texts::Of(kTextFundsLargest + 2, month, XmlEscape(smallest));
     line += "<br>";
     // The sum of twenty holdings' changes may pass 2^31; its text is built in 64 bits.
     const std::string sumText = std::to_string(std::llabs(sum));
     if (sum > 0)
-        line += LegalText(kTextFundsLargest + 4, month, sumText) + "<br>";
+        line += texts::Of(kTextFundsLargest + 4, month, sumText) + "<br>";
     else if (sum < 0)
-        line += LegalText(kTextFundsLargest + 5, month, sumText) + "<br>";
+        line += texts::Of(kTextFundsLargest + 5, month, sumText) + "<br>";
     line += "</b>";
     return funds;
 }
 
 std::string LegalBandTitle(int32_t band, const LegalRow& row) {
-    std::string title = LegalText(kTextFirstCategory + band);
+    std::string title = texts::Of(kTextFirstCategory + band);
     if (!row.fromReply)
         return title;
     const int32_t v = band == 0 ? row.firstNet : band == 1 ? row.secondNet : row.thirdNet;
     if (v > 0)
-        title += LegalText(texts::kNetBuy);
+        title += texts::Of(texts::kNetBuy);
     else if (v < 0)
-        title += LegalText(texts::kNetSell);
+        title += texts::Of(texts::kNetSell);
     title += std::string("<font color=\"") + palette::SignHtml(v) + "\">";
-    title += LegalText(texts::kInteger, static_cast<int64_t>(std::llabs(int64_t{v}))) + "</font>" +
-             LegalText(texts::kLots);
+    title += texts::Of(texts::kInteger, static_cast<int64_t>(std::llabs(int64_t{v}))) + "</font>" +
+             texts::Of(texts::kLots);
     return title;
 }
 
@@ -162,9 +155,9 @@ void AnalyseLegalUI::LoadRows() {
         if (!record || !ReadLegalRow(row, *record, mode_, previousYear, previousMonth))
             continue;
         if (mode_ == kDay) {
-            row.ma5 = FiniteOr0(record->figure1);
-            row.ma20 = FiniteOr0(record->figure3);
-            row.ma60 = FiniteOr0(record->figure4);
+            row.ma5 = FiniteOrZero(record->figure1);
+            row.ma20 = FiniteOrZero(record->figure3);
+            row.ma60 = FiniteOrZero(record->figure4);
             if (const RefPtr<datacenter::CorporateData> figures =
                     corporate ? center->corporateList1.Find(record->date)
                               : RefPtr<datacenter::CorporateData>()) {
@@ -204,11 +197,11 @@ void AnalyseLegalUI::RebuildFromData() {
         if (!row.fromReply)
             continue;
         cells.push_back(row.dateText);
-        cells.push_back(LegalText(texts::kInteger, row.firstNet));
-        cells.push_back(LegalText(texts::kInteger, row.secondNet));
-        cells.push_back(LegalText(texts::kInteger, row.thirdNet));
+        cells.push_back(texts::Of(texts::kInteger, row.firstNet));
+        cells.push_back(texts::Of(texts::kInteger, row.secondNet));
+        cells.push_back(texts::Of(texts::kInteger, row.thirdNet));
         // Three nets near the int32 range would overflow their sum.
-        cells.push_back(LegalText(texts::kInteger, int64_t{row.firstNet} + row.secondNet + row.thirdNet));
+        cells.push_back(texts::Of(texts::kInteger, int64_t{row.firstNet} + row.secondNet + row.thirdNet));
     }
     detailListBox_->SetItems(cells);
     ShowFunds(BuildLegalFunds());
@@ -236,7 +229,7 @@ void AnalyseLegalUI::MergeLiveQuote() {
     charts::LiveMatch live;
     if (!charts::ReadLiveMatch(StockNo(), live))
         return;
-    const std::string today = LegalText(texts::kDate, live.year, live.month, live.day);
+    const std::string today = texts::Of(texts::kDate, live.year, live.month, live.day);
     LegalRow& newest = rows_.back();
     int32_t year = 0, month = 0, day = 0;
     const bool dated = std::sscanf(newest.dateKey.c_str(), "%04d/%02d/%02d", &year, &month, &day) == 3;
@@ -254,16 +247,16 @@ void AnalyseLegalUI::MergeLiveQuote() {
             newest.high = live.high;
             newest.low = live.low;
         } else {
-            newest.dateText = LegalText(texts::kMonthDay, live.month, live.day);
+            newest.dateText = texts::Of(texts::kMonthDay, live.month, live.day);
             newest.dateKey = today;
-            newest.longDateText = LegalText(kTextLongDate, live.year, live.month, live.day);
+            newest.longDateText = texts::Of(kTextLongDate, live.year, live.month, live.day);
             newest.high = std::max(newest.high, live.high);
             newest.low = std::min(newest.low, live.low);
         }
     } else {
         LegalRow row;
         FillLiveRow(row, live);
-        row.longDateText = LegalText(kTextLongDate, live.year, live.month, live.day);
+        row.longDateText = texts::Of(kTextLongDate, live.year, live.month, live.day);
         rows_.push_back(std::move(row));
         KeepNewestInView();
     }

@@ -1,6 +1,7 @@
 // The margin trading panel's construction, binding, layout, showing, request chain, messages, rows, live
 // merge and texts.
 #include "screens/analysis/AnalyseMarginUI.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,15 +36,6 @@ std::unique_ptr<CustomUI> MakeMarginPanel(SelectedStock& stock) {
     return std::make_unique<AnalyseMarginUI>(&stock);
 }
 
-std::string MarginText(int32_t id, const auto&... args) {
-    std::string out;
-    return GetText(out, id, args...);
-}
-
-float MarginFinite(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
-
 }  // namespace
 
 void RegisterAnalyseMarginUI() {
@@ -51,13 +43,13 @@ void RegisterAnalyseMarginUI() {
 }
 
 std::string MarginBandTitle(int32_t band, const MarginRow& row) {
-    std::string title = MarginText(kMarginFirstBandTitle + band);
+    std::string title = texts::Of(kMarginFirstBandTitle + band);
     if (!row.fromReply)
         return title;
     const int32_t v = band == 0 ? row.band1 : band == 1 ? row.band2 : row.band3;
     title += std::string("<font color=\"") + palette::SignHtml(v) + "\">";
-    title += MarginText(texts::kInteger, static_cast<int64_t>(std::llabs(int64_t{v}))) + "</font>" +
-             MarginText(texts::kLots);
+    title += texts::Of(texts::kInteger, static_cast<int64_t>(std::llabs(int64_t{v}))) + "</font>" +
+             texts::Of(texts::kLots);
     return title;
 }
 
@@ -166,15 +158,15 @@ void AnalyseMarginUI::LoadRows() {
         auto readRow = [&](const datacenter::CandleChartData& record, const charts::DayRowDate& date) {
             MarginRow row;
             row.axisLabel = date.axisLabel;
-            row.dateText = MarginText(texts::kMonthDay, date.month, date.day);
-            row.dateKey = MarginText(texts::kDate, date.year, date.month, date.day);
-            row.open = MarginFinite(record.open);
-            row.high = MarginFinite(record.high);
-            row.low = MarginFinite(record.low);
-            row.close = MarginFinite(record.close);
-            row.ma5 = MarginFinite(record.figure1);
-            row.ma20 = MarginFinite(record.figure3);
-            row.ma60 = MarginFinite(record.figure4);
+            row.dateText = texts::Of(texts::kMonthDay, date.month, date.day);
+            row.dateKey = texts::Of(texts::kDate, date.year, date.month, date.day);
+            row.open = FiniteOrZero(record.open);
+            row.high = FiniteOrZero(record.high);
+            row.low = FiniteOrZero(record.low);
+            row.close = FiniteOrZero(record.close);
+            row.ma5 = FiniteOrZero(record.figure1);
+            row.ma20 = FiniteOrZero(record.figure3);
+            row.ma60 = FiniteOrZero(record.figure4);
             row.detail2 = record.figure22;
             if (const RefPtr<datacenter::CorporateData> figures =
                     corporate ? center->corporateList1.Find(record.date)
@@ -197,7 +189,7 @@ void AnalyseMarginUI::LoadRows() {
         const MarginRow& row = rows_[i];
         cells.push_back(row.dateText);
         for (int32_t figure : {row.detail1, row.detail2, row.detail3, row.detail4})
-            cells.push_back(MarginText(texts::kInteger, figure));
+            cells.push_back(texts::Of(texts::kInteger, figure));
     }
     detailListBox_->SetItems(cells);
     GetScrollCtrl()->SetTarget(detailListBox_->verticalBar, false);
@@ -221,7 +213,7 @@ void AnalyseMarginUI::MergeLiveQuote() {
     charts::LiveMatch live;
     if (!charts::ReadLiveMatch(StockNo(), live))
         return;
-    const std::string today = MarginText(texts::kDate, live.year, live.month, live.day);
+    const std::string today = texts::Of(texts::kDate, live.year, live.month, live.day);
     MarginRow& newest = rows_.back();
     if (newest.dateKey == today) {
         newest.close = live.price;

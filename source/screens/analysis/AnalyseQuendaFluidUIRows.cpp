@@ -1,5 +1,6 @@
 // The larger band panel's figures: the bar rows of a stock (par ratio, sales per share of the published
 // months) and of a fund (its net profile), the three chart row vectors and the zone of the latest close.
+#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseQuendaFluidUI.h"
 
 #include <algorithm>
@@ -13,10 +14,6 @@ namespace {
 
 constexpr int32_t kQuendaTextZone = 16;
 constexpr int32_t kQuendaTextMonth = 10;
-
-float QuendaFinite(double value) {
-    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
-}
 
 }  // namespace
 
@@ -67,16 +64,16 @@ std::vector<FluidRow> BuildQuendaBarRows(const std::vector<FluidBar>& bars,
         FluidRow row;
         row.key = bar.date;
         row.price = c;
-        row.value[0] = t.eps > 0.0f ? QuendaFinite(c / t.eps) : 0.0f;
+        row.value[0] = t.eps > 0.0f ? FiniteFloatOrZero(c / t.eps) : 0.0f;
         row.value[1] = t.eps > 0.0f ? t.eps : 0.0f;
         // A newest par value of 0 cannot scale the years before: they stay as they are.
-        row.value[2] = par0 > 0.0f ? QuendaFinite(static_cast<double>(par) / par0) : 1.0f;
-        row.value[3] = t.netValue > 0.0f ? QuendaFinite(c / t.netValue) : 0.0f;
+        row.value[2] = par0 > 0.0f ? FiniteFloatOrZero(static_cast<double>(par) / par0) : 1.0f;
+        row.value[3] = t.netValue > 0.0f ? FiniteFloatOrZero(c / t.netValue) : 0.0f;
         row.value[4] = t.netValue > 0.0f ? t.netValue : 0.0f;
         // No published month or no share capital: no sales per share, so no PSR rather than an infinite one.
         const double sps = revenue > 0.0 && capital > 0.0 ? revenue * par / capital : 0.0;
-        row.spare[0] = QuendaFinite(sps);
-        row.spare[1] = row.spare[0] > 0.0f ? QuendaFinite(c / row.spare[0]) : 0.0f;
+        row.spare[0] = FiniteFloatOrZero(sps);
+        row.spare[1] = row.spare[0] > 0.0f ? FiniteFloatOrZero(c / row.spare[0]) : 0.0f;
         if (quarter.second != previousQuarter)
             row.label = FluidQuarterLabel(quarter.first, quarter.second);
         previousQuarter = quarter.second;
@@ -100,12 +97,12 @@ std::vector<FluidRow> BuildQuendaEtfBarRows(const std::vector<FluidBar>& bars,
         row.key = bar.date;
         row.price = bar.close;
         const double e = n.c4 > 0.0 ? n.c3 / n.c4 : 0.0;
-        row.value[0] = QuendaFinite(e);
-        row.value[1] = row.value[0] > 0.0f ? QuendaFinite(c / e) : 0.0f;
+        row.value[0] = FiniteFloatOrZero(e);
+        row.value[1] = row.value[0] > 0.0f ? FiniteFloatOrZero(c / e) : 0.0f;
         row.value[2] = 1.0f;
         const double f = n.c5 > 0.0 ? n.c3 / n.c5 : 0.0;
-        row.value[3] = QuendaFinite(f);
-        row.value[4] = row.value[3] > 0.0f ? QuendaFinite(c / f) : 0.0f;
+        row.value[3] = FiniteFloatOrZero(f);
+        row.value[4] = row.value[3] > 0.0f ? FiniteFloatOrZero(c / f) : 0.0f;
         if (quarter.second != previousQuarter)
             row.label = FluidQuarterLabel(quarter.first, quarter.second);
         previousQuarter = quarter.second;
@@ -120,7 +117,7 @@ QuendaCharts BuildQuendaChartRows(const std::vector<FluidRow>& barRows, int32_t 
         if (reportdata::KeyNumber(bar.key, 8) <= cutOff)
             continue;
         const float r = bar.value[2];
-        const float price = QuendaFinite(static_cast<double>(bar.price) * r);
+        const float price = FiniteFloatOrZero(static_cast<double>(bar.price) * r);
         // A bar without a trailing EPS (a loss, or a window over a missing quarter) shows no PER bands, one
         // without a net value no PBR bands: bands at 0 would pass for a valuation.
         charts.per.push_back(MakeFluidBandRow(bar, bar.average[0], bar.value[1], price, r,

@@ -11,6 +11,7 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
@@ -214,8 +215,8 @@ void AnalyseReportUI::ScaleRevenueChart() {
     if (!scaled || !ControlsComplete())
         return;
     const ReportRow& newest = revenueRows_[0];
-    data0Labels_[3]->caption = Format("%.02f%s", reportdata::Finite(newest.value[0]), texts::Of(kTextUnit));
-    const double growth = reportdata::Finite(newest.value[3]);
+    data0Labels_[3]->caption = Format("%.02f%s", FiniteOrZero(newest.value[0]), texts::Of(kTextUnit));
+    const double growth = FiniteOrZero(newest.value[3]);
     data0Labels_[4]->caption = Format("%.02f%%", growth);
     data0Labels_[4]->font.textColor = palette::SignColour(growth).Vc();
 }
@@ -231,7 +232,7 @@ void AnalyseReportUI::ScaleEpsChart() {
     if (!scaled || !ControlsComplete())
         return;
     const ReportRow& newest = epsRows_[0];
-    data1Labels_[0]->caption = Format("%.02f", reportdata::Finite(newest.value[1]));
+    data1Labels_[0]->caption = Format("%.02f", FiniteOrZero(newest.value[1]));
     if (newest.value[6] == 0.0)
         data1Labels_[1]->caption = "-";
     else
@@ -316,7 +317,7 @@ void AnalyseReportUI::ScaleDividendChart() {
                             ? center->performanceSumList.At(0)
                             : decltype(center->performanceSumList.At(0))()) {
                     if (s0->Figure(12) != 0.0)
-                        eps = static_cast<float>(reportdata::Finite(s0->Figure(14) / s0->Figure(12)));
+                        eps = static_cast<float>(FiniteOrZero(s0->Figure(14) / s0->Figure(12)));
                 }
                 float ratio = 0.0f;
                 int32_t rows = 0;

@@ -11,6 +11,7 @@
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/MarketRules.h"
@@ -21,7 +22,6 @@
 namespace {
 
 using charts::HeldFor;
-using reportdata::Finite;
 using reportdata::NumberCell;
 
 constexpr int32_t kTextNoAmount = 8179;
@@ -29,12 +29,6 @@ constexpr int32_t kTextAfterToday = 8180;
 constexpr int32_t kTextClosedLate = 8181;
 constexpr int32_t kTextNoCount = 8182;
 constexpr int32_t kLongestCount = 240;
-
-std::string ReportCellText(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
 
 // "2024/03/05" from "20240305"; a text of 7 characters or fewer stays as it is.
 std::string DateCell(const std::string& date) {
@@ -46,7 +40,7 @@ std::string DateCell(const std::string& date) {
 // The status cell of a distribution: a text id above 240, a day count above 0, otherwise a dash.
 std::string StatusCell(double status) {
     if (status > kLongestCount)
-        return "n" + ReportCellText(static_cast<int32_t>(status));
+        return "n" + texts::Of(static_cast<int32_t>(status));
     if (status > 0) {
         std::string text;
         GetText(text, texts::kInteger, static_cast<int32_t>(status));
@@ -156,7 +150,7 @@ void AnalyseReportUI::BuildRevenueTable() {
         if (earlier >= 0 && revenueRows_[static_cast<size_t>(earlier)].value[0] != row.value[5])
             revenue += "*";
         std::string percent;
-        GetText(percent, texts::kPercent, Finite(row.value[3]));
+        GetText(percent, texts::kPercent, FiniteOrZero(row.value[3]));
         list->items.push_back("n" + row.label);
         list->items.push_back(revenue);
         list->items.push_back(SignColourLetter(row.value[1]) + NumberCell(row.value[1]).substr(1));
@@ -204,7 +198,7 @@ void AnalyseReportUI::BuildEpsTable() {
                                                           : decltype(center->performanceSumList.At(0))();
     if (s0) {
         shares = s0->Figure(12);
-        margin = static_cast<float>(Finite(s0->Figure(14) / s0->Figure(2)));
+        margin = static_cast<float>(FiniteOrZero(s0->Figure(14) / s0->Figure(2)));
     }
     const RefPtr<datacenter::PerformanceData> p0 = center->performanceList.At(0);
     const RefPtr<datacenter::BasicData> b0 = HeldFor(center->basicDataList, stockNo)
@@ -240,12 +234,12 @@ void AnalyseReportUI::BuildEpsTable() {
                               std::min(1.0, p->Figure(47).value / p->Figure(17).value) / quarterShares;
             const bool missing3 = p->Figure(47).empty || p->Figure(16).empty || p->Figure(15).empty;
             // A zero margin or operating base leaves the estimate without a value, not infinite.
-            row.value[3] = Finite(v3);
+            row.value[3] = FiniteOrZero(v3);
             row.flag[3] = missing3 || !std::isfinite(v3);
             const double g2 = sum->Figure(5) < 0 ? 0.8 : sum->Figure(14) / sum->Figure(5);
             const double v4 =
                 sum->Figure(4) * g2 * std::min(1.0, sum->Figure(14) / sum->Figure(6)) / quarterShares;
-            row.value[4] = Finite(v4);
+            row.value[4] = FiniteOrZero(v4);
             row.flag[4] = !std::isfinite(v4);
         }
         epsRows_.push_back(std::move(row));
@@ -262,7 +256,7 @@ void AnalyseReportUI::BuildEpsTable() {
         else if (old < 0 && cur < 0)
             value = 2303;
         else if (old > 0 && cur > 0) {
-            value = Finite((cur / old - 1.0) * 100.0);
+            value = FiniteOrZero((cur / old - 1.0) * 100.0);
             flag = 0;
         }
     };
@@ -281,7 +275,7 @@ void AnalyseReportUI::BuildEpsTable() {
         // E1 grows the last four quarters' margin by the revenue growth of the last twelve months.
         const float revenueGrowth = static_cast<float>((recent - before) / before);
         const double e1 = static_cast<double>(1.0f + revenueGrowth) * recent * margin / shares;
-        newest.value[6] = static_cast<float>(Finite(e1));
+        newest.value[6] = static_cast<float>(FiniteOrZero(e1));
         newest.flag[6] = !std::isfinite(e1) || !std::isfinite(revenueGrowth);
         if (!std::isfinite(revenueGrowth))
             newest.value[6] = 0.0;
@@ -300,7 +294,7 @@ void AnalyseReportUI::BuildEpsTable() {
             // Without the December it needs the estimate stays 0.
             if (year > 0 && growthRecord && baseRecord) {
                 const float factor = growthRecord->figure4.value / 100.0f + 1.0f;
-                e2 = static_cast<float>(Finite(factor * baseRecord->figure2.value * margin / shares));
+                e2 = static_cast<float>(FiniteOrZero(factor * baseRecord->figure2.value * margin / shares));
             }
         }
         newest.value[7] = e2;
@@ -311,7 +305,7 @@ void AnalyseReportUI::BuildEpsTable() {
     auto plain = [](double value) { return value == 0.0 ? std::string("n-") : NumberCell(value); };
     auto growthCell = [](double value, uint8_t flag) {
         if (flag)
-            return value == 0.0 ? std::string("n-") : "n" + ReportCellText(static_cast<int32_t>(value));
+            return value == 0.0 ? std::string("n-") : "n" + texts::Of(static_cast<int32_t>(value));
         std::string text;
         GetText(text, texts::kPercent, value);
         return "n" + text;

@@ -23,11 +23,6 @@ int64_t IndexOf(const GuardedList<T>& list, const std::string& key) {
     }
 }
 
-// A finite value, or 0: nothing non-finite reaches a cell, an axis or an integer cast.
-inline double Finite(double value) {
-    return std::isfinite(value) ? value : 0.0;
-}
-
 // The text-table number form of a value ("n" and text 9); a non-finite value shows "-".
 inline std::string NumberCell(double value, int32_t textId = 9) {
     if (!std::isfinite(value))

@@ -15,14 +15,15 @@
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseReportUIData.h"
 #include "screens/stock/AnalysisChartKit.h"
+#include "ui/TextIds.h"
 
 namespace {
 
 using charts::HeldFor;
-using reportdata::Finite;
 using reportdata::KeyNumber;
 using reportdata::NumberCell;
 using reportdata::QuarterLabel;
@@ -31,12 +32,6 @@ using Performance = datacenter::PerformanceData;
 constexpr int32_t kTextYearToDate = 8100;
 constexpr double kNoValue = AnalyseReportUI::kNoValue;
 constexpr double kNoValueLimit = AnalyseReportUI::kNoValueLimit;
-
-std::string LabelText(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
 
 // A table column: which value of the row it shows and how its cell is written.
 struct TableColumn {
@@ -265,7 +260,7 @@ void AnalyseReportUI::BuildExpenditureTable() {
             p = center->performanceList.At(0);
         const float amount = c->figure1.value;
         ReportRow row;
-        row.label = c->date + (i == 0 ? LabelText(kTextYearToDate) : std::string());
+        row.label = c->date + (i == 0 ? texts::Of(kTextYearToDate) : std::string());
         row.value[0] = amount / -100000.0f;
         row.value[1] = next && next->figure1.value != 0.0f
                            ? RatioOrMarker((amount / next->figure1.value - 1.0f) * 100.0f)
@@ -324,12 +319,12 @@ void AnalyseReportUI::BuildInventoryTable() {
                 row.flag[k] = row.flag[k + 1] = 1;
                 return;
             }
-            row.value[k] = Finite(flow / average * 4.0);
+            row.value[k] = FiniteOrZero(flow / average * 4.0);
             if (row.value[k] == 0.0) {
                 row.value[k + 1] = flow;
                 row.flag[k + 1] = 1;
             } else {
-                row.value[k + 1] = Finite(365.0 / row.value[k]);
+                row.value[k + 1] = FiniteOrZero(365.0 / row.value[k]);
             }
         };
         row.value[0] = p->Figure(38).value / 100000.0;
@@ -340,7 +335,7 @@ void AnalyseReportUI::BuildInventoryTable() {
         turnover(p->Figure(48).value, p->Figure(39).value, n->Figure(39).value, 4);
         const double share = sum && sum->Figure(2) > 0 ? p->Figure(39).value / sum->Figure(2)
                                                        : p->Figure(39).value / p->Figure(13).value * 100.0;
-        row.value[6] = Finite(share);
+        row.value[6] = FiniteOrZero(share);
         row.flag[6] = p->Figure(39).empty || p->Figure(13).empty || !std::isfinite(share);
         inventoryRows_.push_back(std::move(row));
     }
@@ -579,7 +574,7 @@ void BuildAmountSeries(GameCenter& center, AnalyseReportUI::PeriodTable& table,
             }
         }
         ReportRow row;
-        row.label = year + LabelText(kTextYearToDate);
+        row.label = year + texts::Of(kTextYearToDate);
         for (size_t k = 0; k < figures; ++k) {
             row.value[k] = sums[k] / 100000.0;
             row.flag[k] = allEmpty[k];
@@ -638,14 +633,14 @@ void AnalyseReportUI::BuildProfitTable() {
         const double base = s->Figure(2);
         for (size_t k = 0; k < 4; ++k) {
             const double ratio = s->Figure(3 + static_cast<int>(k)) / base * 100.0;
-            row.value[k] = Finite(ratio);
+            row.value[k] = FiniteOrZero(ratio);
             row.flag[k] = !std::isfinite(ratio);
         }
         const double margin = s->Figure(14) / base * 100.0;
-        row.value[4] = Finite(margin);
+        row.value[4] = FiniteOrZero(margin);
         row.flag[4] = !std::isfinite(margin);
         const double eps = s->Figure(14) / s->Figure(12);
-        row.value[5] = Finite(eps);
+        row.value[5] = FiniteOrZero(eps);
         row.flag[5] = !std::isfinite(eps);
         profitTable_.fourQuarter.push_back(std::move(row));
     }
@@ -676,10 +671,10 @@ void AnalyseReportUI::BuildProfitTable() {
         if (s0 && s0->Figure(12) != 0.0)
             a[5] /= s0->Figure(12);
         ReportRow row;
-        row.label = year + LabelText(kTextYearToDate);
+        row.label = year + texts::Of(kTextYearToDate);
         for (size_t k = 0; k < 5; ++k) {
             const double ratio = a[k] / revenue * 100.0;
-            row.value[k] = Finite(ratio);
+            row.value[k] = FiniteOrZero(ratio);
             row.flag[k] = allEmpty[k] || !std::isfinite(ratio);
         }
         row.value[5] = a[5];

@@ -27,18 +27,6 @@ constexpr int32_t kBigFirstLevel[kShareholderGroups] = {9, 10, 11, 12, 13, 14};
 constexpr int32_t kSmallLastLevel[kShareholderGroups] = {1, 2, 4, 5, 7, 8};
 constexpr size_t kShareholderChangeBytes = 63;  // the longest change text a summary line quotes
 
-// A number as the text table's figure text `id` formats it.
-template <class T>
-std::string ShareholderFigure(int32_t id, T value) {
-    std::string out;
-    return GetText(out, id, value);
-}
-
-std::string Text(int32_t id) {
-    std::string out;
-    return GetText(out, id);
-}
-
 // The text table's %d shows a 64-bit argument whole: a large cap's share counts pass through unclipped.
 int64_t ShareholderIntArg(int64_t value) {
     return value;
@@ -152,11 +140,11 @@ std::vector<std::string> ShareholderTableCells(const std::vector<ShareholderPeri
         const ShareholderPeriod& n = periods[i];
         const ShareholderPeriod& p = periods[i - 1];
         cells.push_back(n.dateText);
-        cells.push_back(ShareholderFigure(9, n.bigPercent[M]));
-        cells.push_back(ShareholderFigure(9, n.bigPercent[M] - p.bigPercent[M]));
-        cells.push_back(ShareholderFigure(9, n.bigNetPercent[M]));
-        cells.push_back(ShareholderFigure(9, n.bigNetPercent[M] - p.bigNetPercent[M]));
-        cells.push_back(ShareholderFigure(9, n.smallPercent[M]));
+        cells.push_back(texts::Of(9, n.bigPercent[M]));
+        cells.push_back(texts::Of(9, n.bigPercent[M] - p.bigPercent[M]));
+        cells.push_back(texts::Of(9, n.bigNetPercent[M]));
+        cells.push_back(texts::Of(9, n.bigNetPercent[M] - p.bigNetPercent[M]));
+        cells.push_back(texts::Of(9, n.smallPercent[M]));
     }
     return cells;
 }
@@ -164,9 +152,9 @@ std::vector<std::string> ShareholderTableCells(const std::vector<ShareholderPeri
 std::string ShareholderSignedText(double difference, const std::string& figure) {
     std::string t = figure;
     if (difference > 0)
-        t = Text(1) + t;
+        t = texts::Of(1) + t;
     else if (difference < 0)
-        t = Text(2) + t;
+        t = texts::Of(2) + t;
     std::string out;
     return GetText(out, 115, palette::SignHtml(difference), t);
 }
@@ -181,9 +169,9 @@ std::array<std::string, 3> ShareholderDescriptions(const std::vector<Shareholder
     const ShareholderPeriod& n = periods.back();
     // With one week there is no week before it: its differences read as 0.
     const ShareholderPeriod& p = periods.size() > 1 ? periods[periods.size() - 2] : n;
-    auto percent = [](double d) { return ShareholderSignedText(d, ShareholderFigure(9, d)); };
+    auto percent = [](double d) { return ShareholderSignedText(d, texts::Of(9, d)); };
     auto count = [](int64_t d) {
-        return ShareholderSignedText(static_cast<double>(d), ShareholderFigure(16, ShareholderIntArg(d)));
+        return ShareholderSignedText(static_cast<double>(d), texts::Of(16, ShareholderIntArg(d)));
     };
     std::string a, b, c;
     GetText(a, 1701, kShareholderBigLots[M], percent(n.bigPercent[M] - p.bigPercent[M]), n.bigPercent[M]);
@@ -232,7 +220,7 @@ std::array<std::string, 5> ShareholderHints(const ShareholderPeriod& r, int32_t 
 }
 
 std::string ShareholderTopSummary(const GuardedList<datacenter::ShareHolder>& holders) {
-    const std::string newHolder = Text(AnalyseShareholderUI::kNewHolderText);
+    const std::string newHolder = texts::Of(AnalyseShareholderUI::kNewHolderText);
     int32_t latest = 0;
     std::string names;
     int32_t upIndex = -1, downIndex = -1, upValue = -100000000, downValue = 100000000;
@@ -258,7 +246,7 @@ std::string ShareholderTopSummary(const GuardedList<datacenter::ShareHolder>& ho
             }
         } else {
             if (!names.empty())
-                names += Text(1807);
+                names += texts::Of(1807);
             names += XmlEscape(h->text1);
         }
     }
@@ -277,7 +265,7 @@ std::string ShareholderTopSummary(const GuardedList<datacenter::ShareHolder>& ho
     quoted(upIndex, 1901, 1902);
     quoted(downIndex, 1903, 1904);
     GetText(line, 1905, month);
-    summary += line + (names.empty() ? Text(8107) : names);
+    summary += line + (names.empty() ? texts::Of(8107) : names);
     return summary;
 }
 
@@ -429,8 +417,8 @@ void AnalyseShareholderUI::BuildTopHolders() {
         if (!h)
             continue;
         auto row = std::make_unique<HolderRow>();
-        row->amountText = ShareholderFigure(10, h->number3);
-        row->ratioText = ShareholderFigure(9, static_cast<double>(h->value5));
+        row->amountText = texts::Of(10, h->number3);
+        row->ratioText = texts::Of(9, static_cast<double>(h->value5));
         row->firstChangeText = h->text4;
         row->secondChangeText = h->altText4;
         row->name = h->text1;

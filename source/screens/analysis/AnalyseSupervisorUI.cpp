@@ -62,11 +62,6 @@ const StockPreset* SupervisorStockRow(const std::string& number) {
     return dynamic_cast<const StockPreset*>(StockPreset::Table().FindByName(number));
 }
 
-std::string SupervisorText(int32_t id) {
-    std::string out;
-    return GetText(out, id);
-}
-
 // A record text, escaped; a blank in place of an empty one keeps the entry one line high.
 std::string SupervisorPlain(const std::string& text, bool blankWhenEmpty) {
     if (text.empty())
@@ -102,7 +97,7 @@ std::vector<PieSlice> BuildSupervisorSlices(const datacenter::SupervisorData& re
     float start = 0.0f;
     for (size_t i = 0; i < 5; ++i) {
         PieSlice slice;
-        slice.name = SupervisorText(kSupervisorCategories[i].textId);
+        slice.name = texts::Of(kSupervisorCategories[i].textId);
         slice.shares = shares[i];
         // Single precision, as the list shows it: one of three shares is 33.333332.
         const float percent = static_cast<float>(shares[i]) * 100.0f / static_cast<float>(total);
@@ -429,7 +424,7 @@ void AnalyseSupervisorUI::BuildContentList() {
         HTMLDocument* previous = contentViewer_->GetDocument();
         for (const SupervisorEntry& entry : SupervisorEntries(*record)) {
             auto item = std::make_unique<ContentItem>();
-            item->title = SupervisorText(entry.titleId);
+            item->title = texts::Of(entry.titleId);
             contentViewer_->SetDocument(item->document.get(), true);
             contentViewer_->source = {"<b>", entry.html, "</b>"};
             contentViewer_->Reformat(false, 0);

@@ -1,6 +1,7 @@
 // The Tarvik induction panel's bars: the series from the K-line, corporate, EMA-23 and high/low lists,
 // today's live bar, the indicator pass, the EMA-23 step and the icon dates; then the window's scales, the
 // cursor's bar and the HTML texts of one bar.
+#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseTarvikInductionUI.h"
 
 #include <algorithm>
@@ -43,10 +44,6 @@ int32_t TarvikCorporateFlow(const TarvikInductionBar& bar, int32_t flow) {
     return flow == 0 ? bar.corpValue5 : flow == 1 ? bar.corpValue12 : bar.corpValue19;
 }
 
-float TarvikFinite(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -64,7 +61,7 @@ void AnalyseTarvikInductionUI::BuildBars() {
                                  bar.rowFigure9 = row.figure6;
                                  JoinInductionCorporate(bar, *center, bar.date);
                                  if (RefPtr<datacenter::EmaData> ema = center->ema23List.Find(bar.date))
-                                     bar.ema23 = TarvikFinite(ema->value);
+                                     bar.ema23 = FiniteOrZero(ema->value);
                              });
     }
     UpdateLiveBar();
@@ -247,7 +244,7 @@ void AnalyseTarvikInductionUI::ShowCursorLabels() {
     const TarvikInductionBar& bar = bars_[static_cast<size_t>(index)];
     selectedBar_ = static_cast<int32_t>(index);
     if (yLabel_)
-        GetText(yLabel_->caption, texts::kOneDecimal, static_cast<double>(TarvikFinite(bar.close)));
+        GetText(yLabel_->caption, texts::kOneDecimal, static_cast<double>(FiniteOrZero(bar.close)));
     if (xLabel_)
         xLabel_->caption = bar.longDate;
 }
@@ -266,12 +263,12 @@ void AnalyseTarvikInductionUI::ShowBarSummary() {
 
 std::string AnalyseTarvikInductionUI::BarHeadline(const TarvikInductionBar& bar,
                                                   const TarvikInductionBar* previous) const {
-    const float open = TarvikFinite(bar.open), close = TarvikFinite(bar.close);
+    const float open = FiniteOrZero(bar.open), close = FiniteOrZero(bar.close);
     const int32_t colour = close > open ? 111 : close < open ? 112 : 110;
     std::string openText, highText, lowText, closeText, line;
     GetText(openText, colour, static_cast<double>(open));
-    GetText(highText, colour, static_cast<double>(TarvikFinite(bar.high)));
-    GetText(lowText, colour, static_cast<double>(TarvikFinite(bar.low)));
+    GetText(highText, colour, static_cast<double>(FiniteOrZero(bar.high)));
+    GetText(lowText, colour, static_cast<double>(FiniteOrZero(bar.low)));
     GetText(closeText, colour, static_cast<double>(close));
     GetText(line, 121, bar.shortDate, openText, highText, lowText, closeText);
 

@@ -30,11 +30,6 @@ constexpr size_t kDayChartAverageColours[3] = {0, 2, 3};
 constexpr float DayChartRow::*kDayChartAverages[3] = {&DayChartRow::ma5, &DayChartRow::ma20,
                                                       &DayChartRow::ma60};
 
-std::string DayChartText(int32_t id, const auto&... args) {
-    std::string out;
-    return GetText(out, id, args...);
-}
-
 }  // namespace
 
 float DayChartWindow::SlotCentre(int32_t slot) const {
@@ -236,15 +231,15 @@ std::string DayBarSummary(const DayChartRow& row, const DayChartRow* previous) {
     const int32_t style = row.close > row.open   ? texts::kPriceRise
                           : row.close < row.open ? texts::kPriceFall
                                                  : kDayChartPriceFlat;
-    auto price = [&](float value) { return DayChartText(style, static_cast<double>(value)); };
-    std::string line = "<b>" + DayChartText(kDayChartSummaryHead, row.dateText, price(row.open),
-                                            price(row.high), price(row.low), price(row.close));
+    auto price = [&](float value) { return texts::Of(style, static_cast<double>(value)); };
+    std::string line = "<b>" + texts::Of(kDayChartSummaryHead, row.dateText, price(row.open), price(row.high),
+                                         price(row.low), price(row.close));
     if (previous) {
         const double diff = static_cast<double>(row.close) - previous->close;
         // No previous close, no percentage: a zero divisor never reaches the text.
         const double percent = previous->close != 0.0f ? diff / previous->close * 100.0 : 0.0;
-        const std::string suffix = diff > 0   ? DayChartText(texts::kRiseMark)
-                                   : diff < 0 ? DayChartText(texts::kFallMark)
+        const std::string suffix = diff > 0   ? texts::Of(texts::kRiseMark)
+                                   : diff < 0 ? texts::Of(texts::kFallMark)
                                               : "";
         std::string fragment;
         FormatTextArgs(fragment,
@@ -263,8 +258,8 @@ std::string DayBarSummary(const DayChartRow& row, const DayChartRow* previous) {
         const int32_t direction = !previous || before <= 0.0f || before == value ? kDayChartUnchanged
                                   : value > before                               ? texts::kRiseMark
                                                                                  : texts::kFallMark;
-        line += DayChartText(kDayChartAverageItem, DayChartText(colours[k]), kDayChartPeriods[k],
-                             DayChartText(direction), static_cast<double>(value));
+        line += texts::Of(kDayChartAverageItem, texts::Of(colours[k]), kDayChartPeriods[k],
+                          texts::Of(direction), static_cast<double>(value));
     }
     return line + "</b>";
 }

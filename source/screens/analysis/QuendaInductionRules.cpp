@@ -12,6 +12,7 @@
 #include "globalfunc/MarketRules.h"
 #include "screens/analysis/QuendaInductionRulesKit.h"
 #include "screens/analysis/QuendaInductionSection.h"
+#include "ui/TextIds.h"
 
 namespace quendarules {
 
@@ -166,21 +167,9 @@ int32_t RuleCode(const std::string& entry) {
     return code;
 }
 
-std::string Text(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
-}
-
 std::string Text(int32_t id, double value) {
     if (!std::isfinite(value))
         return "-";  // a non-finite figure is never shown
-    std::string text;
-    GetText(text, id, value);
-    return text;
-}
-
-std::string TextInt(int32_t id, int32_t value) {
     std::string text;
     GetText(text, id, value);
     return text;
@@ -263,7 +252,7 @@ void ComputeRuleFigures(RuleFigures& figures, const RuleInputs& inputs) {
     }
 
     if (inputs.hasStockRow) {
-        const std::string word = Text(kTextFinancialIndustry);
+        const std::string word = texts::Of(kTextFinancialIndustry);
         figures.isFinancialStock = word.empty() || inputs.industryName.find(word) != std::string::npos;
     }
 }

@@ -5,13 +5,14 @@
 #include "foundation/Clock.h"
 #include "foundation/ValueText.h"
 #include "screens/analysis/QuendaInductionRulesKit.h"
+#include "ui/TextIds.h"
 
 namespace quendarules {
 
 namespace {
 
 void Rules01Grade(StateRow& row, int32_t comment, const char* grade) {
-    row.comment = Text(comment);
+    row.comment = texts::Of(comment);
     row.grade = grade;
 }
 
@@ -71,7 +72,7 @@ void Rules01Code2(const RuleFigures& figures, StateRow& row) {
         row.grade = "1";
         return;
     }
-    row.comment = TextInt(kTextMonthsRun, streak);
+    row.comment = texts::Of(kTextMonthsRun, streak);
     row.grade = streak >= 3 ? "3" : "2";
 }
 
@@ -84,7 +85,7 @@ void Rules01Code3(const RuleFigures& figures, StateRow& row) {
             break;
         ++aboveHighs;
     }
-    row.comment = aboveHighs > 0 ? TextInt(kTextMonthsRun, aboveHighs) : kBlankDash;
+    row.comment = aboveHighs > 0 ? texts::Of(kTextMonthsRun, aboveHighs) : kBlankDash;
 }
 
 void Rules01Code4(const RuleFigures& figures, StateRow& row) {
@@ -95,7 +96,7 @@ void Rules01Code4(const RuleFigures& figures, StateRow& row) {
             break;
         ++run;
     }
-    row.value = TextInt(kTextYears, run);
+    row.value = texts::Of(kTextYears, run);
     if (run >= 15)
         Rules01Grade(row, kTextExcellent, "3");
     else if (run >= 5)
@@ -113,13 +114,13 @@ void Rules01Code5(const RuleFigures& figures, StateRow& row) {
     const float pe = figures.priceEarnings;
     row.value = Text(kTextRatio, pe);
     if (pe >= 25.0f)
-        row.comment = Text(kTextHigh);
+        row.comment = texts::Of(kTextHigh);
     else if (pe >= 15.0f)
-        row.comment = Text(kTextFair);
+        row.comment = texts::Of(kTextFair);
     else if (pe >= 0.0f)
-        row.comment = Text(kTextLow);
+        row.comment = texts::Of(kTextLow);
     else
-        row.comment = Text(kTextNegative);
+        row.comment = texts::Of(kTextNegative);
 }
 
 void Rules01Code6(const RuleFigures& figures, StateRow& row) {
@@ -167,7 +168,7 @@ void Rules01Code9(const RuleFigures& figures, StateRow& row) {
     else if (payout >= 0.0f)
         Rules01Grade(row, kTextLow, "1");
     else
-        row.comment = Text(kTextNegative);
+        row.comment = texts::Of(kTextNegative);
 }
 
 // Column 16 of the latest four quarters, each step added in double and narrowed again.
@@ -237,7 +238,7 @@ void Rules01Code13Or14(int32_t code, const RuleFigures& figures, StateRow& row) 
     const GuardedList<CandleChartData>& bars = figures.center->candleChartList3;
     const int64_t count = static_cast<int64_t>(BarCount(bars));
     if (count < 2) {
-        row.comment = Text(kTextNone);
+        row.comment = texts::Of(kTextNone);
         return;
     }
     const int32_t nowYear = figures.now.tm_year + 1900;
@@ -259,7 +260,8 @@ void Rules01Code13Or14(int32_t code, const RuleFigures& figures, StateRow& row) 
         if (crossed)
             break;
     }
-    row.comment = monthsBack >= 1 && monthsBack <= 9 ? TextInt(kTextMonthsBack, monthsBack) : Text(kTextNone);
+    row.comment =
+        monthsBack >= 1 && monthsBack <= 9 ? texts::Of(kTextMonthsBack, monthsBack) : texts::Of(kTextNone);
 }
 
 }  // namespace

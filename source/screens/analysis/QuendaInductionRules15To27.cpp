@@ -5,6 +5,7 @@
 
 #include "foundation/ValueText.h"
 #include "screens/analysis/QuendaInductionRulesKit.h"
+#include "ui/TextIds.h"
 
 namespace quendarules {
 
@@ -18,7 +19,7 @@ void Rules15EmptyRow(StateRow& row) {
 }
 
 void Rules15Grade(StateRow& row, int32_t comment, const char* grade) {
-    row.comment = Text(comment);
+    row.comment = texts::Of(comment);
     row.grade = grade;
 }
 
@@ -168,10 +169,10 @@ void Rules15Code24(const RuleFigures& figures, StateRow& row) {
         return;
     }
     row.value = Text(kTextHundredMillions, v);
-    row.comment = Text(v >= 100.0f  ? kTextScaleLarge
-                       : v >= 50.0f ? kTextScaleMedium
-                       : v >= 25.0f ? kTextScaleSmall
-                                    : kTextScaleTiny);
+    row.comment = texts::Of(v >= 100.0f  ? kTextScaleLarge
+                            : v >= 50.0f ? kTextScaleMedium
+                            : v >= 25.0f ? kTextScaleSmall
+                                         : kTextScaleTiny);
 }
 
 void Rules15Code25(const RuleFigures& figures, StateRow& row) {

@@ -4,6 +4,7 @@
 
 #include "foundation/ValueText.h"
 #include "screens/analysis/QuendaInductionRulesKit.h"
+#include "ui/TextIds.h"
 
 namespace quendarules {
 
@@ -17,7 +18,7 @@ void Rules28EmptyRow(StateRow& row, const char* comment = "-") {
 }
 
 void Rules28Grade(StateRow& row, int32_t comment, const char* grade) {
-    row.comment = Text(comment);
+    row.comment = texts::Of(comment);
     row.grade = grade;
 }
 
@@ -117,7 +118,7 @@ void PriceLevelRow(bool hasLevel, double level, bool lowYield, StateRow& row) {
     if (hasLevel && std::isfinite(level))
         row.value = Text(kTextAmount, level);
     else if (lowYield)
-        row.value = Text(kTextYieldBelow3);
+        row.value = texts::Of(kTextYieldBelow3);
     else
         row.value = kBlankDash;
 }
@@ -183,7 +184,7 @@ bool StateRules28To58(int32_t code, const RuleFigures& figures, StateRow& row) {
                 break;
             }
             const int32_t text = DividendGroupsState(*record, figures.now);
-            row.value = text ? Text(text) : kBlankDash;
+            row.value = text ? texts::Of(text) : kBlankDash;
             break;
         }
         case 57:

@@ -5,13 +5,14 @@
 
 #include "foundation/ValueText.h"
 #include "screens/analysis/QuendaInductionRulesKit.h"
+#include "ui/TextIds.h"
 
 namespace quendarules {
 
 namespace {
 
 void Rules59Grade(StateRow& row, int32_t comment, const char* grade) {
-    row.comment = Text(comment);
+    row.comment = texts::Of(comment);
     row.grade = grade;
 }
 
@@ -128,7 +129,7 @@ void Rules59Run(const RuleFigures& figures, int32_t code, StateRow& row) {
         }
         ++n;
     }
-    row.comment = n > 0 ? TextInt(kTextPeriodsRun, n) : kBlankDash;
+    row.comment = n > 0 ? texts::Of(kTextPeriodsRun, n) : kBlankDash;
 }
 
 }  // namespace
@@ -149,10 +150,10 @@ bool StateRules59To76(int32_t code, const RuleFigures& figures, StateRow& row) {
     const PlexaStock* plexa = figures.plexaStock.Get();
     switch (code) {
         case 59:
-            row.value = TextInt(kTextRank, plexa ? plexa->ROE_sort : 0);
+            row.value = texts::Of(kTextRank, plexa ? plexa->ROE_sort : 0);
             break;
         case 60:
-            row.value = TextInt(kTextRank, plexa ? plexa->ROA_sort : 0);
+            row.value = texts::Of(kTextRank, plexa ? plexa->ROA_sort : 0);
             break;
         case 61:
             Rules59Code61(figures, row);

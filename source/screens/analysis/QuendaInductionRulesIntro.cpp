@@ -7,6 +7,7 @@
 #include "foundation/Clock.h"
 #include "foundation/ValueText.h"
 #include "screens/analysis/QuendaInductionRulesKit.h"
+#include "ui/TextIds.h"
 
 namespace quendarules {
 
@@ -161,9 +162,9 @@ void IntroCode6(const RuleFigures& figures, std::string& entry, IntroCell& cell)
     const int32_t g = LatestDatedGroup(*record);
     float x = CashSum(*record);
     if (g == 0 || IsAfter(figures.now, IntroDateOfText(GroupDate(*record, g)))) {
-        entry += "\n" + Text(kTextAnnounced);
+        entry += "\n" + texts::Of(kTextAnnounced);
     } else {
-        entry += "\n" + Text(kTextEstimated);
+        entry += "\n" + texts::Of(kTextEstimated);
         x = IntroCode6Estimate(figures);
     }
     if (x > 0.0f)
@@ -226,9 +227,9 @@ void IntroCode79(const RuleFigures& figures, IntroCell& cell) {
     if (total > 0.0f && std::isfinite(total))
         cell.text = name;
     else if (total < 0.0f)
-        cell.text = Text(kTextHoldersNet);
+        cell.text = texts::Of(kTextHoldersNet);
     else
-        cell.text = Text(kTextNone);
+        cell.text = texts::Of(kTextNone);
 }
 
 }  // namespace
@@ -310,7 +311,7 @@ bool IntroRule(int32_t code, const RuleFigures& figures, std::string& entry, Int
         case 56:
             if (RefPtr<SeasonDividendData> record = figures.center->seasonDividendList.At(0))
                 if (const int32_t text = DividendGroupsState(*record, figures.now))
-                    cell.text = Text(text);
+                    cell.text = texts::Of(text);
             break;
         case 62:
             IntroCode62(figures, cell);

@@ -130,10 +130,8 @@ bool IsAfter(const std::tm& now, std::tm date);
 // that stops the scan, kTextClosed for a last dated group closed within 1 to 239 days, else 0 (no text).
 int32_t DividendGroupsState(const SeasonDividendData& record, const std::tm& now);
 
-// GetText of one number (widened to double) or of none.
-std::string Text(int32_t id);
+// GetText of one number (widened to double); "-" for a figure that is not finite.
 std::string Text(int32_t id, double value);
-std::string TextInt(int32_t id, int32_t value);
 // AppendTextFloat of the figure followed by "%".
 std::string PercentText(float value);
 

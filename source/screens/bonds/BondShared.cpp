@@ -1,5 +1,6 @@
 // The bond tables' comparators and cell texts.
 #include "screens/bonds/BondShared.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +23,6 @@ namespace {
 constexpr size_t kCbSharedDateLength = 10;
 constexpr size_t kCbSharedPackedDateLength = 8;
 constexpr int32_t kCbSharedWindowMonths = 3;
-
-// A service figure that is not a number counts as 0 wherever it is shown or divided.
-float CbSharedFinite(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
 
 // now - the date-time in seconds; false for a text too short to be a date.
 bool CbSharedSecondsSince(const std::tm& now, const std::string& text, double& seconds) {
@@ -227,23 +223,23 @@ bool FillBrannicRow(Row& row, const datacenter::ConvertibleBond_Brannic& record,
     row.stockName = record.text4;
     row.classification = stock->Classification;
     row.extraText1 = record.text5;
-    row.premiumRate = CbSharedFinite(record.figure3);
-    row.conversionPrice = CbSharedFinite(record.figure4);
+    row.premiumRate = FiniteOrZero(record.figure3);
+    row.conversionPrice = FiniteOrZero(record.figure4);
     row.receiveDate = record.text6;
     row.effectiveDate = record.text7;
     row.listingDate = record.text8;
     row.expiryDate = DashedDate(!record.text10.empty() ? record.text10 : record.text9);
-    row.lastClose = CbSharedFinite(record.figure5);
-    row.issuePrice = CbSharedFinite(record.figure1);
+    row.lastClose = FiniteOrZero(record.figure5);
+    row.issuePrice = FiniteOrZero(record.figure1);
     row.stockVolume = record.figure7;
     row.strategyInt1 = record.figure8;
-    row.strategyReal1 = CbSharedFinite(record.figure9);
+    row.strategyReal1 = FiniteOrZero(record.figure9);
     row.strategyReal2 = row.conversionPrice > 0 ? 100.0f / row.conversionPrice : 0.0f;
-    row.strategyReal4 = CbSharedFinite(record.figure13);
+    row.strategyReal4 = FiniteOrZero(record.figure13);
     row.strategyInt3 = record.figure14;
     row.strategyInt4 = record.figure15;
     row.strategyInt5 = record.figure16;
-    row.strategyReal6 = CbSharedFinite(record.figure22);
+    row.strategyReal6 = FiniteOrZero(record.figure22);
     row.firstIssue = !row.cbId.empty() && row.cbId.back() == '1';
     // No quote yet: no parity, and premium and spread marked as missing (not 0, which would meet a
     // condition).
@@ -264,7 +260,7 @@ bool FillBrannicRow(Row& row, const datacenter::ConvertibleBond_Brannic& record,
     // A bond whose conversion is suspended today, from the bond table.
     if (const auto* bond =
             dynamic_cast<const ConvertibleBondPreset*>(ConvertibleBondPreset::Table().FindByName(row.cbId))) {
-        row.strategyReal4 = CbSharedFinite(bond->volume5Davg);
+        row.strategyReal4 = FiniteOrZero(bond->volume5Davg);
         row.extraText2 = bond->startStopingConversion;
         row.extraText3 = bond->endStopingConversion;
         double sinceStart = 0, sinceEnd = 0;

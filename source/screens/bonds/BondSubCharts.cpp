@@ -41,14 +41,8 @@ constexpr const char* kSubFontEnd = "</font>";
 // Running extremes start here; an empty window leaves them.
 constexpr double kSubFar = 999999.0;
 
-template <class... Args>
-std::string SubText(int32_t id, const Args&... args) {
-    std::string out;
-    return GetText(out, id, args...);
-}
-
 std::string SubColour(int32_t entry) {
-    return SubText(kSubTextFirstColour + entry);
+    return texts::Of(kSubTextFirstColour + entry);
 }
 
 // A formatted piece cut to the buffer's limit on a character boundary, its closing tag (and what follows
@@ -65,13 +59,13 @@ std::string SubPiece(std::string_view format, std::string_view tail, const Args&
 // Above, below or equal to the same cell of the bar before; none before counts as equal.
 std::string SubMark(float now, const float* before) {
     if (!before || now == *before)
-        return SubText(kSubTextSameMark);
-    return SubText(now > *before ? texts::kRiseMark : texts::kFallMark);
+        return texts::Of(kSubTextSameMark);
+    return texts::Of(now > *before ? texts::kRiseMark : texts::kFallMark);
 }
 
 // A value as text 9, no number for one that is not finite.
 std::string SubNumber(float value) {
-    return std::isfinite(value) ? SubText(texts::kOneDecimal, static_cast<double>(value))
+    return std::isfinite(value) ? texts::Of(texts::kOneDecimal, static_cast<double>(value))
                                 : std::string("- -");
 }
 
@@ -90,17 +84,17 @@ std::string SubCandleLine(const std::string& date, float open, float high, float
                        : open > close ? texts::kPriceFall
                                       : kSubTextPriceSame;
     auto price = [&](float value) {
-        return std::isfinite(value) ? SubText(id, static_cast<double>(value)) : std::string("- -");
+        return std::isfinite(value) ? texts::Of(id, static_cast<double>(value)) : std::string("- -");
     };
-    return SubText(kSubTextCandleLine, date, price(open), price(high), price(low), price(close));
+    return texts::Of(kSubTextCandleLine, date, price(open), price(high), price(low), price(close));
 }
 
 // One average of the quote line or the bond legend, when its cell is above 0.
 void SubAppendAverage(std::string& out, int32_t colourEntry, int32_t period, float now, const float* before) {
     if (!(now > 0.0f) || !std::isfinite(now))
         return;
-    out += SubText(kSubTextAverage, SubColour(colourEntry), period, SubMark(now, before),
-                   static_cast<double>(now));
+    out += texts::Of(kSubTextAverage, SubColour(colourEntry), period, SubMark(now, before),
+                     static_cast<double>(now));
 }
 
 // "Net buy n lots" or "net sell n lots"; nothing at 0.
@@ -108,9 +102,9 @@ std::string SubCountPiece(int64_t value) {
     if (value == 0)
         return {};
     const bool up = value > 0;
-    return SubText(up ? texts::kNetBuy : texts::kNetSell) + " <font color=\"" +
+    return texts::Of(up ? texts::kNetBuy : texts::kNetSell) + " <font color=\"" +
            (up ? palette::kRise.html : palette::kFall.html) + "\">" + std::to_string(up ? value : -value) +
-           "</font> " + SubText(texts::kLots);
+           "</font> " + texts::Of(texts::kLots);
 }
 
 // The label and the figure in its colour; `atZero` after the label at 0; nothing without a label.
@@ -278,10 +272,10 @@ std::string BondQuoteLine(const BondIndicatorBar& bar, const BondIndicatorBar* p
             const double d = diff, p = percent;
             if (diff > 0.0f)
                 line += SubPiece("<font color=\"%s\">+%.02f(+%.02f%%)%s", "</font> ", palette::kRise.html, d,
-                                 p, SubText(texts::kRiseMark));
+                                 p, texts::Of(texts::kRiseMark));
             else if (diff < 0.0f)
                 line += SubPiece("<font color=\"%s\">%.02f(%.02f%%)%s", "</font> ", palette::kFall.html, d, p,
-                                 SubText(texts::kFallMark));
+                                 texts::Of(texts::kFallMark));
             else
                 line += SubPiece("<font color=\"%s\">%.02f(%.02f%%)%s", "</font> ", palette::kFlat.html, d, p,
                                  "");
@@ -314,9 +308,9 @@ std::string BondLegendText(BondSubChart chart, const BondIndicatorBar& bar, cons
             return line;
         }
         case S::kVolume:
-            return SubText(texts::kVolume, bar.volume);
+            return texts::Of(texts::kVolume, bar.volume);
         case S::kBondVolume:
-            return SubText(texts::kVolume, bar.bondVolume);
+            return texts::Of(texts::kVolume, bar.bondVolume);
         case S::kCorporate1:
             return SubCountPiece(bar.screenCount1);
         case S::kCorporate2:
@@ -326,35 +320,36 @@ std::string BondLegendText(BondSubChart chart, const BondIndicatorBar& bar, cons
         case S::kCorporate4:
             if (bar.screenCount4 == 0)
                 return {};
-            return SubCountPiece(bar.screenCount4) + SubText(kSubTextFigureUsage, bar.screenCount5);
+            return SubCountPiece(bar.screenCount4) + texts::Of(kSubTextFigureUsage, bar.screenCount5);
         case S::kIndicatorFigure:
-            return SubSignedPiece(SubText(kSubTextIndicatorFigure), bar.indicatorFigure, "");
+            return SubSignedPiece(texts::Of(kSubTextIndicatorFigure), bar.indicatorFigure, "");
         case S::kCorporateNet:
             return SubSignedPiece(netCaption, bar.corporateNet, " 0");
         case S::kCorporate6:
-            return SubText(kSubTextMarginBalance) + SubText(texts::kInteger, bar.screenCount6) +
-                   SubText(texts::kLots);
+            return texts::Of(kSubTextMarginBalance) + texts::Of(texts::kInteger, bar.screenCount6) +
+                   texts::Of(texts::kLots);
         case S::kCorporate7:
-            return SubText(kSubTextShortBalance) + SubText(texts::kInteger, bar.screenCount7) +
-                   SubText(texts::kLots);
+            return texts::Of(kSubTextShortBalance) + texts::Of(texts::kInteger, bar.screenCount7) +
+                   texts::Of(texts::kLots);
         case S::kKd:
-            return SubText(kSubTextKd, value([](const B& b) { return b.k9; }),
-                           value([](const B& b) { return b.d9; }));
+            return texts::Of(kSubTextKd, value([](const B& b) { return b.k9; }),
+                             value([](const B& b) { return b.d9; }));
         case S::kMacd:
-            return SubText(kSubTextMacd, value([](const B& b) { return b.macd + b.osc; }),
-                           value([](const B& b) { return b.macd; }), value([](const B& b) { return b.osc; }));
+            return texts::Of(kSubTextMacd, value([](const B& b) { return b.macd + b.osc; }),
+                             value([](const B& b) { return b.macd; }),
+                             value([](const B& b) { return b.osc; }));
         case S::kRsi:
-            return SubText(kSubTextRsi, GetMaShortPeriod(), value([](const B& b) { return b.rsi5; }),
-                           GetMaLongPeriod(), value([](const B& b) { return b.rsi10; }));
+            return texts::Of(kSubTextRsi, GetMaShortPeriod(), value([](const B& b) { return b.rsi5; }),
+                             GetMaLongPeriod(), value([](const B& b) { return b.rsi10; }));
         case S::kDmi:
-            return SubText(kSubTextDmi, value([](const B& b) { return b.plusDi14; }),
-                           value([](const B& b) { return b.minusDi14; }),
-                           value([](const B& b) { return b.adx14; }));
+            return texts::Of(kSubTextDmi, value([](const B& b) { return b.plusDi14; }),
+                             value([](const B& b) { return b.minusDi14; }),
+                             value([](const B& b) { return b.adx14; }));
         case S::kBias:
             if (!std::isfinite(bar.bias5))
                 return {};
-            return SubPiece("%s <font color=\"%s\">%.02f%%", kSubFontEnd, SubText(kSubTextBias),
-                            SubText(kSubTextBiasColour), static_cast<double>(bar.bias5));
+            return SubPiece("%s <font color=\"%s\">%.02f%%", kSubFontEnd, texts::Of(kSubTextBias),
+                            texts::Of(kSubTextBiasColour), static_cast<double>(bar.bias5));
         case S::kBreakout:
         case S::kNone:
             return {};

@@ -8,27 +8,16 @@
 #include "foundation/Clock.h"
 #include "foundation/ConvertibleBondPreset.h"
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "globalfunc/NumberFormat.h"
 #include "net/LumeriStockRegistry.h"
+#include "ui/TextIds.h"
 
 namespace bondterms {
 
 namespace {
-
-std::string Text(int32_t id) {
-    std::string out;
-    GetText(out, id);
-    return out;
-}
-
-template <class... Args>
-std::string Format(int32_t id, const Args&... args) {
-    std::string out;
-    GetText(out, id, args...);
-    return out;
-}
 
 // Preset rows and service records are files and replies the terminal does not control.
 std::string Safe(const std::string& text) {
@@ -36,11 +25,11 @@ std::string Safe(const std::string& text) {
 }
 
 std::string Price(double value) {
-    return Format(9, std::isfinite(value) ? value : 0.0);
+    return texts::Of(9, std::isfinite(value) ? value : 0.0);
 }
 
 std::string Percent(double value) {
-    return Format(70, std::isfinite(value) ? value : 0.0);
+    return texts::Of(70, std::isfinite(value) ? value : 0.0);
 }
 
 const char* kRule = "<img src=\"hline.png\" /><br>";
@@ -58,55 +47,56 @@ constexpr int32_t kTextEffective = 10134;
 // Rows B1 .. B11 of the plain description (the title and the parity block).
 void AppendHead(std::vector<std::string>& out, const ConvertibleBondPreset& bond, float parity,
                 float reference, float conversion, bool spaceBeforeRule) {
-    const std::string lead = Text(10117);
+    const std::string lead = texts::Of(10117);
     out.push_back("<b>");
     out.push_back("<font size=22>");
-    out.push_back(Text(10126) + ": " + Safe(bond.name) + "</font><br>");
+    out.push_back(texts::Of(10126) + ": " + Safe(bond.name) + "</font><br>");
     out.push_back(lead);
-    out.push_back(Text(10107) + "(Parity) " + Price(parity) + "<br>");
+    out.push_back(texts::Of(10107) + "(Parity) " + Price(parity) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10119) + ": " + Price(reference) + "<br>");
+    out.push_back(texts::Of(10119) + ": " + Price(reference) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(kTextConversionPrice) + ": " + Price(conversion) + "<br>");
+    out.push_back(texts::Of(kTextConversionPrice) + ": " + Price(conversion) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10121) + ": " + Price(static_cast<float>(bond.conversionShares) / 1000.0f) + "<br>");
+    out.push_back(texts::Of(10121) + ": " + Price(static_cast<float>(bond.conversionShares) / 1000.0f) +
+                  "<br>");
     if (spaceBeforeRule)
         out.push_back("<br>");
     out.push_back(kRule);
     out.push_back("<font size=22>");
-    out.push_back(Text(10108) + "</font><br>");
+    out.push_back(texts::Of(10108) + "</font><br>");
 }
 
 // Rows B17 .. B29 (amount, broker, period, sell-back, conversion, listing, dismantling).
 void AppendIssue(std::vector<std::string>& out, const ConvertibleBondPreset& bond, float conversion) {
-    const std::string lead = Text(10117);
-    out.push_back(Text(10109) + ": " + Format(16, bond.amount) + Text(36) + Text(10118));
-    out.push_back(
-        (bond.issueBroker.empty() ? Text(10110) : Text(kTextUnderwriter) + ": " + Safe(bond.issueBroker)) +
-        Text(10118));
+    const std::string lead = texts::Of(10117);
+    out.push_back(texts::Of(10109) + ": " + texts::Of(16, bond.amount) + texts::Of(36) + texts::Of(10118));
+    out.push_back((bond.issueBroker.empty() ? texts::Of(10110)
+                                            : texts::Of(kTextUnderwriter) + ": " + Safe(bond.issueBroker)) +
+                  texts::Of(10118));
     out.push_back("TCRI: " + Safe(bond.tcri) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10063) + ": " + Format(16, bond.issuePeriod) + Text(10118));
-    out.push_back(Text(10111) + ": " + Price(bond.sellBack) + "<br>");
+    out.push_back(texts::Of(10063) + ": " + texts::Of(16, bond.issuePeriod) + texts::Of(10118));
+    out.push_back(texts::Of(10111) + ": " + Price(bond.sellBack) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(kTextConversionPrice) + ": " + Price(conversion) + "(");
-    out.push_back(Text(kTextPremium) + Percent(bond.premiumRate) + ")<br>");
+    out.push_back(texts::Of(kTextConversionPrice) + ": " + Price(conversion) + "(");
+    out.push_back(texts::Of(kTextPremium) + Percent(bond.premiumRate) + ")<br>");
     out.push_back(lead);
-    out.push_back(Text(kTextListingDate) + ": " + Safe(bond.listingDate) + "<br>");
+    out.push_back(texts::Of(kTextListingDate) + ": " + Safe(bond.listingDate) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10120) + ": " + Safe(bond.dismantlingDate) + "<br>");
+    out.push_back(texts::Of(10120) + ": " + Safe(bond.dismantlingDate) + "<br>");
 }
 
 // Rows B31 .. B39 (the bidding results).
 void AppendBidding(std::vector<std::string>& out, const ConvertibleBondPreset& bond) {
     out.push_back(kRule);
     out.push_back("<font size=22>");
-    out.push_back(Text(10112) + "</font><br>");
-    out.push_back(Text(10117));
-    out.push_back(Text(10113) + ":<br>");
-    out.push_back(Format(10114, static_cast<double>(bond.avgBidPrice)) + "<br>");
-    out.push_back(Format(10115, static_cast<double>(bond.maxBidPrice)) + "<br>");
-    out.push_back(Format(10116, static_cast<double>(bond.minBidPrice)) + "<br>");
+    out.push_back(texts::Of(10112) + "</font><br>");
+    out.push_back(texts::Of(10117));
+    out.push_back(texts::Of(10113) + ":<br>");
+    out.push_back(texts::Of(10114, static_cast<double>(bond.avgBidPrice)) + "<br>");
+    out.push_back(texts::Of(10115, static_cast<double>(bond.maxBidPrice)) + "<br>");
+    out.push_back(texts::Of(10116, static_cast<double>(bond.minBidPrice)) + "<br>");
     out.push_back("</b>");
 }
 
@@ -148,13 +138,12 @@ LiveBondQuote ReadLiveBondQuote(const std::string& bondCode, const std::tm& now)
     flags.today = record->lastRowToday;
     flags.preOpenTrial = record->lastRowPreOpen;
     flags.closingTrial = record->lastRowClosingTrial;
-    auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
     live.read = true;
-    live.price = SessionPrice(finite(price), flags, now);
-    live.ask = finite(ask);
-    live.open = finite(open);
-    live.high = finite(high);
-    live.low = finite(low);
+    live.price = SessionPrice(FiniteOrZero(price), flags, now);
+    live.ask = FiniteOrZero(ask);
+    live.open = FiniteOrZero(open);
+    live.high = FiniteOrZero(high);
+    live.low = FiniteOrZero(low);
     live.volume = dayVolume;
     return live;
 }
@@ -208,7 +197,7 @@ std::vector<std::string> AnalysisDescription(const ConvertibleBondPreset& bond,
                                              float reference, const LiveBondQuote& live,
                                              const std::tm& marketNow) {
     std::vector<std::string> out;
-    const std::string lead = Text(10117);
+    const std::string lead = texts::Of(10117);
     const float conversion = brannic ? brannic->figure4 : bond.conversionPrice;
     const float parity = Parity(price, conversion);
     AppendHead(out, bond, parity, reference, conversion, true);
@@ -221,35 +210,36 @@ std::vector<std::string> AnalysisDescription(const ConvertibleBondPreset& bond,
     }
     if (live.price >= 0.0) {
         out.push_back(lead);
-        out.push_back(Text(10071) + ": " + (live.price > 0.0 ? Price(live.price) : std::string("-")) +
+        out.push_back(texts::Of(10071) + ": " + (live.price > 0.0 ? Price(live.price) : std::string("-")) +
                       "<br>");
     }
     out.push_back(lead);
-    out.push_back(Text(10036) + ": " + Price(bond.issuePrice14399) + "<br>");
+    out.push_back(texts::Of(10036) + ": " + Price(bond.issuePrice14399) + "<br>");
     out.push_back(lead);
     std::string amount;
     FormatLargeNumber(amount, 2, false, static_cast<double>(bond.issueAmount14399) * 1000.0);
-    out.push_back(Text(10109) + ": " + amount + "<br>");
+    out.push_back(texts::Of(10109) + ": " + amount + "<br>");
     out.push_back(lead);
     const float value = ConversionStartValue(brannic->text8, brannic->figure9, marketNow);
-    out.push_back(Text(10041) + ": " + Percent(value) + "<br>");
+    out.push_back(texts::Of(10041) + ": " + Percent(value) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(kTextPremium) + ": " + Percent(PremiumPercent(live.ask, live.price, parity)) + "<br>");
+    out.push_back(texts::Of(kTextPremium) + ": " + Percent(PremiumPercent(live.ask, live.price, parity)) +
+                  "<br>");
     out.push_back(lead);
-    out.push_back(Text(kTextListingDate) + ": " + Safe(brannic->text8) + "<br>");
+    out.push_back(texts::Of(kTextListingDate) + ": " + Safe(brannic->text8) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(kTextExpiryDate) + ": " +
+    out.push_back(texts::Of(kTextExpiryDate) + ": " +
                   Safe(brannic->text10.empty() ? brannic->text9 : brannic->text10) + "<br>");
     out.push_back("<font size=22>");
-    out.push_back(Text(10040) + ": " + Format(16, brannic->figure8) + "</font><br>");
+    out.push_back(texts::Of(10040) + ": " + texts::Of(16, brannic->figure8) + "</font><br>");
     out.push_back("<br>");
     out.push_back(kRule);
     out.push_back("<font size=22>");
-    out.push_back(Text(10123) + "</font><br>");
+    out.push_back(texts::Of(10123) + "</font><br>");
     out.push_back(lead);
-    out.push_back(Text(10124) + ": " + Safe(bond.startStopingConversion) + "<br>");
+    out.push_back(texts::Of(10124) + ": " + Safe(bond.startStopingConversion) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10125) + ": " + Safe(bond.endStopingConversion) + "<br>");
+    out.push_back(texts::Of(10125) + ": " + Safe(bond.endStopingConversion) + "<br>");
     out.push_back("</b>");
     return out;
 }
@@ -257,34 +247,36 @@ std::vector<std::string> AnalysisDescription(const ConvertibleBondPreset& bond,
 std::vector<std::string> InductionDescription(const ConvertibleBondPreset& bond, float price,
                                               float reference) {
     std::vector<std::string> out;
-    const std::string lead = Text(10117);
+    const std::string lead = texts::Of(10117);
     const float conversion = bond.conversionPrice;
     const float parity = Parity(price, conversion);
     out.push_back("<b>");
     out.push_back("<font size=22>");
-    out.push_back(Text(10107) + "(Parity) <font color=\"#2ea7df\">" + Price(parity) + "</font></font><br>");
+    out.push_back(texts::Of(10107) + "(Parity) <font color=\"#2ea7df\">" + Price(parity) +
+                  "</font></font><br>");
     out.push_back(lead);
-    out.push_back(Text(10119) + ": " + Price(reference) + "<br>");
+    out.push_back(texts::Of(10119) + ": " + Price(reference) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(kTextConversionPrice) + ": " + Price(conversion) + "<br>");
+    out.push_back(texts::Of(kTextConversionPrice) + ": " + Price(conversion) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10121) + ": " + Price(static_cast<float>(bond.conversionShares) / 1000.0f) + "<br>");
+    out.push_back(texts::Of(10121) + ": " + Price(static_cast<float>(bond.conversionShares) / 1000.0f) +
+                  "<br>");
     out.push_back(kRule);
     out.push_back("<font size=22>");
-    out.push_back(Text(10108) + "</font><br>");
+    out.push_back(texts::Of(10108) + "</font><br>");
     out.push_back(lead);
-    out.push_back(Text(8213) + ": " + Safe(bond.approvalDate) + "<br>");
+    out.push_back(texts::Of(8213) + ": " + Safe(bond.approvalDate) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(kTextFilingReceived) + ": " + Safe(bond.receiveDate) + "<br>");
+    out.push_back(texts::Of(kTextFilingReceived) + ": " + Safe(bond.receiveDate) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(kTextEffective) + ": " + Safe(bond.effectiveDate) + "<br>");
+    out.push_back(texts::Of(kTextEffective) + ": " + Safe(bond.effectiveDate) + "<br>");
     out.push_back(lead);
-    out.push_back(Text(10127) + ": " + Safe(bond.inquiryBidDateBegin) + "~" + Safe(bond.inquiryBidDateEnd) +
-                  "<br>");
+    out.push_back(texts::Of(10127) + ": " + Safe(bond.inquiryBidDateBegin) + "~" +
+                  Safe(bond.inquiryBidDateEnd) + "<br>");
     out.push_back(lead);
     AppendIssue(out, bond, conversion);
     out.push_back(lead);
-    out.push_back(Text(kTextExpiryDate) + ": " + Safe(bond.expiryDate) + "<br>");
+    out.push_back(texts::Of(kTextExpiryDate) + ": " + Safe(bond.expiryDate) + "<br>");
     AppendBidding(out, bond);
     return out;
 }
@@ -292,8 +284,9 @@ std::vector<std::string> InductionDescription(const ConvertibleBondPreset& bond,
 std::vector<std::string> TriggerRows(const datacenter::ConvertibleBondStrategyFields& s) {
     auto mark = [](bool set) { return std::string(set ? "Y" : "N"); };
     // Labels 10101 .. 10106 over the keys 10023, 10025, 10027, 10024, 10026, 10028.
-    return {Text(10101), mark(s.flag1), Text(10102), mark(s.flag3), Text(10103), mark(s.flag5),
-            Text(10104), mark(s.flag2), Text(10105), mark(s.flag4), Text(10106), mark(s.flag6)};
+    return {texts::Of(10101), mark(s.flag1), texts::Of(10102), mark(s.flag3),
+            texts::Of(10103), mark(s.flag5), texts::Of(10104), mark(s.flag2),
+            texts::Of(10105), mark(s.flag4), texts::Of(10106), mark(s.flag6)};
 }
 
 IssueEvents EventsOf(const ConvertibleBondPreset& bond) {

@@ -12,6 +12,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
@@ -29,10 +30,6 @@ namespace {
 constexpr float kStageParityFloor = 80.0f;
 constexpr float kStageParityCeiling = 100.0f;
 
-double StageFinite(double value) {
-    return std::isfinite(value) ? value : 0.0;
-}
-
 // The first and fourth numbers of a live record's match, and its day's high and low; false without a match.
 bool StageReadStock(const LumeriStock& stock, ConvertibleBondStrategyRow& row) {
     if (stock.match.empty())
@@ -43,10 +40,10 @@ bool StageReadStock(const LumeriStock& stock, ConvertibleBondStrategyRow& row) {
     stock.ParseLastMatch(price, volume, value2, open, time, bid, ask);
     double high = 0.0, low = 0.0;
     stock.GetDayHighLow(high, low);
-    row.stockPrice = StageFinite(price);
-    row.stockOpen = StageFinite(open);
-    row.stockHigh = StageFinite(high);
-    row.stockLow = StageFinite(low);
+    row.stockPrice = FiniteOrZero(price);
+    row.stockOpen = FiniteOrZero(open);
+    row.stockHigh = FiniteOrZero(high);
+    row.stockLow = FiniteOrZero(low);
     row.quoteSeen = true;
     return true;
 }
@@ -125,7 +122,7 @@ void ConvertibleBondStrategyRow::ReadBondQuote(const std::string& text) {
 
 void ConvertibleBondStrategyRow::ComputeParity() {
     const double value = conversionPrice > 0.0f ? stockPrice * 100.0 / conversionPrice : 0.0;
-    parity = static_cast<float>(StageFinite(value));
+    parity = static_cast<float>(FiniteOrZero(value));
 }
 
 std::string ConvertibleBondStrategyRow::BondPriceText() const {
@@ -380,7 +377,7 @@ std::string ConvertibleBondBeforeUI::FormatValue(int32_t textId, double value) {
     if (textId == bondstage::kTextPercent)
         return bonds::PercentText(value);
     std::string text;
-    return GetText(text, textId, StageFinite(value));
+    return GetText(text, textId, FiniteOrZero(value));
 }
 
 std::string ConvertibleBondBeforeUI::FormatCount(int32_t value) {

@@ -1,5 +1,6 @@
 // The convertible-bond row: its preset columns, the stock's and the bond's quotes, the figures and the marks.
 #include "screens/bonds/ConvertibleBondUIRow.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <cmath>
 #include <sstream>
@@ -21,10 +22,6 @@ namespace {
 constexpr int32_t kCbRowCheckedSession = 1;
 // A move smaller than this counts as no move (held as a single-precision constant).
 constexpr float kCbRowNoMove = 0.001f;
-
-double CbRowFinite(double value) {
-    return std::isfinite(value) ? value : 0.0;
-}
 
 // A quote text of a reply item read into a temporary record; false when it does not parse.
 bool CbRowReadQuoteText(const std::string& quoteText, LumeriStock& record) {
@@ -153,8 +150,8 @@ void ConvertibleBondRow::ReadStockRecord(const LumeriStock& record) {
     record.GetBullBearRef(bull, bear, reference);
     std::string time;
     record.ParseLastMatch(stockPrice, stockVolume, stockTotalVolume, stockOpen, time, stockBid, stockAsk);
-    stockPrice = CbRowFinite(stockPrice);
-    reference = CbRowFinite(reference);
+    stockPrice = FiniteOrZero(stockPrice);
+    reference = FiniteOrZero(reference);
     // Without a high-low text the day's range is the price itself, never the last stock's.
     if (!record.GetDayHighLow(stockHigh, stockLow))
         stockHigh = stockLow = stockPrice;
@@ -210,13 +207,13 @@ void ConvertibleBondRow::ReadBondQuote(const std::string& quoteText, bool takeBi
     if (CbRowReadQuoteText(quoteText, record) && !record.match.empty()) {
         double bull = 0, bear = 0, open = 0, bid = 0, ask = 0;
         record.GetBullBearRef(bull, bear, bondReference);
-        bondReference = CbRowFinite(bondReference);
+        bondReference = FiniteOrZero(bondReference);
         std::string time;
         record.ParseLastMatch(bondPrice, bondVolume, bondTotalVolume, open, time, bid, ask);
-        bondPrice = CbRowFinite(bondPrice);
+        bondPrice = FiniteOrZero(bondPrice);
         if (takeBidAsk) {
-            bondBid = CbRowFinite(bid);
-            bondAsk = CbRowFinite(ask);
+            bondBid = FiniteOrZero(bid);
+            bondAsk = FiniteOrZero(ask);
         }
         if (bondPrice > 0) {
             bondChangePercent = ChangePercent(bondPrice, bondReference);
@@ -242,11 +239,11 @@ void ConvertibleBondRow::UpdateFuturesQuote() {
         return;
     double bull = 0, bear = 0, open = 0;
     record->GetBullBearRef(bull, bear, futuresReference);
-    futuresReference = CbRowFinite(futuresReference);
+    futuresReference = FiniteOrZero(futuresReference);
     std::string time;
     record->SubscribedStock::GetLastMatch(futuresPrice, futuresVolume, futuresTotalVolume, open, time,
                                           futuresBid, futuresAsk);
-    futuresPrice = CbRowFinite(futuresPrice);
+    futuresPrice = FiniteOrZero(futuresPrice);
     if (futuresPrice > 0) {
         futuresChangePercent = ChangePercent(futuresPrice, futuresReference);
         futuresChangeText = bonds::PercentText(futuresChangePercent);

@@ -1,6 +1,7 @@
 // The Brannic futures row's figures: depth, match replies, spreads, list membership, sort keys, and which row
 // a futures record belongs to.
 #include "screens/industry/BrannicFuturesRow.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <cmath>
 #include <sstream>
@@ -13,19 +14,12 @@
 
 namespace {
 
-float BrannicFinite(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
-double BrannicFinite(double value) {
-    return std::isfinite(value) ? value : 0.0;
-}
-
 // The first (price, volume) pair of a side into `out`; an empty side leaves it.
 void BrannicBest(const std::vector<std::pair<float, float>>& side, float (&out)[2]) {
     if (side.empty())
         return;
-    out[0] = BrannicFinite(side.front().first);
-    out[1] = BrannicFinite(side.front().second);
+    out[0] = FiniteOrZero(side.front().first);
+    out[1] = FiniteOrZero(side.front().second);
 }
 
 bool BrannicParse(const std::string& xml, DataNode& node) {
@@ -87,7 +81,7 @@ bool BrannicFuturesRow::ApplyStockQuote(const std::string& quoteXml) {
     std::string time;
     if (!record.ParseLastMatch(price, volume, value2, value3, time, bid, ask))
         return false;
-    stockPrice = BrannicFinite(price);
+    stockPrice = FiniteOrZero(price);
     stockVolume = value2;
     ComputeSpreads();
     hasStockData = true;
@@ -108,10 +102,10 @@ bool BrannicFuturesRow::ApplyFuturesQuote(const std::string& quoteXml) {
     // The seven-field match of the futures feed (the nine-field reading needs the two extra counts).
     if (!record.SubscribedStock::GetLastMatch(price, volume, part2, part3, time, part5, part6))
         return false;
-    futuresPrice = BrannicFinite(price);
+    futuresPrice = FiniteOrZero(price);
     futuresVolume = part2;
-    futuresMatchValue5 = BrannicFinite(part5);
-    futuresMatchValue6 = BrannicFinite(part6);
+    futuresMatchValue5 = FiniteOrZero(part5);
+    futuresMatchValue6 = FiniteOrZero(part6);
     return true;
 }
 

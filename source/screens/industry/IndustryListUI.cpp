@@ -1,6 +1,7 @@
 // The main-sector ranking screen: bindings, the rankings' requests and countdowns, the six lists and their
 // painters, presses that open the industry page, and the sizing of the columns from the list's hint.
 #include "screens/industry/IndustryListUI.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +31,6 @@ constexpr const char* kIndustryListBoxNames[IndustryListUI::kListCount] = {
     "SpreadListBox0", "SpreadListBox1", "RatioListBox0", "RatioListBox1", "DifListBox0", "DifListBox1"};
 const VCColor kIndustryListGrid(0.3f, 0.3f, 0.3f, 1.0f);
 
-// A figure as the lists take it: a non-finite one counts as 0.
-float IndustryListFigure(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
-
 std::string IndustryListSigned(float value, bool percent) {
     std::string text;
     FormatLargeNumber(text, 2, true, value);
@@ -46,11 +42,9 @@ IndustryListEntry IndustryListEntryOf(const GameCenter::Industry& record, int32_
     IndustryListEntry entry;
     entry.code = record.code.empty() ? record.key : record.code;
     const int32_t family = list / 2;
-    entry.value = IndustryListFigure(family == 0   ? record.value60
-                                     : family == 1 ? record.value68
-                                                   : record.value160);
+    entry.value = FiniteOrZero(family == 0 ? record.value60 : family == 1 ? record.value68 : record.value160);
     entry.valueText = IndustryListSigned(entry.value, family != 0);
-    entry.changeText = IndustryListSigned(IndustryListFigure(record.value152), false);
+    entry.changeText = IndustryListSigned(FiniteOrZero(record.value152), false);
     return entry;
 }
 

@@ -7,6 +7,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/NumberFormat.h"
@@ -18,11 +19,6 @@
 #include "ui/TextIds.h"
 
 namespace {
-
-// A record's figure as the rows take it: a non-finite one counts as 0.
-float IndustryFigure(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
 
 // A percentage in the whole number the text shows: a change between -0.5 and 0 read "-0%".
 std::string IndustryPercent(float value) {
@@ -36,20 +32,20 @@ IndustryRow MakeIndustryRow(const GameCenter::Industry& record, int32_t sort) {
     std::string text;
     switch (sort) {
         case 1:
-            row.sortValue = IndustryFigure(record.value68);
+            row.sortValue = FiniteOrZero(record.value68);
             row.valueText = IndustryPercent(row.sortValue);
             break;
         case 2:
-            row.sortValue = IndustryFigure(record.value160);
+            row.sortValue = FiniteOrZero(record.value160);
             row.valueText = IndustryPercent(row.sortValue);
             break;
         default:
-            row.sortValue = IndustryFigure(record.value60);
+            row.sortValue = FiniteOrZero(record.value60);
             row.valueText = FormatLargeNumber(text, 2, true, row.sortValue);
             break;
     }
-    row.change152 = IndustryFigure(record.value152);
-    row.change160 = IndustryFigure(record.value160);
+    row.change152 = FiniteOrZero(record.value152);
+    row.change160 = FiniteOrZero(record.value160);
     row.changeText =
         GetText(text, texts::kOneDecimal, row.change152) + "(" + IndustryPercent(row.change160) + ")";
     return row;

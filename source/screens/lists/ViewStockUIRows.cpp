@@ -36,11 +36,6 @@ const StockPreset* ListedStock(const std::string& stockNo) {
     return stock && (stock->IsListed == 1 || stock->IsListed == 2) ? stock : nullptr;
 }
 
-std::string PresetText(int32_t id) {
-    std::string out;
-    return GetText(out, id);
-}
-
 std::string RowPriceText(float value) {
     std::string out;
     return GetText(out, kRowsTextPrice, value);
@@ -80,7 +75,7 @@ void SplitStamp(const std::string& time, std::string& date, std::string& clock) 
 
 void AppendColumn(MyStockInfo& row, int32_t textId) {
     row.columnTextIds.push_back(textId);
-    row.columnTexts.push_back(PresetText(textId));
+    row.columnTexts.push_back(texts::Of(textId));
 }
 
 }  // namespace
@@ -99,7 +94,7 @@ void ViewStockUI::SetTableFigures(MyStockInfo& row, const StockPreset& stock) {
     row.epsText = hasEps ? "EPS " + RowPriceText(stock.EPS) : std::string();
     const bool hasPer = stock.PER != 0.0f && std::isfinite(stock.PER);
     row.per = hasPer ? stock.PER : 0.0f;
-    row.perText = hasPer ? PresetText(texts::kPer) + " " + RowPriceText(stock.PER) : std::string();
+    row.perText = hasPer ? texts::Of(texts::kPer) + " " + RowPriceText(stock.PER) : std::string();
 }
 
 void ViewStockUI::SetTableTags(MyStockInfo& row, const StockPreset& stock) {
@@ -386,7 +381,7 @@ void ViewStockUI::FillFromStrategyStocks(bool todayOnly, bool allGroups, int32_t
             if (time == "1400")
                 time.clear();
             if (!time.empty())
-                time = time.substr(0, 2) + ":" + time.substr(2, 2) + PresetText(texts::kSignal);
+                time = time.substr(0, 2) + ":" + time.substr(2, 2) + texts::Of(texts::kSignal);
             row.signalDate = RowSlashedDate(stamp.substr(0, 8));
             row.signalTime = time;
             row.signalPrice = record->closePrice;
@@ -583,7 +578,7 @@ void ViewStockUI::CaptionNetHeaders(bool brokerRows) {
     if (!eps || !per)
         return;
     // A broker's row writes its net over the two columns; sorting there would order figures it does not show.
-    eps->caption = brokerRows ? PresetText(kTextNetHeader) : c_.epsHeader;
+    eps->caption = brokerRows ? texts::Of(kTextNetHeader) : c_.epsHeader;
     per->caption = brokerRows ? std::string() : c_.perHeader;
     eps->pickable = !brokerRows;
     per->pickable = !brokerRows;
@@ -603,7 +598,7 @@ void ViewStockUI::FillFromBrokerStocks(const std::vector<BrokerStockEntry>& entr
         GetText(lotsText, texts::kInteger, lots);
         row->brokerColour = net > 0 ? StockInfo::kRising : StockInfo::kFalling;
         row->brokerText =
-            PresetText(net > 0 ? texts::kNetBuy : texts::kNetSell) + lotsText + PresetText(texts::kLots);
+            texts::Of(net > 0 ? texts::kNetBuy : texts::kNetSell) + lotsText + texts::Of(texts::kLots);
     }
     ArrangeStripHidden();
     SortRows();
@@ -704,7 +699,7 @@ void ViewStockUI::FillFromScoutJson(const std::string& text) {
                     id = found != table.end() ? found->second : 0;
                     row->typeCode = type[0] == 'l' ? 16 : 32;
                 }
-                entry.text1 = id != 0 ? PresetText(id) : std::string();
+                entry.text1 = id != 0 ? texts::Of(id) : std::string();
             }
             row->signals.insert(row->signals.begin(), entry);
             row->typeGroup = static_cast<int32_t>(row->signals.size());

@@ -90,11 +90,6 @@ struct Lookups {
     std::map<std::string, IndicatorBar> bars;
 };
 
-std::string TarvikText(int32_t id) {
-    std::string out;
-    return GetText(out, id);
-}
-
 // A missing key, or a figure that does not read as a finite number, leaves the value at zero.
 void ReadFloat(DataNode& element, const char* name, float& out) {
     out = 0.0f;
@@ -187,7 +182,8 @@ const StockPreset* ListedEntry(const std::string& stockNo) {
 void StampTexts(const std::string& stamp, std::string& date, std::string& time) {
     date = stamp.substr(0, 4) + "/" + stamp.substr(4, 2) + "/" + stamp.substr(6, 2);
     const std::string clock = stamp.substr(8, 4);
-    time = clock == "1400" ? std::string() : clock.substr(0, 2) + ":" + clock.substr(2, 2) + TarvikText(texts::kSignal);
+    time = clock == "1400" ? std::string()
+                           : clock.substr(0, 2) + ":" + clock.substr(2, 2) + texts::Of(texts::kSignal);
 }
 
 }  // namespace
@@ -369,5 +365,5 @@ void ViewStockUI::BuildTarvikRows(TarvikRows kind, bool showAll, bool breakoutCh
 
     if (v.noticeText != 0 && c_.noDataLabel && c_.noDataLabel->visible && IsNowAtOrAfter(8, 25) &&
         IsNowAtOrBefore(v.noticeHour, v.noticeMinute))
-        c_.noDataLabel->caption = TarvikText(v.noticeText);
+        c_.noDataLabel->caption = texts::Of(v.noticeText);
 }

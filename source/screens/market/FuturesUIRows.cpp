@@ -1,5 +1,6 @@
 // The futures board's rows: their figures from the snapshot and the live record, their texts, their layout
 // in the scrolling list and the painter that stamps the row templates at each row's place.
+#include "foundation/FiniteOrZero.h"
 #include "screens/market/FuturesUI.h"
 
 #include <algorithm>
@@ -20,11 +21,6 @@
 
 namespace {
 
-// Figures from the feed: a value that is not finite counts as none.
-double FuturesFinite(double value) {
-    return std::isfinite(value) ? value : 0.0;
-}
-
 std::string FuturesFormat(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -40,7 +36,7 @@ void FuturesComputeChange(FuturesBoardRow& row) {
     }
     const double change = row.lastPrice - row.referencePrice;
     row.change = static_cast<float>(change);
-    row.changeRate = static_cast<float>(FuturesFinite(change * 100.0 / row.referencePrice));
+    row.changeRate = static_cast<float>(FiniteOrZero(change * 100.0 / row.referencePrice));
 }
 
 // The row's texts from its numbers. The snapshot and the live feed write them alike, so a row does not change
@@ -66,28 +62,24 @@ bool FuturesReadMatch(const SubscribedFuture& record, double& price, int32_t& vo
     int32_t total = 0;
     if (!record.SubscribedStock::GetLastMatch(lastPrice, part1, total, part3, time, part5, part6))
         return false;
-    price = FuturesFinite(lastPrice);
+    price = FiniteOrZero(lastPrice);
     volume = total;
     return true;
-}
-
-float FuturesFiniteFloat(float value) {
-    return std::isfinite(value) ? value : 0.0f;
 }
 
 void FuturesReadSpreads(const SubscribedFuture& record, FuturesBoardRow& row) {
     float value = 0.0f;
     if (record.GetSpread(value))
-        row.spread = FuturesFiniteFloat(value);
+        row.spread = FiniteOrZero(value);
     if (record.GetSpreadRatio(value))
-        row.spreadRatio = FuturesFiniteFloat(value);
+        row.spreadRatio = FiniteOrZero(value);
 }
 
 double FuturesReference(const SubscribedFuture& record) {
     double upper = 0.0, lower = 0.0, reference = 0.0;
     if (!record.GetBullBearRef(upper, lower, reference))
         return 0.0;
-    return FuturesFinite(reference);
+    return FiniteOrZero(reference);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "screens/stock/IntradayPanelKit.h"
+#include "ui/TextIds.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
@@ -60,12 +61,6 @@ int32_t BigKIndexOf(const std::array<Control*, N>& family, const VisualComponent
             return static_cast<int32_t>(i);
     }
     return -1;
-}
-
-std::string BigKText(int32_t id) {
-    std::string text;
-    GetText(text, id);
-    return text;
 }
 
 // The trading window in which the minute bars are polled again, on the market clock.
@@ -185,9 +180,9 @@ void MarketBigKUI::SetupSource(int32_t mode) {
                                                   : nullptr;
     if (texts) {
         if (mainLabel_)
-            mainLabel_->caption = BigKText(texts[0]);
-        symbol_ = BigKText(texts[1]);
-        liveSymbol_ = BigKText(texts[2]);
+            mainLabel_->caption = texts::Of(texts[0]);
+        symbol_ = texts::Of(texts[1]);
+        liveSymbol_ = texts::Of(texts[2]);
     }
     if (GameCenter* center = GameCenter::Instance()) {
         for (GuardedList<GameCenter::MinK>& list : center->minuteKLineLists)
@@ -212,10 +207,10 @@ void MarketBigKUI::SetupSource(int32_t mode) {
 
 void MarketFutureBigKUI::SetupSource(int32_t) {
     if (mainLabel_)
-        mainLabel_->caption = BigKText(kBigKTextFutures[0]);
-    symbol_ = BigKText(kBigKTextFutures[1]);
-    liveSymbol_ = BigKText(kBigKTextFutures[2]);
-    liveBarSymbol_ = BigKText(kBigKTextFuturesBars);
+        mainLabel_->caption = texts::Of(kBigKTextFutures[0]);
+    symbol_ = texts::Of(kBigKTextFutures[1]);
+    liveSymbol_ = texts::Of(kBigKTextFutures[2]);
+    liveBarSymbol_ = texts::Of(kBigKTextFuturesBars);
     mode_ = kFuturesMode;
     if (GameCenter* center = GameCenter::Instance()) {
         center->txfCandleList1.Clear();

@@ -19,6 +19,7 @@
 #include "screens/stock/IndicatorLegends.h"
 #include "screens/stock/IntradayPanelKit.h"
 #include "ui/MarketPalette.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -40,12 +41,6 @@ constexpr int32_t kDescribeSmallestFont = 9;
 constexpr kit::LegendFigures kDescribeFigures{.dashNotFinite = true};
 // The SAR, ATR and bias entries come from 63-byte buffers: 62 bytes and the terminating zero.
 constexpr size_t kDescribeLimit = 62;
-
-template <class... Args>
-std::string DescribeText(int32_t id, const Args&... args) {
-    std::string out;
-    return GetText(out, id, args...);
-}
 
 // An entry that keeps its font tag whole within the buffer's limit: `head` (the label) gives way first,
 // then `body`, each cut on a UTF-8 boundary, so the closing tag is never the part that is lost.
@@ -85,12 +80,12 @@ void BigKLinePage::DescribeChartBar(const IndicatorBar& bar, const IndicatorBar*
     const int32_t priceId = bar.close > bar.open   ? kDescribePriceRise
                             : bar.close < bar.open ? kDescribePriceFall
                                                    : kDescribePriceSame;
-    auto price = [priceId](float value) { return DescribeText(priceId, static_cast<double>(value)); };
+    auto price = [priceId](float value) { return texts::Of(priceId, static_cast<double>(value)); };
 
     // The head (the date and the prices) and then each overlay's entry, each kept whole on its line.
-    std::vector<std::string> entries = {"<center></center>" + DescribeText(kDescribeHead, bar.shortDate,
-                                                                           price(bar.open), price(bar.high),
-                                                                           price(bar.low), price(bar.close))};
+    std::vector<std::string> entries = {"<center></center>" + texts::Of(kDescribeHead, bar.shortDate,
+                                                                        price(bar.open), price(bar.high),
+                                                                        price(bar.low), price(bar.close))};
     for (std::string& item : kit::PriceOverlayItemList(bar, previous,
                                                        {.shortAverages = OverlayOn(kShortCheck),
                                                        .longAverages = OverlayOn(kLongCheck),
@@ -113,9 +108,9 @@ void BigKLinePage::DescribePaneBar(const IndicatorBar& bar, const IndicatorBar* 
     std::string text;
     switch (paneIndex_) {
         case 0: {
-            const std::string unit = IsIndexPage() ? DescribeText(kDescribeUnit) : std::string();
-            text = IsIndexPage() ? DescribeText(kDescribeTurnover, bar.amount)
-                                 : DescribeText(kDescribeVolume, bar.volume);
+            const std::string unit = IsIndexPage() ? texts::Of(kDescribeUnit) : std::string();
+            text = IsIndexPage() ? texts::Of(kDescribeTurnover, bar.amount)
+                                 : texts::Of(kDescribeVolume, bar.volume);
             text += kit::VolumeAverageItems(bar, previous, OverlayOn(kShortCheck), OverlayOn(kLongCheck),
                                             kDescribeFigures, unit);
             break;
@@ -145,7 +140,7 @@ void BigKLinePage::DescribePaneBar(const IndicatorBar& bar, const IndicatorBar* 
             if (v == 0.0 || !std::isfinite(v))
                 break;
             std::string amount;
-            text = DescribeText(v > 0.0 ? kDescribeNetBuy : kDescribeNetSell) +
+            text = texts::Of(v > 0.0 ? kDescribeNetBuy : kDescribeNetSell) +
                    FormatLargeNumber(amount, 2, false, v * 1000.0) + " ";
             break;
         }
@@ -153,7 +148,7 @@ void BigKLinePage::DescribePaneBar(const IndicatorBar& bar, const IndicatorBar* 
             text = DescribeTagged("ATR ", palette::kAtrLine.html, DescribeFixed(bar.atr14));
             break;
         case 9:
-            text = DescribeTagged(DescribeText(kDescribeBiasLabel) + " ", DescribeText(kDescribeBiasColour),
+            text = DescribeTagged(texts::Of(kDescribeBiasLabel) + " ", texts::Of(kDescribeBiasColour),
                                   DescribeFixed(bar.bias20, "%"));
             break;
         default:

@@ -13,6 +13,7 @@
 #include "controls/VCListBox.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "foundation/EstimatePreset.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
 #include "globalfunc/NumberFormat.h"
@@ -23,6 +24,7 @@
 #include "screens/market/MarketBigKUIQuoteParts.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "screens/stock/IntradayPanelKit.h"
+#include "ui/TextIds.h"
 
 namespace {
 
@@ -53,24 +55,9 @@ constexpr const char* kQuoteRed = "#e13b3b";
 constexpr const char* kQuoteGreen = "#31a931";
 constexpr const char* kQuoteWhite = "#ffffff";
 
-std::string QuoteText(int32_t id) {
-    std::string text;
-    return GetText(text, id);
-}
-
-template <class... Args>
-std::string QuoteText(int32_t id, const Args&... args) {
-    std::string text;
-    return GetText(text, id, args...);
-}
-
 float QuoteFinite(double value) {
     const auto f = static_cast<float>(value);
     return std::isfinite(f) ? f : 0.0f;
-}
-
-double QuoteFiniteDouble(double value) {
-    return std::isfinite(value) ? value : 0.0;
 }
 
 std::string QuoteTwoDigits(int32_t value) {
@@ -159,7 +146,7 @@ double EstimateOf(int32_t hour, int32_t minute, double total) {
     const auto* row = static_cast<const EstimatePreset*>(EstimatePreset::Table().Find(hour * 100 + minute));
     if (!row)
         return 0.0;
-    return QuoteFiniteDouble(static_cast<double>(row->Multiple) * total);
+    return FiniteOrZero(static_cast<double>(row->Multiple) * total);
 }
 
 void PrepareEmptyAxes(std::vector<AxisLabel>& prices, std::vector<AxisLabel>& hours, int32_t width,
@@ -240,8 +227,8 @@ void MarketFutureBigKUI::RefreshQuote() {
     quoteLast_ = QuoteFinite(price);
     quoteVolume_ = total;
     // Two digits of seconds whatever the text table's plain number format: the merge reads them back so.
-    quoteTime_ = QuoteText(kQuoteTextDate, t.year, t.month, t.day) + " " +
-                 QuoteText(kQuoteTextTime, t.hour, t.minute) + ":" + QuoteTwoDigits(t.second);
+    quoteTime_ = texts::Of(kQuoteTextDate, t.year, t.month, t.day) + " " +
+                 texts::Of(kQuoteTextTime, t.hour, t.minute) + ":" + QuoteTwoDigits(t.second);
     quoteHigh_ = QuoteFinite(high);
     quoteLow_ = QuoteFinite(low);
     quoteEstimate_ = 0.0;
@@ -269,12 +256,12 @@ void MarketBigKUI::RefreshQuote() {
     quoteHigh_ = QuoteFinite(high);
     quoteLow_ = QuoteFinite(low);
     quoteLast_ = QuoteFinite(value);
-    quoteAmount_ = QuoteFiniteDouble(turnover / kQuoteAmountUnit);
+    quoteAmount_ = FiniteOrZero(turnover / kQuoteAmountUnit);
     quoteTime_ =
-        QuoteText(kQuoteTextDate, t.year, t.month, t.day) + " " + QuoteText(kQuoteTextTime, t.hour, t.minute);
+        texts::Of(kQuoteTextDate, t.year, t.month, t.day) + " " + texts::Of(kQuoteTextTime, t.hour, t.minute);
     quoteEstimate_ = 0.0;
     // Only the listed market's index has an estimate table.
-    if (liveSymbol_ == QuoteText(kQuoteTextListedLive))
+    if (liveSymbol_ == texts::Of(kQuoteTextListedLive))
         quoteEstimate_ = bigkquote::EstimateOf(t.hour, t.minute, quoteAmount_);
 }
 
@@ -313,9 +300,9 @@ void MarketFutureBigKUI::RebuildTradeRows() {
     items.reserve(tradeRows_.size() * 4);
     for (auto row = tradeRows_.rbegin(); row != tradeRows_.rend(); ++row) {
         items.push_back(row->shortDate.size() > 11 ? row->shortDate.substr(11) : std::string());
-        items.push_back(QuoteText(kQuoteTextNumber, static_cast<double>(row->close)));
-        items.push_back(QuoteText(kQuoteTextInt, row->volume));
-        items.push_back(QuoteText(kQuoteTextInt, row->baseVolume));
+        items.push_back(texts::Of(kQuoteTextNumber, static_cast<double>(row->close)));
+        items.push_back(texts::Of(kQuoteTextInt, row->volume));
+        items.push_back(texts::Of(kQuoteTextInt, row->baseVolume));
     }
     bigkquote::FillTradeLists({matchListBox_, fullListBox_}, items);
 }
@@ -339,7 +326,7 @@ void MarketBigKUI::RebuildTradeRows() {
             ParseInt(fields[2], volume);
             ParseDoublePrefix(fields[4], total);
             close = QuoteFinite(close);
-            total = QuoteFiniteDouble(total);
+            total = FiniteOrZero(total);
             if (t.hour == 13 && t.minute >= 31) {
                 // After the close's call the index still moves the last row; with no row yet it is dropped.
                 if (!tradeRows_.empty()) {
@@ -466,7 +453,7 @@ void BigKLinePage::RefreshIntraday() {
         int64_t count = 0;
         double before = 0.0;
         for (IndicatorBar& bar : intradayBars_) {
-            bar.amount = QuoteFiniteDouble((bar.baseAmount - before) / kQuoteAmountUnit);
+            bar.amount = FiniteOrZero((bar.baseAmount - before) / kQuoteAmountUnit);
             before = bar.baseAmount;
             sum += bar.screenFigure1;
             count += bar.screenCount1;
@@ -480,21 +467,21 @@ void BigKLinePage::RefreshIntraday() {
         const int32_t id = value > quoteReference_   ? kQuoteTextAbove
                            : value < quoteReference_ ? kQuoteTextBelow
                                                      : kQuoteTextFlat;
-        return QuoteText(id, static_cast<double>(value));
+        return texts::Of(id, static_cast<double>(value));
     };
     const IndicatorBar& newest = intradayBars_.back();
     std::string fourth;
     if (futures) {
-        fourth = QuoteText(kQuoteTextInt, newest.baseVolume);
+        fourth = texts::Of(kQuoteTextInt, newest.baseVolume);
     } else {
         FormatLargeNumber(fourth, 2, false, newest.baseAmount);
     }
     std::vector<std::string> lines = {
-        "<b>", QuoteText(kQuoteTextDayPanel, side(quoteOpen_), side(quoteHigh_), side(quoteLow_), fourth)};
+        "<b>", texts::Of(kQuoteTextDayPanel, side(quoteOpen_), side(quoteHigh_), side(quoteLow_), fourth)};
     const bool estimate = !futures && quoteEstimate_ > quoteAmount_;
     if (estimate) {
-        lines.push_back(std::string(" <font color=\"#FFDD00\">") + QuoteText(kQuoteTextEstimate) + ": " +
-                        QuoteText(kQuoteTextAmount, quoteEstimate_) + "</font>");
+        lines.push_back(std::string(" <font color=\"#FFDD00\">") + texts::Of(kQuoteTextEstimate) + ": " +
+                        texts::Of(kQuoteTextAmount, quoteEstimate_) + "</font>");
     }
     lines.push_back("</b>");
     VCHTMLViewer* panel = rDescriptions_[1];
@@ -526,20 +513,20 @@ void BigKLinePage::ShowBarQuote(const IndicatorBar& bar) {
         const char* format = "%.02f %.02f(%.02f%%)%s";
         if (d > 0.0f) {
             colour = kQuoteRed;
-            suffix = QuoteText(kQuoteTextRise);
+            suffix = texts::Of(kQuoteTextRise);
             format = "%.02f +%.02f(+%.02f%%)%s";
         } else if (d < 0.0f) {
             colour = kQuoteGreen;
-            suffix = QuoteText(kQuoteTextFall);
+            suffix = texts::Of(kQuoteTextFall);
         }
         std::snprintf(price, sizeof price, format, static_cast<double>(bar.close), static_cast<double>(d),
                       static_cast<double>(percent), suffix.c_str());
     }
-    const std::string partA = QuoteText(kQuoteTextSpan, colour, std::string(price));
+    const std::string partA = texts::Of(kQuoteTextSpan, colour, std::string(price));
     const std::string partB = bar.shortDate.substr(0, std::min<size_t>(5, bar.shortDate.size()));
-    const std::string partC = IsIndexPage() ? QuoteText(kQuoteTextSpan, std::string(kQuoteWhite),
-                                                        QuoteText(kQuoteTextAmount, bar.amount))
-                                            : QuoteText(kQuoteTextBarVolume, bar.volume);
+    const std::string partC = IsIndexPage() ? texts::Of(kQuoteTextSpan, std::string(kQuoteWhite),
+                                                        texts::Of(kQuoteTextAmount, bar.amount))
+                                            : texts::Of(kQuoteTextBarVolume, bar.volume);
     const float a = bar.avgPrice - ref;
     const char* colour2 = !(ref > 0.0f) ? kQuoteWhite
                           : a > 0.0f    ? kQuoteRed
@@ -547,10 +534,10 @@ void BigKLinePage::ShowBarQuote(const IndicatorBar& bar) {
                                         : kQuoteWhite;
     const double average = static_cast<double>(bar.avgPrice);
     const std::string partD =
-        QuoteText(kQuoteTextSpan, std::string(colour2),
-                  IsIndexPage() ? bigkquote::IndexLevelText(average) : QuoteText(kQuoteTextNumber, average));
+        texts::Of(kQuoteTextSpan, std::string(colour2),
+                  IsIndexPage() ? bigkquote::IndexLevelText(average) : texts::Of(kQuoteTextNumber, average));
     if (VCHTMLViewer* line = rDescriptions_[0]) {
-        line->source = {"<b>", QuoteText(kQuoteTextQuoteLine, partB, partA, partD, partC), "</b>"};
+        line->source = {"<b>", texts::Of(kQuoteTextQuoteLine, partB, partA, partD, partC), "</b>"};
         charts::ReformatUnwrapped(*line, quoteLineFontSize_, kQuoteLineSmallestFont);
     }
 }

@@ -1,6 +1,7 @@
 // The market and futures induction screens' data: the bars from the index or futures K-line list (with the
 // index's institutional rows), the live bar from the index or futures feed, and the legends that read the
 // turnover and the institutional figures in units of 100,000,000.
+#include "foundation/FiniteOrZero.h"
 #include "screens/market/MarketInductionUI.h"
 
 #include <algorithm>
@@ -47,10 +48,6 @@ int32_t MarketDataWhole(double value) {
         return 0;
     return static_cast<int32_t>(
         std::clamp(std::trunc(value), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-}
-
-float MarketDataFinite(double value) {
-    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
 }
 
 // The live bar's day: the bar of today takes the new figures, or today's first bar is appended with them.
@@ -157,8 +154,8 @@ bool MarketInductionUI::UpdateLiveQuote() {
         double open = 0.0, high = 0.0, low = 0.0, close = 0.0;
         record->GetOpenHighLowClose(open, high, low, close);
         const double amount = std::isfinite(turnover) ? turnover : 0.0;
-        MarketDataMergeDay(bars_, at, MarketDataFinite(open), static_cast<float>(value),
-                           MarketDataFinite(high), MarketDataFinite(low),
+        MarketDataMergeDay(bars_, at, FiniteFloatOrZero(open), static_cast<float>(value),
+                           FiniteFloatOrZero(high), FiniteFloatOrZero(low),
                            MarketDataWhole(amount / kMarketDataHundredMillion), amount);
     }
     UpdateLastBarSeries();
@@ -181,8 +178,8 @@ bool MarketTxfInductionUI::UpdateLiveQuote() {
         double high = 0.0, low = 0.0;
         if (!record->GetDayHighLow(high, low))
             high = low = 0.0;
-        MarketDataMergeDay(bars_, at, MarketDataFinite(open), static_cast<float>(price),
-                           MarketDataFinite(high), MarketDataFinite(low), contracts,
+        MarketDataMergeDay(bars_, at, FiniteFloatOrZero(open), static_cast<float>(price),
+                           FiniteFloatOrZero(high), FiniteFloatOrZero(low), contracts,
                            static_cast<double>(contracts));
     }
     UpdateLastBarSeries();

@@ -1,5 +1,6 @@
 // The market chart with volume and legend: the data chain, the join and the scales.
 #include "screens/market/MarketPlexaUI.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,10 +26,6 @@ constexpr int32_t kTextAmount = 138;
 constexpr int32_t kTextDeviation = 8162;
 constexpr int32_t kTextRatio = 8163;
 constexpr int32_t kTextPlexaTitle = 8230;
-
-float PlexaFinite(double value) {
-    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
-}
 
 }  // namespace
 
@@ -265,14 +262,14 @@ void MarketPlexaUI::BuildPoints() {
             point.monthMark = month.size() == 6 ? year + "/" + month.substr(4, 2) : month;
         lastMonth = month;
         point.longSurprise = surprise->longESI;
-        point.open = PlexaFinite(bar->open);
-        point.high = PlexaFinite(bar->high);
-        point.low = PlexaFinite(bar->low);
-        point.close = PlexaFinite(bar->close);
-        point.reference = PlexaFinite(static_cast<double>(bar->close) - bar->figure5);
+        point.open = FiniteFloatOrZero(bar->open);
+        point.high = FiniteFloatOrZero(bar->high);
+        point.low = FiniteFloatOrZero(bar->low);
+        point.close = FiniteFloatOrZero(bar->close);
+        point.reference = FiniteFloatOrZero(static_cast<double>(bar->close) - bar->figure5);
         point.amount = std::isfinite(bar->price) ? bar->price * 1000000.0 : 0.0;
-        point.amountHundredMillions = PlexaFinite(point.amount / 100000000.0);
-        point.ratio = profit->figure2 > 0.0 ? PlexaFinite(profit->figure1 / profit->figure2) : 0.0f;
+        point.amountHundredMillions = FiniteFloatOrZero(point.amount / 100000000.0);
+        point.ratio = profit->figure2 > 0.0 ? FiniteFloatOrZero(profit->figure1 / profit->figure2) : 0.0f;
         points_.push_back(point);
         windowSum += point.close;
         const size_t n = points_.size();
@@ -280,7 +277,8 @@ void MarketPlexaUI::BuildPoints() {
             windowSum -= points_[n - 1 - kMeanDays].close;
         if (n >= static_cast<size_t>(kMeanDays)) {
             const double mean = windowSum / kMeanDays;
-            points_.back().deviation = mean > 0.0 ? PlexaFinite((point.close / mean - 1.0) * 100.0) : 0.0f;
+            points_.back().deviation =
+                mean > 0.0 ? FiniteFloatOrZero((point.close / mean - 1.0) * 100.0) : 0.0f;
         }
     }
     const int32_t n = static_cast<int32_t>(points_.size());

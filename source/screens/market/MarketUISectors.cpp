@@ -8,6 +8,7 @@
 #include "controls/VCButton.h"
 #include "controls/VCLabel.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/FiniteOrZero.h"
 #include "globalfunc/NumberFormat.h"
 #include "screens/market/MarketUI.h"
 #include "ui/MarketPalette.h"
@@ -22,11 +23,6 @@ void AppendSectorRows(std::vector<SectorRow>& rows, const GuardedList<GameCenter
             break;
         rows.push_back({record->key, record->value60, record->value68, record->value152, record->value160});
     }
-}
-
-// A value as the sorts and bars take it: a non-finite one counts as none.
-float FiniteSectorValue(float value) {
-    return std::isfinite(value) ? value : 0.0f;
 }
 
 // A long sector name is drawn smaller, down to this size, rather than into the figure beside it.
@@ -102,10 +98,10 @@ void SortSectorRows(std::vector<SectorRow>& rows, float SectorRow::*key, float& 
     if (rows.empty())
         return;
     std::stable_sort(rows.begin(), rows.end(), [key](const SectorRow& a, const SectorRow& b) {
-        return FiniteSectorValue(a.*key) > FiniteSectorValue(b.*key);
+        return FiniteOrZero(a.*key) > FiniteOrZero(b.*key);
     });
-    top = std::fabs(FiniteSectorValue(rows.front().*key));
-    bottom = std::fabs(FiniteSectorValue(rows.back().*key));
+    top = std::fabs(FiniteOrZero(rows.front().*key));
+    bottom = std::fabs(FiniteOrZero(rows.back().*key));
 }
 
 }  // namespace
@@ -128,10 +124,10 @@ bool MarketUI::NetFlowMode() const {
 
 float MarketUI::SectorValue(const SectorRow& row) const {
     if (netRatioButton_ && netRatioButton_->down)
-        return FiniteSectorValue(row.value2);
+        return FiniteOrZero(row.value2);
     if (spreadButton_ && spreadButton_->down)
-        return FiniteSectorValue(row.value4);
-    return FiniteSectorValue(row.value1);
+        return FiniteOrZero(row.value4);
+    return FiniteOrZero(row.value1);
 }
 
 std::string MarketUI::SectorValueText(float value, bool netFlow) {

@@ -1,5 +1,6 @@
 // The ranking row's live-quote fill and its subscription upkeep.
 #include "screens/market/RankingRow.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +23,6 @@ constexpr int32_t kRankingRowTextNetFlow = 59;
 TopLegalRow::Subscriber& RankingRowSubscriber() {
     static TopLegalRow::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
     return subscriber;
-}
-
-// A figure read from a feed text; anything but a finite number counts as none.
-double RankingRowFinite(double value) {
-    return std::isfinite(value) ? value : 0.0;
 }
 
 std::string RankingRowFormat(const char* format, double a, double b, const std::string& suffix) {
@@ -72,13 +68,13 @@ void TopLegalRow::FillFromQuote() {
         if (!record->GetDayHighLow(high, low))
             high = low = 0.0;
     }
-    limitUp = RankingRowFinite(limitUp);
-    limitDown = RankingRowFinite(limitDown);
-    reference = RankingRowFinite(reference);
-    price = RankingRowFinite(last);
-    matchRef = RankingRowFinite(fillRef);
-    dayHigh = RankingRowFinite(high);
-    dayLow = RankingRowFinite(low);
+    limitUp = FiniteOrZero(limitUp);
+    limitDown = FiniteOrZero(limitDown);
+    reference = FiniteOrZero(reference);
+    price = FiniteOrZero(last);
+    matchRef = FiniteOrZero(fillRef);
+    dayHigh = FiniteOrZero(high);
+    dayLow = FiniteOrZero(low);
 
     char text[64];
     std::snprintf(text, sizeof text, "%.02f ", price);

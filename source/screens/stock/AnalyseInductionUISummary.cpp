@@ -1,5 +1,6 @@
 // The stock induction panel's texts: the summary line and the nine legends of one bar, and the signal rows
 // of the Marrowin history with their group filter, layout and painter.
+#include "foundation/FiniteOrZero.h"
 #include "screens/stock/AnalyseInductionUI.h"
 
 #include <algorithm>
@@ -40,11 +41,6 @@ constexpr InductSummaryGroupRun kInductSummaryFilter1Runs[] = {{701, 10, kInduct
 constexpr InductSummaryGroupRun kInductSummaryFilter2Runs[] = {{781, 3, kInductSummaryLongPrefix},
                                                                {791, 3, kInductSummaryShortPrefix}};
 
-// A value that is no number is shown as 0 rather than printed as the formatter spells it.
-double InductSummaryFinite(double value) {
-    return std::isfinite(value) ? value : 0.0;
-}
-
 // The mark of a value against the same value of the previous bar: rose, fell, or the same (or no previous).
 std::string InductSummaryMark(float value, const float* previous) {
     if (!previous || !(value > *previous || value < *previous))
@@ -54,7 +50,7 @@ std::string InductSummaryMark(float value, const float* previous) {
 
 std::string InductSummaryValue(float value, const float* previous) {
     std::string text;
-    GetText(text, texts::kOneDecimal, InductSummaryFinite(value));
+    GetText(text, texts::kOneDecimal, FiniteOrZero(value));
     return text + InductSummaryMark(value, previous);
 }
 
@@ -93,12 +89,12 @@ std::string AnalyseInductionUI::SummaryLine(const InductionBar& bar, const Induc
     std::string prices[4];
     const float values[4] = {bar.open, bar.high, bar.low, bar.close};
     for (size_t i = 0; i < 4; ++i)
-        GetText(prices[i], priceText, InductSummaryFinite(values[i]));
+        GetText(prices[i], priceText, FiniteOrZero(values[i]));
     std::string line;
     GetText(line, 121, bar.shortDate, prices[0], prices[1], prices[2], prices[3]);
 
     if (previous) {
-        const double change = InductSummaryFinite(static_cast<double>(bar.close) - previous->close);
+        const double change = FiniteOrZero(static_cast<double>(bar.close) - previous->close);
         const palette::Colour& colour = palette::SignColour(change);
         const std::string sign = change > 0.0 ? "+" : "";
         const std::string mark = change > 0.0   ? texts::Of(texts::kRiseMark)
@@ -108,7 +104,7 @@ std::string AnalyseInductionUI::SummaryLine(const InductionBar& bar, const Induc
         // Against a previous close of 0 there is no rate: the change stands alone.
         if (previous->close != 0.0f && std::isfinite(previous->close))
             FormatTextArgs(part, "<font color=\"%s\">%s%.02f(%s%.02f%%)%s</font> ", colour.html, sign, change,
-                           sign, InductSummaryFinite(change / previous->close * 100.0), mark);
+                           sign, FiniteOrZero(change / previous->close * 100.0), mark);
         else
             FormatTextArgs(part, "<font color=\"%s\">%s%.02f%s</font> ", colour.html, sign, change, mark);
         line += part;
@@ -131,8 +127,7 @@ std::string AnalyseInductionUI::SummaryLine(const InductionBar& bar, const Induc
             continue;
         std::string part;
         GetText(part, 7201, texts::Of(7001 + static_cast<int32_t>(i)), periods[i],
-                InductSummaryMark(averages[i], previous ? &before[i] : nullptr),
-                InductSummaryFinite(averages[i]));
+                InductSummaryMark(averages[i], previous ? &before[i] : nullptr), FiniteOrZero(averages[i]));
         line += part;
     }
     return line;
@@ -174,7 +169,7 @@ std::string AnalyseInductionUI::LegendText(int32_t function, const InductionBar&
             return text;
         case 7:
             return FormatTextArgs(text, "%s <font color=\"%s\">%.02f%%</font>", texts::Of(296),
-                                  texts::Of(7026), InductSummaryFinite(bar.bias5));
+                                  texts::Of(7026), FiniteOrZero(bar.bias5));
         case 8:
             return texts::Of(298);
         default:
@@ -228,9 +223,9 @@ bool AnalyseInductionUI::FillSignalRow(const datacenter::StrategyHistory& record
     }
     row.timeText = key.substr(8, 2) + ":" + key.substr(10, 2) + texts::Of(texts::kSignal);
     row.dateText = key.substr(0, 4) + "/" + key.substr(4, 2) + "/" + key.substr(6, 2);
-    GetText(row.valueText, texts::kOneDecimal, InductSummaryFinite(record.closePrice));
-    const double change = InductSummaryFinite(record.pxSpread);
-    row.changeText = InductionChangeText(change, InductSummaryFinite(record.pxSpreadRate));
+    GetText(row.valueText, texts::kOneDecimal, FiniteOrZero(record.closePrice));
+    const double change = FiniteOrZero(record.pxSpread);
+    row.changeText = InductionChangeText(change, FiniteOrZero(record.pxSpreadRate));
     row.changeColour = palette::SignColour(change).Bgr();
     if (change != 0.0)
         row.changeText += texts::Of(change > 0.0 ? texts::kRiseMark : texts::kFallMark);

@@ -1,6 +1,7 @@
 // The ETF page's models: palette, holdings folding and sorting, the holdings panel's geometry, the cell grid
 // and the change between two compositions.
 #include "screens/stock/EtfHoldings.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,10 +17,6 @@
 namespace etf {
 
 namespace {
-
-float FiniteOrZero(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
 
 int32_t ClampToInt(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),

@@ -13,6 +13,7 @@
 #include "datacenter/RecordReading.h"
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/JsonDoc.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"
@@ -247,7 +248,6 @@ void ReadFutureBars(std::vector<IndexChartPoint>& points, const std::vector<Futu
 }
 
 void ReadContributionItem(ContributionItem& item, const DataNode& node) {
-    const auto finite = [](float value) { return std::isfinite(value) ? value : 0.0f; };
     datacenter::ReadKey(node, "symbol", item.symbol);
     datacenter::ReadKey(node, "name", item.name);
     if (const DataNode* point = datacenter::FindItemChild(node, "point")) {
@@ -257,11 +257,11 @@ void ReadContributionItem(ContributionItem& item, const DataNode& node) {
         float number = 0.0f;
         ParseFloat(signed_ ? text.substr(1) : text, number);
         std::string formatted;
-        GetText(formatted, texts::kOneDecimal, static_cast<double>(finite(number)));
+        GetText(formatted, texts::kOneDecimal, static_cast<double>(FiniteOrZero(number)));
         item.pointText = (signed_ ? std::string(1, text[0]) : std::string()) + formatted;
         item.point = 0.0f;
         ParseFloat(text, item.point);
-        item.point = finite(item.point);
+        item.point = FiniteOrZero(item.point);
     }
     datacenter::ReadKey(node, "price", item.price);
     const DataNode* upDown = datacenter::FindItemChild(node, "upDown");
@@ -271,7 +271,7 @@ void ReadContributionItem(ContributionItem& item, const DataNode& node) {
         item.changeText += "(" + percent->value + ")";
         item.changePercent = 0.0f;
         ParseFloat(percent->value, item.changePercent);
-        item.changePercent = finite(item.changePercent);
+        item.changePercent = FiniteOrZero(item.changePercent);
     }
 }
 

@@ -27,15 +27,9 @@ constexpr int32_t kTextKd = 126;
 constexpr int32_t kTextRsi = 127;
 constexpr int32_t kTextDmi = 131;
 
-template <class... Args>
-std::string Text(int32_t id, const Args&... args) {
-    std::string out;
-    return GetText(out, id, args...);
-}
-
 // The series colour entry's text (texts 7001 + entry).
 std::string ColourText(int32_t entry) {
-    return Text(kTextFirstColour + entry);
+    return texts::Of(kTextFirstColour + entry);
 }
 
 // The trend mark (texts 1, 2, 3) of `now` against `before` (none: the same mark).
@@ -45,12 +39,13 @@ std::string TrendMark(double now, const double* before, LegendFigures figures) {
         mark = texts::kRiseMark;
     else if (before && (now < *before || (figures.unorderedFalls && now != *before)))
         mark = texts::kFallMark;
-    return Text(mark);
+    return texts::Of(mark);
 }
 
 // A legend's number (text 9), or a dash for a value that is not finite where the screen writes one.
 std::string NumberText(double now, LegendFigures figures) {
-    return figures.dashNotFinite && !std::isfinite(now) ? std::string("- -") : Text(texts::kOneDecimal, now);
+    return figures.dashNotFinite && !std::isfinite(now) ? std::string("- -")
+                                                        : texts::Of(texts::kOneDecimal, now);
 }
 
 // The same cell of the bar and of the bar before it.
@@ -99,8 +94,8 @@ void AppendAverages(std::vector<std::string>& out, const CellPair& cells, int32_
         const int32_t entry = colour++;
         if (!cells.Listed(cells.bar.*(item.listedBy ? item.listedBy : item.cell)))
             continue;
-        out.push_back(Text(textId, ColourText(entry), item.period, unit + cells.Mark(item.cell),
-                           static_cast<double>(cells.bar.*item.cell)));
+        out.push_back(texts::Of(textId, ColourText(entry), item.period, unit + cells.Mark(item.cell),
+                                static_cast<double>(cells.bar.*item.cell)));
     }
 }
 
@@ -134,7 +129,7 @@ std::vector<std::string> PriceOverlayItemList(const IndicatorBar& bar, const Ind
     if (on.ema23) {
         const std::string label =
             cells.Listed(bar.ema23) ? "23EMA " + NumberText(bar.ema23, figures) : std::string("23EMA - ");
-        out.push_back(Text(kTextEma23, ColourText(29), label));
+        out.push_back(texts::Of(kTextEma23, ColourText(29), label));
     }
     // A band shows all three values whatever their sign; a middle not kept is halfway, for both bars alike.
     auto band = [&](float IndicatorBar::*upper, float IndicatorBar::*middle, float IndicatorBar::*lower,
@@ -142,8 +137,8 @@ std::vector<std::string> PriceOverlayItemList(const IndicatorBar& bar, const Ind
         auto mid = [&](const IndicatorBar& b) {
             return static_cast<double>(middle ? b.*middle : (b.*upper + b.*lower) * 0.5f);
         };
-        out.push_back(
-            Text(kTextBand, ColourText(colour), cells.Value(upper), cells.ValueOf(mid), cells.Value(lower)));
+        out.push_back(texts::Of(kTextBand, ColourText(colour), cells.Value(upper), cells.ValueOf(mid),
+                                cells.Value(lower)));
     };
     if (on.bollinger1)
         band(&IndicatorBar::bollUpper1, nullptr, &IndicatorBar::bollLower1, 12);
@@ -165,8 +160,8 @@ std::string CostItems(const IndicatorBar& bar, const IndicatorBar* previous, Cos
     std::string out;
     auto cost = [&](bool shown, float IndicatorBar::*cell, int32_t textId, int32_t colour) {
         if (shown)
-            out += Text(textId, ColourText(colour),
-                        cells.Listed(bar.*cell) ? cells.Value(cell) : std::string(" - "));
+            out += texts::Of(textId, ColourText(colour),
+                             cells.Listed(bar.*cell) ? cells.Value(cell) : std::string(" - "));
     };
     cost(on.mainForce, &IndicatorBar::screenFigure1, kTextMainForceCost, 30);
     cost(on.foreign, &IndicatorBar::averageCost1, kTextForeignCost, 14);
@@ -199,8 +194,8 @@ std::string NetFigureText(int32_t figure) {
     if (figure == 0)
         return {};
     const int64_t size = figure > 0 ? int64_t{figure} : -int64_t{figure};
-    return Text(figure > 0 ? texts::kNetBuy : texts::kNetSell) + std::to_string(size) + " " +
-           Text(texts::kLots);
+    return texts::Of(figure > 0 ? texts::kNetBuy : texts::kNetSell) + std::to_string(size) + " " +
+           texts::Of(texts::kLots);
 }
 
 std::string LegendValue(double now, const double* before, LegendFigures figures) {
@@ -221,20 +216,20 @@ std::string OscillatorLegendLine(OscillatorLegend pane, const IndicatorBar& bar,
     };
     switch (pane) {
         case OscillatorLegend::kKd:
-            return Text(kTextKd, of(&IndicatorBar::k9), of(&IndicatorBar::d9));
+            return texts::Of(kTextKd, of(&IndicatorBar::k9), of(&IndicatorBar::d9));
         case OscillatorLegend::kMacd: {
             const bool wide = figures.wideDif;
             auto dif = [wide](const IndicatorBar& b) {
                 return wide ? static_cast<double>(b.macd) + b.osc : static_cast<double>(b.macd + b.osc);
             };
-            return Text(kTextMacd, value(dif), of(&IndicatorBar::macd), of(&IndicatorBar::osc));
+            return texts::Of(kTextMacd, value(dif), of(&IndicatorBar::macd), of(&IndicatorBar::osc));
         }
         case OscillatorLegend::kRsi:
-            return Text(kTextRsi, rsiShortPeriod, of(&IndicatorBar::rsi5), rsiLongPeriod,
-                        of(&IndicatorBar::rsi10));
+            return texts::Of(kTextRsi, rsiShortPeriod, of(&IndicatorBar::rsi5), rsiLongPeriod,
+                             of(&IndicatorBar::rsi10));
         case OscillatorLegend::kDmi:
-            return Text(kTextDmi, of(&IndicatorBar::plusDi14), of(&IndicatorBar::minusDi14),
-                        of(&IndicatorBar::adx14));
+            return texts::Of(kTextDmi, of(&IndicatorBar::plusDi14), of(&IndicatorBar::minusDi14),
+                             of(&IndicatorBar::adx14));
     }
     return {};
 }

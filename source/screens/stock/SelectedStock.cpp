@@ -1,6 +1,7 @@
 // The selected stock's model: selection, the live snapshot, today's minute bars, the large-trade series, the
 // tick histogram, and the requests, replies and feed messages that keep them.
 #include "screens/stock/SelectedStock.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <climits>
@@ -100,11 +101,6 @@ bool SelectedStockTradingDayBetween(int32_t fromHour, int32_t fromMinute, int32_
     const GameCenter* center = GameCenter::Instance();
     return center && center->isTradingDay && IsNowAtOrAfter(fromHour, fromMinute) &&
            IsNowAtOrBefore(toHour, toMinute);
-}
-
-// A finite float from the live record's double, 0 for anything else.
-float FiniteFigure(double value) {
-    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
 }
 
 // The subscription id a feed message names: the copy of the text it owns.
@@ -280,24 +276,24 @@ void SelectedStock::RefreshLiveQuote() {
             return;
         double a = 0, b = 0, c = 0;
         if (live->GetBullBearRef(a, b, c)) {
-            limitUpPrice_ = FiniteFigure(a);
-            limitDownPrice_ = FiniteFigure(b);
-            referencePrice_ = FiniteFigure(c);
+            limitUpPrice_ = FiniteFloatOrZero(a);
+            limitDownPrice_ = FiniteFloatOrZero(b);
+            referencePrice_ = FiniteFloatOrZero(c);
         }
         double price = 0, value3 = 0, bid = 0, ask = 0;
         int32_t volume = 0, value2 = 0;
         std::string time;
         if (live->ParseLastMatch(price, volume, value2, value3, time, bid, ask)) {
-            lastPrice_ = FiniteFigure(price);
+            lastPrice_ = FiniteFloatOrZero(price);
             // The match reads price, the trade's volume, then the day's accumulated volume.
             totalVolume_ = value2;
-            openPrice_ = FiniteFigure(value3);
+            openPrice_ = FiniteFloatOrZero(value3);
             lastMatchTime_ = time;
         }
         double high = 0, low = 0;
         if (live->GetDayHighLow(high, low)) {
-            highPrice_ = FiniteFigure(high);
-            lowPrice_ = FiniteFigure(low);
+            highPrice_ = FiniteFloatOrZero(high);
+            lowPrice_ = FiniteFloatOrZero(low);
         }
         live->GetExchange(exchange_);
         live->GetSellBuy(buyCount_, sellCount_);

@@ -1,5 +1,6 @@
 // The quote item: its texts and colour from the live record, the day's minute bars and the bond price text.
 #include "screens/stock/StockInfo.h"
+#include "foundation/FiniteOrZero.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -25,10 +26,6 @@ constexpr int32_t kTextTrading = 72;
 constexpr int32_t kSessionChecked = 1;
 // A price within this of a limit is at the limit: the single-precision 0.0001, widened.
 constexpr double kStockInfoLimitTolerance = static_cast<double>(0.0001f);
-
-// A feed text can spell "nan" or "inf"; such a figure counts as missing.
-double StockInfoFinite(double value) { return std::isfinite(value) ? value : 0.0; }
-float StockInfoFinite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 std::string StockInfoPriceText(double price) {
     std::string text;
@@ -114,12 +111,12 @@ void AppendDayBars(const std::vector<LumeriKBar>& rows, const std::string& key, 
         IndicatorBar bar;
         GetText(bar.shortDate, texts::kHourMinute, TwoDigits(row.hhmm, 0), TwoDigits(row.hhmm, 2));
         bar.seconds = static_cast<int32_t>(seconds);  // within one day: the date equals the key
-        bar.open = StockInfoFinite(static_cast<float>(row.open));
-        bar.high = StockInfoFinite(static_cast<float>(row.high));
-        bar.low = StockInfoFinite(static_cast<float>(row.low));
-        bar.close = StockInfoFinite(static_cast<float>(row.close));
+        bar.open = FiniteOrZero(static_cast<float>(row.open));
+        bar.high = FiniteOrZero(static_cast<float>(row.high));
+        bar.low = FiniteOrZero(static_cast<float>(row.low));
+        bar.close = FiniteOrZero(static_cast<float>(row.close));
         bar.volume = row.volume;
-        bar.avgPrice = StockInfoFinite(static_cast<float>(row.avgPrice));
+        bar.avgPrice = FiniteOrZero(static_cast<float>(row.avgPrice));
         bars.push_back(std::move(bar));
     }
 }
@@ -186,19 +183,19 @@ void StockInfo::BuildQuoteTexts() {
     if (!snap.hasMatch)
         return;
     if (snap.hasBullBearRef) {
-        limitUpPrice = StockInfoFinite(snap.limitUp);
-        limitDownPrice = StockInfoFinite(snap.limitDown);
-        referencePrice = StockInfoFinite(snap.reference);
+        limitUpPrice = FiniteOrZero(snap.limitUp);
+        limitDownPrice = FiniteOrZero(snap.limitDown);
+        referencePrice = FiniteOrZero(snap.reference);
     }
     if (snap.hasLastMatch) {
-        lastPrice = StockInfoFinite(snap.price);
+        lastPrice = FiniteOrZero(snap.price);
         totalVolume = snap.totalVolume;
-        openPrice = StockInfoFinite(snap.open);
+        openPrice = FiniteOrZero(snap.open);
         matchTime = snap.time;
     }
     if (snap.hasHighLow) {
-        highPrice = StockInfoFinite(snap.high);
-        lowPrice = StockInfoFinite(snap.low);
+        highPrice = FiniteOrZero(snap.high);
+        lowPrice = FiniteOrZero(snap.low);
     }
     exchange = snap.exchange;
 
@@ -206,12 +203,13 @@ void StockInfo::BuildQuoteTexts() {
     FormatTextArgs(volumeText, "%d%s", totalVolume, texts::Of(texts::kLots));
 
     // No reference or open price yet: the rates stay 0 rather than dividing by it.
-    const float change = RoundTo(2, StockInfoFinite(static_cast<float>(lastPrice - referencePrice)));
-    const float rate =
-        referencePrice != 0.0 ? RoundTo(2, StockInfoFinite(static_cast<float>(change / referencePrice * 100))) : 0.0f;
+    const float change = RoundTo(2, FiniteOrZero(static_cast<float>(lastPrice - referencePrice)));
+    const float rate = referencePrice != 0.0
+                           ? RoundTo(2, FiniteOrZero(static_cast<float>(change / referencePrice * 100)))
+                           : 0.0f;
     changeRate = rate;
     openChangeRate =
-        openPrice != 0.0 ? StockInfoFinite(static_cast<float>((lastPrice - openPrice) / openPrice * 100)) : 0.0f;
+        openPrice != 0.0 ? FiniteOrZero(static_cast<float>((lastPrice - openPrice) / openPrice * 100)) : 0.0f;
 
     colour = kUnchanged;
     const char* format = "%.02f(%.02f%%)%s";
@@ -241,14 +239,14 @@ void StockInfo::BuildQuoteTexts() {
     }
     FormatTextArgs(changeText, format, change, rate, suffix);
 
-    buyAmount = StockInfoFinite(snap.buyAmount);
-    sellAmount = StockInfoFinite(snap.sellAmount);
+    buyAmount = FiniteOrZero(snap.buyAmount);
+    sellAmount = FiniteOrZero(snap.sellAmount);
     const int64_t counted = int64_t{snap.buyCount} + snap.sellCount;
     if (counted > 0)
         sellShare = static_cast<float>(snap.sellCount * 100.0 / static_cast<double>(counted));
 
     netAmountLabel = texts::Of(kTextStockInfoTurnover);
-    netAmount = StockInfoFinite(static_cast<float>(buyAmount - sellAmount));
+    netAmount = FiniteOrZero(static_cast<float>(buyAmount - sellAmount));
     if (buyAmount > sellAmount)
         netAmountLabel += "+";
     else if (buyAmount < sellAmount)
@@ -340,7 +338,7 @@ void SetBondPriceText(BondEntry& entry, const std::string& quoteText) {
     std::string time;
     if (!quote.ParseLastMatch(price, volume, total, open, time, bid, ask))
         return;
-    price = StockInfoFinite(price);
+    price = FiniteOrZero(price);
     if (price <= 0)
         entry.priceText = "-";
     else

@@ -1,5 +1,6 @@
 // The tick browser's six symbol groups: building them when the warrant list arrives, their first quotes from
 // one match request, live quotes for the rows on screen, sorting by header and painting.
+#include "foundation/FiniteOrZero.h"
 #include "screens/stock/ListCell.h"
 #include "screens/views/ViewBrowseUI.h"
 
@@ -34,10 +35,6 @@ constexpr int32_t kWarrantCall = 1;
 constexpr int32_t kWarrantPut = 2;
 
 using Row = ViewBrowseUI::MyStockInfo;
-
-double BrowseFinite(double v) {
-    return std::isfinite(v) ? v : 0.0;
-}
 
 // Draws a template control at (left, top) clipped to itself and to the rows band [bandTop, bandBottom) in
 // the same coordinates, then puts it back.
@@ -201,8 +198,8 @@ void ViewBrowseUI::UpdateWarrantFlowLabels() {
     if (currentSymbol_.empty() || !flow)
         return;
     std::string amount;
-    calls->caption = calls->hint + FormatLargeNumber(amount, 2, false, BrowseFinite(flow->flow1) * 1000.0);
-    puts->caption = puts->hint + FormatLargeNumber(amount, 2, false, BrowseFinite(flow->flow2) * 1000.0);
+    calls->caption = calls->hint + FormatLargeNumber(amount, 2, false, FiniteOrZero(flow->flow1) * 1000.0);
+    puts->caption = puts->hint + FormatLargeNumber(amount, 2, false, FiniteOrZero(flow->flow2) * 1000.0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -237,21 +234,21 @@ void ViewBrowseUI::FormatStockItem(Row& row) {
             return;
         double up = 0, down = 0, reference = 0;
         if (record->GetBullBearRef(up, down, reference)) {
-            row.limitUpPrice = BrowseFinite(up);
-            row.limitDownPrice = BrowseFinite(down);
-            row.referencePrice = BrowseFinite(reference);
+            row.limitUpPrice = FiniteOrZero(up);
+            row.limitDownPrice = FiniteOrZero(down);
+            row.referencePrice = FiniteOrZero(reference);
         }
         double price = 0, open = 0, bid = 0, ask = 0;
         int32_t volume = 0, total = 0;
         std::string time;
         if (record->ParseLastMatch(price, volume, total, open, time, bid, ask)) {
-            row.lastPrice = BrowseFinite(price);
+            row.lastPrice = FiniteOrZero(price);
             row.totalVolume = total;
         }
         double high = 0, low = 0;
         if (record->GetDayHighLow(high, low)) {
-            row.highPrice = BrowseFinite(high);
-            row.lowPrice = BrowseFinite(low);
+            row.highPrice = FiniteOrZero(high);
+            row.lowPrice = FiniteOrZero(low);
         }
     }
     FormatRowTexts(row);
@@ -264,12 +261,12 @@ void ViewBrowseUI::FormatFuturesItem(Row& row) {
         return;
     double up = 0, down = 0, reference = 0;
     if (record->GetBullBearRef(up, down, reference))
-        row.referencePrice = BrowseFinite(reference);
+        row.referencePrice = FiniteOrZero(reference);
     double price = 0, open = 0, p5 = 0, p6 = 0;
     int32_t volume = 0, total = 0;
     std::string time;
     if (record->SubscribedStock::GetLastMatch(price, volume, total, open, time, p5, p6)) {
-        row.lastPrice = BrowseFinite(price);
+        row.lastPrice = FiniteOrZero(price);
         row.totalVolume = total;
     }
     float ratio = 0.0f;
@@ -295,14 +292,14 @@ void ViewBrowseUI::FormatItemFromMatch(Row& row, const std::string& text) {
         return;
     double up = 0, down = 0, reference = 0;
     if (record.GetBullBearRef(up, down, reference))
-        row.referencePrice = BrowseFinite(reference);
-    row.lastPrice = BrowseFinite(price);
+        row.referencePrice = FiniteOrZero(reference);
+    row.lastPrice = FiniteOrZero(price);
     row.totalVolume = total;
-    row.openPrice = BrowseFinite(open);
+    row.openPrice = FiniteOrZero(open);
     double high = 0, low = 0;
     if (record.GetDayHighLow(high, low)) {
-        row.highPrice = BrowseFinite(high);
-        row.lowPrice = BrowseFinite(low);
+        row.highPrice = FiniteOrZero(high);
+        row.lowPrice = FiniteOrZero(low);
     }
     FormatRowTexts(row);
 }
@@ -409,9 +406,10 @@ void ViewBrowseUI::SortGroup(BrowseGroup& group) {
     case 2:
     case 3: {
         auto key = [&](const Row& row) {
-            return group.sortColumn == 1   ? BrowseFinite(row.lastPrice)
-                   : group.sortColumn == 2 ? static_cast<double>(std::isfinite(row.changeRate) ? row.changeRate : 0.0f)
-                                           : static_cast<double>(row.totalVolume);
+            return group.sortColumn == 1 ? FiniteOrZero(row.lastPrice)
+                   : group.sortColumn == 2
+                       ? static_cast<double>(std::isfinite(row.changeRate) ? row.changeRate : 0.0f)
+                       : static_cast<double>(row.totalVolume);
         };
         std::stable_sort(items.begin(), items.end(), [&](const Row& a, const Row& b) {
             if (traded(a) != traded(b))

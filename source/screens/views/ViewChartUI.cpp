@@ -13,6 +13,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/MarketRules.h"
@@ -335,11 +336,10 @@ void ViewChartUI::BuildSeries() {
             bar.axisLabel = hh == "09" ? mm + "/" + dd : hh;
         previousHour = hh;
         first = false;
-        auto finite = [](double v) { return std::isfinite(v) ? static_cast<float>(v) : 0.0f; };
-        bar.open = finite(row.open);
-        bar.close = finite(row.close);
-        bar.high = finite(row.high);
-        bar.low = finite(row.low);
+        bar.open = FiniteFloatOrZero(row.open);
+        bar.close = FiniteFloatOrZero(row.close);
+        bar.high = FiniteFloatOrZero(row.high);
+        bar.low = FiniteFloatOrZero(row.low);
         bar.baseVolume = row.volume;
         bar.volume = row.volume;
     }

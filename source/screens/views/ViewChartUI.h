@@ -93,9 +93,6 @@ public:
     // The `width` decimal digits at `offset` as a number; false where the text is shorter or holds another
     // character there.
     static bool ReadDigits(std::string_view text, size_t offset, size_t width, int32_t& value);
-    // A feed's figure, 0 where it is not finite.
-    static double FiniteOr0(double value) { return std::isfinite(value) ? value : 0.0; }
-
     // ---- For tests and the block view ----
     const std::vector<IndicatorBar>& GetSeries() const { return series_; }
     float GetMaxValue() const { return maxValue_; }

@@ -27,12 +27,6 @@ constexpr const char* kDetailNoValue = "- -";
 // The longest text a legend formats itself, as the fixed-size buffers of the legends' formats allow.
 constexpr size_t kLegendTextLimit = 63;
 
-template <class... Args>
-std::string Text(int32_t id, const Args&... args) {
-    std::string out;
-    return GetText(out, id, args...);
-}
-
 std::string Printf(const char* format, double value) {
     char text[kLegendTextLimit + 1];
     std::snprintf(text, sizeof text, format, value);
@@ -72,9 +66,9 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
 
     // ---- The main chart: the bar's prices and every overlay drawn ----
     const int32_t priceText = PriceTextFor(bar->close - bar->open);
-    auto price = [&](float value) { return Text(priceText, static_cast<double>(value)); };
-    std::string main =
-        Text(121, bar->shortDate, price(bar->open), price(bar->high), price(bar->low), price(bar->close));
+    auto price = [&](float value) { return texts::Of(priceText, static_cast<double>(value)); };
+    std::string main = texts::Of(121, bar->shortDate, price(bar->open), price(bar->high), price(bar->low),
+                                 price(bar->close));
     main += kit::PriceOverlayItems(*bar, previous,
                                    {.shortAverages = IsOverlayOn(kShortCheck),
                                     .longAverages = IsOverlayOn(kLongCheck),
@@ -97,14 +91,14 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
 
     // ---- The net-flow strip ----
     ShowLegendLines(legendViewers_[1],
-                    {"<b>", Text(59) + Text(PriceTextFor(bar->screenFigure2),
-                                            static_cast<double>(std::fabs(bar->screenFigure2)))});
+                    {"<b>", texts::Of(59) + texts::Of(PriceTextFor(bar->screenFigure2),
+                                                      static_cast<double>(std::fabs(bar->screenFigure2)))});
 
     // ---- The selected sub-chart ----
     std::string sub;
     switch (subChart_) {
         case kTypeVolume:
-            sub = Text(texts::kVolume, bar->volume) +
+            sub = texts::Of(texts::kVolume, bar->volume) +
                   kit::VolumeAverageItems(*bar, previous, IsOverlayOn(kShortCheck), IsOverlayOn(kLongCheck),
                                           kLegendFigures);
             break;
@@ -130,7 +124,7 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
         case 7:
             sub = kit::NetFigureText(bar->screenCount4);
             if (!sub.empty())
-                sub += Text(51, bar->screenCount5);
+                sub += texts::Of(51, bar->screenCount5);
             break;
         case 8:
             sub = kit::NetFigureText(bar->screenCount1);
@@ -139,7 +133,7 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
             sub = Printf("ATR <font color=\"#e8f589\">%.02f</font>", bar->atr14);
             break;
         case 10:
-            sub = Text(296) + Printf(" <font color=\"#e8f589\">%.02f%%</font>", bar->bias20);
+            sub = texts::Of(296) + Printf(" <font color=\"#e8f589\">%.02f%%</font>", bar->bias20);
             break;
         case 12: {
             const int32_t n = bar->screenCount6;
@@ -151,18 +145,18 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
                               -static_cast<long long>(n));
             else
                 std::snprintf(text, sizeof text, " %s", kDetailNoValue);
-            sub = Text(297) + text;
+            sub = texts::Of(297) + text;
             break;
         }
         case 13:
             // No trades that day: no share to show rather than a division by zero.
             if (bar->screenCount7 > 0 && bar->volume > 0)
-                sub = Text(8187, static_cast<double>(static_cast<float>(bar->screenCount7) * 100.0f /
-                                                     static_cast<float>(bar->volume)));
+                sub = texts::Of(8187, static_cast<double>(static_cast<float>(bar->screenCount7) * 100.0f /
+                                                          static_cast<float>(bar->volume)));
             else if (bar->screenCount7 > 0)
                 sub = kDetailNoValue;
             else
-                sub = Text(8229);
+                sub = texts::Of(8229);
             break;
         default:
             break;
@@ -225,7 +219,7 @@ void ViewDetailUI::MoveCrossHair() {
         if (xLabel_)
             xLabel_->caption = bar.shortDate;
         if (yLabel_)
-            yLabel_->caption = Text(texts::kOneDecimal, static_cast<double>(bar.close));
+            yLabel_->caption = texts::Of(texts::kOneDecimal, static_cast<double>(bar.close));
         return;
     }
 }
@@ -271,8 +265,8 @@ void ViewDetailUI::HoverPriceLevel(int32_t y) {
 bool ViewDetailUI::FindCalendarTag(int32_t type, std::string& name, int32_t& button) const {
     if (type < 0)
         return false;
-    const std::vector<std::string> names = SplitKeepingEmpty(Text(175), ',');
-    const std::vector<std::string> buttons = SplitKeepingEmpty(Text(177), ',');
+    const std::vector<std::string> names = SplitKeepingEmpty(texts::Of(175), ',');
+    const std::vector<std::string> buttons = SplitKeepingEmpty(texts::Of(177), ',');
     const size_t index = static_cast<size_t>(type);
     if (index >= names.size() || index >= buttons.size() || index >= palette_.size())
         return false;

@@ -20,15 +20,6 @@
 
 namespace {
 
-std::string DateText(int32_t id, int32_t a, int32_t b) {
-    std::string out;
-    return GetText(out, id, a, b);
-}
-std::string DateText(int32_t id, int32_t a, int32_t b, int32_t c) {
-    std::string out;
-    return GetText(out, id, a, b, c);
-}
-
 // The day's volume less what the day's earlier bars hold; never below 0, for the stored bars may have run
 // ahead of the quote.
 int32_t VolumeSince(int32_t dayVolume, int32_t earlier) {
@@ -179,7 +170,7 @@ bool ViewDetailUI::ApplyLiveQuote() {
     if (!charts::ReadLiveMatch(stock_->stockNo, match))
         return true;
     match.dayVolume = std::max(0, match.dayVolume);  // a volume that does not read as one is none
-    const std::string date = DateText(texts::kDate, match.year, match.month, match.day);
+    const std::string date = texts::Of(texts::kDate, match.year, match.month, match.day);
     if (period_ >= 0 && period_ < periods::kLongRowMinuteCount) {
         MergeLiveMinute(periods::kLongRowMinutes[static_cast<size_t>(period_)], date, match.hour,
                         match.minute, match.second, match.price, match.dayVolume);
@@ -206,7 +197,7 @@ void ViewDetailUI::MergeLiveMinute(int32_t minutes, const std::string& date, int
     const int32_t end = LiveMinuteBarEnd(minutes, hour, minute, second);
     if (end < 0)
         return;  // before the open
-    const std::string label = DateText(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
+    const std::string label = texts::Of(texts::kHourMinute, end / 3600 + 9, (end % 3600) / 60);
     // The bar keeps the day's total in its base volume and shows that less what the day's earlier bars hold.
     const size_t count = bars_.size();
     FoldLiveMinute(bars_, date, label, price, dayVolume, &IndicatorBar::baseVolume, &IndicatorBar::volume,

@@ -10,6 +10,7 @@
 
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/NyrelExponentStompClient.h"
@@ -119,8 +120,8 @@ std::string ViewExpChartUI::ShortName(const std::string& name, int32_t textId) {
 }
 
 std::string ViewExpChartUI::ChangeText(double change, double percent, const char** colour) {
-    change = FiniteOr0(change);
-    percent = FiniteOr0(percent);
+    change = FiniteOrZero(change);
+    percent = FiniteOrZero(percent);
     char text[64];
     std::string sign;
     *colour = palette::SignHtml(change);
@@ -162,7 +163,7 @@ void ViewExpChartUI::UpdateNameText() {
     if (center && center->isTradingDay && IsNowAtOrAfter(8, 25) && IsNowBefore(9, 0))
         change = percent = 0.0;
     std::string tail;
-    GetText(tail, kTextExpChartTurnover, FiniteOr0(value) / kTurnoverDivisor);
+    GetText(tail, kTextExpChartTurnover, FiniteOrZero(value) / kTurnoverDivisor);
     ShowNameLine(NameFontSize() + 2, price, change, percent, tail);
 }
 
@@ -262,5 +263,5 @@ void ViewExpChartUI::BuildSeries() {
         }
     }
     WholePercentRange(high, low, previousClose, maxValue_, minValue_);
-    referencePrice_ = FiniteOr0(previousClose);
+    referencePrice_ = FiniteOrZero(previousClose);
 }

@@ -39,17 +39,11 @@ constexpr int32_t kKamaLegendBollinger = 7013;
 constexpr int32_t kKamaLegendKeltner = 7014;
 constexpr int32_t kKamaLegendCosts[4] = {7031, 7015, 7016, 7011};
 
-template <class... Args>
-std::string KamaText(int32_t id, const Args&... args) {
-    std::string out;
-    return GetText(out, id, args...);
-}
-
 // Above, below or the same as the bar before; no bar before counts as the same.
 std::string KamaTrendMark(double value, const double* previous) {
     if (!previous || value == *previous)
-        return KamaText(kKamaTextSame);
-    return KamaText(value > *previous ? texts::kRiseMark : texts::kFallMark);
+        return texts::Of(kKamaTextSame);
+    return texts::Of(value > *previous ? texts::kRiseMark : texts::kFallMark);
 }
 
 // The same derived value of the bar and of the bar before it.
@@ -68,7 +62,7 @@ struct KamaLegendCells {
     // The value text: the number through text 9, then its trend mark.
     template <class Cell>
     std::string Value(Cell cell) const {
-        return KamaText(texts::kOneDecimal, cell(bar)) + Mark(cell);
+        return texts::Of(texts::kOneDecimal, cell(bar)) + Mark(cell);
     }
     std::string Value(float IndicatorBar::*member) const {
         return Value([member](const IndicatorBar& b) { return static_cast<double>(b.*member); });
@@ -78,9 +72,9 @@ struct KamaLegendCells {
         const float value = bar.*member;
         if (!(value > 0.0f))
             return {};
-        return KamaText(kKamaTextAverage, KamaText(colourId), period,
-                        Mark([member](const IndicatorBar& b) { return static_cast<double>(b.*member); }),
-                        static_cast<double>(value));
+        return texts::Of(kKamaTextAverage, texts::Of(colourId), period,
+                         Mark([member](const IndicatorBar& b) { return static_cast<double>(b.*member); }),
+                         static_cast<double>(value));
     }
 };
 
@@ -90,13 +84,13 @@ constexpr int32_t kKamaAveragePeriods[6] = {5, 10, 20, 60, 120, 240};
 std::string KamaFigureLegend(int32_t figure) {
     if (figure == 0)
         return {};
-    const std::string prefix = KamaText(figure > 0 ? texts::kNetBuy : texts::kNetSell);
+    const std::string prefix = texts::Of(figure > 0 ? texts::kNetBuy : texts::kNetSell);
     if (prefix.empty())
         return {};
     const int64_t size = figure > 0 ? int64_t{figure} : -int64_t{figure};
     std::string count;
     FormatTextArgs(count, "%d ", size);
-    return prefix + count + KamaText(texts::kLots);
+    return prefix + count + texts::Of(texts::kLots);
 }
 
 void KamaSetLegend(VCHTMLViewer* viewer, std::string line) {
@@ -150,9 +144,9 @@ void ViewKamaUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* prev
     const int32_t priceId = bar.close > bar.open   ? texts::kPriceRise
                             : bar.close < bar.open ? texts::kPriceFall
                                                    : kKamaTextPriceSame;
-    auto price = [priceId](float v) { return KamaText(priceId, static_cast<double>(v)); };
-    std::string main = KamaText(kKamaTextPriceLine, XmlEscape(bar.shortDate), price(bar.open),
-                                price(bar.high), price(bar.low), price(bar.close));
+    auto price = [priceId](float v) { return texts::Of(priceId, static_cast<double>(v)); };
+    std::string main = texts::Of(kKamaTextPriceLine, XmlEscape(bar.shortDate), price(bar.open),
+                                 price(bar.high), price(bar.low), price(bar.close));
     constexpr float IndicatorBar::*kMeans[6] = {&IndicatorBar::sma5,   &IndicatorBar::sma10,
                                                 &IndicatorBar::sma20,  &IndicatorBar::sma60,
                                                 &IndicatorBar::sma120, &IndicatorBar::sma240};
@@ -164,21 +158,21 @@ void ViewKamaUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* prev
             return (static_cast<double>(b.bollUpper1) + b.bollLower1) * 0.5;
         };
         main +=
-            KamaText(kKamaTextBand, KamaText(kKamaLegendBollinger), cells.Value(&IndicatorBar::bollUpper1),
-                     cells.Value(middle), cells.Value(&IndicatorBar::bollLower1));
+            texts::Of(kKamaTextBand, texts::Of(kKamaLegendBollinger), cells.Value(&IndicatorBar::bollUpper1),
+                      cells.Value(middle), cells.Value(&IndicatorBar::bollLower1));
     }
     // Ticked is enough here, shown or not.
     if (keltnerCheckBox_ && keltnerCheckBox_->checked)
         main +=
-            KamaText(kKamaTextBand, KamaText(kKamaLegendKeltner), cells.Value(&IndicatorBar::keltnerUpper),
-                     cells.Value(&IndicatorBar::keltnerMid), cells.Value(&IndicatorBar::keltnerLower));
+            texts::Of(kKamaTextBand, texts::Of(kKamaLegendKeltner), cells.Value(&IndicatorBar::keltnerUpper),
+                      cells.Value(&IndicatorBar::keltnerMid), cells.Value(&IndicatorBar::keltnerLower));
     constexpr float IndicatorBar::*kCosts[4] = {&IndicatorBar::screenFigure1, &IndicatorBar::averageCost1,
                                                 &IndicatorBar::averageCost2, &IndicatorBar::averageCost3};
     for (size_t c = 0; c < dayCheckBoxes_.size(); ++c) {
         if (!SwitchOn(dayCheckBoxes_[c]))
             continue;
         const std::string value = bar.*kCosts[c] > 0.0f ? cells.Value(kCosts[c]) : std::string(" - ");
-        main += KamaText(kKamaTextCosts[c], KamaText(kKamaLegendCosts[c]), value);
+        main += texts::Of(kKamaTextCosts[c], texts::Of(kKamaLegendCosts[c]), value);
     }
     KamaSetLegend(legendViewers_[0], std::move(main));
 
@@ -187,16 +181,16 @@ void ViewKamaUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* prev
                            : bar.screenFigure2 < 0.0f ? texts::kPriceFall
                                                       : kKamaTextPriceSame;
     KamaSetLegend(legendViewers_[1],
-                  KamaText(kKamaTextNetFlow) +
+                  texts::Of(kKamaTextNetFlow) +
                       (barMode_ == kama::kModeMinute1
-                           ? KamaText(flowId, std::fabs(static_cast<double>(bar.screenFigure2)))
+                           ? texts::Of(flowId, std::fabs(static_cast<double>(bar.screenFigure2)))
                            : std::string(" - ")));
 
     // The sub-chart's legend.
     std::string sub;
     switch (subChartType_) {
         case 0: {
-            sub = KamaText(kKamaTextVolume, bar.dayVolume);
+            sub = texts::Of(kKamaTextVolume, bar.dayVolume);
             constexpr float IndicatorBar::*kVolumeMeans[6] = {
                 &IndicatorBar::volSma5,  &IndicatorBar::volSma10,  &IndicatorBar::volSma20,
                 &IndicatorBar::volSma60, &IndicatorBar::volSma120, &IndicatorBar::volSma240};
@@ -229,7 +223,7 @@ void ViewKamaUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* prev
         case 8:
             sub = KamaFigureLegend(bar.screenCount4);
             if (!sub.empty())
-                sub += KamaText(kKamaTextLegendFigure, bar.screenCount5);
+                sub += texts::Of(kKamaTextLegendFigure, bar.screenCount5);
             break;
         default:
             break;

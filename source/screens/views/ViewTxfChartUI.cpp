@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "datacenter/GameCenter.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
@@ -122,10 +123,10 @@ bool ViewTxfChartUI::ShowQuoteLine(double& reference, double& high, double& low)
     int32_t tradeVolume = 0, contracts = 0;
     std::string time;
     record->SubscribedStock::GetLastMatch(price, tradeVolume, contracts, open, time, bid, ask);
-    reference = FiniteOr0(reference);
-    high = FiniteOr0(high);
-    low = FiniteOr0(low);
-    price = FiniteOr0(price);
+    reference = FiniteOrZero(reference);
+    high = FiniteOrZero(high);
+    low = FiniteOrZero(low);
+    price = FiniteOrZero(price);
     double change = price - reference;
     double percent = reference > 0.0 ? change / reference * 100.0 : 0.0;
     const GameCenter* center = GameCenter::Instance();
@@ -186,7 +187,7 @@ void ViewTxfChartUI::BuildSeries() {
         bar.seconds = static_cast<int32_t>(x);
         if (row.hhmm.compare(2, 2, "00") == 0)
             bar.shortDate = row.hhmm.substr(0, 2);
-        bar.close = static_cast<float>(FiniteOr0(row.close));
+        bar.close = static_cast<float>(FiniteOrZero(row.close));
     }
 }
 
