@@ -12,17 +12,13 @@
 #include "globalfunc/Rounding.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 
 namespace {
 
 constexpr int32_t kRankingRowTextNetFlow = 59;
-
-TopLegalRow::Subscriber& RankingRowSubscriber() {
-    static TopLegalRow::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
-    return subscriber;
-}
 
 // A figure read from a feed text; anything but a finite number counts as none.
 double RankingRowFinite(double value) {
@@ -38,7 +34,7 @@ std::string RankingRowFormat(const char* format, double a, double b, const std::
 }  // namespace
 
 void TopLegalRow::SetSubscriber(Subscriber subscriber) {
-    RankingRowSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
+    kit::StockSubscribeSlot::Set(subscriber);
 }
 
 void TopLegalRow::FillFromQuote() {
@@ -146,7 +142,7 @@ void TopLegalRow::KeepSubscribed(float dt) {
     if (subscriptionId.empty()) {
         quoteWatch.Watch(code);
         std::string id;
-        if (RankingRowSubscriber()(code, id))
+        if (kit::StockSubscribeSlot::Current()(code, id))
             FillFromQuote();
         if (!id.empty()) {
             subscriptionId = id;

@@ -105,7 +105,8 @@ class IndexChartScreen : public CustomUI {
 public:
     enum Chart : int32_t { kTse = 0, kTwo = 1, kTxf = 2, kChartCount = 3 };
 
-    // How the charts subscribe and find their live records: the feeds unless a test replaces them.
+    // How the charts subscribe and find their live records: the feeds unless a test replaces them. They are
+    // the shared feed slots (screens/stock/FeedSlots.h), so a fake stands in for every screen on that feed.
     using IndexSubscriber = bool (*)(const std::string& topic, std::string& id);
     using IndexFinder = RefPtr<SubscribedExponent> (*)(const std::string& topic);
     using FutureSubscriber = bool (*)(const std::string& topic, std::string& id);

@@ -119,7 +119,8 @@ public:
     using CheckSlot = kit::Entry;
 
     // How the page subscribes its stock's live quote (the stock-quote feed's pool unless a test replaces it):
-    // true with the subscription id, false when no client can take it now.
+    // true with the subscription id, false when no client can take it now. It is the shared stock feed slot
+    // (screens/stock/FeedSlots.h), so a fake stands in for every screen that subscribes.
     using Subscriber = bool (*)(const std::string& stockNo, std::string& id);
     static void SetSubscriber(Subscriber subscriber);
 
@@ -229,7 +230,6 @@ public:
     bool IsCursorShown() const { return stack_.CursorOn(); }
 
 protected:
-    static Subscriber CurrentSubscriber();
     // The frame of a sub-chart panel from the values at its top and bottom.
     charts::PaneFrame SubChartFrame(const VisualComponent& panel, double top, double bottom) const;
     // The type row's own scroller, made on first use.
