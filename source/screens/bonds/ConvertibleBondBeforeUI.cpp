@@ -30,10 +30,6 @@ constexpr float kStageResortDelay = 0.1f;
 
 }  // namespace
 
-void ConvertibleBondBeforeUI::SetSubscriber(Subscriber subscriber) {
-    kit::StockSubscribeSlot::Set(subscriber);
-}
-
 ConvertibleBondBeforeUI::ConvertibleBondBeforeUI() = default;
 ConvertibleBondBeforeUI::~ConvertibleBondBeforeUI() = default;
 

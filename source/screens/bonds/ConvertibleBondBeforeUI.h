@@ -104,11 +104,6 @@ public:
     // The stock list view's analysis panel.
     static constexpr int32_t kListViewPageButton = 12;
 
-    // How a row reaches the live stock feed; a test may replace it (null restores the feed). It is the shared
-    // stock feed slot (screens/stock/FeedSlots.h), so a fake stands in for every screen that subscribes.
-    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
-    static void SetSubscriber(Subscriber subscriber);
-
     ConvertibleBondBeforeUI();
     ~ConvertibleBondBeforeUI() override;
 

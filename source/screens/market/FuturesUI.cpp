@@ -46,11 +46,6 @@ double FuturesSortKey(const FuturesBoardRow& row, int32_t column) {
 
 }  // namespace
 
-void FuturesUI::SetFeed(Subscriber subscriber, QuoteFinder finder) {
-    kit::FutureSubscribeSlot::Set(subscriber);
-    kit::FutureFindSlot::Set(finder);
-}
-
 FuturesUI::FuturesUI() : keeps_(this) {}
 
 FuturesUI::~FuturesUI() = default;

@@ -33,10 +33,6 @@ std::string RankingRowFormat(const char* format, double a, double b, const std::
 
 }  // namespace
 
-void TopLegalRow::SetSubscriber(Subscriber subscriber) {
-    kit::StockSubscribeSlot::Set(subscriber);
-}
-
 void TopLegalRow::FillFromQuote() {
     if (code.empty())
         return;

@@ -350,14 +350,6 @@ void BuildCurve(ChartCurve& curve, const std::vector<IndexChartPoint>& points, f
 
 // ---- The chart screen ----
 
-void IndexChartScreen::SetFeeds(IndexSubscriber indexSubscriber, IndexFinder indexFinder,
-                                FutureSubscriber futureSubscriber, FutureFinder futureFinder) {
-    kit::IndexSubscribeSlot::Set(indexSubscriber);
-    kit::IndexFindSlot::Set(indexFinder);
-    kit::FutureSubscribeSlot::Set(futureSubscriber);
-    kit::FutureFindSlot::Set(futureFinder);
-}
-
 IndexChartScreen::IndexChartScreen(bool withContributions) : withContributions_(withContributions) {
     GetText(tseTopicKey_, kTextListedTopic);
     GetText(otcTopicKey_, kTextCounterTopic);

@@ -58,10 +58,6 @@ bool ViewChartUI::ReadDigits(std::string_view text, size_t offset, size_t width,
     return true;
 }
 
-void ViewChartUI::SetSubscriber(Subscriber subscriber) {
-    kit::StockSubscribeSlot::Set(subscriber);
-}
-
 ViewChartUI::ViewChartUI() = default;
 
 ViewChartUI::~ViewChartUI() = default;

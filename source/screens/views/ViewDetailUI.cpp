@@ -83,10 +83,6 @@ const std::array<const char*, ViewDetailUI::kCheckBoxCount> ViewDetailUI::kCheck
     "FinancingCheckBox", "LongEmaCheckBox", "ShortEmaCheckBox", "CalendarCheckBox", "VolumeCheckBox",
 };
 
-void ViewDetailUI::SetSubscriber(Subscriber subscriber) {
-    kit::StockSubscribeSlot::Set(subscriber);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Life
 

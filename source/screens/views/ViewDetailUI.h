@@ -118,12 +118,6 @@ public:
     using TypeSlot = kit::Entry;
     using CheckSlot = kit::Entry;
 
-    // How the page subscribes its stock's live quote (the stock-quote feed's pool unless a test replaces it):
-    // true with the subscription id, false when no client can take it now. It is the shared stock feed slot
-    // (screens/stock/FeedSlots.h), so a fake stands in for every screen that subscribes.
-    using Subscriber = bool (*)(const std::string& stockNo, std::string& id);
-    static void SetSubscriber(Subscriber subscriber);
-
     ViewDetailUI();
     ~ViewDetailUI() override;
 

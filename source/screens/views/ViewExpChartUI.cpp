@@ -43,11 +43,6 @@ bool ReadStamp(std::string_view part, int32_t (&out)[6]) {
 
 }  // namespace
 
-void ViewExpChartUI::SetIndexFeed(IndexSubscriber subscriber, IndexFinder finder) {
-    kit::IndexSubscribeSlot::Set(subscriber);
-    kit::IndexFindSlot::Set(finder);
-}
-
 ViewExpChartUI::ViewExpChartUI() = default;
 
 ViewExpChartUI::~ViewExpChartUI() = default;

@@ -82,11 +82,6 @@ int32_t ExpUnitToInt(double value) {
 
 }  // namespace
 
-void ViewExpUnitUI::SetIndexFeed(IndexSubscriber subscriber, IndexFinder finder) {
-    kit::IndexSubscribeSlot::Set(subscriber);
-    kit::IndexFindSlot::Set(finder);
-}
-
 RefPtr<SubscribedExponent> ViewExpUnitUI::FindIndexRecord(const std::string& topic) {
     return kit::IndexFindSlot::Current()(topic);
 }

@@ -21,11 +21,6 @@ constexpr int32_t kBarSymbolOffset = 5;
 
 }  // namespace
 
-void ViewTxfChartUI::SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder) {
-    kit::FutureSubscribeSlot::Set(subscriber);
-    kit::FutureFindSlot::Set(finder);
-}
-
 ViewTxfChartUI::ViewTxfChartUI() = default;
 
 ViewTxfChartUI::~ViewTxfChartUI() = default;

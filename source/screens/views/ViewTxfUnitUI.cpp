@@ -57,11 +57,6 @@ bool ReadMatch(const SubscribedFuture& record, FuturesMatch& out) {
 
 }  // namespace
 
-void ViewTxfUnitUI::SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder) {
-    kit::FutureSubscribeSlot::Set(subscriber);
-    kit::FutureFindSlot::Set(finder);
-}
-
 ViewTxfUnitUI::ViewTxfUnitUI() = default;
 
 ViewTxfUnitUI::~ViewTxfUnitUI() = default;

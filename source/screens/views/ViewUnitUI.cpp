@@ -95,10 +95,6 @@ int32_t ViewUnitUI::WidthBeforeAxis(const VisualComponent& viewer) const {
     return numLabel_ ? std::max(1, numLabel_->left - viewer.left) : 0;
 }
 
-void ViewUnitUI::SetSubscriber(Subscriber subscriber) {
-    kit::StockSubscribeSlot::Set(subscriber);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Life
 

@@ -51,12 +51,6 @@ public:
     static constexpr int32_t kFewestVisibleBars = 10;
     static constexpr int32_t kBarRequestCount = 999;
 
-    // How the tile subscribes its stock's live quote (the stock-quote feed's pool unless a test replaces it):
-    // true with the subscription id, false when no client can take it now. It is the shared stock feed slot
-    // (screens/stock/FeedSlots.h), so a fake stands in for every screen that subscribes.
-    using Subscriber = bool (*)(const std::string& stockNo, std::string& id);
-    static void SetSubscriber(Subscriber subscriber);
-
     ViewUnitUI();
     ~ViewUnitUI() override;
 
