@@ -23,6 +23,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/ViewBlockUI.h"
 #include "screens/views/ViewChartUI.h"
 #include "screens/views/ViewExpChartUI.h"
@@ -176,12 +177,11 @@ public:
         }
         SetPageHost(&host_);
         SetMarketClock(&BlockPinnedClock);
-        ViewUnitUI::SetSubscriber(&BlockSubscribeAlways);
-        ViewChartUI::SetSubscriber(&BlockSubscribeAlways);
-        ViewExpUnitUI::SetIndexFeed(&BlockSubscribeAlways, &BlockFindIndex);
-        ViewTxfUnitUI::SetFuturesFeed(&BlockSubscribeAlways, &BlockFindFuture);
-        ViewExpChartUI::SetIndexFeed(&BlockSubscribeAlways, &BlockFindIndex);
-        ViewTxfChartUI::SetFuturesFeed(&BlockSubscribeAlways, &BlockFindFuture);
+        kit::StockSubscribeSlot::Set(&BlockSubscribeAlways);
+        kit::IndexSubscribeSlot::Set(&BlockSubscribeAlways);
+        kit::IndexFindSlot::Set(&BlockFindIndex);
+        kit::FutureSubscribeSlot::Set(&BlockSubscribeAlways);
+        kit::FutureFindSlot::Set(&BlockFindFuture);
         LumeriStockRegistry::Instance().Clear();
 
         std::string table = "id\ttype\tStockNo\tName\tIsListed\n";
@@ -238,12 +238,11 @@ public:
         }
         StockPreset::Table().Clear();
         LumeriStockRegistry::Instance().Clear();
-        ViewUnitUI::SetSubscriber(nullptr);
-        ViewChartUI::SetSubscriber(nullptr);
-        ViewExpUnitUI::SetIndexFeed(nullptr, nullptr);
-        ViewTxfUnitUI::SetFuturesFeed(nullptr, nullptr);
-        ViewExpChartUI::SetIndexFeed(nullptr, nullptr);
-        ViewTxfChartUI::SetFuturesFeed(nullptr, nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         g_blockIndex = {};
         g_blockFuturesQuote = {};
         g_blockFuturesBars = {};

@@ -23,6 +23,7 @@
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriStock.h"
 #include "screens/analysis/KLineDays.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/ViewDetailUI.h"
 #include "ScreenFrames.h"
 #include "support/RenderScene.h"
@@ -129,7 +130,7 @@ public:
             return;
         }
         SetPageHost(&host_);
-        ViewDetailUI::SetSubscriber(&DetailSubscribeAlways);
+        kit::StockSubscribeSlot::Set(&DetailSubscribeAlways);
         SetMarketClock(&DetailPinnedClock);
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
@@ -165,7 +166,7 @@ public:
         }
         StockPreset::Table().Clear();
         SetMarketClock(nullptr);
-        ViewDetailUI::SetSubscriber(nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
         SetPageHost(nullptr);
     }
     DetailScene(const DetailScene&) = delete;

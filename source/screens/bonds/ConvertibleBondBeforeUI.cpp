@@ -19,6 +19,7 @@
 #include "screens/bonds/BondStageColumns.h"
 #include "screens/lists/ViewStockUI.h"
 #include "screens/stock/AnalysisPanelKit.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
 #include "ui/UIMessage.h"
@@ -27,16 +28,7 @@ namespace {
 
 constexpr float kStageResortDelay = 0.1f;
 
-ConvertibleBondBeforeUI::Subscriber& StageSubscriber() {
-    static ConvertibleBondBeforeUI::Subscriber slot = &LumeriStockStomp::SubscribeSymbol;
-    return slot;
-}
-
 }  // namespace
-
-void ConvertibleBondBeforeUI::SetSubscriber(Subscriber subscriber) {
-    StageSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
-}
 
 ConvertibleBondBeforeUI::ConvertibleBondBeforeUI() = default;
 ConvertibleBondBeforeUI::~ConvertibleBondBeforeUI() = default;
@@ -123,7 +115,7 @@ void ConvertibleBondBeforeUI::Update(float dt) {
             continue;
         if (row.stockSubscriptionId.empty()) {
             row.stockWatch.Watch(row.stockId);
-            if (StageSubscriber()(row.stockId, row.stockSubscriptionId)) {
+            if (kit::StockSubscribeSlot::Current()(row.stockId, row.stockSubscriptionId)) {
                 // Already subscribed (by another row or earlier): the quote is there now.
                 if (row.UpdateStockQuote()) {
                     row.ComputeParity();

@@ -104,10 +104,6 @@ public:
     // The stock list view's analysis panel.
     static constexpr int32_t kListViewPageButton = 12;
 
-    // How a row reaches the live stock feed; a test may replace it (null restores the feed).
-    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
-    static void SetSubscriber(Subscriber subscriber);
-
     ConvertibleBondBeforeUI();
     ~ConvertibleBondBeforeUI() override;
 

@@ -15,20 +15,13 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/bonds/BondPages.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/PageHost.h"
 #include "ui/ScrollController.h"
 #include "ui/UIMessage.h"
 
 namespace {
 
-ConvertibleBondUI::Subscriber& CbPageStockSubscriber() {
-    static ConvertibleBondUI::Subscriber slot = &LumeriStockStomp::SubscribeSymbol;
-    return slot;
-}
-ConvertibleBondUI::Subscriber& CbPageFuturesSubscriber() {
-    static ConvertibleBondUI::Subscriber slot = &LumeriFutureStomp::SubscribeTopic;
-    return slot;
-}
 ConvertibleBondUI::Unsubscriber& CbPageFuturesUnsubscriber() {
     static ConvertibleBondUI::Unsubscriber slot = &LumeriFutureStomp::UnsubscribeTopic;
     return slot;
@@ -38,8 +31,8 @@ ConvertibleBondUI::Unsubscriber& CbPageFuturesUnsubscriber() {
 
 void ConvertibleBondUI::SetFeeds(Subscriber stockSubscriber, Subscriber futuresSubscriber,
                                  Unsubscriber futuresUnsubscriber) {
-    CbPageStockSubscriber() = stockSubscriber ? stockSubscriber : &LumeriStockStomp::SubscribeSymbol;
-    CbPageFuturesSubscriber() = futuresSubscriber ? futuresSubscriber : &LumeriFutureStomp::SubscribeTopic;
+    kit::StockSubscribeSlot::Set(stockSubscriber);
+    kit::FutureSubscribeSlot::Set(futuresSubscriber);
     CbPageFuturesUnsubscriber() =
         futuresUnsubscriber ? futuresUnsubscriber : &LumeriFutureStomp::UnsubscribeTopic;
 }
@@ -173,7 +166,7 @@ bool ConvertibleBondUI::UpdateRow(ConvertibleBondRow& row, float dt) {
         }
     } else {
         row.stockWatch.Watch(row.stockId);
-        if (CbPageStockSubscriber()(row.stockId, row.stockSubscriptionId)) {
+        if (kit::StockSubscribeSlot::Current()(row.stockId, row.stockSubscriptionId)) {
             row.UpdateStockQuote();
             row.ComputeMarks();
             row.matchDelay = bonds::kMatchDelay;
@@ -181,7 +174,7 @@ bool ConvertibleBondUI::UpdateRow(ConvertibleBondRow& row, float dt) {
         row.staleSeconds = 0;
     }
     if (!row.futuresSymbol.empty() && row.futuresSubscriptionId.empty()) {
-        if (CbPageFuturesSubscriber()(row.futuresSymbol, row.futuresSubscriptionId))
+        if (kit::FutureSubscribeSlot::Current()(row.futuresSymbol, row.futuresSubscriptionId))
             row.UpdateFuturesQuote();
     }
     return true;

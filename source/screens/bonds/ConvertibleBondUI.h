@@ -51,7 +51,8 @@ public:
     static constexpr int32_t kKeyReturn = 13;
 
     // How the rows reach the live stock and futures feeds: the pools unless a test replaces them (null
-    // restores the pool).
+    // restores the pool). The subscribers are the shared feed slots (screens/stock/FeedSlots.h), so a fake
+    // stands in for every screen that subscribes.
     using Subscriber = bool (*)(const std::string& symbol, std::string& id);
     using Unsubscriber = void (*)(const std::string& symbol);
     static void SetFeeds(Subscriber stockSubscriber, Subscriber futuresSubscriber,

@@ -18,6 +18,7 @@
 #include "net/SubscribedFivePrice.h"
 #include "net/SubscribedFuture.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/PageHost.h"
 #include "ui/UIMessage.h"
 
@@ -40,14 +41,6 @@ BrannicFuturesUI::DepthFinder& BrannicDepthFinder() {
     static BrannicFuturesUI::DepthFinder slot = &NyrelStockStompClient::FindFivePrice;
     return slot;
 }
-BrannicFuturesUI::FutureSubscriber& BrannicFutureSubscriber() {
-    static BrannicFuturesUI::FutureSubscriber slot = &LumeriFutureStomp::SubscribeTopic;
-    return slot;
-}
-BrannicFuturesUI::FutureFinder& BrannicFutureFinder() {
-    static BrannicFuturesUI::FutureFinder slot = &LumeriFutureStomp::FindQuote;
-    return slot;
-}
 
 std::vector<std::string> BrannicKeys(const std::set<std::string>& keys) {
     return std::vector<std::string>(keys.begin(), keys.end());
@@ -59,8 +52,8 @@ void BrannicFuturesUI::SetFeeds(StockSubscriber stockSubscriber, DepthFinder dep
                                 FutureSubscriber futureSubscriber, FutureFinder futureFinder) {
     BrannicStockSubscriber() = stockSubscriber ? stockSubscriber : &NyrelStockStompClient::SubscribeSymbol;
     BrannicDepthFinder() = depthFinder ? depthFinder : &NyrelStockStompClient::FindFivePrice;
-    BrannicFutureSubscriber() = futureSubscriber ? futureSubscriber : &LumeriFutureStomp::SubscribeTopic;
-    BrannicFutureFinder() = futureFinder ? futureFinder : &LumeriFutureStomp::FindQuote;
+    kit::FutureSubscribeSlot::Set(futureSubscriber);
+    kit::FutureFindSlot::Set(futureFinder);
 }
 
 std::string BrannicFuturesUI::SymbolsBody(const std::set<std::string>& symbols) {
@@ -251,8 +244,8 @@ bool BrannicFuturesUI::UpdateRowStock(BrannicFuturesRow& row, float dt) {
 
 bool BrannicFuturesUI::UpdateRowFutures(BrannicFuturesRow& row, float dt) {
     if (row.futuresSubscriptionId.empty()) {
-        if (BrannicFutureSubscriber()(row.futuresKey, row.futuresSubscriptionId)) {
-            RefPtr<SubscribedFuture> record = BrannicFutureFinder()(row.futuresKey);
+        if (kit::FutureSubscribeSlot::Current()(row.futuresKey, row.futuresSubscriptionId)) {
+            RefPtr<SubscribedFuture> record = kit::FutureFindSlot::Current()(row.futuresKey);
             row.ApplyFuturesDepth(record.Get());
             row.futuresRefreshCountdown = kBrannicRefreshDelay;
         }
@@ -335,7 +328,7 @@ void BrannicFuturesUI::OnMessage(const UIMessage& message, bool* handled) {
         case LumeriFutureStomp::kMsgQuote:
             for (BrannicFuturesRow& row : rows_) {
                 if (!id.empty() && row.futuresSubscriptionId == id) {
-                    row.ApplyFuturesDepth(BrannicFutureFinder()(row.futuresKey).Get());
+                    row.ApplyFuturesDepth(kit::FutureFindSlot::Current()(row.futuresKey).Get());
                     row.futuresRefreshCountdown = kBrannicRefreshDelay;
                     break;
                 }

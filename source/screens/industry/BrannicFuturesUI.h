@@ -41,7 +41,7 @@ public:
     static constexpr int32_t kTextFuturesTopic = 3111;
 
     // How the rows reach the live feeds: the stock five-price and futures feeds unless a test replaces them
-    // (null restores the feed).
+    // (null restores the feed). The futures calls are the shared feed slots (screens/stock/FeedSlots.h).
     using StockSubscriber = bool (*)(const std::string& symbol, std::string& id);
     using DepthFinder = RefPtr<SubscribedFivePrice> (*)(const std::string& symbol);
     using FutureSubscriber = bool (*)(const std::string& topic, std::string& id);

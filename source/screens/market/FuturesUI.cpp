@@ -13,21 +13,12 @@
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "net/LumeriFutureStomp.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageArea.h"
 #include "ui/UIMessage.h"
 
 namespace {
-
-FuturesUI::Subscriber& FuturesBoardSubscriber() {
-    static FuturesUI::Subscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
-    return subscriber;
-}
-
-FuturesUI::QuoteFinder& FuturesBoardFinder() {
-    static FuturesUI::QuoteFinder finder = &LumeriFutureStomp::FindQuote;
-    return finder;
-}
 
 // Every stock of the table with a single-stock future, in id order.
 template <class Visit>
@@ -54,11 +45,6 @@ double FuturesSortKey(const FuturesBoardRow& row, int32_t column) {
 }
 
 }  // namespace
-
-void FuturesUI::SetFeed(Subscriber subscriber, QuoteFinder finder) {
-    FuturesBoardSubscriber() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
-    FuturesBoardFinder() = finder ? finder : &LumeriFutureStomp::FindQuote;
-}
 
 FuturesUI::FuturesUI() : keeps_(this) {}
 
@@ -254,7 +240,7 @@ void FuturesUI::OnLiveUpdate(const std::string& id) {
     auto found = std::find_if(rows_.begin(), rows_.end(), [&id](const auto& row) { return row->subscriptionId == id; });
     if (found == rows_.end())
         return;
-    RefPtr<SubscribedFuture> record = FuturesBoardFinder()((*found)->symbol);
+    RefPtr<SubscribedFuture> record = kit::FutureFindSlot::Current()((*found)->symbol);
     if (!record)
         return;
     RefreshFromRecord(**found, *record);
@@ -266,12 +252,12 @@ void FuturesUI::SubscribeNextRow() {
     for (auto& row : rows_) {
         if (!row->subscriptionId.empty())
             continue;
-        const bool holdsQuote = FuturesBoardSubscriber()(row->symbol, row->subscriptionId);
+        const bool holdsQuote = kit::FutureSubscribeSlot::Current()(row->symbol, row->subscriptionId);
         if (row->subscriptionId.empty())
             continue;
         // A destination the feed already follows answers at once: its record is read now.
         if (holdsQuote) {
-            if (RefPtr<SubscribedFuture> record = FuturesBoardFinder()(row->symbol)) {
+            if (RefPtr<SubscribedFuture> record = kit::FutureFindSlot::Current()(row->symbol)) {
                 RefreshFromRecord(*row, *record);
                 if (resortCountdown_ <= 0.0f)
                     resortCountdown_ = kResortDelay;

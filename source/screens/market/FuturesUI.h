@@ -56,11 +56,6 @@ public:
     // The sort directions.
     enum : int32_t { kUnsorted = 0, kDescending = 1, kAscending = 2 };
 
-    // The live futures feed (LumeriFutureStomp unless a test replaces it).
-    using Subscriber = bool (*)(const std::string& topic, std::string& id);
-    using QuoteFinder = RefPtr<SubscribedFuture> (*)(const std::string& topic);
-    static void SetFeed(Subscriber subscriber, QuoteFinder finder);
-
     FuturesUI();
     ~FuturesUI() override;
 

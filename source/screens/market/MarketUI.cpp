@@ -23,6 +23,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/market/TopStockUI.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -46,11 +47,6 @@ RefPtr<LumeriStock> FindRegistryStock(const std::string& symbol) {
     return LumeriStockRegistry::Instance().Find(symbol);
 }
 
-MarketUI::StockSubscriber& StockSubscriberSlot() {
-    static MarketUI::StockSubscriber slot = &LumeriStockStomp::SubscribeSymbol;
-    return slot;
-}
-
 MarketUI::StockFinder& StockFinderSlot() {
     static MarketUI::StockFinder slot = &FindRegistryStock;
     return slot;
@@ -63,7 +59,7 @@ MarketUI::MarketUI() : IndexChartScreen(true) {}
 MarketUI::~MarketUI() = default;
 
 void MarketUI::SetStockFeed(StockSubscriber subscriber, StockFinder finder) {
-    StockSubscriberSlot() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
+    kit::StockSubscribeSlot::Set(subscriber);
     StockFinderSlot() = finder ? finder : &FindRegistryStock;
 }
 
@@ -401,7 +397,8 @@ void MarketUI::SubscribeRows() {
         if (!stock.subscriptionId.empty())
             continue;
         stock.quoteWatch.Watch(stock.symbol);
-        if (StockSubscriberSlot()(stock.symbol, stock.subscriptionId) && !stock.subscriptionId.empty())
+        if (kit::StockSubscribeSlot::Current()(stock.symbol, stock.subscriptionId) &&
+            !stock.subscriptionId.empty())
             UpdateWeightStockQuote(stock);
         if (stock.subscriptionId.empty())
             break;

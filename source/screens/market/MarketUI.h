@@ -100,7 +100,8 @@ public:
     static constexpr int32_t kContributionRows = 5;
 
     // How the weight stocks subscribe and find their live records: the stock feed unless a test replaces
-    // them (null restores the feed).
+    // them (null restores the feed). The subscriber is the shared stock feed slot
+    // (screens/stock/FeedSlots.h), so a fake stands in for every screen that subscribes.
     using StockSubscriber = bool (*)(const std::string& symbol, std::string& id);
     using StockFinder = RefPtr<LumeriStock> (*)(const std::string& symbol);
     static void SetStockFeed(StockSubscriber subscriber, StockFinder finder);

@@ -13,17 +13,13 @@
 #include "globalfunc/Rounding.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
 
 namespace {
 
 constexpr int32_t kRankingRowTextNetFlow = 59;
-
-TopLegalRow::Subscriber& RankingRowSubscriber() {
-    static TopLegalRow::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
-    return subscriber;
-}
 
 std::string RankingRowFormat(const char* format, double a, double b, const std::string& suffix) {
     char text[96];
@@ -32,10 +28,6 @@ std::string RankingRowFormat(const char* format, double a, double b, const std::
 }
 
 }  // namespace
-
-void TopLegalRow::SetSubscriber(Subscriber subscriber) {
-    RankingRowSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
-}
 
 void TopLegalRow::FillFromQuote() {
     if (code.empty())
@@ -142,7 +134,7 @@ void TopLegalRow::KeepSubscribed(float dt) {
     if (subscriptionId.empty()) {
         quoteWatch.Watch(code);
         std::string id;
-        if (RankingRowSubscriber()(code, id))
+        if (kit::StockSubscribeSlot::Current()(code, id))
             FillFromQuote();
         if (!id.empty()) {
             subscriptionId = id;

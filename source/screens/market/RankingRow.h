@@ -20,11 +20,6 @@ public:
     // Seconds a subscription may go without data before it is made again.
     static constexpr float kNoDataSeconds = 10.0f;
 
-    // Subscribes a stock's live quote: true once the feed holds the symbol; the id may be set either way.
-    using Subscriber = bool (*)(const std::string& stockNo, std::string& id);
-    // Tests feed the rows themselves; null restores the stock quote feed.
-    static void SetSubscriber(Subscriber subscriber);
-
     // Refreshes the quote fields from the stock's live record; a stock without a match yet leaves the row as it
     // was.
     void FillFromQuote();

@@ -15,6 +15,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/market/LiveStockPrice.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/UIMessage.h"
@@ -25,10 +26,6 @@ RefPtr<LumeriStock> FindTopStockRecord(const std::string& code) {
     return LumeriStockRegistry::Instance().GetOrCreate(code);
 }
 
-TopStockUI::StockSubscriber& TopStockSubscriberSlot() {
-    static TopStockUI::StockSubscriber slot = &LumeriStockStomp::SubscribeSymbol;
-    return slot;
-}
 TopStockUI::StockFinder& TopStockFinderSlot() {
     static TopStockUI::StockFinder slot = &FindTopStockRecord;
     return slot;
@@ -55,7 +52,7 @@ void ShowTopStockDash(TopStockRow& row) {
 }  // namespace
 
 void TopStockUI::SetStockFeed(StockSubscriber subscriber, StockFinder finder, FeedReset reset) {
-    TopStockSubscriberSlot() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
+    kit::StockSubscribeSlot::Set(subscriber);
     TopStockFinderSlot() = finder ? finder : &FindTopStockRecord;
     TopStockResetSlot() = reset ? reset : &LumeriStockStomp::ResetAll;
 }
@@ -210,7 +207,7 @@ void TopStockUI::Update(float dt) {
         if (row.subscriptionId.empty()) {
             row.quoteWatch.Watch(row.code);
             std::string id;
-            if (TopStockSubscriberSlot()(row.code, id)) {
+            if (kit::StockSubscribeSlot::Current()(row.code, id)) {
                 RefreshRowQuote(row);
                 resortPending_ = true;
             }

@@ -49,7 +49,9 @@ public:
     static constexpr float kFullBarPercent = 10.0f;
 
     // How the rows subscribe and find their live records, and how a feed error resets the feed: the stock
-    // feed and its registry unless a test replaces them (null restores the feed's).
+    // feed and its registry unless a test replaces them (null restores the feed's). The subscriber is the
+    // shared stock feed slot (screens/stock/FeedSlots.h), so a fake stands in for every screen that
+    // subscribes.
     using StockSubscriber = bool (*)(const std::string& code, std::string& id);
     using StockFinder = RefPtr<LumeriStock> (*)(const std::string& code);
     using FeedReset = void (*)();

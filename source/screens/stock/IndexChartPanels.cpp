@@ -22,6 +22,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/MarketPalette.h"
 #include "ui/PageHost.h"
 #include "ui/ScreenKit.h"
@@ -43,23 +44,6 @@ constexpr size_t kLineLimit = 254;
 
 constexpr float kGridColour[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 constexpr float kWhiteText[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-
-IndexChartScreen::IndexSubscriber& IndexSubscriberSlot() {
-    static IndexChartScreen::IndexSubscriber slot = &NyrelExponentStompClient::SubscribeIndex;
-    return slot;
-}
-IndexChartScreen::IndexFinder& IndexFinderSlot() {
-    static IndexChartScreen::IndexFinder slot = &NyrelExponentStompClient::FindExponent;
-    return slot;
-}
-IndexChartScreen::FutureSubscriber& FutureSubscriberSlot() {
-    static IndexChartScreen::FutureSubscriber slot = &LumeriFutureStomp::SubscribeTopic;
-    return slot;
-}
-IndexChartScreen::FutureFinder& FutureFinderSlot() {
-    static IndexChartScreen::FutureFinder slot = &LumeriFutureStomp::FindQuote;
-    return slot;
-}
 
 int32_t DigitsAt(const std::string& text, size_t at, size_t count) {
     int32_t value = 0;
@@ -294,11 +278,11 @@ bool ReadContributionLists(std::vector<ContributionItem>& up, std::vector<Contri
 }
 
 bool SubscribeIndexTopic(const std::string& topic, std::string& id) {
-    return IndexSubscriberSlot()(topic, id);
+    return kit::IndexSubscribeSlot::Current()(topic, id);
 }
 
 RefPtr<SubscribedExponent> FindIndexTopic(const std::string& topic) {
-    return IndexFinderSlot()(topic);
+    return kit::IndexFindSlot::Current()(topic);
 }
 
 bool SetUpPane(charts::IntradayChart& pane, float max, float min, int32_t left, int32_t top, int32_t width,
@@ -366,14 +350,6 @@ void BuildCurve(ChartCurve& curve, const std::vector<IndexChartPoint>& points, f
 
 // ---- The chart screen ----
 
-void IndexChartScreen::SetFeeds(IndexSubscriber indexSubscriber, IndexFinder indexFinder,
-                                FutureSubscriber futureSubscriber, FutureFinder futureFinder) {
-    IndexSubscriberSlot() = indexSubscriber ? indexSubscriber : &NyrelExponentStompClient::SubscribeIndex;
-    IndexFinderSlot() = indexFinder ? indexFinder : &NyrelExponentStompClient::FindExponent;
-    FutureSubscriberSlot() = futureSubscriber ? futureSubscriber : &LumeriFutureStomp::SubscribeTopic;
-    FutureFinderSlot() = futureFinder ? futureFinder : &LumeriFutureStomp::FindQuote;
-}
-
 IndexChartScreen::IndexChartScreen(bool withContributions) : withContributions_(withContributions) {
     GetText(tseTopicKey_, kTextListedTopic);
     GetText(otcTopicKey_, kTextCounterTopic);
@@ -418,11 +394,11 @@ void IndexChartScreen::BindChartControls() {
 }
 
 bool IndexChartScreen::SubscribeFutureTopic(const std::string& topic, std::string& id) {
-    return FutureSubscriberSlot()(topic, id);
+    return kit::FutureSubscribeSlot::Current()(topic, id);
 }
 
 RefPtr<SubscribedFuture> IndexChartScreen::FindFutureTopic(const std::string& topic) {
-    return FutureFinderSlot()(topic);
+    return kit::FutureFindSlot::Current()(topic);
 }
 
 void IndexChartScreen::ClearSubscriptions() {
@@ -443,19 +419,22 @@ void IndexChartScreen::SpreadGrids() {
 }
 
 void IndexChartScreen::SubscribeCharts() {
-    if (tseSubscriptionId_.empty() && IndexSubscriberSlot()(tseTopicKey_, tseSubscriptionId_))
+    if (tseSubscriptionId_.empty() && kit::IndexSubscribeSlot::Current()(tseTopicKey_, tseSubscriptionId_))
         UpdateIndexQuote(tseSubscriptionId_);
-    if (otcSubscriptionId_.empty() && IndexSubscriberSlot()(otcTopicKey_, otcSubscriptionId_))
+    if (otcSubscriptionId_.empty() && kit::IndexSubscribeSlot::Current()(otcTopicKey_, otcSubscriptionId_))
         UpdateIndexQuote(otcSubscriptionId_);
-    if (txfSubscriptionId_.empty() && FutureSubscriberSlot()(txfTopicKey_, txfSubscriptionId_))
+    if (txfSubscriptionId_.empty() && kit::FutureSubscribeSlot::Current()(txfTopicKey_, txfSubscriptionId_))
         UpdateFutureQuote();
-    if (txf2SubscriptionId_.empty() && FutureSubscriberSlot()(txf2TopicKey_, txf2SubscriptionId_))
+    if (txf2SubscriptionId_.empty() &&
+        kit::FutureSubscribeSlot::Current()(txf2TopicKey_, txf2SubscriptionId_))
         UpdateFutureSeries();
     if (!withContributions_)
         return;
-    if (index3SubscriptionId_.empty() && IndexSubscriberSlot()(index3TopicKey_, index3SubscriptionId_))
+    if (index3SubscriptionId_.empty() &&
+        kit::IndexSubscribeSlot::Current()(index3TopicKey_, index3SubscriptionId_))
         UpdateIndexQuote(index3SubscriptionId_);
-    if (index4SubscriptionId_.empty() && IndexSubscriberSlot()(index4TopicKey_, index4SubscriptionId_))
+    if (index4SubscriptionId_.empty() &&
+        kit::IndexSubscribeSlot::Current()(index4TopicKey_, index4SubscriptionId_))
         UpdateIndexQuote(index4SubscriptionId_);
 }
 
@@ -500,7 +479,8 @@ bool IndexChartScreen::UpdateIndexQuote(const std::string& id) {
         std::vector<ContributionItem>& down = listed ? tseDownList_ : otcDownList_;
         up.clear();
         down.clear();
-        if (RefPtr<SubscribedExponent> record = IndexFinderSlot()(listed ? index3TopicKey_ : index4TopicKey_))
+        if (RefPtr<SubscribedExponent> record =
+                kit::IndexFindSlot::Current()(listed ? index3TopicKey_ : index4TopicKey_))
             indexchart::ReadContributionLists(up, down, record->contentText);
         return true;
     }
@@ -512,7 +492,7 @@ bool IndexChartScreen::UpdateIndexQuote(const std::string& id) {
     else
         return false;
     const std::string& topic = chart == kTse ? tseTopicKey_ : otcTopicKey_;
-    RefPtr<SubscribedExponent> record = IndexFinderSlot()(topic);
+    RefPtr<SubscribedExponent> record = kit::IndexFindSlot::Current()(topic);
     double price = 0, change = 0, percent = 0, amount = 0;
     int32_t part1 = 0;
     std::string time;
@@ -534,7 +514,7 @@ bool IndexChartScreen::UpdateIndexQuote(const std::string& id) {
 }
 
 void IndexChartScreen::ReadIndexTicks(std::vector<IndexChartPoint>& series, const std::string& topicKey) {
-    RefPtr<SubscribedExponent> record = IndexFinderSlot()(topicKey);
+    RefPtr<SubscribedExponent> record = kit::IndexFindSlot::Current()(topicKey);
     if (!record || record->IsQuoteEmpty())
         return;
     const std::vector<std::string> rows = record->rows;
@@ -544,7 +524,7 @@ void IndexChartScreen::ReadIndexTicks(std::vector<IndexChartPoint>& series, cons
 void IndexChartScreen::BuildIndexSeries(Chart chart) {
     const std::string& topic = chart == kTse ? tseTopicKey_ : otcTopicKey_;
     ReadIndexTicks(points_[chart], topic);
-    RefPtr<SubscribedExponent> record = IndexFinderSlot()(topic);
+    RefPtr<SubscribedExponent> record = kit::IndexFindSlot::Current()(topic);
     if (!record || record->IsQuoteEmpty()) {
         maxValue_[chart] = indexchart::kUnsetMax;
         minValue_[chart] = indexchart::kUnsetMin;
@@ -576,7 +556,7 @@ void IndexChartScreen::BuildIndexSeries(Chart chart) {
 }
 
 bool IndexChartScreen::UpdateFutureQuote() {
-    RefPtr<SubscribedFuture> record = FutureFinderSlot()(txfTopicKey_);
+    RefPtr<SubscribedFuture> record = kit::FutureFindSlot::Current()(txfTopicKey_);
     if (!record || record->IsQuoteEmpty())
         return false;
     double limitUp = 0, limitDown = 0, reference = 0;
@@ -606,9 +586,9 @@ bool IndexChartScreen::UpdateFutureQuote() {
 }
 
 void IndexChartScreen::UpdateFutureSeries() {
-    if (RefPtr<SubscribedFuture> bars = FutureFinderSlot()(txf2TopicKey_))
+    if (RefPtr<SubscribedFuture> bars = kit::FutureFindSlot::Current()(txf2TopicKey_))
         indexchart::ReadFutureBars(points_[kTxf], bars->kbars);
-    RefPtr<SubscribedFuture> quote = FutureFinderSlot()(txfTopicKey_);
+    RefPtr<SubscribedFuture> quote = kit::FutureFindSlot::Current()(txfTopicKey_);
     if (!quote || quote->IsQuoteEmpty())
         return;
     double limitUp = 0, limitDown = 0, reference = 0, high = 0, low = 0;

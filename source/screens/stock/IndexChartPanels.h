@@ -68,8 +68,8 @@ void ReadContributionItem(ContributionItem& item, const DataNode& node);
 bool ReadContributionLists(std::vector<ContributionItem>& up, std::vector<ContributionItem>& down,
                            const std::string& text);
 
-// The index feed as the chart screens reach it (a test's replacement while SetFeeds holds one): subscribe a
-// topic (true when its record already holds data) and find a topic's record.
+// The index feed as the chart screens reach it (the shared feed slots, which a test may fill with a fake):
+// subscribe a topic (true when its record already holds data) and find a topic's record.
 bool SubscribeIndexTopic(const std::string& topic, std::string& id);
 RefPtr<SubscribedExponent> FindIndexTopic(const std::string& topic);
 
@@ -104,14 +104,6 @@ void BuildCurve(ChartCurve& curve, const std::vector<IndexChartPoint>& points, f
 class IndexChartScreen : public CustomUI {
 public:
     enum Chart : int32_t { kTse = 0, kTwo = 1, kTxf = 2, kChartCount = 3 };
-
-    // How the charts subscribe and find their live records: the feeds unless a test replaces them.
-    using IndexSubscriber = bool (*)(const std::string& topic, std::string& id);
-    using IndexFinder = RefPtr<SubscribedExponent> (*)(const std::string& topic);
-    using FutureSubscriber = bool (*)(const std::string& topic, std::string& id);
-    using FutureFinder = RefPtr<SubscribedFuture> (*)(const std::string& topic);
-    static void SetFeeds(IndexSubscriber indexSubscriber, IndexFinder indexFinder, FutureSubscriber futureSubscriber,
-                         FutureFinder futureFinder);
 
     explicit IndexChartScreen(bool withContributions);
     ~IndexChartScreen() override;

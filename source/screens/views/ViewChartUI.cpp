@@ -21,6 +21,7 @@
 #include "net/LumeriKBars.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MarketPalette.h"
 #include "ui/TextIds.h"
@@ -36,11 +37,6 @@ constexpr size_t kNameLineLimit = 255;
 constexpr const char* kDefaultNameFormat =
     "<font size=\"%dpt\">%s&nbsp;&nbsp;<font color=\"%s\">%s</font>&nbsp;&nbsp;<font color=\"%s\">%s</font>"
     "&nbsp;&nbsp;";
-
-ViewChartUI::Subscriber& ChartCurrentSubscriber() {
-    static ViewChartUI::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
-    return subscriber;
-}
 
 const DataNode* ChildOf(const DataNode& node, std::string_view name) {
     for (const DataNode& child : node.children)
@@ -61,10 +57,6 @@ bool ViewChartUI::ReadDigits(std::string_view text, size_t offset, size_t width,
         value = value * 10 + (text[i] - '0');
     }
     return true;
-}
-
-void ViewChartUI::SetSubscriber(Subscriber subscriber) {
-    ChartCurrentSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
 }
 
 ViewChartUI::ViewChartUI() = default;
@@ -222,7 +214,7 @@ void ViewChartUI::Update(float dt) {
         // A failed subscription is tried again on the next frame; the minute bars wait for it.
         quoteWatch_.Watch(stockItem_->stockNo);
         std::string id;
-        if (ChartCurrentSubscriber()(stockItem_->stockNo, id)) {
+        if (kit::StockSubscribeSlot::Current()(stockItem_->stockNo, id)) {
             stockItem_->RefreshQuote();
             UpdateNameText();
         }

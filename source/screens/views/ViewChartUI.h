@@ -35,10 +35,6 @@ public:
     static constexpr float kUnsetMax = 0.0f;
     static constexpr float kUnsetMin = 9999999.0f;
 
-    // How the tile subscribes its stock's live quote (the stock feed unless a test replaces it).
-    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
-    static void SetSubscriber(Subscriber subscriber);
-
     ViewChartUI();
     ~ViewChartUI() override;
 

@@ -19,6 +19,7 @@
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/ButtonRow.h"
 #include "screens/stock/DayBarRecords.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/MessageBoxUI.h"
 #include "ui/ScrollController.h"
@@ -47,11 +48,6 @@ constexpr Check kOtherChecks[] = {
     ViewDetailUI::kShortCheck, ViewDetailUI::kLongCheck,    ViewDetailUI::kEmaCheck,      ViewDetailUI::kBoll1Check,
     ViewDetailUI::kBoll2Check, ViewDetailUI::kKeltnerCheck, ViewDetailUI::kShortEmaCheck, ViewDetailUI::kLongEmaCheck,
 };
-
-ViewDetailUI::Subscriber& SubscriberSlot() {
-    static ViewDetailUI::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
-    return subscriber;
-}
 
 int32_t DetailBottom(const VisualComponent* control) {
     return control->top + control->height;
@@ -86,14 +82,6 @@ const std::array<const char*, ViewDetailUI::kCheckBoxCount> ViewDetailUI::kCheck
     "KeltnerCheckBox",  "SarCheckBox",      "MainforceCheckBox", "ForeignCheckBox",  "CreditCheckBox",
     "FinancingCheckBox", "LongEmaCheckBox", "ShortEmaCheckBox", "CalendarCheckBox", "VolumeCheckBox",
 };
-
-void ViewDetailUI::SetSubscriber(Subscriber subscriber) {
-    SubscriberSlot() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
-}
-
-ViewDetailUI::Subscriber ViewDetailUI::CurrentSubscriber() {
-    return SubscriberSlot();
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Life

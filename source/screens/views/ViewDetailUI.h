@@ -118,11 +118,6 @@ public:
     using TypeSlot = kit::Entry;
     using CheckSlot = kit::Entry;
 
-    // How the page subscribes its stock's live quote (the stock-quote feed's pool unless a test replaces it):
-    // true with the subscription id, false when no client can take it now.
-    using Subscriber = bool (*)(const std::string& stockNo, std::string& id);
-    static void SetSubscriber(Subscriber subscriber);
-
     ViewDetailUI();
     ~ViewDetailUI() override;
 
@@ -229,7 +224,6 @@ public:
     bool IsCursorShown() const { return stack_.CursorOn(); }
 
 protected:
-    static Subscriber CurrentSubscriber();
     // The frame of a sub-chart panel from the values at its top and bottom.
     charts::PaneFrame SubChartFrame(const VisualComponent& panel, double top, double bottom) const;
     // The type row's own scroller, made on first use.

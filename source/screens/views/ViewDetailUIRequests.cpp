@@ -20,6 +20,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/LumeriStockStomp.h"
 #include "screens/stock/DayBarRecords.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/IndicatorKit.h"
 #include "screens/stock/KLineChain.h"
 #include "screens/stock/StockInfo.h"
@@ -45,7 +46,7 @@ void ViewDetailUI::Update(float dt) {
         if (subscriptionId_.empty()) {
             stock_->quoteWatch.Watch(stock_->stockNo);
             std::string id;
-            if (CurrentSubscriber()(stock_->stockNo, id)) {
+            if (kit::StockSubscribeSlot::Current()(stock_->stockNo, id)) {
                 stock_->RefreshQuote();
                 BuildQuoteHeader();
             }

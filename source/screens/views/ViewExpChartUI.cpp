@@ -15,6 +15,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/UnitTileKit.h"
 #include "ui/MarketPalette.h"
 
@@ -26,16 +27,6 @@ constexpr int32_t kExpChartTextHourLabel = 10;
 constexpr int32_t kTextExpChartTurnover = 58;
 // The turnover text counts hundreds of millions, as the index unit tile shows the same figure.
 constexpr double kTurnoverDivisor = 100000000.0;
-
-ViewExpChartUI::IndexSubscriber& ExpChartCurrentSubscriber() {
-    static ViewExpChartUI::IndexSubscriber subscriber = &NyrelExponentStompClient::SubscribeIndex;
-    return subscriber;
-}
-
-ViewExpChartUI::IndexFinder& CurrentFinder() {
-    static ViewExpChartUI::IndexFinder finder = &NyrelExponentStompClient::FindExponent;
-    return finder;
-}
 
 // "yyyymmddhhmmss" at the start of the part.
 bool ReadStamp(std::string_view part, int32_t (&out)[6]) {
@@ -52,11 +43,6 @@ bool ReadStamp(std::string_view part, int32_t (&out)[6]) {
 }
 
 }  // namespace
-
-void ViewExpChartUI::SetIndexFeed(IndexSubscriber subscriber, IndexFinder finder) {
-    ExpChartCurrentSubscriber() = subscriber ? subscriber : &NyrelExponentStompClient::SubscribeIndex;
-    CurrentFinder() = finder ? finder : &NyrelExponentStompClient::FindExponent;
-}
 
 ViewExpChartUI::ViewExpChartUI() = default;
 
@@ -77,7 +63,7 @@ void ViewExpChartUI::Update(float dt) {
         return;
     // Updates come as messages once subscribed: there is no polling.
     std::string id;
-    const bool subscribed = ExpChartCurrentSubscriber()(quoteSymbol_, id);
+    const bool subscribed = kit::IndexSubscribeSlot::Current()(quoteSymbol_, id);
     subscriptionId_ = id;
     if (subscribed) {
         BuildSeries();
@@ -152,7 +138,7 @@ void ViewExpChartUI::ShowNameLine(int32_t fontSize, double price, double change,
 void ViewExpChartUI::UpdateNameText() {
     if (nameTextId_ < 1 || !nameViewer_)
         return;
-    RefPtr<SubscribedExponent> record = CurrentFinder()(quoteSymbol_);
+    RefPtr<SubscribedExponent> record = kit::IndexFindSlot::Current()(quoteSymbol_);
     double price = 0.0, change = 0.0, percent = 0.0, value = 0.0;
     int32_t part1 = 0;
     std::string time;
@@ -195,7 +181,7 @@ bool ViewExpChartUI::WholePercentRange(double high, double low, double reference
 }
 
 void ViewExpChartUI::BuildSeries() {
-    RefPtr<SubscribedExponent> record = CurrentFinder()(quoteSymbol_);
+    RefPtr<SubscribedExponent> record = kit::IndexFindSlot::Current()(quoteSymbol_);
     if (!record || record->IsQuoteEmpty())
         return;
     series_.clear();

@@ -15,12 +15,6 @@ class ViewExpChartUI : public ViewChartUI {
 public:
     static constexpr int32_t kFuturesNameText = 3007;  // the one name shown whole
 
-    // How the tile subscribes its index and finds the index's live record (the index feed unless a test
-    // replaces them).
-    using IndexSubscriber = bool (*)(const std::string& topic, std::string& id);
-    using IndexFinder = RefPtr<SubscribedExponent> (*)(const std::string& topic);
-    static void SetIndexFeed(IndexSubscriber subscriber, IndexFinder finder);
-
     ViewExpChartUI();
     ~ViewExpChartUI() override;
 

@@ -20,6 +20,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/UnitTileKit.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
@@ -49,16 +50,6 @@ constexpr float kDateLine[4] = {0.298f, 0.298f, 0.298f, 1.0f};
 
 using kit::kPeriodMinutes;
 using kit::SetLines;
-
-ViewExpUnitUI::IndexSubscriber& ExpUnitSubscriber() {
-    static ViewExpUnitUI::IndexSubscriber subscriber = &NyrelExponentStompClient::SubscribeIndex;
-    return subscriber;
-}
-
-ViewExpUnitUI::IndexFinder& ExpUnitFinder() {
-    static ViewExpUnitUI::IndexFinder finder = &NyrelExponentStompClient::FindExponent;
-    return finder;
-}
 
 float ExpUnitAverageOf(const IndicatorBar& bar, int32_t k) {
     switch (k) {
@@ -91,17 +82,12 @@ int32_t ExpUnitToInt(double value) {
 
 }  // namespace
 
-void ViewExpUnitUI::SetIndexFeed(IndexSubscriber subscriber, IndexFinder finder) {
-    ExpUnitSubscriber() = subscriber ? subscriber : &NyrelExponentStompClient::SubscribeIndex;
-    ExpUnitFinder() = finder ? finder : &NyrelExponentStompClient::FindExponent;
-}
-
 RefPtr<SubscribedExponent> ViewExpUnitUI::FindIndexRecord(const std::string& topic) {
-    return ExpUnitFinder()(topic);
+    return kit::IndexFindSlot::Current()(topic);
 }
 
 bool ViewExpUnitUI::SubscribeIndexTopic(const std::string& topic, std::string& id) {
-    return ExpUnitSubscriber()(topic, id);
+    return kit::IndexSubscribeSlot::Current()(topic, id);
 }
 
 ViewExpUnitUI::ViewExpUnitUI() = default;
@@ -153,7 +139,7 @@ void ViewExpUnitUI::FollowFeed() {
 }
 
 bool ViewExpUnitUI::SubscribeFeed(std::string& id) {
-    return ExpUnitSubscriber()(feedSymbol_, id);
+    return kit::IndexSubscribeSlot::Current()(feedSymbol_, id);
 }
 
 const ViewUnitUI::KLineRequests& ViewExpUnitUI::DayRequests() const {
@@ -272,7 +258,7 @@ void ViewExpUnitUI::ShowQuoteLine(const char* colour, float price, const std::st
 void ViewExpUnitUI::UpdateRealTimeText() {
     if (!ControlsComplete() || feedSymbol_.empty())
         return;
-    RefPtr<SubscribedExponent> record = ExpUnitFinder()(feedSymbol_);
+    RefPtr<SubscribedExponent> record = kit::IndexFindSlot::Current()(feedSymbol_);
     double price = 0.0, change = 0.0, percent = 0.0, turnover = 0.0;
     int32_t volume = 0;
     std::string time;

@@ -19,12 +19,6 @@ public:
     static constexpr int32_t kCodeOverTheCounter = 101;
     static constexpr int32_t kTurnoverDivisor = 100000000;  // the minute rows and the feed give units of 1
 
-    // How the tile subscribes its index and finds the index's live record (the index feed unless a test
-    // replaces them).
-    using IndexSubscriber = bool (*)(const std::string& topic, std::string& id);
-    using IndexFinder = RefPtr<SubscribedExponent> (*)(const std::string& topic);
-    static void SetIndexFeed(IndexSubscriber subscriber, IndexFinder finder);
-
     ViewExpUnitUI();
     ~ViewExpUnitUI() override;
 

@@ -11,6 +11,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
 #include "net/SubscribedFuture.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
 
@@ -19,22 +20,7 @@ namespace {
 constexpr int32_t kQuoteSymbolOffset = 2;
 constexpr int32_t kBarSymbolOffset = 5;
 
-ViewTxfChartUI::FuturesSubscriber& TxfChartSubscriber() {
-    static ViewTxfChartUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
-    return subscriber;
-}
-
-ViewTxfChartUI::FuturesFinder& TxfChartFinder() {
-    static ViewTxfChartUI::FuturesFinder finder = &LumeriFutureStomp::FindQuote;
-    return finder;
-}
-
 }  // namespace
-
-void ViewTxfChartUI::SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder) {
-    TxfChartSubscriber() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
-    TxfChartFinder() = finder ? finder : &LumeriFutureStomp::FindQuote;
-}
 
 ViewTxfChartUI::ViewTxfChartUI() = default;
 
@@ -57,7 +43,7 @@ void ViewTxfChartUI::Update(float dt) {
         return;
     if (subscriptionId_.empty()) {
         std::string id;
-        if (TxfChartSubscriber()(quoteSymbol_, id))
+        if (kit::FutureSubscribeSlot::Current()(quoteSymbol_, id))
             UpdateQuote();
         subscriptionId_ = id;
         return;
@@ -65,7 +51,7 @@ void ViewTxfChartUI::Update(float dt) {
     // The bars wait for the quote's reference: without it there is no middle to draw them about.
     if (barSubscriptionId_.empty() && referencePrice_ > 0.0 && !barSymbol_.empty()) {
         std::string id;
-        if (TxfChartSubscriber()(barSymbol_, id)) {
+        if (kit::FutureSubscribeSlot::Current()(barSymbol_, id)) {
             BuildSeries();
             AfterRebuild();
         }
@@ -111,7 +97,7 @@ void ViewTxfChartUI::OnMessage(const UIMessage& message, bool* handled) {
 bool ViewTxfChartUI::ShowQuoteLine(double& reference, double& high, double& low) {
     if (nameTextId_ < 1)
         return false;
-    RefPtr<SubscribedFuture> record = TxfChartFinder()(quoteSymbol_);
+    RefPtr<SubscribedFuture> record = kit::FutureFindSlot::Current()(quoteSymbol_);
     if (!record || record->IsQuoteEmpty())
         return false;
     double a = 0.0, b = 0.0;
@@ -169,7 +155,7 @@ void ViewTxfChartUI::UpdateQuote() {
 // Series and painting
 
 void ViewTxfChartUI::BuildSeries() {
-    RefPtr<SubscribedFuture> record = TxfChartFinder()(barSymbol_);
+    RefPtr<SubscribedFuture> record = kit::FutureFindSlot::Current()(barSymbol_);
     if (!record)
         return;
     const std::vector<FutureKBar> rows = record->kbars;

@@ -15,12 +15,6 @@ class ViewTxfChartUI : public ViewExpChartUI {
 public:
     static constexpr int32_t kDaySeconds = 18000;  // 08:45 to 13:45
 
-    // How the tile subscribes the futures topics and finds their live records (the futures feed unless a
-    // test replaces them).
-    using FuturesSubscriber = bool (*)(const std::string& topic, std::string& id);
-    using FuturesFinder = RefPtr<SubscribedFuture> (*)(const std::string& topic);
-    static void SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder);
-
     ViewTxfChartUI();
     ~ViewTxfChartUI() override;
 

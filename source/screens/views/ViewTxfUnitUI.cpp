@@ -16,6 +16,7 @@
 #include "net/LumeriFutureStomp.h"
 #include "net/SubscribedFuture.h"
 #include "screens/stock/DayBarRecords.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/LiveDayQuote.h"
 #include "screens/views/UnitTileKit.h"
 #include "ui/MarketPalette.h"
@@ -33,16 +34,6 @@ constexpr const char* kTxfUnitNoValue = "- -";
 constexpr int32_t kTxfDaySeconds = 18000;  // 08:45 to the 13:45 close
 
 using kit::kPeriodMinutes;
-
-ViewTxfUnitUI::FuturesSubscriber& TxfUnitSubscriber() {
-    static ViewTxfUnitUI::FuturesSubscriber subscriber = &LumeriFutureStomp::SubscribeTopic;
-    return subscriber;
-}
-
-ViewTxfUnitUI::FuturesFinder& TxfUnitFinder() {
-    static ViewTxfUnitUI::FuturesFinder finder = &LumeriFutureStomp::FindQuote;
-    return finder;
-}
 
 // The match as the tile reads it: price, the day's contracts, the open and the time text.
 struct FuturesMatch {
@@ -66,11 +57,6 @@ bool ReadMatch(const SubscribedFuture& record, FuturesMatch& out) {
 
 }  // namespace
 
-void ViewTxfUnitUI::SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder) {
-    TxfUnitSubscriber() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
-    TxfUnitFinder() = finder ? finder : &LumeriFutureStomp::FindQuote;
-}
-
 ViewTxfUnitUI::ViewTxfUnitUI() = default;
 
 ViewTxfUnitUI::~ViewTxfUnitUI() = default;
@@ -93,7 +79,7 @@ void ViewTxfUnitUI::Update(float dt) {
 }
 
 bool ViewTxfUnitUI::SubscribeFeed(std::string& id) {
-    return TxfUnitSubscriber()(feedSymbol_, id);
+    return kit::FutureSubscribeSlot::Current()(feedSymbol_, id);
 }
 
 bool ViewTxfUnitUI::SendPeriodRequest(int32_t index, GameCenter& center, const std::string& tag) {
@@ -171,7 +157,7 @@ void ViewTxfUnitUI::OnMessage(const UIMessage& message, bool* handled) {
 void ViewTxfUnitUI::UpdateRealTimeText() {
     if (!ControlsComplete() || feedSymbol_.empty())
         return;
-    RefPtr<SubscribedFuture> record = TxfUnitFinder()(feedSymbol_);
+    RefPtr<SubscribedFuture> record = kit::FutureFindSlot::Current()(feedSymbol_);
     if (!record || record->IsQuoteEmpty())
         return;
     double first = 0.0, second = 0.0, reference = 0.0;
@@ -265,7 +251,7 @@ void ViewTxfUnitUI::LoadDayBars() {
 void ViewTxfUnitUI::MergeLiveQuote() {
     if (bars_.empty() || !IsNowAtOrAfter(8, 45) || feedSymbol_.empty())
         return;
-    RefPtr<SubscribedFuture> record = TxfUnitFinder()(feedSymbol_);
+    RefPtr<SubscribedFuture> record = kit::FutureFindSlot::Current()(feedSymbol_);
     FuturesMatch match;
     if (!record || record->IsQuoteEmpty() || !ReadMatch(*record, match))
         return;

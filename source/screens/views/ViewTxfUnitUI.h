@@ -15,12 +15,6 @@ class ViewTxfUnitUI : public ViewExpUnitUI {
 public:
     static constexpr int32_t kCodeFutures = 9999;
 
-    // How the tile subscribes the futures quote and finds its live record (the futures feed unless a test
-    // replaces them).
-    using FuturesSubscriber = bool (*)(const std::string& topic, std::string& id);
-    using FuturesFinder = RefPtr<SubscribedFuture> (*)(const std::string& topic);
-    static void SetFuturesFeed(FuturesSubscriber subscriber, FuturesFinder finder);
-
     ViewTxfUnitUI();
     ~ViewTxfUnitUI() override;
 

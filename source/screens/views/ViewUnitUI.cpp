@@ -1,6 +1,7 @@
 // The quote unit tile's frame: construction, controls, periods and their kept sets, the per-frame update,
 // messages, user input and the panel layout.
 #include "screens/views/ViewUnitUI.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/ScreenMessages.h"
 
 #include <algorithm>
@@ -38,11 +39,6 @@ constexpr int32_t kSmallestLegendFont = 9;
 
 using kit::kPeriodMinutes;
 using kit::SetLines;
-
-ViewUnitUI::Subscriber& StockSubscriber() {
-    static ViewUnitUI::Subscriber subscriber = &LumeriStockStomp::SubscribeSymbol;
-    return subscriber;
-}
 
 // A list entry as a caption: the layout's lists keep each entry's line end.
 std::string ItemText(const VCListBox* list, int32_t index) {
@@ -97,10 +93,6 @@ void ViewUnitUI::FitLegend(VCHTMLViewer& viewer, int32_t fontSize, int32_t withi
 
 int32_t ViewUnitUI::WidthBeforeAxis(const VisualComponent& viewer) const {
     return numLabel_ ? std::max(1, numLabel_->left - viewer.left) : 0;
-}
-
-void ViewUnitUI::SetSubscriber(Subscriber subscriber) {
-    StockSubscriber() = subscriber ? subscriber : &LumeriStockStomp::SubscribeSymbol;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -203,7 +195,6 @@ void ViewUnitUI::OnClose() {
     stock_ = nullptr;
     CustomUI::OnClose();
 }
-
 
 StockInfo* ViewUnitUI::LiveStock() const {
     return stock_ && !IsClosing() ? stock_ : nullptr;
@@ -394,7 +385,7 @@ void ViewUnitUI::Update(float dt) {
         if (subscriptionId_.empty()) {
             quoteWatch_.Watch(stockNo_);
             std::string id;
-            if (StockSubscriber()(stockNo_, id)) {
+            if (kit::StockSubscribeSlot::Current()(stockNo_, id)) {
                 item->RefreshQuote();
                 UpdateRealTimeText();
                 subscriptionId_ = id;

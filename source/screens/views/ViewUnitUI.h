@@ -51,11 +51,6 @@ public:
     static constexpr int32_t kFewestVisibleBars = 10;
     static constexpr int32_t kBarRequestCount = 999;
 
-    // How the tile subscribes its stock's live quote (the stock-quote feed's pool unless a test replaces it):
-    // true with the subscription id, false when no client can take it now.
-    using Subscriber = bool (*)(const std::string& stockNo, std::string& id);
-    static void SetSubscriber(Subscriber subscriber);
-
     ViewUnitUI();
     ~ViewUnitUI() override;
 

@@ -30,6 +30,7 @@
 #include "screens/bonds/ConvertibleBondASUI.h"
 #include "screens/bonds/ConvertibleBondAfterUI.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -170,7 +171,7 @@ void StageRenderPage(const StageRenderSizes& sizes, const StageRenderCase& c) {
     GameCenter center{&connection};
     center.dataToken = "data-token";
     center.orvathToken = "orvath-token";
-    ConvertibleBondBeforeUI::SetSubscriber(&StageRenderSubscribeNothing);
+    kit::StockSubscribeSlot::Set(&StageRenderSubscribeNothing);
     // 3017 rises through the day, 3324 falls; 2618 has no quote yet.
     StageRenderStock("3017", "650.00,5,9000,610.00,20261209100000,649.00,650.00", "655,605");
     StageRenderStock("3324", "560.00,5,9000,600.00,20261209100000,559.00,560.00", "602,555");
@@ -279,7 +280,7 @@ void StageRenderPage(const StageRenderSizes& sizes, const StageRenderCase& c) {
 
     page->Close();
     scene.Manager()->Update(0.0f);
-    ConvertibleBondBeforeUI::SetSubscriber(nullptr);
+    kit::StockSubscribeSlot::Set(nullptr);
     LumeriStockRegistry::Instance().Clear();
     StockPreset::Table().Clear();
     SetPageHost(nullptr);

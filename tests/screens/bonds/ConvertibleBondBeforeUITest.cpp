@@ -22,6 +22,7 @@
 #include "screens/bonds/ConvertibleBondASUI.h"
 #include "screens/bonds/ConvertibleBondAfterUI.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/PageHost.h"
 #include "ui/UIMessage.h"
 
@@ -42,9 +43,9 @@ class ConvertibleBondBeforeUITest : public bondstagetest::BondStageFixture {
 protected:
     void SetUp() override {
         g_stageSubscribed.clear();
-        ConvertibleBondBeforeUI::SetSubscriber(&StageTestSubscribe);
+        kit::StockSubscribeSlot::Set(&StageTestSubscribe);
     }
-    void TearDown() override { ConvertibleBondBeforeUI::SetSubscriber(nullptr); }
+    void TearDown() override { kit::StockSubscribeSlot::Set(nullptr); }
 
     static std::vector<std::string> BondOrder(const ConvertibleBondBeforeUI* page) {
         std::vector<std::string> ids;

@@ -17,6 +17,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "ui/MarketPalette.h"
 #include "ui/UIMessage.h"
@@ -65,10 +66,16 @@ protected:
         SetPageHost(&stocks);
         g_contributionRecords.clear();
         g_contributionSubscribed.clear();
-        IndexChartScreen::SetFeeds(&ContributionSubscribe, &ContributionFind, &ContributionNoFuture, nullptr);
+        kit::IndexSubscribeSlot::Set(&ContributionSubscribe);
+        kit::IndexFindSlot::Set(&ContributionFind);
+        kit::FutureSubscribeSlot::Set(&ContributionNoFuture);
+        kit::FutureFindSlot::Set(nullptr);
     }
     void TearDown() override {
-        IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         g_contributionRecords.clear();
     }
 

@@ -16,6 +16,7 @@
 #include "foundation/StringPreset.h"
 #include "net/HTTPConnection.h"
 #include "net/SubscribedFuture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -83,7 +84,8 @@ TEST(FuturesUIRenderTest, RowsLieInTheListInTheirColoursRightAlignedUnderTheSort
         StockPreset::Table().SetNameColumn(2);
         ASSERT_TRUE(StockPreset::LoadDefault());
     }
-    FuturesUI::SetFeed(&FuturesRenderNoFeed, &FuturesRenderNoQuote);
+    kit::FutureSubscribeSlot::Set(&FuturesRenderNoFeed);
+    kit::FutureFindSlot::Set(&FuturesRenderNoQuote);
     HTTPConnection connection;  // requests are queued, never transferred
     GameCenter center{&connection};
     center.dataToken = "data-token";
@@ -192,7 +194,8 @@ TEST(FuturesUIRenderTest, RowsLieInTheListInTheirColoursRightAlignedUnderTheSort
 
     board->Close();
     scene.Manager()->Update(0.0f);
-    FuturesUI::SetFeed(nullptr, nullptr);
+    kit::FutureSubscribeSlot::Set(nullptr);
+    kit::FutureFindSlot::Set(nullptr);
     StockPreset::Table().Clear();
     SetPageHost(nullptr);
 }

@@ -20,6 +20,7 @@
 #include "net/HTTPRequest.h"
 #include "net/SubscribedFuture.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "support/TestFileSystems.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
@@ -84,10 +85,12 @@ protected:
         center.dataToken = "data-token";
         g_futuresSubscribed.clear();
         g_futuresRecords.clear();
-        FuturesUI::SetFeed(&FuturesSubscribe, &FuturesFind);
+        kit::FutureSubscribeSlot::Set(&FuturesSubscribe);
+        kit::FutureFindSlot::Set(&FuturesFind);
     }
     void TearDown() override {
-        FuturesUI::SetFeed(nullptr, nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         StockPreset::Table().Clear();
     }
     void LoadStocks(const std::vector<std::vector<std::string>>& stocks) {

@@ -14,6 +14,7 @@
 #include "controls/VCCheckBox.h"
 #include "controls/VCScrollBar.h"
 #include "screens/market/BigKLinePageTestPeer.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 
@@ -84,11 +85,17 @@ protected:
         center.isTradingDay = true;
         markettest::g_now = markettest::MarketTime(10, 0);
         SetMarketClock(&markettest::PinnedClock);
-        IndexChartScreen::SetFeeds(&PageSubscribe, nullptr, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(&PageSubscribe);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         BigKLinePage::SetFutureFeed(&PageSubscribe, &PageFindFuture);
     }
     void TearDown() override {
-        IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         BigKLinePage::SetFutureFeed(nullptr, nullptr);
         SetMarketClock(nullptr);
     }

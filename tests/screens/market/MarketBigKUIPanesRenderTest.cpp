@@ -11,6 +11,7 @@
 #include "MarketBigKUIPageFixture.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -63,7 +64,10 @@ void DrawEveryPane(const char* screen, int32_t width, int32_t height) {
     screenhost::FrameAreaHost host(width, height);
     SetPageHost(&host);
     SetMarketClock(&PanesRenderClock);
-    IndexChartScreen::SetFeeds(&bigkpage::PageSubscribe, nullptr, nullptr, nullptr);
+    kit::IndexSubscribeSlot::Set(&bigkpage::PageSubscribe);
+    kit::IndexFindSlot::Set(nullptr);
+    kit::FutureSubscribeSlot::Set(nullptr);
+    kit::FutureFindSlot::Set(nullptr);
     BigKLinePage::SetFutureFeed(&bigkpage::PageSubscribe, &bigkpage::PageFindFuture);
     GameCenter center{nullptr};
     center.dataToken = "data-token";
@@ -110,7 +114,10 @@ void DrawEveryPane(const char* screen, int32_t width, int32_t height) {
             EXPECT_GT(CountWhere(frame, width, inside, &IsFall), 20);
         }
     }
-    IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+    kit::IndexSubscribeSlot::Set(nullptr);
+    kit::IndexFindSlot::Set(nullptr);
+    kit::FutureSubscribeSlot::Set(nullptr);
+    kit::FutureFindSlot::Set(nullptr);
     BigKLinePage::SetFutureFeed(nullptr, nullptr);
     SetMarketClock(nullptr);
     SetPageHost(nullptr);

@@ -11,6 +11,7 @@
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/IntradayPanelKit.h"
 #include "support/TestFileSystems.h"
 
@@ -107,7 +108,10 @@ protected:
     }
     void SetUp() override {
         PageFixture::SetUp();
-        IndexChartScreen::SetFeeds(&NoSubscription, &FindTestIndex, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(&NoSubscription);
+        kit::IndexFindSlot::Set(&FindTestIndex);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         BigKLinePage::SetFutureFeed(&NoSubscription, [](const std::string&) { return true; });
         BigKLinePage::SetFutureRecordFinder(&FindTestFuture);
     }

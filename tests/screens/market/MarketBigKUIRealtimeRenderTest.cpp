@@ -15,6 +15,7 @@
 #include "graphics/OffscreenGL.h"
 #include "graphics/glesDisplay.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -206,7 +207,10 @@ TEST(MarketBigKUIRealtimeScene, BothPagesInTheNormalAndFullWindowRealtimeLayouts
         quote->match = "22790,1,41000,22860,20261214115900,0,0";
         quote->dayHighLow = "22990,22700";
         FutureQuoteRecord() = quote;
-        IndexChartScreen::SetFeeds(&NoSubscription, &FindTestIndex, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(&NoSubscription);
+        kit::IndexFindSlot::Set(&FindTestIndex);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         BigKLinePage::SetFutureFeed(&NoSubscription, [](const std::string&) { return true; });
         BigKLinePage::SetFutureRecordFinder(&FindTestFuture);
 
@@ -260,7 +264,10 @@ TEST(MarketBigKUIRealtimeScene, BothPagesInTheNormalAndFullWindowRealtimeLayouts
             page->Close();
             scene.Manager()->Update(0.0f);
         }
-        IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         BigKLinePage::SetFutureFeed(nullptr, nullptr);
         BigKLinePage::SetFutureRecordFinder(nullptr);
         IndexRecord() = RefPtr<SubscribedExponent>();

@@ -20,6 +20,7 @@
 #include "net/LumeriFutureStomp.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelExponentStompClient.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
@@ -47,13 +48,19 @@ protected:
         center.isTradingDay = true;
         markettest::g_now = MarketTime(10, 0);
         SetMarketClock(&markettest::PinnedClock);
-        IndexChartScreen::SetFeeds(&BigKTestSubscribe, nullptr, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(&BigKTestSubscribe);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         BigKLinePage::SetFutureFeed(&BigKTestSubscribe, &BigKTestFindFuture);
         g_futureRecord = false;
         LumeriStockRegistry::Instance().Clear();
     }
     void TearDown() override {
-        IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         BigKLinePage::SetFutureFeed(nullptr, nullptr);
         SetMarketClock(nullptr);
         LumeriStockRegistry::Instance().Clear();

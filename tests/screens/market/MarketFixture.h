@@ -13,6 +13,7 @@
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
@@ -56,10 +57,16 @@ protected:
         SetMarketClock(&PinnedClock);
         g_index = RefPtr<SubscribedExponent>();
         g_future = RefPtr<SubscribedFuture>();
-        IndexChartScreen::SetFeeds(&Subscribe, &FindIndex, &Subscribe, &FindFuture);
+        kit::IndexSubscribeSlot::Set(&Subscribe);
+        kit::IndexFindSlot::Set(&FindIndex);
+        kit::FutureSubscribeSlot::Set(&Subscribe);
+        kit::FutureFindSlot::Set(&FindFuture);
     }
     void TearDown() override {
-        IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         SetMarketClock(nullptr);
         g_index = RefPtr<SubscribedExponent>();
         g_future = RefPtr<SubscribedFuture>();

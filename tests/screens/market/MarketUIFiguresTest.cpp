@@ -20,6 +20,7 @@
 #include "globalfunc/NumberFormat.h"
 #include "net/LumeriFutureStomp.h"
 #include "screens/market/OverviewPanelsFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/ScreenKit.h"
 #include "ui/TextIds.h"
 #include "ui/UIMessage.h"
@@ -134,8 +135,10 @@ RefPtr<SubscribedFuture> FutureRecord(double reference, double price, int volume
 }
 
 TEST_F(MarketUIFiguresTest, FuturesRowsFollowTheRankingAndTheirLiveRecords) {
-    IndexChartScreen::SetFeeds(&markettest::Subscribe, &markettest::FindIndex, &markettest::Subscribe,
-                               &FindOverviewFuture);
+    kit::IndexSubscribeSlot::Set(&markettest::Subscribe);
+    kit::IndexFindSlot::Set(&markettest::FindIndex);
+    kit::FutureSubscribeSlot::Set(&markettest::Subscribe);
+    kit::FutureFindSlot::Set(&FindOverviewFuture);
     g_cdf = FutureRecord(1000, 1010, 300);
     g_dhf = FutureRecord(200, 190, 900);
     // Entries without a comma or without a preset for the symbol's first three letters give no row; a preset
@@ -209,8 +212,10 @@ TEST_F(MarketUIFiguresTest, FuturesRowsFollowTheRankingAndTheirLiveRecords) {
 }
 
 TEST_F(MarketUIFiguresTest, QuotesStreamingFasterThanTheRedrawStillRefillTheListWithinItsDelay) {
-    IndexChartScreen::SetFeeds(&markettest::Subscribe, &markettest::FindIndex, &markettest::Subscribe,
-                               &FindOverviewFuture);
+    kit::IndexSubscribeSlot::Set(&markettest::Subscribe);
+    kit::IndexFindSlot::Set(&markettest::FindIndex);
+    kit::FutureSubscribeSlot::Set(&markettest::Subscribe);
+    kit::FutureFindSlot::Set(&FindOverviewFuture);
     g_cdf = FutureRecord(1000, 1000, 100);
     center.stockFuturesVolumeRanking = {"2330,CDFL6"};
     overview->BuildFuturesRows();
@@ -303,8 +308,10 @@ TEST_F(MarketUIFiguresTest, TheContributionListsOfTheChosenMarketAreDrawnAndClic
 // The futures chart's quote line keeps its volume apart from the change, as the index lines keep their
 // turnover: "+85.00(+0.37%)" and "成交量 11214" never run together.
 TEST_F(MarketUIFiguresTest, TheFuturesQuoteLineSetsItsVolumeApartFromTheChange) {
-    IndexChartScreen::SetFeeds(&markettest::Subscribe, &markettest::FindIndex, &markettest::Subscribe,
-                               &FindOverviewFuture);
+    kit::IndexSubscribeSlot::Set(&markettest::Subscribe);
+    kit::IndexFindSlot::Set(&markettest::FindIndex);
+    kit::FutureSubscribeSlot::Set(&markettest::Subscribe);
+    kit::FutureFindSlot::Set(&FindOverviewFuture);
     markettest::g_future = FutureRecord(22850, 22935, 11214);
     ASSERT_TRUE(overview->UpdateFutureQuote());
     auto* viewer = kit::Find<VCHTMLViewer>(overview, "TXFViewer");

@@ -18,6 +18,7 @@
 #include "graphics/ShapeDisplay.h"
 #include "net/LumeriStock.h"
 #include "screens/market/MarketUI.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -102,7 +103,10 @@ TEST_P(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
         ASSERT_TRUE(FuturePreset::LoadFile("future.txt"));
     }
     MarketUI::SetStockFeed(&SubscribeRenderStock, &FindRenderStock);
-    IndexChartScreen::SetFeeds(&SubscribeRenderTopic, nullptr, &SubscribeRenderTopic, nullptr);
+    kit::IndexSubscribeSlot::Set(&SubscribeRenderTopic);
+    kit::IndexFindSlot::Set(nullptr);
+    kit::FutureSubscribeSlot::Set(&SubscribeRenderTopic);
+    kit::FutureFindSlot::Set(nullptr);
     GameCenter center{nullptr};
     center.isTradingDay = true;
     for (const auto& [name, flow] :
@@ -258,7 +262,10 @@ TEST_P(MarketUIRenderTest, EveryFilledPanelDrawsItsRisesAndFalls) {
     overview->Close();
     scene.Manager()->Update(0.0f);
     MarketUI::SetStockFeed(nullptr, nullptr);
-    IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+    kit::IndexSubscribeSlot::Set(nullptr);
+    kit::IndexFindSlot::Set(nullptr);
+    kit::FutureSubscribeSlot::Set(nullptr);
+    kit::FutureFindSlot::Set(nullptr);
     SetMarketClock(nullptr);
     StockPreset::Table().Clear();
     FuturePreset::Table().Clear();

@@ -15,6 +15,7 @@
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
 #include "screens/market/RankingRow.h"
+#include "screens/stock/FeedSlots.h"
 #include "support/TestFileSystems.h"
 #include "support/TestSupport.h"
 #include "ui/UIMessage.h"
@@ -46,11 +47,11 @@ protected:
         center.orvathToken = "orvath-token";
         center.serverRole = 3;
         g_subscribed.clear();
-        TopLegalRow::SetSubscriber(&HoldEverySymbol);
+        kit::StockSubscribeSlot::Set(&HoldEverySymbol);
         LumeriStockRegistry::Instance().Clear();
     }
     void TearDown() override {
-        TopLegalRow::SetSubscriber(nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
         StockPreset::Table().Clear();
         LumeriStockRegistry::Instance().Clear();
     }

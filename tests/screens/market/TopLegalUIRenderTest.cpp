@@ -16,6 +16,7 @@
 #include "foundation/StockPreset.h"
 #include "net/HTTPConnection.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/FrameAreaHost.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
@@ -55,7 +56,7 @@ TEST(TopLegalUIRenderTest, TheNetListsShowTheirRowsInTheQuotesColours) {
     screenhost::FrameAreaHost host(width, height);
     SetPageHost(&host);
     ASSERT_TRUE(screenhost::LoadProgramStockTable());
-    TopLegalRow::SetSubscriber(&HoldSymbol);
+    kit::StockSubscribeSlot::Set(&HoldSymbol);
     LumeriStockRegistry::Instance().Clear();
     HTTPConnection connection;  // requests are queued, never transferred
     GameCenter center{&connection};
@@ -127,7 +128,7 @@ TEST(TopLegalUIRenderTest, TheNetListsShowTheirRowsInTheQuotesColours) {
     }
     page->Close();
     scene.Manager()->Update(0.0f);
-    TopLegalRow::SetSubscriber(nullptr);
+    kit::StockSubscribeSlot::Set(nullptr);
     LumeriStockRegistry::Instance().Clear();
     StockPreset::Table().Clear();
     SetPageHost(nullptr);

@@ -20,6 +20,7 @@
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/StockInfo.h"
 #include "screens/views/ViewChartUI.h"
 #include "screens/views/ViewExpChartUI.h"
@@ -81,9 +82,11 @@ protected:
         g_index = {};
         g_quote = {};
         g_bars = {};
-        ViewChartUI::SetSubscriber(&Subscribe);
-        ViewExpChartUI::SetIndexFeed(&Subscribe, &FindIndex);
-        ViewTxfChartUI::SetFuturesFeed(&Subscribe, &FindFuture);
+        kit::StockSubscribeSlot::Set(&Subscribe);
+        kit::IndexSubscribeSlot::Set(&Subscribe);
+        kit::IndexFindSlot::Set(&FindIndex);
+        kit::FutureSubscribeSlot::Set(&Subscribe);
+        kit::FutureFindSlot::Set(&FindFuture);
         LumeriStockRegistry::Instance().Clear();
         item.stockNo = "2330";
         item.stockName = "TSMC";
@@ -95,9 +98,11 @@ protected:
     }
     void TearDown() override {
         SetMarketClock(nullptr);
-        ViewChartUI::SetSubscriber(nullptr);
-        ViewExpChartUI::SetIndexFeed(nullptr, nullptr);
-        ViewTxfChartUI::SetFuturesFeed(nullptr, nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         LumeriStockRegistry::Instance().Clear();
         g_index = {};
         g_quote = {};

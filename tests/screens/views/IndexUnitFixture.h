@@ -10,6 +10,7 @@
 #include "datacenter/GameCenter.h"
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/ViewExpUnitUI.h"
 #include "screens/views/ViewTxfUnitUI.h"
 #include "screens/views/ViewUnitUIFixture.h"
@@ -40,12 +41,16 @@ protected:
         g_index = RefPtr<SubscribedExponent>();
         g_future = RefPtr<SubscribedFuture>();
         g_subscribes = 0;
-        ViewExpUnitUI::SetIndexFeed(&SubscribeTopic, &FindIndex);
-        ViewTxfUnitUI::SetFuturesFeed(&SubscribeTopic, &FindFuture);
+        kit::IndexSubscribeSlot::Set(&SubscribeTopic);
+        kit::IndexFindSlot::Set(&FindIndex);
+        kit::FutureSubscribeSlot::Set(&SubscribeTopic);
+        kit::FutureFindSlot::Set(&FindFuture);
     }
     void TearDown() override {
-        ViewExpUnitUI::SetIndexFeed(nullptr, nullptr);
-        ViewTxfUnitUI::SetFuturesFeed(nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         g_index = RefPtr<SubscribedExponent>();
         g_future = RefPtr<SubscribedFuture>();
         TileFixture::TearDown();

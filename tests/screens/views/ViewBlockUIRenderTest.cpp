@@ -1,6 +1,7 @@
 // The block view's units drawn through OpenGL (OSMesa) in the main frame's page area, its text scaled with
 // the window as the terminal scales it: at the narrow window the index and futures tiles' average legends end
 // before their price axes, whole, on one line. The frame is written as a PNG for a look by eye.
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/ViewBlockUI.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +61,10 @@ TEST_P(ViewBlockUIRenderTest, TheIndexAndFuturesAverageLegendsEndWholeBeforeTheP
                                       static_cast<float>(fitted[3] - fitted[1]) / kDesignHeight);
     screenhost::FrameAreaHost host(width, height);
     SetPageHost(&host);
-    ViewExpUnitUI::SetIndexFeed(&SubscribeTopic, &NoIndex);
-    ViewTxfUnitUI::SetFuturesFeed(&SubscribeTopic, &NoFuture);
+    kit::IndexSubscribeSlot::Set(&SubscribeTopic);
+    kit::IndexFindSlot::Set(&NoIndex);
+    kit::FutureSubscribeSlot::Set(&SubscribeTopic);
+    kit::FutureFindSlot::Set(&NoFuture);
     LumeriStockRegistry::Instance().Clear();
     HTTPConnection connection;  // requests are queued, never transferred
     GameCenter center{&connection};
@@ -111,8 +114,10 @@ TEST_P(ViewBlockUIRenderTest, TheIndexAndFuturesAverageLegendsEndWholeBeforeTheP
 
     block->Close();
     scene.Manager()->Update(0.0f);
-    ViewExpUnitUI::SetIndexFeed(nullptr, nullptr);
-    ViewTxfUnitUI::SetFuturesFeed(nullptr, nullptr);
+    kit::IndexSubscribeSlot::Set(nullptr);
+    kit::IndexFindSlot::Set(nullptr);
+    kit::FutureSubscribeSlot::Set(nullptr);
+    kit::FutureFindSlot::Set(nullptr);
     LumeriStockRegistry::Instance().Clear();
     SetPageHost(nullptr);
 }

@@ -2,6 +2,7 @@
 // removal as the service receives them (the array without ids) and keeps them, the pool with ids kept by the
 // profile only after a yes, a refused save, and the group editor opened from the view whose save (message 24)
 // the view then shows.
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/ViewBlockUI.h"
 
 #include "../watchlists/WatchGroupSimulatorFixture.h"
@@ -55,12 +56,12 @@ protected:
                                    "rowpickui.xml"})
             WriteLayout(layout,
                         testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + layout)));
-        ViewUnitUI::SetSubscriber(&SubscribeAlways);
+        kit::StockSubscribeSlot::Set(&SubscribeAlways);
         LumeriStockRegistry::Instance().Clear();
         profile.HideExponent = true;
     }
     void TearDown() override {
-        ViewUnitUI::SetSubscriber(nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
         LumeriStockRegistry::Instance().Clear();
         WatchGroupSimulatorFixture::TearDown();
     }

@@ -1,8 +1,9 @@
 // The block view on its real layouts: the grid of both modes with and without the index tiles, its content
 // size and scroll bars, key and wheel scrolling, the column picker, the index toggle, one chart type for all
 // units, the mode boxes, the back and detail requests, and the add refusals that send nothing.
-#include "screens/views/ViewBlockUI.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/ScreenMessages.h"
+#include "screens/views/ViewBlockUI.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +75,11 @@ protected:
         WriteLayout("string.txt", testsupport::ReadFileBytes(testsupport::SourcePath("media/string.txt")));
         ASSERT_TRUE(StringPreset::LoadDefault());
         RegisterScreens();
-        ViewUnitUI::SetSubscriber(&SubscribeStock);
-        ViewExpUnitUI::SetIndexFeed(&SubscribeTopic, &NoIndex);
-        ViewTxfUnitUI::SetFuturesFeed(&SubscribeTopic, &NoFuture);
+        kit::StockSubscribeSlot::Set(&SubscribeStock);
+        kit::IndexSubscribeSlot::Set(&SubscribeTopic);
+        kit::IndexFindSlot::Set(&NoIndex);
+        kit::FutureSubscribeSlot::Set(&SubscribeTopic);
+        kit::FutureFindSlot::Set(&NoFuture);
         LumeriStockRegistry::Instance().Clear();
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
@@ -95,9 +98,11 @@ protected:
     void TearDown() override {
         StockPreset::Table().Clear();
         StringPreset::Table().Clear();
-        ViewUnitUI::SetSubscriber(nullptr);
-        ViewExpUnitUI::SetIndexFeed(nullptr, nullptr);
-        ViewTxfUnitUI::SetFuturesFeed(nullptr, nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         LumeriStockRegistry::Instance().Clear();
     }
 

@@ -24,6 +24,7 @@
 #include "net/HTTPConnection.h"
 #include "net/HTTPRequest.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/ViewDetailUITestPeer.h"
 
 namespace detailtest {
@@ -94,7 +95,7 @@ protected:
         SetPageHost(&sizedHost);
         WriteLayout("viewdetailui.xml",
                     testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewdetailui.xml")));
-        ViewDetailUI::SetSubscriber(&SubscribeAlways);
+        kit::StockSubscribeSlot::Set(&SubscribeAlways);
         g_subscribeCalls = 0;
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
@@ -111,7 +112,7 @@ protected:
     void TearDown() override {
         SetMarketClock(nullptr);
         StockPreset::Table().Clear();
-        ViewDetailUI::SetSubscriber(nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
     }
 
     // Opened hidden as the main frame opens its pages, given the stock, then shown (which selects the period).

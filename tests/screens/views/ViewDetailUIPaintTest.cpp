@@ -1,6 +1,7 @@
 // The detail page's painters drawn into an off-screen context on the page's own layout and read back: candle
 // colours, month marks and their spacing, the cross-hair at the last bar, alternating calendar tags, the
 // volume at price, the net-flow strip and the guide.
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/ViewDetailUIFixture.h"
 
 #include <algorithm>
@@ -409,7 +410,7 @@ TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideT
     ASSERT_EQ(scene.Failure(), "");
     screenhost::FrameAreaHost host(kPageWidth, kPageHeight);
     SetPageHost(&host);
-    ViewDetailUI::SetSubscriber(&SubscribeQuietly);
+    kit::StockSubscribeSlot::Set(&SubscribeQuietly);
     testsupport::ScopedTempDir documents;
     StockPreset::Table().RegisterPrototype(new StockPreset());
     StockPreset::Table().Clear();
@@ -499,7 +500,7 @@ TEST(ViewDetailUIPaintPageTest, ABusyDayChartDrawsCandlesOverlaysAndMarksInsideT
     page->Close();
     scene.Manager()->Update(0.0f);
     StockPreset::Table().Clear();
-    ViewDetailUI::SetSubscriber(nullptr);
+    kit::StockSubscribeSlot::Set(nullptr);
     SetPageHost(nullptr);
 }
 

@@ -2,6 +2,7 @@
 // the end-to-end test and the narrowest ratio: every shown control stays on the page, none overlaps another,
 // captions fit, the chart says it loads while no answer came, and the header and buttons are drawn. Each
 // frame is written as a PNG for a look by eye.
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/ViewDetailUI.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST_P(ViewDetailUIRenderTest, ControlsStayOnThePageWithoutOverlapAndCaptionsFit
     ASSERT_EQ(scene.Failure(), "");
     screenhost::FrameAreaHost host(c.width, c.height);
     SetPageHost(&host);
-    ViewDetailUI::SetSubscriber(&SubscribeAlways);
+    kit::StockSubscribeSlot::Set(&SubscribeAlways);
     testsupport::ScopedTempDir documents;
     StockPreset::Table().RegisterPrototype(new StockPreset());
     StockPreset::Table().Clear();
@@ -95,7 +96,7 @@ TEST_P(ViewDetailUIRenderTest, ControlsStayOnThePageWithoutOverlapAndCaptionsFit
     page->Close();
     scene.Manager()->Update(0.0f);
     StockPreset::Table().Clear();
-    ViewDetailUI::SetSubscriber(nullptr);
+    kit::StockSubscribeSlot::Set(nullptr);
     SetPageHost(nullptr);
 }
 

@@ -1,6 +1,7 @@
 // The add cell on its real layout: the search over the stock table (number prefix, name fragment, one match,
 // none, unlisted stocks), the press that starts over, a pick from the list, OK through the block view, and
 // the frame laid out for the cell it is given.
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/ViewNewUI.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         for (const char* file : {"viewnewui.xml", "viewblockui.xml", "viewunitui.xml", "messageboxui.xml"})
             WriteLayout(file, testsupport::ReadFileBytes(testsupport::SourcePath(std::string("media/ui/") + file)));
-        ViewUnitUI::SetSubscriber(&NewTileSubscribeAlways);
+        kit::StockSubscribeSlot::Set(&NewTileSubscribeAlways);
         LumeriStockRegistry::Instance().Clear();
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
@@ -54,7 +55,7 @@ protected:
     }
     void TearDown() override {
         StockPreset::Table().Clear();
-        ViewUnitUI::SetSubscriber(nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
         LumeriStockRegistry::Instance().Clear();
     }
 

@@ -20,6 +20,7 @@
 #include "net/HTTPRequest.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/StockInfo.h"
 #include "screens/views/ViewUnitUI.h"
 
@@ -79,7 +80,7 @@ protected:
     }
     void SetUp() override {
         WriteLayout("viewunitui.xml", testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewunitui.xml")));
-        ViewUnitUI::SetSubscriber(&SubscribeAlways);
+        kit::StockSubscribeSlot::Set(&SubscribeAlways);
         LumeriStockRegistry::Instance().Clear();
         item.stockNo = "2330";
         item.stockName = "TSMC";
@@ -88,7 +89,7 @@ protected:
     }
     void TearDown() override {
         SetMarketClock(nullptr);
-        ViewUnitUI::SetSubscriber(nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
         LumeriStockRegistry::Instance().Clear();
     }
 

@@ -19,6 +19,7 @@
 #include "screens/bonds/ConvertibleBondAfterUI.h"
 #include "screens/bonds/PowerCBPageframeUI.h"
 #include "screens/lists/ViewStockUI.h"
+#include "screens/stock/FeedSlots.h"
 
 namespace bondstagesimulatortest {
 namespace {
@@ -46,10 +47,10 @@ protected:
             return;
         RegisterScreens();
         ObtainToken(&GameCenter::RequestOrvathToken, &GameCenter::orvathToken);
-        ConvertibleBondBeforeUI::SetSubscriber(&StageSilentFeed);
+        kit::StockSubscribeSlot::Set(&StageSilentFeed);
     }
     void TearDown() override {
-        ConvertibleBondBeforeUI::SetSubscriber(nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
         ScreenSimulatorFixture::TearDown();
     }
     std::vector<replytest::LoggedRequest> Requests(const std::string& part) {

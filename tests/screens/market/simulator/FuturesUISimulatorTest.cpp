@@ -15,6 +15,7 @@
 #include "foundation/StockPreset.h"
 #include "net/SubscribedFuture.h"
 #include "screens/ScreenSimulatorFixture.h"
+#include "screens/stock/FeedSlots.h"
 
 namespace futuressimulatortest {
 namespace {
@@ -31,11 +32,13 @@ class FuturesUISimulatorTest : public screenhost::ScreenSimulatorFixture<replyte
 protected:
     void SetUp() override {
         ScreenSimulatorFixture::SetUp();
-        FuturesUI::SetFeed(&FuturesSimulatorNoFeed, &FuturesSimulatorNoQuote);
+        kit::FutureSubscribeSlot::Set(&FuturesSimulatorNoFeed);
+        kit::FutureFindSlot::Set(&FuturesSimulatorNoQuote);
     }
     void TearDown() override {
         ScreenSimulatorFixture::TearDown();
-        FuturesUI::SetFeed(nullptr, nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
     }
     void OpenBoard() { ASSERT_NE(board = OpenScreen(new FuturesUI()), nullptr); }
     bool Priced() const {

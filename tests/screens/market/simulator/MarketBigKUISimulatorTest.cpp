@@ -16,6 +16,7 @@
 #include "net/LumeriKBars.h"
 #include "net/LumeriStockRegistry.h"
 #include "screens/ScreenSimulatorFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "ui/ScreenKit.h"
 #include "ui/UIMessage.h"
@@ -36,7 +37,10 @@ class MarketBigKUISimulatorTest : public screenhost::ScreenSimulatorFixture<repl
 protected:
     void SetUp() override {
         ScreenSimulatorFixture::SetUp();
-        IndexChartScreen::SetFeeds(&BigKSimulatorSubscribe, nullptr, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(&BigKSimulatorSubscribe);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         BigKLinePage::SetFutureFeed(&BigKSimulatorSubscribe, &BigKSimulatorNoRecord);
         LumeriStockRegistry::Instance().Clear();
         // Inside the trading window of a trading day, so the minute bars are polled.
@@ -44,7 +48,10 @@ protected:
     }
     void TearDown() override {
         ScreenSimulatorFixture::TearDown();
-        IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::IndexFindSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureFindSlot::Set(nullptr);
         BigKLinePage::SetFutureFeed(nullptr, nullptr);
         LumeriStockRegistry::Instance().Clear();
     }

@@ -38,6 +38,7 @@
 #include "screens/ScreenHostFixture.h"
 #include "screens/Screens.h"
 #include "screens/industry/ContributionUI.h"
+#include "screens/stock/FeedSlots.h"
 #include "support/RecordingDisplay.h"
 
 namespace {
@@ -500,8 +501,10 @@ bool SubscribeFutureFixture(const std::string& topic, std::string& id) {
 }
 
 TEST_F(MarketUIFeedTest, AnIndexWithoutPreviousCloseHasNoCurveAndAFlatFutureKeepsOnePercent) {
-    IndexChartScreen::SetFeeds(&SubscribeIndexFixture, &FindIndexFixture, &SubscribeFutureFixture,
-                               &FindFutureFixture);
+    kit::IndexSubscribeSlot::Set(&SubscribeIndexFixture);
+    kit::IndexFindSlot::Set(&FindIndexFixture);
+    kit::FutureSubscribeSlot::Set(&SubscribeFutureFixture);
+    kit::FutureFindSlot::Set(&FindFutureFixture);
     {
         testsupport::ScopedFileSystem layouts(&uiFiles);
         overview = new MarketUI();
@@ -518,7 +521,10 @@ TEST_F(MarketUIFeedTest, AnIndexWithoutPreviousCloseHasNoCurveAndAFlatFutureKeep
                indexchart::IsDrawableRange(overview->GetMaxValue(IndexChartScreen::kTxf),
                                            overview->GetMinValue(IndexChartScreen::kTxf));
     });
-    IndexChartScreen::SetFeeds(nullptr, nullptr, nullptr, nullptr);
+    kit::IndexSubscribeSlot::Set(nullptr);
+    kit::IndexFindSlot::Set(nullptr);
+    kit::FutureSubscribeSlot::Set(nullptr);
+    kit::FutureFindSlot::Set(nullptr);
     ASSERT_TRUE(filled);
     RefPtr<SubscribedExponent> record = NyrelExponentStompClient::FindExponent(kIndexFixture);
     ASSERT_TRUE(record);

@@ -17,6 +17,7 @@
 #include "foundation/ValueText.h"
 #include "screens/ScreenSimulatorFixture.h"
 #include "screens/market/TopLegalLayoutUI.h"
+#include "screens/stock/FeedSlots.h"
 
 namespace {
 
@@ -29,11 +30,11 @@ class TopLegalUISimulatorTest : public screenhost::ScreenSimulatorFixture<replyt
 protected:
     void SetUp() override {
         ScreenSimulatorFixture::SetUp();
-        TopLegalRow::SetSubscriber(&TopLegalSimulatorHold);
+        kit::StockSubscribeSlot::Set(&TopLegalSimulatorHold);
     }
     void TearDown() override {
         ScreenSimulatorFixture::TearDown();
-        TopLegalRow::SetSubscriber(nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
     }
 };
 

@@ -3,6 +3,7 @@
 // 30/31-record rule decides whether a reopened day period asks for its series again, and a reply for the
 // stock shown before that lands after a change of stock is not taken for the new one's; the 1-minute series
 // ends at the stock's live quote. A chart without bars says it loads until they come.
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/ViewDetailUITestPeer.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ protected:
         SetPageHost(&host);
         SetCurrentDisplay(&display);
         window.Resize(1600, 900);
-        ViewDetailUI::SetSubscriber(&SubscribeAlways);
+        kit::StockSubscribeSlot::Set(&SubscribeAlways);
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
         StockPreset::Table().SetNameColumn(2);
@@ -57,7 +58,7 @@ protected:
             page->Close();
         window.Update(0.0f);
         StockPreset::Table().Clear();
-        ViewDetailUI::SetSubscriber(nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
         SetCurrentDisplay(nullptr);
         SetPageHost(nullptr);
         DataApiFixture::TearDown();
