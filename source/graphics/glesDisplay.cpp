@@ -30,6 +30,21 @@ static_assert(std::is_same_v<GLenum, unsigned int>);
 namespace {
 
 constexpr GLsizei kFloatPairStride = 2 * sizeof(float);
+
+// The extent of `count` (x, y) vertex pairs: left, top, right, bottom.
+struct Extent {
+    float left, top, right, bottom;
+};
+Extent VertexExtent(const float* vertices, int32_t count) {
+    Extent e{vertices[0], vertices[1], vertices[0], vertices[1]};
+    for (int32_t i = 1; i < count; ++i) {
+        e.left = std::min(e.left, vertices[2 * i]);
+        e.right = std::max(e.right, vertices[2 * i]);
+        e.top = std::min(e.top, vertices[2 * i + 1]);
+        e.bottom = std::max(e.bottom, vertices[2 * i + 1]);
+    }
+    return e;
+}
 // The side of the text strips' shared texture: a few hundred strips of a line's height.
 constexpr int32_t kAtlasSide = 1024;
 
@@ -295,13 +310,7 @@ void glesDisplay::ApplyScissor() {
 }
 
 void glesDisplay::SettleScissorFor(const float* vertices, int32_t count) const {
-    float left = vertices[0], top = vertices[1], right = vertices[0], bottom = vertices[1];
-    for (int32_t i = 1; i < count; ++i) {
-        left = std::min(left, vertices[2 * i]);
-        right = std::max(right, vertices[2 * i]);
-        top = std::min(top, vertices[2 * i + 1]);
-        bottom = std::max(bottom, vertices[2 * i + 1]);
-    }
+    const auto [left, top, right, bottom] = VertexExtent(vertices, count);
     // A filled shape covers the pixels whose centres it holds: all of them lie within its extent rounded out.
     constexpr float kFar = 1e9f;
     if (!(left > -kFar && right < kFar && top > -kFar && bottom < kFar)) {
@@ -316,26 +325,14 @@ void glesDisplay::SettleScissorFor(const float* vertices, int32_t count) const {
 }
 
 void glesDisplay::SettleBlendForFill(const float* vertices, int32_t count) const {
-    float left = vertices[0], top = vertices[1], right = vertices[0], bottom = vertices[1];
-    for (int32_t i = 1; i < count; ++i) {
-        left = std::min(left, vertices[2 * i]);
-        right = std::max(right, vertices[2 * i]);
-        top = std::min(top, vertices[2 * i + 1]);
-        bottom = std::max(bottom, vertices[2 * i + 1]);
-    }
+    const auto [left, top, right, bottom] = VertexExtent(vertices, count);
     gl::SettleBlendForArea((right - left) * (bottom - top));
 }
 
 bool glesDisplay::OutsideLimit(const float* vertices, int32_t count) const {
     if (!limited_ || count <= 0)
         return false;
-    float left = vertices[0], top = vertices[1], right = vertices[0], bottom = vertices[1];
-    for (int32_t i = 1; i < count; ++i) {
-        left = std::min(left, vertices[2 * i]);
-        right = std::max(right, vertices[2 * i]);
-        top = std::min(top, vertices[2 * i + 1]);
-        bottom = std::max(bottom, vertices[2 * i + 1]);
-    }
+    const auto [left, top, right, bottom] = VertexExtent(vertices, count);
     // A pixel of margin: a shape edge on a pixel boundary covers no pixel beyond it.
     return !(left + viewport_[0] - 1.0f < limit_[2] && right + viewport_[0] + 1.0f > limit_[0] &&
              top + viewport_[1] - 1.0f < limit_[3] && bottom + viewport_[1] + 1.0f > limit_[1]);
