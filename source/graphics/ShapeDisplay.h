@@ -145,8 +145,8 @@ protected:
     std::unique_ptr<ShapeSurface> TakeStripSurface(int32_t width, int32_t height);
     // A text line's strip was just uploaded from these pixels (`width` x `height`, as Upload takes them); a
     // display may keep a copy of its own to draw it from.
-    virtual void StripUploaded(const ShapeSurface& strip, const uint8_t* pixels, int32_t width,
-                               int32_t height) {}
+    virtual void StripUploaded(const ShapeSurface& /*strip*/, const uint8_t* /*pixels*/, int32_t /*width*/,
+                               int32_t /*height*/) {}
 
     int32_t width_ = 0;
     int32_t height_ = 0;
