@@ -342,15 +342,15 @@ TEST_P(StompClientTest, HeartbeatIsNegotiatedAndSentAsAnEndOfLine) {
 }
 
 // Without negotiated heart-beats the simulator drops a connection silent for its idle limit (2 s here); with
-// them it drops one silent for three intervals, so the interval is two seconds: a loaded machine's stalls (a
-// two-core run of the whole suite starved this client for over two seconds) must not pass for silence. A client
+// them it drops one silent for three intervals, so the interval is four seconds: a loaded machine's stalls (a
+// two-core run of the whole suite starved this client for over six seconds) must not pass for silence. A client
 // that keeps its heart-beat stays connected past such a span.
 TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
     struct Case {
         int32_t clientSendMs;
         bool dropped;
     };
-    for (const Case& c : {Case{2000, false}, Case{0, true}}) {
+    for (const Case& c : {Case{4000, false}, Case{0, true}}) {
         SCOPED_TRACE("client offers to send every " + std::to_string(c.clientSendMs) + " ms");
         Simulator::Control("POST", "/reset", "{\"path\":\"" + path_ + "\"}");
         errors.clear();
@@ -358,13 +358,13 @@ TEST_P(StompClientTest, SilentClientIsDroppedUnlessHeartbeatsWereNegotiated) {
         host.heartBeatSendMs = c.clientSendMs;
         host.heartBeatReceiveMs = 0;
         NyrelStompClient::SetHost(host);
-        TestClient client(Url("?_idleMs=2000&_heartBeat=0,2000"), Simulator::Token());
+        TestClient client(Url("?_idleMs=2000&_heartBeat=0,4000"), Simulator::Token());
         ASSERT_TRUE(Connect(client));
         EXPECT_EQ(client.HeartbeatSendMs(), c.clientSendMs);
 
-        // Frames run on the real clock for 8 s, four times the idle limit and past three heart-beat intervals.
+        // Frames run on the real clock for 14 s, seven times the idle limit and past three heart-beat intervals.
         uint64_t last = GetTickMs();
-        const uint64_t end = last + 8000;
+        const uint64_t end = last + 14000;
         bool lost = false;
         while (GetTickMs() < end && !lost) {
             const uint64_t now = GetTickMs();
