@@ -92,6 +92,10 @@ struct FluidBar {
 };
 std::vector<FluidBar> ReadFluidBars(const GuardedList<datacenter::CandleChartData>& list);
 
+// A bar's row from its trailing figures: value[0] PER, [1] trailing EPS, [2] close, [3] PBR, [4] net asset
+// value; a ratio over a figure that is not positive is 0.
+FluidRow TrailingBarRow(const FluidBar& bar, const FluidTrailing& trailing);
+
 // Bar rows oldest first: value[0] PER, [1] trailing EPS, [2] close, [3] PBR, [4] net asset value; a ratio
 // over a non-positive figure is 0. Bars before the first trailing entry are left out; a quarter label marks
 // the first bar of each new published quarter. Empty with fewer than four quarter rows.

@@ -135,6 +135,19 @@ std::vector<FluidBar> ReadFluidBars(const GuardedList<datacenter::CandleChartDat
     return out;
 }
 
+FluidRow TrailingBarRow(const FluidBar& bar, const FluidTrailing& trailing) {
+    const float c = bar.close;
+    FluidRow row;
+    row.key = bar.date;
+    row.price = c;
+    row.value[0] = trailing.eps > 0.0f ? FiniteFloatOrZero(c / trailing.eps) : 0.0f;
+    row.value[1] = trailing.eps > 0.0f ? trailing.eps : 0.0f;
+    row.value[2] = c;
+    row.value[3] = trailing.netValue > 0.0f ? FiniteFloatOrZero(c / trailing.netValue) : 0.0f;
+    row.value[4] = trailing.netValue > 0.0f ? trailing.netValue : 0.0f;
+    return row;
+}
+
 std::vector<FluidRow> BuildFluidBarRows(const std::vector<FluidBar>& bars,
                                         const std::vector<FluidRow>& quarterRows) {
     std::vector<FluidRow> rows;
@@ -149,16 +162,7 @@ std::vector<FluidRow> BuildFluidBarRows(const std::vector<FluidBar>& bars,
             FluidTrailingIndex(reportdata::KeyNumber(bar.date, 8), firstKey, table.size(), quarter);
         if (index < 0)
             continue;
-        const FluidTrailing& t = table[static_cast<size_t>(index)];
-        const float c = bar.close;
-        FluidRow row;
-        row.key = bar.date;
-        row.price = c;
-        row.value[0] = t.eps > 0.0f ? FiniteFloatOrZero(c / t.eps) : 0.0f;
-        row.value[1] = t.eps > 0.0f ? t.eps : 0.0f;
-        row.value[2] = c;
-        row.value[3] = t.netValue > 0.0f ? FiniteFloatOrZero(c / t.netValue) : 0.0f;
-        row.value[4] = t.netValue > 0.0f ? t.netValue : 0.0f;
+        FluidRow row = TrailingBarRow(bar, table[static_cast<size_t>(index)]);
         if (quarter.second != previousQuarter)
             row.label = FluidQuarterLabel(quarter.first, quarter.second);
         previousQuarter = quarter.second;

@@ -62,7 +62,7 @@ public:
     // ---- Rows, tables and texts (AnalyseLegalUIRows.cpp) ----
     void RebuildFromData();
     void MergeLiveQuote() override;
-    void BuildSummary(size_t row, bool withPrevious) override;
+    std::string BandTitle(int32_t band, size_t row) const override;
 
     // ---- Scales (AnalyseLegalUIPaint.cpp) ----
     void ComputeRanges() override;

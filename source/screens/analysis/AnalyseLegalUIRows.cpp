@@ -267,14 +267,6 @@ void AnalyseLegalUI::MergeLiveQuote() {
 // ---------------------------------------------------------------------------------------------------------
 // Summaries
 
-void AnalyseLegalUI::BuildSummary(size_t index, bool withPrevious) {
-    if (index >= rows_.size() || !ControlsComplete())
-        return;
-    const LegalRow& row = rows_[index];
-    const LegalRow* previous = withPrevious && index > 0 ? &rows_[index - 1] : nullptr;
-    const std::string line = DayBarSummary(row, previous);
-    descriptionViewer_->source.assign(1, line);
-    descriptionViewer_->Reformat(false, 0);
-    for (int32_t k = 0; k < kBandCount; ++k)
-        SetBandTitle(static_cast<size_t>(k), LegalBandTitle(k, row));
+std::string AnalyseLegalUI::BandTitle(int32_t band, size_t row) const {
+    return LegalBandTitle(band, rows_[row]);
 }

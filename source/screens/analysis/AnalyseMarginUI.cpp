@@ -231,13 +231,6 @@ void AnalyseMarginUI::MergeLiveQuote() {
 // ---------------------------------------------------------------------------------------------------------
 // Summaries
 
-void AnalyseMarginUI::BuildSummary(size_t index, bool withPrevious) {
-    if (index >= rows_.size() || !ControlsComplete())
-        return;
-    const MarginRow& row = rows_[index];
-    descriptionViewer_->source.assign(
-        1, DayBarSummary(row, withPrevious && index > 0 ? &rows_[index - 1] : nullptr));
-    descriptionViewer_->Reformat(false, 0);
-    for (int32_t k = 0; k < kBandCount; ++k)
-        SetBandTitle(static_cast<size_t>(k), MarginBandTitle(k, row));
+std::string AnalyseMarginUI::BandTitle(int32_t band, size_t row) const {
+    return MarginBandTitle(band, rows_[row]);
 }

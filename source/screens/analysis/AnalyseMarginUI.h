@@ -45,7 +45,7 @@ public:
     // ---- Rows and texts (AnalyseMarginUI.cpp) ----
     void LoadRows();
     void MergeLiveQuote() override;
-    void BuildSummary(size_t row, bool withPrevious) override;
+    std::string BandTitle(int32_t band, size_t row) const override;
 
     // ---- Scales and bands (AnalyseMarginUIPaint.cpp) ----
     void ComputeRanges() override;

@@ -61,15 +61,10 @@ std::vector<FluidRow> BuildQuendaBarRows(const std::vector<FluidBar>& bars,
                 revenue += months[k].revenue;
         }
         const float c = bar.close;
-        FluidRow row;
-        row.key = bar.date;
-        row.price = c;
-        row.value[0] = t.eps > 0.0f ? FiniteFloatOrZero(c / t.eps) : 0.0f;
-        row.value[1] = t.eps > 0.0f ? t.eps : 0.0f;
-        // A newest par value of 0 cannot scale the years before: they stay as they are.
+        FluidRow row = TrailingBarRow(bar, t);
+        // The close's place holds the par value's scale here. A newest par value of 0 cannot scale the years
+        // before: they stay as they are.
         row.value[2] = par0 > 0.0f ? FiniteFloatOrZero(static_cast<double>(par) / par0) : 1.0f;
-        row.value[3] = t.netValue > 0.0f ? FiniteFloatOrZero(c / t.netValue) : 0.0f;
-        row.value[4] = t.netValue > 0.0f ? t.netValue : 0.0f;
         // No published month or no share capital: no sales per share, so no PSR rather than an infinite one.
         const double sps = revenue > 0.0 && capital > 0.0 ? revenue * par / capital : 0.0;
         row.spare[0] = FiniteFloatOrZero(sps);

@@ -309,6 +309,16 @@ void DayKLinePanel::RefreshLatestSummary() {
     BuildSummary(n - 1, n > 1);
 }
 
+void DayKLinePanel::BuildSummary(size_t index, bool withPrevious) {
+    if (index >= RowCount() || !ControlsComplete())
+        return;
+    const DayChartRow* previous = withPrevious && index > 0 ? DayRow(index - 1) : nullptr;
+    descriptionViewer_->source.assign(1, DayBarSummary(*DayRow(index), previous));
+    descriptionViewer_->Reformat(false, 0);
+    for (int32_t k = 0; k < kBandCount; ++k)
+        SetBandTitle(static_cast<size_t>(k), BandTitle(k, index));
+}
+
 void DayKLinePanel::BuildPendingSummary() {
     if (pendingSummaryRow_ < 0)
         return;

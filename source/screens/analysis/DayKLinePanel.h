@@ -42,7 +42,9 @@ public:
     virtual size_t RowCount() const = 0;
     virtual const DayChartRow* DayRow(size_t index) const = 0;
     // The summary line and band titles of the row.
-    virtual void BuildSummary(size_t row, bool withPrevious) = 0;
+    void BuildSummary(size_t row, bool withPrevious);
+    // The title over band `band` for row `row`.
+    virtual std::string BandTitle(int32_t band, size_t row) const = 0;
     // The band panel's painter.
     virtual void PaintBands(VisualComponent* sender, const VCEventArgs& args) = 0;
     // The live quote of today merged into the newest row, or appended as a new one.
