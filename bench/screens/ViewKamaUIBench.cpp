@@ -23,6 +23,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/StockInfo.h"
 #include "screens/views/ViewKamaUI.h"
 #include "support/RenderScene.h"
@@ -133,7 +134,9 @@ public:
         }
         SetPageHost(&host_);
         SetMarketClock(&KamaPinnedClock);
-        ViewKamaUI::SetSubscribers(&KamaSubscribeHeld, &KamaSubscribeHeld, &KamaSubscribeHeld);
+        kit::StockSubscribeSlot::Set(&KamaSubscribeHeld);
+        kit::IndexSubscribeSlot::Set(&KamaSubscribeHeld);
+        kit::FutureSubscribeSlot::Set(&KamaSubscribeHeld);
         LumeriStockRegistry::Instance().Clear();
 
         std::vector<std::string> numbers;
@@ -199,7 +202,9 @@ public:
         }
         StockPreset::Table().Clear();
         LumeriStockRegistry::Instance().Clear();
-        ViewKamaUI::SetSubscribers(nullptr, nullptr, nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
         SetMarketClock(nullptr);
         SetPageHost(nullptr);
     }

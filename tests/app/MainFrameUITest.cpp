@@ -42,6 +42,7 @@
 #include "screens/information/EditPhotoUI.h"
 #include "screens/information/InformationUI.h"
 #include "screens/lists/ViewPageframeUI.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/market/MarketPageframeUI.h"
 #include "screens/views/ViewBrowseUI.h"
 #include "screens/views/ViewExponentUI.h"
@@ -412,7 +413,8 @@ TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNot
     EXPECT_EQ(rect[1], top->top + top->height + barHeight);
 
     // The strip subscribes its three rows; a switch to another menu page forgets them, as the feeds close.
-    ViewExponentUI::SetSubscribers(&SubscribeAnyTopic, &SubscribeAnyTopic);
+    kit::IndexSubscribeSlot::Set(&SubscribeAnyTopic);
+    kit::FutureSubscribeSlot::Set(&SubscribeAnyTopic);
     bar->Update(0.0f);
     EXPECT_EQ(bar->GetSubscriptionId(ViewExponentUI::kRowTse), "id " + bar->GetSymbol(ViewExponentUI::kRowTse));
     frame->SwitchMenuPage(frame->GetMenuButton(1));  // the page already shown: nothing is reset
@@ -420,7 +422,8 @@ TEST_F(MainFrameUITest, MenuSwitchResetsTheIndexBarAndTheSamePageAgainChangesNot
     frame->SwitchMenuPage(frame->GetMenuButton(2));
     EXPECT_TRUE(bar->GetSubscriptionId(ViewExponentUI::kRowTse).empty());
     EXPECT_TRUE(bar->GetSubscriptionId(ViewExponentUI::kRowTxf).empty());
-    ViewExponentUI::SetSubscribers(nullptr, nullptr);
+    kit::IndexSubscribeSlot::Set(nullptr);
+    kit::FutureSubscribeSlot::Set(nullptr);
     EXPECT_TRUE(frame->GetMenuButton(2)->down);
     EXPECT_FALSE(frame->GetMenuButton(1)->down);
 

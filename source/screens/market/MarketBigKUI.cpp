@@ -21,6 +21,7 @@
 #include "net/LumeriStockMinuteKBarStomp.h"
 #include "net/LumeriStockRegistry.h"
 #include "net/NyrelExponentStompClient.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "screens/stock/IntradayPanelKit.h"
 #include "ui/TextIds.h"
@@ -68,26 +69,7 @@ bool BigKInPollWindow() {
     return IsNowAtOrAfter(9, 0) && IsNowAtOrBefore(13, 31);
 }
 
-bool BigKFutureRecordExists(const std::string& topic) {
-    return static_cast<bool>(LumeriFutureStomp::FindQuote(topic));
-}
-
-BigKLinePage::FutureSubscriber& BigKFutureSubscriberSlot() {
-    static BigKLinePage::FutureSubscriber slot = &LumeriFutureStomp::SubscribeTopic;
-    return slot;
-}
-
-BigKLinePage::FutureFinder& BigKFutureFinderSlot() {
-    static BigKLinePage::FutureFinder slot = &BigKFutureRecordExists;
-    return slot;
-}
-
 }  // namespace
-
-void BigKLinePage::SetFutureFeed(FutureSubscriber subscriber, FutureFinder finder) {
-    BigKFutureSubscriberSlot() = subscriber ? subscriber : &LumeriFutureStomp::SubscribeTopic;
-    BigKFutureFinderSlot() = finder ? finder : &BigKFutureRecordExists;
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Construction
@@ -669,7 +651,7 @@ void MarketFutureBigKUI::Update(float dt) {
     if (!ControlsBound())
         return;
     if (liveSubscriptionId_.empty()) {
-        if (BigKFutureSubscriberSlot()(liveSymbol_, liveSubscriptionId_))
+        if (kit::FutureSubscribeSlot::Current()(liveSymbol_, liveSubscriptionId_))
             RunLiveChain();
     } else {
         RunMinuteCountdown(dt, [this](int32_t minutes) {
@@ -684,7 +666,7 @@ void MarketFutureBigKUI::Update(float dt) {
             return minutes == 60 || center->isTradingDay;
         });
     }
-    if (liveBarSubscriptionId_.empty() && BigKFutureSubscriberSlot()(liveBarSymbol_, liveBarSubscriptionId_))
+    if (liveBarSubscriptionId_.empty() && kit::FutureSubscribeSlot::Current()(liveBarSymbol_, liveBarSubscriptionId_))
         OnLiveBarUpdate();
     if (reloadPending_) {
         ReloadBars();
@@ -711,7 +693,7 @@ void MarketFutureBigKUI::RunLiveChain() {
 }
 
 void MarketFutureBigKUI::OnLiveBarUpdate() {
-    if (!BigKFutureFinderSlot()(liveBarSymbol_))
+    if (!kit::FutureFindSlot::Current()(liveBarSymbol_))
         return;
     RebuildTradeRows();
     MergeLiveQuote();

@@ -78,15 +78,6 @@ public:
 
     ~BigKLinePage() override;
 
-    // How the futures page subscribes and finds its live records: the futures feed unless a test replaces it
-    // (null restores the feed). The index page goes through the index charts' feed (SubscribeIndexTopic).
-    using FutureSubscriber = bool (*)(const std::string& topic, std::string& id);
-    using FutureFinder = bool (*)(const std::string& topic);
-    static void SetFutureFeed(FutureSubscriber subscriber, FutureFinder finder);
-    // Where the futures page reads its live records (quote and minute bars): the futures feed unless a test
-    // hands its own (null restores the feed).
-    using FutureRecordFinder = RefPtr<SubscribedFuture> (*)(const std::string& topic);
-    static void SetFutureRecordFinder(FutureRecordFinder finder);
 
     void OnCreate(UIBindings* bindings) override;
     void OnVisibleChanged(bool visible) override;

@@ -22,6 +22,7 @@
 #include "net/SubscribedFuture.h"
 #include "screens/market/MarketBigKUI.h"
 #include "screens/market/MarketBigKUIQuoteParts.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/IndexChartPanels.h"
 #include "screens/stock/IntradayPanelKit.h"
 #include "ui/TextIds.h"
@@ -66,13 +67,8 @@ std::string QuoteTwoDigits(int32_t value) {
     return text;
 }
 
-BigKLinePage::FutureRecordFinder& FutureRecordSlot() {
-    static BigKLinePage::FutureRecordFinder slot = &LumeriFutureStomp::FindQuote;
-    return slot;
-}
-
 RefPtr<SubscribedFuture> FindFutureRecord(const std::string& topic) {
-    return topic.empty() ? RefPtr<SubscribedFuture>() : FutureRecordSlot()(topic);
+    return topic.empty() ? RefPtr<SubscribedFuture>() : kit::FutureFindSlot::Current()(topic);
 }
 
 RefPtr<SubscribedExponent> FindIndexRecord(const std::string& topic) {
@@ -196,10 +192,6 @@ void PlaceHourLabels(std::vector<AxisLabel>& hours, int32_t width, bool futures)
 }
 
 }  // namespace bigkquote
-
-void BigKLinePage::SetFutureRecordFinder(FutureRecordFinder finder) {
-    FutureRecordSlot() = finder ? finder : &LumeriFutureStomp::FindQuote;
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Quote snapshot

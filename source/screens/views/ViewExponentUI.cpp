@@ -15,6 +15,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "net/SubscribedExponent.h"
 #include "net/SubscribedFuture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/views/IndexStrip.h"
 #include "ui/MarketPalette.h"
 #include "ui/MessageBoxUI.h"
@@ -32,9 +33,6 @@ constexpr int32_t kTextTxfSymbol = 3009;
 constexpr VCColor kUnchanged = palette::kFlat.Vc();
 constexpr const char* kNoFigure = "- -";
 
-ViewExponentUI::Subscriber indexSubscriber = &NyrelExponentStompClient::SubscribeIndex;
-ViewExponentUI::Subscriber futuresSubscriber = &LumeriFutureStomp::SubscribeTopic;
-
 void SetLabel(VCLabel* label, const std::string& caption, const VCColor& colour) {
     if (!label)
         return;
@@ -48,10 +46,6 @@ std::string ExponentMessageIdText(const UIMessage& message) {
 
 }  // namespace
 
-void ViewExponentUI::SetSubscribers(Subscriber index, Subscriber futures) {
-    indexSubscriber = index ? index : &NyrelExponentStompClient::SubscribeIndex;
-    futuresSubscriber = futures ? futures : &LumeriFutureStomp::SubscribeTopic;
-}
 
 ViewExponentUI::ViewExponentUI() {
     GetText(symbols_[kRowTse], kTextTseSymbol);
@@ -123,10 +117,10 @@ void ViewExponentUI::Update(float dt) {
     if (!tse.empty() && !two.empty() && !txf.empty())
         return;
     if (tse.empty())
-        indexSubscriber(symbols_[kRowTse], tse);
+        kit::IndexSubscribeSlot::Current()(symbols_[kRowTse], tse);
     if (two.empty())
-        indexSubscriber(symbols_[kRowTwo], two);
-    if (txf.empty() && futuresSubscriber(symbols_[kRowTxf], txf))
+        kit::IndexSubscribeSlot::Current()(symbols_[kRowTwo], two);
+    if (txf.empty() && kit::FutureSubscribeSlot::Current()(symbols_[kRowTxf], txf))
         UpdateFuturesQuote(txf);
 }
 

@@ -16,11 +16,6 @@ class ViewExponentUI : public CustomUI {
 public:
     enum Row : int32_t { kRowTse = 0, kRowTwo = 1, kRowTxf = 2, kRowCount = 3 };
 
-    // The feed subscriptions, replaceable by tests: true when the record holds data; the id is set once
-    // subscribed.
-    using Subscriber = bool (*)(const std::string& topic, std::string& id);
-    static void SetSubscribers(Subscriber index, Subscriber futures);
-
     ViewExponentUI();
 
     // Refreshes the TSE or TWO row whose subscription id it is; false when it is neither.

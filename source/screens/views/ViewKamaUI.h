@@ -172,11 +172,6 @@ public:
     void FunctionRowUp(int32_t x, int32_t y);
 
     // ---- Requests and live updates (ViewKamaUILive.cpp) ----
-    // The feeds' subscriptions, replaceable by tests: true when the feed already holds a quote of the
-    // symbol; the id is written once a subscription is sent.
-    using Subscriber = bool (*)(const std::string& symbol, std::string& id);
-    // Null restores the real feed.
-    static void SetSubscribers(Subscriber stock, Subscriber index, Subscriber futures);
     static constexpr float kRowQuoteWaitSeconds = 10.0f;
     static constexpr float kMinuteRefreshSeconds = 15.0f;
     static constexpr int32_t kFewestZoomedBars = 10;

@@ -22,6 +22,7 @@
 #include "net/NyrelExponentStompClient.h"
 #include "screens/stock/ButtonRow.h"
 #include "screens/stock/DayBarRecords.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/KLineChain.h"
 #include "screens/stock/StockInfo.h"
 #include "ui/PageHost.h"
@@ -40,9 +41,6 @@ constexpr const char* kKamaLiveStripPlaceholder = "- -";
 constexpr int32_t kKamaLiveMinuteTypes[] = {0, 1, 2, 3, 4};
 constexpr int32_t kKamaLivePeriodTypes[] = {0, 1, 2, 3, 4, 6, 7, 8};
 
-ViewKamaUI::Subscriber kamaStockSubscriber = &LumeriStockStomp::SubscribeSymbol;
-ViewKamaUI::Subscriber kamaIndexSubscriber = &NyrelExponentStompClient::SubscribeIndex;
-ViewKamaUI::Subscriber kamaFuturesSubscriber = &LumeriFutureStomp::SubscribeTopic;
 
 // Whether the list holds anything for the stock: a list named with another stock holds nothing of it.
 size_t KamaLiveHeldFor(const GuardedListBase& list, const std::string& stockNo) {
@@ -70,12 +68,6 @@ int32_t KamaLiveTypeOf(const Buttons& buttons, const kit::Entry* entry) {
 }
 
 }  // namespace
-
-void ViewKamaUI::SetSubscribers(Subscriber stock, Subscriber index, Subscriber futures) {
-    kamaStockSubscriber = stock ? stock : &LumeriStockStomp::SubscribeSymbol;
-    kamaIndexSubscriber = index ? index : &NyrelExponentStompClient::SubscribeIndex;
-    kamaFuturesSubscriber = futures ? futures : &LumeriFutureStomp::SubscribeTopic;
-}
 
 std::string ViewKamaUI::ChartStockNo() const {
     return selectedRow_ ? selectedRow_->stockNo : std::string();
@@ -208,7 +200,7 @@ void ViewKamaUI::UpdateStrip() {
         std::string& id = stripSubscriptionIds_[k];
         if (!id.empty())
             continue;
-        Subscriber subscribe = k < 2 ? kamaIndexSubscriber : kamaFuturesSubscriber;
+        const auto subscribe = k < 2 ? kit::IndexSubscribeSlot::Current() : kit::FutureSubscribeSlot::Current();
         if (subscribe(stripSymbols_[k], id))
             UpdateQuoteStrip(id);
     }
@@ -270,7 +262,7 @@ void ViewKamaUI::UpdateRows(float dt) {
             // reading, made when the row was, counts for none.
             row->quoteWatch.Watch(row->stockNo);
             std::string id;
-            if (kamaStockSubscriber(row->stockNo, id))
+            if (kit::StockSubscribeSlot::Current()(row->stockNo, id))
                 row->RefreshQuote();
             else
                 row->quoteUpdated = false;

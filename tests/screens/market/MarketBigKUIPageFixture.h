@@ -72,9 +72,6 @@ inline bool PageSubscribe(const std::string& topic, std::string& id) {
     id = "sub " + topic;
     return true;
 }
-inline bool PageFindFuture(const std::string&) {
-    return false;
-}
 
 class PageFixture : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:
@@ -87,16 +84,14 @@ protected:
         SetMarketClock(&markettest::PinnedClock);
         kit::IndexSubscribeSlot::Set(&PageSubscribe);
         kit::IndexFindSlot::Set(nullptr);
-        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(&PageSubscribe);
         kit::FutureFindSlot::Set(nullptr);
-        BigKLinePage::SetFutureFeed(&PageSubscribe, &PageFindFuture);
     }
     void TearDown() override {
         kit::IndexSubscribeSlot::Set(nullptr);
         kit::IndexFindSlot::Set(nullptr);
         kit::FutureSubscribeSlot::Set(nullptr);
         kit::FutureFindSlot::Set(nullptr);
-        BigKLinePage::SetFutureFeed(nullptr, nullptr);
         SetMarketClock(nullptr);
     }
 

@@ -66,9 +66,8 @@ void DrawEveryPane(const char* screen, int32_t width, int32_t height) {
     SetMarketClock(&PanesRenderClock);
     kit::IndexSubscribeSlot::Set(&bigkpage::PageSubscribe);
     kit::IndexFindSlot::Set(nullptr);
-    kit::FutureSubscribeSlot::Set(nullptr);
+    kit::FutureSubscribeSlot::Set(&bigkpage::PageSubscribe);
     kit::FutureFindSlot::Set(nullptr);
-    BigKLinePage::SetFutureFeed(&bigkpage::PageSubscribe, &bigkpage::PageFindFuture);
     GameCenter center{nullptr};
     center.dataToken = "data-token";
     center.isTradingDay = true;
@@ -118,7 +117,6 @@ void DrawEveryPane(const char* screen, int32_t width, int32_t height) {
     kit::IndexFindSlot::Set(nullptr);
     kit::FutureSubscribeSlot::Set(nullptr);
     kit::FutureFindSlot::Set(nullptr);
-    BigKLinePage::SetFutureFeed(nullptr, nullptr);
     SetMarketClock(nullptr);
     SetPageHost(nullptr);
 }

@@ -110,13 +110,10 @@ protected:
         PageFixture::SetUp();
         kit::IndexSubscribeSlot::Set(&NoSubscription);
         kit::IndexFindSlot::Set(&FindTestIndex);
-        kit::FutureSubscribeSlot::Set(nullptr);
-        kit::FutureFindSlot::Set(nullptr);
-        BigKLinePage::SetFutureFeed(&NoSubscription, [](const std::string&) { return true; });
-        BigKLinePage::SetFutureRecordFinder(&FindTestFuture);
+        kit::FutureSubscribeSlot::Set(&NoSubscription);
+        kit::FutureFindSlot::Set(&FindTestFuture);
     }
     void TearDown() override {
-        BigKLinePage::SetFutureRecordFinder(nullptr);
         IndexRecord() = RefPtr<SubscribedExponent>();
         FutureQuoteRecord() = RefPtr<SubscribedFuture>();
         FutureBarRecord() = RefPtr<SubscribedFuture>();

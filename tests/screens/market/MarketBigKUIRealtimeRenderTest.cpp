@@ -209,10 +209,8 @@ TEST(MarketBigKUIRealtimeScene, BothPagesInTheNormalAndFullWindowRealtimeLayouts
         FutureQuoteRecord() = quote;
         kit::IndexSubscribeSlot::Set(&NoSubscription);
         kit::IndexFindSlot::Set(&FindTestIndex);
-        kit::FutureSubscribeSlot::Set(nullptr);
-        kit::FutureFindSlot::Set(nullptr);
-        BigKLinePage::SetFutureFeed(&NoSubscription, [](const std::string&) { return true; });
-        BigKLinePage::SetFutureRecordFinder(&FindTestFuture);
+        kit::FutureSubscribeSlot::Set(&NoSubscription);
+        kit::FutureFindSlot::Set(&FindTestFuture);
 
         for (bool futures : {false, true}) {
             BigKLinePage* page =
@@ -268,8 +266,6 @@ TEST(MarketBigKUIRealtimeScene, BothPagesInTheNormalAndFullWindowRealtimeLayouts
         kit::IndexFindSlot::Set(nullptr);
         kit::FutureSubscribeSlot::Set(nullptr);
         kit::FutureFindSlot::Set(nullptr);
-        BigKLinePage::SetFutureFeed(nullptr, nullptr);
-        BigKLinePage::SetFutureRecordFinder(nullptr);
         IndexRecord() = RefPtr<SubscribedExponent>();
         FutureBarRecord() = RefPtr<SubscribedFuture>();
         FutureQuoteRecord() = RefPtr<SubscribedFuture>();

@@ -34,11 +34,6 @@ bool BigKTestSubscribe(const std::string& topic, std::string& id) {
     return true;
 }
 
-bool g_futureRecord = false;
-bool BigKTestFindFuture(const std::string&) {
-    return g_futureRecord;
-}
-
 class MarketBigKUITest : public ::testing::Test, public screenhost::ScreenHostFixture {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(screenhost::LoadDefaultStrings()); }
@@ -50,10 +45,8 @@ protected:
         SetMarketClock(&markettest::PinnedClock);
         kit::IndexSubscribeSlot::Set(&BigKTestSubscribe);
         kit::IndexFindSlot::Set(nullptr);
-        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(&BigKTestSubscribe);
         kit::FutureFindSlot::Set(nullptr);
-        BigKLinePage::SetFutureFeed(&BigKTestSubscribe, &BigKTestFindFuture);
-        g_futureRecord = false;
         LumeriStockRegistry::Instance().Clear();
     }
     void TearDown() override {
@@ -61,7 +54,6 @@ protected:
         kit::IndexFindSlot::Set(nullptr);
         kit::FutureSubscribeSlot::Set(nullptr);
         kit::FutureFindSlot::Set(nullptr);
-        BigKLinePage::SetFutureFeed(nullptr, nullptr);
         SetMarketClock(nullptr);
         LumeriStockRegistry::Instance().Clear();
     }
@@ -193,7 +185,7 @@ TEST_F(MarketBigKUITest, MinuteBarsArePolledEveryFifteenSecondsOnlyInsideTheTrad
 
 TEST_F(MarketBigKUITest, TheFuturesPageWaitsForItsSubscriptionAndAsksForHourBarsOnTradingDaysOnly) {
     center.isTradingDay = false;
-    BigKLinePage::SetFutureFeed([](const std::string&, std::string&) { return false; }, &BigKTestFindFuture);
+    kit::FutureSubscribeSlot::Set([](const std::string&, std::string&) { return false; });
     MarketFutureBigKUI* page = ShowFutures();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetMode(), MarketFutureBigKUI::kFuturesMode);
@@ -204,7 +196,7 @@ TEST_F(MarketBigKUITest, TheFuturesPageWaitsForItsSubscriptionAndAsksForHourBars
     EXPECT_EQ(connection.Count("txfMkHistory"), 0);
     EXPECT_FLOAT_EQ(page->GetMinuteCountdown(0), 0.1f);
 
-    BigKLinePage::SetFutureFeed(&BigKTestSubscribe, &BigKTestFindFuture);
+    kit::FutureSubscribeSlot::Set(&BigKTestSubscribe);
     page->Update(0.0f);
     EXPECT_EQ(page->GetLiveSubscriptionId(), "sub /topic/futures.TXF");
     EXPECT_EQ(page->GetLiveBarSubscriptionId(), "sub /topic/futures.main");

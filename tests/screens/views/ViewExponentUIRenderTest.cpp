@@ -14,6 +14,7 @@
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"
 #include "net/NyrelExponentStompClient.h"
+#include "screens/stock/FeedSlots.h"
 #include "support/RenderChecks.h"
 #include "support/RenderScene.h"
 #include "ui/UIManager.h"
@@ -51,7 +52,8 @@ TEST_P(ViewExponentUIRenderTest, ControlsStayOnTheStripWithoutOverlapAndCaptions
     RenderScene scene(c.width, c.height);
     ASSERT_EQ(scene.Failure(), "");
     SetMarketClock(&PinnedAt1000);
-    ViewExponentUI::SetSubscribers(&SubscribeAlways, &SubscribeAlways);
+    kit::IndexSubscribeSlot::Set(&SubscribeAlways);
+    kit::FutureSubscribeSlot::Set(&SubscribeAlways);
     NyrelExponentStompClient::ResetInstance();
     LumeriFutureStomp::CreatePool();
     EstimatePreset::Table().RegisterPrototype(new EstimatePreset());
@@ -98,7 +100,8 @@ TEST_P(ViewExponentUIRenderTest, ControlsStayOnTheStripWithoutOverlapAndCaptions
     EstimatePreset::Table().Clear();
     LumeriFutureStomp::DestroyPool();
     NyrelExponentStompClient::ResetInstance();
-    ViewExponentUI::SetSubscribers(nullptr, nullptr);
+    kit::IndexSubscribeSlot::Set(nullptr);
+    kit::FutureSubscribeSlot::Set(nullptr);
     SetMarketClock(nullptr);
 }
 

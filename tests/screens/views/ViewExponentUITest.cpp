@@ -20,6 +20,7 @@
 #include "net/LumeriFutureStomp.h"
 #include "net/NyrelExponentStompClient.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "ui/UIManager.h"
 #include "ui/UIMessage.h"
 
@@ -71,7 +72,8 @@ protected:
         SetPageHost(&marketHost);
         WriteLayout("viewexponentui.xml",
                     testsupport::ReadFileBytes(testsupport::SourcePath("media/ui/viewexponentui.xml")));
-        ViewExponentUI::SetSubscribers(&SubscribeAnyTopic, &SubscribeAnyTopic);
+        kit::IndexSubscribeSlot::Set(&SubscribeAnyTopic);
+        kit::FutureSubscribeSlot::Set(&SubscribeAnyTopic);
         NyrelExponentStompClient::ResetInstance();
         LumeriFutureStomp::CreatePool();
         EstimatePreset::Table().RegisterPrototype(new EstimatePreset());
@@ -81,7 +83,8 @@ protected:
     }
     void TearDown() override {
         SetMarketClock(nullptr);
-        ViewExponentUI::SetSubscribers(nullptr, nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
         NyrelExponentStompClient::ResetInstance();
         LumeriFutureStomp::DestroyPool();
         EstimatePreset::Table().Clear();
@@ -341,7 +344,8 @@ protected:
         // The feed environment points the files at its own folder; the layouts are read from the test's.
         useLayouts = std::make_unique<testsupport::ScopedFileSystem>(&files);
         ViewExponentUITest::SetUp();
-        ViewExponentUI::SetSubscribers(nullptr, nullptr);  // the real feed clients
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);  // the real feed clients
     }
     void TearDown() override {
         if (!env)

@@ -24,6 +24,7 @@
 #include "net/LumeriStockStomp.h"
 #include "net/NyrelExponentStompClient.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "screens/stock/StockInfo.h"
 
 namespace {
@@ -95,7 +96,9 @@ protected:
         PinAt(10, 0);
         SetMarketClock(&KamaPinnedClock);
         g_kamaStockCalls.clear();
-        ViewKamaUI::SetSubscribers(&KamaSubscribeWithoutQuote, &KamaSubscribeFeed, &KamaSubscribeFeed);
+        kit::StockSubscribeSlot::Set(&KamaSubscribeWithoutQuote);
+        kit::IndexSubscribeSlot::Set(&KamaSubscribeFeed);
+        kit::FutureSubscribeSlot::Set(&KamaSubscribeFeed);
         LumeriStockRegistry::Instance().Clear();
         RefPtr<datacenter::StockGroup> group = MakeRef<datacenter::StockGroup>();
         group->id = "g1";
@@ -105,7 +108,9 @@ protected:
         center.groupList.Add(group);
     }
     void TearDown() override {
-        ViewKamaUI::SetSubscribers(nullptr, nullptr, nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
         SetMarketClock(nullptr);
         LumeriStockRegistry::Instance().Clear();
         StockPreset::Table().Clear();

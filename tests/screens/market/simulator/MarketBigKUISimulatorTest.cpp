@@ -29,9 +29,6 @@ bool BigKSimulatorSubscribe(const std::string& topic, std::string& id) {
     id = "sub " + topic;
     return false;
 }
-bool BigKSimulatorNoRecord(const std::string&) {
-    return false;
-}
 
 class MarketBigKUISimulatorTest : public screenhost::ScreenSimulatorFixture<replytest::DataApiFixture> {
 protected:
@@ -39,9 +36,8 @@ protected:
         ScreenSimulatorFixture::SetUp();
         kit::IndexSubscribeSlot::Set(&BigKSimulatorSubscribe);
         kit::IndexFindSlot::Set(nullptr);
-        kit::FutureSubscribeSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(&BigKSimulatorSubscribe);
         kit::FutureFindSlot::Set(nullptr);
-        BigKLinePage::SetFutureFeed(&BigKSimulatorSubscribe, &BigKSimulatorNoRecord);
         LumeriStockRegistry::Instance().Clear();
         // Inside the trading window of a trading day, so the minute bars are polled.
         center.isTradingDay = true;
@@ -52,7 +48,6 @@ protected:
         kit::IndexFindSlot::Set(nullptr);
         kit::FutureSubscribeSlot::Set(nullptr);
         kit::FutureFindSlot::Set(nullptr);
-        BigKLinePage::SetFutureFeed(nullptr, nullptr);
         LumeriStockRegistry::Instance().Clear();
     }
     template <class Page>

@@ -15,6 +15,7 @@
 #include "datacenter/GroupRecords.h"
 #include "foundation/StockPreset.h"
 #include "screens/ScreenHostFixture.h"
+#include "screens/stock/FeedSlots.h"
 #include "support/RecordingDisplay.h"
 
 namespace {
@@ -31,7 +32,9 @@ protected:
         SetPageHost(&host);
         SetCurrentDisplay(&display);
         window.Resize(1600, 900);
-        ViewKamaUI::SetSubscribers(&KamaSimulatorSubscribe, &KamaSimulatorSubscribe, &KamaSimulatorSubscribe);
+        kit::StockSubscribeSlot::Set(&KamaSimulatorSubscribe);
+        kit::IndexSubscribeSlot::Set(&KamaSimulatorSubscribe);
+        kit::FutureSubscribeSlot::Set(&KamaSimulatorSubscribe);
         StockPreset::Table().RegisterPrototype(new StockPreset());
         StockPreset::Table().Clear();
         StockPreset::Table().SetNameColumn(2);
@@ -47,7 +50,9 @@ protected:
             view->Close();
         window.Update(0.0f);
         StockPreset::Table().Clear();
-        ViewKamaUI::SetSubscribers(nullptr, nullptr, nullptr);
+        kit::StockSubscribeSlot::Set(nullptr);
+        kit::IndexSubscribeSlot::Set(nullptr);
+        kit::FutureSubscribeSlot::Set(nullptr);
         SetCurrentDisplay(nullptr);
         SetPageHost(nullptr);
         DataApiFixture::TearDown();
