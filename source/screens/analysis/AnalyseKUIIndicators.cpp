@@ -10,6 +10,7 @@
 #include "controls/VCScrollBar.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/PriceOverlays.h"
 
 namespace {
 
@@ -110,12 +111,19 @@ void AnalyseKUI::UpdateView() {
     float profileHigh = 0.0f;
     float profileLow = 9999.0f;
 
-    const bool shortOn = IsCheckOn(kShortCheck), longOn = IsCheckOn(kLongCheck);
-    const bool shortEmaOn = IsCheckOn(kShortEmaCheck), longEmaOn = IsCheckOn(kLongEmaCheck);
-    const bool emaOn = IsCheckOn(kEmaCheck), boll1On = IsCheckOn(kBoll1Check), boll2On = IsCheckOn(kBoll2Check);
-    const bool keltnerOn = IsCheckOn(kKeltnerCheck), sarOn = IsCheckOn(kSarCheck);
-    const bool costOn[4] = {IsCheckOn(kMainforceCheck), IsCheckOn(kForeignCheck), IsCheckOn(kCreditCheck),
-                            IsCheckOn(kFinancingCheck)};
+    const kit::PriceOverlays overlays = {.shortAverages = IsCheckOn(kShortCheck),
+                                         .longAverages = IsCheckOn(kLongCheck),
+                                         .shortEmas = IsCheckOn(kShortEmaCheck),
+                                         .longEmas = IsCheckOn(kLongEmaCheck),
+                                         .ema23 = IsCheckOn(kEmaCheck),
+                                         .bollinger1 = IsCheckOn(kBoll1Check),
+                                         .bollinger2 = IsCheckOn(kBoll2Check),
+                                         .keltner = IsCheckOn(kKeltnerCheck)};
+    const kit::CostOverlays costs = {.mainForce = IsCheckOn(kMainforceCheck),
+                                     .foreign = IsCheckOn(kForeignCheck),
+                                     .credit = IsCheckOn(kCreditCheck),
+                                     .financing = IsCheckOn(kFinancingCheck)};
+    const bool sarOn = IsCheckOn(kSarCheck);
     const bool profileOn = IsCheckOn(kVolumeCheck);
 
     bool any = false;
@@ -144,44 +152,9 @@ void AnalyseKUI::UpdateView() {
             if (std::isfinite(value))
                 largestVolume = std::max<int64_t>(largestVolume, static_cast<int64_t>(std::min(value, 2e9f)));
         };
-        if (shortOn) {
-            for (float v : {bar.sma5, bar.sma10, bar.sma20})
-                widen(v);
-            for (float v : {bar.volSma5, bar.volSma10, bar.volSma20})
-                raiseVolume(v);
-        }
-        if (longOn) {
-            for (float v : {bar.sma60, bar.sma120, bar.sma240})
-                widen(v);
-            for (float v : {bar.volSma60, bar.volSma120, bar.volSma240})
-                raiseVolume(v);
-        }
-        if (shortEmaOn)
-            for (float v : {bar.ema5, bar.ema10, bar.ema20})
-                widen(v);
-        if (longEmaOn)
-            for (float v : {bar.ema60, bar.ema120, bar.ema240})
-                widen(v);
-        if (emaOn)
-            widen(bar.ema23);
-        if (boll1On) {
-            widen(bar.bollUpper1);
-            widen(bar.bollLower1);
-        }
-        if (boll2On) {
-            widen(bar.bollUpper2);
-            widen(bar.bollLower2);
-        }
-        if (keltnerOn && KeltnerInScale(index)) {
-            widen(bar.keltnerUpper);
-            widen(bar.keltnerLower);
-        }
-        if (sarOn)
-            widen(static_cast<float>(bar.sar));
-        const float costs[4] = {bar.screenFigure1, bar.averageCost1, bar.averageCost2, bar.averageCost3};
-        for (int c = 0; c < 4; ++c)
-            if (costOn[c])
-                widen(costs[c]);
+        // A band's edges widen both ends, as a line does.
+        kit::ForEachOverlayValue(bar, overlays, costs, sarOn, KeltnerInScale(index), widen, widen, widen,
+                                 raiseVolume);
 
         const int32_t corporateValues[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3, bar.screenCount4};
         for (int c = 0; c < 4; ++c)

@@ -13,6 +13,7 @@
 #include "globalfunc/NumberFormat.h"
 #include "screens/market/MarketBigKUI.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/PriceOverlays.h"
 #include "ui/ChartDraw.h"
 #include "ui/charts/ChartKit.h"
 
@@ -83,12 +84,25 @@ void BigKLinePage::UpdateValueScale() {
                              {-kScaleInstitutionalFar, kScaleInstitutionalFar},
                              {-kScaleFar, kScaleFar}};
 
-    const bool shortOn = OverlayOn(kShortCheck), longOn = OverlayOn(kLongCheck), emaOn = OverlayOn(kEmaCheck);
-    const bool boll1On = OverlayOn(kBoll1Check), boll2On = OverlayOn(kBoll2Check);
-    const bool keltnerOn = OverlayOn(kKeltnerCheck), sarOn = OverlayOn(kSarCheck);
+    const kit::PriceOverlays overlays = {.shortAverages = OverlayOn(kShortCheck),
+                                         .longAverages = OverlayOn(kLongCheck),
+                                         .ema23 = OverlayOn(kEmaCheck),
+                                         .bollinger1 = OverlayOn(kBoll1Check),
+                                         .bollinger2 = OverlayOn(kBoll2Check),
+                                         .keltner = OverlayOn(kKeltnerCheck)};
+    const bool sarOn = OverlayOn(kSarCheck);
     auto takePrice = [&price](float value) {
         if (value > 0.0f)
             price.Take(value);
+    };
+    // A band's upper edge only raises the scale and its lower edge only lowers it.
+    auto raisePrice = [&price](float value) {
+        if (value > 0.0f)
+            price.max = std::max(price.max, value);
+    };
+    auto lowerPrice = [&price](float value) {
+        if (value > 0.0f)
+            price.min = std::min(price.min, value);
     };
     auto raiseVolume = [&volume](float average) {
         if (average > static_cast<float>(volume))
@@ -118,35 +132,8 @@ void BigKLinePage::UpdateValueScale() {
         else if (b.amount > static_cast<double>(volume))
             volume = ScaleWhole(b.amount) + (minute ? 0 : 1);
 
-        if (shortOn) {
-            for (float v : {b.sma5, b.sma10, b.sma20})
-                takePrice(v);
-            for (float v : {b.volSma5, b.volSma10, b.volSma20})
-                raiseVolume(v);
-        }
-        if (longOn) {
-            for (float v : {b.sma60, b.sma120, b.sma240})
-                takePrice(v);
-            for (float v : {b.volSma60, b.volSma120, b.volSma240})
-                raiseVolume(v);
-        }
-        if (emaOn)
-            takePrice(b.ema23);
-        if (boll1On && b.bollUpper1 > 0.0f)
-            price.max = std::max(price.max, b.bollUpper1);
-        if (boll1On && b.bollLower1 > 0.0f)
-            price.min = std::min(price.min, b.bollLower1);
-        if (boll2On && b.bollUpper2 > 0.0f)
-            price.max = std::max(price.max, b.bollUpper2);
-        if (boll2On && b.bollLower2 > 0.0f)
-            price.min = std::min(price.min, b.bollLower2);
-        const bool keltnerScaled = keltnerOn && KeltnerInScale(first + i);
-        if (keltnerScaled && b.keltnerUpper > 0.0f)
-            price.max = std::max(price.max, b.keltnerUpper);
-        if (keltnerScaled && b.keltnerLower > 0.0f)
-            price.min = std::min(price.min, b.keltnerLower);
-        if (sarOn)
-            takePrice(static_cast<float>(b.sar));
+        kit::ForEachOverlayValue(b, overlays, {}, sarOn, KeltnerInScale(first + i), takePrice, raisePrice,
+                                 lowerPrice, raiseVolume);
 
         kd.Take(b.k9);
         kd.Take(b.d9);

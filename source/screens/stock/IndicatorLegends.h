@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/PriceOverlays.h"
 
 namespace kit {
 
@@ -26,26 +27,6 @@ struct LegendFigures {
     // The volume pane lists a long volume average while the price average of its period is above 0 (else
     // while the volume average is).
     bool longVolumeByPrice = false;
-};
-
-// The price legend's overlays switched on, in the order their items follow the bar's prices.
-struct PriceOverlays {
-    bool shortAverages = false;  // 5, 10 and 20 bars
-    bool longAverages = false;   // 60, 120 and 240 bars
-    bool shortEmas = false;
-    bool longEmas = false;
-    bool ema23 = false;
-    bool bollinger1 = false;
-    bool bollinger2 = false;
-    bool keltner = false;
-};
-
-// The cost lines switched on, in their order after the overlays.
-struct CostOverlays {
-    bool mainForce = false;
-    bool foreign = false;
-    bool credit = false;
-    bool financing = false;
 };
 
 enum class OscillatorLegend : int8_t { kKd, kMacd, kRsi, kDmi };

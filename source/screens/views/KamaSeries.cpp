@@ -17,6 +17,7 @@
 #include "screens/stock/DayBarRecords.h"
 #include "screens/stock/IndicatorKit.h"
 #include "screens/stock/LiveDayQuote.h"
+#include "screens/stock/PriceOverlays.h"
 #include "ui/TextIds.h"
 #include "ui/charts/BarChartStack.h"
 #include "ui/charts/Extent.h"
@@ -206,55 +207,33 @@ bool ComputeViewRanges(const Bars& bars, const Window& window, const Overlays& o
         if (std::isfinite(value))
             largestVolume = std::max<int64_t>(largestVolume, static_cast<int64_t>(std::min(value, 2e9f)));
     };
-    // Slots past the newest bar (a short series zoomed to its fewest slots) hold nothing.
-    charts::ForEachShownBar(
-        bars.size(), window.first, window.visibleCount, window.barWidth, window.panelWidth,
-        [&](int32_t slot, size_t index) {
-            const IndicatorBar& bar = bars[index];
-            any = true;
-            extremes.Take(slot, bar.high, bar.low);
-            largestVolume = std::max<int64_t>(largestVolume, bar.dayVolume);
-            if (overlays.shortMeans) {
-                for (float v : {bar.sma5, bar.sma10, bar.sma20})
-                    widen(v);
-                for (float v : {bar.volSma5, bar.volSma10, bar.volSma20})
-                    raiseVolume(v);
-            }
-            if (overlays.longMeans) {
-                for (float v : {bar.sma60, bar.sma120, bar.sma240})
-                    widen(v);
-                for (float v : {bar.volSma60, bar.volSma120, bar.volSma240})
-                    raiseVolume(v);
-            }
-            if (overlays.bollinger) {
-                widen(bar.bollUpper1);
-                widen(bar.bollLower1);
-            }
-            if (overlays.keltner && KeltnerInScale(static_cast<int64_t>(index))) {
-                widen(bar.keltnerUpper);
-                widen(bar.keltnerLower);
-            }
-            const float costs[4] = {bar.screenFigure1, bar.averageCost1, bar.averageCost2, bar.averageCost3};
-            for (int c = 0; c < 4; ++c)
-                if (overlays.costs[c])
-                    widen(costs[c]);
+    const auto take = [&](int32_t slot, size_t index) {
+        const IndicatorBar& bar = bars[index];
+        any = true;
+        extremes.Take(slot, bar.high, bar.low);
+        largestVolume = std::max<int64_t>(largestVolume, bar.dayVolume);
+        const bool keltnerInScale = KeltnerInScale(static_cast<int64_t>(index));
+        kit::ForEachOverlayValue(bar, overlays.prices, overlays.costs, false, keltnerInScale, widen, widen,
+                                 widen, raiseVolume);
 
-            const int32_t figures[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3,
-                                        bar.screenCount4};
-            for (int c = 0; c < 4; ++c)
-                corporate[c].Take(figures[c]);
-            macd.Take(static_cast<double>(bar.osc) + bar.macd);
-            macd.Take(bar.macd);
-            kd.Take(bar.k9);
-            kd.Take(bar.d9);
-            rsi.Take(bar.rsi5);
-            rsi.Take(bar.rsi10);
-            for (float v : {bar.plusDi14, bar.minusDi14, bar.adx14})
-                if (v > 0.0f)
-                    dmi.Take(v);
-            if (bar.screenFigure2 != 0.0f)
-                netFlow.Take(bar.screenFigure2);
-        });
+        const int32_t figures[4] = {bar.screenCount1, bar.screenCount2, bar.screenCount3, bar.screenCount4};
+        for (int c = 0; c < 4; ++c)
+            corporate[c].Take(figures[c]);
+        macd.Take(static_cast<double>(bar.osc) + bar.macd);
+        macd.Take(bar.macd);
+        kd.Take(bar.k9);
+        kd.Take(bar.d9);
+        rsi.Take(bar.rsi5);
+        rsi.Take(bar.rsi10);
+        for (float v : {bar.plusDi14, bar.minusDi14, bar.adx14})
+            if (v > 0.0f)
+                dmi.Take(v);
+        if (bar.screenFigure2 != 0.0f)
+            netFlow.Take(bar.screenFigure2);
+    };
+    // Slots past the newest bar (a short series zoomed to its fewest slots) hold nothing.
+    charts::ForEachShownBar(bars.size(), window.first, window.visibleCount, window.barWidth,
+                            window.panelWidth, take);
     if (!any)
         return false;
 

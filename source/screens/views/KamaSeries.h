@@ -10,6 +10,7 @@
 #include "foundation/GuardedList.h"
 #include "screens/stock/BarPeriods.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/PriceOverlays.h"
 
 namespace charts {
 struct LiveMatch;
@@ -87,13 +88,11 @@ struct Window {
     float panelHeight = 0.0f;
 };
 
-// The overlays whose values widen the price and volume ranges (each ticked and, where it applies, visible).
+// The overlays whose values widen the price and volume ranges (each ticked and, where it applies, visible):
+// the averages, the first Bollinger band, the Keltner channel and the cost lines.
 struct Overlays {
-    bool shortMeans = false;
-    bool longMeans = false;
-    bool bollinger = false;
-    bool keltner = false;
-    bool costs[4] = {false, false, false, false};  // main force, foreign, credit, financing
+    kit::PriceOverlays prices;
+    kit::CostOverlays costs;
 };
 
 struct PriceTick {

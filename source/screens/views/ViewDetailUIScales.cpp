@@ -9,6 +9,7 @@
 #include "controls/VCPanel.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/stock/IndicatorKit.h"
+#include "screens/stock/PriceOverlays.h"
 
 namespace {
 
@@ -129,60 +130,21 @@ void ViewDetailUI::ComputeScales() {
             raise(value);
             lower(value);
         };
-        const bool shortEma = IsOverlayOn(kShortEmaCheck);
-        const bool longEma = IsOverlayOn(kLongEmaCheck);
-        const bool ema = IsOverlayOn(kEmaCheck);
-        const bool boll1 = IsOverlayOn(kBoll1Check);
-        const bool boll2 = IsOverlayOn(kBoll2Check);
-        const bool keltner = IsOverlayOn(kKeltnerCheck);
-        const bool mainforce = IsOverlayOn(kMainforceCheck);
-        const bool foreign = IsOverlayOn(kForeignCheck);
-        const bool credit = IsOverlayOn(kCreditCheck);
-        const bool financing = IsOverlayOn(kFinancingCheck);
-        for (const IndicatorBar* bar : taken) {
-            if (shortOn) {
-                both(bar->sma5);
-                both(bar->sma10);
-                both(bar->sma20);
-            }
-            if (longOn) {
-                both(bar->sma60);
-                both(bar->sma120);
-                both(bar->sma240);
-            }
-            if (shortEma) {
-                both(bar->ema5);
-                both(bar->ema10);
-                both(bar->ema20);
-            }
-            if (longEma) {
-                both(bar->ema60);
-                both(bar->ema120);
-                both(bar->ema240);
-            }
-            if (ema)
-                both(bar->ema23);
-            if (boll1) {
-                raise(bar->bollUpper1);
-                lower(bar->bollLower1);
-            }
-            if (boll2) {
-                raise(bar->bollUpper2);
-                lower(bar->bollLower2);
-            }
-            if (keltner && KeltnerInScale(bar - bars_.data())) {
-                raise(bar->keltnerUpper);
-                lower(bar->keltnerLower);
-            }
-            if (mainforce)
-                both(bar->screenFigure1);
-            if (foreign)
-                both(bar->averageCost1);
-            if (credit)
-                both(bar->averageCost2);
-            if (financing)
-                both(bar->averageCost3);
-        }
+        const kit::PriceOverlays overlays = {.shortAverages = shortOn,
+                                             .longAverages = longOn,
+                                             .shortEmas = IsOverlayOn(kShortEmaCheck),
+                                             .longEmas = IsOverlayOn(kLongEmaCheck),
+                                             .ema23 = IsOverlayOn(kEmaCheck),
+                                             .bollinger1 = IsOverlayOn(kBoll1Check),
+                                             .bollinger2 = IsOverlayOn(kBoll2Check),
+                                             .keltner = IsOverlayOn(kKeltnerCheck)};
+        const kit::CostOverlays costs = {.mainForce = IsOverlayOn(kMainforceCheck),
+                                         .foreign = IsOverlayOn(kForeignCheck),
+                                         .credit = IsOverlayOn(kCreditCheck),
+                                         .financing = IsOverlayOn(kFinancingCheck)};
+        for (const IndicatorBar* bar : taken)
+            kit::ForEachOverlayValue(*bar, overlays, costs, false, KeltnerInScale(bar - bars_.data()), both,
+                                     raise, lower, [](float) {});
         // NiceAxisStep never returns 0, so a flat (limit-locked) stretch still gets a span.
         const float span = NiceAxisStep(top - bottom);
         const float middle = (top + bottom) / 2.0f;

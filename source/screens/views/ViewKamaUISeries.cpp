@@ -69,13 +69,15 @@ void ViewKamaUI::UpdateView() {
         return box && box->checked && (!mustShow || box->visible);
     };
     kama::Overlays overlays;
-    overlays.shortMeans = ticked(shortCheckBox_, false);
-    overlays.longMeans = ticked(longCheckBox_, false);
-    overlays.bollinger = ticked(bollCheckBox_, false);
-    overlays.keltner = ticked(keltnerCheckBox_, false);
+    overlays.prices = {.shortAverages = ticked(shortCheckBox_, false),
+                       .longAverages = ticked(longCheckBox_, false),
+                       .bollinger1 = ticked(bollCheckBox_, false),
+                       .keltner = ticked(keltnerCheckBox_, false)};
     // The cost lines widen the range only while their boxes show (day bars).
-    for (size_t k = 0; k < dayCheckBoxes_.size(); ++k)
-        overlays.costs[k] = ticked(dayCheckBoxes_[k], true);
+    overlays.costs = {.mainForce = ticked(dayCheckBoxes_[0], true),
+                      .foreign = ticked(dayCheckBoxes_[1], true),
+                      .credit = ticked(dayCheckBoxes_[2], true),
+                      .financing = ticked(dayCheckBoxes_[3], true)};
     kama::ComputeViewRanges(bars_, ChartWindow(), overlays, ranges_);
 }
 

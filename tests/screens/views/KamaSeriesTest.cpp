@@ -431,7 +431,7 @@ TEST_F(KamaSeriesTest, ViewRangesOfTheVisibleBars) {
     EXPECT_EQ(ranges.corporateTop[1], 2000000000);
     EXPECT_EQ(ranges.dmiTop, -999999.0f);  // no positive DMI value
     kama::Overlays overlays;
-    overlays.shortMeans = true;
+    overlays.prices.shortAverages = true;
     ASSERT_TRUE(kama::ComputeViewRanges(bars, WindowOf(0, 3, 90.0f), overlays, ranges));
     EXPECT_GT(ranges.priceTop, 12.0f);
 
@@ -467,7 +467,7 @@ TEST_F(KamaSeriesTest, TheKeltnerWarmUpLeavesThePriceAxisAlone) {
     bars[1].keltnerLower = 1.0f;
     bars[1].keltnerUpper = 300.0f;
     kama::Overlays keltner;
-    keltner.keltner = true;
+    keltner.prices.keltner = true;
     kama::ViewRanges plain, ticked;
     ASSERT_TRUE(kama::ComputeViewRanges(bars, WindowOf(0, 20), {}, plain));
     ASSERT_TRUE(kama::ComputeViewRanges(bars, WindowOf(0, 20), keltner, ticked));

@@ -134,8 +134,8 @@ public:
         window.panelHeight = static_cast<float>(chart->height);
         window.barWidth = window.panelWidth / static_cast<float>(slots);
         kama::Overlays on;
-        on.shortMeans = on.bollinger = on.keltner = overlays;
-        on.costs[0] = overlays;
+        on.prices.shortAverages = on.prices.bollinger1 = on.prices.keltner = overlays;
+        on.costs.mainForce = overlays;
         kama::ComputeViewRanges(bars, window, on, feed.ranges);
         feed.bars = std::move(bars);
         feed.first = first;
