@@ -25,6 +25,7 @@
 #include "screens/stock/ButtonRow.h"
 #include "screens/stock/DateRangePick.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/PriceOverlays.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
@@ -172,6 +173,9 @@ public:
     bool IsInCheckRow(const VisualComponent* control) const;
     // Placed in the current mode's check-box row and ticked.
     bool IsCheckOn(CheckBox which) const;
+    // The price overlays and cost lines ticked, as the legend lists them and the price scale takes them in.
+    kit::PriceOverlays ShownOverlays() const;
+    kit::CostOverlays ShownCosts() const;
     UI_ScrollCtrl* GetFunctionRowScroller();
 
     // ---- Window, zoom and cursor (AnalyseKUIWindow.cpp) ----

@@ -111,18 +111,8 @@ void AnalyseKUI::UpdateView() {
     float profileHigh = 0.0f;
     float profileLow = 9999.0f;
 
-    const kit::PriceOverlays overlays = {.shortAverages = IsCheckOn(kShortCheck),
-                                         .longAverages = IsCheckOn(kLongCheck),
-                                         .shortEmas = IsCheckOn(kShortEmaCheck),
-                                         .longEmas = IsCheckOn(kLongEmaCheck),
-                                         .ema23 = IsCheckOn(kEmaCheck),
-                                         .bollinger1 = IsCheckOn(kBoll1Check),
-                                         .bollinger2 = IsCheckOn(kBoll2Check),
-                                         .keltner = IsCheckOn(kKeltnerCheck)};
-    const kit::CostOverlays costs = {.mainForce = IsCheckOn(kMainforceCheck),
-                                     .foreign = IsCheckOn(kForeignCheck),
-                                     .credit = IsCheckOn(kCreditCheck),
-                                     .financing = IsCheckOn(kFinancingCheck)};
+    const kit::PriceOverlays overlays = ShownOverlays();
+    const kit::CostOverlays costs = ShownCosts();
     const bool sarOn = IsCheckOn(kSarCheck);
     const bool profileOn = IsCheckOn(kVolumeCheck);
 

@@ -76,26 +76,12 @@ std::string AnalyseKUI::PriceLegendLine(const IndicatorBar& bar, const Indicator
         }
     }
 
-    line += kit::PriceOverlayItems(bar, previous,
-                                   {.shortAverages = IsCheckOn(kShortCheck),
-                                    .longAverages = IsCheckOn(kLongCheck),
-                                    .shortEmas = IsCheckOn(kShortEmaCheck),
-                                    .longEmas = IsCheckOn(kLongEmaCheck),
-                                    .ema23 = IsCheckOn(kEmaCheck),
-                                    .bollinger1 = IsCheckOn(kBoll1Check),
-                                    .bollinger2 = IsCheckOn(kBoll2Check),
-                                    .keltner = IsCheckOn(kKeltnerCheck)},
-                                   kLegendFigures);
+    line += kit::PriceOverlayItems(bar, previous, ShownOverlays(), kLegendFigures);
     // The SAR item opens a font tag and leaves it open, as the items after it close their own.
     if (IsCheckOn(kSarCheck))
         line += Formatted("<font color=\"#ff8080\">SAR %.02f", std::isfinite(bar.sar) ? bar.sar : 0.0);
 
-    line += kit::CostItems(bar, previous,
-                           {.mainForce = IsCheckOn(kMainforceCheck),
-                            .foreign = IsCheckOn(kForeignCheck),
-                            .credit = IsCheckOn(kCreditCheck),
-                            .financing = IsCheckOn(kFinancingCheck)},
-                           kLegendFigures);
+    line += kit::CostItems(bar, previous, ShownCosts(), kLegendFigures);
     return line;
 }
 

@@ -93,6 +93,24 @@ bool AnalyseKUI::IsCheckOn(CheckBox which) const {
     return box && box->checked && IsInCheckRow(box);
 }
 
+kit::PriceOverlays AnalyseKUI::ShownOverlays() const {
+    return {.shortAverages = IsCheckOn(kShortCheck),
+            .longAverages = IsCheckOn(kLongCheck),
+            .shortEmas = IsCheckOn(kShortEmaCheck),
+            .longEmas = IsCheckOn(kLongEmaCheck),
+            .ema23 = IsCheckOn(kEmaCheck),
+            .bollinger1 = IsCheckOn(kBoll1Check),
+            .bollinger2 = IsCheckOn(kBoll2Check),
+            .keltner = IsCheckOn(kKeltnerCheck)};
+}
+
+kit::CostOverlays AnalyseKUI::ShownCosts() const {
+    return {.mainForce = IsCheckOn(kMainforceCheck),
+            .foreign = IsCheckOn(kForeignCheck),
+            .credit = IsCheckOn(kCreditCheck),
+            .financing = IsCheckOn(kFinancingCheck)};
+}
+
 void AnalyseKUI::SelectBarMode(VisualComponent* sender, const VCEventArgs& args) {
     if (!ControlsComplete())
         return;

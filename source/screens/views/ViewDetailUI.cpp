@@ -690,3 +690,21 @@ bool ViewDetailUI::IsCheckPlaced(CheckBox which) const {
 bool ViewDetailUI::IsOverlayOn(CheckBox which) const {
     return IsCheckPlaced(which) && checkBoxes_[static_cast<size_t>(which)]->checked;
 }
+
+kit::PriceOverlays ViewDetailUI::ShownOverlays() const {
+    return {.shortAverages = IsOverlayOn(kShortCheck),
+            .longAverages = IsOverlayOn(kLongCheck),
+            .shortEmas = IsOverlayOn(kShortEmaCheck),
+            .longEmas = IsOverlayOn(kLongEmaCheck),
+            .ema23 = IsOverlayOn(kEmaCheck),
+            .bollinger1 = IsOverlayOn(kBoll1Check),
+            .bollinger2 = IsOverlayOn(kBoll2Check),
+            .keltner = IsOverlayOn(kKeltnerCheck)};
+}
+
+kit::CostOverlays ViewDetailUI::ShownCosts() const {
+    return {.mainForce = IsOverlayOn(kMainforceCheck),
+            .foreign = IsOverlayOn(kForeignCheck),
+            .credit = IsOverlayOn(kCreditCheck),
+            .financing = IsOverlayOn(kFinancingCheck)};
+}

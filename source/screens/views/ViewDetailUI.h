@@ -20,6 +20,7 @@
 #include "screens/stock/ButtonRow.h"
 #include "screens/stock/DateRangePick.h"
 #include "screens/stock/IndicatorBar.h"
+#include "screens/stock/PriceOverlays.h"
 #include "ui/CustomUI.h"
 #include "ui/ScreenKit.h"
 #include "ui/TimePickUI.h"
@@ -220,6 +221,9 @@ public:
     bool IsCheckPlaced(CheckBox which) const;
     // Placed for the period and checked.
     bool IsOverlayOn(CheckBox which) const;
+    // The price overlays and cost lines on, as the legend lists them and the price scale takes them in.
+    kit::PriceOverlays ShownOverlays() const;
+    kit::CostOverlays ShownCosts() const;
     const std::string& GetSubscriptionId() const { return subscriptionId_; }
     bool IsCursorShown() const { return stack_.CursorOn(); }
 

@@ -69,24 +69,10 @@ void ViewDetailUI::BuildLegends(const IndicatorBar* bar, const IndicatorBar* pre
     auto price = [&](float value) { return texts::Of(priceText, static_cast<double>(value)); };
     std::string main = texts::Of(121, bar->shortDate, price(bar->open), price(bar->high), price(bar->low),
                                  price(bar->close));
-    main += kit::PriceOverlayItems(*bar, previous,
-                                   {.shortAverages = IsOverlayOn(kShortCheck),
-                                    .longAverages = IsOverlayOn(kLongCheck),
-                                    .shortEmas = IsOverlayOn(kShortEmaCheck),
-                                    .longEmas = IsOverlayOn(kLongEmaCheck),
-                                    .ema23 = IsOverlayOn(kEmaCheck),
-                                    .bollinger1 = IsOverlayOn(kBoll1Check),
-                                    .bollinger2 = IsOverlayOn(kBoll2Check),
-                                    .keltner = IsOverlayOn(kKeltnerCheck)},
-                                   kLegendFigures);
+    main += kit::PriceOverlayItems(*bar, previous, ShownOverlays(), kLegendFigures);
     if (IsOverlayOn(kSarCheck))
         main += Printf("<font color=\"#ff8080\">SAR %.02f", bar->sar);
-    main += kit::CostItems(*bar, previous,
-                           {.mainForce = IsOverlayOn(kMainforceCheck),
-                            .foreign = IsOverlayOn(kForeignCheck),
-                            .credit = IsOverlayOn(kCreditCheck),
-                            .financing = IsOverlayOn(kFinancingCheck)},
-                           kLegendFigures);
+    main += kit::CostItems(*bar, previous, ShownCosts(), kLegendFigures);
     ShowLegendLines(legendViewers_[0], {"<b>", main, "</b>"});
 
     // ---- The net-flow strip ----

@@ -130,18 +130,8 @@ void ViewDetailUI::ComputeScales() {
             raise(value);
             lower(value);
         };
-        const kit::PriceOverlays overlays = {.shortAverages = shortOn,
-                                             .longAverages = longOn,
-                                             .shortEmas = IsOverlayOn(kShortEmaCheck),
-                                             .longEmas = IsOverlayOn(kLongEmaCheck),
-                                             .ema23 = IsOverlayOn(kEmaCheck),
-                                             .bollinger1 = IsOverlayOn(kBoll1Check),
-                                             .bollinger2 = IsOverlayOn(kBoll2Check),
-                                             .keltner = IsOverlayOn(kKeltnerCheck)};
-        const kit::CostOverlays costs = {.mainForce = IsOverlayOn(kMainforceCheck),
-                                         .foreign = IsOverlayOn(kForeignCheck),
-                                         .credit = IsOverlayOn(kCreditCheck),
-                                         .financing = IsOverlayOn(kFinancingCheck)};
+        const kit::PriceOverlays overlays = ShownOverlays();
+        const kit::CostOverlays costs = ShownCosts();
         for (const IndicatorBar* bar : taken)
             kit::ForEachOverlayValue(*bar, overlays, costs, false, KeltnerInScale(bar - bars_.data()), both,
                                      raise, lower, [](float) {});
