@@ -30,21 +30,6 @@ static_assert(std::is_same_v<GLenum, unsigned int>);
 namespace {
 
 constexpr GLsizei kFloatPairStride = 2 * sizeof(float);
-
-// The extent of `count` (x, y) vertex pairs: left, top, right, bottom.
-struct Extent {
-    float left, top, right, bottom;
-};
-Extent VertexExtent(const float* vertices, int32_t count) {
-    Extent e{vertices[0], vertices[1], vertices[0], vertices[1]};
-    for (int32_t i = 1; i < count; ++i) {
-        e.left = std::min(e.left, vertices[2 * i]);
-        e.right = std::max(e.right, vertices[2 * i]);
-        e.top = std::min(e.top, vertices[2 * i + 1]);
-        e.bottom = std::max(e.bottom, vertices[2 * i + 1]);
-    }
-    return e;
-}
 // The side of the text strips' shared texture: a few hundred strips of a line's height.
 constexpr int32_t kAtlasSide = 1024;
 
@@ -309,8 +294,19 @@ void glesDisplay::ApplyScissor() {
                    std::max(0, rect[3] - rect[1]));
 }
 
-void glesDisplay::SettleScissorFor(const float* vertices, int32_t count) const {
-    const auto [left, top, right, bottom] = VertexExtent(vertices, count);
+glesDisplay::Bounds glesDisplay::BoundsOf(const float* vertices, int32_t count) {
+    Bounds b{vertices[0], vertices[1], vertices[0], vertices[1]};
+    for (int32_t i = 1; i < count; ++i) {
+        b.left = std::min(b.left, vertices[2 * i]);
+        b.right = std::max(b.right, vertices[2 * i]);
+        b.top = std::min(b.top, vertices[2 * i + 1]);
+        b.bottom = std::max(b.bottom, vertices[2 * i + 1]);
+    }
+    return b;
+}
+
+void glesDisplay::SettleScissorFor(const Bounds& shape) const {
+    const auto [left, top, right, bottom] = shape;
     // A filled shape covers the pixels whose centres it holds: all of them lie within its extent rounded out.
     constexpr float kFar = 1e9f;
     if (!(left > -kFar && right < kFar && top > -kFar && bottom < kFar)) {
@@ -324,15 +320,14 @@ void glesDisplay::SettleScissorFor(const float* vertices, int32_t count) const {
     gl::SettleScissorFor(windowLeft, height_ - windowBottom, windowRight, height_ - windowTop);
 }
 
-void glesDisplay::SettleBlendForFill(const float* vertices, int32_t count) const {
-    const auto [left, top, right, bottom] = VertexExtent(vertices, count);
-    gl::SettleBlendForArea((right - left) * (bottom - top));
+void glesDisplay::SettleBlendForFill(const Bounds& shape) {
+    gl::SettleBlendForArea((shape.right - shape.left) * (shape.bottom - shape.top));
 }
 
-bool glesDisplay::OutsideLimit(const float* vertices, int32_t count) const {
-    if (!limited_ || count <= 0)
+bool glesDisplay::OutsideLimit(const Bounds& shape) const {
+    if (!limited_)
         return false;
-    const auto [left, top, right, bottom] = VertexExtent(vertices, count);
+    const auto [left, top, right, bottom] = shape;
     // A pixel of margin: a shape edge on a pixel boundary covers no pixel beyond it.
     return !(left + viewport_[0] - 1.0f < limit_[2] && right + viewport_[0] + 1.0f > limit_[0] &&
              top + viewport_[1] - 1.0f < limit_[3] && bottom + viewport_[1] + 1.0f > limit_[1]);
@@ -357,13 +352,14 @@ void glesDisplay::DrawShape(float* vertices, int32_t count, unsigned int mode) {
     glDisable(GL_TEXTURE_2D);
     TransformPoints(vertices, count, kFloatPairStride);
     // Lines are never left out: drawing around the display may have widened them.
-    if (mode != GL_LINE_LOOP && OutsideLimit(vertices, count))
-        return;
     if (mode == GL_LINE_LOOP) {
         gl::SettleScissor();
     } else {
-        SettleScissorFor(vertices, count);
-        SettleBlendForFill(vertices, count);
+        const Bounds shape = BoundsOf(vertices, count);
+        if (OutsideLimit(shape))
+            return;
+        SettleScissorFor(shape);
+        SettleBlendForFill(shape);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, kFloatPairStride, vertices);
@@ -460,7 +456,7 @@ void glesDisplay::FillRects(const ColouredRect* rects, int32_t count) {
         const float bottom = static_cast<float>(int64_t{r.y} + r.height);
         float strip[8] = {left, top, left, bottom, right, top, right, bottom};
         TransformPoints(strip, 4, kFloatPairStride);
-        if (OutsideLimit(strip, 4))
+        if (OutsideLimit(BoundsOf(strip, 4)))
             continue;
         vertices.insert(vertices.end(), {strip[0], strip[1], strip[2], strip[3], strip[4], strip[5], strip[4],
                                          strip[5], strip[2], strip[3], strip[6], strip[7]});
@@ -472,8 +468,9 @@ void glesDisplay::FillRects(const ColouredRect* rects, int32_t count) {
     SetColor(rects[count - 1].color);
     if (vertices.empty())
         return;
-    SettleScissorFor(vertices.data(), static_cast<int32_t>(vertices.size() / 2));
-    SettleBlendForFill(vertices.data(), static_cast<int32_t>(vertices.size() / 2));
+    const Bounds shape = BoundsOf(vertices.data(), static_cast<int32_t>(vertices.size() / 2));
+    SettleScissorFor(shape);
+    SettleBlendForFill(shape);
     gl::ActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -565,9 +562,10 @@ void glesDisplay::DrawTexturedQuad(glesSurface& surface, const int32_t source[4]
     float coordinates[8];
     QuadVertices(destination, vertices);
     // Left out after the blending and alpha test, which stay set for the calls that follow.
-    if (OutsideLimit(vertices, 4))
+    const Bounds quad = BoundsOf(vertices, 4);
+    if (OutsideLimit(quad))
         return;
-    SettleScissorFor(vertices, 4);
+    SettleScissorFor(quad);
     const bool linear = NeedsLinear(surface, source, destination);
     const AtlasSlot* copy = AtlasCopy(surface, source, linear);
     if (copy) {
@@ -643,7 +641,7 @@ bool glesDisplay::DrawSurfaceTransformed(ShapeSurface* surface, const int32_t so
     float coordinates[8];
     float maskCoordinates[8];
     QuadVertices(destination, vertices);
-    SettleScissorFor(vertices, 4);
+    SettleScissorFor(BoundsOf(vertices, 4));
     QuadCoordinates(*texture, source, coordinates);
     QuadCoordinates(*maskTexture, maskSource, maskCoordinates);
     const bool linear = NeedsLinear(*texture, source, destination);

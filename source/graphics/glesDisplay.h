@@ -87,14 +87,18 @@ private:
 
     // The scissor for the clip and the frame limit together, asked of the drawing layer.
     void ApplyScissor();
-    // The scissor asked for, settled before a draw of the filled shape (or textured quad) whose vertices
-    // (viewport pixels, after the transform) are given.
-    void SettleScissorFor(const float* vertices, int32_t count) const;
-    // Blending as the colour asks for it before filling a large shape (vertices as above): see
-    // gl::SettleBlendForArea.
-    void SettleBlendForFill(const float* vertices, int32_t count) const;
-    // Whether a shape whose vertices (viewport pixels, after the transform) are given misses the frame limit.
-    bool OutsideLimit(const float* vertices, int32_t count) const;
+    // The extent of a shape's vertices (viewport pixels, after the transform), walked once for the checks
+    // below.
+    struct Bounds {
+        float left, top, right, bottom;
+    };
+    static Bounds BoundsOf(const float* vertices, int32_t count);
+    // The scissor asked for, settled before a draw of the filled shape (or textured quad) within `shape`.
+    void SettleScissorFor(const Bounds& shape) const;
+    // Blending as the colour asks for it before filling a large shape: see gl::SettleBlendForArea.
+    static void SettleBlendForFill(const Bounds& shape);
+    // Whether the shape misses the frame limit.
+    bool OutsideLimit(const Bounds& shape) const;
     void LoadPixelMatrix();
     void ApplyViewport();
     // Vertex float pairs through the display's transform, drawn untextured in the current colour.
