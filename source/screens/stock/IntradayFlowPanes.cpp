@@ -12,6 +12,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/NumberFormat.h"
+#include "screens/stock/DayBarRecords.h"
 #include "screens/stock/SelectedStock.h"
 #include "ui/ChartDraw.h"
 #include "ui/MarketPalette.h"
@@ -131,12 +132,8 @@ bool StepsAreDifferences() {
 
 bool SellBuySpan(const std::string& firstLabel, const std::string& lastLabel, std::string& from,
                  std::string& to) {
-    auto eightDigits = [](const std::string& label) {
-        return label.size() < 10 ? std::string()
-                                 : label.substr(0, 4) + label.substr(5, 2) + label.substr(8, 2);
-    };
-    from = eightDigits(firstLabel);
-    to = eightDigits(lastLabel);
+    from = DateKeyOf(firstLabel);
+    to = DateKeyOf(lastLabel);
     return !from.empty() && !to.empty();
 }
 

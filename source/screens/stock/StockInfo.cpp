@@ -1,12 +1,12 @@
 // The quote item: its texts and colour from the live record, the day's minute bars and the bond price text.
 #include "screens/stock/StockInfo.h"
-#include "foundation/FiniteOrZero.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "globalfunc/NumberFormat.h"
@@ -14,6 +14,7 @@
 #include "net/LumeriKBars.h"
 #include "net/LumeriStock.h"
 #include "net/LumeriStockRegistry.h"
+#include "screens/stock/DayBarRecords.h"
 #include "ui/TextIds.h"
 
 namespace {
@@ -83,7 +84,7 @@ bool TradingDayOrigin(const std::string& matchTime, std::string& key, int64_t& o
         if (matchTime[i] < '0' || matchTime[i] > '9')
             return false;
     }
-    key = matchTime.substr(0, 4) + matchTime.substr(5, 2) + matchTime.substr(8, 2);
+    key = DateKeyOf(matchTime);
     const int32_t year = std::atoi(key.substr(0, 4).c_str());
     const int32_t month = std::atoi(key.substr(4, 2).c_str());
     const int32_t day = std::atoi(key.substr(6, 2).c_str());
