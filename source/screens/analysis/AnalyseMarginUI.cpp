@@ -1,7 +1,6 @@
 // The margin trading panel's construction, binding, layout, showing, request chain, messages, rows, live
 // merge and texts.
 #include "screens/analysis/AnalyseMarginUI.h"
-#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "screens/analysis/DayCandleStep.h"

@@ -1,6 +1,5 @@
 // The bond tables' comparators and cell texts.
 #include "screens/bonds/BondShared.h"
-#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
 #include "foundation/ConvertibleBondPreset.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
 #include "foundation/ValueText.h"

@@ -1,12 +1,12 @@
 // The convertible-bond row: its preset columns, the stock's and the bond's quotes, the figures and the marks.
 #include "screens/bonds/ConvertibleBondUIRow.h"
-#include "foundation/FiniteOrZero.h"
 
 #include <cmath>
 #include <sstream>
 
 #include "foundation/ConvertibleBondFields.h"
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/LumeriFutureStomp.h"

@@ -1,13 +1,13 @@
 // The Brannic futures row's figures: depth, match replies, spreads, list membership, sort keys, and which row
 // a futures record belongs to.
 #include "screens/industry/BrannicFuturesRow.h"
-#include "foundation/FiniteOrZero.h"
 
 #include <cmath>
 #include <sstream>
 #include <utility>
 
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "net/LumeriStock.h"
 #include "net/SubscribedFivePrice.h"
 #include "net/SubscribedFuture.h"

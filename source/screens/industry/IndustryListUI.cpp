@@ -1,7 +1,6 @@
 // The main-sector ranking screen: bindings, the rankings' requests and countdowns, the six lists and their
 // painters, presses that open the industry page, and the sizing of the columns from the list's hint.
 #include "screens/industry/IndustryListUI.h"
-#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCListBox.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "globalfunc/NumberFormat.h"

@@ -1,6 +1,5 @@
 // The market chart with volume and legend: the data chain, the join and the scales.
 #include "screens/market/MarketPlexaUI.h"
-#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "controls/VCScrollBar.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"

@@ -1,12 +1,12 @@
 // The ranking row's live-quote fill and its subscription upkeep.
 #include "screens/market/RankingRow.h"
-#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "datacenter/RankingRecords.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/RefMutex.h"
 #include "foundation/StockPreset.h"
 #include "globalfunc/NumberFormat.h"

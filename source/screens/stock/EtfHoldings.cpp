@@ -1,7 +1,6 @@
 // The ETF page's models: palette, holdings folding and sorting, the holdings panel's geometry, the cell grid
 // and the change between two compositions.
 #include "screens/stock/EtfHoldings.h"
-#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +11,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "foundation/FiniteOrZero.h"
 #include "globalfunc/Geometry.h"
 
 namespace etf {

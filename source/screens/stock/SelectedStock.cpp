@@ -1,7 +1,6 @@
 // The selected stock's model: selection, the live snapshot, today's minute bars, the large-trade series, the
 // tick histogram, and the requests, replies and feed messages that keep them.
 #include "screens/stock/SelectedStock.h"
-#include "foundation/FiniteOrZero.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "datacenter/GameCenter.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"
