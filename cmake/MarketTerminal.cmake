@@ -5,9 +5,12 @@ set(MT_PRECOMPILED_STD <algorithm> <cmath> <cstdint> <cstdio> <cstring> <functio
     <string_view> <utility> <vector>)
 
 # A subsystem library: every .cpp of the listed directories, one static library. PCH: project headers most of
-# its files include, precompiled with the standard ones.
+# its files include, precompiled with the standard ones. The sanitized clang build compiles a library at -O1:
+# every frame and reply of the tests runs through them, and at -O0 the end-to-end tour and the other tests took
+# about 1,680 processor-seconds against 1,200 at -O1, for about 200 more to compile. QUICK_COMPILE keeps -O0
+# for the screens, the larger half of the code, where -O1 would add about 400 seconds of compiling.
 function(mt_add_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "QUICK_COMPILE" "" "DIRS;LIBS;PCH" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB dir_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -17,6 +20,9 @@ function(mt_add_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/source")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   target_precompile_headers(${name} PRIVATE ${MT_PRECOMPILED_STD} ${ARG_PCH})
+  if(MT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT ARG_QUICK_COMPILE)
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   set_property(GLOBAL APPEND PROPERTY MT_LIBRARIES ${name})
 endfunction()
 
