@@ -28,6 +28,14 @@ const std::string& PageHost::GetIndustryName() const {
     return NoText();
 }
 
+void PageHost::MarkAlertsShown() {
+    MarkAlertShownA();
+    MarkAlertShownB();
+    MarkAlertShownC();
+    MarkAlertShownD();
+    MarkAlertShownE();
+}
+
 PageHost* GetPageHost() {
     return installedHost;
 }

@@ -126,6 +126,8 @@ public:
     virtual void MarkAlertShownC() {}
     virtual void MarkAlertShownD() {}
     virtual void MarkAlertShownE() {}
+    // All five kinds at once: a page frame that lists every alert has shown them all.
+    void MarkAlertsShown();
     virtual void ResetAlerts() {}
     virtual bool AlertTextContains(const std::string&) const { return false; }
     // Copies, so a reader never holds into lists that the next alert refills.

@@ -330,13 +330,8 @@ void ViewPageframeUI::OnVisibleChanged(bool visible) {
         currentPageId_ = host->GetLastPageId();
     SelectStock("", "");
     firstUpdateDone_ = false;
-    if (host && ProductRole() == kPageframeAlertRole) {
-        host->MarkAlertShownA();
-        host->MarkAlertShownB();
-        host->MarkAlertShownC();
-        host->MarkAlertShownD();
-        host->MarkAlertShownE();
-    }
+    if (host && ProductRole() == kPageframeAlertRole)
+        host->MarkAlertsShown();
 }
 
 void ViewPageframeUI::OnFirstUpdate() {
@@ -414,13 +409,8 @@ void ViewPageframeUI::OnMessage(const UIMessage& message, bool* handled) {
         }
         break;
     case kMsgDayReset:
-        if (host && ProductRole() == kPageframeAlertRole) {
-            host->MarkAlertShownA();
-            host->MarkAlertShownB();
-            host->MarkAlertShownC();
-            host->MarkAlertShownD();
-            host->MarkAlertShownE();
-        }
+        if (host && ProductRole() == kPageframeAlertRole)
+            host->MarkAlertsShown();
         if (selected_.HasStock()) {
             description_.HideLimitPanel();
             ClearDescription();

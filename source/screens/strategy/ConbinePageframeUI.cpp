@@ -104,17 +104,6 @@ void ConbinePageframeUI::OnCreate(UIBindings* bindings) {
 // ---------------------------------------------------------------------------------------------------------
 // Show and geometry
 
-void ConbinePageframeUI::MarkAlertsShown() {
-    PageHost* host = GetHost();
-    if (!host)
-        return;
-    host->MarkAlertShownA();
-    host->MarkAlertShownB();
-    host->MarkAlertShownC();
-    host->MarkAlertShownD();
-    host->MarkAlertShownE();
-}
-
 void ConbinePageframeUI::OnVisibleChanged(bool visible) {
     ViewPageframeUI::OnVisibleChanged(visible);
     ++showing_;
@@ -149,7 +138,8 @@ void ConbinePageframeUI::OnVisibleChanged(bool visible) {
     pressedCard_ = draggedCard_ = kNoCard;
     for (TacticCard& card : cards_)
         card.editing = false;
-    MarkAlertsShown();
+    if (PageHost* host = GetHost())
+        host->MarkAlertsShown();
     // Every show reloads the tactics from the service, which drops whatever was parked before.
     KeepTacticsSet();
     AskTacticsRead();

@@ -249,7 +249,6 @@ private:
     void ShowCatalog(bool show);
     // Index of the first card not removed under the point of the column, or kNoCard.
     int32_t HitCard(int32_t y) const;
-    void MarkAlertsShown();
     void ShowStocks(const std::vector<std::string>& stockNos);
 
     // ---- Controls (the layout's; checked once at creation, see Open) ----

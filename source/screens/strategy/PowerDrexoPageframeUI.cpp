@@ -174,20 +174,10 @@ bool PowerDrexoPageframeUI::Open(bool activate) {
     return false;
 }
 
-void PowerDrexoPageframeUI::MarkAlertsShown() {
-    PageHost* host = GetHost();
-    if (!host)
-        return;
-    host->MarkAlertShownA();
-    host->MarkAlertShownB();
-    host->MarkAlertShownC();
-    host->MarkAlertShownD();
-    host->MarkAlertShownE();
-}
-
 void PowerDrexoPageframeUI::ShowFrame() {
     ShowFlaggedButtons(nullptr);
-    MarkAlertsShown();
+    if (PageHost* host = GetHost())
+        host->MarkAlertsShown();
     if (groupBasePanel_ && groupBasePanel_->visible)
         kit::Show(addButton_, true);
 }
@@ -273,7 +263,8 @@ void PowerDrexoPageframeUI::OpenPage(PageEntry* page) {
         host->ResetAlerts();
     ResetQuoteFeed();
     ShowFlaggedButtons(nullptr);
-    MarkAlertsShown();
+    if (PageHost* host = GetHost())
+        host->MarkAlertsShown();
     ForgetSelectedStock();
     keeps_.ReleaseAll();
     poolSet_ = surgeSet_ = KeepId::kNone;

@@ -77,7 +77,6 @@ private:
     void ShowFlaggedButtons(const PageEntry* page);
     // Shows or hides the tab strip; the controls below it move by its height.
     void ShowStrip(bool show);
-    void MarkAlertsShown();
 
     VCButton* selectGroupButton_ = nullptr;
     VCButton* refreshButton_ = nullptr;

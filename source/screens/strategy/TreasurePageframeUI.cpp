@@ -30,13 +30,8 @@ void TreasurePageframeUI::ShowFrame() {
         panel->SetHeaderIndex(kHeaderIndex);
     }
     PageHost* host = GetHost();
-    if (host && ProductRole() == kTreasureAlertRole) {
-        host->MarkAlertShownA();
-        host->MarkAlertShownB();
-        host->MarkAlertShownC();
-        host->MarkAlertShownD();
-        host->MarkAlertShownE();
-    }
+    if (host && ProductRole() == kTreasureAlertRole)
+        host->MarkAlertsShown();
 }
 
 void TreasurePageframeUI::OnVisibleChanged(bool visible) {
