@@ -61,7 +61,7 @@ public:
 
     // ---- Rows, tables and texts (AnalyseLegalUIRows.cpp) ----
     void RebuildFromData();
-    void MergeLiveQuote() override;
+    void MergeLiveMatch(const charts::LiveMatch& live, const std::string& today) override;
     std::string BandTitle(int32_t band, size_t row) const override;
 
     // ---- Scales (AnalyseLegalUIPaint.cpp) ----

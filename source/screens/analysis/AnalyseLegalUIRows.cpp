@@ -1,6 +1,5 @@
 // The institutional investors panel's rows of the three periods, the live merge, the nets and funds tables,
 // and the texts: the bar summary, the band titles and the funds summary.
-#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseLegalUI.h"
 
 #include <algorithm>
@@ -15,9 +14,9 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/Clock.h"
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
-#include "globalfunc/MarketRules.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "ui/MarketPalette.h"
 #include "ui/ScrollController.h"
@@ -223,13 +222,7 @@ void AnalyseLegalUI::ShowFunds(const LegalFunds& funds) {
 // ---------------------------------------------------------------------------------------------------------
 // The live quote
 
-void AnalyseLegalUI::MergeLiveQuote() {
-    if (rows_.empty() || !IsNowAtOrAfter(9, 0))
-        return;
-    charts::LiveMatch live;
-    if (!charts::ReadLiveMatch(StockNo(), live))
-        return;
-    const std::string today = texts::Of(texts::kDate, live.year, live.month, live.day);
+void AnalyseLegalUI::MergeLiveMatch(const charts::LiveMatch& live, const std::string& today) {
     LegalRow& newest = rows_.back();
     int32_t year = 0, month = 0, day = 0;
     const bool dated = std::sscanf(newest.dateKey.c_str(), "%04d/%02d/%02d", &year, &month, &day) == 3;

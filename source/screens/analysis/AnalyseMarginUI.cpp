@@ -17,7 +17,6 @@
 #include "foundation/Clock.h"
 #include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
-#include "globalfunc/MarketRules.h"
 #include "screens/analysis/DayCandleStep.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelFactory.h"
@@ -207,13 +206,7 @@ void AnalyseMarginUI::LoadRows() {
 // ---------------------------------------------------------------------------------------------------------
 // The live quote
 
-void AnalyseMarginUI::MergeLiveQuote() {
-    if (rows_.empty() || !IsNowAtOrAfter(9, 0))
-        return;
-    charts::LiveMatch live;
-    if (!charts::ReadLiveMatch(StockNo(), live))
-        return;
-    const std::string today = texts::Of(texts::kDate, live.year, live.month, live.day);
+void AnalyseMarginUI::MergeLiveMatch(const charts::LiveMatch& live, const std::string& today) {
     MarginRow& newest = rows_.back();
     if (newest.dateKey == today) {
         newest.close = live.price;

@@ -44,7 +44,7 @@ public:
 
     // ---- Rows and texts (AnalyseMarginUI.cpp) ----
     void LoadRows();
-    void MergeLiveQuote() override;
+    void MergeLiveMatch(const charts::LiveMatch& live, const std::string& today) override;
     std::string BandTitle(int32_t band, size_t row) const override;
 
     // ---- Scales and bands (AnalyseMarginUIPaint.cpp) ----

@@ -12,6 +12,7 @@
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
 #include "foundation/StringPreset.h"
+#include "globalfunc/MarketRules.h"
 #include "screens/analysis/AnalysisCells.h"
 #include "screens/stock/AnalysisChartKit.h"
 #include "screens/stock/AnalysisPanelKit.h"
@@ -87,6 +88,15 @@ void DayKLinePanel::OnSelectedStockChanged(SelectedStock&, SelectedStock::Change
         ComputeRanges();
         RefreshLatestSummary();
     }
+}
+
+void DayKLinePanel::MergeLiveQuote() {
+    if (RowCount() == 0 || !IsNowAtOrAfter(9, 0))
+        return;
+    charts::LiveMatch live;
+    if (!charts::ReadLiveMatch(StockNo(), live))
+        return;
+    MergeLiveMatch(live, texts::Of(texts::kDate, live.year, live.month, live.day));
 }
 
 void DayKLinePanel::FillLiveRow(DayChartRow& row, const charts::LiveMatch& live) {

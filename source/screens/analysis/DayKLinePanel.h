@@ -47,8 +47,11 @@ public:
     virtual std::string BandTitle(int32_t band, size_t row) const = 0;
     // The band panel's painter.
     virtual void PaintBands(VisualComponent* sender, const VCEventArgs& args) = 0;
-    // The live quote of today merged into the newest row, or appended as a new one.
-    virtual void MergeLiveQuote() = 0;
+    // The live quote of today merged into the newest row, or appended as a new one: from 09:00, over rows
+    // already built.
+    void MergeLiveQuote();
+    // The panel's own merge of today's live match; `today` is its yyyy/mm/dd date key.
+    virtual void MergeLiveMatch(const charts::LiveMatch& live, const std::string& today) = 0;
 
     // The newest row's summary, unless the cross-hair is on another row.
     void RefreshLatestSummary();
