@@ -77,6 +77,16 @@ void FillRequestedRect(UI& screen, VisualComponent* bgPanel) {
     }
 }
 
+void KeepAtLeftEdge(UI& screen) {
+    int32_t x = 0, y = 0;
+    screen.GetPosition(x, y);
+    if (x == 0)
+        return;
+    screen.SetPosition(0, y);
+    if (screen.GetControls())
+        screen.GetControls()->ClearOffset();
+}
+
 bool RunsOut(float& countdown, float dt) {
     if (countdown <= 0.0f)
         return false;

@@ -178,6 +178,9 @@ bool OpenWhenComplete(CustomUI& screen, bool activate, const bool& complete);
 // and moves the screen's origin to the top left, where the frame places it.
 void FillRequestedRect(UI& screen, VisualComponent* bgPanel);
 
+// A screen that stands at the window's left edge: moved off it, it goes back with its controls' offset.
+void KeepAtLeftEdge(UI& screen);
+
 // Each control's height brought down to `bottom` (none for a control whose top lies below it), for a family
 // or a list; null ones are passed over.
 template <class Controls>

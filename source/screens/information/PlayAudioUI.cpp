@@ -215,11 +215,5 @@ void PlayAudioUI::OnRate(VisualComponent*, const VCEventArgs&) {
 
 void PlayAudioUI::OnResize(int32_t width, int32_t height) {
     CustomUI::OnResize(width, height);
-    int32_t x = 0, y = 0;
-    UI::GetPosition(x, y);
-    if (x != 0) {
-        SetPosition(0, y);
-        if (GetControls())
-            GetControls()->ClearOffset();
-    }
+    kit::KeepAtLeftEdge(*this);
 }

@@ -82,11 +82,5 @@ void PlayVideoUI::OnMessage(const UIMessage& message, bool* handled) {
 
 void PlayVideoUI::OnResize(int32_t width, int32_t height) {
     CustomUI::OnResize(width, height);
-    int32_t x = 0, y = 0;
-    UI::GetPosition(x, y);
-    if (x != 0) {
-        SetPosition(0, y);
-        if (GetControls())
-            GetControls()->ClearOffset();
-    }
+    kit::KeepAtLeftEdge(*this);
 }
