@@ -118,13 +118,10 @@ void BigKLinePage::DescribePaneBar(const IndicatorBar& bar, const IndicatorBar* 
         case 1:
         case 2:
         case 3:
-        case 4: {
-            constexpr kit::OscillatorLegend kPanes[] = {
-                kit::OscillatorLegend::kKd, kit::OscillatorLegend::kMacd, kit::OscillatorLegend::kRsi,
-                kit::OscillatorLegend::kDmi};
-            text = kit::OscillatorLegendLine(kPanes[paneIndex_ - 1], bar, previous, kDescribeFigures);
+        case 4:
+            text = kit::OscillatorLegendLine(kit::NumberedOscillator(paneIndex_), bar, previous,
+                                             kDescribeFigures);
             break;
-        }
         case 5:
         case 6:
         case 7: {

@@ -31,6 +31,14 @@ struct LegendFigures {
 
 enum class OscillatorLegend : int8_t { kKd, kMacd, kRsi, kDmi };
 
+// The oscillator of a chart's sub-pane as the big charts number them after the volume pane: 1 KD, 2 MACD,
+// 3 RSI, 4 DMI.
+inline OscillatorLegend NumberedOscillator(int32_t pane) {
+    constexpr OscillatorLegend kPanes[] = {OscillatorLegend::kKd, OscillatorLegend::kMacd,
+                                           OscillatorLegend::kRsi, OscillatorLegend::kDmi};
+    return kPanes[pane - 1];
+}
+
 // One value of a legend: the number (text 9) and its trend mark (texts 1, 2, 3) against `before` (none: the
 // same mark).
 std::string LegendValue(double now, const double* before, LegendFigures figures);

@@ -202,15 +202,11 @@ void ViewKamaUI::UpdateLegends(const IndicatorBar& bar, const IndicatorBar* prev
         case 1:
         case 2:
         case 3:
-        case 4: {
+        case 4:
             // A value that is not a number falls; DIF, the signal plus the histogram, is summed wide.
-            constexpr kit::OscillatorLegend kPanes[] = {
-                kit::OscillatorLegend::kKd, kit::OscillatorLegend::kMacd, kit::OscillatorLegend::kRsi,
-                kit::OscillatorLegend::kDmi};
-            sub = kit::OscillatorLegendLine(kPanes[subChartType_ - 1], bar, previous,
+            sub = kit::OscillatorLegendLine(kit::NumberedOscillator(subChartType_), bar, previous,
                                             {.unorderedFalls = true, .wideDif = true});
             break;
-        }
         case 5:
             sub = KamaFigureLegend(bar.screenCount1);
             break;
