@@ -1,6 +1,5 @@
 // The broker panel's days: the K-line rows with the broker's lots, today's live bar, the window, the ranges
 // of the visible days and the cross-hair.
-#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseBrokerUI.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
 #include "globalfunc/MarketRules.h"

@@ -1,5 +1,4 @@
 // The induction panel's descriptions of one bar: the chart heading and the fifteen function captions.
-#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseDrexoInductionUI.h"
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "controls/VCCheckBox.h"
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/MarketRules.h"

@@ -1,6 +1,5 @@
 // The band panels' figures: the quarter series with its gaps, the trailing four-quarter table, the bar rows,
 // the window averages, the band rows and the chart axes.
-#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseFluidUI.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "datacenter/FinancialRecords.h"
 #include "datacenter/KLineRecords.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/ChartAxis.h"
 #include "screens/analysis/AnalyseReportUI.h"

@@ -1,11 +1,11 @@
 // The larger band panel's figures: the bar rows of a stock (par ratio, sales per share of the published
 // months) and of a fund (its net profile), the three chart row vectors and the zone of the latest close.
-#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseQuendaFluidUI.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "screens/analysis/AnalyseReportUI.h"
 #include "screens/analysis/AnalyseReportUIData.h"

@@ -1,7 +1,6 @@
 // The Tarvik induction panel's bars: the series from the K-line, corporate, EMA-23 and high/low lists,
 // today's live bar, the indicator pass, the EMA-23 step and the icon dates; then the window's scales, the
 // cursor's bar and the HTML texts of one bar.
-#include "foundation/FiniteOrZero.h"
 #include "screens/analysis/AnalyseTarvikInductionUI.h"
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
 #include "datacenter/StrategyMarks.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "globalfunc/ChartAxis.h"

@@ -1,6 +1,5 @@
 // The futures board's rows: their figures from the snapshot and the live record, their texts, their layout
 // in the scrolling list and the painter that stamps the row templates at each row's place.
-#include "foundation/FiniteOrZero.h"
 #include "screens/market/FuturesUI.h"
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "controls/VCLabel.h"
 #include "controls/VCScrollBar.h"
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "foundation/TextEncoding.h"
 #include "net/SubscribedFuture.h"

@@ -1,7 +1,6 @@
 // The market and futures induction screens' data: the bars from the index or futures K-line list (with the
 // index's institutional rows), the live bar from the index or futures feed, and the legends that read the
 // turnover and the institutional figures in units of 100,000,000.
-#include "foundation/FiniteOrZero.h"
 #include "screens/market/MarketInductionUI.h"
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "datacenter/InstitutionalRecords.h"
 #include "datacenter/KLineRecords.h"
 #include "datacenter/StrategyMarks.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "net/SubscribedExponent.h"

@@ -1,6 +1,5 @@
 // The stock induction panel's texts: the summary line and the nine legends of one bar, and the signal rows
 // of the Marrowin history with their group filter, layout and painter.
-#include "foundation/FiniteOrZero.h"
 #include "screens/stock/AnalyseInductionUI.h"
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "controls/html/HTMLDocument.h"
 #include "controls/html/VCHTMLViewer.h"
 #include "datacenter/GameCenter.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/StringPreset.h"
 #include "globalfunc/MarketRules.h"
 #include "ui/MarketPalette.h"

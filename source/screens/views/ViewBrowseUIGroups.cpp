@@ -1,6 +1,5 @@
 // The tick browser's six symbol groups: building them when the warrant list arrives, their first quotes from
 // one match request, live quotes for the rows on screen, sorting by header and painting.
-#include "foundation/FiniteOrZero.h"
 #include "screens/stock/ListCell.h"
 #include "screens/views/ViewBrowseUI.h"
 
@@ -15,6 +14,7 @@
 #include "datacenter/GameCenter.h"
 #include "foundation/ConvertibleBondPreset.h"
 #include "foundation/DataNode.h"
+#include "foundation/FiniteOrZero.h"
 #include "foundation/FuturePreset.h"
 #include "foundation/StockPreset.h"
 #include "foundation/StringPreset.h"
