@@ -585,10 +585,12 @@ TEST_F(HTTPConnectionImpTest, WaitingBetweenFramesRunsTransfersAndLeavesTheirCom
         Exchange exchange(Url(port, "/text?body=between"), HTTPRequest::kMethodGet);
         ASSERT_TRUE(exchange.SendOn(connection_));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        // Sent and not yet polled: the wait starts it, and keeps it going until it has ended.
+        // Sent and not yet polled: the wait starts it, and keeps it going until it has ended. It may end in
+        // the wait's first step, which then says so while reporting nothing left to wait for.
         int endings = 0;
         bool finished = false;
-        while (connection_.WaitForTransfers(1000, -1, nullptr, &finished)) {
+        for (bool running = true; running;) {
+            running = connection_.WaitForTransfers(1000, -1, nullptr, &finished);
             endings += finished ? 1 : 0;
             ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         }

@@ -75,7 +75,8 @@ bool WaitEventOrTransfers(SDL_Window* window, HTTPConnectionImp* connection, SDL
         if (display.fd < 0) {
             // Nothing to wait on for input: each wake of the transfers looks for it.
             bool finished = false;
-            if (!connection || !connection->WaitForTransfers(left, -1, nullptr, &finished))
+            const bool waited = connection && connection->WaitForTransfers(left, -1, nullptr, &finished);
+            if (!waited && !finished)
                 return SDL_WaitEventTimeout(event, left) == 1;
             SDL_PumpEvents();
             if (finished && replied) {
@@ -86,8 +87,13 @@ bool WaitEventOrTransfers(SDL_Window* window, HTTPConnectionImp* connection, SDL
         }
         bool input = XlibHoldsEvents(display);
         bool finished = false;
-        if (!input && !(connection && connection->WaitForTransfers(left, display.fd, &input, &finished)))
-            input = Readable(display.fd, left);
+        if (!input) {
+            const bool waited =
+                connection && connection->WaitForTransfers(left, display.fd, &input, &finished);
+            // A transfer that ended as the wait began has its reply taken in now, not after the wait.
+            if (!waited && !finished)
+                input = Readable(display.fd, left);
+        }
         if (finished && replied) {
             // The reply is taken in by the frame, which the caller draws at once; input that came with it too.
             *replied = true;

@@ -532,6 +532,7 @@ void HTTPConnectionImp::Poll() {
     if (multi_) {
         int running = 0;
         curl_multi_perform(Multi(multi_), &running);
+        running_ = running;
         ReportProgress();
         int waiting = 0;
         while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &waiting)) {
@@ -570,30 +571,39 @@ bool HTTPConnectionImp::WaitForTransfers(int timeoutMs, int wakeFd, bool* wakeRe
         *finished = false;
     if (!multi_ || polling_)
         return false;
-    AddTransfers();
+    // Counted from before the first step: a short exchange can end in it, and its reply must not wait out
+    // the caller's timeout.
+    const int before = running_ + AddTransfers();
     int running = 0;
     curl_multi_perform(Multi(multi_), &running);
+    running_ = running;
+    if (finished)
+        *finished = running < before;
     if (running == 0)
         return false;
-    const int before = running;
     curl_waitfd wake{wakeFd, CURL_WAIT_POLLIN, 0};
     const CURLMcode waited = curl_multi_poll(Multi(multi_), wakeFd >= 0 ? &wake : nullptr, wakeFd >= 0 ? 1 : 0,
                                              std::max(timeoutMs, 0), nullptr);
     if (wakeReadable)
         *wakeReadable = wakeFd >= 0 && (waited != CURLM_OK || wake.revents != 0);
     curl_multi_perform(Multi(multi_), &running);
+    running_ = running;
     if (finished)
         *finished = running < before;
     return true;
 }
 
-void HTTPConnectionImp::AddTransfers() {
+int HTTPConnectionImp::AddTransfers() {
     std::lock_guard<std::mutex> guard(lock_);
+    int added = 0;
     for (auto& transfer : transfers_) {
         if (!transfer->cancelled && !transfer->startFailed && !transfer->inMulti &&
-            curl_multi_add_handle(Multi(multi_), transfer->easy) == CURLM_OK)
+            curl_multi_add_handle(Multi(multi_), transfer->easy) == CURLM_OK) {
             transfer->inMulti = true;
+            ++added;
+        }
     }
+    return added;
 }
 
 // Adds new transfers to the multi handle, reports those that could not start, and takes cancelled ones

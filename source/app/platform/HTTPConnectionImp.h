@@ -45,8 +45,8 @@ public:
     // wait a frame for each of its round trips. Nothing reports or completes before the next Poll. False,
     // without waiting, when no transfer is running. `wakeReadable`, when given, tells whether `wakeFd` was
     // readable (or the wait failed, so the caller looks anyway); false when only the transfers woke it.
-    // `finished`, when given, tells whether a transfer ended in the wait: its reply waits for the next Poll.
-    // UI thread only.
+    // `finished`, when given, tells whether a transfer ended in the call, also when it returns false because
+    // the last one just ended: its reply waits for the next Poll. UI thread only.
     bool WaitForTransfers(int timeoutMs, int wakeFd, bool* wakeReadable = nullptr, bool* finished = nullptr);
     // Transfers started and not yet taken down by Poll (cancelled ones included).
     size_t TransferCount();
@@ -70,13 +70,15 @@ private:
 
     std::unique_ptr<HTTPTransfer> BuildTransfer(HTTPRequest* request);
     void StartTransfers();
-    // Hands the transfers sent since to libcurl; those that cannot start are left for StartTransfers.
-    void AddTransfers();
+    // Hands the transfers sent since to libcurl, returning how many; those that cannot start are left for
+    // StartTransfers.
+    int AddTransfers();
     void ReportProgress();
     void Finish(HTTPTransfer& transfer, int result);
     bool IsCancelled(const HTTPTransfer& transfer);
 
     void* multi_ = nullptr;  // the libcurl multi handle; touched by the UI thread and the destructor only
+    int running_ = 0;        // transfers libcurl ran at its last step (UI thread)
     bool polling_ = false;
 
     std::mutex lock_;  // guards everything below
