@@ -40,6 +40,11 @@ endfunction()
 
 # Every test program runs through this launcher (as CTest's emulator), which fails a skip when CI=true.
 set(MT_TEST_LAUNCHER "${PROJECT_SOURCE_DIR}/tests/support/fail-skips-under-ci.sh")
+# Under AddressSanitizer a test keeps 32 MB of freed memory out of reuse instead of 256, as the end-to-end tour
+# does: a test's use after free comes soon after the free, and the suite spends about 25 s less system time.
+if(MT_SANITIZE MATCHES "address")
+  list(APPEND MT_TEST_LAUNCHER env ASAN_OPTIONS=quarantine_size_mb=32)
+endif()
 
 # One GoogleTest executable for a subsystem, registered suite by suite with CTest.
 # SIMULATOR: the suite talks to the service simulator (tests/simulator), which CTest starts first.
