@@ -456,7 +456,8 @@ void glesDisplay::FillRects(const ColouredRect* rects, int32_t count) {
         const float bottom = static_cast<float>(int64_t{r.y} + r.height);
         float strip[8] = {left, top, left, bottom, right, top, right, bottom};
         TransformPoints(strip, 4, kFloatPairStride);
-        if (OutsideLimit(BoundsOf(strip, 4)))
+        // The rectangle's extent is walked only under a frame limit: a whole frame draws every rectangle.
+        if (limited_ && OutsideLimit(BoundsOf(strip, 4)))
             continue;
         vertices.insert(vertices.end(), {strip[0], strip[1], strip[2], strip[3], strip[4], strip[5], strip[4],
                                          strip[5], strip[2], strip[3], strip[6], strip[7]});
